@@ -1,0 +1,6 @@
+# Every target of ours compiles clean under these; a new warning is a fault to mend, not to silence.
+add_library(marvane_warnings INTERFACE)
+target_compile_options(marvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local)
+if(DEFINED ENV{CI})
+  target_compile_options(marvane_warnings INTERFACE -Werror)
+endif()

@@ -1,0 +1,25 @@
+#pragma once
+// The files this system exchanges are 8-bit Windows-1252 text with CR LF line ends; in memory every
+// text is UTF-8. Conversion happens only at the edges, where a file is read or written.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marvane::platform {
+
+// Every byte maps to one code point; the five bytes Windows-1252 leaves undefined map to the C1
+// control of the same number, as the Windows conversion does, so nothing read is ever lost.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Characters with no Windows-1252 form, and malformed UTF-8, become "?".
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// Line ends made CR LF: a lone LF or a lone CR becomes CR LF; an existing CR LF is kept.
+std::string ToCrLf(std::string_view text);
+
+// Splits at CR LF, LF or a lone CR. A final line without an end is kept; a text ending in a
+// line end gives no empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace marvane::platform

@@ -1,0 +1,54 @@
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace marvane::platform {
+namespace {
+
+TEST(TextEncoding, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(TextEncoding, WindowsSpecialsMapToTheirCodePoints) {
+  struct Case {
+    std::string cp1252;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"\x80", "\u20AC"},            // euro sign
+      {"\xAE", "\u00AE"},            // registered sign
+      {"\xB7\xB7", "\u00B7\u00B7"},  // middle dots
+      {"\x93Q\x94", "\u201CQ\u201D"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8);
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252);
+  }
+}
+
+TEST(TextEncoding, UnencodableAndMalformedBecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToCp1252("\u4E2D"), "?");          // no Windows-1252 form
+  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");          // truncated sequence
+  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");       // overlong form
+  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");  // surrogate
+}
+
+TEST(TextEncoding, LineEndsBecomeCrLf) {
+  EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(ToCrLf("\r\n\r\n"), "\r\n\r\n");
+  EXPECT_EQ(ToCrLf(""), "");
+}
+
+TEST(TextEncoding, SplitLinesAcceptsEveryLineEnd) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\n"), (V{"a"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\nb"), (V{"a", "", "b"}));
+  EXPECT_EQ(SplitLines(""), V{});
+}
+
+}  // namespace
+}  // namespace marvane::platform

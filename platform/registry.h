@@ -1,0 +1,77 @@
+#pragma once
+// Stand-ins for the two Windows registry uses of the system:
+// - the machine branch, read only, from which start-up takes the folder of the main INI file;
+// - the per-user settings store (application, section, key -> text) for window positions,
+//   colours, layers and last values.
+// Both live in small text files of our own; see platform/README.md for where and in what form.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace marvane::platform {
+
+enum class RegistryValueType { kOther = 0, kString = 1, kExpandString = 2, kBinary = 3, kDword = 4 };
+
+struct RegistryValue {
+  std::string name;
+  RegistryValueType type = RegistryValueType::kString;
+  // Text for the string types (UTF-8, no terminating zero); the raw bytes for binary, and the four
+  // little-endian bytes of a 32-bit number.
+  std::string data;
+};
+
+enum class RegistryRoot { kLocalMachine, kCurrentUser };
+
+// A read-only registry branch kept in one file.
+class RegistryBranch {
+ public:
+  // The machine branch: the file named by MARVANE_MACHINE_REGISTRY, else
+  // /etc/marvane/machine-registry.ini.
+  static RegistryBranch Machine();
+  // The user branch: MARVANE_USER_REGISTRY, else $XDG_CONFIG_HOME/Marvane/user-registry.ini.
+  static RegistryBranch CurrentUser();
+  static RegistryBranch ForRoot(RegistryRoot root);
+
+  explicit RegistryBranch(std::filesystem::path file);
+
+  // The values of one key (matched without regard to case), in file order; nothing when the key
+  // cannot be opened (missing file, missing key, unreadable file).
+  std::optional<std::vector<RegistryValue>> ListValues(std::string_view key_path) const;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+// The per-user settings store. Every call reads or rewrites the file, so a value written by one
+// program is seen by the next read of another; writes replace the file only when complete.
+class UserSettingsStore {
+ public:
+  // MARVANE_USER_SETTINGS, else $XDG_CONFIG_HOME/Marvane/settings.ini ($HOME/.config when unset).
+  static UserSettingsStore ForCurrentUser();
+  explicit UserSettingsStore(std::filesystem::path file);
+
+  // Application, section and key are matched without regard to case.
+  std::string Get(std::string_view app, std::string_view section, std::string_view key,
+                  std::string_view fallback = {}) const;
+  // False when the store could not be written; the old file then stays as it was.
+  bool Save(std::string_view app, std::string_view section, std::string_view key,
+            std::string_view value);
+  bool Delete(std::string_view app, std::string_view section, std::string_view key);
+  bool DeleteSection(std::string_view app, std::string_view section);
+  // Key and value pairs of one section in the order they were first saved.
+  std::vector<std::pair<std::string, std::string>> GetAll(std::string_view app,
+                                                          std::string_view section) const;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+}  // namespace marvane::platform

@@ -1,0 +1,301 @@
+#include "common/settings/language_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/text_encoding.h"
+
+namespace marvane::settings {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Enough significant digits for a correctly rounded double whatever follows them; the digits
+// beyond are only remembered as "something non-zero was there".
+constexpr std::size_t kMaxSignificantDigits = 800;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Reads a number from text[i] on, stepping over blanks wherever they stand, as the old runtime's
+// Val did.
+class NumberReader {
+ public:
+  explicit NumberReader(std::string_view text) : text_(text) {}
+
+  double Read() {
+    SkipBlanks();
+    if (Peek() == '&') return ReadRadixInteger();
+    return ReadDecimal();
+  }
+
+ private:
+  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+  }
+  // The next character that is not a blank, without consuming anything.
+  char PeekPastBlanks(std::size_t from) const {
+    while (from < text_.size() && IsBlank(text_[from])) ++from;
+    return from < text_.size() ? text_[from] : '\0';
+  }
+
+  double ReadRadixInteger() {
+    std::size_t at = pos_ + 1;
+    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    const char marker = at < text_.size() ? AsciiLower(text_[at]) : '\0';
+    int radix = 0;
+    if (marker == 'h') radix = 16;
+    if (marker == 'o') radix = 8;
+    if (radix == 0) return 0.0;
+    pos_ = at + 1;
+    std::uint64_t value = 0;
+    bool overflow = false;
+    for (;; ++pos_) {
+      SkipBlanks();
+      const int digit = DigitValue(Peek(), radix);
+      if (digit < 0) break;
+      if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) overflow = true;
+      value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
+    }
+    if (overflow || value > 0xFFFFFFFFu) return kInfinity;
+    if (value <= 0xFFFFu) return static_cast<double>(static_cast<std::int16_t>(value));
+    return static_cast<double>(static_cast<std::int32_t>(value));
+  }
+
+  static int DigitValue(char c, int radix) {
+    int d = -1;
+    if (IsDigit(c)) d = c - '0';
+    const char lower = AsciiLower(c);
+    if (lower >= 'a' && lower <= 'f') d = lower - 'a' + 10;
+    return d < radix ? d : -1;
+  }
+
+  double ReadDecimal() {
+    bool negative = false;
+    if (Peek() == '+' || Peek() == '-') {
+      negative = Peek() == '-';
+      ++pos_;
+    }
+    // value = digits_ (as an integer) * 10^exponent_
+    bool seen_digit = false;
+    bool seen_point = false;
+    for (;; ++pos_) {
+      SkipBlanks();
+      const char c = Peek();
+      if (IsDigit(c)) {
+        seen_digit = true;
+        AddDigit(c, seen_point);
+      } else if (c == '.' && !seen_point) {
+        seen_point = true;
+      } else {
+        break;
+      }
+    }
+    if (seen_digit) ReadExponent();
+    if (digits_.empty()) return 0.0;
+    const double magnitude = Magnitude();
+    return negative ? -magnitude : magnitude;
+  }
+
+  void AddDigit(char c, bool after_point) {
+    if (digits_.empty() && c == '0') {
+      if (after_point) --exponent_;
+      return;
+    }
+    if (digits_.size() < kMaxSignificantDigits) {
+      digits_.push_back(c);
+      if (after_point) --exponent_;
+      return;
+    }
+    if (c != '0') sticky_ = true;
+    if (!after_point) ++exponent_;
+  }
+
+  void ReadExponent() {
+    const char marker = AsciiLower(PeekPastBlanks(pos_));
+    if (marker != 'e' && marker != 'd') return;
+    std::size_t at = pos_;
+    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    ++at;  // the marker
+    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    bool negative = false;
+    if (at < text_.size() && (text_[at] == '+' || text_[at] == '-')) {
+      negative = text_[at] == '-';
+      ++at;
+    }
+    if (!IsDigit(PeekPastBlanks(at))) return;  // "1E" alone is just 1
+    pos_ = at;
+    std::int64_t value = 0;
+    for (;; ++pos_) {
+      SkipBlanks();
+      if (!IsDigit(Peek())) break;
+      value = std::min<std::int64_t>(value * 10 + (Peek() - '0'), 1'000'000'000);
+    }
+    exponent_ += negative ? -value : value;
+  }
+
+  double Magnitude() {
+    if (sticky_) {
+      digits_.push_back('1');
+      --exponent_;
+    }
+    const auto count = static_cast<std::int64_t>(digits_.size());
+    // Far outside what a double holds: no need to ask the converter.
+    if (exponent_ + count > 400) return kInfinity;
+    if (exponent_ + count < -400) return 0.0;
+    std::string text = digits_;
+    text += 'e';
+    text += std::to_string(exponent_);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) return exponent_ > 0 ? kInfinity : 0.0;
+    return value;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string digits_;  // significant digits, without leading zeros
+  std::int64_t exponent_ = 0;
+  bool sticky_ = false;  // a non-zero digit was dropped beyond kMaxSignificantDigits
+};
+
+double RoundHalfToEven(double x) {
+  if (!std::isfinite(x)) return x;
+  if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
+  return std::round(x);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+std::string DescribeError(const std::filesystem::path& path, std::string_view what, int error) {
+  std::string message = "The language file \"" + path.string() + "\" " + std::string(what);
+  if (error != 0) message += ": " + std::string(std::strerror(error));
+  return message;
+}
+
+}  // namespace
+
+double LanguageLineNumber(std::string_view line) {
+  return RoundHalfToEven(NumberReader(line).Read());
+}
+
+LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFileLines& lines,
+                                       const LanguageEntrySink& sink) {
+  LanguageParseSummary summary;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+
+    ++summary.lines_read;
+    const double number = LanguageLineNumber(line);
+    if (number > lines.last_line) {
+      summary.stopped = true;
+      break;
+    }
+    if (number < lines.first_line) continue;
+    const std::size_t quote = line.find('"');
+    if (quote == std::string_view::npos) continue;
+    std::string_view text = line.substr(quote + 1);
+    if (lines.trim_trailing_blanks) text = TrimTrailingBlanks(text);
+    if (text.empty()) continue;
+    // The closing quote is expected last; whatever stands there is dropped.
+    text.remove_suffix(1);
+    const int entry = static_cast<int>(number) - lines.first_line + lines.first_entry;
+    ++summary.entries_set;
+    if (sink) sink(entry, platform::Cp1252ToUtf8(text));
+  }
+  return summary;
+}
+
+LanguageFileOutcome ReadLanguageFile(const std::filesystem::path& path,
+                                     const LanguageFileLines& lines,
+                                     const LanguageEntrySink& sink) {
+  LanguageFileOutcome outcome;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    outcome.status = LanguageFileStatus::kMissing;
+    return outcome;
+  }
+  outcome.status = LanguageFileStatus::kUnreadable;
+  if (std::filesystem::is_directory(status)) {
+    outcome.message = DescribeError(path, "is a folder, not a file", 0);
+    return outcome;
+  }
+
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    outcome.message = DescribeError(path, "could not be opened", errno);
+    return outcome;
+  }
+  std::string bytes;
+  std::vector<char> chunk(std::size_t{64} << 10);
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kLanguageFileSizeLimit) {
+      outcome.message = DescribeError(path, "is too large to be a language file", 0);
+      return outcome;
+    }
+  }
+  if (in.bad()) {
+    outcome.message = DescribeError(path, "could not be read", errno);
+    return outcome;
+  }
+
+  outcome.status = LanguageFileStatus::kRead;
+  outcome.summary = ParseLanguageFile(bytes, lines, sink);
+  return outcome;
+}
+
+std::optional<std::filesystem::path> FindLanguageFile(const std::filesystem::path& folder,
+                                                      std::string_view name) {
+  std::error_code ec;
+  const std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+
+  const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+  std::optional<std::string> best;
+  std::filesystem::directory_iterator it(where, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (!EqualIgnoringAsciiCase(candidate, name)) continue;
+    std::error_code type_error;
+    if (!it->is_regular_file(type_error)) continue;
+    if (!best || candidate < *best) best = candidate;
+  }
+  if (!best) return std::nullopt;
+  return folder / std::filesystem::path(*best);
+}
+
+}  // namespace marvane::settings

@@ -1,0 +1,19 @@
+#include "shapebook/script_number.h"
+
+#include <cmath>
+
+#include "platform/number_forms.h"
+
+namespace marvane::shapebook {
+
+std::optional<double> ReadScriptNumber(std::string_view text) {
+  const platform::ValParse parsed = platform::ParseValPrefix(text);
+  if (parsed.overflow || !std::isfinite(parsed.value)) return std::nullopt;
+  return parsed.value;
+}
+
+std::string FormatScriptNumber(double value) {
+  return platform::StrForm(value);
+}
+
+}  // namespace marvane::shapebook

@@ -1092,7 +1092,7 @@ constexpr NumberedText kNumberedTexts[] = {
     {1096, "]? from list"},
     {1097, "··MIDRTAWIBUTUTHROFAPO"},
     {1098, "VACDFHMRSTUWZPLBE"},
-    // Contact address and telephone line shown by the about and help windows.
+    // Contact address and telephone line.
     {1100, "Marvane Software Ltd"},
     {1101, "Unit 7, Larkfield Business Park"},
     {1102, "Thornbury, Westshire TB4 9QX"},
@@ -1178,6 +1178,17 @@ constexpr NumberedText kNumberedTexts[] = {
     {1182, "Machine from pocket centre"},
 };
 // clang-format on
+
+// Each number once, in order, inside the table: a slip in editing the list fails the build.
+constexpr bool NumbersAscendWithinTheTable() {
+  int previous = -1;
+  for (const auto& entry : kNumberedTexts) {
+    if (entry.number <= previous || entry.number >= TextTable::kSize) return false;
+    previous = entry.number;
+  }
+  return true;
+}
+static_assert(NumbersAscendWithinTheTable());
 
 constexpr std::array<std::string_view, TextTable::kSize> kBuiltinTexts = [] {
   std::array<std::string_view, TextTable::kSize> texts{};

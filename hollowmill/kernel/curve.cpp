@@ -1,0 +1,61 @@
+// Curve records, the pool they come from, copies and the kind of a curve.
+
+#include "hollowmill/kernel/curve.h"
+
+#include <cmath>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/overloaded.h"
+
+namespace marvane::hollowmill {
+
+CurveKind CurveKindOf(const Curve& curve) {
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return CurveKind::kNone; },
+                        [](const LineSegment&) { return CurveKind::kLine; },
+                        [](const PointWithTangents&) { return CurveKind::kPointWithTangents; },
+                    },
+                    curve.geometry);
+}
+
+void CurveFreeGeometry(Curve& curve) {
+  curve.geometry = std::monostate{};
+}
+
+ObjectPool<Curve>& CurvePool() {
+  static ObjectPool<Curve> pool(CurveFreeGeometry);
+  return pool;
+}
+
+void CurveFree(Curve* curve) {
+  CurvePool().Free(curve);
+}
+
+CurvePtr CurveAlloc() {
+  return CurvePtr(CurvePool().Alloc());
+}
+
+CurvePtr CurveNew() {
+  CurvePtr curve = CurveAlloc();
+  if (curve) *curve = Curve{};
+  return curve;
+}
+
+CurvePtr CurveCopy(const Curve& curve) {
+  CurvePtr copy = CurveAlloc();
+  if (!copy) return nullptr;
+  CurveCopyGeometry(curve, *copy);
+  if (CurveKindOf(*copy) == CurveKind::kNone) return nullptr;
+  return copy;
+}
+
+void ParamNormalize(const Curve& curve, CurveParam& param) {
+  std::visit(Overloaded{
+                 [](const std::monostate&) {},
+                 [&](const LineSegment&) { param.span = 1; },
+                 [](const PointWithTangents&) {},
+             },
+             curve.geometry);
+}
+
+}  // namespace marvane::hollowmill

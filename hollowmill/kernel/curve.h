@@ -1,0 +1,174 @@
+#pragma once
+// The curve: the one geometric element of the kernel. A curve owns its geometry, restricts it to a
+// parameter range [start, end] and keeps the box of that range so readers need not evaluate it.
+// Parameters: a line runs over [0, 1] (span 1); a point with tangents has t = 0 and t = 1 (span 0).
+//
+// Curve records come from the curve pool; a CurvePtr returns its curve there. A List<Curve> does
+// not own its curves: hand them back with ListFreeWith(std::move(list), CurveFree).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <variant>
+
+#include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/curve_param.h"
+#include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/object_pool.h"
+#include "hollowmill/kernel/point_with_tangents.h"
+#include "hollowmill/kernel/vectors.h"
+
+namespace marvane::hollowmill {
+
+// The kind numbers are those written to and read from the kernel's records.
+enum class CurveKind : std::int32_t {
+  kNone = -1,  // a curve record whose geometry is not set (yet)
+  kLine = 0,
+  kArc = 1,
+  kPolyCurve = 2,
+  kPointWithTangents = 6,
+};
+
+using CurveGeometry = std::variant<std::monostate, LineSegment, PointWithTangents>;
+
+struct Curve {
+  CurveGeometry geometry;
+  Box2D box;
+  CurveParam start;
+  CurveParam end;
+};
+
+CurveKind CurveKindOf(const Curve& curve);
+
+// ---- Records ----
+
+// Drops the geometry; harmless on a curve without one.
+void CurveFreeGeometry(Curve& curve);
+// Returns the curve to the pool; nullptr is ignored.
+void CurveFree(Curve* curve);
+
+struct CurveReturn {
+  void operator()(Curve* curve) const { CurveFree(curve); }
+};
+using CurvePtr = std::unique_ptr<Curve, CurveReturn>;
+
+ObjectPool<Curve>& CurvePool();
+// An empty record from the pool; null when memory runs out.
+CurvePtr CurveAlloc();
+// A curve without geometry, for the constructors to fill.
+CurvePtr CurveNew();
+// Same kind, range and box, with its own copy of the geometry; null when the source has no
+// geometry or memory runs out.
+CurvePtr CurveCopy(const Curve& curve);
+
+// Sets the span from t: 1 on a line, unchanged on a point with tangents.
+void ParamNormalize(const Curve& curve, CurveParam& param);
+
+// ---- Evaluation (only param.t is read) ----
+
+// derivs[0] the point and derivs[1 .. order] the derivatives; derivs holds order + 1 points.
+bool CurveEvaluate(const Curve& curve, const CurveParam& param, int order,
+                   std::span<Point2D> derivs);
+bool CurvePointAt(const Curve& curve, const CurveParam& param, Point2D& point);
+bool CurvePointTangentAt(const Curve& curve, const CurveParam& param, Point2D* point,
+                         Point2D* tangent);
+bool CurveTangentAt(const Curve& curve, const CurveParam& param, Point2D& tangent);
+// The direction angle of the tangent; 0 when there is none.
+double CurveDirectionAngleAt(const Curve& curve, const CurveParam& param);
+
+bool CurveStartPoint(const Curve& curve, Point2D& point);
+bool CurveStartTangent(const Curve& curve, Point2D& tangent);
+bool CurveStartPointTangent(const Curve& curve, Point2D* point, Point2D* tangent);
+double CurveStartAngle(const Curve& curve);
+bool CurveEndPoint(const Curve& curve, Point2D& point);
+bool CurveEndTangent(const Curve& curve, Point2D& tangent);
+bool CurveEndPointTangent(const Curve& curve, Point2D* point, Point2D* tangent);
+double CurveEndAngle(const Curve& curve);
+
+CurveParam CurveMidParam(const Curve& curve);
+bool CurveMidPoint(const Curve& curve, Point2D& point);
+// The tangent is reversed for direction -1 (an edge running against its curve).
+bool CurveMidPointTangent(const Curve& curve, int direction, Point2D& point, Point2D& tangent);
+
+// The point C(t) + d N(t) of the curve offset by d (N the right-hand unit normal); false where the
+// curve has no direction.
+bool CurveOffsetPoint(const Curve& curve, const CurveParam& param, double d, Point2D& point);
+// The offset point and its derivatives up to order.
+bool CurveOffsetEvaluate(const Curve& curve, const CurveParam& param, int order, double d,
+                         std::span<Point2D> out);
+// n >= 2 points at equal steps of t from `from` to `to` (the curve's own ends when null), and the
+// tangents at both ends.
+bool CurveSample(const Curve& curve, const CurveParam* from, const CurveParam* to, int n,
+                 std::span<Point2D> points, Point2D& startTangent, Point2D& endTangent);
+
+// ---- Measures and tests ----
+
+double CurveLength(const Curve& curve);
+// Recomputes the box over the range; a point with tangents keeps its box.
+void CurveUpdateBox(Curve& curve);
+// The union of the boxes; false for an empty list.
+bool CurveListBox(const List<Curve>& curves, Box2D& box);
+// Extends the box by every curve's box.
+bool CurveListAddBoxes(const List<Curve>& curves, Box2D& box);
+// True when the point lies within the tolerance of the curve inside its range; param is the foot.
+bool CurveClosestPoint(const Curve& curve, Point2D point, double tolerance, CurveParam* param,
+                       double* distance);
+// A curve of no extent counts as closed; a line never is otherwise.
+bool CurveIsClosed(const Curve& curve);
+// -1 before the range, 1 after it, 0 inside (widened by the resolution).
+int CurveParamLocate(const Curve& curve, double t);
+bool CurveParamInRange(const Curve& curve, double t);
+int CurveParamLocateAt(const Curve& curve, const CurveParam& param);
+bool CurveParamInRangeAt(const Curve& curve, const CurveParam& param);
+
+// ---- Range setters (each recomputes the box) ----
+
+void CurveSetStart(Curve& curve, const CurveParam& param);
+void CurveSetEnd(Curve& curve, const CurveParam& param);
+// Refuse (false, curve unchanged) a start beyond the end or an end before the start.
+bool CurveSetStartChecked(Curve& curve, const CurveParam& param);
+bool CurveSetEndChecked(Curve& curve, const CurveParam& param);
+void CurveSetStartT(Curve& curve, double t);
+void CurveSetEndT(Curve& curve, double t);
+bool CurveSetRangeT(Curve& curve, double t0, double t1);
+bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end);
+
+// ---- Copies with a new range ----
+
+// The copy over [start or the curve's start, end or the curve's end]; null when the two are within
+// the coincidence tolerance of each other.
+CurvePtr CurveCopyBetween(const Curve& curve, const CurveParam* start, const CurveParam* end);
+CurvePtr CurveCopyWithStart(const Curve& curve, const CurveParam& start);
+CurvePtr CurveCopyWithEnd(const Curve& curve, const CurveParam& end);
+CurvePtr CurveCopyWithStartT(const Curve& curve, double t);
+CurvePtr CurveCopyWithEndT(const Curve& curve, double t);
+// Null as well when t0 > t1.
+CurvePtr CurveCopyWithRangeT(const Curve& curve, double t0, double t1);
+
+// Reverses a line in place, mapping the range t -> 1 - t; other kinds are left unchanged.
+void CurveReverse(Curve& curve);
+// The end points over the range and the bulge (0 for a line); false for kinds without a chord.
+bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge);
+
+// ---- Arc and polycurve queries through a curve ----
+// They answer for the arc and polycurve kinds and fail, outputs untouched, for every other kind.
+// They are defined together with the arc and polycurve geometry, which is not yet a curve kind.
+
+bool CurveArcInfo(const Curve& curve, Point2D* centre, double* radius, double* startAngle,
+                  double* sweep, int* sense);
+bool CurveArcCentre(const Curve& curve, Point2D& centre);
+bool CurveArcRadius(const Curve& curve, double& radius);
+bool CurveArcSense(const Curve& curve, int& sense);
+bool CurveArcStartAngle(Curve& curve, double& angle);
+bool CurveArcSweep(const Curve& curve, double& sweep);
+bool CurveArcAngleAt(const Curve& curve, const CurveParam& param, double& angle);
+bool CurveArcParamAtAngle(const Curve& curve, double angle, CurveParam& param);
+std::int32_t CurvePolyVertexCount(const Curve& curve);
+bool CurvePolySegmentInfo(const Curve& curve, std::int32_t i, Point2D* centre, Point2D* end,
+                          double* radius, double* startAngle, double* sweep, int* sense);
+bool CurvePolySegment(const Curve& curve, std::int32_t i, Point2D& start, Point2D& end,
+                      double& bulge);
+bool CurvePolyTrim(Curve& curve, const CurveParam* start, const CurveParam* end);
+
+}  // namespace marvane::hollowmill

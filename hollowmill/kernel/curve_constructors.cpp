@@ -1,0 +1,46 @@
+#include "hollowmill/kernel/curve_constructors.h"
+
+#include <cmath>
+
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+CurvePtr CurveNewLine(Point2D start, Point2D end) {
+  CurvePtr curve = CurveNew();
+  if (!curve) return nullptr;
+  const LineSegment segment = SegmentNew(start, end);
+  curve->geometry = segment;
+  curve->start = {0.0, 1};
+  curve->end = {1.0, 2};
+  curve->box = SegmentBox(segment, 0.0, 1.0);
+  return curve;
+}
+
+CurvePtr CurveNewLineDir(Point2D point, Point2D vector) {
+  return CurveNewLine(point, point + vector);
+}
+
+CurvePtr CurveNewLineAngle(Point2D point, double angle) {
+  const double length = GetCoincidenceRatio();
+  return CurveNewLine(point, point + length * Point2D{std::cos(angle), std::sin(angle)});
+}
+
+CurvePtr CurveNewPoint(Point2D point, Point2D startTangent, Point2D endTangent) {
+  CurvePtr curve = CurveNew();
+  if (!curve) return nullptr;
+  curve->geometry = PointWithTangents{point, startTangent, endTangent};
+  curve->start = {0.0, 0};
+  curve->end = {1.0, 0};
+  curve->box = BoxFromPoint(point);
+  return curve;
+}
+
+void CurveCopyGeometry(const Curve& source, Curve& destination) {
+  destination.geometry = source.geometry;
+  destination.start = source.start;
+  destination.end = source.end;
+  destination.box = source.box;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,21 @@
+#pragma once
+// Constructors of curves: each takes a new curve record, sets its geometry and range with the spans
+// of its kind and computes the box over the range.
+
+#include "hollowmill/kernel/curve.h"
+
+namespace marvane::hollowmill {
+
+// Range {0, 1} to {1, 2}, box over [0, 1].
+CurvePtr CurveNewLine(Point2D start, Point2D end);
+// From the point to point + vector.
+CurvePtr CurveNewLineDir(Point2D point, Point2D vector);
+// From the point along the direction angle, as long as the coincidence ratio of the tolerances.
+CurvePtr CurveNewLineAngle(Point2D point, double angle);
+// Range {0, 0} to {1, 0}, box of the point.
+CurvePtr CurveNewPoint(Point2D point, Point2D startTangent, Point2D endTangent);
+
+// Copies kind, range, box and the geometry itself into the destination.
+void CurveCopyGeometry(const Curve& source, Curve& destination);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,91 @@
+// Lengths, boxes, closest points, closure and parameter tests of curves.
+
+#include <cmath>
+
+#include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/overloaded.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+double CurveLength(const Curve& curve) {
+  return std::visit(
+      Overloaded{
+          [](const std::monostate&) { return 0.0; },
+          [&](const LineSegment& line) { return SegmentLength(line, curve.start.t, curve.end.t); },
+          [](const PointWithTangents&) { return 0.0; },
+      },
+      curve.geometry);
+}
+
+void CurveUpdateBox(Curve& curve) {
+  std::visit(Overloaded{
+                 [](const std::monostate&) {},
+                 [&](const LineSegment& line) {
+                   curve.box = SegmentBox(line, curve.start.t, curve.end.t);
+                 },
+                 [](const PointWithTangents&) {},
+             },
+             curve.geometry);
+}
+
+bool CurveListBox(const List<Curve>& curves, Box2D& box) {
+  if (curves.empty()) return false;
+  box = ListFirstData(curves)->box;
+  return CurveListAddBoxes(curves, box);
+}
+
+bool CurveListAddBoxes(const List<Curve>& curves, Box2D& box) {
+  for (const Curve* curve : curves) BoxAddBox(box, curve->box);
+  return true;
+}
+
+bool CurveClosestPoint(const Curve& curve, Point2D point, double tolerance, CurveParam* param,
+                       double* distance) {
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return false; },
+                        [&](const LineSegment& line) {
+                          double t = 0.0;
+                          if (!SegmentClosestWithin(line, curve.start.t, curve.end.t, point,
+                                                    tolerance, &t, distance)) {
+                            return false;
+                          }
+                          if (param != nullptr) *param = {t, 1};
+                          return true;
+                        },
+                        [](const PointWithTangents&) { return false; },
+                    },
+                    curve.geometry);
+}
+
+bool CurveIsClosed(const Curve& curve) {
+  if (CurveKindOf(curve) == CurveKind::kNone) return false;
+  if (Tolerances().WithinResolution(curve.end.t - curve.start.t)) return true;
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return false; },
+                        [](const LineSegment&) { return false; },
+                        [](const PointWithTangents&) { return false; },
+                    },
+                    curve.geometry);
+}
+
+int CurveParamLocate(const Curve& curve, double t) {
+  const double r = Tolerances().Resolution();
+  if (t <= curve.start.t - r) return -1;
+  if (t >= curve.end.t + r) return 1;
+  return 0;
+}
+
+bool CurveParamInRange(const Curve& curve, double t) {
+  return CurveParamLocate(curve, t) == 0;
+}
+
+int CurveParamLocateAt(const Curve& curve, const CurveParam& param) {
+  return CurveParamLocate(curve, param.t);
+}
+
+bool CurveParamInRangeAt(const Curve& curve, const CurveParam& param) {
+  return CurveParamInRange(curve, param.t);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,130 @@
+// Range setters, copies over a new range, reversal and chords of curves.
+
+#include <cmath>
+
+#include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/overloaded.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+void CurveSetStart(Curve& curve, const CurveParam& param) {
+  curve.start = param;
+  CurveUpdateBox(curve);
+}
+
+void CurveSetEnd(Curve& curve, const CurveParam& param) {
+  curve.end = param;
+  CurveUpdateBox(curve);
+}
+
+bool CurveSetStartChecked(Curve& curve, const CurveParam& param) {
+  if (param.t > curve.end.t) return false;
+  CurveSetStart(curve, param);
+  return true;
+}
+
+bool CurveSetEndChecked(Curve& curve, const CurveParam& param) {
+  if (curve.start.t > param.t) return false;
+  CurveSetEnd(curve, param);
+  return true;
+}
+
+void CurveSetStartT(Curve& curve, double t) {
+  curve.start.t = t;
+  ParamNormalize(curve, curve.start);
+  CurveUpdateBox(curve);
+}
+
+void CurveSetEndT(Curve& curve, double t) {
+  curve.end.t = t;
+  ParamNormalize(curve, curve.end);
+  CurveUpdateBox(curve);
+}
+
+bool CurveSetRangeT(Curve& curve, double t0, double t1) {
+  if (t0 > t1) return false;
+  curve.start.t = t0;
+  ParamNormalize(curve, curve.start);
+  curve.end.t = t1;
+  ParamNormalize(curve, curve.end);
+  CurveUpdateBox(curve);
+  return true;
+}
+
+bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end) {
+  if (start != nullptr && end != nullptr && start->t > end->t) return false;
+  if (start != nullptr) curve.start = *start;
+  if (end != nullptr) curve.end = *end;
+  CurveUpdateBox(curve);
+  return true;
+}
+
+CurvePtr CurveCopyBetween(const Curve& curve, const CurveParam* start, const CurveParam* end) {
+  const CurveParam from = start != nullptr ? *start : curve.start;
+  const CurveParam to = end != nullptr ? *end : curve.end;
+  // A range this short would give a curve of no use; the test is on parameter values.
+  if (Tolerances().WithinCoincidence(to.t - from.t)) return nullptr;
+  CurvePtr copy = CurveCopy(curve);
+  if (!copy) return nullptr;
+  if (start != nullptr) CurveSetStart(*copy, *start);
+  if (end != nullptr) CurveSetEnd(*copy, *end);
+  return copy;
+}
+
+CurvePtr CurveCopyWithStart(const Curve& curve, const CurveParam& start) {
+  CurvePtr copy = CurveCopy(curve);
+  if (copy) CurveSetStart(*copy, start);
+  return copy;
+}
+
+CurvePtr CurveCopyWithEnd(const Curve& curve, const CurveParam& end) {
+  CurvePtr copy = CurveCopy(curve);
+  if (copy) CurveSetEnd(*copy, end);
+  return copy;
+}
+
+CurvePtr CurveCopyWithStartT(const Curve& curve, double t) {
+  CurvePtr copy = CurveCopy(curve);
+  if (copy) CurveSetStartT(*copy, t);
+  return copy;
+}
+
+CurvePtr CurveCopyWithEndT(const Curve& curve, double t) {
+  CurvePtr copy = CurveCopy(curve);
+  if (copy) CurveSetEndT(*copy, t);
+  return copy;
+}
+
+CurvePtr CurveCopyWithRangeT(const Curve& curve, double t0, double t1) {
+  CurvePtr copy = CurveCopy(curve);
+  if (copy && !CurveSetRangeT(*copy, t0, t1)) return nullptr;
+  return copy;
+}
+
+void CurveReverse(Curve& curve) {
+  std::visit(Overloaded{
+                 [](std::monostate&) {},
+                 [&](LineSegment& line) {
+                   SegmentReverse(line, line);
+                   const double start_t = curve.start.t;
+                   curve.start.t = 1.0 - curve.end.t;
+                   curve.end.t = 1.0 - start_t;
+                 },
+                 [](PointWithTangents&) {},
+             },
+             curve.geometry);
+}
+
+bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge) {
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return false; },
+                        [&](const LineSegment& line) {
+                          return SegmentChord(line, curve.start.t, curve.end.t, start, end, bulge);
+                        },
+                        [](const PointWithTangents&) { return false; },
+                    },
+                    curve.geometry);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,83 @@
+#pragma once
+// A per-type pool of records with a small cache of returned blocks. The cache exists only while at
+// least one record is live: the allocation that finds no live record creates it and the release
+// that brings the live count back to zero drops it. With no slots (the program's setting) the pool
+// just counts live records around plain allocation.
+//
+// Returning a record runs the type's clean-up on it (a curve drops its geometry), so a cached
+// record comes back empty; the clean-up must be harmless when run twice.
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace marvane::hollowmill {
+
+template <typename T>
+class ObjectPool {
+ public:
+  using Cleanup = void (*)(T&);
+
+  explicit ObjectPool(Cleanup cleanup = nullptr) : cleanup_(cleanup) {}
+  ~ObjectPool() { ReleaseCache(); }
+  ObjectPool(const ObjectPool&) = delete;
+  ObjectPool& operator=(const ObjectPool&) = delete;
+
+  // A record from the cache or a new default one; nullptr when memory runs out.
+  T* Alloc() {
+    if (live_ == 0 && slots_ > 0) cache_.assign(static_cast<std::size_t>(slots_), nullptr);
+    for (T*& slot : cache_) {
+      if (slot != nullptr) {
+        ++live_;
+        T* block = slot;
+        slot = nullptr;
+        return block;
+      }
+    }
+    T* block = new (std::nothrow) T{};
+    if (block != nullptr) ++live_;
+    return block;
+  }
+
+  // Cleans the record up and keeps it in a free slot, or frees it. A null record is ignored.
+  void Free(T* block) {
+    if (block == nullptr) return;
+    if (cleanup_ != nullptr) cleanup_(*block);
+    --live_;
+    if (live_ == 0) {
+      ReleaseCache();
+      delete block;
+      return;
+    }
+    for (T*& slot : cache_) {
+      if (slot == nullptr) {
+        slot = block;
+        return;
+      }
+    }
+    delete block;
+  }
+
+  // The number of cache slots; takes effect when the next cache is made.
+  void SetSize(std::int32_t slots) { slots_ = slots; }
+  std::int32_t LiveCount() const { return live_; }
+  bool HasCache() const { return !cache_.empty(); }
+
+ private:
+  void ReleaseCache() {
+    for (T* block : cache_) {
+      if (block == nullptr) continue;
+      if (cleanup_ != nullptr) cleanup_(*block);
+      delete block;
+    }
+    cache_.clear();
+    cache_.shrink_to_fit();
+  }
+
+  Cleanup cleanup_;
+  std::int32_t slots_ = 0;
+  std::int32_t live_ = 0;
+  std::vector<T*> cache_;
+};
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,164 @@
+// Where two line segments meet over their ranges: one crossing, or the ends of a shared stretch of
+// collinear segments, or the single point where collinear ranges touch end to end.
+
+#include <cmath>
+#include <utility>
+
+#include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+void Add(SegmentMeetings& meetings, double t1, double t2, Point2D point,
+         std::int32_t multiplicity) {
+  meetings.at[static_cast<std::size_t>(meetings.count)] = {t1, t2, point, multiplicity};
+  ++meetings.count;
+}
+
+void SortByFirstParam(SegmentMeetings& meetings) {
+  if (meetings.count == 2 && meetings.at[1].t1 < meetings.at[0].t1) {
+    std::swap(meetings.at[0], meetings.at[1]);
+  }
+}
+
+bool InRange(double t, double lo, double hi) {
+  return lo <= t && t <= hi;
+}
+
+}  // namespace
+
+LinesMeeting LinesIntersect(Point2D p0, Point2D p1, Point2D q0, Point2D q1) {
+  const KernelTolerances& tol = Tolerances();
+  const Point2D d = p1 - p0;
+  const Point2D e = q1 - q0;
+  const Point2D w = q0 - p0;
+  const double cross = VectorCross(d, e);
+  if (VectorL1Norm(e) * VectorL1Norm(d) * tol.Resolution() >= std::abs(cross)) {
+    const bool one_line = std::abs(VectorCross(w, d)) <= VectorL1Norm(d) * tol.Coincidence();
+    return {one_line ? -1 : 0, 0.0, 0.0, {}};
+  }
+  const double t = VectorCross(w, e) / cross;
+  const double u = VectorCross(w, d) / cross;
+  return {1, t, u, p0 + t * d};
+}
+
+bool SegmentsCoincide(const LineSegment& first, const LineSegment& second) {
+  return PointsCoincide(first.start, second.start) && PointsCoincide(first.end, second.end);
+}
+
+SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
+                                  const LineSegment& second, double c, double d, bool force) {
+  if (SegmentsCoincide(first, second)) return SegmentsOverlapIdentical(first, a, b, c, d);
+  const KernelTolerances& tol = Tolerances();
+  const Point2D d1 = first.end - first.start;
+  const Point2D d2 = second.end - second.start;
+  const Point2D w = second.start - first.start;
+  const double g = VectorCross(d1, d2);
+  const double e = VectorCross(w, d2);
+  const double f = VectorCross(w, d1);
+  const double c0 = tol.Coincidence();
+  if (!force) {
+    const double len1 = VectorLength(d1);
+    const double len2 = VectorLength(d2);
+    if (std::abs(g) <= len1 * c0) {
+      return std::abs(f) <= len1 * c0 ? SegmentsOverlap(first, a, b, second, c, d)
+                                      : SegmentMeetings{};
+    }
+    if (std::abs(g) <= len2 * c0) {
+      return std::abs(e) <= len2 * c0 ? SegmentsOverlap(first, a, b, second, c, d)
+                                      : SegmentMeetings{};
+    }
+  }
+  SegmentMeetings meetings;
+  if (g == 0.0) return meetings;
+  const double t1 = e / g;
+  const double t2 = f / g;
+  const double r = tol.Resolution();
+  if (a - r < t1 && t1 < b + r && c - r < t2 && t2 < d + r) {
+    Add(meetings, t1, t2, first.start + t1 * d1, kMeetCrossing);
+  }
+  return meetings;
+}
+
+SegmentMeetings SegmentsOverlapIdentical(const LineSegment& segment, double a, double b, double c,
+                                         double d) {
+  const KernelTolerances& tol = Tolerances();
+  const auto [l1, h1] = OrderPair(a, b);
+  const auto [l2, h2] = OrderPair(c, d);
+  SegmentMeetings meetings;
+  if (tol.SameParam(h1, l2)) {
+    Add(meetings, h1, l2, SegmentPointAt(segment, l2), kMeetOverlapEnd);
+  } else if (tol.SameParam(l1, h2)) {
+    Add(meetings, l1, h2, SegmentPointAt(segment, l1), kMeetOverlapEnd);
+  } else if (!(h1 < l2 || h2 < l1)) {
+    const double lo = std::max(l1, l2);
+    const double hi = std::min(h1, h2);
+    Add(meetings, lo, lo, SegmentPointAt(segment, lo), kMeetOverlapEnd);
+    Add(meetings, hi, hi, SegmentPointAt(segment, hi), kMeetOverlapEnd);
+  }
+  return meetings;
+}
+
+SegmentMeetings SegmentsOverlap(const LineSegment& first, double a, double b,
+                                const LineSegment& second, double c, double d) {
+  const KernelTolerances& tol = Tolerances();
+  const Point2D s1 = SegmentPointAt(first, a);
+  const Point2D e1 = SegmentPointAt(first, b);
+  const Point2D s2 = SegmentPointAt(second, c);
+  const Point2D e2 = SegmentPointAt(second, d);
+  const bool first_proper = !PointsCoincide(s1, e1);
+  const bool second_proper = !PointsCoincide(s2, e2);
+  SegmentMeetings meetings;
+
+  if (first_proper && second_proper) {
+    const bool along_y = std::abs(e1.y - s1.y) >= std::abs(e1.x - s1.x);
+    const bool first_rises = along_y ? e1.y > s1.y : e1.x > s1.x;
+    const bool second_rises = along_y ? e2.y > s2.y : e2.x > s2.x;
+    const bool same_way = first_rises == second_rises;
+
+    if (const double u = SegmentProjectPoint(second, s1); InRange(u, c, d)) {
+      Add(meetings, a, u, s1, kMeetOverlapEnd);
+    }
+    if (const double u = SegmentProjectPoint(second, e1); InRange(u, c, d)) {
+      Add(meetings, b, u, e1, kMeetOverlapEnd);
+    }
+    // An end of the second range that falls on the only record so far is the same meeting; when
+    // it sits where the first range ends (in the direction of the second), the ranges only touch.
+    const auto offer_second_end = [&](Point2D point, double t2, double touch_end) {
+      if (meetings.count >= 2) return false;
+      const double v = SegmentProjectPoint(first, point);
+      if (!InRange(v, a, b)) return false;
+      if (meetings.count == 1 && tol.SameParam(v, meetings.at[0].t1)) {
+        if (tol.SameParam(meetings.at[0].t1, touch_end)) {
+          meetings.at[0].multiplicity = kMeetTouching;
+          return true;
+        }
+        return false;
+      }
+      Add(meetings, v, t2, point, kMeetOverlapEnd);
+      return false;
+    };
+    if (offer_second_end(s2, c, same_way ? b : a)) return meetings;
+    if (offer_second_end(e2, d, same_way ? a : b)) return meetings;
+    if (meetings.count == 1 && same_way) meetings.at[0].multiplicity = kMeetTouching;
+    SortByFirstParam(meetings);
+    return meetings;
+  }
+
+  if (!second_proper) {
+    if (first_proper) {
+      const double v = SegmentProjectPoint(first, s2);
+      if (InRange(v, a, b)) Add(meetings, v, c, s2, kMeetOverlapEnd);
+    } else if (PointsCoincide(s1, s2)) {
+      Add(meetings, a, c, s1, kMeetOverlapEnd);
+    }
+    return meetings;
+  }
+  const double u = SegmentProjectPoint(second, s1);
+  if (InRange(u, c, d)) Add(meetings, a, u, s1, kMeetOverlapEnd);
+  return meetings;
+}
+
+}  // namespace marvane::hollowmill

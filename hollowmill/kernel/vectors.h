@@ -1,0 +1,139 @@
+#pragma once
+// Points, vectors and angles of the plane. One record serves as point and as vector. Every test
+// against a tolerance reads the current kernel tolerances: coordinates against the coincidence
+// tolerance, directions and normalised quantities against the resolution. Angles are radians,
+// counter-clockwise positive.
+
+#include <optional>
+
+namespace marvane::hollowmill {
+
+struct Point2D {
+  double x = 0.0;
+  double y = 0.0;
+  bool operator==(const Point2D&) const = default;
+};
+
+// Two points as one record (the preview keeps line ends this way).
+struct PointPair {
+  Point2D first;
+  Point2D second;
+};
+
+inline Point2D operator+(Point2D a, Point2D b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline Point2D operator-(Point2D a, Point2D b) {
+  return {a.x - b.x, a.y - b.y};
+}
+inline Point2D operator-(Point2D a) {
+  return {-a.x, -a.y};
+}
+inline Point2D operator*(double s, Point2D a) {
+  return {s * a.x, s * a.y};
+}
+
+// The direction angle of (x, y) in [0, 2 pi), y first. Components within the coincidence tolerance
+// count as zero; an atan2 result just below zero (within the resolution) is kept as it is.
+double VectorAngle(double y, double x);
+
+// Coincidence: each coordinate within the coincidence tolerance.
+bool PointsCoincide(Point2D p, Point2D q);
+bool PointIsZero(Point2D p);
+
+double PointDistance(Point2D p, Point2D q);
+double PointDistanceSquared(Point2D p, Point2D q);
+double PointDistanceL1(Point2D p, Point2D q);
+
+inline Point2D VectorAdd(Point2D a, Point2D b) {
+  return a + b;
+}
+inline Point2D VectorSub(Point2D a, Point2D b) {
+  return a - b;
+}
+inline Point2D VectorNegate(Point2D a) {
+  return -a;
+}
+inline Point2D VectorScale(Point2D a, double s) {
+  return s * a;
+}
+// p + d v
+inline Point2D PointAlongVector(Point2D p, Point2D v, double d) {
+  return p + d * v;
+}
+// s a + t b
+inline Point2D VectorCombine(Point2D a, double s, Point2D b, double t) {
+  return s * a + t * b;
+}
+// p + s a + t b
+inline Point2D PointCombine(Point2D p, double s, Point2D a, double t, Point2D b) {
+  return p + s * a + t * b;
+}
+inline Point2D PointLerp(Point2D p, Point2D q, double t) {
+  return (1.0 - t) * p + t * q;
+}
+inline Point2D PointMidpoint(Point2D p, Point2D q) {
+  return 0.5 * (p + q);
+}
+// The vector turned clockwise: the right-hand normal direction of travel along v.
+inline Point2D VectorPerpRight(Point2D v) {
+  return {v.y, -v.x};
+}
+// p moved by d to the right of v.
+inline Point2D PointOffsetRight(Point2D p, Point2D v, double d) {
+  return {p.x + d * v.y, p.y - d * v.x};
+}
+
+inline double VectorDot(Point2D a, Point2D b) {
+  return a.x * b.x + a.y * b.y;
+}
+inline double VectorCross(Point2D a, Point2D b) {
+  return a.x * b.y - a.y * b.x;
+}
+double VectorLength(Point2D v);
+inline double VectorLengthSquared(Point2D v) {
+  return v.x * v.x + v.y * v.y;
+}
+double VectorL1Norm(Point2D v);
+
+// The unit vector; nothing when |x| + |y| is within the resolution. Dividing by the L1 norm first
+// keeps huge and tiny vectors away from overflow and underflow.
+std::optional<Point2D> VectorNormalize(Point2D v);
+// v / (|x| + |y|); nothing when that norm is within the coincidence tolerance.
+std::optional<Point2D> VectorNormalizeL1(Point2D v);
+// Parallel or antiparallel within the resolution, relative to both vectors' sizes.
+bool VectorsParallel(Point2D a, Point2D b);
+// The counter-clockwise angle from a to b in [0, 2 pi).
+double VectorAngleBetween(Point2D a, Point2D b);
+// The direction angle of v; 0 when v cannot be normalised.
+double VectorDirectionAngle(Point2D v);
+double VectorSin(Point2D a, Point2D b);
+double VectorCos(Point2D a, Point2D b);
+// Whether c lies inside the smaller angle from a to b (true when a and b are parallel).
+bool VectorWithinAngle(Point2D a, Point2D b, Point2D c);
+
+Point2D VectorRotate(Point2D v, double angle);
+Point2D VectorRotateCS(Point2D v, double cos, double sin);
+Point2D PointRotateAbout(Point2D p, Point2D centre, double angle);
+Point2D PointRotateAboutCS(Point2D p, Point2D centre, double cos, double sin);
+// Mirror of p in the line through q with unit normal n.
+Point2D PointMirror(Point2D p, Point2D q, Point2D n);
+Point2D VectorMirror(Point2D v, Point2D n);
+
+// Twice the signed area of the triangle; positive when a, b, c run counter-clockwise.
+double TriangleArea2(Point2D a, Point2D b, Point2D c);
+// The parameter of the foot of p on the line a -> b (a and b must differ); the foot itself when
+// asked.
+double PointProjectOnLine(Point2D a, Point2D b, Point2D p, Point2D* foot = nullptr);
+// +1 when p lies right of the line through q along d, -1 left, 0 on it within the coincidence
+// tolerance.
+int PointSideOfLine(Point2D p, Point2D q, Point2D d);
+
+// The complex quotient (b - o) / (a - o): along and across a - o, in units of |a - o|^2.
+struct VectorQuotient {
+  double re = 0.0;
+  double im = 0.0;
+};
+VectorQuotient VectorRatio(Point2D o, Point2D a, Point2D b);
+
+}  // namespace marvane::hollowmill

@@ -14,7 +14,13 @@
 
 namespace marvane::platform {
 
-enum class RegistryValueType { kOther = 0, kString = 1, kExpandString = 2, kBinary = 3, kDword = 4 };
+enum class RegistryValueType {
+  kOther = 0,
+  kString = 1,
+  kExpandString = 2,
+  kBinary = 3,
+  kDword = 4
+};
 
 struct RegistryValue {
   std::string name;
@@ -25,6 +31,25 @@ struct RegistryValue {
 };
 
 enum class RegistryRoot { kLocalMachine, kCurrentUser };
+
+// One key of a branch file with its values in enumeration order.
+struct RegistryKey {
+  std::string path;  // "Software\Marvane\MarvaneUK"
+  std::vector<RegistryValue> values;
+};
+
+struct RegistryFileContents {
+  // Each key once (a key repeated in the file adds its values to the first), each value name once
+  // per key (the first wins), both compared without regard to case.
+  std::vector<RegistryKey> keys;
+  // One line per line that was not understood ("line 7: ..."); such lines are otherwise ignored.
+  std::vector<std::string> problems;
+};
+
+// Reads the text of a branch file. Never fails: what cannot be read is listed in `problems`.
+RegistryFileContents ParseRegistryFile(std::string_view text);
+// The text of a branch file holding these keys, CR LF line ends; ParseRegistryFile gives them back.
+std::string FormatRegistryFile(const std::vector<RegistryKey>& keys);
 
 // A read-only registry branch kept in one file.
 class RegistryBranch {
@@ -56,12 +81,14 @@ class UserSettingsStore {
   static UserSettingsStore ForCurrentUser();
   explicit UserSettingsStore(std::filesystem::path file);
 
-  // Application, section and key are matched without regard to case.
+  // Application, section and key are matched without regard to case. A missing value, or a store
+  // that cannot be read, gives `fallback`; a stored empty text is returned as it is.
   std::string Get(std::string_view app, std::string_view section, std::string_view key,
                   std::string_view fallback = {}) const;
   // False when the store could not be written; the old file then stays as it was.
   bool Save(std::string_view app, std::string_view section, std::string_view key,
             std::string_view value);
+  // True when the value (or section) is gone afterwards, also when it was never there.
   bool Delete(std::string_view app, std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view app, std::string_view section);
   // Key and value pairs of one section in the order they were first saved.

@@ -21,7 +21,8 @@ std::filesystem::path ToNativePath(std::string_view path);
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& path);
 
 // ToNativePath, then the case-insensitive match when there is one, else the mapped path as it is
-// (so a file about to be created keeps the name it was given).
+// (so a file about to be created keeps the name it was given). A file about to be created in an
+// existing folder spelt with another case goes into that folder.
 std::filesystem::path ResolvePath(std::string_view path);
 
 bool PathExists(std::string_view path);
@@ -31,6 +32,21 @@ bool PathExists(std::string_view path);
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder,
                                               std::string_view wildcard = "*");
 
+// "*" matches any run of characters, "?" one character, both without regard to case. As on
+// Windows, a wildcard ending in ".*" also matches the name without that ending ("*.*" matches
+// every name, "a.*" matches "a"), and one ending in "." matches names without a dot. Several
+// wildcards may be joined by ";" ("*.geo;*.mvn"), as in file dialog filters.
 bool WildcardMatch(std::string_view name, std::string_view wildcard);
+
+// The form Windows compares file, key and value names in: UTF-8 text with the letters of ASCII,
+// Latin-1 and Latin Extended-A in upper case. Two names are the same name when their forms are
+// equal; sorting by the form gives the order of a Windows folder listing.
+std::string FoldCase(std::string_view utf8);
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// The per-user folders of the XDG base directories: $XDG_CONFIG_HOME and $XDG_DATA_HOME when they
+// hold absolute paths, else $HOME/.config and $HOME/.local/share.
+std::filesystem::path UserConfigHome();
+std::filesystem::path UserDataHome();
 
 }  // namespace marvane::platform

@@ -1,0 +1,227 @@
+#include "common/settings/ini_document.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "common/settings/text_compare.h"
+#include "platform/text_encoding.h"
+#include "platform/windows_paths.h"
+
+namespace marvane::settings {
+namespace {
+
+bool HoldsLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A value wrapped in a matching pair of quotes is read without them ("'x'" and "\"x\"" read x).
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// The text after the first "=" of a key line, as stored (blanks included).
+std::string_view RawValue(std::string_view key_line) {
+  return key_line.substr(key_line.find('=') + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> IniEntryError(std::string_view section, std::string_view key,
+                                         std::string_view value) {
+  const std::string_view name = TrimBlanks(section);
+  const std::string_view key_name = TrimBlanks(key);
+  if (name.empty()) return "The section name is empty";
+  if (key_name.empty()) return "The key name is empty";
+  if (HoldsLineBreakOrNul(section) || HoldsLineBreakOrNul(key) || HoldsLineBreakOrNul(value)) {
+    return "Settings texts must be a single line";
+  }
+  if (name.find(']') != std::string_view::npos) return "A section name may not hold \"]\"";
+  if (key_name.find('=') != std::string_view::npos) return "A key name may not hold \"=\"";
+  if (key_name.front() == ';' || key_name.front() == '[') {
+    return "A key name may not begin with \";\" or \"[\"";
+  }
+  return std::nullopt;
+}
+
+IniDocument::Line IniDocument::Classify(std::string text) {
+  Line line;
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) {
+    line.kind = LineKind::kBlank;
+  } else if (trimmed.front() == ';') {
+    line.kind = LineKind::kComment;
+  } else if (trimmed.front() == '[') {
+    // A "[" line without its "]" is not a header: the keys after it stay in the section above.
+    const std::size_t close = trimmed.find(']');
+    if (close != std::string_view::npos) {
+      line.kind = LineKind::kSection;
+      line.name = std::string(TrimBlanks(trimmed.substr(1, close - 1)));
+    }
+  } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
+    const std::string_view key = TrimBlanks(trimmed.substr(0, equals));
+    if (!key.empty()) {
+      line.kind = LineKind::kKey;
+      line.name = std::string(key);
+    }
+  }
+  line.text = std::move(text);
+  return line;
+}
+
+IniDocument IniDocument::Parse(std::string_view cp1252_bytes) {
+  IniDocument document;
+  std::vector<std::string> texts = platform::SplitLines(platform::Cp1252ToUtf8(cp1252_bytes));
+  document.lines_.reserve(texts.size());
+  for (std::string& text : texts) document.lines_.push_back(Classify(std::move(text)));
+  return document;
+}
+
+std::string IniDocument::ToBytes() const {
+  std::size_t size = 0;
+  for (const Line& line : lines_) size += line.text.size() + 2;
+  std::string utf8;
+  utf8.reserve(size);
+  for (const Line& line : lines_) {
+    utf8 += line.text;
+    utf8 += "\r\n";
+  }
+  return platform::Utf8ToCp1252(utf8);
+}
+
+std::optional<IniDocument::Span> IniDocument::FindSection(std::string_view section) const {
+  const std::string_view name = TrimBlanks(section);
+  if (name.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != LineKind::kSection || !platform::EqualIgnoringCase(lines_[i].name, name))
+      continue;
+    std::size_t end = i + 1;
+    while (end < lines_.size() && lines_[end].kind != LineKind::kSection) ++end;
+    return Span{i, end};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> IniDocument::FindKey(const Span& span, std::string_view key) const {
+  const std::string_view name = TrimBlanks(key);
+  if (name.empty()) return std::nullopt;
+  for (std::size_t i = span.header + 1; i < span.end; ++i) {
+    if (lines_[i].kind == LineKind::kKey && platform::EqualIgnoringCase(lines_[i].name, name))
+      return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::Value(std::string_view section,
+                                              std::string_view key) const {
+  const auto span = FindSection(section);
+  if (!span) return std::nullopt;
+  const auto index = FindKey(*span, key);
+  if (!index) return std::nullopt;
+  return std::string(Unquote(TrimBlanks(RawValue(lines_[*index].text))));
+}
+
+bool IniDocument::HasSection(std::string_view section) const {
+  return FindSection(section).has_value();
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  for (const Line& line : lines_) {
+    if (line.kind != LineKind::kSection || line.name.empty()) continue;
+    if (seen.insert(platform::FoldCase(line.name)).second) names.push_back(line.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+  std::vector<std::string> names;
+  const auto span = FindSection(section);
+  if (!span) return names;
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    if (lines_[i].kind != LineKind::kKey) continue;
+    if (seen.insert(platform::FoldCase(lines_[i].name)).second) names.push_back(lines_[i].name);
+  }
+  return names;
+}
+
+bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  if (IniEntryError(section, key, value)) return false;
+  const std::string_view section_name = TrimBlanks(section);
+  const std::string_view key_name = TrimBlanks(key);
+
+  const auto span = FindSection(section_name);
+  if (!span) {
+    // A blank line keeps the new section apart from the one above, as people lay these files out.
+    if (!lines_.empty() && lines_.back().kind != LineKind::kBlank) lines_.push_back(Classify({}));
+    lines_.push_back(Classify("[" + std::string(section_name) + "]"));
+    lines_.push_back(Classify(std::string(key_name) + "=" + std::string(value)));
+    return true;
+  }
+
+  if (const auto index = FindKey(*span, key_name)) {
+    const std::string& old_text = lines_[*index].text;
+    const std::string_view old_value = RawValue(old_text);
+    if (TrimBlanks(old_value) == value) return false;
+    // Keep the key as spelt in the file and the blanks the user put after "=".
+    const std::size_t equals = old_text.find('=');
+    std::string text = old_text.substr(0, equals + 1);
+    const std::string_view kept_value = TrimBlanks(old_value);
+    if (!value.empty() && !kept_value.empty()) {
+      text += old_value.substr(0, static_cast<std::size_t>(kept_value.data() - old_value.data()));
+    }
+    text += value;
+    lines_[*index] = Classify(std::move(text));
+    return true;
+  }
+
+  std::size_t insert_at = span->header + 1;
+  for (std::size_t i = span->header + 1; i < span->end; ++i) {
+    if (lines_[i].kind == LineKind::kKey) insert_at = i + 1;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at),
+                Classify(std::string(key_name) + "=" + std::string(value)));
+  return true;
+}
+
+bool IniDocument::RemoveKey(std::string_view section, std::string_view key) {
+  const auto span = FindSection(section);
+  if (!span) return false;
+  const std::string_view key_name = TrimBlanks(key);
+  if (key_name.empty()) return false;
+  std::vector<Line> kept;
+  kept.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const bool inside = i > span->header && i < span->end;
+    if (inside && lines_[i].kind == LineKind::kKey &&
+        platform::EqualIgnoringCase(lines_[i].name, key_name)) {
+      continue;
+    }
+    kept.push_back(std::move(lines_[i]));
+  }
+  const bool changed = kept.size() != lines_.size();
+  lines_ = std::move(kept);
+  return changed;
+}
+
+bool IniDocument::RemoveSection(std::string_view section) {
+  const std::string_view name = TrimBlanks(section);
+  if (name.empty()) return false;
+  std::vector<Line> kept;
+  kept.reserve(lines_.size());
+  bool inside = false;
+  for (Line& line : lines_) {
+    if (line.kind == LineKind::kSection) inside = platform::EqualIgnoringCase(line.name, name);
+    if (!inside) kept.push_back(std::move(line));
+  }
+  const bool changed = kept.size() != lines_.size();
+  lines_ = std::move(kept);
+  return changed;
+}
+
+}  // namespace marvane::settings

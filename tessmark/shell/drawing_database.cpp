@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tessmark/shell/text_table.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -40,7 +42,8 @@ DrawingDatabase::DrawingDatabase() = default;
 
 std::string DrawingDatabase::Text(int number) const {
   if (Texts) return Texts(number);
-  return "#" + std::to_string(number);
+  static const TextTable kBuiltInTexts;
+  return kBuiltInTexts.Text(number);
 }
 
 void DrawingDatabase::Report(const std::string& text, int title_number, MessageIcon icon) {

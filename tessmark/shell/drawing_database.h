@@ -47,6 +47,7 @@ class DrawingDatabase {
   // The rest of the program; set up once by the main window, by tests as they need.
   ElementStoreHooks Hooks;
   ShellMessages* Messages = nullptr;
+  // The numbered texts; the built-in ones when not set.
   ShellTextLookup Texts;
   StoreOptions Options;
 
@@ -84,7 +85,7 @@ class DrawingDatabase {
   // The user's message for a refused zero-length line.
   void WarnZeroLength();
 
-  // A numbered text through Texts.
+  // A numbered text.
   std::string Text(int number) const;
 
  private:

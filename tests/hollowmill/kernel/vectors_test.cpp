@@ -1,0 +1,143 @@
+#include "hollowmill/kernel/vectors.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+constexpr double kPi = std::numbers::pi;
+
+class VectorsTest : public testing::RunTimeTolerances {};
+
+TEST_F(VectorsTest, VectorAngleCoversEveryQuadrantAndAxis) {
+  struct Case {
+    double y;
+    double x;
+    double angle;
+  };
+  const Case cases[] = {
+      {0, 1, 0},
+      {1, 1, kPi / 4},
+      {1, 0, kPi / 2},
+      {1, -1, 3 * kPi / 4},
+      {0, -1, kPi},
+      {-1, -1, 5 * kPi / 4},
+      {-1, 0, 3 * kPi / 2},
+      {-1, 1, 7 * kPi / 4},
+      {0, 0, 0},
+      {-1e-6, 1, 0},       // y below the coincidence tolerance
+      {5e-5, -1, kPi},     // the same on the negative x axis
+      {3, 2e-5, kPi / 2},  // x below the coincidence tolerance
+      {-2e-3, 1, 2 * kPi + std::atan2(-2e-3, 1.0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(NearlyEqual(VectorAngle(c.y, c.x), c.angle, 1e-12))
+        << "VectorAngle(" << c.y << ", " << c.x << ") = " << VectorAngle(c.y, c.x);
+  }
+}
+
+TEST_F(VectorsTest, VectorAngleKeepsATinyNegativeAngle) {
+  // Both components count, but the angle lies within the resolution below zero: it stays negative
+  // rather than jumping to nearly 2 pi.
+  const double angle = VectorAngle(-2e-4, 100.0);
+  EXPECT_LT(angle, 0.0);
+  EXPECT_GT(angle, -GetResolution());
+  EXPECT_TRUE(NearlyEqual(angle, std::atan2(-2e-4, 100.0), 1e-12));
+}
+
+TEST_F(VectorsTest, NormalisationHasLimits) {
+  const double r = GetResolution();
+  const double c = Tolerances().Coincidence();
+  EXPECT_FALSE(VectorNormalize({1e-6, 0}));
+  EXPECT_FALSE(VectorNormalize({r, 0}));
+  ASSERT_TRUE(VectorNormalize({r * (1 + 1e-9), 0}));
+  EXPECT_TRUE(PointNear(*VectorNormalize({0, -2e-5}), {0, -1}));
+  const std::optional<Point2D> huge = VectorNormalize({1e300, 1e300});
+  ASSERT_TRUE(huge);
+  EXPECT_TRUE(PointNear(*huge, {std::sqrt(0.5), std::sqrt(0.5)}, 1e-15));
+
+  EXPECT_FALSE(VectorNormalizeL1({5e-5, 0}));
+  EXPECT_FALSE(VectorNormalizeL1({c, 0}));
+  ASSERT_TRUE(VectorNormalizeL1({3, -1}));
+  EXPECT_TRUE(PointNear(*VectorNormalizeL1({3, -1}), {0.75, -0.25}));
+}
+
+TEST_F(VectorsTest, ParallelTestIsRelativeToTheVectors) {
+  struct Case {
+    Point2D a;
+    Point2D b;
+    bool parallel;
+  };
+  const Case cases[] = {
+      {{1, 0}, {2, 0}, true},
+      {{1, 0}, {-3, 0}, true},  // antiparallel
+      {{1, 0}, {1, 1e-6}, true},
+      {{1, 0}, {1, 1e-4}, false},
+      {{1000, 0}, {1000, 1}, false},
+      {{1000, 0}, {1000, 1e-3}, true},
+      {{0.001, 0}, {0.001, 1e-9}, true},
+      {{0.001, 0}, {0, 0.001}, false},
+      {{0, 0}, {1, 1}, true},  // a zero vector
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VectorsParallel(c.a, c.b), c.parallel)
+        << "(" << c.a.x << ", " << c.a.y << ") and (" << c.b.x << ", " << c.b.y << ")";
+  }
+}
+
+TEST_F(VectorsTest, AnglesBetweenAndOfDirections) {
+  EXPECT_EQ(VectorAngleBetween({2, 3}, {2, 3}), 0.0);
+  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({1, 0}, {0, -1}), 3 * kPi / 2));
+  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({0, 1}, {-1, 0}), kPi / 2));
+  EXPECT_EQ(VectorDirectionAngle({0, 0}), 0.0);
+  EXPECT_TRUE(NearlyEqual(VectorDirectionAngle({0, -2}), 3 * kPi / 2));
+  EXPECT_TRUE(NearlyEqual(VectorSin({1, 0}, {0, 5}), 1.0));
+  EXPECT_TRUE(NearlyEqual(VectorCos({1, 0}, {-5, 0}), -1.0));
+  EXPECT_TRUE(VectorWithinAngle({1, 0}, {0, 1}, {1, 1}));
+  EXPECT_FALSE(VectorWithinAngle({1, 0}, {0, 1}, {-1, 1}));
+  EXPECT_TRUE(VectorWithinAngle({0, 1}, {1, 0}, {1, 1}));  // clockwise pair
+  EXPECT_TRUE(VectorWithinAngle({1, 0}, {2, 0}, {-1, -1}));
+}
+
+TEST_F(VectorsTest, RotationsAndMirrors) {
+  EXPECT_TRUE(PointNear(VectorRotate({1, 0}, kPi / 2), {0, 1}));
+  EXPECT_TRUE(PointNear(PointRotateAbout({2, 1}, {1, 1}, kPi), {0, 1}));
+  EXPECT_TRUE(PointNear(PointRotateAboutCS({2, 1}, {1, 1}, 0, -1), {1, 0}));
+  EXPECT_TRUE(PointNear(PointMirror({3, 2}, {0, 1}, {0, 1}), {3, 0}));
+  EXPECT_TRUE(PointNear(VectorMirror({1, 1}, {1, 0}), {-1, 1}));
+}
+
+TEST_F(VectorsTest, SidesAreasAndProjections) {
+  EXPECT_EQ(TriangleArea2({0, 0}, {1, 0}, {0, 1}), 1.0);
+  EXPECT_EQ(TriangleArea2({0, 0}, {0, 1}, {1, 0}), -1.0);
+  // Right of travel along +x is below the line.
+  EXPECT_EQ(PointSideOfLine({0.5, -1}, {0, 0}, {1, 0}), 1);
+  EXPECT_EQ(PointSideOfLine({0.5, 1}, {0, 0}, {1, 0}), -1);
+  EXPECT_EQ(PointSideOfLine({0.5, 5e-5}, {0, 0}, {1, 0}), 0);
+  EXPECT_TRUE(PointNear(PointOffsetRight({0, 0}, {1, 0}, 2), {0, -2}));
+  Point2D foot;
+  EXPECT_TRUE(NearlyEqual(PointProjectOnLine({0, 0}, {2, 0}, {3, 5}, &foot), 1.5));
+  EXPECT_TRUE(PointNear(foot, {3, 0}));
+  const VectorQuotient q = VectorRatio({1, 1}, {3, 1}, {1, 3});
+  EXPECT_TRUE(NearlyEqual(q.re, 0.0));
+  EXPECT_TRUE(NearlyEqual(q.im, 1.0));
+}
+
+TEST_F(VectorsTest, CoincidenceIsTestedPerCoordinate) {
+  const double c = Tolerances().Coincidence();
+  EXPECT_TRUE(PointsCoincide({1, 1}, {1 + c, 1 - c}));
+  EXPECT_FALSE(PointsCoincide({1, 1}, {1 + 2 * c, 1}));
+  EXPECT_TRUE(PointIsZero({-0.5 * c, 0.5 * c}));
+  EXPECT_EQ(PointDistanceL1({1, 1}, {2, -1}), 3.0);
+  EXPECT_EQ(PointDistance({0, 0}, {3, 4}), 5.0);
+  EXPECT_EQ(PointDistanceSquared({0, 0}, {3, 4}), 25.0);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

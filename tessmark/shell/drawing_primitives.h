@@ -1,0 +1,53 @@
+#pragma once
+// The four primitives through which everything of the drawing is drawn. Each takes drawing
+// coordinates, applies the current view's Y sign, rotation, scale and origin, keeps screen values
+// inside what the window system accepts, leaves out what lies off the window, and draws on the
+// current view's surface or, while a print runs, on the printer. While a backplot plots, lines and
+// arcs of the current element's type 1 and 2 move the tool picture along them step by step.
+
+#include <cstdint>
+
+#include "tessmark/shell/drawing_context.h"
+
+namespace marvane::tessmark {
+
+class DrawingPrimitives {
+ public:
+  explicit DrawingPrimitives(DrawingContext& context) : ctx_(context) {}
+
+  // The line (x1, y1, z1)-(x2, y2, z2). A monochrome printer sets the colour to black.
+  void DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
+                ColourValue& colour);
+  // The arc about (cx, cy) at height z from start to end (degrees): r > 0 counter-clockwise,
+  // r < 0 clockwise with radius |r|, r = 0 nothing.
+  void DrawArc(double cx, double cy, double z, double start, double end, double r,
+               ColourValue& colour);
+  // The point marker: a cross with its centre left open.
+  void DrawPoint(double x, double y, double z, ColourValue& colour);
+  // A temporary mark in a colour index: -1 the pick colour, 0..15 the palette, above 15 black;
+  // the background index 19 becomes 0 (outside an erase), in the caller's variable too.
+  void DrawMarker(double x, double y, double z, std::int16_t& colour_index);
+
+  // Whether a line or an arc call would be drawn step by step now.
+  bool LineStepMode() const { return StepFlags() && ctx_.db.Current.Type == ElementType::kLine; }
+  bool ArcStepMode() const { return StepFlags() && ctx_.db.Current.Type == ElementType::kArc; }
+
+ private:
+  struct Pixel {
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  bool StepFlags() const;
+  bool ThickMarkers() const;
+  bool NearSurface(const Pixel& p) const;
+  // A pixel of the current target at the given pen width, the previous width put back.
+  void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
+  void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
+  // Cuts the line to the circle through the window corners; false when it misses it.
+  bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
+
+  DrawingContext& ctx_;
+};
+
+}  // namespace marvane::tessmark

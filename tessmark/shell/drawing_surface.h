@@ -1,0 +1,120 @@
+#pragma once
+// A picture the drawing is painted on: the main drawing window, the hidden preview and thumbnail
+// pictures and the printer page all offer these operations. Coordinates are whole device units
+// from the top left corner, y downward. The surface keeps what is drawn until it is cleared, and
+// shows it in its window on Refresh.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marvane::tessmark {
+
+// A colour as the drawing stores it: red + 256 × green + 65536 × blue (the same alias as the
+// layer table's).
+using ColourValue = std::int32_t;
+
+constexpr ColourValue MakeRgb(int red, int green, int blue) {
+  return red + 256 * green + 65536 * blue;
+}
+constexpr int RedOf(ColourValue c) {
+  return c & 0xff;
+}
+constexpr int GreenOf(ColourValue c) {
+  return (c >> 8) & 0xff;
+}
+constexpr int BlueOf(ColourValue c) {
+  return (c >> 16) & 0xff;
+}
+
+inline constexpr ColourValue kBlackColour = 0;
+inline constexpr ColourValue kWhiteColour = MakeRgb(255, 255, 255);
+
+enum class PenStyle : std::int16_t { kSolid = 0, kDotted = 2, kDashDot = 3 };
+
+// How a drawn pixel combines with the one below it. Temporary marks use the not-xor pen: drawing
+// the same thing twice gives the picture back.
+enum class RasterMode : std::int16_t {
+  kBlack = 1,         // every drawn pixel black
+  kNotXorPen = 10,    // not (pen xor screen)
+  kCopyPen = 13,      // the pen colour
+  kMergePenNot = 14,  // pen or (not screen)
+};
+
+enum class SurfacePointer : std::int16_t { kDefault, kCrossHair, kHourglass };
+
+// A logical font: the height is negative for a character height in device units (as the drawing
+// code always asks), the escapement is the text direction in tenths of a degree, counter-clockwise.
+struct FontSpec {
+  std::string face = "Arial";
+  int height = 0;
+  int width = 0;
+  int escapement = 0;
+  int weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  int char_set = 1;
+
+  bool operator==(const FontSpec&) const = default;
+};
+
+struct TextExtent {
+  int width = 0;
+  int height = 0;
+};
+
+class DrawingSurface {
+ public:
+  virtual ~DrawingSurface() = default;
+
+  // The drawable size in the surface's units.
+  virtual int InnerWidth() const = 0;
+  virtual int InnerHeight() const = 0;
+
+  virtual void SetPenWidth(int width) = 0;
+  virtual int PenWidth() const = 0;
+  virtual void SetPenStyle(PenStyle style) = 0;
+  virtual PenStyle GetPenStyle() const = 0;
+  virtual void SetRasterMode(RasterMode mode) = 0;
+  virtual RasterMode GetRasterMode() const = 0;
+
+  // Setting the background clears the picture to it.
+  virtual void SetBackground(ColourValue colour) = 0;
+  virtual ColourValue Background() const = 0;
+  virtual ColourValue Foreground() const = 0;
+
+  // One horizontal unit covers this many pixels (pixel aspect correction); 1 by default.
+  virtual void SetHorizontalUnit(double pixels_per_unit) = 0;
+
+  // From the first point up to, not including, the last pixel.
+  virtual void Line(int x1, int y1, int x2, int y2, ColourValue colour) = 0;
+  // A round dot whose diameter is the pen width.
+  virtual void Pixel(int x, int y, ColourValue colour) = 0;
+  // The outline of a circle, for the datum mark and the view gizmo.
+  virtual void Circle(int cx, int cy, int radius, ColourValue colour) = 0;
+
+  // Text with its reference corner (the top left of the first character cell, before the
+  // escapement turns it) at (x, y), in the font last set; the background shows through.
+  virtual void SetFont(const FontSpec& font) = 0;
+  virtual const FontSpec& Font() const = 0;
+  virtual TextExtent MeasureText(std::string_view text) const = 0;
+  virtual void Text(int x, int y, std::string_view text, ColourValue colour) = 0;
+
+  virtual void SetPointer(SurfacePointer pointer) = 0;
+  // Shows the picture in its window.
+  virtual void Refresh() = 0;
+};
+
+// The printer as the drawing code sees it: a surface plus the two facts it asks about the device.
+struct PrinterTarget {
+  DrawingSurface* surface = nullptr;
+  // Colour mode below 2: everything prints black.
+  bool monochrome = false;
+  // Whether the colour mode could be read at all; arcs print black when it could not.
+  bool colour_mode_known = true;
+  double twips_per_pixel_x = 15.0;
+  double twips_per_pixel_y = 15.0;
+};
+
+}  // namespace marvane::tessmark

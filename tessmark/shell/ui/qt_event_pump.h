@@ -1,0 +1,15 @@
+#pragma once
+// The window side of YieldEvents: one turn of the Qt event loop.
+
+#include <QCoreApplication>
+
+#include "tessmark/shell/event_yield.h"
+
+namespace marvane::tessmark {
+
+class QtEventPump : public EventPump {
+ public:
+  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+};
+
+}  // namespace marvane::tessmark

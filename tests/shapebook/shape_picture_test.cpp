@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shapebook/shape_picture.h"
+
+namespace marvane::shapebook {
+namespace {
+
+double SignedArea(const PictureLoop& loop) {
+  double area = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const auto& a = loop[i];
+    const auto& b = loop[(i + 1) % loop.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  return area / 2;
+}
+
+// Whether two segments cross at a point inside both (touching ends do not count).
+bool SegmentsCross(PicturePoint a, PicturePoint b, PicturePoint c, PicturePoint d) {
+  auto side = [](PicturePoint p, PicturePoint q, PicturePoint r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  const double eps = 1e-9;
+  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
+         ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+}
+
+TEST(ShapePicture, EveryShapeHasAnOutlineAndOneMarkPerDimensionRow) {
+  for (const ShapeDefinition& shape : ShapeDefinitions()) {
+    const auto picture = DrawShapePicture(shape.code);
+    ASSERT_TRUE(picture) << shape.code;
+    ASSERT_FALSE(picture->loops.empty()) << shape.code;
+    EXPECT_EQ(static_cast<int>(picture->marks.size()), shape.rows - 2) << shape.code;
+    for (int row = 2; row < shape.rows; ++row) EXPECT_NE(MarkForRow(*picture, row), nullptr);
+    EXPECT_EQ(MarkForRow(*picture, 0), nullptr);
+    EXPECT_EQ(MarkForRow(*picture, shape.rows), nullptr);
+
+    const PictureBounds b = BoundsOf(*picture);
+    EXPECT_TRUE(std::isfinite(b.min_x) && std::isfinite(b.max_y)) << shape.code;
+    EXPECT_GT(b.max_x - b.min_x, 20) << shape.code;
+    EXPECT_GT(b.max_y - b.min_y, 20) << shape.code;
+  }
+  EXPECT_FALSE(DrawShapePicture(0));
+  EXPECT_FALSE(DrawShapePicture(906));
+}
+
+TEST(ShapePicture, OutlinesAreSimpleCounterClockwiseLoops) {
+  for (const ShapeDefinition& shape : ShapeDefinitions()) {
+    const auto picture = DrawShapePicture(shape.code);
+    const PictureLoop& loop = picture->loops.front();
+    EXPECT_GT(SignedArea(loop), 100) << shape.code << " area " << SignedArea(loop);
+    const std::size_t n = loop.size();
+    bool crossed = false;
+    for (std::size_t i = 0; i < n && !crossed; ++i) {
+      for (std::size_t j = i + 2; j < n && !crossed; ++j) {
+        if (i == 0 && j == n - 1) continue;
+        crossed = SegmentsCross(loop[i], loop[i + 1], loop[j], loop[(j + 1) % n]);
+      }
+    }
+    EXPECT_FALSE(crossed) << shape.code;
+  }
+}
+
+TEST(ShapePicture, TurnedVariantsPointTheirOwnWay) {
+  // The small end of 701 to 704 lies towards +X, -Y, -X and +Y of the datum.
+  const PicturePoint expected[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+  for (int n = 1; n <= 4; ++n) {
+    const auto picture = DrawShapePicture(static_cast<ShapeCode>(700 + n));
+    const DimensionMark& between = picture->marks[0];
+    const double dx = between.to.x - between.from.x, dy = between.to.y - between.from.y;
+    EXPECT_NEAR(dx / std::hypot(dx, dy), expected[n - 1].x, 1e-9) << n;
+    EXPECT_NEAR(dy / std::hypot(dx, dy), expected[n - 1].y, 1e-9) << n;
+  }
+}
+
+}  // namespace
+}  // namespace marvane::shapebook

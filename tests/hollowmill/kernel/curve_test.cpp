@@ -1,0 +1,274 @@
+#include "hollowmill/kernel/curve.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <numbers>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+
+class CurveTest : public testing::RunTimeTolerances {};
+
+TEST_F(CurveTest, LineConstructorSetsRangeSpansAndBox) {
+  CurvePtr line = CurveNewLine({0, 0}, {3, 4});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(CurveKindOf(*line), CurveKind::kLine);
+  EXPECT_EQ(line->start, (CurveParam{0, 1}));
+  EXPECT_EQ(line->end, (CurveParam{1, 2}));
+  EXPECT_EQ(line->box, (Box2D{0, 0, 3, 4}));
+  EXPECT_EQ(CurveLength(*line), 5.0);
+}
+
+TEST_F(CurveTest, LineFromAnAngleIsAsLongAsTheCoincidenceRatio) {
+  CurvePtr line = CurveNewLineAngle({1, 1}, std::numbers::pi / 2);
+  Point2D end;
+  ASSERT_TRUE(CurveEndPoint(*line, end));
+  EXPECT_TRUE(PointNear(end, {1, 11}, 1e-9));
+  CurvePtr dir = CurveNewLineDir({1, 1}, {2, 0});
+  ASSERT_TRUE(CurveEndPoint(*dir, end));
+  EXPECT_EQ(end, (Point2D{3, 1}));
+}
+
+TEST_F(CurveTest, PartOfALineHasPartOfItsLengthAndBox) {
+  CurvePtr line = CurveNewLine({0, 0}, {4, 2});
+  ASSERT_TRUE(CurveSetRangeT(*line, 0.25, 0.75));
+  EXPECT_TRUE(NearlyEqual(CurveLength(*line), 0.5 * std::hypot(4, 2)));
+  EXPECT_EQ(line->box, (Box2D{1, 0.5, 3, 1.5}));
+  EXPECT_EQ(line->start.span, 1);
+  EXPECT_EQ(line->end.span, 1);
+  Point2D start, end, mid;
+  ASSERT_TRUE(CurveStartPoint(*line, start));
+  ASSERT_TRUE(CurveEndPoint(*line, end));
+  ASSERT_TRUE(CurveMidPoint(*line, mid));
+  EXPECT_EQ(start, (Point2D{1, 0.5}));
+  EXPECT_EQ(end, (Point2D{3, 1.5}));
+  EXPECT_EQ(mid, (Point2D{2, 1}));
+}
+
+TEST_F(CurveTest, ParamNormalizeByKind) {
+  CurvePtr line = CurveNewLine({0, 0}, {1, 0});
+  CurveParam p{0.3, 7};
+  ParamNormalize(*line, p);
+  EXPECT_EQ(p.span, 1);
+  CurvePtr point = CurveNewPoint({1, 1}, {1, 0}, {0, 1});
+  CurveParam q{1.0, 5};
+  ParamNormalize(*point, q);
+  EXPECT_EQ(q.span, 5);
+  EXPECT_EQ(CurveMidParam(*line), (CurveParam{0.5, 1}));
+}
+
+TEST_F(CurveTest, ClosureOfLinesAndPoints) {
+  CurvePtr line = CurveNewLine({0, 0}, {1, 0});
+  EXPECT_FALSE(CurveIsClosed(*line));
+  CurveSetRangeT(*line, 0.4, 0.4 + 5e-6);
+  EXPECT_TRUE(CurveIsClosed(*line));  // no extent counts as closed
+  CurvePtr point = CurveNewPoint({1, 1}, {1, 0}, {0, 1});
+  EXPECT_FALSE(CurveIsClosed(*point));
+  EXPECT_FALSE(CurveIsClosed(*CurveNew()));
+}
+
+TEST_F(CurveTest, CopyBetweenRefusesATooShortRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {10, 0});
+  const CurveParam a{0.5, 1};
+  const CurveParam b{0.5 + 5e-5, 1};
+  EXPECT_FALSE(CurveCopyBetween(*line, &a, &b));
+  const CurveParam c{0.8, 1};
+  CurvePtr part = CurveCopyBetween(*line, &a, &c);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->start, a);
+  EXPECT_EQ(part->end, c);
+  EXPECT_EQ(part->box, (Box2D{5, 0, 8, 0}));
+  CurvePtr tail = CurveCopyBetween(*line, &a, nullptr);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->end, line->end);
+  EXPECT_EQ(line->start, (CurveParam{0, 1}));  // the original keeps its range
+}
+
+TEST_F(CurveTest, CheckedSettersRefuseAnInvertedRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {10, 0});
+  CurveSetRangeT(*line, 0.2, 0.6);
+  const Box2D box = line->box;
+  EXPECT_FALSE(CurveSetStartChecked(*line, {0.7, 1}));
+  EXPECT_FALSE(CurveSetEndChecked(*line, {0.1, 1}));
+  EXPECT_FALSE(CurveSetRangeT(*line, 0.9, 0.1));
+  const CurveParam s{0.9, 1};
+  const CurveParam e{0.1, 1};
+  EXPECT_FALSE(CurveSetRange(*line, &s, &e));
+  EXPECT_EQ(line->start.t, 0.2);
+  EXPECT_EQ(line->end.t, 0.6);
+  EXPECT_EQ(line->box, box);
+  EXPECT_TRUE(CurveSetStartChecked(*line, {0.6, 1}));
+  EXPECT_EQ(line->box, (Box2D{6, 0, 6, 0}));
+  EXPECT_FALSE(CurveCopyWithRangeT(*line, 0.9, 0.1));
+  EXPECT_TRUE(CurveCopyWithRangeT(*line, 0.1, 0.9));
+}
+
+TEST_F(CurveTest, CopyOfAPointCurveIsIndependent) {
+  CurvePtr point = CurveNewPoint({1, 2}, {1, 0}, {0, 1});
+  CurvePtr copy = CurveCopy(*point);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(CurveKindOf(*copy), CurveKind::kPointWithTangents);
+  std::get<PointWithTangents>(copy->geometry).point = {9, 9};
+  EXPECT_EQ(std::get<PointWithTangents>(point->geometry).point, (Point2D{1, 2}));
+  EXPECT_EQ(copy->start, point->start);
+  EXPECT_EQ(copy->end, point->end);
+  EXPECT_EQ(copy->box, point->box);
+}
+
+TEST_F(CurveTest, CopyOfACurveWithoutGeometryFails) {
+  const int live = CurvePool().LiveCount();
+  CurvePtr empty = CurveNew();
+  EXPECT_FALSE(CurveCopy(*empty));
+  EXPECT_EQ(CurvePool().LiveCount(), live + 1);
+  Point2D p;
+  EXPECT_FALSE(CurvePointAt(*empty, {0, 0}, p));
+  EXPECT_EQ(CurveLength(*empty), 0.0);
+}
+
+TEST_F(CurveTest, OffsetPointLiesRightOfTravel) {
+  CurvePtr line = CurveNewLine({0, 0}, {1, 0});
+  Point2D p;
+  ASSERT_TRUE(CurveOffsetPoint(*line, {0.5, 1}, 1, p));
+  EXPECT_TRUE(PointNear(p, {0.5, -1}));
+  std::array<Point2D, 3> derivs;
+  ASSERT_TRUE(CurveOffsetEvaluate(*line, {0.5, 1}, 2, -1, derivs));
+  EXPECT_TRUE(PointNear(derivs[0], {0.5, 1}));
+  EXPECT_TRUE(PointNear(derivs[1], {1, 0}));
+  EXPECT_TRUE(PointNear(derivs[2], {0, 0}));
+}
+
+TEST_F(CurveTest, DegenerateLineHasNoOffset) {
+  CurvePtr dot = CurveNewLine({1, 1}, {1 + 5e-6, 1});
+  Point2D p{7, 7};
+  EXPECT_FALSE(CurveOffsetPoint(*dot, {0.5, 1}, 1, p));
+}
+
+TEST_F(CurveTest, PointCurveAnswersOnlyAtItsEnds) {
+  CurvePtr point = CurveNewPoint({1, 2}, {1, 0}, {0, 1});
+  std::array<Point2D, 3> derivs;
+  derivs.fill({9, 9});
+  EXPECT_FALSE(CurveEvaluate(*point, {0.5, 0}, 1, derivs));
+  EXPECT_EQ(derivs[0], (Point2D{1, 2}));  // the point is written all the same
+  ASSERT_TRUE(CurveEvaluate(*point, {1, 0}, 2, derivs));
+  EXPECT_EQ(derivs[1], (Point2D{0, 1}));
+  EXPECT_EQ(derivs[2], (Point2D{}));
+  Point2D tangent;
+  ASSERT_TRUE(CurveStartTangent(*point, tangent));
+  EXPECT_EQ(tangent, (Point2D{1, 0}));
+  EXPECT_FALSE(CurveTangentAt(*point, {0.5, 0}, tangent));
+  EXPECT_TRUE(NearlyEqual(CurveEndAngle(*point), std::numbers::pi / 2));
+  EXPECT_EQ(CurveDirectionAngleAt(*point, {0.5, 0}), 0.0);
+  EXPECT_EQ(CurveLength(*point), 0.0);
+  Point2D p;
+  EXPECT_FALSE(CurveOffsetPoint(*point, {0.5, 0}, 1, p));
+  EXPECT_FALSE(CurveClosestPoint(*point, {1, 2}, 1, nullptr, nullptr));
+}
+
+TEST_F(CurveTest, ClosestPointOfALineInsideItsRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {10, 0});
+  CurveSetRangeT(*line, 0.2, 0.6);
+  CurveParam param;
+  double distance = 0;
+  ASSERT_TRUE(CurveClosestPoint(*line, {3, 0.05}, 0.1, &param, &distance));
+  EXPECT_TRUE(NearlyEqual(param.t, 0.3));
+  EXPECT_EQ(param.span, 1);
+  EXPECT_TRUE(NearlyEqual(distance, 0.05));
+  EXPECT_FALSE(CurveClosestPoint(*line, {8, 0}, 0.1, &param, &distance));
+}
+
+TEST_F(CurveTest, MidTangentFollowsTheEdgeDirection) {
+  CurvePtr line = CurveNewLine({0, 0}, {2, 2});
+  Point2D point, tangent;
+  ASSERT_TRUE(CurveMidPointTangent(*line, -1, point, tangent));
+  EXPECT_EQ(point, (Point2D{1, 1}));
+  EXPECT_EQ(tangent, (Point2D{-2, -2}));
+  ASSERT_TRUE(CurveMidPointTangent(*line, 1, point, tangent));
+  EXPECT_EQ(tangent, (Point2D{2, 2}));
+  EXPECT_TRUE(NearlyEqual(CurveStartAngle(*line), std::numbers::pi / 4));
+}
+
+TEST_F(CurveTest, ReversingALineMapsItsRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {4, 0});
+  CurveSetRangeT(*line, 0.25, 0.5);
+  const Box2D box = line->box;
+  CurveReverse(*line);
+  EXPECT_EQ(std::get<LineSegment>(line->geometry), (LineSegment{{4, 0}, {0, 0}}));
+  EXPECT_EQ(line->start.t, 0.5);
+  EXPECT_EQ(line->end.t, 0.75);
+  Point2D start;
+  ASSERT_TRUE(CurveStartPoint(*line, start));
+  EXPECT_EQ(start, (Point2D{2, 0}));
+  EXPECT_EQ(line->box, box);
+}
+
+TEST_F(CurveTest, ChordOverTheRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {4, 0});
+  CurveSetRangeT(*line, 0.25, 0.5);
+  Point2D p0, p1;
+  double bulge = 3;
+  ASSERT_TRUE(CurveChord(*line, p0, p1, bulge));
+  EXPECT_EQ(p0, (Point2D{1, 0}));
+  EXPECT_EQ(p1, (Point2D{2, 0}));
+  EXPECT_EQ(bulge, 0.0);
+  CurvePtr point = CurveNewPoint({1, 1}, {1, 0}, {0, 1});
+  EXPECT_FALSE(CurveChord(*point, p0, p1, bulge));
+}
+
+TEST_F(CurveTest, SampleAtEqualSteps) {
+  CurvePtr line = CurveNewLine({0, 0}, {4, 0});
+  std::array<Point2D, 5> points;
+  Point2D t0, t1;
+  EXPECT_FALSE(CurveSample(*line, nullptr, nullptr, 1, points, t0, t1));
+  ASSERT_TRUE(CurveSample(*line, nullptr, nullptr, 5, points, t0, t1));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_TRUE(PointNear(points[i], {static_cast<double>(i), 0}));
+  }
+  EXPECT_EQ(t0, (Point2D{4, 0}));
+  const CurveParam from{0.5, 1};
+  ASSERT_TRUE(CurveSample(*line, &from, nullptr, 2, points, t0, t1));
+  EXPECT_EQ(points[0], (Point2D{2, 0}));
+  EXPECT_EQ(points[1], (Point2D{4, 0}));
+}
+
+TEST_F(CurveTest, ParameterLocationAroundTheRange) {
+  CurvePtr line = CurveNewLine({0, 0}, {4, 0});
+  CurveSetRangeT(*line, 0.25, 0.5);
+  const double r = GetResolution();
+  EXPECT_EQ(CurveParamLocate(*line, 0.25 - r), -1);
+  EXPECT_EQ(CurveParamLocate(*line, 0.25 - 0.5 * r), 0);
+  EXPECT_EQ(CurveParamLocate(*line, 0.5 + 0.5 * r), 0);
+  EXPECT_EQ(CurveParamLocate(*line, 0.5 + r), 1);
+  EXPECT_TRUE(CurveParamInRange(*line, 0.3));
+  EXPECT_FALSE(CurveParamInRangeAt(*line, {0.7, 1}));
+  EXPECT_EQ(CurveParamLocateAt(*line, {0.1, 1}), -1);
+}
+
+TEST_F(CurveTest, ListsOfCurvesDoNotOwnThem) {
+  const int live = CurvePool().LiveCount();
+  List<Curve> curves;
+  Box2D box;
+  EXPECT_FALSE(CurveListBox(curves, box));
+  ListAppend(curves, CurveNewLine({0, 0}, {1, 1}).release());
+  ListAppend(curves, CurveNewLine({3, -1}, {2, 0}).release());
+  ListAppend(curves, CurveNewPoint({-1, 5}, {1, 0}, {0, 1}).release());
+  ASSERT_TRUE(CurveListBox(curves, box));
+  EXPECT_EQ(box, (Box2D{-1, -1, 3, 5}));
+  Box2D grown{0, 0, 0, 10};
+  CurveListAddBoxes(curves, grown);
+  EXPECT_EQ(grown, (Box2D{-1, -1, 3, 10}));
+  List<Curve> view = ListCopy(curves);
+  EXPECT_EQ(CurvePool().LiveCount(), live + 3);
+  ListFreeWith(std::move(curves), CurveFree);
+  EXPECT_EQ(CurvePool().LiveCount(), live);
+  EXPECT_EQ(view.count(), 3);  // the other list still holds its (now stale) pointers
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

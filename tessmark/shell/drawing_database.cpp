@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "tessmark/shell/text_table.h"
 
@@ -140,7 +141,13 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
       if (Hooks.SetAbortFlag) Hooks.SetAbortFlag();
       return false;
     }
-    Store.Grow();
+    try {
+      Store.Grow();
+    } catch (const std::bad_alloc&) {
+      ReportFailure("Out of memory while growing the element store",
+                    StoreTextNumbers::kSaveElemError);
+      return false;
+    }
     if (index > Store.Allocated()) {
       ReportFailure("Element " + std::to_string(index) + " lies beyond the store (0 to " +
                         std::to_string(Store.Allocated()) + ")",

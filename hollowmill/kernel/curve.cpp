@@ -27,6 +27,10 @@ ObjectPool<Curve>& CurvePool() {
   return pool;
 }
 
+void CurvePoolSetSize(std::int32_t slots) {
+  CurvePool().SetSize(slots);
+}
+
 void CurveFree(Curve* curve) {
   CurvePool().Free(curve);
 }

@@ -54,6 +54,8 @@ struct CurveReturn {
 using CurvePtr = std::unique_ptr<Curve, CurveReturn>;
 
 ObjectPool<Curve>& CurvePool();
+// The number of returned curve records the pool keeps for reuse (none unless set).
+void CurvePoolSetSize(std::int32_t slots);
 // An empty record from the pool; null when memory runs out.
 CurvePtr CurveAlloc();
 // A curve without geometry, for the constructors to fill.

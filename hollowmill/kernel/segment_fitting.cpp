@@ -49,7 +49,8 @@ bool SegmentsJoin(LineSegment& first, double a, double b, LineSegment& second, d
       // lengths.
       const double l1 = PointDistance(s1, e1);
       const double l2 = PointDistance(s2, e2);
-      const double f = l1 / (l1 + l2);
+      // Two ranges of no length meet halfway rather than at a point of 0 / 0.
+      const double f = l1 + l2 > 0.0 ? l1 / (l1 + l2) : 0.5;
       corner = (1.0 - f) * s1 + f * e2;
     }
   }

@@ -253,6 +253,16 @@ TEST_F(LineSegmentTest, JoinWorksOnPartsAndKeepsTheirRanges) {
   EXPECT_TRUE(PointNear(SegmentPointAt(second, 0), {3, 2}));
 }
 
+TEST_F(LineSegmentTest, JoinOfTwoDegenerateSegmentsMeetsHalfway) {
+  LineSegment first{{1, 1}, {1, 1}};
+  LineSegment second{{3, 1}, {3, 1}};
+  SegmentsJoin(first, 0, 1, second, 0, 1);
+  EXPECT_TRUE(PointNear(SegmentPointAt(first, 1), {2, 1}));
+  EXPECT_TRUE(PointNear(SegmentPointAt(second, 0), {2, 1}));
+  EXPECT_TRUE(PointNear(first.start, {1, 1}));
+  EXPECT_TRUE(PointNear(second.end, {3, 1}));
+}
+
 TEST_F(LineSegmentTest, WalkingAndSteppingAlong) {
   const LineSegment s{{0, 0}, {10, 0}};
   EXPECT_EQ(SegmentParamAtDistance(s, 0.5, 2, 1), 0.7);

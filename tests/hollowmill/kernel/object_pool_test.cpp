@@ -69,5 +69,19 @@ TEST(ObjectPoolTest, ACurveGoesBackToItsPool) {
   EXPECT_FALSE(CurvePool().HasCache());
 }
 
+TEST(ObjectPoolTest, ACachedCurveComesBackWithoutGeometry) {
+  CurvePoolSetSize(4);
+  {
+    CurvePtr keep = CurveNewLine({0, 0}, {1, 0});
+    Curve* first = CurveNewLine({2, 2}, {3, 3}).release();
+    CurveFree(first);
+    CurvePtr reused = CurveAlloc();
+    EXPECT_EQ(reused.get(), first);
+    EXPECT_EQ(CurveKindOf(*reused), CurveKind::kNone);
+  }
+  CurvePoolSetSize(0);
+  EXPECT_FALSE(CurvePool().HasCache());
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

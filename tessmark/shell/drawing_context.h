@@ -66,6 +66,8 @@ struct RenderState {
   PenStyle DefaultPenStyle = PenStyle::kSolid;
   // The z that tool-path elements take into the view rotation.
   double WorkZ = 0.0;
+  // What an index with no colour of its own is drawn in: the colour resolved last.
+  ColourValue LastColour = kBlackColour;
   // Set while File Open or Import reads a file: RefreshView does nothing.
   bool NoRefresh = false;
   // Set while a thumbnail picture is drawn for saving: chains and groups draw in their own colour.

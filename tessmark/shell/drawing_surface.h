@@ -115,6 +115,10 @@ struct PrinterTarget {
   bool colour_mode_known = true;
   double twips_per_pixel_x = 15.0;
   double twips_per_pixel_y = 15.0;
+  // The printer's device in pixels, on which texts are written; the surface itself when not set.
+  DrawingSurface* device = nullptr;
+
+  DrawingSurface* TextDevice() const { return device != nullptr ? device : surface; }
 };
 
 }  // namespace marvane::tessmark

@@ -1,0 +1,73 @@
+#pragma once
+// Dimensions drawn in the view: linear dimensions with extension lines, arrowheads and the
+// measured value; radius, diameter and length leaders; and angles along an arc. The value is
+// written with the dimension text style (font, height, decimal places).
+
+#include <cstdint>
+#include <string>
+
+#include "tessmark/shell/drawing_context.h"
+#include "tessmark/shell/drawing_primitives.h"
+#include "tessmark/shell/text_render.h"
+
+namespace marvane::tessmark {
+
+// D(6) of an angular dimension.
+inline constexpr double kAngularDimensionMark = 98765.56789;
+
+// Texts of the dimension prompts.
+inline constexpr int kPositionNotValidText = 752;
+inline constexpr char kScaleOutOfRangeSuffix[] = " - Scale out of range: Try Zoom Half";
+// Above this main-view scale dimensions are not drawn on the screen.
+inline constexpr double kLargestDimensionScale = 2400.0;
+
+class DimensionRenderer {
+ public:
+  DimensionRenderer(DrawingContext& context, DrawingPrimitives& primitives, TextRenderer& text)
+      : ctx_(context), primitives_(primitives), text_(text) {}
+
+  // Draws a dimension from its six values and colour index (by reference: a linear dimension
+  // moves the text point along the dimension line to its middle, and a second-form code loses its
+  // 1000). The current element's type tells the second forms apart (5 radius or diameter, 6 a
+  // length along a line).
+  void DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
+                     std::int16_t& c);
+
+ private:
+  struct Metrics {
+    double th = 0.0;  // pixel height of "R" in the dimension font
+    double hh = 0.0;  // half of it, rounded
+    std::string pattern;
+  };
+  struct Anchor {
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  // Each form draws its lines and text and gives back the point that widens the extents; false
+  // when the text point fits no form.
+  bool DrawLinear(double x1, double y1, double a, double b, double& tx, double& ty,
+                  const Metrics& m, ColourValue& colour, Anchor& reference);
+  void DrawLeader(double x1, double y1, double a, double b, double tx, double ty, const Metrics& m,
+                  ColourValue& colour);
+  void DrawAngular(double x1, double y1, double a, double b, double rho, const Metrics& m,
+                   ColourValue& colour, Anchor& reference);
+
+  // Two legs from a tip at angle phi ± beta, length v / 0.93, in drawing units.
+  void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
+                 ColourValue& colour);
+  TextExtent Measure(const std::string& text, int escapement) const;
+  // Writes the text with its reference corner at (x, y) pixels.
+  void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
+  double ScreenX(double x) const;
+  double ScreenY(double y) const;  // y with the Y sign applied here
+  double WorldX(double sx) const;
+  double WorldY(double sy) const;
+  void Prompt(const std::string& text);
+
+  DrawingContext& ctx_;
+  DrawingPrimitives& primitives_;
+  TextRenderer& text_;
+};
+
+}  // namespace marvane::tessmark

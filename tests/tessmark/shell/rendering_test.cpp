@@ -207,7 +207,9 @@ TEST_F(ElementRenderingTest, ToolPathLinesAreWideStrokesOnlyWithAPositiveWidthOr
       EXPECT_EQ(widest, std::max(1, c.stroke_width)) << c.group << " " << c.aspect;
     }
     // An outline has two caps of several chords and two side lines.
-    if (c.outline) EXPECT_GT(arcs_and_lines, 4);
+    if (c.outline) {
+      EXPECT_GT(arcs_and_lines, 4);
+    }
   }
 }
 
@@ -239,7 +241,9 @@ TEST_F(ElementRenderingTest, ASplineIsRegeneratedOnceWhenItsLastControlPointIsDr
       db.Current.SplineParam = 4;
       std::int16_t colour = 3;
       engine.Elements.DrawElement(colour);
-      if (k < 3) EXPECT_TRUE(links.open_splines.empty() && links.closed_splines.empty());
+      if (k < 3) {
+        EXPECT_TRUE(links.open_splines.empty() && links.closed_splines.empty());
+      }
     }
     const std::string k = kind;
     if (k == "BSPLIN" || k == "TSPLIN") {
@@ -372,8 +376,12 @@ TEST_F(RedrawTest, PlainGeometryThenChainsAndGroupsThenAnnotation) {
   EXPECT_EQ((std::vector<int>(line_rows.begin(), line_rows.begin() + 4)),
             (std::vector<int>{280, 260, 290, 270}));
   for (const RecordedOp& op : lines) {
-    if (op.y1 == 290 && op.y2 == 290) EXPECT_EQ(op.colour, db.Colours.Value(ColourIndex::kChain));
-    if (op.y1 == 270 && op.y2 == 270) EXPECT_EQ(op.colour, db.Colours.Value(ColourIndex::kGroup));
+    if (op.y1 == 290 && op.y2 == 290) {
+      EXPECT_EQ(op.colour, db.Colours.Value(ColourIndex::kChain));
+    }
+    if (op.y1 == 270 && op.y2 == 270) {
+      EXPECT_EQ(op.colour, db.Colours.Value(ColourIndex::kGroup));
+    }
   }
   // Pass 3 draws the dimension and the text after every line of the earlier passes.
   const auto& ops = surface.Ops();

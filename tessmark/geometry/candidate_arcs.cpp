@@ -1,0 +1,110 @@
+#include "tessmark/geometry/candidate_arcs.h"
+
+#include <utility>
+
+#include "platform/helper_routines.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr int kCentrePlaces = 5;
+
+bool SameCentre(double a, double b) {
+  return platform::PBROUND(a - b, kCentrePlaces) == 0;
+}
+
+bool CentreAlreadyPlaced(const ConstructionContext& context, double cx, double cy) {
+  const ElementStore& store = context.Db.Store;
+  for (int slot = CandidateSlots::kFirstSlot; slot <= context.CandidateCount + 1; ++slot) {
+    const ElementRecord& record = store[slot];
+    if (SameCentre(record.D[1], cx) && SameCentre(record.D[2], cy)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AddCandidateArc(ConstructionContext& context, double cx, double cy, double radius,
+                     double start, double end) {
+  if (end < start) std::swap(start, end);
+  if (end - start > 180) {
+    end -= 360;
+    if (end < start) std::swap(start, end);
+  }
+  if (context.ArcOver180) std::swap(start, end);
+
+  const int command = context.CommandCode();
+  const bool final_arc = command == ConstructionCommand::kCircleThreePoints;
+  if (!final_arc) {
+    if (command != ConstructionCommand::kCircleTwoPoints && CentreAlreadyPlaced(context, cx, cy)) {
+      return false;
+    }
+    // With the count parked, a tenth candidate would land on the drawing's first element.
+    const ElementStore& store = context.Db.Store;
+    if (store.SavedCount > ElementStore::kEmptyCount && store.Count >= CandidateSlots::kLastSlot) {
+      return false;
+    }
+  }
+
+  DrawingDatabase& db = context.Db;
+  if (!db.NextElementIndex()) return false;
+  ++context.CandidateCount;
+  CurrentElement& arc = db.Current;
+  arc.Type = ElementType::kArc;
+  arc.D[1] = cx;
+  arc.D[2] = cy;
+  arc.D[3] = context.CurrentZLevel != 0 ? context.CurrentZLevel : context.Pen.Z;
+  arc.D[4] = radius < 0 ? -radius : radius;
+  arc.D[5] = start;
+  arc.D[6] = end;
+  db.NormaliseArc();
+  arc.Colour = db.Layers.CurrentColour;
+  arc.Group = 0;
+  arc.Attribute = 0.0;
+
+  if (final_arc) {
+    arc.Layer = db.Layers.CurrentLayer;
+    if (!db.SaveElem(db.Store.Count)) return false;
+    ++db.Counters.Circles;
+    db.Counters.EndPoints += 2;
+    context.View->DrawElement(arc, arc.Colour);
+    if (db.Hooks.UpdateMenusByCounts) db.Hooks.UpdateMenusByCounts();
+    return true;
+  }
+  arc.Layer = CandidateSlots::kLayer;
+  if (!db.SaveElem(db.Store.Count)) return false;
+  context.View->HighlightElement(arc);
+  return true;
+}
+
+bool AcceptCandidate(ConstructionContext& context, std::int32_t slot) {
+  DrawingDatabase& db = context.Db;
+  if (slot < CandidateSlots::kFirstSlot || slot > context.CandidateCount + 1 ||
+      slot > CandidateSlots::kLastSlot) {
+    context.View->ErrorBeep();
+    return false;
+  }
+  const ElementRecord chosen = db.Store[slot];
+  ClearPicks(context);
+  ClearTempElements(context);
+  context.CandidatePickMode = false;
+  context.CandidatesShown = false;
+  context.CandidateCount = 0;
+  RestoreElementCount(db);
+  db.AddArc(chosen.D[1], chosen.D[2], chosen.D[3], chosen.D[4], chosen.D[5], chosen.D[6]);
+  return true;
+}
+
+void ClearTempElements(ConstructionContext& context) {
+  DrawingDatabase& db = context.Db;
+  for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) {
+    if (!db.LoadElem(slot)) continue;
+    if (db.Current.Type < 0) continue;
+    context.View->HighlightElement(db.Current);
+    db.Current.Type = ElementType::kFreeSlot;
+    db.SaveElem(slot);
+  }
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,131 @@
+#pragma once
+// The shared state of constructions in the drawing window: the drawing database, the tolerance,
+// the state of the last construction step, the candidate slots, the two picks and the drawing
+// toggles. The window implements ConstructionView; tests record through it.
+
+#include <cstdint>
+#include <string>
+
+#include "tessmark/geometry/construction_state.h"
+#include "tessmark/geometry/construction_tolerance.h"
+#include "tessmark/shell/drawing_database.h"
+
+namespace marvane::tessmark {
+
+// What constructions need of the drawing window. Every method does nothing unless overridden.
+class ConstructionView {
+ public:
+  virtual ~ConstructionView() = default;
+  virtual void ShowPrompt(const std::string& /*text*/) {}
+  virtual void ErrorBeep() {}
+  virtual void ShowMessage(const std::string& /*text*/, const std::string& /*title*/,
+                           MessageIcon /*icon*/) {}
+  // Drawing of an element held in a work record (not necessarily the store's current element).
+  virtual void EraseElement(const CurrentElement& /*element*/) {}
+  // Not-xor drawing: a second call removes the highlight again.
+  virtual void HighlightElement(const CurrentElement& /*element*/) {}
+  virtual void DrawElement(const CurrentElement& /*element*/, std::int16_t /*colour*/) {}
+  virtual void DrawMarker(double /*x*/, double /*y*/, std::int16_t /*colour*/) {}
+  // A pause that keeps the window alive.
+  virtual void WaitSeconds(double /*seconds*/) {}
+  virtual void FocusDrawingWindow() {}
+};
+
+// Command codes the constructions look at.
+struct ConstructionCommand {
+  static constexpr int kCircleByCentre = 5302;
+  static constexpr int kCircleTwoPoints = 5303;
+  static constexpr int kCircleThreePoints = 5304;
+  static constexpr int kCirclePointArc = 5305;
+  static constexpr int kCircleTwoArcs = 5306;
+  static constexpr int kCircleTwoLines = 5307;
+  static constexpr int kCircleLineArc = 5308;
+  static constexpr int kCircleLinePoint = 5309;
+  static constexpr int kTrimOrExtend = 5401;
+  static constexpr int kBreakAtPoint = 5402;
+  static constexpr int kBreakAtMiddle = 5403;
+};
+
+// The copy of the pick state taken at a pick: the picked element's start and other end, and the
+// pick point on it.
+struct PickSet {
+  double StartX = 0, StartY = 0, StartZ = 0;
+  double EndX = 0, EndY = 0, EndZ = 0;
+  double PickX = 0, PickY = 0;
+};
+
+struct DrawingPoint3 {
+  double X = 0, Y = 0, Z = 0;
+};
+
+struct ConstructionContext {
+  explicit ConstructionContext(DrawingDatabase& database, ConstructionView* view = nullptr)
+      : Db(database), View(view != nullptr ? view : &quiet_view_) {}
+  ConstructionContext(const ConstructionContext&) = delete;
+  ConstructionContext& operator=(const ConstructionContext&) = delete;
+
+  DrawingDatabase& Db;
+  ConstructionView* View;
+  ConstructionTolerance Tolerance;
+  ConstructionState State = ConstructionErrorCode::kNone;
+
+  // The command in progress (nCommand), as the drawing database sees it.
+  int CommandCode() const { return Db.Hooks.CommandCode ? Db.Hooks.CommandCode() : 0; }
+  // The pick step of the command (nSelect).
+  std::int16_t PickStep = 0;
+  // The prompt the command showed at its first pick, shown again when it restarts.
+  std::string SavedPrompt;
+
+  // Candidates: how many were placed in slots 2, 3, ..., whether picks search only them, and
+  // whether they are on show waiting for the user's choice.
+  std::int32_t CandidateCount = 0;
+  bool CandidatePickMode = false;
+  bool CandidatesShown = false;
+
+  // The two picked elements (0: none), their pick sets, and the point on the last picked element
+  // nearest the cursor.
+  std::int32_t FirstPick = 0;
+  std::int32_t SecondPick = 0;
+  PickSet PickSet1;
+  PickSet PickSet2;
+  double PickPointX = 0;
+  double PickPointY = 0;
+  // The current point (Pen), where breaks happen and candidates take their Z.
+  DrawingPoint3 Pen;
+  // The Z level new elements are drawn at; 0 when none is set.
+  double CurrentZLevel = 0;
+
+  // Drawing toggles.
+  bool ArcOver180 = false;
+  bool TrimDouble = false;
+  bool AutoTrim = false;
+  // Limits the trim to the first picked element (the automatic trim after a fillet).
+  bool TrimSinglePass = false;
+
+  std::string Text(int number) const { return Db.Text(number); }
+
+ private:
+  ConstructionView quiet_view_;
+};
+
+// Parks the drawing's element count so that candidates land in slots 2, 3, ...
+void ParkElementCount(ConstructionContext& context);
+// Puts a parked element count back; nothing when none is parked.
+void RestoreElementCount(DrawingDatabase& database);
+
+// Removes the highlight of each picked element and clears both picks.
+void ClearPicks(ConstructionContext& context);
+
+// Shows the construction error of the state, clears candidates and picks, restores a parked
+// element count and restarts the command at its first pick. The state itself is kept.
+void ReportConstructionError(ConstructionContext& context);
+
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+
+// The pick set of a picked line or arc: its start and its other end (an arc's points at its start
+// and end angle) and the pick point.
+PickSet PickSetOf(const CurrentElement& element, double pick_x, double pick_y);
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,63 @@
+#pragma once
+// Delete Duplicate: the exact method deletes the later of two elements of one kind whose
+// coordinates agree to 5 decimals (or a line and its reverse); the smart method also takes
+// overlapping lines and arcs that share an end, and deletes the earlier element of each pair so
+// that undelete can bring it back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tessmark/shell/drawing_database.h"
+
+namespace marvane::tessmark {
+
+enum class DuplicateMethod { kExact, kSmart };
+
+// The window side of the scan. Every method does nothing unless overridden.
+class DuplicateScanWindow {
+ public:
+  virtual ~DuplicateScanWindow() = default;
+  // The scan starts: a pending Escape is forgotten.
+  virtual void BeginScan() {}
+  virtual void ShowPrompt(const std::string& /*text*/) {}
+  virtual void ShowProgress(std::int32_t /*value*/, std::int32_t /*maximum*/) {}
+  virtual void HideProgress() {}
+  // One turn of the message loop, every five elements.
+  virtual void TurnMessageLoop() {}
+  // Escape was pressed (or the command cancelled) since the scan started.
+  virtual bool CancelRequested() { return false; }
+  virtual void HighlightElement(const CurrentElement& /*element*/) {}
+  // Records a deletion that undelete can take back.
+  virtual void PushDeleted(std::int32_t /*index*/) {}
+  virtual void FocusDrawingWindow() {}
+};
+
+struct DuplicateTextNumbers {
+  static constexpr int kDuplicates = 29;
+  static constexpr int kCheckingElements = 307;
+  static constexpr int kDeleted = 376;
+};
+
+struct DuplicateRemovalResult {
+  std::int32_t Removed = 0;
+  bool Cancelled = false;
+  // The deleted elements in the order they were deleted.
+  std::vector<std::int32_t> Deleted;
+};
+
+// Scans the visible elements 11 to Count. Each deleted element is counted out of the
+// ElementCounters as the delete routines do. Hashes elements by the values a duplicate must share,
+// so only elements that can match are compared.
+DuplicateRemovalResult DeleteDuplicates(DrawingDatabase& database, DuplicateMethod method,
+                                        DuplicateScanWindow* window = nullptr);
+
+// The same scan comparing every pair of elements: finds the same pairs in the same order, in time
+// that grows with the square of the drawing.
+DuplicateRemovalResult DeleteDuplicatesPairwise(DrawingDatabase& database, DuplicateMethod method,
+                                                DuplicateScanWindow* window = nullptr);
+
+// Lowers the counters as deleting an element of type takes it out of the drawing.
+void CountOutElement(ElementCounters& counters, std::int16_t type);
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,148 @@
+#include "tessmark/geometry/element_analysis.h"
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
+#include "platform/text_encoding.h"
+#include "tessmark/shell/number_text_helpers.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+using Texts = AnalysisTextNumbers;
+
+constexpr double kLowestZReset = 999999;
+
+std::string TextOf(const std::function<std::string(int)>& texts, int number) {
+  return texts ? texts(number) : std::string();
+}
+
+std::string Value(double value, const AnalysisOptions& options) {
+  return FormatValue(value, options.CtrlHeld, options.XLabel.size());
+}
+
+}  // namespace
+
+void AnalyseLineText(const CurrentElement& e, AnalysisLines& lines, const AnalysisOptions& options,
+                     BackplotReadout* backplot) {
+  lines.Line2 = options.XLabel + ":" + Value(e.D[1], options) + "  " + options.YLabel + ":" +
+                Value(e.D[2], options);
+  if (e.D[3] != 0) lines.Line2 += "  Z:" + Value(e.D[3], options);
+  if (backplot != nullptr && backplot->DrillHole) {
+    lines.Line1 = TextOf(options.Texts, Texts::kDrill) + TextOf(options.Texts, Texts::kToolPrefix) +
+                  platform::FormatPattern(backplot->ToolNumber, "###0") + "  ";
+    lines.Line3 = TextOf(options.Texts, Texts::kDepth) + Value(backplot->HoleDepth, options);
+  } else {
+    lines.Line3.clear();
+  }
+  if (backplot != nullptr && backplot->ReportLowestZ) {
+    lines.Line3 += TextOf(options.Texts, Texts::kLowestZ) + Value(backplot->LowestZ, options);
+    backplot->LowestZ = kLowestZReset;
+  }
+  if (!options.AnalyseMode) lines.Line2 += "  ";
+}
+
+void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, ExpressionVariables& v,
+                    const AnalysisOptions& options) {
+  const auto& d = e.D;
+  for (std::size_t k = 1; k <= 4; ++k) v[k] = d[k];
+  v[5] = std::fmod(d[5], 360.0);
+  v[6] = std::fmod(d[6], 360.0);
+  const double start = platform::PBDEGTORAD(d[5]);
+  const double end = platform::PBDEGTORAD(d[6]);
+  v[7] = d[1] + d[4] * std::cos(start);
+  v[8] = d[2] + d[4] * std::sin(start);
+  v[9] = d[1] + d[4] * std::cos(end);
+  v[10] = d[2] + d[4] * std::sin(end);
+  const bool tapered = e.Colour == ColourIndex::kTaper;
+  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * d[4] * (d[6] - d[5]) / 360;
+
+  const auto item = [&](const std::string& label, std::size_t k) {
+    return label + Value(v[k], options);
+  };
+  const std::string x = options.XLabel;
+  const std::string y = options.YLabel;
+  lines.Line2 = item(x + ":", 1) + "  " + item(y + ":", 2) + "  " + item("Z:", 3) + "  " +
+                item(TextOf(options.Texts, Texts::kRadius), 4) + "  " +
+                item(TextOf(options.Texts, Texts::kStartAngle), 5) + "  " +
+                item(TextOf(options.Texts, Texts::kEndAngle), 6);
+  const std::string start_suffix = TextOf(options.Texts, Texts::kStartSuffix);
+  lines.Line3 = item(x + start_suffix, 7) + "  " + item(y + start_suffix, 8) + "  " +
+                item(x + "e:", 9) + "  " + item(y + "e:", 10) + "  " +
+                item(TextOf(options.Texts, tapered ? Texts::kTaper : Texts::kLength), 11);
+  if (!options.AnalyseMode) lines.Line3 += "    ";
+}
+
+std::string AnalysisDisplayText(const AnalysisLines& lines, const AnalysisDisplayOptions& options) {
+  const bool marked = lines.Line1.find('<') != std::string::npos;
+  std::string text = marked ? lines.Line1 + lines.Line2 + lines.Line3
+                            : lines.Line1 + lines.Line2 + "  " + lines.Line3;
+
+  std::vector<std::string> rows;
+  if (marked) {
+    rows.push_back(text);
+  } else {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::string row;
+    bool after_blank = false;
+    for (const char c : text) {
+      if (c == ' ') {
+        if (!after_blank) rows.push_back(row);
+        row.clear();
+        after_blank = true;
+      } else {
+        row += c;
+        after_blank = false;
+      }
+    }
+    rows.push_back(row);
+  }
+
+  if (options.ShowVariables || (options.CtrlHeld && options.AllowCtrl)) {
+    const auto tag = [](int n) { return "(v" + std::to_string(n) + ")="; };
+    const std::string analyse = TextOf(options.Texts, Texts::kAnalyse);
+    const std::string distance = TextOf(options.Texts, Texts::kDistance);
+    const std::string whole = lines.Line1 + lines.Line2;
+    if (!analyse.empty() && whole.starts_with(analyse)) {
+      for (std::size_t row = 4; row < rows.size(); ++row) {
+        rows[row] = tag(static_cast<int>(row) - 3) + rows[row];
+      }
+    } else if (!distance.empty() && whole.starts_with(distance)) {
+      for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = tag(static_cast<int>(row) + 1) + rows[row];
+      }
+    }
+  }
+
+  std::string joined;
+  if (options.AnalyseCommand) joined = options.LayerName + "\r\n";
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) joined += "\r\n";
+    joined += rows[row];
+  }
+  return joined;
+}
+
+platform::FileError AppendAnalysisLog(const std::filesystem::path& log_file,
+                                      const AnalysisLines& lines, WriteAccessAsker* asker) {
+  if (asker != nullptr && CheckWritable(log_file, *asker) == WriteCheck::kGiveUp) {
+    return "Write access to " + log_file.string() + " was not allowed";
+  }
+  std::string contents;
+  std::error_code error;
+  if (std::filesystem::exists(log_file, error)) {
+    // A log that cannot be read whole is left alone rather than replaced by the new lines only.
+    if (auto failure = platform::ReadWholeFile(log_file, contents)) return failure;
+  }
+  std::string added = lines.Line1 + "\n" + lines.Line2 + "\n" + lines.Line3 + "\n";
+  if (!lines.Line3.empty()) added += "\n";
+  contents += platform::Utf8ToCp1252(platform::ToCrLf(added));
+  return platform::ReplaceFile(log_file, contents);
+}
+
+}  // namespace marvane::tessmark

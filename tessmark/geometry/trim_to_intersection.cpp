@@ -1,0 +1,221 @@
+#include "tessmark/geometry/trim_to_intersection.h"
+
+#include <cmath>
+#include <utility>
+
+#include "tessmark/geometry/intersections.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+// Directions of pick-to-intersection and start-to-end further apart than this mean the
+// intersection lies behind the pick point.
+constexpr double kBehindAngle = 45;
+constexpr double kFullTurnLimit = 359.99;
+
+bool IsLine(std::int16_t type) {
+  return type == ElementType::kLine || type == ElementType::kPathLine;
+}
+
+struct Picked {
+  std::int32_t Index = 0;
+  CurrentElement Element;
+  const PickSet* Set = nullptr;
+};
+
+void StoreAndDraw(ConstructionContext& context, std::int32_t index, const CurrentElement& before,
+                  const CurrentElement& after) {
+  DrawingDatabase& db = context.Db;
+  db.Current = after;
+  if (db.SaveElem(index)) {
+    context.View->DrawElement(db.Current, db.Current.Colour);
+  } else {
+    // Refused (a zero-length line): the store still holds the element as it was.
+    context.View->DrawElement(before, before.Colour);
+  }
+}
+
+void RedrawOther(ConstructionContext& context, const CurrentElement& other) {
+  context.View->EraseElement(other);
+  context.View->DrawElement(other, other.Colour);
+}
+
+// The line runs from the intersection to the end whose side holds the pick point.
+void TrimLine(ConstructionContext& context, const Picked& line, double x, double y,
+              const double* new_start_z) {
+  const PickSet& set = *line.Set;
+  double sx = set.StartX, sy = set.StartY, ex = set.EndX, ey = set.EndY;
+  double difference = std::fabs(DirectionDegrees(x - set.PickX, y - set.PickY) -
+                                DirectionDegrees(ex - sx, ey - sy));
+  if (difference >= kFullTurnLimit) difference -= kFullTurnLimit;
+  if (difference > kBehindAngle) {
+    std::swap(sx, ex);
+    std::swap(sy, ey);
+  }
+  context.View->EraseElement(line.Element);
+  CurrentElement trimmed = line.Element;
+  const double old_start_z = trimmed.D[3];
+  trimmed.D[1] = x;
+  trimmed.D[2] = y;
+  trimmed.D[4] = sx;
+  trimmed.D[5] = sy;
+  if (new_start_z != nullptr) {
+    trimmed.D[3] = *new_start_z;
+    if (trimmed.Type == ElementType::kLine) trimmed.D[6] = old_start_z;
+  }
+  StoreAndDraw(context, line.Index, line.Element, trimmed);
+}
+
+void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y) {
+  const auto& d = arc.Element.D;
+  double start = d[5];
+  double end = d[6];
+  double pick_angle = DirectionDegrees(arc.Set->PickX - d[1], arc.Set->PickY - d[2]);
+  double cut_angle = DirectionDegrees(x - d[1], y - d[2]);
+  if (pick_angle < start && pick_angle < end) pick_angle += 360;
+  if (cut_angle < start && cut_angle < end) cut_angle += 360;
+  if (std::fabs(cut_angle - pick_angle) > 180) cut_angle -= 360;
+  if (cut_angle < pick_angle) {
+    start = cut_angle;
+  } else {
+    end = cut_angle;
+  }
+  if (context.ArcOver180) std::swap(start, end);
+
+  context.View->EraseElement(arc.Element);
+  DrawingDatabase& db = context.Db;
+  db.Current = arc.Element;
+  db.Current.D[5] = start;
+  db.Current.D[6] = end;
+  db.NormaliseArc();
+  const CurrentElement trimmed = db.Current;
+  StoreAndDraw(context, arc.Index, arc.Element, trimmed);
+}
+
+const IntersectionPoint& Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double qx,
+                                double qy) {
+  return Distance(b.X, b.Y, qx, qy) < Distance(a.X, a.Y, qx, qy) ? b : a;
+}
+
+void Fail(ConstructionContext& context, ConstructionState state) {
+  context.State = state;
+  ReportConstructionError(context);
+}
+
+// Two concentric arcs of one radius become one; the second is deleted.
+void MergeArcs(ConstructionContext& context, const Picked& first, const Picked& second) {
+  DrawingDatabase& db = context.Db;
+  CurrentElement merged = first.Element;
+  if (second.Element.D[6] > first.Element.D[6]) {
+    merged.D[6] = second.Element.D[6];
+  } else {
+    merged.D[5] = second.Element.D[5];
+  }
+  context.View->EraseElement(first.Element);
+  StoreAndDraw(context, first.Index, first.Element, merged);
+
+  context.View->EraseElement(second.Element);
+  db.Current = second.Element;
+  db.Current.Type = ElementType::kDeletedArc;
+  if (db.SaveElem(second.Index)) {
+    // Counted out as the delete routines do, so the menus follow the drawing.
+    --db.Counters.Circles;
+    db.Counters.EndPoints -= 2;
+    if (db.Hooks.UpdateMenusByCounts) db.Hooks.UpdateMenusByCounts();
+  }
+  context.State = ConstructionErrorCode::kNone;
+}
+
+enum class PassOutcome { kTrimmed, kStop };
+
+PassOutcome TrimPass(ConstructionContext& context) {
+  DrawingDatabase& db = context.Db;
+  if (context.FirstPick <= 0 || context.SecondPick <= 0) return PassOutcome::kStop;
+  Picked first{context.FirstPick, {}, &context.PickSet1};
+  Picked second{context.SecondPick, {}, &context.PickSet2};
+  if (!db.LoadElem(first.Index)) return PassOutcome::kStop;
+  first.Element = db.Current;
+  if (!db.LoadElem(second.Index)) return PassOutcome::kStop;
+  second.Element = db.Current;
+  const std::int16_t t1 = first.Element.Type;
+  const std::int16_t t2 = second.Element.Type;
+  const double qx = context.PickPointX;
+  const double qy = context.PickPointY;
+  const ConstructionTolerance& tolerance = context.Tolerance;
+
+  if (IsLine(t1) && IsLine(t2)) {
+    const IntersectionPoint x = IntersectLines(LineCoefficients(first.Element).Form,
+                                               LineCoefficients(second.Element).Form, tolerance);
+    context.State = x.State;
+    if (!x.Found()) {
+      Fail(context, x.State);
+      return PassOutcome::kStop;
+    }
+    const double other_start_z = second.Set->StartZ;
+    TrimLine(context, first, x.X, x.Y, &other_start_z);
+    RedrawOther(context, second.Element);
+    return PassOutcome::kTrimmed;
+  }
+
+  const bool line_then_arc = IsLine(t1) && t2 == ElementType::kArc;
+  const bool arc_then_line = t1 == ElementType::kArc && t2 == ElementType::kLine;
+  if (line_then_arc || arc_then_line) {
+    const Picked& line = line_then_arc ? first : second;
+    const Picked& arc = line_then_arc ? second : first;
+    const LineForm form = LineCoefficients(line.Element).Form;
+    const Circle circle{arc.Element.D[1], arc.Element.D[2], arc.Element.D[4]};
+    const IntersectionPoint a = IntersectLineCircle(form, circle, +1, tolerance);
+    const IntersectionPoint b = IntersectLineCircle(form, circle, -1, tolerance);
+    context.State = a.Found() ? b.State : a.State;
+    if (context.State != ConstructionErrorCode::kNone) {
+      Fail(context, context.State);
+      return PassOutcome::kStop;
+    }
+    const IntersectionPoint& x = Nearer(a, b, qx, qy);
+    if (line_then_arc) {
+      TrimLine(context, first, x.X, x.Y, nullptr);
+    } else {
+      TrimArc(context, first, x.X, x.Y);
+    }
+    RedrawOther(context, second.Element);
+    return PassOutcome::kTrimmed;
+  }
+
+  if (t1 == ElementType::kArc && t2 == ElementType::kArc) {
+    const Circle c1{first.Element.D[1], first.Element.D[2], first.Element.D[4]};
+    const Circle c2{second.Element.D[1], second.Element.D[2], second.Element.D[4]};
+    const double d = Distance(c1.Cx, c1.Cy, c2.Cx, c2.Cy);
+    if (!(d >= tolerance.Value())) {
+      if (context.CommandCode() == ConstructionCommand::kTrimOrExtend && c1.R == c2.R) {
+        MergeArcs(context, first, second);
+        return PassOutcome::kStop;
+      }
+      Fail(context, ConstructionErrorCode::kConcentric);
+      return PassOutcome::kStop;
+    }
+    const IntersectionPoint a = IntersectCircles(c1, c2, d, +1, tolerance);
+    const IntersectionPoint b = IntersectCircles(c1, c2, d, -1, tolerance);
+    if (!a.Found() || !b.Found()) {
+      Fail(context, a.Found() ? b.State : a.State);
+      return PassOutcome::kStop;
+    }
+    const IntersectionPoint& x = Nearer(a, b, qx, qy);
+    TrimArc(context, first, x.X, x.Y);
+    RedrawOther(context, second.Element);
+    return PassOutcome::kTrimmed;
+  }
+  return PassOutcome::kStop;
+}
+
+}  // namespace
+
+void IntersectPicked(ConstructionContext& context) {
+  if (TrimPass(context) != PassOutcome::kTrimmed) return;
+  if (!context.TrimDouble || context.TrimSinglePass) return;
+  std::swap(context.FirstPick, context.SecondPick);
+  std::swap(context.PickSet1, context.PickSet2);
+  TrimPass(context);
+}
+
+}  // namespace marvane::tessmark

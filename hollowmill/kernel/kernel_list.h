@@ -518,6 +518,11 @@ void ListForEach(const List<T>& list, Fn fn) {
     node = next;
   }
 }
+// fn(data, user) for every element.
+template <typename T, typename Fn, typename User>
+void ListForEachWith(const List<T>& list, Fn fn, User&& user) {
+  ListForEach(list, [&](T* data) { fn(data, user); });
+}
 // True when pred holds for every element; stops at the first false.
 template <typename T, typename Pred>
 bool ListAll(const List<T>& list, Pred pred) {
@@ -542,6 +547,12 @@ void ListSort(List<T>& list, InOrder inOrder) {
       }
     }
   }
+}
+
+// ListSort with a predicate that takes the caller's data as a third argument.
+template <typename T, typename InOrder, typename User>
+void ListSortWith(List<T>& list, InOrder inOrder, User&& user) {
+  ListSort(list, [&](const T* current, const T* next) { return inOrder(current, next, user); });
 }
 
 // The node from `from` to the end whose data has the least cost(reference, data); the first

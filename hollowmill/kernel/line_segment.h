@@ -26,6 +26,9 @@ inline LineSegment SegmentNew(Point2D start, Point2D end) {
 inline void SegmentSet(LineSegment& segment, Point2D start, Point2D end) {
   segment = {start, end};
 }
+inline LineSegment SegmentCopy(const LineSegment& segment) {
+  return segment;
+}
 inline void SegmentCopyInto(const LineSegment& source, LineSegment& destination) {
   destination = source;
 }

@@ -80,4 +80,13 @@ class ObjectPool {
   std::vector<T*> cache_;
 };
 
+template <typename T>
+T* PoolAlloc(ObjectPool<T>& pool) {
+  return pool.Alloc();
+}
+template <typename T>
+void PoolFree(ObjectPool<T>& pool, T* block) {
+  pool.Free(block);
+}
+
 }  // namespace marvane::hollowmill

@@ -264,6 +264,19 @@ TEST_F(ListTest, SortMovesDataAndKeepsEqualKeysInOrder) {
   EXPECT_LE(calls, 5 * 5);                  // at most count - 1 passes of count - 1 tests
 }
 
+TEST_F(ListTest, SortWithPassesTheCallersData) {
+  List<int> list = ListOf({3, 1, 2, 0});
+  const int descending = -1;
+  ListSortWith(
+      list, [](const int* a, const int* b, int sign) { return sign * *a <= sign * *b; },
+      descending);
+  EXPECT_EQ(Values(list), (std::vector<int>{3, 2, 1, 0}));
+  int sum = 0;
+  ListForEachWith(
+      list, [](int* d, int& total) { total += *d; }, sum);
+  EXPECT_EQ(sum, 6);
+}
+
 TEST_F(ListTest, SortStopsAfterAPassWithoutExchange) {
   List<int> list = ListOf({0, 1, 2, 3, 4});
   int calls = 0;

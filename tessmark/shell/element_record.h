@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace marvane::tessmark {
@@ -74,9 +75,10 @@ struct LineStyle {
 class TaggedValue {
  public:
   TaggedValue() = default;
-  TaggedValue(double number) : value_(number) {}              // NOLINT: numbers convert implicitly
-  TaggedValue(std::string text) : value_(std::move(text)) {}  // NOLINT
-  TaggedValue(const char* text) : value_(std::string(text)) {}  // NOLINT
+  TaggedValue(double number) : value_(number) {}  // NOLINT: numbers convert implicitly
+  TaggedValue(int number) : value_(static_cast<double>(number)) {}  // NOLINT
+  TaggedValue(std::string text) : value_(std::move(text)) {}        // NOLINT
+  TaggedValue(const char* text) : value_(std::string(text)) {}      // NOLINT
 
   bool IsText() const { return std::holds_alternative<std::string>(value_); }
   // The number, or the leading number of the text (0 when it has none).

@@ -615,6 +615,7 @@ TEST_F(ElementStoreTest, BreakAndOffsetCommandsKeepWhatTheCallerSet) {
   EXPECT_EQ(db.Store[12].Colour, db.Layers.CurrentColour);
 
   command = 0;
+  db.Current.Attribute = -99999;
   db.AddLine(0, 2, 0, 10, 2, 0);
   EXPECT_EQ(db.Store[13].Attribute, TaggedValue(0.0));
 }

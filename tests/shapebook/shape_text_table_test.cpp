@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,8 @@ TEST(ShapeTextTable, StopReportsWhereReadingEnded) {
 
 TEST(ShapeTextTable, LanguageFileThatCannotBeReadLeavesTheDefaults) {
   ShapeTextTable texts;
-  const auto folder = std::filesystem::temp_directory_path() / "shapebook_texts_folder";
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("shapebook_texts_folder_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto outcome = texts.ApplyLanguageFile(folder);
   EXPECT_EQ(outcome.status, settings::LanguageFileStatus::kUnreadable);
@@ -91,7 +93,8 @@ TEST(ShapeTextTable, LanguageFileThatCannotBeReadLeavesTheDefaults) {
 }
 
 TEST(ShapeTextTable, ReadsTheSharedLanguageFile) {
-  const auto path = std::filesystem::temp_directory_path() / "shapebook_texts.RC";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("shapebook_texts_" + std::to_string(::getpid()) + ".RC");
   {
     std::ofstream out(path, std::ios::binary);
     out << "0 \"Tessmark\"\r\n2336 \"Bezug X\"\r\n2337 \"Bezug Y\"\r\n";

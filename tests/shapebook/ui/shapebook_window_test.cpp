@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/file_io.h"
 #include "shapebook/shape_catalog.h"
@@ -71,7 +72,7 @@ class ShapebookWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
-            ("shapebook_window_" +
+            ("shapebook_window_" + std::to_string(::getpid()) + "_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     program_ = root_ / "bin";

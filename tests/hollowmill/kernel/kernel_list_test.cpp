@@ -277,6 +277,18 @@ TEST_F(ListTest, SortWithPassesTheCallersData) {
   EXPECT_EQ(sum, 6);
 }
 
+TEST_F(ListTest, StrictPredicateStillEndsWithinThePassLimit) {
+  // Equal keys are exchanged on every pass by a strict predicate; the pass limit ends it.
+  List<int> list = ListOf({2, 2, 2, 1});
+  int calls = 0;
+  ListSort(list, [&](const int* a, const int* b) {
+    ++calls;
+    return *a < *b;
+  });
+  EXPECT_EQ(calls, 3 * 3);
+  EXPECT_EQ(*ListFirstData(list), 1);
+}
+
 TEST_F(ListTest, SortStopsAfterAPassWithoutExchange) {
   List<int> list = ListOf({0, 1, 2, 3, 4});
   int calls = 0;

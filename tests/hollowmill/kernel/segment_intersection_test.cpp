@@ -53,6 +53,19 @@ TEST_F(SegmentIntersectionTest, ParallelSegmentsDoNotCross) {
   EXPECT_EQ(SegmentsIntersect({{0, 0}, {1, 0}}, 0, 1, {{0, 1}, {1, 1}}, 0, 1, true).count, 0);
 }
 
+TEST_F(SegmentIntersectionTest, ForcingSolvesNearlyParallelLinesAsACrossing) {
+  const LineSegment first{{0, 0}, {1, 0}};
+  const LineSegment second{{-0.5, 3e-5}, {2.5, -6e-5}};  // within the tolerance of the x axis
+  const SegmentMeetings overlap = SegmentsIntersect(first, 0, 1, second, 0, 1, false);
+  ASSERT_EQ(overlap.count, 2);
+  EXPECT_EQ(overlap.at[0].multiplicity, kMeetOverlapEnd);
+  const SegmentMeetings crossing = SegmentsIntersect(first, 0, 1, second, 0, 1, true);
+  ASSERT_EQ(crossing.count, 1);
+  EXPECT_TRUE(NearlyEqual(crossing.at[0].t1, 0.5));
+  EXPECT_TRUE(NearlyEqual(crossing.at[0].t2, 1.0 / 3));
+  EXPECT_EQ(crossing.at[0].multiplicity, kMeetCrossing);
+}
+
 TEST_F(SegmentIntersectionTest, OneSegmentWithItselfOverTwoRanges) {
   const LineSegment s{{0, 0}, {10, 0}};
   SegmentMeetings m = SegmentsIntersect(s, 0, 0.5, s, 0.5, 1, false);

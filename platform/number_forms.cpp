@@ -274,7 +274,10 @@ std::string ShortMagnitude(double magnitude, bool zeroBeforePoint) {
   const int exponent = sig.exponent;
   if (exponent >= 15 || exponent < -4) {
     std::string text(1, sig.digits.front());
-    if (sig.digits.size() > 1) text += "." + sig.digits.substr(1);
+    if (sig.digits.size() > 1) {
+      text += '.';
+      text.append(sig.digits, 1);
+    }
     text += exponent < 0 ? "E-" : "E+";
     const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
     if (power.size() < 2) text += '0';
@@ -284,7 +287,10 @@ std::string ShortMagnitude(double magnitude, bool zeroBeforePoint) {
     const auto wholeCount = static_cast<std::size_t>(exponent) + 1;
     std::string text = sig.digits.substr(0, wholeCount);
     if (text.size() < wholeCount) text.append(wholeCount - text.size(), '0');
-    if (sig.digits.size() > wholeCount) text += "." + sig.digits.substr(wholeCount);
+    if (sig.digits.size() > wholeCount) {
+      text += '.';
+      text.append(sig.digits, wholeCount);
+    }
     return text;
   }
   std::string text = zeroBeforePoint ? "0." : ".";
@@ -365,21 +371,26 @@ std::string FormatPattern(double value, std::string_view pattern) {
   if (digits.whole.size() < shape->wholeZeros)
     text.append(shape->wholeZeros - digits.whole.size(), '0');
   text += digits.whole;
-  if (shape->hasPoint) text += "." + digits.fraction;
+  if (shape->hasPoint) {
+    text += '.';
+    text += digits.fraction;
+  }
   return text;
 }
 
 std::string StrForm(double value) {
-  if (!std::isfinite(value))
-    return std::isnan(value) || value > 0 ? " " + NonFiniteText(value) : NonFiniteText(value);
-  const bool negative = value < 0;
-  return (negative ? "-" : " ") + ShortMagnitude(std::fabs(value), false);
+  // One blank stands where a minus sign would.
+  std::string text(1, std::signbit(value) && !std::isnan(value) && value != 0.0 ? '-' : ' ');
+  text += std::isfinite(value) ? ShortMagnitude(std::fabs(value), false)
+                               : NonFiniteText(std::fabs(value));
+  return text;
 }
 
 std::string GeneralForm(double value) {
   if (!std::isfinite(value)) return NonFiniteText(value);
-  const bool negative = value < 0;
-  return (negative ? "-" : "") + ShortMagnitude(std::fabs(value), true);
+  std::string text = value < 0 ? "-" : "";
+  text += ShortMagnitude(std::fabs(value), true);
+  return text;
 }
 
 ValParse ParseValPrefix(std::string_view text) {

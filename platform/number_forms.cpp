@@ -237,14 +237,13 @@ std::optional<PatternShape> ReadPattern(std::string_view pattern) {
   return shape;
 }
 
-// Up to 15 significant digits (trailing zeros dropped) and the decimal exponent of the first.
+// Up to count significant digits (trailing zeros dropped) and the decimal exponent of the first.
 struct Significant {
   std::string digits;
   int exponent = 0;
 };
 
-Significant FifteenDigits(double magnitude) {
-  constexpr auto kDigits = static_cast<std::size_t>(kShownDigits);
+Significant LeadingDigits(double magnitude, std::size_t count) {
   const Digits exact = ExactDigits(magnitude);
   const std::string all = exact.whole + exact.fraction;
   const auto first = all.find_first_not_of('0');
@@ -252,8 +251,8 @@ Significant FifteenDigits(double magnitude) {
   if (first == std::string::npos) return result;
   result.exponent = static_cast<int>(exact.whole.size()) - 1 - static_cast<int>(first);
   Digits kept;
-  kept.whole = all.substr(first, kDigits);
-  const bool up = all.size() > first + kDigits && all[first + kDigits] >= '5';
+  kept.whole = all.substr(first, count);
+  const bool up = all.size() > first + count && all[first + count] >= '5';
   if (up) {
     const std::size_t before = kept.whole.size();
     Increment(kept);
@@ -268,11 +267,11 @@ Significant FifteenDigits(double magnitude) {
 }
 
 // The shared body of StrForm and GeneralForm, without the sign.
-std::string ShortMagnitude(double magnitude, bool zeroBeforePoint) {
+std::string ShortMagnitude(double magnitude, int significantDigits, bool zeroBeforePoint) {
   if (magnitude == 0.0) return "0";
-  const Significant sig = FifteenDigits(magnitude);
+  const Significant sig = LeadingDigits(magnitude, static_cast<std::size_t>(significantDigits));
   const int exponent = sig.exponent;
-  if (exponent >= 15 || exponent < -4) {
+  if (exponent >= significantDigits || exponent < -4) {
     std::string text(1, sig.digits.front());
     if (sig.digits.size() > 1) {
       text += '.';
@@ -296,6 +295,10 @@ std::string ShortMagnitude(double magnitude, bool zeroBeforePoint) {
   std::string text = zeroBeforePoint ? "0." : ".";
   text.append(static_cast<std::size_t>(-exponent - 1), '0');
   return text + sig.digits;
+}
+
+int ClampDigits(int significantDigits) {
+  return std::clamp(significantDigits, 1, 17);
 }
 
 bool IsValBlank(char c) {
@@ -378,18 +381,19 @@ std::string FormatPattern(double value, std::string_view pattern) {
   return text;
 }
 
-std::string StrForm(double value) {
+std::string StrForm(double value, int significantDigits) {
   // One blank stands where a minus sign would.
   std::string text(1, std::signbit(value) && !std::isnan(value) && value != 0.0 ? '-' : ' ');
-  text += std::isfinite(value) ? ShortMagnitude(std::fabs(value), false)
-                               : NonFiniteText(std::fabs(value));
+  text += std::isfinite(value)
+              ? ShortMagnitude(std::fabs(value), ClampDigits(significantDigits), false)
+              : NonFiniteText(std::fabs(value));
   return text;
 }
 
-std::string GeneralForm(double value) {
+std::string GeneralForm(double value, int significantDigits) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   std::string text = value < 0 ? "-" : "";
-  text += ShortMagnitude(std::fabs(value), true);
+  text += ShortMagnitude(std::fabs(value), ClampDigits(significantDigits), true);
   return text;
 }
 

@@ -34,15 +34,21 @@ namespace marvane::platform {
 // point gives an empty text.
 std::string FormatPattern(double value, std::string_view pattern);
 
+// Significant digits of the short forms: 15 for a double, 7 for a single-precision value.
+inline constexpr int kDoubleDigits = 15;
+inline constexpr int kSingleDigits = 7;
+
 // The Str$ form: at most 15 significant digits (exact ties away from zero), trailing zeros and a
 // trailing point dropped, one leading blank when the value is not negative, no zero before the
 // point (" 12.5", "-.25", " 0"). Magnitudes from 1E+15 up and below 1E-04 take the exponent form:
 // mantissa, "E", sign and at least two exponent digits (" 1E+15", " 1E-05", "-1.5E-07").
-std::string StrForm(double value);
+// With kSingleDigits it is the form of a single-precision value: 7 digits, exponent form from
+// 1E+07 up. Digit counts are kept within 1 to 17.
+std::string StrForm(double value, int significantDigits = kDoubleDigits);
 
 // The same digits as StrForm but without the leading blank and with a zero before a bare point
 // ("12.5", "-0.25", "0", "1E-05"); the form in which an evaluated input is shown back.
-std::string GeneralForm(double value);
+std::string GeneralForm(double value, int significantDigits = kDoubleDigits);
 
 // Result of reading a number from the start of a text the way Val does.
 struct ValParse {

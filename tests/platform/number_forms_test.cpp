@@ -193,6 +193,18 @@ TEST(StrFormTest, ShortFormsOfTheOldRuntime) {
   }
 }
 
+TEST(StrFormTest, SinglePrecisionValuesShowSevenDigits) {
+  EXPECT_EQ(StrForm(static_cast<double>(0.1F), kSingleDigits), " .1");
+  EXPECT_EQ(StrForm(static_cast<double>(3.3F), kSingleDigits), " 3.3");
+  EXPECT_EQ(StrForm(static_cast<double>(-2.0F), kSingleDigits), "-2");
+  EXPECT_EQ(StrForm(1234567.0, kSingleDigits), " 1234567");
+  EXPECT_EQ(StrForm(12345678.0, kSingleDigits), " 1.234568E+07");
+  EXPECT_EQ(GeneralForm(static_cast<double>(0.1F), kSingleDigits), "0.1");
+  EXPECT_EQ(StrForm(static_cast<double>(0.1F)), " .100000001490116");
+  EXPECT_EQ(StrForm(1.0 / 3.0, 0), " .3");  // kept within 1 to 17 digits
+  EXPECT_EQ(StrForm(1.0 / 3.0, 99), " .33333333333333331");
+}
+
 TEST(StrFormTest, GeneralFormReadsBackToTheSameFifteenDigits) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);

@@ -44,7 +44,8 @@ InputValue EvaluateInput(std::string& text, std::span<const double> variables,
   const platform::EvaluationResult evaluated = platform::EvaluateExpression(text, variables);
   if (evaluated.ok()) {
     std::string shown = platform::GeneralForm(evaluated.value);
-    if (!shown.empty()) text = std::move(shown);
+    // Fifteen digits of the largest doubles round beyond the range; such a text keeps its own form.
+    if (!shown.empty() && !platform::ParseValPrefix(shown).overflow) text = std::move(shown);
   }
   InputValue input;
   input.value = platform::PBRVAL(text, variables, constructionState);

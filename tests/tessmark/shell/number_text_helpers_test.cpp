@@ -51,6 +51,15 @@ TEST(EvaluateInputTest, ReplacesTheTextByTheValueItStandsFor) {
   }
 }
 
+TEST(EvaluateInputTest, TheLargestValueKeepsItsTypedForm) {
+  std::string text = "1.7976931348623157e308";
+  std::int16_t state = 0;
+  const InputValue input = EvaluateInput(text, {}, state);
+  EXPECT_EQ(input.value, 1.7976931348623157e308);
+  EXPECT_FALSE(input.reportConstructionError);
+  EXPECT_EQ(text, "1.7976931348623157e308");
+}
+
 TEST(EvaluateInputTest, AnInvalidTextAsksForConstructionError16) {
   const auto variables = AnalysisVariables();
   for (const char* typed : {"2*", "abc", "1/0", "12,5", ""}) {

@@ -47,27 +47,29 @@ std::optional<std::string> IniEntryError(std::string_view section, std::string_v
   return std::nullopt;
 }
 
-IniDocument::Line IniDocument::Classify(std::string text) {
-  Line line;
+IniDocument::LineKind IniDocument::KindOf(std::string_view text, std::string_view& name) {
+  name = {};
   const std::string_view trimmed = TrimBlanks(text);
-  if (trimmed.empty()) {
-    line.kind = LineKind::kBlank;
-  } else if (trimmed.front() == ';') {
-    line.kind = LineKind::kComment;
-  } else if (trimmed.front() == '[') {
+  if (trimmed.empty()) return LineKind::kBlank;
+  if (trimmed.front() == ';') return LineKind::kComment;
+  if (trimmed.front() == '[') {
     // A "[" line without its "]" is not a header: the keys after it stay in the section above.
     const std::size_t close = trimmed.find(']');
-    if (close != std::string_view::npos) {
-      line.kind = LineKind::kSection;
-      line.name = std::string(TrimBlanks(trimmed.substr(1, close - 1)));
-    }
-  } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
-    const std::string_view key = TrimBlanks(trimmed.substr(0, equals));
-    if (!key.empty()) {
-      line.kind = LineKind::kKey;
-      line.name = std::string(key);
-    }
+    if (close == std::string_view::npos) return LineKind::kOther;
+    name = TrimBlanks(trimmed.substr(1, close - 1));
+    return LineKind::kSection;
   }
+  const std::size_t equals = trimmed.find('=');
+  if (equals == std::string_view::npos) return LineKind::kOther;
+  name = TrimBlanks(trimmed.substr(0, equals));
+  return name.empty() ? LineKind::kOther : LineKind::kKey;
+}
+
+IniDocument::Line IniDocument::Classify(std::string text) {
+  Line line;
+  std::string_view name;
+  line.kind = KindOf(text, name);
+  line.name = std::string(name);
   line.text = std::move(text);
   return line;
 }
@@ -90,6 +92,40 @@ std::string IniDocument::ToBytes() const {
     utf8 += "\r\n";
   }
   return platform::Utf8ToCp1252(utf8);
+}
+
+std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
+                                                  std::string_view section, std::string_view key) {
+  const std::string_view section_name = TrimBlanks(section);
+  const std::string_view key_name = TrimBlanks(key);
+  if (section_name.empty() || key_name.empty()) return std::nullopt;
+  bool inside = false;
+  std::size_t start = 0;
+  while (start < cp1252_bytes.size()) {
+    // Lines end as platform::SplitLines ends them: CR LF, LF or a lone CR.
+    std::size_t end = start;
+    while (end < cp1252_bytes.size() && cp1252_bytes[end] != '\r' && cp1252_bytes[end] != '\n') {
+      ++end;
+    }
+    const std::string_view line = cp1252_bytes.substr(start, end - start);
+    start = end + ((end + 1 < cp1252_bytes.size() && cp1252_bytes[end] == '\r' &&
+                    cp1252_bytes[end + 1] == '\n')
+                       ? 2
+                       : 1);
+
+    // Outside the wanted section only headers matter.
+    if (!inside && (line.empty() || line.find('[') == std::string_view::npos)) continue;
+    std::string_view name;
+    const LineKind kind = KindOf(line, name);
+    if (kind == LineKind::kSection) {
+      if (inside) return std::nullopt;  // only the first section of the name counts
+      inside = platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), section_name);
+    } else if (inside && kind == LineKind::kKey &&
+               platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), key_name)) {
+      return platform::Cp1252ToUtf8(Unquote(TrimBlanks(RawValue(line))));
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<IniDocument::Span> IniDocument::FindSection(std::string_view section) const {
@@ -159,7 +195,10 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
   if (!span) {
     // A blank line keeps the new section apart from the one above, as people lay these files out.
     if (!lines_.empty() && lines_.back().kind != LineKind::kBlank) lines_.push_back(Classify({}));
-    lines_.push_back(Classify("[" + std::string(section_name) + "]"));
+    std::string header = "[";
+    header += section_name;
+    header += ']';
+    lines_.push_back(Classify(std::move(header)));
     lines_.push_back(Classify(std::string(key_name) + "=" + std::string(value)));
     return true;
   }

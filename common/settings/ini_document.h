@@ -40,6 +40,11 @@ class IniDocument {
   // The file form: Windows-1252, every line ended by CR LF.
   std::string ToBytes() const;
 
+  // What Parse(cp1252_bytes).Value(section, key) gives, found by scanning the bytes without
+  // building the document: one key is read many times at start-up, each time from the file.
+  static std::optional<std::string> FindValue(std::string_view cp1252_bytes,
+                                              std::string_view section, std::string_view key);
+
   // The value as a reader sees it: trimmed and unquoted, any length. Nothing when the section or
   // the key is missing; an empty text when the key is there with an empty value.
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
@@ -73,6 +78,9 @@ class IniDocument {
     std::size_t end;     // one past its last line
   };
 
+  // The kind of a line and its trimmed name. Only ASCII characters decide, so a line gives the
+  // same answer in Windows-1252 and in UTF-8.
+  static LineKind KindOf(std::string_view text, std::string_view& name);
   static Line Classify(std::string text);
   std::optional<Span> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKey(const Span& span, std::string_view key) const;

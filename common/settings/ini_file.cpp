@@ -5,6 +5,19 @@
 namespace marvane::settings {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A message naming the file, as the platform's file messages do.
+std::string AboutFile(const fs::path& path, std::string_view what) {
+  std::string message = "[";
+  message += path.string();
+  message += "] ";
+  message += what;
+  return message;
+}
+
+}  // namespace
+
 IniLoad IniFile::Load() const {
   IniLoad load;
   std::error_code ec;
@@ -22,7 +35,10 @@ IniLoad IniFile::Load() const {
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
-  return Load().document.Value(section, key);
+  // A missing file and one that cannot be read both find nothing.
+  std::string bytes;
+  if (platform::ReadWholeFile(path_, bytes, kIniFileSizeLimit)) return std::nullopt;
+  return IniDocument::FindValue(bytes, section, key);
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
@@ -40,7 +56,7 @@ platform::FileError IniFile::Change(Edit edit) const {
   if (!edit(load.document)) return std::nullopt;
   const std::string bytes = load.document.ToBytes();
   if (bytes.size() > kIniFileSizeLimit) {
-    return "[" + path_.string() + "] would grow too large to be read back";
+    return AboutFile(path_, "would grow too large to be read back");
   }
   return platform::ReplaceFile(path_, bytes);
 }
@@ -48,7 +64,7 @@ platform::FileError IniFile::Change(Edit edit) const {
 platform::FileError IniFile::Write(std::string_view section, std::string_view key,
                                    std::string_view value) const {
   if (auto error = IniEntryError(section, key, value)) {
-    return "[" + path_.string() + "] " + *error;
+    return AboutFile(path_, *error);
   }
   return Change([&](IniDocument& document) { return document.SetValue(section, key, value); });
 }

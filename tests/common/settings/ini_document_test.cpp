@@ -58,8 +58,11 @@ TEST(IniDocumentRead, WindowsWrittenFileReadsAsWindowsReadsIt) {
       {"", "RecentFiles", std::nullopt},
       {"Options", "", std::nullopt},
   };
+  const std::string bytes = FixtureBytes();
   for (const ReadCase& c : cases) {
     EXPECT_EQ(document.Value(c.section, c.key), c.expected) << c.section << " / " << c.key;
+    EXPECT_EQ(IniDocument::FindValue(bytes, c.section, c.key), c.expected)
+        << c.section << " / " << c.key;
   }
 }
 
@@ -82,6 +85,11 @@ TEST(IniDocumentRead, LineEndsOfAnyKindAndWindows1252) {
   EXPECT_EQ(lf.Value("Login", "CurrentUser"), "");
   const IniDocument cr = IniDocument::Parse("[A]\rk=1\r[B]\rk=2");
   EXPECT_EQ(cr.Value("B", "k"), "2");
+  EXPECT_EQ(IniDocument::FindValue("[A]\rk=1\r[B]\rk=2", "b", "K"), "2");
+  EXPECT_EQ(IniDocument::FindValue("[A]\n\rk=1\r\n\n[B]\n", "A", "k"), "1");
+  EXPECT_EQ(IniDocument::FindValue(ReadBytes(IniFixture("lf_only.ini")), "options", "name"),
+            "Ren\xC3\xA9"
+            "e");
   // Bytes Windows-1252 leaves undefined survive a round trip.
   const std::string odd = "[A]\r\nk=\x81\x8D\x8F\x90\x9D\x80\r\n";
   EXPECT_EQ(IniDocument::Parse(odd).ToBytes(), odd);

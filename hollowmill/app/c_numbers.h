@@ -1,0 +1,29 @@
+#pragma once
+// Numbers in the exchange and drawing files are written and read the way the C library does in
+// its "C" locale, whatever locale the process runs in: "." as the decimal point, no grouping.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marvane::hollowmill {
+
+// printf("%.*f", decimals, value): rounded on the exact binary value, "-" for negative values
+// (also -0.0), "inf" and "nan" for values that are no number.
+std::string FormatFixed(double value, int decimals);
+
+// The number at the start of a text, read as strtod reads it: leading white space, an optional
+// sign, digits with an optional point and exponent, or "inf"/"nan". `length` is 0 and `value` 0
+// when the text does not start with a number.
+struct NumberPrefix {
+  double value = 0.0;
+  std::size_t length = 0;
+};
+NumberPrefix ParseDoublePrefix(std::string_view text);
+
+// The integer at the start of a text, read as atoi reads it (leading white space, optional sign,
+// digits), held to the 32-bit range instead of overflowing; 0 when there are no digits.
+std::int32_t ParseIntPrefix(std::string_view text);
+
+}  // namespace marvane::hollowmill

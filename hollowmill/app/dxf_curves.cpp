@@ -1,0 +1,227 @@
+#include "hollowmill/app/dxf_curves.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+Point2D CornerOf(const DxfEntity& entity, int corner) {
+  return {DxfEntityReal(entity, 10 + corner), DxfEntityReal(entity, 20 + corner)};
+}
+
+// Adds the arc's end points and every axis extreme it passes to the box.
+void AddArcToBox(Box2D& box, Point2D centre, double radius, double start, double sweep) {
+  if (sweep < 0) {
+    start += sweep;
+    sweep = -sweep;
+  }
+  auto at = [&](double angle) {
+    return Point2D{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+  };
+  BoxAddPoint(box, at(start));
+  BoxAddPoint(box, at(start + sweep));
+  if (!std::isfinite(start) || !std::isfinite(sweep)) return;
+  const double quarter = std::numbers::pi / 2;
+  const double first = std::ceil(start / quarter);
+  // A sweep is at most a full turn, so at most four extremes lie on it.
+  for (int k = 0; k < 5; ++k) {
+    const double angle = (first + k) * quarter;
+    if (angle > start + sweep) break;
+    BoxAddPoint(box, at(angle));
+  }
+}
+
+Box2D ArcBox(const DxfArcCurve& arc) {
+  Box2D box = BoxFromPoint({arc.centre.x + arc.radius * std::cos(arc.start_angle),
+                            arc.centre.y + arc.radius * std::sin(arc.start_angle)});
+  AddArcToBox(box, arc.centre, arc.radius, arc.start_angle, arc.sweep);
+  return box;
+}
+
+// The box of a bulged segment from a to b.
+void AddBulgeToBox(Box2D& box, Point2D a, Point2D b, double bulge) {
+  BoxAddPoint(box, b);
+  if (bulge == 0.0 || !std::isfinite(bulge)) return;
+  const Point2D chord = b - a;
+  const double length = std::hypot(chord.x, chord.y);
+  if (length == 0.0) return;
+  const double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
+  const Point2D centre = PointMidpoint(a, b) + offset * Point2D{-chord.y, chord.x};
+  const double radius = length * (1.0 + bulge * bulge) / (4.0 * std::abs(bulge));
+  const double start = std::atan2(a.y - centre.y, a.x - centre.x);
+  AddArcToBox(box, centre, radius, start, 4.0 * std::atan(bulge));
+}
+
+DxfCurve Polygon(const std::vector<Point2D>& corners) {
+  DxfPolyCurve poly;
+  poly.blocks.emplace_back();
+  for (Point2D corner : corners) poly.blocks.back().push_back({corner, 0.0});
+  poly.point_count = corners.size();
+  return {poly, BoxFromPoints(corners)};
+}
+
+// SOLID and TRACE store their corners in zig-zag order; 3DFACE goes round.
+DxfCurve FourCorners(const DxfEntity& entity, bool zig_zag) {
+  const Point2D c1 = CornerOf(entity, 0);
+  const Point2D c2 = CornerOf(entity, 1);
+  const Point2D c3 = CornerOf(entity, 2);
+  const Point2D c4 = CornerOf(entity, 3);
+  if (PointsCoincide(c3, c4)) return Polygon({c1, c2, c3, c1});
+  if (zig_zag) return Polygon({c1, c2, c4, c3, c1});
+  return Polygon({c1, c2, c3, c4, c1});
+}
+
+template <typename Item, typename Convert>
+std::optional<Item> ReadConverted(DxfFile& file, const DxfFilter& filter, Convert convert) {
+  for (;;) {
+    std::optional<DxfEntity> entity = DxfReadFilteredEntity(file, &filter);
+    if (!entity) return std::nullopt;
+    if (std::optional<Item> item = convert(*entity)) return item;
+  }
+}
+
+DxfFilter DefaultCurveFilter() {
+  return DxfFilterNew(kDxfCurveTypes, "", kDxfAnyColour);
+}
+DxfFilter DefaultPointFilter() {
+  return DxfFilterNew(kDxfPoint, "", kDxfAnyColour);
+}
+
+std::optional<Point2D> PointOf(const DxfEntity& entity) {
+  if (entity.type != kDxfPoint) return std::nullopt;
+  return CornerOf(entity, 0);
+}
+
+std::optional<std::vector<DxfCurve>> CurvesFromHandle(DxfFilePtr file, std::string_view block,
+                                                      const DxfFilter* filter) {
+  if (!file) return std::nullopt;
+  std::optional<std::vector<DxfCurve>> list;
+  if (DxfSeekBlock(*file, block)) {
+    list.emplace();
+    DxfReadCurves(*file, filter, *list);
+  }
+  DxfClose(std::move(file));
+  return list;
+}
+
+}  // namespace
+
+std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
+  const std::vector<DxfEntity>& vertices = entity.vertices;
+  if (vertices.empty()) return std::nullopt;
+  const bool closed = (DxfEntityInt(entity, 70) & 1) != 0;
+  std::vector<DxfPolyVertex> points;
+  points.reserve(vertices.size() + 1);
+  for (const DxfEntity& vertex : vertices) {
+    points.push_back({CornerOf(vertex, 0), DxfEntityReal(vertex, 42)});
+  }
+  if (closed) points.push_back({points.front().point, points.back().bulge});
+
+  DxfPolyCurve poly;
+  poly.point_count = points.size();
+  std::size_t next = 0;
+  while (next < points.size()) {
+    const std::size_t first = poly.blocks.empty() ? 0 : next - 1;
+    const std::size_t last = std::min(points.size(), first + kDxfPolyBlockPoints);
+    poly.blocks.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(first),
+                             points.begin() + static_cast<std::ptrdiff_t>(last));
+    next = last;
+  }
+  // The closing segment runs from the last vertex, so it takes that vertex's bulge; the repeated
+  // first point only ends the curve.
+  Box2D box = BoxFromPoint(points.front().point);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    AddBulgeToBox(box, points[i - 1].point, points[i].point, points[i - 1].bulge);
+  }
+  return DxfCurve{std::move(poly), box};
+}
+
+std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity) {
+  switch (entity.type) {
+    case kDxfLine: {
+      const DxfLineCurve line{CornerOf(entity, 0), CornerOf(entity, 1)};
+      Box2D box = BoxFromPoint(line.start);
+      BoxAddPoint(box, line.end);
+      return DxfCurve{line, box};
+    }
+    case kDxfCircle: {
+      DxfArcCurve circle;
+      circle.centre = CornerOf(entity, 0);
+      circle.radius = DxfEntityReal(entity, 40);
+      circle.sweep = kDxfFullTurn;
+      circle.full_circle = true;
+      return DxfCurve{circle, ArcBox(circle)};
+    }
+    case kDxfArc: {
+      DxfArcCurve arc;
+      arc.centre = CornerOf(entity, 0);
+      arc.radius = DxfEntityReal(entity, 40);
+      const double start = DxfEntityReal(entity, 50);
+      arc.start_angle = start * kDxfDegreesToRadians;
+      arc.sweep = (DxfEntityReal(entity, 51) - start) * kDxfDegreesToRadians;
+      if (arc.sweep < 0) arc.sweep += kDxfFullTurn;
+      return DxfCurve{arc, ArcBox(arc)};
+    }
+    case kDxfPolyline:
+      if (DxfEntityInt(entity, 75) != 0) return std::nullopt;
+      return DxfPolylineToCurve(entity);
+    case kDxf3dFace:
+      return FourCorners(entity, false);
+    case kDxfSolid:
+    case kDxfTrace:
+      return FourCorners(entity, true);
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<DxfCurve> DxfReadCurve(DxfFile& file, const DxfFilter* filter) {
+  const DxfFilter fallback = DefaultCurveFilter();
+  return ReadConverted<DxfCurve>(file, filter ? *filter : fallback, DxfEntityToCurve);
+}
+
+void DxfReadCurves(DxfFile& file, const DxfFilter* filter, std::vector<DxfCurve>& list) {
+  while (std::optional<DxfCurve> curve = DxfReadCurve(file, filter)) {
+    list.push_back(std::move(*curve));
+  }
+}
+
+std::optional<std::vector<DxfCurve>> DxfReadFileCurves(const std::filesystem::path& path,
+                                                       std::string_view block,
+                                                       const DxfFilter* filter) {
+  return CurvesFromHandle(DxfOpen(path, kDxfRead), block, filter);
+}
+
+std::optional<std::vector<DxfCurve>> DxfReadBytesCurves(std::string bytes, std::string_view block,
+                                                        const DxfFilter* filter) {
+  return CurvesFromHandle(DxfOpenBytes(std::move(bytes)), block, filter);
+}
+
+std::optional<Point2D> DxfReadPoint(DxfFile& file, const DxfFilter* filter) {
+  const DxfFilter fallback = DefaultPointFilter();
+  return ReadConverted<Point2D>(file, filter ? *filter : fallback, PointOf);
+}
+
+void DxfReadPoints(DxfFile& file, const DxfFilter* filter, std::vector<Point2D>& list) {
+  while (std::optional<Point2D> point = DxfReadPoint(file, filter)) list.push_back(*point);
+}
+
+std::optional<std::vector<Point2D>> DxfReadFilePoints(const std::filesystem::path& path,
+                                                      std::string_view block,
+                                                      const DxfFilter* filter) {
+  DxfFilePtr file = DxfOpen(path, kDxfRead);
+  if (!file) return std::nullopt;
+  std::optional<std::vector<Point2D>> list;
+  if (DxfSeekBlock(*file, block)) {
+    list.emplace();
+    DxfReadPoints(*file, filter, *list);
+  }
+  DxfClose(std::move(file));
+  return list;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,85 @@
+#pragma once
+// DXF entities turned into the curves of the pocket boundary, and the points of POINT entities.
+// Only X and Y are used, as they stand in the file.
+//
+// The curve record is the reader's own plain form of the kernel's curve kinds (line, arc, and a
+// polycurve of straight and bulged segments kept in blocks); the job turns it into kernel curves.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hollowmill/app/dxf_filter.h"
+#include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/vectors.h"
+
+namespace marvane::hollowmill {
+
+inline constexpr double kDxfDegreesToRadians = 0.0174532925199433;
+inline constexpr double kDxfFullTurn = 6.283185307179586;
+// Points of one polycurve block; each further block starts with the point that ended the last.
+inline constexpr std::size_t kDxfPolyBlockPoints = 100;
+// LINE, CIRCLE, ARC, TRACE, SOLID, POLYLINE, 3DLINE, 3DFACE.
+inline constexpr DxfEntityType kDxfCurveTypes = 1020;
+
+struct DxfLineCurve {
+  Point2D start;
+  Point2D end;
+};
+
+// Angles in radians; a full circle has a sweep of one full turn from angle 0.
+struct DxfArcCurve {
+  Point2D centre;
+  double radius = 0.0;
+  double start_angle = 0.0;
+  double sweep = 0.0;
+  int direction = 1;  // 1 counter-clockwise
+  bool full_circle = false;
+};
+
+// A vertex and the bulge of the segment that starts at it (tan of a quarter of its angle).
+struct DxfPolyVertex {
+  Point2D point;
+  double bulge = 0.0;
+};
+
+// Parameter range 0 to (points - 1); the blocks hold at most 100 points each.
+struct DxfPolyCurve {
+  std::vector<std::vector<DxfPolyVertex>> blocks;
+  std::size_t point_count = 0;
+};
+
+struct DxfCurve {
+  std::variant<DxfLineCurve, DxfArcCurve, DxfPolyCurve> shape;
+  Box2D box;
+};
+
+// LINE, CIRCLE, ARC, POLYLINE (group 75 = 0, at least one vertex), SOLID, TRACE, 3DFACE; none
+// for every other type.
+std::optional<DxfCurve> DxfEntityToCurve(const DxfEntity& entity);
+// None for a polyline without vertices.
+std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity);
+
+// The next curve of a passing entity (default filter: the curve types, any layer, any colour).
+std::optional<DxfCurve> DxfReadCurve(DxfFile& file, const DxfFilter* filter);
+void DxfReadCurves(DxfFile& file, const DxfFilter* filter, std::vector<DxfCurve>& list);
+// The curves of the ENTITIES section (no block name) or of a block; none when the file, block
+// or section cannot be found.
+std::optional<std::vector<DxfCurve>> DxfReadFileCurves(const std::filesystem::path& path,
+                                                       std::string_view block,
+                                                       const DxfFilter* filter);
+std::optional<std::vector<DxfCurve>> DxfReadBytesCurves(std::string bytes, std::string_view block,
+                                                        const DxfFilter* filter);
+
+// The next POINT that passes (default filter: POINT, any layer, any colour).
+std::optional<Point2D> DxfReadPoint(DxfFile& file, const DxfFilter* filter);
+void DxfReadPoints(DxfFile& file, const DxfFilter* filter, std::vector<Point2D>& list);
+std::optional<std::vector<Point2D>> DxfReadFilePoints(const std::filesystem::path& path,
+                                                      std::string_view block,
+                                                      const DxfFilter* filter);
+
+}  // namespace marvane::hollowmill

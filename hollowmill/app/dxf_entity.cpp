@@ -1,0 +1,471 @@
+#include "hollowmill/app/dxf_entity.h"
+
+#include <array>
+#include <bit>
+#include <limits>
+
+namespace marvane::hollowmill {
+namespace {
+
+struct TypeName {
+  DxfEntityType type;
+  std::string_view name;
+};
+constexpr std::array<TypeName, 17> kTypeNames = {{
+    {kDxfPoint, "POINT"},
+    {kDxfVertex, "VERTEX"},
+    {kDxfLine, "LINE"},
+    {kDxfCircle, "CIRCLE"},
+    {kDxfArc, "ARC"},
+    {kDxfTrace, "TRACE"},
+    {kDxfSolid, "SOLID"},
+    {kDxfPolyline, "POLYLINE"},
+    {kDxf3dLine, "3DLINE"},
+    {kDxf3dFace, "3DFACE"},
+    {kDxfText, "TEXT"},
+    {kDxfShape, "SHAPE"},
+    {kDxfInsert, "INSERT"},
+    {kDxfAttdef, "ATTDEF"},
+    {kDxfAttrib, "ATTRIB"},
+    {kDxfDimension, "DIMENSION"},
+    {kDxfViewport, "VIEWPORT"},
+}};
+
+// Places of a group list that hold no group value.
+constexpr int kSpareInt = -1;
+constexpr int kSpareReal = -2;
+constexpr int kVertices = -3;
+constexpr int kAttributes = -4;
+constexpr int kStrings1003 = -5;
+
+DxfWriteRule RuleFor(DxfEntityType type, int code) {
+  switch (code) {
+    case 8:
+      return DxfWriteRule::kLayer;
+    case 7:
+      return DxfWriteRule::kStyle;
+    case 1:
+    case 2:
+    case 10:
+    case 20:
+    case 11:
+    case 21:
+    case 12:
+    case 22:
+    case 13:
+    case 23:
+      return DxfWriteRule::kRequired;
+    case 40:
+      if (type == kDxfPolyline || type == kDxfVertex) return DxfWriteRule::kDefaultMinus1;
+      return DxfWriteRule::kRequired;
+    case 41:
+      if (type == kDxfPolyline || type == kDxfVertex) return DxfWriteRule::kDefaultMinus1;
+      if (type == kDxfText || type == kDxfShape || type == kDxfAttdef || type == kDxfAttrib ||
+          type == kDxfInsert) {
+        return DxfWriteRule::kDefault1;
+      }
+      return DxfWriteRule::kDefault0;
+    case 42:
+    case 43:
+      return type == kDxfInsert ? DxfWriteRule::kDefault1 : DxfWriteRule::kDefault0;
+    case 50:
+    case 51:
+      return type == kDxfArc ? DxfWriteRule::kRequired : DxfWriteRule::kDefault0;
+    case 66:
+      return type == kDxfPolyline ? DxfWriteRule::kRequired : DxfWriteRule::kDefault0;
+    default:
+      break;
+  }
+  return DxfGroupKind(code) == DxfValueKind::kString ? DxfWriteRule::kOptional
+                                                     : DxfWriteRule::kDefault0;
+}
+
+std::vector<DxfSchemaEntry> MakeSchema(DxfEntityType type, const std::vector<int>& codes) {
+  std::vector<DxfSchemaEntry> list;
+  auto add = [&](int code) {
+    DxfSchemaEntry entry;
+    switch (code) {
+      case kSpareInt:
+        entry.slot = DxfSlotKind::kSpareInteger;
+        break;
+      case kSpareReal:
+        entry.slot = DxfSlotKind::kSpareReal;
+        break;
+      case kVertices:
+        entry.slot = DxfSlotKind::kVertexList;
+        break;
+      case kAttributes:
+        entry.slot = DxfSlotKind::kAttributeList;
+        break;
+      case kStrings1003:
+        entry.code = 1003;
+        entry.slot = DxfSlotKind::kStringList;
+        entry.rule = DxfWriteRule::kOptional;
+        break;
+      default:
+        entry.code = code;
+        entry.rule = RuleFor(type, code);
+        break;
+    }
+    list.push_back(entry);
+  };
+  for (int code : {8, 5, 6, 39, 62, 67, 210, 220, 230}) add(code);
+  for (int code : codes) add(code);
+  return list;
+}
+
+std::vector<DxfSchemaEntry> ViewportSchema() {
+  std::vector<int> codes = {10,   20,   30,        40,   41,   69,   68,   1001, 1000,
+                            1002, 1070, kSpareInt, 1010, 1020, 1030, 1010, 1020, 1030};
+  codes.insert(codes.end(), 7, 1040);
+  codes.insert(codes.end(), 8, 1070);
+  codes.insert(codes.end(), 7, 1040);
+  codes.insert(codes.end(), {1070, 1002, kStrings1003, 1002, 1002});
+  return MakeSchema(kDxfViewport, codes);
+}
+
+struct SchemaTable {
+  std::array<std::vector<DxfSchemaEntry>, 17> lists;
+
+  SchemaTable() {
+    auto set = [&](DxfEntityType type, const std::vector<int>& codes) {
+      lists[static_cast<std::size_t>(std::countr_zero(type))] = MakeSchema(type, codes);
+    };
+    set(kDxfPoint, {10, 20, 30, 50});
+    set(kDxfLine, {10, 20, 30, 11, 21, 31});
+    set(kDxf3dLine, {10, 20, 30, 11, 21, 31});
+    set(kDxfCircle, {10, 20, 30, 40});
+    set(kDxfArc, {10, 20, 30, 40, 50, 51});
+    set(kDxfTrace, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33});
+    set(kDxfSolid, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33});
+    set(kDxf3dFace, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33, 70});
+    set(kDxfText, {10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 73, kSpareInt, 11, 21, 31});
+    set(kDxfShape, {10, 20, 30, 40, 2, 50, 41, 51});
+    set(kDxfInsert,
+        {66, 2, kSpareInt, 10, 20, 30, 41, 42, 43, 50, 70, 71, 44, 45, kSpareReal, kAttributes});
+    set(kDxfAttdef,
+        {10, 20, 30, 40, 1, 3, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, kSpareInt, 11, 21, 31});
+    set(kDxfAttrib,
+        {10, 20, 30, 40, 1, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, kSpareInt, 11, 21, 31});
+    set(kDxfVertex, {10, 20, 30, 40, 41, 42, 70, kSpareInt, 71, 72, 73, 74, 50});
+    set(kDxfPolyline, {66, kSpareInt, 10, 20, 30, 70, kSpareInt, 40, 41, 71, 72, 73, 74, 75,
+                       kSpareReal, kVertices});
+    set(kDxfDimension, {2,  3,  10, 20, 30, 11, 21, 31, 12, 22, 32, 70, 1,  kSpareInt, 13, 23,
+                        33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50, 51, 52,        53});
+    lists[static_cast<std::size_t>(std::countr_zero(kDxfViewport))] = ViewportSchema();
+  }
+};
+
+const SchemaTable& Schemas() {
+  static const SchemaTable table;
+  return table;
+}
+
+bool IsSingleType(DxfEntityType type) {
+  return type != 0 && std::has_single_bit(type) && type <= kDxfViewport;
+}
+
+// Groups of a VIEWPORT that repeat: their n-th occurrence fills the n-th place of the code.
+bool RepeatsByOccurrence(DxfEntityType type, int code) {
+  if (type != kDxfViewport) return false;
+  return code == 1002 || code == 1010 || code == 1020 || code == 1030 || code == 1040 ||
+         code == 1070;
+}
+
+std::size_t FieldLimit(int code) {
+  return static_cast<std::size_t>(DxfGroupValueType(code)) - 1;
+}
+
+DxfValue DefaultValue(DxfEntityType type, const DxfSchemaEntry& entry) {
+  if (entry.slot == DxfSlotKind::kSpareReal) return std::numeric_limits<double>::quiet_NaN();
+  if (entry.slot != DxfSlotKind::kValue) return std::monostate{};
+  const int code = entry.code;
+  switch (DxfGroupKind(code)) {
+    case DxfValueKind::kString:
+      return std::string();
+    case DxfValueKind::kReal:
+      if (code == 41 && (type == kDxfText || type == kDxfShape || type == kDxfAttdef ||
+                         type == kDxfAttrib || type == kDxfInsert)) {
+        return 1.0;
+      }
+      if ((code == 42 || code == 43) && type == kDxfInsert) return 1.0;
+      if ((code == 40 || code == 41) && (type == kDxfPolyline || type == kDxfVertex)) return -1.0;
+      return 0.0;
+    case DxfValueKind::kInteger:
+      if (code == 62) return std::int32_t{256};
+      if ((code == 70 || code == 71) && type == kDxfInsert) return std::int32_t{1};
+      if (code == 66 && type == kDxfPolyline) return std::int32_t{1};
+      return std::int32_t{0};
+    case DxfValueKind::kNone:
+      break;
+  }
+  return std::monostate{};
+}
+
+int FieldIndex(const DxfEntity& entity, int code, int occurrence) {
+  const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(entity.type);
+  int seen = 0;
+  for (std::size_t i = 0; i < schema.size() && i < entity.values.size(); ++i) {
+    if (schema[i].slot == DxfSlotKind::kValue && schema[i].code == code && ++seen == occurrence) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool ReadValueInto(DxfFile& file, int code, DxfValue& field) {
+  switch (DxfGroupKind(code)) {
+    case DxfValueKind::kString: {
+      std::string text;
+      if (!DxfReadString(file, text)) return false;
+      if (text.size() > FieldLimit(code)) text.resize(FieldLimit(code));
+      field = std::move(text);
+      return true;
+    }
+    case DxfValueKind::kReal: {
+      double real = 0;
+      if (!DxfReadReal(file, real)) return false;
+      field = real;
+      return true;
+    }
+    case DxfValueKind::kInteger: {
+      std::int32_t integer = 0;
+      if (!DxfReadInt(file, integer)) return false;
+      field = integer;
+      return true;
+    }
+    case DxfValueKind::kNone:
+      break;
+  }
+  return DxfSkipValue(file, code);
+}
+
+// Extended data of applications: none is registered, so every group up to the next group 0 (or
+// 9) is passed over.
+bool SkipExtendedData(DxfFile& file) {
+  for (;;) {
+    const std::size_t before = file.position;
+    const int code = DxfReadGroupCode(file);
+    if (code == kDxfEndOfFile) return false;
+    if (code == 0 || code == 9) {
+      file.position = before;
+      return true;
+    }
+    if (!DxfSkipValue(file, code)) return false;
+  }
+}
+
+bool ReadVertices(DxfFile& file, DxfEntity& polyline) {
+  for (;;) {
+    DxfEntityStart start = DxfReadEntityStart(file);
+    if (!start.found) return false;  // the file ended inside the polyline
+    if (start.name == "SEQEND") return true;
+    if (!start.go_on || DxfTypeFromName(start.name) == 0) {
+      // A run ended without "SEQEND": the marker is left for the reader of the run.
+      file.position = start.position;
+      return true;
+    }
+    if (DxfTypeFromName(start.name) != kDxfVertex) return false;
+    DxfEntityRead vertex = DxfReadEntityBody(file, std::move(start));
+    if (!vertex.entity) return false;
+    polyline.vertices.push_back(std::move(*vertex.entity));
+  }
+}
+
+bool ReadAttributes(DxfFile& file, DxfEntity& insert) {
+  const std::size_t before = file.position;
+  std::string name;
+  const bool has_attributes =
+      DxfReadGroupCode(file) == 0 && DxfReadString(file, name) && name == "ATTRIB";
+  file.position = before;
+  if (!has_attributes) return true;
+  for (;;) {
+    DxfEntityRead read = DxfReadNextEntity(file);
+    if (!read.entity || !read.go_on) return true;
+    if (read.entity->type != kDxfAttrib) return false;
+    insert.attributes.push_back(std::move(*read.entity));
+  }
+}
+
+void DefaultStyle(DxfEntity& entity) {
+  if (entity.type != kDxfText && entity.type != kDxfAttdef && entity.type != kDxfAttrib) return;
+  if (DxfEntityString(entity, 7).empty()) DxfEntitySetString(entity, 7, "STANDARD");
+}
+
+}  // namespace
+
+DxfEntityType DxfTypeFromName(std::string_view name) {
+  for (const TypeName& entry : kTypeNames) {
+    if (entry.name == name) return entry.type;
+  }
+  return 0;
+}
+
+std::string_view DxfTypeName(DxfEntityType type) {
+  for (const TypeName& entry : kTypeNames) {
+    if (entry.type == type) return entry.name;
+  }
+  return {};
+}
+
+std::span<const DxfSchemaEntry> DxfTypeSchema(DxfEntityType type) {
+  if (!IsSingleType(type)) return {};
+  return Schemas().lists[static_cast<std::size_t>(std::countr_zero(type))];
+}
+
+std::optional<DxfEntity> DxfEntityNew(DxfEntityType type) {
+  const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(type);
+  if (schema.empty()) return std::nullopt;
+  DxfEntity entity;
+  entity.type = type;
+  entity.values.reserve(schema.size());
+  for (const DxfSchemaEntry& entry : schema) entity.values.push_back(DefaultValue(type, entry));
+  return entity;
+}
+
+const DxfValue* DxfEntityField(const DxfEntity& entity, int code, int occurrence) {
+  const int index = FieldIndex(entity, code, occurrence);
+  return index < 0 ? nullptr : &entity.values[static_cast<std::size_t>(index)];
+}
+
+DxfValue* DxfEntityField(DxfEntity& entity, int code, int occurrence) {
+  const int index = FieldIndex(entity, code, occurrence);
+  return index < 0 ? nullptr : &entity.values[static_cast<std::size_t>(index)];
+}
+
+double DxfEntityReal(const DxfEntity& entity, int code, int occurrence) {
+  const DxfValue* field = DxfEntityField(entity, code, occurrence);
+  const double* value = field ? std::get_if<double>(field) : nullptr;
+  return value ? *value : 0.0;
+}
+
+std::int32_t DxfEntityInt(const DxfEntity& entity, int code, int occurrence) {
+  const DxfValue* field = DxfEntityField(entity, code, occurrence);
+  const std::int32_t* value = field ? std::get_if<std::int32_t>(field) : nullptr;
+  return value ? *value : 0;
+}
+
+std::string_view DxfEntityString(const DxfEntity& entity, int code, int occurrence) {
+  const DxfValue* field = DxfEntityField(entity, code, occurrence);
+  const std::string* value = field ? std::get_if<std::string>(field) : nullptr;
+  return value ? std::string_view(*value) : std::string_view();
+}
+
+bool DxfEntitySetReal(DxfEntity& entity, int code, double value, int occurrence) {
+  DxfValue* field = DxfEntityField(entity, code, occurrence);
+  if (!field || !std::holds_alternative<double>(*field)) return false;
+  *field = value;
+  return true;
+}
+
+bool DxfEntitySetInt(DxfEntity& entity, int code, std::int32_t value, int occurrence) {
+  DxfValue* field = DxfEntityField(entity, code, occurrence);
+  if (!field || !std::holds_alternative<std::int32_t>(*field)) return false;
+  *field = value;
+  return true;
+}
+
+bool DxfEntitySetString(DxfEntity& entity, int code, std::string_view value, int occurrence) {
+  DxfValue* field = DxfEntityField(entity, code, occurrence);
+  if (!field || !std::holds_alternative<std::string>(*field)) return false;
+  *field = std::string(value.substr(0, FieldLimit(code)));
+  return true;
+}
+
+bool DxfIsEndMarker(const DxfFile& file, std::string_view name) {
+  if (name == "ENDBLK" || name == "ENDSEC") return true;
+  return name == "SEQEND" && (file.section_state & kDxfInsideSequence) == 0;
+}
+
+int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, bool& colour_seen) {
+  const std::span<const DxfSchemaEntry> schema =
+      record ? DxfTypeSchema(record->type) : std::span<const DxfSchemaEntry>();
+  auto in_schema = [&](int code) {
+    for (const DxfSchemaEntry& entry : schema) {
+      if (entry.code == code) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<int, int>> occurrences;
+  auto next_occurrence = [&](int code) {
+    for (auto& [seen_code, count] : occurrences) {
+      if (seen_code == code) return ++count;
+    }
+    occurrences.emplace_back(code, 1);
+    return 1;
+  };
+  bool seen_1001 = false;
+  for (;;) {
+    const std::size_t before = file.position;
+    const int code = DxfReadGroupCode(file);
+    if (code == kDxfEndOfFile) return kDxfEndOfFile;
+    if (code == 0 || code == 9) {
+      file.position = before;
+      return code;
+    }
+    if (code == 1001) {
+      if (seen_1001 || !in_schema(code)) {
+        file.position = before;
+        return 1001;
+      }
+      seen_1001 = true;
+    }
+    if (code == 6) linetype_seen = true;
+    if (code == 62) colour_seen = true;
+
+    bool stored = false;
+    if (record) {
+      if (code == 1003 && record->type == kDxfViewport) {
+        std::string text;
+        if (!DxfReadString(file, text)) return kDxfEndOfFile;
+        record->strings.push_back(text.substr(0, FieldLimit(code)));
+        stored = true;
+      } else {
+        const int occurrence = RepeatsByOccurrence(record->type, code) ? next_occurrence(code) : 1;
+        if (DxfValue* field = DxfEntityField(*record, code, occurrence)) {
+          if (!ReadValueInto(file, code, *field)) return kDxfEndOfFile;
+          stored = true;
+        }
+      }
+    }
+    if (!stored && !DxfSkipValue(file, code)) return kDxfEndOfFile;
+  }
+}
+
+DxfEntityStart DxfReadEntityStart(DxfFile& file) {
+  DxfEntityStart start;
+  if (!DxfFindMarker(file, 0, nullptr, &start.position)) return start;
+  if (!DxfReadString(file, start.name)) return start;
+  start.found = true;
+  // "EOF" ends reading whatever follows it.
+  start.go_on = !DxfIsEndMarker(file, start.name) && start.name != "EOF";
+  start.record = DxfEntityNew(DxfTypeFromName(start.name));
+  return start;
+}
+
+DxfEntityRead DxfReadEntityBody(DxfFile& file, DxfEntityStart start) {
+  if (!start.found || !start.go_on) return {};
+  bool linetype_seen = false;
+  bool colour_seen = false;
+  DxfEntity* record = start.record ? &*start.record : nullptr;
+  const int end = DxfReadEntityFields(file, record, linetype_seen, colour_seen);
+  bool ok = end == 0 || end == 1001;
+  if (end == 1001) ok = SkipExtendedData(file);
+  if (ok && record) {
+    record->linetype_absent = !linetype_seen;
+    record->colour_absent = !colour_seen;
+    if (record->type == kDxfPolyline) ok = ReadVertices(file, *record);
+    if (record->type == kDxfInsert) ok = ReadAttributes(file, *record);
+    DefaultStyle(*record);
+  }
+  DxfEntityRead read;
+  read.go_on = ok;
+  if (ok) read.entity = std::move(start.record);
+  return read;
+}
+
+DxfEntityRead DxfReadNextEntity(DxfFile& file) {
+  return DxfReadEntityBody(file, DxfReadEntityStart(file));
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,130 @@
+// Files written by other programs: every one must read without a crash, and the boundary-like ones
+// must give the curves they hold.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "hollowmill/app/dxf_curves.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/app/dxf_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DxfCorpusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing_dxf::CorpusFolder();
+    if (folder_.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  }
+
+  std::optional<std::vector<DxfCurve>> Curves(const char* name, std::string_view layer = {}) {
+    const DxfFilter filter = DxfFilterNew(kDxfAllTypes, layer, kDxfAnyColour);
+    return DxfReadFileCurves(folder_ / name, "", &filter);
+  }
+
+  std::map<DxfEntityType, int> Counts(const char* name) {
+    std::map<DxfEntityType, int> counts;
+    std::optional<std::vector<DxfEntity>> entities =
+        DxfReadFileEntities(folder_ / name, "", nullptr);
+    if (entities) {
+      for (const DxfEntity& entity : *entities) ++counts[entity.type];
+    }
+    return counts;
+  }
+
+  fs::path folder_;
+  TolerancesScope tolerances_{1e-5};
+};
+
+TEST_F(DxfCorpusTest, BinaryFileGivesItsThreeLines) {
+  DxfFilePtr file = DxfOpen(folder_ / "bin_dxf_r12.dxf", kDxfRead);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->IsBinary());
+  const std::optional<std::vector<DxfCurve>> curves = Curves("bin_dxf_r12.dxf");
+  ASSERT_TRUE(curves);
+  ASSERT_EQ(curves->size(), 3u);
+  for (const DxfCurve& curve : *curves) {
+    EXPECT_TRUE(std::holds_alternative<DxfLineCurve>(curve.shape));
+  }
+}
+
+TEST_F(DxfCorpusTest, EntitiesOnlyFiles) {
+  std::optional<std::vector<DxfCurve>> arc = Curves("arc1.dxf");
+  ASSERT_TRUE(arc);
+  ASSERT_EQ(arc->size(), 1u);
+  const auto& shape = std::get<DxfArcCurve>((*arc)[0].shape);
+  // The extrusion (0, 0, -1) is not applied: centre and angles as stored.
+  EXPECT_NEAR(shape.centre.x, 650.0541823996996, 1e-9);
+  EXPECT_NEAR(shape.sweep, (355.0752244008874 - 338.8998819521181) * kDxfDegreesToRadians, 1e-12);
+  EXPECT_EQ(Counts("arc1.dxf")[kDxfArc], 1);
+
+  // Twelve 3-D polylines; they are converted through their vertices all the same.
+  EXPECT_EQ(Counts("polylines.dxf")[kDxfPolyline], 12);
+  std::optional<std::vector<DxfCurve>> polylines = Curves("polylines.dxf");
+  ASSERT_TRUE(polylines);
+  EXPECT_EQ(polylines->size(), 12u);
+
+  // Full ellipses are no entity type of the reader.
+  std::optional<std::vector<DxfCurve>> ellipse = Curves("ellipse.dxf");
+  ASSERT_TRUE(ellipse);
+  EXPECT_TRUE(ellipse->empty());
+
+  std::optional<std::vector<DxfCurve>> minimal = Curves("Minimal_DXF_AC1009.dxf");
+  ASSERT_TRUE(minimal);
+  EXPECT_TRUE(minimal->empty());
+}
+
+TEST_F(DxfCorpusTest, ReadingStopsAtEof) {
+  std::optional<std::vector<DxfCurve>> curves = Curves("R12_with_trash_beyond_EOF.dxf");
+  ASSERT_TRUE(curves);
+  ASSERT_EQ(curves->size(), 1u);
+  EXPECT_EQ(std::get<DxfArcCurve>((*curves)[0].shape).radius, 1.5);
+}
+
+TEST_F(DxfCorpusTest, BoundaryLikeFiles) {
+  std::optional<std::vector<DxfCurve>> lines = Curves("openscad_export.dxf", "0");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->size(), 452u);
+
+  // Very old group order: X of both ends first.
+  const std::map<DxfEntityType, int> old = Counts("AC1003_LINE_Example.dxf");
+  EXPECT_EQ(old.at(kDxfLine), 13);
+  EXPECT_EQ(old.at(kDxfArc), 9);
+
+  const std::map<DxfEntityType, int> issue42 = Counts("issue42.dxf");
+  EXPECT_EQ(issue42.at(kDxfArc), 6);
+  EXPECT_EQ(issue42.at(kDxfCircle), 7);
+  EXPECT_EQ(issue42.at(kDxfLine), 10);
+  EXPECT_EQ(issue42.at(kDxfPolyline), 1);
+  EXPECT_EQ(issue42.at(kDxfDimension), 13);
+  EXPECT_EQ(issue42.at(kDxfInsert), 1);
+
+  const std::map<DxfEntityType, int> poli = Counts("POLI-ALL210_12.DXF");
+  EXPECT_EQ(poli.at(kDxfPolyline), 30);
+  EXPECT_EQ(poli.at(kDxf3dFace), 1);
+
+  const std::map<DxfEntityType, int> empty_r12 = Counts("emptyR12.dxf");
+  EXPECT_EQ(empty_r12.at(kDxfPolyline), 6);
+  EXPECT_EQ(empty_r12.at(kDxfLine), 14);
+}
+
+TEST_F(DxfCorpusTest, EveryFileReadsWithoutFault) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    const DxfFilter filter = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
+    (void)DxfReadFileCurves(entry.path(), "", &filter);
+    (void)DxfReadFileEntities(entry.path(), "", nullptr);
+    DxfFilePtr file = DxfOpen(entry.path(), kDxfRead);
+    ASSERT_TRUE(file) << entry.path();
+    (void)DxfSeekBlock(*file, "A");
+    (void)DxfSeekSection(*file, DxfSeekKind::kTable, "LAYER");
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

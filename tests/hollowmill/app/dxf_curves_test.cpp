@@ -1,0 +1,279 @@
+#include "hollowmill/app/dxf_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/app/dxf_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing_dxf::AsciiDxf;
+using testing_dxf::BinaryDxf;
+
+std::string Entities(const std::string& body) {
+  return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string Arc(double start, double end, std::string_view layer = "0") {
+  return "0\nARC\n8\n" + std::string(layer) + "\n10\n1\n20\n2\n40\n3\n50\n" +
+         std::to_string(start) + "\n51\n" + std::to_string(end) + "\n";
+}
+
+std::string Vertex(double x, double y, double bulge = 0) {
+  return "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n42\n" +
+         std::to_string(bulge) + "\n";
+}
+
+std::vector<DxfCurve> ReadAll(const std::string& bytes, std::string_view layer = "0") {
+  const DxfFilter filter = DxfFilterNew(kDxfAllTypes, layer, kDxfAnyColour);
+  std::optional<std::vector<DxfCurve>> curves = DxfReadBytesCurves(bytes, "", &filter);
+  return curves ? *curves : std::vector<DxfCurve>();
+}
+
+class DxfCurvesTest : public ::testing::Test {
+ protected:
+  TolerancesScope scope_{1e-5};
+};
+
+TEST_F(DxfCurvesTest, ArcSweepRunsCounterClockwiseFromStartToEnd) {
+  struct Case {
+    double start, end, sweep_degrees;
+  };
+  const Case cases[] = {{350, 10, 20}, {10, 350, 340}, {90, 90, 0}, {0, 360, 360}};
+  for (const Case& c : cases) {
+    const std::vector<DxfCurve> curves = ReadAll(Entities(Arc(c.start, c.end)));
+    ASSERT_EQ(curves.size(), 1u);
+    const auto& arc = std::get<DxfArcCurve>(curves[0].shape);
+    EXPECT_NEAR(arc.sweep, c.sweep_degrees * kDxfDegreesToRadians, 1e-12) << c.start;
+    EXPECT_NEAR(arc.start_angle, c.start * kDxfDegreesToRadians, 1e-12);
+    EXPECT_EQ(arc.direction, 1);
+    EXPECT_EQ(arc.centre, (Point2D{1, 2}));
+    EXPECT_EQ(arc.radius, 3.0);
+  }
+}
+
+TEST_F(DxfCurvesTest, ArcBoxHoldsTheExtremesItPasses) {
+  const std::vector<DxfCurve> curves = ReadAll(Entities(Arc(350, 100)));
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_NEAR(curves[0].box.xmax, 4.0, 1e-12);  // passes angle 0
+  EXPECT_NEAR(curves[0].box.ymax, 5.0, 1e-12);  // passes 90
+  EXPECT_GT(curves[0].box.xmin, 0.4);
+}
+
+TEST_F(DxfCurvesTest, LongPolylineIsKeptInBlocksThatShareTheirEnds) {
+  std::string body = "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n";
+  for (int i = 0; i < 250; ++i) body += Vertex(i, i % 2);
+  body += "0\nSEQEND\n8\n0\n";
+  const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+  ASSERT_EQ(curves.size(), 1u);
+  const auto& poly = std::get<DxfPolyCurve>(curves[0].shape);
+  EXPECT_EQ(poly.point_count, 250u);
+  ASSERT_EQ(poly.blocks.size(), 3u);
+  EXPECT_EQ(poly.blocks[0].size(), 100u);
+  EXPECT_EQ(poly.blocks[1].size(), 100u);
+  EXPECT_EQ(poly.blocks[2].size(), 52u);
+  EXPECT_EQ(poly.blocks[1].front().point, poly.blocks[0].back().point);
+  EXPECT_EQ(poly.blocks[2].front().point, poly.blocks[1].back().point);
+  EXPECT_EQ(poly.blocks[2].back().point, (Point2D{249, 1}));
+}
+
+TEST_F(DxfCurvesTest, ClosedPolylineRepeatsItsFirstPointAfterTheLastBulge) {
+  const std::string body = "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n" + Vertex(0, 0) + Vertex(2, 0) +
+                           Vertex(2, 2) + Vertex(0, 2, 1.0) + "0\nSEQEND\n";
+  const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+  ASSERT_EQ(curves.size(), 1u);
+  const auto& poly = std::get<DxfPolyCurve>(curves[0].shape);
+  ASSERT_EQ(poly.blocks.size(), 1u);
+  const std::vector<DxfPolyVertex>& points = poly.blocks[0];
+  ASSERT_EQ(points.size(), 5u);  // four segments
+  EXPECT_EQ(points[4].point, (Point2D{0, 0}));
+  EXPECT_EQ(points[3].bulge, 1.0);  // the closing segment is a half circle
+  // That half circle bulges out to x = -1.
+  EXPECT_NEAR(curves[0].box.xmin, -1.0, 1e-12);
+}
+
+TEST_F(DxfCurvesTest, PolylinesWithoutCurveShapeOrVerticesGiveNone) {
+  const std::string meshed =
+      "0\nPOLYLINE\n8\n0\n66\n1\n75\n6\n" + Vertex(0, 0) + Vertex(1, 1) + "0\nSEQEND\n";
+  const std::string empty = "0\nPOLYLINE\n8\n0\n66\n1\n0\nSEQEND\n";
+  EXPECT_TRUE(ReadAll(Entities(meshed)).empty());
+  EXPECT_TRUE(ReadAll(Entities(empty)).empty());
+  // Reading goes on after them.
+  EXPECT_EQ(ReadAll(Entities(meshed + empty + Arc(0, 90))).size(), 1u);
+}
+
+TEST_F(DxfCurvesTest, CornerOrderOfSolidsAndFaces) {
+  auto corners = [](std::string_view type, Point2D c3, Point2D c4) {
+    return "0\n" + std::string(type) + "\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n" +
+           std::to_string(c3.x) + "\n22\n" + std::to_string(c3.y) + "\n13\n" +
+           std::to_string(c4.x) + "\n23\n" + std::to_string(c4.y) + "\n";
+  };
+  auto points_of = [](const DxfCurve& curve) {
+    std::vector<Point2D> points;
+    for (const DxfPolyVertex& v : std::get<DxfPolyCurve>(curve.shape).blocks[0]) {
+      points.push_back(v.point);
+    }
+    return points;
+  };
+  struct Case {
+    std::string_view type;
+    Point2D c3, c4;
+    std::vector<Point2D> expected;
+  };
+  const Case cases[] = {
+      {"SOLID", {0, 1}, {1, 1}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      {"TRACE", {0, 1}, {1, 1}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      {"3DFACE", {1, 1}, {0, 1}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      {"SOLID", {0, 1}, {0, 1}, {{0, 0}, {1, 0}, {0, 1}, {0, 0}}},
+      {"3DFACE", {0, 1}, {0, 1}, {{0, 0}, {1, 0}, {0, 1}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DxfCurve> curves = ReadAll(Entities(corners(c.type, c.c3, c.c4)));
+    ASSERT_EQ(curves.size(), 1u) << c.type;
+    EXPECT_EQ(points_of(curves[0]), c.expected) << c.type;
+  }
+}
+
+TEST_F(DxfCurvesTest, ExtrusionIsNotApplied) {
+  const std::string body = Arc(0, 90) + "210\n0\n220\n0\n230\n-1\n";
+  const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(std::get<DxfArcCurve>(curves[0].shape).centre, (Point2D{1, 2}));
+}
+
+TEST_F(DxfCurvesTest, LayersMatchExactly) {
+  const std::string body = Arc(0, 90) + "0\nLINE\n8\nCLAMPS\n10\n0\n20\n0\n11\n5\n21\n5\n" +
+                           "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n2\n";
+  const std::vector<DxfCurve> boundary = ReadAll(Entities(body), "0");
+  ASSERT_EQ(boundary.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<DxfArcCurve>(boundary[0].shape));
+  EXPECT_TRUE(std::get<DxfArcCurve>(boundary[1].shape).full_circle);
+  const std::vector<DxfCurve> clamps = ReadAll(Entities(body), "CLAMPS");
+  ASSERT_EQ(clamps.size(), 1u);
+  EXPECT_EQ(std::get<DxfLineCurve>(clamps[0].shape).end, (Point2D{5, 5}));
+  EXPECT_TRUE(ReadAll(Entities(body), "clamps").empty());
+}
+
+TEST_F(DxfCurvesTest, InsertIsSkippedWithItsAttributes) {
+  const std::string body =
+      "0\nINSERT\n8\n0\n66\n1\n2\nBLK\n10\n0\n20\n0\n"
+      "0\nATTRIB\n8\n0\n1\nvalue\n2\nTAG\n0\nATTRIB\n8\n0\n1\nmore\n2\nTAG2\n0\nSEQEND\n8\n0\n" +
+      Arc(0, 45);
+  EXPECT_EQ(ReadAll(Entities(body)).size(), 1u);
+  const DxfFilter inserts = DxfFilterNew(kDxfInsert, "", kDxfAnyColour);
+  std::optional<std::vector<DxfEntity>> entities =
+      DxfReadBytesEntities(Entities(body), "", &inserts);
+  ASSERT_TRUE(entities);
+  ASSERT_EQ(entities->size(), 1u);
+  ASSERT_EQ((*entities)[0].attributes.size(), 2u);
+  EXPECT_EQ(DxfEntityString((*entities)[0].attributes[1], 1), "more");
+  EXPECT_EQ(DxfEntityString((*entities)[0].attributes[1], 7), "STANDARD");
+}
+
+TEST_F(DxfCurvesTest, CommentsAndApplicationDataInsideAnEntityArePassedOver) {
+  const std::string body =
+      "0\nLINE\n999\na comment\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
+      "1001\nAPP\n1000\ntext\n1040\n2.5\n" +
+      Arc(0, 10);
+  const std::vector<DxfCurve> curves = ReadAll(Entities(body));
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(std::get<DxfLineCurve>(curves[0].shape).start, (Point2D{1, 1}));
+}
+
+TEST_F(DxfCurvesTest, BadVertexDropsThePolylineAndEndsReading) {
+  const std::string before = Arc(0, 10);
+  const std::string after = Arc(20, 30);
+  const std::string polyline = "0\nPOLYLINE\n8\n0\n66\n1\n" + Vertex(0, 0);
+  struct Case {
+    const char* why;
+    std::string bad;
+  };
+  const Case cases[] = {
+      {"another entity before SEQEND", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nSEQEND\n"},
+      {"a group 9 inside a vertex", "0\nVERTEX\n8\n0\n9\n$X\n10\n1\n20\n1\n0\nSEQEND\n"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DxfCurve> curves = ReadAll(Entities(before + polyline + c.bad + after));
+    ASSERT_EQ(curves.size(), 1u) << c.why;
+    EXPECT_TRUE(std::holds_alternative<DxfArcCurve>(curves[0].shape)) << c.why;
+  }
+  // The file ending inside the polyline: what came before is kept.
+  const std::string cut = "0\nSECTION\n2\nENTITIES\n" + before + polyline;
+  EXPECT_EQ(ReadAll(cut).size(), 1u);
+}
+
+TEST_F(DxfCurvesTest, LongNamesAreCutToTheirFields) {
+  const std::string long_layer(300, 'L');
+  const std::string long_text(3000, 'T');
+  const std::string body = "0\nTEXT\n8\n" + long_layer + "\n1\n" + long_text + "\n7\n" +
+                           std::string(100, 'S') + "\n10\n0\n20\n0\n40\n1\n";
+  std::optional<std::vector<DxfEntity>> entities =
+      DxfReadBytesEntities(Entities(body), "", nullptr);
+  ASSERT_TRUE(entities);
+  ASSERT_EQ(entities->size(), 1u);
+  EXPECT_EQ(DxfEntityString((*entities)[0], 8), long_layer.substr(0, 31));
+  EXPECT_EQ(DxfEntityString((*entities)[0], 1), long_text.substr(0, 511));
+  EXPECT_EQ(DxfEntityString((*entities)[0], 7).size(), 31u);
+}
+
+TEST_F(DxfCurvesTest, FilterOnColourTypeAndAnyColour) {
+  const std::string body = "0\nLINE\n8\n0\n62\n3\n10\n0\n20\n0\n11\n1\n21\n0\n" + Arc(0, 90);
+  const std::string bytes = Entities(body);
+  struct Case {
+    DxfEntityType mask;
+    std::int32_t colour;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {kDxfAllTypes, kDxfAnyColour, 2}, {kDxfAllTypes, 3, 1},
+      {kDxfAllTypes, 256, 1},  // the arc has no colour group
+      {kDxfArc, kDxfAnyColour, 1},      {kDxfPoint, kDxfAnyColour, 0},
+  };
+  for (const Case& c : cases) {
+    const DxfFilter filter = DxfFilterNew(c.mask, "", c.colour);
+    std::optional<std::vector<DxfCurve>> curves = DxfReadBytesCurves(bytes, "", &filter);
+    ASSERT_TRUE(curves);
+    EXPECT_EQ(curves->size(), c.count) << c.mask << " " << c.colour;
+  }
+}
+
+TEST_F(DxfCurvesTest, BinaryBoundaryReadsLikeItsTextForm) {
+  BinaryDxf dxf;
+  dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+  dxf.Text(0, "LINE").Text(8, "0").Int(62, 1).Real(10, 1).Real(20, 2).Real(30, 0);
+  dxf.Real(11, 3).Real(21, 4).Real(31, 0);
+  dxf.Text(0, "ARC").Text(8, "CLAMPS").Real(10, 0).Real(20, 0).Real(40, 2).Real(50, 350);
+  dxf.Real(51, 10).Text(0, "ENDSEC").Text(0, "EOF");
+  const std::vector<DxfCurve> boundary = ReadAll(dxf.Bytes(), "0");
+  ASSERT_EQ(boundary.size(), 1u);
+  EXPECT_EQ(std::get<DxfLineCurve>(boundary[0].shape).end, (Point2D{3, 4}));
+  const std::vector<DxfCurve> clamps = ReadAll(dxf.Bytes(), "CLAMPS");
+  ASSERT_EQ(clamps.size(), 1u);
+  EXPECT_NEAR(std::get<DxfArcCurve>(clamps[0].shape).sweep, 20 * kDxfDegreesToRadians, 1e-12);
+}
+
+TEST_F(DxfCurvesTest, MissingFileOrSectionGivesNone) {
+  EXPECT_FALSE(DxfReadFileCurves("/nonexistent/Marvane Boundary.dat", "", nullptr));
+  EXPECT_FALSE(DxfReadBytesCurves(
+      AsciiDxf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"}), "", nullptr));
+  EXPECT_FALSE(DxfReadBytesCurves("", "", nullptr));
+}
+
+TEST_F(DxfCurvesTest, PointsComeOnlyFromPointEntities) {
+  const std::string body =
+      "0\nPOINT\n8\n0\n10\n4\n20\n5\n" + Arc(0, 1) + "0\nPOINT\n10\n6\n20\n7\n";
+  DxfFilePtr file = DxfOpenBytes(Entities(body));
+  ASSERT_TRUE(DxfSeekBlock(*file, ""));
+  std::vector<Point2D> points;
+  DxfReadPoints(*file, nullptr, points);
+  EXPECT_EQ(points, (std::vector<Point2D>{{4, 5}, {6, 7}}));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -1,0 +1,79 @@
+#pragma once
+// Builders of small DXF files for the tests: ASCII from lines, binary group by group.
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "hollowmill/app/dxf_file.h"
+
+namespace marvane::hollowmill::testing_dxf {
+
+// Lines joined with the line end given.
+inline std::string AsciiDxf(std::initializer_list<std::string_view> lines,
+                            std::string_view line_end = "\n") {
+  std::string text;
+  for (std::string_view line : lines) {
+    text.append(line);
+    text.append(line_end);
+  }
+  return text;
+}
+
+class BinaryDxf {
+ public:
+  BinaryDxf() : bytes_(kDxfBinarySentinel) {}
+
+  BinaryDxf& Code(int code) {
+    if (code >= 255) {
+      bytes_.push_back(static_cast<char>(255));
+      Little(static_cast<std::uint64_t>(code), 2);
+    } else {
+      bytes_.push_back(static_cast<char>(code));
+    }
+    return *this;
+  }
+  BinaryDxf& Text(int code, std::string_view value) {
+    Code(code);
+    bytes_.append(value);
+    bytes_.push_back('\0');
+    return *this;
+  }
+  BinaryDxf& Real(int code, double value) {
+    Code(code);
+    Little(std::bit_cast<std::uint64_t>(value), 8);
+    return *this;
+  }
+  BinaryDxf& Int(int code, std::int16_t value) {
+    Code(code);
+    Little(static_cast<std::uint16_t>(value), 2);
+    return *this;
+  }
+  BinaryDxf& Raw(std::string_view bytes) {
+    bytes_.append(bytes);
+    return *this;
+  }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  void Little(std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      bytes_.push_back(static_cast<char>(value & 0xff));
+      value >>= 8;
+    }
+  }
+  std::string bytes_;
+};
+
+// The shared corpus of outside files beside the repository; empty when it is not there.
+inline std::filesystem::path CorpusFolder() {
+  const std::filesystem::path folder =
+      std::filesystem::path(MARVANE_TEST_DATA) / ".." / ".." / ".." / "shared" / "corpus" / "dxf";
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+}
+
+}  // namespace marvane::hollowmill::testing_dxf

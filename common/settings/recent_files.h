@@ -24,7 +24,8 @@ inline constexpr std::size_t kRecentMenuItems = 8;
 // ending in "?" gives a last caption that is empty, as an empty piece does anywhere.
 std::vector<std::string> RecentMenuCaptions(std::string_view stored);
 
-// The captions from the main INI file's common section.
+// The captions from the main INI file's common section. The File menu shows them only while the
+// "RecentFiles" option is on; callers that rebuild the menu hide all eight items first.
 std::vector<std::string> LoadRecentFiles(const MainIni& ini);
 
 // Whether the entry names a full path rather than a name in the geometry folder.

@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.reportConstructionError != !result.ok()) std::abort();
   FormatEveryWay(input.value);
 
+  // The text as a pattern of its own: unusable ones give an empty text, nothing worse.
+  (void)platform::FormatPattern(input.value, text);
+
   const platform::ValParse parse = platform::ParseValPrefix(text);
   if (parse.length > text.size()) std::abort();
   FormatEveryWay(parse.value);

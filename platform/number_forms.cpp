@@ -14,7 +14,7 @@ namespace {
 enum class Tie { kAwayFromZero, kToEven };
 
 // Significant digits shown by the pattern and short forms.
-constexpr int kShownDigits = 15;
+constexpr int kShownDigits = kDoubleDigits;
 
 // The decimal digits of a non-negative value: the whole part without leading zeros (empty for a
 // value below 1) and the digits after the point.

@@ -1,6 +1,6 @@
 // Start-up reads about a hundred settings from the main INI file one key at a time, and each read
 // reads and parses the whole file again (so another program's change is always seen). This
-// measures that against a main INI file of realistic size: 300 lines in a dozen sections.
+// measures that against a main INI file of realistic size: about 300 lines in a dozen sections.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ struct SampleIni {
 };
 
 // Sections as an installed system has them: the two common ones, their per-user forms, login,
-// post processor, machining setups and tool libraries; 300 lines in all.
+// post processor, machining setups and tool libraries; about 300 lines in all.
 SampleIni MakeSampleIni() {
   SampleIni sample;
   sample.folder = fs::temp_directory_path() / ("marvane_ini_bench_" + std::to_string(::getpid()));
@@ -38,24 +38,19 @@ SampleIni MakeSampleIni() {
       {"ToolPathBurn", 15}, {"Aluminium", 40},     {"Steel", 40},        {"Plastics", 17},
   };
   std::string text = "; Marvane V5 settings\r\n";
-  int lines = 1;
   for (const auto& [section, count] : sections) {
     text += "\r\n[" + std::string(section) + "]\r\n";
-    lines += 2;
     for (int i = 0; i < count; ++i) {
       const std::string key = "Setting" + std::to_string(i);
       text += key + "=" + (i % 3 == 0 ? "C:\\Marvane V5\\Mill Geometry" : std::to_string(i * 7)) +
               "\r\n";
-      ++lines;
-      // The start-up reads most keys of the common and per-user sections, a few elsewhere.
-      if (sample.keys.size() < 100 && (section[0] == 'O' || section[0] == 'R' || i < 2)) {
-        sample.keys.emplace_back(section, key);
-      }
+      // Start-up reads half the keys of the common and per-user sections, a few elsewhere.
+      const bool common_or_user = section[0] == 'O' || section[0] == 'R';
+      if (common_or_user ? i % 2 == 0 : i < 3) sample.keys.emplace_back(section, key);
     }
   }
   // A few keys start-up asks for that are not there and fall back to their defaults.
   for (int i = 0; i < 8 && !sample.keys.empty(); ++i) sample.keys[i * 12].second += "Missing";
-  (void)lines;
   platform::ReplaceFile(sample.file, text);
   return sample;
 }

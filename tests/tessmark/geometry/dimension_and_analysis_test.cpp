@@ -244,7 +244,7 @@ TEST_F(AnalysisLogTest, AppendsThreeLinesOrFourWithTheBlankOne) {
 TEST_F(AnalysisLogTest, ReadOnlyLogIsLeftAsItWas) {
   ASSERT_FALSE(AppendAnalysisLog(Log(), {"one", "two", ""}));
   ASSERT_TRUE(platform::SetReadOnly(Log()));
-  if (!platform::IsReadOnly(Log()) || ::geteuid() == 0) GTEST_SKIP() << "cannot make it read-only";
+  if (!platform::IsReadOnly(Log())) GTEST_SKIP() << "cannot make it read-only";
   EXPECT_TRUE(AppendAnalysisLog(Log(), {"three", "four", ""}).has_value());
   EXPECT_EQ(Contents(), "one\r\ntwo\r\n\r\n");
 }

@@ -13,6 +13,7 @@ CurveKind CurveKindOf(const Curve& curve) {
   return std::visit(Overloaded{
                         [](const std::monostate&) { return CurveKind::kNone; },
                         [](const LineSegment&) { return CurveKind::kLine; },
+                        [](const BulgeArc&) { return CurveKind::kArc; },
                         [](const PointWithTangents&) { return CurveKind::kPointWithTangents; },
                     },
                     curve.geometry);
@@ -57,6 +58,7 @@ void ParamNormalize(const Curve& curve, CurveParam& param) {
   std::visit(Overloaded{
                  [](const std::monostate&) {},
                  [&](const LineSegment&) { param.span = 1; },
+                 [&](const BulgeArc&) { ParamSetSpan(param); },
                  [](const PointWithTangents&) {},
              },
              curve.geometry);

@@ -1,7 +1,9 @@
 #pragma once
 // The curve: the one geometric element of the kernel. A curve owns its geometry, restricts it to a
 // parameter range [start, end] and keeps the box of that range so readers need not evaluate it.
-// Parameters: a line runs over [0, 1] (span 1); a point with tangents has t = 0 and t = 1 (span 0).
+// Parameters: a line runs over [0, 1] (span 1); an arc over [0, 1], with (1, 2] its complement and
+// [0, 2] a full circle (span: the integer part of t); a point with tangents has t = 0 and t = 1
+// (span 0).
 //
 // Curve records come from the curve pool; a CurvePtr returns its curve there. A List<Curve> does
 // not own its curves: hand them back with ListFreeWith(std::move(list), CurveFree).
@@ -12,6 +14,7 @@
 #include <variant>
 
 #include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_param.h"
 #include "hollowmill/kernel/kernel_list.h"
 #include "hollowmill/kernel/line_segment.h"
@@ -30,7 +33,7 @@ enum class CurveKind : std::int32_t {
   kPointWithTangents = 6,
 };
 
-using CurveGeometry = std::variant<std::monostate, LineSegment, PointWithTangents>;
+using CurveGeometry = std::variant<std::monostate, LineSegment, BulgeArc, PointWithTangents>;
 
 struct Curve {
   CurveGeometry geometry;
@@ -64,7 +67,8 @@ CurvePtr CurveNew();
 // geometry or memory runs out.
 CurvePtr CurveCopy(const Curve& curve);
 
-// Sets the span from t: 1 on a line, unchanged on a point with tangents.
+// Sets the span from t: 1 on a line, the integer part of t on an arc, unchanged on a point with
+// tangents.
 void ParamNormalize(const Curve& curve, CurveParam& param);
 
 // ---- Evaluation (only param.t is read) ----
@@ -116,7 +120,8 @@ bool CurveListAddBoxes(const List<Curve>& curves, Box2D& box);
 // True when the point lies within the tolerance of the curve inside its range; param is the foot.
 bool CurveClosestPoint(const Curve& curve, Point2D point, double tolerance, CurveParam* param,
                        double* distance);
-// A curve of no extent counts as closed; a line never is otherwise.
+// A curve of no extent counts as closed; a line never is otherwise, an arc when it is the full
+// circle [0, 2].
 bool CurveIsClosed(const Curve& curve);
 // -1 before the range, 1 after it, 0 inside (widened by the resolution).
 int CurveParamLocate(const Curve& curve, double t);
@@ -148,14 +153,17 @@ CurvePtr CurveCopyWithEndT(const Curve& curve, double t);
 // Null as well when t0 > t1.
 CurvePtr CurveCopyWithRangeT(const Curve& curve, double t0, double t1);
 
-// Reverses a line in place, mapping the range t -> 1 - t; other kinds are left unchanged.
+// Reverses a line or an arc in place, mapping a range within [0, 1] to t -> 1 - t. A full circle
+// is turned round from the same start point and a range on an arc's complement maps t -> 3 - t; a
+// range that runs from an arc into its complement cannot be one range of the reversed arc and is
+// left as it is. Other kinds are left unchanged.
 void CurveReverse(Curve& curve);
 // The end points over the range and the bulge (0 for a line); false for kinds without a chord.
 bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge);
 
 // ---- Arc and polycurve queries through a curve ----
 // They answer for the arc and polycurve kinds and fail, outputs untouched, for every other kind.
-// They are defined together with the arc and polycurve geometry, which is not yet a curve kind.
+// The polycurve queries are defined with the polycurve geometry, which is not yet a curve kind.
 
 bool CurveArcInfo(const Curve& curve, Point2D* centre, double* radius, double* startAngle,
                   double* sweep, int* sense);

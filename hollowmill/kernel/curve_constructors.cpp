@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hollowmill/kernel/arc_construction.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -24,6 +25,35 @@ CurvePtr CurveNewLineDir(Point2D point, Point2D vector) {
 CurvePtr CurveNewLineAngle(Point2D point, double angle) {
   const double length = GetCoincidenceRatio();
   return CurveNewLine(point, point + length * Point2D{std::cos(angle), std::sin(angle)});
+}
+
+CurvePtr CurveNewArcRecord(const BulgeArc& arc, double end) {
+  CurvePtr curve = CurveNew();
+  if (!curve) return nullptr;
+  curve->geometry = arc;
+  curve->start = {0.0, 0};
+  curve->end = {end, end > 1.0 + Tolerances().Resolution() ? 1 : 0};
+  curve->box = ArcBox(arc, 0.0, end);
+  return curve;
+}
+
+CurvePtr CurveNewArc(Point2D centre, double radius, double startAngle, double sweep,
+                     int direction) {
+  double end = 1.0;
+  const BulgeArc arc = ArcNewCentreAngles(centre, radius, startAngle, sweep, direction, &end);
+  return CurveNewArcRecord(arc, end);
+}
+
+CurvePtr CurveNewArcBulge(Point2D start, Point2D end, double bulge) {
+  return CurveNewArcRecord(ArcInitBulge(start, end, bulge), 1.0);
+}
+
+CurvePtr CurveNewCircle(Point2D centre, double radius) {
+  return CurveNewArcRecord(ArcNewCircle(centre, radius), 2.0);
+}
+
+CurvePtr CurveNewCircleThrough(Point2D centre, Point2D point) {
+  return CurveNewArcRecord(ArcNewCircleThrough(centre, point), 2.0);
 }
 
 CurvePtr CurveNewPoint(Point2D point, Point2D startTangent, Point2D endTangent) {

@@ -12,6 +12,19 @@ CurvePtr CurveNewLine(Point2D start, Point2D end);
 CurvePtr CurveNewLineDir(Point2D point, Point2D vector);
 // From the point along the direction angle, as long as the coincidence ratio of the tolerances.
 CurvePtr CurveNewLineAngle(Point2D point, double angle);
+// An arc about the centre from the start angle over the sweep (direction 1 counter-clockwise);
+// range [0, 1], or [0, 2] for a full circle. A radius within the coincidence tolerance gives a
+// degenerate arc whose every point is the centre.
+CurvePtr CurveNewArc(Point2D centre, double radius, double startAngle, double sweep, int direction);
+// Range [0, 1].
+CurvePtr CurveNewArcBulge(Point2D start, Point2D end, double bulge);
+// The full circle from angle 0, counter-clockwise; range [0, 2].
+CurvePtr CurveNewCircle(Point2D centre, double radius);
+// The full circle from the point, counter-clockwise; range [0, 2].
+CurvePtr CurveNewCircleThrough(Point2D centre, Point2D point);
+// An arc curve over [0, end] with the spans of the range and its box.
+CurvePtr CurveNewArcRecord(const BulgeArc& arc, double end);
+
 // Range {0, 0} to {1, 0}, box of the point.
 CurvePtr CurveNewPoint(Point2D point, Point2D startTangent, Point2D endTangent);
 

@@ -13,17 +13,19 @@ namespace marvane::hollowmill {
 
 bool CurveEvaluate(const Curve& curve, const CurveParam& param, int order,
                    std::span<Point2D> derivs) {
-  return std::visit(Overloaded{
-                        [](const std::monostate&) { return false; },
-                        [&](const LineSegment& line) {
-                          SegmentEvaluate(line, param.t, order, derivs);
-                          return true;
-                        },
-                        [&](const PointWithTangents& point) {
-                          return PointEvaluate(point, param.t, order, derivs);
-                        },
-                    },
-                    curve.geometry);
+  return std::visit(
+      Overloaded{
+          [](const std::monostate&) { return false; },
+          [&](const LineSegment& line) {
+            SegmentEvaluate(line, param.t, order, derivs);
+            return true;
+          },
+          [&](const BulgeArc& arc) { return ArcEvaluate(arc, param.t, order, derivs); },
+          [&](const PointWithTangents& point) {
+            return PointEvaluate(point, param.t, order, derivs);
+          },
+      },
+      curve.geometry);
 }
 
 bool CurvePointAt(const Curve& curve, const CurveParam& param, Point2D& point) {
@@ -32,17 +34,19 @@ bool CurvePointAt(const Curve& curve, const CurveParam& param, Point2D& point) {
 
 bool CurvePointTangentAt(const Curve& curve, const CurveParam& param, Point2D* point,
                          Point2D* tangent) {
-  return std::visit(Overloaded{
-                        [](const std::monostate&) { return false; },
-                        [&](const LineSegment& line) {
-                          SegmentPointTangent(line, param.t, point, tangent);
-                          return true;
-                        },
-                        [&](const PointWithTangents& record) {
-                          return PointPointTangent(record, param.t, point, tangent);
-                        },
-                    },
-                    curve.geometry);
+  return std::visit(
+      Overloaded{
+          [](const std::monostate&) { return false; },
+          [&](const LineSegment& line) {
+            SegmentPointTangent(line, param.t, point, tangent);
+            return true;
+          },
+          [&](const BulgeArc& arc) { return ArcPointTangentAt(arc, param.t, point, tangent); },
+          [&](const PointWithTangents& record) {
+            return PointPointTangent(record, param.t, point, tangent);
+          },
+      },
+      curve.geometry);
 }
 
 bool CurveTangentAt(const Curve& curve, const CurveParam& param, Point2D& tangent) {

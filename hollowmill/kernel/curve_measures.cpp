@@ -13,6 +13,7 @@ double CurveLength(const Curve& curve) {
       Overloaded{
           [](const std::monostate&) { return 0.0; },
           [&](const LineSegment& line) { return SegmentLength(line, curve.start.t, curve.end.t); },
+          [&](const BulgeArc& arc) { return ArcLengthOver(arc, curve.start.t, curve.end.t); },
           [](const PointWithTangents&) { return 0.0; },
       },
       curve.geometry);
@@ -24,6 +25,7 @@ void CurveUpdateBox(Curve& curve) {
                  [&](const LineSegment& line) {
                    curve.box = SegmentBox(line, curve.start.t, curve.end.t);
                  },
+                 [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
                  [](const PointWithTangents&) {},
              },
              curve.geometry);
@@ -53,6 +55,16 @@ bool CurveClosestPoint(const Curve& curve, Point2D point, double tolerance, Curv
                           if (param != nullptr) *param = {t, 1};
                           return true;
                         },
+                        [&](const BulgeArc& arc) {
+                          CurveParam found;
+                          if (!ArcClosestWithin(arc, curve.start.t, curve.end.t, point, tolerance,
+                                                &found, distance)) {
+                            return false;
+                          }
+                          ParamNormalize(curve, found);
+                          if (param != nullptr) *param = found;
+                          return true;
+                        },
                         [](const PointWithTangents&) { return false; },
                     },
                     curve.geometry);
@@ -64,6 +76,11 @@ bool CurveIsClosed(const Curve& curve) {
   return std::visit(Overloaded{
                         [](const std::monostate&) { return false; },
                         [](const LineSegment&) { return false; },
+                        [&](const BulgeArc&) {
+                          const KernelTolerances& tol = Tolerances();
+                          return curve.start.t <= tol.Resolution() &&
+                                 curve.end.t >= 2.0 - tol.Resolution();
+                        },
                         [](const PointWithTangents&) { return false; },
                     },
                     curve.geometry);

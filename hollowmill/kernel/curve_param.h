@@ -13,4 +13,9 @@ struct CurveParam {
   bool operator==(const CurveParam&) const = default;
 };
 
+// The span of an arc or polycurve parameter: the integer part of t, truncated towards zero.
+inline void ParamSetSpan(CurveParam& param) {
+  param.span = static_cast<std::int32_t>(param.t);
+}
+
 }  // namespace marvane::hollowmill

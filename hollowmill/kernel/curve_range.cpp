@@ -111,6 +111,24 @@ void CurveReverse(Curve& curve) {
                    curve.start.t = 1.0 - curve.end.t;
                    curve.end.t = 1.0 - start_t;
                  },
+                 [&](BulgeArc& arc) {
+                   const double r = Tolerances().Resolution();
+                   const double a = curve.start.t;
+                   const double b = curve.end.t;
+                   if (b <= 1.0 + r) {
+                     ArcReverseRecord(arc, arc);
+                     curve.start.t = 1.0 - b;
+                     curve.end.t = 1.0 - a;
+                   } else if (a <= r && b >= 2.0 - r) {
+                     // The reversed complement from the same start point, then back along the
+                     // arc: the same circle the other way round.
+                     arc.bulge = -1.0 / arc.bulge;
+                   } else if (a >= 1.0 - r) {
+                     ArcReverseRecord(arc, arc);
+                     curve.start.t = 3.0 - b;
+                     curve.end.t = 3.0 - a;
+                   }
+                 },
                  [](PointWithTangents&) {},
              },
              curve.geometry);
@@ -121,6 +139,9 @@ bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge)
                         [](const std::monostate&) { return false; },
                         [&](const LineSegment& line) {
                           return SegmentChord(line, curve.start.t, curve.end.t, start, end, bulge);
+                        },
+                        [&](const BulgeArc& arc) {
+                          return ArcChord(arc, curve.start.t, curve.end.t, start, end, bulge);
                         },
                         [](const PointWithTangents&) { return false; },
                     },

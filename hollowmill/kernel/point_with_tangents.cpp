@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "hollowmill/kernel/arc_construction.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -35,6 +36,13 @@ bool PointPointTangent(const PointWithTangents& record, double t, Point2D* point
   const std::optional<Point2D> found = TangentAt(record, t);
   if (!found) return false;
   *tangent = *found;
+  return true;
+}
+
+bool PointOffset(const PointWithTangents& record, double d, BulgeArc& arc) {
+  if (Tolerances().WithinCoincidence(d)) return false;
+  ArcSetCorner(arc, record.point, d, record.start_tangent, record.end_tangent);
+  arc.degenerate = false;
   return true;
 }
 

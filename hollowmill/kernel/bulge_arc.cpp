@@ -1,0 +1,205 @@
+// Evaluation and measures of arc windows.
+
+#include "hollowmill/kernel/bulge_arc.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// sin(theta/2) and cos(theta/2) of a bulge, without trigonometry.
+struct HalfAngle {
+  double s;
+  double w;
+};
+
+HalfAngle HalfAngleOf(double bulge) {
+  const double s = 2.0 * bulge / (1.0 + bulge * bulge);
+  return {s, 1.0 - bulge * s};
+}
+
+// x, y and weight of a homogeneous point.
+using Homogeneous = std::array<double, 3>;
+
+}  // namespace
+
+bool ArcHasCircle(const ArcWindow& window) {
+  return std::abs(4.0 * window.bulge) > Tolerances().Resolution();
+}
+
+void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D* derivative) {
+  const auto [s, w] = HalfAngleOf(window.bulge);
+  const Point2D p0 = window.start;
+  const Point2D p1 = window.end;
+  const double dx = p1.x - p0.x;
+  const double dy = p1.y - p0.y;
+  const double u = 1.0 - t;
+  const double b0 = u * u;
+  const double b1 = 2.0 * t * u;
+  const double b2 = t * t;
+  const double weight = b0 + w * b1 + b2;
+  if (point != nullptr) {
+    // The weighted middle control point, finite even for a half circle (w = 0).
+    const Point2D h{(w * (p0.x + p1.x) + s * dy) / 2.0, (w * (p0.y + p1.y) - s * dx) / 2.0};
+    *point = (1.0 / weight) * (b0 * p0 + b1 * h + b2 * p1);
+  }
+  if (derivative != nullptr) {
+    const double q = b1 + w * (b0 + b2);
+    const double k = 2.0 * t - 1.0;
+    *derivative = (1.0 / (weight * weight)) * (q * Point2D{dx, dy} + s * k * Point2D{-dy, dx});
+  }
+}
+
+bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<Point2D> derivs) {
+  if (order < 0) return true;
+  if (order <= 1) {
+    ArcPointTangent(window, t, &derivs[0], order == 1 ? &derivs[1] : nullptr);
+    return true;
+  }
+  const auto [s, w] = HalfAngleOf(window.bulge);
+  const Point2D p0 = window.start;
+  const Point2D p1 = window.end;
+  const double dx = p1.x - p0.x;
+  const double dy = p1.y - p0.y;
+  const Homogeneous a0{p0.x, p0.y, 1.0};
+  const Homogeneous a1{(w * (p0.x + p1.x) + s * dy) / 2.0, (w * (p0.y + p1.y) - s * dx) / 2.0, w};
+  const Homogeneous a2{p1.x, p1.y, 1.0};
+  Homogeneous c1{};
+  Homogeneous c2{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    c1[i] = 2.0 * (a1[i] - a0[i]);
+    c2[i] = a2[i] - 2.0 * a1[i] + a0[i];
+  }
+  // The homogeneous point and its derivatives; from the third on they vanish.
+  std::vector<Homogeneous> n(static_cast<std::size_t>(order) + 1, Homogeneous{});
+  for (std::size_t i = 0; i < 3; ++i) {
+    n[0][i] = a0[i] + c1[i] * t + c2[i] * t * t;
+    n[1][i] = c1[i] + 2.0 * c2[i] * t;
+    n[2][i] = 2.0 * c2[i];
+  }
+  const double weight = n[0][2];
+  if (std::abs(weight) <= Tolerances().Resolution()) return true;
+  const auto binomial = BinomialTable(order + 1);
+  for (int k = 0; k <= order; ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    Point2D value{n[uk][0], n[uk][1]};
+    for (int j = 0; j < k; ++j) {
+      const auto uj = static_cast<std::size_t>(j);
+      value = value - (binomial[uk][uj] * n[uk - uj][2]) * derivs[uj];
+    }
+    derivs[uk] = (1.0 / weight) * value;
+  }
+  return true;
+}
+
+std::optional<ArcWindow> ArcComplement(const ArcWindow& window) {
+  if (!ArcHasCircle(window)) return std::nullopt;
+  return ArcWindow{window.end, 1.0 / window.bulge, window.start};
+}
+
+ArcWindow ArcReverse(const ArcWindow& window) {
+  return {window.end, -window.bulge, window.start};
+}
+
+void ArcFlipSense(ArcWindow& window) {
+  window.bulge = -window.bulge;
+}
+
+std::optional<Point2D> ArcCentre(const ArcWindow& window) {
+  if (!ArcHasCircle(window)) return std::nullopt;
+  const double b = window.bulge;
+  const Point2D d = window.end - window.start;
+  return PointMidpoint(window.start, window.end) + ((1.0 - b * b) / (4.0 * b)) * Point2D{-d.y, d.x};
+}
+
+double ArcRadiusFromChord(const ArcWindow& window) {
+  if (!ArcHasCircle(window)) return -1.0;
+  const double b = window.bulge;
+  return PointDistance(window.start, window.end) * (1.0 + b * b) / (4.0 * std::abs(b));
+}
+
+double ArcSagitta(const ArcWindow& window) {
+  return std::abs(window.bulge) * PointDistance(window.start, window.end) / 2.0;
+}
+
+double ArcLength(const ArcWindow& window) {
+  const double c = PointDistance(window.start, window.end);
+  if (!ArcHasCircle(window)) return c;
+  const double b = window.bulge;
+  return c * (1.0 + b * b) * std::atan(b) / b;
+}
+
+double ArcCurvature(const ArcWindow& window) {
+  const double c = PointDistance(window.start, window.end);
+  if (c <= Tolerances().Coincidence()) return 0.0;
+  const double b = window.bulge;
+  return 4.0 * b / ((1.0 + b * b) * c);
+}
+
+int ArcSenseOf(const ArcWindow& window) {
+  return window.bulge > 0.0 ? 1 : -1;
+}
+
+Point2D ArcStartDirection(const ArcWindow& window) {
+  const auto [s, w] = HalfAngleOf(window.bulge);
+  const Point2D d = window.end - window.start;
+  return {w * d.x + s * d.y, w * d.y - s * d.x};
+}
+
+Point2D ArcEndDirection(const ArcWindow& window) {
+  const auto [s, w] = HalfAngleOf(window.bulge);
+  const Point2D d = window.end - window.start;
+  return {w * d.x - s * d.y, w * d.y + s * d.x};
+}
+
+Point2D ArcBulgeVector(const ArcWindow& window) {
+  const Point2D d = window.end - window.start;
+  const Point2D normal = VectorNormalize(VectorPerpRight(d)).value_or(Point2D{});
+  return window.bulge * normal;
+}
+
+void ArcGetParts(const ArcWindow& window, Point2D* start, Point2D* end, double* bulge) {
+  if (start != nullptr) *start = window.start;
+  if (end != nullptr) *end = window.end;
+  if (bulge != nullptr) *bulge = window.bulge;
+}
+
+double BulgeToAngle(double bulge) {
+  return 4.0 * std::atan(bulge);
+}
+
+bool ArcInfo(const ArcWindow& window, Point2D* centre, Point2D* end, double* radius,
+             double* startAngle, double* sweep, int* sense) {
+  if (end != nullptr) *end = window.end;
+  if (!ArcHasCircle(window)) return false;
+  const std::optional<Point2D> c = ArcCentre(window);
+  if (!c) return false;
+  if (centre != nullptr) *centre = *c;
+  if (radius != nullptr) {
+    const double r = ArcRadiusFromChord(window);
+    if (r < 0.0) return false;
+    *radius = r;
+  }
+  if (startAngle != nullptr) *startAngle = VectorDirectionAngle(window.start - *c);
+  if (sweep != nullptr) *sweep = BulgeToAngle(window.bulge);
+  if (sense != nullptr) *sense = ArcSenseOf(window);
+  return true;
+}
+
+std::optional<Point2D> CircleCentreTangentThrough(Point2D p, Point2D tangent, Point2D q) {
+  const Point2D d = q - p;
+  if (PointIsZero(d) || PointIsZero(tangent)) return std::nullopt;
+  const double g = VectorDot(d, d);
+  const double m = g * VectorDot(tangent, tangent);
+  const double h = VectorDot(d, tangent);
+  const double o = 2.0 * (m - h * h);
+  if (std::abs(o) <= Tolerances().Resolution()) return std::nullopt;
+  return p + (m / o) * d - (g * h / o) * tangent;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,312 @@
+#include "hollowmill/kernel/bulge_arc.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/arc_projection.h"
+#include "hollowmill/kernel/arc_sub_arcs.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+
+constexpr double kPi = std::numbers::pi;
+
+class BulgeArcTest : public testing::RunTimeTolerances {
+ protected:
+  // The upper half of the unit circle, counter-clockwise from (1, 0) to (-1, 0).
+  BulgeArc half_{{{1, 0}, 1.0, {-1, 0}}, false};
+};
+
+TEST_F(BulgeArcTest, HalfCircleValues) {
+  std::array<Point2D, 2> at0{};
+  std::array<Point2D, 2> mid{};
+  ASSERT_TRUE(ArcEvaluate(half_, 0.0, 1, at0));
+  ASSERT_TRUE(ArcEvaluate(half_, 0.5, 1, mid));
+  EXPECT_TRUE(PointNear(at0[0], {1, 0}));
+  EXPECT_TRUE(PointNear(at0[1], {0, 2}));
+  EXPECT_TRUE(PointNear(mid[0], {0, 1}));
+  EXPECT_TRUE(PointNear(mid[1], {-4, 0}));
+  ASSERT_TRUE(ArcCentreOf(half_));
+  EXPECT_TRUE(PointNear(*ArcCentreOf(half_), {0, 0}));
+  EXPECT_DOUBLE_EQ(ArcRadius(half_), 1.0);
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 1), kPi));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 1), kPi));
+  EXPECT_EQ(ArcSense(half_), 1);
+}
+
+TEST_F(BulgeArcTest, HalfCircleRecordOverZeroToTwoIsTheFullCircle) {
+  Point2D p;
+  ASSERT_TRUE(ArcPointTangentAt(half_, 1.5, &p, nullptr));
+  EXPECT_TRUE(PointNear(p, {0, -1}));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 2), 2 * kPi));
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 2), 2 * kPi));
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0.5, 1.5), kPi));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0.5, 1.5), kPi));
+  EXPECT_EQ(ArcBox(half_, 0, 2), (Box2D{-1, -1, 1, 1}));
+}
+
+TEST_F(BulgeArcTest, ParametersOutsideTheRangeAreClamped) {
+  Point2D before;
+  Point2D after;
+  ArcPointTangentAt(half_, -0.3, &before, nullptr);
+  ArcPointTangentAt(half_, 2.7, &after, nullptr);
+  EXPECT_TRUE(PointNear(before, {1, 0}));
+  EXPECT_TRUE(PointNear(after, {1, 0}));
+  std::array<Point2D, 1> p{};
+  ArcEvaluate(half_, 5.0, 0, p);
+  EXPECT_TRUE(PointNear(p[0], {1, 0}));
+}
+
+TEST_F(BulgeArcTest, SubBulgeIdentities) {
+  for (const double b : {-3.0, -1.0, -0.4, 0.2, 0.7, 1.0, 2.5}) {
+    SCOPED_TRACE(b);
+    EXPECT_TRUE(NearlyEqual(ArcSubBulge(b, 0, 1), b));
+    EXPECT_TRUE(NearlyEqual(ArcSubBulge(b, 0, 0.5), ArcHalfBulge(b)));
+    EXPECT_TRUE(NearlyEqual(ArcSubBulge(b, 0.5, 1), ArcHalfBulge(b)));
+    // Two halves make the whole angle.
+    EXPECT_TRUE(NearlyEqual(2 * BulgeToAngle(ArcHalfBulge(b)), BulgeToAngle(b)));
+  }
+}
+
+TEST_F(BulgeArcTest, SubArcStaysOnTheCircle) {
+  const ArcWindow arc{{3, 1}, 0.6, {-2, 4}};
+  const Point2D centre = *ArcCentre(arc);
+  const double radius = ArcRadiusFromChord(arc);
+  const ArcWindow part = ArcSubArc(arc, 0.2, 0.7);
+  for (double s = 0; s <= 1.0; s += 0.125) {
+    Point2D p;
+    ArcPointTangent(part, s, &p, nullptr);
+    EXPECT_TRUE(NearlyEqual(PointDistance(p, centre), radius));
+  }
+  EXPECT_TRUE(PointNear(*ArcCentre(part), centre, 1e-9));
+}
+
+TEST_F(BulgeArcTest, ProjectionOfTheCentreAndOfPointsBeyondTheEnds) {
+  double t = -1;
+  EXPECT_FALSE(ArcProjectPoint(half_, {0, 0}, t));
+  EXPECT_EQ(t, 0.5);
+  EXPECT_FALSE(ArcProjectPoint(half_, {1, -1}, t));
+  EXPECT_LT(t, 0.0);
+  EXPECT_FALSE(ArcProjectPoint(half_, {-2, -1}, t));
+  EXPECT_GT(t, 1.0);
+  Point2D foot;
+  ASSERT_TRUE(ArcProjectPoint(half_, {0, 3}, t, &foot));
+  EXPECT_TRUE(NearlyEqual(t, 0.5));
+  EXPECT_TRUE(PointNear(foot, {0, 1}));
+  ASSERT_TRUE(ArcProjectPoint(half_, {-3, 0}, t));
+  EXPECT_TRUE(NearlyEqual(t, 1.0));
+}
+
+TEST_F(BulgeArcTest, ParamOfPointOnTheComplementAndAtTheCentre) {
+  double t = 0;
+  ASSERT_TRUE(ArcParamOfPoint(half_, 0, 2, {0, -1}, t));
+  EXPECT_TRUE(NearlyEqual(t, 1.5));
+  ASSERT_TRUE(ArcParamOfPoint(half_, 0, 2, {std::sqrt(0.5), std::sqrt(0.5)}, t));
+  EXPECT_TRUE(NearlyEqual(t, BulgeParamAtAngle(kPi / 4, 1.0)));
+  EXPECT_FALSE(ArcParamOfPoint(half_, 0, 1, {0, -1}, t));
+  ASSERT_TRUE(ArcParamOfPoint(half_, 0.2, 0.6, {0, 0}, t));
+  EXPECT_TRUE(NearlyEqual(t, 0.4));
+}
+
+TEST_F(BulgeArcTest, DegenerateRecordEvaluatesToItsCentre) {
+  BulgeArc collapsed = half_;
+  collapsed.start = {3, 2};
+  collapsed.end = {1, 2};
+  collapsed.degenerate = true;
+  for (const double t : {0.0, 0.3, 1.0, 1.7, 2.0}) {
+    std::array<Point2D, 3> d{};
+    ASSERT_TRUE(ArcEvaluate(collapsed, t, 2, d));
+    EXPECT_TRUE(PointNear(d[0], {2, 2}));
+    EXPECT_EQ(d[1], (Point2D{}));
+    EXPECT_EQ(d[2], (Point2D{}));
+    Point2D p;
+    Point2D tangent;
+    Point2D nominal;
+    ArcPointTangentAt(collapsed, t, &p, &tangent);
+    ArcPointTangentAt(half_, t, nullptr, &nominal);
+    EXPECT_TRUE(PointNear(p, {2, 2}));
+    EXPECT_TRUE(PointNear(tangent, nominal));
+  }
+  EXPECT_EQ(ArcRadius(collapsed), 0.0);
+  EXPECT_EQ(ArcSense(collapsed), 0);
+  EXPECT_EQ(ArcSweep(collapsed, 0, 1), 0.0);
+  EXPECT_EQ(ArcLengthOver(collapsed, 0, 2), 0.0);
+  EXPECT_EQ(ArcBox(collapsed, 0, 1), (Box2D{2, 2, 2, 2}));
+  EXPECT_FALSE(ArcCurvatureRecord(collapsed));
+  Point2D s, e;
+  double b = 0;
+  EXPECT_FALSE(ArcChord(collapsed, 0, 1, s, e, b));
+  CurveParam param;
+  double distance = 0;
+  EXPECT_TRUE(ArcClosestWithin(collapsed, 0, 1, {2.00001, 2}, 1e-4, &param, &distance));
+  EXPECT_EQ(param.t, 0.5);
+  EXPECT_TRUE(NearlyEqual(distance, 1e-5, 1e-6));
+}
+
+TEST_F(BulgeArcTest, ArcWithoutCircleIsItsChord) {
+  const ArcWindow straight{{0, 0}, 1e-7, {3, 4}};
+  EXPECT_FALSE(ArcCentre(straight));
+  EXPECT_FALSE(ArcComplement(straight));
+  EXPECT_EQ(ArcRadiusFromChord(straight), -1.0);
+  EXPECT_EQ(ArcLength(straight), 5.0);
+  Point2D end;
+  EXPECT_FALSE(ArcInfo(straight, nullptr, &end, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(end, (Point2D{3, 4}));
+}
+
+TEST_F(BulgeArcTest, Boxes) {
+  const BulgeArc quarter{{{1, 0}, std::tan(kPi / 8), {0, 1}}, false};
+  const Box2D box = ArcBox(quarter, 0, 1);
+  EXPECT_NEAR(box.xmin, 0, 1e-12);
+  EXPECT_NEAR(box.ymin, 0, 1e-12);
+  EXPECT_NEAR(box.xmax, 1, 1e-12);
+  EXPECT_NEAR(box.ymax, 1, 1e-12);
+  EXPECT_NEAR(ArcBox(half_, 0, 1).ymax, 1, 1e-12);
+  EXPECT_NEAR(ArcBox(half_, 0, 1).ymin, 0, 1e-12);
+}
+
+TEST_F(BulgeArcTest, HigherDerivativesMatchDifferences) {
+  const ArcWindow arc{{2, -1}, -1.7, {-1, 3}};
+  const double h = 1e-5;
+  for (const double t : {0.1, 0.45, 0.9}) {
+    std::array<Point2D, 4> d{};
+    std::array<Point2D, 4> before{};
+    std::array<Point2D, 4> after{};
+    ArcEvaluateWindow(arc, t, 3, d);
+    ArcEvaluateWindow(arc, t - h, 3, before);
+    ArcEvaluateWindow(arc, t + h, 3, after);
+    Point2D first;
+    ArcPointTangent(arc, t, nullptr, &first);
+    EXPECT_TRUE(PointNear(d[1], first, 1e-9));
+    for (std::size_t k = 1; k < 4; ++k) {
+      const Point2D slope = (1.0 / (2 * h)) * (after[k - 1] - before[k - 1]);
+      const double scale = std::max(1.0, VectorLength(d[k]));
+      EXPECT_TRUE(PointNear((1.0 / scale) * slope, (1.0 / scale) * d[k], 1e-5)) << "order " << k;
+    }
+  }
+}
+
+TEST_F(BulgeArcTest, AnglesAndParametersInvertEachOther) {
+  for (const double b : {0.3, 1.0, 2.0, -0.5, -1.5}) {
+    const ArcWindow arc{{0, 0}, b, {2, 1}};
+    for (const double t : {0.1, 0.5, 0.8}) {
+      const double ccw = ArcAngleAtParam(t, b);
+      EXPECT_TRUE(NearlyEqual(BulgeParamAtAngle(ccw, b), t, 1e-9)) << b << " " << t;
+      // The counter-clockwise angle agrees with the geometry.
+      Point2D p;
+      ArcPointTangent(arc, t, &p, nullptr);
+      const Point2D c = *ArcCentre(arc);
+      EXPECT_TRUE(NearlyEqual(VectorAngleBetween(arc.start - c, p - c), ccw, 1e-9));
+    }
+  }
+}
+
+TEST_F(BulgeArcTest, CircleCentreTangentThrough) {
+  const auto centre = CircleCentreTangentThrough({1, 0}, {0, 5}, {-1, 0});
+  ASSERT_TRUE(centre);
+  EXPECT_TRUE(PointNear(*centre, {0, 0}));
+  EXPECT_FALSE(CircleCentreTangentThrough({1, 0}, {0, 1}, {1, 0}));
+  EXPECT_FALSE(CircleCentreTangentThrough({1, 0}, {0, 0}, {2, 0}));
+  EXPECT_FALSE(CircleCentreTangentThrough({1, 0}, {1, 0}, {3, 0}));
+}
+
+TEST_F(BulgeArcTest, AxisExtremesOfAFullCircle) {
+  std::vector<AxisExtremeRecord> extremes;
+  EXPECT_EQ(ArcAxisExtremes(half_, 0, 2, 1, extremes), 2);
+  ASSERT_EQ(extremes.size(), 2u);
+  EXPECT_TRUE(NearlyEqual(extremes[0].t, 0.5));
+  EXPECT_EQ(extremes[0].span, 0);
+  EXPECT_EQ(extremes[0].type, 1);
+  EXPECT_TRUE(NearlyEqual(extremes[1].t, 1.5));
+  EXPECT_EQ(extremes[1].span, 1);
+  EXPECT_TRUE(NearlyEqual(extremes[1].value, -1));
+  EXPECT_EQ(extremes[1].type, -1);
+}
+
+// ---- Seeded properties ----
+
+struct RandomArcs {
+  std::mt19937 rng;
+  std::uniform_real_distribution<double> coordinate{-50.0, 50.0};
+  std::uniform_real_distribution<double> bulge{-4.0, 4.0};
+
+  explicit RandomArcs(unsigned seed) : rng(seed) {}
+  ArcWindow Next() {
+    for (;;) {
+      const ArcWindow arc{
+          {coordinate(rng), coordinate(rng)}, bulge(rng), {coordinate(rng), coordinate(rng)}};
+      if (std::abs(arc.bulge) > 0.05 && PointDistance(arc.start, arc.end) > 1.0) return arc;
+    }
+  }
+};
+
+TEST_F(BulgeArcTest, EveryEvaluatedPointLiesOnTheCircle) {
+  RandomArcs random(20261214);
+  std::uniform_real_distribution<double> param(0.0, 2.0);
+  for (int i = 0; i < 500; ++i) {
+    BulgeArc arc;
+    static_cast<ArcWindow&>(arc) = random.Next();
+    const Point2D centre = *ArcCentre(arc);
+    const double radius = ArcRadius(arc);
+    const double t = param(random.rng);
+    Point2D p;
+    Point2D tangent;
+    ArcPointTangentAt(arc, t, &p, &tangent);
+    EXPECT_TRUE(NearlyEqual(PointDistance(p, centre), radius, 1e-9)) << i;
+    // The tangent is at right angles to the radius and turns with the arc's sense.
+    EXPECT_LE(std::abs(VectorDot(tangent, p - centre)), 1e-7 * VectorLength(tangent) * radius);
+    EXPECT_GT(VectorCross(p - centre, tangent) * arc.bulge, 0.0);
+  }
+}
+
+TEST_F(BulgeArcTest, SubArcMapAndItsInverseAgree) {
+  RandomArcs random(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const ArcWindow arc = random.Next();
+    double t0 = unit(random.rng);
+    double t1 = unit(random.rng);
+    if (t0 > t1) std::swap(t0, t1);
+    if (t1 - t0 < 1e-3) continue;
+    const ArcWindow part = ArcSubArc(arc, t0, t1);
+    const double s = unit(random.rng);
+    const double t = BulgeSubParamToParam(arc.bulge, s, t0, t1);
+    Point2D on_part;
+    Point2D on_whole;
+    ArcPointTangent(part, s, &on_part, nullptr);
+    ArcPointTangent(arc, t, &on_whole, nullptr);
+    EXPECT_TRUE(PointNear(on_part, on_whole, 1e-8)) << i;
+    EXPECT_GE(t, t0 - 1e-12);
+    EXPECT_LE(t, t1 + 1e-12);
+    // Projecting the point back onto the whole arc gives the mapped parameter.
+    double back = -1;
+    ASSERT_TRUE(ArcProjectPoint(arc, on_part, back));
+    EXPECT_NEAR(back, t, 1e-8);
+  }
+}
+
+TEST_F(BulgeArcTest, LengthsOfPartsAddUp) {
+  RandomArcs random(5);
+  for (int i = 0; i < 100; ++i) {
+    BulgeArc arc;
+    static_cast<ArcWindow&>(arc) = random.Next();
+    const double whole = ArcLengthOver(arc, 0, 2);
+    const double radius = ArcRadius(arc);
+    EXPECT_TRUE(NearlyEqual(whole, 2 * kPi * radius, 1e-9));
+    EXPECT_TRUE(NearlyEqual(
+        ArcLengthOver(arc, 0, 0.3) + ArcLengthOver(arc, 0.3, 1.4) + ArcLengthOver(arc, 1.4, 2),
+        whole, 1e-9));
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -1,6 +1,7 @@
 #include "shapebook/ui/shapebook_window.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "platform/qt/process_launcher.h"
 #include "shapebook/shape_script.h"
@@ -123,16 +126,29 @@ void ShapebookWindow::BuildDataArea() {
   QFont option_font = font();
   option_font.setBold(false);
   auto* layer_caption = new QLabel(Text(text_entry::kCreateOnLayer), layer_panel_);
-  layer_caption->setGeometry(2, 2, Px(1440) - 2, Px(405) - 4);
   layer_caption->setFont(option_font);
-  const QRect option_places[2] = {TwipRect(1470, 60, 855, 285), TwipRect(2340, 60, 870, 285)};
   const std::string* captions[2] = {&layer_captions_.first, &layer_captions_.second};
   for (int i = 0; i < 2; ++i) {
     auto* option = new QRadioButton(Q(*captions[i]), layer_panel_);
-    option->setGeometry(option_places[i]);
     option->setFont(option_font);
     layer_options_[static_cast<std::size_t>(i)] = option;
   }
+  // The options keep their places for short captions and move left to make room for longer
+  // ones ("Outside", "Inside"); the panel's caption gets what is left.
+  const int panel_width = layer_panel_->width();
+  const int second_width = layer_options_[1]->sizeHint().width();
+  const int second_left = std::min(Px(2370), panel_width - 3 - second_width);
+  const int first_width = layer_options_[0]->sizeHint().width();
+  const int first_left = std::min(Px(1440), second_left - 2 - first_width);
+  layer_options_[0]->setGeometry(first_left, 4, second_left - first_left - 2, 19);
+  layer_options_[1]->setGeometry(second_left, 4, panel_width - 3 - second_left, 19);
+  layer_caption->setGeometry(2, 2, first_left - 3, Px(405) - 4);
+  QFont caption_font = option_font;
+  while (caption_font.pointSizeF() > 6.0 &&
+         QFontMetrics(caption_font).horizontalAdvance(layer_caption->text()) > first_left - 4) {
+    caption_font.setPointSizeF(caption_font.pointSizeF() - 0.25);
+  }
+  layer_caption->setFont(caption_font);
   layer_options_[0]->setChecked(true);
 
   preview_frame_ = new QFrame(data_frame_);

@@ -414,7 +414,8 @@ TEST_F(ShapebookWindowTest, TranslatedTextsReachCaptionsAndScript) {
 TEST_F(ShapebookWindowTest, Screenshot) {
   const char* target = std::getenv("SHAPEBOOK_SCREENSHOT");
   if (target == nullptr) GTEST_SKIP() << "SHAPEBOOK_SCREENSHOT not set";
-  ShapebookWindow& w = Open("mil5");
+  ShapebookWindow& w =
+      Open(std::getenv("SHAPEBOOK_COMMAND") ? std::getenv("SHAPEBOOK_COMMAND") : "mil5");
   const int shape =
       std::getenv("SHAPEBOOK_SHAPE") ? std::atoi(std::getenv("SHAPEBOOK_SHAPE")) : 201;
   const int row = std::getenv("SHAPEBOOK_ROW") ? std::atoi(std::getenv("SHAPEBOOK_ROW")) : 4;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +119,24 @@ TEST_F(StartupFolders, NoSettingsFileLooksInTheSystemFolder) {
   EXPECT_EQ(folders.work_folder, program_);
   EXPECT_EQ(folders.language_file_wanted.filename(), "Marvane V5.RC");
   EXPECT_NE(folders.language_file_wanted.parent_path(), program_);
+}
+
+TEST_F(StartupFolders, WithoutSettingsTheSystemFolderLanguageFileIsRead) {
+  const fs::path drive = root_ / "drive_c";
+  fs::create_directories(drive / "windows" / "system");
+  Touch(drive / "windows" / "system" / "marvane v5.rc");
+  const char* before = std::getenv("MARVANE_DRIVE_C");
+  const std::string saved = before ? before : "";
+  ::setenv("MARVANE_DRIVE_C", drive.c_str(), 1);
+  const ShapebookFolders folders = LocateShapebookFolders(program_, Registry(""));
+  if (before) {
+    ::setenv("MARVANE_DRIVE_C", saved.c_str(), 1);
+  } else {
+    ::unsetenv("MARVANE_DRIVE_C");
+  }
+  EXPECT_EQ(folders.work_folder, program_);
+  ASSERT_TRUE(folders.language_file);
+  EXPECT_EQ(*folders.language_file, drive / "windows" / "system" / "marvane v5.rc");
 }
 
 TEST_F(StartupFolders, EnteringTheWorkFolder) {

@@ -91,7 +91,7 @@ bool AcceptCandidate(ConstructionContext& context, std::int32_t slot) {
   context.CandidatePickMode = false;
   context.CandidatesShown = false;
   context.CandidateCount = 0;
-  RestoreElementCount(db);
+  RestoreElementCount(context);
   db.AddArc(chosen.D[1], chosen.D[2], chosen.D[3], chosen.D[4], chosen.D[5], chosen.D[6]);
   return true;
 }

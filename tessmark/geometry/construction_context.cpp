@@ -15,8 +15,8 @@ void ParkElementCount(ConstructionContext& context) {
   context.CandidateCount = 0;
 }
 
-void RestoreElementCount(DrawingDatabase& database) {
-  ElementStore& store = database.Store;
+void RestoreElementCount(ConstructionContext& context) {
+  ElementStore& store = context.Db.Store;
   if (store.SavedCount > ElementStore::kEmptyCount) {
     store.Count = store.SavedCount;
     store.SavedCount = ElementStore::kEmptyCount;
@@ -41,17 +41,13 @@ void ReportConstructionError(ConstructionContext& context) {
   context.CandidateCount = 0;
   context.CandidatesShown = false;
   ClearPicks(context);
-  RestoreElementCount(context.Db);
+  RestoreElementCount(context);
   context.PickStep = 1;
   view.ShowPrompt(context.SavedPrompt);
 }
 
-}  // namespace marvane::tessmark
-
-namespace marvane::tessmark {
-
-PickSet PickSetOf(const CurrentElement& element, double pick_x, double pick_y) {
-  PickSet set;
+SavedPick SavedPickOf(const CurrentElement& element, double pick_x, double pick_y) {
+  SavedPick set;
   const auto& d = element.D;
   if (element.Type == ElementType::kArc || element.Type == ElementType::kPathArc) {
     const double z = element.Type == ElementType::kArc ? d[3] : 0;

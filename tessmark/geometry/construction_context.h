@@ -48,7 +48,7 @@ struct ConstructionCommand {
 
 // The copy of the pick state taken at a pick: the picked element's start and other end, and the
 // pick point on it.
-struct PickSet {
+struct SavedPick {
   double StartX = 0, StartY = 0, StartZ = 0;
   double EndX = 0, EndY = 0, EndZ = 0;
   double PickX = 0, PickY = 0;
@@ -86,8 +86,8 @@ struct ConstructionContext {
   // nearest the cursor.
   std::int32_t FirstPick = 0;
   std::int32_t SecondPick = 0;
-  PickSet PickSet1;
-  PickSet PickSet2;
+  SavedPick PickSet1;
+  SavedPick PickSet2;
   double PickPointX = 0;
   double PickPointY = 0;
   // The current point (Pen), where breaks happen and candidates take their Z.
@@ -111,7 +111,7 @@ struct ConstructionContext {
 // Parks the drawing's element count so that candidates land in slots 2, 3, ...
 void ParkElementCount(ConstructionContext& context);
 // Puts a parked element count back; nothing when none is parked.
-void RestoreElementCount(DrawingDatabase& database);
+void RestoreElementCount(ConstructionContext& context);
 
 // Removes the highlight of each picked element and clears both picks.
 void ClearPicks(ConstructionContext& context);
@@ -120,12 +120,8 @@ void ClearPicks(ConstructionContext& context);
 // element count and restarts the command at its first pick. The state itself is kept.
 void ReportConstructionError(ConstructionContext& context);
 
-}  // namespace marvane::tessmark
-
-namespace marvane::tessmark {
-
 // The pick set of a picked line or arc: its start and its other end (an arc's points at its start
 // and end angle) and the pick point.
-PickSet PickSetOf(const CurrentElement& element, double pick_x, double pick_y);
+SavedPick SavedPickOf(const CurrentElement& element, double pick_x, double pick_y);
 
 }  // namespace marvane::tessmark

@@ -47,9 +47,10 @@ void AnalyseLineText(const CurrentElement& e, AnalysisLines& lines, const Analys
   if (!options.AnalyseMode) lines.Line2 += "  ";
 }
 
-void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, ExpressionVariables& v,
+void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<double> variables,
                     const AnalysisOptions& options) {
   const auto& d = e.D;
+  std::array<double, kAnalysisVariableCount> v{};
   for (std::size_t k = 1; k <= 4; ++k) v[k] = d[k];
   v[5] = std::fmod(d[5], 360.0);
   v[6] = std::fmod(d[6], 360.0);
@@ -61,6 +62,9 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, ExpressionVar
   v[10] = d[2] + d[4] * std::sin(end);
   const bool tapered = e.Colour == ColourIndex::kTaper;
   v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * d[4] * (d[6] - d[5]) / 360;
+  if (variables.size() >= kAnalysisVariableCount) {
+    for (std::size_t k = 1; k < kAnalysisVariableCount; ++k) variables[k] = v[k];
+  }
 
   const auto item = [&](const std::string& label, std::size_t k) {
     return label + Value(v[k], options);

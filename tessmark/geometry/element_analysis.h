@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/file_io.h"
@@ -39,8 +40,8 @@ struct AnalysisTextNumbers {
   static constexpr int kLowestZ = 1076;
 };
 
-// Entry 0 is pi; 1 to 11 the values of the arc analysed last.
-using ExpressionVariables = std::array<double, 12>;
+// The expression variables hold pi in entry 0 and the values of the arc analysed last in 1 to 11.
+inline constexpr std::size_t kAnalysisVariableCount = 12;
 
 struct AnalysisOptions {
   std::function<std::string(int)> Texts;
@@ -66,9 +67,10 @@ struct BackplotReadout {
 void AnalyseLineText(const CurrentElement& element, AnalysisLines& lines,
                      const AnalysisOptions& options, BackplotReadout* backplot = nullptr);
 
-// An arc (centre D1, D2, Z D3, radius D4, angles D5, D6); fills variables 1 to 11.
+// An arc (centre D1, D2, Z D3, radius D4, angles D5, D6); fills expression variables 1 to 11
+// (nothing is filled when fewer than 12 are given).
 void AnalyseArcText(const CurrentElement& element, AnalysisLines& lines,
-                    ExpressionVariables& variables, const AnalysisOptions& options);
+                    std::span<double> variables, const AnalysisOptions& options);
 
 struct AnalysisDisplayOptions {
   std::function<std::string(int)> Texts;

@@ -47,7 +47,7 @@ void ShowCandidates(ConstructionContext& context) {
 
 // No candidate was placed: the count goes back and the last failure, if any, is reported.
 void NoCandidate(ConstructionContext& context, ConstructionState last_failure) {
-  RestoreElementCount(context.Db);
+  RestoreElementCount(context);
   if (last_failure == Code::kNone) return;
   context.State = last_failure;
   ReportConstructionError(context);

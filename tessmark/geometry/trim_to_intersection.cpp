@@ -21,7 +21,7 @@ bool IsLine(std::int16_t type) {
 struct Picked {
   std::int32_t Index = 0;
   CurrentElement Element;
-  const PickSet* Set = nullptr;
+  const SavedPick* Set = nullptr;
 };
 
 void StoreAndDraw(ConstructionContext& context, std::int32_t index, const CurrentElement& before,
@@ -44,7 +44,7 @@ void RedrawOther(ConstructionContext& context, const CurrentElement& other) {
 // The line runs from the intersection to the end whose side holds the pick point.
 void TrimLine(ConstructionContext& context, const Picked& line, double x, double y,
               const double* new_start_z) {
-  const PickSet& set = *line.Set;
+  const SavedPick& set = *line.Set;
   double sx = set.StartX, sy = set.StartY, ex = set.EndX, ey = set.EndY;
   double difference = std::fabs(DirectionDegrees(x - set.PickX, y - set.PickY) -
                                 DirectionDegrees(ex - sx, ey - sy));

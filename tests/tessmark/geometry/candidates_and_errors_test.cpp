@@ -77,9 +77,9 @@ TEST_F(ErrorReportTest, ParkingTwiceKeepsTheDrawingsCount) {
   const std::int32_t count = db.Store.Count;
   ParkElementCount(context);
   ParkElementCount(context);
-  RestoreElementCount(db);
+  RestoreElementCount(context);
   EXPECT_EQ(db.Store.Count, count);
-  RestoreElementCount(db);  // nothing parked: unchanged
+  RestoreElementCount(context);  // nothing parked: unchanged
   EXPECT_EQ(db.Store.Count, count);
 }
 
@@ -132,14 +132,14 @@ TEST_F(CandidateArcTest, NeverMoreThanNineWhileTheCountIsParked) {
   for (int n = 0; n < 12; ++n) AddCandidateArc(context, n * 10.0, 0, 1, 0, 90);
   EXPECT_EQ(context.CandidateCount, 9);
   EXPECT_EQ(db.Store.Count, 10);
-  RestoreElementCount(db);
+  RestoreElementCount(context);
   // The drawing's first element is untouched.
   EXPECT_EQ(Load(drawing_line).Type, ElementType::kLine);
   EXPECT_EQ(Load(drawing_line).D[4], 100);
 }
 
 TEST_F(CandidateArcTest, ThreePointsAddsTheFinalArc) {
-  RestoreElementCount(db);
+  RestoreElementCount(context);
   command = ConstructionCommand::kCircleThreePoints;
   db.Layers.CurrentLayer = 4;
   const ElementCounters before = db.Counters;

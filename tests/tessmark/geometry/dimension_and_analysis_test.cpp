@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +143,7 @@ TEST(AnalysisTest, ArcAcrossZeroShowsItsAnglesAndLength) {
   arc.Type = ElementType::kArc;
   arc.D = {0, 1, 2, 0, 5, 350, 370};
   AnalysisLines lines;
-  ExpressionVariables v{};
+  std::array<double, kAnalysisVariableCount> v{};
   AnalyseArcText(arc, lines, v, Options());
   EXPECT_EQ(v[5], 350);
   EXPECT_EQ(v[6], 10);

@@ -16,9 +16,9 @@ struct TrimTest : testing::GeometryFixture, ::testing::Test {
 
   void Pick(std::int32_t first, double px, double py, std::int32_t second, double qx, double qy) {
     context.FirstPick = first;
-    context.PickSet1 = PickSetOf(Load(first), px, py);
+    context.PickSet1 = SavedPickOf(Load(first), px, py);
     context.SecondPick = second;
-    context.PickSet2 = PickSetOf(Load(second), qx, qy);
+    context.PickSet2 = SavedPickOf(Load(second), qx, qy);
     context.PickPointX = qx;
     context.PickPointY = qy;
   }

@@ -298,7 +298,8 @@ bool DxfWriteEntity(DxfFile& file, const DxfEntity& entity, bool write_linetype,
   file.last_layer = layer.empty() ? "0" : std::string(layer);
   const std::vector<DxfEntity>& followers =
       entity.type == kDxfPolyline ? entity.vertices : entity.attributes;
-  if (followers.empty()) return true;
+  // A polyline always ends its vertex run, even an empty one, so that readers find its end.
+  if (followers.empty() && entity.type != kDxfPolyline) return true;
   for (const DxfEntity& follower : followers) {
     if (!DxfWriteStringGroup(file, 0, DxfTypeName(follower.type)) ||
         !WriteGroups(file, follower, write_linetype, write_colour)) {

@@ -148,11 +148,11 @@ TEST(DxfFileTest, MarkerPairNeedsTheSecondDirectlyAfterTheFirst) {
 
 TEST(DxfFileTest, BlocksAreFoundByTheirExactName) {
   DxfFilePtr file = DxfOpenBytes(
-      AsciiDxf({"0",    "SECTION", "2", "BLOCKS", "0",    "BLOCK",  "8",      "0",  "2",
-                "Part", "10",      "0", "0",      "LINE", "0",      "ENDBLK", "0",  "BLOCK",
-                "2",    "OTHER",   "0", "ENDBLK", "0",    "ENDSEC", "0",      "EOF"}));
-  EXPECT_FALSE(DxfSeekBlock(*file, "PART"));
-  ASSERT_TRUE(DxfSeekBlock(*file, "Part"));
+      AsciiDxf({"0",       "SECTION", "2", "BLOCKS", "0",    "BLOCK",  "8",      "0",  "2",
+                "Bracket", "10",      "0", "0",      "LINE", "0",      "ENDBLK", "0",  "BLOCK",
+                "2",       "OTHER",   "0", "ENDBLK", "0",    "ENDSEC", "0",      "EOF"}));
+  EXPECT_FALSE(DxfSeekBlock(*file, "BRACKET"));
+  ASSERT_TRUE(DxfSeekBlock(*file, "Bracket"));
   ASSERT_EQ(file->block_index.size(), 2u);
   EXPECT_EQ(file->block_index[1].name, "OTHER");
   std::string name;

@@ -149,4 +149,17 @@ platform::FileError AppendAnalysisLog(const std::filesystem::path& log_file,
   return platform::ReplaceFile(log_file, contents);
 }
 
+platform::FileError ShowAnalysis(const AnalysisLines& lines, const ShowAnalysisOptions& options,
+                                 AnalysisWindow& window) {
+  window.ShowAnalysisText(AnalysisDisplayText(lines, options.Display));
+  platform::FileError failure;
+  if (options.LogOn) {
+    const std::string name = TextOf(options.Display.Texts, Texts::kLogFileName);
+    failure = AppendAnalysisLog(options.LogFolder / (name.empty() ? "ANALYSE.TXT" : name), lines,
+                                options.Asker);
+  }
+  window.FocusDrawingWindow();
+  return failure;
+}
+
 }  // namespace marvane::tessmark

@@ -93,4 +93,26 @@ platform::FileError AppendAnalysisLog(const std::filesystem::path& log_file,
                                       const AnalysisLines& lines,
                                       WriteAccessAsker* asker = nullptr);
 
+// The analysis window and the drawing window as ShowAnalysis reaches them.
+class AnalysisWindow {
+ public:
+  virtual ~AnalysisWindow() = default;
+  // Shows the laid-out read-out, sized to its lines.
+  virtual void ShowAnalysisText(const std::string& text) = 0;
+  virtual void FocusDrawingWindow() {}
+};
+
+struct ShowAnalysisOptions {
+  AnalysisDisplayOptions Display;
+  // The analysis log is on: the lines are appended to "ANALYSE.TXT" in the folder.
+  bool LogOn = false;
+  std::filesystem::path LogFolder;
+  WriteAccessAsker* Asker = nullptr;
+};
+
+// Shows the read-out, logs it when the log is on and gives the focus back to the drawing window.
+// A log that cannot be written leaves the read-out shown; the failure is returned.
+platform::FileError ShowAnalysis(const AnalysisLines& lines, const ShowAnalysisOptions& options,
+                                 AnalysisWindow& window);
+
 }  // namespace marvane::tessmark

@@ -250,5 +250,26 @@ TEST_F(AnalysisLogTest, ReadOnlyLogIsLeftAsItWas) {
   EXPECT_EQ(Contents(), "one\r\ntwo\r\n\r\n");
 }
 
+TEST_F(AnalysisLogTest, ShowAnalysisLogsOnlyWhenTheLogIsOn) {
+  struct Window : AnalysisWindow {
+    void ShowAnalysisText(const std::string& text) override { shown = text; }
+    void FocusDrawingWindow() override { ++focused; }
+    std::string shown;
+    int focused = 0;
+  } window;
+  const DrawingDatabase db;
+  ShowAnalysisOptions options;
+  options.Display.Texts = [&](int n) { return db.Text(n); };
+  options.LogFolder = Log().parent_path();
+  const AnalysisLines lines{"Analyse Point ", "X:1.0", ""};
+  EXPECT_FALSE(ShowAnalysis(lines, options, window));
+  EXPECT_EQ(window.shown, "Analyse\r\nPoint\r\nX:1.0");
+  EXPECT_FALSE(fs::exists(Log()));
+  options.LogOn = true;
+  EXPECT_FALSE(ShowAnalysis(lines, options, window));
+  EXPECT_EQ(Contents(), "Analyse Point \r\nX:1.0\r\n\r\n");
+  EXPECT_EQ(window.focused, 2);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

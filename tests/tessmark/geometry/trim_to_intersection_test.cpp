@@ -156,6 +156,20 @@ TEST_F(TrimTest, DoubleTrimEndsBothAtOnePoint) {
   ExpectLine(b, 10, 0, 10, 10);
 }
 
+TEST_F(TrimTest, DoubleTrimOfArcAndLineMeetsAtTheArcsEnd) {
+  context.TrimDouble = true;
+  const std::int32_t arc = Arc(0, 0, 10, 0, 90);
+  const std::int32_t line = Line(5, -20, 5, 20);
+  Pick(arc, 10 * std::cos(M_PI / 4), 10 * std::sin(M_PI / 4), line, 5, 9);
+  IntersectPicked(context);
+  const CurrentElement a = Load(arc);
+  EXPECT_NEAR(a.D[6], 60, 1e-9);
+  const double end_y = 10 * std::sin(M_PI / 3);
+  ExpectLine(line, 5, end_y, 5, 20);
+  EXPECT_NEAR(10 * std::cos(a.D[6] * M_PI / 180), 5, 1e-9);
+  EXPECT_NEAR(10 * std::sin(a.D[6] * M_PI / 180), end_y, 1e-9);
+}
+
 TEST_F(TrimTest, SinglePassLimitsADoubleTrim) {
   context.TrimDouble = true;
   context.TrimSinglePass = true;

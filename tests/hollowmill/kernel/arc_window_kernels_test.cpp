@@ -1,0 +1,223 @@
+#include "hollowmill/kernel/arc_window_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "hollowmill/kernel/arc_sub_arcs.h"
+#include "hollowmill/kernel/line_segment.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+
+constexpr double kPi = std::numbers::pi;
+
+class ArcWindowKernelsTest : public testing::RunTimeTolerances {
+ protected:
+  // The upper half of the circle of radius 2, counter-clockwise.
+  const ArcWindow half_{{2, 0}, 1.0, {-2, 0}};
+};
+
+TEST_F(ArcWindowKernelsTest, RaysAgainstAHalfCircle) {
+  struct Case {
+    Point2D from;
+    int expected;
+  };
+  for (const Case c : {Case{{0, 0}, kRayUndecided}, Case{{0, 1}, 1}, Case{{0, 3}, 0},
+                       Case{{3, 1}, 0}, Case{{-3, 1}, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.from.x << ", " << c.from.y);
+    EXPECT_EQ(ArcWindowRayCrossings(half_, 0, 1, c.from, false), c.expected);
+  }
+  // On the arc itself.
+  EXPECT_EQ(ArcWindowRayCrossings(half_, 0, 1, {0, 2}, true), kRayOnCurve);
+  // A ray in direction -x from (0, 1) is the +x ray from the mirror image.
+  EXPECT_EQ(ArcWindowRayCrossingsDir(half_, 0, 1, {0, 1}, -1, 0, false), 1);
+  // Straight up from below the chord: through the top of the arc.
+  EXPECT_EQ(ArcWindowRayCrossingsDir(half_, 0, 1, {0.5, -1}, 0, 1, false), 1);
+}
+
+TEST_F(ArcWindowKernelsTest, AreaTermsOfTwoHalvesMakeTheDisc) {
+  const ArcWindow lower{{-2, 0}, 1.0, {2, 0}};
+  const double total = ArcWindowAreaTerm(half_, 0, 1) + ArcWindowAreaTerm(lower, 0, 1);
+  EXPECT_TRUE(NearlyEqual(total, 4 * kPi));
+  // Against any reference point, a closed loop has the same area.
+  const Point2D reference{5, -3};
+  EXPECT_TRUE(NearlyEqual(
+      ArcWindowAreaTerm(half_, 0, 1, &reference) + ArcWindowAreaTerm(lower, 0, 1, &reference),
+      4 * kPi));
+  // A clockwise circle has the negative area; parts add up.
+  const ArcWindow cw_upper{{-2, 0}, -1.0, {2, 0}};
+  const ArcWindow cw_lower{{2, 0}, -1.0, {-2, 0}};
+  const double cw = ArcWindowAreaTerm(cw_upper, 0, 0.3) + ArcWindowAreaTerm(cw_upper, 0.3, 1) +
+                    ArcWindowAreaTerm(cw_lower, 0, 1);
+  EXPECT_TRUE(NearlyEqual(cw, -4 * kPi));
+}
+
+TEST_F(ArcWindowKernelsTest, AreaTermOfAStraightWindowIsTheTriangle) {
+  const ArcWindow chord{{1, 0}, 0.0, {0, 1}};
+  const LineSegment line{{1, 0}, {0, 1}};
+  EXPECT_DOUBLE_EQ(ArcWindowAreaTerm(chord, 0.2, 0.9), SegmentAreaTerm(line, 0.2, 0.9));
+}
+
+TEST_F(ArcWindowKernelsTest, RightmostPoint) {
+  // The circle's rightmost point lies inside the range of this arc.
+  const ArcWindow right{{0, -2}, 1.0, {0, 2}};
+  double max_x = -100;
+  double t = -1;
+  ASSERT_TRUE(ArcWindowMaxX(right, 0, 1, max_x, &t));
+  EXPECT_TRUE(NearlyEqual(max_x, 2));
+  EXPECT_TRUE(NearlyEqual(t, 0.5));
+  EXPECT_FALSE(ArcWindowMaxX(right, 0, 1, max_x, &t));
+  // Outside the range the better end wins.
+  max_x = -100;
+  ASSERT_TRUE(ArcWindowMaxX(right, 0.6, 1, max_x, &t));
+  EXPECT_EQ(t, 0.6);
+}
+
+TEST_F(ArcWindowKernelsTest, CornerPoints) {
+  std::array<Point2D, 4> points{};
+  EXPECT_EQ(ArcWindowCornerPoints(half_, 3, points), 4);
+  EXPECT_TRUE(PointNear(points[0], {2, 0}));
+  EXPECT_TRUE(PointNear(points[1], {2, 2}));
+  EXPECT_TRUE(PointNear(points[2], {-2, 2}));
+  EXPECT_TRUE(PointNear(points[3], {-2, 0}));
+  const ArcWindow quarter{{2, 0}, std::tan(kPi / 8), {0, 2}};
+  EXPECT_EQ(ArcWindowCornerPoints(quarter, 3, points), 3);
+  EXPECT_TRUE(PointNear(points[1], {2, 2}));
+  EXPECT_TRUE(PointNear(points[2], {0, 2}));
+}
+
+TEST_F(ArcWindowKernelsTest, DirectionParams) {
+  // The tangent of the upper half circle is horizontal at its top only.
+  const ArcWindowParams horizontal = ArcWindowDirectionParams(half_, 0, 1, 0.0);
+  ASSERT_EQ(horizontal.count, 1);
+  EXPECT_TRUE(NearlyEqual(horizontal.t[0], 0.5));
+  const ArcWindowParams vertical = ArcWindowDirectionParams(half_, 0, 1, kPi / 2);
+  ASSERT_EQ(vertical.count, 2);
+  EXPECT_TRUE(NearlyEqual(vertical.t[0], 0.0));
+  EXPECT_TRUE(NearlyEqual(vertical.t[1], 1.0));
+}
+
+TEST_F(ArcWindowKernelsTest, FarthestPoint) {
+  EXPECT_TRUE(PointNear(ArcWindowFarthestPoint(half_, {0, -1}), {0, 2}));
+  EXPECT_TRUE(PointNear(ArcWindowFarthestPoint(half_, {1, 0}), {-2, 0}));
+  EXPECT_TRUE(PointNear(ArcWindowFarthestPoint(half_, {0, 0}), {0, 2}));
+}
+
+TEST_F(ArcWindowKernelsTest, ShortTestAndStraightening) {
+  ArcWindow arc = half_;
+  EXPECT_FALSE(ArcWindowIsShort(arc, 0, 1, 3.0));
+  EXPECT_EQ(arc, half_);
+  // A tiny part of a large flat arc is short.
+  ArcWindow flat{{0, 0}, 0.01, {100, 0}};
+  EXPECT_TRUE(ArcWindowIsShort(flat, 0.5, 0.50001, 0.01));
+  // A part whose sagitta is within the tolerance straightens the window.
+  ArcWindow slight{{0, 0}, 0.3, {5e-4, 0}};
+  EXPECT_FALSE(ArcWindowIsShort(slight, 0, 1, 0.01));
+  EXPECT_EQ(slight.bulge, 0.0);
+}
+
+TEST_F(ArcWindowKernelsTest, ChordCounts) {
+  const ArcWindow tiny{{0, 0}, 0.5, {5e-5, 0}};
+  EXPECT_EQ(ArcWindowChordCount(tiny, 0, 1, 0.01), 1);
+  // A finer tolerance needs more chords, and every chord stays within it.
+  const int coarse = ArcWindowChordCount(half_, 0, 1, 0.1);
+  const int fine = ArcWindowChordCount(half_, 0, 1, 0.001);
+  EXPECT_GT(fine, coarse);
+  const double step = kPi / fine;
+  EXPECT_LE(2.0 * (1 - std::cos(step / 2)), 0.001 * 1.0001);
+}
+
+TEST_F(ArcWindowKernelsTest, JoinSolveWithoutALinearEquationHasNoSolution) {
+  EXPECT_EQ(ArcJoinSolve(1, 2, 3, 4, 0, 0, 1).count, 0);
+  // M N = 1 with M = N: one non-negative solution.
+  const ArcJoinSolutions one = ArcJoinSolve(1, 0, 0, -1, 1, -1, 0);
+  ASSERT_EQ(one.count, 1);
+  EXPECT_TRUE(NearlyEqual(one.m[0], 1));
+  EXPECT_TRUE(NearlyEqual(one.n[0], 1));
+}
+
+TEST_F(ArcWindowKernelsTest, ParamAtDistanceAndWalk) {
+  const double quarter = ArcWindowParamAtDistance(half_, 0, kPi, 1);
+  Point2D p;
+  ArcPointTangent(half_, quarter, &p, nullptr);
+  EXPECT_TRUE(PointNear(p, {0, 2}, 1e-9));
+  EXPECT_TRUE(NearlyEqual(ArcWindowParamAtDistance(half_, quarter, kPi, -1), 0.0));
+  double remaining = 3 * kPi;
+  EXPECT_FALSE(ArcWindowWalk(half_, 1, 0, 1, remaining));
+  EXPECT_TRUE(NearlyEqual(remaining, kPi));
+  remaining = kPi;
+  CurveParam param;
+  ASSERT_TRUE(ArcWindowWalk(half_, 1, 0, 1, remaining, &p, &param));
+  EXPECT_EQ(remaining, 0.0);
+  EXPECT_TRUE(NearlyEqual(param.t, 0.5));
+}
+
+TEST_F(ArcWindowKernelsTest, RefitPutsTheRangeEndsOnTheNewPoints) {
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<double> coordinate(-10, 10);
+  std::uniform_real_distribution<double> bulge(-2, 2);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 200; ++i) {
+    ArcWindow arc{
+        {coordinate(rng), coordinate(rng)}, bulge(rng), {coordinate(rng), coordinate(rng)}};
+    double a = unit(rng);
+    double b = unit(rng);
+    if (std::abs(a - b) < 0.05) continue;
+    const Point2D s{coordinate(rng), coordinate(rng)};
+    const Point2D e{coordinate(rng), coordinate(rng)};
+    const double kept = arc.bulge;
+    ArcWindowRefit(arc, s, e, a, b);
+    Point2D at_a;
+    Point2D at_b;
+    ArcPointTangent(arc, a, &at_a, nullptr);
+    ArcPointTangent(arc, b, &at_b, nullptr);
+    EXPECT_TRUE(PointNear(at_a, s, 1e-7)) << i;
+    EXPECT_TRUE(PointNear(at_b, e, 1e-7)) << i;
+    EXPECT_EQ(arc.bulge, kept);
+  }
+  // A range of no length determines nothing.
+  ArcWindow arc = half_;
+  ArcWindowRefit(arc, {7, 7}, {8, 8}, 0.4, 0.4);
+  EXPECT_EQ(arc, half_);
+}
+
+TEST_F(ArcWindowKernelsTest, TangentJoinMeetsAndKeepsTheFarEnds) {
+  // Two arcs of a smooth S-bend whose joint has been pulled apart.
+  ArcWindow first{{0, 0}, 0.3, {4, 0.2}};
+  ArcWindow second{{4.3, -0.1}, -0.3, {8, 0}};
+  Point2D far1;
+  Point2D tangent1;
+  Point2D far2;
+  Point2D tangent2;
+  ArcPointTangent(first, 0, &far1, &tangent1);
+  ArcPointTangent(second, 1, &far2, &tangent2);
+  Point2D k1;
+  Point2D k2;
+  ArcPointTangent(first, 1, nullptr, &k1);
+  ArcPointTangent(second, 0, nullptr, &k2);
+  ASSERT_TRUE(ArcsTangentJoin(first, 0, 1, first.end, k1, second, 1, 1, second.start, k2));
+  EXPECT_TRUE(PointNear(first.end, second.start, 1e-9));
+  EXPECT_TRUE(PointNear(first.start, far1, 1e-9));
+  EXPECT_TRUE(PointNear(second.end, far2, 1e-9));
+  Point2D new1;
+  Point2D new2;
+  ArcPointTangent(first, 0, nullptr, &new1);
+  ArcPointTangent(second, 1, nullptr, &new2);
+  EXPECT_LT(std::abs(VectorSin(new1, tangent1)), 1e-9);
+  EXPECT_GT(VectorDot(new1, tangent1), 0);
+  EXPECT_LT(std::abs(VectorSin(new2, tangent2)), 1e-9);
+  EXPECT_GT(VectorDot(new2, tangent2), 0);
+  // The new joint is close to where the two ends were.
+  EXPECT_LT(PointDistance(first.end, {4.15, 0.05}), 0.5);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -1,0 +1,213 @@
+#include "hollowmill/kernel/arc_construction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/kernel/arc_offset.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+
+constexpr double kPi = std::numbers::pi;
+
+class ArcConstructionTest : public testing::RunTimeTolerances {};
+
+TEST_F(ArcConstructionTest, FullTurnIsStoredAsItsFirstHalf) {
+  BulgeArc arc;
+  EXPECT_EQ(ArcInitCentreAngles(arc, {1, 1}, 2, kPi / 2, 2 * kPi, 1), 2.0);
+  EXPECT_TRUE(PointNear(arc.start, {1, 3}));
+  EXPECT_TRUE(PointNear(arc.end, {1, -1}));
+  EXPECT_TRUE(NearlyEqual(arc.bulge, 1.0));
+  EXPECT_FALSE(arc.degenerate);
+  const double almost = 2 * kPi - 2 * GetResolution();
+  EXPECT_EQ(ArcInitCentreAngles(arc, {1, 1}, 2, 0, almost, 1), 1.0);
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(arc.bulge), almost));
+}
+
+TEST_F(ArcConstructionTest, DirectionChoosesTheSense) {
+  double end = 0;
+  const BulgeArc ccw = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, 1, &end);
+  EXPECT_EQ(end, 1.0);
+  EXPECT_TRUE(PointNear(ccw.end, {0, 1}));
+  EXPECT_GT(ccw.bulge, 0);
+  const BulgeArc cw = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, -1);
+  EXPECT_TRUE(PointNear(cw.end, {0, -1}));
+  EXPECT_LT(cw.bulge, 0);
+  EXPECT_TRUE(PointNear(*ArcCentreOf(cw), {0, 0}));
+}
+
+TEST_F(ArcConstructionTest, ZeroRadiusGivesADegenerateNominalArc) {
+  BulgeArc arc;
+  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0.3, kPi / 2, 1), 1.0);
+  EXPECT_TRUE(arc.degenerate);
+  EXPECT_TRUE(NearlyEqual(PointDistance(arc.start, arc.end), 1.0));
+  EXPECT_TRUE(PointNear(*ArcCentreOf(arc), {3, 4}, 1e-12));
+  // A full circle of zero radius has the nominal radius coincidence ratio x 5.
+  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0, 2 * kPi, 1), 2.0);
+  EXPECT_TRUE(NearlyEqual(ArcRadiusFromChord(arc), 50.0));
+
+  const BulgeArc circle = ArcNewCircle({3, 4}, 0);
+  EXPECT_TRUE(circle.degenerate);
+  EXPECT_TRUE(NearlyEqual(ArcRadiusFromChord(circle), 1.0));
+  const BulgeArc through = ArcNewCircleThrough({3, 4}, {3, 4.00001});
+  EXPECT_TRUE(through.degenerate);
+  const BulgeArc real = ArcNewCircleThrough({3, 4}, {3, 6});
+  EXPECT_FALSE(real.degenerate);
+  EXPECT_TRUE(PointNear(real.end, {3, 2}));
+}
+
+TEST_F(ArcConstructionTest, ThreePoints) {
+  const BulgeArc straight = ArcNewThreePoints({0, 0}, {1, 0}, {2, 0});
+  EXPECT_EQ(straight.bulge, 0.0);
+  const BulgeArc upper = ArcNewThreePoints({1, 0}, {0, 1}, {-1, 0});
+  EXPECT_TRUE(NearlyEqual(upper.bulge, 1.0));
+  // A middle point on the far side of the circle: more than a half circle.
+  const double a = 0.3;
+  const BulgeArc large =
+      ArcNewThreePoints({1, 0}, {std::cos(-2.0), std::sin(-2.0)}, {std::cos(a), std::sin(a)});
+  EXPECT_GT(std::abs(large.bulge), 1.0);
+  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(large.bulge)), 2 * kPi - a));
+  EXPECT_TRUE(PointNear(*ArcCentreOf(large), {0, 0}));
+}
+
+TEST_F(ArcConstructionTest, StartEndAndTwoTangents) {
+  const auto along = ArcNewStartTangent({0, 0}, {1, 0}, {2, 0});
+  ASSERT_TRUE(along);
+  EXPECT_EQ(along->bulge, 0.0);
+  EXPECT_FALSE(ArcNewStartTangent({0, 0}, {0, 0}, {2, 0}));
+  EXPECT_FALSE(ArcNewStartTangent({0, 0}, {1, 0}, {0, 0}));
+  // Straight back along the chord would need a whole circle.
+  EXPECT_FALSE(ArcNewStartTangent({0, 0}, {-1, 0}, {2, 0}));
+
+  const auto half = ArcNewStartTangent({1, 0}, {0, 3}, {-1, 0});
+  ASSERT_TRUE(half);
+  EXPECT_TRUE(NearlyEqual(half->bulge, 1.0));
+  const auto arriving = ArcNewEndTangent({1, 0}, {-1, 0}, {0, -1});
+  ASSERT_TRUE(arriving);
+  EXPECT_TRUE(PointNear(arriving->start, {1, 0}));
+  EXPECT_TRUE(NearlyEqual(arriving->bulge, 1.0));
+
+  const auto both = ArcNewTwoTangents({1, 0}, {0, 1}, {0, 1}, {-1, 0});
+  ASSERT_TRUE(both);
+  EXPECT_TRUE(NearlyEqual(both->bulge, std::tan(kPi / 8)));
+  EXPECT_FALSE(ArcNewTwoTangents({0, 0}, {1, 0}, {2, 0}, {1, 0}));
+}
+
+TEST_F(ArcConstructionTest, CentreAndEnds) {
+  const auto ccw = ArcNewCentreEnds({1, 0}, {0, 1}, {0, 0}, 1);
+  ASSERT_TRUE(ccw);
+  EXPECT_TRUE(NearlyEqual(ccw->bulge, std::tan(kPi / 8)));
+  const auto cw = ArcNewCentreEnds({1, 0}, {0, 1}, {0, 0}, -1);
+  ASSERT_TRUE(cw);
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(cw->bulge), -1.5 * kPi));
+  const auto opposite = ArcNewCentreEnds({1, 0}, {-1, 0}, {0, 0}, -1);
+  ASSERT_TRUE(opposite);
+  EXPECT_TRUE(NearlyEqual(opposite->bulge, -1.0));
+  // Ends at different distances: leaves the start at right angles to its radius.
+  const auto uneven = ArcNewCentreEnds({1, 0}, {0, 2}, {0, 0}, 1);
+  ASSERT_TRUE(uneven);
+  Point2D tangent;
+  ArcPointTangentAt(*uneven, 0, nullptr, &tangent);
+  EXPECT_NEAR(tangent.x, 0.0, 1e-12);
+  EXPECT_GT(tangent.y, 0.0);
+}
+
+TEST_F(ArcConstructionTest, CornerArcs) {
+  // A left turn of 90 degrees: the offset lies outside the corner and is a quarter circle.
+  const BulgeArc left = ArcNewCorner({0, 0}, 1, {1, 0}, {0, 1});
+  EXPECT_TRUE(PointNear(left.start, {0, -1}));
+  EXPECT_TRUE(PointNear(left.end, {1, 0}));
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(left.bulge), kPi / 2));
+  const BulgeArc right = ArcNewCorner({0, 0}, 1, {1, 0}, {0, -1});
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(right.bulge), -kPi / 2));
+  const BulgeArc back = ArcNewCorner({0, 0}, 1, {1, 0}, {-1, 1e-9});
+  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(back.bulge)), kPi, 1e-6));
+  const BulgeArc sharp_right = ArcNewCorner({0, 0}, 1, {1, 0}, {-1, -1});
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(sharp_right.bulge), 2 * kPi - 0.75 * kPi));
+  for (const BulgeArc& arc : {left, right, back, sharp_right}) {
+    EXPECT_TRUE(PointNear(*ArcCentreOf(arc), {0, 0}, 1e-6));
+  }
+  const BulgeArc collapsed = ArcNewCorner({2, 2}, 0, {1, 0}, {0, 1});
+  EXPECT_TRUE(collapsed.degenerate);
+  EXPECT_TRUE(NearlyEqual(ArcRadiusFromChord(collapsed), 1.0));
+}
+
+// ---- Offsets ----
+
+class ArcOffsetTest : public testing::RunTimeTolerances {
+ protected:
+  // Counter-clockwise, radius 5 about (1, 2).
+  const BulgeArc arc_ = ArcNewCentreAngles({1, 2}, 5, 0.2, 1.5, 1);
+};
+
+TEST_F(ArcOffsetTest, TowardsTheCentre) {
+  BulgeArc out = arc_;
+  ASSERT_TRUE(ArcOffset(arc_, -4, out));
+  EXPECT_FALSE(out.degenerate);
+  EXPECT_TRUE(NearlyEqual(ArcRadius(out), 1.0));
+  EXPECT_TRUE(PointNear(*ArcCentreOf(out), {1, 2}, 1e-9));
+  EXPECT_EQ(out.bulge, arc_.bulge);
+
+  out = arc_;
+  ASSERT_TRUE(ArcOffset(arc_, -5, out));
+  EXPECT_TRUE(out.degenerate);
+  EXPECT_TRUE(PointNear(*ArcCentreOf(out), {1, 2}, 1e-9));
+  Point2D p;
+  ArcPointTangentAt(out, 0.4, &p, nullptr);
+  EXPECT_TRUE(PointNear(p, {1, 2}, 1e-9));
+
+  // Past the centre the arc would turn inside out: also a degenerate copy.
+  out = arc_;
+  ASSERT_TRUE(ArcOffset(arc_, -7, out));
+  EXPECT_TRUE(out.degenerate);
+  EXPECT_EQ(out.start, arc_.start);
+}
+
+TEST_F(ArcOffsetTest, AwayFromTheCentreAndClockwise) {
+  BulgeArc out = arc_;
+  ASSERT_TRUE(ArcOffset(arc_, 2, out));
+  EXPECT_TRUE(NearlyEqual(ArcRadius(out), 7.0));
+  BulgeArc cw;
+  ArcReverseRecord(arc_, cw);
+  ASSERT_TRUE(ArcOffset(cw, 2, out));
+  EXPECT_TRUE(NearlyEqual(ArcRadius(out), 3.0));
+  // Every point moved by d to the right of travel.
+  Point2D p;
+  Point2D tangent;
+  Point2D moved;
+  ArcPointTangentAt(cw, 0.3, &p, &tangent);
+  ArcPointTangentAt(out, 0.3, &moved, nullptr);
+  const Point2D right = *VectorNormalize(VectorPerpRight(tangent));
+  EXPECT_TRUE(PointNear(moved, p + 2.0 * right, 1e-9));
+}
+
+TEST_F(ArcOffsetTest, DegenerateCornerOffsetBothWays) {
+  const BulgeArc corner = ArcNewCorner({3, 3}, 0, {1, 0}, {0, 1});
+  ASSERT_TRUE(corner.degenerate);
+  ASSERT_GT(corner.bulge, 0);
+  BulgeArc out = corner;
+  ASSERT_TRUE(ArcOffset(corner, 2, out));
+  EXPECT_FALSE(out.degenerate);
+  EXPECT_TRUE(NearlyEqual(ArcRadius(out), 2.0));
+  EXPECT_TRUE(PointNear(*ArcCentreOf(out), {3, 3}, 1e-9));
+  out = corner;
+  EXPECT_FALSE(ArcOffset(corner, -2, out));
+  EXPECT_EQ(out, corner);
+}
+
+TEST_F(ArcOffsetTest, WindowFailures) {
+  ArcWindow out;
+  EXPECT_FALSE(ArcOffsetWindow({{1, 1}, 0.5, {1.00005, 1}}, 1, out));
+  EXPECT_FALSE(ArcOffsetWindow(arc_, -5, out));
+  EXPECT_TRUE(ArcOffsetWindow(arc_, -4.9, out));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -1,12 +1,12 @@
 #include "common/settings/language_file.h"
 
+#include "platform/file_io.h"
+#include "platform/windows_paths.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -187,16 +187,8 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
-std::string DescribeError(const std::filesystem::path& path, std::string_view what, int error) {
-  std::string message = "The language file \"" + path.string() + "\" " + std::string(what);
-  if (error != 0) message += ": " + std::string(std::strerror(error));
-  return message;
+std::string DescribeError(const std::filesystem::path& path, std::string_view what) {
+  return "The language file \"" + path.string() + "\" " + std::string(what);
 }
 
 }  // namespace
@@ -248,28 +240,13 @@ LanguageFileOutcome ReadLanguageFile(const std::filesystem::path& path,
   }
   outcome.status = LanguageFileStatus::kUnreadable;
   if (std::filesystem::is_directory(status)) {
-    outcome.message = DescribeError(path, "is a folder, not a file", 0);
+    outcome.message = DescribeError(path, "is a folder, not a file");
     return outcome;
   }
 
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    outcome.message = DescribeError(path, "could not be opened", errno);
-    return outcome;
-  }
   std::string bytes;
-  std::vector<char> chunk(std::size_t{64} << 10);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kLanguageFileSizeLimit) {
-      outcome.message = DescribeError(path, "is too large to be a language file", 0);
-      return outcome;
-    }
-  }
-  if (in.bad()) {
-    outcome.message = DescribeError(path, "could not be read", errno);
+  if (auto error = platform::ReadWholeFile(path, bytes, kLanguageFileSizeLimit)) {
+    outcome.message = "The language file " + *error;
     return outcome;
   }
 
@@ -280,22 +257,10 @@ LanguageFileOutcome ReadLanguageFile(const std::filesystem::path& path,
 
 std::optional<std::filesystem::path> FindLanguageFile(const std::filesystem::path& folder,
                                                       std::string_view name) {
+  const auto found = platform::FindIgnoringCase(folder / std::filesystem::path(std::string(name)));
   std::error_code ec;
-  const std::filesystem::path exact = folder / std::filesystem::path(std::string(name));
-  if (std::filesystem::is_regular_file(exact, ec)) return exact;
-
-  const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-  std::optional<std::string> best;
-  std::filesystem::directory_iterator it(where, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (!EqualIgnoringAsciiCase(candidate, name)) continue;
-    std::error_code type_error;
-    if (!it->is_regular_file(type_error)) continue;
-    if (!best || candidate < *best) best = candidate;
-  }
-  if (!best) return std::nullopt;
-  return folder / std::filesystem::path(*best);
+  if (!found || !std::filesystem::is_regular_file(*found, ec)) return std::nullopt;
+  return found;
 }
 
 }  // namespace marvane::settings

@@ -317,7 +317,7 @@ bool BuildBlockIndex(DxfFile& file) {
   std::string value;
   for (;;) {
     if (!DxfFindMarker(file, 0, nullptr) || !DxfReadString(file, value)) return fail();
-    if (value == "ENDSEC" || value == "SECTION") break;
+    if (value == "ENDSEC" || value == "SECTION" || value == "EOF") break;
     if (value != "BLOCK") continue;
     DxfBlockEntry entry;
     entry.position = file.position;

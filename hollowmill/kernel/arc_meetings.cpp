@@ -1,0 +1,292 @@
+#include "hollowmill/kernel/arc_meetings.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "hollowmill/kernel/arc_projection.h"
+#include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+Point2D PointAt(const ArcWindow& window, double t) {
+  Point2D p;
+  ArcPointTangent(window, t, &p, nullptr);
+  return p;
+}
+
+ArcMeetings FromSegmentMeetings(const SegmentMeetings& found) {
+  ArcMeetings meetings;
+  for (int i = 0; i < found.count; ++i) {
+    const SegmentMeeting& m = found.at[static_cast<std::size_t>(i)];
+    meetings.Add({m.t1, m.t2, m.point, m.multiplicity, false});
+  }
+  return meetings;
+}
+
+// Two circles of distinct radii or centres against each other, both with a circle and neither
+// degenerate.
+ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second) {
+  const KernelTolerances& tol = Tolerances();
+  const double c0 = tol.Coincidence();
+  const Point2D c1 = *ArcCentre(first);
+  const Point2D c2 = *ArcCentre(second);
+  const double r1 = ArcRadiusFromChord(first);
+  const double r2 = ArcRadiusFromChord(second);
+  const Point2D d = c2 - c1;
+  ArcMeetings meetings;
+  if (PointIsZero(d)) {
+    if (std::abs(r1 - r2) <= c0) meetings.count = kOneSupport;
+    return meetings;
+  }
+  // Distances in units of |D|, so that the base point and the half chord need no square roots of
+  // large numbers.
+  const double g = 1.0 / ((d.x / r1) * (d.x / r1) + (d.y / r1) * (d.y / r1));
+  const double l = 1.0 / ((d.x / r2) * (d.x / r2) + (d.y / r2) * (d.y / r2));
+  const double k = (g + 1.0 - l) / 2.0;
+  const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
+  const Point2D base = c1 + k * d;
+  const Point2D across{-d.y, d.x};
+  for (const double side : {1.0, -1.0}) {
+    const Point2D candidate = base + (side * h) * across;
+    double t1 = 0.0;
+    double t2 = 0.0;
+    Point2D foot1;
+    Point2D foot2;
+    if (!ArcParamOfPoint(first, 0.0, 2.0, candidate, t1, &foot1)) continue;
+    if (!ArcParamOfPoint(second, 0.0, 2.0, candidate, t2, &foot2)) continue;
+    if (!PointsCoincide(foot1, foot2)) continue;
+    meetings.Add({t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false});
+  }
+  if (meetings.count == 2) {
+    ArcMeeting& m0 = meetings.at[0];
+    const ArcMeeting& m1 = meetings.at[1];
+    if (PointsCoincide(m0.point, m1.point)) {
+      // One touching point: the mean, except across the seam of a circle, where the parameter
+      // near the start names it.
+      const auto merge = [](double u, double v) {
+        if (u < 0.5 && v > 1.5) return u;
+        if (v < 0.5 && u > 1.5) return v;
+        return (u + v) / 2.0;
+      };
+      m0 = {merge(m0.t1, m1.t1), merge(m0.t2, m1.t2), PointMidpoint(m0.point, m1.point),
+            kMeetTangent, false};
+      meetings.count = 1;
+    } else {
+      const double dist = VectorLength(d);
+      const bool near = std::abs(dist - r1 - r2) <= c0 || std::abs(dist - r1 + r2) <= c0 ||
+                        std::abs(dist + r1 - r2) <= c0;
+      meetings.at[0].near_tangent = near;
+      meetings.at[1].near_tangent = near;
+    }
+  }
+  return meetings;
+}
+
+// Adds the meetings of two windows whose parameters are shifted by the given amounts, keeping only
+// those strictly inside a shifted (complement) window.
+void AddShiftedMeetings(ArcMeetings& meetings, const ArcWindow& first, double shift1,
+                        const ArcWindow& second, double shift2) {
+  const double r = Tolerances().Resolution();
+  const ArcMeetings found = BulgeSegmentsIntersect(first, second);
+  for (int i = 0; i < found.count; ++i) {
+    ArcMeeting m = found.at[static_cast<std::size_t>(i)];
+    if (shift1 > 0.0 && !(m.t1 > r && m.t1 < 1.0 - r)) continue;
+    if (shift2 > 0.0 && !(m.t2 > r && m.t2 < 1.0 - r)) continue;
+    m.t1 += shift1;
+    m.t2 += shift2;
+    meetings.Add(m);
+  }
+}
+
+}  // namespace
+
+void ArcMeetingsSwapSides(ArcMeetings& meetings) {
+  for (int i = 0; i < meetings.count; ++i) {
+    ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
+    std::swap(m.t1, m.t2);
+  }
+}
+
+void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, double d) {
+  const double r = Tolerances().Resolution();
+  int kept = 0;
+  for (int i = 0; i < meetings.count; ++i) {
+    const ArcMeeting m = meetings.at[static_cast<std::size_t>(i)];
+    if (m.t1 < a - r || m.t1 > b + r || m.t2 < c - r || m.t2 > d + r) continue;
+    meetings.at[static_cast<std::size_t>(kept++)] = m;
+  }
+  meetings.count = kept;
+}
+
+void ArcMeetingsSortByFirst(ArcMeetings& meetings) {
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < meetings.count; ++i) {
+      auto& lo = meetings.at[static_cast<std::size_t>(i)];
+      auto& hi = meetings.at[static_cast<std::size_t>(i + 1)];
+      if (hi.t1 < lo.t1) {
+        std::swap(lo, hi);
+        swapped = true;
+      }
+    }
+  }
+}
+
+ArcMeetings LineCircleIntersect(const LineSegment& line, const BulgeArc& arc) {
+  const std::optional<Point2D> centre = ArcCentre(arc);
+  if (!centre) {
+    ArcMeetings meetings = BulgeSegmentLineIntersect(arc, line);
+    ArcMeetingsSwapSides(meetings);
+    return meetings;
+  }
+  ArcMeetings meetings;
+  const Point2D direction = line.end - line.start;
+  const double length = VectorLength(direction);
+  if (length == 0.0) return meetings;
+  const double c0 = Tolerances().Coincidence();
+  const double radius = ArcRadiusFromChord(arc);
+  Point2D foot;
+  PointProjectOnLine(line.start, line.end, *centre, &foot);
+  const double dist = PointDistance(foot, *centre);
+  const double gap = radius - dist;
+  if (gap < -c0) return meetings;
+  const double offset = gap > 0.0 ? std::sqrt(radius * radius - dist * dist) / length : 0.0;
+  const Point2D ahead = foot + offset * direction;
+  const Point2D behind = foot - offset * direction;
+  const auto add = [&](Point2D point, std::int32_t multiplicity, bool near) {
+    double t = 0.0;
+    if (!ArcParamOfPoint(arc, 0.0, 2.0, point, t)) return;
+    meetings.Add({PointProjectOnLine(line.start, line.end, point), t, point, multiplicity, near});
+  };
+  if (PointDistance(ahead, behind) > c0) {
+    const bool near = gap < c0;
+    add(ahead, kMeetCrossing, near);
+    add(behind, kMeetCrossing, near);
+  } else {
+    add(PointMidpoint(ahead, behind), kMeetTangent, false);
+  }
+  return meetings;
+}
+
+ArcMeetings CircleCircleIntersect(const BulgeArc& first, const BulgeArc& second) {
+  if (!first.degenerate && !second.degenerate && ArcHasCircle(first) && ArcHasCircle(second)) {
+    return ProperCirclesIntersect(first, second);
+  }
+  ArcMeetings meetings = BulgeSegmentsIntersect(first, second);
+  if (meetings.count < 0) return meetings;
+  const std::optional<ArcWindow> rest1 = ArcComplement(first);
+  const std::optional<ArcWindow> rest2 = ArcComplement(second);
+  if (rest1) AddShiftedMeetings(meetings, *rest1, 1.0, second, 0.0);
+  if (rest2) AddShiftedMeetings(meetings, first, 0.0, *rest2, 1.0);
+  if (rest1 && rest2) AddShiftedMeetings(meetings, *rest1, 1.0, *rest2, 1.0);
+  return meetings;
+}
+
+ArcMeetings BulgeSegmentsIntersect(const ArcWindow& first, const ArcWindow& second) {
+  const KernelTolerances& tol = Tolerances();
+  const double c0 = tol.Coincidence();
+  // The segment with the longer chord is substituted into the implicit equation of the other.
+  const bool first_substituted =
+      VectorL1Norm(first.end - first.start) > VectorL1Norm(second.end - second.start);
+  const ArcWindow& sa = first_substituted ? first : second;
+  const ArcWindow& sb = first_substituted ? second : first;
+  ArcMeetings meetings;
+
+  const double a = sa.bulge;
+  const double b = sb.bulge;
+  const double s_a = 2.0 * a / (1.0 + a * a);
+  const double c_a = 1.0 - a * s_a;
+  const double s_b = 2.0 * b / (1.0 + b * b);
+  const double c_b = 1.0 - b * s_b;
+  const Point2D e_raw = sb.end - sb.start;
+  const double v = std::hypot(VectorL1Norm(sa.end - sa.start), VectorL1Norm(e_raw));
+  if (v <= c0) return meetings;
+  const Point2D p = (1.0 / v) * (sa.start - sb.start);
+  const Point2D q = (1.0 / v) * (sa.end - sb.start);
+  const Point2D e = (1.0 / v) * e_raw;
+  const double ee = VectorDot(p, p);
+  const double hh = VectorDot(p, q);
+  const double ii = VectorCross(p, q);
+  const double jj = VectorDot(q, q);
+  const double kk = VectorDot(p, e);
+  const double ll = VectorCross(p, e);
+  const double mm = VectorDot(q, e);
+  const double nn = VectorCross(q, e);
+  const double k0 = s_b * (ee - kk) + c_b * ll;
+  const double k1 = (s_b * (2.0 * (hh * c_a + ii * s_a) - c_a * (kk + mm) + s_a * (nn - ll)) +
+                     c_b * (c_a * (ll + nn) + s_a * (mm - kk))) /
+                    2.0;
+  const double k2 = s_b * (jj - mm) + c_b * nn;
+  const Roots roots = SolveBernsteinQuadratic(k0, k1, k2);
+
+  if (roots.count < 0) {
+    const std::optional<Point2D> ca = ArcCentre(sa);
+    const std::optional<Point2D> cb = ArcCentre(sb);
+    if (ca && cb) {
+      if (PointsCoincide(*ca, *cb) &&
+          std::abs(ArcRadiusFromChord(sa) - ArcRadiusFromChord(sb)) <= c0) {
+        meetings.count = kOneSupport;
+      }
+      return meetings;
+    }
+    const Point2D da = sa.end - sa.start;
+    const Point2D db = sb.end - sb.start;
+    const Point2D gap = sa.start - sb.start;
+    const double cross = VectorCross(da, db);
+    const double la = VectorLength(da);
+    const double lb = VectorLength(db);
+    if (std::abs(cross) <= la * c0) {
+      if (std::abs(VectorCross(da, gap)) <= la * c0) meetings.count = kOneSupport;
+    } else if (std::abs(cross) <= lb * c0) {
+      if (std::abs(VectorCross(db, gap)) <= lb * c0) meetings.count = kOneSupport;
+    }
+    return meetings;
+  }
+
+  for (int i = 0; i < roots.count; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const double t = roots.t[ui];
+    if (t < 0.0 || t > 1.0) continue;
+    const Point2D point = PointAt(sa, t);
+    double u = 0.0;
+    if (!ArcProjectPoint(sb, point, u)) continue;
+    ArcMeeting m{t, u, point, roots.mult[ui], false};
+    if (!first_substituted) std::swap(m.t1, m.t2);
+    meetings.Add(m);
+  }
+  return meetings;
+}
+
+ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line) {
+  ArcMeetings meetings;
+  const Point2D raw = line.end - line.start;
+  const double norm = VectorL1Norm(raw);
+  if (norm == 0.0) return meetings;
+  const Point2D n = (1.0 / norm) * raw;
+  const double b = segment.bulge;
+  const double s = 2.0 * b / (1.0 + b * b);
+  const double c = 1.0 - b * s;
+  const double e0 = VectorCross(segment.start - line.start, n);
+  const double e2 = VectorCross(segment.end - line.start, n);
+  const double m = (e0 + e2) * c + VectorDot(n, segment.end - segment.start) * s;
+  const Roots roots = SolveBernsteinQuadratic(e0, m / 2.0, e2);
+  if (roots.count < 0) {
+    return FromSegmentMeetings(
+        SegmentsOverlap(LineSegment{segment.start, segment.end}, 0.0, 1.0, line, 0.0, 1.0));
+  }
+  const double r = Tolerances().Resolution();
+  for (int i = 0; i < roots.count; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const double t = roots.t[ui];
+    if (t < -r || t > 1.0 + r) continue;
+    const Point2D point = PointAt(segment, t);
+    meetings.Add(
+        {t, PointProjectOnLine(line.start, line.end, point), point, roots.mult[ui], false});
+  }
+  return meetings;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,62 @@
+#pragma once
+// Where lines and arcs meet, in closed form: a line with a whole circle, two whole circles, and two
+// bulge segments (arc windows, straight or not) or a bulge segment with a line. Every solver works
+// on whole geometry: a line over its supporting line (parameters unlimited), an arc over its whole
+// circle (parameters in [0, 2]) or a bulge segment over [0, 1]; ranges are the caller's business.
+
+#include <array>
+#include <cstdint>
+
+#include "hollowmill/kernel/bulge_arc.h"
+#include "hollowmill/kernel/line_segment.h"
+
+namespace marvane::hollowmill {
+
+// Multiplicity of a tangent contact: one point standing for a double root.
+inline constexpr std::int32_t kMeetTangent = 2;
+
+struct ArcMeeting {
+  double t1 = 0.0;
+  double t2 = 0.0;
+  Point2D point;
+  // kMeetCrossing, kMeetTangent, or for two curves on one line or circle kMeetTouching (an end of
+  // one meets the other) and kMeetOverlapEnd (an end of a shared stretch).
+  std::int32_t multiplicity = 0;
+  // Set on both of two distinct crossings found in a nearly tangent configuration, whose tangent
+  // directions are not to be trusted.
+  bool near_tangent = false;
+};
+
+// count: the meetings in `at`, or kOneSupport when the two lie on one line or circle.
+struct ArcMeetings {
+  int count = 0;
+  std::array<ArcMeeting, 4> at{};
+
+  void Add(const ArcMeeting& meeting) {
+    if (count >= 0 && count < static_cast<int>(at.size()))
+      at[static_cast<std::size_t>(count++)] = meeting;
+  }
+};
+inline constexpr int kOneSupport = -1;
+
+// Exchanges the first and second parameters of every meeting.
+void ArcMeetingsSwapSides(ArcMeetings& meetings);
+// Keeps, in order, the meetings whose first parameter lies in [a, b] and second in [c, d], each
+// widened by the resolution.
+void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, double d);
+// Sorts by the first parameter, equal values keeping their order.
+void ArcMeetingsSortByFirst(ArcMeetings& meetings);
+
+// The line through p0 and p1 (first) against the arc's whole circle (second, parameters in [0, 2]);
+// an arc without a circle is solved as a bulge segment.
+ArcMeetings LineCircleIntersect(const LineSegment& line, const BulgeArc& arc);
+// Two whole circles (parameters in [0, 2]); kOneSupport for one circle. Degenerate arcs and arcs
+// without a circle are solved as bulge segments and their complements.
+ArcMeetings CircleCircleIntersect(const BulgeArc& first, const BulgeArc& second);
+// Two bulge segments over [0, 1]; kOneSupport when they lie on one circle or line.
+ArcMeetings BulgeSegmentsIntersect(const ArcWindow& first, const ArcWindow& second);
+// A bulge segment (first, [0, 1]) and a line (second); a segment lying on the line gives the
+// overlap of its chord with the line.
+ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,248 @@
+#include "hollowmill/kernel/arc_intersection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/arc_construction.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::NearlyEqual;
+using testing::PointNear;
+
+constexpr double kPi = std::numbers::pi;
+
+class ArcIntersectionTest : public testing::RunTimeTolerances {
+ protected:
+  const BulgeArc unit_ = ArcNewCircle({0, 0}, 1);
+};
+
+Point2D ArcPoint(const BulgeArc& arc, double t) {
+  Point2D p;
+  ArcPointTangentAt(arc, t, &p, nullptr);
+  return p;
+}
+
+TEST_F(ArcIntersectionTest, LineThroughACircle) {
+  const ArcMeetings m = LineCircleIntersect({{-2, 0.5}, {2, 0.5}}, unit_);
+  ASSERT_EQ(m.count, 2);
+  const double x = std::sqrt(0.75);
+  // The point further along the line comes first.
+  EXPECT_TRUE(PointNear(m.at[0].point, {x, 0.5}));
+  EXPECT_TRUE(PointNear(m.at[1].point, {-x, 0.5}));
+  EXPECT_TRUE(NearlyEqual(m.at[0].t1, (2 + x) / 4));
+  for (int i = 0; i < 2; ++i) {
+    const ArcMeeting& meeting = m.at[static_cast<std::size_t>(i)];
+    EXPECT_EQ(meeting.multiplicity, kMeetCrossing);
+    EXPECT_FALSE(meeting.near_tangent);
+    EXPECT_TRUE(PointNear(ArcPoint(unit_, meeting.t2), meeting.point));
+  }
+  // Below the centre the points lie on the complement.
+  const ArcMeetings low = LineCircleIntersect({{-2, -0.5}, {2, -0.5}}, unit_);
+  ASSERT_EQ(low.count, 2);
+  EXPECT_GT(low.at[0].t2, 1.0);
+  EXPECT_GT(low.at[1].t2, 1.0);
+}
+
+TEST_F(ArcIntersectionTest, TangentAndNearlyTangentLines) {
+  const ArcMeetings touch = LineCircleIntersect({{-2, 1}, {2, 1}}, unit_);
+  ASSERT_EQ(touch.count, 1);
+  EXPECT_EQ(touch.at[0].multiplicity, kMeetTangent);
+  EXPECT_FALSE(touch.at[0].near_tangent);
+  EXPECT_TRUE(PointNear(touch.at[0].point, {0, 1}));
+  const ArcMeetings near = LineCircleIntersect({{-2, 1 - 5e-5}, {2, 1 - 5e-5}}, unit_);
+  ASSERT_EQ(near.count, 2);
+  EXPECT_TRUE(near.at[0].near_tangent);
+  EXPECT_TRUE(near.at[1].near_tangent);
+  EXPECT_EQ(LineCircleIntersect({{-2, 1.001}, {2, 1.001}}, unit_).count, 0);
+}
+
+TEST_F(ArcIntersectionTest, TwoCircles) {
+  const BulgeArc other = ArcNewCircle({1, 0}, 1);
+  const ArcMeetings m = CircleCircleIntersect(unit_, other);
+  ASSERT_EQ(m.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const ArcMeeting& meeting = m.at[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(NearlyEqual(meeting.point.x, 0.5));
+    EXPECT_TRUE(NearlyEqual(std::abs(meeting.point.y), std::sqrt(0.75)));
+    EXPECT_TRUE(PointNear(ArcPoint(unit_, meeting.t1), meeting.point));
+    EXPECT_TRUE(PointNear(ArcPoint(other, meeting.t2), meeting.point));
+    EXPECT_FALSE(meeting.near_tangent);
+  }
+  EXPECT_EQ(CircleCircleIntersect(unit_, ArcNewCircleThrough({0, 0}, {0, 1})).count, kOneSupport);
+  EXPECT_EQ(CircleCircleIntersect(unit_, ArcNewCircle({0, 0}, 2)).count, 0);
+  EXPECT_EQ(CircleCircleIntersect(unit_, ArcNewCircle({5, 0}, 1)).count, 0);
+  const ArcMeetings touch = CircleCircleIntersect(unit_, ArcNewCircle({2, 0}, 1));
+  ASSERT_EQ(touch.count, 1);
+  EXPECT_EQ(touch.at[0].multiplicity, kMeetTangent);
+  EXPECT_TRUE(PointNear(touch.at[0].point, {1, 0}));
+  // The touching point sits on the seam of the first circle: named by its start parameter.
+  EXPECT_NEAR(touch.at[0].t1, 0.0, 1e-6);
+}
+
+TEST_F(ArcIntersectionTest, BulgeSegments) {
+  const ArcWindow upper{{1, 0}, 1.0, {-1, 0}};
+  const ArcWindow crossing{{0, 0}, 0.0, {0, 2}};
+  const ArcMeetings m = BulgeSegmentsIntersect(upper, crossing);
+  ASSERT_EQ(m.count, 1);
+  EXPECT_TRUE(PointNear(m.at[0].point, {0, 1}));
+  EXPECT_TRUE(NearlyEqual(m.at[0].t1, 0.5));
+  EXPECT_TRUE(NearlyEqual(m.at[0].t2, 0.5));
+  // The same circle, another part of it.
+  const ArcWindow part{{0, 1}, std::tan(kPi / 8), {-1, 0}};
+  EXPECT_EQ(BulgeSegmentsIntersect(upper, part).count, kOneSupport);
+  // Two straight windows on one line.
+  EXPECT_EQ(BulgeSegmentsIntersect({{0, 0}, 0, {2, 0}}, {{1, 0}, 0, {3, 0}}).count, kOneSupport);
+  // A straight window along a line: the overlap of its chord.
+  const ArcMeetings along = BulgeSegmentLineIntersect({{0, 0}, 0, {2, 0}}, {{1, 0}, {3, 0}});
+  ASSERT_EQ(along.count, 2);
+  EXPECT_EQ(along.at[0].multiplicity, kMeetOverlapEnd);
+}
+
+TEST_F(ArcIntersectionTest, RangesFilterTheMeetings) {
+  const LineSegment line{{-2, 0.5}, {2, 0.5}};
+  // Upper half only: both crossings; the right half of the line: one.
+  EXPECT_EQ(SegmentArcIntersect(line, 0, 1, unit_, 0, 1, false).count, 2);
+  EXPECT_EQ(SegmentArcIntersect(line, 0.5, 1, unit_, 0, 1, false).count, 1);
+  EXPECT_EQ(SegmentArcIntersect(line, 0, 1, unit_, 1, 2, false).count, 0);
+  const LineSegment low{{-2, -0.5}, {2, -0.5}};
+  const ArcMeetings m = SegmentArcIntersect(low, 0, 1, unit_, 0, 2, false);
+  ASSERT_EQ(m.count, 2);
+  EXPECT_GT(m.at[0].t2, 1.0);
+}
+
+TEST_F(ArcIntersectionTest, AFullCircleMeetsAnArcOnItsComplement) {
+  const BulgeArc small = ArcNewCentreAngles({0, -1}, 0.5, 0, kPi, 1);
+  // The small arc crosses the lower half of the circle, which is the circle's complement.
+  const ArcMeetings m = ArcsIntersect(unit_, 0, 2, small, 0, 1, false);
+  ASSERT_EQ(m.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const ArcMeeting& meeting = m.at[static_cast<std::size_t>(i)];
+    EXPECT_GT(meeting.t1, 1.0);
+    EXPECT_TRUE(NearlyEqual(meeting.point.y, -0.875));
+    EXPECT_TRUE(PointNear(ArcPoint(unit_, meeting.t1), meeting.point, 1e-9));
+    EXPECT_TRUE(PointNear(ArcPoint(small, meeting.t2), meeting.point, 1e-9));
+  }
+  // And the same with the roles exchanged.
+  EXPECT_EQ(ArcsIntersect(small, 0, 1, unit_, 0, 2, false).count, 2);
+}
+
+TEST_F(ArcIntersectionTest, IdenticalQuarterArcsOverlapWhole) {
+  const BulgeArc quarter = ArcNewCentreAngles({1, 1}, 2, 0, kPi / 2, 1);
+  const ArcMeetings m = ArcsIntersect(quarter, 0, 1, quarter, 0, 1, false);
+  ASSERT_EQ(m.count, 2);
+  EXPECT_EQ(m.at[0].multiplicity, kMeetOverlapEnd);
+  EXPECT_EQ(m.at[1].multiplicity, kMeetOverlapEnd);
+  EXPECT_TRUE(NearlyEqual(m.at[0].t1, 0));
+  EXPECT_TRUE(NearlyEqual(m.at[0].t2, 0));
+  EXPECT_TRUE(NearlyEqual(m.at[1].t1, 1));
+  EXPECT_TRUE(NearlyEqual(m.at[1].t2, 1));
+  // Forced: no overlap records.
+  EXPECT_EQ(ArcsIntersect(quarter, 0, 1, quarter, 0, 1, true).count, 0);
+}
+
+TEST_F(ArcIntersectionTest, OverlapsOnOneCircle) {
+  struct Case {
+    double from;  // start angle of the second arc (the first runs from 0 to 90 degrees)
+    double sweep;
+    int count;
+    std::int32_t multiplicity;
+  };
+  const BulgeArc first = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, 1);
+  for (const Case c :
+       {Case{kPi / 4, kPi / 2, 2, kMeetOverlapEnd}, Case{kPi / 2, kPi / 2, 1, kMeetTouching},
+        Case{kPi, kPi / 2, 0, 0}, Case{kPi / 8, kPi / 4, 2, kMeetOverlapEnd}}) {
+    SCOPED_TRACE(c.from);
+    const BulgeArc second = ArcNewCentreAngles({0, 0}, 1, c.from, c.sweep, 1);
+    const ArcMeetings m = ArcsOverlap(first, 0, 1, second, 0, 1);
+    ASSERT_EQ(m.count, c.count);
+    for (int i = 0; i < m.count; ++i) {
+      const ArcMeeting& meeting = m.at[static_cast<std::size_t>(i)];
+      EXPECT_EQ(meeting.multiplicity, c.multiplicity);
+      EXPECT_TRUE(PointNear(ArcPoint(first, meeting.t1), meeting.point, 1e-9));
+      EXPECT_TRUE(PointNear(ArcPoint(second, meeting.t2), meeting.point, 1e-9));
+      if (i > 0) {
+        EXPECT_LE(m.at[static_cast<std::size_t>(i - 1)].t1, meeting.t1);
+      }
+    }
+  }
+  // Two whole circles on one circle: the ends of the one shared stretch.
+  const ArcMeetings whole = ArcsOverlap(unit_, 0, 2, unit_, 0, 2);
+  ASSERT_EQ(whole.count, 2);
+  EXPECT_EQ(whole.at[0].multiplicity, kMeetOverlapEnd);
+  EXPECT_TRUE(NearlyEqual(whole.at[0].t2, 0));
+  EXPECT_TRUE(NearlyEqual(whole.at[1].t1, 2));
+  EXPECT_TRUE(NearlyEqual(whole.at[1].t2, 2));
+}
+
+// ---- Seeded property: every meeting lies on both curves ----
+
+// The gap between a meeting's point and the points its two parameters name.
+double Gap(Point2D point, Point2D on_first, Point2D on_second) {
+  return std::max(PointDistance(point, on_first), PointDistance(point, on_second));
+}
+
+TEST_F(ArcIntersectionTest, EveryMeetingLiesOnBothCurves) {
+  std::mt19937 rng(31337);
+  std::uniform_real_distribution<double> coordinate(-10, 10);
+  std::uniform_real_distribution<double> radius(0.5, 8);
+  std::uniform_real_distribution<double> angle(0, 2 * kPi);
+  std::uniform_real_distribution<double> bulge(-3, 3);
+  const auto random_arc = [&]() {
+    return ArcNewCentreAngles({coordinate(rng), coordinate(rng)}, radius(rng), angle(rng),
+                              angle(rng), rng() % 2 == 0 ? 1 : -1);
+  };
+  const auto window_point = [](const ArcWindow& window, double t) {
+    Point2D p;
+    ArcPointTangent(window, t, &p, nullptr);
+    return p;
+  };
+  std::vector<double> gaps;
+  for (int i = 0; i < 400; ++i) {
+    const BulgeArc first = random_arc();
+    const BulgeArc second = random_arc();
+    const LineSegment line{{coordinate(rng), coordinate(rng)}, {coordinate(rng), coordinate(rng)}};
+    const ArcWindow window{
+        {coordinate(rng), coordinate(rng)}, bulge(rng), {coordinate(rng), coordinate(rng)}};
+    const ArcMeetings circles = CircleCircleIntersect(first, second);
+    for (int k = 0; k < circles.count; ++k) {
+      const ArcMeeting& m = circles.at[static_cast<std::size_t>(k)];
+      gaps.push_back(Gap(m.point, ArcPoint(first, m.t1), ArcPoint(second, m.t2)));
+    }
+    const ArcMeetings crossing = LineCircleIntersect(line, first);
+    for (int k = 0; k < crossing.count; ++k) {
+      const ArcMeeting& m = crossing.at[static_cast<std::size_t>(k)];
+      gaps.push_back(Gap(m.point, SegmentPointAt(line, m.t1), ArcPoint(first, m.t2)));
+    }
+    const ArcMeetings segments = BulgeSegmentsIntersect(first, window);
+    for (int k = 0; k < segments.count; ++k) {
+      const ArcMeeting& m = segments.at[static_cast<std::size_t>(k)];
+      EXPECT_GE(m.t1, -1e-5);
+      EXPECT_LE(m.t1, 1 + 1e-5);
+      gaps.push_back(Gap(m.point, ArcPoint(first, m.t1), window_point(window, m.t2)));
+    }
+    const ArcMeetings with_line = BulgeSegmentLineIntersect(window, line);
+    for (int k = 0; k < with_line.count; ++k) {
+      const ArcMeeting& m = with_line.at[static_cast<std::size_t>(k)];
+      gaps.push_back(Gap(m.point, window_point(window, m.t1), SegmentPointAt(line, m.t2)));
+    }
+  }
+  // The random cases meet often enough to mean something.
+  ASSERT_GT(gaps.size(), 300u);
+  // Nearly all meetings are exact. The root finder takes a root within its relative tolerance of
+  // a segment's end as the end itself and merges nearly equal roots into a tangent contact, so a
+  // few land slightly off, by no more than that tolerance at this scale.
+  const auto exact = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g <= 1e-9; });
+  EXPECT_GE(static_cast<double>(exact), 0.97 * static_cast<double>(gaps.size()));
+  EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), 5e-3);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!entities) return 0;
   for (const DxfEntity& entity : *entities) (void)DxfEntityToCurve(entity);
 
+  // An ATTRIB written right after an INSERT would become that INSERT's attribute when read
+  // again, so files with loose ATTRIBs do not come back entity for entity.
+  for (const DxfEntity& entity : *entities) {
+    if (entity.type == kDxfAttrib) return 0;
+  }
   for (std::uint32_t format : {kDxfAscii, kDxfBinary}) {
     DxfFilePtr writer = DxfOpenMemoryWriter(format);
     for (const DxfEntity& entity : *entities) (void)DxfWriteEntity(*writer, entity, true, true);

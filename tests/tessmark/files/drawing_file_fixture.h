@@ -114,15 +114,21 @@ inline CurrentElement Element(std::int16_t type, std::array<double, 6> d, std::i
   return e;
 }
 
-// One line per element of the drawing: type, layer, group, colour, the six values, the text.
+// One line per element of the drawing: type, layer, group, colour, the six values, the text. What
+// the file does not carry is left out: a point's last three values (the reader fills them with
+// the record's closing fields) and a spline control point's colour (it takes the current colour).
 inline std::string DumpElements(DrawingDatabase& db) {
   std::string out;
   for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
     const ElementRecord& r = db.Store[i];
-    out += std::to_string(db.Store.TypeAt(i)) + " L" + std::to_string(db.Store.LayerAt(i)) + " G" +
-           std::to_string(r.Group) + " C" + std::to_string(r.Colour);
-    for (int k = 1; k <= 6; ++k)
+    const std::int16_t type = db.Store.TypeAt(i);
+    out += std::to_string(type) + " L" + std::to_string(db.Store.LayerAt(i)) + " G" +
+           std::to_string(r.Group);
+    if (type != ElementType::kSplinePoint) out += " C" + std::to_string(r.Colour);
+    const int values = type == ElementType::kPoint ? 3 : 6;
+    for (int k = 1; k <= values; ++k) {
       out += " " + platform::GeneralForm(r.D[static_cast<std::size_t>(k)]);
+    }
     out += " [" + r.Attribute.AsText() + "]\n";
   }
   return out;

@@ -102,7 +102,9 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
   const double area = VectorCross(p0, p1);
   const double beta = window.bulge;
   if (std::abs(beta) <= Tolerances().Resolution()) return (b - a) * area / 2.0;
-  const auto [s, w] = HalfAngleOf(beta);
+  const HalfAngle half = HalfAngleOf(beta);
+  const double s = half.s;
+  const double w = half.w;
   const double bb = VectorDot(p0, p1 - p0);
   const double cc = VectorDot(p1, p1 - p0);
   const auto primitive = [&](double t) {
@@ -118,7 +120,9 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
 
 ArcWindowParams ArcWindowDirectionParams(const ArcWindow& window, double a, double b,
                                          double angle) {
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const HalfAngle half = HalfAngleOf(window.bulge);
+  const double s = half.s;
+  const double w = half.w;
   const double dx = window.end.x - window.start.x;
   const double dy = window.end.y - window.start.y;
   const double sn = std::sin(angle);
@@ -184,7 +188,9 @@ void ArcWindowRefit(ArcWindow& window, Point2D S, Point2D E, double a, double b)
   // alpha + beta J where J turns a vector clockwise; such coefficients multiply like complex
   // numbers, so the two conditions form a 2 by 2 complex system.
   using Complex = std::complex<double>;
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const HalfAngle half = HalfAngleOf(window.bulge);
+  const double s = half.s;
+  const double w = half.w;
   struct Row {
     Complex start;
     Complex end;

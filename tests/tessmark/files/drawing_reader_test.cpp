@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "tests/tessmark/files/drawing_file_fixture.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrawingSide;
+using testing::Element;
+using testing::MakeTempFolder;
+using testing::ReadText;
+using testing::WriteText;
+
+const fs::path kDrawings = fs::path(MARVANE_TEST_DATA) / "drawings";
+
+class DrawingReaderTest : public ::testing::Test {
+ protected:
+  DrawingReaderTest() : temp(MakeTempFolder("reader")), side(temp) {}
+  ~DrawingReaderTest() override { fs::remove_all(temp); }
+
+  LoadResult ReadText(const std::string& text, const std::string& name = "memory.geo") {
+    return side.reader.ReadBytes(text, name, LoadMode{});
+  }
+
+  fs::path temp;
+  DrawingSide side;
+};
+
+TEST_F(DrawingReaderTest, OldFormFixtureGivesItsElements) {
+  const LoadResult result = side.reader.Load((kDrawings / "old_form.geo").string(), LoadMode{});
+  EXPECT_TRUE(result.Complete);
+  EXPECT_EQ(result.Format, DrawingFormat::kOld);
+  EXPECT_EQ(testing::DumpElements(side.db), testing::ReadText(kDrawings / "old_form.dump"));
+  // The view line of an old file sets the view and the current layer, not the axis.
+  EXPECT_EQ(side.db.Layers.CurrentLayer, 1);
+  EXPECT_FALSE(side.shell.axis);
+  EXPECT_FALSE(side.db.Layers.IsVisible(7));
+  EXPECT_EQ(side.view.ViewScale[kMainView], 2.0f);
+  EXPECT_EQ(side.view.ViewOriginX[kMainView], 300);
+  EXPECT_EQ(side.view.Extents.MaxX, 100);
+  // Only the current form is remembered after the load.
+  EXPECT_EQ(side.reader.LastFormat(), DrawingFormat::kNone);
+  EXPECT_EQ(side.db.Counters.Points, 1);
+  EXPECT_EQ(side.db.Counters.Lines, 2);
+  EXPECT_EQ(side.db.Counters.Circles, 2);
+  EXPECT_EQ(side.db.Counters.Annotations, 2);
+  EXPECT_EQ(side.shell.status.back(), "Loaded File [old_form]");
+}
+
+TEST_F(DrawingReaderTest, OldestFormFixtureGivesItsElements) {
+  const LoadResult result = side.reader.Load((kDrawings / "oldest_form.geo").string(), LoadMode{});
+  EXPECT_TRUE(result.Complete);
+  EXPECT_EQ(result.Format, DrawingFormat::kOldest);
+  EXPECT_EQ(testing::DumpElements(side.db), testing::ReadText(kDrawings / "oldest_form.dump"));
+  EXPECT_EQ(side.db.Counters.HatchLines, 2);
+}
+
+TEST_F(DrawingReaderTest, OldColourTableTranslatesOldestColours) {
+  side.ctx.options.OldColourTable = {0, 9, 2, 4};
+  ReadText(
+      "WINDOW 0,1,0,1,0,0,1,0,0,0\r\nDIM 0,0,0,1,0,1,103,0,1,5\r\nLINE 0,0,0,1,0,0,1,0,1,0\r\n");
+  EXPECT_EQ(side.db.Store[11].Colour, 1004);  // the offset of the second form is kept
+  EXPECT_EQ(side.db.Store[12].Colour, 9);     // table 1 -> 9, then the remap keeps 9
+}
+
+TEST_F(DrawingReaderTest, FilesWithoutViewLineRemapColoursAndClearTextHeights) {
+  ReadText(
+      "POINT 0,0,0,1,0,1,0\r\nLINE 0,0,0,1,0,0,3,0,1,0\r\nHAND 0,0,0,1,1,0,5,0,1\r\n"
+      "ARC 0,0,0,1,0,90,1,7,0,1,0\r\nTEXT 0,0,7,3,0,0;x\r\n");
+  EXPECT_EQ(side.db.Store[11].Colour, 0);
+  EXPECT_EQ(side.db.Store[12].Colour, 1);
+  EXPECT_EQ(side.db.Store[13].Colour, 9);
+  EXPECT_EQ(side.db.Store[14].Colour, 7);
+  EXPECT_EQ(side.db.Store[15].D[3], 0);
+  EXPECT_EQ(side.db.Store[15].Colour, 3);
+}
+
+TEST_F(DrawingReaderTest, CurrentFormKeepsColoursAndTextHeights) {
+  ReadText(
+      "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\nLINE 0,0,0,1,0,0,3,0,1,0\r\n"
+      "TEXT 0,0,7,3,0,0;x\r\n");
+  EXPECT_EQ(side.db.Store[11].Colour, 3);
+  EXPECT_EQ(side.db.Store[12].D[3], 7);
+  EXPECT_EQ(side.reader.LastFormat(), DrawingFormat::kCurrent);
+}
+
+TEST_F(DrawingReaderTest, TextRecords) {
+  ReadText(
+      "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\n"
+      "TEXT     1,  2,  5,  4 ,  2 ,  45;A,B;C\r\n"
+      "TEXT     1,  2,  5,  4 ,  2 , Plain words, more\r\n");
+  EXPECT_EQ(side.db.Store[11].Attribute.AsText(), "A,B;C");
+  EXPECT_EQ(side.db.Store[11].D[6], 45);
+  EXPECT_EQ(side.db.Store[12].Attribute.AsText(), " Plain words, more");
+  EXPECT_EQ(side.db.Store[12].D[6], 0);
+}
+
+TEST_F(DrawingReaderTest, LayersOutsideTheTableTakeTheCurrentLayer) {
+  side.db.Layers.SelectLayer(4);
+  ReadText(
+      "LINE 0,0,0,1,0,0,3,12,1,0\r\nLINE 0,0,0,2,0,0,3,-1,1,0\r\n"
+      "WINDOW## 0,1,0,1,0,0,1,12,0,0,0, 5.165\r\n");
+  EXPECT_EQ(side.db.Store.LayerAt(11), 4);
+  EXPECT_EQ(side.db.Store.LayerAt(12), 4);
+  EXPECT_EQ(side.db.Layers.CurrentLayer, 0);  // a view line layer of 12 selects layer 0
+}
+
+TEST_F(DrawingReaderTest, ShapeFilesTakeTheirLayersColours) {
+  side.db.Layers.SetLayerColour(2, 13);
+  side.reader.ReadBytes("LINE 0,0,0,1,0,0,3,2,1,0\r\n", "/tmp/x/Shape.mvn", LoadMode{});
+  EXPECT_EQ(side.db.Store[11].Colour, 3);  // 13 remapped as a file without view line
+  side.db.Store.Count = 10;
+  side.reader.ReadBytes("WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\nLINE 0,0,0,1,0,0,3,2,1,0\r\n",
+                        "/tmp/x/SHAPE.MVN", LoadMode{});
+  EXPECT_EQ(side.db.Store[11].Colour, 13);
+}
+
+TEST_F(DrawingReaderTest, LayerLineSetsLayersAndTheRegistry) {
+  ReadText(
+      "LAYER    0111111111,1,2,3,4,5,6,7,8,9,10,Walls,Holes,Two,Three,Four,Five,Six,Seven,"
+      "Eight,Nine  \r\n");
+  EXPECT_FALSE(side.db.Layers.IsVisible(0));
+  EXPECT_TRUE(side.db.Layers.IsVisible(1));
+  EXPECT_EQ(side.db.Layers.LayerColour(9), 10);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "Walls");
+  EXPECT_EQ(side.db.Layers.LayerName(9), "Nine");
+  const auto has = [&](const std::string& entry) {
+    return std::find(side.registry.begin(), side.registry.end(), entry) != side.registry.end();
+  };
+  EXPECT_TRUE(has("Layer/Colour3=4"));
+  EXPECT_TRUE(has("Layer/Name1=Holes"));
+  EXPECT_TRUE(has("Layer/LayerOn=0"));
+}
+
+TEST_F(DrawingReaderTest, ChainBlocksBecomeChainFiles) {
+  const LoadResult result = side.reader.Load((kDrawings / "chain_blocks.chn").string(), LoadMode{});
+  EXPECT_TRUE(result.Complete);
+  const fs::path chains = temp / "temp";
+  EXPECT_EQ(testing::ReadText(chains / "00001.CM$"),
+            "9,0.0,0.0,0.0,1,0\r\n"
+            "1,10.0,0.0,0.0,1,0\r\n"
+            "2,15.0,5.0,10.0,5.0,0.0,-5.0,-90.0,0.0,1,0\r\n");
+  EXPECT_EQ(testing::ReadText(chains / "00002.CM$"),
+            "9,7.0,7.0,0.0,1,0\r\n"
+            "0,7.0,7.0,0.0,1,0\r\n");
+  // The zero-length line of the first block is dropped; every element carries its chain.
+  ASSERT_EQ(side.db.Store.Count, 13);
+  EXPECT_EQ(side.db.Store[11].Group, 1);
+  EXPECT_EQ(side.db.Store[12].Group, 1);
+  EXPECT_EQ(side.db.Store[13].Group, 2);
+  EXPECT_EQ(side.chains.ChainCount(), 2);
+  EXPECT_FALSE(side.chains.SlotFree(1));
+  // Drawn in the chain colour.
+  ASSERT_EQ(side.shell.drawn.size(), 3u);
+  EXPECT_EQ(side.shell.drawn[0], ColourIndex::kChain);
+}
+
+TEST_F(DrawingReaderTest, ChainBlocksInAPreviewArePlainElements) {
+  side.db.Store.PreviewBase = 1;
+  side.reader.LoadDrawing((kDrawings / "chain_blocks.chn").string());
+  EXPECT_FALSE(fs::exists(temp / "temp" / "00001.CM$"));
+  EXPECT_EQ(side.db.Store[11].Group, 0);
+  EXPECT_TRUE(side.shell.drawn.empty());
+}
+
+TEST_F(DrawingReaderTest, AStopIsReportedWithItsLine) {
+  const LoadResult result = ReadText(
+      "LINE 0,0,0,1,0,0,3,0,1,0\r\nLINE 0,0,0,2,0,0,99999,0,1,0\r\nLINE 0,0,0,3,0,0,3,0,1,0\r\n");
+  EXPECT_FALSE(result.Complete);
+  EXPECT_EQ(result.StoppedAtLine, 2);
+  EXPECT_EQ(side.db.Store.Count, 11);
+
+  WriteText(temp / "broken.geo", "LINE 0,0,0,1,0,0,3,0,1,0\r\nLINE 0,0,0,1,0,0,1E999,0,1,0\r\n");
+  const LoadResult from_file = side.reader.Load((temp / "broken.geo").string(), LoadMode{});
+  EXPECT_EQ(from_file.StoppedAtLine, 2);
+  ASSERT_FALSE(side.messages.boxes.empty());
+  EXPECT_NE(side.messages.boxes.back().find("stopped at line 2"), std::string::npos);
+}
+
+TEST_F(DrawingReaderTest, AMissingFileShowsOnlyAStatus) {
+  const LoadResult result = side.reader.Load((temp / "none.geo").string(), LoadMode{});
+  EXPECT_FALSE(result.Complete);
+  EXPECT_EQ(side.shell.status.back(), "File [" + (temp / "none.geo").string() + "] not found");
+  EXPECT_TRUE(side.messages.boxes.empty());
+}
+
+TEST_F(DrawingReaderTest, APathWithoutDotGetsMvn) {
+  WriteText(temp / "shape.mvn", "POINT 1,2,0,3,0,1,0\r\n");
+  side.reader.Load((temp / "shape").string(), LoadMode{});
+  EXPECT_EQ(side.db.Store.Count, 11);
+}
+
+TEST_F(DrawingReaderTest, APreviewLeavesTheCurrentDrawingAsItWas) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}));
+  side.db.Flags.DrawingChanged = false;
+  side.db.Layers.SetVisible(3, false);
+  side.db.Layers.SelectLayer(2);
+  side.db.Style.FontName = "Arial";
+  side.view.ViewAngle1 = 0.5;
+  const LayerTable layers = side.db.Layers;
+  const ElementCounters counters = side.db.Counters;
+  side.db.Store.PreviewBase = 1;
+  side.reader.LoadDrawing((kDrawings / "old_form.geo").string());
+  side.reader.ReadBytes(
+      "WINDOW## 0,9,0,9,1,1,7,5,1,1,-1, 5.165\r\nFONTS,Courier,7,4\r\n"
+      "LAYER    0000000000,1,1,1,1,1,1,1,1,1,1,a,b,c,d,e,f,g,h,i,j\r\nLINE 0,0,0,1,1,0,3,7,1,0\r\n",
+      "memory.geo", LoadMode{true, true});
+  EXPECT_GT(side.db.Store.Count, 12);
+  EXPECT_FALSE(side.db.Flags.DrawingChanged);
+  EXPECT_EQ(side.db.Layers.CurrentLayer, layers.CurrentLayer);
+  for (int layer = 0; layer <= 10; ++layer) {
+    EXPECT_EQ(side.db.Layers.IsVisible(layer), layers.IsVisible(layer)) << layer;
+    EXPECT_EQ(side.db.Layers.IsUsed(layer), layers.IsUsed(layer)) << layer;
+    EXPECT_EQ(side.db.Layers.LayerName(layer), layers.LayerName(layer)) << layer;
+    EXPECT_EQ(side.db.Layers.LayerColour(layer), layers.LayerColour(layer)) << layer;
+  }
+  EXPECT_EQ(side.db.Style.FontName, "Arial");
+  EXPECT_EQ(side.view.ViewAngle1, 0.5);
+  EXPECT_EQ(side.view.ViewScale[kMainView], ViewState{}.ViewScale[kMainView]);
+  EXPECT_TRUE(side.registry.empty());
+  EXPECT_EQ(side.db.Counters, counters);
+  EXPECT_TRUE(side.shell.drawn.empty());
+  EXPECT_FALSE(side.shell.axis);
+}
+
+TEST_F(DrawingReaderTest, SplinePointsClaimTheirSlot) {
+  ReadText("BSPLIN 1,2,0,0,0,0,3,1,-5\r\nBSPLIN 2,2,0,0,0,0,3,1,-5\r\n");
+  EXPECT_FALSE(side.chains.SlotFree(5));
+  EXPECT_EQ(side.chains.ChainCount(), 1);
+  EXPECT_EQ(side.db.Store.TypeAt(11), ElementType::kSplinePoint);
+  EXPECT_EQ(side.db.Store[11].Attribute.AsText(), "BSPLIN");
+  EXPECT_EQ(side.db.Store[11].SplineParam, 3);
+  EXPECT_EQ(side.shell.drawn[0], ColourIndex::kPlate);
+}
+
+TEST_F(DrawingReaderTest, ArcsOfTheOldestKindAndNegativeRadius) {
+  ReadText("ARC 5,0,0,5,0,90,2,3,0,1,0\r\nARC 0,0,0,-2,30,60,1,3,0,1,0\r\n");
+  const auto& mirrored = side.db.Store[11].D;
+  EXPECT_EQ(mirrored[1], -5);
+  EXPECT_EQ(mirrored[5], 90);
+  EXPECT_EQ(mirrored[6], 180);
+  const auto& clockwise = side.db.Store[12].D;
+  EXPECT_EQ(clockwise[4], 2);
+  EXPECT_EQ(clockwise[5], 60);
+  EXPECT_EQ(clockwise[6], 390);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
@@ -21,6 +22,14 @@ double Sign(double v) {
 }
 int RoundToInt(double v) {
   return static_cast<int>(platform::RoundHalfEven(v));
+}
+
+// A value between its label and its unit.
+std::string Labelled(std::string_view before, std::string_view value, std::string_view after) {
+  std::string text(before);
+  text.append(value);
+  text.append(after);
+  return text;
 }
 
 std::string WithoutBlanks(std::string s) {
@@ -47,7 +56,7 @@ void DimensionRenderer::Prompt(const std::string& text) {
   ctx_.links->ShowPrompt(text);
 }
 
-TextExtent DimensionRenderer::Measure(const std::string& text, int escapement) const {
+TextSize DimensionRenderer::Measure(const std::string& text, int escapement) const {
   if (ctx_.view.Printing) {
     DrawingSurface* device = ctx_.printer.TextDevice();
     if (device == nullptr) return {};
@@ -55,7 +64,7 @@ TextExtent DimensionRenderer::Measure(const std::string& text, int escapement) c
     FontSpec font = text_.PrinterFont();
     font.escapement = escapement;
     device->SetFont(font);
-    TextExtent e = device->MeasureText(text);
+    TextSize e = device->MeasureText(text);
     device->SetFont(previous);
     e.width = RoundToInt(e.width * ctx_.printer.twips_per_pixel_x);
     e.height = RoundToInt(e.height * ctx_.printer.twips_per_pixel_y);
@@ -141,7 +150,8 @@ void DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
   }
   int places = ctx_.db.Style.DecimalPlaces - (angular ? 1 : 0);
   if (places < 0) places = 0;
-  m.pattern = "#######." + std::string(static_cast<std::size_t>(places), '#');
+  m.pattern = "#######.";
+  m.pattern.append(static_cast<std::size_t>(places), '#');
   m.hh = platform::RoundHalfEven(m.th / 2.0);
 
   bool drawn = true;
@@ -188,7 +198,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
     ty = y1 + (b - y1) / 2;
     value = std::abs(b - y1);
   }
-  std::string text = " " + FormatTrimmed(m.pattern, value) + " ";
+  std::string text = Labelled(" ", FormatTrimmed(m.pattern, value), " ");
 
   const double raw_x = ScreenX(tx) + (horizontal ? 1.0 : 0.0);
   const double raw_y = ScreenY(ty);
@@ -207,7 +217,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
   if (horizontal) {
     double left = sx - half_span + 1;
     double right = sx + half_span - 2;
-    TextExtent extent = Measure(text, 0);
+    TextSize extent = Measure(text, 0);
     double tw = extent.width / aspect;
     const double tht = extent.height;
     double text_x = sx - tw / 2;
@@ -239,7 +249,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
 
   double up = sy - half_span;
   const double down = sy + half_span;
-  TextExtent extent = Measure(text, 900);
+  TextSize extent = Measure(text, 900);
   double tw = extent.width;
   const double tht = extent.height;
   // Text at 90 degrees reads upward: its height runs across x, its width up the y axis from its
@@ -317,11 +327,11 @@ void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, dou
 
   std::string text;
   if (length_form)
-    text = "L" + FormatTrimmed(m.pattern, std::abs(b));
+    text = Labelled("L", FormatTrimmed(m.pattern, std::abs(b)), "");
   else if (diameter)
-    text = "D" + FormatTrimmed(m.pattern, 2 * std::abs(r));
+    text = Labelled("D", FormatTrimmed(m.pattern, 2 * std::abs(r)), "");
   else
-    text = "R" + FormatTrimmed(m.pattern, std::abs(r));
+    text = Labelled("R", FormatTrimmed(m.pattern, std::abs(r)), "");
   ctx_.db.Current.Attribute = 0.0;
 
   double offset = (m.th - 2) / 2;
@@ -332,7 +342,7 @@ void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, dou
   if (ctx_.view.YSign < 0) shift = -shift;
   const double px = ScreenX(tx) + offset;
   const double py = ScreenY(ty) + shift;
-  const TextExtent extent = Measure(text, 0);
+  const TextSize extent = Measure(text, 0);
   const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;
   WriteText(px - extent.width / aspect / 2, py - extent.height / 2.0, text, 0, colour);
 }
@@ -349,9 +359,9 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
   Arrowhead(x1 + radius * std::cos(b * kDegree), y1 + radius * std::sin(b * kDegree),
             (b + turn) * kDegree, beta, v, colour);
 
-  const std::string text = " A" + FormatTrimmed(m.pattern, std::abs(b - a)) + "\u00b0 ";
+  const std::string text = Labelled(" A", FormatTrimmed(m.pattern, std::abs(b - a)), "\u00b0 ");
   const double mid = a + (b - a) / 2;
-  const TextExtent extent = Measure(text, 0);
+  const TextSize extent = Measure(text, 0);
   const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;
   const double half_width = extent.width / aspect / 2.0 / scale;
   const double gap = platform::PBANG(rho, half_width) / kDegree;

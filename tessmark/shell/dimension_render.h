@@ -56,7 +56,7 @@ class DimensionRenderer {
   // Two legs from a tip at angle phi ± beta, length v / 0.93, in drawing units.
   void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
                  ColourValue& colour);
-  TextExtent Measure(const std::string& text, int escapement) const;
+  TextSize Measure(const std::string& text, int escapement) const;
   // Writes the text with its reference corner at (x, y) pixels.
   void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
   double ScreenX(double x) const;

@@ -198,6 +198,39 @@ struct ArcEllipse {
   }
 };
 
+// The vertices a0 - i × delta of an arc. Cosine and sine are carried from vertex to vertex by a
+// turn through delta, started afresh from the exact values at every 32nd index, so that a vertex
+// comes out the same whether the walk reached it step by step or jumped to it.
+class ArcVertices {
+ public:
+  ArcVertices(const ArcEllipse& ellipse, double a0, double delta)
+      : e_(ellipse), a0_(a0), delta_(delta), cd_(std::cos(delta)), sd_(std::sin(delta)) {}
+
+  ScreenPoint At(long i) {
+    if (!(i == index_ + 1 && i % kResync != 0)) {
+      const long base = i - i % kResync;
+      const double angle = a0_ - static_cast<double>(base) * delta_;
+      c_ = std::cos(angle);
+      s_ = std::sin(angle);
+      index_ = base;
+    }
+    while (index_ < i) {
+      const double c = c_ * cd_ + s_ * sd_;
+      s_ = s_ * cd_ - c_ * sd_;
+      c_ = c;
+      ++index_;
+    }
+    return {e_.a.x + e_.b.x * c_ + e_.c.x * s_, e_.a.y + e_.b.y * c_ + e_.c.y * s_};
+  }
+
+ private:
+  static constexpr long kResync = 32;
+  ArcEllipse e_;
+  double a0_, delta_, cd_, sd_;
+  long index_ = -2;
+  double c_ = 1.0, s_ = 0.0;
+};
+
 std::vector<std::pair<long, long>> VertexRangesNear(const ArcEllipse& e, double lo_x, double hi_x,
                                                     double lo_y, double hi_y, double a0,
                                                     double delta, long count) {
@@ -342,13 +375,17 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     }
   }
 
+  // The projection is affine, so the vertices lie on the ellipse through the projected centre and
+  // the ends of two radii.
+  const ScreenPoint centre = v.ProjectSigned(cx, cy, z);
+  const ScreenPoint px = v.ProjectSigned(cx + radius, cy, z);
+  const ScreenPoint py = v.ProjectSigned(cx, cy + radius, z);
+  const ArcEllipse ellipse{
+      centre, {px.x - centre.x, px.y - centre.y}, {py.x - centre.x, py.y - centre.y}};
+  ArcVertices vertices(ellipse, a0, delta);
+
   std::vector<std::pair<long, long>> ranges;
   if (ctx_.options.CullOffscreenChords && !step && n > 64) {
-    const ScreenPoint centre = v.ProjectSigned(cx, cy, z);
-    const ScreenPoint px = v.ProjectSigned(cx + radius, cy, z);
-    const ScreenPoint py = v.ProjectSigned(cx, cy + radius, z);
-    const ArcEllipse ellipse{
-        centre, {px.x - centre.x, px.y - centre.y}, {py.x - centre.x, py.y - centre.y}};
     const double pad = kArcMargin + 2.0;
     ranges = VertexRangesNear(ellipse, -pad, v.TargetWidth + pad, -pad, v.TargetHeight + pad, a0,
                               delta, n);
@@ -366,7 +403,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
       if (range >= ranges.size()) break;
       if (i < ranges[range].first) i = ranges[range].first;
     }
-    const ScreenPoint p = raw(a0 - static_cast<double>(i) * delta);
+    const ScreenPoint p = vertices.At(i);
     ++i;
     if (too_far(p, true)) continue;
     const Pixel q = whole(p);

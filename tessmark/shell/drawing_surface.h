@@ -59,7 +59,7 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
-struct TextExtent {
+struct TextSize {
   int width = 0;
   int height = 0;
 };
@@ -98,7 +98,7 @@ class DrawingSurface {
   // escapement turns it) at (x, y), in the font last set; the background shows through.
   virtual void SetFont(const FontSpec& font) = 0;
   virtual const FontSpec& Font() const = 0;
-  virtual TextExtent MeasureText(std::string_view text) const = 0;
+  virtual TextSize MeasureText(std::string_view text) const = 0;
   virtual void Text(int x, int y, std::string_view text, ColourValue colour) = 0;
 
   virtual void SetPointer(SurfacePointer pointer) = 0;

@@ -45,7 +45,7 @@ void RecordingSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
   ops_.push_back(std::move(op));
 }
 
-TextExtent RecordingSurface::MeasureText(std::string_view text) const {
+TextSize RecordingSurface::MeasureText(std::string_view text) const {
   const int h = font_.height == 0 ? 16 : std::abs(font_.height);
   const int w = font_.height == 0 ? 10 : std::max(1, h / 2);
   return {static_cast<int>(text.size()) * w, h};

@@ -53,7 +53,7 @@ class RecordingSurface : public DrawingSurface {
   void SetFont(const FontSpec& font) override { font_ = font; }
   const FontSpec& Font() const override { return font_; }
   // Every character is |height| × 0.5 wide and the cell is |height| high (10 × 16 without a font).
-  TextExtent MeasureText(std::string_view text) const override;
+  TextSize MeasureText(std::string_view text) const override;
   void Text(int x, int y, std::string_view text, ColourValue colour) override;
 
   void SetPointer(SurfacePointer pointer) override { pointer_ = pointer; }

@@ -52,12 +52,12 @@ void TextRenderer::MakeDimensionFont() {
   SetTextFont(height, angle);
 }
 
-TextExtent TextRenderer::MeasureInFont(const FontSpec& font, std::string_view text) const {
+TextSize TextRenderer::MeasureInFont(const FontSpec& font, std::string_view text) const {
   DrawingSurface* surface = MainSurface();
   if (surface == nullptr) return {};
   const FontSpec previous = surface->Font();
   surface->SetFont(font);
-  const TextExtent extent = surface->MeasureText(text);
+  const TextSize extent = surface->MeasureText(text);
   surface->SetFont(previous);
   return extent;
 }

@@ -37,7 +37,7 @@ class TextRenderer {
   void MakeDimensionFont();
   // Measures a text in a font on the main surface (the current one when there is no main one),
   // putting the surface's own font back afterwards.
-  TextExtent MeasureInFont(const FontSpec& font, std::string_view text) const;
+  TextSize MeasureInFont(const FontSpec& font, std::string_view text) const;
   // Makes the printer font for a height at an escapement, in the printer's text units.
   void MakePrinterFont(double height, int escapement);
   // The twips per pixel factors for printed text.

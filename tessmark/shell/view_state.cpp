@@ -16,7 +16,7 @@ bool DrawingExtents::Widen(double x, double y) {
   return changed;
 }
 
-std::int32_t ViewState::ClampCoord(double v) const {
+std::int32_t ViewState::ClampFar(double v) const {
   if (std::isnan(v)) return 0;
   double r = std::nearbyint(v);
   double limit =

@@ -7,6 +7,7 @@
 // the size of the surface being drawn are shared.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -86,7 +87,10 @@ struct ViewState {
 
   // A value rounded to the nearest whole number, halves to even, and limited to ±32767 unless
   // unlimited. An unlimited value still saturates at the 32-bit range so it stays a pixel.
-  std::int32_t ClampCoord(double v) const;
+  std::int32_t ClampCoord(double v) const {
+    if (v > -kScreenLimit && v < kScreenLimit) return static_cast<std::int32_t>(std::nearbyint(v));
+    return ClampFar(v);
+  }
 
   // The view rotation of a point already multiplied by the Y sign (plan view: unchanged).
   void Rotate(double& x, double& y, double z) const;
@@ -94,6 +98,9 @@ struct ViewState {
   ScreenPoint Project(double x, double y, double z) const;
   // The same from a point that already has the Y sign applied.
   ScreenPoint ProjectSigned(double x, double y, double z) const;
+
+ private:
+  std::int32_t ClampFar(double v) const;
 };
 
 // The rotation of a point into view coordinates for the turn a1 and the tilt a2 (radians): x and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace marvane::tessmark {
@@ -12,7 +13,6 @@ namespace marvane::tessmark {
 ImageSurface::ImageSurface(int width, int height)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
   image_.fill(ToQColor(background_));
-  SetFont(font_spec_);
 }
 
 ImageSurface::~ImageSurface() {
@@ -40,6 +40,7 @@ int ImageSurface::InnerWidth() const {
 
 QPainter& ImageSurface::Painter() {
   if (!painter_) {
+    pen_set_ = false;
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
@@ -61,7 +62,12 @@ void ImageSurface::SetHorizontalUnit(double pixels_per_unit) {
   horizontal_unit_ = pixels_per_unit;
 }
 
-void ImageSurface::Prepare(QPainter& painter, ColourValue colour, bool pixel) const {
+void ImageSurface::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
+  const PenKey key{colour, std::max(1, pen_width_), pixel ? PenStyle::kSolid : pen_style_,
+                   raster_mode_, pixel};
+  if (pen_set_ && key == pen_key_) return;
+  pen_set_ = true;
+  pen_key_ = key;
   switch (raster_mode_) {
     case RasterMode::kNotXorPen:
       painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
@@ -105,19 +111,186 @@ void ImageSurface::SetBackground(ColourValue colour) {
   image_.fill(ToQColor(colour));
 }
 
+quint32 ImageSurface::SourceOf(ColourValue colour) const {
+  return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
+         (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
+}
+
+namespace {
+
+// The raster operations on one 0xffRRGGBB pixel.
+template <RasterMode mode>
+inline void Combine(quint32& d, quint32 source) {
+  if constexpr (mode == RasterMode::kCopyPen) {
+    d = source;
+  } else if constexpr (mode == RasterMode::kNotXorPen) {
+    d = 0xff000000u | (~(source ^ d) & 0xffffffu);
+  } else if constexpr (mode == RasterMode::kBlack) {
+    d = 0xff000000u;
+  } else {
+    d = 0xff000000u | ((source | ~d) & 0xffffffu);
+  }
+}
+
+using Raster = ImageSurface::Raster;
+
+// Steps k_from..k_to (excluded) of a midpoint line along its major axis.
+template <RasterMode mode>
+void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_step,
+           std::int64_t minor_start, int minor_step, std::int64_t major, std::int64_t minor,
+           std::int64_t k_from, std::int64_t k_to, quint32 source) {
+  if (k_from >= k_to) return;
+  // The minor offset of step k is floor((2 k minor + major) / (2 major)); kept as a quotient and
+  // remainder from the first step on.
+  const std::int64_t two_major = 2 * major;
+  const std::int64_t numerator = 2 * k_from * minor + major;
+  std::int64_t offset = numerator / two_major;
+  std::int64_t rest = numerator % two_major;
+  for (std::int64_t k = k_from; k < k_to; ++k) {
+    const std::int64_t along = major_start + major_step * k;
+    const std::int64_t across = minor_start + minor_step * offset;
+    const std::int64_t x = x_major ? along : across;
+    const std::int64_t y = x_major ? across : along;
+    if (x >= 0 && y >= 0 && x < r.width && y < r.height)
+      Combine<mode>(r.bits[y * r.stride + x], source);
+    rest += 2 * minor;
+    if (rest >= two_major) {
+      rest -= two_major;
+      ++offset;
+    }
+  }
+}
+
+template <RasterMode mode>
+void Dot(const Raster& r, int x, int y, int width, quint32 source) {
+  if (width <= 1) {
+    if (x >= 0 && y >= 0 && x < r.width && y < r.height)
+      Combine<mode>(r.bits[y * r.stride + x], source);
+    return;
+  }
+  // Pixels whose centre lies within the pen's circle about the centre of pixel (x, y).
+  const int reach = width / 2 + 1;
+  const int limit = width * width;  // (2 d)² ≤ width²
+  for (int j = -reach; j <= reach; ++j) {
+    const int py = y + j;
+    if (py < 0 || py >= r.height) continue;
+    for (int i = -reach; i <= reach; ++i) {
+      const int px = x + i;
+      if (px < 0 || px >= r.width || 4 * (i * i + j * j) > limit) continue;
+      Combine<mode>(r.bits[py * r.stride + px], source);
+    }
+  }
+}
+
+}  // namespace
+
+ImageSurface::Raster ImageSurface::Target() {
+  // bits() would copy a shared image; the surface's image is never shared while it is drawn on.
+  return {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
+          image_.height()};
+}
+
 void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
-  QPainter& p = Painter();
-  Prepare(p, colour, false);
-  p.drawLine(x1, y1, x2, y2);
+  // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
+  // which clips them itself; below that the step arithmetic stays well inside 64 bits.
+  constexpr int kLongestDirect = 1 << 20;
+  if (!DirectPixels() || pen_style_ != PenStyle::kSolid ||
+      std::abs(std::int64_t{x2} - x1) > kLongestDirect ||
+      std::abs(std::int64_t{y2} - y1) > kLongestDirect) {
+    QPainter& p = Painter();
+    Prepare(p, colour, false);
+    p.drawLine(x1, y1, x2, y2);
+    return;
+  }
+  // Midpoint steps along the longer axis, from the first point up to, not including, the last;
+  // the minor coordinate of step k is worked out directly, so the steps off the image are skipped
+  // however long the line is.
+  const quint32 source = SourceOf(colour);
+  const std::int64_t dx = std::int64_t{x2} - x1, dy = std::int64_t{y2} - y1;
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy);
+  const std::int64_t minor = x_major ? std::abs(dy) : std::abs(dx);
+  const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t major_start = x_major ? x1 : y1;
+  const std::int64_t minor_start = x_major ? y1 : x1;
+  const std::int64_t major_limit = x_major ? image_.width() : image_.height();
+  const std::int64_t minor_limit = x_major ? image_.height() : image_.width();
+
+  // Steps whose major coordinate lies on the image.
+  std::int64_t k_from = 0, k_to = major;  // k_to excluded
+  if (major_step > 0) {
+    k_from = std::max(k_from, -major_start);
+    k_to = std::min(k_to, major_limit - major_start);
+  } else {
+    k_from = std::max(k_from, major_start - (major_limit - 1));
+    k_to = std::min(k_to, major_start + 1);
+  }
+  // ... and whose minor coordinate can, with a step of slack for the rounding.
+  if (minor > 0) {
+    const double per_step = static_cast<double>(minor) / static_cast<double>(major);
+    double enter = 0, leave = 0;
+    if (minor_step > 0) {
+      enter = (-static_cast<double>(minor_start)) / per_step;
+      leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
+    } else {
+      enter = (static_cast<double>(minor_start - (minor_limit - 1))) / per_step;
+      leave = (static_cast<double>(minor_start + 1)) / per_step;
+    }
+    k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
+    k_to = std::min(k_to, static_cast<std::int64_t>(std::ceil(leave)) + 2);
+  } else if (minor_start < 0 || minor_start >= minor_limit) {
+    return;
+  }
+  k_from = std::max<std::int64_t>(k_from, 0);
+  const Raster r = Target();
+  switch (raster_mode_) {
+    case RasterMode::kCopyPen:
+      Steps<RasterMode::kCopyPen>(r, x_major, major_start, major_step, minor_start, minor_step,
+                                  major, minor, k_from, k_to, source);
+      break;
+    case RasterMode::kNotXorPen:
+      Steps<RasterMode::kNotXorPen>(r, x_major, major_start, major_step, minor_start, minor_step,
+                                    major, minor, k_from, k_to, source);
+      break;
+    case RasterMode::kBlack:
+      Steps<RasterMode::kBlack>(r, x_major, major_start, major_step, minor_start, minor_step, major,
+                                minor, k_from, k_to, source);
+      break;
+    case RasterMode::kMergePenNot:
+      Steps<RasterMode::kMergePenNot>(r, x_major, major_start, major_step, minor_start, minor_step,
+                                      major, minor, k_from, k_to, source);
+      break;
+  }
 }
 
 void ImageSurface::Pixel(int x, int y, ColourValue colour) {
+  const int width = std::max(1, pen_width_);
+  if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
+    const quint32 source = SourceOf(colour);
+    const Raster r = Target();
+    switch (raster_mode_) {
+      case RasterMode::kCopyPen:
+        Dot<RasterMode::kCopyPen>(r, x, y, width, source);
+        break;
+      case RasterMode::kNotXorPen:
+        Dot<RasterMode::kNotXorPen>(r, x, y, width, source);
+        break;
+      case RasterMode::kBlack:
+        Dot<RasterMode::kBlack>(r, x, y, width, source);
+        break;
+      case RasterMode::kMergePenNot:
+        Dot<RasterMode::kMergePenNot>(r, x, y, width, source);
+        break;
+    }
+    return;
+  }
   QPainter& p = Painter();
   Prepare(p, colour, true);
-  const int width = std::max(1, pen_width_);
   p.setPen(Qt::NoPen);
   p.setBrush(ToQColor(raster_mode_ == RasterMode::kBlack ? kBlackColour : colour));
+  pen_set_ = false;
   if (width == 1) {
     p.drawRect(x, y, 1, 1);
     return;
@@ -132,40 +305,58 @@ void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
   p.drawEllipse(QPoint(cx, cy), radius, radius);
 }
 
-void ImageSurface::SetFont(const FontSpec& font) {
-  font_spec_ = font;
-  QFont f(QString::fromStdString(font.face));
-  f.setPixelSize(std::max(1, std::abs(font.height == 0 ? 13 : font.height)));
-  f.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
-  f.setItalic(font.italic);
-  f.setUnderline(font.underline);
-  f.setStrikeOut(font.strike_out);
+const ImageSurface::MadeFont& ImageSurface::MakeFont(const FontSpec& spec) const {
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    if (fonts_[i]->spec == spec) {
+      // Most recent first.
+      if (i > 0)
+        std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
+                    fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return *fonts_.front();
+    }
+  }
+  QFont f(QString::fromStdString(spec.face));
+  f.setPixelSize(std::max(1, std::abs(spec.height == 0 ? 13 : spec.height)));
+  f.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(spec.italic);
+  f.setUnderline(spec.underline);
+  f.setStrikeOut(spec.strike_out);
   f.setStyleStrategy(QFont::NoAntialias);
-  if (font.width > 0) {
+  if (spec.width > 0) {
     // The logical font asks for an average character width; Qt stretches to reach it.
     const int natural = QFontMetrics(f).averageCharWidth();
-    if (natural > 0) f.setStretch(std::clamp(100 * font.width / natural, 1, 4000));
+    if (natural > 0) f.setStretch(std::clamp(100 * spec.width / natural, 1, 4000));
   }
-  font_ = f;
+  constexpr std::size_t kKeptFonts = 12;
+  if (fonts_.size() >= kKeptFonts) fonts_.pop_back();
+  fonts_.insert(fonts_.begin(), std::make_unique<MadeFont>(MadeFont{spec, f, QFontMetrics(f)}));
+  return *fonts_.front();
 }
 
-TextExtent ImageSurface::MeasureText(std::string_view text) const {
-  const QFontMetrics metrics(font_);
+void ImageSurface::SetFont(const FontSpec& font) {
+  font_spec_ = font;
+  font_ = nullptr;
+}
+
+TextSize ImageSurface::MeasureText(std::string_view text) const {
+  const MadeFont& made = CurrentFont();
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return {metrics.horizontalAdvance(s), metrics.height()};
+  return {made.metrics.horizontalAdvance(s), made.metrics.height()};
 }
 
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
   QPainter& p = Painter();
   Prepare(p, colour, true);
-  p.setFont(font_);
+  const MadeFont& made = CurrentFont();
+  p.setFont(made.font);
   p.save();
   p.translate(x, y);
   // The escapement turns counter-clockwise on a screen whose y runs downward.
   if (font_spec_.escapement != 0) p.rotate(-font_spec_.escapement / 10.0);
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  p.drawText(0, QFontMetrics(font_).ascent(), s);
+  p.drawText(0, made.metrics.ascent(), s);
   p.restore();
+  pen_set_ = false;
 }
 
 void ImageSurface::SetPointer(SurfacePointer pointer) {
@@ -175,6 +366,15 @@ void ImageSurface::SetPointer(SurfacePointer pointer) {
 void ImageSurface::Refresh() {
   EndPainting();
   if (OnRefresh) OnRefresh();
+}
+
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+
+const ImageSurface::MadeFont& ImageSurface::CurrentFont() const {
+  if (font_ == nullptr) font_ = &MakeFont(font_spec_);
+  return *font_;
 }
 
 }  // namespace marvane::tessmark

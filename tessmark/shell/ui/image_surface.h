@@ -4,11 +4,14 @@
 // raster operations on the image, so the not-xor pen takes a mark away when it is drawn twice.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "tessmark/shell/drawing_surface.h"
 
@@ -18,6 +21,14 @@ class ImageSurface : public DrawingSurface {
  public:
   ImageSurface(int width, int height);
   ~ImageSurface() override;
+
+  // The image's pixels as 0xffRRGGBB words.
+  struct Raster {
+    quint32* bits;
+    qsizetype stride;  // in pixels
+    int width;
+    int height;
+  };
 
   // A new picture of the given size in the background colour.
   void Resize(int width, int height);
@@ -49,7 +60,7 @@ class ImageSurface : public DrawingSurface {
 
   void SetFont(const FontSpec& font) override;
   const FontSpec& Font() const override { return font_spec_; }
-  TextExtent MeasureText(std::string_view text) const override;
+  TextSize MeasureText(std::string_view text) const override;
   void Text(int x, int y, std::string_view text, ColourValue colour) override;
 
   void SetPointer(SurfacePointer pointer) override;
@@ -58,9 +69,16 @@ class ImageSurface : public DrawingSurface {
  private:
   QPainter& Painter();
   void EndPainting();
-  // Pen and composition for one operation.
-  void Prepare(QPainter& painter, ColourValue colour, bool pixel) const;
+  // Pen and composition for one operation; set on the painter only when they change.
+  void Prepare(QPainter& painter, ColourValue colour, bool pixel);
   static QColor ToQColor(ColourValue colour);
+  // Solid one-pixel lines and single pixels, by far the most of a drawing, are written straight
+  // into the image with the same raster operation: QPainter would go through its span machinery
+  // pixel by pixel. Both write the same image at once, so the order of drawing is kept.
+  bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
+  static constexpr int kLargestDirectDot = 16;
+  quint32 SourceOf(ColourValue colour) const;
+  Raster Target();
 
   QImage image_;
   std::unique_ptr<QPainter> painter_;
@@ -69,8 +87,30 @@ class ImageSurface : public DrawingSurface {
   RasterMode raster_mode_ = RasterMode::kCopyPen;
   ColourValue background_ = kWhiteColour;
   double horizontal_unit_ = 1.0;
+  // A logical font as Qt font, with its metrics. Making one is slow, and the drawing code selects
+  // the same few fonts over and over, so the last few are kept.
+  struct MadeFont {
+    FontSpec spec;
+    QFont font;
+    QFontMetrics metrics;
+  };
+  const MadeFont& MakeFont(const FontSpec& spec) const;
+  const MadeFont& CurrentFont() const;
+
   FontSpec font_spec_;
-  QFont font_;
+  mutable std::vector<std::unique_ptr<MadeFont>> fonts_;
+  mutable const MadeFont* font_ = nullptr;
+
+  struct PenKey {
+    ColourValue colour = 0;
+    int width = 0;
+    PenStyle style = PenStyle::kSolid;
+    RasterMode mode = RasterMode::kCopyPen;
+    bool pixel = false;
+    bool operator==(const PenKey&) const = default;
+  };
+  bool pen_set_ = false;
+  PenKey pen_key_;
 };
 
 }  // namespace marvane::tessmark

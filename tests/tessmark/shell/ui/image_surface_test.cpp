@@ -70,8 +70,8 @@ TEST(ImageSurfaceTest, TextIsMeasuredAndWrittenInItsFont) {
   FontSpec font;
   font.height = -20;
   surface.SetFont(font);
-  const TextExtent one = surface.MeasureText("R");
-  const TextExtent many = surface.MeasureText("RRRR");
+  const TextSize one = surface.MeasureText("R");
+  const TextSize many = surface.MeasureText("RRRR");
   EXPECT_GE(one.height, 18);
   EXPECT_GT(many.width, 3 * one.width);
   surface.Text(10, 10, "Marvane", kBlackColour);

@@ -1,0 +1,53 @@
+// A full redraw of a full store into a 1920 × 1080 QImage, fitted and zoomed far in.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "bench/redraw_store.h"
+#include "tessmark/shell/render_engine.h"
+#include "tessmark/shell/ui/image_surface.h"
+
+namespace marvane::tessmark::bench {
+namespace {
+
+void Redraw(benchmark::State& state, bool zoomed) {
+  DrawingDatabase db;
+  FillStore(db);
+  ViewState view;
+  FitView(view);
+  if (zoomed) ZoomFarIn(view);
+  BackplotState backplot;
+  EventYielder yielder([] { return 0.0; });
+  RenderEngine engine(db, view, backplot, yielder);
+  ImageSurface surface(1920, 1080);
+  engine.Context.surfaces[kMainView] = &surface;
+  for (auto _ : state) {
+    engine.Elements.RedrawAll();
+    benchmark::DoNotOptimize(surface.Image().constBits());
+  }
+  state.counters["elements"] = db.Store.Count - 10;
+}
+
+void BM_RedrawImageFitted(benchmark::State& state) {
+  Redraw(state, false);
+}
+void BM_RedrawImageZoomedFarIn(benchmark::State& state) {
+  Redraw(state, true);
+}
+
+BENCHMARK(BM_RedrawImageFitted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawImageZoomedFarIn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace marvane::tessmark::bench
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

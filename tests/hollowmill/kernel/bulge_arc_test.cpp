@@ -294,6 +294,65 @@ TEST_F(BulgeArcTest, SubArcMapAndItsInverseAgree) {
   }
 }
 
+TEST_F(BulgeArcTest, MeasuresAgreeWithTheCurve) {
+  RandomArcs random(99);
+  for (int i = 0; i < 100; ++i) {
+    const ArcWindow arc = random.Next();
+    SCOPED_TRACE(i);
+    std::array<Point2D, 2> at0{};
+    std::array<Point2D, 2> at1{};
+    std::array<Point2D, 2> mid{};
+    ArcEvaluateWindow(arc, 0, 1, at0);
+    ArcEvaluateWindow(arc, 1, 1, at1);
+    ArcEvaluateWindow(arc, 0.5, 1, mid);
+    EXPECT_TRUE(PointNear(ArcStartDirection(arc), at0[1], 1e-9));
+    EXPECT_TRUE(PointNear(ArcEndDirection(arc), at1[1], 1e-9));
+    EXPECT_TRUE(
+        NearlyEqual(ArcSagitta(arc), PointDistance(mid[0], PointMidpoint(arc.start, arc.end))));
+    EXPECT_TRUE(NearlyEqual(ArcCurvature(arc), ArcSenseOf(arc) / ArcRadiusFromChord(arc)));
+    // The halves join at the middle and make up the length.
+    const auto [first, second] = ArcSplitHalf(arc);
+    EXPECT_TRUE(PointNear(first.end, mid[0]));
+    EXPECT_TRUE(NearlyEqual(ArcLength(first) + ArcLength(second), ArcLength(arc)));
+    // The reversed arc runs through the same points backwards.
+    const ArcWindow back = ArcReverse(arc);
+    Point2D forward_point;
+    Point2D backward_point;
+    ArcPointTangent(arc, 0.3, &forward_point, nullptr);
+    ArcPointTangent(back, 0.7, &backward_point, nullptr);
+    EXPECT_TRUE(PointNear(forward_point, backward_point, 1e-9));
+    // The complement lies on the same circle and closes the turn.
+    const ArcWindow rest = *ArcComplement(arc);
+    EXPECT_TRUE(PointNear(*ArcCentre(rest), *ArcCentre(arc), 1e-8));
+    EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(arc.bulge)) + std::abs(BulgeToAngle(rest.bulge)),
+                            2 * kPi));
+    Point2D centre;
+    Point2D end;
+    double radius = 0;
+    double start_angle = 0;
+    double sweep = 0;
+    int sense = 0;
+    ASSERT_TRUE(ArcInfo(arc, &centre, &end, &radius, &start_angle, &sweep, &sense));
+    EXPECT_TRUE(PointNear(centre + radius * Point2D{std::cos(start_angle), std::sin(start_angle)},
+                          arc.start, 1e-8));
+    EXPECT_TRUE(PointNear(
+        centre + radius * Point2D{std::cos(start_angle + sweep), std::sin(start_angle + sweep)},
+        end, 1e-8));
+    EXPECT_EQ(sense, sweep > 0 ? 1 : -1);
+  }
+}
+
+TEST_F(BulgeArcTest, AnglesOnTheComplement) {
+  EXPECT_TRUE(NearlyEqual(ArcAngleAtWindow(half_, 1.5), kPi / 2));
+  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, 1.5 * kPi), 1.5));
+  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, kPi / 2), 0.5));
+  BulgeArc collapsed = half_;
+  collapsed.degenerate = true;
+  EXPECT_EQ(ArcAngleAt(collapsed, 0.5), 0.0);
+  EXPECT_EQ(ArcParamAt(collapsed, 1.0), 0.0);
+  EXPECT_TRUE(NearlyEqual(ArcStartAngle(half_), 0.0));
+}
+
 TEST_F(BulgeArcTest, LengthsOfPartsAddUp) {
   RandomArcs random(5);
   for (int i = 0; i < 100; ++i) {

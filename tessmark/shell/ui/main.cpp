@@ -1,11 +1,12 @@
+// Tessmark: the drawing, file and machining program.
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/qt/numeric_locale.h"
+#include "tessmark/shell/ui/tessmark_start.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Marvane V5");
-  window.resize(1024, 768);
-  window.show();
-  return app.exec();
+  marvane::platform::KeepPointAsDecimalSeparator();
+  return marvane::tessmark::ui::RunTessmark(app);
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The drawing reader and the File menu's New as start-up and the shell reach them.
+#include <string>
+
+namespace marvane::tessmark {
+
+class DrawingLoader {
+ public:
+  virtual ~DrawingLoader() = default;
+  // File > New: an empty drawing named "New File.Geo".
+  virtual void NewDrawing() = 0;
+  // File > Import of a file named on the command line: read by its extension without asking.
+  virtual void ImportDrawing(const std::string& path) = 0;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,286 @@
+#include "tessmark/shell/startup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/settings/folder_path.h"
+#include "common/settings/recent_files.h"
+#include "common/settings/text_compare.h"
+#include "platform/helper_routines.h"
+#include "platform/windows_paths.h"
+#include "tessmark/shell/number_text_helpers.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// A folder of the settings as a native path string, keeping a trailing separator.
+std::string Native(std::string_view folder) {
+  if (folder.empty()) return {};
+  return platform::ToNativePath(folder).string();
+}
+
+std::string NativeFolder(std::string_view folder) {
+  return settings::WithTrailingSeparator(Native(folder));
+}
+
+std::string TrimmedText(const std::string& text) {
+  return std::string(settings::TrimSpaces(text));
+}
+
+// Construction error entries 1 to 16: text numbers, 0 for the three fixed texts.
+constexpr int kConstructionErrorTexts[16] = {681, 569, 311, 768, 945, 329, 670, 1071,
+                                             652, 659, 796, 0,   0,   0,   935, 954};
+constexpr std::string_view kFixedConstructionErrors[3] = {
+    "ILL Function Error", "ILA Function Error", "IAA Function Error"};
+constexpr std::string_view kGlyphCharacters = ",;?\":.'&!+-/*=\\";
+
+}  // namespace
+
+HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes) {
+  const std::string title(kProgramTitle);
+  auto fail = [&](const std::string& text) {
+    if (seams.dialogs) {
+      seams.dialogs->ShowError(text, title);
+      if (debug_boxes) seams.dialogs->ShowError("LookDLL", title);
+    }
+    return HelperCheck::kFailed;
+  };
+  const std::optional<double> version =
+      seams.helper_version ? seams.helper_version() : std::optional<double>();
+  if (!version) return fail("Program Access Error in DLL1");
+  if (platform::PBROUND(*version, 2) >= kRequiredHelperVersion) return HelperCheck::kPassed;
+
+  if (seams.dialogs == nullptr) return fail("Program Access Error in DLL2");
+  const bool fetch = seams.dialogs->AskYesNo(
+      "DLL Update to 1.21 required\nGet this from the Web now?\n", title, false);
+  if (fetch) {
+    const bool started =
+        seams.start_browser &&
+        seams.start_browser(seams.program_folder, std::string(kDownloadPage) + "|1.21");
+    if (!started) return fail("Browser.exe is missing from " + seams.program_folder + "  ");
+  }
+  return HelperCheck::kTooOld;
+}
+
+void TessmarkStartup::Initialise() {
+  const CommandLineRequest request = ParseCommandLine(seams_.command_line);
+  session_.DevelopmentMode = request.development_mode;
+  session_.DebugBoxes = request.debug_boxes;
+}
+
+LoadedStartup TessmarkStartup::LoadSettings() {
+  LoadedStartup loaded;
+  TessmarkSession& s = session_;
+  settings::SettingsPaths& paths = s.Paths;
+
+  // Program and data folder, the deleted-element stack and the fixed start values.
+  paths.program_folder = seams_.program_folder;
+  paths.data_folder = settings::WithTrailingSeparator(paths.program_folder);
+  s.DeletedStackCapacity = 1000;
+  s.View.ViewAngle1 = 0;
+  s.View.ViewAngle2 = 0;
+  s.View.YSign = 1;
+  s.AutoFitAllowed = true;
+  s.Command.CopyMode = true;
+  s.NtFamily = true;
+
+  settings::LocateIniFiles(paths, seams_.machine_registry);
+  if (!paths.ini_folder.empty()) paths.data_folder = paths.ini_folder;
+  if (s.DevelopmentMode) {
+    paths.data_folder = NativeFolder(kDevelopmentFolder);
+    paths.program_folder = Native(kDevelopmentFolder);
+    if (paths.program_folder.size() > 1 && paths.program_folder.back() == '/') {
+      paths.program_folder.pop_back();
+    }
+  }
+  s.Ini.emplace(paths.ini_path);
+
+  StartupContext context;
+  context.development_mode = s.DevelopmentMode;
+  context.nt_family = s.NtFamily;
+  context.speed_figure = seams_.speed_figure;
+  StartupSettingsReader reader(
+      [&s](std::string_view section, std::string_view key) { return s.ReadIni(section, key); },
+      [&s](std::string_view section, std::string_view key, std::string_view value) {
+        if (s.Ini) s.Ini->Write(section, key, value);
+      },
+      context);
+
+  StartupSettings& options = s.Settings;
+  reader.ReadStyle(options);
+  if (!options.AppPath.empty()) paths.data_folder = NativeFolder(options.AppPath);
+  if (seams_.enter_folder) seams_.enter_folder(paths.data_folder);
+  s.RoundingPlaces = 5;
+
+  // Texts: built-in, then the language file over them.
+  const auto ini_reader = [&s](std::string_view section, std::string_view key) {
+    return s.ReadIni(section, key);
+  };
+  const settings::LanguageFileOutcome language =
+      s.Texts.ReadLanguageFile(paths.language_folder, ini_reader);
+  loaded.language_file_read = s.Texts.LanguageFileRead();
+  if (language.status == settings::LanguageFileStatus::kUnreadable) {
+    loaded.language_message = language.message;
+  }
+
+  for (int entry = 1; entry <= 16; ++entry) {
+    const int number = kConstructionErrorTexts[entry - 1];
+    s.ConstructionErrors[entry] =
+        number != 0 ? Text(number) : std::string(kFixedConstructionErrors[entry - 12]);
+  }
+  for (std::size_t i = 0; i < kGlyphCharacters.size(); ++i) {
+    s.ConstructionErrors[i + 17] = std::string(GlyphName(kGlyphCharacters[i]));
+  }
+
+  // The user and the user's folders.
+  reader.Context().data_folder = paths.data_folder;
+  reader.Context().geometry_folder_name = Text(603);
+  reader.Context().toolpath_folder_name = Text(604);
+  reader.ReadUser(options);
+  paths.current_user = options.CurrentUser;
+  reader.ReadFolders(options);
+  options.GeometryFolder = Native(options.GeometryFolder);
+  options.MvnFolder = Native(options.MvnFolder);
+  options.ToolpathFolder = Native(options.ToolpathFolder);
+  options.ToolpathFolderSeparated = settings::WithTrailingSeparator(options.ToolpathFolder);
+  paths.geometry_folder = options.GeometryFolder;
+  paths.mvn_folder = options.MvnFolder;
+  paths.toolpath_folder = options.ToolpathFolder;
+
+  const std::string title(kProgramTitle);
+  s.WindowTitlePrefix = title.substr(0, title.find(' ')) + Text(54) + " V5." + "16" + "5" + " - ";
+  loaded.points_program_present = seams_.points_program_present && seams_.points_program_present();
+
+  reader.ReadDisplayOptions(options);
+
+  s.Db.Layers.MarkUsed(LayerTable::kPathLayer);
+  s.Db.Layers.SetVisible(LayerTable::kPathLayer, true);
+  s.ExpressionVariables.fill(0);
+  s.ExpressionVariables[0] = kPi;
+
+  s.Db.Store = ElementStore();
+  s.Db.Flags.DrawingChanged = false;
+  s.DrawingFolder = settings::WithTrailingSeparator(options.GeometryFolder);
+
+  reader.ReadStoreOptions(options);
+  s.Chains.Allocate(options.MaximumChains);
+  s.Chains.FreeAll();
+  options.TempFolder = NativeFolder(options.TempFolder);
+  paths.temp_folder = options.TempFolder;
+
+  // View 0 and the drawing options.
+  s.View.CurrentView = kMainView;
+  s.View.ViewScale[kMainView] = static_cast<float>(options.Scale);
+  s.View.PickAperture[kMainView] = static_cast<float>(options.GravityField / options.Scale);
+  s.View.Aspect = static_cast<float>(options.Aspect);
+  DrawingOptions& drawing = s.Render.Context.options;
+  drawing.ArcDrawStep = options.ArcDrawStep;
+  drawing.ConstructionTolerance = options.ConstructionTolerance;
+  drawing.ShowOutline = options.ShowOutline;
+  drawing.OpenTool = options.OpenTool;
+  drawing.GravityField = options.GravityField;
+  drawing.ScaleDimensions = options.ScaleDimensions;
+  drawing.DiaArrowsAlwaysOutside = options.DiaArrowsAlwaysOutside;
+  drawing.MaximumChains = options.MaximumChains;
+  s.Db.Options.MaximumRad = options.MaximumRad;
+  s.Db.Options.DevelopmentMode = s.DevelopmentMode;
+
+  // Colours, grid, hatch and dimension values, layers from the per-user store.
+  const SettingsReader registry = seams_.registry_read;
+  if (registry) s.Db.Colours.Load(registry);
+  s.Stored = ReadStartupRegistry(registry);
+  const SettingsReader ini_optional = [&s](std::string_view section, std::string_view key) {
+    std::string value = s.ReadIni(section, key);
+    return value.empty() ? std::optional<std::string>() : std::optional<std::string>(value);
+  };
+  if (registry) s.Db.Style.Load(registry, ini_optional);
+  s.Db.Layers = LayerTable(Text(542));
+  s.Db.Layers.MarkUsed(LayerTable::kPathLayer);
+  if (registry) s.Db.Layers.Load(registry);
+
+  s.View.AxisLabels[0] = {"", ""};
+  const std::string x = TrimmedText(Text(13));
+  const std::string y = TrimmedText(Text(14));
+  s.View.AxisLabels[1] = {x, y};
+  s.View.AxisLabels[2] = {"X", "Z"};
+  s.View.AxisLabels[3] = {"Z", "Y"};
+
+  // The face name field of a logical font holds 31 bytes and the closing zero.
+  s.Db.Style.FontName = options.FontName.substr(0, 31);
+
+  s.Db.InitialiseStore();
+  s.Db.Flags.DrawingChanged = false;
+  s.Db.Flags.CurrentDrawingName = Text(StoreTextNumbers::kNewFile) + ".Geo";
+
+  reader.ReadLateOptions(options);
+  reader.ReadFinalOptions(options, seams_.machine_registry, seams_.environment);
+  s.Render.Context.options.LineStyleDisplay = options.LineStyle;
+  s.View.BigScreen = options.BigScreen;
+  if (seams_.user_registry) {
+    s.Stored.SmoothScroll = SmoothScrollFlag(
+        settings::ListRegistryValues(seams_.user_registry, "Control Panel\\Desktop"));
+  }
+  return loaded;
+}
+
+void TessmarkStartup::DeleteLeftoverChainFiles() const {
+  const std::string& temp = session_.Paths.temp_folder;
+  if (temp.empty()) return;
+  for (const std::filesystem::path& file : platform::ListFolder(temp, "*.CM$")) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+}
+
+std::optional<std::string> TessmarkStartup::OpenCommandLineDrawing(
+    const std::function<bool(const std::string& native_path)>& file_exists) {
+  DrawingLoader* loader = seams_.loader;
+  auto start_new = [loader]() -> std::optional<std::string> {
+    if (loader) loader->NewDrawing();
+    return std::nullopt;
+  };
+  if (settings::TrimSpaces(seams_.command_line).empty()) return start_new();
+
+  const CommandLineRequest request = ParseCommandLine(seams_.command_line);
+  if (request.drawing.empty()) return start_new();
+  if (!request.thumbnail_drawing_folder.empty()) {
+    session_.DrawingFolder = request.thumbnail_drawing_folder;
+  }
+  const std::string path = platform::ResolvePath(request.drawing).string();
+  if (!(file_exists ? file_exists(path) : platform::PathExists(request.drawing))) {
+    return start_new();
+  }
+
+  session_.View.LastOriginX[kMainView] = -9999999;
+  session_.View.LastOriginY[kMainView] = -9999999;
+  session_.Backplot.BackplotActive = false;
+  if (loader) loader->ImportDrawing(path);
+  session_.Db.Flags.DrawingChanged = false;
+  return session_.Caption(FileTitle(request.drawing));
+}
+
+bool TessmarkStartup::CheckWorkingFolders() {
+  namespace fs = std::filesystem;
+  const std::string& geometry = session_.Settings.GeometryFolder;
+  const std::string& toolpath = session_.Settings.ToolpathFolder;
+  std::error_code error;
+  const bool geometry_exists = fs::is_directory(geometry, error);
+  const bool toolpath_exists = fs::is_directory(toolpath, error);
+  if (geometry_exists && toolpath_exists) return true;
+  const bool create =
+      seams_.dialogs != nullptr && seams_.dialogs->AskYesNo(Text(350), Text(824), true);
+  if (!create) return false;
+  settings::MakeFolderPath(geometry);
+  settings::MakeFolderPath(toolpath);
+  return true;
+}
+
+std::vector<std::string> TessmarkStartup::RecentFiles() const {
+  if (!session_.Ini) return {};
+  return settings::LoadRecentFiles(*session_.Ini);
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,52 @@
+#include "tessmark/shell/tessmark_session.h"
+
+#include "tessmark/shell/number_text_helpers.h"
+
+namespace marvane::tessmark {
+
+TessmarkSession::TessmarkSession() : Render(Db, View, Backplot, Yielder) {
+  Db.Texts = [this](int number) { return Texts.Text(number); };
+}
+
+std::string TessmarkSession::Caption(std::string_view file_title) const {
+  return WindowTitlePrefix + "[" + std::string(file_title) + "]";
+}
+
+std::string_view GlyphName(char c) {
+  switch (c) {
+    case ',':
+      return "comma";
+    case ';':
+      return "semicoln";
+    case '?':
+      return "question";
+    case '"':
+      return "squotes";
+    case ':':
+      return "colon";
+    case '.':
+      return "period";
+    case '\'':
+      return "quote";
+    case '&':
+      return "and";
+    case '!':
+      return "excl";
+    case '+':
+      return "plus";
+    case '-':
+      return "minus";
+    case '/':
+      return "divide";
+    case '*':
+      return "times";
+    case '=':
+      return "equal";
+    case '\\':
+      return "slash";
+    default:
+      return {};
+  }
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,590 @@
+#include "tessmark/shell/ui/main_window.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/settings/text_compare.h"
+#include "platform/windows_paths.h"
+#include "tessmark/shell/main_menus.h"
+#include "tessmark/shell/number_text_helpers.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+// Sizes as designed, in twips; 15 twips make a pixel.
+constexpr int Px(int twips) {
+  return twips / 15;
+}
+constexpr int kButtonBarWidth = Px(1185);
+constexpr int kStripHeight = Px(720);
+constexpr int kButtonRowHeight = Px(435);
+constexpr int kMessageRowHeight = Px(285);
+constexpr int kMouseBoxWidth = Px(2145);
+constexpr int kBottomButtonWidth = Px(585);
+constexpr int kStripButtonWidth = Px(810);
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// File > New until the drawing files take it over: an empty drawing in the window.
+class NewDrawingOnly : public DrawingLoader {
+ public:
+  explicit NewDrawingOnly(frmMain& window) : window_(window) {}
+  void NewDrawing() override {
+    TessmarkSession& session = window_.Session();
+    session.Db.ClearForNewDrawing(false);
+    session.Db.Flags.CurrentDrawingName = session.Texts.Text(StoreTextNumbers::kNewFile) + ".Geo";
+    window_.setWindowTitle(Q(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
+  }
+  // The drawing reader comes with the drawing files; until then nothing is read.
+  void ImportDrawing(const std::string&) override {}
+
+ private:
+  frmMain& window_;
+};
+
+}  // namespace
+
+void WindowMenuSwitches::Enable(std::string_view entry, bool enabled) {
+  if (QAction* action = window_.MenuAction(entry)) action->setEnabled(enabled);
+}
+
+void ShellRenderLinks::DrawGridAndAxes() {
+  // The axes through the drawing origin of the main view; the grid and the datum mark come with
+  // the view commands.
+  const StartupSettings& options = session_.Settings;
+  if (!options.AxesDisplay) return;
+  DrawingContext& context = session_.Render.Context;
+  if (context.view.CurrentView != kMainView) return;
+  DrawingSurface* surface = context.Surface();
+  if (surface == nullptr) return;
+  const ScreenPoint origin = context.view.Project(0, 0, 0);
+  const int x = static_cast<int>(origin.x);
+  const int y = static_cast<int>(origin.y);
+  const PenStyle old_style = surface->GetPenStyle();
+  const RasterMode old_mode = surface->GetRasterMode();
+  surface->SetRasterMode(RasterMode::kCopyPen);
+  surface->SetPenWidth(1);
+  surface->SetPenStyle(options.AxesDotted ? PenStyle::kDotted : PenStyle::kSolid);
+  const ColourValue colour = kPalette[0];
+  surface->Line(0, y, surface->InnerWidth(), y, colour);
+  surface->Line(x, 0, x, surface->InnerHeight(), colour);
+  surface->SetPenStyle(old_style);
+  surface->SetRasterMode(old_mode);
+  surface->Refresh();
+}
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent),
+      session_(std::make_unique<TessmarkSession>()),
+      menu_switches_(*this),
+      shell_(session_->Command, session_->Render.Context.guards, session_->Db, session_->Backplot,
+             session_->Chains, menu_switches_),
+      links_(*session_, shell_) {
+  setObjectName("frmMain");
+  setWindowTitle("Marvane V5");
+  default_loader_ = std::make_unique<NewDrawingOnly>(*this);
+  loader_ = default_loader_.get();
+
+  central_ = new QWidget(this);
+  setCentralWidget(central_);
+  central_->installEventFilter(this);
+  BuildMenus();
+  BuildBottomStrip();
+  draw_window_ = new DrawingView(central_);
+  draw_window_->setObjectName("DrawWindow(0)");
+  BuildButtonBar();
+  tb_->lower();
+  message_box_->raise();
+  mouse_box_->raise();
+
+  session_->Yielder.SetPump(&pump_);
+  DrawingContext& context = session_->Render.Context;
+  context.surfaces[kMainView] = &draw_window_->Surface();
+  context.surfaces[kPreviewView] = &preview_surface_;
+  context.surfaces[kThumbnailView] = &thumbnail_surface_;
+  context.links = &links_;
+  session_->Render.ConnectToDatabase();
+  WireShell();
+  RegisterOwnCommands();
+
+  draw_window_->OnResized = [this]() {
+    ViewState& view = session_->View;
+    // An empty drawing shows its origin in the middle of the window.
+    if (session_->Db.Store.Count <= ElementStore::kEmptyCount) {
+      view.ViewOriginX[kMainView] = draw_window_->width() / 2.0;
+      view.ViewOriginY[kMainView] = draw_window_->height() / 2.0;
+    }
+    RedrawDrawing();
+  };
+  draw_window_->OnKey = [this](QKeyEvent* event) { OnDrawingKey(event); };
+  resize(Px(11670), Px(8355));
+}
+
+frmMain::~frmMain() = default;
+
+QToolButton* frmMain::MakeButton(QWidget* parent, const std::string& name, const QString& caption) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(Q(name));
+  button->setText(caption);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  buttons_[name] = button;
+  controls_[name] = button;
+  connect(button, &QToolButton::clicked, this, [this, name]() { dispatch_.Dispatch(name); });
+  return button;
+}
+
+void frmMain::BuildMenus() {
+  const TextTable& texts = session_->Texts;
+  for (const MenuDefinition& definition : MainMenuDefinitions()) {
+    const std::string menu_name(definition.name);
+    const bool popup = menu_name == "mnuPopup";
+    QMenu* menu = popup ? new QMenu(this)
+                        : menuBar()->addMenu(Q(MenuCaption(texts, definition.name, definition.text,
+                                                           definition.fixed_caption)));
+    menu->setObjectName(Q(menu_name));
+    menus_[menu_name] = menu;
+    if (!popup) {
+      menu->menuAction()->setObjectName(Q(menu_name));
+      menu->menuAction()->setVisible(!definition.hidden);
+      actions_[menu_name] = menu->menuAction();
+    }
+    for (const MenuEntry& entry : definition.entries) {
+      QAction* action = nullptr;
+      if (entry.fixed_caption == "-") {
+        action = menu->addSeparator();
+      } else {
+        action =
+            menu->addAction(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        action->setCheckable(entry.checkable);
+        const std::string name(entry.name);
+        connect(action, &QAction::triggered, this, [this, name]() { dispatch_.Dispatch(name); });
+      }
+      action->setVisible(!entry.hidden);
+      if (!entry.name.empty()) {
+        action->setObjectName(Q(std::string(entry.name)));
+        actions_[std::string(entry.name)] = action;
+      }
+    }
+  }
+}
+
+void frmMain::BuildButtonBar() {
+  const TextTable& texts = session_->Texts;
+  button_bar_ = new QFrame(central_);
+  button_bar_->setObjectName("ButtonBar");
+  button_bar_->setFrameShape(QFrame::Panel);
+  button_bar_->setFrameShadow(QFrame::Raised);
+  controls_["ButtonBar"] = button_bar_;
+  auto* bar_layout = new QVBoxLayout(button_bar_);
+  bar_layout->setContentsMargins(2, 2, 2, 2);
+  bar_layout->setSpacing(3);
+
+  // The tool in use and its values.
+  pnl_tool_ = new QFrame(button_bar_);
+  pnl_tool_->setObjectName("pnlTool");
+  pnl_tool_->setFrameShape(QFrame::StyledPanel);
+  controls_["pnlTool"] = pnl_tool_;
+  auto* tool_grid = new QGridLayout(pnl_tool_);
+  tool_grid->setContentsMargins(2, 2, 2, 2);
+  tool_grid->setSpacing(1);
+  QToolButton* tool = MakeButton(pnl_tool_, "imgTool", "T");
+  tool_grid->addWidget(tool, 0, 0, 1, 2);
+  const struct {
+    const char* box;
+    int text;
+    const char* panel;
+  } values[] = {{"boxTool", 84, "pnlToolNumber"},
+                {"boxFeed", 32, "pnlFeedrate"},
+                {"boxSpindle", 80, "pnlSpindle"},
+                {"boxDiameter", 27, "pnlDiameter"}};
+  int row = 1;
+  for (const auto& value : values) {
+    auto* label =
+        new QLabel(Q(std::string(settings::TrimSpaces(texts.Text(value.text)))), pnl_tool_);
+    label->setObjectName(value.box);
+    auto* panel = new QLabel(pnl_tool_);
+    panel->setObjectName(value.panel);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controls_[value.box] = label;
+    controls_[value.panel] = panel;
+    tool_grid->addWidget(label, row, 0, 1, 2);
+    tool_grid->addWidget(panel, row + 1, 0, 1, 2);
+    row += 2;
+  }
+  bar_layout->addWidget(pnl_tool_);
+
+  // The drawing toggles and the view choice.
+  icon_panel_ = new QFrame(button_bar_);
+  icon_panel_->setObjectName("IconPanel");
+  icon_panel_->setFrameShape(QFrame::StyledPanel);
+  controls_["IconPanel"] = icon_panel_;
+  auto* icon_grid = new QGridLayout(icon_panel_);
+  icon_grid->setContentsMargins(2, 2, 2, 2);
+  icon_grid->setSpacing(1);
+  const char* toggles[][2] = {{"barToggle(0).0", ">180"}, {"barToggle(0).1", "Mid"},
+                              {"barToggle(1).0", "Trim"}, {"barToggle(1).1", "Auto"},
+                              {"barToggle(2).0", "Brch"}, {"barToggle(2).1", "Copy"}};
+  for (int i = 0; i < 6; ++i) {
+    QToolButton* button = MakeButton(icon_panel_, toggles[i][0], toggles[i][1]);
+    button->setCheckable(true);
+    icon_grid->addWidget(button, i / 2, i % 2);
+  }
+  buttons_["barToggle(2).1"]->setChecked(session_->Command.CopyMode);
+  auto* opt_xy = new QRadioButton(icon_panel_);
+  opt_xy->setObjectName("optXY");
+  opt_xy->setText("XY");
+  opt_xy->setChecked(true);
+  auto* opt_iso = new QRadioButton(icon_panel_);
+  opt_iso->setObjectName("optISO");
+  opt_iso->setText("ISO");
+  for (auto* option : {opt_xy, opt_iso}) {
+    const std::string name = option->objectName().toStdString();
+    buttons_[name] = option;
+    controls_[name] = option;
+    connect(option, &QRadioButton::clicked, this, [this, name]() { dispatch_.Dispatch(name); });
+  }
+  icon_grid->addWidget(opt_xy, 3, 0, 1, 2);
+  icon_grid->addWidget(opt_iso, 4, 0, 1, 2);
+  bar_layout->addWidget(icon_panel_);
+
+  // The tool panel: toolpath, backplot, chain and layer.
+  tool_panel_ = new QFrame(button_bar_);
+  tool_panel_->setObjectName("ToolPanel");
+  tool_panel_->setFrameShape(QFrame::StyledPanel);
+  controls_["ToolPanel"] = tool_panel_;
+  auto* tool_layout = new QVBoxLayout(tool_panel_);
+  tool_layout->setContentsMargins(2, 2, 2, 2);
+  tool_layout->setSpacing(1);
+  const std::pair<const char*, int> tool_buttons[] = {
+      {"cmdToolpath", 984}, {"cmdBackplot", 254}, {"cmdChain", 297}, {"cmdLayer", 542}};
+  for (const auto& [name, text] : tool_buttons) {
+    QToolButton* button = MakeButton(tool_panel_, name, Q(texts.Text(text)));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tool_layout->addWidget(button);
+  }
+  for (const char* name : {"chkSpindle", "chkCool"}) {
+    auto* check = new QCheckBox(name == std::string("chkSpindle") ? "CW" : "Cool", tool_panel_);
+    check->setObjectName(name);
+    buttons_[name] = check;
+    controls_[name] = check;
+    const std::string control(name);
+    connect(check, &QCheckBox::clicked, this, [this, control]() { dispatch_.Dispatch(control); });
+    tool_layout->addWidget(check);
+  }
+  bar_layout->addWidget(tool_panel_);
+  bar_layout->addStretch(1);
+
+  // The current colour and layer.
+  auto* colour_bar = new QLabel(button_bar_);
+  colour_bar->setObjectName("ColourBar");
+  colour_bar->setFixedHeight(Px(285));
+  colour_bar->setAutoFillBackground(true);
+  controls_["ColourBar"] = colour_bar;
+  bar_layout->addWidget(colour_bar);
+  QToolButton* layer_box = MakeButton(button_bar_, "LayerBox", Q(texts.Text(485)));
+  layer_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  bar_layout->addWidget(layer_box);
+}
+
+void frmMain::BuildBottomStrip() {
+  tb_ = new QFrame(central_);
+  tb_->setObjectName("tb");
+  controls_["tb"] = tb_;
+  MakeButton(tb_, "tbButton(0)", "Extra")->setFixedSize(kBottomButtonWidth, kButtonRowHeight);
+  MakeButton(tb_, "tbButton(10)", "Mach")->setFixedSize(kBottomButtonWidth, kButtonRowHeight);
+
+  tb_show_ = new QFrame(tb_);
+  tb_show_->setObjectName("tbShow");
+  tb_show_->hide();
+  controls_["tbShow"] = tb_show_;
+  int left = 0;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string name = "tbButton(" + std::to_string(i) + ")";
+    const int width = i == 7 ? Px(780) : (i >= 8 ? Px(240) : kStripButtonWidth);
+    QToolButton* button = MakeButton(tb_show_, name, QString::number(i));
+    button->setGeometry(left, 0, width, kButtonRowHeight);
+    if (i >= 8) button->hide();
+    left += width;
+  }
+  tb_show_->resize(Px(5640), kButtonRowHeight);
+
+  tb_function_ = new QFrame(tb_);
+  tb_function_->setObjectName("tbFunction");
+  tb_function_->hide();
+  controls_["tbFunction"] = tb_function_;
+  for (int i = 0; i <= 5; ++i) {
+    const std::string name = "tbFunctionButton(" + std::to_string(i) + ")";
+    MakeButton(tb_function_, name, QString::number(i))
+        ->setGeometry(i * kStripButtonWidth, 0, kStripButtonWidth, kButtonRowHeight);
+  }
+  tb_function_->resize(Px(4860), kButtonRowHeight);
+
+  message_box_ = new QLabel(central_);
+  message_box_->setObjectName("MessageBox");
+  message_box_->setFrameShape(QFrame::Panel);
+  message_box_->setFrameShadow(QFrame::Sunken);
+  controls_["MessageBox"] = message_box_;
+  mouse_box_ = new QLabel(central_);
+  mouse_box_->setObjectName("MouseBox");
+  mouse_box_->setFrameShape(QFrame::Panel);
+  mouse_box_->setFrameShadow(QFrame::Sunken);
+  controls_["MouseBox"] = mouse_box_;
+}
+
+void frmMain::WireShell() {
+  CommandShellHooks& hooks = shell_.Hooks;
+  hooks.SetPromptCaption = [this](const std::string& caption) {
+    message_box_->setText(Q(caption));
+  };
+  hooks.HighlightCurrent = [this]() { session_->Render.Elements.HighlightCurrent(); };
+  hooks.DrawCurrent = [this]() {
+    std::int16_t colour = session_->Db.Current.Colour;
+    session_->Render.Elements.DrawCurrent(colour);
+  };
+  hooks.FocusDrawingWindow = [this]() {
+    draw_window_->setFocus();
+    draw_window_->setCursor(session_->Settings.MouseCursor == 2 ? Qt::CrossCursor
+                                                                : Qt::ArrowCursor);
+  };
+  hooks.YieldOnce = [this]() { session_->Yielder.ProcessEventsOnce(); };
+  hooks.ShowCopyToggleImage = [this](int image) {
+    if (QAbstractButton* button = Button("barToggle(2).1")) button->setChecked(image == 5);
+  };
+  hooks.ChainFileExists = [this]() {
+    const std::string& temp = session_->Paths.temp_folder;
+    return !temp.empty() && !platform::ListFolder(temp, "*.CM$").empty();
+  };
+  hooks.DeleteChainFiles = [this]() {
+    const std::string& temp = session_->Paths.temp_folder;
+    if (temp.empty()) return;
+    for (const auto& file : platform::ListFolder(temp, "*.CM$")) {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+    }
+  };
+}
+
+void frmMain::RegisterOwnCommands() {
+  dispatch_.Register("mnuFExit", [this]() { close(); });
+  dispatch_.Register("mnuPopUpCancel", [this]() { shell_.CancelCommand(); });
+  dispatch_.Register("barToggle(2).1", [this]() { shell_.ToggleMoveCopy(); });
+}
+
+void frmMain::OnDrawingKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    shell_.CancelCommand();
+    return;
+  }
+  const GuardFlags& guards = session_->Render.Context.guards;
+  if (guards.BusyFlag && !session_->Backplot.BackplotActive) return;
+  dispatch_.Dispatch("DrawWindow.Key." + event->text().toStdString());
+}
+
+QAction* frmMain::MenuAction(std::string_view name) const {
+  const auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* frmMain::TopMenu(std::string_view name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+QAbstractButton* frmMain::Button(std::string_view name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QWidget* frmMain::Control(std::string_view name) const {
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void frmMain::ApplyCaptions() {
+  const TextTable& texts = session_->Texts;
+  for (const MenuDefinition& definition : MainMenuDefinitions()) {
+    if (QMenu* menu = TopMenu(definition.name)) {
+      menu->setTitle(
+          Q(MenuCaption(texts, definition.name, definition.text, definition.fixed_caption)));
+    }
+    for (const MenuEntry& entry : definition.entries) {
+      if (entry.name.empty() || entry.fixed_caption == "-") continue;
+      if (QAction* action = MenuAction(entry.name)) {
+        action->setText(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+      }
+    }
+  }
+  // Browse goes with its separator when the text table has no caption for it.
+  const bool browse = !texts.Text(1170).empty();
+  MenuAction("mnuFBrowse")->setVisible(browse);
+  MenuAction("mnuFBrowseBar")->setVisible(browse);
+}
+
+void frmMain::ApplyTooltips() {
+  const TextTable& texts = session_->Texts;
+  for (const ControlTip& tip : MainWindowTooltips()) {
+    if (QWidget* control = Control(tip.name)) {
+      control->setToolTip(tip.text >= 0 ? Q(texts.Text(tip.text)) : Q(std::string(tip.fixed_tip)));
+    }
+  }
+}
+
+void frmMain::ApplyStartup(bool points_program_present) {
+  TessmarkSession& s = *session_;
+  const StartupSettings& options = s.Settings;
+  ApplyCaptions();
+  ApplyTooltips();
+
+  // Layout by style.
+  if (options.Style) {
+    Button("tbButton(10)")->hide();
+    Button("tbButton(0)")->setFixedWidth(Px(1170));
+  } else {
+    Button("cmdToolpath")->hide();
+    MenuAction("mnuFSave")->setVisible(false);
+  }
+  MenuAction("mnuLSplineFilter")->setVisible(s.DevelopmentMode);
+  MenuAction("mnuFFilter")->setVisible(s.DevelopmentMode);
+  MenuAction("mnuUser")->setVisible(options.AllowPathChanges);
+  if (!options.CurrentUser.empty()) MenuAction("mnuUserCurrent")->setText(Q(options.CurrentUser));
+  MenuAction("mnuPAlongChain")->setVisible(points_program_present);
+  MenuAction("mnuWLineStyle")->setVisible(options.LineStyle);
+  MenuAction("mnuFMacro")->setVisible(options.Macro);
+  MenuAction("mnuFMacroBar")->setVisible(options.Macro);
+  MenuAction("mnuMStop")->setVisible(options.AllowStop);
+  if (options.StopBeforeMove == 2) MenuAction("mnuMStop")->setText(Q(s.Texts.Text(1159)));
+  MenuAction("mnuLSpline")->setVisible(options.AllowSpline);
+  MenuAction("mnuLSplineBar")->setVisible(options.AllowSpline);
+  MenuAction("mnuWAxis")->setChecked(options.AxesDisplay);
+  MenuAction("mnuWRotate")->setVisible(true);
+  MenuAction("mnuWRotateBar")->setVisible(true);
+  MenuAction("mnuPopUpRotate")->setVisible(true);
+  MenuAction("mnuPopupRotateBar")->setVisible(true);
+
+  // Tool panel values.
+  const StartupRegistryValues& stored = s.Stored;
+  auto set_panel = [this](const char* name, const std::string& text) {
+    if (auto* label = qobject_cast<QLabel*>(Control(name))) label->setText(Q(text));
+  };
+  set_panel("pnlToolNumber", std::string(settings::TrimSpaces(stored.MillToolInUse)));
+  set_panel("pnlFeedrate", stored.Feedrate);
+  set_panel("pnlSpindle", stored.Spindle);
+  set_panel("pnlDiameter", stored.Diameter);
+  Button("imgTool")->setText("T" + Q(std::to_string(stored.DrawToolInUse)));
+
+  // Current colour and layer.
+  const LayerTable& layers = s.Db.Layers;
+  if (auto* colour_bar = Control("ColourBar")) {
+    const ColourValue value = PaletteColour(layers.CurrentColour);
+    QPalette palette = colour_bar->palette();
+    palette.setColor(QPalette::Window, QColor(RedOf(value), GreenOf(value), BlueOf(value)));
+    colour_bar->setPalette(palette);
+  }
+  Button("LayerBox")->setText(Q(layers.LayerName(layers.CurrentLayer)));
+
+  // Window geometry in the normal state; a window beyond the screen's right edge goes to the top
+  // left corner.
+  if (stored.WindowSize == 2) {
+    setWindowState(Qt::WindowMaximized);
+  } else if (stored.WindowSize == 1) {
+    setWindowState(Qt::WindowMinimized);
+  } else {
+    int top = Px(stored.Top);
+    int left = Px(stored.Left);
+    const int width = std::max(Px(stored.Width), Px(2520));
+    const int height = std::max(Px(stored.Height), Px(7035));
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    if (!screen.isEmpty() && left + width > screen.width()) {
+      top = 0;
+      left = 0;
+    }
+    setGeometry(left, top, width, height);
+  }
+  ArrangeMainWindow();
+}
+
+void frmMain::ApplyRecentFiles(const std::vector<std::string>& captions) {
+  const bool shown = session_->Settings.RecentFiles;
+  for (std::size_t i = 0; i < 8; ++i) {
+    QAction* action = MenuAction("mnuFRecent" + std::to_string(i));
+    if (action == nullptr) continue;
+    const bool has = shown && i < captions.size();
+    action->setText(has ? Q(captions[i]) : QString());
+    action->setVisible(has);
+  }
+}
+
+void frmMain::HideEmptyMenuEntries() {
+  for (const auto& [name, menu] : menus_) {
+    bool previous_hidden_empty = false;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) {
+        if (previous_hidden_empty) action->setVisible(false);
+        previous_hidden_empty = false;
+        continue;
+      }
+      previous_hidden_empty = action->text().isEmpty();
+      if (previous_hidden_empty) action->setVisible(false);
+    }
+  }
+}
+
+void frmMain::RedrawDrawing() {
+  session_->View.CurrentView = kMainView;
+  session_->Render.Context.TakeTargetSize();
+  session_->Render.Elements.RefreshView();
+  draw_window_->update();
+}
+
+void frmMain::ArrangeMainWindow() {
+  if (central_ == nullptr || draw_window_ == nullptr) return;
+  const int inner_width = central_->width();
+  const int inner_height = central_->height();
+  const bool bar_left = session_->Settings.BarLeft;
+  const int draw_height = std::max(1, inner_height - kMessageRowHeight);
+  const int draw_width = std::max(1, inner_width - kButtonBarWidth + 2);
+  QAbstractButton* functions = Button("tbButton(0)");
+  QAbstractButton* machining = Button("tbButton(10)");
+  tb_->setGeometry(0, inner_height - kStripHeight, inner_width, kStripHeight);
+  if (bar_left) {
+    button_bar_->setGeometry(0, 0, kButtonBarWidth, inner_height);
+    draw_window_->setGeometry(kButtonBarWidth - 2, 0, draw_width, draw_height);
+    functions->move(0, 0);
+    machining->move(functions->width(), 0);
+    tb_show_->move(kButtonBarWidth - 1, 0);
+    tb_function_->move(kButtonBarWidth - 1, 0);
+  } else {
+    const int bar_x = inner_width - kButtonBarWidth;
+    button_bar_->setGeometry(bar_x, 0, kButtonBarWidth, inner_height);
+    draw_window_->setGeometry(0, 0, draw_width - 1, draw_height);
+    machining->move(bar_x + 1, 0);
+    functions->move(machining->isVisible() ? bar_x + 1 + machining->width() : bar_x + 1, 0);
+    tb_show_->move(machining->x() - tb_show_->width(), 0);
+    tb_function_->move(machining->x() - tb_function_->width(), 0);
+  }
+  const int row_top = inner_height - kMessageRowHeight;
+  const int message_width = std::max(0, inner_width - kMouseBoxWidth);
+  mouse_box_->setGeometry(inner_width - kMouseBoxWidth, row_top, kMouseBoxWidth, kMessageRowHeight);
+  message_box_->setGeometry(0, row_top, message_width, kMessageRowHeight);
+  // The bar ends above the bottom strip, whose two fixed buttons show under it.
+  button_bar_->resize(kButtonBarWidth, std::max(0, inner_height - kStripHeight));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == central_ && event->type() == QEvent::Resize) ArrangeMainWindow();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace marvane::tessmark::ui

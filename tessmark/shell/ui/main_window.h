@@ -1,0 +1,138 @@
+#pragma once
+// The main window frmMain: the menu bar and pop-up menu built from the menu table, the button bar
+// with the tool panel, the toggle and tool buttons, the bottom strips, the prompt line and the
+// coordinate box, and the drawing windows painted through their surfaces. Every entry and button
+// goes to one CommandDispatch by its control name.
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tessmark/files/drawing_loader.h"
+#include "tessmark/shell/command_dispatch.h"
+#include "tessmark/shell/command_state.h"
+#include "tessmark/shell/menu_state.h"
+#include "tessmark/shell/tessmark_session.h"
+#include "tessmark/shell/ui/drawing_view.h"
+#include "tessmark/shell/ui/qt_event_pump.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+
+// The menu switches applied to the window's actions.
+class WindowMenuSwitches : public MenuSwitches {
+ public:
+  explicit WindowMenuSwitches(frmMain& window) : window_(window) {}
+  void Enable(std::string_view entry, bool enabled) override;
+  bool PrinterInstalled() const override { return false; }
+
+ private:
+  frmMain& window_;
+};
+
+// What the drawing code asks of the command engine, answered from the command state.
+class ShellRenderLinks : public RenderLinks {
+ public:
+  ShellRenderLinks(TessmarkSession& session, CommandShell& shell)
+      : session_(session), shell_(shell) {}
+  void DrawGridAndAxes() override;
+  std::int32_t FirstPick() const override { return session_.Command.FirstPick; }
+  std::int32_t SecondPick() const override { return session_.Command.SecondPick; }
+  bool CandidatesOffered() const override { return session_.Command.CandidatePickMode; }
+  int PickStep() const override { return session_.Command.nSelect; }
+  void ShowPrompt(const std::string& text) override {
+    session_.Command.PromptText = text;
+    shell_.ShowPrompt();
+  }
+
+ private:
+  TessmarkSession& session_;
+  CommandShell& shell_;
+};
+
+class frmMain : public QMainWindow {
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  TessmarkSession& Session() { return *session_; }
+  CommandShell& Shell() { return shell_; }
+  CommandDispatch& Dispatch() { return dispatch_; }
+  WindowMenuSwitches& Menus() { return menu_switches_; }
+
+  // Control lookup by name, for the load step, the later commands and tests.
+  QAction* MenuAction(std::string_view name) const;
+  QMenu* TopMenu(std::string_view name) const;
+  QAbstractButton* Button(std::string_view name) const;
+  QWidget* Control(std::string_view name) const;
+  DrawingView* DrawWindow() const { return draw_window_; }
+  QLabel* MessageBox() const { return message_box_; }
+  QLabel* MouseBox() const { return mouse_box_; }
+  QMenu* PopupMenu() const { return TopMenu("mnuPopup"); }
+
+  // Applies what the load step settled: captions and tooltips from the texts, the style layout,
+  // the shown and hidden entries, the tool panel values and the stored window geometry.
+  void ApplyStartup(bool points_program_present);
+  void ApplyRecentFiles(const std::vector<std::string>& captions);
+  // Hides entries with empty captions and a separator right after such an entry.
+  void HideEmptyMenuEntries();
+  // The whole drawing again: elements, grid and axes.
+  void RedrawDrawing();
+  // Places the drawing window, the button bar and the bottom rows.
+  void ArrangeMainWindow();
+  // The drawing loader the load step and File > New use until the drawing files take over.
+  DrawingLoader& Loader() { return *loader_; }
+  void SetLoader(DrawingLoader* loader) { loader_ = loader; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildButtonBar();
+  void BuildBottomStrip();
+  void WireShell();
+  void RegisterOwnCommands();
+  QToolButton* MakeButton(QWidget* parent, const std::string& name, const QString& caption);
+  void ApplyCaptions();
+  void ApplyTooltips();
+  void OnDrawingKey(QKeyEvent* event);
+
+  std::unique_ptr<TessmarkSession> session_;
+  QtEventPump pump_;
+  WindowMenuSwitches menu_switches_;
+  CommandShell shell_;
+  ShellRenderLinks links_;
+  CommandDispatch dispatch_;
+  std::unique_ptr<DrawingLoader> default_loader_;
+  DrawingLoader* loader_ = nullptr;
+
+  std::map<std::string, QAction*, std::less<>> actions_;
+  std::map<std::string, QMenu*, std::less<>> menus_;
+  std::map<std::string, QAbstractButton*, std::less<>> buttons_;
+  std::map<std::string, QWidget*, std::less<>> controls_;
+
+  QWidget* central_ = nullptr;
+  DrawingView* draw_window_ = nullptr;
+  ImageSurface preview_surface_{320, 240};
+  ImageSurface thumbnail_surface_{160, 120};
+  QFrame* button_bar_ = nullptr;
+  QFrame* pnl_tool_ = nullptr;
+  QFrame* icon_panel_ = nullptr;
+  QFrame* tool_panel_ = nullptr;
+  QFrame* tb_ = nullptr;
+  QFrame* tb_show_ = nullptr;
+  QFrame* tb_function_ = nullptr;
+  QLabel* message_box_ = nullptr;
+  QLabel* mouse_box_ = nullptr;
+};
+
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,165 @@
+#include "tessmark/shell/ui/tessmark_start.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/settings/registry_settings.h"
+#include "platform/helper_routines.h"
+#include "platform/program_names.h"
+#include "platform/qt/process_launcher.h"
+#include "platform/registry.h"
+#include "platform/windows_paths.h"
+#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/title_window.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+class MessageBoxDialogs : public StartupDialogs {
+ public:
+  explicit MessageBoxDialogs(QWidget*& parent) : parent_(parent) {}
+  bool AskYesNo(const std::string& text, const std::string& title, bool error_icon) override {
+    QMessageBox box(error_icon ? QMessageBox::Critical : QMessageBox::Information,
+                    QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    return box.exec() == QMessageBox::Yes;
+  }
+  void ShowError(const std::string& text, const std::string& title) override {
+    QMessageBox::critical(parent_, QString::fromStdString(title), QString::fromStdString(text));
+  }
+
+ private:
+  QWidget*& parent_;
+};
+
+std::string JoinArguments(const QStringList& arguments) {
+  std::string line;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!line.empty()) line += ' ';
+    line += arguments[i].toStdString();
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string InstanceLockPath() {
+  const std::filesystem::path folder = platform::UserConfigHome() / "Marvane";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return (folder / "Tessmark.lock").string();
+}
+
+StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
+  StartupSeams seams;
+  seams.program_folder = program_folder;
+  seams.command_line = command_line;
+  seams.machine_registry = settings::ListerFor(platform::RegistryBranch::Machine());
+  seams.user_registry = settings::ListerFor(platform::RegistryBranch::CurrentUser());
+  auto store =
+      std::make_shared<settings::RegistrySettings>(settings::RegistrySettings::ForCurrentUser());
+  // A marker no stored value holds tells a missing value from an empty one.
+  static constexpr std::string_view kMissing = "\x01missing";
+  seams.registry_read = [store](std::string_view section,
+                                std::string_view key) -> std::optional<std::string> {
+    std::string value = store->Read(section, key, kMissing);
+    if (value == kMissing) return std::nullopt;
+    return value;
+  };
+  seams.registry_write = [store](std::string_view section, std::string_view key,
+                                 std::string_view value) { store->Write(section, key, value); };
+  seams.helper_version = []() -> std::optional<double> { return platform::PBABOUT(0); };
+  seams.speed_figure = platform::PBTIMER();
+  seams.start_browser = [](const std::string& folder, const std::string& argument) {
+    const auto program = platform::FindProgram(folder, "Browser.exe");
+    if (!program) return false;
+    return platform::StartProgram(*program, {argument}, folder).process_id.has_value();
+  };
+  seams.environment = [](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value != nullptr ? std::string(value) : std::string();
+  };
+  seams.enter_folder = [](const std::string& folder) {
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    return !error;
+  };
+  seams.points_program_present = [program_folder]() {
+    return platform::FindProgram(program_folder, "dotwell32.exe").has_value();
+  };
+  return seams;
+}
+
+int RunTessmark(QApplication& app) {
+  // One instance at a time: a second one ends at once without a word.
+  QLockFile instance_lock(QString::fromStdString(InstanceLockPath()));
+  if (!instance_lock.tryLock(0)) return 0;
+
+  const std::string program_folder = QCoreApplication::applicationDirPath().toStdString();
+  const std::string command_line = JoinArguments(QCoreApplication::arguments());
+
+  QWidget* dialog_parent = nullptr;
+  MessageBoxDialogs dialogs(dialog_parent);
+  StartupSeams seams = MachineSeams(program_folder, command_line);
+  seams.dialogs = &dialogs;
+
+  // The title window reads nothing itself: the stored geometry is applied by the load step.
+  auto title = std::make_unique<frmTitle>();
+  frmMain window;
+  seams.loader = &window.Loader();
+  TessmarkStartup startup(window.Session(), seams);
+  startup.Initialise();
+  if (!window.Session().DevelopmentMode) title->ShowCentred();
+
+  if (CheckHelperVersion(startup.Seams(), window.Session().DebugBoxes) != HelperCheck::kPassed) {
+    return 0;
+  }
+  const LoadedStartup loaded = startup.LoadSettings();
+  if (!loaded.language_message.empty()) {
+    std::fprintf(stderr, "Tessmark: %s\n", loaded.language_message.c_str());
+  }
+  window.ApplyStartup(loaded.points_program_present);
+  window.setWindowTitle(QString::fromStdString(
+      window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
+  window.show();
+  dialog_parent = &window;
+
+  startup.DeleteLeftoverChainFiles();
+  if (auto caption = startup.OpenCommandLineDrawing({})) {
+    window.setWindowTitle(QString::fromStdString(*caption));
+    window.RedrawDrawing();
+    window.Shell().UpdateMenusByCounts();
+  }
+  window.Shell().DisableChainMenus();
+  window.Shell().UpdateMenusByCounts();
+  title->TimerHide().start();
+  window.setCursor(Qt::ArrowCursor);
+  window.ApplyRecentFiles(startup.RecentFiles());
+
+  if (!startup.CheckWorkingFolders()) return 0;
+  if (window.Session().Settings.HideMenus) window.HideEmptyMenuEntries();
+  title.reset();
+  QCoreApplication::processEvents();
+  window.RedrawDrawing();
+
+  // Test runs ask for a picture of the window once it is up.
+  if (const char* shot = std::getenv("MARVANE_TESSMARK_SCREENSHOT"); shot != nullptr) {
+    const QString path = QString::fromLocal8Bit(shot);
+    QTimer::singleShot(1500, &window, [&window, path]() {
+      window.grab().save(path);
+      window.close();
+    });
+  }
+  return app.exec();
+}
+
+}  // namespace marvane::tessmark::ui

@@ -166,6 +166,23 @@ TEST_F(CurveArcTest, PointOffsetIsTheCornerArc) {
   EXPECT_TRUE(PointNear(*ArcCentreOf(arc), {3, 4}));
 }
 
+TEST_F(CurveArcTest, OffsetPointsOfACircle) {
+  CurvePtr circle = CurveNewCircle({0, 0}, 2);
+  Point2D p;
+  // Right of travel on a counter-clockwise circle is outwards, on both halves.
+  ASSERT_TRUE(CurveOffsetPoint(*circle, {0.5, 0}, 1, p));
+  EXPECT_TRUE(PointNear(p, {0, 3}));
+  ASSERT_TRUE(CurveOffsetPoint(*circle, {1.5, 1}, -0.5, p));
+  EXPECT_TRUE(PointNear(p, {0, -1.5}));
+  std::array<Point2D, 2> offset{};
+  ASSERT_TRUE(CurveOffsetEvaluate(*circle, {1.5, 1}, 1, 1, offset));
+  EXPECT_TRUE(PointNear(offset[0], {0, -3}));
+  // The offset circle runs parallel to the circle, half again as fast at radius 3.
+  Point2D tangent;
+  ASSERT_TRUE(CurveTangentAt(*circle, {1.5, 1}, tangent));
+  EXPECT_TRUE(PointNear(offset[1], 1.5 * tangent, 1e-9));
+}
+
 TEST_F(CurveArcTest, CopyIsIndependent) {
   CurvePtr arc = CurveNewArcBulge({0, 0}, {2, 0}, 0.5);
   CurvePtr copy = CurveCopy(*arc);

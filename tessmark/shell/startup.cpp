@@ -119,8 +119,12 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   const auto ini_reader = [&s](std::string_view section, std::string_view key) {
     return s.ReadIni(section, key);
   };
+  // No language folder means the current folder, which is the data folder by now; naming it keeps
+  // the file found even when the folder could not be entered.
+  const std::string language_folder =
+      paths.language_folder.empty() ? paths.data_folder : paths.language_folder;
   const settings::LanguageFileOutcome language =
-      s.Texts.ReadLanguageFile(paths.language_folder, ini_reader);
+      s.Texts.ReadLanguageFile(language_folder, ini_reader);
   loaded.language_file_read = s.Texts.LanguageFileRead();
   if (language.status == settings::LanguageFileStatus::kUnreadable) {
     loaded.language_message = language.message;

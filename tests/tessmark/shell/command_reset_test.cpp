@@ -15,9 +15,7 @@ class CommandResetTest : public ::testing::Test {
     db.Texts = [this](int number) { return texts.Text(number); };
     db.InitialiseStore();
     slots.Allocate(99);
-    shell.Hooks.SetPromptCaption = [this](const std::string& caption) {
-      prompt_line = caption;
-    };
+    shell.Hooks.SetPromptCaption = [this](const std::string& caption) { prompt_line = caption; };
     // Each highlight records the x of the element drawn, which tells the elements apart.
     shell.Hooks.HighlightCurrent = [this]() { highlights.push_back(db.Current.D[1]); };
     shell.Hooks.EndChain = [this]() { ++chains_ended; };

@@ -99,10 +99,12 @@ TEST(StartupSettingsTest, ConversionsAndSpecialCases) {
       // Sizes and scales that cannot be used fall back to their defaults.
       {"RidaRevoDuzo", "MaximumChains", "0", [](auto& s) { return s.MaximumChains == 99; }, "0"},
       {"RidaRevoDuzo", "MaximumChains", "9000", [](auto& s) { return s.MaximumChains == 99; }, ""},
-      {"RidaRevoDuzo", "MaximumChains", "8192", [](auto& s) { return s.MaximumChains == 8192; }, ""},
+      {"RidaRevoDuzo", "MaximumChains", "8192", [](auto& s) { return s.MaximumChains == 8192; },
+       ""},
       {"RidaRevoDuzo", "MaximumChains", "-5", [](auto& s) { return s.MaximumChains == 99; }, ""},
       {"RidaRevoDuzo", "MaximumChains", "abc", [](auto& s) { return s.MaximumChains == 99; }, ""},
-      {"Options", "MaximumElements", "40000", [](auto& s) { return s.MaximumElements == 2000; }, ""},
+      {"Options", "MaximumElements", "40000", [](auto& s) { return s.MaximumElements == 2000; },
+       ""},
       {"Options", "MaximumElements", "-1", [](auto& s) { return s.MaximumElements == 2000; }, ""},
       {"Options", "MaximumElements", "500", [](auto& s) { return s.MaximumElements == 500; }, ""},
       {"RidaRevoDuzo", "Scale", "-3", [](auto& s) { return s.Scale == 2.0; }, ""},
@@ -134,8 +136,8 @@ TEST(StartupSettingsTest, ConversionsAndSpecialCases) {
       {"Options", "AxesDotted", "0", [](auto& s) { return !s.AxesDotted; }, ""},
       {"Options", "PictureDialog", "nonsense", [](auto& s) { return s.PictureDialog; }, ""},
       {"RidaRevoDuzo", "GeometryRequired", "x", [](auto& s) { return s.GeometryRequired; }, ""},
-      {"RidaRevoDuzo", "GeometryRequired", "false",
-       [](auto& s) { return !s.GeometryRequired; }, ""},
+      {"RidaRevoDuzo", "GeometryRequired", "false", [](auto& s) { return !s.GeometryRequired; },
+       ""},
       {"RidaRevoDuzo", "DXFText", "True", [](auto& s) { return s.DxfText && s.DxfPolyline; }, ""},
       {"Options", "HideMenus", "1", [](auto& s) { return s.HideMenus; }, ""},
       {"Options", "ShowOutline", "yes", [](auto& s) { return !s.ShowOutline; }, ""},
@@ -143,18 +145,17 @@ TEST(StartupSettingsTest, ConversionsAndSpecialCases) {
       {"Options", "RecentFiles", "-1", [](auto& s) { return !s.RecentFiles; }, ""},
       {"Options", "MakeRapidsLine", "2.5", [](auto& s) { return s.MakeRapidsLine == 2; }, ""},
       {"Options", "MakeRapidsLine", "3.5", [](auto& s) { return s.MakeRapidsLine == 4; }, ""},
-      {"Options", "OSKPath", "D:\\osk.exe", [](auto& s) { return s.OskPath == "D:\\osk.exe"; },
-       ""},
+      {"Options", "OSKPath", "D:\\osk.exe", [](auto& s) { return s.OskPath == "D:\\osk.exe"; }, ""},
       {"RidaRevoDuzo", "GeometryDirectory", "Parts",
        [](auto& s) { return s.GeometryFolder == "/data/Parts"; }, "relative"},
       {"RidaRevoDuzo", "GeometryDirectory", "C:\\Jobs\\Geo\\",
        [](auto& s) { return s.GeometryFolder == "C:\\Jobs\\Geo"; }, "absolute"},
       {"RidaRevoDuzo", "GeometryDirectory", "  /srv/geo/  ",
        [](auto& s) { return s.GeometryFolder == "/srv/geo"; }, "native"},
-      {"RidaRevoDuzo", "MVNDirectory", "Mvn\\",
-       [](auto& s) { return s.MvnFolder == "Mvn"; }, "no relative rule"},
-      {"RidaRevoDuzo", "TempDirectory", "/tmp/t",
-       [](auto& s) { return s.TempFolder == "/tmp/t/"; }, ""},
+      {"RidaRevoDuzo", "MVNDirectory", "Mvn\\", [](auto& s) { return s.MvnFolder == "Mvn"; },
+       "no relative rule"},
+      {"RidaRevoDuzo", "TempDirectory", "/tmp/t", [](auto& s) { return s.TempFolder == "/tmp/t/"; },
+       ""},
       {"Options", "AppPath", "Relative\\Data", [](auto& s) { return s.AppPath.empty(); }, ""},
       {"Options", "AppPath", "D:\\Data", [](auto& s) { return s.AppPath == "D:\\Data"; }, ""},
   };
@@ -187,10 +188,13 @@ TEST(StartupSettingsTest, StyleFlags) {
     bool want_style;
   };
   const Case cases[] = {
-      {"", "1", false, false, false},      // no key: both follow development mode
-      {"", "", true, true, true},          {"1", "", false, true, false},
-      {"1", "1", false, true, true},       {"1", "junk", false, true, true},
-      {"junk", "0", false, true, false},   {"0", "1", false, false, false},
+      {"", "1", false, false, false},  // no key: both follow development mode
+      {"", "", true, true, true},
+      {"1", "", false, true, false},
+      {"1", "1", false, true, true},
+      {"1", "junk", false, true, true},
+      {"junk", "0", false, true, false},
+      {"0", "1", false, false, false},
       {"False", "True", false, false, false},
   };
   for (const Case& c : cases) {
@@ -252,8 +256,8 @@ TEST(StartupRegistryTest, DefaultsAndSpecialCases) {
 TEST(StartupRegistryTest, SmoothScrollTakesTheLastMatchingValue) {
   EXPECT_FALSE(SmoothScrollFlag(std::nullopt));
   EXPECT_TRUE(SmoothScrollFlag(std::vector<std::string>{"SmoothScroll    1 0 0 0"}));
-  EXPECT_FALSE(SmoothScrollFlag(std::vector<std::string>{"SmoothScroll    1 0 0 0",
-                                                         "smoothscroll   0"}));
+  EXPECT_FALSE(
+      SmoothScrollFlag(std::vector<std::string>{"SmoothScroll    1 0 0 0", "smoothscroll   0"}));
   EXPECT_FALSE(SmoothScrollFlag(std::vector<std::string>{"SmoothScrolling   1"}));
 }
 

@@ -31,7 +31,8 @@ bool SameDirection(double a, double b) {
   double d = std::fmod(a - b, kTwoPi);
   if (d > kPi) d -= kTwoPi;
   if (d < -kPi) d += kTwoPi;
-  return platform::RoundHalfEven(d, 3) == 0.0;
+  // Rounded to three decimals it is 0 (an exact half rounds to the even 0 as well).
+  return std::abs(d) <= 0.0005;
 }
 
 int ToInt(double v) {
@@ -340,9 +341,28 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
                      : (ax > kFarScreenLimit || ay > kFarScreenLimit);
   };
 
-  const Pixel first = whole(raw(a0));
   float& scale = v.ViewScale[static_cast<std::size_t>(v.CurrentView)];
   if (scale == 0) scale = 0.001f;
+
+  // The projection is affine, so the vertices lie on the ellipse through the projected centre and
+  // the ends of two radii.
+  const ScreenPoint centre = v.ProjectSigned(cx, cy, z);
+  const ScreenPoint px = v.ProjectSigned(cx + radius, cy, z);
+  const ScreenPoint py = v.ProjectSigned(cx, cy + radius, z);
+  const ArcEllipse ellipse{
+      centre, {px.x - centre.x, px.y - centre.y}, {py.x - centre.x, py.y - centre.y}};
+
+  // An arc whose whole ellipse stays more than 1000 pixels off the window has no vertex near it:
+  // nothing of it is drawn, not even its end markers.
+  const double reach_x = std::hypot(ellipse.b.x, ellipse.c.x);
+  const double reach_y = std::hypot(ellipse.b.y, ellipse.c.y);
+  const double pad_all = kArcMargin + 2.0;
+  if (ctx_.options.CullOffscreenChords && !step &&
+      (centre.x + reach_x < -pad_all || centre.x - reach_x > v.TargetWidth + pad_all ||
+       centre.y + reach_y < -pad_all || centre.y - reach_y > v.TargetHeight + pad_all))
+    return;
+
+  const Pixel first = whole(raw(a0));
 
   double tolerance = ctx_.options.ArcDrawStep / scale;
   if (step && plot.FeedStepping) tolerance /= 15.0;
@@ -375,15 +395,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     }
   }
 
-  // The projection is affine, so the vertices lie on the ellipse through the projected centre and
-  // the ends of two radii.
-  const ScreenPoint centre = v.ProjectSigned(cx, cy, z);
-  const ScreenPoint px = v.ProjectSigned(cx + radius, cy, z);
-  const ScreenPoint py = v.ProjectSigned(cx, cy + radius, z);
-  const ArcEllipse ellipse{
-      centre, {px.x - centre.x, px.y - centre.y}, {py.x - centre.x, py.y - centre.y}};
   ArcVertices vertices(ellipse, a0, delta);
-
   std::vector<std::pair<long, long>> ranges;
   if (ctx_.options.CullOffscreenChords && !step && n > 64) {
     const double pad = kArcMargin + 2.0;

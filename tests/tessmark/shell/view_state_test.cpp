@@ -323,6 +323,7 @@ TEST_F(DrawArcTest, SkippingOffWindowChordsDrawsExactlyWhatWalkingThemAllDraws) 
       {5000, 0, 5000, 90, 270, 2, 0, 0}, {-10, 7, 400, 300, 100, 900, 0, 0},
       {0, 0, 700, 0, 360, 40, 0.3, 0.8}, {12, -3, 60, 45, -45, 400, 0, 0},
       {0, 0, 200, 0, 360, 500, 0, 0},    {3, 4, 100000, 0, 360, 0.5, 0, 0},
+      {3000, 50, 100, 0, 360, 1, 0, 0},  {-500, -900, 400, 10, 80, 1, 0, 0},
   };
   for (bool big_screen : {false, true}) {
     for (const Case& c : cases) {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "hollowmill/kernel/solvers.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -75,8 +74,9 @@ bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<P
     c1[i] = 2.0 * (a1[i] - a0[i]);
     c2[i] = a2[i] - 2.0 * a1[i] + a0[i];
   }
-  // The homogeneous point and its derivatives; from the third on they vanish.
-  std::vector<Homogeneous> n(static_cast<std::size_t>(order) + 1, Homogeneous{});
+  // The homogeneous point and its first two derivatives; from the third on they vanish, so the
+  // quotient rule P(k) = (N(k) - sum C(k, j) W(k - j) P(j)) / W keeps only its last two terms.
+  std::array<Homogeneous, 3> n{};
   for (std::size_t i = 0; i < 3; ++i) {
     n[0][i] = a0[i] + c1[i] * t + c2[i] * t * t;
     n[1][i] = c1[i] + 2.0 * c2[i] * t;
@@ -84,14 +84,11 @@ bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<P
   }
   const double weight = n[0][2];
   if (std::abs(weight) <= Tolerances().Resolution()) return true;
-  const auto binomial = BinomialTable(order + 1);
   for (int k = 0; k <= order; ++k) {
     const auto uk = static_cast<std::size_t>(k);
-    Point2D value{n[uk][0], n[uk][1]};
-    for (int j = 0; j < k; ++j) {
-      const auto uj = static_cast<std::size_t>(j);
-      value = value - (binomial[uk][uj] * n[uk - uj][2]) * derivs[uj];
-    }
+    Point2D value = k <= 2 ? Point2D{n[uk][0], n[uk][1]} : Point2D{};
+    if (k >= 1) value = value - (k * n[1][2]) * derivs[uk - 1];
+    if (k >= 2) value = value - (k * (k - 1) / 2.0 * n[2][2]) * derivs[uk - 2];
     derivs[uk] = (1.0 / weight) * value;
   }
   return true;

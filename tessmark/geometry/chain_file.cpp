@@ -1,0 +1,153 @@
+#include "tessmark/geometry/chain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "platform/file_io.h"
+#include "platform/number_forms.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::string Tail(int colour, int layer) {
+  return "," + std::to_string(colour) + "," + std::to_string(layer);
+}
+
+}  // namespace
+
+std::string ChainNumber(double value) {
+  return platform::FormatPattern(value, kChainRecordPattern);
+}
+
+std::string ChainPointRecord(int kind, double x, double y, double z, int colour, int layer) {
+  return std::to_string(kind) + "," + ChainNumber(x) + "," + ChainNumber(y) + "," + ChainNumber(z) +
+         Tail(colour, layer);
+}
+
+std::string ChainArcRecord(double end_x, double end_y, double centre_x, double centre_y, double z,
+                           double radius, double from_angle, double to_angle, int colour,
+                           int layer) {
+  return std::to_string(ChainRecordKind::kArc) + "," + ChainNumber(end_x) + "," +
+         ChainNumber(end_y) + "," + ChainNumber(centre_x) + "," + ChainNumber(centre_y) + "," +
+         ChainNumber(z) + "," + ChainNumber(radius) + "," + ChainNumber(from_angle) + "," +
+         ChainNumber(to_angle) + Tail(colour, layer);
+}
+
+std::string ChainTempFileName(int slot) {
+  char name[24];
+  std::snprintf(name, sizeof name, "%05d.CM$", slot);
+  return name;
+}
+
+std::filesystem::path ChainTempFilePath(const std::filesystem::path& temp_folder, int slot) {
+  return temp_folder / ChainTempFileName(slot);
+}
+
+std::filesystem::path LastChainFilePath(const std::filesystem::path& temp_folder) {
+  return temp_folder / "LastCh.M$$";
+}
+
+std::string EnsurePrivateFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return {};
+  const std::filesystem::path parent = folder.parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, error);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return ErrnoText("Cannot make the folder", folder);
+  }
+  if (!std::filesystem::is_directory(folder, error)) {
+    return "Not a folder: " + folder.string();
+  }
+  return {};
+}
+
+OpenChainFile::~OpenChainFile() {
+  Close();
+}
+
+bool OpenChainFile::Create(const std::filesystem::path& path) {
+  Close();
+  error_.clear();
+  failed_ = false;
+  path_ = path;
+  scratch_ = path;
+  scratch_ += ".part";
+  // unlink removes a link itself, never its target; a scratch file left by a crash goes too.
+  ::unlink(path.c_str());
+  ::unlink(scratch_.c_str());
+  fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    error_ = ErrnoText("Cannot create the chain file", scratch_);
+    return false;
+  }
+  return true;
+}
+
+void OpenChainFile::WriteLine(std::string_view record) {
+  if (fd_ < 0 || failed_) return;
+  std::string line(record);
+  line += "\r\n";
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrnoText("Cannot write the chain file", scratch_);
+      failed_ = true;
+      return;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+void OpenChainFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && !failed_) {
+    error_ = ErrnoText("Cannot close the chain file", scratch_);
+    failed_ = true;
+  }
+  // Records written before a failure stay readable: the toolpath side reads what a chain holds.
+  if (std::rename(scratch_.c_str(), path_.c_str()) != 0) {
+    error_ = ErrnoText("Cannot name the chain file", path_);
+    Abandon();
+  }
+}
+
+void OpenChainFile::Abandon() {
+  ::unlink(scratch_.c_str());
+}
+
+bool ReadChainLines(const std::filesystem::path& path, std::string& error,
+                    std::vector<std::string>& lines) {
+  std::string bytes;
+  if (platform::FileError failure = platform::ReadWholeFile(path, bytes)) {
+    error = *failure;
+    return false;
+  }
+  lines.clear();
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,687 @@
+#include "tessmark/geometry/chaining.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "platform/file_io.h"
+#include "tessmark/geometry/chain_end_index.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr int kChainMenuEntries = 7;
+constexpr const char* kSlotMenus[kChainMenuEntries] = {
+    "mnuMXformChain",  "mnuMMirrorChain",       "mnuMMove",     "mnuMUndoChain",
+    "mnuMDeleteChain", "mnuMWindowToFileChain", "mnuMSwapZandY"};
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+std::int16_t SignOf(std::int16_t value) {
+  return static_cast<std::int16_t>(value < 0 ? -1 : 1);
+}
+
+std::int16_t ChainWord(const ChainContext& context) {
+  return static_cast<std::int16_t>(context.State.CurrentSlot * SignOf(context.State.ChainSign));
+}
+
+// The chain colour, or the group colour for a group word.
+std::int16_t MemberColour(const ChainContext& context, std::int16_t word) {
+  return word >= -context.MaxChains() && word <= -1 ? ColourIndex::kGroup : ColourIndex::kChain;
+}
+
+void SetSlotStart(ChainContext& context, int slot, const ChainPoint& point) {
+  context.Slots.SetField1(slot, point.X);
+  auto& yz = context.State.SlotStartYZ;
+  if (static_cast<std::size_t>(slot) < yz.size())
+    yz[static_cast<std::size_t>(slot)] = {point.Y, point.Z};
+}
+
+ChainPoint SlotStart(const ChainContext& context, int slot) {
+  ChainPoint point{context.Slots.Field1(slot), 0, 0};
+  const auto& yz = context.State.SlotStartYZ;
+  if (static_cast<std::size_t>(slot) < yz.size()) {
+    point.Y = yz[static_cast<std::size_t>(slot)][0];
+    point.Z = yz[static_cast<std::size_t>(slot)][1];
+  }
+  return point;
+}
+
+void SnapToStart(ChainContext& context) {
+  ChainState& state = context.State;
+  const double tolerance = context.ConstructionTolerance();
+  if (std::fabs(state.RecordEnd.X - state.ChainStartX) < tolerance &&
+      std::fabs(state.RecordEnd.Y - state.ChainStartY) < tolerance) {
+    state.RecordEnd.X = state.ChainStartX;
+    state.RecordEnd.Y = state.ChainStartY;
+  }
+}
+
+void WriteRecord(ChainContext& context, const std::string& line) {
+  if (!context.File.IsOpen()) return;
+  context.File.WriteLine(line);
+}
+
+}  // namespace
+
+bool ChainSlotFree(const ChainContext& context, int slot) {
+  return slot >= 1 && slot <= context.MaxChains() &&
+         context.Slots.Field1(slot) == ChainSlotTable::kFreeMarker;
+}
+
+void NewChainSlot(ChainContext& context) {
+  for (int slot = 1; slot <= context.MaxChains(); ++slot) {
+    if (!ChainSlotFree(context, slot)) continue;
+    SetSlotStart(context, slot, ChainPoint{});
+    context.State.CurrentSlot = static_cast<std::int16_t>(slot);
+    ++context.Command.ChainCount;
+    if (context.Hooks.EnableMenu) {
+      for (const char* entry : kSlotMenus) context.Hooks.EnableMenu(entry, true);
+    }
+    return;
+  }
+  context.State.CurrentSlot = 0;
+}
+
+void FreeChainSlot(ChainContext& context, int slot) {
+  if (slot < 1 || slot > context.MaxChains() || ChainSlotFree(context, slot)) return;
+  context.Slots.SetField1(slot, ChainSlotTable::kFreeMarker);
+  if (context.Command.ChainCount > 0) --context.Command.ChainCount;
+}
+
+void WriteChainPoint(ChainContext& context) {
+  const CurrentElement& element = context.Db.Current;
+  ChainState& state = context.State;
+  int kind = element.Type;
+  if (kind >= 1 && kind <= 8) kind = ChainRecordKind::kLine;
+  int colour = element.Colour <= 0 ? 0 : element.Colour;
+  double z = state.RecordEnd.Z;
+  if (element.Colour == ColourIndex::kTaper) {
+    z = element.TaperValue;
+    if (element.Type == ElementType::kPoint) colour = 0;
+  }
+  SnapToStart(context);
+  WriteRecord(context, ChainPointRecord(kind, state.RecordEnd.X, state.RecordEnd.Y, z, colour,
+                                        element.Layer));
+}
+
+void WriteChainArc(ChainContext& context) {
+  const CurrentElement& element = context.Db.Current;
+  ChainState& state = context.State;
+  const double z = element.Colour == ColourIndex::kTaper ? element.TaperValue : element.D[3];
+  SnapToStart(context);
+  WriteRecord(context, ChainArcRecord(state.RecordEnd.X, state.RecordEnd.Y, element.D[1],
+                                      element.D[2], z, state.ArcRadius, state.ArcStart,
+                                      state.ArcEnd, element.Colour, element.Layer));
+}
+
+void EndChain(ChainContext& context) {
+  context.Command.nSelect = 0;
+  context.ShowPrompt("");
+  if (context.Command.ChainFileOpen) {
+    context.File.Close();
+    context.Command.ChainFileOpen = false;
+    context.Command.ChainStarted = false;
+  }
+}
+
+void StartChain(ChainContext& context) {
+  CommandState& command = context.Command;
+  ChainState& state = context.State;
+  ChainPickState& pick = context.Pick;
+  DrawingDatabase& db = context.Db;
+
+  command.ChainStarted = true;
+  if (pick.FoundElement == -1) {
+    command.ChainStarted = false;
+    context.View->ErrorBeep();
+    return;
+  }
+  if (pick.CtrlHeld && pick.AltHeld && context.Hooks.AllowCtrl && context.Hooks.AdjustChainStart) {
+    context.Hooks.AdjustChainStart();
+    if (pick.FoundElement == -1) {
+      command.ChainStarted = false;
+      return;
+    }
+  }
+  if (state.ChainSign == 0) state.ChainSign = 1;
+  command.Candidates = 0;
+  if (!db.LoadElem(pick.FoundElement)) {
+    command.ChainStarted = false;
+    return;
+  }
+
+  if (db.Current.Group != 0 && !state.GroupChaining) {
+    context.ShowPrompt(context.Text(db.Current.Group < 1 ? ChainTexts::kElementInGroup
+                                                         : ChainTexts::kElementInChain));
+    context.View->ErrorBeep();
+    if (command.PointChainOpen) {
+      context.View->WaitSeconds(0.7);
+      context.ShowPrompt(context.Text(ChainTexts::kPickNextPoint));
+    } else {
+      db.Current.Group = 0;
+      command.nSelect = 0;
+      command.ChainStarted = false;
+    }
+    return;
+  }
+
+  if (command.PointChainOpen) {
+    state.ChainFileName = state.PointChainFileName;
+  } else {
+    NewChainSlot(context);
+    if (state.CurrentSlot == 0) {
+      command.ChainStarted = false;
+      context.View->ShowMessage(context.Text(ChainTexts::kMaximumExceeded),
+                                context.Text(ChainTexts::kChainError), MessageIcon::kInformation);
+      return;
+    }
+    state.ChainFileName = ChainTempFilePath(context.TempFolder, state.CurrentSlot);
+    state.PointChainFileName = state.ChainFileName;
+  }
+
+  const std::int16_t word = ChainWord(context);
+  db.Current.Group = word;
+  context.View->DrawElement(db.Current, MemberColour(context, word));
+
+  const bool is_point = db.Current.Type == ElementType::kPoint;
+  if (!command.PointChainOpen) {
+    SetSlotStart(context, state.CurrentSlot, pick.Pen);
+    db.SaveElem(pick.FoundElement);
+    if (is_point) pick.ChainEnd = pick.Pen;
+    const int code = command.nCommand;
+    if (code != ChainCommand::kPointsOnLineChain && code != ChainCommand::kHandRough) {
+      context.View->DrawMarker(pick.Pen.X, pick.Pen.Y, ColourIndex::kChain);
+      if (!is_point && state.GroupTag != 0) {
+        context.View->DrawMarker(pick.ChainEnd.X, pick.ChainEnd.Y, ColourIndex::kFixedCyan);
+      }
+    }
+    context.File.Close();
+    bool writable = true;
+    if (context.Hooks.CheckWritable) writable = context.Hooks.CheckWritable(state.ChainFileName);
+    if (writable) context.File.Create(state.ChainFileName);
+    command.ChainFileOpen = true;
+  }
+
+  state.StartElement = pick.FoundElement;
+
+  if (command.PointChainOpen) {
+    db.LoadElem(pick.FoundElement);
+    db.Current.Group = word;
+    db.SaveElem(pick.FoundElement);
+    state.RecordEnd = pick.Pen;
+    WriteChainPoint(context);
+  } else {
+    const std::int16_t colour =
+        is_point ? static_cast<std::int16_t>(kPointChainMark) : db.Current.Colour;
+    state.RecordEnd = SlotStart(context, state.CurrentSlot);
+    db.Current.Type = ElementType::kChainStart;
+    db.Current.Colour = colour;
+    state.ChainStartX = state.RecordEnd.X;
+    state.ChainStartY = state.RecordEnd.Y;
+    WriteChainPoint(context);
+    db.LoadElem(pick.FoundElement);
+    if (db.Current.Type > 0) {
+      state.RecordEnd = pick.ChainEnd;
+      if (db.Current.Type == ElementType::kArc) {
+        WriteChainArc(context);
+      } else {
+        WriteChainPoint(context);
+      }
+    }
+    if (db.Current.Type == ElementType::kPoint && state.GroupChaining)
+      command.PointChainOpen = true;
+  }
+
+  state.StartEnd = pick.ChainEnd;
+  if (db.Current.Colour == ColourIndex::kFixedCyan) {
+    context.View->DrawMarker(state.StartEnd.X, state.StartEnd.Y, ColourIndex::kFixedCyan);
+  }
+}
+
+namespace {
+
+enum class Direction : std::int16_t { kNone = 0, kForward = 1, kReversed = 2 };
+
+struct Match {
+  std::int32_t Element = 0;
+  Direction Way = Direction::kNone;
+};
+
+// One follow: the scans over the drawing and the elements they take.
+class Follow {
+ public:
+  Follow(ChainContext& context, int flag) : context_(context), flag_(flag) {}
+
+  void Run();
+
+ private:
+  enum class ScanEnd { kDone, kClosed };
+
+  // The group word an element counts with, or nothing when the follow passes it over.
+  std::optional<std::int16_t> WordOf(std::int32_t j) const;
+  bool Meets(double x, double y, double z) const {
+    const double t = context_.Settings.ChainingTolerance;
+    return std::fabs(x - c_.X) < t && std::fabs(y - c_.Y) < t && std::fabs(z - c_.Z) < t;
+  }
+  // Step 6 for one element; true when the scan ends here.
+  bool TestElement(std::int32_t j);
+  void Scan();
+  void ChooseBranch();
+  void Take();
+  void RedrawCandidates();
+  void Finish();
+  bool Cancelled() const { return context_.Command.PickWaitEvent == 2; }
+  bool Aborted() const { return context_.Command.BranchStop || Cancelled(); }
+
+  ChainContext& context_;
+  int flag_;
+  std::int32_t closing_ = -1;
+  std::int32_t target_ = -1;
+  ChainPoint c_;
+  double rx_ = 0, ry_ = 0;
+  std::int32_t scan_count_ = 0;
+  bool second_pass_ = false;
+  bool closed_ = false;
+  bool aborted_ = false;
+  std::int32_t scan_start_ = ElementStore::kFirstDrawingIndex;
+  std::int32_t last_scan_start_ = ElementStore::kFirstDrawingIndex;
+  std::int32_t candidates_ = 0;
+  bool take_now_ = false;
+  bool scan_closed_ = false;
+  Match match_;
+  std::unique_ptr<ChainEndIndex> index_;
+  std::vector<std::int32_t> near_;
+};
+
+std::optional<std::int16_t> Follow::WordOf(std::int32_t j) const {
+  if (!FollowLooksAt(context_.Db, j)) return std::nullopt;
+  const std::int16_t word = context_.Db.Store[j].Group;
+  if (context_.State.GroupChaining) {
+    if (word != context_.State.GroupTag) return std::nullopt;
+    return std::int16_t{0};
+  }
+  return word;
+}
+
+bool Follow::TestElement(std::int32_t j) {
+  std::optional<std::int16_t> word = WordOf(j);
+  if (!word) return false;
+  const ElementEnds ends = EndsOf(context_.Db.Store, j);
+  const double t = context_.Settings.ChainingTolerance;
+  if (!(std::fabs(ends.EX - c_.X) < t || std::fabs(ends.SX - c_.X) < t)) return false;
+  ChainState& state = context_.State;
+  const bool branch_mode = state.BranchMode;
+
+  auto candidate = [&](Direction way, double mark_x, double mark_y) {
+    if (context_.Db.Store[j].Colour == ColourIndex::kFixedCyan) {
+      context_.View->DrawMarker(mark_x, mark_y, ColourIndex::kFixedCyan);
+    }
+    match_ = {j, way};
+    if (branch_mode) {
+      scan_start_ = j;
+      take_now_ = true;
+      return true;
+    }
+    ++candidates_;
+    if (candidates_ >= 1 && candidates_ <= 9) {
+      state.CandidateIndex[static_cast<std::size_t>(candidates_)] = j;
+      state.CandidateDirection[static_cast<std::size_t>(candidates_)] =
+          static_cast<std::int16_t>(way);
+    }
+    return false;
+  };
+
+  if (Meets(ends.EX, ends.EY, ends.EZ)) {
+    if (j == closing_ && scan_count_ > 2) {
+      scan_closed_ = true;
+      return true;
+    }
+    if (*word == 0) {
+      // The end test marks the element, so that the start test does not count it twice.
+      *word = ChainWord(context_);
+      if (candidate(Direction::kReversed, ends.SX, ends.SY)) return true;
+    }
+  }
+  if (Meets(ends.SX, ends.SY, ends.SZ)) {
+    if (j == closing_ && scan_count_ > 2) {
+      scan_closed_ = true;
+      return true;
+    }
+    if (*word != 0) return false;
+    if (candidate(Direction::kForward, ends.EX, ends.EY)) return true;
+  }
+  return false;
+}
+
+void Follow::Scan() {
+  candidates_ = 0;
+  context_.Command.Candidates = 0;
+  take_now_ = false;
+  scan_closed_ = false;
+  match_ = {};
+  ++scan_count_;
+  const std::int32_t count = context_.Db.Store.Count;
+  if (index_) {
+    index_->Near(c_.X, c_.Y, scan_start_, near_);
+    for (const std::int32_t j : near_) {
+      if (j > count) break;
+      if (TestElement(j)) break;
+    }
+  } else {
+    for (std::int32_t j = scan_start_; j <= count; ++j) {
+      if (Cancelled()) {
+        aborted_ = true;
+        return;
+      }
+      if (TestElement(j)) break;
+    }
+  }
+  context_.Command.Candidates =
+      static_cast<std::int16_t>(std::min<std::int32_t>(candidates_, 32767));
+}
+
+void Follow::RedrawCandidates() {
+  DrawingDatabase& db = context_.Db;
+  const std::int32_t shown = std::min<std::int32_t>(candidates_, 9);
+  for (std::int32_t p = 1; p <= shown; ++p) {
+    db.LoadElem(context_.State.CandidateIndex[static_cast<std::size_t>(p)]);
+    context_.View->DrawElement(db.Current, db.Current.Colour);
+  }
+}
+
+void Follow::ChooseBranch() {
+  ChainState& state = context_.State;
+  CommandState& command = context_.Command;
+  DrawingDatabase& db = context_.Db;
+  const std::int32_t shown = std::min<std::int32_t>(candidates_, 9);
+  std::vector<std::int32_t> list;
+  for (std::int32_t p = 1; p <= shown; ++p) {
+    const std::int32_t j = state.CandidateIndex[static_cast<std::size_t>(p)];
+    list.push_back(j);
+    db.LoadElem(j);
+    const bool feed_path = db.Current.Type == ElementType::kPathLine && db.Current.D[6] > 0;
+    context_.View->DrawElement(db.Current, feed_path ? std::int16_t{ColourIndex::kFixedCyan}
+                                                     : MemberColour(context_, db.Current.Group));
+  }
+  context_.ShowPrompt(context_.Text(ChainTexts::kSelectNextElement));
+  context_.View->ErrorBeep();
+  while (command.Candidates > 0) {
+    if (context_.Picks == nullptr) {
+      command.PickWaitEvent = 2;
+      break;
+    }
+    const ChainPickAnswer answer = context_.Picks->PickBranch(list);
+    if (answer.What == ChainPickAnswer::Kind::kStop) {
+      command.BranchStop = true;
+      break;
+    }
+    if (answer.What == ChainPickAnswer::Kind::kCancel) {
+      command.PickWaitEvent = 2;
+      break;
+    }
+    if (answer.What != ChainPickAnswer::Kind::kElement) {
+      if (answer.What == ChainPickAnswer::Kind::kNothing) context_.View->ErrorBeep();
+      continue;
+    }
+    const auto found = std::find(list.begin(), list.end(), answer.Element);
+    if (found == list.end()) {
+      context_.View->ErrorBeep();
+      continue;
+    }
+    const auto position = static_cast<std::size_t>(found - list.begin()) + 1;
+    match_ = {answer.Element, static_cast<Direction>(state.CandidateDirection[position])};
+    RedrawCandidates();
+    command.Candidates = 0;
+    candidates_ = 1;
+    context_.ShowPrompt("");
+  }
+}
+
+void Follow::Take() {
+  DrawingDatabase& db = context_.Db;
+  ChainState& state = context_.State;
+  context_.Command.Candidates = 0;
+  const std::int32_t j = match_.Element;
+  db.LoadElem(j);
+  const ElementEnds ends = EndsOf(db.Store, j);
+  const auto& d = db.Current.D;
+  if (match_.Way == Direction::kReversed) {
+    if (db.Current.Type == ElementType::kArc) {
+      const bool full_circle = std::round(std::fabs(d[6] - d[5]) * 1000.0) == 360000.0;
+      if (!full_circle || state.ArcRadius < 0) {
+        state.ArcRadius = -d[4];
+        state.ArcStart = d[6];
+        state.ArcEnd = d[5];
+      } else {
+        state.ArcRadius = d[4];
+        state.ArcStart = d[5];
+        state.ArcEnd = d[6];
+      }
+      state.RecordEnd = {ends.SX, ends.SY, d[3]};
+      WriteChainArc(context_);
+    } else {
+      state.RecordEnd = {ends.SX, ends.SY, d[3]};
+      WriteChainPoint(context_);
+    }
+    c_ = {ends.SX, ends.SY, ends.SZ};
+  } else {
+    if (db.Current.Type == ElementType::kArc) {
+      state.ArcRadius = d[4];
+      state.ArcStart = d[5];
+      state.ArcEnd = d[6];
+      state.RecordEnd = {ends.EX, ends.EY, d[3]};
+      WriteChainArc(context_);
+    } else {
+      const double z = db.Current.Type == ElementType::kPathLine ? d[3] : d[6];
+      state.RecordEnd = {ends.EX, ends.EY, z};
+      WriteChainPoint(context_);
+    }
+    c_ = {ends.EX, ends.EY, ends.EZ};
+  }
+  const std::int16_t word = ChainWord(context_);
+  db.Current.Group = word;
+  db.SaveElem(j);
+  context_.View->DrawElement(db.Current, MemberColour(context_, word));
+}
+
+void Follow::Finish() {
+  CommandState& command = context_.Command;
+  ChainState& state = context_.State;
+  command.PickWaitEvent = 0;
+  context_.Db.Current.Group = 0;
+  context_.ShowPrompt("");
+  if (command.ChainFileOpen) EndChain(context_);
+  if (!closed_ && !state.GroupChaining) {
+    const std::string text = context_.Text(ChainTexts::kChainNotClosed);
+    command.PromptText = text;
+    if (text.find('!') != std::string::npos) context_.View->ErrorBeep();
+  }
+  context_.View->ShowPrompt(command.PromptText);
+  command.nCommand = ChainCommand::kChainDone;
+  command.Candidates = 0;
+}
+
+void Follow::Run() {
+  ChainState& state = context_.State;
+  CommandState& command = context_.Command;
+  if (context_.Pick.FoundElement == -1 && !state.ResumeChain) {
+    context_.View->ErrorBeep();
+    return;
+  }
+  if (state.ChainSign == 0) state.ChainSign = 1;
+  command.PickWaitEvent = 0;
+  closing_ = state.ResumeChain ? state.StartElement : -1;
+  state.ResumeChain = false;
+  command.ChainStarted = false;
+  target_ = context_.Pick.FoundElement;
+  c_ = state.StartEnd;
+  context_.ShowPrompt(context_.Text(ChainTexts::kHitEscToAbort));
+  rx_ = context_.Pick.Pen.X;
+  ry_ = context_.Pick.Pen.Y;
+  if (context_.Search == ChainFollowSearch::kIndexed) {
+    index_ = std::make_unique<ChainEndIndex>(context_.Db, context_.Settings.ChainingTolerance);
+  }
+
+  if (state.StartElement == context_.Pick.FoundElement && !state.GroupChaining) {
+    closed_ = true;
+    Finish();
+    return;
+  }
+
+  const std::int32_t count = context_.Db.Store.Count;
+  bool done = false;
+  while (!done) {
+    // Step 4: a new series of scans from the first drawing element.
+    if (scan_count_ >= count) {
+      if (!closed_ && !second_pass_ && !state.GroupChaining) {
+        second_pass_ = true;
+        scan_count_ = 0;
+        continue;
+      }
+      break;
+    }
+    scan_start_ = ElementStore::kFirstDrawingIndex;
+    for (;;) {
+      const std::int32_t started_at = scan_start_;
+      Scan();
+      if (aborted_) {
+        done = true;
+        break;
+      }
+      if (scan_closed_) closed_ = true;
+      if (candidates_ > 1 && !state.BranchMode) ChooseBranch();
+      Call(context_.Hooks.YieldEvents);
+      if (Aborted()) {
+        aborted_ = true;
+        done = true;
+        break;
+      }
+      command.PickWaitEvent = 0;
+      const bool took = take_now_ || candidates_ >= 1;
+      if (took) Take();
+      if (state.GroupChaining && std::round((rx_ - c_.X) * 1000.0) == 0 &&
+          std::round((ry_ - c_.Y) * 1000.0) == 0) {
+        closed_ = true;
+      }
+      if (closed_ || (took && match_.Element == target_) ||
+          (took && flag_ != 0 && match_.Element == count) || Cancelled()) {
+        closed_ = true;
+        done = true;
+        break;
+      }
+      if (scan_start_ > ElementStore::kFirstDrawingIndex && scan_start_ != last_scan_start_) {
+        last_scan_start_ = scan_start_;
+        continue;
+      }
+      // Scans from the first element that take nothing change nothing, once the closing element
+      // can be met: every further scan of the pass would find nothing either.
+      if (!took && index_ && started_at == ElementStore::kFirstDrawingIndex && scan_count_ > 2) {
+        scan_count_ = count;
+      }
+      break;
+    }
+  }
+
+  if (aborted_) {
+    command.BranchStop = false;
+    RedrawCandidates();
+    command.Candidates = 0;
+    return;
+  }
+  Finish();
+}
+
+}  // namespace
+
+void ChainFrom(ChainContext& context, int flag) {
+  Follow(context, flag).Run();
+}
+
+void ContinueChain(ChainContext& context) {
+  context.State.ChainSign = 1;
+  if (!context.Command.ChainStarted) return;
+  context.State.ResumeChain = true;
+  context.Pick.FoundElement = -1;
+  ChainFrom(context, 0);
+}
+
+void ReleaseChain(ChainContext& context, std::int16_t n) {
+  if (n == 0) return;
+  DrawingDatabase& db = context.Db;
+  CommandState& command = context.Command;
+  ChainState& state = context.State;
+  const bool deleting = command.nCommand == ChainCommand::kDeleteChain;
+  bool found = false;
+  bool refresh = false;
+  const bool include_deleted = db.Flags.IncludeDeleted;
+  db.Flags.IncludeDeleted = true;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    db.LoadElem(i);
+    std::int16_t word = db.Current.Group;
+    if (db.Current.Type == ElementType::kHatchLine && word > 0) word = 0;
+    if (word != n) continue;
+    if (db.Current.Type == ElementType::kSplinePoint) {
+      db.Current.Type = ElementType::kPoint;
+      refresh = true;
+    }
+    if (db.Current.Type < 0) {
+      db.Current.Group = 0;
+      db.SaveElem(i);
+      continue;
+    }
+    found = true;
+    if (deleting) {
+      context.View->EraseElement(db.Current);
+      if (state.FilletFlag) db.Current.Group = static_cast<std::int16_t>(db.Current.Group - 2000);
+      db.Current.Type = DeletedTypeOf(db.Current.Type);
+      db.SaveElem(i);
+    } else {
+      if (db.Current.Type != ElementType::kHatchLine) db.Current.Group = 0;
+      db.SaveElem(i);
+      context.View->DrawElement(db.Current, db.Current.Colour);
+    }
+  }
+  db.Flags.IncludeDeleted = include_deleted;
+
+  const int slot = n < 0 ? -n : n;
+  if (state.FilletFlag) {
+    FreeChainSlot(context, slot);
+    Call(context.Hooks.DisableChainMenus);
+    return;
+  }
+  if (found) {
+    if (n < 0) {
+      --command.GroupCount;
+      if (command.GroupCount <= 0) {
+        if (context.Hooks.EnableMenu) context.Hooks.EnableMenu("mnuMWindowToFileChain", false);
+        command.GroupCount = 0;
+      }
+    }
+    const std::filesystem::path file = ChainTempFilePath(context.TempFolder, slot);
+    std::error_code error;
+    const bool exists = std::filesystem::is_regular_file(file, error);
+    const bool keeps_copy = command.nCommand == ChainCommand::kDeleteChain ||
+                            command.nCommand == ChainCommand::kOffsetChain;
+    if (keeps_copy && exists) {
+      state.LastDeletedChain = n;
+      const std::filesystem::path copy = LastChainFilePath(context.TempFolder);
+      bool writable = true;
+      if (context.Hooks.CheckWritable) writable = context.Hooks.CheckWritable(copy);
+      std::string bytes;
+      if (writable && !platform::ReadWholeFile(file, bytes)) platform::ReplaceFile(copy, bytes);
+    }
+    if (exists) std::filesystem::remove(file, error);
+    FreeChainSlot(context, slot);
+    Call(context.Hooks.DisableChainMenus);
+    if (keeps_copy) state.LastDeletedChain = n;
+  }
+  (void)refresh;
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tessmark/geometry/chaining.h"
+#include "tests/tessmark/geometry/chain_test_support.h"
+
+namespace marvane::tessmark {
+namespace {
+
+using testing::ChainFixture;
+using testing::Golden;
+using Kind = ChainPickAnswer::Kind;
+
+TEST(ChainFollowTest, LineAndHalfCircleClosesSilently) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Arc(5, 0, 5, 0, 180);
+  f.ChainContour(line);
+  EXPECT_EQ(f.ChainFile(1), Golden("line_and_half_circle.CM$"));
+  EXPECT_EQ(f.view.Beeps, 0);
+  EXPECT_EQ(f.command_state.PromptText, "");
+  EXPECT_EQ(f.command_state.nCommand, ChainCommand::kChainDone);
+  EXPECT_FALSE(f.command_state.ChainFileOpen);
+  EXPECT_EQ(f.db.Store[11].Group, 1);
+  EXPECT_EQ(f.db.Store[12].Group, 1);
+  EXPECT_EQ(f.slots.Field1(1), 0.0);
+}
+
+TEST(ChainFollowTest, ArcMetEndFirstIsWrittenClockwise) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Arc(5, 0, 5, 180, 360);
+  f.ChainContour(line);
+  EXPECT_EQ(f.ChainFile(1), Golden("reversed_arc.CM$"));
+}
+
+TEST(ChainFollowTest, FullCircleMetEndFirstKeepsTheLastArcSense) {
+  for (const bool clockwise : {false, true}) {
+    ChainFixture f;
+    const auto circle = f.Arc(0, 0, 5, 0, 360);
+    // A second element so that the follow has something to take: a line to the circle's point.
+    const auto line = f.Line(10, 0, 5, 0);
+    f.chain.State.ArcRadius = clockwise ? -1 : 1;
+    f.ChainContour(line);
+    const std::string file = f.ChainFile(1);
+    const std::string expected = clockwise ? "2,5.0,0.0,0.0,0.0,0.0,-5.0,360.0,0.0,3,0"
+                                           : "2,5.0,0.0,0.0,0.0,0.0,5.0,0.0,360.0,3,0";
+    EXPECT_NE(file.find(expected), std::string::npos) << file << "\n" << f.command_state.PromptText;
+    (void)circle;
+  }
+}
+
+TEST(ChainFollowTest, TaperColourWritesTheTaperValueAsZ) {
+  ChainFixture f;
+  const auto line = f.Coloured(f.Line(0, 0, 10, 0), ColourIndex::kTaper, 2.5);
+  f.Coloured(f.Arc(5, 0, 5, 0, 180), ColourIndex::kTaper, 2.5);
+  f.ChainContour(line);
+  EXPECT_EQ(f.ChainFile(1), Golden("taper_chain.CM$"));
+}
+
+TEST(ChainFollowTest, OpenContourEndsWithTheNotClosedText) {
+  ChainFixture f;
+  const auto first = f.Line(0, 0, 10, 0);
+  f.Line(10, 5, 10, 0);  // stored against the chain's direction
+  f.ChainContour(first);
+  EXPECT_EQ(f.ChainFile(1), Golden("open_contour.CM$"));
+  EXPECT_EQ(f.command_state.PromptText, "Chain is not Closed!");
+  EXPECT_EQ(f.view.Beeps, 1);
+  EXPECT_FALSE(f.command_state.ChainFileOpen);
+}
+
+TEST(ChainFollowTest, StartPointSnapsWithinTheConstructionTolerance) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Line(10, 0, 0.00005, -0.00003);
+  f.ChainContour(line);
+  EXPECT_EQ(f.ChainFile(1), "9,0.0,0.0,0.0,3,0\r\n1,10.0,0.0,0.0,3,0\r\n1,0.0,0.0,0.0,3,0\r\n");
+}
+
+TEST(ChainFollowTest, ScriptedBranchChoiceContinuesInTheChosenDirection) {
+  ChainFixture f;
+  const auto start = f.Line(0, 0, 10, 0);
+  const auto straight = f.Line(10, 0, 20, 0);
+  const auto up = f.Line(10, 10, 10, 0);
+  f.picks.Element(up);
+  f.ChainContour(start);
+  ASSERT_EQ(f.picks.BranchLists.size(), 1u);
+  EXPECT_EQ(f.picks.BranchLists[0], (std::vector<std::int32_t>{straight, up}));
+  EXPECT_EQ(f.ChainFile(1), Golden("branch_choice.CM$"));
+  EXPECT_NE(std::find(f.view.Prompts.begin(), f.view.Prompts.end(), "Select next element"),
+            f.view.Prompts.end());
+  EXPECT_EQ(f.db.Store[straight].Group, 0);
+}
+
+TEST(ChainFollowTest, TenCandidatesOfferOnlyTheFirstNine) {
+  ChainFixture f;
+  const auto start = f.Line(0, 0, 10, 0);
+  std::vector<std::int32_t> spokes;
+  for (int k = 0; k < 10; ++k) spokes.push_back(f.Line(10, 0, 20, k + 1.0));
+  f.picks.Element(spokes[9]);  // the tenth is not offered: a beep and the wait goes on
+  f.picks.Element(spokes[8]);
+  f.ChainContour(start);
+  ASSERT_EQ(f.picks.BranchLists.size(), 2u);
+  EXPECT_EQ(f.picks.BranchLists[0], std::vector<std::int32_t>(spokes.begin(), spokes.begin() + 9));
+  EXPECT_EQ(f.command_state.Candidates, 0);
+  EXPECT_EQ(f.db.Store[spokes[8]].Group, 1);
+  EXPECT_EQ(f.db.Store[spokes[9]].Group, 0);
+}
+
+TEST(ChainFollowTest, CancelDuringTheBranchChoiceKeepsWhatWasWritten) {
+  ChainFixture f;
+  const auto start = f.Line(0, 0, 10, 0);
+  f.Line(10, 0, 20, 0);
+  f.Line(10, 0, 10, 10);
+  f.picks.Add(Kind::kStop);
+  f.ChainContour(start);
+  EXPECT_FALSE(f.command_state.BranchStop);
+  EXPECT_TRUE(f.command_state.ChainFileOpen);  // the cancel of the command ends the chain
+  EndChain(f.chain);
+  EXPECT_EQ(f.ChainFile(1), "9,0.0,0.0,0.0,3,0\r\n1,10.0,0.0,0.0,3,0\r\n");
+}
+
+TEST(ChainFollowTest, BranchModeTakesTheFirstJoiningElement) {
+  ChainFixture f;
+  f.chain.State.BranchMode = true;
+  const auto start = f.Line(0, 0, 10, 0);
+  const auto straight = f.Line(10, 0, 20, 0);
+  f.Line(10, 0, 10, 10);
+  f.ChainContour(start);
+  EXPECT_TRUE(f.picks.BranchLists.empty());
+  EXPECT_EQ(f.db.Store[straight].Group, 1);
+}
+
+TEST(ChainFollowTest, ElementAlreadyInAChainIsRefused) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Arc(5, 0, 5, 0, 180);
+  f.ChainContour(line);
+  f.PickAt(line);
+  StartChain(f.chain);
+  EXPECT_EQ(f.command_state.PromptText, "Element already in Chain");
+  EXPECT_EQ(f.command_state.ChainCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(ChainTempFilePath(f.chain.TempFolder, 2)));
+}
+
+TEST(ChainFollowTest, FullTableShowsTheChainError) {
+  ChainFixture f("full", 1);
+  const auto a = f.Line(0, 0, 10, 0);
+  const auto b = f.Line(0, 5, 10, 5);
+  f.ChainContour(a);
+  f.PickAt(b);
+  StartChain(f.chain);
+  ASSERT_EQ(f.view.Messages.size(), 1u);
+  EXPECT_EQ(f.view.Messages[0].Text, "Maximum number of elements exceeded");
+  EXPECT_EQ(f.view.Messages[0].Title, "Chain Error");
+  EXPECT_EQ(f.db.Store[b].Group, 0);
+}
+
+TEST(ChainFollowTest, DeleteChainKeepsTheCopyForOopsAndFreesTheSlot) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Arc(5, 0, 5, 0, 180);
+  f.ChainContour(line);
+  const std::string file = f.ChainFile(1);
+  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  ReleaseChain(f.chain, 1);
+  EXPECT_EQ(testing::ReadBytes(LastChainFilePath(f.chain.TempFolder)), file);
+  EXPECT_FALSE(std::filesystem::exists(ChainTempFilePath(f.chain.TempFolder, 1)));
+  EXPECT_EQ(f.chain.State.LastDeletedChain, 1);
+  EXPECT_EQ(f.command_state.ChainCount, 0);
+  EXPECT_EQ(f.slots.Field1(1), ChainSlotTable::kFreeMarker);
+  EXPECT_EQ(f.db.Store.TypeAt(line), DeletedTypeOf(ElementType::kLine));
+}
+
+TEST(ChainFollowTest, UndoChainSetsTheMembersFree) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  const auto arc = f.Arc(5, 0, 5, 0, 180);
+  f.ChainContour(line);
+  f.command_state.nCommand = ChainCommand::kUndoChain;
+  ReleaseChain(f.chain, 1);
+  EXPECT_EQ(f.db.Store[line].Group, 0);
+  EXPECT_EQ(f.db.Store[arc].Group, 0);
+  EXPECT_FALSE(std::filesystem::exists(LastChainFilePath(f.chain.TempFolder)));
+  EXPECT_EQ(f.command_state.ChainCount, 0);
+}
+
+// A random drawing of contours stored out of order, half of them reversed, with branches, arcs,
+// gaps and elements on a hidden layer.
+void RandomDrawing(ChainFixture& f, std::mt19937& random) {
+  std::uniform_int_distribution<int> coin(0, 1);
+  std::uniform_int_distribution<int> step(-3, 3);
+  struct Piece {
+    double x1, y1, x2, y2;
+    bool arc;
+  };
+  std::vector<Piece> pieces;
+  double x = 0, y = 0;
+  for (int k = 0; k < 60; ++k) {
+    double nx = x + step(random);
+    double ny = y + step(random);
+    if (nx == x && ny == y) nx += 1;
+    pieces.push_back({x, y, nx, ny, k % 7 == 3});
+    if (k % 11 == 5) pieces.push_back({x, y, x + 0.5, y - 4, false});  // a branch
+    x = nx;
+    y = ny;
+    if (k % 19 == 18) x += 0.3;  // a gap
+  }
+  std::shuffle(pieces.begin(), pieces.end(), random);
+  for (const Piece& p : pieces) {
+    if (p.arc) {
+      const double cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
+      const double r = std::hypot(p.x2 - p.x1, p.y2 - p.y1) / 2;
+      const double a = std::atan2(p.y1 - cy, p.x1 - cx) * 180 / 3.14159265358979323846;
+      f.Arc(cx, cy, r, a, a + 180);
+    } else if (coin(random) != 0) {
+      f.Line(p.x2, p.y2, p.x1, p.y1);
+    } else {
+      f.Line(p.x1, p.y1, p.x2, p.y2);
+    }
+  }
+}
+
+// Picks the last candidate offered, so that both searches meet the same choices.
+class LastCandidate : public testing::ScriptedPicks {
+ public:
+  ChainPickAnswer PickBranch(const std::vector<std::int32_t>& candidates) override {
+    BranchLists.push_back(candidates);
+    return {Kind::kElement, candidates.back(), 0, 0};
+  }
+};
+
+TEST(ChainFollowTest, IndexedSearchMakesTheSameChainsAsThePlainScan) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (const bool branch_mode : {false, true}) {
+      std::string files[2];
+      std::vector<std::int16_t> words[2];
+      std::vector<std::vector<std::int32_t>> offered[2];
+      std::string prompts[2];
+      for (int mode = 0; mode < 2; ++mode) {
+        ChainFixture f("random" + std::to_string(mode));
+        LastCandidate picks;
+        f.chain.Picks = &picks;
+        f.chain.Search = mode == 0 ? ChainFollowSearch::kPlainScan : ChainFollowSearch::kIndexed;
+        f.chain.State.BranchMode = branch_mode;
+        std::mt19937 random(seed);
+        RandomDrawing(f, random);
+        f.Coloured(f.Line(100, 100, 101, 100), 3);
+        f.db.LoadElem(f.db.Store.Count);
+        f.db.Current.Layer = 4;
+        f.db.SaveElem(f.db.Store.Count);
+        f.db.Layers.SetVisible(4, false);
+        for (std::int32_t start = 11; start < 11 + 40; start += 7) {
+          if (f.db.Store[start].Group != 0) continue;
+          f.ChainContour(start, start % 2 == 0);
+          files[mode] += f.ChainFile(f.chain.State.CurrentSlot) + "|";
+          prompts[mode] += f.command_state.PromptText + "|";
+        }
+        for (std::int32_t i = 11; i <= f.db.Store.Count; ++i)
+          words[mode].push_back(f.db.Store[i].Group);
+        offered[mode] = picks.BranchLists;
+      }
+      EXPECT_EQ(files[0], files[1]) << "seed " << seed;
+      EXPECT_EQ(words[0], words[1]) << "seed " << seed;
+      EXPECT_EQ(offered[0], offered[1]) << "seed " << seed;
+      EXPECT_EQ(prompts[0], prompts[1]) << "seed " << seed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -99,10 +99,22 @@ ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeAr
     ArcMeeting& m0 = meetings.at[0];
     ArcMeeting& m1 = meetings.at[1];
     const KernelTolerances& tol = Tolerances();
+    const auto pairs = [&](double first_end, double second_end, double other_first_end,
+                           double other_second_end) {
+      return tol.SameParam(m0.t1, first_end) && tol.SameParam(m0.t2, second_end) &&
+             tol.SameParam(m1.t1, other_first_end) && tol.SameParam(m1.t2, other_second_end);
+    };
+    // Ends meeting ends: the two arcs are the same arc, run the same way or (as the common edge of
+    // two neighbouring regions) the other way round, unless they are the two arcs into which
+    // those ends cut the circle, which only touch. The middle of the first tells.
+    const auto same_arc = [&]() {
+      Point2D middle;
+      ArcPointTangentAt(first, (x + a) / 2.0, &middle, nullptr);
+      double t = 0.0;
+      return ArcParamOfPoint(second, b, c, middle, t);
+    };
     if (m0.multiplicity == kMeetTouching && m1.multiplicity == kMeetTouching &&
-        tol.SameParam(m0.t1, x) && tol.SameParam(m0.t2, b) && tol.SameParam(m1.t1, a) &&
-        tol.SameParam(m1.t2, c)) {
-      // The two arcs are the same arc.
+        (pairs(x, b, a, c) || pairs(x, c, a, b)) && same_arc()) {
       m0.multiplicity = kMeetOverlapEnd;
       m1.multiplicity = kMeetOverlapEnd;
     }

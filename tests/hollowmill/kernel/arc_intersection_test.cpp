@@ -144,6 +144,15 @@ TEST_F(ArcIntersectionTest, IdenticalQuarterArcsOverlapWhole) {
   EXPECT_TRUE(NearlyEqual(m.at[0].t2, 0));
   EXPECT_TRUE(NearlyEqual(m.at[1].t1, 1));
   EXPECT_TRUE(NearlyEqual(m.at[1].t2, 1));
+  // The same arc run the other way shares the whole of it too.
+  BulgeArc reversed;
+  ArcReverseRecord(quarter, reversed);
+  const ArcMeetings back = ArcsIntersect(quarter, 0, 1, reversed, 0, 1, false);
+  ASSERT_EQ(back.count, 2);
+  EXPECT_EQ(back.at[0].multiplicity, kMeetOverlapEnd);
+  EXPECT_EQ(back.at[1].multiplicity, kMeetOverlapEnd);
+  EXPECT_TRUE(NearlyEqual(back.at[0].t2, 1));
+  EXPECT_TRUE(NearlyEqual(back.at[1].t2, 0));
   // Forced: no overlap records.
   EXPECT_EQ(ArcsIntersect(quarter, 0, 1, quarter, 0, 1, true).count, 0);
 }
@@ -172,6 +181,15 @@ TEST_F(ArcIntersectionTest, OverlapsOnOneCircle) {
         EXPECT_LE(m.at[static_cast<std::size_t>(i - 1)].t1, meeting.t1);
       }
     }
+  }
+  // The two halves of a circle meet end to end, whichever way each runs: touching only.
+  const BulgeArc upper = ArcNewCentreAngles({0, 0}, 1, 0, kPi, 1);
+  for (const BulgeArc& lower :
+       {ArcNewCentreAngles({0, 0}, 1, kPi, kPi, 1), ArcNewCentreAngles({0, 0}, 1, 0, kPi, -1)}) {
+    const ArcMeetings halves = ArcsIntersect(upper, 0, 1, lower, 0, 1, false);
+    ASSERT_EQ(halves.count, 2);
+    EXPECT_EQ(halves.at[0].multiplicity, kMeetTouching);
+    EXPECT_EQ(halves.at[1].multiplicity, kMeetTouching);
   }
   // Two whole circles on one circle: the ends of the one shared stretch.
   const ArcMeetings whole = ArcsOverlap(unit_, 0, 2, unit_, 0, 2);

@@ -135,30 +135,44 @@ inline void Combine(quint32& d, quint32 source) {
 using Raster = ImageSurface::Raster;
 
 // Steps k_from..k_to (excluded) of a midpoint line along its major axis.
-template <RasterMode mode>
-void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_step,
-           std::int64_t minor_start, int minor_step, std::int64_t major, std::int64_t minor,
-           std::int64_t k_from, std::int64_t k_to, quint32 source) {
+template <RasterMode mode, bool x_major>
+void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64_t minor_start,
+           int minor_step, std::int64_t major, std::int64_t minor, std::int64_t k_from,
+           std::int64_t k_to, quint32 source) {
   if (k_from >= k_to) return;
   // The minor offset of step k is floor((2 k minor + major) / (2 major)); kept as a quotient and
   // remainder from the first step on.
   const std::int64_t two_major = 2 * major;
   const std::int64_t numerator = 2 * k_from * minor + major;
-  std::int64_t offset = numerator / two_major;
+  std::int64_t along = major_start + major_step * k_from;
+  std::int64_t across = minor_start + minor_step * (numerator / two_major);
   std::int64_t rest = numerator % two_major;
+  const auto width = static_cast<std::uint64_t>(r.width);
+  const auto height = static_cast<std::uint64_t>(r.height);
   for (std::int64_t k = k_from; k < k_to; ++k) {
-    const std::int64_t along = major_start + major_step * k;
-    const std::int64_t across = minor_start + minor_step * offset;
     const std::int64_t x = x_major ? along : across;
     const std::int64_t y = x_major ? across : along;
-    if (x >= 0 && y >= 0 && x < r.width && y < r.height)
+    if (static_cast<std::uint64_t>(x) < width && static_cast<std::uint64_t>(y) < height)
       Combine<mode>(r.bits[y * r.stride + x], source);
+    along += major_step;
     rest += 2 * minor;
     if (rest >= two_major) {
       rest -= two_major;
-      ++offset;
+      across += minor_step;
     }
   }
+}
+
+template <RasterMode mode>
+void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_step,
+           std::int64_t minor_start, int minor_step, std::int64_t major, std::int64_t minor,
+           std::int64_t k_from, std::int64_t k_to, quint32 source) {
+  if (x_major)
+    Steps<mode, true>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
+                      k_to, source);
+  else
+    Steps<mode, false>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
+                       k_to, source);
 }
 
 template <RasterMode mode>

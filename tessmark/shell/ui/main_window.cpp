@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "common/settings/text_compare.h"
 #include "platform/windows_paths.h"
@@ -41,7 +42,8 @@ class NewDrawingOnly : public DrawingLoader {
   explicit NewDrawingOnly(frmMain& window) : window_(window) {}
   void NewDrawing() override {
     TessmarkSession& session = window_.Session();
-    session.Db.ClearForNewDrawing(false);
+    QAction* autofit = window_.MenuAction("mnuWAutoFit");
+    session.Db.ClearForNewDrawing(autofit != nullptr && autofit->isChecked());
     session.Db.Flags.CurrentDrawingName = session.Texts.Text(StoreTextNumbers::kNewFile) + ".Geo";
     window_.setWindowTitle(Q(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
   }
@@ -494,6 +496,21 @@ void frmMain::ApplyStartup(bool points_program_present) {
   }
   Button("LayerBox")->setText(Q(layers.LayerName(layers.CurrentLayer)));
 
+  // With the bar on the right the strip buttons are packed against the strips' right ends, next
+  // to the two fixed bottom buttons.
+  if (!options.BarLeft) {
+    for (auto [strip, prefix, count] :
+         {std::tuple{tb_show_, "tbButton(", 9}, std::tuple{tb_function_, "tbFunctionButton(", 5}}) {
+      int right = strip->width();
+      for (int i = prefix == std::string("tbButton(") ? 1 : 0; i <= count; ++i) {
+        QAbstractButton* button = Button(prefix + std::to_string(i) + ")");
+        if (button == nullptr) continue;
+        right -= button->width();
+        button->move(right, 0);
+      }
+    }
+  }
+
   // Window geometry in the normal state; a window beyond the screen's right edge goes to the top
   // left corner.
   if (stored.WindowSize == 2) {
@@ -570,7 +587,7 @@ void frmMain::ArrangeMainWindow() {
     button_bar_->setGeometry(bar_x, 0, kButtonBarWidth, inner_height);
     draw_window_->setGeometry(0, 0, draw_width - 1, draw_height);
     machining->move(bar_x + 1, 0);
-    functions->move(machining->isVisible() ? bar_x + 1 + machining->width() : bar_x + 1, 0);
+    functions->move(!machining->isHidden() ? bar_x + 1 + machining->width() : bar_x + 1, 0);
     tb_show_->move(machining->x() - tb_show_->width(), 0);
     tb_function_->move(machining->x() - tb_function_->width(), 0);
   }

@@ -24,21 +24,28 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
+// The title window stays on top of everything; it goes before any question or message.
 class MessageBoxDialogs : public StartupDialogs {
  public:
-  explicit MessageBoxDialogs(QWidget*& parent) : parent_(parent) {}
+  MessageBoxDialogs(QWidget*& parent, QWidget*& title) : parent_(parent), title_(title) {}
   bool AskYesNo(const std::string& text, const std::string& title, bool error_icon) override {
+    HideTitle();
     QMessageBox box(error_icon ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
     return box.exec() == QMessageBox::Yes;
   }
   void ShowError(const std::string& text, const std::string& title) override {
+    HideTitle();
     QMessageBox::critical(parent_, QString::fromStdString(title), QString::fromStdString(text));
   }
 
  private:
+  void HideTitle() {
+    if (title_ != nullptr) title_->hide();
+  }
   QWidget*& parent_;
+  QWidget*& title_;
 };
 
 std::string JoinArguments(const QStringList& arguments) {
@@ -108,12 +115,14 @@ int RunTessmark(QApplication& app) {
   const std::string command_line = JoinArguments(QCoreApplication::arguments());
 
   QWidget* dialog_parent = nullptr;
-  MessageBoxDialogs dialogs(dialog_parent);
+  QWidget* title_window = nullptr;
+  MessageBoxDialogs dialogs(dialog_parent, title_window);
   StartupSeams seams = MachineSeams(program_folder, command_line);
   seams.dialogs = &dialogs;
 
   // The title window reads nothing itself: the stored geometry is applied by the load step.
   auto title = std::make_unique<frmTitle>();
+  title_window = title.get();
   frmMain window;
   seams.loader = &window.Loader();
   TessmarkStartup startup(window.Session(), seams);
@@ -130,6 +139,8 @@ int RunTessmark(QApplication& app) {
   window.ApplyStartup(loaded.points_program_present);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
+  // AutoFit stored as 1 runs the AutoFit command once, which switches it off.
+  if (window.Session().Stored.AutoFitOnce) window.Dispatch().Dispatch("mnuWAutoFit");
   window.show();
   dialog_parent = &window;
 
@@ -147,6 +158,7 @@ int RunTessmark(QApplication& app) {
 
   if (!startup.CheckWorkingFolders()) return 0;
   if (window.Session().Settings.HideMenus) window.HideEmptyMenuEntries();
+  title_window = nullptr;
   title.reset();
   QCoreApplication::processEvents();
   window.RedrawDrawing();

@@ -33,7 +33,10 @@ std::string FormatChainRecord(const ChainRecordValues& record) {
   } else {
     line += Number(z);
   }
-  line += "," + std::to_string(colour) + "," + std::to_string(record.Layer);
+  line += ',';
+  line += std::to_string(colour);
+  line += ',';
+  line += std::to_string(record.Layer);
   return line;
 }
 

@@ -109,8 +109,14 @@ std::array<std::string, 4> FormatDrawingHeader(const DrawingHeader& h) {
              ShortForm(h.DecimalPlaces);
   std::string layer = "LAYER    ";
   for (bool visible : h.Visible) layer += visible ? '1' : '0';
-  for (std::int16_t colour : h.Colour) layer += "," + std::to_string(colour);
-  for (const std::string& name : h.Name) layer += "," + FieldSafe(name);
+  for (std::int16_t colour : h.Colour) {
+    layer += ',';
+    layer += std::to_string(colour);
+  }
+  for (const std::string& name : h.Name) {
+    layer += ',';
+    layer += FieldSafe(name);
+  }
   lines[3] = layer;
   return lines;
 }

@@ -418,7 +418,7 @@ void ElementRenderer::RedrawAll() {
     surface->SetPointer(SurfacePointer::kHourglass);
     surface->SetBackground(ctx_.DisplayColour());
   }
-  ctx_.TakeTargetSize();
+  // The target size stays as the caller left it: a zoom may have taken the button panel off it.
 
   const std::int32_t first = db.Store.FirstDrawnIndex();
   const std::int32_t last = std::min(db.Store.LastDrawnIndex(), db.Store.Allocated());

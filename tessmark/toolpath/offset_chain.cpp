@@ -1,0 +1,957 @@
+#include "tessmark/toolpath/offset_chain.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
+#include "tessmark/geometry/intersections.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr double kCornerRadius = 1e-7;
+constexpr double kRadiusNudge = 3.17e-12;
+constexpr double kSmallestCornerOffset = 1e-4;
+constexpr double kTurnBackDegrees = 0.1;
+constexpr double kTangentNudge = 1e-5;
+constexpr int kStatusEveryPairs = 20;
+constexpr std::int16_t kMerged = -11;
+constexpr std::int16_t kDropped = -12;
+
+int Sign(double x) {
+  return x > 0 ? 1 : x < 0 ? -1 : 0;
+}
+double Round(double x, int places) {
+  return platform::PBROUND(x, places);
+}
+double Rad(double degrees) {
+  return platform::PBDEGTORAD(degrees);
+}
+
+struct OffsetElement {
+  std::int16_t Kind = 0;
+  std::int16_t Attribute = 0;
+  // Line: start X, Y, Z, end X, Y, Z. Arc: centre X, Y, Z, signed radius, start and end angle.
+  std::array<double, 7> V{};
+};
+
+double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
+  double a = Round(DirectionDegrees(x2 - x1, y2 - y1), 3);
+  if (a >= 360) a -= 360;
+  return a;
+}
+
+// The smaller angle between two directions in degrees.
+double AngleApart(double a, double b) {
+  double diff = std::fmod(std::fabs(a - b), 360.0);
+  if (diff > 180) diff = 360 - diff;
+  return diff;
+}
+
+// Start and end brought to anticlockwise form, start in 0..360, end above it (a zero sweep is a
+// full circle), as the drawing keeps arcs.
+void NormaliseAngles(double& start, double& end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  start = std::fmod(start, 360.0);
+  end = std::fmod(end, 360.0);
+  if (end < 0) end += 360;
+  if (start < 0) start += 360;
+  while (end < start) end += 360;
+  if (Round(end, 3) == Round(start, 3)) end += 360;
+  while (Round(start, 3) >= 360 && Round(end, 3) >= 360) {
+    start -= 360;
+    end -= 360;
+  }
+}
+
+enum class Outcome {
+  kJoined,          // the pair is joined (or needs nothing)
+  kUnjoined,        // the pair stays unjoined; the walk goes on
+  kResumeBefore,    // a failure: the walk is taken up again once from the element before
+  kRestartJoin,     // the joining pass starts again from its first pair
+  kRestartOffset,   // a corner arc was inserted: the offset pass runs again
+  kRestartCorners,  // a corner arc was inserted: the corners are prepared again
+  kStop,            // the corner command stops, or the user cancelled
+};
+
+class OffsetRun {
+ public:
+  OffsetRun(ChainArray& chain, double& d, OffsetContext& context)
+      : chain_(chain), d_(d), ctx_(context) {}
+
+  void Run();
+
+ private:
+  double Slot(int slot) const { return ctx_.Params[slot]; }
+  bool Sharp() const { return Slot(OperationParams::kCorner) == CornerCode::kSharp; }
+  bool Roll() const { return Slot(OperationParams::kCorner) == CornerCode::kRoll; }
+  double Tol() const { return ctx_.IntersectionTolerance.Value(); }
+
+  // Corners.
+  bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc) const;
+  void PrepareCorners();
+  bool InsertCornerAfter(int p, int n);
+
+  // Offset pass.
+  bool OffsetPass();
+  void Drop(int i, std::int16_t mark);
+
+  // Joining pass.
+  void BuildLinks();
+  void Unlink(int i);
+  Outcome Join(int p, int n, bool closing);
+  Outcome JoinLines(int p, int n, bool closing);
+  Outcome JoinLineArc(int p, int n);
+  Outcome JoinArcLine(int p, int n);
+  Outcome JoinArcs(int p, int n, bool closing);
+  Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
+  bool TurnedBack(int i) const;
+  bool InsideOut(int i) const;
+  Outcome JoinAndVerify();
+  bool StatusPoint();
+  void Compact();
+  void Highlight(const ChainElement& e) const;
+  std::pair<double, double> OffsetStart(int i) const;
+  std::pair<double, double> OffsetEnd(int i) const;
+  int NextUnjoined(int from) const;
+
+  ChainArray& chain_;
+  double& d_;
+  OffsetContext& ctx_;
+  double base_ = 0;
+  double roll_ = 0;
+  int first_ = 1;
+  bool closed_ = false;
+  bool stopped_ = false;
+  int counter_ = 1;
+  int pairs_since_status_ = 0;
+  int inserts_left_ = 0;
+
+  std::vector<OffsetElement> off_;
+  std::vector<int> prev_, next_;
+  std::vector<int> joined_next_;  // the element each was joined with; 0 none
+  std::vector<int> failed_with_;  // the element a failed join was tried with once
+  std::vector<int> warning_of_;   // the warning kind of the last failed join
+  std::set<int> unjoined_;        // heads of pairs not yet joined (kept in the fast order only)
+  std::set<int> dirty_;           // elements changed since they were verified
+  int closing_p_ = 0, closing_n_ = 0;
+  int closing_warning_ = 0;
+  int first_survivor_ = 0, last_survivor_ = 0;
+};
+
+void OffsetRun::Run() {
+  ctx_.AbortFlag = 0;
+  ctx_.OffsetWarning = 0;
+  first_ = std::max(1, ctx_.FirstElementIndex);
+  if (first_ > chain_.Count) return;
+  base_ = d_;
+  roll_ = d_;
+  if (Roll() && d_ != 0 && Sign(d_) != Sign(chain_.LastRollOffset)) {
+    chain_.LastRollOffset = d_;
+    chain_.CornerPreparationDone = false;
+  }
+  closed_ = ChainIsClosed(chain_);
+  // Each inserted corner arc restarts the passes; a bound keeps a chain that keeps asking for
+  // more from running on.
+  inserts_left_ = chain_.Count + 100;
+
+  // Successive sweep rows of a closed chain run in opposite directions.
+  if (closed_ && ctx_.SweepRows) {
+    ctx_.OpenChain = 0;
+    ++ctx_.SweepRowCounter;
+    const double s4 = Sign(Slot(OperationParams::kToolDiameter));
+    if (s4 != 0) {
+      ctx_.LeadRadius = std::fabs(ctx_.LeadRadius) * s4;
+      ctx_.ExitRadius = std::fabs(ctx_.ExitRadius) * s4;
+    }
+    if (ctx_.SweepRowCounter % 2 == 0) {
+      ctx_.LeadRadius = -ctx_.LeadRadius;
+      ctx_.ExitRadius = -ctx_.ExitRadius;
+      d_ = -d_;
+      roll_ = -roll_;
+      base_ = -base_;
+      ReverseChain(chain_);
+    }
+  }
+
+  bool prepare = true;
+  while (true) {
+    if (prepare && !chain_.CornerPreparationDone && Roll() &&
+        std::fabs(d_) > kSmallestCornerOffset) {
+      PrepareCorners();
+    }
+    if (!OffsetPass()) return;
+    const Outcome outcome = JoinAndVerify();
+    if (outcome == Outcome::kStop) return;
+    if (outcome == Outcome::kRestartCorners) {
+      prepare = true;
+      continue;
+    }
+    if (outcome == Outcome::kRestartOffset) {
+      prepare = false;
+      continue;
+    }
+    break;
+  }
+  Compact();
+}
+
+bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
+                                 ChainElement& arc) const {
+  double in = 0;
+  double out = 0;
+  if (a.Kind == ChainElementKind::kArc) {
+    in = a.D[8] + 90 * Sign(a.D[6]);
+    if (in > 360) in -= 360;
+  } else {
+    in = DirectionDegrees(a.D[4] - a.D[1], a.D[5] - a.D[2]);
+  }
+  double cx = 0, cy = 0, cz = 0;
+  if (b.Kind == ChainElementKind::kArc) {
+    out = b.D[7] + 90 * Sign(b.D[6]);
+    std::tie(cx, cy) = ArcStartPoint(b);
+    cz = b.D[5];
+  } else {
+    out = DirectionDegrees(b.D[4] - b.D[1], b.D[5] - b.D[2]);
+    cx = b.D[1];
+    cy = b.D[2];
+    cz = b.D[3];
+  }
+  double turn = out - in;
+  while (turn < 0) turn += 360;
+  while (turn > 360) turn -= 360;
+  const double turn1 = Round(turn, 1);
+  if (turn1 == 0 || turn1 == 360) return false;
+  const double turn3 = Round(turn, 3);
+  double rho = turn3 > 180 ? -kCornerRadius : kCornerRadius;
+  if (turn3 == 180) {
+    const bool a_arc = a.Kind == ChainElementKind::kArc;
+    const bool b_arc = b.Kind == ChainElementKind::kArc;
+    if (a_arc && b_arc) {
+      rho = -kCornerRadius * Sign(roll_);
+    } else if (a_arc || b_arc) {
+      rho = -kCornerRadius * Sign(a_arc ? a.D[6] : b.D[6]);
+    }
+  }
+  if (Sign(rho) == Sign(roll_)) return false;
+  double start = in + 90 * Sign(roll_);
+  double end = out + 90 * Sign(roll_);
+  if (rho < 0 && start < end) end -= 360;
+  if (rho > 0 && end < start) end += 360;
+  for (int guard = 0; end - start > 360 && guard < 8; ++guard) end -= 360;
+  for (int guard = 0; start - end > 360 && guard < 8; ++guard) start -= 360;
+  for (int guard = 0; start >= 360 && end >= 360 && guard < 8; ++guard) {
+    start -= 360;
+    end -= 360;
+  }
+  arc = ChainElement{};
+  arc.Kind = ChainElementKind::kArc;
+  arc.Attribute = b.Attribute;
+  arc.D = {0, cx, cy, cx, cy, cz, rho + kRadiusNudge, start, end};
+  return true;
+}
+
+void OffsetRun::PrepareCorners() {
+  bool copied = false;
+  if (closed_ && chain_.Count <= chain_.Capacity() && first_ + 1 <= chain_.Count) {
+    chain_[chain_.Count + 1] = chain_[first_ + 1];
+    ++chain_.Count;
+    copied = true;
+  }
+  for (int i = first_ + 1; i + 1 <= chain_.Count && chain_.Count <= chain_.Capacity(); ++i) {
+    const ChainElement& a = chain_[i];
+    const ChainElement& b = chain_[i + 1];
+    if (a.Kind < 0 || b.Kind < 0) break;
+    ChainElement arc;
+    if (!CornerArcBetween(a, b, arc)) continue;
+    if (chain_.Count >= chain_.Capacity()) break;
+    chain_.Insert(i + 1, arc);
+  }
+  if (copied) --chain_.Count;
+}
+
+bool OffsetRun::InsertCornerAfter(int p, int n) {
+  if (inserts_left_ <= 0 || chain_.Count >= chain_.Capacity()) return false;
+  ChainElement arc;
+  if (!CornerArcBetween(chain_[p], chain_[n], arc)) return false;
+  --inserts_left_;
+  chain_.Insert(p + 1, arc);
+  return true;
+}
+
+void OffsetRun::Drop(int i, std::int16_t mark) {
+  chain_[i].Kind = mark;
+  off_[static_cast<std::size_t>(i)].Kind = mark;
+}
+
+bool OffsetRun::OffsetPass() {
+  const int count = chain_.Count;
+  off_.assign(static_cast<std::size_t>(count) + 3, OffsetElement{});
+  d_ = base_;
+  int previous_line = 0;
+  for (int i = first_; i <= count; ++i) {
+    ChainElement& e = chain_[i];
+    OffsetElement& o = off_[static_cast<std::size_t>(i)];
+    o.Kind = e.Kind;
+    o.Attribute = e.Attribute;
+    if (e.Kind < 0) continue;
+    if (e.Kind == ChainElementKind::kStart || i == first_) {
+      for (int k = 1; k <= 6; ++k)
+        o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+      previous_line = 0;
+      continue;
+    }
+    if (e.Kind == ChainElementKind::kMove) {
+      o.Kind = ChainElementKind::kLine;
+      o.Attribute = ChainAttribute::kFormerMove;
+    }
+    const bool arc = e.Kind == ChainElementKind::kArc;
+    if (arc) {
+      o.V = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
+    } else {
+      for (int k = 1; k <= 6; ++k)
+        o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+    }
+    if (e.Attribute == ChainAttribute::kOwnZ && ctx_.ChainZMode) {
+      double a = Rad(arc ? e.D[5] : e.D[3]);
+      if (Slot(OperationParams::kCompensation) == CompensationCode::kRight) a = -a;
+      d_ = base_ + std::fabs(ctx_.LevelZ) * std::tan(a);
+      const double b = ctx_.BallEntry;
+      if (d_ > 0) {
+        d_ -= std::fabs(b / 2 * std::tan(a) + (b - b * std::cos(a)));
+      } else {
+        d_ += std::fabs(b / 2 * std::tan(a) - (b - b * std::cos(a)));
+      }
+      if (b > 0 && Slot(OperationParams::kEdgeAllowance) > b) {
+        d_ += Slot(OperationParams::kToolDiameter) - b;
+      }
+    }
+    if (chain_.ChainOwnZ) {
+      o.V[3] = ctx_.LevelZ;
+      if (!arc) o.V[6] = ctx_.LevelZ;
+    }
+    bool as_line = !arc;
+    if (arc) {
+      previous_line = 0;
+      const double r = o.V[4];
+      if (ctx_.KeepVanishingArcs) {
+        const double m = o.V[5] + (o.V[6] - o.V[5]) / 2;
+        const double ball = Slot(OperationParams::kToolDiameter) / 2;
+        const double k = (d_ - ball * Sign(d_)) / std::cos(Rad(m - o.V[5]));
+        const double r2 = r - ball * Sign(d_);
+        o.V[4] = r2;
+        o.V[1] -= std::cos(Rad(m)) * k * Sign(r2);
+        o.V[2] -= std::sin(Rad(m)) * k * Sign(r2);
+        continue;
+      }
+      const double r2 = r - d_;
+      if (Sign(r2) != Sign(r) || Round(r2, 6) == 0) {
+        if (ctx_.CornerCommand && Round(r - d_, 5) == 0) {
+          ctx_.AbortFlag = -1;
+          return false;
+        }
+        if (!ctx_.BothSides && ctx_.DrawCurrent) {
+          CurrentElement shown;
+          shown.Type = ElementType::kArc;
+          shown.D = {0, e.D[3], e.D[4], e.D[5], std::fabs(r), e.D[7], e.D[8], 0, 0};
+          if (r < 0) std::swap(shown.D[5], shown.D[6]);
+          shown.Colour = e.Attribute;
+          ctx_.DrawCurrent(shown, e.Attribute);
+        }
+        if (Sharp() && std::fabs(d_) > std::fabs(r)) {
+          Drop(i, kDropped);
+          continue;
+        }
+        const auto [sx, sy] = ArcStartPoint(e);
+        const auto [ex, ey] = ArcEndPoint(e);
+        const double z = o.V[3];
+        e.Kind = ChainElementKind::kLine;
+        e.D = {0, sx, sy, z, ex, ey, z, 0, 0};
+        o.Kind = ChainElementKind::kLine;
+        o.V = {0, sx, sy, z, ex, ey, z};
+        as_line = true;
+      } else {
+        o.V[4] = r2;
+        if (std::fabs(r) < Tol()) {
+          const auto [sx, sy] = OffsetStart(i);
+          const auto [ex, ey] = OffsetEnd(i);
+          if (Distance(sx, sy, ex, ey) < 2 * ctx_.ChainingTolerance) Drop(i, kDropped);
+        }
+      }
+    }
+    if (!as_line) continue;
+    const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
+    if (previous_line > 0) {
+      const ChainElement& p = chain_[previous_line];
+      const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
+      const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
+      if (Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move) {
+        e.D[1] = p.D[1];
+        e.D[2] = p.D[2];
+        e.D[3] = p.D[3];
+        o.V[1] = p.D[1];
+        o.V[2] = p.D[2];
+        if (!chain_.ChainOwnZ) o.V[3] = p.D[3];
+        Drop(previous_line, kMerged);
+      }
+    }
+    if (d_ != 0) {
+      const double normal = theta + Rad(90.0 * Sign(d_));
+      const double vx = std::fabs(d_) * std::cos(normal);
+      const double vy = std::fabs(d_) * std::sin(normal);
+      o.V[1] += vx;
+      o.V[2] += vy;
+      o.V[4] += vx;
+      o.V[5] += vy;
+    }
+    previous_line = i;
+  }
+  if (!ctx_.SweepRows && !chain_.ChainOwnZ) {
+    counter_ = 1;
+    if (!StatusPoint()) return false;
+  }
+  return true;
+}
+
+bool OffsetRun::StatusPoint() {
+  if (ctx_.ShowPrompt)
+    ctx_.ShowPrompt(std::string(kProcessingData) + " " + std::to_string(counter_));
+  if (ctx_.ProcessEvents) ctx_.ProcessEvents();
+  if (ctx_.AbortRequested && ctx_.AbortRequested()) {
+    ctx_.StopCode = kStopCodeCancelled;
+    stopped_ = true;
+    return false;
+  }
+  return true;
+}
+
+std::pair<double, double> OffsetRun::OffsetStart(int i) const {
+  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  if (o.Kind == ChainElementKind::kArc) {
+    return {o.V[1] + std::fabs(o.V[4]) * std::cos(Rad(o.V[5])),
+            o.V[2] + std::fabs(o.V[4]) * std::sin(Rad(o.V[5]))};
+  }
+  return {o.V[1], o.V[2]};
+}
+
+std::pair<double, double> OffsetRun::OffsetEnd(int i) const {
+  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  if (o.Kind == ChainElementKind::kArc) {
+    return {o.V[1] + std::fabs(o.V[4]) * std::cos(Rad(o.V[6])),
+            o.V[2] + std::fabs(o.V[4]) * std::sin(Rad(o.V[6]))};
+  }
+  return {o.V[4], o.V[5]};
+}
+
+void OffsetRun::BuildLinks() {
+  const std::size_t size = static_cast<std::size_t>(chain_.Count) + 3;
+  prev_.assign(size, 0);
+  next_.assign(size, 0);
+  joined_next_.assign(size, 0);
+  failed_with_.assign(size, 0);
+  warning_of_.assign(size, 0);
+  unjoined_.clear();
+  dirty_.clear();
+  closing_p_ = closing_n_ = 0;
+  closing_warning_ = 0;
+  int last = 0;
+  first_survivor_ = 0;
+  for (int i = first_ + 1; i <= chain_.Count; ++i) {
+    const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+    if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
+    if (last > 0) {
+      next_[static_cast<std::size_t>(last)] = i;
+      unjoined_.insert(last);
+    } else {
+      first_survivor_ = i;
+    }
+    prev_[static_cast<std::size_t>(i)] = last;
+    dirty_.insert(i);
+    last = i;
+  }
+  last_survivor_ = last;
+}
+
+void OffsetRun::Unlink(int i) {
+  const int p = prev_[static_cast<std::size_t>(i)];
+  const int n = next_[static_cast<std::size_t>(i)];
+  unjoined_.erase(i);
+  dirty_.erase(i);
+  if (p > 0) {
+    next_[static_cast<std::size_t>(p)] = n;
+    if (n > 0 && joined_next_[static_cast<std::size_t>(p)] != n) {
+      unjoined_.insert(p);
+    } else if (n == 0) {
+      unjoined_.erase(p);
+    }
+  } else {
+    first_survivor_ = n;
+  }
+  if (n > 0) {
+    prev_[static_cast<std::size_t>(n)] = p;
+  } else {
+    last_survivor_ = p;
+  }
+  prev_[static_cast<std::size_t>(i)] = next_[static_cast<std::size_t>(i)] = 0;
+}
+
+bool OffsetRun::TurnedBack(int i) const {
+  const ChainElement& e = chain_[i];
+  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  // A line whose offset shrank to a point has no direction left to compare: it vanished.
+  if (Distance(o.V[1], o.V[2], o.V[4], o.V[5]) < Tol() &&
+      Distance(e.D[1], e.D[2], e.D[4], e.D[5]) >= Tol()) {
+    return true;
+  }
+  const double a = LineDirectionDegrees(e.D[1], e.D[2], e.D[4], e.D[5]);
+  const double b = LineDirectionDegrees(o.V[1], o.V[2], o.V[4], o.V[5]);
+  // Directions either side of 0 degrees are near, not 360 degrees apart.
+  return AngleApart(a, b) > kTurnBackDegrees;
+}
+
+bool OffsetRun::InsideOut(int i) const {
+  const ChainElement& e = chain_[i];
+  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  double s1 = e.D[7], e1 = e.D[8];
+  if (e.D[6] < 0) std::swap(s1, e1);
+  NormaliseAngles(s1, e1);
+  double s2 = o.V[5], e2 = o.V[6];
+  if (o.V[4] < 0) std::swap(s2, e2);
+  NormaliseAngles(s2, e2);
+  double sweep2 = e2 - s2;
+  if (sweep2 > 360) sweep2 -= 360;
+  const double sweep1 = e1 - s1;
+  return std::fabs(sweep1 - sweep2) > 180 || Round(sweep2 * std::fabs(o.V[4]), 2) == 0;
+}
+
+Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
+  OffsetElement& a = off_[static_cast<std::size_t>(p)];
+  OffsetElement& b = off_[static_cast<std::size_t>(n)];
+  const LineForm la = MakeLineForm(a.V[1], a.V[2], a.V[4], a.V[5]);
+  const LineForm lb = MakeLineForm(b.V[1], b.V[2], b.V[4], b.V[5]);
+  const IntersectionPoint joint = IntersectLines(la, lb, ctx_.IntersectionTolerance);
+  double jx = a.V[4], jy = a.V[5];
+  if (!joint.Found()) {
+    if (closing) return Outcome::kJoined;
+  } else {
+    jx = joint.X;
+    jy = joint.Y;
+  }
+  double length = Distance(a.V[1], a.V[2], a.V[4], a.V[5]);
+  if (length == 0) length = 1e-6;
+  const double z = a.V[3] + (a.V[6] - a.V[3]) * Distance(a.V[1], a.V[2], jx, jy) / length;
+  a.V[4] = jx;
+  a.V[5] = jy;
+  a.V[6] = z;
+  b.V[1] = jx;
+  b.V[2] = jy;
+  b.V[3] = z;
+  dirty_.insert(p);
+  dirty_.insert(n);
+  if (TurnedBack(p)) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(p, kMerged);
+    Unlink(p);
+    return Outcome::kRestartJoin;
+  }
+  return Outcome::kJoined;
+}
+
+namespace {
+// Of the two solutions, the one nearer to (x, y); nothing found when the first failed.
+IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x,
+                         double y) {
+  if (!a.Found()) return b.Found() ? b : a;
+  if (!b.Found()) return a;
+  return Distance(b.X, b.Y, x, y) < Distance(a.X, a.Y, x, y) ? b : a;
+}
+}  // namespace
+
+Outcome OffsetRun::JoinLineArc(int p, int n) {
+  OffsetElement& a = off_[static_cast<std::size_t>(p)];
+  OffsetElement& b = off_[static_cast<std::size_t>(n)];
+  const LineForm line = MakeLineForm(a.V[1], a.V[2], a.V[4], a.V[5]);
+  const Circle circle{b.V[1], b.V[2], std::fabs(b.V[4])};
+  const IntersectionPoint joint =
+      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.V[4], a.V[5]);
+  if (!joint.Found()) return Outcome::kUnjoined;
+  a.V[4] = joint.X;
+  a.V[5] = joint.Y;
+  double angle = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
+  if (b.V[6] > 360) angle += 360;
+  b.V[5] = angle;
+  dirty_.insert(p);
+  dirty_.insert(n);
+  if (Round((b.V[6] - b.V[5]) * std::fabs(b.V[4]), 2) == 0) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(n, kDropped);
+    Unlink(n);
+  }
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::JoinArcLine(int p, int n) {
+  OffsetElement& a = off_[static_cast<std::size_t>(p)];
+  OffsetElement& b = off_[static_cast<std::size_t>(n)];
+  const LineForm line = MakeLineForm(b.V[1], b.V[2], b.V[4], b.V[5]);
+  const Circle circle{a.V[1], a.V[2], std::fabs(a.V[4])};
+  const IntersectionPoint joint =
+      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.V[1], b.V[2]);
+  if (!joint.Found()) return Outcome::kUnjoined;
+  b.V[1] = joint.X;
+  b.V[2] = joint.Y;
+  b.V[3] = a.V[3];
+  double angle = DirectionDegrees(joint.X - a.V[1], joint.Y - a.V[2]);
+  if (a.V[6] > 360) angle += 360;
+  a.V[6] = angle;
+  dirty_.insert(p);
+  dirty_.insert(n);
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
+  OffsetElement& a = off_[static_cast<std::size_t>(p)];
+  OffsetElement& b = off_[static_cast<std::size_t>(n)];
+  const double apart = Distance(a.V[1], a.V[2], b.V[1], b.V[2]);
+  if (apart < Tol()) {
+    const bool merge = !closing && ctx_.FirstElementIndex == 0 &&
+                       a.Attribute != ChainAttribute::kStopTag &&
+                       b.Attribute != ChainAttribute::kStopTag;
+    if (!merge) return Outcome::kJoined;
+    a.V[6] = b.V[6];
+    chain_[p].D[1] = chain_[n].D[1];
+    chain_[p].D[2] = chain_[n].D[2];
+    chain_[p].D[8] = chain_[n].D[8];
+    a.Attribute = b.Attribute;
+    chain_[p].Attribute = chain_[n].Attribute;
+    dirty_.insert(p);
+    Drop(n, kDropped);
+    Unlink(n);
+    return Outcome::kRestartJoin;
+  }
+  Circle first{a.V[1], a.V[2], std::fabs(a.V[4])};
+  Circle second{b.V[1], b.V[2], std::fabs(b.V[4])};
+  const auto solve = [&]() {
+    const double ex = a.V[1] + first.R * std::cos(Rad(a.V[6]));
+    const double ey = a.V[2] + first.R * std::sin(Rad(a.V[6]));
+    return Nearer(IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
+                  IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex, ey);
+  };
+  IntersectionPoint joint = solve();
+  if (joint.State == ConstructionErrorCode::kTangencyImpossible) {
+    // Circles that nearly touch: the smaller radius is nudged out, then in.
+    double& smaller = first.R <= second.R ? first.R : second.R;
+    smaller += kTangentNudge;
+    joint = solve();
+    if (!joint.Found()) {
+      smaller -= 2 * kTangentNudge;
+      joint = solve();
+    }
+  }
+  if (!joint.Found()) return Outcome::kUnjoined;
+  double angle = DirectionDegrees(joint.X - a.V[1], joint.Y - a.V[2]);
+  if (a.V[5] > angle && a.V[4] > 0) angle += 360;
+  a.V[6] = angle;
+  b.V[5] = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
+  dirty_.insert(p);
+  dirty_.insert(n);
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& warning) {
+  const bool p_arc = off_[static_cast<std::size_t>(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[static_cast<std::size_t>(n)].Kind == ChainElementKind::kArc;
+  if (!line_missed) {
+    // Two circles without a crossing.
+    warning = 2;
+    if (!closing && InsertCornerAfter(p, n)) return Outcome::kRestartCorners;
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(n, kDropped);
+    Unlink(n);
+    return Outcome::kRestartJoin;
+  }
+  warning = 1;
+  if (closing) return Outcome::kUnjoined;
+  if (InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
+  if (ctx_.ChainZMode) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    if (p_arc) {
+      Drop(p, kDropped);
+      Unlink(p);
+    }
+    if (n_arc) {
+      Drop(n, kDropped);
+      Unlink(n);
+    }
+    return Outcome::kRestartJoin;
+  }
+  const bool drop_p = p_arc &&
+                      off_[static_cast<std::size_t>(n)].Attribute != ChainAttribute::kOwnZ &&
+                      !chain_.ChainOwnZ;
+  const bool drop_n = n_arc && off_[static_cast<std::size_t>(n)].Attribute != ChainAttribute::kOwnZ;
+  if ((drop_p || drop_n) && ctx_.CornerCommand) {
+    ctx_.AbortFlag = -1;
+    return Outcome::kStop;
+  }
+  if (drop_p) {
+    Drop(p, kDropped);
+    Unlink(p);
+  }
+  if (drop_n) {
+    Drop(n, kDropped);
+    Unlink(n);
+  }
+  return Outcome::kResumeBefore;
+}
+
+Outcome OffsetRun::Join(int p, int n, bool closing) {
+  const bool p_arc = off_[static_cast<std::size_t>(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[static_cast<std::size_t>(n)].Kind == ChainElementKind::kArc;
+  Outcome outcome;
+  if (!p_arc && !n_arc) {
+    outcome = JoinLines(p, n, closing);
+  } else if (!p_arc) {
+    outcome = JoinLineArc(p, n);
+  } else if (!n_arc) {
+    outcome = JoinArcLine(p, n);
+  } else {
+    outcome = JoinArcs(p, n, closing);
+  }
+  if (outcome != Outcome::kUnjoined) return outcome;
+  int warning = 0;
+  outcome = Failure(p, n, closing, !(p_arc && n_arc), warning);
+  if (closing) {
+    closing_warning_ = warning;
+  } else {
+    warning_of_[static_cast<std::size_t>(p)] = warning;
+  }
+  return outcome;
+}
+
+int OffsetRun::NextUnjoined(int from) const {
+  if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
+    const auto it = unjoined_.lower_bound(from);
+    return it == unjoined_.end() ? 0 : *it;
+  }
+  // The plain walk: every surviving element in turn, skipping pairs joined already.
+  for (int i = std::max(from, 1); i <= chain_.Count; ++i) {
+    const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+    if (i <= first_ || (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc)) {
+      continue;
+    }
+    const int n = next_[static_cast<std::size_t>(i)];
+    if (n > 0 && joined_next_[static_cast<std::size_t>(i)] != n) return i;
+  }
+  return 0;
+}
+
+Outcome OffsetRun::JoinAndVerify() {
+  BuildLinks();
+  int from = first_ + 1;
+  while (true) {
+    const int p = NextUnjoined(from);
+    if (p > 0) {
+      const int n = next_[static_cast<std::size_t>(p)];
+      const int before = prev_[static_cast<std::size_t>(p)];
+      if (++pairs_since_status_ >= kStatusEveryPairs && !ctx_.SweepRows && !chain_.ChainOwnZ) {
+        pairs_since_status_ = 0;
+        ++counter_;
+        if (!StatusPoint()) return Outcome::kStop;
+      }
+      const Outcome outcome = Join(p, n, false);
+      switch (outcome) {
+        case Outcome::kJoined:
+          joined_next_[static_cast<std::size_t>(p)] = n;
+          // A join that dropped n leaves p a new neighbour to join later.
+          if (next_[static_cast<std::size_t>(p)] == n) unjoined_.erase(p);
+          from = p + 1;
+          break;
+        case Outcome::kUnjoined:
+          from = p + 1;
+          break;
+        case Outcome::kResumeBefore:
+          if (failed_with_[static_cast<std::size_t>(p)] == n) {
+            from = p + 1;
+          } else {
+            failed_with_[static_cast<std::size_t>(p)] = n;
+            from = before > 0 ? before : p;
+          }
+          break;
+        case Outcome::kRestartJoin:
+          from = first_ + 1;
+          break;
+        default:
+          return outcome;
+      }
+      continue;
+    }
+    // The closing pair, once every other pair was walked.
+    if (closed_ && first_survivor_ > 0 && last_survivor_ != first_survivor_ &&
+        !(closing_p_ == last_survivor_ && closing_n_ == first_survivor_)) {
+      ctx_.OpenChain = 0;
+      const int last = last_survivor_;
+      const int first = first_survivor_;
+      const Outcome outcome = Join(last, first, true);
+      if (outcome == Outcome::kJoined) {
+        closing_p_ = last;
+        closing_n_ = first;
+        closing_warning_ = 0;
+      } else if (outcome == Outcome::kRestartJoin) {
+        from = first_ + 1;
+        continue;
+      } else if (outcome != Outcome::kUnjoined) {
+        return outcome;
+      } else {
+        // Not joinable as it stands: not tried again until something changes.
+        closing_p_ = last;
+        closing_n_ = first;
+      }
+    }
+    // Verification: lines that turned back and arcs turned inside out are removed.
+    bool marked = false;
+    std::vector<int> to_check;
+    if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
+      // Only what changed since it was last verified can fail now.
+      to_check.assign(dirty_.begin(), dirty_.end());
+    } else {
+      for (int i = first_survivor_; i > 0; i = next_[static_cast<std::size_t>(i)]) {
+        to_check.push_back(i);
+      }
+    }
+    dirty_.clear();
+    for (const int i : to_check) {
+      const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+      bool bad = false;
+      if (kind == ChainElementKind::kLine) {
+        bad = TurnedBack(i);
+      } else if (kind == ChainElementKind::kArc) {
+        bad = InsideOut(i);
+      }
+      if (!bad) continue;
+      if (ctx_.CornerCommand) {
+        ctx_.AbortFlag = -1;
+        return Outcome::kStop;
+      }
+      Drop(i, kind == ChainElementKind::kLine ? kMerged : kDropped);
+      Unlink(i);
+      marked = true;
+    }
+    if (!marked) break;
+    from = first_ + 1;
+  }
+  // A pair left unjoined is reported to the acceptance question.
+  for (int i = first_survivor_; i > 0; i = next_[static_cast<std::size_t>(i)]) {
+    const int n = next_[static_cast<std::size_t>(i)];
+    if (n > 0 && joined_next_[static_cast<std::size_t>(i)] != n) {
+      const int warning = warning_of_[static_cast<std::size_t>(i)];
+      if (ctx_.OffsetWarning == 0 || warning == 1) ctx_.OffsetWarning = warning == 0 ? 2 : warning;
+    }
+  }
+  if (closed_ && first_survivor_ > 0 && last_survivor_ != first_survivor_ &&
+      closing_warning_ != 0) {
+    if (ctx_.OffsetWarning == 0 || closing_warning_ == 1) ctx_.OffsetWarning = closing_warning_;
+  }
+  return Outcome::kJoined;
+}
+
+void OffsetRun::Highlight(const ChainElement& e) const {
+  if (!ctx_.HighlightCurrent) return;
+  CurrentElement shown;
+  const double depth = Slot(OperationParams::kDepth);
+  if (e.Kind == ChainElementKind::kArc) {
+    shown.Type = ElementType::kArc;
+    shown.D = {0, e.D[3], e.D[4], depth, std::fabs(e.D[6]), e.D[7], e.D[8], 0, 0};
+    if (e.D[6] < 0) std::swap(shown.D[5], shown.D[6]);
+  } else {
+    shown.Type = ElementType::kLine;
+    shown.D = {0, e.D[1], e.D[2], depth, e.D[4], e.D[5], depth, 0, 0};
+  }
+  ctx_.HighlightCurrent(shown);
+}
+
+void OffsetRun::Compact() {
+  int kept = first_;
+  for (int i = first_ + 1; i <= chain_.Count; ++i) {
+    const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+    if (o.Kind != ChainElementKind::kLine && o.Kind != ChainElementKind::kArc) continue;
+    ChainElement e;
+    e.Kind = o.Kind;
+    e.Attribute = o.Attribute;
+    if (o.Kind == ChainElementKind::kArc) {
+      double end = o.V[6];
+      if (o.V[4] > 0 && end - o.V[5] > 360) end -= 360;
+      e.D = {0, 0, 0, o.V[1], o.V[2], o.V[3], o.V[4], o.V[5], end};
+      const auto [x, y] = ArcEndPoint(e);
+      e.D[1] = x;
+      e.D[2] = y;
+    } else {
+      e.D = {0, o.V[1], o.V[2], o.V[3], o.V[4], o.V[5], o.V[6], 0, 0};
+    }
+    chain_[++kept] = e;
+    if (ctx_.FirstElementIndex > 0) Highlight(e);
+  }
+  if (ctx_.ShowPrompt) ctx_.ShowPrompt("");
+  const bool empty = kept == first_;
+  chain_.Count = empty && ctx_.FirstElementIndex == 0 ? 0 : kept;
+  chain_.CornerPreparationDone = true;
+  if (!empty) {
+    ChainElement& start = chain_[first_];
+    const ChainElement& e = chain_[first_ + 1];
+    if (e.Kind == ChainElementKind::kArc) {
+      const auto [x, y] = ArcStartPoint(e);
+      start.D[1] = start.D[4] = x;
+      start.D[2] = start.D[5] = y;
+    } else {
+      start.D[1] = start.D[4] = e.D[1];
+      start.D[2] = start.D[5] = e.D[2];
+      start.D[3] = start.D[6] = e.D[3];
+    }
+  }
+}
+
+}  // namespace
+
+bool ChainIsClosed(const ChainArray& chain) {
+  return Round(chain.ChainStartX - chain.ChainEndX, 3) == 0 &&
+         Round(chain.ChainStartY - chain.ChainEndY, 3) == 0;
+}
+
+void MarkChainEnds(ChainArray& chain) {
+  if (chain.Count < 1) return;
+  chain.ChainStartX = chain[1].D[1];
+  chain.ChainStartY = chain[1].D[2];
+  const ChainElement& last = chain[chain.Count];
+  if (last.Kind == ChainElementKind::kArc) {
+    chain.ChainEndX = last.D[1];
+    chain.ChainEndY = last.D[2];
+  } else {
+    chain.ChainEndX = last.D[4];
+    chain.ChainEndY = last.D[5];
+  }
+}
+
+void OffsetChain(ChainArray& chain, double& d, OffsetContext& context) {
+  OffsetRun run(chain, d, context);
+  run.Run();
+}
+
+}  // namespace marvane::tessmark

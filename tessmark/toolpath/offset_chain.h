@@ -1,0 +1,84 @@
+#pragma once
+// Offsetting the chain held in a chain array by a signed distance: lines move sideways, arcs change
+// their radius, consecutive elements are trimmed or extended until they meet, outside corners can
+// be rolled with arcs, and elements that vanish or turn back are removed.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tessmark/geometry/construction_tolerance.h"
+#include "tessmark/shell/element_record.h"
+#include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/operation_params.h"
+
+namespace marvane::tessmark {
+
+// How the joining pass goes on after a change (a dropped, merged or turned-back element): from
+// its first pair again, or at the first pair the change left unjoined. Both give the same chain;
+// the first is kept as the plain form of the rules, to check the second against.
+enum class OffsetJoinOrder { kRestartFromFirstPair, kResumeAtChange };
+
+// What the offset reads of the machining context and where it reports.
+struct OffsetContext {
+  // Slots 4 (tool diameter), 12 (depth), 14 (edge allowance), 16 (compensation), 18 (corners).
+  OperationParams Params;
+  double ChainingTolerance = ConstructionTolerance::kDefaultChainingTolerance;
+  ConstructionTolerance IntersectionTolerance;
+  // The index of the chain start; 0 means 1. Above 0: offset elements are shown highlighted,
+  // concentric arcs are not merged and an empty result keeps its count.
+  int FirstElementIndex = 0;
+  bool ChainZMode = false;
+  double LevelZ = 0;
+  double BallEntry = 0;
+  // Arcs never vanish: set by a negative tool diameter.
+  bool KeepVanishingArcs = false;
+  bool SweepRows = false;
+  int SweepRowCounter = 0;
+  double LeadRadius = 0;
+  double ExitRadius = 0;
+  // "StopBeforeMove" of section "RidaRevoDuzo".
+  int StopBeforeMove = 0;
+  // The corner command of the drawing window is running: any drop is a hard stop.
+  bool CornerCommand = false;
+  // The offset copies command offsets to both sides: vanishing arcs are not drawn.
+  bool BothSides = false;
+  // The offset join order; both give the same result.
+  OffsetJoinOrder JoinOrder = OffsetJoinOrder::kResumeAtChange;
+
+  // Results.
+  // 0 once the chain was found closed; left alone otherwise.
+  int OpenChain = 1;
+  int StopCode = 0;
+  // -1 when the corner command had to stop.
+  std::int16_t AbortFlag = 0;
+  // 0 when every pair was joined; 1 (a line missed an arc) or 2 (any other join failed) when a
+  // pair was left unjoined.
+  int OffsetWarning = 0;
+
+  // The rest of the program; a missing hook skips its step.
+  std::function<void(const std::string&)> ShowPrompt;
+  std::function<void()> ProcessEvents;
+  // The user asked to cancel (tested at the status points).
+  std::function<bool()> AbortRequested;
+  // Draws an element in its own colour, or highlighted.
+  std::function<void(const CurrentElement&, std::int16_t colour)> DrawCurrent;
+  std::function<void(const CurrentElement&)> HighlightCurrent;
+};
+
+// The texts the offset shows.
+inline constexpr int kProcessingDataText = 785;
+inline constexpr std::string_view kProcessingData = "Processing Data";
+// The acceptance question quotes this when a line missed an arc.
+inline constexpr std::string_view kLineArcNotFound = "Line Arc intersection Not found!";
+
+// Replaces the chain in the array by its offset at distance d (positive to the left of the
+// direction of travel). d may be changed by taper elements, so callers pass a copy.
+void OffsetChain(ChainArray& chain, double& d, OffsetContext& context);
+
+// A chain counts as closed when its first and last points agree in X and Y at three decimals.
+bool ChainIsClosed(const ChainArray& chain);
+// Sets the chain's first and last point from its elements (what reading a chain leaves).
+void MarkChainEnds(ChainArray& chain);
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,105 @@
+#include "tessmark/toolpath/operation_params.h"
+
+#include <cmath>
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr double kSmallestLead = 2e-5;
+constexpr double kTypedZeroDepth = 1e-6;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+int OperationParams::CompensationField() const {
+  const double code = (*this)[kCompensation];
+  if (code == CompensationCode::kLeft || code == CompensationCode::kRight) {
+    return static_cast<int>(code - CompensationCode::kRecordBase);
+  }
+  return 0;
+}
+
+int OperationParams::CoolantField() const {
+  return (*this)[kCoolant] == CoolantCode::kOn ? 1 : 0;
+}
+
+double AdjustToolNumber(double tool_number) {
+  return tool_number == 0 ? 1 : tool_number;
+}
+
+double AdjustFeed(double feed, double z_feed_rate) {
+  return feed == 0 ? z_feed_rate : feed;
+}
+
+double LeadSlot(double lead_radius, double entry_line_length, bool entry_line_chosen) {
+  const double lead = entry_line_chosen ? -std::fabs(entry_line_length) : lead_radius;
+  return std::fabs(lead) < kSmallestLead ? 0 : lead;
+}
+
+double DepthSlot(std::string_view text, double value) {
+  const std::string_view trimmed = Trim(text);
+  if (trimmed == "Z" || trimmed == "z") return 0;
+  return value == 0 ? kTypedZeroDepth : value;
+}
+
+double PeckSlot(double peck) {
+  return std::fabs(peck);
+}
+
+DepthPasses PassesFor(double depth, double peck) {
+  DepthPasses passes;
+  const double total = std::fabs(depth);
+  peck = std::fabs(peck);
+  if (peck > 0 && std::isfinite(peck) && std::isfinite(total) && total > peck) {
+    // A pass count beyond what a file can hold means a mistyped peck; one pass is safer than a
+    // loop that writes for hours.
+    const double count = std::ceil(total / peck - 1e-9);
+    passes.Count = count > 32767 ? 1 : static_cast<int>(count);
+  }
+  passes.PerPass = depth / passes.Count;
+  return passes;
+}
+
+void MachiningContext::ClearPerRunValues(bool drilling) {
+  SlopeLevel.clear();
+  if (!drilling) {
+    RepeatRequested = false;
+    RepeatMarkers = {};
+  }
+  MultiLevelRun = false;
+  MoreLevelsFollow = false;
+  LevelFileOpen = false;
+  SaveDialogSettings = false;
+}
+
+void MachiningContext::ClearAfterRun() {
+  Allow3D = false;
+  ChainZMode = false;
+  SweepMode = false;
+}
+
+int RetractModeFromText(std::string_view text) {
+  return Trim(text) == "Off" ? 0 : 4;
+}
+
+std::optional<std::string> ProfileRefusal(const OperationParams& params,
+                                          const MachiningContext& context) {
+  if (params[OperationParams::kCompensation] == CompensationCode::kOff ||
+      params[OperationParams::kCompensation] == 0 || params[OperationParams::kToolDiameter] != 0) {
+    return std::nullopt;
+  }
+  const double lead = params[OperationParams::kLead];
+  if (lead == 0) return std::string(MachiningRefusal::kNeedEntryExit);
+  if (lead > 0 && context.EntryLineLength == 0) {
+    return std::string(MachiningRefusal::kNeedLineLength);
+  }
+  return std::nullopt;
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,121 @@
+#pragma once
+// Chains for the offset tests and the benchmark: squares, slots and seeded star-shaped outlines of
+// lines and arcs with many concave corners.
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/offset_chain.h"
+
+namespace marvane::tessmark::offset_test {
+
+inline double Deg(double radians) {
+  return radians * 180 / M_PI;
+}
+
+inline void AddLine(ChainArray& chain, double x1, double y1, double x2, double y2, int attr = 0) {
+  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
+  chain[++chain.Count] = {
+      ChainElementKind::kLine, static_cast<std::int16_t>(attr), {0, x1, y1, 0, x2, y2, 0, 0, 0}};
+}
+
+inline void AddArc(ChainArray& chain, double cx, double cy, double r, double from, double to) {
+  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
+  ChainElement arc{ChainElementKind::kArc, 0, {0, 0, 0, cx, cy, 0, r, from, to}};
+  const auto [x, y] = ArcEndPoint(arc);
+  arc.D[1] = x;
+  arc.D[2] = y;
+  chain[++chain.Count] = arc;
+}
+
+inline ChainArray Started(double x, double y, int capacity = ChainArray::kDefaultCapacity) {
+  ChainArray chain(capacity);
+  chain.Count = 1;
+  chain[1] = {ChainElementKind::kStart, 0, {0, x, y, 0, x, y, 0, 0, 0}};
+  return chain;
+}
+
+// The square 0..side anticlockwise from the origin.
+inline ChainArray Square(double side) {
+  ChainArray chain = Started(0, 0);
+  AddLine(chain, 0, 0, side, 0);
+  AddLine(chain, side, 0, side, side);
+  AddLine(chain, side, side, 0, side);
+  AddLine(chain, 0, side, 0, 0);
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// A slot: the bottom line from (0, 0) to (length, 0), a half circle of the given radius round
+// (length, radius), the top line back, a half circle round (0, radius); anticlockwise.
+inline ChainArray Slot(double length, double radius) {
+  ChainArray chain = Started(0, 0);
+  AddLine(chain, 0, 0, length, 0);
+  AddArc(chain, length, radius, radius, 270, 450);
+  AddLine(chain, length, 2 * radius, 0, 2 * radius);
+  AddArc(chain, 0, radius, radius, 90, 270);
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// A closed star-shaped outline, anticlockwise, of `corners` vertices at radii between inner and
+// outer: many concave corners. Some edges are arcs bulging out (clockwise) or in (anticlockwise).
+inline ChainArray Star(std::mt19937& random, int corners, double inner, double outer,
+                       double arc_share) {
+  std::uniform_real_distribution<double> radius(inner, outer);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2 * M_PI * (i + 0.2 + 0.6 * unit(random)) / corners;
+    const double r = radius(random);
+    xs.push_back(r * std::cos(a));
+    ys.push_back(r * std::sin(a));
+  }
+  ChainArray chain = Started(xs[0], ys[0], 3 * corners + 10);
+  for (int i = 0; i < corners; ++i) {
+    const int j = (i + 1) % corners;
+    const double x1 = xs[i], y1 = ys[i];
+    const double x2 = j == 0 ? xs[0] : xs[j], y2 = j == 0 ? ys[0] : ys[j];
+    if (unit(random) < arc_share) {
+      const double length = std::hypot(x2 - x1, y2 - y1);
+      const double big = length * (1.0 + 2 * unit(random));
+      const double h = std::sqrt(big * big - length * length / 4);
+      // Left normal of the edge.
+      const double nx = -(y2 - y1) / length, ny = (x2 - x1) / length;
+      const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+      const bool outward = unit(random) < 0.5;
+      // Bulging out: centre inside (left), anticlockwise; bulging in: centre outside (right),
+      // clockwise.
+      const double cx = outward ? mx + nx * h : mx - nx * h;
+      const double cy = outward ? my + ny * h : my - ny * h;
+      double from = Deg(std::atan2(y1 - cy, x1 - cx));
+      double to = Deg(std::atan2(y2 - cy, x2 - cx));
+      if (from < 0) from += 360;
+      if (to < 0) to += 360;
+      if (outward) {
+        if (to < from) to += 360;
+        AddArc(chain, cx, cy, big, from, to);
+      } else {
+        if (to > from) to -= 360;
+        AddArc(chain, cx, cy, -big, from, to);
+      }
+      chain[chain.Count].D[1] = x2;
+      chain[chain.Count].D[2] = y2;
+    } else {
+      AddLine(chain, x1, y1, x2, y2);
+    }
+  }
+  MarkChainEnds(chain);
+  return chain;
+}
+
+inline OffsetContext Context(double corner_code) {
+  OffsetContext context;
+  context.Params[OperationParams::kCorner] = corner_code;
+  context.Params[OperationParams::kToolDiameter] = 6;
+  return context;
+}
+
+}  // namespace marvane::tessmark::offset_test

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "tessmark/toolpath/offset_chain.h"
+#include "tests/tessmark/toolpath/offset_chain_support.h"
+
+namespace marvane::tessmark {
+namespace {
+
+using namespace offset_test;
+
+int CountKind(const ChainArray& chain, int kind) {
+  int n = 0;
+  for (int i = 2; i <= chain.Count; ++i) n += chain[i].Kind == kind;
+  return n;
+}
+
+// The start point of element i (after the chain start).
+std::pair<double, double> StartOf(const ChainElement& e) {
+  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
+  return {e.D[1], e.D[2]};
+}
+std::pair<double, double> EndOf(const ChainElement& e) {
+  if (e.Kind == ChainElementKind::kArc) return ArcEndPoint(e);
+  return {e.D[4], e.D[5]};
+}
+
+// Every element starts where the one before it ended (and a closed chain closes).
+void ExpectConnected(const ChainArray& chain, bool closed, double tolerance = 1e-6) {
+  for (int i = 3; i <= chain.Count; ++i) {
+    const auto [ex, ey] = EndOf(chain[i - 1]);
+    const auto [sx, sy] = StartOf(chain[i]);
+    EXPECT_NEAR(ex, sx, tolerance) << "element " << i;
+    EXPECT_NEAR(ey, sy, tolerance) << "element " << i;
+  }
+  if (closed && chain.Count > 2) {
+    const auto [ex, ey] = EndOf(chain[chain.Count]);
+    const auto [sx, sy] = StartOf(chain[2]);
+    EXPECT_NEAR(ex, sx, tolerance);
+    EXPECT_NEAR(ey, sy, tolerance);
+  }
+}
+
+TEST(OffsetChain, SquareOutwardRolledGetsQuarterArcs) {
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kRoll);
+  double d = -2;  // right of an anticlockwise square: outside
+  OffsetChain(chain, d, context);
+  ASSERT_EQ(chain.Count, 9);
+  EXPECT_EQ(CountKind(chain, ChainElementKind::kLine), 4);
+  EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 4);
+  for (int i = 2; i <= chain.Count; ++i) {
+    if (chain[i].Kind != ChainElementKind::kArc) continue;
+    EXPECT_NEAR(std::fabs(chain[i].D[6]), 2 + 1e-7, 1e-9);
+  }
+  EXPECT_EQ(chain[2].Kind, ChainElementKind::kLine);
+  EXPECT_NEAR(chain[2].D[2], -2, 1e-12);
+  EXPECT_NEAR(chain[2].D[1], 0, 1e-6);
+  EXPECT_NEAR(chain[2].D[4], 10, 1e-6);
+  ExpectConnected(chain, true);
+  EXPECT_EQ(context.OpenChain, 0);
+  EXPECT_EQ(context.OffsetWarning, 0);
+  EXPECT_EQ(chain[1].D[1], chain[2].D[1]);
+}
+
+TEST(OffsetChain, SquareOutwardSharpMeetsAtCorners) {
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kSharp);
+  double d = -2;
+  OffsetChain(chain, d, context);
+  ASSERT_EQ(chain.Count, 5);
+  const double corners[4][4] = {
+      {-2, -2, 12, -2}, {12, -2, 12, 12}, {12, 12, -2, 12}, {-2, 12, -2, -2}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(chain[i + 2].D[1], corners[i][0], 1e-9);
+    EXPECT_NEAR(chain[i + 2].D[2], corners[i][1], 1e-9);
+    EXPECT_NEAR(chain[i + 2].D[4], corners[i][2], 1e-9);
+    EXPECT_NEAR(chain[i + 2].D[5], corners[i][3], 1e-9);
+  }
+  EXPECT_EQ(context.OffsetWarning, 0);
+}
+
+TEST(OffsetChain, SquareInwardByHalfItsSideDissolves) {
+  for (const double d0 : {5.0, 6.0, 20.0}) {
+    for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+      ChainArray chain = Square(10);
+      OffsetContext context = Context(corner);
+      double d = d0;
+      OffsetChain(chain, d, context);
+      EXPECT_EQ(chain.Count, 0) << d0 << " " << corner;
+    }
+  }
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kRoll);
+  double d = 4;
+  OffsetChain(chain, d, context);
+  ASSERT_EQ(chain.Count, 5);  // inside corners stay sharp
+  EXPECT_NEAR(chain[2].D[1], 4, 1e-9);
+  EXPECT_NEAR(chain[2].D[4], 6, 1e-9);
+}
+
+TEST(OffsetChain, VanishingArcDroppedWhenSharpChordWhenRolled) {
+  const auto arc_chain = [] {
+    ChainArray chain = Started(2, 0);
+    AddArc(chain, 0, 0, 2, 0, 90);
+    MarkChainEnds(chain);
+    return chain;
+  };
+  ChainArray sharp = arc_chain();
+  OffsetContext sharp_context = Context(CornerCode::kSharp);
+  double d = 3;
+  OffsetChain(sharp, d, sharp_context);
+  EXPECT_EQ(sharp.Count, 0);
+
+  ChainArray rolled = arc_chain();
+  OffsetContext roll_context = Context(CornerCode::kRoll);
+  d = 3;
+  OffsetChain(rolled, d, roll_context);
+  ASSERT_EQ(rolled.Count, 2);
+  ASSERT_EQ(rolled[2].Kind, ChainElementKind::kLine);
+  // The chord from (2, 0) to (0, 2) moved 3 to its left.
+  const double s = 3 / std::sqrt(2.0);
+  EXPECT_NEAR(rolled[2].D[1], 2 - s, 1e-9);
+  EXPECT_NEAR(rolled[2].D[2], -s, 1e-9);
+  EXPECT_NEAR(rolled[2].D[4], -s, 1e-9);
+  EXPECT_NEAR(rolled[2].D[5], 2 - s, 1e-9);
+}
+
+TEST(OffsetChain, CollinearLinesMergeUnlessTheFirstIsAStop) {
+  for (const int attribute : {0, 16}) {
+    ChainArray chain = Started(0, 0);
+    AddLine(chain, 0, 0, 5, 0, attribute);
+    AddLine(chain, 5, 0, 10, 0);
+    MarkChainEnds(chain);
+    OffsetContext context = Context(CornerCode::kSharp);
+    double d = 1;
+    OffsetChain(chain, d, context);
+    ASSERT_EQ(chain.Count, attribute == 16 ? 3 : 2);
+    EXPECT_NEAR(chain[2].D[1], 0, 1e-12);
+    EXPECT_NEAR(chain[2].D[2], 1, 1e-12);
+    EXPECT_NEAR(chain[chain.Count].D[4], 10, 1e-12);
+  }
+}
+
+TEST(OffsetChain, SecondCallSameSideAddsNoCornersOtherSideDoes) {
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kRoll);
+  double d = -1;
+  OffsetChain(chain, d, context);
+  ASSERT_EQ(chain.Count, 9);
+  MarkChainEnds(chain);
+  d = -1;
+  OffsetChain(chain, d, context);
+  EXPECT_EQ(chain.Count, 9);
+  EXPECT_NEAR(std::fabs(chain[3].D[6]), 2, 1e-6);
+
+  ChainArray other = Square(10);
+  d = -1;
+  OffsetChain(other, d, context);
+  EXPECT_TRUE(other.CornerPreparationDone);
+  d = 1;  // back inside: the corners are prepared again, on the other side (none outside)
+  OffsetChain(other, d, context);
+  EXPECT_DOUBLE_EQ(other.LastRollOffset, 1);
+}
+
+TEST(OffsetChain, DistanceOfExactlyOneTenThousandthPreparesNoCorners) {
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kRoll);
+  double d = -1e-4;
+  OffsetChain(chain, d, context);
+  EXPECT_EQ(chain.Count, 5);
+  chain = Square(10);
+  OffsetContext again = Context(CornerCode::kRoll);
+  d = -1.01e-4;
+  OffsetChain(chain, d, again);
+  // Corner arcs are added, but so small that their offsets are dropped again.
+  EXPECT_EQ(chain.Count, 5);
+  chain = Square(10);
+  OffsetContext larger = Context(CornerCode::kRoll);
+  d = -0.01;
+  OffsetChain(chain, d, larger);
+  EXPECT_EQ(chain.Count, 9);
+}
+
+TEST(OffsetChain, ClosedWhenTheGapRoundsToZeroAtThreeDecimals) {
+  ChainArray chain;
+  chain.ChainStartX = 0;
+  chain.ChainEndX = 0.0004;
+  EXPECT_TRUE(ChainIsClosed(chain));
+  chain.ChainEndX = 0.001;
+  EXPECT_FALSE(ChainIsClosed(chain));
+}
+
+TEST(OffsetChain, SlotOffsetMatchesTheExactOffset) {
+  for (const double d0 : {-2.0, 2.0, -0.5, 4.5}) {
+    ChainArray chain = Slot(10, 5);
+    OffsetContext context = Context(CornerCode::kRoll);
+    double d = d0;
+    OffsetChain(chain, d, context);
+    ASSERT_EQ(chain.Count, 5) << d0;
+    const double r = 5 - d0;
+    EXPECT_NEAR(chain[2].D[2], d0 > 0 ? d0 : d0, 1e-9);
+    EXPECT_NEAR(chain[2].D[1], 0, 1e-9);
+    EXPECT_NEAR(chain[2].D[4], 10, 1e-9);
+    EXPECT_NEAR(chain[3].D[6], r, 1e-12);
+    EXPECT_NEAR(chain[3].D[3], 10, 1e-12);
+    EXPECT_NEAR(chain[4].D[2], 10 - d0, 1e-9);
+    EXPECT_NEAR(chain[5].D[6], r, 1e-12);
+    ExpectConnected(chain, true);
+    EXPECT_EQ(context.OffsetWarning, 0);
+  }
+}
+
+TEST(OffsetChain, CornerCommandStopsOnAVanishingArc) {
+  ChainArray chain = Started(2, 0);
+  AddArc(chain, 0, 0, 2, 0, 90);
+  MarkChainEnds(chain);
+  OffsetContext context = Context(CornerCode::kRoll);
+  context.CornerCommand = true;
+  double d = 2;
+  OffsetChain(chain, d, context);
+  EXPECT_EQ(context.AbortFlag, -1);
+  EXPECT_EQ(chain.Count, 2);
+}
+
+TEST(OffsetChain, CancelAtTheStatusPointLeavesTheChain) {
+  ChainArray chain = Square(10);
+  OffsetContext context = Context(CornerCode::kSharp);
+  context.AbortRequested = [] { return true; };
+  double d = -1;
+  OffsetChain(chain, d, context);
+  EXPECT_EQ(context.StopCode, kStopCodeCancelled);
+  EXPECT_EQ(chain.Count, 5);
+  EXPECT_EQ(chain[2].D[2], 0);
+}
+
+// The distance from a point to a chain element.
+double DistanceTo(const ChainElement& e, double x, double y) {
+  if (e.Kind == ChainElementKind::kArc) {
+    double s = e.D[7], t = e.D[8];
+    if (e.D[6] < 0) std::swap(s, t);
+    double a = Deg(std::atan2(y - e.D[4], x - e.D[3]));
+    s = std::fmod(std::fmod(s, 360) + 360, 360);
+    t = std::fmod(std::fmod(t, 360) + 360, 360);
+    if (t <= s) t += 360;
+    a = std::fmod(std::fmod(a, 360) + 360, 360);
+    if (a < s) a += 360;
+    if (a <= t) return std::fabs(std::hypot(x - e.D[3], y - e.D[4]) - std::fabs(e.D[6]));
+    const auto [sx, sy] = ArcStartPoint(e);
+    const auto [ex, ey] = ArcEndPoint(e);
+    return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
+  }
+  const double dx = e.D[4] - e.D[1], dy = e.D[5] - e.D[2];
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 == 0 ? 0 : ((x - e.D[1]) * dx + (y - e.D[2]) * dy) / l2;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(x - (e.D[1] + t * dx), y - (e.D[2] + t * dy));
+}
+
+double DistanceToChain(const ChainArray& chain, double x, double y) {
+  double best = 1e300;
+  for (int i = 2; i <= chain.Count; ++i) best = std::min(best, DistanceTo(chain[i], x, y));
+  return best;
+}
+
+// Points along an offset element.
+std::vector<std::pair<double, double>> Samples(const ChainElement& e) {
+  std::vector<std::pair<double, double>> points;
+  for (int k = 0; k <= 8; ++k) {
+    const double t = k / 8.0;
+    if (e.Kind == ChainElementKind::kArc) {
+      double s = e.D[7], f = e.D[8];
+      if (e.D[6] < 0) std::swap(s, f);
+      s = std::fmod(std::fmod(s, 360) + 360, 360);
+      f = std::fmod(std::fmod(f, 360) + 360, 360);
+      if (f <= s) f += 360;
+      const double a = (s + (f - s) * t) * M_PI / 180;
+      points.emplace_back(e.D[3] + std::fabs(e.D[6]) * std::cos(a),
+                          e.D[4] + std::fabs(e.D[6]) * std::sin(a));
+    } else {
+      points.emplace_back(e.D[1] + (e.D[4] - e.D[1]) * t, e.D[2] + (e.D[5] - e.D[2]) * t);
+    }
+  }
+  return points;
+}
+
+TEST(OffsetChain, SeededOffsetsLieAtTheOffsetDistance) {
+  std::mt19937 random(20261214);
+  int checked = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int corners = 8 + round % 24;
+    const ChainArray source = Star(random, corners, 30, 40, round % 3 == 0 ? 0.0 : 0.3);
+    for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+      for (const double d0 : {-1.5, 1.0}) {
+        ChainArray chain = source;
+        OffsetContext context = Context(corner);
+        double d = d0;
+        OffsetChain(chain, d, context);
+        ASSERT_GT(chain.Count, 2) << round;
+        for (int i = 2; i <= chain.Count; ++i) {
+          for (const auto& [x, y] : Samples(chain[i])) {
+            const double distance = DistanceToChain(source, x, y);
+            // No point of the offset comes nearer to the chain than the distance; rolled
+            // corners keep every point exactly at it.
+            EXPECT_GT(distance, std::fabs(d0) - 1e-6) << round << " element " << i;
+            if (corner == CornerCode::kRoll && d0 < 0) {
+              EXPECT_NEAR(distance, std::fabs(d0), 1e-6) << round << " element " << i;
+            }
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+TEST(OffsetChain, BothJoinOrdersGiveTheSameChain) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 80; ++round) {
+    const ChainArray source = Star(random, 10 + round * 3, 10, 40, 0.35);
+    for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+      for (const double d0 : {-3.0, 2.0, 6.0}) {
+        ChainArray plain = source;
+        ChainArray fast = source;
+        OffsetContext plain_context = Context(corner);
+        plain_context.JoinOrder = OffsetJoinOrder::kRestartFromFirstPair;
+        OffsetContext fast_context = Context(corner);
+        fast_context.JoinOrder = OffsetJoinOrder::kResumeAtChange;
+        double d1 = d0, d2 = d0;
+        OffsetChain(plain, d1, plain_context);
+        OffsetChain(fast, d2, fast_context);
+        ASSERT_EQ(plain.Count, fast.Count) << round;
+        for (int i = 1; i <= plain.Count; ++i) ASSERT_EQ(plain[i], fast[i]) << round << " " << i;
+        EXPECT_EQ(plain_context.OffsetWarning, fast_context.OffsetWarning);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "tessmark/toolpath/operation_params.h"
+
+namespace marvane::tessmark {
+namespace {
+
+TEST(OperationParams, AdjustmentTable) {
+  EXPECT_EQ(AdjustToolNumber(0), 1);
+  EXPECT_EQ(AdjustToolNumber(7), 7);
+  EXPECT_EQ(AdjustFeed(0, 150), 150);
+  EXPECT_EQ(AdjustFeed(300, 150), 300);
+  EXPECT_EQ(DepthSlot("z", 0), 0);
+  EXPECT_EQ(DepthSlot(" Z ", 0), 0);
+  EXPECT_EQ(DepthSlot("0", 0), 1e-6);
+  EXPECT_EQ(DepthSlot("-5", -5), -5);
+  EXPECT_EQ(LeadSlot(0.00001, 0, false), 0);
+  EXPECT_EQ(LeadSlot(-0.00001, 0, false), 0);
+  EXPECT_EQ(LeadSlot(3, 0, false), 3);
+  EXPECT_EQ(LeadSlot(3, 5, true), -5);
+  EXPECT_EQ(PeckSlot(-2.5), 2.5);
+}
+
+TEST(OperationParams, CodesAsRecordsCarryThem) {
+  OperationParams params;
+  params[OperationParams::kCompensation] = CompensationCode::kLeft;
+  params[OperationParams::kCoolant] = CoolantCode::kOn;
+  EXPECT_EQ(params.CompensationField(), 41);
+  EXPECT_EQ(params.CoolantField(), 1);
+  params[OperationParams::kCompensation] = CompensationCode::kRight;
+  params[OperationParams::kCoolant] = CoolantCode::kOff;
+  EXPECT_EQ(params.CompensationField(), 42);
+  EXPECT_EQ(params.CoolantField(), 0);
+  params[OperationParams::kCompensation] = CompensationCode::kOff;
+  EXPECT_EQ(params.CompensationField(), 0);
+}
+
+TEST(OperationParams, PassCountsAlwaysEnd) {
+  struct Case {
+    double depth, peck;
+    int count;
+  };
+  const Case cases[] = {{-10, 0, 1}, {-10, 2.5, 4}, {-10, 3, 4},     {-10, -3, 4},
+                        {0, 0, 1},   {-1, 5, 1},    {-1e9, 1e-9, 1}, {-10, 1e-300, 1}};
+  for (const Case& c : cases) {
+    const DepthPasses passes = PassesFor(c.depth, c.peck);
+    EXPECT_EQ(passes.Count, c.count) << c.depth << " " << c.peck;
+    EXPECT_GE(passes.Count, 1);
+    EXPECT_DOUBLE_EQ(passes.PerPass * passes.Count, c.depth);
+  }
+}
+
+TEST(OperationParams, ProfileRefusals) {
+  OperationParams params;
+  MachiningContext context;
+  params[OperationParams::kCompensation] = CompensationCode::kLeft;
+  params[OperationParams::kToolDiameter] = 0;
+  params[OperationParams::kLead] = 0;
+  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kNeedEntryExit));
+  params[OperationParams::kLead] = 2;
+  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kNeedLineLength));
+  context.EntryLineLength = 5;
+  EXPECT_FALSE(ProfileRefusal(params, context));
+  params[OperationParams::kToolDiameter] = 6;
+  params[OperationParams::kLead] = 0;
+  EXPECT_FALSE(ProfileRefusal(params, context));
+  params[OperationParams::kToolDiameter] = 0;
+  params[OperationParams::kCompensation] = CompensationCode::kOff;
+  EXPECT_FALSE(ProfileRefusal(params, context));
+}
+
+TEST(OperationParams, PerRunValuesClearedButDrillingKeepsItsRepeat) {
+  MachiningContext context;
+  context.RepeatRequested = true;
+  context.RepeatMarkers = {"72", "0 0", "70"};
+  context.MultiLevelRun = context.SaveDialogSettings = true;
+  context.SlopeLevel = "3";
+  context.ClearPerRunValues(true);
+  EXPECT_TRUE(context.RepeatRequested);
+  EXPECT_EQ(context.RepeatMarkers[0], "72");
+  EXPECT_FALSE(context.MultiLevelRun);
+  EXPECT_FALSE(context.SaveDialogSettings);
+  EXPECT_TRUE(context.SlopeLevel.empty());
+  context.ClearPerRunValues(false);
+  EXPECT_FALSE(context.RepeatRequested);
+  EXPECT_TRUE(context.RepeatMarkers[0].empty());
+  context.Allow3D = context.ChainZMode = context.SweepMode = true;
+  context.ClearAfterRun();
+  EXPECT_FALSE(context.Allow3D || context.ChainZMode || context.SweepMode);
+  EXPECT_EQ(RetractModeFromText("Off"), 0);
+  EXPECT_EQ(RetractModeFromText("On"), 4);
+  EXPECT_EQ(RetractModeFromText("?"), 4);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

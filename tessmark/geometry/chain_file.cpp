@@ -80,6 +80,7 @@ bool OpenChainFile::Create(const std::filesystem::path& path) {
   Close();
   error_.clear();
   failed_ = false;
+  committed_ = 0;
   path_ = path;
   scratch_ = path;
   scratch_ += ".part";
@@ -97,6 +98,7 @@ bool OpenChainFile::Create(const std::filesystem::path& path) {
 void OpenChainFile::WriteLine(std::string_view record) {
   if (fd_ < 0 || failed_) return;
   std::string line(record);
+  const auto committed = static_cast<off_t>(committed_);
   line += "\r\n";
   std::size_t written = 0;
   while (written < line.size()) {
@@ -105,10 +107,13 @@ void OpenChainFile::WriteLine(std::string_view record) {
       if (errno == EINTR) continue;
       error_ = ErrnoText("Cannot write the chain file", scratch_);
       failed_ = true;
+      // Keep whole records only: a reader must never meet half a line.
+      if (::ftruncate(fd_, committed) != 0) error_ += "; the last record may be cut";
       return;
     }
     written += static_cast<std::size_t>(n);
   }
+  committed_ += static_cast<std::int64_t>(line.size());
 }
 
 void OpenChainFile::Close() {

@@ -75,6 +75,7 @@ class OpenChainFile {
 
   int fd_ = -1;
   bool failed_ = false;
+  std::int64_t committed_ = 0;  // bytes of whole records written
   std::filesystem::path path_;
   std::filesystem::path scratch_;
   std::string error_;

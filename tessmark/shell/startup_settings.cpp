@@ -80,6 +80,13 @@ std::optional<bool> SettingConversions::Boolean(std::string_view text) {
   return settings::ParseIniFlag(text);
 }
 
+double SettingConversions::Expression(std::string_view text, double fallback) {
+  if (text.empty()) return fallback;
+  const double variables[] = {kPi};
+  const platform::EvaluationResult result = platform::EvaluateExpression(text, variables);
+  return result.ok() ? result.value : fallback;
+}
+
 bool SettingConversions::IsAbsoluteFolder(std::string_view folder) {
   if (folder.starts_with("\\\\")) return true;
   if (folder.size() >= 2 && folder[1] == ':') return true;
@@ -104,14 +111,9 @@ void StartupSettingsReader::ReadStyle(StartupSettings& s) const {
     }
   }
 
-  const std::string aspect = Read(kOptions, "Aspect");
-  s.Aspect = 1.0;
-  if (!aspect.empty()) {
-    const double variables[] = {kPi};
-    const platform::EvaluationResult result = platform::EvaluateExpression(aspect, variables);
-    // A factor of 0 or below would fold the drawing onto a line or mirror it.
-    if (result.ok() && result.value > 0) s.Aspect = result.value;
-  }
+  // A factor of 0 or below would fold the drawing onto a line or mirror it.
+  s.Aspect = SettingConversions::Expression(Read(kOptions, "Aspect"), 1.0);
+  if (s.Aspect <= 0) s.Aspect = 1.0;
 
   const std::string app_path = Read(kOptions, "AppPath");
   s.AppPath = IsAbsoluteFolder(app_path) ? app_path : "";

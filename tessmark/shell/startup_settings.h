@@ -31,6 +31,9 @@ struct SettingConversions {
   static bool FlagAboveZero(std::string_view text);
   // "True"/"False" in any case or a number; nothing for any other text, the empty one included.
   static std::optional<bool> Boolean(std::string_view text);
+  // The value of a stored arithmetic expression ("4/3"); `fallback` when the text is empty or does
+  // not evaluate. Only arithmetic is evaluated, never a script.
+  static double Expression(std::string_view text, double fallback);
   // Whether a folder text names an absolute path: a UNC path, a drive path, or a native one.
   static bool IsAbsoluteFolder(std::string_view folder);
 };

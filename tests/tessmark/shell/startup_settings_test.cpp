@@ -131,6 +131,7 @@ TEST(StartupSettingsTest, ConversionsAndSpecialCases) {
        ""},
       {"Options", "Aspect", "2*(", [](auto& s) { return s.Aspect == 1.0; }, ""},
       {"Options", "Aspect", "CreateObject(\"x\")", [](auto& s) { return s.Aspect == 1.0; }, ""},
+      {"Options", "Aspect", "-2", [](auto& s) { return s.Aspect == 1.0; }, ""},
       {"Options", "AxesDisplay", "0", [](auto& s) { return !s.AxesDisplay; }, ""},
       {"Options", "AxesDisplay", "garbage", [](auto& s) { return !s.AxesDisplay; }, ""},
       {"Options", "AxesDotted", "0", [](auto& s) { return !s.AxesDotted; }, ""},

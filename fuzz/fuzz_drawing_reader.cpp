@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "tessmark/files/chain_block_sink.h"
@@ -32,19 +33,31 @@ class MemoryChainSink : public ChainBlockSink {
   std::size_t bytes_ = 0;
 };
 
-void ReadOnce(std::string_view bytes, bool preview) {
+// One drawing database for every run: making a store of 8202 records each time would take most
+// of the fuzzing time. Each run starts from an empty drawing.
+struct Session {
+  Session() : view(std::make_unique<ViewState>()), ctx(db, *view) {
+    db.InitialiseStore();
+    ctx.chains = &chains;
+  }
   DrawingDatabase db;
-  db.InitialiseStore();
-  ViewState view;
+  // Made on the heap: clang 14 with the sanitizers fails to compile a ViewState on the stack.
+  std::unique_ptr<ViewState> view;
   MemoryChainSink chains;
-  DrawingFileContext ctx(db, view);
-  ctx.chains = &chains;
-  DrawingReader reader(ctx);
+  DrawingFileContext ctx;
+};
+
+void ReadOnce(Session& session, std::string_view bytes, bool preview) {
+  session.db.ClearForNewDrawing(true);
+  session.db.Style = TextStyle{};
+  session.db.Layers = LayerTable{};
+  session.chains = MemoryChainSink{};
+  DrawingReader reader(session.ctx);
   LoadMode mode;
   mode.Preview = preview;
   mode.Quiet = true;
   reader.ReadBytes(bytes, preview ? "Shape.mvn" : "fuzz.geo", mode);
-  DrawingWriter writer(ctx);
+  DrawingWriter writer(session.ctx);
   (void)writer.FormatDrawing();
 }
 
@@ -52,7 +65,8 @@ void ReadOnce(std::string_view bytes, bool preview) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  ReadOnce(bytes, false);
-  ReadOnce(bytes, true);
+  static Session session;
+  ReadOnce(session, bytes, false);
+  ReadOnce(session, bytes, true);
   return 0;
 }

@@ -1,10 +1,12 @@
 #include "tessmark/shell/ui/main_window.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -49,6 +51,29 @@ class NewDrawingOnly : public DrawingLoader {
   }
   // The drawing reader comes with the drawing files; until then nothing is read.
   void ImportDrawing(const std::string&) override {}
+
+ private:
+  frmMain& window_;
+};
+
+// The element routines' messages as message boxes.
+class WindowMessages : public ShellMessages {
+ public:
+  explicit WindowMessages(frmMain& window) : window_(window) {}
+  void ShowMessageBox(const std::string& text, const std::string& title,
+                      MessageIcon icon) override {
+    QMessageBox::Icon shown = QMessageBox::Information;
+    if (icon == MessageIcon::kWarning) shown = QMessageBox::Warning;
+    if (icon == MessageIcon::kError) shown = QMessageBox::Critical;
+    if (icon == MessageIcon::kQuestion) shown = QMessageBox::Question;
+    QMessageBox box(shown, Q(title), Q(text), QMessageBox::Ok, &window_);
+    box.exec();
+  }
+  void Beep(int) override { QApplication::beep(); }
+  void ClearPrompt() override {
+    window_.Session().Command.PromptText.clear();
+    window_.Shell().ShowPrompt();
+  }
 
  private:
   frmMain& window_;
@@ -116,6 +141,7 @@ frmMain::frmMain(QWidget* parent)
   context.surfaces[kThumbnailView] = &thumbnail_surface_;
   context.links = &links_;
   session_->Render.ConnectToDatabase();
+  ConnectStoreHooks();
   WireShell();
   RegisterOwnCommands();
 
@@ -343,6 +369,28 @@ void frmMain::BuildBottomStrip() {
   mouse_box_->setFrameShape(QFrame::Panel);
   mouse_box_->setFrameShadow(QFrame::Sunken);
   controls_["MouseBox"] = mouse_box_;
+}
+
+void frmMain::ConnectStoreHooks() {
+  messages_ = std::make_unique<WindowMessages>(*this);
+  DrawingDatabase& db = session_->Db;
+  db.Messages = messages_.get();
+  ElementStoreHooks& hooks = db.Hooks;
+  hooks.CommandCode = [this]() { return static_cast<int>(session_->Command.nCommand); };
+  hooks.AutoFitChecked = [this]() {
+    QAction* autofit = MenuAction("mnuWAutoFit");
+    return autofit != nullptr && autofit->isChecked();
+  };
+  hooks.ZoomFit = [this]() { dispatch_.Dispatch("mnuWZoomFit"); };
+  hooks.SetAbortFlag = [this]() { session_->Render.Context.guards.AbortFlag = true; };
+  hooks.RestoreDrawingCursor = [this]() {
+    draw_window_->Surface().SetPointer(session_->Render.Context.links->ProgramPointer());
+  };
+  hooks.EnablePointMenus = [this]() {
+    menu_switches_.Enable("mnuPDelete", true);
+    menu_switches_.Enable("mnuMChainPointsOnly", true);
+  };
+  hooks.UpdateMenusByCounts = [this]() { shell_.UpdateMenusByCounts(); };
 }
 
 void frmMain::WireShell() {

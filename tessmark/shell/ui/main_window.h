@@ -100,6 +100,8 @@ class frmMain : public QMainWindow {
   void BuildButtonBar();
   void BuildBottomStrip();
   void WireShell();
+  // The element routines reach the window, the menus and the command state through these.
+  void ConnectStoreHooks();
   void RegisterOwnCommands();
   QToolButton* MakeButton(QWidget* parent, const std::string& name, const QString& caption);
   void ApplyCaptions();
@@ -113,6 +115,7 @@ class frmMain : public QMainWindow {
   ShellRenderLinks links_;
   CommandDispatch dispatch_;
   std::unique_ptr<DrawingLoader> default_loader_;
+  std::unique_ptr<ShellMessages> messages_;
   DrawingLoader* loader_ = nullptr;
 
   std::map<std::string, QAction*, std::less<>> actions_;

@@ -178,6 +178,8 @@ struct ChainHooks {
   std::function<void()> EnableChainMenus;
   std::function<void()> DisableChainMenus;
   std::function<void(const std::string& entry, bool enabled)> EnableMenu;
+  // Redraws the current view (after spline control points became plain points).
+  std::function<void()> RefreshView;
   // The read-only check before a write; false when the user declined (the abort flag is set).
   std::function<bool(const std::filesystem::path& path)> CheckWritable;
   // The view is rotated: points are turned by the view angles before the window test.

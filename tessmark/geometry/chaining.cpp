@@ -681,7 +681,7 @@ void ReleaseChain(ChainContext& context, std::int16_t n) {
     Call(context.Hooks.DisableChainMenus);
     if (keeps_copy) state.LastDeletedChain = n;
   }
-  (void)refresh;
+  if (refresh) Call(context.Hooks.RefreshView);
 }
 
 }  // namespace marvane::tessmark

@@ -188,6 +188,69 @@ TEST(ChainFollowTest, UndoChainSetsTheMembersFree) {
   EXPECT_EQ(f.command_state.ChainCount, 0);
 }
 
+TEST(ChainFollowTest, BranchModeGoesOnFromTheElementTakenLast) {
+  ChainFixture f;
+  f.chain.State.BranchMode = true;
+  const auto start = f.Line(0, 0, 10, 0);
+  const auto spur = f.Line(20, 0, 20, 5);  // joins at (20, 0) but lies before the element taken
+  f.Line(10, 0, 20, 0);
+  const auto next = f.Line(20, 0, 30, 0);
+  f.ChainContour(start);
+  EXPECT_EQ(f.db.Store[spur].Group, 0);
+  EXPECT_EQ(f.db.Store[next].Group, 1);
+  EXPECT_EQ(f.command_state.PromptText, "Chain is not Closed!");
+}
+
+TEST(ChainFollowTest, FollowUpToATargetStopsThere) {
+  ChainFixture f;
+  const auto a = f.Line(0, 0, 10, 0);
+  f.Line(10, 0, 20, 0);
+  const auto c = f.Line(20, 0, 30, 0);
+  const auto d = f.Line(30, 0, 40, 0);
+  f.PickAt(a);
+  StartChain(f.chain);
+  f.chain.Pick.FoundElement = c;
+  ChainFrom(f.chain, 0);
+  EXPECT_EQ(f.db.Store[c].Group, 1);
+  EXPECT_EQ(f.db.Store[d].Group, 0);
+  EXPECT_EQ(f.command_state.PromptText, "");
+  EXPECT_FALSE(f.command_state.ChainFileOpen);
+}
+
+TEST(ChainFollowTest, ReleasingASplineGroupTurnsControlPointsIntoPoints) {
+  ChainFixture f;
+  int refreshed = 0;
+  f.chain.Hooks.RefreshView = [&refreshed] { ++refreshed; };
+  const auto p = f.Point(1, 1);
+  f.db.LoadElem(p);
+  f.db.Current.Type = ElementType::kSplinePoint;
+  f.db.Current.Group = -1;
+  f.db.SaveElem(p);
+  NewChainSlot(f.chain);
+  f.command_state.GroupCount = 1;
+  f.command_state.nCommand = ChainCommand::kUndoChain;
+  ReleaseChain(f.chain, -1);
+  EXPECT_EQ(f.db.Store.TypeAt(p), ElementType::kPoint);
+  EXPECT_EQ(f.db.Store[p].Group, 0);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(f.command_state.GroupCount, 0);
+  EXPECT_EQ(f.command_state.ChainCount, 0);
+}
+
+TEST(ChainFollowTest, FilletReleaseKeepsTheChainFile) {
+  ChainFixture f;
+  const auto line = f.Line(0, 0, 10, 0);
+  f.Arc(5, 0, 5, 0, 180);
+  f.ChainContour(line);
+  f.chain.State.FilletFlag = true;
+  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  ReleaseChain(f.chain, 1);
+  EXPECT_TRUE(std::filesystem::exists(ChainTempFilePath(f.chain.TempFolder, 1)));
+  EXPECT_EQ(f.db.Store[line].Group, 1 - 2000);
+  EXPECT_EQ(f.command_state.ChainCount, 0);
+  EXPECT_EQ(f.slots.Field1(1), ChainSlotTable::kFreeMarker);
+}
+
 // A random drawing of contours stored out of order, half of them reversed, with branches, arcs,
 // gaps and elements on a hidden layer.
 void RandomDrawing(ChainFixture& f, std::mt19937& random) {

@@ -103,6 +103,9 @@ void ThumbnailMaker::Draw(const std::optional<DrawingExtents>& extents) {
   DrawingSurface* surface = rc.surfaces[kThumbnailView];
   const int width = surface != nullptr ? surface->InnerWidth() - kMargin : 100;
   const int height = surface != nullptr ? surface->InnerHeight() - kMargin : 100;
+  // The drawing size of the thumbnail view is its inner size less 4 pixels each way.
+  view.TargetWidth = width;
+  view.TargetHeight = height;
   const DrawingExtents box = extents.value_or(view.Extents);
   if (!FitViewToBox(view, kThumbnailView, box, width, height) && !extents) {
     FitViewToBox(view, kThumbnailView,
@@ -116,7 +119,7 @@ void ThumbnailMaker::Draw(const std::optional<DrawingExtents>& extents) {
   db.Colours.SetValue(ColourIndex::kDisplay, background);
   view.ShowEndpoints = endpoints;
   view.CurrentView = current_view;
-  rc.TakeTargetSize();
+  rc.TakeTargetSize();  // the main view's drawing size back
 }
 
 void ThumbnailMaker::SaveThumbnail(const std::string& path) {

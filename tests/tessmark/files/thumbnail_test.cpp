@@ -79,7 +79,14 @@ class FakePicture : public ThumbnailPicture {
   explicit FakePicture(RecordingSurface& surface) : surface_(surface) {}
   std::optional<std::string> SaveBitmap(const fs::path& path) override {
     saved.push_back(path);
-    lines = surface_.OpsOfKind(RecordedKind::kLine).size();
+    lines = 0;
+    for (const RecordedOp& op : surface_.OpsOfKind(RecordedKind::kLine)) {
+      // Only what lies inside the picture counts.
+      if (op.x1 >= 0 && op.x1 <= surface_.InnerWidth() && op.y1 >= 0 &&
+          op.y1 <= surface_.InnerHeight()) {
+        ++lines;
+      }
+    }
     background = surface_.Background();
     testing::WriteText(path, "BM");
     return std::nullopt;

@@ -17,16 +17,14 @@ bool ChainFileBlockWriter::SlotFree(int slot) const {
 
 void ChainFileBlockWriter::ClaimSlot(int slot, double x, double y, double z) {
   if (!ChainSlotFree(context_, slot)) return;
-  context_.Slots.SetField1(slot, x);
-  context_.State.SlotStartYZ[static_cast<std::size_t>(slot)] = {y, z};
+  context_.SetSlotStart(slot, {x, y, z});
   ++context_.Command.ChainCount;
 }
 
 bool ChainFileBlockWriter::StartChainFile(int slot, double x, double y, double z) {
   EndChain();
   if (slot < 1 || slot > context_.MaxChains()) return false;
-  context_.Slots.SetField1(slot, x);
-  context_.State.SlotStartYZ[static_cast<std::size_t>(slot)] = {y, z};
+  context_.SetSlotStart(slot, {x, y, z});
   context_.State.ChainStartX = x;
   context_.State.ChainStartY = y;
   context_.State.ChainFileName = ChainTempFilePath(context_.TempFolder, slot);

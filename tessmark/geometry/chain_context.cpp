@@ -55,6 +55,27 @@ void ChainContext::Allocate(const ChainSettings& settings) {
   State.SlotStartYZ.assign(static_cast<std::size_t>(settings.MaxChains) + 1, {0.0, 0.0});
 }
 
+void ChainContext::SetSlotStart(int slot, const ChainPoint& point) {
+  if (slot < 1 || slot > MaxChains()) return;
+  Slots.SetField1(slot, point.X);
+  const auto at = static_cast<std::size_t>(slot);
+  // The table may have been sized by start-up without these fields.
+  if (State.SlotStartYZ.size() <= at) State.SlotStartYZ.resize(at + 1, {0.0, 0.0});
+  State.SlotStartYZ[at] = {point.Y, point.Z};
+}
+
+ChainPoint ChainContext::SlotStart(int slot) const {
+  ChainPoint point;
+  if (slot < 1 || slot > MaxChains()) return point;
+  const auto at = static_cast<std::size_t>(slot);
+  point.X = Slots.Field1(slot);
+  if (at < State.SlotStartYZ.size()) {
+    point.Y = State.SlotStartYZ[at][0];
+    point.Z = State.SlotStartYZ[at][1];
+  }
+  return point;
+}
+
 double ChainContext::ConstructionTolerance() const {
   return tessmark::ConstructionTolerance(Settings.ChainingTolerance).Value();
 }

@@ -237,6 +237,9 @@ struct ChainContext {
   ChainFollowSearch Search = ChainFollowSearch::kIndexed;
 
   int MaxChains() const { return Slots.SlotCount(); }
+  // Fields 1 to 3 of a slot: its chain's start point (field 1 is the free marker when free).
+  void SetSlotStart(int slot, const ChainPoint& point);
+  ChainPoint SlotStart(int slot) const;
   // Records ending this near the chain start end exactly on it.
   double ConstructionTolerance() const;
   std::string Text(int number) const { return Db.Text(number); }

@@ -35,23 +35,6 @@ std::int16_t MemberColour(const ChainContext& context, std::int16_t word) {
   return word >= -context.MaxChains() && word <= -1 ? ColourIndex::kGroup : ColourIndex::kChain;
 }
 
-void SetSlotStart(ChainContext& context, int slot, const ChainPoint& point) {
-  context.Slots.SetField1(slot, point.X);
-  auto& yz = context.State.SlotStartYZ;
-  if (static_cast<std::size_t>(slot) < yz.size())
-    yz[static_cast<std::size_t>(slot)] = {point.Y, point.Z};
-}
-
-ChainPoint SlotStart(const ChainContext& context, int slot) {
-  ChainPoint point{context.Slots.Field1(slot), 0, 0};
-  const auto& yz = context.State.SlotStartYZ;
-  if (static_cast<std::size_t>(slot) < yz.size()) {
-    point.Y = yz[static_cast<std::size_t>(slot)][0];
-    point.Z = yz[static_cast<std::size_t>(slot)][1];
-  }
-  return point;
-}
-
 void SnapToStart(ChainContext& context) {
   ChainState& state = context.State;
   const double tolerance = context.ConstructionTolerance();
@@ -77,7 +60,7 @@ bool ChainSlotFree(const ChainContext& context, int slot) {
 void NewChainSlot(ChainContext& context) {
   for (int slot = 1; slot <= context.MaxChains(); ++slot) {
     if (!ChainSlotFree(context, slot)) continue;
-    SetSlotStart(context, slot, ChainPoint{});
+    context.SetSlotStart(slot, ChainPoint{});
     context.State.CurrentSlot = static_cast<std::int16_t>(slot);
     ++context.Command.ChainCount;
     if (context.Hooks.EnableMenu) {
@@ -191,7 +174,7 @@ void StartChain(ChainContext& context) {
 
   const bool is_point = db.Current.Type == ElementType::kPoint;
   if (!command.PointChainOpen) {
-    SetSlotStart(context, state.CurrentSlot, pick.Pen);
+    context.SetSlotStart(state.CurrentSlot, pick.Pen);
     db.SaveElem(pick.FoundElement);
     if (is_point) pick.ChainEnd = pick.Pen;
     const int code = command.nCommand;
@@ -219,7 +202,7 @@ void StartChain(ChainContext& context) {
   } else {
     const std::int16_t colour =
         is_point ? static_cast<std::int16_t>(kPointChainMark) : db.Current.Colour;
-    state.RecordEnd = SlotStart(context, state.CurrentSlot);
+    state.RecordEnd = context.SlotStart(state.CurrentSlot);
     db.Current.Type = ElementType::kChainStart;
     db.Current.Colour = colour;
     state.ChainStartX = state.RecordEnd.X;

@@ -164,9 +164,10 @@ std::int32_t SelectGroup(ChainContext& context, GroupWindowState& window, Window
       if (members == 0) {
         const CurrentElement& e = db.Current;
         const bool arc = e.Type == ElementType::kArc;
-        context.Slots.SetField1(slot, arc ? ArcX(e, e.D[5]) : e.D[1]);
-        context.State.SlotStartYZ[static_cast<std::size_t>(slot)][0] =
-            arc ? ArcY(e, e.D[5]) : e.D[2];
+        // A group's start has no z.
+        const ChainPoint held = context.SlotStart(slot);
+        context.SetSlotStart(
+            slot, {arc ? ArcX(e, e.D[5]) : e.D[1], arc ? ArcY(e, e.D[5]) : e.D[2], held.Z});
       }
       ++members;
       db.SaveElem(i);

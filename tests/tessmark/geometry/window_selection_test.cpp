@@ -113,7 +113,7 @@ TEST(WindowSelectionTest, FirstMemberGivesTheSlotItsStart) {
   GroupType(f.chain, window);
   EXPECT_EQ(SelectGroup(f.chain, window, {0, 0}, {10, 10}), 2);
   EXPECT_DOUBLE_EQ(f.slots.Field1(1), 9);  // the arc's start point
-  EXPECT_NEAR(f.chain.State.SlotStartYZ[1][0], 1, 1e-12);
+  EXPECT_NEAR(f.chain.SlotStart(1).Y, 1, 1e-12);
   EXPECT_FALSE(window.GroupWindowActive);
   EXPECT_TRUE(f.menus["mnuMWindowToFileChain"]);
 }

@@ -73,6 +73,26 @@ TEST(GroupToChainTest, TwoContoursAskTwiceAndExport) {
   EXPECT_EQ(ReadBytes(out), "older");
 }
 
+TEST(GroupToChainTest, LaterChainsOfAGroupNeverTakeAnotherChainsSlot) {
+  ChainFixture f;
+  TwoContours(f);
+  GroupAll(f);
+  const auto other = f.Line(100, 100, 110, 100);
+  f.Line(110, 100, 100, 100.5);
+  f.Line(100, 100.5, 100, 100);
+  f.ChainContour(other);
+  ASSERT_EQ(f.db.Store[other].Group, 2);
+  const std::string chain_two = f.ChainFile(2);
+  f.picks.Element(11, 0.1, 0);
+  f.picks.Element(15, 20.1, 0);
+  GroupToChain(f.chain);
+  EXPECT_EQ(f.picks.GroupQuestions, (std::vector<std::pair<int, int>>{{1, 1}, {1, 3}}));
+  EXPECT_EQ(f.ChainFile(2), chain_two);
+  EXPECT_EQ(f.db.Store[other].Group, 2);
+  EXPECT_EQ(f.db.Store[15].Group, 3);
+  EXPECT_EQ(f.command_state.ChainCount, 3);
+}
+
 TEST(GroupToChainTest, PickOutsideTheGroupBeepsAndAsksAgain) {
   ChainFixture f;
   TwoContours(f);

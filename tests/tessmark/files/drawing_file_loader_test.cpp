@@ -1,0 +1,84 @@
+#include "tessmark/files/drawing_file_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tessmark/files/drawing_file_fixture.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrawingSide;
+using testing::MakeTempFolder;
+using testing::WriteText;
+
+TEST(DrawingFileLoader, ImportReadsTheNamedDrawingAndNamesIt) {
+  const fs::path temp = MakeTempFolder("loader");
+  DrawingSide side(temp);
+  DrawingFileLoader loader(side.ctx);
+  WriteText(temp / "part.Geo",
+            "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\nLINE 0,0,0,1,0,0,3,0,1,0\r\n");
+  loader.ImportDrawing((temp / "part.Geo").string());
+  EXPECT_EQ(side.db.Store.Count, 11);
+  EXPECT_TRUE(loader.LastResult().Complete);
+  EXPECT_EQ(side.db.Flags.CurrentDrawingName, (temp / "part.Geo").string());
+  EXPECT_TRUE(side.ctx.flags.DrawingNamed);
+  EXPECT_FALSE(side.db.Flags.ImportInProgress);
+
+  // A drawing read only in part is not taken as saved under its name: File Save asks first.
+  WriteText(temp / "broken.Geo", "LINE 0,0,0,1,0,0,3,0,1,0\r\nLINE 0,0,0,1,0,0,1E999,0,1,0\r\n");
+  loader.ImportDrawing((temp / "broken.Geo").string());
+  EXPECT_FALSE(loader.LastResult().Complete);
+  EXPECT_FALSE(side.ctx.flags.DrawingNamed);
+
+  loader.NewDrawing();
+  EXPECT_EQ(side.db.Store.Count, 10);
+  EXPECT_EQ(side.db.Flags.CurrentDrawingName, "New File.Geo");
+  fs::remove_all(temp);
+}
+
+TEST(DrawingFileLoader, DxfAndIgesGoToTheirImporter) {
+  const fs::path temp = MakeTempFolder("loader_other");
+  DrawingSide side(temp);
+  DrawingFileLoader loader(side.ctx);
+  std::vector<std::string> imported;
+  loader.ImportOther = [&](const std::string& path) { imported.push_back(path); };
+  loader.ImportDrawing("/x/a.DXF");
+  loader.ImportDrawing("/x/b.igs");
+  EXPECT_EQ(imported, (std::vector<std::string>{"/x/a.DXF", "/x/b.igs"}));
+  fs::remove_all(temp);
+}
+
+TEST(TempFolderChainSink, SlotsAndRecords) {
+  const fs::path temp = MakeTempFolder("chain_sink");
+  TempFolderChainSink sink(temp, 3, 0.001);
+  EXPECT_EQ(sink.NewChainSlot(), 1);
+  sink.ClaimSlot(2, 0, 0, 0);
+  EXPECT_EQ(sink.NewChainSlot(), 3);
+  EXPECT_EQ(sink.NewChainSlot(), 0);  // full
+  EXPECT_EQ(sink.ChainCount(), 3);
+
+  ASSERT_TRUE(sink.StartChainFile(3, 1, 2, 0));
+  ChainRecordValues start;
+  start.Kind = 9;
+  start.X = 1;
+  start.Y = 2;
+  start.Colour = -4;
+  start.Layer = 2;
+  sink.WriteRecord(start);
+  ChainRecordValues taper;
+  taper.Kind = 1;
+  taper.X = 1.0004;  // within the tolerance of the start: ends exactly on it
+  taper.Y = 2.0002;
+  taper.Colour = 23;
+  taper.TaperValue = 1.5;
+  sink.WriteRecord(taper);
+  sink.EndChain();
+  EXPECT_EQ(testing::ReadText(temp / "00003.CM$"),
+            "9,1.0,2.0,0.0,0,2\r\n"
+            "1,1.0,2.0,1.5,23,0\r\n");
+  fs::remove_all(temp);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -14,6 +14,7 @@ CurveKind CurveKindOf(const Curve& curve) {
                         [](const std::monostate&) { return CurveKind::kNone; },
                         [](const LineSegment&) { return CurveKind::kLine; },
                         [](const BulgeArc&) { return CurveKind::kArc; },
+                        [](const PolyCurve&) { return CurveKind::kPolyCurve; },
                         [](const PointWithTangents&) { return CurveKind::kPointWithTangents; },
                     },
                     curve.geometry);
@@ -59,6 +60,7 @@ void ParamNormalize(const Curve& curve, CurveParam& param) {
                  [](const std::monostate&) {},
                  [&](const LineSegment&) { param.span = 1; },
                  [&](const BulgeArc&) { ParamSetSpan(param); },
+                 [&](const PolyCurve&) { ParamSetSpan(param); },
                  [](const PointWithTangents&) {},
              },
              curve.geometry);

@@ -20,6 +20,7 @@
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/object_pool.h"
 #include "hollowmill/kernel/point_with_tangents.h"
+#include "hollowmill/kernel/poly_curve.h"
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -33,7 +34,8 @@ enum class CurveKind : std::int32_t {
   kPointWithTangents = 6,
 };
 
-using CurveGeometry = std::variant<std::monostate, LineSegment, BulgeArc, PointWithTangents>;
+using CurveGeometry =
+    std::variant<std::monostate, LineSegment, BulgeArc, PolyCurve, PointWithTangents>;
 
 struct Curve {
   CurveGeometry geometry;
@@ -163,7 +165,6 @@ bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge)
 
 // ---- Arc and polycurve queries through a curve ----
 // They answer for the arc and polycurve kinds and fail, outputs untouched, for every other kind.
-// The polycurve queries are defined with the polycurve geometry, which is not yet a curve kind.
 
 bool CurveArcInfo(const Curve& curve, Point2D* centre, double* radius, double* startAngle,
                   double* sweep, int* sense);

@@ -21,6 +21,7 @@ bool CurveEvaluate(const Curve& curve, const CurveParam& param, int order,
             return true;
           },
           [&](const BulgeArc& arc) { return ArcEvaluate(arc, param.t, order, derivs); },
+          [&](const PolyCurve& poly) { return PolyCurveEvaluate(poly, param.t, order, derivs); },
           [&](const PointWithTangents& point) {
             return PointEvaluate(point, param.t, order, derivs);
           },
@@ -42,6 +43,9 @@ bool CurvePointTangentAt(const Curve& curve, const CurveParam& param, Point2D* p
             return true;
           },
           [&](const BulgeArc& arc) { return ArcPointTangentAt(arc, param.t, point, tangent); },
+          [&](const PolyCurve& poly) {
+            return PolyCurvePointTangent(poly, param.t, point, tangent);
+          },
           [&](const PointWithTangents& record) {
             return PointPointTangent(record, param.t, point, tangent);
           },

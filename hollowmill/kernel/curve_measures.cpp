@@ -14,6 +14,9 @@ double CurveLength(const Curve& curve) {
           [](const std::monostate&) { return 0.0; },
           [&](const LineSegment& line) { return SegmentLength(line, curve.start.t, curve.end.t); },
           [&](const BulgeArc& arc) { return ArcLengthOver(arc, curve.start.t, curve.end.t); },
+          [&](const PolyCurve& poly) {
+            return PolyCurveLengthOver(poly, curve.start.t, curve.end.t);
+          },
           [](const PointWithTangents&) { return 0.0; },
       },
       curve.geometry);
@@ -26,6 +29,9 @@ void CurveUpdateBox(Curve& curve) {
                    curve.box = SegmentBox(line, curve.start.t, curve.end.t);
                  },
                  [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
+                 [&](const PolyCurve& poly) {
+                   curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);
+                 },
                  [](const PointWithTangents&) {},
              },
              curve.geometry);
@@ -65,6 +71,16 @@ bool CurveClosestPoint(const Curve& curve, Point2D point, double tolerance, Curv
                           if (param != nullptr) *param = found;
                           return true;
                         },
+                        [&](const PolyCurve& poly) {
+                          CurveParam found;
+                          if (!PolyCurveClosestWithin(poly, curve.start.t, curve.end.t, point,
+                                                      tolerance, &found, distance)) {
+                            return false;
+                          }
+                          ParamSetSpan(found);
+                          if (param != nullptr) *param = found;
+                          return true;
+                        },
                         [](const PointWithTangents&) { return false; },
                     },
                     curve.geometry);
@@ -80,6 +96,12 @@ bool CurveIsClosed(const Curve& curve) {
                           const KernelTolerances& tol = Tolerances();
                           return curve.start.t <= tol.Resolution() &&
                                  curve.end.t >= 2.0 - tol.Resolution();
+                        },
+                        [&](const PolyCurve&) {
+                          Point2D first;
+                          Point2D last;
+                          return CurveStartPoint(curve, first) && CurveEndPoint(curve, last) &&
+                                 PointsCoincide(first, last);
                         },
                         [](const PointWithTangents&) { return false; },
                     },

@@ -129,6 +129,7 @@ void CurveReverse(Curve& curve) {
                      curve.end.t = 3.0 - a;
                    }
                  },
+                 [](PolyCurve&) {},
                  [](PointWithTangents&) {},
              },
              curve.geometry);
@@ -143,6 +144,7 @@ bool CurveChord(const Curve& curve, Point2D& start, Point2D& end, double& bulge)
                         [&](const BulgeArc& arc) {
                           return ArcChord(arc, curve.start.t, curve.end.t, start, end, bulge);
                         },
+                        [](const PolyCurve&) { return false; },
                         [](const PointWithTangents&) { return false; },
                     },
                     curve.geometry);

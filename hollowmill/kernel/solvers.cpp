@@ -64,6 +64,31 @@ Roots SolveQuadratic(double a, double b, double c) {
   return TwoRoots(-root, root);
 }
 
+namespace {
+
+// A coefficient within the snapping bound only says that a simple root lies near the end, not at
+// it: the true root can be a good part of the interval away (coefficients of 1e-4 against a slope
+// of 1e-3 put it 0.05 in). Newton steps from the end find it; a root that stays outside [0, 1] is
+// left at the end so that meetings at segment ends are still found.
+double PolishEndRoot(double b0, double b1, double b2, double end) {
+  auto value = [&](double s) {
+    return b0 * (1.0 - s) * (1.0 - s) + 2.0 * b1 * s * (1.0 - s) + b2 * s * s;
+  };
+  double s = end;
+  for (int i = 0; i < 8; ++i) {
+    const double slope = 2.0 * ((b1 - b0) * (1.0 - s) + (b2 - b1) * s);
+    if (slope == 0.0) return end;
+    const double next = s - value(s) / slope;
+    if (next == s) break;
+    s = next;
+  }
+  if (!(s >= 0.0 && s <= 1.0)) return end;
+  if (std::abs(value(s)) > std::abs(value(end))) return end;
+  return s;
+}
+
+}  // namespace
+
 Roots SolveBernsteinQuadratic(double b0, double b1, double b2) {
   const KernelTolerances& tol = Tolerances();
   const double s = std::abs(b0) + std::abs(b1) + std::abs(b2);
@@ -78,13 +103,15 @@ Roots SolveBernsteinQuadratic(double b0, double b1, double b2) {
   if (std::abs(b0) > e) {
     // s = 1 is a root; the other one, when there is one, comes from the remaining linear factor.
     if (std::abs(b1) <= e) return OneRoot(1.0, 2);
-    if (std::abs(b0 - 2.0 * b1) > e) return TwoRoots(1.0, b0 / (b0 - 2.0 * b1));
-    return OneRoot(1.0, 1);
+    const double one = PolishEndRoot(b0, b1, b2, 1.0);
+    if (std::abs(b0 - 2.0 * b1) > e) return TwoRoots(one, b0 / (b0 - 2.0 * b1));
+    return OneRoot(one, 1);
   }
   // s = 0 is a root.
   if (std::abs(b1) <= e) return OneRoot(0.0, 2);
-  if (std::abs(2.0 * b1 - b2) > e) return TwoRoots(0.0, 2.0 * b1 / (2.0 * b1 - b2));
-  return OneRoot(0.0, 1);
+  const double zero = PolishEndRoot(b0, b1, b2, 0.0);
+  if (std::abs(2.0 * b1 - b2) > e) return TwoRoots(zero, 2.0 * b1 / (2.0 * b1 - b2));
+  return OneRoot(zero, 1);
 }
 
 Roots SolveQuadraticPlain(double a, double b, double c) {

@@ -1,0 +1,290 @@
+// Intersection records and the dispatch of curve pairs to the closed-form solvers by kind.
+
+#include "hollowmill/kernel/curve_intersection.h"
+
+#include <cmath>
+#include <new>
+
+#include "hollowmill/kernel/arc_intersection.h"
+#include "hollowmill/kernel/poly_intersection.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+void CurveIntersectionFree(CurveIntersection* record) {
+  delete record;
+}
+
+bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
+                          const CurveParam& second, Point2D point, double error,
+                          std::int32_t multiplicity, bool nearTangent) {
+  const double r = Tolerances().Resolution();
+  for (ListNode<CurveIntersection>* node = ListLast(list); node != nullptr; node = node->prev) {
+    CurveIntersection& record = *node->data;
+    const std::int32_t m = std::max(multiplicity, record.multiplicity);
+    // A double root is only known to about the square root of the precision, and so on.
+    const double tolerance = m <= 1 ? r : m == 2 ? std::sqrt(r) : std::pow(r, 1.0 / m);
+    if (std::abs(record.first.t - first.t) > tolerance ||
+        std::abs(record.second.t - second.t) > tolerance) {
+      continue;
+    }
+    if ((multiplicity < 0 && record.multiplicity > 0) || record.error > error) {
+      record.point = point;
+      record.error = error;
+      record.first = first;
+      record.second = second;
+      record.multiplicity = multiplicity;
+    }
+    return false;
+  }
+  auto* record =
+      new (std::nothrow) CurveIntersection{point, error, first, second, multiplicity, nearTangent};
+  if (record == nullptr) return false;
+  if (ListAppend(list, record) == nullptr) {
+    delete record;
+    return false;
+  }
+  return true;
+}
+
+void CurveIntersectionsSwapSides(List<CurveIntersection>& list, int n) {
+  ListNode<CurveIntersection>* node = ListLast(list);
+  for (int k = 0; k < n && node != nullptr; ++k, node = node->prev) {
+    std::swap(node->data->first, node->data->second);
+  }
+}
+
+int CurveIntersectionsDropAtParam(const CurveParam& param, int side, List<CurveIntersection>& list,
+                                  int n) {
+  const double r = Tolerances().Resolution();
+  int removed = 0;
+  ListNode<CurveIntersection>* node = ListLast(list);
+  for (int k = 0; k < n && node != nullptr; ++k) {
+    ListNode<CurveIntersection>* prev = node->prev;
+    CurveIntersection* record = node->data;
+    const CurveParam& at = side == 1 ? record->first : record->second;
+    if (record->multiplicity > 0 && at.span == param.span && std::abs(at.t - param.t) <= r) {
+      ListRemoveNode(list, node);
+      CurveIntersectionFree(record);
+      ++removed;
+    }
+    node = prev;
+  }
+  return removed;
+}
+
+namespace {
+
+std::int32_t SpanOf(const Curve& curve, double t) {
+  CurveParam param{t, 0};
+  ParamNormalize(curve, param);
+  return param.span;
+}
+
+// An arc whose range runs up to the end of its complement without starting at 0 names the seam
+// point by 2, the value inside its range.
+void NameSeamInsideRange(const Curve& curve, ArcMeetings& meetings, bool firstSide) {
+  if (CurveKindOf(curve) != CurveKind::kArc) return;
+  const KernelTolerances& tol = Tolerances();
+  if (!(curve.start.t > tol.Resolution() && curve.end.t >= 2.0 - tol.Resolution())) return;
+  for (int k = 0; k < meetings.count; ++k) {
+    double& t = firstSide ? meetings.at[static_cast<std::size_t>(k)].t1
+                          : meetings.at[static_cast<std::size_t>(k)].t2;
+    if (tol.WithinCoincidence(t)) t = 2.0;
+  }
+}
+
+ArcMeetings SolveLinesAndArcs(const Curve& first, const Curve& second) {
+  const auto* line1 = std::get_if<LineSegment>(&first.geometry);
+  const auto* line2 = std::get_if<LineSegment>(&second.geometry);
+  const auto* arc1 = std::get_if<BulgeArc>(&first.geometry);
+  const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+  ArcMeetings meetings;
+  if (line1 != nullptr && line2 != nullptr) {
+    const LinesMeeting meeting = LinesIntersect(line1->start, line1->end, line2->start, line2->end);
+    if (meeting.result < 0) {
+      meetings.count = kOneSupport;
+    } else if (meeting.result > 0) {
+      meetings.Add({meeting.t, meeting.u, meeting.point, kMeetCrossing, false});
+    }
+  } else if (line1 != nullptr && arc2 != nullptr) {
+    meetings = LineCircleIntersect(*line1, *arc2);
+  } else if (arc1 != nullptr && line2 != nullptr) {
+    meetings = LineCircleIntersect(*line2, *arc1);
+    if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
+  } else if (arc1 != nullptr && arc2 != nullptr) {
+    meetings = CircleCircleIntersect(*arc1, *arc2);
+  }
+  return meetings;
+}
+
+bool IsLineOrArc(CurveKind kind) {
+  return kind == CurveKind::kLine || kind == CurveKind::kArc;
+}
+
+int AddMeetings(const Curve& first, const Curve& second, const ArcMeetings& meetings,
+                List<CurveIntersection>& list, bool keepNearTangent) {
+  int made = 0;
+  for (int k = 0; k < meetings.count; ++k) {
+    const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
+    if (CurveIntersectionAdd(list, {at.t1, SpanOf(first, at.t1)}, {at.t2, SpanOf(second, at.t2)},
+                             at.point, 0.0, at.multiplicity, keepNearTangent && at.near_tangent)) {
+      ++made;
+    }
+  }
+  return made;
+}
+
+int ByKindLinesAndArcs(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+  ArcMeetings meetings = SolveLinesAndArcs(first, second);
+  if (meetings.count < 0) return meetings.count;
+  NameSeamInsideRange(first, meetings, true);
+  NameSeamInsideRange(second, meetings, false);
+  if (CurveKindOf(first) == CurveKind::kArc && meetings.count == 2 &&
+      meetings.at[0].t1 > meetings.at[1].t1) {
+    std::swap(meetings.at[0], meetings.at[1]);
+  }
+  // Duplicates are merged only among the meetings of this pair.
+  List<CurveIntersection> fresh;
+  const int made = AddMeetings(first, second, meetings, fresh, true);
+  ListSplice(list, fresh);
+  return made;
+}
+
+int DropAtEnd(const Curve& curve, int side, List<CurveIntersection>& list, int n) {
+  if (!CurveIsClosed(curve)) return 0;
+  return CurveIntersectionsDropAtParam(curve.end, side, list, n);
+}
+
+}  // namespace
+
+int CurveSelfIntersect(const Curve& curve, List<CurveIntersection>& list,
+                       SegmentPairSearch search) {
+  const auto* poly = std::get_if<PolyCurve>(&curve.geometry);
+  if (poly == nullptr) return 0;
+  int n = PolyCurveSelfIntersect(*poly, list, search);
+  n -= DropAtEnd(curve, 1, list, n);
+  return n;
+}
+
+int CurvesIntersectByKind(const Curve& first, const Curve& second, List<CurveIntersection>& list,
+                          SegmentPairSearch search) {
+  if (&first == &second) return CurveSelfIntersect(first, list, search);
+  const CurveKind k1 = CurveKindOf(first);
+  const CurveKind k2 = CurveKindOf(second);
+  if (IsLineOrArc(k1) && IsLineOrArc(k2)) return ByKindLinesAndArcs(first, second, list);
+  const auto* poly1 = std::get_if<PolyCurve>(&first.geometry);
+  const auto* poly2 = std::get_if<PolyCurve>(&second.geometry);
+  int n = 0;
+  if (poly1 != nullptr && poly2 != nullptr) {
+    n = PolyCurvesIntersect(*poly1, *poly2, list, search);
+    n -= DropAtEnd(first, 1, list, n);
+    n -= DropAtEnd(second, 2, list, n);
+  } else if (poly2 != nullptr && IsLineOrArc(k1)) {
+    if (k1 == CurveKind::kLine) {
+      n = PolyCurveLineIntersect(*poly2, std::get<LineSegment>(first.geometry), list);
+    } else {
+      n = PolyCurveArcIntersect(*poly2, std::get<BulgeArc>(first.geometry), list);
+    }
+    CurveIntersectionsSwapSides(list, n);
+    n -= DropAtEnd(second, 2, list, n);
+  } else if (poly1 != nullptr && IsLineOrArc(k2)) {
+    if (k2 == CurveKind::kLine) {
+      n = PolyCurveLineIntersect(*poly1, std::get<LineSegment>(second.geometry), list);
+    } else {
+      n = PolyCurveArcIntersect(*poly1, std::get<BulgeArc>(second.geometry), list);
+    }
+  }
+  // A point with tangents meets nothing.
+  return n;
+}
+
+namespace {
+
+int OverlapRecords(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+  ArcMeetings meetings;
+  if (const auto* line1 = std::get_if<LineSegment>(&first.geometry)) {
+    const auto* line2 = std::get_if<LineSegment>(&second.geometry);
+    if (line2 == nullptr) return 0;
+    const SegmentMeetings found =
+        SegmentsOverlap(*line1, first.start.t, first.end.t, *line2, second.start.t, second.end.t);
+    for (int k = 0; k < found.count; ++k) {
+      const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
+      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
+    }
+  } else if (const auto* arc1 = std::get_if<BulgeArc>(&first.geometry)) {
+    const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+    if (arc2 == nullptr) return 0;
+    meetings = ArcsOverlap(*arc1, first.start.t, first.end.t, *arc2, second.start.t, second.end.t);
+  }
+  return AddMeetings(first, second, meetings, list, false);
+}
+
+// Removes, of the last n records, those outside either range (widened by the resolution).
+int KeepWithinRanges(const Curve& first, const Curve& second, List<CurveIntersection>& list,
+                     int n) {
+  int removed = 0;
+  ListNode<CurveIntersection>* node = ListLast(list);
+  for (int k = 0; k < n && node != nullptr; ++k) {
+    ListNode<CurveIntersection>* prev = node->prev;
+    const CurveIntersection& record = *node->data;
+    if (!CurveParamInRange(first, record.first.t) || !CurveParamInRange(second, record.second.t)) {
+      CurveIntersection* data = node->data;
+      ListRemoveNode(list, node);
+      CurveIntersectionFree(data);
+      ++removed;
+    }
+    node = prev;
+  }
+  return n - removed;
+}
+
+}  // namespace
+
+int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersection>& list,
+                    SegmentPairSearch search) {
+  if (&first == &second) return CurveSelfIntersect(first, list, search);
+  if (!BoxesOverlap(first.box, second.box)) return 0;
+  const int n = CurvesIntersectByKind(first, second, list, search);
+  if (n == kOneSupport) {
+    const CurveKind k1 = CurveKindOf(first);
+    if (k1 == CurveKindOf(second) && IsLineOrArc(k1)) return OverlapRecords(first, second, list);
+    return 0;
+  }
+  return KeepWithinRanges(first, second, list, n);
+}
+
+int IntersectCurves(const Curve& first, const Curve& second, int /*flag1*/, int flag2,
+                    List<CurveIntersection>& list) {
+  if (&first == &second) return CurveSelfIntersect(first, list);
+  if (!BoxesOverlap(first.box, second.box)) return 0;
+  const bool force = flag2 != 0;
+  const auto* line1 = std::get_if<LineSegment>(&first.geometry);
+  const auto* line2 = std::get_if<LineSegment>(&second.geometry);
+  const auto* arc1 = std::get_if<BulgeArc>(&first.geometry);
+  const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+  const double a = first.start.t;
+  const double b = first.end.t;
+  const double c = second.start.t;
+  const double d = second.end.t;
+  ArcMeetings meetings;
+  if (line1 != nullptr && line2 != nullptr) {
+    const SegmentMeetings found = SegmentsIntersect(*line1, a, b, *line2, c, d, force);
+    for (int k = 0; k < found.count; ++k) {
+      const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
+      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
+    }
+  } else if (line1 != nullptr && arc2 != nullptr) {
+    meetings = SegmentArcIntersect(*line1, a, b, *arc2, c, d, force);
+  } else if (arc1 != nullptr && line2 != nullptr) {
+    meetings = SegmentArcIntersect(*line2, c, d, *arc1, a, b, force);
+    if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
+  } else if (arc1 != nullptr && arc2 != nullptr) {
+    meetings = ArcsIntersect(*arc1, a, b, *arc2, c, d, force);
+  } else {
+    return CurvesIntersect(first, second, list);
+  }
+  return AddMeetings(first, second, meetings, list, false);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,63 @@
+#pragma once
+// Where two curves meet: intersection records with the parameters on both curves, multiplicities
+// and the near-tangent mark, appended to a caller's list. Lines are solved over their supporting
+// lines, arcs over their whole circles and polycurves segment by segment; CurvesIntersect then
+// keeps what lies in both curves' ranges.
+
+#include <cstdint>
+
+#include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/kernel_list.h"
+
+namespace marvane::hollowmill {
+
+struct CurveIntersection {
+  Point2D point;
+  // Of the solution; of two records naming one meeting, the one with the smaller error stays.
+  double error = 0.0;
+  CurveParam first;
+  CurveParam second;
+  // 1 crossing, 2 tangent contact, -1 two curves on one line or circle that only touch, -2 an end
+  // of a stretch they share.
+  std::int32_t multiplicity = 0;
+  // Set on both of two crossings found in a nearly tangent configuration.
+  bool near_tangent = false;
+};
+
+// Records live in the caller's list: ListFreeWith(std::move(list), CurveIntersectionFree).
+void CurveIntersectionFree(CurveIntersection* record);
+
+// How the polycurve solvers pick the segment pairs to solve. Both visit the pairs in the same
+// order and give the same records; the box index skips pairs whose boxes are apart.
+enum class SegmentPairSearch { kAllPairs, kBoxIndex };
+
+// Merges the meeting into the most recent record within the matching tolerance of both parameters
+// (looser for higher multiplicities) or appends a new record; true when one was appended.
+bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
+                          const CurveParam& second, Point2D point, double error,
+                          std::int32_t multiplicity, bool nearTangent);
+
+// The main entry: the meetings inside both ranges (overlap ends for two lines on one line or two
+// arcs on one circle); the count appended.
+int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersection>& list,
+                    SegmentPairSearch search = SegmentPairSearch::kBoxIndex);
+// As CurvesIntersect, with the range-restricted solvers for lines and arcs; flag2 forces them
+// (lines solved as crossing, no overlap records for arcs on one circle).
+int IntersectCurves(const Curve& first, const Curve& second, int flag1, int flag2,
+                    List<CurveIntersection>& list);
+// Whole curves, no range filter; kOneSupport (-1, nothing appended) for two lines on one line or
+// two arcs on one circle.
+int CurvesIntersectByKind(const Curve& first, const Curve& second, List<CurveIntersection>& list,
+                          SegmentPairSearch search = SegmentPairSearch::kBoxIndex);
+// Self-crossings of a polycurve; 0 for other kinds.
+int CurveSelfIntersect(const Curve& curve, List<CurveIntersection>& list,
+                       SegmentPairSearch search = SegmentPairSearch::kBoxIndex);
+
+// Exchanges first and second parameters of the last n records.
+void CurveIntersectionsSwapSides(List<CurveIntersection>& list, int n);
+// Of the last n records, removes those of positive multiplicity whose parameter on the side (1
+// first, 2 second) has the span of `param` and a value within the resolution of it; the count.
+int CurveIntersectionsDropAtParam(const CurveParam& param, int side, List<CurveIntersection>& list,
+                                  int n);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,101 @@
+// Offsets of curves of every kind.
+
+#include "hollowmill/kernel/curve_offset.h"
+
+#include "hollowmill/kernel/arc_offset.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/poly_offset.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    CurveCopyGeometry(curve, out);
+    SegmentOffset(*line, d, std::get<LineSegment>(out.geometry));
+    CurveUpdateBox(out);
+    return true;
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    CurveCopyGeometry(curve, out);
+    BulgeArc& moved = std::get<BulgeArc>(out.geometry);
+    if (!ArcOffset(*arc, d, moved)) return false;
+    CurveUpdateBox(out);
+    return !moved.degenerate;
+  }
+  if (const auto* point = std::get_if<PointWithTangents>(&curve.geometry)) {
+    BulgeArc corner;
+    if (!PointOffset(*point, d, corner)) return false;
+    if (corner.degenerate) return false;
+    out.geometry = corner;
+    out.start = {0.0, 0};
+    out.end = {1.0, 0};
+    CurveUpdateBox(out);
+    return true;
+  }
+  return false;
+}
+
+int CurvePolyOffsetInto(const Curve& curve, double d, List<Curve>& list) {
+  const auto* poly = std::get_if<PolyCurve>(&curve.geometry);
+  if (poly == nullptr) return 0;
+  if (Tolerances().WithinCoincidence(d)) {
+    CurvePtr copy = CurveCopy(curve);
+    if (!copy) return 0;
+    ListAppend(list, copy.release());
+    return 1;
+  }
+  int appended = 0;
+  for (PolyBlock& piece : PolyCurveOffset(*poly, d)) {
+    CurvePtr out = CurveNew();
+    if (!out) return appended;
+    const std::int32_t n = piece.count;
+    PolyCurve geometry;
+    static_cast<PolyBlock&>(geometry) = std::move(piece);
+    out->geometry = std::move(geometry);
+    out->start = {0.0, 0};
+    out->end = {static_cast<double>(n - 1), n - 2};
+    CurveUpdateBox(*out);
+    ListAppend(list, out.release());
+    ++appended;
+  }
+  return appended;
+}
+
+CurvePtr CurveOffset(const Curve& curve, double d) {
+  if (std::holds_alternative<PolyCurve>(curve.geometry)) {
+    List<Curve> pieces;
+    const int n = CurvePolyOffsetInto(curve, d, pieces);
+    CurvePtr one;
+    if (n == 1) {
+      one.reset(ListFirstData(pieces));
+      ListClear(pieces);
+    }
+    ListFreeWith(std::move(pieces), CurveFree);
+    return one;
+  }
+  CurvePtr out = CurveNew();
+  if (!out) return nullptr;
+  if (!CurveOffsetRecord(curve, d, *out)) return nullptr;
+  return out;
+}
+
+int CurveOffsetInto(const Curve& curve, double d, List<Curve>& list) {
+  switch (CurveKindOf(curve)) {
+    case CurveKind::kLine:
+    case CurveKind::kArc:
+    case CurveKind::kPointWithTangents: {
+      CurvePtr out = CurveOffset(curve, d);
+      if (!out) return 0;
+      ListAppend(list, out.release());
+      return 1;
+    }
+    case CurveKind::kPolyCurve:
+      return CurvePolyOffsetInto(curve, d, list);
+    case CurveKind::kNone:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,35 @@
+#pragma once
+// Offsets, extremes, curvature and projection of single curves of any kind. A positive distance
+// moves a curve to the right of its direction of travel.
+
+#include <vector>
+
+#include "hollowmill/kernel/curve.h"
+
+namespace marvane::hollowmill {
+
+// The output becomes the offset of the curve: a line stays a line, an arc an arc (false when it
+// collapses), a point with tangents becomes its corner arc (false for |d| within the coincidence
+// tolerance). False for other kinds.
+bool CurveOffsetRecord(const Curve& curve, double d, Curve& out);
+// The offset curve; for a polycurve only when it offsets into exactly one piece.
+CurvePtr CurveOffset(const Curve& curve, double d);
+// Appends the offset pieces; their count (0 on failure).
+int CurveOffsetInto(const Curve& curve, double d, List<Curve>& list);
+// A polycurve's pieces as polycurve curves over their whole vertex range; a copy for |d| within
+// the coincidence tolerance.
+int CurvePolyOffsetInto(const Curve& curve, double d, List<Curve>& list);
+
+// Appends the interior extremes of x (axis 0) or y (axis 1) over the range; lines add none.
+int CurveAxisExtremes(const Curve& curve, int axis, std::vector<AxisExtremeRecord>& out);
+// The largest (sense 1) or smallest (sense -1) coordinate over the range.
+bool CurveExtremeCoordinate(const Curve& curve, int axis, int sense, double& value);
+bool CurveCurvatureAt(const Curve& curve, const CurveParam& param, double& curvature);
+// The foot of the point on the curve and its parameter; false when the foot lies outside the range
+// (lines and arcs) or cannot be found.
+bool CurveProjectPoint(const Curve& curve, Point2D point, CurveParam* param, Point2D& foot);
+// Without the range test for lines and arcs.
+bool CurveProjectPointUnbounded(const Curve& curve, Point2D point, CurveParam* param,
+                                Point2D& foot);
+
+}  // namespace marvane::hollowmill

@@ -163,7 +163,10 @@ int CurveSelfIntersect(const Curve& curve, List<CurveIntersection>& list,
   const auto* poly = std::get_if<PolyCurve>(&curve.geometry);
   if (poly == nullptr) return 0;
   int n = PolyCurveSelfIntersect(*poly, list, search);
+  // Pairs are solved with the earlier segment first, so the closing vertex, met by the first and
+  // the last segment, carries the end parameter on the second side.
   n -= DropAtEnd(curve, 1, list, n);
+  n -= DropAtEnd(curve, 2, list, n);
   return n;
 }
 

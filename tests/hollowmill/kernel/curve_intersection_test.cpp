@@ -1,0 +1,293 @@
+#include "hollowmill/kernel/curve_intersection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/arc_meetings.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/solvers.h"
+#include "tests/hollowmill/kernel/curve_intersection_support.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::DenseClosedPolyCurve;
+using testing::PointNear;
+
+class CurveIntersectionTest : public testing::RunTimeTolerances {};
+
+// The records of a list, copied out so the list can be freed at once.
+std::vector<CurveIntersection> Records(List<CurveIntersection>&& list) {
+  std::vector<CurveIntersection> out;
+  for (const CurveIntersection* record : list) out.push_back(*record);
+  ListFreeWith(std::move(list), CurveIntersectionFree);
+  return out;
+}
+
+std::vector<CurveIntersection> Intersect(const Curve& a, const Curve& b,
+                                         SegmentPairSearch search = SegmentPairSearch::kBoxIndex) {
+  List<CurveIntersection> list;
+  const int n = CurvesIntersect(a, b, list, search);
+  EXPECT_EQ(n, ListCount(list));
+  return Records(std::move(list));
+}
+
+TEST_F(CurveIntersectionTest, EdgeCaseTable) {
+  struct Case {
+    const char* name;
+    CurvePtr first;
+    CurvePtr second;
+    std::vector<std::int32_t> multiplicities;
+    bool near_tangent;
+  };
+  const double c0 = Tolerances().Coincidence();
+  std::vector<Case> cases;
+  cases.push_back(
+      {"crossing lines", CurveNewLine({0, 0}, {2, 2}), CurveNewLine({0, 2}, {2, 0}), {1}, false});
+  cases.push_back({"collinear overlap",
+                   CurveNewLine({0, 0}, {1, 0}),
+                   CurveNewLine({0.5, 0}, {1.5, 0}),
+                   {-2, -2},
+                   false});
+  cases.push_back({"collinear end to start",
+                   CurveNewLine({0, 0}, {1, 0}),
+                   CurveNewLine({1, 0}, {2, 0}),
+                   {-1},
+                   false});
+  cases.push_back(
+      {"tangent line", CurveNewLine({-2, 1}, {2, 1}), CurveNewCircle({0, 0}, 1), {2}, false});
+  cases.push_back({"just inside the tangent",
+                   CurveNewLine({-2, 1 - c0 / 2}, {2, 1 - c0 / 2}),
+                   CurveNewCircle({0, 0}, 1),
+                   {1, 1},
+                   true});
+  cases.push_back(
+      {"parallel lines", CurveNewLine({0, 0}, {1, 0}), CurveNewLine({0, 1}, {1, 1}), {}, false});
+  cases.push_back(
+      {"concentric circles", CurveNewCircle({0, 0}, 1), CurveNewCircle({0, 0}, 2), {}, false});
+  cases.push_back({"point curve",
+                   CurveNewPoint({0, 0}, {1, 0}, {0, 1}),
+                   CurveNewLine({-1, 0}, {1, 0}),
+                   {},
+                   false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CurveIntersection> found = Intersect(*c.first, *c.second);
+    ASSERT_EQ(found.size(), c.multiplicities.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].multiplicity, c.multiplicities[k]);
+      EXPECT_EQ(found[k].near_tangent, c.near_tangent);
+      EXPECT_EQ(found[k].error, 0.0);
+      // Overlap ends come sorted along the first curve.
+      if (k > 0 && found[k].multiplicity < 0) {
+        EXPECT_LE(found[k - 1].first.t, found[k].first.t);
+      }
+    }
+  }
+}
+
+TEST_F(CurveIntersectionTest, CrossingLinesCarryParametersAndSpans) {
+  CurvePtr a = CurveNewLine({0, 0}, {2, 2});
+  CurvePtr b = CurveNewLine({0, 2}, {4, -2});
+  const std::vector<CurveIntersection> found = Intersect(*a, *b);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].first, (CurveParam{0.5, 1}));
+  EXPECT_EQ(found[0].second, (CurveParam{0.25, 1}));
+  EXPECT_TRUE(PointNear(found[0].point, {1, 1}));
+}
+
+TEST_F(CurveIntersectionTest, OneCircleTwiceIsOneSupportThenOverlapRecords) {
+  CurvePtr a = CurveNewCircle({0, 0}, 1);
+  CurvePtr b = CurveNewCircle({0, 0}, 1);
+  List<CurveIntersection> list;
+  EXPECT_EQ(CurvesIntersectByKind(*a, *b, list), kOneSupport);
+  EXPECT_TRUE(list.empty());
+  const std::vector<CurveIntersection> found = Intersect(*a, *b);
+  ASSERT_FALSE(found.empty());
+  for (const CurveIntersection& record : found) EXPECT_EQ(record.multiplicity, -2);
+}
+
+TEST_F(CurveIntersectionTest, SeamPointOfARangeEndingAtTwoIsNamedTwo) {
+  // The upper half circle; its range [1.5, 2] is the last quarter of the lower half, ending where
+  // the circle starts, at (1, 0).
+  CurvePtr arc = CurveNewArcBulge({1, 0}, {-1, 0}, 1.0);
+  ASSERT_TRUE(CurveSetRangeT(*arc, 1.5, 2.0));
+  CurvePtr line = CurveNewLine({0, -0.5}, {2, 0.5});
+  const std::vector<CurveIntersection> found = Intersect(*line, *arc);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_DOUBLE_EQ(found[0].second.t, 2.0);
+  EXPECT_EQ(found[0].second.span, 2);
+  EXPECT_TRUE(PointNear(found[0].point, {1, 0}, 1e-9));
+}
+
+TEST_F(CurveIntersectionTest, AddKeepsTheSmallerErrorAndLoosensForDoubleRoots) {
+  List<CurveIntersection> list;
+  EXPECT_TRUE(CurveIntersectionAdd(list, {0.5, 0}, {0.25, 1}, {1, 1}, 0.1, 1, false));
+  EXPECT_FALSE(CurveIntersectionAdd(list, {0.5, 0}, {0.25, 1}, {2, 2}, 0.05, 1, false));
+  EXPECT_EQ(ListFirstData(list)->point, (Point2D{2, 2}));
+  EXPECT_FALSE(CurveIntersectionAdd(list, {0.5, 0}, {0.25, 1}, {3, 3}, 0.05, 1, false));
+  EXPECT_EQ(ListFirstData(list)->point, (Point2D{2, 2}));  // equal errors: the older stays
+  // 1e-3 apart: distinct for crossings, one meeting for a double root (sqrt of the resolution).
+  EXPECT_TRUE(CurveIntersectionAdd(list, {0.501, 0}, {0.25, 1}, {4, 4}, 0.0, 1, false));
+  EXPECT_FALSE(CurveIntersectionAdd(list, {0.502, 0}, {0.25, 1}, {5, 5}, 0.0, 2, false));
+  EXPECT_EQ(ListCount(list), 2);
+  ListFreeWith(std::move(list), CurveIntersectionFree);
+}
+
+TEST_F(CurveIntersectionTest, ClosedPolycurveCrossedAtItsStartGivesOneRecord) {
+  const std::array<Point2D, 5> square{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}};
+  CurvePtr poly = CurveNewPolygon(square);
+  CurvePtr line = CurveNewLine({-1, -1}, {1, 1});
+  const std::vector<CurveIntersection> found = Intersect(*line, *poly);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(PointNear(found[0].point, {0, 0}, 1e-9));
+  EXPECT_NEAR(found[0].first.t, 0.5, 1e-12);
+  const std::vector<CurveIntersection> swapped = Intersect(*poly, *line);
+  ASSERT_EQ(swapped.size(), 1u);
+}
+
+TEST_F(CurveIntersectionTest, SelfCrossingOfAFigureEight) {
+  const std::array<Point2D, 5> eight{{{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}}};
+  CurvePtr poly = CurveNewPolygon(eight);
+  List<CurveIntersection> list;
+  EXPECT_EQ(CurvesIntersect(*poly, *poly, list), 1);
+  const std::vector<CurveIntersection> found = Records(std::move(list));
+  EXPECT_TRUE(PointNear(found[0].point, {1, 1}, 1e-9));
+  EXPECT_NEAR(found[0].first.t, 0.5, 1e-9);
+  EXPECT_NEAR(found[0].second.t, 2.5, 1e-9);
+}
+
+TEST_F(CurveIntersectionTest, PolycurveSegmentsOnOneLineGiveOverlapEnds) {
+  const std::array<Point2D, 3> a{{{0, 0}, {2, 0}, {2, 2}}};
+  const std::array<Point2D, 3> b{{{1, -1}, {1, 0}, {3, 0}}};
+  CurvePtr pa = CurveNewPolygon(a);
+  CurvePtr pb = CurveNewPolygon(b);
+  const std::vector<CurveIntersection> found = Intersect(*pa, *pb);
+  std::vector<std::int32_t> codes;
+  for (const CurveIntersection& r : found) codes.push_back(r.multiplicity);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), -2), codes.end());
+}
+
+// Every pair of kinds, both ways round: the same meetings with their parameters exchanged.
+TEST_F(CurveIntersectionTest, SwappingOperandsSwapsTheRecords) {
+  std::vector<CurvePtr> curves;
+  curves.push_back(CurveNewLine({-6, -5}, {7, 6}));
+  curves.push_back(CurveNewArcBulge({-5, 1}, {6, -1}, 0.7));
+  curves.push_back(CurveNewCircle({0.5, 0.3}, 4.2));
+  curves.push_back(DenseClosedPolyCurve(40, {0, 0}, 4, 0.0, 7));
+  curves.push_back(DenseClosedPolyCurve(30, {0.4, -0.2}, 3.5, 1.3, 8));
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (std::size_t j = 0; j < curves.size(); ++j) {
+      if (i == j) continue;
+      SCOPED_TRACE(::testing::Message() << i << " with " << j);
+      std::vector<CurveIntersection> ab = Intersect(*curves[i], *curves[j]);
+      std::vector<CurveIntersection> ba = Intersect(*curves[j], *curves[i]);
+      ASSERT_EQ(ab.size(), ba.size());
+      auto by_first = [](const CurveIntersection& x, const CurveIntersection& y) {
+        return x.first.t < y.first.t;
+      };
+      auto by_second = [](const CurveIntersection& x, const CurveIntersection& y) {
+        return x.second.t < y.second.t;
+      };
+      std::sort(ab.begin(), ab.end(), by_first);
+      std::sort(ba.begin(), ba.end(), by_second);
+      for (std::size_t k = 0; k < ab.size(); ++k) {
+        EXPECT_NEAR(ab[k].first.t, ba[k].second.t, 1e-6);
+        EXPECT_NEAR(ab[k].second.t, ba[k].first.t, 1e-6);
+        EXPECT_EQ(ab[k].first.span, ba[k].second.span);
+        EXPECT_EQ(ab[k].second.span, ba[k].first.span);
+        EXPECT_EQ(ab[k].multiplicity, ba[k].multiplicity);
+      }
+    }
+  }
+}
+
+// Every record lies on both curves at its own parameters.
+TEST_F(CurveIntersectionTest, SeededMeetingsLieOnBothCurves) {
+  const double c0 = Tolerances().Coincidence();
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+  std::uniform_real_distribution<double> bulge(-1.5, 1.5);
+  auto make = [&](int kind, std::uint32_t seed) -> CurvePtr {
+    const Point2D p{coordinate(random), coordinate(random)};
+    const Point2D q{coordinate(random), coordinate(random)};
+    switch (kind) {
+      case 0:
+        return CurveNewLine(p, q);
+      case 1:
+        return CurveNewArcBulge(p, q, bulge(random));
+      case 2:
+        return CurveNewCircle(p, std::abs(q.x) + 0.5);
+      default:
+        return DenseClosedPolyCurve(24, p, 3.0 + std::abs(q.y) / 2, q.x, seed);
+    }
+  };
+  int checked = 0;
+  for (std::uint32_t round = 0; round < 400; ++round) {
+    CurvePtr a = make(static_cast<int>(round % 4), round);
+    CurvePtr b = make(static_cast<int>((round / 4) % 4), round + 1000);
+    for (const CurveIntersection& r : Intersect(*a, *b)) {
+      Point2D on_a;
+      Point2D on_b;
+      ASSERT_TRUE(CurvePointAt(*a, r.first, on_a));
+      ASSERT_TRUE(CurvePointAt(*b, r.second, on_b));
+      EXPECT_TRUE(PointNear(on_a, r.point, c0)) << "round " << round;
+      EXPECT_TRUE(PointNear(on_b, r.point, c0)) << "round " << round;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+// The box index visits the pairs the all-pairs search would solve, in the same order.
+TEST_F(CurveIntersectionTest, BoxIndexGivesTheAllPairsRecordsInOrder) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    const int n = 20 + static_cast<int>(seed) * 23;
+    CurvePtr a = DenseClosedPolyCurve(n, {0, 0}, 10, 0.1 * seed, seed);
+    CurvePtr b = DenseClosedPolyCurve(n + 7, {0.3, -0.2}, 9.5, 1.0 + 0.2 * seed, seed + 50);
+    const std::vector<CurveIntersection> all = Intersect(*a, *b, SegmentPairSearch::kAllPairs);
+    const std::vector<CurveIntersection> boxed = Intersect(*a, *b, SegmentPairSearch::kBoxIndex);
+    ASSERT_EQ(all.size(), boxed.size()) << "seed " << seed;
+    EXPECT_GT(all.size(), 4u);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      EXPECT_EQ(all[k].point, boxed[k].point);
+      EXPECT_EQ(all[k].first, boxed[k].first);
+      EXPECT_EQ(all[k].second, boxed[k].second);
+      EXPECT_EQ(all[k].multiplicity, boxed[k].multiplicity);
+    }
+    List<CurveIntersection> self_all;
+    List<CurveIntersection> self_boxed;
+    CurveSelfIntersect(*a, self_all, SegmentPairSearch::kAllPairs);
+    CurveSelfIntersect(*a, self_boxed, SegmentPairSearch::kBoxIndex);
+    EXPECT_EQ(ListCount(self_all), ListCount(self_boxed));
+    ListFreeWith(std::move(self_all), CurveIntersectionFree);
+    ListFreeWith(std::move(self_boxed), CurveIntersectionFree);
+  }
+}
+
+// A coefficient within the snapping bound does not pull a simple root that lies well inside the
+// interval onto its end.
+TEST_F(CurveIntersectionTest, BernsteinRootNearAnEndIsWhereThePolynomialVanishes) {
+  const double b0 = 5e-5;
+  const double b1 = -0.01;
+  const double b2 = 1.0;
+  const Roots roots = SolveBernsteinQuadratic(b0, b1, b2);
+  ASSERT_GE(roots.count, 1);
+  const double s = roots.t[0];
+  const double value = b0 * (1 - s) * (1 - s) + 2 * b1 * s * (1 - s) + b2 * s * s;
+  EXPECT_GT(s, 1e-3);
+  EXPECT_NEAR(value, 0.0, 1e-12);
+  // A root just outside [0, 1] still counts as the end, where a meeting at a vertex lies.
+  const Roots end = SolveBernsteinQuadratic(1e-7, 0.5, 1.0);
+  ASSERT_GE(end.count, 1);
+  EXPECT_EQ(end.t[0], 0.0);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

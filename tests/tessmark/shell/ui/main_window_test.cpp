@@ -137,6 +137,20 @@ TEST_F(MainWindowTest, StartupLayoutByStyleAndOptions) {
   EXPECT_TRUE(window.MenuAction("mnuHContents")->isVisible());
 }
 
+TEST_F(MainWindowTest, StoredPositionBeyondTheScreenGoesToTheTopLeft) {
+  StartupRegistryValues& stored = window.Session().Stored;
+  stored.Top = 1500;
+  stored.Left = 15 * 100000;
+  window.ApplyStartup(false);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
+  stored.Left = 150;
+  stored.Width = 15 * 400;
+  stored.Height = 15 * 500;
+  window.ApplyStartup(false);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(10, 100));
+  EXPECT_EQ(window.geometry().width(), 400);
+}
+
 TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   window.Session().Settings.AxesDisplay = true;
   window.Session().Settings.AxesDotted = false;

@@ -21,7 +21,11 @@ std::string ErrnoText(const std::string& what, const std::filesystem::path& path
 }
 
 std::string Tail(int colour, int layer) {
-  return "," + std::to_string(colour) + "," + std::to_string(layer);
+  std::string tail(1, ',');
+  tail += std::to_string(colour);
+  tail += ',';
+  tail += std::to_string(layer);
+  return tail;
 }
 
 }  // namespace
@@ -81,6 +85,7 @@ bool OpenChainFile::Create(const std::filesystem::path& path) {
   error_.clear();
   failed_ = false;
   committed_ = 0;
+  pending_.clear();
   path_ = path;
   scratch_ = path;
   scratch_ += ".part";
@@ -97,27 +102,36 @@ bool OpenChainFile::Create(const std::filesystem::path& path) {
 
 void OpenChainFile::WriteLine(std::string_view record) {
   if (fd_ < 0 || failed_) return;
-  std::string line(record);
-  const auto committed = static_cast<off_t>(committed_);
-  line += "\r\n";
+  pending_ += record;
+  pending_ += "\r\n";
+  if (pending_.size() >= kFlushSize) Flush();
+}
+
+void OpenChainFile::Flush() {
+  if (fd_ < 0 || failed_ || pending_.empty()) return;
   std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+  while (written < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = ErrnoText("Cannot write the chain file", scratch_);
       failed_ = true;
       // Keep whole records only: a reader must never meet half a line.
-      if (::ftruncate(fd_, committed) != 0) error_ += "; the last record may be cut";
+      if (::ftruncate(fd_, static_cast<off_t>(committed_)) != 0) {
+        error_ += "; the last record may be cut";
+      }
+      pending_.clear();
       return;
     }
     written += static_cast<std::size_t>(n);
   }
-  committed_ += static_cast<std::int64_t>(line.size());
+  committed_ += static_cast<std::int64_t>(pending_.size());
+  pending_.clear();
 }
 
 void OpenChainFile::Close() {
   if (fd_ < 0) return;
+  Flush();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && !failed_) {

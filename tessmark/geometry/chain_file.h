@@ -61,7 +61,8 @@ class OpenChainFile {
   // False when the scratch file cannot be made; the chain then goes on without its records.
   bool Create(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // Appends one record and its CR LF. A failed write is remembered and the rest dropped.
+  // Appends one record and its CR LF (held back and written in blocks). A failed write is
+  // remembered and the rest dropped.
   void WriteLine(std::string_view record);
   // Makes the records the chain file. Nothing when no file is open.
   void Close();
@@ -72,10 +73,15 @@ class OpenChainFile {
 
  private:
   void Abandon();
+  // Writes the records held back; whole records only.
+  void Flush();
+
+  static constexpr std::size_t kFlushSize = 64 * 1024;
 
   int fd_ = -1;
   bool failed_ = false;
   std::int64_t committed_ = 0;  // bytes of whole records written
+  std::string pending_;         // records not written yet
   std::filesystem::path path_;
   std::filesystem::path scratch_;
   std::string error_;

@@ -1,0 +1,139 @@
+#include "hollowmill/kernel/curve_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/poly_offset.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::PointNear;
+
+class CurveOffsetTest : public testing::RunTimeTolerances {};
+
+// Whether q lies at the distance from one of the polygon's segments.
+bool AtDistanceFromASegment(std::span<const Point2D> points, Point2D q, double distance) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Point2D d = points[i + 1] - points[i];
+    const double t = std::clamp(VectorDot(q - points[i], d) / VectorDot(d, d), 0.0, 1.0);
+    if (std::abs(PointDistance(q, points[i] + t * d) - distance) <= 1e-9) return true;
+  }
+  return false;
+}
+
+TEST_F(CurveOffsetTest, LineMovesToTheRightOfTravel) {
+  CurvePtr line = CurveNewLine({0, 0}, {10, 0});
+  CurvePtr moved = CurveOffset(*line, 1);
+  ASSERT_TRUE(moved);
+  Point2D s;
+  Point2D e;
+  CurveStartPoint(*moved, s);
+  CurveEndPoint(*moved, e);
+  EXPECT_EQ(s, (Point2D{0, -1}));
+  EXPECT_EQ(e, (Point2D{10, -1}));
+  EXPECT_EQ(moved->end, line->end);
+}
+
+TEST_F(CurveOffsetTest, ArcOffsetIsConcentricOrFailsWhenItCollapses) {
+  CurvePtr arc = CurveNewArc({0, 0}, 5, 0, std::numbers::pi / 2, 1);
+  CurvePtr out = CurveOffset(*arc, 1);
+  ASSERT_TRUE(out);
+  double radius = 0;
+  ASSERT_TRUE(CurveArcRadius(*out, radius));
+  EXPECT_NEAR(radius, 6, 1e-12);
+  EXPECT_FALSE(CurveOffset(*arc, -5));
+}
+
+TEST_F(CurveOffsetTest, PointCurveOffsetsIntoItsCornerArc) {
+  CurvePtr point = CurveNewPoint({0, 0}, {1, 0}, {0, 1});
+  CurvePtr arc = CurveOffset(*point, 2);
+  ASSERT_TRUE(arc);
+  EXPECT_EQ(CurveKindOf(*arc), CurveKind::kArc);
+  double radius = 0;
+  ASSERT_TRUE(CurveArcRadius(*arc, radius));
+  EXPECT_NEAR(radius, 2, 1e-12);
+  EXPECT_FALSE(CurveOffset(*point, 5e-5));
+}
+
+TEST_F(CurveOffsetTest, ClosedSquareOffsetsIntoOneRoundedPiece) {
+  // Clockwise, so offsetting to the right grows it and every corner opens a gap.
+  const std::array<Point2D, 5> square{{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}}};
+  CurvePtr poly = CurveNewPolygon(square);
+  List<Curve> out;
+  ASSERT_EQ(CurveOffsetInto(*poly, -1, out), 1);
+  const Curve& piece = *ListFirstData(out);
+  EXPECT_TRUE(CurveIsClosed(piece));
+  EXPECT_NEAR(CurveLength(piece), 16 + 2 * std::numbers::pi, 1e-9);
+  ListFreeWith(std::move(out), CurveFree);
+}
+
+TEST_F(CurveOffsetTest, ReversalAndInnerCornersSplitAPolycurveIntoPieces) {
+  // Out along the x axis, back over part of it, then a short step down that the offset cannot
+  // follow: the walk turns round (a half circle joins the reversal) and then starts anew.
+  const std::array<Point2D, 5> path{{{0, 0}, {10, 0}, {4, 0}, {4, -0.5}, {0, -0.5}}};
+  CurvePtr poly = CurveNewPolygon(path);
+  List<Curve> out;
+  const int n = CurveOffsetInto(*poly, 1, out);
+  EXPECT_GE(n, 2);
+  EXPECT_EQ(n, ListCount(out));
+  for (const Curve* piece : out) {
+    const PolyCurve& geometry = std::get<PolyCurve>(piece->geometry);
+    EXPECT_GE(geometry.count, 2);
+    for (std::int32_t k = 0; k < geometry.count; ++k) {
+      const Point2D v = PolyVertexPoint(geometry.vertices[static_cast<std::size_t>(k)]);
+      EXPECT_TRUE(AtDistanceFromASegment(path, v, 1.0)) << "(" << v.x << ", " << v.y << ")";
+    }
+  }
+  EXPECT_FALSE(CurveOffset(*poly, 1));  // more than one piece
+  ListFreeWith(std::move(out), CurveFree);
+}
+
+TEST_F(CurveOffsetTest, TrimCodes) {
+  // Two crossing segments are cut back to their meeting.
+  ArcWindow p{{0, 0}, 0, {2, 0}};
+  ArcWindow w{{1, 1}, 0, {1, -1}};
+  EXPECT_EQ(PolyOffsetTrim(p, w), kTrimDone);
+  EXPECT_TRUE(PointNear(p.end, {1, 0}));
+  EXPECT_TRUE(PointNear(w.start, {1, 0}));
+  ArcWindow apart{{5, 1}, 0, {5, -1}};
+  ArcWindow q{{0, 0}, 0, {2, 0}};
+  EXPECT_EQ(PolyOffsetTrim(q, apart), kTrimNoMeeting);
+  ArcWindow at_start{{0, 1}, 0, {0, -1}};
+  EXPECT_EQ(PolyOffsetTrim(q, at_start), kTrimFirstVanishes);
+  ArcWindow ends_on{{1, 1}, 0, {1, 0}};
+  EXPECT_EQ(PolyOffsetTrim(q, ends_on), kTrimSecondVanishes);
+}
+
+TEST_F(CurveOffsetTest, ExtremesAndProjection) {
+  CurvePtr arc = CurveNewArcBulge({1, 0}, {-1, 0}, 1.0);  // upper half circle
+  double value = 0;
+  ASSERT_TRUE(CurveExtremeCoordinate(*arc, 1, 1, value));
+  EXPECT_NEAR(value, 1.0, 1e-12);
+  ASSERT_TRUE(CurveExtremeCoordinate(*arc, 1, -1, value));
+  EXPECT_NEAR(value, 0.0, 1e-12);
+  CurveParam param;
+  Point2D foot;
+  ASSERT_TRUE(CurveProjectPoint(*arc, {0, 3}, &param, foot));
+  EXPECT_TRUE(PointNear(foot, {0, 1}, 1e-12));
+  EXPECT_FALSE(CurveProjectPoint(*arc, {0, -3}, &param, foot));
+  CurvePtr line = CurveNewLine({0, 0}, {1, 0});
+  EXPECT_FALSE(CurveProjectPoint(*line, {2, 1}, &param, foot));
+  EXPECT_TRUE(CurveProjectPointUnbounded(*line, {2, 1}, &param, foot));
+  EXPECT_EQ(param, (CurveParam{2, 1}));
+  double k = 0;
+  ASSERT_TRUE(CurveCurvatureAt(*arc, {0.5, 0}, k));
+  EXPECT_NEAR(k, 1.0, 1e-12);
+  CurvePtr point = CurveNewPoint({0, 0}, {1, 0}, {0, 1});
+  EXPECT_FALSE(CurveCurvatureAt(*point, {0, 0}, k));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -117,7 +117,12 @@ void OpenChainFile::Flush() {
       error_ = ErrnoText("Cannot write the chain file", scratch_);
       failed_ = true;
       // Keep whole records only: a reader must never meet half a line.
-      if (::ftruncate(fd_, static_cast<off_t>(committed_)) != 0) {
+      const std::size_t line_end =
+          written == 0 ? std::string::npos : pending_.rfind('\n', written - 1);
+      const std::int64_t whole =
+          committed_ +
+          (line_end == std::string::npos ? 0 : static_cast<std::int64_t>(line_end) + 1);
+      if (::ftruncate(fd_, static_cast<off_t>(whole)) != 0) {
         error_ += "; the last record may be cut";
       }
       pending_.clear();

@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <optional>
@@ -114,6 +117,33 @@ TEST(ChainFileTest, CompleteOnlyWhenClosedAndNeverThroughALink) {
   struct stat info {};
   ASSERT_EQ(::stat(chain_path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0077, 0u);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ChainFileTest, FullDiskKeepsWholeRecordsOnly) {
+  const std::filesystem::path folder = FreshTempFolder("full-disk");
+  ASSERT_EQ(EnsurePrivateFolder(folder), "");
+  const std::filesystem::path path = ChainTempFilePath(folder, 1);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  std::string error;
+  {
+    OpenChainFile file;
+    ASSERT_TRUE(file.Create(path));
+    rlimit small = saved;
+    small.rlim_cur = 100;  // room for five records and part of a sixth
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int k = 0; k < 8; ++k) file.WriteLine("9,0.0,0.0,0.0,3,0");
+    file.Close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    error = file.LastError();
+  }
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(error.empty());
+  std::string expected;
+  for (int k = 0; k < 5; ++k) expected += "9,0.0,0.0,0.0,3,0\r\n";
+  EXPECT_EQ(ReadBytes(path), expected);
   std::filesystem::remove_all(folder);
 }
 

@@ -180,6 +180,8 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   s.View.ViewScale[kMainView] = static_cast<float>(options.Scale);
   s.View.PickAperture[kMainView] = static_cast<float>(options.GravityField / options.Scale);
   s.View.Aspect = static_cast<float>(options.Aspect);
+  s.Zoom.StartScale = options.Scale;
+  s.Zoom.PrinterScaleModifier = options.PrinterScaleModifier;
   DrawingOptions& drawing = s.Render.Context.options;
   drawing.ArcDrawStep = options.ArcDrawStep;
   drawing.ConstructionTolerance = options.ConstructionTolerance;

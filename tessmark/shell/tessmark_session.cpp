@@ -4,7 +4,8 @@
 
 namespace marvane::tessmark {
 
-TessmarkSession::TessmarkSession() : Render(Db, View, Backplot, Yielder) {
+TessmarkSession::TessmarkSession()
+    : Render(Db, View, Backplot, Yielder), Zoom(Render.Context, Render.Elements, Render.Text) {
   Db.Texts = [this](int number) { return Texts.Text(number); };
 }
 

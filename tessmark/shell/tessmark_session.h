@@ -18,6 +18,7 @@
 #include "tessmark/shell/startup_settings.h"
 #include "tessmark/shell/text_table.h"
 #include "tessmark/shell/view_state.h"
+#include "tessmark/shell/zoom_commands.h"
 #include "tessmark/toolpath/backplot_state.h"
 
 namespace marvane::tessmark {
@@ -61,6 +62,7 @@ struct TessmarkSession {
   BackplotState Backplot;
   EventYielder Yielder;
   RenderEngine Render;
+  ZoomCommands Zoom;
   ChainSlotTable Chains;
   CommandState Command;
   // Fixed values of the machining and drawing code set at start-up.

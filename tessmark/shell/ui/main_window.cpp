@@ -15,6 +15,7 @@
 
 #include "common/settings/text_compare.h"
 #include "platform/windows_paths.h"
+#include "tessmark/shell/grid_and_axes.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/shell/number_text_helpers.h"
 
@@ -86,28 +87,11 @@ void WindowMenuSwitches::Enable(std::string_view entry, bool enabled) {
 }
 
 void ShellRenderLinks::DrawGridAndAxes() {
-  // The axes through the drawing origin of the main view; the grid and the datum mark come with
-  // the view commands.
-  const StartupSettings& options = session_.Settings;
-  if (!options.AxesDisplay) return;
-  DrawingContext& context = session_.Render.Context;
-  if (context.view.CurrentView != kMainView) return;
-  DrawingSurface* surface = context.Surface();
-  if (surface == nullptr) return;
-  const ScreenPoint origin = context.view.Project(0, 0, 0);
-  const int x = static_cast<int>(origin.x);
-  const int y = static_cast<int>(origin.y);
-  const PenStyle old_style = surface->GetPenStyle();
-  const RasterMode old_mode = surface->GetRasterMode();
-  surface->SetRasterMode(RasterMode::kCopyPen);
-  surface->SetPenWidth(1);
-  surface->SetPenStyle(options.AxesDotted ? PenStyle::kDotted : PenStyle::kSolid);
-  const ColourValue colour = kPalette[0];
-  surface->Line(0, y, surface->InnerWidth(), y, colour);
-  surface->Line(x, 0, x, surface->InnerHeight(), colour);
-  surface->SetPenStyle(old_style);
-  surface->SetRasterMode(old_mode);
-  surface->Refresh();
+  GridAndAxesOptions options;
+  options.AxesShown = session_.Settings.AxesDisplay;
+  options.AxesDotted = session_.Settings.AxesDotted;
+  options.GridSpacing = session_.Stored.Grid;
+  tessmark::DrawGridAndAxes(session_.Render.Context, session_.Render.Primitives, options);
 }
 
 frmMain::frmMain(QWidget* parent)
@@ -428,6 +412,14 @@ void frmMain::WireShell() {
 
 void frmMain::RegisterOwnCommands() {
   dispatch_.Register("mnuFExit", [this]() { close(); });
+  ZoomCommands& zoom = session_->Zoom;
+  dispatch_.Register("mnuWZoomFit", [&zoom]() { zoom.ZoomFit(); });
+  dispatch_.Register("mnuWZoomHalf", [&zoom]() { zoom.ZoomHalf(); });
+  dispatch_.Register("mnuWZoomDouble", [&zoom]() { zoom.ZoomDouble(); });
+  dispatch_.Register("mnuWZoomLast", [&zoom]() { zoom.ZoomLast(); });
+  dispatch_.Register("mnuWSize", [&zoom]() { zoom.ZoomSize(); });
+  dispatch_.Register("mnuWRedraw", [&zoom]() { zoom.Redraw(); });
+  dispatch_.Register("mnuPopUpRedraw", [&zoom]() { zoom.Redraw(); });
   dispatch_.Register("mnuPopUpCancel", [this]() { shell_.CancelCommand(); });
   dispatch_.Register("barToggle(2).1", [this]() { shell_.ToggleMoveCopy(); });
 }

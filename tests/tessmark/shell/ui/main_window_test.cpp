@@ -162,9 +162,10 @@ TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   const int cx = view->width() / 2;
   const int cy = view->height() / 2;
   const QColor background = image.pixelColor(cx / 2, cy / 2);
-  EXPECT_EQ(image.pixelColor(cx, cy / 2), QColor(Qt::black));
-  EXPECT_EQ(image.pixelColor(cx / 2, cy), QColor(Qt::black));
-  EXPECT_NE(background, QColor(Qt::black));
+  // The axes cross at the origin, in the middle of the window of an empty drawing.
+  EXPECT_NE(image.pixelColor(cx, cy / 2), background);
+  EXPECT_NE(image.pixelColor(cx / 2, cy), background);
+  EXPECT_EQ(image.pixelColor(cx / 2, cy / 2 + 7), background);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ bool DrawingReader::ReadFile(LoadState& st, const std::string& path, LoadResult&
 }
 
 void DrawingReader::ReportStop(LoadState& st, const std::string& name, LoadResult& result) {
-  if (st.Mode.Preview || result.StoppedAtLine == 0) return;
+  if (st.Mode.Preview || result.Aborted || result.StoppedAtLine == 0) return;
   ctx_.Message("Reading of [" + name + "] stopped at line " + std::to_string(result.StoppedAtLine) +
                    ": " + result.StopReason +
                    ". The drawing holds only the elements before that line.",
@@ -212,7 +212,13 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
     if (at < bytes.size() && bytes[at] == '\n') ++at;
     ++st.LineNumber;
     shell.YieldEvents();
-    if (shell.AbortRequested()) break;
+    if (shell.AbortRequested()) {
+      result.Complete = false;
+      result.Aborted = true;
+      result.StoppedAtLine = st.LineNumber;
+      result.StopReason = "stopped by Escape";
+      break;
+    }
     try {
       HandleLine(st, platform::Cp1252ToUtf8(raw_bytes), result);
     } catch (const LineError& error) {

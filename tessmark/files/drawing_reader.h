@@ -46,6 +46,8 @@ struct LoadResult {
   bool Complete = true;
   std::int32_t StoppedAtLine = 0;
   std::string StopReason;
+  // Escape stopped the reading (no message: the user asked for it).
+  bool Aborted = false;
   // The visibility of layers 0..9 the file's layer line gives, when it has one.
   std::optional<std::array<bool, 10>> LayerVisibility;
 };

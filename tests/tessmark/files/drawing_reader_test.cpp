@@ -178,6 +178,26 @@ TEST_F(DrawingReaderTest, AStopIsReportedWithItsLine) {
   EXPECT_NE(side.messages.boxes.back().find("stopped at line 2"), std::string::npos);
 }
 
+TEST_F(DrawingReaderTest, EscapeStopsTheLoadAndKeepsWhatWasRead) {
+  // Escape is pressed while the third line is read.
+  class EscapeShell : public testing::RecordingFileShell {
+   public:
+    void YieldEvents() override { ++turns; }
+    bool AbortRequested() const override { return turns >= 3; }
+    int turns = 0;
+  } shell;
+  side.ctx.shell = &shell;
+  std::string text;
+  for (int i = 1; i <= 10; ++i) text += "POINT " + std::to_string(i) + ",0,0,3,0,1,0\r\n";
+  const LoadResult result = ReadText(text);
+  EXPECT_EQ(side.db.Store.Count, 12);
+  EXPECT_EQ(result.ElementsAdded, 2);
+  EXPECT_FALSE(result.Complete);
+  EXPECT_TRUE(result.Aborted);
+  EXPECT_EQ(result.StoppedAtLine, 3);
+  EXPECT_TRUE(side.messages.boxes.empty());
+}
+
 TEST_F(DrawingReaderTest, AMissingFileShowsOnlyAStatus) {
   const LoadResult result = side.reader.Load((temp / "none.geo").string(), LoadMode{});
   EXPECT_FALSE(result.Complete);

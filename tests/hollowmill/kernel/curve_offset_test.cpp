@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "hollowmill/kernel/curve_band.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/poly_offset.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -133,6 +134,23 @@ TEST_F(CurveOffsetTest, ExtremesAndProjection) {
   EXPECT_NEAR(k, 1.0, 1e-12);
   CurvePtr point = CurveNewPoint({0, 0}, {1, 0}, {0, 1});
   EXPECT_FALSE(CurveCurvatureAt(*point, {0, 0}, k));
+}
+
+TEST_F(CurveOffsetTest, BandAroundALineHasRoundCaps) {
+  CurvePtr line = CurveNewLine({0, 0}, {10, 0});
+  CurveBandOutline band;
+  ASSERT_TRUE(CurveBand(*line, 1, band));
+  Point2D p;
+  CurveMidPoint(*band.start_cap, p);
+  EXPECT_TRUE(PointNear(p, {-1, 0}, 1e-12));
+  CurveMidPoint(*band.end_cap, p);
+  EXPECT_TRUE(PointNear(p, {11, 0}, 1e-12));
+  // A band whose two offsets both collapse is no band.
+  CurvePtr arc = CurveNewArc({0, 0}, 1, 0, 1, 1);
+  CurveBandOutline none;
+  EXPECT_TRUE(CurveBand(*arc, 0.5, none));
+  CurvePtr point = CurveNewPoint({0, 0}, {1, 0}, {1, 0});
+  EXPECT_FALSE(CurveBand(*point, 1e-6, none));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/shell/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
 
@@ -137,6 +138,8 @@ int RunTessmark(QApplication& app) {
     std::fprintf(stderr, "Tessmark: %s\n", loaded.language_message.c_str());
   }
   window.ApplyStartup(loaded.points_program_present);
+  EditAndCloseWiring edit_and_close(window, settings::RegistrySettings::ForCurrentUser());
+  edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -222,9 +222,9 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
     cy = b.D[2];
     cz = b.D[3];
   }
-  double turn = out - in;
-  while (turn < 0) turn += 360;
-  while (turn > 360) turn -= 360;
+  // fmod rather than repeated steps of 360: angles read from a file may be huge.
+  double turn = std::fmod(out - in, 360.0);
+  if (turn < 0) turn += 360;
   const double turn1 = Round(turn, 1);
   if (turn1 == 0 || turn1 == 360) return false;
   const double turn3 = Round(turn, 3);
@@ -263,15 +263,34 @@ void OffsetRun::PrepareCorners() {
     ++chain_.Count;
     copied = true;
   }
-  for (int i = first_ + 1; i + 1 <= chain_.Count && chain_.Count <= chain_.Capacity(); ++i) {
-    const ChainElement& a = chain_[i];
-    const ChainElement& b = chain_[i + 1];
-    if (a.Kind < 0 || b.Kind < 0) break;
-    ChainElement arc;
-    if (!CornerArcBetween(a, b, arc)) continue;
-    if (chain_.Count >= chain_.Capacity()) break;
-    chain_.Insert(i + 1, arc);
+  // One pass into a new run of elements: inserting each arc by moving the rest of the chain up
+  // would take time growing with the square of the chain's length.
+  int count = chain_.Count;
+  std::vector<ChainElement> run;
+  run.reserve(static_cast<std::size_t>(chain_.Count - first_) * 2);
+  int j = first_ + 1;
+  if (j <= chain_.Count) run.push_back(chain_[j++]);
+  bool preparing = true;
+  for (; j <= chain_.Count; ++j) {
+    const ChainElement& b = chain_[j];
+    while (preparing) {
+      if (count > chain_.Capacity() || run.back().Kind < 0 || b.Kind < 0) {
+        preparing = false;
+        break;
+      }
+      ChainElement arc;
+      if (!CornerArcBetween(run.back(), b, arc)) break;
+      if (count >= chain_.Capacity()) {
+        preparing = false;
+        break;
+      }
+      run.push_back(arc);
+      ++count;
+    }
+    run.push_back(b);
   }
+  for (std::size_t k = 0; k < run.size(); ++k) chain_[first_ + 1 + static_cast<int>(k)] = run[k];
+  chain_.Count = count;
   if (copied) --chain_.Count;
 }
 

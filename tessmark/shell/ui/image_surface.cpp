@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace marvane::tessmark {
 ImageSurface::ImageSurface(int width, int height)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
   image_.fill(ToQColor(background_));
+  Invalidate();
 }
 
 ImageSurface::~ImageSurface() {
@@ -27,10 +29,12 @@ void ImageSurface::Resize(int width, int height) {
   EndPainting();
   image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   image_.fill(ToQColor(background_));
+  Invalidate();
 }
 
 const QImage& ImageSurface::Image() {
   EndPainting();
+  Invalidate();
   return image_;
 }
 
@@ -109,6 +113,7 @@ void ImageSurface::SetBackground(ColourValue colour) {
   EndPainting();
   background_ = colour;
   image_.fill(ToQColor(colour));
+  Invalidate();
 }
 
 quint32 ImageSurface::SourceOf(ColourValue colour) const {
@@ -196,12 +201,44 @@ void Dot(const Raster& r, int x, int y, int width, quint32 source) {
   }
 }
 
+// Narrows steps k_from..k_to (excluded) of a line to those whose major coordinate lies on the
+// image and whose minor coordinate can, with a step of slack for the rounding; false when none.
+bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_limit,
+                  std::int64_t minor_start, int minor_step, std::int64_t minor_limit,
+                  std::int64_t major, std::int64_t minor, std::int64_t& k_from,
+                  std::int64_t& k_to) {
+  if (major_step > 0) {
+    k_from = std::max(k_from, -major_start);
+    k_to = std::min(k_to, major_limit - major_start);
+  } else {
+    k_from = std::max(k_from, major_start - (major_limit - 1));
+    k_to = std::min(k_to, major_start + 1);
+  }
+  if (minor > 0) {
+    const double per_step = static_cast<double>(minor) / static_cast<double>(major);
+    double enter = 0, leave = 0;
+    if (minor_step > 0) {
+      enter = (-static_cast<double>(minor_start)) / per_step;
+      leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
+    } else {
+      enter = (static_cast<double>(minor_start - (minor_limit - 1))) / per_step;
+      leave = (static_cast<double>(minor_start + 1)) / per_step;
+    }
+    k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
+    k_to = std::min(k_to, static_cast<std::int64_t>(std::ceil(leave)) + 2);
+  } else if (minor_start < 0 || minor_start >= minor_limit) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-ImageSurface::Raster ImageSurface::Target() {
-  // bits() would copy a shared image; the surface's image is never shared while it is drawn on.
-  return {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
-          image_.height()};
+void ImageSurface::Lookup() {
+  // bits() copies a shared image first, so the pixels written are the surface's own.
+  raster_ = {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
+             image_.height()};
+  raster_valid_ = true;
 }
 
 void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
@@ -229,36 +266,20 @@ void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
   const std::int64_t major_start = x_major ? x1 : y1;
   const std::int64_t minor_start = x_major ? y1 : x1;
-  const std::int64_t major_limit = x_major ? image_.width() : image_.height();
-  const std::int64_t minor_limit = x_major ? image_.height() : image_.width();
-
-  // Steps whose major coordinate lies on the image.
-  std::int64_t k_from = 0, k_to = major;  // k_to excluded
-  if (major_step > 0) {
-    k_from = std::max(k_from, -major_start);
-    k_to = std::min(k_to, major_limit - major_start);
-  } else {
-    k_from = std::max(k_from, major_start - (major_limit - 1));
-    k_to = std::min(k_to, major_start + 1);
-  }
-  // ... and whose minor coordinate can, with a step of slack for the rounding.
-  if (minor > 0) {
-    const double per_step = static_cast<double>(minor) / static_cast<double>(major);
-    double enter = 0, leave = 0;
-    if (minor_step > 0) {
-      enter = (-static_cast<double>(minor_start)) / per_step;
-      leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
-    } else {
-      enter = (static_cast<double>(minor_start - (minor_limit - 1))) / per_step;
-      leave = (static_cast<double>(minor_start + 1)) / per_step;
-    }
-    k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
-    k_to = std::min(k_to, static_cast<std::int64_t>(std::ceil(leave)) + 2);
-  } else if (minor_start < 0 || minor_start >= minor_limit) {
-    return;
-  }
-  k_from = std::max<std::int64_t>(k_from, 0);
   const Raster r = Target();
+  const std::int64_t major_limit = x_major ? r.width : r.height;
+  const std::int64_t minor_limit = x_major ? r.height : r.width;
+  // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
+  const bool inside = static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
+                      static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
+                      static_cast<unsigned>(y1) < static_cast<unsigned>(r.height) &&
+                      static_cast<unsigned>(y2) < static_cast<unsigned>(r.height);
+
+  std::int64_t k_from = 0, k_to = major;  // k_to excluded
+  if (!inside && !StepsOnImage(major_start, major_step, major_limit, minor_start, minor_step,
+                               minor_limit, major, minor, k_from, k_to))
+    return;
+  k_from = std::max<std::int64_t>(k_from, 0);
   switch (raster_mode_) {
     case RasterMode::kCopyPen:
       Steps<RasterMode::kCopyPen>(r, x_major, major_start, major_step, minor_start, minor_step,
@@ -343,7 +364,8 @@ const ImageSurface::MadeFont& ImageSurface::MakeFont(const FontSpec& spec) const
   }
   constexpr std::size_t kKeptFonts = 12;
   if (fonts_.size() >= kKeptFonts) fonts_.pop_back();
-  fonts_.insert(fonts_.begin(), std::make_unique<MadeFont>(MadeFont{spec, f, QFontMetrics(f)}));
+  fonts_.insert(fonts_.begin(),
+                std::make_unique<MadeFont>(MadeFont{spec, f, QFontMetrics(f), {}, {}}));
   return *fonts_.front();
 }
 
@@ -352,24 +374,126 @@ void ImageSurface::SetFont(const FontSpec& font) {
   font_ = nullptr;
 }
 
+namespace {
+// Bounds on what a font keeps of its texts; beyond them it starts afresh.
+constexpr std::size_t kKeptTexts = 4096;
+// Texts covering a larger box than this (a few, zoomed far in) are drawn each time.
+constexpr qint64 kLargestMaskArea = 1 << 22;
+}  // namespace
+
 TextSize ImageSurface::MeasureText(std::string_view text) const {
   const MadeFont& made = CurrentFont();
+  std::string key(text);
+  if (auto it = made.widths.find(key); it != made.widths.end())
+    return {it->second, made.metrics.height()};
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return {made.metrics.horizontalAdvance(s), made.metrics.height()};
+  const int width = made.metrics.horizontalAdvance(s);
+  if (made.widths.size() >= kKeptTexts) made.widths.clear();
+  made.widths.emplace(std::move(key), width);
+  return {width, made.metrics.height()};
+}
+
+void ImageSurface::PaintText(QPainter& painter, int x, int y, std::string_view text) {
+  const MadeFont& made = CurrentFont();
+  painter.setFont(made.font);
+  painter.save();
+  painter.translate(x, y);
+  // The escapement turns counter-clockwise on a screen whose y runs downward.
+  if (font_spec_.escapement != 0) painter.rotate(-font_spec_.escapement / 10.0);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  painter.drawText(0, made.metrics.ascent(), s);
+  painter.restore();
+}
+
+const ImageSurface::TextMask* ImageSurface::MaskOf(std::string_view text) {
+  const MadeFont& made = CurrentFont();
+  std::string key(text);
+  if (auto it = made.masks.find(key); it != made.masks.end()) return it->second.get();
+
+  // The text's box with a character height of room on every side for overhangs, turned.
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const double advance = made.metrics.horizontalAdvance(s);
+  const double height = made.metrics.height();
+  const double pad = height + 2.0;
+  QTransform turn;
+  if (font_spec_.escapement != 0) turn.rotate(-font_spec_.escapement / 10.0);
+  const QRectF box = turn.mapRect(QRectF(-pad, -pad, advance + 2 * pad, height + 2 * pad));
+  const int left = static_cast<int>(std::floor(box.left()));
+  const int top = static_cast<int>(std::floor(box.top()));
+  const int width = static_cast<int>(std::ceil(box.right())) - left + 1;
+  const int rows = static_cast<int>(std::ceil(box.bottom())) - top + 1;
+  if (static_cast<qint64>(width) * rows > kLargestMaskArea) return nullptr;
+
+  QImage canvas(width, rows, QImage::Format_RGB32);
+  canvas.fill(0);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(QPen(QColor(255, 255, 255)));
+    PaintText(painter, -left, -top, text);
+  }
+  auto mask = std::make_unique<TextMask>();
+  for (int row = 0; row < rows; ++row) {
+    const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(row));
+    int col = 0;
+    while (col < width) {
+      while (col < width && (line[col] & 0xffffffu) == 0) ++col;
+      const int from = col;
+      while (col < width && (line[col] & 0xffffffu) != 0) ++col;
+      if (col > from) mask->runs.push_back({row + top, from + left, col + left});
+    }
+  }
+  if (made.masks.size() >= kKeptTexts) made.masks.clear();
+  return made.masks.emplace(std::move(key), std::move(mask)).first->second.get();
+}
+
+namespace {
+
+template <RasterMode mode>
+void Runs(const Raster& r, const std::vector<ImageSurface::TextRun>& runs, int x, int y,
+          quint32 source) {
+  for (const ImageSurface::TextRun& run : runs) {
+    const int py = y + run.dy;
+    if (py < 0 || py >= r.height) continue;
+    const int from = std::max(0, x + run.dx_from);
+    const int to = std::min(r.width, x + run.dx_to);
+    quint32* row = r.bits + static_cast<qsizetype>(py) * r.stride;
+    for (int px = from; px < to; ++px) Combine<mode>(row[px], source);
+  }
+}
+
+}  // namespace
+
+void ImageSurface::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const Raster r = Target();
+  switch (raster_mode_) {
+    case RasterMode::kCopyPen:
+      Runs<RasterMode::kCopyPen>(r, mask.runs, x, y, source);
+      break;
+    case RasterMode::kNotXorPen:
+      Runs<RasterMode::kNotXorPen>(r, mask.runs, x, y, source);
+      break;
+    case RasterMode::kBlack:
+      Runs<RasterMode::kBlack>(r, mask.runs, x, y, source);
+      break;
+    case RasterMode::kMergePenNot:
+      Runs<RasterMode::kMergePenNot>(r, mask.runs, x, y, source);
+      break;
+  }
 }
 
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
+  if (horizontal_unit_ == 1.0) {
+    if (const TextMask* mask = MaskOf(text)) {
+      DrawMask(*mask, x, y, colour);
+      return;
+    }
+  }
   QPainter& p = Painter();
   Prepare(p, colour, true);
-  const MadeFont& made = CurrentFont();
-  p.setFont(made.font);
-  p.save();
-  p.translate(x, y);
-  // The escapement turns counter-clockwise on a screen whose y runs downward.
-  if (font_spec_.escapement != 0) p.rotate(-font_spec_.escapement / 10.0);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  p.drawText(0, made.metrics.ascent(), s);
-  p.restore();
+  PaintText(p, x, y, text);
   pen_set_ = false;
 }
 

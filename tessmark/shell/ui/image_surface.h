@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tessmark/shell/drawing_surface.h"
@@ -28,6 +30,19 @@ class ImageSurface : public DrawingSurface {
     qsizetype stride;  // in pixels
     int width;
     int height;
+  };
+
+  // A text as the pixels it covers, relative to its reference corner, drawn once by QPainter in
+  // its font and escapement. Unsmoothed text shifted by whole pixels covers the same pixels, so a
+  // drawing whose texts repeat, or that is redrawn, lays the same runs down again instead of
+  // shaping and rasterising every text anew.
+  struct TextRun {
+    int dy;
+    int dx_from;
+    int dx_to;  // excluded
+  };
+  struct TextMask {
+    std::vector<TextRun> runs;
   };
 
   // A new picture of the given size in the background colour.
@@ -78,7 +93,19 @@ class ImageSurface : public DrawingSurface {
   bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
   static constexpr int kLargestDirectDot = 16;
   quint32 SourceOf(ColourValue colour) const;
-  Raster Target();
+  // The image's pixels, looked up once: asking QImage for its bits on every line would check for
+  // sharing each time. Only Image() hands the image out, so only then can it become shared.
+  Raster Target() {
+    if (!raster_valid_) Lookup();
+    return raster_;
+  }
+  void Lookup();
+  void Invalidate() { raster_valid_ = false; }
+
+  // Nullptr when the text is too large to keep.
+  const TextMask* MaskOf(std::string_view text);
+  void DrawMask(const TextMask& mask, int x, int y, ColourValue colour);
+  void PaintText(QPainter& painter, int x, int y, std::string_view text);
 
   QImage image_;
   std::unique_ptr<QPainter> painter_;
@@ -93,6 +120,9 @@ class ImageSurface : public DrawingSurface {
     FontSpec spec;
     QFont font;
     QFontMetrics metrics;
+    // Widths and covered pixels of the texts written in the font, kept up to a bound.
+    mutable std::unordered_map<std::string, int> widths;
+    mutable std::unordered_map<std::string, std::unique_ptr<TextMask>> masks;
   };
   const MadeFont& MakeFont(const FontSpec& spec) const;
   const MadeFont& CurrentFont() const;
@@ -111,6 +141,8 @@ class ImageSurface : public DrawingSurface {
   };
   bool pen_set_ = false;
   PenKey pen_key_;
+  bool raster_valid_ = false;
+  Raster raster_{};
 };
 
 }  // namespace marvane::tessmark

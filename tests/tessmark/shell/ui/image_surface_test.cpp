@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QPainter>
+
 namespace marvane::tessmark {
 namespace {
 
@@ -79,6 +82,58 @@ TEST(ImageSurfaceTest, TextIsMeasuredAndWrittenInItsFont) {
   font.height = -40;
   surface.SetFont(font);
   EXPECT_GT(surface.MeasureText("R").height, one.height);
+}
+
+// Texts are laid down from what they covered the first time; every later copy, wherever it lands
+// and in whatever raster mode, must cover exactly the pixels QPainter itself would write.
+TEST(ImageSurfaceTest, RepeatedTextsCoverThePixelsQPainterWrites) {
+  struct Case {
+    int height;
+    int escapement;
+    int x, y;
+    const char* text;
+    RasterMode mode;
+  };
+  const Case cases[] = {
+      {-12, 0, 10, 10, "Part 42", RasterMode::kCopyPen},
+      {-12, 0, 200, 60, "Part 42", RasterMode::kCopyPen},
+      {-17, 300, 40, 80, "R12.5", RasterMode::kCopyPen},
+      {-17, 300, 3, 90, "R12.5", RasterMode::kNotXorPen},
+      {-23, -450, 150, 20, "Wq", RasterMode::kMergePenNot},
+      {-23, 900, -5, 30, "edge", RasterMode::kCopyPen},
+      {-9, 0, 290, 95, "off the corner", RasterMode::kNotXorPen},
+  };
+  const ColourValue red = MakeRgb(200, 30, 10);
+  ImageSurface surface(320, 120);
+  surface.SetBackground(kGrey);
+  QImage expected(320, 120, QImage::Format_RGB32);
+  expected.fill(QColor(192, 192, 192));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      FontSpec font;
+      font.height = c.height;
+      font.escapement = c.escapement;
+      surface.SetFont(font);
+      surface.SetRasterMode(c.mode);
+      surface.Text(c.x, c.y, c.text, red);
+
+      QFont qfont("Arial");
+      qfont.setPixelSize(-c.height);
+      qfont.setStyleStrategy(QFont::NoAntialias);
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::TextAntialiasing, false);
+      painter.setCompositionMode(
+          c.mode == RasterMode::kNotXorPen     ? QPainter::RasterOp_NotSourceXorDestination
+          : c.mode == RasterMode::kMergePenNot ? QPainter::RasterOp_SourceOrNotDestination
+                                               : QPainter::CompositionMode_SourceOver);
+      painter.setPen(QColor(200, 30, 10));
+      painter.setFont(qfont);
+      painter.translate(c.x, c.y);
+      painter.rotate(-c.escapement / 10.0);
+      painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(surface.Image(), expected) << "pass " << pass;
+  }
 }
 
 }  // namespace

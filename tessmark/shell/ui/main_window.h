@@ -91,6 +91,8 @@ class frmMain : public QMainWindow {
   // The drawing loader the load step and File > New use until the drawing files take over.
   DrawingLoader& Loader() { return *loader_; }
   void SetLoader(DrawingLoader* loader) { loader_ = loader; }
+  // The hidden view the thumbnails of saved drawings are drawn in.
+  ImageSurface& ThumbnailSurface() { return thumbnail_surface_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

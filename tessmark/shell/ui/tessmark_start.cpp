@@ -17,6 +17,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/shell/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
@@ -125,6 +126,8 @@ int RunTessmark(QApplication& app) {
   auto title = std::make_unique<frmTitle>();
   title_window = title.get();
   frmMain window;
+  DrawingFileWiring drawing_files(window);
+  drawing_files.Context().registry = seams.registry_write;
   seams.loader = &window.Loader();
   TessmarkStartup startup(window.Session(), seams);
   startup.Initialise();

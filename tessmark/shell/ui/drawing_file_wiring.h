@@ -1,0 +1,100 @@
+#pragma once
+// Connects the drawing files to the main window: the drawing reader behind File > New and the
+// drawing named on the command line, the writer behind File > Save and the store's spill saves,
+// the chain blocks of a drawing written back as chain temp files through the window's chain
+// slots, and the thumbnail saved beside every drawing from the hidden thumbnail view.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/drawing_file_loader.h"
+#include "tessmark/files/drawing_file_shell.h"
+#include "tessmark/files/drawing_writer.h"
+
+namespace marvane::tessmark {
+// Kept out of this header: the chain context's header does not compile after Qt's headers.
+struct ChainContext;
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+
+// The main window as the drawing reader and writer see it.
+class WindowFileShell : public DrawingFileShell {
+ public:
+  explicit WindowFileShell(frmMain& window) : window_(window) {}
+
+  void ShowStatus(const std::string& text) override;
+  void ShowProgress(std::int32_t value, std::int32_t maximum) override;
+  void HideProgress() override;
+  void YieldEvents() override;
+  bool AbortRequested() const override;
+  void ClearAbort() override;
+  void SetAbort() override;
+  bool AskYesNo(const std::string& text, const std::string& title) override;
+  bool AllowWriteAccess(const std::string& path) override;
+  void ErrorBeep() override;
+  void SetCaption(const std::string& caption) override;
+  void EnableCommand(FileMenuCommand command, bool enabled) override;
+  int CommandCode() const override;
+  void DrawCurrent(CurrentElement& element, std::int16_t colour) override;
+  void SetBusyPointer(bool busy) override;
+  void EnableChainMenus() override;
+  void RefreshMainView() override;
+  double ThumbnailWidthRatio() const override;
+
+ private:
+  frmMain& window_;
+};
+
+// File > Import and File > New as the window runs them: the reader's work, then the caption, the
+// menus and the view.
+class WindowDrawingLoader : public DrawingLoader {
+ public:
+  WindowDrawingLoader(frmMain& window, DrawingFileLoader& loader, DrawingFileContext& context)
+      : window_(window), loader_(loader), ctx_(context) {}
+
+  // Runs before every read: the folders and options the load step settled.
+  std::function<void()> Prepare;
+
+  void NewDrawing() override;
+  // A drawing file keeps the view it was saved with; a file without one is fitted to the window.
+  void ImportDrawing(const std::string& path) override;
+
+ private:
+  frmMain& window_;
+  DrawingFileLoader& loader_;
+  DrawingFileContext& ctx_;
+};
+
+class DrawingFileWiring {
+ public:
+  // Becomes the window's loader, the store's saver and the handler of "mnuFSave".
+  explicit DrawingFileWiring(frmMain& window);
+  DrawingFileWiring(const DrawingFileWiring&) = delete;
+  DrawingFileWiring& operator=(const DrawingFileWiring&) = delete;
+  ~DrawingFileWiring();
+
+  // File > Save: a drawing with a name is written over its file without a question; a drawing
+  // without one is left changed (naming it belongs to Save As).
+  void Save();
+
+  // Takes the folders and options the load step settled; every read and write calls it first.
+  void RefreshOptions();
+
+  DrawingFileContext& Context();
+  DrawingWriter& Writer();
+  DrawingFileLoader& Reader();
+  DrawingLoader& Loader();
+  ChainContext& Chains();
+
+ private:
+  frmMain& window_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace marvane::tessmark::ui

@@ -169,10 +169,16 @@ int RunTessmark(QApplication& app) {
   QCoreApplication::processEvents();
   window.RedrawDrawing();
 
-  // Test runs ask for a picture of the window once it is up.
+  // Test runs ask for a picture of the window once it is up, after the commands they name (control
+  // names separated by ",", as the menus and buttons send them).
   if (const char* shot = std::getenv("MARVANE_TESSMARK_SCREENSHOT"); shot != nullptr) {
     const QString path = QString::fromLocal8Bit(shot);
-    QTimer::singleShot(1500, &window, [&window, path]() {
+    const char* commands = std::getenv("MARVANE_TESSMARK_COMMANDS");
+    const QStringList names =
+        QString::fromLocal8Bit(commands != nullptr ? commands : "").split(',', Qt::SkipEmptyParts);
+    QTimer::singleShot(1500, &window, [&window, path, names]() {
+      for (const QString& name : names) window.Dispatch().Dispatch(name.trimmed().toStdString());
+      QCoreApplication::processEvents();
       window.grab().save(path);
       window.close();
     });

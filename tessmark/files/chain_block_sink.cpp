@@ -6,16 +6,10 @@
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/shell/chain_slots.h"
 
 namespace marvane::tessmark {
-
-namespace {
-
-std::string Number(double value) {
-  return platform::FormatPattern(value, kChainNumberPattern);
-}
-
-}  // namespace
 
 std::string FormatChainRecord(const ChainRecordValues& record) {
   const bool taper = record.Colour == 23;
@@ -25,31 +19,18 @@ std::string FormatChainRecord(const ChainRecordValues& record) {
     z = record.TaperValue;
     if (record.Kind == 0) colour = 0;
   }
-  std::string line = std::to_string(record.Kind) + ",";
-  line += Number(record.X) + "," + Number(record.Y) + ",";
   if (record.Kind == 2) {
-    line += Number(record.CentreX) + "," + Number(record.CentreY) + "," + Number(z) + "," +
-            Number(record.Radius) + "," + Number(record.FromAngle) + "," + Number(record.ToAngle);
-  } else {
-    line += Number(z);
+    return ChainArcRecord(record.X, record.Y, record.CentreX, record.CentreY, z, record.Radius,
+                          record.FromAngle, record.ToAngle, colour, record.Layer);
   }
-  line += ',';
-  line += std::to_string(colour);
-  line += ',';
-  line += std::to_string(record.Layer);
-  return line;
-}
-
-std::filesystem::path ChainFilePath(const std::filesystem::path& temp_folder, int slot) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%05d.CM$", slot);
-  return temp_folder / name;
+  return ChainPointRecord(record.Kind, record.X, record.Y, z, colour, record.Layer);
 }
 
 TempFolderChainSink::TempFolderChainSink(std::filesystem::path temp_folder, int max_chains,
                                          double construction_tolerance)
     : temp_folder_(std::move(temp_folder)), tolerance_(construction_tolerance) {
-  slots_.assign(static_cast<std::size_t>(std::max(max_chains, 0) + 1), {kFreeSlotMarker, 0.0, 0.0});
+  slots_.assign(static_cast<std::size_t>(std::max(max_chains, 0) + 1),
+                {ChainSlotTable::kFreeMarker, 0.0, 0.0});
 }
 
 TempFolderChainSink::~TempFolderChainSink() {
@@ -58,7 +39,7 @@ TempFolderChainSink::~TempFolderChainSink() {
 
 int TempFolderChainSink::NewChainSlot() {
   for (std::size_t slot = 1; slot < slots_.size(); ++slot) {
-    if (slots_[slot][0] == kFreeSlotMarker) {
+    if (slots_[slot][0] == ChainSlotTable::kFreeMarker) {
       slots_[slot] = {0.0, 0.0, 0.0};
       ++chain_count_;
       return static_cast<int>(slot);
@@ -69,7 +50,7 @@ int TempFolderChainSink::NewChainSlot() {
 
 bool TempFolderChainSink::SlotFree(int slot) const {
   return slot >= 1 && static_cast<std::size_t>(slot) < slots_.size() &&
-         slots_[static_cast<std::size_t>(slot)][0] == kFreeSlotMarker;
+         slots_[static_cast<std::size_t>(slot)][0] == ChainSlotTable::kFreeMarker;
 }
 
 void TempFolderChainSink::ClaimSlot(int slot, double x, double y, double z) {
@@ -83,7 +64,7 @@ bool TempFolderChainSink::StartChainFile(int slot, double x, double y, double z)
   if (slot < 1 || static_cast<std::size_t>(slot) >= slots_.size()) return false;
   slots_[static_cast<std::size_t>(slot)] = {x, y, z};
   open_ = true;
-  open_path_ = ChainFilePath(temp_folder_, slot);
+  open_path_ = ChainTempFilePath(temp_folder_, slot);
   content_.clear();
   start_x_ = x;
   start_y_ = y;

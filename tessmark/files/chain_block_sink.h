@@ -40,16 +40,8 @@ class ChainBlockSink {
   virtual void EndChain() = 0;
 };
 
-// The number form of chain records.
-inline constexpr const char* kChainNumberPattern = "#######0.0###########";
-// A free slot holds this in its first field.
-inline constexpr double kFreeSlotMarker = 98765.56789;
-
 // One record line as the chain temp file holds it, without its line end.
 std::string FormatChainRecord(const ChainRecordValues& record);
-
-// The chain temp file of a slot: the slot in five digits and ".CM$" in the temp folder.
-std::filesystem::path ChainFilePath(const std::filesystem::path& temp_folder, int slot);
 
 // A slot table of its own and chain temp files written in the temp folder. Each file is written
 // whole when its chain ends, so no half-written chain file is ever left behind.

@@ -6,13 +6,13 @@
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "tessmark/geometry/chain_file.h"
 
 namespace marvane::tessmark {
 
 namespace {
 
 constexpr int kStatusEveryLines = 17;
-constexpr std::string_view kChainNumberPattern = "#######0.0###########";
 
 std::pair<double, double> PointAt(double cx, double cy, double radius, double degrees) {
   const double a = platform::PBDEGTORAD(degrees);
@@ -55,12 +55,6 @@ int ValuesAfterCommas(std::string_view line, std::array<double, 11>& values) {
 std::int16_t AttributeOf(double value) {
   if (!(value >= -32768 && value <= 32767)) return 0;
   return static_cast<std::int16_t>(value);
-}
-
-std::string Num(double value) {
-  std::string text = platform::FormatPattern(value, kChainNumberPattern);
-  if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-  return text;
 }
 
 }  // namespace
@@ -244,16 +238,14 @@ std::vector<std::string> ChainRecordLines(const ChainArray& chain, int layer,
       y = start_y;
     }
   };
-  const std::string layer_text = std::to_string(layer);
   for (int i = 1; i <= chain.Count; ++i) {
     const ChainElement& e = chain[i];
     const int colour = e.Attribute > 0 ? e.Attribute : 0;
     if (e.Kind == ChainElementKind::kArc) {
       auto [x, y] = ArcEndPoint(e);
       snap(x, y);
-      lines.push_back("2," + Num(x) + "," + Num(y) + "," + Num(e.D[3]) + "," + Num(e.D[4]) + "," +
-                      Num(e.D[5]) + "," + Num(e.D[6]) + "," + Num(e.D[7]) + "," + Num(e.D[8]) +
-                      "," + std::to_string(colour) + "," + layer_text);
+      lines.push_back(
+          ChainArcRecord(x, y, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8], colour, layer));
     } else {
       const int kind = e.Kind == ChainElementKind::kStart  ? 9
                        : e.Kind == ChainElementKind::kMove ? 0
@@ -261,8 +253,7 @@ std::vector<std::string> ChainRecordLines(const ChainArray& chain, int layer,
       double x = e.D[4];
       double y = e.D[5];
       if (i > 1) snap(x, y);
-      lines.push_back(std::to_string(kind) + "," + Num(x) + "," + Num(y) + "," + Num(e.D[6]) + "," +
-                      std::to_string(colour) + "," + layer_text);
+      lines.push_back(ChainPointRecord(kind, x, y, e.D[6], colour, layer));
     }
   }
   return lines;

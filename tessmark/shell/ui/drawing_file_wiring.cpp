@@ -153,12 +153,8 @@ void WindowDrawingLoader::ImportDrawing(const std::string& path) {
   if (Prepare) Prepare();
   window_.setWindowTitle(Q(session.Caption(FileTitle(path))));
   loader_.ImportDrawing(path);
+  // The reader itself tells where a damaged file stopped.
   const LoadResult& result = loader_.LastResult();
-  if (!result.Complete && !result.Aborted) {
-    ctx_.Message(path + ": reading stopped at line " + std::to_string(result.StoppedAtLine) + ": " +
-                     result.StopReason,
-                 session.Texts.Text(WriterTextNumbers::kInformation), MessageIcon::kWarning);
-  }
   if (result.Format == DrawingFormat::kCurrent) {
     window_.RedrawDrawing();
   } else {
@@ -176,7 +172,7 @@ struct DrawingFileWiring::Parts {
         ctx(window.Session().Db, window.Session().View),
         writer(ctx),
         loader(ctx),
-        window_loader(window, loader, ctx),
+        window_loader(window, loader),
         picture(window.ThumbnailSurface()),
         thumbnails(ctx, window.Session().Render, picture) {}
 

@@ -54,8 +54,8 @@ class WindowFileShell : public DrawingFileShell {
 // menus and the view.
 class WindowDrawingLoader : public DrawingLoader {
  public:
-  WindowDrawingLoader(frmMain& window, DrawingFileLoader& loader, DrawingFileContext& context)
-      : window_(window), loader_(loader), ctx_(context) {}
+  WindowDrawingLoader(frmMain& window, DrawingFileLoader& loader)
+      : window_(window), loader_(loader) {}
 
   // Runs before every read: the folders and options the load step settled.
   std::function<void()> Prepare;
@@ -67,7 +67,6 @@ class WindowDrawingLoader : public DrawingLoader {
  private:
   frmMain& window_;
   DrawingFileLoader& loader_;
-  DrawingFileContext& ctx_;
 };
 
 class DrawingFileWiring {

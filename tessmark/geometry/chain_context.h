@@ -208,11 +208,11 @@ struct ChainHooks {
 enum class ChainFollowSearch { kPlainScan, kIndexed };
 
 struct ChainContext {
-  ChainContext(DrawingDatabase& database, CommandState& command, ChainSlotTable& slots,
+  ChainContext(DrawingDatabase& database, CommandState& command, ChainSlotTable& chain_slots,
                GuardFlags& guards, ConstructionView* view = nullptr)
       : Db(database),
         Command(command),
-        Slots(slots),
+        Slots(chain_slots),
         Guards(guards),
         View(view != nullptr ? view : &quiet_view_) {}
   ChainContext(const ChainContext&) = delete;

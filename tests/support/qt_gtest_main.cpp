@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/private_temp_folder.h"
+
 int main(int argc, char** argv) {
+  marvane::test_support::PrivateTempFolder temp;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);

@@ -254,18 +254,7 @@ class Parser {
   }
 
   // A sign binds less tightly than "^": -2^2 is -4.
-  double ParseUnary() {
-    SkipBlanks();
-    if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
-      const bool negate = text_[pos_] == '-';
-      ++pos_;
-      const Nesting nesting(*this);
-      if (failed_) return 0.0;
-      const double value = ParseUnary();
-      return negate ? -value : value;
-    }
-    return ParsePower();
-  }
+  double ParseUnary() { return ParseSigned(&Parser::ParsePower); }
 
   // "^" groups from the left: 2^3^2 is 64.
   double ParsePower() {
@@ -282,17 +271,20 @@ class Parser {
   }
 
   // The right side of "^" may carry its own sign: 2^-1 is 0.5.
-  double ParsePowerOperand() {
+  double ParsePowerOperand() { return ParseSigned(&Parser::ParsePrimary); }
+
+  // Leading signs, each counted as a level of nesting, then what `operand` reads.
+  double ParseSigned(double (Parser::*operand)()) {
     SkipBlanks();
     if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
       const bool negate = text_[pos_] == '-';
       ++pos_;
       const Nesting nesting(*this);
       if (failed_) return 0.0;
-      const double value = ParsePowerOperand();
+      const double value = ParseSigned(operand);
       return negate ? -value : value;
     }
-    return ParsePrimary();
+    return (this->*operand)();
   }
 
   double Power(double base, double exponent, std::size_t at) {

@@ -10,9 +10,6 @@
 
 namespace marvane::tessmark {
 
-// D6 of an angular dimension.
-inline constexpr double kAngularDimensionMarker = 98765.56789;
-
 struct TextExtent {
   double Width = 0;  // pixels
   double Height = 0;

@@ -8,12 +8,10 @@
 
 #include "tessmark/shell/drawing_context.h"
 #include "tessmark/shell/drawing_primitives.h"
+#include "tessmark/shell/element_record.h"
 #include "tessmark/shell/text_render.h"
 
 namespace marvane::tessmark {
-
-// D(6) of an angular dimension.
-inline constexpr double kAngularDimensionMark = 98765.56789;
 
 // Texts of the dimension prompts.
 inline constexpr int kPositionNotValidText = 752;

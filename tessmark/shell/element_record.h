@@ -103,6 +103,9 @@ struct ElementRecord {
   std::int16_t SplineParam = 0;
 };
 
+// D(6) of an angular dimension, which tells it from a length dimension.
+inline constexpr double kAngularDimensionMark = 98765.56789;
+
 inline constexpr int kTypeLayerFactor = 512;
 
 // Type of a packed TypeLayer word: the quotient truncated toward zero.

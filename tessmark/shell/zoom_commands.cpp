@@ -82,7 +82,7 @@ void ZoomCommands::AddArcPoints(const CurrentElement& e) {
 void ZoomCommands::AddDimension(const CurrentElement& e, double& last_size) {
   double x = e.D[5];
   double y = e.D[6];
-  if (e.D[6] == ZoomLimits::kAngularDimensionMark) {
+  if (e.D[6] == kAngularDimensionMark) {
     const double halfway = (e.D[3] + e.D[4]) / 2.0 * kDegree;
     x = e.D[1] + std::fabs(e.D[5]) * std::cos(halfway);
     y = e.D[2] + std::fabs(e.D[5]) * std::sin(halfway);

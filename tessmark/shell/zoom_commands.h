@@ -23,8 +23,6 @@ struct ZoomLimits {
   static constexpr double kFitMarginWithToolpath = 0.85;
   static constexpr double kSmallestBoxSide = 0.00001;
   static constexpr double kDefaultPrinterScaleModifier = 205.0;
-  // An angular dimension carries this value in D(6).
-  static constexpr double kAngularDimensionMark = 98765.56789;
 };
 
 struct ZoomTextNumbers {

@@ -102,7 +102,7 @@ TEST(DimensionGeometryTest, RadiusDiameterLengthAndAngle) {
 
   // An angle whose radius is stored negative is picked on its arc all the same.
   CurrentElement angle =
-      Dimension(ElementType::kAngleDimension, 4, 2, 3, 120, 30, -8, kAngularDimensionMarker);
+      Dimension(ElementType::kAngleDimension, 4, 2, 3, 120, 30, -8, kAngularDimensionMark);
   const DimensionMeasure a = DimensionGeometry(angle, options);
   EXPECT_EQ(a.Value, 90);
   EXPECT_EQ(a.Text, " A90\u00B0 ");

@@ -1,0 +1,114 @@
+#include "hollowmill/kernel/edge.h"
+
+#include <utility>
+
+namespace marvane::hollowmill {
+
+namespace {
+
+void EdgeCleanup(Edge& edge) {
+  edge.curve.reset();
+  edge.owner = nullptr;
+}
+
+}  // namespace
+
+ObjectPool<Edge>& EdgePool() {
+  static ObjectPool<Edge> pool(EdgeCleanup);
+  return pool;
+}
+
+void EdgePoolSetSize(std::int32_t slots) {
+  EdgePool().SetSize(slots);
+}
+
+Edge* EdgeAlloc() {
+  Edge* edge = EdgePool().Alloc();
+  if (edge != nullptr) *edge = Edge{};
+  return edge;
+}
+
+Edge* EdgeNew(Loop* owner, CurvePtr curve, std::int32_t direction) {
+  Edge* edge = EdgeAlloc();
+  if (edge == nullptr) return nullptr;
+  edge->owner = owner;
+  edge->curve = std::move(curve);
+  edge->direction = direction;
+  return edge;
+}
+
+Edge* EdgeCopy(const Edge* edge) {
+  if (edge == nullptr) return nullptr;
+  CurvePtr curve;
+  if (edge->curve != nullptr) {
+    curve = CurveCopy(*edge->curve);
+    if (curve == nullptr) return nullptr;
+  }
+  Edge* copy = EdgeNew(edge->owner, std::move(curve), edge->direction);
+  if (copy == nullptr) return nullptr;
+  copy->flags = edge->flags;
+  copy->cornerKind = edge->cornerKind;
+  copy->cornerPoint = edge->cornerPoint;
+  copy->rootEdge = edge->rootEdge != nullptr ? edge->rootEdge : const_cast<Edge*>(edge);
+  return copy;
+}
+
+void EdgeFree(Edge* edge) {
+  EdgePool().Free(edge);
+}
+
+CurveParam EdgeStartParam(const Edge* edge) {
+  if (edge == nullptr || edge->curve == nullptr) return {};
+  return edge->direction >= 0 ? edge->curve->start : edge->curve->end;
+}
+
+CurveParam EdgeEndParam(const Edge* edge) {
+  if (edge == nullptr || edge->curve == nullptr) return {};
+  return edge->direction >= 0 ? edge->curve->end : edge->curve->start;
+}
+
+bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  return CurvePointAt(*edge->curve, param, point);
+}
+
+bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent) {
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  if (!CurveTangentAt(*edge->curve, param, tangent)) return false;
+  if (edge->direction < 0) tangent = -tangent;
+  return true;
+}
+
+bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& point,
+                        Point2D* tangent) {
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  if (!CurvePointTangentAt(*edge->curve, param, &point, tangent)) return false;
+  if (tangent != nullptr && edge->direction < 0) *tangent = -*tangent;
+  return true;
+}
+
+bool EdgeStartPoint(const Edge* edge, Point2D& point) {
+  return EdgePointAt(edge, EdgeStartParam(edge), point);
+}
+
+bool EdgeStartTangent(const Edge* edge, Point2D& tangent) {
+  return EdgeTangentAt(edge, EdgeStartParam(edge), tangent);
+}
+
+bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
+  return EdgePointTangentAt(edge, EdgeStartParam(edge), point, &tangent);
+}
+
+bool EdgeEndPoint(const Edge* edge, Point2D& point) {
+  return EdgePointAt(edge, EdgeEndParam(edge), point);
+}
+
+bool EdgeEndTangent(const Edge* edge, Point2D& tangent) {
+  return EdgeTangentAt(edge, EdgeEndParam(edge), tangent);
+}
+
+bool EdgeEndPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
+  return EdgePointTangentAt(edge, EdgeEndParam(edge), point, &tangent);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,93 @@
+#pragma once
+// An edge: the use of one curve in a chain, running along the curve's parameter (direction +1) or
+// against it (-1). Everything an edge answers about "start", "end" and tangents is in its running
+// direction; the parameters themselves are always those of its curve and are never reversed.
+//
+// Edge records come from the edge pool and own their curve; EdgeFree returns both. A List<Edge>
+// does not own its edges: a loop frees the edges it holds, anyone else hands them back with
+// ListFreeWith(std::move(list), EdgeFree).
+
+#include <cstdint>
+#include <memory>
+
+#include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/object_pool.h"
+
+namespace marvane::hollowmill {
+
+struct Loop;
+
+// The junction at an edge's end in running direction, as the offsetting and link steps record it.
+inline constexpr std::int32_t kCornerNone = 0;
+inline constexpr std::int32_t kCornerConvex = 1;
+inline constexpr std::int32_t kCornerTangent = 2;
+inline constexpr std::int32_t kCornerConcave = 3;
+inline constexpr std::int32_t kCornerLinkPoint = 4;
+
+// Edge flag bits kept by the kernel; the clearing code owns the other bits and the kernel only
+// carries them.
+inline constexpr std::int32_t kEdgeSideMask = 3;
+inline constexpr std::int32_t kEdgeSide1 = 1;
+inline constexpr std::int32_t kEdgeSide2 = 2;
+// A line that closes an open profile down to its lowest level.
+inline constexpr std::int32_t kEdgeProfileBase = 0x200;
+// A line added to close a profile.
+inline constexpr std::int32_t kEdgeClosingLine = 0x2000;
+
+struct Edge {
+  // The loop holding the edge; null for a free edge.
+  Loop* owner = nullptr;
+  CurvePtr curve;
+  // The edge this one was first copied from, through any number of copies; null for an original.
+  Edge* rootEdge = nullptr;
+  // An edge paired with this one by an algorithm; never copied.
+  Edge* partner = nullptr;
+  std::int32_t direction = 1;
+  std::int32_t flags = 0;
+  std::int32_t cornerKind = kCornerNone;
+  Point2D cornerPoint;
+};
+
+// ---- Records ----
+
+ObjectPool<Edge>& EdgePool();
+// The number of returned edge records the pool keeps for reuse (none unless set).
+void EdgePoolSetSize(std::int32_t slots);
+// A cleared record from the pool; null when memory runs out.
+Edge* EdgeAlloc();
+// An edge taking over the curve; null when memory runs out (the curve is freed then).
+Edge* EdgeNew(Loop* owner, CurvePtr curve, std::int32_t direction);
+// Same owner, direction, flags and corner record, a copy of the curve, no partner, rooted at the
+// source's root (or the source). Null when the curve cannot be copied or memory runs out; an edge
+// without a curve gives a copy without one.
+Edge* EdgeCopy(const Edge* edge);
+// Returns the edge and its curve to the pools. Null is ignored.
+void EdgeFree(Edge* edge);
+
+struct EdgeRelease {
+  void operator()(Edge* edge) const { EdgeFree(edge); }
+};
+using EdgePtr = std::unique_ptr<Edge, EdgeRelease>;
+
+// ---- Parameters in running direction ----
+
+// The curve parameter where the edge starts (ends) in its running direction; {0, 0} without a
+// curve.
+CurveParam EdgeStartParam(const Edge* edge);
+CurveParam EdgeEndParam(const Edge* edge);
+
+// ---- Points and tangents (false for a null edge, a missing curve or a failed evaluation) ----
+
+bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point);
+// The curve's derivative, negated for an edge running against its curve.
+bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent);
+bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& point,
+                        Point2D* tangent);
+bool EdgeStartPoint(const Edge* edge, Point2D& point);
+bool EdgeStartTangent(const Edge* edge, Point2D& tangent);
+bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
+bool EdgeEndPoint(const Edge* edge, Point2D& point);
+bool EdgeEndTangent(const Edge* edge, Point2D& tangent);
+bool EdgeEndPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,111 @@
+// The end-point grid of the nearest-end searches.
+
+#include "hollowmill/kernel/chain_end_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace marvane::hollowmill {
+namespace {
+
+// Cell numbers are clamped far inside the int64 range; clamping keeps them monotone in the
+// coordinate, which is all a range query needs.
+constexpr double kCellLimit = 1e15;
+
+bool Finite(Point2D p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+}  // namespace
+
+ChainEndGrid::ChainEndGrid(std::span<const ItemEnds> ends, double reach)
+    : ends_(ends.begin(), ends.end()), alive_(ends.size(), true) {
+  // A little slack so that rounding in a distance can never put a qualifying end outside the
+  // searched cells.
+  reach_ = std::max(0.0, reach) * (1.0 + 1e-9) + std::numeric_limits<double>::min();
+  scan_all_ = !std::isfinite(reach_);
+  double xmin = std::numeric_limits<double>::max();
+  double ymin = xmin;
+  double xmax = -xmin;
+  double ymax = -xmin;
+  for (const ItemEnds& item : ends_) {
+    if (!item.valid) continue;
+    for (const Point2D p : {item.start, item.end}) {
+      if (!Finite(p)) {
+        scan_all_ = true;
+        continue;
+      }
+      xmin = std::min(xmin, p.x);
+      ymin = std::min(ymin, p.y);
+      xmax = std::max(xmax, p.x);
+      ymax = std::max(ymax, p.y);
+    }
+  }
+  if (scan_all_ || xmin > xmax) return;
+  origin_ = {xmin, ymin};
+  const double extent = std::max(xmax - xmin, ymax - ymin);
+  const double per_cell = extent / std::sqrt(static_cast<double>(ends_.size()) + 1.0);
+  cell_ = std::max({reach_, per_cell, 1e-300});
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    const ItemEnds& item = ends_[i];
+    if (!item.valid) continue;
+    const CellKey a{CellIndex(item.start.x, origin_.x), CellIndex(item.start.y, origin_.y)};
+    const CellKey b{CellIndex(item.end.x, origin_.x), CellIndex(item.end.y, origin_.y)};
+    cells_[a].push_back(static_cast<std::int32_t>(i));
+    if (!(b == a)) cells_[b].push_back(static_cast<std::int32_t>(i));
+  }
+}
+
+std::int64_t ChainEndGrid::CellIndex(double value, double origin) const {
+  const double cell = std::floor((value - origin) / cell_);
+  return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+}
+
+void ChainEndGrid::Remove(std::int32_t item) {
+  if (item >= 0 && static_cast<std::size_t>(item) < alive_.size()) {
+    alive_[static_cast<std::size_t>(item)] = false;
+  }
+}
+
+void ChainEndGrid::Offer(std::int32_t item, Point2D chainStart, Point2D chainEnd,
+                         std::int32_t& best, ChainEndMatch& match) const {
+  const ItemEnds& ends = ends_[static_cast<std::size_t>(item)];
+  if (!alive_[static_cast<std::size_t>(item)] || !ends.valid) return;
+  const ChainEndMatch m = ChainEndNearest(chainStart, chainEnd, ends.start, ends.end);
+  if (best < 0 || m.distance < match.distance || (m.distance == match.distance && item < best)) {
+    best = item;
+    match = m;
+  }
+}
+
+void ChainEndGrid::SearchAround(Point2D p, Point2D chainStart, Point2D chainEnd, std::int32_t& best,
+                                ChainEndMatch& match) const {
+  const std::int64_t x0 = CellIndex(p.x - reach_, origin_.x);
+  const std::int64_t x1 = CellIndex(p.x + reach_, origin_.x);
+  const std::int64_t y0 = CellIndex(p.y - reach_, origin_.y);
+  const std::int64_t y1 = CellIndex(p.y + reach_, origin_.y);
+  for (std::int64_t x = x0; x <= x1; ++x) {
+    for (std::int64_t y = y0; y <= y1; ++y) {
+      const auto found = cells_.find(CellKey{x, y});
+      if (found == cells_.end()) continue;
+      for (const std::int32_t item : found->second) Offer(item, chainStart, chainEnd, best, match);
+    }
+  }
+}
+
+std::int32_t ChainEndGrid::Nearest(Point2D chainStart, Point2D chainEnd,
+                                   ChainEndMatch& match) const {
+  std::int32_t best = -1;
+  if (scan_all_ || !Finite(chainStart) || !Finite(chainEnd)) {
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+      Offer(static_cast<std::int32_t>(i), chainStart, chainEnd, best, match);
+    }
+    return best;
+  }
+  SearchAround(chainStart, chainStart, chainEnd, best, match);
+  SearchAround(chainEnd, chainStart, chainEnd, best, match);
+  return best;
+}
+
+}  // namespace marvane::hollowmill

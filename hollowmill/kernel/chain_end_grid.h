@@ -1,0 +1,64 @@
+#pragma once
+// A grid over the end points of the items still waiting to be chained, so that a nearest-end search
+// looks only near the chain's two ends instead of at every item. It answers exactly what the plain
+// scan answers for every item within reach: the least distance by ChainEndNearest, the lowest item
+// number (the earliest in list order) on ties.
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "hollowmill/kernel/chain_end_match.h"
+
+namespace marvane::hollowmill {
+
+struct ItemEnds {
+  Point2D start;
+  Point2D end;
+  // False for an item whose ends could not be read; the search never offers it.
+  bool valid = true;
+};
+
+class ChainEndGrid {
+ public:
+  // Items are numbered by their place in `ends`; `reach` is the largest distance a search will
+  // accept.
+  ChainEndGrid(std::span<const ItemEnds> ends, double reach);
+
+  void Remove(std::int32_t item);
+  bool Alive(std::int32_t item) const { return alive_[static_cast<std::size_t>(item)]; }
+
+  // The live item nearest to the chain among those with an end within reach of either chain end;
+  // -1 when there is none.
+  std::int32_t Nearest(Point2D chainStart, Point2D chainEnd, ChainEndMatch& match) const;
+
+ private:
+  struct CellKey {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(const CellKey& key) const {
+      return std::hash<std::int64_t>()(key.x * 0x9E3779B97F4A7C15LL ^ key.y);
+    }
+  };
+
+  std::int64_t CellIndex(double value, double origin) const;
+  void Offer(std::int32_t item, Point2D chainStart, Point2D chainEnd, std::int32_t& best,
+             ChainEndMatch& match) const;
+  void SearchAround(Point2D p, Point2D chainStart, Point2D chainEnd, std::int32_t& best,
+                    ChainEndMatch& match) const;
+
+  std::vector<ItemEnds> ends_;
+  std::vector<bool> alive_;
+  double reach_ = 0.0;
+  double cell_ = 1.0;
+  Point2D origin_;
+  // Items are searched by scanning when a coordinate is not finite.
+  bool scan_all_ = false;
+  std::unordered_map<CellKey, std::vector<std::int32_t>, CellHash> cells_;
+};
+
+}  // namespace marvane::hollowmill

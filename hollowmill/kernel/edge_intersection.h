@@ -1,0 +1,42 @@
+#pragma once
+// Where a curve meets the edges of a loop or region: curve intersection records wrapped with the
+// edges they were found on. The first operand of the held record is the curve (or the first
+// edge), the second the edge.
+
+#include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/edge.h"
+#include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+struct EdgeIntersection {
+  Edge* first = nullptr;
+  Edge* second = nullptr;
+  // Its first parameter belongs to the first operand, its second parameter to the second.
+  CurveIntersection intersection;
+};
+
+// Null when memory runs out.
+EdgeIntersection* EdgeIntersectionNew(Edge* first, Edge* second,
+                                      const CurveIntersection& intersection);
+// Exchanges the edges and the two parameters (values and spans).
+void EdgeIntersectionSwap(EdgeIntersection& record);
+// Null is ignored. Lists of records: ListFreeWith(std::move(list), EdgeIntersectionFree).
+void EdgeIntersectionFree(EdgeIntersection* record);
+
+// Appends {null, edge, record} for the meetings of the curve with the edge and answers their
+// count. Whole solves the whole curves (an overlap then gives the edge's ends that lie on the
+// curve); otherwise the ranges. A record stays when it lies on the edge (its start included, its
+// end left out) and ahead of the curve's start (at it too with fromStart), and is a crossing
+// unless `all` multiplicities are wanted; overlap ends always stay.
+int CurveIntersectEdge(const Curve& curve, Edge* edge, bool all, bool fromStart, bool whole,
+                       List<EdgeIntersection>& list);
+// The same over every edge of the loop, and of every loop of the region (whole curves); the sum.
+int CurveIntersectLoop(const Curve& curve, const Loop* loop, bool all, bool fromStart, bool whole,
+                       List<EdgeIntersection>& list);
+int CurveIntersectRegion(const Curve& curve, const Region* region, bool all, bool fromStart,
+                         List<EdgeIntersection>& list);
+
+}  // namespace marvane::hollowmill

@@ -1,8 +1,7 @@
 #pragma once
-// Boundary curves handed to the kernel. Lines, arcs and circles become one kernel curve each. A
-// polycurve (polyline, solid, trace, face) becomes one kernel curve per straight or bulged
-// segment, since the kernel has no polycurve kind yet; segments whose ends coincide carry no
-// boundary and are left out.
+// Boundary curves handed to the kernel: a line, an arc or a circle becomes one line or arc curve,
+// and a polycurve (polyline, solid, trace, face) one polycurve curve over all its points, its
+// blocks kept as the reader stored them. Chaining breaks polycurves into their segments later.
 
 #include <vector>
 
@@ -12,10 +11,13 @@
 
 namespace marvane::hollowmill {
 
-// Appends the curve's kernel curves to the list (which does not own them: free them with
-// ListFreeWith(std::move(list), CurveFree)). False when a curve could not be made.
+// The kernel curve of a reader's curve; null when it could not be made (a polycurve without
+// points, or memory running out).
+CurvePtr DxfCurveToKernelCurve(const DxfCurve& curve);
+// Appends the curve's kernel curve to the list (which does not own it: free the list's curves with
+// ListFreeWith(std::move(list), CurveFree)). False when the curve could not be made.
 bool DxfCurveToKernel(const DxfCurve& curve, List<Curve>& out);
-// Every curve of the list; null curves are dropped.
+// Every curve of the list; curves that cannot be made are left out.
 List<Curve> DxfCurvesToKernel(const std::vector<DxfCurve>& curves);
 
 }  // namespace marvane::hollowmill

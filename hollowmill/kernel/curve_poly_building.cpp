@@ -2,9 +2,8 @@
 
 #include "hollowmill/kernel/curve_poly_building.h"
 
-#include <vector>
-
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/items_chain_by_ends.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -133,45 +132,42 @@ List<Curve>& CurveExplodeInto(const Curve& poly, List<Curve>& out) {
 
 namespace {
 
-// The curves in chain order: each next curve is the first unused one with an end within the gap
-// of the chain's loose end (curves themselves are not turned round).
-std::vector<const Curve*> ChainOrder(const List<Curve>& curves, double gap) {
-  std::vector<const Curve*> left;
-  for (const Curve* curve : curves) left.push_back(curve);
-  std::vector<const Curve*> chain;
-  if (left.empty()) return chain;
-  chain.push_back(left.front());
-  left.erase(left.begin());
-  Point2D tail;
-  CurveEndPoint(*chain.back(), tail);
-  while (!left.empty()) {
-    bool found = false;
-    for (auto it = left.begin(); it != left.end(); ++it) {
-      Point2D s;
-      Point2D e;
-      CurveStartPoint(**it, s);
-      CurveEndPoint(**it, e);
-      if (PointDistance(s, tail) <= gap || PointDistance(e, tail) <= gap) {
-        tail = PointDistance(s, tail) <= gap ? e : s;
-        chain.push_back(*it);
-        left.erase(it);
-        found = true;
-        break;
-      }
-    }
-    if (!found) break;
-  }
-  for (const Curve* rest : left) chain.push_back(rest);
+Point2D StartOf(const Curve& curve) {
+  Point2D point;
+  CurveStartPoint(curve, point);
+  return point;
+}
+
+Point2D EndOf(const Curve& curve) {
+  Point2D point;
+  CurveEndPoint(curve, point);
+  return point;
+}
+
+// The curves in chain order by nearest ends, reversal offers allowed; the caller's list is left as
+// it is. The curves are not turned round: the polycurve's chain append attaches each one by
+// whichever end touches.
+List<Curve> ChainOrder(const List<Curve>& curves) {
+  List<Curve> scratch = ListCopy(curves);
+  List<Curve> chain;
+  ItemsChainByEnds(scratch, StartOf, EndOf, false, chain);
   return chain;
+}
+
+// The list takes the curve; when it cannot, the curve is freed.
+bool HandOver(CurvePtr curve, List<Curve>& out) {
+  if (ListAppend(out, curve.get()) == nullptr) return false;
+  curve.release();
+  return true;
 }
 
 }  // namespace
 
 CurvePtr CurvesToPolyCurve(const List<Curve>& curves, double gap) {
-  const std::vector<const Curve*> chain = ChainOrder(curves, gap);
+  const List<Curve> chain = ChainOrder(curves);
   if (chain.empty()) return nullptr;
   Point2D start;
-  if (!CurveStartPoint(*chain.front(), start)) return nullptr;
+  if (!CurveStartPoint(*chain.first()->data, start)) return nullptr;
   CurvePtr poly = CurveNewPolyCurveAt(start);
   if (!poly) return nullptr;
   for (const Curve* curve : chain) {
@@ -181,7 +177,7 @@ CurvePtr CurvesToPolyCurve(const List<Curve>& curves, double gap) {
 }
 
 List<Curve>& CurvesToPolyCurves(const List<Curve>& curves, double gap, List<Curve>& out) {
-  const std::vector<const Curve*> chain = ChainOrder(curves, gap);
+  const List<Curve> chain = ChainOrder(curves);
   CurvePtr poly;
   for (const Curve* curve : chain) {
     if (!poly) {
@@ -191,14 +187,14 @@ List<Curve>& CurvesToPolyCurves(const List<Curve>& curves, double gap, List<Curv
       if (!poly) return out;
     }
     if (PolyCurveAppendCurve(poly.get(), *curve, gap) != nullptr) continue;
-    ListAppend(out, poly.release());
+    if (!HandOver(std::move(poly), out)) return out;
     Point2D start;
     if (!CurveStartPoint(*curve, start)) continue;
     poly = CurveNewPolyCurveAt(start);
     if (!poly) return out;
     PolyCurveAppendCurve(poly.get(), *curve, gap);
   }
-  if (poly) ListAppend(out, poly.release());
+  if (poly) HandOver(std::move(poly), out);
   return out;
 }
 

@@ -57,16 +57,6 @@ void EdgeFree(Edge* edge) {
   EdgePool().Free(edge);
 }
 
-CurveParam EdgeStartParam(const Edge* edge) {
-  if (edge == nullptr || edge->curve == nullptr) return {};
-  return edge->direction >= 0 ? edge->curve->start : edge->curve->end;
-}
-
-CurveParam EdgeEndParam(const Edge* edge) {
-  if (edge == nullptr || edge->curve == nullptr) return {};
-  return edge->direction >= 0 ? edge->curve->end : edge->curve->start;
-}
-
 bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
   if (edge == nullptr || edge->curve == nullptr) return false;
   return CurvePointAt(*edge->curve, param, point);
@@ -87,6 +77,12 @@ bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& poin
   return true;
 }
 
+bool EdgeOffsetPointAt(const Edge* edge, const CurveParam& param, double distance, Point2D& point) {
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  // The curve offsets to the right of its own direction, which is the left of a reversed edge.
+  return CurveOffsetPoint(*edge->curve, param, edge->direction < 0 ? -distance : distance, point);
+}
+
 bool EdgeStartPoint(const Edge* edge, Point2D& point) {
   return EdgePointAt(edge, EdgeStartParam(edge), point);
 }
@@ -99,6 +95,10 @@ bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
   return EdgePointTangentAt(edge, EdgeStartParam(edge), point, &tangent);
 }
 
+bool EdgeStartOffsetPoint(const Edge* edge, double distance, Point2D& point) {
+  return EdgeOffsetPointAt(edge, EdgeStartParam(edge), distance, point);
+}
+
 bool EdgeEndPoint(const Edge* edge, Point2D& point) {
   return EdgePointAt(edge, EdgeEndParam(edge), point);
 }
@@ -109,6 +109,28 @@ bool EdgeEndTangent(const Edge* edge, Point2D& tangent) {
 
 bool EdgeEndPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
   return EdgePointTangentAt(edge, EdgeEndParam(edge), point, &tangent);
+}
+
+CurveParam EdgeMidParam(const Edge* edge) {
+  CurveParam mid{(EdgeStartParam(edge).t + EdgeEndParam(edge).t) / 2.0, 0};
+  EdgeParamNormalize(edge, mid);
+  return mid;
+}
+
+bool EdgeMidPoint(const Edge* edge, Point2D& point) {
+  return EdgePointAt(edge, EdgeMidParam(edge), point);
+}
+
+bool EdgeMidPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
+  return EdgePointTangentAt(edge, EdgeMidParam(edge), point, &tangent);
+}
+
+bool EdgeChord(const Edge* edge, Point2D& vector) {
+  Point2D start;
+  Point2D end;
+  if (!EdgeStartPoint(edge, start) || !EdgeEndPoint(edge, end)) return false;
+  vector = end - start;
+  return true;
 }
 
 }  // namespace marvane::hollowmill

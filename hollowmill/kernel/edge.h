@@ -69,12 +69,32 @@ struct EdgeRelease {
 };
 using EdgePtr = std::unique_ptr<Edge, EdgeRelease>;
 
-// ---- Parameters in running direction ----
+// ---- Range and parameters ----
 
 // The curve parameter where the edge starts (ends) in its running direction; {0, 0} without a
 // curve.
 CurveParam EdgeStartParam(const Edge* edge);
 CurveParam EdgeEndParam(const Edge* edge);
+// Sets the start and/or end in running direction (an absent one stays) and recomputes the curve's
+// box.
+void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end);
+// As EdgeSetRange, but refuses a value that would put the curve's start beyond its end; false at
+// the first refusal.
+bool EdgeSetRangeChecked(Edge* edge, const CurveParam* start, const CurveParam* end);
+// A copy with the new range; null when the range is within the resolution or the copy fails.
+Edge* EdgeCopyTrimmed(const Edge* edge, const CurveParam* start, const CurveParam* end);
+// As EdgeSetRange, except that a range of an arc that must run through its full-circle seam is
+// split there: the edge keeps the part from parameter 0 and the part up to parameter 2 comes back
+// as a new edge (null when it is empty or cannot be made). Otherwise the edge itself comes back.
+Edge* EdgeSetRangeWrapping(Edge* edge, const CurveParam* start, const CurveParam* end);
+// Recomputes the span of a parameter for the edge's curve.
+void EdgeParamNormalize(const Edge* edge, CurveParam& param);
+void EdgeParamFromValue(const Edge* edge, double t, CurveParam& param);
+// Moves the running start (end) point of the edge by re-fitting its curve.
+void EdgeMoveStartTo(Edge* edge, Point2D point);
+void EdgeMoveEndTo(Edge* edge, Point2D point);
+// The curve closes on itself: no extent, a full circle or a polycurve whose ends meet.
+bool EdgeCurveIsClosed(const Edge* edge);
 
 // ---- Points and tangents (false for a null edge, a missing curve or a failed evaluation) ----
 
@@ -83,11 +103,20 @@ bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point);
 bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent);
 bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& point,
                         Point2D* tangent);
+// The point moved by the distance along the right-hand unit normal of the running direction.
+bool EdgeOffsetPointAt(const Edge* edge, const CurveParam& param, double distance, Point2D& point);
 bool EdgeStartPoint(const Edge* edge, Point2D& point);
 bool EdgeStartTangent(const Edge* edge, Point2D& tangent);
 bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
+bool EdgeStartOffsetPoint(const Edge* edge, double distance, Point2D& point);
 bool EdgeEndPoint(const Edge* edge, Point2D& point);
 bool EdgeEndTangent(const Edge* edge, Point2D& tangent);
 bool EdgeEndPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
+// The parameter halfway between the range ends, its span recomputed.
+CurveParam EdgeMidParam(const Edge* edge);
+bool EdgeMidPoint(const Edge* edge, Point2D& point);
+bool EdgeMidPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
+// End point minus start point.
+bool EdgeChord(const Edge* edge, Point2D& vector);
 
 }  // namespace marvane::hollowmill

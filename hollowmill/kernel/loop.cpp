@@ -3,9 +3,19 @@
 #include <new>
 #include <utility>
 
+#include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
+
+namespace {
+
+// The ends of a loop meet when each coordinate agrees within the coincidence tolerance.
+bool PointsMeet(Point2D a, Point2D b) {
+  return Tolerances().SameCoordinate(a.x, b.x) && Tolerances().SameCoordinate(a.y, b.y);
+}
+
+}  // namespace
 
 Loop* LoopNew(void* owner, List<Edge>&& edges) {
   auto* loop = new (std::nothrow) Loop{};
@@ -68,6 +78,19 @@ Loop* LoopCopy(const Loop* loop, const Edge* from, const Edge* to) {
   return result;
 }
 
+void EdgePositionFromValue(Edge* edge, double t, LoopPosition& position) {
+  position.edge = edge;
+  EdgeParamFromValue(edge, t, position.param);
+}
+
+bool EdgeMidPosition(Edge* edge, Point2D* point, LoopPosition& position) {
+  position = {edge, EdgeMidParam(edge)};
+  Point2D at;
+  if (!EdgePointAt(edge, position.param, at)) return false;
+  if (point != nullptr) *point = at;
+  return true;
+}
+
 Edge* LoopFirstEdge(const Loop* loop) {
   return loop != nullptr ? ListFirstData(loop->edges) : nullptr;
 }
@@ -80,8 +103,20 @@ bool LoopStartPoint(const Loop* loop, Point2D& point) {
   return EdgeStartPoint(LoopFirstEdge(loop), point);
 }
 
+bool LoopStartPointTangent(const Loop* loop, Point2D& point, Point2D& tangent) {
+  return EdgeStartPointTangent(LoopFirstEdge(loop), point, tangent);
+}
+
+bool LoopStartOffsetPoint(const Loop* loop, double distance, Point2D& point) {
+  return EdgeStartOffsetPoint(LoopFirstEdge(loop), distance, point);
+}
+
 bool LoopEndPoint(const Loop* loop, Point2D& point) {
   return EdgeEndPoint(LoopLastEdge(loop), point);
+}
+
+bool LoopEndPointTangent(const Loop* loop, Point2D& point, Point2D& tangent) {
+  return EdgeEndPointTangent(LoopLastEdge(loop), point, tangent);
 }
 
 bool LoopUpdateClosed(Loop* loop) {
@@ -90,9 +125,107 @@ bool LoopUpdateClosed(Loop* loop) {
   Point2D end;
   LoopStartPoint(loop, start);
   LoopEndPoint(loop, end);
-  loop->closed =
-      Tolerances().SameCoordinate(start.x, end.x) && Tolerances().SameCoordinate(start.y, end.y);
+  loop->closed = PointsMeet(start, end);
   return loop->closed;
+}
+
+bool LoopIsSmoothClosed(const Loop* loop) {
+  if (loop == nullptr || !loop->closed) return false;
+  Point2D end_tangent;
+  Point2D start_tangent;
+  if (!EdgeEndTangent(LoopLastEdge(loop), end_tangent) ||
+      !EdgeStartTangent(LoopFirstEdge(loop), start_tangent)) {
+    return false;
+  }
+  return VectorsParallel(end_tangent, start_tangent);
+}
+
+Edge* EdgePrev(const Edge* edge) {
+  if (edge == nullptr || edge->owner == nullptr) return nullptr;
+  Loop* loop = edge->owner;
+  ListNode<Edge>* node = ListFind(loop->edges, edge);
+  if (node == nullptr) return nullptr;
+  if (node->prev != nullptr) return node->prev->data;
+  return LoopUpdateClosed(loop) ? loop->edges.last()->data : nullptr;
+}
+
+Edge* EdgeNext(const Edge* edge) {
+  if (edge == nullptr || edge->owner == nullptr) return nullptr;
+  Loop* loop = edge->owner;
+  ListNode<Edge>* node = ListFind(loop->edges, edge);
+  if (node == nullptr) return nullptr;
+  if (node->next != nullptr) return node->next->data;
+  return LoopUpdateClosed(loop) ? loop->edges.first()->data : nullptr;
+}
+
+bool LoopPositionIsSmooth(const LoopPosition& position) {
+  const Edge* edge = position.edge;
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  const double t = position.param.t;
+  const bool at_start = Tolerances().SameParam(t, EdgeStartParam(edge).t);
+  const bool at_end = Tolerances().SameParam(t, EdgeEndParam(edge).t);
+  if (!at_start && !at_end) return true;
+  Point2D here;
+  Point2D there;
+  if (at_end) {
+    const Edge* next = EdgeNext(edge);
+    if (next == nullptr || !EdgeEndTangent(edge, here) || !EdgeStartTangent(next, there)) {
+      return false;
+    }
+  } else {
+    const Edge* prev = EdgePrev(edge);
+    if (prev == nullptr || !EdgeStartTangent(edge, here) || !EdgeEndTangent(prev, there)) {
+      return false;
+    }
+  }
+  return VectorsParallel(here, there);
+}
+
+bool LoopSamplePoint(const Loop* loop, Point2D& point, LoopPosition* position) {
+  if (loop == nullptr) return false;
+  for (Edge* edge : loop->edges) {
+    LoopPosition mid;
+    if (EdgeMidPosition(edge, &point, mid)) {
+      if (position != nullptr) *position = mid;
+      return true;
+    }
+  }
+  Edge* first = LoopFirstEdge(loop);
+  if (position != nullptr) *position = {first, EdgeStartParam(first)};
+  return LoopStartPoint(loop, point);
+}
+
+Edge* LoopLastPositiveEdge(const Loop* loop) {
+  if (loop == nullptr) return nullptr;
+  for (ListNode<Edge>* node = loop->edges.last(); node != nullptr; node = node->prev) {
+    const Edge* edge = node->data;
+    if (edge->curve != nullptr && CurveSize(*edge->curve) > 0.0) return node->data;
+  }
+  return nullptr;
+}
+
+Edge* LoopFirstUnflaggedEdge(const Loop* loop, std::int32_t mask) {
+  if (loop == nullptr) return nullptr;
+  for (Edge* edge : loop->edges) {
+    if ((edge->flags & mask) == 0) return edge;
+  }
+  return nullptr;
+}
+
+Edge* LoopLastUnflaggedEdge(const Loop* loop, std::int32_t mask) {
+  if (loop == nullptr) return nullptr;
+  for (ListNode<Edge>* node = loop->edges.last(); node != nullptr; node = node->prev) {
+    if ((node->data->flags & mask) == 0) return node->data;
+  }
+  return nullptr;
+}
+
+Edge* LoopFindFlaggedEdge(const Loop* loop, std::int32_t mask) {
+  if (loop == nullptr) return nullptr;
+  for (Edge* edge : loop->edges) {
+    if ((edge->flags & mask) != 0) return edge;
+  }
+  return nullptr;
 }
 
 }  // namespace marvane::hollowmill

@@ -69,14 +69,64 @@ struct LoopRelease {
 };
 using LoopPtr = std::unique_ptr<Loop, LoopRelease>;
 
-// ---- Ends ----
+// The position {edge, t} with the span recomputed for the edge's curve.
+void EdgePositionFromValue(Edge* edge, double t, LoopPosition& position);
+// The position halfway along the edge and, when asked, its point.
+bool EdgeMidPosition(Edge* edge, Point2D* point, LoopPosition& position);
+
+// ---- Building (each re-owns the edges it takes) ----
+
+// Moves every edge of the list onto the end of the loop (the list is left empty), growing the box
+// and recomputing `closed`.
+void LoopAppendEdges(Loop* loop, List<Edge>& edges);
+// Moves b's edges onto the end of a, first making a's last edge and b's first edge meet when both
+// have edges; a's box grows by b's. b keeps its record and crossings for the caller to free.
+// Answers a.
+Loop* LoopJoin(Loop* a, Loop* b);
+// Adds the edge at the front or the back; null (loop unchanged) when no node can be made.
+ListNode<Edge>* LoopAddEdge(Loop* loop, Edge* edge, bool atFront);
+// Adds the edge before (before true) or after the node; a null node stands for the back when
+// inserting before and for the front when inserting after.
+ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before);
+// A new edge of the curve with the corner kind, at the back or the front; null when it cannot be
+// made (the curve is freed then).
+Edge* LoopAddCurve(Loop* loop, CurvePtr curve, std::int32_t direction, std::int32_t cornerKind,
+                   bool atBack);
+// The box of the edges' curves; nothing for a null or empty loop.
+void LoopUpdateBox(Loop* loop);
+// The union of the loops' boxes; the box is untouched for an empty list.
+void LoopsBox(const List<Loop>& loops, Box2D& box);
+
+// ---- Ends and neighbours (false or null for a null loop or one without edges) ----
 
 Edge* LoopFirstEdge(const Loop* loop);
 Edge* LoopLastEdge(const Loop* loop);
 bool LoopStartPoint(const Loop* loop, Point2D& point);
+bool LoopStartPointTangent(const Loop* loop, Point2D& point, Point2D& tangent);
+bool LoopStartOffsetPoint(const Loop* loop, double distance, Point2D& point);
 bool LoopEndPoint(const Loop* loop, Point2D& point);
+bool LoopEndPointTangent(const Loop* loop, Point2D& point, Point2D& tangent);
 // Sets `closed` from the distance of the end to the start (each coordinate within the coincidence
 // tolerance) and answers it; a loop without edges answers false and keeps its flag.
 bool LoopUpdateClosed(Loop* loop);
+// Closed, with the last edge's end tangent parallel or antiparallel to the first edge's start
+// tangent.
+bool LoopIsSmoothClosed(const Loop* loop);
+// The neighbours in the owner loop, wrapping round only when the loop is found closed; null for an
+// edge without owner or not in its owner's list. A closed loop of one edge answers the edge.
+Edge* EdgePrev(const Edge* edge);
+Edge* EdgeNext(const Edge* edge);
+// True inside an edge; at an edge end, whether the tangents on both sides of the junction are
+// parallel (false without a neighbour).
+bool LoopPositionIsSmooth(const LoopPosition& position);
+// The middle of the first edge that can be evaluated; else the loop's start.
+bool LoopSamplePoint(const Loop* loop, Point2D& point, LoopPosition* position);
+// The last edge whose curve has a positive size.
+Edge* LoopLastPositiveEdge(const Loop* loop);
+// The first (last) edge whose flags share no bit with the mask.
+Edge* LoopFirstUnflaggedEdge(const Loop* loop, std::int32_t mask);
+Edge* LoopLastUnflaggedEdge(const Loop* loop, std::int32_t mask);
+// The first edge whose flags share a bit with the mask.
+Edge* LoopFindFlaggedEdge(const Loop* loop, std::int32_t mask);
 
 }  // namespace marvane::hollowmill

@@ -1,0 +1,46 @@
+#include <cmath>
+
+#include "hollowmill/kernel/curve_dispatch.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+double EdgeAreaTerm(const Edge* edge, const Point2D* centre) {
+  if (edge == nullptr || edge->curve == nullptr) return 0.0;
+  const double term = CurveAreaTerm(*edge->curve, centre);
+  return edge->direction < 0 ? -term : term;
+}
+
+double LoopArea(const Loop* loop) {
+  if (loop == nullptr) return 0.0;
+  const Point2D centre = BoxCentre(loop->box);
+  double area = 0.0;
+  for (const Edge* edge : loop->edges) area += EdgeAreaTerm(edge, &centre);
+  return area;
+}
+
+double LoopsArea(const List<Loop>& loops) {
+  double area = 0.0;
+  for (const Loop* loop : loops) area += LoopArea(loop);
+  return area;
+}
+
+double RegionArea(const Region* region) {
+  return region != nullptr ? LoopsArea(region->loops) : 0.0;
+}
+
+int LoopOrientation(const Loop* loop) {
+  if (loop == nullptr || !loop->closed) return kLoopNoOrientation;
+  const double area = LoopArea(loop);
+  if (Tolerances().WithinCoincidence(area)) return kLoopNoOrientation;
+  return area > 0.0 ? kLoopCounterClockwise : kLoopClockwise;
+}
+
+void LoopOrient(Loop* loop, bool ccw) {
+  if (loop == nullptr || !loop->closed) return;
+  if ((LoopOrientation(loop) == kLoopCounterClockwise) != ccw) LoopReverse(loop);
+}
+
+}  // namespace marvane::hollowmill

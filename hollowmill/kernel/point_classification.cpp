@@ -1,0 +1,164 @@
+#include "hollowmill/kernel/point_classification.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/kernel/curve_dispatch.h"
+#include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+// The first ray direction step: a quarter turn.
+constexpr double kQuarterTurn = 1.570796326794897;
+// Each pass over the directions shrinks the step by this factor, about doubling their number.
+constexpr double kStepShrink = 0.51;
+
+// The count of the ray along angle; the fallback passes try steps of a quarter turn, then ever
+// smaller ones, and stop at the first direction that decides. Undecided when none does.
+template <typename CountDir>
+int CountAlongFallbackDirections(CountDir countDir) {
+  const double res = Tolerances().Resolution();
+  const double full_turn = 2.0 * std::numbers::pi;
+  for (double step = kQuarterTurn; step > res; step *= kStepShrink) {
+    for (double angle = step; angle < full_turn - res; angle += step) {
+      const int n = countDir(std::cos(angle), std::sin(angle));
+      if (n != kRayUndecided) return n;
+    }
+  }
+  return kRayUndecided;
+}
+
+// Odd counts inside for a counter-clockwise reading, even counts inside otherwise.
+int ParityAnswer(int n, bool ccw) {
+  const bool odd = (n % 2) != 0;
+  return odd == ccw ? kPointInside : kPointOutside;
+}
+
+int ClassifyByRays(int first, bool ccw, auto countDir) {
+  int n = first;
+  if (n == kRayUndecided) n = CountAlongFallbackDirections(countDir);
+  if (n == kRayOnCurve) return kPointOnBoundary;
+  if (n == kRayUndecided) return kPointUndecided;
+  return ParityAnswer(n, ccw);
+}
+
+}  // namespace
+
+int EdgeRayCrossings(const Edge* edge, Point2D point, bool reportOn) {
+  if (edge == nullptr || edge->curve == nullptr) return 0;
+  return CurveRayCrossings(*edge->curve, point, reportOn);
+}
+
+int EdgeRayCrossingsDir(const Edge* edge, Point2D point, double cos, double sin, bool reportOn) {
+  if (edge == nullptr || edge->curve == nullptr) return 0;
+  return CurveRayCrossingsDir(*edge->curve, point, reportOn, cos, sin);
+}
+
+int LoopRayCrossings(const Loop* loop, Point2D point, bool reportOn) {
+  if (loop == nullptr) return 0;
+  int total = 0;
+  for (const Edge* edge : loop->edges) {
+    const int n = EdgeRayCrossings(edge, point, reportOn);
+    if (n < 0) return n;
+    total += n;
+  }
+  return total;
+}
+
+int LoopRayCrossingsDir(const Loop* loop, Point2D point, double cos, double sin, bool reportOn) {
+  if (loop == nullptr) return 0;
+  int total = 0;
+  for (const Edge* edge : loop->edges) {
+    const int n = EdgeRayCrossingsDir(edge, point, cos, sin, reportOn);
+    if (n < 0) return n;
+    total += n;
+  }
+  return total;
+}
+
+int RegionRayCrossings(const Region* region, Point2D point, bool reportOn) {
+  if (region == nullptr) return 0;
+  int total = 0;
+  for (const Loop* loop : region->loops) {
+    const int n = LoopRayCrossings(loop, point, reportOn);
+    if (n < 0) return n;
+    total += n;
+  }
+  return total;
+}
+
+int RegionRayCrossingsDir(const Region* region, Point2D point, double cos, double sin,
+                          bool reportOn) {
+  if (region == nullptr) return 0;
+  int total = 0;
+  for (const Loop* loop : region->loops) {
+    const int n = LoopRayCrossingsDir(loop, point, cos, sin, reportOn);
+    if (n < 0) return n;
+    total += n;
+  }
+  return total;
+}
+
+int RegionClassifyPoint(const Region* region, Point2D point) {
+  return ClassifyByRays(RegionRayCrossings(region, point, true), true, [&](double c, double s) {
+    return RegionRayCrossingsDir(region, point, c, s, true);
+  });
+}
+
+int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {
+  for (const Region* region : regions) {
+    const int answer = RegionClassifyPoint(region, point);
+    if (answer == kPointInside || answer == kPointOnBoundary) return answer;
+  }
+  return kPointOutside;
+}
+
+int LoopClassifyPoint(const Loop* loop, Point2D point) {
+  const int first = LoopRayCrossings(loop, point, true);
+  if (first == kRayOnCurve) return kPointOnBoundary;
+  const bool ccw = LoopOrientation(loop) == kLoopCounterClockwise;
+  return ClassifyByRays(
+      first, ccw, [&](double c, double s) { return LoopRayCrossingsDir(loop, point, c, s, true); });
+}
+
+int LoopsClassifyAll(const List<Loop>& loops, Point2D point) {
+  if (loops.empty()) return kPointOutside;
+  for (const Loop* loop : loops) {
+    if (LoopClassifyPoint(loop, point) != kPointInside) return kPointOutside;
+  }
+  return kPointInside;
+}
+
+int LoopsFindOutside(const List<Loop>& loops, Point2D point, ListNode<Loop>** node) {
+  if (node != nullptr) *node = nullptr;
+  if (loops.empty()) return 1;
+  for (ListNode<Loop>* at = loops.first(); at != nullptr; at = at->next) {
+    const int answer = LoopClassifyPoint(at->data, point);
+    if (answer == kPointOutside) {
+      if (node != nullptr) *node = at->prev;
+      return at == loops.first() ? 1 : 0;
+    }
+    if (answer == kPointOnBoundary) {
+      if (node != nullptr) *node = at;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+Loop* LoopsInnerOfTwo(Loop* a, Loop* b) {
+  Point2D sample;
+  if (LoopSamplePoint(a, sample, nullptr) && LoopClassifyPoint(b, sample) == kPointInside) {
+    return a;
+  }
+  if (LoopSamplePoint(b, sample, nullptr) && LoopClassifyPoint(a, sample) == kPointInside) {
+    return b;
+  }
+  return nullptr;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,52 @@
+#pragma once
+// Whether a point lies inside, outside or on a region or a loop, decided by counting the crossings
+// of a ray from the point. A ray that grazes a vertex or runs along an edge cannot decide; then
+// ever finer ray directions are tried until one decides.
+
+#include <cstdint>
+
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+// Classification answers.
+inline constexpr int kPointInside = 0;
+inline constexpr int kPointOutside = 1;
+inline constexpr int kPointOnBoundary = 2;
+inline constexpr int kPointUndecided = 3;
+
+// ---- Ray crossing counts ----
+// A count n >= 0 of crossings; -1 when the point lies on an edge (only when reportOn is set,
+// otherwise such an edge counts 0); -2 when this ray cannot decide. Sums stop at the first
+// negative count and answer it. The plain forms cast the ray towards +x; the Dir forms along
+// (cos, sin). The edge's direction plays no part.
+
+int EdgeRayCrossings(const Edge* edge, Point2D point, bool reportOn);
+int EdgeRayCrossingsDir(const Edge* edge, Point2D point, double cos, double sin, bool reportOn);
+int LoopRayCrossings(const Loop* loop, Point2D point, bool reportOn);
+int LoopRayCrossingsDir(const Loop* loop, Point2D point, double cos, double sin, bool reportOn);
+int RegionRayCrossings(const Region* region, Point2D point, bool reportOn);
+int RegionRayCrossingsDir(const Region* region, Point2D point, double cos, double sin,
+                          bool reportOn);
+
+// ---- Classification ----
+
+// All loops of the region together, orientation ignored: inside, outside, on or undecided.
+int RegionClassifyPoint(const Region* region, Point2D point);
+// The first region that says inside or on decides; otherwise outside (undecided counts as
+// outside). Outside for an empty list.
+int RegionsClassifyPoint(const List<Region>& regions, Point2D point);
+// Read against the loop's orientation: inside a counter-clockwise loop is 0; for a clockwise, open
+// or zero-area loop the parity is inverted, so 0 is the material side of an island.
+int LoopClassifyPoint(const Loop* loop, Point2D point);
+// 0 when every loop says 0, else 1.
+int LoopsClassifyAll(const List<Loop>& loops, Point2D point);
+// At the first loop saying outside: its predecessor node is written and the answer is 1 when it is
+// the first loop, else 0. At a loop saying on: its node and 2. Otherwise none and 0. An empty list
+// answers 1.
+int LoopsFindOutside(const List<Loop>& loops, Point2D point, ListNode<Loop>** node);
+// The loop of the two whose sample point lies inside the other; null when neither does.
+Loop* LoopsInnerOfTwo(Loop* a, Loop* b);
+
+}  // namespace marvane::hollowmill

@@ -10,6 +10,7 @@
 #include "tessmark/shell/chain_slots.h"
 #include "tessmark/shell/drawing_context.h"
 #include "tessmark/shell/menu_state.h"
+#include "tessmark/shell/pick_state.h"
 
 namespace marvane::tessmark {
 
@@ -55,10 +56,31 @@ struct CommandState {
   bool ChainFileOpen = false;
   std::int16_t LastTransformGroup = 0;
   // Tool-bar toggles.
+  bool ArcOver180 = false;
+  bool MidPointSnap = false;
   bool TrimDouble = false;
+  bool AutoTrim = false;
   bool CopyMode = true;
+  bool BranchMode = false;
   // The image of the copy/move button: 5 or 11.
   int CopyToggleImage = 5;
+
+  // The step a finished command returns to, so that every command repeats until Escape.
+  static constexpr std::int16_t RepeatCommand = 1;
+  // The dimension renderer could lay out the dimension just drawn.
+  bool DimensionDrawn = false;
+  // The command for which a value dialog was opened last.
+  std::int16_t LastDialogCommand = 0;
+  // A routine of another part waits for picks in its own loop; presses only set PickWaitEvent.
+  bool PickWaitActive = false;
+  // The prompt as it stood at the last press at step 1, shown again after a construction error.
+  std::string SavedPrompt;
+  std::int16_t SingleInputMode = 0;
+  std::int16_t DoubleInputMode = 0;
+  // The pixel of the press that started a pan drag.
+  PixelPoint PanPress;
+  // The cursor, the last pick and the window pick in progress.
+  PickState Pick;
 };
 
 // What the routines need of the window and of the parts that come later.

@@ -1,0 +1,214 @@
+#pragma once
+// The command engine of the drawing windows: menu entries and buttons start commands, the mouse
+// moves the cursor and the rubber bands, and each press is screened and handed to the click step
+// of the command in progress. All state lives in the shell's CommandState; the windows forward
+// their mouse and key events here as plain records, so tests drive the engine without a window.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tessmark/geometry/command_codes.h"
+#include "tessmark/geometry/picking.h"
+#include "tessmark/geometry/value_dialog_requests.h"
+#include "tessmark/shell/command_dispatch.h"
+#include "tessmark/shell/command_state.h"
+#include "tessmark/shell/drawing_context.h"
+#include "tessmark/shell/zoom_window.h"
+
+namespace marvane::tessmark {
+
+class DeleteCommands;
+struct ChainContext;
+struct GroupWindowState;
+
+// Mouse buttons as the windows report them; several held together add up.
+struct MouseButton {
+  static constexpr int kLeft = 1;
+  static constexpr int kRight = 2;
+  static constexpr int kMiddle = 4;
+};
+
+// Shift, Ctrl and Alt as a mask.
+struct KeyShift {
+  static constexpr int kShift = 1;
+  static constexpr int kCtrl = 2;
+  static constexpr int kAlt = 4;
+};
+
+// One mouse event of a drawing window, in window pixels.
+struct MouseRecord {
+  int Window = 0;
+  int Button = 0;
+  int Shift = 0;
+  double X = 0;
+  double Y = 0;
+};
+
+// Key codes of the drawing windows (the platform's virtual-key numbers).
+struct KeyCode {
+  static constexpr int kEscape = 27;
+  static constexpr int kCtrl = 17;
+  static constexpr int kAlt = 18;
+};
+
+struct KeyRecord {
+  int Code = 0;
+  int Shift = 0;
+};
+
+// The options the engine reads.
+struct EngineOptions {
+  // Milliseconds of mouse rest after a press; 0 or below: none.
+  int MouseBounce = 100;
+  // A right press cancels instead of showing the popup menu.
+  bool NoEscMenu = false;
+  // Grid spacing of the read-out (0: no snapping of the read-out).
+  double GridSpacing = 0;
+  // "AnnotateHeights": the annotation dialog offers its height box.
+  bool AnnotateHeights = true;
+};
+
+// What the engine asks of the windows. Each is optional.
+struct EngineWindowLinks {
+  std::function<void()> ErrorBeep;
+  // A plain box: no title, OK only.
+  std::function<void(const std::string& text)> ShowPlainBox;
+  // An information box with a title.
+  std::function<void(const std::string& text, const std::string& title)> ShowInformation;
+  std::function<void()> ShowPopupMenu;
+  // Stops the mouse-bounce timer and starts it again with this interval.
+  std::function<void(int milliseconds)> RestartBounceTimer;
+  // The coordinate read-out panel.
+  std::function<void(const std::string& text)> SetReadout;
+  // The drawing window's surface (index 0: the main drawing window).
+  std::function<DrawingSurface*(int window)> WindowSurface;
+  // The drawing window takes the focus.
+  std::function<void()> FocusDrawingWindow;
+  // The caption of the analysis window, and Analyse mode ended (both for Analyse and Distance).
+  std::function<void(const std::string& caption)> OpenAnalysisWindow;
+  std::function<void()> EndAnalyseMode;
+  bool AnalysisCursor = false;
+  std::function<void()> CloseAnalyseWindow;
+  std::function<void()> StopBackplot;
+  // The backplot's mode word of the Delete button ("Delete", "Auto" or "Single") and setting it.
+  std::function<std::string()> BackplotModeWord;
+  std::function<void(const std::string& word)> SetBackplotModeWord;
+  std::function<void(double pause)> SetBackplotPause;
+  double BackplotDelay = 0.1;
+  std::function<void(int key)> SetBackplotKey;
+  // A toggle button shows the picture of its state.
+  std::function<void(int tag, bool set)> ShowToggle;
+  // Redraws the view after a pan or a new screen centre; replots a shown toolpath.
+  std::function<void()> Redraw;
+  std::function<void()> ReplotToolpath;
+};
+
+// The click work of the command families that later parts fill in, and the hand-off to their
+// value dialogs. A step returns false when it does not handle the command at that step.
+struct ClickSteps {
+  std::function<bool(int step)> PointsAndLines;
+  std::function<bool(int step)> CirclesAndCorners;
+  std::function<bool(int step)> EditingAndDimensions;
+  std::function<void(const ValueDialogRequest& request)> ShowSingleValueDialog;
+  std::function<void(const ValueDialogRequest& request)> ShowDoubleValueDialog;
+  std::function<void(const std::string& count)> ShowPointsOnLineDialog;
+  // Entries that hand over at once: the points program and the grid spacing dialog.
+  std::function<void(int code)> RunWithoutPick;
+  // Modify > Modify Group reserves a group slot when none is reserved yet.
+  std::function<void()> ReserveModifyGroupSlot;
+  // Undelete (barSelect 6), Oops (barSelect 2) and the views of the popup menu.
+  std::function<void()> Undelete;
+  std::function<void()> Oops;
+  std::function<void()> ViewXY;
+  std::function<void()> ViewIso;
+  std::function<void()> ShowRotationDialog;
+  // Continue of the popup menu and a top-level menu end a modal pick wait.
+  std::function<void()> EndBranchWait;
+};
+
+class CommandEngine {
+ public:
+  CommandEngine(DrawingContext& context, CommandShell& shell, CommandState& state,
+                ZoomWindow& zoom_window);
+
+  EngineOptions Options;
+  EngineWindowLinks Window;
+  ClickSteps Steps;
+  Picker Picks;
+  // Optional partners: the delete routines, chaining and the group windows.
+  DeleteCommands* Deleter = nullptr;
+  ChainContext* Chains = nullptr;
+  GroupWindowState* GroupWindow = nullptr;
+  // Remembered values the value dialogs show as defaults.
+  RememberedValues Remembered;
+
+  // The interactive P-, L- and C-Delete and the Delete command pick through this engine.
+  void ConnectDeleter(DeleteCommands& deleter);
+
+  // Registers every menu entry, button and popup entry the engine starts with the dispatch.
+  void RegisterWith(CommandDispatch& dispatch);
+
+  // Command entry.
+  // Starts the command of a menu entry or button; false when the control starts no command.
+  bool StartFromControl(std::string_view control);
+  // barToggle tags 1 to 6 and barSelect tags 1 to 8; other tags do nothing.
+  void ToggleButton(int tag);
+  void SelectButton(int tag);
+  void DeleteButton();
+  void ChainButton();
+  // A top-level menu is about to open (File, Points, Lines, Circles, Dimension, Xform, Modify).
+  void TopMenuOpened();
+  // An entry of the drawing window's popup menu, by its control name.
+  bool PopupEntry(std::string_view control);
+  // The "Select Point" buttons of the value and machining dialogs.
+  void SelectPointForDialog();
+
+  // Drawing windows.
+  void MouseDown(const MouseRecord& press);
+  void MouseMove(const MouseRecord& move);
+  void MouseUp(const MouseRecord& release);
+  void KeyDown(const KeyRecord& key);
+  void KeyUp(const KeyRecord& key);
+  void BounceTimerFired() { state_.Pick.MouseBounceActive = false; }
+
+  // Value dialogs: prepare and show the dialog of a mode (see value_dialog_requests.h).
+  void OpenSingleValueDialog(int mode, double step_default = 0);
+  void OpenDoubleValueDialog(int mode, const DoubleValueDefaults& step_defaults = {});
+  void OpenPointsOnLineDialog();
+
+  // A step that has done its work: the command's first prompt again, ready to repeat.
+  void FinishStep(const std::string& first_prompt);
+  // A pick that does not fit: a beep; step and prompt stay.
+  void RejectPick();
+
+  // The text of the unhandled-step box.
+  static std::string UnhandledStepText(int step, int code);
+
+ private:
+  std::string Text(int number) const { return ctx_.db.Text(number); }
+  void SetPrompt(const std::string& text);
+  void Beep();
+  void Start(const MenuCommand& entry);
+  void StartPlain(std::int16_t code, const std::string& prompt);
+  bool DispatchStep(int step);
+  bool RunFamily(const CommandCodeInfo& info, int step);
+  bool DeletionStep(int step);
+  bool DialogStep(int step);
+  bool ChainStep(int step);
+  void FirstCornerPress(const MouseRecord& press);
+  void ScreenCentrePress(const MouseRecord& press);
+  void StartPan(const MouseRecord& press);
+  void TrackPan(const MouseRecord& move);
+  void EndPan(const MouseRecord& release);
+  void ShowReadout();
+  DrawingSurface* SurfaceOf(int window) const;
+
+  DrawingContext& ctx_;
+  CommandShell& shell_;
+  CommandState& state_;
+  ZoomWindow& zoom_window_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,270 @@
+#include "hollowmill/app/job_view.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// Pen widths of a solid path: the swath in pixels is 628 / (view width) times the swath width.
+constexpr double kSwathPixels = 628.0;
+constexpr double kClampDistanceFactor = 0.5;
+constexpr double kLeadFactor = 0.2;
+
+List<Curve> ListOf(const std::vector<CurvePtr>& curves) {
+  List<Curve> list;
+  for (const CurvePtr& curve : curves) list.InsertAfter(list.last(), curve.get());
+  return list;
+}
+
+// The swept angle of an arc edge in its running sense: in (0, 2 pi] counter-clockwise,
+// [-2 pi, 0) clockwise; a full turn when start and end coincide.
+double RunningSweep(const PocketEdge& edge) {
+  const double a0 = std::atan2(edge.start.y - edge.centre.y, edge.start.x - edge.centre.x);
+  const double a1 = std::atan2(edge.end.y - edge.centre.y, edge.end.x - edge.centre.x);
+  const double turn = 2.0 * std::numbers::pi;
+  const bool closed = PointsCoincide(edge.start, edge.end);
+  double sweep = a1 - a0;
+  if (edge.sense * edge.direction > 0) {
+    while (sweep <= 0.0) sweep += turn;
+    if (closed) sweep = turn;
+  } else {
+    while (sweep >= 0.0) sweep -= turn;
+    if (closed) sweep = -turn;
+  }
+  return sweep;
+}
+
+}  // namespace
+
+JobView::JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect,
+                 std::filesystem::path folder, ClearingCalls& calls)
+    : PreviewView(gfx, window, rect, kJobViewParams), folder_(std::move(folder)), calls_(calls) {}
+
+void JobView::ResetResults() {
+  tool_centre_.reset();
+  boundary_regions_.reset();
+  uncut_.reset();
+  path_.reset();
+}
+
+void JobView::ComputeOffset(double tool_radius, double allowance) {
+  ResetResults();
+  const List<Curve> curves = ListOf(boundary_);
+  const List<Curve> clamps = ListOf(clamps_);
+  JobRegionList regions;
+  const int code = calls_.RegionsFromCurves(curves, clamps, kClampDistanceFactor * tool_radius,
+                                            chain_tolerance_, regions);
+  if (code <= 0 || calls_.RegionCount(regions) == 0) return;
+  calls_.RegionSetEdgeSide1(regions);
+  const double distance = -std::abs(tool_radius + allowance);
+  JobRegionList moved;
+  for (std::size_t i = 0; i < calls_.RegionCount(regions); ++i) {
+    calls_.RegionOffset(regions, i, distance, moved);
+  }
+  boundary_regions_ = std::move(regions);
+  if (calls_.RegionCount(moved) > 0) tool_centre_ = std::move(moved);
+}
+
+std::optional<JobToolPath> JobView::RunProfile(double tool_radius) {
+  swath_width_ = 0.0;
+  JobProfileSettings job;
+  job.offset = 0.0;
+  job.second_distance = swath_width_;
+  job.lead_length = kLeadFactor * tool_radius;
+  job.lead_type = 1;
+  job.direction = 0;
+  JobToolPath path;
+  if (calls_.ProfileChains(*tool_centre_, job, path) != kClearingDone) return std::nullopt;
+  return path;
+}
+
+void JobView::WritePathFile(std::string_view name, bool omit_plunge, bool reverse) {
+  const std::string records =
+      path_ ? JobWritePath(&path_->plain, omit_plunge, reverse, out_) : std::string();
+  (void)WritePocketRecordFile(folder_, name, records);
+}
+
+void JobView::ComputeProfile(double tool_radius) {
+  if (!tool_centre_) {
+    // Nothing to machine: the file still changes, so an older profile never goes out.
+    path_.reset();
+    WritePathFile(kProfileFileName, true, climb_);
+    return;
+  }
+  path_ = RunProfile(tool_radius);
+  draw_style_ = kJobStylePath;
+  WritePathFile(kProfileFileName, true, climb_);
+}
+
+void JobView::ComputePocket(double tool_radius, double step, PocketStrategy strategy,
+                            double angle) {
+  if (!tool_centre_) {
+    path_.reset();
+    WritePathFile(kEdgeFileName, true, climb_);
+    WritePathFile(kPocketFileName, false, false);
+    return;
+  }
+  path_ = RunProfile(tool_radius);
+  uncut_.reset();
+  draw_style_ = kJobStyleEdge;
+  WritePathFile(kEdgeFileName, true, climb_);
+
+  JobPocketSettings job;
+  swath_width_ = show_solid_ ? 2.0 * tool_radius : 0.0;
+  job.step = step;
+  job.tool_radius = tool_radius;
+  job.angle = angle;
+  job.overcut = overcut_;
+  job.out = out_;
+  job.climb = climb_;
+  // Cut inside-out the contours run as made; outside-in they are turned unless climbing.
+  const bool reverse = out_ ? climb_ : !climb_;
+
+  JobToolPath path;
+  int code = kClearingNothingToDo;
+  switch (strategy) {
+    case PocketStrategy::kSpiral:
+      code = calls_.PocketSpiral(*tool_centre_, job, path);
+      break;
+    case PocketStrategy::kUnidirectional:
+      code = calls_.PocketOneWay(*tool_centre_, job, path);
+      break;
+    case PocketStrategy::kZigZag:
+      code = calls_.PocketZigZag(*tool_centre_, job, path);
+      break;
+  }
+  path_.reset();
+  if (code == kClearingDone) path_ = std::move(path);
+
+  if (boundary_regions_) {
+    JobRegionList uncut;
+    if (calls_.UncutRegionsCompute(*boundary_regions_, job, uncut) == kClearingDone) {
+      uncut_ = std::move(uncut);
+    }
+  }
+  draw_style_ = kJobStylePath;
+  WritePathFile(kPocketFileName, false, reverse);
+}
+
+void JobView::Fit() {
+  Box2D box{100000, 100000, -100000, -100000};
+  for (const CurvePtr& curve : boundary_) BoxAddBox(box, curve->box);
+  for (const CurvePtr& curve : clamps_) BoxAddBox(box, curve->box);
+  FitBox(box, kJobFitMargin);
+  const double dx = box.xmax - box.xmin;
+  const double dy = box.ymax - box.ymin;
+  // An empty box (no curves) is inside out: it counts as large.
+  const bool empty = dx < 0.0 || dy < 0.0;
+  chain_tolerance_ = !empty && std::sqrt(dx * dx + dy * dy) <= kJobSmallBoundary
+                         ? kJobSmallChainTolerance
+                         : kJobChainTolerance;
+}
+
+void JobView::WriteRegionFile() {
+  if (!show_uncut_) return;
+  const std::string records = uncut_ ? JobWriteRegionList(uncut_->plain) : std::string();
+  (void)WritePocketRecordFile(folder_, kRegionFileName, records);
+}
+
+void JobView::DrawEdge(const PocketEdge& edge) {
+  if (!edge.is_arc || edge.sense == 0) {
+    if (const CurvePtr line = CurveNewLine(edge.start, edge.end)) DrawCurve(*line);
+    return;
+  }
+  const double sweep = RunningSweep(edge);
+  if (std::abs(sweep) < 2.0 * std::numbers::pi) {
+    if (const CurvePtr arc = CurveNewArcBulge(edge.start, edge.end, std::tan(sweep / 4.0))) {
+      DrawCurve(*arc);
+    }
+    return;
+  }
+  // A full circle: two half circles through the opposite point.
+  const Point2D middle = edge.centre + (-1.0) * (edge.start - edge.centre);
+  const double bulge = sweep > 0.0 ? 1.0 : -1.0;
+  if (const CurvePtr first = CurveNewArcBulge(edge.start, middle, bulge)) DrawCurve(*first);
+  if (const CurvePtr second = CurveNewArcBulge(middle, edge.end, bulge)) DrawCurve(*second);
+}
+
+void JobView::DrawRegions(const std::vector<PocketRegion>& regions) {
+  for (const PocketRegion& region : regions) {
+    for (const PocketLoop& loop : region.loops) {
+      for (const PocketEdge& edge : loop.edges) DrawEdge(edge);
+    }
+  }
+}
+
+void JobView::DrawPath(const PocketPath& path) {
+  GfxContext& gfx = Gfx();
+  const double view_width = Extents().first;
+  const double s = view_width > 0.0 ? kSwathPixels / view_width * swath_width_ : 0.0;
+  // A wide cut is a grey band with a cyan core; a thin one a single lime line.
+  const auto solid = [&](const auto& draw) {
+    gfx.SetLineStyle(kGfxSolid);
+    if (s > 2.0) {
+      gfx.SetColor(kGfxGrey, s);
+      draw();
+      gfx.SetColor(kGfxCyan, s - 2.0);
+      draw();
+    } else {
+      gfx.SetColor(kGfxLime, 0.0);
+      draw();
+    }
+  };
+  for (const PocketMove& move : path.moves) {
+    switch (move.kind) {
+      case PocketMoveKind::kFeedLink:
+        if (move.from && move.to) {
+          solid([&] {
+            MoveTo(*move.from);
+            DrawSegment(*move.to);
+          });
+        }
+        break;
+      case PocketMoveKind::kContour:
+        for (const PocketEdge& edge : move.loop.edges) solid([&] { DrawEdge(edge); });
+        break;
+      case PocketMoveKind::kRapidLink:
+        if (move.from && move.to && s <= 2.0) {
+          gfx.SetColor(kGfxGrey, 0.0);
+          gfx.SetLineStyle(kGfxDashed);
+          MoveTo(*move.from);
+          DrawSegment(*move.to);
+          gfx.SetLineStyle(kGfxSolid);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void JobView::Redraw(GfxDevice* device) {
+  if (!valid()) return;
+  GfxContext& gfx = Gfx();
+  gfx.Begin(&Window(), device);
+  DrawFrame();
+  ClipBegin();
+  gfx.Clear(kGfxWhite);
+  const bool own_colours = draw_style_ == kJobStyleEdge || draw_style_ == kJobStylePath;
+  gfx.SetLineStyle(own_colours ? kGfxSolid : kGfxDashed);
+  gfx.SetColor(own_colours ? kGfxRed : kGfxGrey, 0.0);
+  for (const CurvePtr& curve : boundary_) DrawCurve(*curve);
+  gfx.SetColor(own_colours ? kGfxBlue : kGfxGrey, 0.0);
+  for (const CurvePtr& curve : clamps_) DrawCurve(*curve);
+  gfx.SetLineStyle(kGfxSolid);
+  if (path_) DrawPath(path_->plain);
+  if (uncut_ && show_uncut_) {
+    gfx.SetColor(kGfxMaroon, 0.0);
+    DrawRegions(uncut_->plain);
+  }
+  ClipEnd();
+  gfx.End();
+}
+
+}  // namespace marvane::hollowmill

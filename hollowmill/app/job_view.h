@@ -1,0 +1,105 @@
+#pragma once
+// The pocket job: the one object between the pocket dialog and the clearing engine. It holds the
+// boundary and clamp curves read from the boundary file, turns them into regions, offsets them by
+// the tool, runs the profile pass and the chosen clearing strategy, finds the uncut regions,
+// writes the path files and paints the preview.
+//
+// Files are written at the moments Tessmark relies on: the profile file at each offset
+// recomputation, the edge and pocket files at every pocket computation (empty when there is no
+// path, so an older path never goes out with newer options), the region file at every repaint
+// request while uncut regions are shown (empty when none).
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "hollowmill/app/job_clearing_calls.h"
+#include "hollowmill/app/pocket_path_records.h"
+#include "hollowmill/app/preview_view.h"
+#include "hollowmill/kernel/curve.h"
+
+namespace marvane::hollowmill {
+
+enum class PocketStrategy : int { kSpiral = 1, kUnidirectional = 2, kZigZag = 3 };
+
+// Centre, spare, width, height, azimuth and polar angle the dialog builds its job view with.
+inline constexpr ViewParams kJobViewParams{125, 100, 0, 400, 300, 0, 0};
+inline constexpr double kJobFitMargin = 1.1;
+// Boundaries whose box diagonal is at most this chain with the finer tolerance.
+inline constexpr double kJobSmallBoundary = 10.0;
+inline constexpr double kJobChainTolerance = 1e-4;
+inline constexpr double kJobSmallChainTolerance = 1e-5;
+
+// Draw styles: boundary and clamps in their own colours for 1 (after the edge pass) and 2 (after
+// the profile or pocket path).
+inline constexpr int kJobStyleEdge = 1;
+inline constexpr int kJobStylePath = 2;
+
+class JobView : public PreviewView {
+ public:
+  // `folder` is the exchange folder (empty: the current folder).
+  JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect, std::filesystem::path folder,
+          ClearingCalls& calls = EngineClearingCalls());
+
+  void SetBoundary(std::vector<CurvePtr> curves) { boundary_ = std::move(curves); }
+  void SetClamps(std::vector<CurvePtr> curves) { clamps_ = std::move(curves); }
+  void SetShowUncut(bool on) { show_uncut_ = on; }
+  void SetOut(bool on) { out_ = on; }
+  void SetShowSolid(bool on) { show_solid_ = on; }
+  void SetClimb(bool on) { climb_ = on; }
+  void SetOverCut(bool on) { overcut_ = on; }
+  bool ShowUncut() const { return show_uncut_; }
+  bool Out() const { return out_; }
+  bool ShowSolid() const { return show_solid_; }
+  bool Climb() const { return climb_; }
+  bool OverCut() const { return overcut_; }
+
+  // Rebuilds the boundary regions and the tool-centre regions (moved inwards by
+  // |tool radius + allowance|); drops every earlier result.
+  void ComputeOffset(double tool_radius, double allowance);
+  // The profile pass around the tool-centre regions, written to the profile file.
+  void ComputeProfile(double tool_radius);
+  // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files.
+  void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
+
+  // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.
+  void Fit() override;
+  void Redraw(GfxDevice* device) override;
+  // The uncut regions into the region file while they are shown (empty when there are none).
+  void WriteRegionFile();
+
+  double ChainTolerance() const { return chain_tolerance_; }
+  int DrawStyle() const { return draw_style_; }
+  double SwathWidth() const { return swath_width_; }
+  bool HasToolCentreRegions() const { return tool_centre_.has_value(); }
+  bool HasBoundaryRegions() const { return boundary_regions_.has_value(); }
+  const std::optional<JobToolPath>& ToolPath() const { return path_; }
+  const std::optional<JobRegionList>& UncutRegions() const { return uncut_; }
+
+ private:
+  void ResetResults();
+  std::optional<JobToolPath> RunProfile(double tool_radius);
+  void WritePathFile(std::string_view name, bool omit_plunge, bool reverse);
+  void DrawPath(const PocketPath& path);
+  void DrawEdge(const PocketEdge& edge);
+  void DrawRegions(const std::vector<PocketRegion>& regions);
+
+  std::filesystem::path folder_;
+  ClearingCalls& calls_;
+  double swath_width_ = 0.0;
+  int draw_style_ = kJobStyleEdge;
+  std::vector<CurvePtr> boundary_;
+  std::vector<CurvePtr> clamps_;
+  std::optional<JobRegionList> tool_centre_;
+  std::optional<JobRegionList> boundary_regions_;
+  std::optional<JobToolPath> path_;
+  std::optional<JobRegionList> uncut_;
+  bool show_uncut_ = true;
+  bool show_solid_ = true;
+  bool climb_ = false;
+  bool overcut_ = false;
+  bool out_ = true;
+  double chain_tolerance_ = kJobChainTolerance;
+};
+
+}  // namespace marvane::hollowmill

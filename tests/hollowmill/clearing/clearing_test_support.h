@@ -1,0 +1,100 @@
+#pragma once
+// Shapes for the offsetting tests and benchmarks: polygons, bulge outlines, circles, the two stars
+// and the rectangle with islands, each built straight from curves so no chaining is involved.
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill::testing {
+
+struct BulgeVertex {
+  Point2D point;
+  double bulge = 0.0;  // of the segment leaving the point
+};
+
+// A loop of lines and arcs through the vertices; closed back to the first vertex when asked.
+inline Loop* LoopFromBulges(const std::vector<BulgeVertex>& vertices, bool closed) {
+  List<Edge> edges;
+  const std::size_t n = vertices.size();
+  const std::size_t segments = closed ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const BulgeVertex& a = vertices[i];
+    const Point2D b = vertices[(i + 1) % n].point;
+    CurvePtr curve =
+        a.bulge == 0.0 ? CurveNewLine(a.point, b) : CurveNewArcBulge(a.point, b, a.bulge);
+    ListAppend(edges, EdgeNew(nullptr, std::move(curve), 1));
+  }
+  return LoopNew(nullptr, std::move(edges));
+}
+
+inline Loop* LoopFromPoints(const std::vector<Point2D>& points, bool closed) {
+  std::vector<BulgeVertex> vertices;
+  for (const Point2D& p : points) vertices.push_back({p, 0.0});
+  return LoopFromBulges(vertices, closed);
+}
+
+// Counter-clockwise rectangle from its lower left corner.
+inline Loop* Rectangle(double x, double y, double width, double height) {
+  return LoopFromPoints({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}}, true);
+}
+
+// A circle of two half arcs, counter-clockwise unless asked otherwise.
+inline Loop* Circle(Point2D centre, double radius, bool clockwise = false) {
+  const double b = clockwise ? -1.0 : 1.0;
+  return LoopFromBulges({{{centre.x + radius, centre.y}, b}, {{centre.x - radius, centre.y}, b}},
+                        true);
+}
+
+inline Region* RegionOf(std::vector<Loop*> loops) {
+  List<Loop> list;
+  for (Loop* loop : loops) ListAppend(list, loop);
+  return RegionNew(std::move(list));
+}
+
+// The star r = 50 + 10 sin 12 theta.
+inline Point2D StarPoint(double theta) {
+  const double r = 50.0 + 10.0 * std::sin(12.0 * theta);
+  return {r * std::cos(theta), r * std::sin(theta)};
+}
+
+inline Point2D StarTangent(double theta) {
+  const double r = 50.0 + 10.0 * std::sin(12.0 * theta);
+  const double dr = 120.0 * std::cos(12.0 * theta);
+  return {dr * std::cos(theta) - r * std::sin(theta), dr * std::sin(theta) + r * std::cos(theta)};
+}
+
+// The star as a polygon of n lines, counter-clockwise.
+inline Loop* LineStar(int n) {
+  std::vector<Point2D> points;
+  for (int i = 0; i < n; ++i) points.push_back(StarPoint(2.0 * std::numbers::pi * i / n));
+  return LoopFromPoints(points, true);
+}
+
+// The star as n arcs through its sample points, each leaving along the previous one's end
+// tangent, so consecutive arcs meet tangentially.
+inline Loop* ArcStar(int n) {
+  List<Edge> edges;
+  Point2D tangent = StarTangent(0.0);
+  for (int i = 0; i < n; ++i) {
+    const Point2D a = StarPoint(2.0 * std::numbers::pi * i / n);
+    const Point2D b = StarPoint(2.0 * std::numbers::pi * ((i + 1) % n) / n);
+    CurvePtr arc = CurveNewArcStartTangent(a, tangent, b);
+    if (arc == nullptr) arc = CurveNewLine(a, b);
+    CurveEndTangent(*arc, tangent);
+    ListAppend(edges, EdgeNew(nullptr, std::move(arc), 1));
+  }
+  return LoopNew(nullptr, std::move(edges));
+}
+
+// A 100 x 60 rectangle with three islands of radius 8 along its middle line.
+inline Region* RectangleWithIslands() {
+  return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true), Circle({50, 30}, 8, true),
+                   Circle({75, 30}, 8, true)});
+}
+
+}  // namespace marvane::hollowmill::testing

@@ -1,0 +1,252 @@
+#include "hollowmill/app/pocket_dialog_logic.h"
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "hollowmill/app/c_numbers.h"
+#include "hollowmill/app/dxf_kernel_curves.h"
+#include "hollowmill/app/pocket_boundary.h"
+#include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/app/pocket_options.h"
+#include "hollowmill/app/pocket_status.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+constexpr std::size_t kEditTextLimit = 511;
+
+// The kernel curves of the boundary file's curves, each owned once.
+std::vector<CurvePtr> KernelCurves(const std::vector<DxfCurve>& curves) {
+  List<Curve> list = DxfCurvesToKernel(curves);
+  std::vector<CurvePtr> owned;
+  for (auto* node = list.first(); node != nullptr; node = node->next)
+    owned.emplace_back(node->data);
+  return owned;
+}
+
+}  // namespace
+
+double EditNumber(const std::string& text) {
+  return ParseDoublePrefix(std::string_view(text).substr(0, kEditTextLimit)).value;
+}
+
+PocketDialogLogic::PocketDialogLogic(std::filesystem::path folder, PocketDialogHost& host,
+                                     JobView* job)
+    : folder_(std::move(folder)), host_(host), job_(job) {}
+
+void PocketDialogLogic::Open() {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(ExchangePath(folder_, kBoundaryFileName), error)) {
+    controls_.boundary_name = std::string(kBoundaryFileName);
+  }
+  controls_.show_uncut = true;
+  SelectSpiral();
+}
+
+void PocketDialogLogic::SetDiameterText(std::string text) {
+  controls_.diameter = std::move(text);
+  dirty_ = true;
+}
+
+void PocketDialogLogic::SetEdgeAllowanceText(std::string text) {
+  controls_.edge_allowance = std::move(text);
+  dirty_ = true;
+}
+
+void PocketDialogLogic::EnableStepControls(bool enable) {
+  controls_.step_controls_enabled = enable;
+  controls_.angle_controls_enabled = enable && controls_.zigzag;
+}
+
+void PocketDialogLogic::Select(PocketStrategy strategy) {
+  controls_.spiral = strategy == PocketStrategy::kSpiral;
+  controls_.zigzag = strategy == PocketStrategy::kZigZag;
+  controls_.unidirectional = strategy == PocketStrategy::kUnidirectional;
+  state_ = kDialogStateStrategy;
+  strategy_ = strategy;
+  dirty_ = true;
+  EnableStepControls(true);
+  const bool spiral = strategy == PocketStrategy::kSpiral;
+  // Only the spiral can run from the inside out, and only it cuts the corner residue.
+  controls_.out_enabled = spiral;
+  controls_.out = spiral;
+  if (job_) job_->SetOut(controls_.out);
+  controls_.overcut_enabled = spiral;
+  controls_.climb_enabled = true;
+  if (strategy == PocketStrategy::kUnidirectional) controls_.angle_controls_enabled = true;
+  Recompute();
+}
+
+void PocketDialogLogic::SelectSpiral() {
+  Select(PocketStrategy::kSpiral);
+}
+void PocketDialogLogic::SelectZigZag() {
+  Select(PocketStrategy::kZigZag);
+}
+void PocketDialogLogic::SelectUnidirectional() {
+  Select(PocketStrategy::kUnidirectional);
+}
+
+bool PocketDialogLogic::LoadBoundary() {
+  std::error_code error;
+  const std::optional<PocketBoundaryCurves> curves =
+      controls_.boundary_name.empty() || !std::filesystem::is_regular_file(
+                                             ExchangePath(folder_, controls_.boundary_name), error)
+          ? std::nullopt
+          : ReadBoundaryFile(folder_);
+  if (!curves) {
+    host_.ShowBoundaryMissing();
+    state_ = kDialogStateNoBoundary;
+    (void)WritePocketStatus(folder_, PocketStatus::kBoundaryMissing);
+    host_.EndDialog(0);
+    return true;
+  }
+  if (job_) {
+    job_->SetBoundary(KernelCurves(curves->boundary));
+    job_->SetClamps(KernelCurves(curves->clamps));
+    job_->Fit();
+    const std::optional<PocketOptionTexts> options = ReadOptionsFile(folder_);
+    if (!options) {
+      exiting_ = true;
+      host_.ExitProgram(AbandonForMissingOptions(folder_));
+      return false;
+    }
+    SetDiameterText(options->diameter);
+    controls_.step = options->step;
+    controls_.angle = options->angle;
+    SetEdgeAllowanceText(options->edge_allowance);
+    controls_.finish_allowance = options->finish_allowance;
+    controls_.show_solid = true;
+    controls_.climb = true;
+    job_->SetShowSolid(true);
+    job_->SetClimb(true);
+    reload_ = false;
+    host_.Repaint();
+  }
+  return true;
+}
+
+void PocketDialogLogic::Recompute() {
+  if (exiting_) return;
+  if (reload_ && !LoadBoundary()) return;
+
+  double edge = EditNumber(controls_.edge_allowance);
+  const double finish = EditNumber(controls_.finish_allowance);
+  if (edge <= finish) {
+    edge = finish;
+    SetEdgeAllowanceText(CutDecimals(finish, 4));
+  }
+
+  const double diameter = EditNumber(controls_.diameter);
+  double step = EditNumber(controls_.step);
+  if (step == 0.0 || diameter == 0.0) step = kNoStepPlaceholder;
+  const double radius = diameter / 2.0;
+
+  if (step <= radius) {
+    controls_.overcut = false;
+    if (job_) job_->SetOverCut(false);
+    controls_.overcut_enabled = false;
+  } else {
+    controls_.overcut_enabled = true;
+    // Zig-zag keeps the tick and the job's flag, only the box is greyed.
+    if (strategy_ == PocketStrategy::kZigZag) controls_.overcut_enabled = false;
+  }
+
+  const double angle = EditNumber(controls_.angle);
+  const double angle_radians = angle * kDegreesToRadians;
+
+  if (state_ == kDialogStateStrategy && job_) {
+    if (dirty_) {
+      job_->SetClimb(controls_.climb);
+      // The profile is cut to the finish allowance, the edge pass and clearing to the edge one.
+      job_->ComputeOffset(radius, finish);
+      job_->ComputeProfile(radius);
+      job_->ComputeOffset(radius, edge);
+      dirty_ = false;
+    }
+    job_->ComputePocket(radius, step, strategy_, angle_radians);
+  }
+
+  if (step == kNoStepPlaceholder) step = 0.0;
+  (void)WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish, state_));
+  RepaintAll();
+}
+
+void PocketDialogLogic::RepaintAll() {
+  if (job_) job_->WriteRegionFile();
+  host_.Repaint();
+}
+
+void PocketDialogLogic::OnEnter() {
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::ScaleStep(bool up) {
+  const double step = EditNumber(controls_.step) * (up ? kStepUpFactor : kStepDownFactor);
+  controls_.step = CutDecimals(step, 3);
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::NudgeAngle(bool up) {
+  const double radians = EditNumber(controls_.angle) * kDegreesToRadians;
+  const double turned = (up ? radians + kAngleNudge : radians - kAngleNudge) * kRadiansToDegrees;
+  controls_.angle = CutDecimals(turned, 1);
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnOut(bool checked) {
+  controls_.out = checked;
+  if (job_) job_->SetOut(checked);
+  if (!checked) {
+    controls_.climb = false;
+    if (job_) job_->SetClimb(false);
+  }
+  // The direction of every written contour depends on Out and Climb, the profile's too.
+  dirty_ = true;
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnClimb(bool checked) {
+  controls_.climb = checked;
+  if (job_) job_->SetClimb(checked);
+  dirty_ = true;
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnShowSolid(bool checked) {
+  controls_.show_solid = checked;
+  if (job_) job_->SetShowSolid(checked);
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnOverCut(bool checked) {
+  controls_.overcut = checked;
+  if (job_) job_->SetOverCut(checked);
+  Recompute();
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnShowUncut(bool checked) {
+  controls_.show_uncut = checked;
+  if (job_) job_->SetShowUncut(checked);
+  RepaintAll();
+}
+
+void PocketDialogLogic::OnOk() {
+  state_ = kDialogStateAccepted;
+  (void)WritePocketStatus(folder_, PocketStatus::kAccepted);
+  host_.EndDialog(0);
+}
+
+void PocketDialogLogic::OnClosed() {
+  (void)WritePocketStatus(folder_, PocketStatus::kClosed);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,354 @@
+#include "hollowmill/app/pocket_dialog_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "platform/file_io.h"
+#include "tests/hollowmill/app/preview_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A boundary square of side 40 on layer "0", as Tessmark writes it.
+std::string SquareBoundary() {
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  const double c[5][2] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    text += "  0\r\nLINE\r\n  8\r\n0\r\n 62\r\n7\r\n";
+    text += " 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" + std::to_string(c[i][1]) + "\r\n";
+    text += " 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" + std::to_string(c[i + 1][1]) +
+            "\r\n";
+  }
+  return text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+class RecordingHost : public PocketDialogHost {
+ public:
+  void ShowBoundaryMissing() override { ++messages; }
+  void EndDialog(int result) override { ended = result; }
+  void ExitProgram(int code) override { exit_code = code; }
+  void Repaint() override { ++repaints; }
+  int messages = 0;
+  int ended = -1;
+  int exit_code = -1;
+  int repaints = 0;
+};
+
+// Counts what the job asks of the engine; every call succeeds with one region.
+class CountingEngine : public ClearingCalls {
+ public:
+  int RegionsFromCurves(const List<Curve>&, const List<Curve>&, double, double,
+                        JobRegionList& out) override {
+    ++offset_runs;
+    out.plain.emplace_back();
+    return 1;
+  }
+  void RegionSetEdgeSide1(JobRegionList&) override {}
+  void RegionOffset(const JobRegionList& regions, std::size_t index, double,
+                    JobRegionList& out) override {
+    out.plain.push_back(regions.plain[index]);
+  }
+  int ProfileChains(const JobRegionList&, const JobProfileSettings&, JobToolPath&) override {
+    ++profile_runs;
+    return 1;
+  }
+  int PocketSpiral(JobRegionList&, JobPocketSettings& job, JobToolPath&) override {
+    return Clear(job);
+  }
+  int PocketOneWay(JobRegionList&, JobPocketSettings& job, JobToolPath&) override {
+    return Clear(job);
+  }
+  int PocketZigZag(JobRegionList&, JobPocketSettings& job, JobToolPath&) override {
+    return Clear(job);
+  }
+  int UncutRegionsCompute(const JobRegionList&, const JobPocketSettings&, JobRegionList&) override {
+    return 1;
+  }
+  std::size_t RegionCount(const JobRegionList& regions) override { return regions.plain.size(); }
+
+  int offset_runs = 0;
+  int profile_runs = 0;
+  int pocket_runs = 0;
+  JobPocketSettings last;
+
+ private:
+  int Clear(const JobPocketSettings& job) {
+    ++pocket_runs;
+    last = job;
+    return 1;
+  }
+};
+
+class PocketDialogLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("pocket_logic_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    job_.emplace(gfx_, window_, ViewRect{0, 0, 600, 400}, folder_, engine_);
+    logic_.emplace(folder_, host_, &*job_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(std::string_view name, std::string_view bytes) const {
+    ASSERT_FALSE(platform::ReplaceFile(ExchangePath(folder_, name), bytes));
+  }
+  std::string Read(std::string_view name) const {
+    std::string bytes;
+    if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
+    return bytes;
+  }
+  void OpenWith(std::string_view options) {
+    Write(kBoundaryFileName, SquareBoundary());
+    Write(kOptionsFileName, options);
+    logic_->Open();
+  }
+
+  TolerancesScope tolerances_{1e-5};
+  fs::path folder_;
+  CountingEngine engine_;
+  GfxContext gfx_;
+  test::FixedWindow window_{600, 400};
+  RecordingHost host_;
+  std::optional<JobView> job_;
+  std::optional<PocketDialogLogic> logic_;
+};
+
+TEST_F(PocketDialogLogicTest, OpeningReadsTheFilesAndRunsTheSpiral) {
+  OpenWith("6.35, 4, 45, 0.5, 0.2\r\n");
+  const PocketControls& c = logic_->Controls();
+  EXPECT_EQ(c.diameter, "6.3500");
+  EXPECT_EQ(c.step, "4.0000");
+  EXPECT_EQ(c.angle, "45.0");
+  EXPECT_EQ(c.edge_allowance, "0.5000");
+  EXPECT_EQ(c.finish_allowance, "0.2000");
+  EXPECT_EQ(c.boundary_name, "Marvane Boundary.dat");
+  EXPECT_TRUE(c.spiral && !c.zigzag && !c.unidirectional);
+  EXPECT_TRUE(c.show_solid && c.climb && c.show_uncut);
+  EXPECT_TRUE(c.out && c.out_enabled);
+  EXPECT_TRUE(c.overcut_enabled);
+  EXPECT_FALSE(c.angle_controls_enabled);
+  EXPECT_EQ(logic_->State(), kDialogStateStrategy);
+  EXPECT_FALSE(logic_->ReloadBoundary());
+  EXPECT_FALSE(logic_->Dirty());
+  EXPECT_EQ(Read(kOptionsFileName), "6.350000, 4.000000, 45.000000, 0.500000, 2\r\n");
+  EXPECT_EQ(engine_.offset_runs, 2);   // finish allowance for the profile, edge for the rest
+  EXPECT_EQ(engine_.profile_runs, 2);  // the profile and the edge pass
+  EXPECT_EQ(engine_.pocket_runs, 1);
+  EXPECT_DOUBLE_EQ(job_->ChainTolerance(), 1e-4);
+  EXPECT_EQ(host_.ended, -1);
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName, kRegionFileName}) {
+    EXPECT_EQ(Read(name), "") << name;
+  }
+}
+
+TEST_F(PocketDialogLogicTest, RecomputeRules) {
+  struct Case {
+    const char* name;
+    PocketStrategy strategy;
+    bool overcut_before;
+    std::string diameter, step, edge, finish;
+    const char* options_line;
+    const char* edge_text;
+    bool overcut_enabled;
+    bool overcut_ticked;
+    double job_step;
+  };
+  const Case cases[] = {
+      {"edge below finish", PocketStrategy::kSpiral, false, "6", "4", "0.2", "0.5",
+       "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n", "0.5000", true, false, 4},
+      {"edge equal to finish", PocketStrategy::kSpiral, false, "6", "4", "0.5", "0.5",
+       "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n", "0.5000", true, false, 4},
+      {"step equal to radius", PocketStrategy::kSpiral, true, "6", "3", "1", "0",
+       "6.000000, 3.000000, 45.000000, 1.000000, 2\r\n", "1", false, false, 3},
+      {"step above radius", PocketStrategy::kSpiral, true, "6", "3.001", "1", "0",
+       "6.000000, 3.001000, 45.000000, 1.000000, 2\r\n", "1", true, true, 3.001},
+      {"zig-zag keeps the tick", PocketStrategy::kZigZag, true, "6", "4", "1", "0",
+       "6.000000, 4.000000, 45.000000, 1.000000, 2\r\n", "1", false, true, 4},
+      {"step 0", PocketStrategy::kSpiral, false, "6", "0", "1", "0",
+       "6.000000, 0.000000, 45.000000, 1.000000, 2\r\n", "1", true, false, 32767},
+      {"diameter 0", PocketStrategy::kSpiral, false, "0", "4", "1", "0",
+       "0.000000, 0.000000, 45.000000, 1.000000, 2\r\n", "1", true, false, 32767},
+      {"not a number", PocketStrategy::kSpiral, false, "abc", "4", "1", "0",
+       "0.000000, 0.000000, 45.000000, 1.000000, 2\r\n", "1", true, false, 32767},
+  };
+  OpenWith("6, 4, 45, 1, 0\r\n");
+  for (const Case& c : cases) {
+    if (c.strategy == PocketStrategy::kZigZag) {
+      logic_->SelectZigZag();
+    } else {
+      logic_->SelectSpiral();
+    }
+    logic_->Controls().overcut = c.overcut_before;
+    job_->SetOverCut(c.overcut_before);
+    logic_->SetDiameterText(c.diameter);
+    logic_->SetStepText(c.step);
+    logic_->SetEdgeAllowanceText(c.edge);
+    logic_->Controls().finish_allowance = c.finish;
+    logic_->OnEnter();
+    const PocketControls& controls = logic_->Controls();
+    EXPECT_EQ(Read(kOptionsFileName), c.options_line) << c.name;
+    EXPECT_EQ(controls.edge_allowance, c.edge_text) << c.name;
+    EXPECT_EQ(controls.overcut_enabled, c.overcut_enabled) << c.name;
+    EXPECT_EQ(controls.overcut, c.overcut_ticked) << c.name;
+    EXPECT_EQ(job_->OverCut(), c.overcut_ticked) << c.name;
+    EXPECT_DOUBLE_EQ(engine_.last.step, c.job_step) << c.name;
+    EXPECT_EQ(host_.ended, -1) << c.name;  // Enter never closes
+  }
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+}
+
+TEST_F(PocketDialogLogicTest, StrategiesSetTheirControls) {
+  OpenWith("6, 4, 30, 1, 0\r\n");
+  struct Case {
+    void (PocketDialogLogic::*select)();
+    PocketStrategy strategy;
+    bool out, angle, overcut_enabled;
+  };
+  const Case cases[] = {
+      {&PocketDialogLogic::SelectZigZag, PocketStrategy::kZigZag, false, true, false},
+      {&PocketDialogLogic::SelectUnidirectional, PocketStrategy::kUnidirectional, false, true,
+       true},
+      {&PocketDialogLogic::SelectSpiral, PocketStrategy::kSpiral, true, false, true},
+  };
+  for (const Case& c : cases) {
+    (*logic_.*c.select)();
+    const PocketControls& controls = logic_->Controls();
+    EXPECT_EQ(logic_->Strategy(), c.strategy);
+    EXPECT_EQ(controls.out, c.out);
+    EXPECT_EQ(controls.out_enabled, c.out);
+    EXPECT_EQ(job_->Out(), c.out);
+    EXPECT_EQ(engine_.last.out, c.out);
+    EXPECT_EQ(controls.angle_controls_enabled, c.angle);
+    EXPECT_EQ(controls.overcut_enabled, c.overcut_enabled);
+    EXPECT_TRUE(controls.climb_enabled);
+    EXPECT_TRUE(controls.step_controls_enabled);
+    EXPECT_EQ(controls.spiral + controls.zigzag + controls.unidirectional, 1);
+  }
+}
+
+TEST_F(PocketDialogLogicTest, StepAndAngleButtons) {
+  OpenWith("6, 1, 45, 1, 0\r\n");
+  struct Case {
+    void (PocketDialogLogic::*press)();
+    std::string start;
+    bool angle;
+    const char* result;
+  };
+  const Case cases[] = {
+      {&PocketDialogLogic::OnStepPlus, "1", false, "1.125"},
+      {&PocketDialogLogic::OnStepMinus, "1", false, "0.888"},
+      {&PocketDialogLogic::OnStepMinus, "2.5", false, "2.222"},
+      {&PocketDialogLogic::OnAnglePlus, "45", true, "50.0"},
+      {&PocketDialogLogic::OnAngleMinus, "45", true, "40.0"},
+      {&PocketDialogLogic::OnAngleMinus, "2", true, "-3.0"},
+  };
+  for (const Case& c : cases) {
+    if (c.angle) {
+      logic_->SetAngleText(c.start);
+    } else {
+      logic_->SetStepText(c.start);
+    }
+    (*logic_.*c.press)();
+    EXPECT_EQ(c.angle ? logic_->Controls().angle : logic_->Controls().step, c.result) << c.start;
+  }
+  // Each press recomputes: the options line carries the new angle.
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 2.222000, -3.000000, 1.000000, 2\r\n");
+}
+
+TEST_F(PocketDialogLogicTest, OnlyDiameterEdgeClimbAndOutRecomputeTheOffsets) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(PocketDialogLogic&)> act;
+    bool offsets;
+  };
+  const Case cases[] = {
+      {"step", [](PocketDialogLogic& l) { l.OnStepPlus(); }, false},
+      {"angle", [](PocketDialogLogic& l) { l.OnAnglePlus(); }, false},
+      {"show solid", [](PocketDialogLogic& l) { l.OnShowSolid(false); }, false},
+      {"overcut", [](PocketDialogLogic& l) { l.OnOverCut(true); }, false},
+      {"diameter",
+       [](PocketDialogLogic& l) {
+         l.SetDiameterText("8");
+         l.OnEnter();
+       },
+       true},
+      {"edge",
+       [](PocketDialogLogic& l) {
+         l.SetEdgeAllowanceText("2");
+         l.OnEnter();
+       },
+       true},
+      {"climb", [](PocketDialogLogic& l) { l.OnClimb(false); }, true},
+      {"out", [](PocketDialogLogic& l) { l.OnOut(false); }, true},
+  };
+  for (const Case& c : cases) {
+    const int offsets = engine_.offset_runs;
+    const int pockets = engine_.pocket_runs;
+    c.act(*logic_);
+    EXPECT_EQ(engine_.offset_runs > offsets, c.offsets) << c.name;
+    EXPECT_GT(engine_.pocket_runs, pockets) << c.name;
+  }
+}
+
+TEST_F(PocketDialogLogicTest, OutClearedUnticksClimbAndTickedLeavesIt) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  ASSERT_TRUE(logic_->Controls().climb);
+  logic_->OnOut(false);
+  EXPECT_FALSE(logic_->Controls().climb);
+  EXPECT_FALSE(job_->Climb());
+  EXPECT_FALSE(job_->Out());
+  logic_->OnOut(true);
+  EXPECT_FALSE(logic_->Controls().climb);
+  EXPECT_TRUE(job_->Out());
+  EXPECT_TRUE(engine_.last.out);
+  EXPECT_FALSE(engine_.last.climb);
+}
+
+TEST_F(PocketDialogLogicTest, EndingsWriteTheirStatus) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  logic_->OnOk();
+  EXPECT_EQ(logic_->State(), kDialogStateAccepted);
+  EXPECT_EQ(host_.ended, 0);
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  // The options line keeps the state of the last recompute.
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 2.000000, 45.000000, 1.000000, 2\r\n");
+  logic_->OnClosed();
+  EXPECT_EQ(Read(kStatusFileName), "97");
+}
+
+TEST_F(PocketDialogLogicTest, MissingBoundaryEndsWithStatus99) {
+  Write(kOptionsFileName, "6, 2, 45, 1, 0\r\n");
+  logic_->Open();
+  EXPECT_EQ(host_.messages, 1);
+  EXPECT_EQ(host_.ended, 0);
+  EXPECT_EQ(logic_->State(), kDialogStateNoBoundary);
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+  EXPECT_EQ(engine_.pocket_runs, 0);
+  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
+TEST_F(PocketDialogLogicTest, MissingOptionsEndsTheProgram) {
+  Write(kBoundaryFileName, SquareBoundary());
+  logic_->Open();
+  EXPECT_EQ(host_.exit_code, 1);
+  EXPECT_TRUE(logic_->Exiting());
+  EXPECT_EQ(engine_.pocket_runs, 0);
+  // Tessmark is told to give up instead of waiting for files that never come.
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

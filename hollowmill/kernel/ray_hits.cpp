@@ -1,0 +1,190 @@
+#include "hollowmill/kernel/ray_hits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+constexpr double kQuarterTurn = 1.570796326794897;
+constexpr std::int32_t kOverlapEnd = -2;
+
+// The probe is as long as the tolerance ratio, so that its parameters measure distance on the
+// same scale everywhere (a hit counts as ahead when it lies more than the coincidence tolerance in
+// front of the point). It is solved as a whole line against the edges, so it meets a boundary at
+// any distance, however large the pocket.
+CurvePtr Probe(Point2D from, double angle) {
+  return CurveNewLineAngle(from, angle);
+}
+
+bool NearestAndFree(List<EdgeIntersection>& hits, Point2D* point, LoopPosition* position) {
+  const bool found = HitsNearest(hits, true, point, position);
+  ListFreeWith(std::move(hits), EdgeIntersectionFree);
+  return found;
+}
+
+// The hits in the order of their probe parameters; equal ones keep the order they were found in.
+std::vector<const EdgeIntersection*> AlongProbe(const List<EdgeIntersection>& hits) {
+  std::vector<const EdgeIntersection*> sorted;
+  for (const EdgeIntersection* hit : hits) sorted.push_back(hit);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+    return a->intersection.first.t < b->intersection.first.t;
+  });
+  return sorted;
+}
+
+// Between the probe start and the first hit lies inside; beyond it, every second stretch between
+// hits does. The widest inside stretch gives the point.
+bool WidestInsideMiddle(Point2D start, const List<EdgeIntersection>& hits, Point2D& point) {
+  const std::vector<const EdgeIntersection*> sorted = AlongProbe(hits);
+  if (sorted.empty()) return false;
+  point = PointMidpoint(start, sorted[0]->intersection.point);
+  double width = std::abs(sorted[0]->intersection.first.t);
+  for (std::size_t i = 1; i + 1 < sorted.size(); i += 2) {
+    const CurveIntersection& a = sorted[i]->intersection;
+    const CurveIntersection& b = sorted[i + 1]->intersection;
+    if (std::abs(b.first.t - a.first.t) > width) {
+      point = PointMidpoint(a.point, b.point);
+      width = std::abs(b.first.t - a.first.t);
+    }
+  }
+  return true;
+}
+
+// The probe from the middle of the edge along its left normal, which points inside a loop that
+// runs counter-clockwise.
+bool InteriorProbe(const Edge* edge, Point2D& middle, CurvePtr& probe) {
+  Point2D tangent;
+  if (!EdgeMidPointTangent(edge, middle, tangent)) return false;
+  probe = Probe(middle, VectorDirectionAngle(tangent) + kQuarterTurn);
+  return probe != nullptr;
+}
+
+}  // namespace
+
+bool HitIsAhead(bool forward, const EdgeIntersection& hit) {
+  const double res = Tolerances().Resolution();
+  const double t = hit.intersection.first.t;
+  if (forward ? t > res : t < -res) return true;
+  if (hit.intersection.multiplicity == kOverlapEnd) {
+    const Edge* edge = hit.second;
+    if (edge == nullptr || edge->curve == nullptr) return false;
+    return hit.intersection.second.t < edge->curve->end.t - res;
+  }
+  return forward ? t >= -res : t <= res;
+}
+
+bool HitsNearest(const List<EdgeIntersection>& hits, bool forward, Point2D* point,
+                 LoopPosition* position) {
+  if (point == nullptr && position == nullptr) return true;
+  const EdgeIntersection* best = nullptr;
+  for (const EdgeIntersection* hit : hits) {
+    if (!HitIsAhead(forward, *hit)) continue;
+    if (best == nullptr || hit->intersection.first.t < best->intersection.first.t) best = hit;
+  }
+  if (best == nullptr) return false;
+  if (point != nullptr) *point = best->intersection.point;
+  if (position != nullptr) *position = {best->second, best->intersection.second};
+  return true;
+}
+
+bool RegionFirstRayHit(const Region* region, Point2D point, double angle, Point2D* hit,
+                       LoopPosition* position) {
+  if (hit == nullptr && position == nullptr) return true;
+  if (region == nullptr) return false;
+  CurvePtr probe = Probe(point, angle);
+  if (probe == nullptr) return false;
+  List<EdgeIntersection> hits;
+  CurveIntersectRegion(*probe, region, true, false, hits);
+  return NearestAndFree(hits, hit, position);
+}
+
+bool EdgesFirstRayHit(const List<Edge>& edges, Point2D point, double angle, Point2D* hit,
+                      LoopPosition* position) {
+  if (hit == nullptr && position == nullptr) return true;
+  CurvePtr probe = Probe(point, angle);
+  if (probe == nullptr) return false;
+  List<EdgeIntersection> hits;
+  for (Edge* edge : edges) CurveIntersectEdge(*probe, edge, true, false, true, hits);
+  return NearestAndFree(hits, hit, position);
+}
+
+bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit,
+                     LoopPosition* position) {
+  if (hit == nullptr && position == nullptr) return true;
+  if (loop == nullptr) return false;
+  return EdgesFirstRayHit(loop->edges, point, angle, hit, position);
+}
+
+bool RegionTwoRayHits(const Region* region, Point2D point, double angle, Point2D* ahead,
+                      LoopPosition* aheadPosition, Point2D* behind, LoopPosition* behindPosition) {
+  Point2D a;
+  Point2D b;
+  LoopPosition pa;
+  LoopPosition pb;
+  if (!RegionFirstRayHit(region, point, angle, &a, &pa) ||
+      !RegionFirstRayHit(region, point, angle + std::numbers::pi, &b, &pb)) {
+    return false;
+  }
+  if (ahead != nullptr) *ahead = a;
+  if (aheadPosition != nullptr) *aheadPosition = pa;
+  if (behind != nullptr) *behind = b;
+  if (behindPosition != nullptr) *behindPosition = pb;
+  return true;
+}
+
+bool LoopTwoRayHits(const Loop* loop, Point2D point, double angle, Point2D* ahead,
+                    LoopPosition* aheadPosition, Point2D* behind, LoopPosition* behindPosition) {
+  Point2D a;
+  Point2D b;
+  LoopPosition pa;
+  LoopPosition pb;
+  if (!LoopFirstRayHit(loop, point, angle, &a, &pa) ||
+      !LoopFirstRayHit(loop, point, angle + std::numbers::pi, &b, &pb)) {
+    return false;
+  }
+  if (ahead != nullptr) *ahead = a;
+  if (aheadPosition != nullptr) *aheadPosition = pa;
+  if (behind != nullptr) *behind = b;
+  if (behindPosition != nullptr) *behindPosition = pb;
+  return true;
+}
+
+bool LoopInteriorPoint(const Loop* loop, Point2D& point) {
+  const Edge* edge = LoopLastPositiveEdge(loop);
+  if (edge == nullptr) return false;
+  Point2D middle;
+  CurvePtr probe;
+  if (!InteriorProbe(edge, middle, probe)) return false;
+  List<EdgeIntersection> hits;
+  CurveIntersectLoop(*probe, loop, false, false, true, hits);
+  const bool found = WidestInsideMiddle(middle, hits, point);
+  ListFreeWith(std::move(hits), EdgeIntersectionFree);
+  return found;
+}
+
+bool RegionInteriorPoint(const Region* region, Point2D& point) {
+  if (region == nullptr || region->loops.empty()) return false;
+  for (const Edge* edge : region->loops.first()->data->edges) {
+    Point2D middle;
+    CurvePtr probe;
+    if (!InteriorProbe(edge, middle, probe)) continue;
+    List<EdgeIntersection> hits;
+    for (const Loop* loop : region->loops) {
+      CurveIntersectLoop(*probe, loop, false, false, true, hits);
+    }
+    const bool found = WidestInsideMiddle(middle, hits, point);
+    ListFreeWith(std::move(hits), EdgeIntersectionFree);
+    if (found) return true;
+  }
+  return false;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,164 @@
+#include "hollowmill/kernel/point_classification.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "hollowmill/kernel/loop_ops.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/loop_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::CircleLoop;
+using testing::PolygonLoop;
+using testing::RectangleLoop;
+using testing::RectangleLoopCw;
+using testing::RegionOf;
+
+class PointClassificationTest : public testing::RunTimeTolerances {};
+
+// A plate 0..10 x 0..6 with a rectangular island 1..3 x 1..3 and a round island of radius 1.5
+// about (7, 3).
+struct PlateOracle {
+  static bool InRect(Point2D p, double x0, double y0, double x1, double y1) {
+    return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1;
+  }
+  static double RectDistance(Point2D p, double x0, double y0, double x1, double y1) {
+    const double dx = std::max({x0 - p.x, 0.0, p.x - x1});
+    const double dy = std::max({y0 - p.y, 0.0, p.y - y1});
+    if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+    return std::min({p.x - x0, x1 - p.x, p.y - y0, y1 - p.y});
+  }
+  // Distance to the nearest boundary.
+  static double Clearance(Point2D p) {
+    return std::min({RectDistance(p, 0, 0, 10, 6), RectDistance(p, 1, 1, 3, 3),
+                     std::abs(PointDistance(p, {7, 3}) - 1.5)});
+  }
+  static bool Inside(Point2D p) {
+    return InRect(p, 0, 0, 10, 6) && !InRect(p, 1, 1, 3, 3) && PointDistance(p, {7, 3}) > 1.5;
+  }
+};
+
+RegionPtr Plate() {
+  return RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(1, 1, 3, 3).release(),
+                                               CircleLoop({7, 3}, 1.5, false).release()});
+}
+
+TEST_F(PointClassificationTest, RegionWithIslandsAgreesWithTheOracle) {
+  RegionPtr plate = Plate();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> x(-1.0, 11.0);
+  std::uniform_real_distribution<double> y(-1.0, 7.0);
+  int inside = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Point2D p{x(random), y(random)};
+    if (PlateOracle::Clearance(p) < 1e-3) continue;
+    const int expected = PlateOracle::Inside(p) ? kPointInside : kPointOutside;
+    inside += expected == kPointInside;
+    ASSERT_EQ(RegionClassifyPoint(plate.get(), p), expected) << p.x << ", " << p.y;
+  }
+  EXPECT_GT(inside, 500);
+}
+
+TEST_F(PointClassificationTest, PointsOnTheBoundaryAreOnIt) {
+  RegionPtr plate = Plate();
+  const double a = 0.3;
+  for (Point2D p : {Point2D{5, 0}, Point2D{10, 4}, Point2D{0, 0}, Point2D{2, 3}, Point2D{1, 2},
+                    Point2D{7 + 1.5 * std::cos(a), 3 + 1.5 * std::sin(a)}, Point2D{5.5, 3},
+                    Point2D{5, 6 + 5e-5}}) {
+    EXPECT_EQ(RegionClassifyPoint(plate.get(), p), kPointOnBoundary) << p.x << ", " << p.y;
+  }
+  LoopPtr square = RectangleLoop(0, 0, 1, 1);
+  EXPECT_EQ(LoopClassifyPoint(square.get(), {0.5, 1}), kPointOnBoundary);
+}
+
+TEST_F(PointClassificationTest, CirclesAgainstDistanceFromTheCentre) {
+  const Point2D centre{3, -2};
+  const double r = 2.5;
+  LoopPtr ccw = CircleLoop(centre, r, true);
+  LoopPtr cw = CircleLoop(centre, r, false);
+  RegionPtr disc = RegionOf(CircleLoop(centre, r, true));
+  for (int k = 0; k < 36; ++k) {
+    const double angle = 2.0 * std::numbers::pi * k / 36;
+    const Point2D dir{std::cos(angle), std::sin(angle)};
+    for (double d : {0.0, 0.5, 2.4, 2.6, 4.0}) {
+      const Point2D p = centre + d * dir;
+      const bool in = d < r;
+      EXPECT_EQ(RegionClassifyPoint(disc.get(), p), in ? kPointInside : kPointOutside);
+      EXPECT_EQ(LoopClassifyPoint(ccw.get(), p), in ? kPointInside : kPointOutside);
+      // A clockwise loop reads the other way round: its material side is outside.
+      EXPECT_EQ(LoopClassifyPoint(cw.get(), p), in ? kPointOutside : kPointInside);
+    }
+    EXPECT_EQ(RegionClassifyPoint(disc.get(), centre + r * dir), kPointOnBoundary);
+  }
+}
+
+TEST_F(PointClassificationTest, RayThroughACornerFallsBackToAnotherDirection) {
+  // A square turned by 45 degrees: the point is level with its right corner, so the +x ray passes
+  // through that corner and cannot decide.
+  LoopPtr diamond = PolygonLoop({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
+  const Point2D p{0.2, 0};
+  EXPECT_EQ(LoopRayCrossings(diamond.get(), p, true), -2);
+  EXPECT_GE(LoopRayCrossingsDir(diamond.get(), p, 0.0, 1.0, true), 0);
+  EXPECT_EQ(LoopClassifyPoint(diamond.get(), p), kPointInside);
+  RegionPtr region = RegionOf(std::move(diamond));
+  EXPECT_EQ(RegionClassifyPoint(region.get(), p), kPointInside);
+  EXPECT_EQ(RegionClassifyPoint(region.get(), {-3, 0}), kPointOutside);
+}
+
+TEST_F(PointClassificationTest, IslandsReadAgainstTheirOwnOrientation) {
+  RegionPtr plate = Plate();
+  Loop* island = ListData(ListSecond(plate->loops));
+  const Point2D in_island{2, 2};
+  const Point2D on_material{5, 1};
+  EXPECT_EQ(RegionClassifyPoint(plate.get(), in_island), kPointOutside);
+  EXPECT_EQ(LoopClassifyPoint(island, in_island), kPointOutside);
+  EXPECT_EQ(LoopClassifyPoint(island, on_material), kPointInside);
+}
+
+TEST_F(PointClassificationTest, OpenLoopsReadParityInverted) {
+  LoopPtr open = PolygonLoop({{0, 0}, {4, 0}, {4, 4}}, false);
+  EXPECT_EQ(LoopClassifyPoint(open.get(), {-10, -10}), kPointInside);
+  EXPECT_EQ(LoopClassifyPoint(open.get(), {2, 0}), kPointOnBoundary);
+}
+
+TEST_F(PointClassificationTest, ListsOfRegionsAndLoops) {
+  List<Region> none;
+  EXPECT_EQ(RegionsClassifyPoint(none, {0, 0}), kPointOutside);
+  RegionPtr left = RegionOf(RectangleLoop(0, 0, 1, 1));
+  RegionPtr right = RegionOf(RectangleLoop(2, 0, 3, 1));
+  List<Region> both;
+  ListAppend(both, left.get());
+  ListAppend(both, right.get());
+  EXPECT_EQ(RegionsClassifyPoint(both, {2.5, 0.5}), kPointInside);
+  EXPECT_EQ(RegionsClassifyPoint(both, {3, 0.5}), kPointOnBoundary);
+  EXPECT_EQ(RegionsClassifyPoint(both, {1.5, 0.5}), kPointOutside);
+
+  LoopPtr outer = RectangleLoop(0, 0, 10, 10);
+  LoopPtr inner = RectangleLoop(2, 2, 4, 4);
+  List<Loop> loops;
+  ListAppend(loops, outer.get());
+  ListAppend(loops, inner.get());
+  EXPECT_EQ(LoopsClassifyAll(loops, {3, 3}), kPointInside);
+  EXPECT_EQ(LoopsClassifyAll(loops, {6, 6}), kPointOutside);
+  ListNode<Loop>* node = nullptr;
+  EXPECT_EQ(LoopsFindOutside(loops, {6, 6}, &node), 0);
+  EXPECT_EQ(node, loops.first());
+  EXPECT_EQ(LoopsFindOutside(loops, {20, 6}, &node), 1);
+  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(LoopsFindOutside(loops, {3, 4}, &node), 2);
+  EXPECT_EQ(node, loops.last());
+  EXPECT_EQ(LoopsFindOutside(loops, {3, 3}, &node), 0);
+  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(LoopsInnerOfTwo(outer.get(), inner.get()), inner.get());
+  EXPECT_EQ(LoopsInnerOfTwo(inner.get(), outer.get()), inner.get());
+  LoopPtr apart = RectangleLoop(20, 20, 21, 21);
+  EXPECT_EQ(LoopsInnerOfTwo(apart.get(), inner.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

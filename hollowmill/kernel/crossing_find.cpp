@@ -1,0 +1,183 @@
+// Finding the crossings between loops: every edge pair is intersected and every meeting becomes a
+// vertex pair whose kind says what the meeting is (a crossing with its sides, a touch, the ends of
+// a shared stretch).
+
+#include <cmath>
+
+#include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+struct EdgePair {
+  Edge* e = nullptr;
+  Edge* f = nullptr;
+  int flags = 0;
+  bool e_first = false;
+  bool e_last = false;
+  bool f_first = false;
+  bool f_last = false;
+  // Lone ends of shared stretches met so far in a row; the kind alternates along them.
+  int lone_ends = 0;
+
+  bool ClosingJunction() const { return (flags & kJunctionNext) != 0 && e_last && f_first; }
+  bool OpeningJunction() const { return (flags & kJunctionWrap) != 0 && e_first && f_last; }
+};
+
+bool Near(double a, double b) {
+  return std::abs(a - b) <= Tolerances().Resolution();
+}
+
+std::int32_t TurnKind(const EdgePair& pair, const CurveIntersection& record) {
+  Point2D te;
+  Point2D tf;
+  if (!EdgeTangentAt(pair.e, record.first, te) || !EdgeTangentAt(pair.f, record.second, tf)) {
+    return kCrossingPlain;
+  }
+  const auto ue = VectorNormalizeL1(te);
+  const auto uf = VectorNormalizeL1(tf);
+  if (!ue || !uf) return kCrossingPlain;
+  const double c = VectorCross(*ue, *uf);
+  const double res = Tolerances().Resolution();
+  if (c > res) return 16;
+  if (c < -res) return 8;
+  return kCrossingPlain;
+}
+
+// One meeting of the pair; false when it is skipped (the joint of two consecutive edges).
+bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
+  Edge* e = pair.e;
+  Edge* f = pair.f;
+  const double s1 = record.first.t;
+  const double s2 = record.second.t;
+  const bool s1_end = Near(s1, EdgeEndParam(e).t);
+  const bool s1_start = Near(s1, EdgeStartParam(e).t);
+  const bool s2_end = Near(s2, EdgeEndParam(f).t);
+  const bool s2_start = Near(s2, EdgeStartParam(f).t);
+  if (e->owner == f->owner &&
+      ((s1_end && s2_start && f == EdgeNext(e)) || (s1_start && s2_end && f == EdgePrev(e)))) {
+    pair.lone_ends = 0;
+    return false;
+  }
+  std::int32_t kind = kCrossingPlain;
+  if (record.multiplicity > 0) {
+    pair.lone_ends = 0;
+    if (s1_end || s1_start || s2_end || s2_start) {
+      if (pair.ClosingJunction() && (s1_end || s2_start)) {
+        kind = 4;
+      } else if (pair.OpeningJunction() && (s1_start || s2_end)) {
+        kind = 16;
+      }
+    } else if (record.multiplicity == 1 && !record.near_tangent) {
+      kind = TurnKind(pair, record);
+    }
+  } else if (record.multiplicity == -2) {
+    if (pair.ClosingJunction() && (s1_end || s2_start)) {
+      kind = 8;
+    } else if (pair.OpeningJunction() && (s1_start || s2_end)) {
+      kind = 2;
+    } else {
+      Point2D te;
+      Point2D tf;
+      const bool same_way = EdgeTangentAt(e, record.first, te) &&
+                            EdgeTangentAt(f, record.second, tf) && VectorDot(te, tf) > 0.0;
+      const bool first_of_two = (pair.lone_ends % 2 == 0) == (e->direction >= 0);
+      if (same_way) {
+        kind = first_of_two ? kCrossingSameStart : kCrossingSameEnd;
+      } else {
+        kind = first_of_two ? kCrossingOppositeOne : kCrossingOppositeTwo;
+      }
+    }
+    ++pair.lone_ends;
+  } else {
+    pair.lone_ends = 0;
+  }
+  CrossingInsert(e, record.first, f, record.second, kind, &record.point);
+  return true;
+}
+
+int EdgePairStep(EdgePair& pair, bool whole) {
+  Edge* e = pair.e;
+  Edge* f = pair.f;
+  if (!e->curve || !f->curve) return 0;
+  const bool junction = pair.ClosingJunction() || pair.OpeningJunction();
+  bool concave = false;
+  if (junction) {
+    const Edge* ending = pair.ClosingJunction() ? e : f;
+    concave = ending->cornerKind == kCornerConcave;
+  }
+  List<CurveIntersection> records;
+  if (whole) {
+    CurvesIntersectByKind(*e->curve, *f->curve, records);
+  } else {
+    IntersectCurves(*e->curve, *f->curve, junction ? 1 : 0, concave ? 1 : 0, records);
+  }
+  int count = records.count();
+  for (ListNode<CurveIntersection>* node = records.first(); node != nullptr;) {
+    const CurveIntersection& record = *node->data;
+    if (record.multiplicity == -2 && node->next != nullptr) {
+      const CurveIntersection& second = *node->next->data;
+      const double t1 = record.first.t;
+      const double t2 = second.first.t;
+      const bool along = e->direction >= 0;
+      const std::int32_t first_kind =
+          (along && t2 > t1) || (!along && t2 <= t1) ? kCrossingOppositeOne : kCrossingOppositeTwo;
+      const std::int32_t second_kind =
+          first_kind == kCrossingOppositeOne ? kCrossingOppositeTwo : kCrossingOppositeOne;
+      CrossingInsert(e, record.first, f, record.second, first_kind, &record.point);
+      CrossingInsert(e, second.first, f, second.second, second_kind, &second.point);
+      node = node->next->next;
+      continue;
+    }
+    if (!RecordStep(pair, record)) --count;
+    node = node->next;
+  }
+  ListFreeWith(std::move(records), CurveIntersectionFree);
+  return count;
+}
+
+}  // namespace
+
+int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole) {
+  if (a == nullptr || b == nullptr) return 0;
+  const KernelTolerances& tol = Tolerances();
+  if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
+  int count = 0;
+  for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
+    ListNode<Edge>* f = a == b ? e : b->edges.first();
+    for (; f != nullptr; f = f->next) {
+      EdgePair pair;
+      pair.e = e->data;
+      pair.f = f->data;
+      pair.flags = junctionFlags;
+      pair.e_first = e == a->edges.first();
+      pair.e_last = e == a->edges.last();
+      pair.f_first = f == b->edges.first();
+      pair.f_last = f == b->edges.last();
+      count += EdgePairStep(pair, whole);
+    }
+  }
+  return count;
+}
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+  for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next) {
+    for (ListNode<Loop>* r = withSelf ? q : q->next; r != nullptr; r = r->next) {
+      int flags = 0;
+      if (r == q->next) flags |= kJunctionNext;
+      if (q == loops.first() && r == loops.last() && q != r) {
+        Point2D start;
+        Point2D end;
+        if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
+                           PointsCoincide(start, end))) {
+          flags |= kJunctionWrap;
+        }
+      }
+      LoopsFindCrossings(q->data, r->data, flags, false);
+    }
+  }
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,81 @@
+// Figures made from points.
+
+#include "hollowmill/kernel/figure_regions.h"
+
+#include <array>
+#include <cmath>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_chaining.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+bool PolygonCurves(std::span<const Point2D> points, List<Curve>& curves) {
+  if (points.size() < 2) return false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    CurvePtr line = CurveNewLine(points[i], points[(i + 1) % points.size()]);
+    if (line && ListAppend(curves, line.get()) != nullptr) line.release();
+  }
+  return !curves.empty();
+}
+
+std::array<Point2D, 4> QuadCorners(const Point2D* origin, double w, double h, double angle) {
+  const Point2D p0 = origin != nullptr ? *origin : Point2D{};
+  const Point2D p1 = p0 + Point2D{w * std::cos(angle), h * std::sin(angle)};
+  const Point2D p3 = p0 + Point2D{-w * std::sin(angle), h * std::cos(angle)};
+  return {p0, p1, p1 + p3 - p0, p3};
+}
+
+Loop* LoopOfCurves(List<Curve>& curves) {
+  Loop* loop = LoopFromCurves(nullptr, curves, nullptr, Tolerances().Coincidence());
+  ListFreeWith(std::move(curves), CurveFree);
+  return loop;
+}
+
+}  // namespace
+
+Region* PolygonRegion(std::span<const Point2D> points) {
+  List<Curve> curves;
+  if (!PolygonCurves(points, curves)) return nullptr;
+  Region* region = CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
+  ListFreeWith(std::move(curves), CurveFree);
+  return region;
+}
+
+Loop* PolygonLoop(std::span<const Point2D> points) {
+  List<Curve> curves;
+  if (!PolygonCurves(points, curves)) return nullptr;
+  return LoopOfCurves(curves);
+}
+
+Region* QuadRegion(const Point2D* origin, double w, double h, double angle) {
+  const std::array<Point2D, 4> corners = QuadCorners(origin, w, h, angle);
+  return PolygonRegion(corners);
+}
+
+Loop* QuadLoop(const Point2D* origin, double w, double h, double angle) {
+  const std::array<Point2D, 4> corners = QuadCorners(origin, w, h, angle);
+  return PolygonLoop(corners);
+}
+
+Region* CircleRegion(Point2D centre, double radius) {
+  List<Curve> curves;
+  CurvePtr circle = CurveNewCircle(centre, radius);
+  if (!circle || ListAppend(curves, circle.get()) == nullptr) return nullptr;
+  circle.release();
+  Region* region = CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
+  ListFreeWith(std::move(curves), CurveFree);
+  return region;
+}
+
+Loop* CircleLoop(Point2D centre, double radius) {
+  List<Curve> curves;
+  CurvePtr circle = CurveNewCircle(centre, radius);
+  if (!circle || ListAppend(curves, circle.get()) == nullptr) return nullptr;
+  circle.release();
+  return LoopOfCurves(curves);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,148 @@
+// Nesting closed loops into regions by their rightmost points and containment.
+
+#include "hollowmill/kernel/loop_nesting.h"
+
+#include <cmath>
+#include <new>
+
+#include "hollowmill/kernel/loop_chaining.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// A point this far outside a loop's box cannot be inside the loop nor on it, so
+// the ray test can be skipped; the loop's box never shrinks below its edges.
+bool FarOutsideBox(const Loop* loop, Point2D p) {
+  return !BoxContainsPoint(loop->box, p, 2.0 * Tolerances().Coincidence());
+}
+
+void DropRecord(List<NestRecord>& records, ListNode<NestRecord>* node) {
+  NestRecordFree(node->data);
+  records.Erase(node);
+}
+
+}  // namespace
+
+void NestRecordFree(NestRecord* record) {
+  delete record;
+}
+
+bool NestOrder(const NestRecord* a, const NestRecord* b) {
+  const double tol = Tolerances().Coincidence();
+  if (std::abs(a->x - b->x) > tol) return a->x > b->x;
+  if (std::abs(std::abs(a->area) - std::abs(b->area)) > tol) return a->area > b->area;
+  return a->ccw;
+}
+
+void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records) {
+  for (Loop* loop : loops) {
+    if (!LoopUpdateClosed(loop)) continue;
+    auto* record = new (std::nothrow) NestRecord{};
+    if (record == nullptr) continue;
+    record->loop = loop;
+    record->x = LoopRightmostPosition(loop, record->position);
+    record->ccw = LoopOrientation(loop) == 0;
+    record->area = LoopArea(loop);
+    if (ListAppend(records, record) == nullptr) NestRecordFree(record);
+  }
+  ListSort(records, NestOrder);
+}
+
+bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop) {
+  Point2D start;
+  if (!LoopStartPoint(loop, start)) return true;
+  for (const NestRecord* record : records) {
+    if (record->loop == loop || FarOutsideBox(record->loop, start)) continue;
+    const int side = LoopClassifyPoint(record->loop, start);
+    if (side == (record->ccw ? 0 : 1)) return false;
+  }
+  return true;
+}
+
+bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
+                 List<Loop>& region) {
+  if (!ccw) LoopOrient(outer, true);
+  ListAppend(region, outer);
+  for (NestRecord* record : records) record->direct = LoopIsTopLevel(records, record->loop);
+  for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
+    ListNode<NestRecord>* next = node->next;
+    NestRecord* record = node->data;
+    Point2D start;
+    if (record->x >= outer->box.xmin && record->direct && LoopStartPoint(record->loop, start) &&
+        !FarOutsideBox(outer, start)) {
+      const int side = LoopClassifyPoint(outer, start);
+      if (side == 0 || side == 2) {
+        Loop* island = record->loop;
+        LoopOrient(island, false);
+        ListAppend(region, island);
+        ListRemoveData(loops, island);
+        DropRecord(records, node);
+      }
+    }
+    node = next;
+  }
+  return true;
+}
+
+bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
+                              List<Loop>& region) {
+  if (!ccw) {
+    LoopFree(outer);
+    return false;
+  }
+  ListAppend(region, outer);
+  for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
+    ListNode<NestRecord>* next = node->next;
+    NestRecord* record = node->data;
+    Point2D start;
+    if (!record->ccw && record->x >= outer->box.xmin && LoopStartPoint(record->loop, start) &&
+        !FarOutsideBox(outer, start)) {
+      const int side = LoopClassifyPoint(outer, start);
+      if (side == 0 || side == 2) {
+        ListAppend(region, record->loop);
+        ListRemoveData(loops, record->loop);
+        DropRecord(records, node);
+      }
+    }
+    node = next;
+  }
+  return true;
+}
+
+void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out, NestMode mode) {
+  ListNode<NestRecord>* first = records.first();
+  if (first == nullptr) return;
+  Loop* outer = first->data->loop;
+  const bool ccw = first->data->ccw;
+  DropRecord(records, first);
+  ListRemoveData(loops, outer);
+  List<Loop> members;
+  const bool made = mode == NestMode::kByContainment
+                        ? NestIslands(outer, ccw, loops, records, members)
+                        : NestIslandsByOrientation(outer, ccw, loops, records, members);
+  if (!made) return;
+  Region* region = RegionNew(std::move(members));
+  if (region == nullptr || ListAppend(out, region) == nullptr) {
+    if (region != nullptr) {
+      RegionFree(region);
+    } else {
+      ListFreeWith(std::move(members), LoopFree);
+    }
+  }
+}
+
+List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode) {
+  List<NestRecord> records;
+  LoopsNestRecords(loops, records);
+  while (!records.empty()) NestTakeOne(loops, records, out, mode);
+  return out;
+}
+
+List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out) {
+  return LoopsNestMode(loops, out, NestMode::kByContainment);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,61 @@
+#pragma once
+// Closed loops nested into regions. The loop reaching farthest right is an outer boundary; the
+// loops directly inside it (inside no other remaining loop) become its islands; a loop inside an
+// island is not direct and so becomes the outer boundary of a later region. Outer boundaries end
+// counter-clockwise and islands clockwise.
+
+#include <cstdint>
+
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+// One closed loop waiting to be placed.
+struct NestRecord {
+  // The rightmost x the loop reaches, and where.
+  double x = 0.0;
+  LoopPosition position;
+  // Counter-clockwise when the record was made.
+  bool ccw = false;
+  // The loop lies inside no other remaining loop (scratch of one nesting step).
+  bool direct = false;
+  // The signed area when the record was made; the order reads it many times.
+  double area = 0.0;
+  Loop* loop = nullptr;
+};
+
+enum class NestMode {
+  // Islands are the direct loops inside the outer boundary.
+  kByContainment,
+  // Islands are the clockwise loops starting inside the outer boundary; a clockwise outer is
+  // dropped.
+  kByOrientation,
+};
+
+// Places the closed loops into regions appended to `out`; placed loops leave the list, open loops
+// stay in it. LoopsNest nests by containment.
+List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out);
+List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode);
+
+// A record for every closed loop, sorted by NestOrder. The caller frees the records
+// (ListFreeWith with NestRecordFree).
+void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records);
+void NestRecordFree(NestRecord* record);
+// Whether a may stay before b: farther right first, then the larger signed area, then the
+// counter-clockwise one.
+bool NestOrder(const NestRecord* a, const NestRecord* b);
+
+// Takes the first record's loop as the next outer boundary, gathers its islands and appends the
+// region.
+void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out, NestMode mode);
+// The islands of the outer boundary, each taken out of the loops and records; the returned list
+// starts with the outer boundary.
+bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
+                 List<Loop>& region);
+bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
+                              List<Loop>& region);
+// The loop's start point lies inside no other recorded loop.
+bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,43 @@
+#pragma once
+// Pieces: the stretches of a loop between consecutive crossing vertices that a rule wants, and the
+// chaining of pieces back into loops. Clipping and the assembly of offset loops are built on them.
+
+#include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+// A stretch of an existing loop; it does not own the edges it names.
+struct Piece {
+  LoopPosition start;
+  LoopPosition end;
+  Point2D startPoint;
+  Point2D endPoint;
+};
+
+// Both points evaluated on the edges' curves; null when memory runs out.
+Piece* PieceNew(const LoopPosition& start, const LoopPosition& end);
+void PieceFree(Piece* piece);
+
+// Whether the stretch from one vertex to the next is wanted. Every rule refuses two vertices on one
+// edge within the resolution of each other.
+using PieceRule = bool (*)(const CrossingVertex* first, const CrossingVertex* second);
+// After outside, then before outside.
+bool PieceRuleOutside(const CrossingVertex* first, const CrossingVertex* second);
+// After inside, then before inside.
+bool PieceRuleInside(const CrossingVertex* first, const CrossingVertex* second);
+// Inside, or a stretch shared with the other operand running the same way.
+bool PieceRuleInsideOrShared(const CrossingVertex* first, const CrossingVertex* second);
+
+// Purges the loop's used vertices and appends a piece for every consecutive pair of its crossing
+// list (the last to the first is not a pair) that the rule accepts.
+void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
+// Chains the pieces into loops appended to `out`: each chain follows the piece that starts where
+// the last ended (nearly exactly, else the nearest within a hundred coincidence tolerances) and
+// closes when it returns to its start. Closed loops of negligible area are dropped. Consumes the
+// pieces.
+void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out);
+// False when a sample of the piece lies inside one of the clockwise loops (other than its own).
+bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);
+
+}  // namespace marvane::hollowmill

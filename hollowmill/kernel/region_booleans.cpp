@@ -1,0 +1,262 @@
+// Region union and difference by cutting edges at their meetings with the other region and
+// rebuilding regions from the pieces on the wanted sides.
+
+#include "hollowmill/kernel/region_booleans.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/loop_chaining.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/region_edge_index.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+enum class PieceSide { kOpen, kInside, kOutside, kSameWay, kOppositeWay };
+
+struct BooleanPiece {
+  // Its direction decides which way the piece runs.
+  const Edge* source = nullptr;
+  // A copy of the stretch of the source's curve.
+  CurvePtr curve;
+  PieceSide side = PieceSide::kOpen;
+};
+
+struct BooleanSide {
+  const Region* region = nullptr;
+  std::unique_ptr<RegionEdgeIndex> index;
+  std::vector<BooleanPiece> pieces;
+
+  std::vector<Edge*> AllEdges() const {
+    std::vector<Edge*> edges;
+    for (const Loop* loop : region->loops) {
+      for (Edge* edge : loop->edges) {
+        if (edge->curve) edges.push_back(edge);
+      }
+    }
+    return edges;
+  }
+};
+
+void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
+  if (!curve || CurveLength(*curve) <= Tolerances().Resolution()) return;
+  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen});
+}
+
+// Cuts every edge of the side where it meets the other region's edges.
+void CutEdges(BooleanSide& side, const BooleanSide& other) {
+  const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
+  std::vector<Edge*> near;
+  std::vector<CurveIntersection*> cuts;
+  const double margin = 2.0 * Tolerances().Coincidence();
+  for (const Loop* loop : side.region->loops) {
+    for (const Edge* edge : loop->edges) {
+      if (!edge->curve) continue;
+      const Curve& curve = *edge->curve;
+      if (other.index) other.index->EdgesNearBox(curve.box, margin, near);
+      List<CurveIntersection> records;
+      for (const Edge* f : other.index ? near : all) CurvesIntersect(curve, *f->curve, records);
+      cuts.clear();
+      for (CurveIntersection* record : records) cuts.push_back(record);
+      std::stable_sort(cuts.begin(), cuts.end(),
+                       [](const CurveIntersection* a, const CurveIntersection* b) {
+                         return a->first.t < b->first.t;
+                       });
+      const CurveParam* from = nullptr;
+      for (const CurveIntersection* cut : cuts) {
+        AddPiece(side, edge, CurveCopyBetween(curve, from, &cut->first));
+        from = &cut->first;
+      }
+      AddPiece(side, edge, CurveCopyBetween(curve, from, nullptr));
+      ListFreeWith(std::move(records), CurveIntersectionFree);
+    }
+  }
+}
+
+bool MiddleTangent(const BooleanPiece& piece, Point2D& point, Point2D& tangent) {
+  return CurveMidPointTangent(*piece.curve, piece.source->direction, point, tangent);
+}
+
+// The other side's first open piece whose curve passes within twice the resolution of the point.
+BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
+  const double reach = 2.0 * Tolerances().Resolution();
+  for (BooleanPiece& piece : other.pieces) {
+    if (piece.side != PieceSide::kOpen) continue;
+    if (!BoxContainsPoint(piece.curve->box, point, 2.0 * reach)) continue;
+    if (CurveClosestPoint(*piece.curve, point, reach, nullptr, nullptr)) return &piece;
+  }
+  return nullptr;
+}
+
+void Classify(BooleanSide& side, BooleanSide& other) {
+  for (BooleanPiece& piece : side.pieces) {
+    if (piece.side != PieceSide::kOpen) continue;
+    Point2D middle;
+    if (!CurveMidPoint(*piece.curve, middle)) continue;
+    const int answer = other.index ? other.index->ClassifyPoint(middle)
+                                   : RegionClassifyPoint(other.region, middle);
+    if (answer == kPointInside) {
+      piece.side = PieceSide::kInside;
+    } else if (answer == kPointOutside) {
+      piece.side = PieceSide::kOutside;
+    } else if (answer == kPointOnBoundary) {
+      BooleanPiece* match = PieceThrough(other, middle);
+      Point2D p;
+      Point2D t1;
+      Point2D t2;
+      if (match == nullptr || !MiddleTangent(piece, p, t1) || !MiddleTangent(*match, p, t2)) {
+        continue;
+      }
+      const PieceSide shared =
+          VectorDot(t1, t2) > 0.0 ? PieceSide::kSameWay : PieceSide::kOppositeWay;
+      piece.side = shared;
+      match->side = shared;
+    }
+  }
+}
+
+void Take(BooleanSide& side, PieceSide wanted, List<Curve>& curves) {
+  for (BooleanPiece& piece : side.pieces) {
+    if (piece.side == wanted && ListAppend(curves, piece.curve.get()) != nullptr) {
+      piece.curve.release();
+    }
+  }
+}
+
+enum class Operation { kUnion, kDifference };
+
+void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
+             BooleanSearch search) {
+  if (a == nullptr || b == nullptr) return;
+  BooleanSide side_a{a, nullptr, {}};
+  BooleanSide side_b{b, nullptr, {}};
+  if (search == BooleanSearch::kIndexed) {
+    side_a.index = std::make_unique<RegionEdgeIndex>(a);
+    side_b.index = std::make_unique<RegionEdgeIndex>(b);
+  }
+  CutEdges(side_a, side_b);
+  CutEdges(side_b, side_a);
+  {
+    // Judged at a finer resolution so that a middle point close to the other boundary is not
+    // taken for a point on it.
+    TolerancesScope finer(GetResolution() * 0.01);
+    Classify(side_a, side_b);
+    Classify(side_b, side_a);
+  }
+  List<Curve> curves;
+  Take(side_a, PieceSide::kOutside, curves);
+  if (operation == Operation::kUnion) {
+    Take(side_b, PieceSide::kOutside, curves);
+    Take(side_a, PieceSide::kSameWay, curves);
+  } else {
+    Take(side_b, PieceSide::kInside, curves);
+    Take(side_a, PieceSide::kOppositeWay, curves);
+  }
+  CurvesToRegions(curves, nullptr, 10.0 * GetResolution(), out);
+  ListFreeWith(std::move(curves), CurveFree);
+}
+
+std::int32_t EdgeCount(const Region* region) {
+  std::int32_t count = 0;
+  for (const Loop* loop : region->loops) count += loop->edges.count();
+  return count;
+}
+
+bool FirstBoxesOverlap(const Region* a, const Region* b) {
+  const Loop* la = ListFirstData(a->loops);
+  const Loop* lb = ListFirstData(b->loops);
+  return la != nullptr && lb != nullptr && BoxesOverlap(la->box, lb->box);
+}
+
+}  // namespace
+
+void RegionUnion(const Region* a, const Region* b, List<Region>& out, BooleanSearch search) {
+  Combine(a, b, Operation::kUnion, out, search);
+}
+
+void RegionSubtract(const Region* a, const Region* b, List<Region>& out, BooleanSearch search) {
+  Combine(a, b, Operation::kDifference, out, search);
+}
+
+void RegionsMerge(List<Region>& regions, List<Region>& out) {
+  // A union of two regions gives more than two regions only on odd figures; its regions go back
+  // to be merged further, and this budget of extra regions keeps that from running on for ever.
+  std::int32_t extra_budget = 4 * regions.count() + 16;
+  while (regions.count() > 1) {
+    ListSort(regions,
+             [](const Region* x, const Region* y) { return EdgeCount(x) <= EdgeCount(y); });
+    ListNode<Region>* first = regions.first();
+    Region* r = first->data;
+    bool merged = false;
+    for (ListNode<Region>* node = first->next; node != nullptr && !merged; node = node->next) {
+      Region* other = node->data;
+      if (!FirstBoxesOverlap(r, other)) continue;
+      List<Region> united;
+      RegionUnion(r, other, united);
+      const std::int32_t made = united.count();
+      if (made == 1 || made > 2) {
+        regions.Erase(node);
+        regions.Erase(first);
+        RegionFree(r);
+        RegionFree(other);
+        if (made > 2 && (extra_budget -= made - 2) < 0) {
+          ListSplice(out, united);
+        } else {
+          ListReverse(united);
+          while (!united.empty()) {
+            ListAddEnd(regions, ListFirstData(united), true);
+            ListPopFront(united);
+          }
+        }
+        merged = true;
+        break;
+      }
+      ListFreeWith(std::move(united), RegionFree);
+    }
+    if (!merged) {
+      regions.Erase(first);
+      if (ListAppend(out, r) == nullptr) RegionFree(r);
+    }
+  }
+  ListSplice(out, regions);
+}
+
+void RegionSubtractList(const Region* region, const List<Region>& regions, List<Region>& out) {
+  Region* copy = RegionCopy(region);
+  if (copy == nullptr) return;
+  List<Region> current;
+  if (ListAppend(current, copy) == nullptr) {
+    RegionFree(copy);
+    return;
+  }
+  for (const Region* subtrahend : regions) {
+    List<Region> next;
+    for (const Region* piece : current) RegionSubtract(piece, subtrahend, next);
+    ListFreeWith(std::move(current), RegionFree);
+    current = std::move(next);
+  }
+  ListSplice(out, current);
+}
+
+void RegionSubtractUnion(const Region* region, List<Region>& regions, List<Region>& out) {
+  List<Region> merged;
+  RegionsMerge(regions, merged);
+  RegionSubtractList(region, merged, out);
+  ListFreeWith(std::move(merged), RegionFree);
+}
+
+void LoopSubtractUnion(Loop* loop, List<Region>& regions, List<Region>& out) {
+  if (loop == nullptr) return;
+  void* owner = loop->owner;
+  Region* region = RegionFromLoop(loop);
+  if (region == nullptr) return;
+  RegionSubtractUnion(region, regions, out);
+  RegionFreeShallow(region);
+  loop->owner = owner;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,52 @@
+#pragma once
+// Indexes over the edges of a region that let the booleans look only at the edges that can matter:
+// the edges whose boxes come near a box, and the edges a +x ray from a point can reach. Both give
+// their edges in the region's own order (loop by loop, edge by edge), so that a caller reading
+// them gets exactly what a walk over every edge would give, with the edges that could answer
+// nothing left out.
+
+#include <cstdint>
+#include <vector>
+
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+class RegionEdgeIndex {
+ public:
+  explicit RegionEdgeIndex(const Region* region);
+
+  const std::vector<Edge*>& Edges() const { return edges_; }
+
+  // The edges whose curve boxes lie no farther than the margin from the box, in region order.
+  void EdgesNearBox(const Box2D& box, double margin, std::vector<Edge*>& out) const;
+  // The +x ray crossing count of the region from the point, as RegionRayCrossings answers it (on
+  // an edge -1, undecided -2), reading only the edges whose boxes reach the ray's height.
+  int RayCrossings(Point2D point) const;
+  // RegionClassifyPoint through the ray index; the fallback directions read every edge.
+  int ClassifyPoint(Point2D point) const;
+
+ private:
+  std::int64_t Column(double x) const;
+  std::int64_t Row(double y) const;
+
+  const Region* region_;
+  std::vector<Edge*> edges_;
+  Box2D bounds_;
+  bool empty_ = true;
+  // Grid of boxes: cells_ holds, for every cell, the numbers of the edges whose boxes reach it.
+  std::int64_t columns_ = 1;
+  std::int64_t rows_ = 1;
+  double cell_w_ = 1.0;
+  double cell_h_ = 1.0;
+  std::vector<std::vector<std::int32_t>> cells_;
+  // Edges spanning too many cells are searched always.
+  std::vector<std::int32_t> wide_;
+  // Horizontal bands for the ray counts; every band lists the edges whose boxes (widened) reach it.
+  std::vector<std::vector<std::int32_t>> bands_;
+  double band_margin_ = 0.0;
+  mutable std::vector<std::uint32_t> stamps_;
+  mutable std::uint32_t stamp_ = 0;
+};
+
+}  // namespace marvane::hollowmill

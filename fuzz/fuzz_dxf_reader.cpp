@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the DXF reader: a file with the binary sentinel as it is, bytes after a
 // first byte 0x01 behind the sentinel, anything else as text. Whatever the bytes, reading must not
 // crash, hang or read past a field; the entities read must write back (text and binary) into files
-// that read again into the same lines, arcs and circles.
+// that read again into the same lines, arcs and circles. The boundary curves must also become
+// kernel curves that can be measured and broken into their segments, as the pocketing job does.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <string_view>
 
 #include "hollowmill/app/dxf_curves.h"
+#include "hollowmill/app/dxf_kernel_curves.h"
 #include "hollowmill/app/dxf_writer.h"
+#include "hollowmill/kernel/curve_lists.h"
 
 namespace {
 
@@ -35,7 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bytes.empty() && bytes[0] == '\x01') bytes.replace(0, 1, kDxfBinarySentinel);
 
   DxfFilter filter = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
-  (void)DxfReadBytesCurves(bytes, "", &filter);
+  if (std::optional<std::vector<DxfCurve>> boundary = DxfReadBytesCurves(bytes, "", &filter)) {
+    List<Curve> kernel = DxfCurvesToKernel(*boundary);
+    for (Curve* curve : kernel) {
+      (void)CurveLength(*curve);
+      CurveUpdateBox(*curve);
+    }
+    (void)CurvesExplode(kernel);
+    ListFreeWith(std::move(kernel), CurveFree);
+  }
   DxfFilterSetLayer(filter, "CLAMPS");
   (void)DxfReadBytesCurves(bytes, "", &filter);
 

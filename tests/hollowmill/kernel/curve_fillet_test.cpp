@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -76,6 +77,67 @@ TEST_F(CurveFilletTest, LineIntoAnArc) {
   EXPECT_TRUE(PointNear(touch.point1, {centre.x, 0}, 1e-6));
   const Point2D onCircle = Point2D{5, 0} + (5.0 / 6.0) * (centre - Point2D{5, 0});
   EXPECT_TRUE(PointNear(touch.point2, onCircle, 1e-6));
+}
+
+// Whenever the solver answers, its circle has the radius asked for and touches both curves: the
+// touch points lie on the curves and the radii to them stand square on the tangents there.
+::testing::AssertionResult TouchesBoth(const Curve& a, const Curve& b, double r,
+                                       const FilletTouch& touch) {
+  CurveEvaluation e1;
+  CurveEvaluation e2;
+  if (!CurveEvaluateToSecond(a, touch.param1, e1) || !CurveEvaluateToSecond(b, touch.param2, e2)) {
+    return ::testing::AssertionFailure() << "touch parameters do not evaluate";
+  }
+  const double tolerance = 1e-6 * std::max(1.0, r);
+  for (const auto& [e, p] : {std::pair{e1, touch.point1}, std::pair{e2, touch.point2}}) {
+    if (PointDistance(e.point, p) > tolerance) {
+      return ::testing::AssertionFailure() << "a touch point is off its curve";
+    }
+    if (std::abs(PointDistance(touch.centre, p) - r) > tolerance) {
+      return ::testing::AssertionFailure() << "a touch point is not at the radius";
+    }
+    const double cosine = VectorDot(touch.centre - p, e.first) /
+                          (PointDistance(touch.centre, p) * VectorLength(e.first));
+    if (std::abs(cosine) > 1e-5) {
+      return ::testing::AssertionFailure() << "the circle crosses a curve, cosine " << cosine;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(CurveFilletTest, SeededCornersOfLinesAndArcs) {
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int arcSuccesses = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const Point2D corner{40 * unit(random) - 20, 40 * unit(random) - 20};
+    const double heading = 2 * kPi * unit(random);
+    const double turn = (unit(random) < 0.5 ? -1 : 1) * (0.2 + 2.6 * unit(random));
+    const double r = 0.2 + 2 * unit(random);
+    // Long enough legs that the touch points fall on them.
+    const double leg = r / std::tan((kPi - std::abs(turn)) / 2) + 5;
+    const Point2D in{std::cos(heading), std::sin(heading)};
+    const Point2D out{std::cos(heading + turn), std::sin(heading + turn)};
+    CurvePtr a = CurveNewLine(corner - leg * in, corner);
+    CurvePtr b = CurveNewLine(corner, corner + leg * out);
+    if (unit(random) < 0.5) CurveReverse(*a);
+    if (unit(random) < 0.5) CurveReverse(*b);
+    FilletTouch touch;
+    ASSERT_TRUE(FilletCurves(*a, *b, r, touch)) << trial;
+    EXPECT_TRUE(TouchesBoth(*a, *b, r, touch)) << trial;
+
+    // The second leg bent into an arc that leaves the corner the same way. An arc curving into a
+    // sharp corner may leave no room for the circle, so only answers are checked here.
+    const double bend = (unit(random) < 0.5 ? -1 : 1) * (0.1 + 0.6 * unit(random));
+    CurvePtr arc = CurveNewArcStartTangent(corner, out, corner + leg * VectorRotate(out, bend));
+    ASSERT_TRUE(arc) << trial;
+    FilletTouch onArc;
+    if (FilletCurves(*a, *arc, r, onArc)) {
+      ++arcSuccesses;
+      EXPECT_TRUE(TouchesBoth(*a, *arc, r, onArc)) << trial;
+    }
+  }
+  EXPECT_GT(arcSuccesses, 0);
 }
 
 TEST_F(CurveFilletTest, CornersWithoutAFilletFail) {

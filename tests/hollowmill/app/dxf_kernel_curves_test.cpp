@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "hollowmill/kernel/curve_lists.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/app/dxf_test_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -114,6 +116,45 @@ TEST_F(DxfKernelCurvesTest, PolycurveExplodesIntoItsSegmentsForChaining) {
   int i = 0;
   for (const Curve* curve : kernel) EXPECT_EQ(CurveKindOf(*curve), kinds[i++]);
   ListFreeWith(std::move(kernel), CurveFree);
+}
+
+// Files written by other programs: every curve they give becomes one kernel curve, and exploding
+// them gives one line or arc per polycurve segment, each starting where its segment starts.
+TEST_F(DxfKernelCurvesTest, CorpusCurvesBecomeKernelCurvesSegmentForSegment) {
+  const std::filesystem::path folder = testing_dxf::CorpusFolder();
+  if (folder.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  int polycurves = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const DxfFilter filter = DxfFilterNew(kDxfAllTypes, "", kDxfAnyColour);
+    const std::optional<std::vector<DxfCurve>> curves =
+        DxfReadFileCurves(entry.path(), "", &filter);
+    if (!curves) continue;
+    const std::string name = entry.path().filename().string();
+    List<Curve> kernel = DxfCurvesToKernel(*curves);
+    ASSERT_EQ(kernel.count(), static_cast<std::int32_t>(curves->size())) << name;
+    std::int32_t segments = 0;
+    for (const Curve* curve : kernel) {
+      if (CurveKindOf(*curve) != CurveKind::kPolyCurve) {
+        ++segments;
+        continue;
+      }
+      ++polycurves;
+      segments += CurvePolyVertexCount(*curve) - 1;
+      EXPECT_EQ(curve->end.t, CurvePolyVertexCount(*curve) - 1.0) << name;
+      Point2D start;
+      ASSERT_TRUE(CurveStartPoint(*curve, start)) << name;
+      EXPECT_GE(start.x, curve->box.xmin) << name;
+      EXPECT_LE(start.x, curve->box.xmax) << name;
+    }
+    // Full circles are halved as well.
+    for (const Curve* curve : kernel) {
+      if (CurveKindOf(*curve) == CurveKind::kArc && CurveIsClosed(*curve)) ++segments;
+    }
+    CurvesExplode(kernel);
+    EXPECT_EQ(kernel.count(), segments) << name;
+    ListFreeWith(std::move(kernel), CurveFree);
+  }
+  EXPECT_GT(polycurves, 0);
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ bool CommandEngine::DeletionStep(int step) {
       Beep();
       break;
   }
+  // Deleting the last element of a kind ends that kind's own command, not this one.
+  if (state_.nCommand == CommandCode::kDelete) {
+    FinishStep(Text(FindCommandCode(CommandCode::kDelete)->prompt));
+  }
   return true;
 }
 
@@ -368,7 +372,7 @@ void CommandEngine::ShowReadout() {
   const PickState& pick = state_.Pick;
   double x = pick.CursorX;
   double y = pick.CursorY;
-  const double g = Options.GridSpacing;
+  const double g = Options.GridSpacingNow ? Options.GridSpacingNow() : Options.GridSpacing;
   if (g > 0) {
     x = std::floor((x + g / 2) / g) * g;
     y = std::floor((y + g / 2) / g) * g;

@@ -64,8 +64,10 @@ struct EngineOptions {
   int MouseBounce = 100;
   // A right press cancels instead of showing the popup menu.
   bool NoEscMenu = false;
-  // Grid spacing of the read-out (0: no snapping of the read-out).
+  // Grid spacing of the read-out (0: no snapping of the read-out); read at every move when
+  // GridSpacingNow is set, so that a new grid takes effect at once.
   double GridSpacing = 0;
+  std::function<double()> GridSpacingNow;
   // "AnnotateHeights": the annotation dialog offers its height box.
   bool AnnotateHeights = true;
 };

@@ -1,0 +1,107 @@
+#include "tessmark/shell/ui/command_engine_wiring.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "tessmark/shell/ui/main_window.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+}  // namespace
+
+CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& deleter)
+    : QObject(&window),
+      window_(window),
+      zoom_window_(window.Session().Render.Context, window.Session().Zoom, window.Shell(),
+                   window.Session().Command),
+      engine_(window.Session().Render.Context, window.Shell(), window.Session().Command,
+              zoom_window_) {
+  TakeOptions();
+  engine_.ConnectDeleter(deleter);
+  ConnectWindowLinks();
+  ConnectDrawingWindow();
+  ConnectTopMenus();
+  engine_.RegisterWith(window_.Dispatch());
+  // The window handles Escape itself; the popup's Escape and Continue come to the engine.
+  bounce_timer_.setObjectName("tmrWaitMouse");
+  connect(&bounce_timer_, &QTimer::timeout, this, [this]() { engine_.BounceTimerFired(); });
+}
+
+void CommandEngineWiring::TakeOptions() {
+  const StartupSettings& settings = window_.Session().Settings;
+  engine_.Options.MouseBounce = settings.MouseBounce;
+  engine_.Options.NoEscMenu = settings.NoEscMenu;
+  engine_.Options.GridSpacingNow = [this]() { return window_.Session().Stored.Grid; };
+  engine_.Options.AnnotateHeights = settings.AnnotateHeights != 0;
+  engine_.Window.BackplotDelay = settings.BackPlotDelay;
+  zoom_window_.ZoomDotted = settings.ZoomDotted;
+  engine_.Picks.Inputs.ConstructionTolerance =
+      window_.Session().Render.Context.options.ConstructionTolerance;
+}
+
+void CommandEngineWiring::ConnectWindowLinks() {
+  EngineWindowLinks& links = engine_.Window;
+  links.ErrorBeep = []() { QApplication::beep(); };
+  links.ShowPlainBox = [this](const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), Q(text), QMessageBox::Ok, &window_);
+    box.exec();
+  };
+  links.ShowInformation = [this](const std::string& text, const std::string& title) {
+    QMessageBox::information(&window_, Q(title), Q(text));
+  };
+  links.ShowPopupMenu = [this]() {
+    if (QMenu* popup = window_.PopupMenu()) popup->popup(QCursor::pos());
+  };
+  links.RestartBounceTimer = [this](int milliseconds) {
+    bounce_timer_.stop();
+    bounce_timer_.setInterval(milliseconds);
+    bounce_timer_.start();
+  };
+  links.SetReadout = [this](const std::string& text) { window_.MouseBox()->setText(Q(text)); };
+  links.WindowSurface = [this](int index) -> DrawingSurface* {
+    return index == 0 ? &window_.DrawWindow()->Surface() : nullptr;
+  };
+  links.FocusDrawingWindow = [this]() { window_.DrawWindow()->setFocus(); };
+  links.Redraw = [this]() { window_.Session().Zoom.Redraw(); };
+  links.ShowToggle = [this](int tag, bool set) {
+    static const char* const kToggles[] = {"barToggle(0).0", "barToggle(0).1", "barToggle(1).0",
+                                           "barToggle(1).1", "barToggle(2).1", "barToggle(2).0"};
+    if (tag < 1 || tag > 6) return;
+    if (QAbstractButton* button = window_.Button(kToggles[tag - 1])) button->setChecked(set);
+  };
+  zoom_window_.EnableAutoFitMenu = [this](bool enabled) {
+    window_.Menus().Enable("mnuWAutoFit", enabled);
+  };
+  zoom_window_.SetZoomPointer = [this](bool zooming) {
+    window_.DrawWindow()->setCursor(zooming ? Qt::CrossCursor : Qt::ArrowCursor);
+  };
+}
+
+void CommandEngineWiring::ConnectDrawingWindow() {
+  DrawingView* view = window_.DrawWindow();
+  view->OnEngineMouseDown = [this](const MouseRecord& press) { engine_.MouseDown(press); };
+  view->OnEngineMouseMove = [this](const MouseRecord& move) { engine_.MouseMove(move); };
+  view->OnEngineMouseUp = [this](const MouseRecord& release) { engine_.MouseUp(release); };
+  view->OnEngineKeyDown = [this](const KeyRecord& key) {
+    // Escape reaches the window's own key handler, which cancels the command.
+    if (key.Code != KeyCode::kEscape) engine_.KeyDown(key);
+  };
+  view->OnEngineKeyUp = [this](const KeyRecord& key) { engine_.KeyUp(key); };
+}
+
+void CommandEngineWiring::ConnectTopMenus() {
+  for (const char* name : {"mnuFile", "mnuPoints", "mnuLines", "mnuCircles", "mnuDimension",
+                           "mnuTransform", "mnuModify"}) {
+    if (QMenu* menu = window_.TopMenu(name)) {
+      connect(menu, &QMenu::aboutToShow, this, [this]() { engine_.TopMenuOpened(); });
+    }
+  }
+}
+
+}  // namespace marvane::tessmark::ui

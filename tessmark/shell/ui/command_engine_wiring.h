@@ -1,0 +1,37 @@
+#pragma once
+// Connects the command engine to the main window: the drawing window's mouse and keys, the menu
+// entries and buttons that start commands, the popup menu, the top-level menus that end a
+// backplot first, the mouse-bounce timer, the coordinate read-out and the message boxes.
+
+#include <QObject>
+#include <QTimer>
+
+#include "tessmark/geometry/command_engine.h"
+#include "tessmark/shell/delete_commands.h"
+#include "tessmark/shell/zoom_window.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+
+class CommandEngineWiring : public QObject {
+ public:
+  CommandEngineWiring(frmMain& window, DeleteCommands& deleter);
+
+  CommandEngine& Engine() { return engine_; }
+  ZoomWindow& Zooms() { return zoom_window_; }
+  QTimer& BounceTimer() { return bounce_timer_; }
+
+ private:
+  void ConnectWindowLinks();
+  void ConnectDrawingWindow();
+  void ConnectTopMenus();
+  void TakeOptions();
+
+  frmMain& window_;
+  ZoomWindow zoom_window_;
+  CommandEngine engine_;
+  QTimer bounce_timer_;
+};
+
+}  // namespace marvane::tessmark::ui

@@ -102,9 +102,9 @@ bool LoopsMeetAtCorner(Loop* a, Loop* b, bool convexOnly);
 
 // ---- Axis extremes and splitting (axis 0 is x, 1 is y) ----
 
-// The pieces of the edge between its interior axis extremes, in running order; null when it has
-// none (the caller keeps the edge).
-List<Edge>* EdgeSplitAtExtremes(const Edge* edge, int axis);
+// Appends the pieces of the edge between its interior axis extremes, in running order; false when
+// it has none (the caller keeps the edge).
+bool EdgeSplitAtExtremes(const Edge* edge, int axis, List<Edge>& pieces);
 // Every edge (with a nonzero mask, those sharing a bit with it) that has interior extremes is
 // replaced in place by its pieces.
 void LoopSplitAtExtremesMasked(Loop* loop, int axis, std::int32_t mask);

@@ -1,0 +1,159 @@
+#include "hollowmill/kernel/edge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::PointNear;
+
+class EdgeTest : public testing::RunTimeTolerances {};
+
+EdgePtr LineEdge(Point2D a, Point2D b, int direction) {
+  return EdgePtr(EdgeNew(nullptr, CurveNewLine(a, b), direction));
+}
+
+TEST_F(EdgeTest, NewAndCopyCarryTheRecordAndItsRoot) {
+  const std::int32_t live = EdgePool().LiveCount();
+  {
+    EdgePtr edge = LineEdge({0, 0}, {2, 0}, -1);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->flags, 0);
+    EXPECT_EQ(edge->cornerKind, kCornerNone);
+    EXPECT_EQ(edge->rootEdge, nullptr);
+    edge->flags = 0x14;
+    edge->cornerKind = kCornerConcave;
+    edge->cornerPoint = {2, 0};
+    EdgePtr partner = LineEdge({0, 1}, {2, 1}, 1);
+    edge->partner = partner.get();
+
+    EdgePtr copy(EdgeCopy(edge.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->curve.get(), edge->curve.get());
+    EXPECT_EQ(copy->direction, -1);
+    EXPECT_EQ(copy->flags, 0x14);
+    EXPECT_EQ(copy->cornerKind, kCornerConcave);
+    EXPECT_EQ(copy->cornerPoint, (Point2D{2, 0}));
+    EXPECT_EQ(copy->partner, nullptr);
+    EXPECT_EQ(copy->rootEdge, edge.get());
+    EdgePtr copy_of_copy(EdgeCopy(copy.get()));
+    EXPECT_EQ(copy_of_copy->rootEdge, edge.get());
+    EXPECT_EQ(EdgePool().LiveCount(), live + 4);
+
+    Edge bare;
+    EdgePtr no_curve(EdgeCopy(&bare));
+    ASSERT_NE(no_curve, nullptr);
+    EXPECT_EQ(no_curve->curve, nullptr);
+  }
+  EXPECT_EQ(EdgePool().LiveCount(), live);
+  EdgeFree(nullptr);
+}
+
+TEST_F(EdgeTest, PointsAndTangentsFollowTheRunningDirection) {
+  EdgePtr along = LineEdge({0, 0}, {4, 0}, 1);
+  EdgePtr against = LineEdge({0, 0}, {4, 0}, -1);
+  Point2D p;
+  Point2D t;
+  ASSERT_TRUE(EdgeStartPointTangent(against.get(), p, t));
+  EXPECT_TRUE(PointNear(p, {4, 0}));
+  EXPECT_TRUE(PointNear(t, {-4, 0}));
+  ASSERT_TRUE(EdgeEndPoint(against.get(), p));
+  EXPECT_TRUE(PointNear(p, {0, 0}));
+  ASSERT_TRUE(EdgeChord(against.get(), p));
+  EXPECT_TRUE(PointNear(p, {-4, 0}));
+  ASSERT_TRUE(EdgeMidPointTangent(against.get(), p, t));
+  EXPECT_TRUE(PointNear(p, {2, 0}));
+  EXPECT_TRUE(PointNear(t, {-4, 0}));
+  // A positive distance lies to the right of the running direction.
+  ASSERT_TRUE(EdgeStartOffsetPoint(along.get(), 1.0, p));
+  EXPECT_TRUE(PointNear(p, {0, -1}));
+  ASSERT_TRUE(EdgeStartOffsetPoint(against.get(), 1.0, p));
+  EXPECT_TRUE(PointNear(p, {4, 1}));
+  EXPECT_FALSE(EdgeStartPoint(nullptr, p));
+  Edge bare;
+  EXPECT_FALSE(EdgeEndTangent(&bare, t));
+}
+
+TEST_F(EdgeTest, RangesAreSetInRunningDirection) {
+  EdgePtr against = LineEdge({0, 0}, {10, 0}, -1);
+  const CurveParam start{0.8, 1};
+  const CurveParam end{0.3, 1};
+  EdgeSetRange(against.get(), &start, &end);
+  EXPECT_DOUBLE_EQ(against->curve->start.t, 0.3);
+  EXPECT_DOUBLE_EQ(against->curve->end.t, 0.8);
+  EXPECT_EQ(against->curve->box, (Box2D{3, 0, 8, 0}));
+  EXPECT_DOUBLE_EQ(EdgeStartParam(against.get()).t, 0.8);
+
+  // The checked form refuses a value that would turn the range round and stops there.
+  EdgePtr along = LineEdge({0, 0}, {10, 0}, 1);
+  const CurveParam late{0.6, 1};
+  const CurveParam early{0.4, 1};
+  EXPECT_TRUE(EdgeSetRangeChecked(along.get(), &early, &late));
+  const CurveParam beyond{0.7, 1};
+  EXPECT_FALSE(EdgeSetRangeChecked(along.get(), &beyond, &early));
+  EXPECT_DOUBLE_EQ(along->curve->start.t, 0.4);
+  EXPECT_DOUBLE_EQ(along->curve->end.t, 0.6);
+}
+
+TEST_F(EdgeTest, TrimmedCopiesOfNoLengthAreRefused) {
+  EdgePtr edge = LineEdge({0, 0}, {10, 0}, 1);
+  const CurveParam a{0.25, 1};
+  const CurveParam b{0.25 + 5e-6, 1};
+  EXPECT_EQ(EdgeCopyTrimmed(edge.get(), &a, &a), nullptr);
+  EXPECT_EQ(EdgeCopyTrimmed(edge.get(), &a, &b), nullptr);
+  EdgePtr piece(EdgeCopyTrimmed(edge.get(), &a, nullptr));
+  ASSERT_NE(piece, nullptr);
+  Point2D p;
+  EdgeStartPoint(piece.get(), p);
+  EXPECT_TRUE(PointNear(p, {2.5, 0}));
+  EXPECT_DOUBLE_EQ(edge->curve->start.t, 0.0);
+}
+
+TEST_F(EdgeTest, WrappingRangeOnAnArcSplitsAtTheSeam) {
+  EdgePtr circle(EdgeNew(nullptr, CurveNewCircle({0, 0}, 1), 1));
+  const CurveParam start{1.5, 1};
+  const CurveParam end{0.5, 0};
+  // On a full circle [0, 2] neither value runs past the range, so it is set in place.
+  Edge* same = EdgeSetRangeWrapping(circle.get(), &start, nullptr);
+  EXPECT_EQ(same, circle.get());
+  EXPECT_DOUBLE_EQ(circle->curve->start.t, 1.5);
+  // Now an end before the start must wrap through the seam.
+  EdgePtr piece(EdgeSetRangeWrapping(circle.get(), nullptr, &end));
+  ASSERT_NE(piece, nullptr);
+  EXPECT_NE(piece.get(), circle.get());
+  EXPECT_DOUBLE_EQ(piece->curve->start.t, 1.5);
+  EXPECT_DOUBLE_EQ(piece->curve->end.t, 2.0);
+  EXPECT_DOUBLE_EQ(circle->curve->start.t, 0.0);
+  EXPECT_DOUBLE_EQ(circle->curve->end.t, 0.5);
+
+  EdgePtr line = LineEdge({0, 0}, {1, 0}, 1);
+  const CurveParam half{0.5, 1};
+  EXPECT_EQ(EdgeSetRangeWrapping(line.get(), &half, nullptr), line.get());
+  EXPECT_DOUBLE_EQ(line->curve->start.t, 0.5);
+}
+
+TEST_F(EdgeTest, MovingEndsAndClosedCurves) {
+  EdgePtr against = LineEdge({0, 0}, {4, 0}, -1);
+  EdgeMoveStartTo(against.get(), {5, 1});
+  EdgeMoveEndTo(against.get(), {-1, 0});
+  Point2D p;
+  EdgeStartPoint(against.get(), p);
+  EXPECT_TRUE(PointNear(p, {5, 1}));
+  EdgeEndPoint(against.get(), p);
+  EXPECT_TRUE(PointNear(p, {-1, 0}));
+  EXPECT_FALSE(EdgeCurveIsClosed(against.get()));
+  EdgePtr circle(EdgeNew(nullptr, CurveNewCircle({0, 0}, 1), -1));
+  EXPECT_TRUE(EdgeCurveIsClosed(circle.get()));
+  CurveParam param;
+  EdgeParamFromValue(circle.get(), 1.25, param);
+  EXPECT_EQ(param, (CurveParam{1.25, 1}));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -79,6 +79,27 @@ TEST_F(CurvesJoinTest, ArcsSpanTheirJoinedPartAfterwards) {
   }
 }
 
+// The same corner travelled through an arc whose geometry runs the other way.
+TEST_F(CurvesJoinTest, ArcTravelledAgainstItsGeometryJoinsAtItsRangeEnd) {
+  CurvePtr line = CurveNewLine({0, 0}, {9.9, 0});
+  CurvePtr arc = CurveNewArc({10, 5}, 5, 0, std::numbers::pi / 2, -1);  // (15, 5) to (10, 0)
+  CurvePtr up = CurveNewLine({15.2, 5.5}, {15.2, 9});
+  Point2D before;
+  ASSERT_TRUE(CurveEndPoint(*arc, before));
+  ASSERT_TRUE(PointNear(before, {10, 0}, 1e-9));
+  ASSERT_TRUE(CurvesJoin(*line, 1, *arc, -1));
+  ASSERT_TRUE(CurvesJoin(*arc, -1, *up, 1));
+  EXPECT_TRUE(PointNear(TravelEnd(*line, 1), TravelStart(*arc, -1), 1e-9));
+  EXPECT_TRUE(PointNear(TravelEnd(*arc, -1), TravelStart(*up, 1), 1e-9));
+  // Still a quarter turn about a centre near (10, 5), now from the line's end up to the new line.
+  double sweep = 0;
+  ASSERT_TRUE(CurveArcSweep(*arc, sweep));
+  EXPECT_NEAR(std::abs(sweep), std::numbers::pi / 2, 0.1);
+  Point2D centre;
+  ASSERT_TRUE(CurveArcCentre(*arc, centre));
+  EXPECT_TRUE(PointNear(centre, {10, 5}, 0.3));
+}
+
 TEST_F(CurvesJoinTest, KindsWithoutAJoinAreRefused) {
   CurvePtr line = CurveNewLine({0, 0}, {1, 0});
   CurvePtr point = CurveNewPoint({1, 0}, {1, 0}, {0, 1});

@@ -1,0 +1,214 @@
+// The crossing graph of loops: finding, deduplicating, cancelling and classifying vertices.
+
+#include "hollowmill/kernel/crossing_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_point_side.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "kernel_test_support.h"
+#include "region_test_support.h"
+
+namespace marvane::hollowmill::testing {
+namespace {
+
+class CrossingGraph : public RunTimeTolerances {};
+
+LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
+  const std::vector<Point2D> p(points);
+  LoopPtr loop(LoopNew(nullptr));
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
+  }
+  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
+  return loop;
+}
+
+LoopPtr Square(double x0, double y0, double side) {
+  return Path({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}}, true);
+}
+
+std::vector<const CrossingVertex*> Vertices(const Loop* loop) {
+  std::vector<const CrossingVertex*> vertices;
+  for (const CrossingVertex* vertex : loop->crossings) vertices.push_back(vertex);
+  return vertices;
+}
+
+void Tidy(Loop* loop) {
+  while (!LoopDedupCrossings(loop)) {
+  }
+  while (!LoopCancelCrossingPairs(loop)) {
+  }
+}
+
+TEST_F(CrossingGraph, OverlappingSquaresGetLinkedVerticesInLoopOrder) {
+  LoopPtr a = Square(0.0, 0.0, 2.0);
+  LoopPtr b = Square(1.0, 1.0, 2.0);
+  EXPECT_EQ(LoopsFindCrossings(a.get(), b.get(), 0, false), 2);
+  const auto on_a = Vertices(a.get());
+  const auto on_b = Vertices(b.get());
+  ASSERT_EQ(on_a.size(), 2u);
+  ASSERT_EQ(on_b.size(), 2u);
+  // a meets b first on its right side at (2, 1), then on its top at (1, 2).
+  EXPECT_TRUE(PointNear(on_a[0]->point, {2.0, 1.0}));
+  EXPECT_TRUE(PointNear(on_a[1]->point, {1.0, 2.0}));
+  for (const CrossingVertex* vertex : on_a) {
+    ASSERT_NE(vertex->partner, nullptr);
+    EXPECT_EQ(vertex->partner->partner, vertex);
+    EXPECT_EQ(vertex->partner->edge->owner, b.get());
+  }
+  // At (2, 1) a enters b: before outside, after inside; its partner the mirror. At (1, 2) it
+  // leaves again.
+  EXPECT_EQ(on_a[0]->flags, kCrossingBeforeOutside | kCrossingAfterInside);
+  EXPECT_EQ(on_a[0]->partner->flags, kCrossingBeforeInside | kCrossingAfterOutside);
+  EXPECT_EQ(on_a[1]->flags, kCrossingBeforeInside | kCrossingAfterOutside);
+}
+
+TEST_F(CrossingGraph, ACrossingAtASharedVertexLeavesOneVertexPerLoop) {
+  // The line from (1, -1) to (1, 1) passes through the square's corner (1, 0)... of a diamond.
+  LoopPtr diamond = Path({{0.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}}, true);
+  LoopPtr cut = Path({{0.0, 0.0}, {2.0, 0.0}}, false);
+  LoopsFindCrossings(cut.get(), diamond.get(), 0, false);
+  EXPECT_EQ(cut->crossings.count(), 2);
+  Tidy(cut.get());
+  EXPECT_EQ(cut->crossings.count(), 1);
+  Tidy(diamond.get());
+  EXPECT_EQ(diamond->crossings.count(), 1);
+}
+
+TEST_F(CrossingGraph, ASharedStretchRunningTheSameWayIsMarkedAtBothEnds) {
+  LoopPtr a = Path({{0.0, 0.0}, {4.0, 0.0}}, false);
+  LoopPtr b = Path({{1.0, 0.0}, {3.0, 0.0}}, false);
+  LoopsFindCrossings(a.get(), b.get(), 0, false);
+  std::int32_t all = 0;
+  for (const CrossingVertex* vertex : a->crossings) all |= vertex->flags;
+  EXPECT_NE(
+      all & (kCrossingSameStart | kCrossingSameEnd | kCrossingOppositeOne | kCrossingOppositeTwo),
+      0);
+  EXPECT_EQ(a->crossings.count(), 2);
+}
+
+TEST_F(CrossingGraph, TheEndOfOneSharedStretchMeetingTheNextIsCancelledWithItsPartner) {
+  LoopPtr a = Path({{0.0, 0.0}, {4.0, 0.0}}, false);
+  LoopPtr b = Path({{1.0, 0.0}, {2.0, 0.0}, {3.0, 0.0}}, false);
+  Edge* e = LoopFirstEdge(a.get());
+  Edge* f1 = LoopFirstEdge(b.get());
+  Edge* f2 = LoopLastEdge(b.get());
+  CrossingInsert(e, {0.25, 1}, f1, {0.0, 1}, kCrossingSameStart, nullptr);
+  CrossingInsert(e, {0.5, 1}, f1, {1.0, 1}, kCrossingSameEnd, nullptr);
+  CrossingInsert(e, {0.5, 1}, f2, {0.0, 1}, kCrossingSameStart, nullptr);
+  CrossingInsert(e, {0.75, 1}, f2, {1.0, 1}, kCrossingSameEnd, nullptr);
+  EXPECT_EQ(a->crossings.count(), 4);
+  EXPECT_FALSE(LoopCancelCrossingPairs(a.get()));
+  EXPECT_TRUE(LoopCancelCrossingPairs(a.get()));
+  ASSERT_EQ(a->crossings.count(), 2);
+  EXPECT_EQ(b->crossings.count(), 2);
+  EXPECT_NEAR(ListFirstData(a->crossings)->param.t, 0.25, 1e-15);
+  EXPECT_NEAR(ListLastData(a->crossings)->param.t, 0.75, 1e-15);
+}
+
+TEST_F(CrossingGraph, ALoneVertexAndATouchingCornerAreDroppedByClassification) {
+  struct Case {
+    const char* name;
+    double x;
+    double y;
+  };
+  // A square touching the other at a corner, and one whose corner dips onto the other's side.
+  for (const Case c : {Case{"touching corner", 2.0, 2.0}, Case{"corner on a side", 2.0, 0.5}}) {
+    SCOPED_TRACE(c.name);
+    LoopPtr a = Square(0.0, 0.0, 2.0);
+    LoopPtr b = Square(c.x, c.y, 1.0);
+    LoopsFindCrossings(a.get(), b.get(), 0, false);
+    Tidy(a.get());
+    Tidy(b.get());
+    LoopClassifyCrossings(a.get(), nullptr);
+    LoopPurgeCrossings(a.get(), true);
+    EXPECT_EQ(a->crossings.count(), 0);
+  }
+  LoopPtr lone = Square(0.0, 0.0, 2.0);
+  LoopPtr other = Square(5.0, 5.0, 1.0);
+  CrossingInsert(LoopFirstEdge(lone.get()), {0.5, 1}, LoopFirstEdge(other.get()), {0.5, 1},
+                 kCrossingPlain, nullptr);
+  LoopClassifyCrossings(lone.get(), nullptr);
+  EXPECT_NE(ListFirstData(lone->crossings)->flags & kCrossingUsed, 0);
+  EXPECT_NE(ListFirstData(other->crossings)->flags & kCrossingUsed, 0);
+  LoopPurgeCrossings(lone.get(), true);
+  EXPECT_EQ(lone->crossings.count(), 0);
+  EXPECT_EQ(other->crossings.count(), 0);
+}
+
+TEST_F(CrossingGraph, ClassificationGivesBothSidesOfRealCrossings) {
+  LoopPtr a = Square(0.0, 0.0, 2.0);
+  LoopPtr b = Square(1.0, 1.0, 2.0);
+  LoopsFindCrossings(a.get(), b.get(), 0, false);
+  // Clear the kinds the finder set so the side searches have to do the work.
+  for (CrossingVertex* vertex : a->crossings) vertex->flags = kCrossingPlain;
+  LoopClassifyCrossings(a.get(), nullptr);
+  const auto on_a = Vertices(a.get());
+  ASSERT_EQ(on_a.size(), 2u);
+  EXPECT_EQ(on_a[0]->flags, kCrossingBeforeOutside | kCrossingAfterInside);
+  EXPECT_EQ(on_a[1]->flags, kCrossingBeforeInside | kCrossingAfterOutside);
+}
+
+TEST_F(CrossingGraph, TheJointOfConsecutiveEdgesIsNoSelfCrossing) {
+  LoopPtr square = Square(0.0, 0.0, 2.0);
+  EXPECT_EQ(LoopsFindCrossings(square.get(), square.get(), 0, false), 0);
+  EXPECT_TRUE(square->crossings.empty());
+  LoopPtr figure_eight = Path({{0.0, 0.0}, {2.0, 2.0}, {2.0, 0.0}, {0.0, 2.0}}, true);
+  EXPECT_EQ(LoopsFindCrossings(figure_eight.get(), figure_eight.get(), 0, false), 1);
+  EXPECT_EQ(figure_eight->crossings.count(), 2);
+}
+
+TEST_F(CrossingGraph, AnOpenLoopStartingInsideGetsAVertexSayingSo) {
+  RegionPtr region = Rectangle(0.0, 0.0, 2.0, 2.0);
+  LoopPtr path = Path({{1.0, 1.0}, {3.0, 1.0}, {3.0, 3.0}}, false);
+  LoopMarkOpenEnds(path.get(), region.get());
+  ASSERT_EQ(path->crossings.count(), 2);
+  const CrossingVertex* head = ListFirstData(path->crossings);
+  EXPECT_EQ(head->flags, kCrossingBeforeOutside | kCrossingAfterInside);
+  EXPECT_EQ(head->partner, nullptr);
+  EXPECT_TRUE(PointNear(head->point, {1.0, 1.0}));
+  EXPECT_EQ(ListLastData(path->crossings)->flags & kCrossingBeforeOutside, kCrossingBeforeOutside);
+}
+
+TEST_F(CrossingGraph, SamplePointsLieBetweenNeighbouringVertices) {
+  LoopPtr a = Square(0.0, 0.0, 2.0);
+  LoopPtr b = Square(1.0, 1.0, 2.0);
+  LoopsFindCrossings(a.get(), b.get(), 0, false);
+  const ListNode<CrossingVertex>* first = a->crossings.first();
+  Point2D before;
+  Point2D after;
+  ASSERT_TRUE(CrossingPointBefore(first, before));
+  ASSERT_TRUE(CrossingPointAfter(first, after));
+  EXPECT_TRUE(PointNear(before, {2.0, 0.5}));
+  EXPECT_TRUE(PointNear(after, {2.0, 2.0}));
+  // The second vertex, on the top edge, has no vertex after it: its sample lies halfway to the
+  // edge's end.
+  ASSERT_TRUE(CrossingPointAfter(first->next, after));
+  EXPECT_TRUE(PointNear(after, {0.5, 2.0}));
+}
+
+TEST_F(CrossingGraph, LoopPointSideReadsOpenLoopsByTheirTangent) {
+  LoopPtr open = Path({{0.0, 0.0}, {2.0, 0.0}}, false);
+  EXPECT_EQ(LoopPointSide(open.get(), {1.0, -1.0}), kPointOutside);
+  EXPECT_EQ(LoopPointSide(open.get(), {1.0, 1.0}), kPointInside);
+  EXPECT_EQ(LoopPointSide(open.get(), {1.0, 0.0}), kPointOnBoundary);
+  LoopPtr square = Square(0.0, 0.0, 2.0);
+  EXPECT_EQ(LoopPointSide(square.get(), {1.0, 1.0}), kPointInside);
+  EXPECT_EQ(LoopPointSide(square.get(), {3.0, 1.0}), kPointOutside);
+}
+
+TEST_F(CrossingGraph, FreeingOneLoopsVerticesLeavesNoPartnerDangling) {
+  LoopPtr a = Square(0.0, 0.0, 2.0);
+  LoopPtr b = Square(1.0, 1.0, 2.0);
+  LoopsFindCrossings(a.get(), b.get(), 0, false);
+  LoopClearCrossings(a.get());
+  EXPECT_TRUE(a->crossings.empty());
+  for (const CrossingVertex* vertex : b->crossings) EXPECT_EQ(vertex->partner, nullptr);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill::testing

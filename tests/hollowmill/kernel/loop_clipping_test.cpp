@@ -1,0 +1,156 @@
+// Clipping loops against regions and loops, and the pieces behind it.
+
+#include "hollowmill/kernel/loop_clipping.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_pieces.h"
+#include "kernel_test_support.h"
+#include "region_test_support.h"
+
+namespace marvane::hollowmill::testing {
+namespace {
+
+class LoopClipping : public RunTimeTolerances {};
+
+LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
+  const std::vector<Point2D> p(points);
+  LoopPtr loop(LoopNew(nullptr));
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
+  }
+  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
+  return loop;
+}
+
+struct OwnedLoops {
+  List<Loop> list;
+  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
+};
+
+Point2D Start(const Loop* loop) {
+  Point2D p;
+  LoopStartPoint(loop, p);
+  return p;
+}
+Point2D End(const Loop* loop) {
+  Point2D p;
+  LoopEndPoint(loop, p);
+  return p;
+}
+
+TEST_F(LoopClipping, AnOpenPathThroughARegionLeavesItsTwoOutsideParts) {
+  OwnedRegions regions;
+  regions.Add(Rectangle(2.0, -1.0, 4.0, 1.0).release());
+  LoopPtr path = Path({{0.0, 0.0}, {6.0, 0.0}}, false);
+  OwnedLoops out;
+  LoopClipOutsideRegions(path.get(), regions.list, out.list);
+  ASSERT_EQ(out.list.count(), 2);
+  const Loop* first = ListFirstData(out.list);
+  const Loop* second = ListLastData(out.list);
+  EXPECT_TRUE(PointNear(Start(first), {0.0, 0.0}));
+  EXPECT_TRUE(PointNear(End(first), {2.0, 0.0}));
+  EXPECT_TRUE(PointNear(Start(second), {4.0, 0.0}));
+  EXPECT_TRUE(PointNear(End(second), {6.0, 0.0}));
+  EXPECT_FALSE(first->closed);
+  // The region's loops are left as they were.
+  for (const Loop* loop : ListFirstData(regions.list)->loops) EXPECT_TRUE(loop->crossings.empty());
+}
+
+TEST_F(LoopClipping, WholeLoopsAreKeptOutsideAndDroppedInside) {
+  struct Case {
+    const char* name;
+    double x0;
+    std::int32_t parts;
+    double area;
+  };
+  const Case cases[] = {{"outside", 10.0, 1, 1.0}, {"inside", 0.5, 0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedRegions regions;
+    regions.Add(Rectangle(0.0, 0.0, 4.0, 4.0).release());
+    LoopPtr square = Path({{c.x0, 1.0}, {c.x0 + 1.0, 1.0}, {c.x0 + 1.0, 2.0}, {c.x0, 2.0}}, true);
+    OwnedLoops out;
+    LoopClipOutsideRegions(square.get(), regions.list, out.list);
+    ASSERT_EQ(out.list.count(), c.parts);
+    if (c.parts > 0) {
+      EXPECT_TRUE(ListFirstData(out.list)->closed);
+      EXPECT_NEAR(LoopArea(ListFirstData(out.list)), c.area, 1e-12);
+    }
+  }
+}
+
+TEST_F(LoopClipping, OutsidePartsMeetingAtTheStartAreJoined) {
+  // A closed square starting outside the region whose right half lies inside it: the part from
+  // the start to the region and the part from the region back to the start become one loop.
+  OwnedRegions regions;
+  regions.Add(Rectangle(2.0, -1.0, 5.0, 5.0).release());
+  LoopPtr square = Path({{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}}, true);
+  OwnedLoops out;
+  LoopClipOutsideRegions(square.get(), regions.list, out.list);
+  ASSERT_EQ(out.list.count(), 1);
+  const Loop* part = ListFirstData(out.list);
+  EXPECT_TRUE(PointNear(Start(part), {2.0, 4.0}));
+  EXPECT_TRUE(PointNear(End(part), {2.0, 0.0}));
+}
+
+TEST_F(LoopClipping, ALineClippedInsideASquareKeepsTheMiddle) {
+  LoopPtr clip = Path({{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}, true);
+  LoopPtr line = Path({{-1.0, 1.0}, {3.0, 1.0}}, false);
+  OwnedLoops out;
+  LoopClipInsideLoop(line.get(), clip.get(), out.list);
+  ASSERT_EQ(out.list.count(), 1);
+  EXPECT_TRUE(PointNear(Start(ListFirstData(out.list)), {0.0, 1.0}));
+  EXPECT_TRUE(PointNear(End(ListFirstData(out.list)), {2.0, 1.0}));
+  EXPECT_TRUE(clip->crossings.empty());
+}
+
+TEST_F(LoopClipping, PiecesChainBackIntoALoop) {
+  LoopPtr square = Path({{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}, true);
+  List<Edge>& edges = square->edges;
+  Edge* e0 = ListData(ListNodeAt(edges, 0));
+  Edge* e2 = ListData(ListNodeAt(edges, 2));
+  List<Piece> pieces;
+  // Two halves of the square, listed out of order.
+  ListAppend(pieces, PieceNew({e2, {0.5, 1}}, {e0, {0.5, 1}}));
+  ListAppend(pieces, PieceNew({e0, {0.5, 1}}, {e2, {0.5, 1}}));
+  OwnedLoops out;
+  PiecesJoinIntoLoops(pieces, out.list);
+  EXPECT_TRUE(pieces.empty());
+  ASSERT_EQ(out.list.count(), 1);
+  EXPECT_TRUE(ListFirstData(out.list)->closed);
+  EXPECT_NEAR(LoopArea(ListFirstData(out.list)), 4.0, 1e-12);
+}
+
+TEST_F(LoopClipping, PieceRulesReadTheSideBits) {
+  CrossingVertex a;
+  CrossingVertex b;
+  Edge edge;
+  a.edge = &edge;
+  b.edge = &edge;
+  a.param = {0.2, 1};
+  b.param = {0.6, 1};
+  a.flags = kCrossingAfterOutside;
+  b.flags = kCrossingBeforeOutside;
+  EXPECT_TRUE(PieceRuleOutside(&a, &b));
+  EXPECT_FALSE(PieceRuleInside(&a, &b));
+  a.flags = kCrossingAfterInside;
+  b.flags = kCrossingBeforeInside;
+  EXPECT_TRUE(PieceRuleInside(&a, &b));
+  a.flags = kCrossingSameStart;
+  b.flags = kCrossingSameEnd;
+  EXPECT_TRUE(PieceRuleInsideOrShared(&a, &b));
+  EXPECT_FALSE(PieceRuleInside(&a, &b));
+  // One place on one edge is never a piece.
+  b.param = a.param;
+  a.flags = kCrossingAfterOutside;
+  b.flags = kCrossingBeforeOutside;
+  EXPECT_FALSE(PieceRuleOutside(&a, &b));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill::testing

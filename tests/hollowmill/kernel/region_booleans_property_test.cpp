@@ -1,0 +1,178 @@
+// Seeded property checks of the region booleans on random polygons and arc outlines: the areas
+// add up, moving or turning both operands moves or turns the result, and the indexed search gives
+// exactly what the plain walk over every edge gives.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_chaining.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/region_booleans.h"
+#include "kernel_test_support.h"
+#include "region_test_support.h"
+
+namespace marvane::hollowmill::testing {
+namespace {
+
+class RegionBooleanProperties : public RunTimeTolerances {};
+
+// Chaining closes the gaps between cut pieces (up to ten resolutions) by moving curve ends, so
+// areas agree to a little less than that over the outline.
+constexpr double kAreaTolerance = 1e-4;
+
+struct Placement {
+  Point2D shift;
+  double angle = 0.0;
+  Point2D Apply(Point2D p) const {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {c * p.x - s * p.y + shift.x, s * p.x + c * p.y + shift.y};
+  }
+};
+
+// A star-shaped outline about the centre: corners at random radii, joined by lines or by arcs
+// that bulge a little, optionally with a round island.
+RegionPtr RandomRegion(std::mt19937& random, Point2D centre, bool arcs, bool island,
+                       const Placement& placement) {
+  std::uniform_real_distribution<double> radius(2.0, 4.0);
+  std::uniform_real_distribution<double> bulge(-0.2, 0.2);
+  std::uniform_int_distribution<int> corners(5, 12);
+  const int n = corners(random);
+  std::vector<Point2D> points;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * (i + 0.3) / n;
+    const double r = radius(random);
+    points.push_back(placement.Apply({centre.x + r * std::cos(a), centre.y + r * std::sin(a)}));
+  }
+  List<Curve> curves;
+  for (int i = 0; i < n; ++i) {
+    const Point2D p = points[static_cast<std::size_t>(i)];
+    const Point2D q = points[static_cast<std::size_t>((i + 1) % n)];
+    const double b = bulge(random);
+    CurvePtr curve = arcs && i % 2 == 0 ? CurveNewArcBulge(p, q, b) : CurveNewLine(p, q);
+    ListAppend(curves, curve.release());
+  }
+  if (island) {
+    ListAppend(curves, CurveNewCircle(placement.Apply(centre), 0.8).release());
+  }
+  List<Region> regions;
+  CurvesToRegions(curves, nullptr, 1e-4, regions);
+  ListFreeWith(std::move(curves), CurveFree);
+  RegionPtr region(ListFirstData(regions));
+  ListPopFront(regions);
+  ListFreeWith(std::move(regions), RegionFree);
+  return region;
+}
+
+struct Pair {
+  RegionPtr a;
+  RegionPtr b;
+};
+
+Pair RandomPair(unsigned seed, const Placement& placement) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> offset(-3.0, 3.0);
+  const bool arcs = seed % 2 == 0;
+  Pair pair;
+  pair.a = RandomRegion(random, {0.0, 0.0}, arcs, seed % 3 == 0, placement);
+  pair.b = RandomRegion(random, {offset(random), offset(random)}, !arcs, seed % 5 == 0, placement);
+  return pair;
+}
+
+TEST_F(RegionBooleanProperties, TheUnionIsTheFirstPlusWhatTheSecondAdds) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    const Pair pair = RandomPair(seed, {});
+    ASSERT_TRUE(pair.a && pair.b);
+    OwnedRegions united;
+    RegionUnion(pair.a.get(), pair.b.get(), united.list);
+    OwnedRegions added;
+    RegionSubtract(pair.b.get(), pair.a.get(), added.list);
+    OwnedRegions left;
+    RegionSubtract(pair.a.get(), pair.b.get(), left.list);
+    const double area_a = RegionArea(pair.a.get());
+    const double area_b = RegionArea(pair.b.get());
+    EXPECT_NEAR(united.Area(), area_a + added.Area(), kAreaTolerance);
+    EXPECT_NEAR(united.Area(), area_b + left.Area(), kAreaTolerance);
+    EXPECT_LE(united.Area(), area_a + area_b + kAreaTolerance);
+    EXPECT_GE(united.Area(), std::max(area_a, area_b) - kAreaTolerance);
+  }
+}
+
+TEST_F(RegionBooleanProperties, MovingAndTurningBothOperandsKeepsTheResults) {
+  const Placement placements[] = {
+      {{100.0, -40.0}, 0.0},
+      {{0.0, 0.0}, 0.7},
+      {{-12.5, 3.25}, 2.0},
+  };
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(seed);
+    const Pair here = RandomPair(seed, {});
+    OwnedRegions united;
+    RegionUnion(here.a.get(), here.b.get(), united.list);
+    OwnedRegions difference;
+    RegionSubtract(here.a.get(), here.b.get(), difference.list);
+    for (const Placement& placement : placements) {
+      const Pair there = RandomPair(seed, placement);
+      OwnedRegions moved_union;
+      RegionUnion(there.a.get(), there.b.get(), moved_union.list);
+      OwnedRegions moved_difference;
+      RegionSubtract(there.a.get(), there.b.get(), moved_difference.list);
+      EXPECT_EQ(moved_union.count(), united.count());
+      EXPECT_NEAR(moved_union.Area(), united.Area(), kAreaTolerance);
+      EXPECT_EQ(moved_difference.count(), difference.count());
+      EXPECT_NEAR(moved_difference.Area(), difference.Area(), kAreaTolerance);
+    }
+  }
+}
+
+void ExpectSameRegions(const OwnedRegions& x, const OwnedRegions& y) {
+  ASSERT_EQ(x.count(), y.count());
+  for (std::int32_t i = 0; i < x.count(); ++i) {
+    const Region* rx = x.at(i);
+    const Region* ry = y.at(i);
+    ASSERT_EQ(rx->loops.count(), ry->loops.count());
+    ListNode<Loop>* lx = rx->loops.first();
+    ListNode<Loop>* ly = ry->loops.first();
+    for (; lx != nullptr; lx = lx->next, ly = ly->next) {
+      ASSERT_EQ(lx->data->edges.count(), ly->data->edges.count());
+      ListNode<Edge>* ex = lx->data->edges.first();
+      ListNode<Edge>* ey = ly->data->edges.first();
+      for (; ex != nullptr; ex = ex->next, ey = ey->next) {
+        Point2D px;
+        Point2D py;
+        EdgeStartPoint(ex->data, px);
+        EdgeStartPoint(ey->data, py);
+        EXPECT_EQ(px, py);
+        EXPECT_EQ(ex->data->direction, ey->data->direction);
+      }
+    }
+  }
+}
+
+TEST_F(RegionBooleanProperties, TheIndexedSearchGivesWhatTheFullWalkGives) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const Pair pair = RandomPair(seed, {});
+    for (const bool unite : {true, false}) {
+      OwnedRegions indexed;
+      OwnedRegions plain;
+      if (unite) {
+        RegionUnion(pair.a.get(), pair.b.get(), indexed.list, BooleanSearch::kIndexed);
+        RegionUnion(pair.a.get(), pair.b.get(), plain.list, BooleanSearch::kAllEdges);
+      } else {
+        RegionSubtract(pair.a.get(), pair.b.get(), indexed.list, BooleanSearch::kIndexed);
+        RegionSubtract(pair.a.get(), pair.b.get(), plain.list, BooleanSearch::kAllEdges);
+      }
+      ExpectSameRegions(indexed, plain);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill::testing

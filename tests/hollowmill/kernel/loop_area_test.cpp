@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/loop_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::CircleLoop;
+using testing::PolygonLoop;
+using testing::RectangleLoop;
+using testing::RectangleLoopCw;
+using testing::RegionOf;
+
+class LoopAreaTest : public testing::RunTimeTolerances {};
+
+double Shoelace(const std::vector<Point2D>& points) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    twice += VectorCross(points[i], points[(i + 1) % points.size()]);
+  }
+  return twice / 2.0;
+}
+
+TEST_F(LoopAreaTest, UnitSquareBothWays) {
+  LoopPtr square = RectangleLoop(0, 0, 1, 1);
+  EXPECT_DOUBLE_EQ(LoopArea(square.get()), 1.0);
+  EXPECT_EQ(LoopOrientation(square.get()), kLoopCounterClockwise);
+  LoopPtr reversed = RectangleLoopCw(0, 0, 1, 1);
+  EXPECT_DOUBLE_EQ(LoopArea(reversed.get()), -1.0);
+  EXPECT_EQ(LoopOrientation(reversed.get()), kLoopClockwise);
+}
+
+TEST_F(LoopAreaTest, RandomCounterClockwisePolygonsMatchTheShoelaceFormula) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> radius(0.5, 20.0);
+  std::uniform_real_distribution<double> jitter(0.0, 1.0);
+  std::uniform_real_distribution<double> shift(-100.0, 100.0);
+  for (int trial = 0; trial < 50; ++trial) {
+    // A polygon star-shaped about a random centre: corners at increasing angles, no gap as wide
+    // as a half turn.
+    const int n = 4 + trial % 17;
+    std::vector<double> angles;
+    for (int k = 0; k < n; ++k)
+      angles.push_back(2.0 * std::numbers::pi * (k + 0.5 * jitter(random)) / n);
+    const Point2D centre{shift(random), shift(random)};
+    std::vector<Point2D> points;
+    for (double a : angles) {
+      const double r = radius(random);
+      points.push_back(centre + r * Point2D{std::cos(a), std::sin(a)});
+    }
+    LoopPtr loop = PolygonLoop(points);
+    const double expected = Shoelace(points);
+    ASSERT_GT(expected, 0.0);
+    EXPECT_NEAR(LoopArea(loop.get()), expected, 1e-9 * std::max(1.0, expected)) << trial;
+  }
+}
+
+TEST_F(LoopAreaTest, ArcsCountTheirSegments) {
+  LoopPtr circle = CircleLoop({4, -7}, 3);
+  EXPECT_NEAR(LoopArea(circle.get()), 9 * std::numbers::pi, 1e-9);
+  LoopPtr against = CircleLoop({4, -7}, 3, false);
+  EXPECT_NEAR(LoopArea(against.get()), -9 * std::numbers::pi, 1e-9);
+  // A half disc: diameter line then the arc back over the top.
+  List<Edge> edges;
+  ListAppend(edges, EdgeNew(nullptr, CurveNewLine({-1, 0}, {1, 0}), 1));
+  ListAppend(edges, EdgeNew(nullptr, CurveNewArcThreePoints({1, 0}, {0, 1}, {-1, 0}), 1));
+  LoopPtr half(LoopNew(nullptr, std::move(edges)));
+  EXPECT_NEAR(LoopArea(half.get()), std::numbers::pi / 2, 1e-9);
+}
+
+TEST_F(LoopAreaTest, IslandsSubtractFromTheRegion) {
+  RegionPtr plate = RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(1, 1, 3, 3).release(),
+                                                          CircleLoop({7, 3}, 1, false).release()});
+  EXPECT_NEAR(RegionArea(plate.get()), 60 - 4 - std::numbers::pi, 1e-9);
+  EXPECT_NEAR(LoopsArea(plate->loops), RegionArea(plate.get()), 1e-12);
+  EXPECT_EQ(RegionArea(nullptr), 0.0);
+}
+
+TEST_F(LoopAreaTest, OpenAndVanishingLoopsHaveNoOrientation) {
+  LoopPtr open = PolygonLoop({{0, 0}, {1, 0}, {1, 1}}, false);
+  EXPECT_EQ(LoopOrientation(open.get()), kLoopNoOrientation);
+  const double small = Tolerances().Coincidence();
+  LoopPtr sliver = PolygonLoop({{0, 0}, {1, 0}, {1, small / 2}});
+  EXPECT_EQ(LoopOrientation(sliver.get()), kLoopNoOrientation);
+  EXPECT_EQ(LoopOrientation(nullptr), kLoopNoOrientation);
+}
+
+TEST_F(LoopAreaTest, OrientReversesOnlyClosedLoopsThatRunTheOtherWay) {
+  LoopPtr clockwise = RectangleLoopCw(0, 0, 2, 1);
+  LoopOrient(clockwise.get(), true);
+  EXPECT_EQ(LoopOrientation(clockwise.get()), kLoopCounterClockwise);
+  Edge* first = LoopFirstEdge(clockwise.get());
+  LoopOrient(clockwise.get(), true);
+  EXPECT_EQ(LoopFirstEdge(clockwise.get()), first);
+  LoopOrient(clockwise.get(), false);
+  EXPECT_EQ(LoopOrientation(clockwise.get()), kLoopClockwise);
+
+  LoopPtr open = PolygonLoop({{0, 0}, {1, 0}, {1, 1}}, false);
+  Edge* open_first = LoopFirstEdge(open.get());
+  LoopOrient(open.get(), true);
+  LoopOrient(open.get(), false);
+  EXPECT_EQ(LoopFirstEdge(open.get()), open_first);
+  EXPECT_EQ(open_first->direction, 1);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

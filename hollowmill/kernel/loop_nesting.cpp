@@ -51,13 +51,33 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records) {
   ListSort(records, NestOrder);
 }
 
-bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop) {
+namespace {
+
+// Inside means the enclosed area: odd crossings, whichever way the other loop runs.
+bool StartInside(const Loop* loop, const NestRecord& other) {
   Point2D start;
-  if (!LoopStartPoint(loop, start)) return true;
-  for (const NestRecord* record : records) {
-    if (record->loop == loop || FarOutsideBox(record->loop, start)) continue;
-    const int side = LoopClassifyPoint(record->loop, start);
-    if (side == (record->ccw ? 0 : 1)) return false;
+  if (!LoopStartPoint(loop, start) || FarOutsideBox(other.loop, start)) return false;
+  return LoopClassifyPoint(other.loop, start) == (other.ccw ? 0 : 1);
+}
+
+bool IsTopLevel(const List<NestRecord>& records, NestRecord& record) {
+  for (const NestRecord* other : records) {
+    if (other->loop == record.loop) continue;
+    const auto known = record.inside_of.find(other->loop);
+    const bool inside =
+        known != record.inside_of.end()
+            ? known->second
+            : record.inside_of.emplace(other->loop, StartInside(record.loop, *other)).first->second;
+    if (inside) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop) {
+  for (const NestRecord* other : records) {
+    if (other->loop != loop && StartInside(loop, *other)) return false;
   }
   return true;
 }
@@ -66,7 +86,7 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
                  List<Loop>& region) {
   if (!ccw) LoopOrient(outer, true);
   ListAppend(region, outer);
-  for (NestRecord* record : records) record->direct = LoopIsTopLevel(records, record->loop);
+  for (NestRecord* record : records) record->direct = IsTopLevel(records, *record);
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;

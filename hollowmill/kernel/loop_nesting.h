@@ -5,6 +5,7 @@
 // counter-clockwise and islands clockwise.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -23,6 +24,9 @@ struct NestRecord {
   // The signed area when the record was made; the order reads it many times.
   double area = 0.0;
   Loop* loop = nullptr;
+  // Whether the loop's start point lies inside each other recorded loop, as far as asked. The
+  // remaining loops do not change while nesting runs, so each answer holds for the whole run.
+  std::unordered_map<const Loop*, bool> inside_of;
 };
 
 enum class NestMode {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -396,21 +397,32 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   }
 
   ArcVertices vertices(ellipse, a0, delta);
-  std::vector<std::pair<long, long>> ranges;
+  // Most arcs walk all their vertices; only long ones work out which lie near the window.
+  std::vector<std::pair<long, long>> near_ranges;
+  const std::pair<long, long> all_vertices{0, n - 1};
+  std::span<const std::pair<long, long>> ranges(&all_vertices, 1);
   if (ctx_.options.CullOffscreenChords && !step && n > 64) {
     const double pad = kArcMargin + 2.0;
-    ranges = VertexRangesNear(ellipse, -pad, v.TargetWidth + pad, -pad, v.TargetHeight + pad, a0,
-                              delta, n);
-  } else {
-    ranges.emplace_back(0, n - 1);
+    near_ranges = VertexRangesNear(ellipse, -pad, v.TargetWidth + pad, -pad, v.TargetHeight + pad,
+                                   a0, delta, n);
+    ranges = near_ranges;
   }
 
+  // Consecutive chords go to the surface as one run; a backplot step waits between chords, so
+  // then each goes alone.
+  std::vector<SurfacePoint>& run = chord_run_;
+  run.clear();
+  auto flush = [&] {
+    if (run.size() > 1) target->Lines(run, colour);
+    run.clear();
+  };
   Pixel previous = first;
+  bool previous_near = NearSurface(previous);
   std::size_t range = 0;
   long i = 0;
   while (i < n) {
     while (range < ranges.size() && i > ranges[range].second) ++range;
-    if (!NearSurface(previous)) {
+    if (!previous_near) {
       // Off the window nothing is drawn until a vertex comes near it again.
       if (range >= ranges.size()) break;
       if (i < ranges[range].first) i = ranges[range].first;
@@ -419,12 +431,21 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     ++i;
     if (too_far(p, true)) continue;
     const Pixel q = whole(p);
-    if (NearSurface(previous)) {
-      if (on_screen_steps) ctx_.backplot.PlotStepWait(ToInt(q.x), ToInt(q.y));
-      target->Line(ToInt(previous.x), ToInt(previous.y), ToInt(q.x), ToInt(q.y), colour);
+    if (previous_near) {
+      if (on_screen_steps) {
+        ctx_.backplot.PlotStepWait(ToInt(q.x), ToInt(q.y));
+        target->Line(ToInt(previous.x), ToInt(previous.y), ToInt(q.x), ToInt(q.y), colour);
+      } else {
+        if (run.empty()) run.push_back({ToInt(previous.x), ToInt(previous.y)});
+        run.push_back({ToInt(q.x), ToInt(q.y)});
+      }
+    } else {
+      flush();
     }
     previous = q;
+    previous_near = NearSurface(previous);
   }
+  flush();
 
   const ScreenPoint last_raw = raw(a1);
   if (too_far(last_raw, false)) return;

@@ -6,6 +6,7 @@
 // arcs of the current element's type 1 and 2 move the tool picture along them step by step.
 
 #include <cstdint>
+#include <vector>
 
 #include "tessmark/shell/drawing_context.h"
 
@@ -48,6 +49,8 @@ class DrawingPrimitives {
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
 
   DrawingContext& ctx_;
+  // The chords of the arc being drawn, kept between arcs so that no arc allocates.
+  std::vector<SurfacePoint> chord_run_;
 };
 
 }  // namespace marvane::tessmark

@@ -4,7 +4,9 @@
 // from the top left corner, y downward. The surface keeps what is drawn until it is cleared, and
 // shows it in its window on Refresh.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,12 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
+// A point of a surface, in whole device units.
+struct SurfacePoint {
+  int x = 0;
+  int y = 0;
+};
+
 struct TextSize {
   int width = 0;
   int height = 0;
@@ -89,6 +97,12 @@ class DrawingSurface {
 
   // From the first point up to, not including, the last pixel.
   virtual void Line(int x1, int y1, int x2, int y2, ColourValue colour) = 0;
+  // Lines through consecutive points, each exactly as Line draws it (so every inner point is
+  // drawn once, by the line it starts). The chords of an arc come as one call.
+  virtual void Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+      Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
+  }
   // A round dot whose diameter is the pen width.
   virtual void Pixel(int x, int y, ColourValue colour) = 0;
   // The outline of a circle, for the datum mark and the view gizmo.

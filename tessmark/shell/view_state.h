@@ -88,7 +88,14 @@ struct ViewState {
   // A value rounded to the nearest whole number, halves to even, and limited to ±32767 unless
   // unlimited. An unlimited value still saturates at the 32-bit range so it stays a pixel.
   std::int32_t ClampCoord(double v) const {
-    if (v > -kScreenLimit && v < kScreenLimit) return static_cast<std::int32_t>(std::nearbyint(v));
+    if (v > -kScreenLimit && v < kScreenLimit) {
+      // Adding and taking away 1.5 × 2^52 leaves no fraction bits, so the sum is rounded in the
+      // current rounding mode exactly as nearbyint would round it, without a library call on
+      // every vertex of every arc.
+      constexpr double kNoFractionBits = 6755399441055744.0;
+      const double sum = v + kNoFractionBits;
+      return static_cast<std::int32_t>(sum - kNoFractionBits);
+    }
     return ClampFar(v);
   }
 

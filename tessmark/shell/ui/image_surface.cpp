@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tessmark/shell/ui/pen_stroke.h"
+
 namespace marvane::tessmark {
 
 ImageSurface::ImageSurface(int width, int height)
@@ -146,12 +148,16 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
            std::int64_t k_to, quint32 source) {
   if (k_from >= k_to) return;
   // The minor offset of step k is floor((2 k minor + major) / (2 major)); kept as a quotient and
-  // remainder from the first step on.
+  // remainder from the first step on. A line drawn from its start needs no division.
   const std::int64_t two_major = 2 * major;
-  const std::int64_t numerator = 2 * k_from * minor + major;
   std::int64_t along = major_start + major_step * k_from;
-  std::int64_t across = minor_start + minor_step * (numerator / two_major);
-  std::int64_t rest = numerator % two_major;
+  std::int64_t across = minor_start;
+  std::int64_t rest = major;
+  if (k_from != 0) {
+    const std::int64_t numerator = 2 * k_from * minor + major;
+    across += minor_step * (numerator / two_major);
+    rest = numerator % two_major;
+  }
   const auto width = static_cast<std::uint64_t>(r.width);
   const auto height = static_cast<std::uint64_t>(r.height);
   for (std::int64_t k = k_from; k < k_to; ++k) {
@@ -168,6 +174,34 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
   }
 }
 
+// All steps of a line whose every pixel lies on the image: the same pixels as Steps, walked by
+// pointer without bounds checks, the minor step taken without a branch (its pattern is what the
+// processor cannot guess).
+template <RasterMode mode>
+void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  const qsizetype step_x = dx < 0 ? -1 : 1;
+  const qsizetype step_y = dy < 0 ? -r.stride : r.stride;
+  const bool x_major = ax >= ay;
+  const int major = x_major ? ax : ay;
+  const int minor = x_major ? ay : ax;
+  const qsizetype along = x_major ? step_x : step_y;
+  const qsizetype across = x_major ? step_y : step_x;
+  quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
+  const int two_major = 2 * major;
+  const int two_minor = 2 * minor;
+  int rest = major;
+  for (int k = 0; k < major; ++k) {
+    Combine<mode>(*p, source);
+    p += along;
+    rest += two_minor;
+    const bool carry = rest >= two_major;
+    rest -= carry ? two_major : 0;
+    p += carry ? across : 0;
+  }
+}
+
 template <RasterMode mode>
 void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_step,
            std::int64_t minor_start, int minor_step, std::int64_t major, std::int64_t minor,
@@ -178,6 +212,15 @@ void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_st
   else
     Steps<mode, false>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
                        k_to, source);
+}
+
+template <RasterMode mode>
+void StepsInside(const Raster& r, bool x_major, int x1, int y1, int major_step, int minor_step,
+                 int major, int minor, quint32 source) {
+  if (x_major)
+    StepsInside<mode, true>(r, x1, y1, major_step, minor_step, major, minor, source);
+  else
+    StepsInside<mode, false>(r, x1, y1, major_step, minor_step, major, minor, source);
 }
 
 template <RasterMode mode>
@@ -243,21 +286,66 @@ void ImageSurface::Lookup() {
 
 void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
-  // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
-  // which clips them itself; below that the step arithmetic stays well inside 64 bits.
-  constexpr int kLongestDirect = 1 << 20;
-  if (!DirectPixels() || pen_style_ != PenStyle::kSolid ||
-      std::abs(std::int64_t{x2} - x1) > kLongestDirect ||
-      std::abs(std::int64_t{y2} - y1) > kLongestDirect) {
+  const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
+                             std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
+  if (pen_width_ > 1 && horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid &&
+      direct_length) {
+    WideLine(PenStroke(x1, y1, x2, y2, pen_width_), colour);
+    return;
+  }
+  if (!DirectPixels() || pen_style_ != PenStyle::kSolid || !direct_length) {
     QPainter& p = Painter();
     Prepare(p, colour, false);
     p.drawLine(x1, y1, x2, y2);
     return;
   }
+  ThinLine(Target(), SourceOf(colour), x1, y1, x2, y2);
+}
+
+void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+  if (!DirectPixels() || pen_style_ != PenStyle::kSolid) {
+    DrawingSurface::Lines(points, colour);
+    return;
+  }
+  const Raster r = Target();
+  const quint32 source = SourceOf(colour);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const SurfacePoint a = points[i - 1], b = points[i];
+    if (a.x == b.x && a.y == b.y) continue;
+    if (std::abs(std::int64_t{b.x} - a.x) > kLongestDirect ||
+        std::abs(std::int64_t{b.y} - a.y) > kLongestDirect) {
+      Line(a.x, a.y, b.x, b.y, colour);
+      continue;
+    }
+    ThinLine(r, source, a.x, a.y, b.x, b.y);
+  }
+}
+
+void ImageSurface::ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2) {
+  // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
+  if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
+      static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
+      static_cast<unsigned>(y1) < static_cast<unsigned>(r.height) &&
+      static_cast<unsigned>(y2) < static_cast<unsigned>(r.height)) {
+    switch (raster_mode_) {
+      case RasterMode::kCopyPen:
+        StepsInside<RasterMode::kCopyPen>(r, x1, y1, x2, y2, source);
+        break;
+      case RasterMode::kNotXorPen:
+        StepsInside<RasterMode::kNotXorPen>(r, x1, y1, x2, y2, source);
+        break;
+      case RasterMode::kBlack:
+        StepsInside<RasterMode::kBlack>(r, x1, y1, x2, y2, source);
+        break;
+      case RasterMode::kMergePenNot:
+        StepsInside<RasterMode::kMergePenNot>(r, x1, y1, x2, y2, source);
+        break;
+    }
+    return;
+  }
   // Midpoint steps along the longer axis, from the first point up to, not including, the last;
   // the minor coordinate of step k is worked out directly, so the steps off the image are skipped
   // however long the line is.
-  const quint32 source = SourceOf(colour);
   const std::int64_t dx = std::int64_t{x2} - x1, dy = std::int64_t{y2} - y1;
   const bool x_major = std::abs(dx) >= std::abs(dy);
   const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy);
@@ -266,18 +354,11 @@ void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
   const std::int64_t major_start = x_major ? x1 : y1;
   const std::int64_t minor_start = x_major ? y1 : x1;
-  const Raster r = Target();
   const std::int64_t major_limit = x_major ? r.width : r.height;
   const std::int64_t minor_limit = x_major ? r.height : r.width;
-  // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
-  const bool inside = static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
-                      static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
-                      static_cast<unsigned>(y1) < static_cast<unsigned>(r.height) &&
-                      static_cast<unsigned>(y2) < static_cast<unsigned>(r.height);
-
   std::int64_t k_from = 0, k_to = major;  // k_to excluded
-  if (!inside && !StepsOnImage(major_start, major_step, major_limit, minor_start, minor_step,
-                               minor_limit, major, minor, k_from, k_to))
+  if (!StepsOnImage(major_start, major_step, major_limit, minor_start, minor_step, minor_limit,
+                    major, minor, k_from, k_to))
     return;
   k_from = std::max<std::int64_t>(k_from, 0);
   switch (raster_mode_) {
@@ -296,6 +377,43 @@ void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
     case RasterMode::kMergePenNot:
       Steps<RasterMode::kMergePenNot>(r, x_major, major_start, major_step, minor_start, minor_step,
                                       major, minor, k_from, k_to, source);
+      break;
+  }
+}
+
+namespace {
+
+template <RasterMode mode>
+void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
+  const int first = std::max(0, stroke.FirstRow());
+  const int last = std::min(r.height - 1, stroke.LastRow());
+  for (int y = first; y <= last; ++y) {
+    int from = 0, to = -1;
+    if (!stroke.Row(y, from, to)) continue;
+    from = std::max(0, from);
+    to = std::min(r.width - 1, to);
+    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
+    for (int x = from; x <= to; ++x) Combine<mode>(row[x], source);
+  }
+}
+
+}  // namespace
+
+void ImageSurface::WideLine(const PenStroke& stroke, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const Raster r = Target();
+  switch (raster_mode_) {
+    case RasterMode::kCopyPen:
+      StrokeRows<RasterMode::kCopyPen>(r, stroke, source);
+      break;
+    case RasterMode::kNotXorPen:
+      StrokeRows<RasterMode::kNotXorPen>(r, stroke, source);
+      break;
+    case RasterMode::kBlack:
+      StrokeRows<RasterMode::kBlack>(r, stroke, source);
+      break;
+    case RasterMode::kMergePenNot:
+      StrokeRows<RasterMode::kMergePenNot>(r, stroke, source);
       break;
   }
 }

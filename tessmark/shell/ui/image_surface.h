@@ -19,6 +19,8 @@
 
 namespace marvane::tessmark {
 
+class PenStroke;
+
 class ImageSurface : public DrawingSurface {
  public:
   ImageSurface(int width, int height);
@@ -70,6 +72,7 @@ class ImageSurface : public DrawingSurface {
   void SetHorizontalUnit(double pixels_per_unit) override;
 
   void Line(int x1, int y1, int x2, int y2, ColourValue colour) override;
+  void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
   void Pixel(int x, int y, ColourValue colour) override;
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
@@ -92,6 +95,13 @@ class ImageSurface : public DrawingSurface {
   // pixel by pixel. Both write the same image at once, so the order of drawing is kept.
   bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
   static constexpr int kLargestDirectDot = 16;
+  // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
+  // which clips them itself; below that the step arithmetic stays well inside 64 bits.
+  static constexpr int kLongestDirect = 1 << 20;
+  // A solid one-pixel line written straight into the image.
+  void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
+  // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
+  void WideLine(const PenStroke& stroke, ColourValue colour);
   quint32 SourceOf(ColourValue colour) const;
   // The image's pixels, looked up once: asking QImage for its bits on every line would check for
   // sharing each time. Only Image() hands the image out, so only then can it become shared.

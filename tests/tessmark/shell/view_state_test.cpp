@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "tessmark/shell/event_yield.h"
 #include "tests/tessmark/shell/drawing_fixture.h"
@@ -32,6 +33,30 @@ TEST(ClampCoordTest, RoundsHalvesToEvenAndLimitsTo16BitsUnlessUnlimited) {
     v.BigScreen = c.big_screen;
     v.Printing = c.printing;
     EXPECT_EQ(v.ClampCoord(c.in), c.out) << c.in;
+  }
+}
+
+// Within the 16-bit range the rounding is done without the library; it must agree with it
+// everywhere, halves and the values a hair either side of them included.
+TEST(ClampCoordTest, RoundsEveryValueInRangeAsNearbyintDoes) {
+  ViewState v;
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                0.5000000000000001,
+                                32766.5,
+                                -32766.5,
+                                32766.999999999996,
+                                1e-300,
+                                -1e-300};
+  for (int i = -2000; i <= 2000; ++i) {
+    const double half = i + 0.5;
+    values.insert(values.end(), {half, std::nextafter(half, 1e9), std::nextafter(half, -1e9),
+                                 i * 16.37 + 0.25, i * 7.1});
+  }
+  for (double x : values) {
+    ASSERT_EQ(v.ClampCoord(x), static_cast<std::int32_t>(std::nearbyint(x))) << x;
   }
 }
 

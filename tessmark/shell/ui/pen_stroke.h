@@ -1,0 +1,32 @@
+#pragma once
+// The pixels a wide round-ended pen covers along a line: those whose centre lies within half the
+// pen width of the segment, the same rule the surface's wide dots follow. Worked out row by row,
+// so that a stroke is laid down as runs and every pixel of it is written exactly once, which the
+// not-xor pen needs to take the stroke away again.
+
+namespace marvane::tessmark {
+
+class PenStroke {
+ public:
+  // The segment from (x1, y1) to (x2, y2) for a pen of the given width. Pixel (x, y) is the unit
+  // square whose centre is (x + 0.5, y + 0.5), so the segment runs along pixel corners, where
+  // QPainter puts a wide pen too.
+  PenStroke(int x1, int y1, int x2, int y2, int pen_width);
+
+  // The rows the stroke may touch, first and last included.
+  int FirstRow() const { return first_row_; }
+  int LastRow() const { return last_row_; }
+  // The covered pixels of a row as from..to, both included; false when the row has none.
+  bool Row(int y, int& from, int& to) const;
+  // Whether the centre of pixel (x, y) lies within the pen (on its border: below or right of it).
+  bool Covers(int x, int y) const;
+
+ private:
+  double x1_, y1_, x2_, y2_;
+  double dx_, dy_, length2_, inverse_length2_;
+  double length_, ux_, uy_;
+  double radius_, radius2_;
+  int first_row_, last_row_;
+};
+
+}  // namespace marvane::tessmark

@@ -368,4 +368,56 @@ void ZoomCommands::Redraw() {
   ctx_.guards.RedrawFlag = false;
 }
 
+bool ZoomCommands::ChooseView(ViewChoice choice) {
+  if (Busy() && !(Links.BackplotPaused && Links.BackplotPaused())) {
+    if (Links.FocusSurface) Links.FocusSurface();
+    return false;
+  }
+  ViewState& view = ctx_.view;
+  if (ctx_.db.Store.PreviewBase == 0) view.CurrentView = kMainView;
+  TakeSurfaceSize();
+  view.TargetWidth -= ViewAngles::kViewMargin;
+  view.TargetHeight -= ViewAngles::kViewMargin;
+  const bool iso = choice == ViewChoice::kIsometric;
+  view.ViewAngle1 = iso ? ViewAngles::kIsoTurn * kDegree : 0.0;
+  view.ViewAngle2 = iso ? ViewAngles::kIsoTilt * kDegree : 0.0;
+  ZoomFit();
+  if (Links.FocusSurface) Links.FocusSurface();
+  if (Links.ShowPlanViewEntries) Links.ShowPlanViewEntries(!iso);
+  return true;
+}
+
+void ZoomCommands::RedrawMainView() {
+  DrawingSurface* main = ctx_.surfaces[kMainView];
+  if (main != nullptr) main->SetPointer(SurfacePointer::kHourglass);
+  ctx_.view.CurrentView = kMainView;
+  renderer_.RefreshView();
+  if (main != nullptr) main->SetPointer(ctx_.links->ProgramPointer());
+}
+
+bool ZoomCommands::ToggleAxes(bool& axes_shown) {
+  if (Busy()) return axes_shown;
+  axes_shown = !axes_shown;
+  RedrawMainView();
+  return axes_shown;
+}
+
+bool ZoomCommands::ToggleEndpoints() {
+  bool& shown = ctx_.view.ShowEndpoints;
+  if (Busy()) return shown;
+  shown = !shown;
+  RedrawMainView();
+  return shown;
+}
+
+bool ZoomCommands::SetGridSpacing(double& spacing, double value, bool& axes_shown) {
+  const double kept = static_cast<float>(value);
+  if (kept == spacing) return false;
+  spacing = kept;
+  axes_shown = true;
+  ctx_.view.CurrentView = kMainView;
+  renderer_.RefreshView();
+  return true;
+}
+
 }  // namespace marvane::tessmark

@@ -68,6 +68,17 @@ struct ZoomLinks {
   std::function<int()> CoveringStripHeight;
   // A backplot is paused: Redraw runs although the busy flag is set.
   std::function<bool()> BackplotPaused;
+  // Shows or hides the Dimension entries that only work in the plan view.
+  std::function<void(bool)> ShowPlanViewEntries;
+};
+
+// The two views the XY and ISO buttons choose between, as view angles in degrees.
+enum class ViewChoice { kPlan, kIsometric };
+struct ViewAngles {
+  static constexpr double kIsoTurn = 315.0;
+  static constexpr double kIsoTilt = 60.0;
+  // The window is fitted with this many pixels less on each side of its size.
+  static constexpr int kViewMargin = 4;
 };
 
 class ZoomCommands {
@@ -96,6 +107,17 @@ class ZoomCommands {
   void ZoomSize();
   void Redraw();
 
+  // View XY or View ISO once its button is selected: the view angles of the choice and the
+  // drawing fitted again. False while busy without a paused backplot (only the focus goes back).
+  bool ChooseView(ViewChoice choice);
+  // Axis Visible and Endpoints Visible: the flag is inverted and the view redrawn; the new state
+  // is given back for the menu check. Nothing while busy (the state is given back unchanged).
+  bool ToggleAxes(bool& axes_shown);
+  bool ToggleEndpoints();
+  // The grid spacing the Grid Spacing dialog accepted, kept in single precision. A changed
+  // spacing shows the axes and the grid at once; false when it did not change.
+  bool SetGridSpacing(double& spacing, double value, bool& axes_shown);
+
  private:
   bool Busy() const { return ctx_.guards.BusyFlag; }
   void Report(int text_number);
@@ -105,6 +127,8 @@ class ZoomCommands {
   void AddDimension(const CurrentElement& e, double& last_size);
   void ClearAutoFit();
   void ReplotIfShown();
+  // The main view redrawn under the hourglass, as the two toggles do it.
+  void RedrawMainView();
 
   DrawingContext& ctx_;
   ElementRenderer& renderer_;

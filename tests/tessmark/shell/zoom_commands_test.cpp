@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <vector>
+
 #include "render_fixture.h"
 #include "tessmark/shell/grid_and_axes.h"
 
@@ -113,6 +116,92 @@ TEST_F(ZoomTest, BusyFlagStopsEveryZoom) {
   zoom.ZoomHalf();
   zoom.ZoomFit();
   EXPECT_FLOAT_EQ(Scale(), 1.0f);
+}
+
+TEST_F(ZoomTest, ViewButtonsTurnTheViewAndFitTheDrawingAgain) {
+  Store(ElementType::kLine, {-100, -50, 0, 300, 250, 0});
+  db.Counters.EndPoints = 2;
+  std::vector<bool> plan_entries;
+  int focused = 0;
+  zoom.Links.ShowPlanViewEntries = [&](bool shown) { plan_entries.push_back(shown); };
+  zoom.Links.FocusSurface = [&] { ++focused; };
+  const double degree = std::numbers::pi / 180.0;
+
+  ASSERT_TRUE(zoom.ChooseView(ViewChoice::kIsometric));
+  EXPECT_NEAR(view.ViewAngle1, 315 * degree, 1e-12);
+  EXPECT_NEAR(view.ViewAngle2, 60 * degree, 1e-12);
+  // Fitted in the turned view: both ends of the line are on the window.
+  for (const auto& [x, y] : {std::pair{-100.0, -50.0}, std::pair{300.0, 250.0}}) {
+    const ScreenPoint p = view.Project(x, y, 0);
+    EXPECT_GT(p.x, 0);
+    EXPECT_LT(p.x, 800);
+    EXPECT_GT(p.y, 0);
+    EXPECT_LT(p.y, 600);
+  }
+  ASSERT_TRUE(zoom.ChooseView(ViewChoice::kPlan));
+  EXPECT_EQ(view.ViewAngle1, 0.0);
+  EXPECT_EQ(view.ViewAngle2, 0.0);
+  EXPECT_FLOAT_EQ(Scale(), 1.9f);
+  EXPECT_EQ(plan_entries, (std::vector<bool>{false, true}));
+
+  // Busy: only the focus goes back, unless a paused backplot lets it through.
+  engine.Context.guards.BusyFlag = true;
+  focused = 0;
+  EXPECT_FALSE(zoom.ChooseView(ViewChoice::kIsometric));
+  EXPECT_EQ(view.ViewAngle1, 0.0);
+  EXPECT_EQ(focused, 1);
+  zoom.Links.BackplotPaused = [] { return true; };
+  EXPECT_TRUE(zoom.ChooseView(ViewChoice::kIsometric));
+  EXPECT_NEAR(view.ViewAngle2, 60 * degree, 1e-12);
+}
+
+TEST_F(ZoomTest, AxisAndEndpointTogglesRedrawTheMainViewUnlessBusy) {
+  bool axes = true;
+  SetView(1.0f, 400.0, 300.0, kThumbnailView);
+  EXPECT_FALSE(zoom.ToggleAxes(axes));
+  EXPECT_FALSE(axes);
+  EXPECT_EQ(view.CurrentView, kMainView);
+  EXPECT_EQ(links.grids, 1);
+  // The hourglass is gone again.
+  EXPECT_EQ(surface.Pointer(), links.ProgramPointer());
+  EXPECT_TRUE(zoom.ToggleAxes(axes));
+  EXPECT_TRUE(zoom.ToggleEndpoints());
+  EXPECT_TRUE(view.ShowEndpoints);
+  EXPECT_FALSE(zoom.ToggleEndpoints());
+  EXPECT_EQ(links.grids, 4);
+
+  engine.Context.guards.BusyFlag = true;
+  EXPECT_TRUE(zoom.ToggleAxes(axes));
+  EXPECT_FALSE(zoom.ToggleEndpoints());
+  EXPECT_TRUE(axes);
+  EXPECT_EQ(links.grids, 4);
+}
+
+TEST_F(ZoomTest, AChangedGridSpacingShowsTheAxesAndRedraws) {
+  struct Case {
+    double before;
+    double value;
+    bool changed;
+    double after;
+  };
+  const Case cases[] = {
+      {0, 5, true, 5},
+      {5, 5, false, 5},
+      // Kept in single precision: a difference below it is no change.
+      {5, 5.0000001, false, 5},
+      {5, 0.1, true, static_cast<float>(0.1)},
+      {2, -2, true, -2},
+      {3, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    double spacing = c.before;
+    bool axes = false;
+    const int grids = links.grids;
+    EXPECT_EQ(zoom.SetGridSpacing(spacing, c.value, axes), c.changed) << c.value;
+    EXPECT_EQ(spacing, c.after) << c.value;
+    EXPECT_EQ(axes, c.changed) << c.value;
+    EXPECT_EQ(links.grids, grids + (c.changed ? 1 : 0)) << c.value;
+  }
 }
 
 TEST_F(ZoomTest, ArcExtentsCountTheQuadrantPointsInside) {

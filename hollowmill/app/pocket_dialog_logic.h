@@ -74,6 +74,9 @@ class PocketDialogLogic {
   // computed or painted then).
   PocketDialogLogic(std::filesystem::path folder, PocketDialogHost& host, JobView* job);
 
+  // The job made once the window exists.
+  void AttachJob(JobView* job) { job_ = job; }
+
   PocketControls& Controls() { return controls_; }
   const PocketControls& Controls() const { return controls_; }
   int State() const { return state_; }

@@ -1,10 +1,55 @@
+// Hollowmill: the pocketing program. Tessmark starts it in the exchange folder holding the
+// boundary and options files; it shows the pocket dialog and ends with it. Tessmark's close request
+// (SIGTERM) closes the dialog as its close box does.
+
+#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdlib>
+
+#include "hollowmill/app/ui/pocket_dialog.h"
+#include "platform/qt/close_request.h"
+#include "platform/qt/numeric_locale.h"
+
+namespace {
+
+// Test runs may ask for a picture of the dialog once it is up
+// (MARVANE_HOLLOWMILL_SCREENSHOT=file) and then for buttons to be clicked by object name
+// (MARVANE_HOLLOWMILL_CLICKS="spiralRadio,okButton"; "close" is the close box).
+void ScheduleTestSteps(marvane::hollowmill::ui::PocketDialog& dialog) {
+  const char* shot = std::getenv("MARVANE_HOLLOWMILL_SCREENSHOT");
+  const char* clicks = std::getenv("MARVANE_HOLLOWMILL_CLICKS");
+  if (shot == nullptr && clicks == nullptr) return;
+  const QString path = QString::fromLocal8Bit(shot != nullptr ? shot : "");
+  const QStringList names =
+      QString::fromLocal8Bit(clicks != nullptr ? clicks : "").split(',', Qt::SkipEmptyParts);
+  QTimer::singleShot(300, &dialog, [&dialog, path, names] {
+    if (!path.isEmpty()) dialog.grab().save(path);
+    for (const QString& name : names) {
+      if (name.trimmed() == "close") {
+        dialog.close();
+        continue;
+      }
+      if (auto* button = dialog.findChild<QAbstractButton*>(name.trimmed())) button->click();
+    }
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QDialog dialog;
-  dialog.setWindowTitle("Hollowmill");
-  dialog.show();
-  return app.exec();
+  marvane::platform::KeepPointAsDecimalSeparator();
+  QApplication::setApplicationName("Clearance View");
+  QApplication::setApplicationVersion("1.0.6.0");
+
+  marvane::hollowmill::ui::PocketDialog dialog;
+  marvane::platform::CloseRequestWatcher close_requests;
+  QObject::connect(&close_requests, &marvane::platform::CloseRequestWatcher::CloseRequested,
+                   &dialog, &QWidget::close);
+  ScheduleTestSteps(dialog);
+  return dialog.Run();
 }

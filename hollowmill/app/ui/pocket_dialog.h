@@ -1,0 +1,114 @@
+#pragma once
+// Hollowmill's one window, "Clearance View": the pocket boundary with its computed paths in a
+// preview frame, the strategy radios, the tool diameter, step, angle and edge allowance edits with
+// their buttons, the Out, Climb, OverCut and Show Solid boxes and Ok. Every change recomputes
+// through the pocket job and rewrites the exchange files; the way the dialog ends leaves the status
+// file Tessmark reads (Ok "0", the close box or a close request "97", no boundary "99", Escape
+// none).
+//
+// Controls are placed in dialog units (a quarter of the average character width across, an eighth
+// of the character height down) of the dialog's font.
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "hollowmill/app/job_view.h"
+#include "hollowmill/app/pocket_dialog_logic.h"
+#include "hollowmill/app/preview_drawing.h"
+#include "hollowmill/app/ui/preview_painter.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace marvane::hollowmill::ui {
+
+inline constexpr const char* kBoundaryMissingTitle = "Marvane Pocket Error";
+inline constexpr const char* kBoundaryMissingText = "The Boundary file could not be found!";
+
+class PocketDialog : public QDialog, private PocketDialogHost {
+  Q_OBJECT
+
+ public:
+  // `folder` is the exchange folder (empty: the current folder).
+  explicit PocketDialog(std::filesystem::path folder = {}, QWidget* parent = nullptr);
+  ~PocketDialog() override;
+
+  // Opens the dialog (reads the files, chooses Spiral, first recompute) and runs it modally when
+  // it did not end while opening. The program's exit code.
+  int Run();
+  // The opening steps alone (Run does them first).
+  void Open();
+  bool Ended() const { return ended_; }
+  int ExitCode() const { return exit_code_; }
+
+  // Replaces the message box shown when the boundary file is missing (tests answer it at once).
+  void SetBoundaryMessage(std::function<void(QWidget*)> show) {
+    boundary_message_ = std::move(show);
+  }
+
+  PocketDialogLogic& Logic() { return logic_; }
+  JobView* Job() { return job_ ? &*job_ : nullptr; }
+  QWidget* Preview() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowBoundaryMissing() override;
+  void EndDialog(int result) override;
+  void ExitProgram(int code) override;
+  void Repaint() override;
+
+  void BuildControls();
+  void Connect();
+  // Puts the logic's control values on screen.
+  void SyncControls();
+  // Runs a user action on the logic, then shows the result.
+  void Act(const std::function<void()>& action);
+
+  class PreviewFrame;
+
+  std::filesystem::path folder_;
+  GfxContext gfx_;
+  PocketDialogLogic logic_;
+  PreviewFrame* preview_ = nullptr;
+  std::unique_ptr<WidgetWindow> preview_window_;
+  std::optional<JobView> job_;
+  std::function<void(QWidget*)> boundary_message_;
+  bool ended_ = false;
+  bool status_written_ = false;
+  int exit_code_ = 0;
+
+  QRadioButton* zigzag_ = nullptr;
+  QRadioButton* spiral_ = nullptr;
+  QRadioButton* unidirectional_ = nullptr;
+  QLineEdit* angle_ = nullptr;
+  QLineEdit* step_ = nullptr;
+  QLineEdit* diameter_ = nullptr;
+  QLineEdit* edge_ = nullptr;
+  QLineEdit* finish_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* step_plus_ = nullptr;
+  QPushButton* step_minus_ = nullptr;
+  QPushButton* angle_plus_ = nullptr;
+  QPushButton* angle_minus_ = nullptr;
+  QCheckBox* show_uncut_ = nullptr;
+  QComboBox* boundary_name_ = nullptr;
+  QPushButton* icon_button_ = nullptr;
+  QCheckBox* out_ = nullptr;
+  QCheckBox* show_solid_ = nullptr;
+  QCheckBox* climb_ = nullptr;
+  QCheckBox* overcut_ = nullptr;
+};
+
+}  // namespace marvane::hollowmill::ui

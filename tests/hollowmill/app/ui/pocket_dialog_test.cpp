@@ -1,0 +1,338 @@
+#include "hollowmill/app/ui/pocket_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "platform/file_io.h"
+
+namespace marvane::hollowmill::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 40 x 40 square on layer "0" and a small clamp square on layer "CLAMPS".
+std::string Boundary() {
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  const auto square = [&](const char* layer, double x0, double y0, double size) {
+    const double c[5][2] = {
+        {x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}, {x0, y0}};
+    for (int i = 0; i < 4; ++i) {
+      text += std::string("  0\r\nLINE\r\n  8\r\n") + layer + "\r\n 62\r\n7\r\n";
+      text += " 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" + std::to_string(c[i][1]) +
+              "\r\n 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" +
+              std::to_string(c[i + 1][1]) + "\r\n";
+    }
+  };
+  square("0", 0, 0, 40);
+  square("CLAMPS", 45, 0, 5);
+  return text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+class PocketDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("pocket_dialog_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void WriteInputs(bool boundary = true) const {
+    if (boundary) Write(kBoundaryFileName, Boundary());
+    Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  }
+  void Write(std::string_view name, std::string_view bytes) const {
+    ASSERT_FALSE(platform::ReplaceFile(ExchangePath(folder_, name), bytes));
+  }
+  std::string Read(std::string_view name) const {
+    std::string bytes;
+    if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
+    return bytes;
+  }
+  // A dialog on the folder, opened and shown; the missing-boundary message is counted.
+  std::unique_ptr<PocketDialog> OpenDialog() {
+    auto dialog = std::make_unique<PocketDialog>(folder_);
+    dialog->SetBoundaryMessage([this](QWidget*) { ++messages_; });
+    dialog->Open();
+    if (!dialog->Ended()) {
+      dialog->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    return dialog;
+  }
+  template <typename T>
+  static T* Child(QWidget& dialog, const char* name) {
+    T* child = dialog.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  TolerancesScope tolerances_{1e-5};
+  fs::path folder_;
+  int messages_ = 0;
+};
+
+TEST_F(PocketDialogTest, ControlsCarryTheirCaptionsAndPlaces) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  EXPECT_EQ(dialog->windowTitle(), "Clearance View");
+  struct Case {
+    const char* name;
+    const char* caption;
+    bool visible;
+  };
+  const Case buttons[] = {
+      {"zigzagRadio", "ZigZag", true},
+      {"spiralRadio", "Spiral", true},
+      {"unidirectionalRadio", "Unidirectional", true},
+      {"okButton", "Ok", true},
+      {"stepPlusButton", "+", true},
+      {"stepMinusButton", "_", true},
+      {"anglePlusButton", "+", true},
+      {"angleMinusButton", "_", true},
+      {"outCheck", "Out", true},
+      {"climbCheck", "Climb", true},
+      {"overCutCheck", "OverCut", true},
+      {"showSolidCheck", "Show Solid", true},
+      {"showUncutCheck", " Show Uncut Regions", false},
+      {"iconButton", "", true},
+  };
+  for (const Case& c : buttons) {
+    auto* button = Child<QAbstractButton>(*dialog, c.name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), c.caption) << c.name;
+    EXPECT_EQ(button->isVisible(), c.visible) << c.name;
+  }
+  for (const char* edit : {"angleEdit", "stepEdit", "diameterEdit", "edgeEdit"}) {
+    EXPECT_TRUE(Child<QLineEdit>(*dialog, edit)->isVisible()) << edit;
+  }
+  EXPECT_FALSE(Child<QLineEdit>(*dialog, "finishEdit")->isVisible());
+  EXPECT_FALSE(Child<QComboBox>(*dialog, "boundaryCombo")->isVisible());
+  QStringList labels;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+  for (const char* text : {"Tool  .Dia:", "Step size:", "Angle:", ".Edge:"}) {
+    EXPECT_TRUE(labels.contains(text)) << text;
+  }
+  // The layout keeps the template's proportions: the preview fills the lower part.
+  const QRect preview = dialog->Preview()->geometry();
+  EXPECT_NEAR(static_cast<double>(preview.width()) / dialog->width(), 428.0 / 440.0, 0.01);
+  EXPECT_NEAR(static_cast<double>(preview.top()) / dialog->height(), 43.0 / 313.0, 0.01);
+  // The angle row lies left of the diameter row, Ok at the right end.
+  EXPECT_LT(Child<QLineEdit>(*dialog, "angleEdit")->x(),
+            Child<QLineEdit>(*dialog, "diameterEdit")->x());
+  EXPECT_GT(Child<QPushButton>(*dialog, "okButton")->x(),
+            Child<QLineEdit>(*dialog, "stepEdit")->x());
+}
+
+TEST_F(PocketDialogTest, OpeningShowsTheOptionsAndSpiral) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "diameterEdit")->text(), "6.0000");
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "stepEdit")->text(), "4.0000");
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "angleEdit")->text(), "45.0");
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "edgeEdit")->text(), "0.5000");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "spiralRadio")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*dialog, "outCheck")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*dialog, "climbCheck")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*dialog, "showSolidCheck")->isChecked());
+  EXPECT_FALSE(Child<QLineEdit>(*dialog, "angleEdit")->isEnabled());
+  EXPECT_EQ(Child<QComboBox>(*dialog, "boundaryCombo")->currentText(), "Marvane Boundary.dat");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
+  EXPECT_EQ(Read(kPocketFileName), "");
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+}
+
+TEST_F(PocketDialogTest, PreviewShowsTheBoundaryInRedAndClampsInBlue) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  const QImage image = dialog->Preview()->grab().toImage();
+  int red = 0;
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c == QColor(255, 0, 0)) ++red;
+      if (c == QColor(0, 0, 255)) ++blue;
+    }
+  }
+  EXPECT_GT(red, 400);  // four sides of a square filling the height
+  EXPECT_GT(blue, 40);
+  EXPECT_GT(red, 4 * blue);
+}
+
+TEST_F(PocketDialogTest, EnterRecomputesAndKeepsTheDialogOpen) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  QLineEdit* step = Child<QLineEdit>(*dialog, "stepEdit");
+  step->setFocus();
+  step->selectAll();
+  QTest::keyClicks(step, "5");
+  QTest::keyClick(step, Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->Ended());
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 5.000000, 45.000000, 0.500000, 2\r\n");
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+}
+
+TEST_F(PocketDialogTest, LeavingAnEditRecomputes) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  QLineEdit* diameter = Child<QLineEdit>(*dialog, "diameterEdit");
+  diameter->setFocus();
+  diameter->selectAll();
+  QTest::keyClicks(diameter, "8");
+  Child<QLineEdit>(*dialog, "edgeEdit")->setFocus();
+  EXPECT_EQ(Read(kOptionsFileName), "8.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
+}
+
+TEST_F(PocketDialogTest, EachEndingLeavesItsStatus) {
+  struct Case {
+    const char* name;
+    std::function<void(PocketDialog&)> end;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"ok", [](PocketDialog& d) { d.findChild<QPushButton*>("okButton")->click(); }, "0"},
+      {"close box", [](PocketDialog& d) { d.close(); }, "97"},
+      {"escape", [](PocketDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "(missing)"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    WriteInputs();
+    auto dialog = OpenDialog();
+    c.end(*dialog);
+    EXPECT_FALSE(dialog->isVisible()) << c.name;
+    EXPECT_EQ(Read(kStatusFileName), c.status) << c.name;
+    // The options line of the last recompute stays for Tessmark.
+    EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n") << c.name;
+  }
+}
+
+TEST_F(PocketDialogTest, CloseAfterOkKeepsTheOkStatus) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  dialog->findChild<QPushButton*>("okButton")->click();
+  dialog->close();
+  EXPECT_EQ(Read(kStatusFileName), "0");
+}
+
+TEST_F(PocketDialogTest, MissingBoundaryShowsTheMessageAndEndsWith99) {
+  WriteInputs(false);
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(dialog->Run(), 0);  // already ended: no modal loop
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+TEST_F(PocketDialogTest, StepAndAngleButtonsRewriteTheirEdits) {
+  Write(kBoundaryFileName, Boundary());
+  Write(kOptionsFileName, "6, 1, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  EXPECT_TRUE(Child<QLineEdit>(*dialog, "angleEdit")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(*dialog, "outCheck")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(*dialog, "outCheck")->isChecked());
+  Child<QPushButton>(*dialog, "stepPlusButton")->click();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "stepEdit")->text(), "1.125");
+  Child<QLineEdit>(*dialog, "stepEdit")->setText("1");
+  Child<QLineEdit>(*dialog, "stepEdit")->textEdited("1");
+  Child<QPushButton>(*dialog, "stepMinusButton")->click();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "stepEdit")->text(), "0.888");
+  Child<QPushButton>(*dialog, "anglePlusButton")->click();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "angleEdit")->text(), "50.0");
+  Child<QPushButton>(*dialog, "angleMinusButton")->click();
+  Child<QPushButton>(*dialog, "angleMinusButton")->click();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "angleEdit")->text(), "40.0");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 0.888000, 40.000000, 0.500000, 2\r\n");
+}
+
+TEST_F(PocketDialogTest, UntickingOutUnticksClimb) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  QCheckBox* out = Child<QCheckBox>(*dialog, "outCheck");
+  QCheckBox* climb = Child<QCheckBox>(*dialog, "climbCheck");
+  out->click();
+  EXPECT_FALSE(out->isChecked());
+  EXPECT_FALSE(climb->isChecked());
+  out->click();
+  EXPECT_TRUE(out->isChecked());
+  EXPECT_FALSE(climb->isChecked());
+  EXPECT_TRUE(dialog->Job()->Out());
+  EXPECT_FALSE(dialog->Job()->Climb());
+}
+
+// ---- The real program ----
+
+class HollowmillProgramTest : public PocketDialogTest {
+ protected:
+  QProcess* Start(const QString& clicks) {
+    process_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!clicks.isEmpty()) env.insert("MARVANE_HOLLOWMILL_CLICKS", clicks);
+    process_->setProcessEnvironment(env);
+    process_->setWorkingDirectory(QString::fromStdString(folder_.string()));
+    process_->start(HOLLOWMILL_PROGRAM, {});
+    EXPECT_TRUE(process_->waitForStarted(10000));
+    return process_.get();
+  }
+  std::unique_ptr<QProcess> process_;
+};
+
+TEST_F(HollowmillProgramTest, SpiralAndOkWriteEveryFile) {
+  WriteInputs();
+  QProcess* process = Start("spiralRadio,okButton");
+  ASSERT_TRUE(process->waitForFinished(30000));
+  EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process->exitCode(), 0);
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
+  for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName, kRegionFileName}) {
+    EXPECT_NE(Read(name), "(missing)") << name;
+  }
+  // Hollowmill deletes nothing.
+  EXPECT_EQ(Read(kBoundaryFileName), Boundary());
+}
+
+TEST_F(HollowmillProgramTest, CloseRequestEndsLikeTheCloseBox) {
+  WriteInputs();
+  QProcess* process = Start("");
+  // Wait for the first recompute, which rewrites the options line with state 2.
+  for (int i = 0; i < 300 && Read(kOptionsFileName).find(", 2\r\n") == std::string::npos; ++i) {
+    QTest::qWait(20);
+  }
+  QTest::qWait(200);
+  process->terminate();
+  ASSERT_TRUE(process->waitForFinished(30000));
+  EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Read(kStatusFileName), "97");
+}
+
+TEST_F(HollowmillProgramTest, MissingOptionsEndsWithCode1) {
+  Write(kBoundaryFileName, Boundary());
+  QProcess* process = Start("");
+  ASSERT_TRUE(process->waitForFinished(30000));
+  EXPECT_EQ(process->exitCode(), 1);
+  EXPECT_EQ(Read(kStatusFileName), "99");
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill::ui

@@ -1,0 +1,87 @@
+// Open loops joined end to end, and nearest-start ordering.
+
+#include "hollowmill/kernel/loop_end_joining.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "kernel_test_support.h"
+
+namespace marvane::hollowmill::testing {
+namespace {
+
+class LoopEndJoining : public RunTimeTolerances {};
+
+Loop* Segment(Point2D a, Point2D b) {
+  Loop* loop = LoopNew(nullptr);
+  LoopAddCurve(loop, CurveNewLine(a, b), 1, kCornerNone, true);
+  return loop;
+}
+
+struct OwnedLoops {
+  List<Loop> list;
+  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
+};
+
+std::vector<Point2D> StartPoints(const Loop* loop) {
+  std::vector<Point2D> points;
+  for (const Edge* edge : loop->edges) {
+    Point2D p;
+    EdgeStartPoint(edge, p);
+    points.push_back(p);
+  }
+  return points;
+}
+
+TEST_F(LoopEndJoining, SegmentsInAnyDirectionJoinIntoOneChain) {
+  OwnedLoops input;
+  ListAppend(input.list, Segment({1.0, 0.0}, {2.0, 0.0}));
+  ListAppend(input.list, Segment({1.0, 0.0}, {0.0, 0.0}));  // before the group, reversed
+  ListAppend(input.list, Segment({3.0, 0.0}, {2.0, 0.0}));  // after the group, reversed
+  ListAppend(input.list, Segment({3.0, 0.0}, {4.0, 0.0}));  // after the group as it runs
+  OwnedLoops out;
+  LoopsJoinEndToEnd(input.list, out.list);
+  EXPECT_TRUE(input.list.empty());
+  ASSERT_EQ(out.list.count(), 1);
+  const std::vector<Point2D> starts = StartPoints(ListFirstData(out.list));
+  ASSERT_EQ(starts.size(), 4u);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_TRUE(PointNear(starts[i], {static_cast<double>(i), 0.0}));
+  }
+}
+
+TEST_F(LoopEndJoining, GroupsAreNotMergedWithEachOther) {
+  // The middle segment arrives last: it extends the first group, which then ends where the second
+  // group starts, but groups never join.
+  OwnedLoops input;
+  ListAppend(input.list, Segment({0.0, 0.0}, {1.0, 0.0}));
+  ListAppend(input.list, Segment({2.0, 0.0}, {3.0, 0.0}));
+  ListAppend(input.list, Segment({1.0, 0.0}, {2.0, 0.0}));
+  OwnedLoops out;
+  LoopsJoinEndToEnd(input.list, out.list);
+  ASSERT_EQ(out.list.count(), 2);
+  EXPECT_EQ(ListFirstData(out.list)->edges.count(), 2);
+  EXPECT_EQ(ListLastData(out.list)->edges.count(), 1);
+}
+
+TEST_F(LoopEndJoining, NearestStartOrderingNeverReverses) {
+  OwnedLoops loops;
+  ListAppend(loops.list, Segment({5.0, 0.0}, {6.0, 0.0}));
+  ListAppend(loops.list, Segment({0.0, 0.0}, {1.0, 0.0}));
+  ListAppend(loops.list, Segment({1.5, 0.0}, {2.0, 0.0}));
+  ListAppend(loops.list, Segment({2.0, 0.0}, {3.0, 0.0}));
+  const Point2D from{-1.0, 0.0};
+  LoopsOrderNearest(loops.list, &from);
+  std::vector<double> starts;
+  for (const Loop* loop : loops.list) starts.push_back(StartPoints(loop).front().x);
+  EXPECT_EQ(starts, (std::vector<double>{0.0, 1.5, 2.0, 5.0}));
+
+  // Without a point the first stays first.
+  LoopsOrderNearest(loops.list, nullptr);
+  EXPECT_EQ(StartPoints(ListFirstData(loops.list)).front().x, 0.0);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill::testing

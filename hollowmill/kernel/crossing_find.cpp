@@ -3,13 +3,17 @@
 // a shared stretch).
 
 #include <cmath>
+#include <vector>
 
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 namespace {
+
+constexpr int kPairsTriedOneByOne = 64;
 
 struct EdgePair {
   Edge* e = nullptr;
@@ -144,27 +148,62 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole) {
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
+  const auto step = [&](Edge* e, Edge* f) {
+    EdgePair pair;
+    pair.e = e;
+    pair.f = f;
+    pair.flags = junctionFlags;
+    pair.e_first = e == ListFirstData(a->edges);
+    pair.e_last = e == ListLastData(a->edges);
+    pair.f_first = f == ListFirstData(b->edges);
+    pair.f_last = f == ListLastData(b->edges);
+    return EdgePairStep(pair, whole);
+  };
   int count = 0;
-  for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
-    ListNode<Edge>* f = a == b ? e : b->edges.first();
-    for (; f != nullptr; f = f->next) {
-      EdgePair pair;
-      pair.e = e->data;
-      pair.f = f->data;
-      pair.flags = junctionFlags;
-      pair.e_first = e == a->edges.first();
-      pair.e_last = e == a->edges.last();
-      pair.f_first = f == b->edges.first();
-      pair.f_last = f == b->edges.last();
-      count += EdgePairStep(pair, whole);
+  // Whole curves meet beyond their boxes, and a few edges are quicker to pair off one by one.
+  if (whole || a->edges.count() * b->edges.count() <= kPairsTriedOneByOne) {
+    for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
+      ListNode<Edge>* f = a == b ? e : b->edges.first();
+      for (; f != nullptr; f = f->next) count += step(e->data, f->data);
     }
+    return count;
+  }
+  // Edges meet only where their boxes do: the tree of b's edges names the pairs worth trying, in
+  // the order the pairs would be tried one by one.
+  const EdgeBoxTree tree(*b);
+  const double margin = tol.CoarseFactor() * tol.Coincidence();
+  std::vector<int> near;
+  int eIndex = 0;
+  for (Edge* e : a->edges) {
+    if (e->curve == nullptr) continue;
+    tree.Overlapping(e->curve->box, margin, near);
+    for (const int j : near) {
+      if (a == b && j < eIndex) continue;
+      count += step(e, tree.edge(j));
+    }
+    ++eIndex;
   }
   return count;
 }
 
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+  // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
+  // trying, each loop with those after it in list order.
+  std::vector<ListNode<Loop>*> nodes;
+  std::vector<Box2D> boxes;
   for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next) {
-    for (ListNode<Loop>* r = withSelf ? q : q->next; r != nullptr; r = r->next) {
+    nodes.push_back(q);
+    boxes.push_back(q->data->box);
+  }
+  const BoxRunTree tree(boxes);
+  const KernelTolerances& tol = Tolerances();
+  std::vector<int> near;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    ListNode<Loop>* q = nodes[i];
+    tree.Overlapping(q->data->box, (tol.CoarseFactor() + 1.0) * tol.Coincidence(), near);
+    for (const int j : near) {
+      if (j < static_cast<int>(i) || (j == static_cast<int>(i) && !withSelf)) continue;
+      ListNode<Loop>* r = nodes[static_cast<std::size_t>(j)];
       int flags = 0;
       if (r == q->next) flags |= kJunctionNext;
       if (q == loops.first() && r == loops.last() && q != r) {

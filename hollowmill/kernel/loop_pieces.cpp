@@ -26,13 +26,20 @@ bool Inside(const CrossingVertex* first, const CrossingVertex* second) {
   return Has(first, kCrossingAfterInside) && Has(second, kCrossingBeforeInside);
 }
 
-// The next piece of a chain: the first that starts nearly exactly at the point, else the nearest
-// start within reach (the first of equal ones).
-ListNode<Piece>* NextPiece(const List<Piece>& pieces, Point2D end) {
+// The first piece that starts nearly exactly at the point.
+ListNode<Piece>* ExactNextPiece(const List<Piece>& pieces, Point2D end) {
   const KernelTolerances& tol = Tolerances();
   for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
     if (PointDistance(node->data->startPoint, end) <= 0.1 * tol.Coincidence()) return node;
   }
+  return nullptr;
+}
+
+// The next piece of a chain: the first that starts nearly exactly at the point, else the nearest
+// start within reach (the first of equal ones).
+ListNode<Piece>* NextPiece(const List<Piece>& pieces, Point2D end) {
+  const KernelTolerances& tol = Tolerances();
+  if (ListNode<Piece>* exact = ExactNextPiece(pieces, end)) return exact;
   ListNode<Piece>* best = nullptr;
   double best_distance = 0.0;
   for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
@@ -59,7 +66,12 @@ Loop* ChainOne(List<Piece>& pieces) {
     const Point2D end = piece->endPoint;
     pieces.Erase(node);
     PieceFree(piece);
-    if (!edges.empty() && PointDistance(start, end) <= tol.CoarseFactor() * tol.Coincidence()) {
+    // Back near its start the chain closes, unless it has not come back exactly and a piece
+    // carries straight on: on a finely divided outline a whole piece may be shorter than the
+    // closing reach.
+    const double back = PointDistance(start, end);
+    if (!edges.empty() && back <= tol.CoarseFactor() * tol.Coincidence() &&
+        (back <= 0.1 * tol.Coincidence() || ExactNextPiece(pieces, end) == nullptr)) {
       Loop* loop = LoopNew(nullptr, std::move(edges));
       if (loop == nullptr) break;
       loop->closed = true;

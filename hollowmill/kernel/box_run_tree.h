@@ -1,0 +1,59 @@
+#pragma once
+// A tree over a sequence of boxes that halves runs of consecutive boxes. Edges of a loop, and
+// loops cut from one outline, come in an order where neighbours lie next to each other, so halving
+// runs keeps the boxes tight without any sorting; searches then visit only the runs whose boxes
+// come near the query instead of every box.
+
+#include <vector>
+
+#include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+class BoxRunTree {
+ public:
+  struct Node {
+    Box2D box;
+    int first = 0;  // the boxes [first, last) under the node
+    int last = 0;
+    int left = -1;  // children; -1 for a leaf
+    int right = -1;
+  };
+
+  BoxRunTree() = default;
+  explicit BoxRunTree(std::vector<Box2D> boxes);
+
+  // The indices, ascending, of the boxes that come within the margin of the box.
+  void Overlapping(const Box2D& box, double margin, std::vector<int>& out) const;
+
+  int size() const { return static_cast<int>(boxes_.size()); }
+  const Box2D& box(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
+  const Node& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
+  // -1 for an empty tree.
+  int root() const { return root_; }
+
+ private:
+  int Build(int first, int last);
+
+  std::vector<Box2D> boxes_;
+  std::vector<Node> nodes_;
+  int root_ = -1;
+};
+
+// The tree of a loop's edges that have a curve, read as they are now; the loop must not change
+// while the tree is used.
+class EdgeBoxTree : public BoxRunTree {
+ public:
+  explicit EdgeBoxTree(const Loop& loop);
+  Edge* edge(int i) const { return edges_[static_cast<std::size_t>(i)]; }
+
+ private:
+  explicit EdgeBoxTree(std::vector<Edge*> edges);
+  std::vector<Edge*> edges_;
+};
+
+// The squared distance from the point to the box; 0 inside it.
+double BoxDistanceSquared(const Box2D& box, Point2D point);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,18 @@
+#pragma once
+// The kind of the junction where one edge ends and the next begins, seen in running direction:
+// convex where the path turns left, concave where it turns right, tangent where it runs straight
+// on. Where the two tangents are opposite, the curvatures decide which way the path folds.
+
+#include <cstdint>
+
+#include "hollowmill/kernel/edge.h"
+
+namespace marvane::hollowmill {
+
+// kCornerConvex, kCornerTangent or kCornerConcave, also stored as the corner kind of `a`. A point
+// edge on either side makes the junction tangent. The unit end tangent of `a` and unit start
+// tangent of `b` are written when asked for (and when they exist).
+std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent = nullptr,
+                            Point2D* startTangent = nullptr);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,34 @@
+#pragma once
+// The nearest place on a loop to a point, found through the loop's tree of edge boxes, so a query
+// visits only the edges that could hold a nearer place. Each edge's foot of the perpendicular and
+// its two end points are tried; of the places within the coincidence tolerance of the nearest, the
+// one most nearly square to its edge wins (the first in loop order on a tie), so a point beside a
+// corner finds the edge it stands square to.
+
+#include "hollowmill/kernel/box_run_tree.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+struct NearestPlace {
+  LoopPosition position;
+  Point2D point;
+  double distance = 0.0;
+};
+
+// The nearest place on one edge, its ends tried; false when the edge cannot be evaluated.
+bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place);
+
+class EdgeNearestIndex {
+ public:
+  // Reads the loop's edges as they are now; the loop must not change while the index is used.
+  explicit EdgeNearestIndex(const Loop& loop) : tree_(loop) {}
+
+  // False for a loop without an edge that can be evaluated.
+  bool Nearest(Point2D point, NearestPlace& place) const;
+
+ private:
+  EdgeBoxTree tree_;
+};
+
+}  // namespace marvane::hollowmill

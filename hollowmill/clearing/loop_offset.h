@@ -1,0 +1,18 @@
+#pragma once
+// The loops at a signed distance from one loop: the centre path of a tool of that radius running
+// beside it, positive to the right of the loop's direction. Parts of the raw offset that come
+// nearer to the loop than the distance (where it crosses itself in narrow places and concave
+// corners) are cut away; what is left is joined into loops, closed or open.
+
+#include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+// Appends the offset loops to `out`; each points at the source's root and takes its flags. A
+// closed source gives only closed loops; results of a negative distance run the way the source
+// does. The source's gaps are joined once; otherwise it is left as it was (it is turned round and
+// back during the call). False when memory runs out or the source has no edges.
+bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out);
+
+}  // namespace marvane::hollowmill

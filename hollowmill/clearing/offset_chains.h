@@ -1,0 +1,44 @@
+#pragma once
+// The raw offset of a loop before anything is cut away: the source's edges copied into chains that
+// each offset as one run (caps round the ends of an open source, corner point edges where the path
+// turns convexly, a new chain after every concave junction or change of distance), and then every
+// chain offset edge by edge into an offset piece.
+
+#include <vector>
+
+#include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+// Edge flag of a cap added round an end of an open source.
+inline constexpr std::int32_t kEdgeCap = 0x400;
+
+struct OffsetChain {
+  LoopPtr loop;
+  // The magnitude this chain is offset by.
+  double distance = 0.0;
+};
+
+// Splits the copies of the source's edges into chains to be offset to the right by `distance`
+// (positive; the caller has turned the source round for a left offset). False when memory runs
+// out.
+bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec,
+                     std::vector<OffsetChain>& chains);
+
+// Replaces every chain's edges by their offsets. A chain with an edge that cannot be offset is
+// broken where its offset edges no longer meet; `failed` says whether that happened to an earlier
+// chain, after which every chain is broken up the same way. Chains left without edges are
+// dropped. False when memory runs out.
+bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec);
+
+// Bridges the end of piece a (offset by da) to the start of piece b (offset by db) where their
+// distances differ: a line and an arc (or its corner lines) on a, a line at the front of b.
+void OffsetJoinEdges(Loop& a, Loop& b, double da, double db, const OffsetSpec* spec);
+
+// Joins pieces of unequal distance with OffsetJoinEdges, then merges every piece whose end meets
+// the next one's start.
+void OffsetJoinUnequalPieces(std::vector<OffsetChain>& pieces, bool sourceClosed,
+                             const OffsetSpec* spec);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,241 @@
+#include "hollowmill/clearing/offset_pieces.h"
+
+#include <cmath>
+
+#include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/loop_pieces.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+bool IsCap(const Edge* edge) {
+  return edge != nullptr && (edge->flags & kEdgeCap) != 0;
+}
+
+bool Has(const CrossingVertex* v, std::int32_t bits) {
+  return (v->flags & bits) != 0;
+}
+
+enum class Side { kUnknown, kInvalid, kValid };
+
+bool NearParam(const CurveParam& a, const CurveParam& b, double within) {
+  return std::abs(a.t - b.t) <= within;
+}
+
+// Before a vertex on a cap, or where a cap ends just before it, the offset turns round an end of
+// an open source, which is always at the distance.
+bool BeforeIsCap(const CrossingVertex* v) {
+  const Edge* edge = v->edge;
+  if (IsCap(edge)) return true;
+  const double tol = Tolerances().Coincidence();
+  if (NearParam(v->param, EdgeStartParam(edge), tol) && IsCap(EdgePrev(edge))) return true;
+  return NearParam(v->param, EdgeEndParam(edge), tol) && IsCap(EdgeNext(edge));
+}
+
+Side TestBefore(ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+  CrossingVertex* v = node->data;
+  if (Has(v, kCrossBeforeInvalid)) return Side::kInvalid;
+  if (Has(v, kCrossBeforeValid) || BeforeIsCap(v)) return Side::kValid;
+  Point2D sample;
+  if (!CrossingPointBefore(node, sample)) return Side::kUnknown;
+  return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
+}
+
+Side TestAfter(ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+  CrossingVertex* v = node->data;
+  if (Has(v, kCrossAfterInvalid)) return Side::kInvalid;
+  if (Has(v, kCrossAfterValid)) return Side::kValid;
+  Point2D sample;
+  if (!CrossingPointAfter(node, sample)) return Side::kUnknown;
+  return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
+}
+
+void MarkBefore(CrossingVertex* v, Side side) {
+  if (side == Side::kInvalid)
+    v->flags = (v->flags & ~(kCrossPlain | kCrossBeforeInvalid)) | kCrossBeforeInvalid;
+  if (side == Side::kValid)
+    v->flags = (v->flags & ~(kCrossPlain | kCrossBeforeValid)) | kCrossBeforeValid;
+}
+
+void MarkAfter(CrossingVertex* v, Side side) {
+  if (side == Side::kInvalid) v->flags = (v->flags & ~kCrossPlain) | kCrossAfterInvalid;
+  if (side == Side::kValid) v->flags = (v->flags & ~kCrossPlain) | kCrossAfterValid;
+}
+
+void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+  CrossingVertex* v = node->data;
+  if (Has(v, kCrossDropped)) return;
+  // A stretch shared with another piece: the partner's end of it is judged from one side only.
+  if (v->partner != nullptr && Has(v, kCrossSharedStart)) v->partner->flags = kCrossOppositeFirst;
+  if (v->partner != nullptr && Has(v, kCrossSharedEnd)) v->partner->flags = kCrossOppositeSecond;
+  if (Has(v, kCrossOppositeFirst)) {
+    MarkBefore(v, TestBefore(node, validity));
+    return;
+  }
+  if (Has(v, kCrossOppositeSecond)) {
+    MarkAfter(v, TestAfter(node, validity));
+    return;
+  }
+  if (piece.closed && piece.crossings.count() == 1) {
+    CrossingMarkUsed(v, false);
+    return;
+  }
+  const Side before = TestBefore(node, validity);
+  const Side after = TestAfter(node, validity);
+  MarkBefore(v, before);
+  MarkAfter(v, after);
+  if (before != Side::kUnknown && before == after) CrossingMarkUsed(v, false);
+}
+
+const Edge* FirstUncapped(const Loop& piece) {
+  for (const Edge* edge : piece.edges) {
+    if (!IsCap(edge)) return edge;
+  }
+  return nullptr;
+}
+
+const Edge* LastUncapped(const Loop& piece) {
+  for (ListNode<Edge>* node = piece.edges.last(); node != nullptr; node = node->prev) {
+    if (!IsCap(node->data)) return node->data;
+  }
+  return nullptr;
+}
+
+// Every piece gets a vertex where its offset begins and where it ends, saying whether the piece is
+// valid there, so the stretches to and from its ends can be judged like any other.
+void AddEndVertices(Loop& piece, const OffsetValidity& validity) {
+  const double res = Tolerances().Resolution();
+  if (Edge* first = const_cast<Edge*>(FirstUncapped(piece))) {
+    const CrossingVertex* v = ListFirstData(piece.crossings);
+    const CurveParam start = EdgeStartParam(first);
+    if (v == nullptr || v->edge != first || !NearParam(v->param, start, res)) {
+      Point2D p;
+      const bool valid = !EdgePointAt(first, start, p) || validity.Valid(p);
+      CrossingInsert(first, start, nullptr, {}, valid ? kCrossAfterValid : kCrossAfterInvalid,
+                     nullptr);
+    }
+  }
+  if (Edge* last = const_cast<Edge*>(LastUncapped(piece))) {
+    const CrossingVertex* v = ListLastData(piece.crossings);
+    const CurveParam end = EdgeEndParam(last);
+    if (v == nullptr || v->edge != last || !NearParam(v->param, end, res)) {
+      Point2D p;
+      const bool valid = !EdgePointAt(last, end, p) || validity.Valid(p);
+      CrossingInsert(last, end, nullptr, {}, valid ? kCrossBeforeValid : kCrossBeforeInvalid,
+                     nullptr);
+    }
+  }
+}
+
+bool RunSameWay(const CrossingVertex* v, const CrossingVertex* w) {
+  Point2D tv;
+  Point2D tw;
+  return EdgeTangentAt(v->edge, v->param, tv) && EdgeTangentAt(w->edge, w->param, tw) &&
+         VectorDot(tv, tw) > 0.0;
+}
+
+// Two pieces running the same way along a shared stretch come out of the crossing search as the
+// ends of an opposite-way overlap. Read so, neither piece would keep the stretch; marked as the
+// ends of a same-way stretch on the first piece met, that piece keeps it and the other is cut
+// round it.
+void MarkSameWayOverlaps(const List<Loop>& loops) {
+  constexpr std::int32_t kOpposite = kCrossOppositeFirst | kCrossOppositeSecond;
+  constexpr std::int32_t kShared = kCrossSharedStart | kCrossSharedEnd;
+  for (Loop* loop : loops) {
+    for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
+         node = node->next) {
+      CrossingVertex* v = node->data;
+      ListNode<CrossingVertex>* next = node->next;
+      if (next == nullptr || !Has(v, kOpposite) || v->partner == nullptr) continue;
+      CrossingVertex* w = next->data;
+      if (!Has(w, kOpposite) || w->partner == nullptr || Has(v->partner, kShared) ||
+          w->partner->edge->owner != v->partner->edge->owner || !RunSameWay(v, v->partner)) {
+        continue;
+      }
+      v->flags = (v->flags & ~kOpposite) | kCrossSharedStart;
+      w->flags = (w->flags & ~kOpposite) | kCrossSharedEnd;
+      node = next;
+    }
+  }
+}
+
+}  // namespace
+
+void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClosed,
+                          const OffsetValidity& validity) {
+  List<Loop> loops;
+  for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
+  LoopsFindAllCrossings(loops, true, sourceClosed);
+  for (Loop* loop : loops) {
+    while (!LoopDedupCrossings(loop)) {
+    }
+  }
+  MarkSameWayOverlaps(loops);
+  for (Loop* loop : loops) {
+    for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
+         node = node->next) {
+      ClassifyVertex(*loop, node, validity);
+    }
+  }
+  for (Loop* loop : loops) AddEndVertices(*loop, validity);
+  for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
+}
+
+namespace {
+
+// The stretches of an offset piece worth keeping: from a vertex where the piece turns valid to the
+// next where it turns invalid, and the ends of stretches shared with another piece.
+bool OffsetRule(const CrossingVertex* a, const CrossingVertex* b) {
+  if (a->edge == b->edge && std::abs(a->param.t - b->param.t) <= Tolerances().Resolution()) {
+    return false;
+  }
+  return (Has(a, kCrossAfterValid) && Has(b, kCrossBeforeValid)) ||
+         (Has(a, kCrossAfterValid) && Has(b, kCrossSharedStart)) ||
+         (Has(a, kCrossSharedEnd) && Has(b, kCrossBeforeValid)) ||
+         (Has(a, kCrossAfterValid) && Has(b, kCrossOppositeFirst)) ||
+         (Has(a, kCrossOppositeSecond) && Has(b, kCrossBeforeValid)) ||
+         (Has(a, kCrossSharedStart) && Has(b, kCrossSharedEnd));
+}
+
+bool ContinuesInto(const Loop& a, const Loop& b) {
+  const double reach = 1000.0 * Tolerances().Coincidence();
+  Point2D end;
+  Point2D endTangent;
+  Point2D start;
+  Point2D startTangent;
+  if (!LoopEndPointTangent(&a, end, endTangent) ||
+      !LoopStartPointTangent(&b, start, startTangent)) {
+    return false;
+  }
+  if (PointDistance(end, start) > reach) return false;
+  const auto ua = VectorNormalize(endTangent);
+  const auto ub = VectorNormalize(startTangent);
+  return ua && ub && std::abs(VectorCross(*ua, *ub)) <= reach;
+}
+
+}  // namespace
+
+bool OffsetPiecesAssemble(const std::vector<OffsetChain>& pieces, List<Loop>& out) {
+  List<Piece> stretches;
+  for (const OffsetChain& piece : pieces)
+    LoopCollectPieces(piece.loop.get(), OffsetRule, stretches);
+  List<Loop> made;
+  PiecesJoinIntoLoops(stretches, made);
+  for (ListNode<Loop>* node = made.first(); node != nullptr && node->next != nullptr;) {
+    Loop* a = node->data;
+    Loop* b = node->next->data;
+    if (a->closed || b->closed || !ContinuesInto(*a, *b)) {
+      node = node->next;
+      continue;
+    }
+    LoopJoin(a, b);
+    made.Erase(node->next);
+    LoopFree(b);
+  }
+  ListSplice(out, made);
+  return true;
+}
+
+}  // namespace marvane::hollowmill

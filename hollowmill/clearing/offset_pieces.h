@@ -1,0 +1,34 @@
+#pragma once
+// The second half of a loop offset: the offset pieces are cut at their crossings with each other
+// and themselves, every stretch is judged by whether it lies at the distance from the source, and
+// the valid stretches are joined into loops.
+
+#include <vector>
+
+#include "hollowmill/clearing/offset_chains.h"
+#include "hollowmill/clearing/offset_point_valid.h"
+
+namespace marvane::hollowmill {
+
+// Crossing flags as the offsetting reads them: the side bits say valid or invalid.
+inline constexpr std::int32_t kCrossPlain = 1;
+inline constexpr std::int32_t kCrossBeforeInvalid = 2;
+inline constexpr std::int32_t kCrossBeforeValid = 4;
+inline constexpr std::int32_t kCrossAfterInvalid = 8;
+inline constexpr std::int32_t kCrossAfterValid = 16;
+inline constexpr std::int32_t kCrossSharedStart = 0x20;
+inline constexpr std::int32_t kCrossSharedEnd = 0x40;
+inline constexpr std::int32_t kCrossOppositeFirst = 0x80;
+inline constexpr std::int32_t kCrossOppositeSecond = 0x100;
+inline constexpr std::int32_t kCrossDropped = 0x200;
+
+// Pins the crossings of the pieces on them and marks each vertex with the validity of the piece
+// on either side; vertices where nothing changes are removed.
+void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClosed,
+                          const OffsetValidity& validity);
+
+// Joins the valid stretches into loops appended to `out`, then joins open loops that continue
+// each other. False when memory runs out.
+bool OffsetPiecesAssemble(const std::vector<OffsetChain>& pieces, List<Loop>& out);
+
+}  // namespace marvane::hollowmill

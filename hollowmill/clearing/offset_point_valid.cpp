@@ -1,0 +1,40 @@
+#include "hollowmill/clearing/offset_point_valid.h"
+
+#include <cmath>
+
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+OffsetValidity::OffsetValidity(const Loop& source, double distance, const OffsetSpec* spec)
+    : index_(source), distance_(distance), spec_(spec) {}
+
+bool OffsetValidity::Valid(Point2D point) const {
+  NearestPlace near;
+  if (!index_.Nearest(point, near)) return true;
+  Edge* edge = near.position.edge;
+  double dist = distance_;
+  OffsetSpecEdgeDistance(spec_, edge, distance_, dist);
+  const KernelTolerances& tol = Tolerances();
+  Point2D tangent;
+  if (EdgeTangentAt(edge, near.position.param, tangent)) {
+    if (const auto unit = VectorNormalize(tangent)) {
+      const Point2D expected = near.point + dist * Point2D{unit->y, -unit->x};
+      if (tol.SameCoordinate(point.x, expected.x) && tol.SameCoordinate(point.y, expected.y)) {
+        return true;
+      }
+    }
+  }
+  const double t = near.position.param.t;
+  const bool atStart = std::abs(t - EdgeStartParam(edge).t) <= tol.Coincidence();
+  const bool atEnd = std::abs(t - EdgeEndParam(edge).t) <= tol.Coincidence();
+  if (!atStart && !atEnd) return false;
+  // At a corner of the source every direction away from it is a normal.
+  return std::abs(std::abs(dist) - PointDistance(point, near.point)) <= tol.Resolution();
+}
+
+bool OffsetPointValid(const Loop& source, double distance, const OffsetSpec* spec, Point2D point) {
+  return OffsetValidity(source, distance, spec).Valid(point);
+}
+
+}  // namespace marvane::hollowmill

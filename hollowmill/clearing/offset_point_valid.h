@@ -1,0 +1,28 @@
+#pragma once
+// Whether a point lies at the offset distance from a source loop: the test that decides which
+// parts of a raw offset survive. Near a corner of the source every point at the distance from the
+// corner counts, so the round turns about convex corners pass.
+
+#include "hollowmill/clearing/edge_nearest_index.h"
+#include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+// A source and distance to test many points against; the source must not change meanwhile.
+class OffsetValidity {
+ public:
+  OffsetValidity(const Loop& source, double distance, const OffsetSpec* spec);
+  bool Valid(Point2D point) const;
+
+ private:
+  EdgeNearestIndex index_;
+  double distance_;
+  const OffsetSpec* spec_;
+};
+
+// True when the point lies at the distance (signed: positive to the right of the source's
+// direction) from the source, or when the source has no place nearest to it.
+bool OffsetPointValid(const Loop& source, double distance, const OffsetSpec* spec, Point2D point);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,51 @@
+#pragma once
+// How a loop offset turns its convex corners, and distances of their own for single edges (or, for
+// region offsets, whole loops). A missing spec behaves as round corners without entries.
+
+#include <cstdint>
+#include <vector>
+
+#include "hollowmill/kernel/vectors.h"
+
+namespace marvane::hollowmill {
+
+enum class OffsetCornerMode : std::int32_t {
+  kRound = 0,
+  kSharp = 1,
+  kSquared = 2,  // every mode value other than 0 and 1 squares corners off
+};
+
+struct OffsetEntry {
+  // The edge or loop the entry applies to; null until bound.
+  const void* key = nullptr;
+  // Kept only for an entry made without a key, so it can be bound to the nearest edge later.
+  Point2D point;
+  double distance = 0.0;
+};
+
+struct OffsetSpec {
+  std::vector<OffsetEntry> entries;
+  std::int32_t mode = 0;
+};
+
+// The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.
+OffsetCornerMode OffsetSpecCornerMode(const OffsetSpec* spec);
+
+// ---- Records ----
+
+OffsetEntry OffsetEntryNew(const void* key, Point2D point, double distance);
+void OffsetSpecAddEntry(const void* key, Point2D point, double distance,
+                        std::vector<OffsetEntry>& entries);
+
+// ---- Distances ----
+
+// The entry keyed by `key`, or null; `distance` becomes the entry's distance (signed like the
+// default when |default| exceeds the coincidence tolerance) or, without an entry, the default.
+const OffsetEntry* OffsetSpecEdgeDistance(const OffsetSpec* spec, const void* key,
+                                          double defaultDistance, double& distance);
+// The distance of largest magnitude among the default and the entries (the first of equal ones),
+// signed like the default when |default| exceeds the coincidence tolerance.
+double OffsetSpecEffective(double defaultDistance, const OffsetSpec* spec);
+bool OffsetSpecHasEntries(const OffsetSpec* spec);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,179 @@
+#include "hollowmill/clearing/loop_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "hollowmill/clearing/offset_point_valid.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Circle;
+using testing::LoopFromPoints;
+using testing::PointNear;
+using testing::Rectangle;
+
+class LoopOffsetTest : public testing::RunTimeTolerances {
+ protected:
+  ~LoopOffsetTest() override { ListFreeWith(std::move(out), LoopFree); }
+  List<Loop> out;
+};
+
+int CountKind(const Loop& loop, CurveKind kind) {
+  int n = 0;
+  for (const Edge* edge : loop.edges) n += CurveKindOf(*edge->curve) == kind ? 1 : 0;
+  return n;
+}
+
+TEST_F(LoopOffsetTest, DistanceWithinTheToleranceGivesACopyTiedToTheSource) {
+  LoopPtr square(Rectangle(0, 0, 4, 4));
+  square->flags = 0x10;
+  ASSERT_TRUE(LoopOffset(*square, 0.00005, nullptr, out));
+  ASSERT_EQ(out.count(), 1);
+  const Loop* copy = ListFirstData(out);
+  EXPECT_EQ(copy->edges.count(), 4);
+  EXPECT_EQ(copy->flags & 0x10, 0x10);
+  EXPECT_EQ(copy->source, square.get());
+}
+
+TEST_F(LoopOffsetTest, SquareCornersInsideAndOutside) {
+  struct Case {
+    const char* name;
+    double distance;
+    std::int32_t mode;
+    int lines;
+    int arcs;
+    double area;
+  };
+  const double pi = std::numbers::pi;
+  const Case cases[] = {
+      {"inward stays sharp", -1.0, 0, 4, 0, 4.0},
+      {"outward rounds its corners", 1.0, 0, 4, 4, 36.0 - 4.0 + pi},
+      {"outward sharp", 1.0, 1, 12, 0, 36.0},
+      // Each corner is cut off by a line square to the diagonal at the radius.
+      {"outward squared", 1.0, 2, 16, 0,
+       36.0 - 4.0 * (std::sqrt(2.0) - 1.0) * (std::sqrt(2.0) - 1.0)},
+  };
+  for (const Case& c : cases) {
+    LoopPtr square(Rectangle(0, 0, 4, 4));
+    OffsetSpec spec;
+    spec.mode = c.mode;
+    List<Loop> results;
+    ASSERT_TRUE(LoopOffset(*square, c.distance, &spec, results)) << c.name;
+    ASSERT_EQ(results.count(), 1) << c.name;
+    const Loop& loop = *ListFirstData(results);
+    EXPECT_TRUE(loop.closed) << c.name;
+    EXPECT_EQ(CountKind(loop, CurveKind::kLine), c.lines) << c.name;
+    EXPECT_EQ(CountKind(loop, CurveKind::kArc), c.arcs) << c.name;
+    EXPECT_NEAR(LoopArea(&loop), c.area, 1e-6) << c.name;
+    EXPECT_EQ(LoopOrientation(square.get()), kLoopCounterClockwise) << "the source keeps its sense";
+    ListFreeWith(std::move(results), LoopFree);
+  }
+}
+
+TEST_F(LoopOffsetTest, NarrowPlacesVanishOrSplit) {
+  struct Case {
+    const char* name;
+    std::vector<Point2D> outline;
+    int loops;
+  };
+  const Case cases[] = {
+      {"rectangle narrower than the tool", {{0, 0}, {10, 0}, {10, 1.5}, {0, 1.5}}, 0},
+      {"dumbbell with a narrow neck",
+       {{0, 0},
+        {4, 0},
+        {4, 1.5},
+        {6, 1.5},
+        {6, 0},
+        {10, 0},
+        {10, 4},
+        {6, 4},
+        {6, 2.5},
+        {4, 2.5},
+        {4, 4},
+        {0, 4}},
+       2},
+  };
+  for (const Case& c : cases) {
+    LoopPtr loop(LoopFromPoints(c.outline, true));
+    List<Loop> results;
+    ASSERT_TRUE(LoopOffset(*loop, -1.0, nullptr, results)) << c.name;
+    EXPECT_EQ(results.count(), c.loops) << c.name;
+    for (const Loop* result : results) {
+      EXPECT_EQ(LoopOrientation(result), kLoopCounterClockwise) << c.name;
+      // Each half is a 2 x 2 square with a sliver reaching into the neck.
+      EXPECT_GT(LoopArea(result), 4.0) << c.name;
+      EXPECT_LT(LoopArea(result), 4.2) << c.name;
+    }
+    ListFreeWith(std::move(results), LoopFree);
+  }
+}
+
+TEST_F(LoopOffsetTest, AnOpenLineOffsetsToTheSideOnlyNotRoundItsEnds) {
+  for (const double d : {2.0, -2.0}) {
+    LoopPtr line(LoopFromPoints({{0, 0}, {10, 0}}, false));
+    List<Loop> results;
+    ASSERT_TRUE(LoopOffset(*line, d, nullptr, results));
+    ASSERT_EQ(results.count(), 1) << d;
+    const Loop& loop = *ListFirstData(results);
+    EXPECT_FALSE(loop.closed);
+    Point2D start;
+    Point2D end;
+    LoopStartPoint(&loop, start);
+    LoopEndPoint(&loop, end);
+    // Right of the direction of travel is -y.
+    EXPECT_TRUE(PointNear(start, {0, -d}, 1e-7)) << d;
+    EXPECT_TRUE(PointNear(end, {10, -d}, 1e-7)) << d;
+    EXPECT_EQ(CountKind(loop, CurveKind::kArc), 0) << d;
+    ListFreeWith(std::move(results), LoopFree);
+  }
+}
+
+TEST_F(LoopOffsetTest, ResultsRunTheWayTheSourceRuns) {
+  struct Case {
+    bool clockwise;
+    double distance;
+  };
+  for (const Case c : {Case{false, -1.0}, Case{false, 1.0}, Case{true, -1.0}, Case{true, 1.0}}) {
+    LoopPtr circle(Circle({0, 0}, 5, c.clockwise));
+    const int sense = LoopOrientation(circle.get());
+    List<Loop> results;
+    ASSERT_TRUE(LoopOffset(*circle, c.distance, nullptr, results));
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(LoopOrientation(ListFirstData(results)), sense);
+    EXPECT_EQ(LoopOrientation(circle.get()), sense);
+    // Positive is to the right: outside a counter-clockwise circle, inside a clockwise one.
+    const double radius = 5.0 + (c.clockwise ? -c.distance : c.distance);
+    EXPECT_NEAR(std::abs(LoopArea(ListFirstData(results))), std::numbers::pi * radius * radius,
+                1e-6);
+    ListFreeWith(std::move(results), LoopFree);
+  }
+}
+
+TEST_F(LoopOffsetTest, OffsetPointValidAcceptsThePointsAtTheDistanceAndRoundCorners) {
+  LoopPtr square(Rectangle(0, 0, 4, 4));
+  struct Case {
+    Point2D point;
+    bool valid;
+  };
+  const Case cases[] = {
+      {{2, -1}, true},                                // beside the bottom side
+      {{2, -0.5}, false},                             // too near
+      {{2, 1}, false},                                // on the wrong side
+      {{4 + std::sqrt(0.5), -std::sqrt(0.5)}, true},  // round the corner
+      {{4.5, -0.5}, false},                           // inside the corner's turn
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OffsetPointValid(*square, 1.0, nullptr, c.point), c.valid)
+        << c.point.x << ", " << c.point.y;
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

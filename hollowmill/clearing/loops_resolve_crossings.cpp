@@ -1,0 +1,81 @@
+#include <cmath>
+
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/loop_pieces.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+bool Has(const CrossingVertex* v, std::int32_t bits) {
+  return (v->flags & bits) != 0;
+}
+
+// The stretches of one offset loop that lie on the material side of every other loop: entered
+// inside, left inside, and the ends of stretches shared running opposite ways.
+bool ResolveRule(const CrossingVertex* a, const CrossingVertex* b) {
+  if (a->edge == b->edge && std::abs(a->param.t - b->param.t) <= Tolerances().Resolution()) {
+    return false;
+  }
+  return (Has(a, kCrossingAfterInside) && Has(b, kCrossingBeforeInside)) ||
+         (Has(a, kCrossingOppositeOne) && Has(b, kCrossingOppositeTwo)) ||
+         (Has(a, kCrossingOppositeOne) && Has(b, kCrossingAfterInside)) ||
+         (Has(a, kCrossingBeforeInside) && Has(b, kCrossingOppositeTwo));
+}
+
+// A vertex already at the loop's start (or end) stands for it; otherwise one is added there, so
+// the stretches from the start and to the end are collected like the others.
+void AddEndVertices(Loop& loop) {
+  const double res = Tolerances().Resolution();
+  Edge* first = LoopFirstEdge(&loop);
+  Edge* last = LoopLastEdge(&loop);
+  if (first == nullptr) return;
+  const CurveParam start = EdgeStartParam(first);
+  CrossingVertex* v = ListFirstData(loop.crossings);
+  if (v != nullptr && v->edge == first && std::abs(v->param.t - start.t) <= res) {
+    CrossingUnlink(v);
+    v->flags = (v->flags & ~kCrossingUsed) | kCrossingAfterInside;
+  } else {
+    CrossingInsert(first, start, nullptr, {}, kCrossingAfterInside, nullptr);
+  }
+  const CurveParam end = EdgeEndParam(last);
+  CrossingVertex* w = ListLastData(loop.crossings);
+  if (w != nullptr && w->edge == last && std::abs(w->param.t - end.t) <= res) {
+    CrossingUnlink(w);
+    w->flags = (w->flags & ~kCrossingUsed) | kCrossingBeforeInside;
+  } else {
+    CrossingInsert(last, end, nullptr, {}, kCrossingBeforeInside, nullptr);
+  }
+}
+
+}  // namespace
+
+bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out) {
+  LoopsFindAllCrossings(loops, false, false);
+  for (Loop* loop : loops) {
+    while (!LoopDedupCrossings(loop)) {
+    }
+    while (!LoopCancelCrossingPairs(loop)) {
+    }
+    LoopClassifyCrossings(loop, nullptr);
+  }
+  for (Loop* loop : loops) AddEndVertices(*loop);
+  for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
+  List<Piece> pieces;
+  for (Loop* loop : loops) LoopCollectPieces(loop, ResolveRule, pieces);
+  for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
+    ListNode<Piece>* next = node->next;
+    if (!PieceOutsideHoles(*node->data, loops)) {
+      PieceFree(node->data);
+      pieces.Erase(node);
+    }
+    node = next;
+  }
+  PiecesJoinIntoLoops(pieces, out);
+  for (Loop* loop : loops) LoopClearCrossings(loop);
+  return true;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,96 @@
+#include "hollowmill/clearing/region_offset.h"
+
+#include "hollowmill/clearing/loop_offset.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+double LoopDistance(const OffsetSpec* spec, const Loop* loop, double distance) {
+  double own = distance;
+  OffsetSpecEdgeDistance(spec, loop, distance, own);
+  return own;
+}
+
+bool FirstLoopClosed(const Region& region) {
+  const Loop* first = ListFirstData(region.loops);
+  return first != nullptr && first->closed;
+}
+
+}  // namespace
+
+bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
+  List<Loop> working;
+  for (Loop* loop : region.loops) {
+    if (loop->edges.empty()) continue;
+    if (!LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working)) {
+      ListFreeWith(std::move(working), LoopFree);
+      return false;
+    }
+  }
+  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
+}
+
+bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
+  List<Loop> working;
+  bool first = true;
+  for (Loop* loop : region.loops) {
+    bool made = true;
+    if (first) {
+      made = loop->edges.empty() ||
+             LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working);
+    } else {
+      Loop* copy = LoopCopy(loop);
+      made = copy != nullptr && ListAppend(working, copy) != nullptr;
+      if (!made) LoopFree(copy);
+    }
+    first = false;
+    if (!made) {
+      ListFreeWith(std::move(working), LoopFree);
+      return false;
+    }
+  }
+  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
+}
+
+bool RegionsOffset(const List<Region>& regions, double distance, const OffsetSpec* spec,
+                   List<Region>& out) {
+  for (Region* region : regions) {
+    if (!RegionOffset(*region, distance, spec, out)) return false;
+  }
+  return true;
+}
+
+bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spec,
+                 List<Loop>& out) {
+  for (Loop* loop : loops) {
+    if (!LoopOffset(*loop, distance, spec, out)) return false;
+  }
+  return true;
+}
+
+bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out) {
+  List<Loop> resolved;
+  const bool ok = LoopsResolveCrossings(loops, resolved);
+  ListFreeWith(std::move(loops), LoopFree);
+  for (ListNode<Loop>* node = resolved.first(); node != nullptr;) {
+    ListNode<Loop>* next = node->next;
+    Loop* loop = node->data;
+    if (!loop->closed) {
+      resolved.Erase(node);
+      Region* own = closedOnly ? nullptr : RegionFromLoop(loop);
+      if (own == nullptr || ListAppend(out, own) == nullptr) {
+        if (own != nullptr)
+          RegionFree(own);
+        else
+          LoopFree(loop);
+      }
+    }
+    node = next;
+  }
+  RegionsAssemble(resolved, out);
+  ListFreeWith(std::move(resolved), LoopFree);
+  return ok;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,39 @@
+#pragma once
+// Offsets of whole regions: every loop offset by its own distance, the places where the offsets of
+// different loops cross resolved, and the surviving loops nested into regions again. A negative
+// distance shrinks a region (its outer loop runs counter-clockwise) and grows its islands.
+
+#include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+// Appends the regions of the offset to `out`. Each loop is offset by the spec's distance for that
+// loop (the distance itself unless an entry is keyed by the loop). A region whose loops all vanish
+// adds nothing. False only when memory runs out.
+bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
+// Only the outer loop is offset; copies of the islands take part unchanged.
+bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
+// Every region of the list; false as soon as one fails.
+bool RegionsOffset(const List<Region>& regions, double distance, const OffsetSpec* spec,
+                   List<Region>& out);
+// LoopOffset of every loop into `out`; false as soon as one fails.
+bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spec, List<Loop>& out);
+
+// Resolves the crossings among the loops, frees the input loops (the list ends empty) and nests
+// what is left into regions. With closedOnly open loops are dropped; otherwise each becomes a
+// region of its own.
+bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out);
+
+// Cuts the loops where they cross one another and appends the loops that remain: the stretches on
+// the material side of every other loop, joined up again. The input loops keep their edges.
+bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out);
+
+// Nests the closed loops into regions, innermost first, and takes them out of the list: a
+// clockwise loop that no counter-clockwise loop encloses is freed with everything inside it, and
+// a region whose signed area is within the coincidence tolerance is freed. What is left in the
+// list is the caller's.
+void RegionsAssemble(List<Loop>& loops, List<Region>& out);
+
+}  // namespace marvane::hollowmill

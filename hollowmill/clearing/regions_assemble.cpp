@@ -1,0 +1,84 @@
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_nesting.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+int SampleAgainst(const Loop* loop, const Loop* against) {
+  Point2D sample;
+  if (!LoopSamplePoint(loop, sample, nullptr)) return kPointUndecided;
+  return LoopClassifyPoint(against, sample);
+}
+
+void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>* record) {
+  Loop* loop = record->data->loop;
+  ListRemoveData(loops, loop);
+  LoopFree(loop);
+  NestRecordFree(record->data);
+  records.Erase(record);
+}
+
+// A clockwise loop reaching farthest right has no boundary round it: it goes, and so does
+// everything inside it. Read against a clockwise loop, 1 is inside its area.
+void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
+  while (records.first() != nullptr && !records.first()->data->ccw) {
+    ListNode<NestRecord>* hole = records.first();
+    for (ListNode<NestRecord>* node = hole->next; node != nullptr;) {
+      ListNode<NestRecord>* next = node->next;
+      const int side = SampleAgainst(node->data->loop, hole->data->loop);
+      if (side == kPointOutside || side == kPointOnBoundary) DropLoop(loops, records, node);
+      node = next;
+    }
+    DropLoop(loops, records, hole);
+  }
+}
+
+ListNode<NestRecord>* LastCounterClockwise(const List<NestRecord>& records) {
+  for (ListNode<NestRecord>* node = records.last(); node != nullptr; node = node->prev) {
+    if (node->data->ccw) return node;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegionsAssemble(List<Loop>& loops, List<Region>& out) {
+  List<NestRecord> records;
+  LoopsNestRecords(loops, records);
+  DropHolesWithoutBoundary(loops, records);
+  const double tol = Tolerances().Coincidence();
+  // The last counter-clockwise loop in nesting order has no other boundary inside it, so taking
+  // regions from the back builds the innermost first.
+  while (ListNode<NestRecord>* outerNode = LastCounterClockwise(records)) {
+    Loop* outer = outerNode->data->loop;
+    List<Loop> members;
+    ListAppend(members, outer);
+    double area = LoopArea(outer);
+    for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
+      ListNode<NestRecord>* next = node->next;
+      const int side = SampleAgainst(node->data->loop, outer);
+      if (side == kPointInside || side == kPointOnBoundary) {
+        ListAppend(members, node->data->loop);
+        area += LoopArea(node->data->loop);
+        NestRecordFree(node->data);
+        records.Erase(node);
+      }
+      node = next;
+    }
+    NestRecordFree(outerNode->data);
+    records.Erase(outerNode);
+    for (Loop* member : members) ListRemoveData(loops, member);
+    Region* region = area > tol ? RegionNew(std::move(members)) : nullptr;
+    if (region == nullptr || ListAppend(out, region) == nullptr) {
+      if (region != nullptr) RegionFree(region);
+      ListFreeWith(std::move(members), LoopFree);
+    }
+  }
+  ListFreeWith(std::move(records), NestRecordFree);
+}
+
+}  // namespace marvane::hollowmill

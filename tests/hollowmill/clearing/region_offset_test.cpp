@@ -1,0 +1,198 @@
+#include "hollowmill/clearing/region_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "hollowmill/clearing/clamp_zones.h"
+#include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/regions_from_curves.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Circle;
+using testing::LoopFromPoints;
+using testing::Rectangle;
+using testing::RegionOf;
+
+constexpr double kPi = std::numbers::pi;
+
+class RegionOffsetTest : public testing::RunTimeTolerances {
+ protected:
+  ~RegionOffsetTest() override {
+    ListFreeWith(std::move(out), RegionFree);
+    ListFreeWith(std::move(curves), CurveFree);
+    ListFreeWith(std::move(clamps), CurveFree);
+  }
+
+  // The outline of a rectangle as loose lines.
+  static void AddRectangleCurves(List<Curve>& list, double x, double y, double w, double h) {
+    const Point2D p[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    for (int i = 0; i < 4; ++i) ListAppend(list, CurveNewLine(p[i], p[(i + 1) % 4]).release());
+  }
+
+  std::vector<int> LoopCounts() const {
+    std::vector<int> counts;
+    for (const Region* region : out) counts.push_back(region->loops.count());
+    return counts;
+  }
+
+  double TotalArea() const {
+    double area = 0.0;
+    for (const Region* region : out) area += RegionArea(region);
+    return area;
+  }
+
+  List<Region> out;
+  List<Curve> curves;
+  List<Curve> clamps;
+};
+
+TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
+  struct Case {
+    const char* name;
+    std::vector<Point2D> islands;  // centres of islands of radius 2
+    double distance;
+    std::vector<int> loopCounts;
+    double area;
+  };
+  const Case cases[] = {
+      {"apart", {{10, 10}, {30, 10}}, -1.0, {3}, 38.0 * 18.0 - 2.0 * kPi * 9.0},
+      {"grown offsets overlap into one hole", {{15, 10}, {20, 10}}, -1.0, {2}, -1.0},
+      {"an island reaching the outer loop opens it", {{10, 4}}, -1.5, {1}, -1.0},
+      {"outer loop gone, islands or not", {{10, 10}}, -11.0, {}, 0.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Loop*> loops{Rectangle(0, 0, 40, 20)};
+    for (const Point2D& centre : c.islands) loops.push_back(Circle(centre, 2.0, true));
+    RegionPtr region(RegionOf(loops));
+    ASSERT_TRUE(RegionOffset(*region, c.distance, nullptr, out)) << c.name;
+    EXPECT_EQ(LoopCounts(), c.loopCounts) << c.name;
+    if (c.area >= 0.0) {
+      EXPECT_NEAR(TotalArea(), c.area, 1e-6) << c.name;
+    }
+    for (const Region* result : out) {
+      EXPECT_EQ(LoopOrientation(ListFirstData(result->loops)), kLoopCounterClockwise) << c.name;
+      for (ListNode<Loop>* island = result->loops.first()->next; island != nullptr;
+           island = island->next) {
+        EXPECT_EQ(LoopOrientation(island->data), kLoopClockwise) << c.name;
+      }
+    }
+    ListFreeWith(std::move(out), RegionFree);
+  }
+}
+
+TEST_F(RegionOffsetTest, OuterOnlyOffsetLeavesTheIslandsAsTheyWere) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 40, 20), Circle({20, 10}, 2.0, true)}));
+  ASSERT_TRUE(RegionOffsetOuter(*region, -1.0, nullptr, out));
+  ASSERT_EQ(LoopCounts(), std::vector<int>{2});
+  EXPECT_NEAR(TotalArea(), 38.0 * 18.0 - kPi * 4.0, 1e-6);
+}
+
+TEST_F(RegionOffsetTest, AssemblyDropsUnboundedHolesAndEmptyRegions) {
+  List<Loop> loops;
+  // A clockwise loop with nothing round it takes what lies inside it along.
+  ListAppend(loops, Circle({100, 0}, 5, true));
+  ListAppend(loops, Circle({100, 0}, 2));
+  // A region and its island.
+  ListAppend(loops, Rectangle(0, 0, 10, 10));
+  ListAppend(loops, Circle({5, 5}, 1, true));
+  // A region inside that island is a region of its own.
+  ListAppend(loops, Circle({5, 5}, 0.5));
+  RegionsAssemble(loops, out);
+  std::vector<int> counts = LoopCounts();
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{1, 2}));
+  EXPECT_NEAR(TotalArea(), 100.0 - kPi + kPi * 0.25, 1e-6);
+  EXPECT_TRUE(loops.empty());
+}
+
+TEST_F(RegionOffsetTest, OpenResultsBecomeRegionsOnlyWhenAsked) {
+  for (const bool closedOnly : {true, false}) {
+    List<Loop> loops;
+    LoopPtr line(LoopFromPoints({{0, 0}, {10, 0}}, false));
+    ASSERT_TRUE(LoopOffset(*line, 1.0, nullptr, loops));
+    ASSERT_EQ(loops.count(), 1);
+    ASSERT_TRUE(OffsetLoopsToRegions(loops, closedOnly, out));
+    EXPECT_TRUE(loops.empty());
+    EXPECT_EQ(out.count(), closedOnly ? 0 : 1);
+    ListFreeWith(std::move(out), RegionFree);
+  }
+}
+
+TEST_F(RegionOffsetTest, RegionsFromCurvesTellsWhetherEveryCurveWasUsed) {
+  struct Case {
+    const char* name;
+    bool square;
+    bool stray;
+    int code;
+    int regions;
+  };
+  const Case cases[] = {
+      {"a closed outline", true, false, kCurvesAllUsed, 1},
+      {"and a stray line", true, true, kCurvesLeftOver, 1},
+      {"only a stray line", false, true, kCurvesNoRegion, 0},
+  };
+  for (const Case& c : cases) {
+    List<Curve> input;
+    if (c.square) AddRectangleCurves(input, 0, 0, 10, 10);
+    if (c.stray) ListAppend(input, CurveNewLine({20, 0}, {30, 5}).release());
+    const int before = input.count();
+    EXPECT_EQ(RegionsFromCurves(input, clamps, 1.0, 0.01, out), c.code) << c.name;
+    EXPECT_EQ(out.count(), c.regions) << c.name;
+    EXPECT_EQ(input.count(), before) << c.name << ": the caller's curves are left alone";
+    ListFreeWith(std::move(input), CurveFree);
+    ListFreeWith(std::move(out), RegionFree);
+  }
+}
+
+TEST_F(RegionOffsetTest, ClampZonesAreTakenFromEveryRegionTheyReach) {
+  struct Case {
+    const char* name;
+    Point2D clampCorner;
+    double lostPerRegion;
+  };
+  // Two 10 x 10 pockets side by side with a gap of 2 and a 4 x 2 clamp across the gap: grown by
+  // 1, its zone reaches 2 into each pocket over a height of 4, less two rounded corners.
+  const Case cases[] = {
+      {"across both pockets", {9, 4}, 8.0 - 2.0 * (1.0 - kPi / 4.0)},
+      {"wholly outside", {40, 40}, 0.0},
+  };
+  for (const Case& c : cases) {
+    List<Curve> input;
+    AddRectangleCurves(input, 0, 0, 10, 10);
+    AddRectangleCurves(input, 12, 0, 10, 10);
+    List<Curve> clampCurves;
+    AddRectangleCurves(clampCurves, c.clampCorner.x, c.clampCorner.y, 4, 2);
+    EXPECT_EQ(RegionsFromCurves(input, clampCurves, 1.0, 0.01, out), kCurvesAllUsed) << c.name;
+    ASSERT_EQ(out.count(), 2) << c.name;
+    for (const Region* region : out) {
+      EXPECT_NEAR(RegionArea(region), 100.0 - c.lostPerRegion, 1e-3) << c.name;
+    }
+    ListFreeWith(std::move(input), CurveFree);
+    ListFreeWith(std::move(clampCurves), CurveFree);
+    ListFreeWith(std::move(out), RegionFree);
+  }
+}
+
+TEST_F(RegionOffsetTest, WithoutClampsTheRegionsPassThrough) {
+  List<Region> regions;
+  Region* region = RegionOf({Rectangle(0, 0, 5, 5)});
+  ListAppend(regions, region);
+  ASSERT_TRUE(RegionsSubtractClamps(regions, clamps, 1.0, 0.01, out));
+  EXPECT_TRUE(regions.empty());
+  ASSERT_EQ(out.count(), 1);
+  EXPECT_EQ(ListFirstData(out), region);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -181,7 +181,7 @@ std::vector<MenuDefinition> BuildMenus() {
        "Popup",
        {Item("mnuPopUpCancel", 143), Item("mnuPopUpContinue", 136), Item("mnuPopUpRedraw", 173),
         Separator("mnuPopupRotateBar", true), Hidden("mnuPopUpRotate", 837), Separator(),
-        Item("mnuPopupISO", 1019), Item("mnuPopupXY", 1020)},
+        Check("mnuPopupISO", 1019), Check("mnuPopupXY", 1020)},
        true});
   return menus;
 }

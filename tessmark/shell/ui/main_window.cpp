@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <tuple>
 
 #include "common/settings/text_compare.h"
@@ -34,6 +36,8 @@ constexpr int kMessageRowHeight = Px(285);
 constexpr int kMouseBoxWidth = Px(2145);
 constexpr int kBottomButtonWidth = Px(585);
 constexpr int kStripButtonWidth = Px(810);
+// The redraw after a resize waits this long for the next resize.
+constexpr int kRedrawDelayMs = 50;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -129,6 +133,7 @@ frmMain::frmMain(QWidget* parent)
   WireShell();
   RegisterOwnCommands();
 
+  // The drawing comes back when the redraw timer runs out, or from whatever moved the window.
   draw_window_->OnResized = [this]() {
     ViewState& view = session_->View;
     // An empty drawing shows its origin in the middle of the window.
@@ -136,8 +141,12 @@ frmMain::frmMain(QWidget* parent)
       view.ViewOriginX[kMainView] = draw_window_->width() / 2.0;
       view.ViewOriginY[kMainView] = draw_window_->height() / 2.0;
     }
-    RedrawDrawing();
   };
+  redraw_timer_.setObjectName("TimerRedraw");
+  redraw_timer_.setSingleShot(true);
+  redraw_timer_.setInterval(kRedrawDelayMs);
+  connect(&redraw_timer_, &QTimer::timeout, this, [this]() { DeferredRedraw(); });
+  button_bar_->installEventFilter(this);
   draw_window_->OnKey = [this](QKeyEvent* event) { OnDrawingKey(event); };
   resize(Px(11670), Px(8355));
 }
@@ -179,7 +188,16 @@ void frmMain::BuildMenus() {
             menu->addAction(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
         const std::string name(entry.name);
-        connect(action, &QAction::triggered, this, [this, name]() { dispatch_.Dispatch(name); });
+        if (entry.checkable) {
+          // The command sets the check itself (it may refuse while busy); Qt's own toggle is
+          // taken back first and kept only when no command answers.
+          connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
+            action->setChecked(!checked);
+            if (!dispatch_.Dispatch(name)) action->setChecked(checked);
+          });
+        } else {
+          connect(action, &QAction::triggered, this, [this, name]() { dispatch_.Dispatch(name); });
+        }
       }
       action->setVisible(!entry.hidden);
       if (!entry.name.empty()) {
@@ -422,6 +440,63 @@ void frmMain::RegisterOwnCommands() {
   dispatch_.Register("mnuPopUpRedraw", [&zoom]() { zoom.Redraw(); });
   dispatch_.Register("mnuPopUpCancel", [this]() { shell_.CancelCommand(); });
   dispatch_.Register("barToggle(2).1", [this]() { shell_.ToggleMoveCopy(); });
+  RegisterViewCommands();
+}
+
+void frmMain::RegisterViewCommands() {
+  ZoomCommands& zoom = session_->Zoom;
+  zoom.Links.ShowPlanViewEntries = [this](bool shown) {
+    for (const char* entry : {"mnuDPoints", "mnuDElement", "mnuDAngle"}) {
+      if (QAction* action = MenuAction(entry)) action->setVisible(shown);
+    }
+  };
+  if (!zoom.Links.FocusSurface) zoom.Links.FocusSurface = [this]() { draw_window_->setFocus(); };
+  MenuAction("mnuPopupXY")->setChecked(true);
+  for (const auto& [button, choice] :
+       {std::pair{"optXY", ViewChoice::kPlan}, std::pair{"optISO", ViewChoice::kIsometric}}) {
+    dispatch_.Register(button, [this, choice]() {
+      const bool iso = choice == ViewChoice::kIsometric;
+      QAbstractButton* chosen = Button(iso ? "optISO" : "optXY");
+      const ZoomLinks& links = session_->Zoom.Links;
+      const bool paused = links.BackplotPaused && links.BackplotPaused();
+      if (!session_->Render.Context.guards.BusyFlag || paused) {
+        MenuAction("mnuPopupXY")->setChecked(!iso);
+        MenuAction("mnuPopupISO")->setChecked(iso);
+      }
+      if (chosen != nullptr && !chosen->isChecked()) return;
+      session_->Zoom.ChooseView(choice);
+      draw_window_->update();
+    });
+  }
+  dispatch_.Register("mnuWAxis", [this]() {
+    const bool shown = session_->Zoom.ToggleAxes(session_->Settings.AxesDisplay);
+    MenuAction("mnuWAxis")->setChecked(shown);
+    draw_window_->update();
+  });
+  dispatch_.Register("mnuWEndpoints", [this]() {
+    const bool shown = session_->Zoom.ToggleEndpoints();
+    MenuAction("mnuWEndpoints")->setChecked(shown);
+    draw_window_->update();
+  });
+  dispatch_.Register("mnuWAutoFit", [this]() {
+    QAction* autofit = MenuAction("mnuWAutoFit");
+    autofit->setChecked(!autofit->isChecked());
+    if (StoreAutoFit) StoreAutoFit(autofit->isChecked());
+  });
+}
+
+void frmMain::SelectView(ViewChoice choice) {
+  if (QAbstractButton* button = Button(choice == ViewChoice::kIsometric ? "optISO" : "optXY"))
+    button->click();
+}
+
+void frmMain::ApplyGridSpacing(double value) {
+  TessmarkSession& s = *session_;
+  if (s.Zoom.SetGridSpacing(s.Stored.Grid, value, s.Settings.AxesDisplay)) {
+    MenuAction("mnuWAxis")->setChecked(s.Settings.AxesDisplay);
+    draw_window_->update();
+  }
+  s.Command.nCommand = 0;
 }
 
 void frmMain::OnDrawingKey(QKeyEvent* event) {
@@ -538,18 +613,7 @@ void frmMain::ApplyStartup(bool points_program_present) {
 
   // With the bar on the right the strip buttons are packed against the strips' right ends, next
   // to the two fixed bottom buttons.
-  if (!options.BarLeft) {
-    for (auto [strip, prefix, count] :
-         {std::tuple{tb_show_, "tbButton(", 9}, std::tuple{tb_function_, "tbFunctionButton(", 5}}) {
-      int right = strip->width();
-      for (int i = prefix == std::string("tbButton(") ? 1 : 0; i <= count; ++i) {
-        QAbstractButton* button = Button(prefix + std::to_string(i) + ")");
-        if (button == nullptr) continue;
-        right -= button->width();
-        button->move(right, 0);
-      }
-    }
-  }
+  if (!options.BarLeft) PackStripButtons(false);
 
   // Window geometry in the normal state; a window beyond the screen's right edge goes to the top
   // left corner.
@@ -639,9 +703,94 @@ void frmMain::ArrangeMainWindow() {
   button_bar_->resize(kButtonBarWidth, std::max(0, inner_height - kStripHeight));
 }
 
+void frmMain::PackStripButtons(bool bar_left) {
+  for (auto [strip, prefix, first, last] : {std::tuple{tb_show_, "tbButton(", 1, 9},
+                                            std::tuple{tb_function_, "tbFunctionButton(", 0, 5}}) {
+    std::vector<QAbstractButton*> buttons;
+    std::vector<int> widths;
+    for (int i = first; i <= last; ++i) {
+      if (QAbstractButton* button = Button(prefix + std::to_string(i) + ")")) {
+        buttons.push_back(button);
+        widths.push_back(button->width());
+      }
+    }
+    const std::vector<int> lefts = tessmark::PackStripButtons(widths, strip->width(), bar_left);
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->move(lefts[i], 0);
+  }
+}
+
+void frmMain::ResetToolBarPanels() {
+  tb_show_->hide();
+  tb_function_->hide();
+  tb_->lower();
+}
+
+void frmMain::ButtonBarDoubleClick() {
+  if (ButtonBarMouseButton != 2) return;
+  ResetToolBarPanels();
+  bool& bar_left = session_->Settings.BarLeft;
+  bar_left = !bar_left;
+  PackStripButtons(bar_left);
+  if (session_->Ini) {
+    try {
+      session_->Ini->Write(settings::PerUserSection("Options", session_->Settings.CurrentUser),
+                           "BarLeft", bar_left ? "1" : "0");
+    } catch (const std::exception&) {
+      // The side still changes for this run; only the next start will not remember it.
+    }
+  }
+  ArrangeMainWindow();
+  RedrawDrawing();
+}
+
+void frmMain::OnWindowResize() {
+  switch (resize_tracker_.OnResize(isMinimized())) {
+    case ResizeTracker::Action::kNothing:
+      return;
+    case ResizeTracker::Action::kFocusDrawing:
+      // Just restored: the layout is as it was.
+      draw_window_->setFocus();
+      return;
+    case ResizeTracker::Action::kArrangeAndRedraw:
+      ArrangeMainWindow();
+      redraw_timer_.start();  // restarts a running timer
+      return;
+  }
+}
+
+void frmMain::DeferredRedraw() {
+  redraw_timer_.stop();
+  ++deferred_redraws_;
+  GuardFlags& guards = session_->Render.Context.guards;
+  // Keeps the drawing window's mouse-up handler idle meanwhile.
+  guards.RedrawFlag = true;
+  session_->View.CurrentView = kMainView;
+  dispatch_.Dispatch("mnuWRedraw");
+  QAction* autofit = MenuAction("mnuWAutoFit");
+  dispatch_.Dispatch(autofit != nullptr && autofit->isChecked() ? "mnuWZoomFit" : "mnuWRedraw");
+  guards.RedrawFlag = false;
+  draw_window_->update();
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == central_ && event->type() == QEvent::Resize) ArrangeMainWindow();
+  if (watched == central_ && event->type() == QEvent::Resize) OnWindowResize();
+  if (watched == button_bar_) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      ButtonBarMouseButton = mouse->button() == Qt::RightButton ? 2 : 1;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) ButtonBarDoubleClick();
+  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    // Minimising and restoring send no resize; the layout still has to know of them.
+    if (isMinimized() || (change->oldState() & Qt::WindowMinimized)) OnWindowResize();
+  }
+  QMainWindow::changeEvent(event);
 }
 
 }  // namespace marvane::tessmark::ui

@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "tessmark/files/drawing_loader.h"
 #include "tessmark/shell/command_dispatch.h"
 #include "tessmark/shell/command_state.h"
+#include "tessmark/shell/main_window_layout.h"
 #include "tessmark/shell/menu_state.h"
 #include "tessmark/shell/tessmark_session.h"
 #include "tessmark/shell/ui/drawing_view.h"
@@ -94,8 +97,28 @@ class frmMain : public QMainWindow {
   // The hidden view the thumbnails of saved drawings are drawn in.
   ImageSurface& ThumbnailSurface() { return thumbnail_surface_; }
 
+  // A resize restarts this 50 ms timer; only its timeout redraws, so a series of resizes redraws
+  // once. The load step suppresses resizes while it applies the stored geometry.
+  QTimer& RedrawTimer() { return redraw_timer_; }
+  ResizeTracker& Resizes() { return resize_tracker_; }
+  int DeferredRedraws() const { return deferred_redraws_; }
+  // The mouse button last pressed on the button bar: 1 left, 2 right. The login and settings
+  // dialogs set 2 and call ButtonBarDoubleClick to move the bar.
+  int ButtonBarMouseButton = 0;
+  // Moves the button bar to the other side when the last button pressed on it was the right one.
+  void ButtonBarDoubleClick();
+  // Closes the bottom strips and sends the bottom panel back behind the drawing window.
+  void ResetToolBarPanels();
+  // Selects the XY or ISO button as its pop-up entry does; the button's command follows.
+  void SelectView(ViewChoice choice);
+  // The grid spacing the Grid Spacing dialog accepted.
+  void ApplyGridSpacing(double value);
+  // Stores the AutoFit check ("0" on, "1" off) after each toggle.
+  std::function<void(bool checked)> StoreAutoFit;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -109,6 +132,11 @@ class frmMain : public QMainWindow {
   void ApplyCaptions();
   void ApplyTooltips();
   void OnDrawingKey(QKeyEvent* event);
+  void RegisterViewCommands();
+  void OnWindowResize();
+  void DeferredRedraw();
+  // The strip buttons packed against the end facing the two fixed bottom buttons.
+  void PackStripButtons(bool bar_left);
 
   std::unique_ptr<TessmarkSession> session_;
   QtEventPump pump_;
@@ -138,6 +166,9 @@ class frmMain : public QMainWindow {
   QFrame* tb_function_ = nullptr;
   QLabel* message_box_ = nullptr;
   QLabel* mouse_box_ = nullptr;
+  QTimer redraw_timer_;
+  ResizeTracker resize_tracker_;
+  int deferred_redraws_ = 0;
 };
 
 }  // namespace marvane::tessmark::ui

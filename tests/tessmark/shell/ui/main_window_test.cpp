@@ -155,7 +155,8 @@ TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   window.Session().Settings.AxesDisplay = true;
   window.Session().Settings.AxesDotted = false;
   window.resize(800, 600);
-  QApplication::processEvents();
+  // The drawing comes back when the redraw timer after the resize runs out.
+  QTest::qWait(150);
   DrawingView* view = window.DrawWindow();
   const QImage& image = view->Surface().Image();
   ASSERT_EQ(image.width(), view->width());

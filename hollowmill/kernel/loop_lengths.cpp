@@ -63,6 +63,26 @@ bool EdgeAdvance(Edge* edge, const CurveParam* from, const CurveParam* to, doubl
   return false;
 }
 
+void EdgeSamplesAtStep(Edge* edge, const CurveParam* from, const CurveParam* to, double step,
+                       int& index, double& remaining, std::vector<Point2D>& points,
+                       std::vector<CurveParam>& params, std::vector<LoopPosition>& positions) {
+  if (edge == nullptr || edge->curve == nullptr || !(step > 0.0)) return;
+  CurveParam at = from != nullptr ? *from : EdgeStartParam(edge);
+  const CurveParam end = to != nullptr ? *to : EdgeEndParam(edge);
+  for (;;) {
+    CurveParam reached;
+    Point2D p;
+    if (!EdgeAdvance(edge, &at, &end, remaining, &p, reached)) return;
+    points.push_back(p);
+    params.push_back(reached);
+    positions.push_back({edge, reached});
+    ++index;
+    remaining = step;
+    if (Tolerances().SameParam(reached.t, end.t)) return;
+    at = reached;
+  }
+}
+
 bool EdgeSamplesEven(Edge* edge, int n, const CurveParam* from, const CurveParam* to,
                      std::vector<Point2D>& points, std::vector<CurveParam>& params) {
   if (edge == nullptr || edge->curve == nullptr || n <= 0) return false;

@@ -180,6 +180,12 @@ bool EdgeParamAtLength(const Edge* edge, const CurveParam& from, const CurvePara
 // length is used up, the parameter is the edge's end and the answer false.
 bool EdgeAdvance(Edge* edge, const CurveParam* from, const CurveParam* to, double& remaining,
                  Point2D* point, CurveParam& param);
+// Walks the edge from the from-parameter (start) to the to-parameter (end), storing a sample each
+// time the remaining length runs out and starting the next step afresh; the remaining length left
+// at the edge's end carries over to the next edge. `index` counts the samples stored.
+void EdgeSamplesAtStep(Edge* edge, const CurveParam* from, const CurveParam* to, double step,
+                       int& index, double& remaining, std::vector<Point2D>& points,
+                       std::vector<CurveParam>& params, std::vector<LoopPosition>& positions);
 // Points spaced evenly by length, n of them, from the from-parameter (start) to the to-parameter
 // (end).
 bool EdgeSamplesEven(Edge* edge, int n, const CurveParam* from, const CurveParam* to,

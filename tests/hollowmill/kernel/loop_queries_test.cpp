@@ -83,6 +83,24 @@ TEST_F(LoopQueriesTest, EvenSamples) {
     EXPECT_TRUE(PointNear(on_loop[i], expected[i], 1e-9)) << i;
 }
 
+TEST_F(LoopQueriesTest, SamplesAtAStepCarryTheRestOver) {
+  LoopPtr loop = RectangleLoop(0, 0, 4, 2);
+  int index = 0;
+  double remaining = 1.5;
+  std::vector<Point2D> points;
+  std::vector<CurveParam> params;
+  std::vector<LoopPosition> positions;
+  for (Edge* edge : loop->edges) {
+    EdgeSamplesAtStep(edge, nullptr, nullptr, 1.5, index, remaining, points, params, positions);
+  }
+  ASSERT_EQ(index, 8);
+  ASSERT_EQ(points.size(), 8u);
+  EXPECT_TRUE(PointNear(points[0], {1.5, 0}, 1e-9));
+  EXPECT_TRUE(PointNear(points[2], {4, 0.5}, 1e-9));
+  EXPECT_TRUE(PointNear(points[7], {0, 0}, 1e-9));
+  EXPECT_EQ(positions[2].edge, EdgesOf(*loop)[1]);
+}
+
 TEST_F(LoopQueriesTest, CornerAnglesAndArcLoops) {
   LoopPtr triangle = PolygonLoop({{0, 0}, {4, 0}, {0, 1}});
   Edge* before = nullptr;

@@ -67,6 +67,23 @@ bool InteriorProbe(const Edge* edge, Point2D& middle, CurvePtr& probe) {
   return probe != nullptr;
 }
 
+// The first hit along the angle and the first one the opposite way; outputs are written only when
+// both exist.
+template <typename FirstHit>
+bool BothWays(FirstHit firstHit, double angle, Point2D* ahead, LoopPosition* aheadPosition,
+              Point2D* behind, LoopPosition* behindPosition) {
+  Point2D a;
+  Point2D b;
+  LoopPosition pa;
+  LoopPosition pb;
+  if (!firstHit(angle, &a, &pa) || !firstHit(angle + std::numbers::pi, &b, &pb)) return false;
+  if (ahead != nullptr) *ahead = a;
+  if (aheadPosition != nullptr) *aheadPosition = pa;
+  if (behind != nullptr) *behind = b;
+  if (behindPosition != nullptr) *behindPosition = pb;
+  return true;
+}
+
 }  // namespace
 
 bool HitIsAhead(bool forward, const EdgeIntersection& hit) {
@@ -125,36 +142,16 @@ bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit
 
 bool RegionTwoRayHits(const Region* region, Point2D point, double angle, Point2D* ahead,
                       LoopPosition* aheadPosition, Point2D* behind, LoopPosition* behindPosition) {
-  Point2D a;
-  Point2D b;
-  LoopPosition pa;
-  LoopPosition pb;
-  if (!RegionFirstRayHit(region, point, angle, &a, &pa) ||
-      !RegionFirstRayHit(region, point, angle + std::numbers::pi, &b, &pb)) {
-    return false;
-  }
-  if (ahead != nullptr) *ahead = a;
-  if (aheadPosition != nullptr) *aheadPosition = pa;
-  if (behind != nullptr) *behind = b;
-  if (behindPosition != nullptr) *behindPosition = pb;
-  return true;
+  return BothWays([&](double a, Point2D* hit,
+                      LoopPosition* at) { return RegionFirstRayHit(region, point, a, hit, at); },
+                  angle, ahead, aheadPosition, behind, behindPosition);
 }
 
 bool LoopTwoRayHits(const Loop* loop, Point2D point, double angle, Point2D* ahead,
                     LoopPosition* aheadPosition, Point2D* behind, LoopPosition* behindPosition) {
-  Point2D a;
-  Point2D b;
-  LoopPosition pa;
-  LoopPosition pb;
-  if (!LoopFirstRayHit(loop, point, angle, &a, &pa) ||
-      !LoopFirstRayHit(loop, point, angle + std::numbers::pi, &b, &pb)) {
-    return false;
-  }
-  if (ahead != nullptr) *ahead = a;
-  if (aheadPosition != nullptr) *aheadPosition = pa;
-  if (behind != nullptr) *behind = b;
-  if (behindPosition != nullptr) *behindPosition = pb;
-  return true;
+  return BothWays([&](double a, Point2D* hit,
+                      LoopPosition* at) { return LoopFirstRayHit(loop, point, a, hit, at); },
+                  angle, ahead, aheadPosition, behind, behindPosition);
 }
 
 bool LoopInteriorPoint(const Loop* loop, Point2D& point) {

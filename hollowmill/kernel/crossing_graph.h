@@ -9,6 +9,7 @@
 // then collect pieces (which purges once more).
 
 #include <cstdint>
+#include <functional>
 
 #include "hollowmill/kernel/crossing_vertex.h"
 #include "hollowmill/kernel/loop.h"
@@ -101,6 +102,13 @@ int CrossingPickDrop(const CrossingVertex* v, const CrossingVertex* w);
 // vertex's partner's loop; a vertex where the loop stays on one side is marked used.
 void LoopClassifyCrossings(Loop* loop, const Region* other);
 void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other);
+// The side of the loop near a vertex: 0 inside, 1 outside, anything else undecided.
+using CrossingSideSearch = std::function<int(const ListNode<CrossingVertex>*)>;
+// Sides from the vertex's bits where set, else from the searches (setting the bits they find); a
+// vertex with the same side before and after is marked used, its partner too with dropPartner.
+// The only vertex of a list is marked used with its partner.
+void CrossingSetSides(ListNode<CrossingVertex>* node, const CrossingSideSearch& before,
+                      const CrossingSideSearch& after, bool dropPartner);
 // A sample point on the loop just before (after) the vertex, short of the neighbouring vertex;
 // false when there is none.
 bool CrossingPointBefore(const ListNode<CrossingVertex>* node, Point2D& point);

@@ -40,6 +40,94 @@ void SetSideBit(CrossingVertex* vertex, std::int32_t bit) {
   vertex->flags = (vertex->flags & ~kCrossingPlain) | bit;
 }
 
+// A sample just before (walking backwards) or just after (forwards) a vertex: the two walks are
+// mirrors, with the edge's start and end, the previous and next edge, and the loop's first and
+// last edge and vertex exchanged.
+enum class Walk { kBackwards, kForwards };
+
+struct WalkSide {
+  bool forwards;
+  // The end of an edge the walk runs towards, and the opposite one.
+  double Near(const Edge* edge) const { return forwards ? EndOf(edge) : StartOf(edge); }
+  double Far(const Edge* edge) const { return forwards ? StartOf(edge) : EndOf(edge); }
+  const Edge* Beyond(const Edge* edge) const { return forwards ? EdgeNext(edge) : EdgePrev(edge); }
+  const Edge* Behind(const Edge* edge) const { return forwards ? EdgePrev(edge) : EdgeNext(edge); }
+  CrossingNodePtr Step(CrossingNodePtr node) const { return forwards ? node->next : node->prev; }
+  const Edge* LoopEndEdge(const Loop* loop) const {
+    return forwards ? LoopLastEdge(loop) : LoopFirstEdge(loop);
+  }
+  const Edge* WrapEdge(const Loop* loop) const {
+    return forwards ? LoopFirstEdge(loop) : LoopLastEdge(loop);
+  }
+  CrossingNodePtr WrapVertex(const Loop* loop) const {
+    return forwards ? loop->crossings.first() : loop->crossings.last();
+  }
+  bool EdgeNearPoint(const Edge* edge, Point2D& point) const {
+    return forwards ? EdgeEndPoint(edge, point) : EdgeStartPoint(edge, point);
+  }
+};
+
+bool SamplePoint(CrossingNodePtr node, Walk walk, Point2D& point) {
+  const WalkSide side{walk == Walk::kForwards};
+  const CrossingVertex* v = node->data;
+  const Edge* e = v->edge;
+  const Loop* loop = e->owner;
+  const double t = v->param.t;
+  const KernelTolerances& tol = Tolerances();
+  // The neighbouring vertex that stands for another place: one farther along the same edge, or on
+  // another edge unless both sit at the joint of e and the edge beyond it.
+  const bool at_near_loose = Within(t, side.Near(e), tol.Coincidence());
+  const CrossingVertex* w = nullptr;
+  for (CrossingNodePtr u = side.Step(node); u != nullptr; u = side.Step(u)) {
+    const CrossingVertex* x = u->data;
+    const bool same_place =
+        x->edge == e ? Within(x->param.t, t, tol.Coincidence())
+                     : at_near_loose && Within(x->param.t, side.Far(x->edge), tol.Coincidence()) &&
+                           x->edge == side.Beyond(e);
+    if (!same_place) {
+      w = x;
+      break;
+    }
+  }
+  const bool at_near = Within(t, side.Near(e), tol.Resolution());
+  if (w != nullptr) {
+    const Edge* ee = e;
+    double tv = t;
+    if (at_near) {
+      if (const Edge* beyond = side.Beyond(e)) {
+        ee = beyond;
+        tv = side.Far(beyond);
+      }
+    }
+    const Edge* ff = w->edge;
+    double tu = w->param.t;
+    if (Within(tu, side.Far(ff), tol.Resolution())) {
+      if (const Edge* behind = side.Behind(ff)) {
+        ff = behind;
+        tu = side.Near(behind);
+      }
+    }
+    if (ee == ff) return MiddleOf(ee, tu, tv, point);
+    return side.EdgeNearPoint(ee, point);
+  }
+  if (e == side.LoopEndEdge(loop)) {
+    if (!at_near) return MiddleOf(e, side.Near(e), t, point);
+    if (!loop->closed) return false;
+    const Edge* wrap = side.WrapEdge(loop);
+    CrossingNodePtr z = side.WrapVertex(loop);
+    if (z != nullptr && z->data->edge == wrap &&
+        Within(z->data->param.t, side.Far(wrap), tol.Resolution())) {
+      CrossingNodePtr next = side.Step(z);
+      if (next != nullptr && next->data->edge == wrap) {
+        return MiddleOf(wrap, next->data->param.t, side.Far(wrap), point);
+      }
+    }
+    return MiddleOfEdge(wrap, point);
+  }
+  if (!at_near) return MiddleOf(e, side.Near(e), t, point);
+  return MiddleOfEdge(side.Beyond(e), point);
+}
+
 // The answer of one vertex in a side search: the side of its sample against the other region, or
 // against its partner's loop.
 int SampleSide(CrossingNodePtr node, const Region* other, bool before) {
@@ -82,129 +170,11 @@ int SearchAfter(CrossingNodePtr node, const Region* other) {
 }  // namespace
 
 bool CrossingPointBefore(const ListNode<CrossingVertex>* node, Point2D& point) {
-  const CrossingVertex* v = node->data;
-  Edge* e = v->edge;
-  const Loop* loop = e->owner;
-  const double t = v->param.t;
-  const KernelTolerances& tol = Tolerances();
-  const bool at_start_loose = Within(t, StartOf(e), tol.Coincidence());
-  const CrossingVertex* w = nullptr;
-  for (CrossingNodePtr u = node->prev; u != nullptr; u = u->prev) {
-    const CrossingVertex* x = u->data;
-    if (x->edge == e) {
-      if (!Within(x->param.t, t, tol.Coincidence())) {
-        w = x;
-        break;
-      }
-      continue;
-    }
-    if (at_start_loose && Within(x->param.t, EndOf(x->edge), tol.Coincidence()) &&
-        x->edge == EdgePrev(e)) {
-      continue;
-    }
-    w = x;
-    break;
-  }
-  const bool at_start = Within(t, StartOf(e), tol.Resolution());
-  if (w != nullptr) {
-    const Edge* ee = e;
-    double tv = t;
-    if (at_start) {
-      if (const Edge* prev = EdgePrev(e)) {
-        ee = prev;
-        tv = EndOf(prev);
-      }
-    }
-    const Edge* ff = w->edge;
-    double tu = w->param.t;
-    if (Within(tu, EndOf(ff), tol.Resolution())) {
-      if (const Edge* next = EdgeNext(ff)) {
-        ff = next;
-        tu = StartOf(next);
-      }
-    }
-    if (ee == ff) return MiddleOf(ee, tu, tv, point);
-    return EdgeStartPoint(ee, point);
-  }
-  if (e == LoopFirstEdge(loop)) {
-    if (!at_start) return MiddleOf(e, StartOf(e), t, point);
-    if (!loop->closed) return false;
-    const Edge* last = LoopLastEdge(loop);
-    const ListNode<CrossingVertex>* z = loop->crossings.last();
-    if (z != nullptr && z->data->edge == last &&
-        Within(z->data->param.t, EndOf(last), tol.Resolution())) {
-      const ListNode<CrossingVertex>* before = z->prev;
-      if (before != nullptr && before->data->edge == last) {
-        return MiddleOf(last, before->data->param.t, EndOf(last), point);
-      }
-    }
-    return MiddleOfEdge(last, point);
-  }
-  if (!at_start) return MiddleOf(e, StartOf(e), t, point);
-  return MiddleOfEdge(EdgePrev(e), point);
+  return SamplePoint(node, Walk::kBackwards, point);
 }
 
 bool CrossingPointAfter(const ListNode<CrossingVertex>* node, Point2D& point) {
-  const CrossingVertex* v = node->data;
-  Edge* e = v->edge;
-  const Loop* loop = e->owner;
-  const double t = v->param.t;
-  const KernelTolerances& tol = Tolerances();
-  const bool at_end_loose = Within(t, EndOf(e), tol.Coincidence());
-  const CrossingVertex* w = nullptr;
-  for (CrossingNodePtr u = node->next; u != nullptr; u = u->next) {
-    const CrossingVertex* x = u->data;
-    if (x->edge == e) {
-      if (!Within(x->param.t, t, tol.Coincidence())) {
-        w = x;
-        break;
-      }
-      continue;
-    }
-    if (at_end_loose && Within(x->param.t, StartOf(x->edge), tol.Coincidence()) &&
-        x->edge == EdgeNext(e)) {
-      continue;
-    }
-    w = x;
-    break;
-  }
-  const bool at_end = Within(t, EndOf(e), tol.Resolution());
-  if (w != nullptr) {
-    const Edge* ee = e;
-    double tv = t;
-    if (at_end) {
-      if (const Edge* next = EdgeNext(e)) {
-        ee = next;
-        tv = StartOf(next);
-      }
-    }
-    const Edge* ff = w->edge;
-    double tu = w->param.t;
-    if (Within(tu, StartOf(ff), tol.Resolution())) {
-      if (const Edge* prev = EdgePrev(ff)) {
-        ff = prev;
-        tu = EndOf(prev);
-      }
-    }
-    if (ee == ff) return MiddleOf(ee, tv, tu, point);
-    return EdgeEndPoint(ee, point);
-  }
-  if (e == LoopLastEdge(loop)) {
-    if (!at_end) return MiddleOf(e, t, EndOf(e), point);
-    if (!loop->closed) return false;
-    const Edge* first = LoopFirstEdge(loop);
-    const ListNode<CrossingVertex>* z = loop->crossings.first();
-    if (z != nullptr && z->data->edge == first &&
-        Within(z->data->param.t, StartOf(first), tol.Resolution())) {
-      const ListNode<CrossingVertex>* after = z->next;
-      if (after != nullptr && after->data->edge == first) {
-        return MiddleOf(first, StartOf(first), after->data->param.t, point);
-      }
-    }
-    return MiddleOfEdge(first, point);
-  }
-  if (!at_end) return MiddleOf(e, t, EndOf(e), point);
-  return MiddleOfEdge(EdgeNext(e), point);
+  return SamplePoint(node, Walk::kForwards, point);
 }
 
 int RegionSideOfPoint(const Region* region, Point2D point) {
@@ -233,34 +203,34 @@ int RegionSideOfPoint(const Region* region, Point2D point) {
   return VectorCross(point - best_point, tangent) > 0.0 ? kPointOutside : kPointInside;
 }
 
-void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other) {
+void CrossingSetSides(ListNode<CrossingVertex>* node, const CrossingSideSearch& before,
+                      const CrossingSideSearch& after, bool dropPartner) {
   CrossingVertex* vertex = node->data;
   if ((vertex->flags & kCrossingUsed) != 0) return;
   if (vertex->edge->owner->crossings.count() == 1) {
     CrossingMarkUsed(vertex, true);
     return;
   }
-  int before = kPointUndecided;
-  if ((vertex->flags & kCrossingBeforeInside) != 0) {
-    before = kPointInside;
-  } else if ((vertex->flags & kCrossingBeforeOutside) != 0) {
-    before = kPointOutside;
-  } else {
-    before = SearchBefore(node, other);
+  const auto side = [&](std::int32_t inside_bit, std::int32_t outside_bit,
+                        const CrossingSideSearch& search) {
+    if ((vertex->flags & inside_bit) != 0) return kPointInside;
+    if ((vertex->flags & outside_bit) != 0) return kPointOutside;
+    const int found = search(node);
+    if (found == kPointInside) SetSideBit(vertex, inside_bit);
+    if (found == kPointOutside) SetSideBit(vertex, outside_bit);
+    return found;
+  };
+  const int side_before = side(kCrossingBeforeInside, kCrossingBeforeOutside, before);
+  const int side_after = side(kCrossingAfterInside, kCrossingAfterOutside, after);
+  if (side_before == side_after && side_before != kPointUndecided) {
+    CrossingMarkUsed(vertex, dropPartner);
   }
-  if (before == kPointInside) SetSideBit(vertex, kCrossingBeforeInside);
-  if (before == kPointOutside) SetSideBit(vertex, kCrossingBeforeOutside);
-  int after = kPointUndecided;
-  if ((vertex->flags & kCrossingAfterInside) != 0) {
-    after = kPointInside;
-  } else if ((vertex->flags & kCrossingAfterOutside) != 0) {
-    after = kPointOutside;
-  } else {
-    after = SearchAfter(node, other);
-  }
-  if (after == kPointInside) SetSideBit(vertex, kCrossingAfterInside);
-  if (after == kPointOutside) SetSideBit(vertex, kCrossingAfterOutside);
-  if (before == after && before != kPointUndecided) CrossingMarkUsed(vertex, false);
+}
+
+void CrossingClassify(ListNode<CrossingVertex>* node, const Region* other) {
+  CrossingSetSides(
+      node, [other](CrossingNodePtr n) { return SearchBefore(n, other); },
+      [other](CrossingNodePtr n) { return SearchAfter(n, other); }, false);
 }
 
 void LoopClassifyCrossings(Loop* loop, const Region* other) {

@@ -64,41 +64,18 @@ int SideAmong(const List<Region>& regions, bool have, Point2D sample) {
   return have ? RegionsClassifyPoint(regions, sample) : kPointUndecided;
 }
 
-void SetSide(CrossingVertex* vertex, std::int32_t bit) {
-  vertex->flags = (vertex->flags & ~kCrossingPlain) | bit;
-}
-
 void ClassifyAgainstRegions(Loop* loop, const List<Region>& regions) {
+  const auto before = [&](const ListNode<CrossingVertex>* node) {
+    Point2D sample;
+    return SideAmong(regions, CrossingPointBefore(node, sample), sample);
+  };
+  const auto after = [&](const ListNode<CrossingVertex>* node) {
+    Point2D sample;
+    return SideAmong(regions, CrossingPointAfter(node, sample), sample);
+  };
   for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
        node = node->next) {
-    CrossingVertex* vertex = node->data;
-    if ((vertex->flags & kCrossingUsed) != 0) continue;
-    if (loop->crossings.count() == 1) {
-      CrossingMarkUsed(vertex, true);
-      continue;
-    }
-    Point2D sample;
-    int before = kPointUndecided;
-    if ((vertex->flags & kCrossingBeforeInside) != 0) {
-      before = kPointInside;
-    } else if ((vertex->flags & kCrossingBeforeOutside) != 0) {
-      before = kPointOutside;
-    } else {
-      before = SideAmong(regions, CrossingPointBefore(node, sample), sample);
-      if (before == kPointInside) SetSide(vertex, kCrossingBeforeInside);
-      if (before == kPointOutside) SetSide(vertex, kCrossingBeforeOutside);
-    }
-    int after = kPointUndecided;
-    if ((vertex->flags & kCrossingAfterInside) != 0) {
-      after = kPointInside;
-    } else if ((vertex->flags & kCrossingAfterOutside) != 0) {
-      after = kPointOutside;
-    } else {
-      after = SideAmong(regions, CrossingPointAfter(node, sample), sample);
-      if (after == kPointInside) SetSide(vertex, kCrossingAfterInside);
-      if (after == kPointOutside) SetSide(vertex, kCrossingAfterOutside);
-    }
-    if (before == after && before != kPointUndecided) CrossingMarkUsed(vertex, true);
+    CrossingSetSides(node, before, after, true);
   }
 }
 

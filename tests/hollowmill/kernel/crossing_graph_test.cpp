@@ -17,16 +17,6 @@ namespace {
 
 class CrossingGraph : public RunTimeTolerances {};
 
-LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
-  const std::vector<Point2D> p(points);
-  LoopPtr loop(LoopNew(nullptr));
-  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
-  }
-  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
-  return loop;
-}
-
 LoopPtr Square(double x0, double y0, double side) {
   return Path({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}}, true);
 }

@@ -18,16 +18,6 @@ namespace {
 
 class LoopBuilders : public RunTimeTolerances {};
 
-LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
-  const std::vector<Point2D> p(points);
-  LoopPtr loop(LoopNew(nullptr));
-  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
-  }
-  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
-  return loop;
-}
-
 TEST_F(LoopBuilders, FilletedSquareLosesItsCorners) {
   LoopPtr square = Path({{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}}, true);
   LoopPtr filleted(LoopCopyFilleted(square.get(), 1.0));

@@ -41,11 +41,6 @@ struct OwnedCurves {
   }
 };
 
-struct OwnedLoops {
-  List<Loop> list;
-  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
-};
-
 TEST_F(LoopChaining, EndsApartByTheGapChainAndFartherOnesDoNot) {
   struct Case {
     double gap_between;

@@ -17,21 +17,6 @@ namespace {
 
 class LoopClipping : public RunTimeTolerances {};
 
-LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
-  const std::vector<Point2D> p(points);
-  LoopPtr loop(LoopNew(nullptr));
-  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
-  }
-  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
-  return loop;
-}
-
-struct OwnedLoops {
-  List<Loop> list;
-  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
-};
-
 Point2D Start(const Loop* loop) {
   Point2D p;
   LoopStartPoint(loop, p);

@@ -8,6 +8,7 @@
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "kernel_test_support.h"
+#include "region_test_support.h"
 
 namespace marvane::hollowmill::testing {
 namespace {
@@ -19,11 +20,6 @@ Loop* Segment(Point2D a, Point2D b) {
   LoopAddCurve(loop, CurveNewLine(a, b), 1, kCornerNone, true);
   return loop;
 }
-
-struct OwnedLoops {
-  List<Loop> list;
-  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
-};
 
 std::vector<Point2D> StartPoints(const Loop* loop) {
   std::vector<Point2D> points;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/figure_regions.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/region.h"
@@ -28,6 +29,26 @@ struct OwnedRegions {
     return total;
   }
 };
+
+// A list of loops that frees them when it goes.
+struct OwnedLoops {
+  List<Loop> list;
+  OwnedLoops() = default;
+  OwnedLoops(const OwnedLoops&) = delete;
+  OwnedLoops& operator=(const OwnedLoops&) = delete;
+  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
+};
+
+// A loop of lines through the points, closed back to the first when asked.
+inline LoopPtr Path(std::initializer_list<Point2D> points, bool close) {
+  const std::vector<Point2D> p(points);
+  LoopPtr loop(LoopNew(nullptr));
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    LoopAddCurve(loop.get(), CurveNewLine(p[i], p[i + 1]), 1, kCornerNone, true);
+  }
+  if (close) LoopAddCurve(loop.get(), CurveNewLine(p.back(), p.front()), 1, kCornerNone, true);
+  return loop;
+}
 
 inline RegionPtr Polygon(std::initializer_list<Point2D> points) {
   const std::vector<Point2D> corners(points);

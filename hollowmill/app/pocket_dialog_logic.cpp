@@ -135,7 +135,9 @@ void PocketDialogLogic::Recompute() {
   const double finish = EditNumber(controls_.finish_allowance);
   if (edge <= finish) {
     edge = finish;
-    SetEdgeAllowanceText(CutDecimals(finish, 4));
+    // Rewriting the edit with the same text would redo the offsets for nothing.
+    std::string text = CutDecimals(finish, 4);
+    if (text != controls_.edge_allowance) SetEdgeAllowanceText(std::move(text));
   }
 
   const double diameter = EditNumber(controls_.diameter);

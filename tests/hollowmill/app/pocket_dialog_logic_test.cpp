@@ -301,6 +301,16 @@ TEST_F(PocketDialogLogicTest, OnlyDiameterEdgeClimbAndOutRecomputeTheOffsets) {
   }
 }
 
+TEST_F(PocketDialogLogicTest, EdgeHeldAtTheFinishAllowanceDoesNotRedoTheOffsets) {
+  OpenWith("6, 2, 45, 0.5, 0.5\r\n");
+  EXPECT_EQ(logic_->Controls().edge_allowance, "0.5000");
+  const int offsets = engine_.offset_runs;
+  logic_->OnStepPlus();
+  logic_->OnEnter();
+  EXPECT_EQ(engine_.offset_runs, offsets);
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 2.250000, 45.000000, 0.500000, 2\r\n");
+}
+
 TEST_F(PocketDialogLogicTest, OutClearedUnticksClimbAndTickedLeavesIt) {
   OpenWith("6, 2, 45, 1, 0\r\n");
   ASSERT_TRUE(logic_->Controls().climb);

@@ -24,7 +24,8 @@ int CountAlongFallbackDirections(CountDir countDir) {
   const double res = Tolerances().Resolution();
   const double full_turn = 2.0 * std::numbers::pi;
   for (double step = kQuarterTurn; step > res; step *= kStepShrink) {
-    for (double angle = step; angle < full_turn - res; angle += step) {
+    for (int k = 1; k * step < full_turn - res; ++k) {
+      const double angle = k * step;
       const int n = countDir(std::cos(angle), std::sin(angle));
       if (n != kRayUndecided) return n;
     }

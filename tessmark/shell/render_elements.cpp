@@ -463,12 +463,22 @@ void ElementRenderer::RedrawAll() {
     }
     draw(db.Current.Colour);
   }
+  // The later passes read only a few of the elements in their ranges: the others are passed
+  // over by their stored type, group and layer, without loading them.
+  auto passed_over = [&](std::int32_t i, bool annotation) {
+    const ElementRecord& r = db.Store[i];
+    const std::int16_t type = TypeOfTypeLayer(r.TypeLayer);
+    if (type < 0 || !db.Layers.IsVisible(LayerOfTypeLayer(r.TypeLayer))) return true;
+    if (annotation) return type < ElementType::kDimension || type == ElementType::kHatchLine;
+    return r.Group == 0 || (type == ElementType::kHatchLine && r.Group > 0);
+  };
   // Pass 2: chains and groups.
   for (std::int32_t i = group_first; i <= group_last && !aborted; ++i) {
     if (guards.AbortFlag) {
       aborted = true;
       break;
     }
+    if (passed_over(i, false)) continue;
     db.LoadElem(i);
     clear_hatch_group();
     if (db.Current.Type < 0 || !visible() || db.Current.Group == 0) continue;
@@ -481,6 +491,7 @@ void ElementRenderer::RedrawAll() {
       aborted = true;
       break;
     }
+    if (passed_over(i, true)) continue;
     db.LoadElem(i);
     clear_hatch_group();
     const std::int16_t type = db.Current.Type;

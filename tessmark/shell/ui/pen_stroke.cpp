@@ -74,14 +74,23 @@ bool PenStroke::Row(int y, int& from, int& to) const {
     }
   }
   if (!(low <= high)) return false;
-  // Pixel x is covered when x + 0.5 lies within [low, high]; the ends are settled by the exact
-  // test, so rounding in the sums above cannot add or drop a pixel.
+  // Pixel x is covered when x + 0.5 lies within [low, high]. An end that falls on or next to a
+  // pixel centre is settled by the exact test, so rounding in the sums above cannot add or drop
+  // a pixel; elsewhere the rounding cannot matter.
+  const auto close_call = [](double v) {
+    const double fraction = v - std::floor(v);
+    return fraction < 1e-7 || fraction > 1 - 1e-7;
+  };
   from = static_cast<int>(std::ceil(low - 0.5));
   to = static_cast<int>(std::floor(high - 0.5));
-  for (int k = 0; k < 2 && Covers(from - 1, y); ++k) --from;
-  for (int k = 0; k < 2 && from <= to && !Covers(from, y); ++k) ++from;
-  for (int k = 0; k < 2 && Covers(to + 1, y); ++k) ++to;
-  for (int k = 0; k < 2 && to >= from && !Covers(to, y); ++k) --to;
+  if (close_call(low - 0.5)) {
+    for (int k = 0; k < 2 && Covers(from - 1, y); ++k) --from;
+    for (int k = 0; k < 2 && from <= to && !Covers(from, y); ++k) ++from;
+  }
+  if (close_call(high - 0.5)) {
+    for (int k = 0; k < 2 && Covers(to + 1, y); ++k) ++to;
+    for (int k = 0; k < 2 && to >= from && !Covers(to, y); ++k) --to;
+  }
   // A row lying exactly on the border along a row of pixels is wholly in or wholly out.
   return from <= to && Covers(from, y);
 }

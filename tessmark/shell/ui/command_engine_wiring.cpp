@@ -5,14 +5,56 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "tessmark/geometry/chain_context.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
+
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
+
+// Constructions and chaining draw and speak through the main window.
+class WindowConstructionView : public ConstructionView {
+ public:
+  explicit WindowConstructionView(frmMain& window) : window_(window) {}
+  void ShowPrompt(const std::string& text) override {
+    window_.Session().Command.PromptText = text;
+    window_.Shell().ShowPrompt();
+  }
+  void ErrorBeep() override { QApplication::beep(); }
+  void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
+    QMessageBox::information(&window_, Q(title), Q(text));
+  }
+  void EraseElement(const CurrentElement& element) override {
+    WithCurrent(element, [this]() { window_.Session().Render.Elements.EraseCurrent(); });
+  }
+  void HighlightElement(const CurrentElement& element) override {
+    WithCurrent(element, [this]() { window_.Session().Render.Elements.HighlightCurrent(); });
+  }
+  void DrawElement(const CurrentElement& element, std::int16_t colour) override {
+    WithCurrent(element, [this, colour]() {
+      std::int16_t c = colour;
+      window_.Session().Render.Elements.DrawCurrent(c);
+    });
+  }
+  void FocusDrawingWindow() override { window_.DrawWindow()->setFocus(); }
+
+ private:
+  // The renderer draws the store's current element; another work record takes its place briefly.
+  template <typename Draw>
+  void WithCurrent(const CurrentElement& element, Draw draw) {
+    CurrentElement& current = window_.Session().Db.Current;
+    const CurrentElement kept = current;
+    current = element;
+    draw();
+    current = kept;
+  }
+  frmMain& window_;
+};
+
 }  // namespace
 
 CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& deleter)
@@ -31,6 +73,22 @@ CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& delete
   // The window handles Escape itself; the popup's Escape and Continue come to the engine.
   bounce_timer_.setObjectName("tmrWaitMouse");
   connect(&bounce_timer_, &QTimer::timeout, this, [this]() { engine_.BounceTimerFired(); });
+}
+
+CommandEngineWiring::~CommandEngineWiring() {
+  // The chains outlive this wiring; they go back to a view that shows nothing.
+  static ConstructionView quiet_view;
+  if (engine_.Chains != nullptr && engine_.Chains->View == construction_view_.get()) {
+    engine_.Chains->View = &quiet_view;
+  }
+}
+
+void CommandEngineWiring::ConnectChains(ChainContext& chains) {
+  construction_view_ = std::make_unique<WindowConstructionView>(window_);
+  chains.View = construction_view_.get();
+  engine_.Chains = &chains;
+  engine_.GroupWindow = &group_window_;
+  zoom_window_.GroupWindowStarting = [this]() { return group_window_.GroupWindowActive; };
 }
 
 void CommandEngineWiring::TakeOptions() {

@@ -5,8 +5,11 @@
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 #include "tessmark/geometry/command_engine.h"
+#include "tessmark/geometry/construction_context.h"
+#include "tessmark/geometry/window_selection.h"
 #include "tessmark/shell/delete_commands.h"
 #include "tessmark/shell/zoom_window.h"
 
@@ -17,6 +20,11 @@ class frmMain;
 class CommandEngineWiring : public QObject {
  public:
   CommandEngineWiring(frmMain& window, DeleteCommands& deleter);
+  ~CommandEngineWiring() override;
+
+  // The chain command and the Create Group windows work on these chains; their prompts, beeps
+  // and highlights go to the main window.
+  void ConnectChains(ChainContext& chains);
 
   CommandEngine& Engine() { return engine_; }
   ZoomWindow& Zooms() { return zoom_window_; }
@@ -29,6 +37,8 @@ class CommandEngineWiring : public QObject {
   void TakeOptions();
 
   frmMain& window_;
+  std::unique_ptr<ConstructionView> construction_view_;
+  GroupWindowState group_window_;
   ZoomWindow zoom_window_;
   CommandEngine engine_;
   QTimer bounce_timer_;

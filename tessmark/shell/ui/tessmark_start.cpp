@@ -17,6 +17,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/shell/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -143,6 +144,8 @@ int RunTessmark(QApplication& app) {
   window.ApplyStartup(loaded.points_program_present);
   EditAndCloseWiring edit_and_close(window, settings::RegistrySettings::ForCurrentUser());
   edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
+  CommandEngineWiring command_engine(window, edit_and_close.Deletes());
+  command_engine.ConnectChains(drawing_files.Chains());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

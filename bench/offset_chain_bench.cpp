@@ -22,12 +22,13 @@ ChainArray Teeth(int elements) {
   return offset_test::Star(random, elements, radius, radius + 5, 0.3);
 }
 
-void Offset(benchmark::State& state, OffsetJoinOrder order, double distance) {
+void Offset(benchmark::State& state, OffsetJoinOrder order, double distance,
+            double corner = CornerCode::kRoll) {
   const ChainArray source = Teeth(static_cast<int>(state.range(0)));
   int count = 0;
   for (auto _ : state) {
     ChainArray chain = source;
-    OffsetContext context = offset_test::Context(CornerCode::kRoll);
+    OffsetContext context = offset_test::Context(corner);
     context.JoinOrder = order;
     double d = distance;
     OffsetChain(chain, d, context);
@@ -39,6 +40,11 @@ void Offset(benchmark::State& state, OffsetJoinOrder order, double distance) {
 
 void BM_OffsetResumeOutward(benchmark::State& state) {
   Offset(state, OffsetJoinOrder::kResumeAtChange, -3);
+}
+// Sharp corners are prepared with no arcs, so every join that fails asks for a corner arc there
+// and then, and each arc sends the chain through the passes again.
+void BM_OffsetResumeInwardSharp(benchmark::State& state) {
+  Offset(state, OffsetJoinOrder::kResumeAtChange, 3, CornerCode::kSharp);
 }
 void BM_OffsetRestartOutward(benchmark::State& state) {
   Offset(state, OffsetJoinOrder::kRestartFromFirstPair, -3);
@@ -56,6 +62,11 @@ BENCHMARK(BM_OffsetResumeOutward)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetResumeInward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetResumeInwardSharp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetRestartOutward)
     ->Arg(1000)
     ->Arg(10000)

@@ -69,6 +69,19 @@ void NormaliseAngles(double& start, double& end) {
   }
 }
 
+// Corners are told apart by the elements either side, which no insertion changes.
+using CornerKeyValues = std::array<double, 2 * 10>;
+CornerKeyValues CornerKey(const ChainElement& a, const ChainElement& b) {
+  CornerKeyValues key{};
+  key[0] = a.Kind;
+  key[10] = b.Kind;
+  for (std::size_t k = 1; k < 10; ++k) {
+    key[k] = a.D[k - 1];
+    key[10 + k] = b.D[k - 1];
+  }
+  return key;
+}
+
 enum class Outcome {
   kJoined,          // the pair is joined (or needs nothing)
   kUnjoined,        // the pair stays unjoined; the walk goes on
@@ -132,6 +145,8 @@ class OffsetRun {
   int pairs_since_status_ = 0;
   int inserts_left_ = 0;
 
+  // The unoffset elements either side of each corner given an arc while joining.
+  std::set<CornerKeyValues> tried_corners_;
   std::vector<OffsetElement> off_;
   std::vector<int> prev_, next_;
   std::vector<int> joined_next_;  // the element each was joined with; 0 none
@@ -298,6 +313,10 @@ bool OffsetRun::InsertCornerAfter(int p, int n) {
   if (inserts_left_ <= 0 || chain_.Count >= chain_.Capacity()) return false;
   ChainElement arc;
   if (!CornerArcBetween(chain_[p], chain_[n], arc)) return false;
+  // A corner arc that did not cure the failing corner (it was dropped again, for instance when the
+  // elements between p and n had vanished) would be followed by another and another, each costing
+  // a whole new pass: a corner gets one arc, then the failure takes its other way out.
+  if (!tried_corners_.insert(CornerKey(chain_[p], chain_[n])).second) return false;
   --inserts_left_;
   chain_.Insert(p + 1, arc);
   return true;

@@ -318,6 +318,35 @@ TEST(OffsetChain, SeededOffsetsLieAtTheOffsetDistance) {
   EXPECT_GT(checked, 1000);
 }
 
+// A line that misses the next arc gets a corner arc; when the line misses that arc as well (the
+// elements between them had vanished), the corner must not be given arc after arc, each costing a
+// whole new pass over the chain.
+TEST(OffsetChain, ACornerThatAnArcCannotCureGetsOneArc) {
+  struct Case {
+    unsigned seed;
+    double corner;
+    double distance;
+  };
+  const Case cases[] = {{2, CornerCode::kSharp, 6},
+                        {1, CornerCode::kSharp, 6},
+                        {6, CornerCode::kSharp, 6},
+                        {7, CornerCode::kSharp, 3}};
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    const int corners = 300;
+    ChainArray chain = Star(random, corners, 240, 245, 0.3);
+    OffsetContext context = Context(c.corner);
+    int passes = 0;
+    context.ShowPrompt = [&](const std::string& text) {
+      if (text == std::string(kProcessingData) + " 1") ++passes;
+    };
+    double d = c.distance;
+    OffsetChain(chain, d, context);
+    EXPECT_GT(chain.Count, corners / 2) << c.seed;
+    EXPECT_LT(passes, 40) << c.seed;
+  }
+}
+
 TEST(OffsetChain, BothJoinOrdersGiveTheSameChain) {
   std::mt19937 random(77);
   for (int round = 0; round < 80; ++round) {

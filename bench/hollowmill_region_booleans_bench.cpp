@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/region_booleans.h"
@@ -56,7 +57,7 @@ Region* DenseRegion(int n, Point2D centre, double radius, double phase) {
 }
 
 template <bool kUnion>
-void Boolean(benchmark::State& state, BooleanSearch search) {
+void Boolean(benchmark::State& state, EdgeSearch search) {
   SetResolution(1e-5);
   const int n = static_cast<int>(state.range(0));
   RegionPtr a(DenseRegion(n, {0.0, 0.0}, 100.0, 0.0));
@@ -77,16 +78,16 @@ void Boolean(benchmark::State& state, BooleanSearch search) {
 }
 
 void BM_UnionIndexed(benchmark::State& state) {
-  Boolean<true>(state, BooleanSearch::kIndexed);
+  Boolean<true>(state, EdgeSearch::kIndexed);
 }
 void BM_UnionAllEdges(benchmark::State& state) {
-  Boolean<true>(state, BooleanSearch::kAllEdges);
+  Boolean<true>(state, EdgeSearch::kAllEdges);
 }
 void BM_DifferenceIndexed(benchmark::State& state) {
-  Boolean<false>(state, BooleanSearch::kIndexed);
+  Boolean<false>(state, EdgeSearch::kIndexed);
 }
 void BM_DifferenceAllEdges(benchmark::State& state) {
-  Boolean<false>(state, BooleanSearch::kAllEdges);
+  Boolean<false>(state, EdgeSearch::kAllEdges);
 }
 
 // The end points of a closed polygon of n sides, shuffled, every second segment reversed.
@@ -164,6 +165,43 @@ void BM_ChainCurvesPlainScan(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The crossings of the two outer loops with each other and of the first with itself, as the
+// offsetting asks for them.
+void Crossings(benchmark::State& state, EdgeSearch search) {
+  SetResolution(1e-5);
+  const int n = static_cast<int>(state.range(0));
+  RegionPtr a(DenseRegion(n, {0.0, 0.0}, 100.0, 0.0));
+  RegionPtr b(DenseRegion(n, {23.0, -11.0}, 97.0, 0.37));
+  Loop* loop_a = ListFirstData(a->loops);
+  Loop* loop_b = ListFirstData(b->loops);
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = LoopsFindCrossings(loop_a, loop_b, 0, false, search);
+    found += LoopsFindCrossings(loop_a, loop_a, 0, false, search);
+    state.PauseTiming();
+    LoopClearCrossings(loop_a);
+    LoopClearCrossings(loop_b);
+    state.ResumeTiming();
+  }
+  state.counters["crossings"] = static_cast<double>(found);
+  state.SetComplexityN(n);
+}
+
+void BM_CrossingsIndexed(benchmark::State& state) {
+  Crossings(state, EdgeSearch::kIndexed);
+}
+void BM_CrossingsAllEdges(benchmark::State& state) {
+  Crossings(state, EdgeSearch::kAllEdges);
+}
+
+BENCHMARK(BM_CrossingsIndexed)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossingsAllEdges)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionIndexed)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionAllEdges)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DifferenceIndexed)

@@ -14,6 +14,7 @@
 #include "hollowmill/kernel/crossing_vertex.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/region_edge_index.h"
 
 namespace marvane::hollowmill {
 
@@ -78,8 +79,10 @@ void RegionClearCrossings(Region* region);
 // Crossings between every pair of loops of the list (each loop with itself too, withSelf); the
 // first and last loops count as joined when joinedEnds is set or they meet.
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds);
-// Crossings between two loops, or a loop and itself; the count inserted.
-int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole);
+// Crossings between two loops, or a loop and itself; the count inserted. The indexed search skips
+// edge pairs whose boxes are apart and gives the same vertices in the same order.
+int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole,
+                       EdgeSearch search = EdgeSearch::kIndexed);
 
 // ---- Passes (each answers true when it changed nothing) ----
 

@@ -130,11 +130,11 @@ void Take(BooleanSide& side, PieceSide wanted, List<Curve>& curves) {
 enum class Operation { kUnion, kDifference };
 
 void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
-             BooleanSearch search) {
+             EdgeSearch search) {
   if (a == nullptr || b == nullptr) return;
   BooleanSide side_a{a, nullptr, {}};
   BooleanSide side_b{b, nullptr, {}};
-  if (search == BooleanSearch::kIndexed) {
+  if (search == EdgeSearch::kIndexed) {
     side_a.index = std::make_unique<RegionEdgeIndex>(a);
     side_b.index = std::make_unique<RegionEdgeIndex>(b);
   }
@@ -174,11 +174,11 @@ bool FirstBoxesOverlap(const Region* a, const Region* b) {
 
 }  // namespace
 
-void RegionUnion(const Region* a, const Region* b, List<Region>& out, BooleanSearch search) {
+void RegionUnion(const Region* a, const Region* b, List<Region>& out, EdgeSearch search) {
   Combine(a, b, Operation::kUnion, out, search);
 }
 
-void RegionSubtract(const Region* a, const Region* b, List<Region>& out, BooleanSearch search) {
+void RegionSubtract(const Region* a, const Region* b, List<Region>& out, EdgeSearch search) {
   Combine(a, b, Operation::kDifference, out, search);
 }
 

@@ -8,19 +8,19 @@
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/region_edge_index.h"
 
 namespace marvane::hollowmill {
 
-// How the cutting and judging find the edges that matter. Both give the same regions in the same
-// order; the indexed search skips the edges whose boxes cannot meet a cut edge or reach a ray.
-enum class BooleanSearch { kAllEdges, kIndexed };
+// The cutting and judging find the edges that matter through the edge indexes (or, with
+// EdgeSearch::kAllEdges, by walking every edge); both give the same regions in the same order.
 
 // a united with b: one region when they overlap, both rebuilt when they do not.
 void RegionUnion(const Region* a, const Region* b, List<Region>& out,
-                 BooleanSearch search = BooleanSearch::kIndexed);
+                 EdgeSearch search = EdgeSearch::kIndexed);
 // a less b.
 void RegionSubtract(const Region* a, const Region* b, List<Region>& out,
-                    BooleanSearch search = BooleanSearch::kIndexed);
+                    EdgeSearch search = EdgeSearch::kIndexed);
 
 // Unites overlapping regions of the list until no two overlap; the regions are consumed and the
 // list is left empty. Every region a union gives is kept.

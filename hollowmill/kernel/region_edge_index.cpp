@@ -23,12 +23,26 @@ bool Finite(const Box2D& box) {
 }  // namespace
 
 RegionEdgeIndex::RegionEdgeIndex(const Region* region) : region_(region) {
-  if (region == nullptr) return;
-  for (const Loop* loop : region->loops) {
+  if (region != nullptr) {
+    for (const Loop* loop : region->loops) {
+      for (Edge* edge : loop->edges) {
+        if (edge->curve) edges_.push_back(edge);
+      }
+    }
+  }
+  Build();
+}
+
+RegionEdgeIndex::RegionEdgeIndex(const Loop* loop) {
+  if (loop != nullptr) {
     for (Edge* edge : loop->edges) {
       if (edge->curve) edges_.push_back(edge);
     }
   }
+  Build();
+}
+
+void RegionEdgeIndex::Build() {
   stamps_.assign(edges_.size(), 0);
   bool all_finite = true;
   for (const Edge* edge : edges_) {
@@ -89,6 +103,11 @@ std::int64_t RegionEdgeIndex::Row(double y) const {
 }
 
 void RegionEdgeIndex::EdgesNearBox(const Box2D& box, double margin, std::vector<Edge*>& out) const {
+  EdgesNearBoxFrom(box, margin, 0, out);
+}
+
+void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int32_t from,
+                                       std::vector<Edge*>& out) const {
   out.clear();
   if (empty_) return;
   if (!BoxesOverlapWithin(box, bounds_, margin)) return;
@@ -113,6 +132,7 @@ void RegionEdgeIndex::EdgesNearBox(const Box2D& box, double margin, std::vector<
   }
   std::sort(found.begin(), found.end());
   for (const std::int32_t i : found) {
+    if (i < from) continue;
     Edge* edge = edges_[static_cast<std::size_t>(i)];
     if (BoxesOverlapWithin(box, edge->curve->box, margin)) out.push_back(edge);
   }
@@ -122,6 +142,7 @@ int RegionEdgeIndex::RayCrossings(Point2D point) const {
   const double c0 = Tolerances().Coincidence();
   // A band list holds what reaches its rows widened by the margin; beyond it, or with a looser
   // tolerance than the index was made for, only a full walk is sure.
+  if (region_ == nullptr) return 0;
   if (c0 > band_margin_ || !std::isfinite(point.y) || wide_.size() == edges_.size()) {
     return RegionRayCrossings(region_, point, true);
   }

@@ -12,14 +12,24 @@
 
 namespace marvane::hollowmill {
 
+// How an operation finds the edges that matter: through an index, which skips the edges whose
+// boxes cannot meet or reach what is asked, or by walking every edge. Both give the same results
+// in the same order.
+enum class EdgeSearch { kAllEdges, kIndexed };
+
 class RegionEdgeIndex {
  public:
   explicit RegionEdgeIndex(const Region* region);
+  // The edges of one loop; the ray queries need a region and are not offered for it.
+  explicit RegionEdgeIndex(const Loop* loop);
 
   const std::vector<Edge*>& Edges() const { return edges_; }
 
   // The edges whose curve boxes lie no farther than the margin from the box, in region order.
   void EdgesNearBox(const Box2D& box, double margin, std::vector<Edge*>& out) const;
+  // The same, leaving out the edges before number `from` (counting the edges with a curve).
+  void EdgesNearBoxFrom(const Box2D& box, double margin, std::int32_t from,
+                        std::vector<Edge*>& out) const;
   // The +x ray crossing count of the region from the point, as RegionRayCrossings answers it (on
   // an edge -1, undecided -2), reading only the edges whose boxes reach the ray's height.
   int RayCrossings(Point2D point) const;
@@ -27,10 +37,11 @@ class RegionEdgeIndex {
   int ClassifyPoint(Point2D point) const;
 
  private:
+  void Build();
   std::int64_t Column(double x) const;
   std::int64_t Row(double y) const;
 
-  const Region* region_;
+  const Region* region_ = nullptr;
   std::vector<Edge*> edges_;
   Box2D bounds_;
   bool empty_ = true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -198,6 +200,72 @@ TEST_F(CrossingGraph, FreeingOneLoopsVerticesLeavesNoPartnerDangling) {
   LoopClearCrossings(a.get());
   EXPECT_TRUE(a->crossings.empty());
   for (const CrossingVertex* vertex : b->crossings) EXPECT_EQ(vertex->partner, nullptr);
+}
+
+// A closed zig-zag of lines and arcs about the centre that crosses itself where its corners swing
+// in and out.
+LoopPtr RandomStar(std::mt19937& random, Point2D centre, int corners) {
+  std::uniform_real_distribution<double> radius(1.0, 6.0);
+  std::uniform_real_distribution<double> bulge(-0.3, 0.3);
+  std::vector<Point2D> points;
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2.0 * std::numbers::pi * 3.0 * i / corners;
+    const double r = radius(random);
+    points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+  }
+  LoopPtr loop(LoopNew(nullptr));
+  for (int i = 0; i < corners; ++i) {
+    const Point2D p = points[static_cast<std::size_t>(i)];
+    const Point2D q = points[static_cast<std::size_t>((i + 1) % corners)];
+    CurvePtr curve = i % 3 == 0 ? CurveNewArcBulge(p, q, bulge(random)) : CurveNewLine(p, q);
+    LoopAddCurve(loop.get(), std::move(curve), 1, kCornerNone, true);
+  }
+  return loop;
+}
+
+struct VertexRecord {
+  std::int32_t edge_index;
+  double t;
+  std::int32_t flags;
+  Point2D point;
+  bool operator==(const VertexRecord&) const = default;
+};
+
+std::vector<VertexRecord> Records(const Loop* loop) {
+  std::vector<VertexRecord> records;
+  for (const CrossingVertex* vertex : loop->crossings) {
+    std::int32_t index = 0;
+    for (const Edge* edge : loop->edges) {
+      if (edge == vertex->edge) break;
+      ++index;
+    }
+    records.push_back({index, vertex->param.t, vertex->flags, vertex->point});
+  }
+  return records;
+}
+
+TEST_F(CrossingGraph, TheIndexedSearchFindsWhatTheFullWalkFinds) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const bool self : {false, true}) {
+      std::vector<std::vector<VertexRecord>> found;
+      for (const EdgeSearch search : {EdgeSearch::kAllEdges, EdgeSearch::kIndexed}) {
+        std::mt19937 random(seed);
+        LoopPtr a = RandomStar(random, {0.0, 0.0}, 60);
+        LoopPtr b = RandomStar(random, {2.0, 1.0}, 50);
+        const int flags = seed % 2 == 0 ? kJunctionNext : 0;
+        const int count = self ? LoopsFindCrossings(a.get(), a.get(), flags, false, search)
+                               : LoopsFindCrossings(a.get(), b.get(), flags, false, search);
+        EXPECT_GT(count, 0);
+        found.push_back(Records(a.get()));
+        if (!self) {
+          const std::vector<VertexRecord> on_b = Records(b.get());
+          found.back().insert(found.back().end(), on_b.begin(), on_b.end());
+        }
+      }
+      EXPECT_EQ(found[0], found[1]);
+    }
+  }
 }
 
 }  // namespace

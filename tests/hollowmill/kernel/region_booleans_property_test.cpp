@@ -163,11 +163,11 @@ TEST_F(RegionBooleanProperties, TheIndexedSearchGivesWhatTheFullWalkGives) {
       OwnedRegions indexed;
       OwnedRegions plain;
       if (unite) {
-        RegionUnion(pair.a.get(), pair.b.get(), indexed.list, BooleanSearch::kIndexed);
-        RegionUnion(pair.a.get(), pair.b.get(), plain.list, BooleanSearch::kAllEdges);
+        RegionUnion(pair.a.get(), pair.b.get(), indexed.list, EdgeSearch::kIndexed);
+        RegionUnion(pair.a.get(), pair.b.get(), plain.list, EdgeSearch::kAllEdges);
       } else {
-        RegionSubtract(pair.a.get(), pair.b.get(), indexed.list, BooleanSearch::kIndexed);
-        RegionSubtract(pair.a.get(), pair.b.get(), plain.list, BooleanSearch::kAllEdges);
+        RegionSubtract(pair.a.get(), pair.b.get(), indexed.list, EdgeSearch::kIndexed);
+        RegionSubtract(pair.a.get(), pair.b.get(), plain.list, EdgeSearch::kAllEdges);
       }
       ExpectSameRegions(indexed, plain);
     }

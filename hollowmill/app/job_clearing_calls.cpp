@@ -1,19 +1,78 @@
 #include "hollowmill/app/job_clearing_calls.h"
 
+#include <memory>
+
+#include "hollowmill/app/job_engine_records.h"
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/clearing/regions_from_curves.h"
+#include "hollowmill/kernel/loop_marks.h"
+#include "hollowmill/kernel/region.h"
+
 namespace marvane::hollowmill {
 namespace {
 
-// Until the clearing engine's region building, offsets, profile passes and strategies are in,
-// every call answers that there is nothing to machine: the job then writes empty path files and
-// the preview shows the boundary alone.
-class PendingEngineCalls : public ClearingCalls {
- public:
-  int RegionsFromCurves(const List<Curve>&, const List<Curve>&, double, double,
-                        JobRegionList&) override {
-    return kClearingNoRegion;
+// The engine's own regions behind a job region list; freed with the list.
+struct EngineRegions {
+  EngineRegions() = default;
+  EngineRegions(const EngineRegions&) = delete;
+  EngineRegions& operator=(const EngineRegions&) = delete;
+  ~EngineRegions() { ListFreeWith(std::move(regions), RegionFree); }
+  List<Region> regions;
+};
+
+EngineRegions& Engine(JobRegionList& list) {
+  if (!list.engine) list.engine = std::make_shared<EngineRegions>();
+  return *static_cast<EngineRegions*>(list.engine.get());
+}
+
+const EngineRegions* EngineOf(const JobRegionList& list) {
+  return static_cast<const EngineRegions*>(list.engine.get());
+}
+
+// The plain form of the regions appended since `before`.
+void AppendPlain(JobRegionList& list, std::int32_t before) {
+  const List<Region>& regions = Engine(list).regions;
+  std::int32_t index = 0;
+  for (const ListNode<Region>* node = regions.first(); node != nullptr; node = node->next) {
+    if (index++ >= before && node->data) list.plain.push_back(PlainRegion(*node->data));
   }
-  void RegionSetEdgeSide1(JobRegionList&) override {}
-  void RegionOffset(const JobRegionList&, std::size_t, double, JobRegionList&) override {}
+}
+
+// The engine's region building and offsets are in; the profile passes, the three clearing
+// strategies and the uncut regions answer that there is nothing to do until they arrive, so the
+// job writes empty path files and the preview shows the boundary alone.
+class EngineCalls : public ClearingCalls {
+ public:
+  int RegionsFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clamp_distance,
+                        double tolerance, JobRegionList& out) override {
+    EngineRegions& engine = Engine(out);
+    const std::int32_t before = engine.regions.count();
+    const int code = ::marvane::hollowmill::RegionsFromCurves(curves, clamps, clamp_distance,
+                                                              tolerance, engine.regions);
+    AppendPlain(out, before);
+    return code;
+  }
+
+  void RegionSetEdgeSide1(JobRegionList& regions) override {
+    const List<Region>& list = Engine(regions).regions;
+    for (ListNode<Region>* node = list.first(); node != nullptr; node = node->next) {
+      ::marvane::hollowmill::RegionSetEdgeSide1(node->data);
+    }
+  }
+
+  void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+                    JobRegionList& out) override {
+    const EngineRegions* source = EngineOf(regions);
+    if (!source) return;
+    ListNode<Region>* node = source->regions.first();
+    for (std::size_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    if (!node || !node->data) return;
+    EngineRegions& target = Engine(out);
+    const std::int32_t before = target.regions.count();
+    ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions);
+    AppendPlain(out, before);
+  }
+
   int ProfileChains(const JobRegionList&, const JobProfileSettings&, JobToolPath&) override {
     return kClearingNothingToDo;
   }
@@ -29,13 +88,17 @@ class PendingEngineCalls : public ClearingCalls {
   int UncutRegionsCompute(const JobRegionList&, const JobPocketSettings&, JobRegionList&) override {
     return kClearingNothingToDo;
   }
-  std::size_t RegionCount(const JobRegionList& regions) override { return regions.plain.size(); }
+
+  std::size_t RegionCount(const JobRegionList& regions) override {
+    const EngineRegions* engine = EngineOf(regions);
+    return engine ? static_cast<std::size_t>(engine->regions.count()) : regions.plain.size();
+  }
 };
 
 }  // namespace
 
 ClearingCalls& EngineClearingCalls() {
-  static PendingEngineCalls calls;
+  static EngineCalls calls;
   return calls;
 }
 

@@ -26,7 +26,6 @@ inline constexpr int kClearingNothingToDo = -5;
 struct JobRegionList {
   std::vector<PocketRegion> plain;
   std::shared_ptr<void> engine;
-  bool empty() const { return plain.empty() && !engine; }
 };
 
 // A computed path in tool order.

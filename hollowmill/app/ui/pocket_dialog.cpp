@@ -20,12 +20,15 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "hollowmill/kernel/tolerances.h"
+
 namespace marvane::hollowmill::ui {
 namespace {
 
 // Dialog size and the font of the layout, in dialog units.
 constexpr int kDialogWidth = 440;
 constexpr int kDialogHeight = 313;
+constexpr double kPocketResolution = 1e-5;
 
 // Pixels per dialog unit of the dialog's font.
 struct DialogUnits {
@@ -288,6 +291,8 @@ void PocketDialog::SyncControls() {
 
 void PocketDialog::Open() {
   if (job_ || ended_) return;
+  // Every geometric decision of the job is taken at this resolution.
+  SetResolution(kPocketResolution);
   const QRect client = preview_->rect();
   job_.emplace(gfx_, *preview_window_,
                ViewRect{client.left(), client.top(), client.right() + 1, client.bottom() + 1},

@@ -1,0 +1,90 @@
+#include "hollowmill/app/job_engine_records.h"
+
+#include <variant>
+
+#include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/edge.h"
+
+namespace marvane::hollowmill {
+
+PocketEdge PlainEdge(const Edge& edge) {
+  PocketEdge plain;
+  EdgeStartPoint(&edge, plain.start);
+  EdgeEndPoint(&edge, plain.end);
+  plain.direction = edge.direction;
+  if (edge.curve && CurveKindOf(*edge.curve) == CurveKind::kArc) {
+    Point2D centre;
+    int sense = 0;
+    if (CurveArcInfo(*edge.curve, &centre, nullptr, nullptr, nullptr, &sense)) {
+      plain.is_arc = true;
+      plain.centre = centre;
+      plain.sense = sense;
+    }
+  }
+  return plain;
+}
+
+PocketLoop PlainLoop(const Loop& loop) {
+  PocketLoop plain;
+  for (const ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
+    if (node->data) plain.edges.push_back(PlainEdge(*node->data));
+  }
+  return plain;
+}
+
+PocketRegion PlainRegion(const Region& region) {
+  PocketRegion plain;
+  for (const ListNode<Loop>* node = region.loops.first(); node != nullptr; node = node->next) {
+    if (node->data) plain.loops.push_back(PlainLoop(*node->data));
+  }
+  return plain;
+}
+
+std::vector<PocketRegion> PlainRegions(const List<Region>& regions) {
+  std::vector<PocketRegion> plain;
+  for (const ListNode<Region>* node = regions.first(); node != nullptr; node = node->next) {
+    if (node->data) plain.push_back(PlainRegion(*node->data));
+  }
+  return plain;
+}
+
+PocketPath PlainPath(const ToolPath& path) {
+  PocketPath plain;
+  for (const ListNode<PathMove>* node = path.moves.first(); node != nullptr; node = node->next) {
+    const PathMove& move = *node->data;
+    PocketMove out;
+    switch (move.kind) {
+      case MoveKind::kPlunge:
+      case MoveKind::kEnter:
+      case MoveKind::kRetract: {
+        const auto* point = std::get_if<MovePointData>(&move.data);
+        if (!point) continue;
+        out.kind = static_cast<PocketMoveKind>(move.kind);
+        if (point->has_point) out.from = point->point;
+        break;
+      }
+      case MoveKind::kFeedLink:
+      case MoveKind::kRapidLink: {
+        const auto* link = std::get_if<MoveLinkData>(&move.data);
+        if (!link) continue;
+        out.kind = static_cast<PocketMoveKind>(move.kind);
+        if (link->has_from) out.from = link->from;
+        if (link->has_to) out.to = link->to;
+        break;
+      }
+      case MoveKind::kContour: {
+        const auto* loop = std::get_if<LoopPtr>(&move.data);
+        if (!loop || !*loop) continue;
+        out.kind = PocketMoveKind::kContour;
+        out.loop = PlainLoop(**loop);
+        break;
+      }
+      default:
+        continue;
+    }
+    plain.moves.push_back(std::move(out));
+  }
+  return plain;
+}
+
+}  // namespace marvane::hollowmill

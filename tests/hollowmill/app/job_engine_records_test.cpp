@@ -1,0 +1,144 @@
+#include "hollowmill/app/job_engine_records.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hollowmill/app/job_clearing_calls.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/edge.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+class EngineRecordsTest : public ::testing::Test {
+ protected:
+  ~EngineRecordsTest() override {
+    ListFreeWith(std::move(curves_), CurveFree);
+    ListFreeWith(std::move(clamps_), CurveFree);
+  }
+  void AddCurve(List<Curve>& list, CurvePtr curve) {
+    ASSERT_TRUE(curve);
+    list.InsertAfter(list.last(), curve.release());
+  }
+  void AddSquare(List<Curve>& list, double x0, double y0, double size) {
+    const Point2D c[] = {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
+    for (int i = 0; i < 4; ++i) AddCurve(list, CurveNewLine(c[i], c[(i + 1) % 4]));
+  }
+  static Box2D BoxOf(const PocketLoop& loop) {
+    Box2D box = BoxFromPoint(loop.edges.front().start);
+    for (const PocketEdge& edge : loop.edges) {
+      BoxAddPoint(box, edge.start);
+      BoxAddPoint(box, edge.end);
+    }
+    return box;
+  }
+
+  TolerancesScope tolerances_{1e-5};
+  List<Curve> curves_;
+  List<Curve> clamps_;
+};
+
+TEST_F(EngineRecordsTest, SquareBecomesOneRegionAndShrinksByTheOffset) {
+  AddSquare(curves_, 0, 0, 40);
+  ClearingCalls& calls = EngineClearingCalls();
+  JobRegionList regions;
+  EXPECT_EQ(calls.RegionsFromCurves(curves_, clamps_, 1.5, 1e-4, regions), 1);
+  ASSERT_EQ(calls.RegionCount(regions), 1u);
+  ASSERT_EQ(regions.plain.size(), 1u);
+  ASSERT_EQ(regions.plain[0].loops.size(), 1u);
+  EXPECT_EQ(regions.plain[0].loops[0].edges.size(), 4u);
+  calls.RegionSetEdgeSide1(regions);
+
+  JobRegionList moved;
+  calls.RegionOffset(regions, 0, -3, moved);
+  ASSERT_EQ(calls.RegionCount(moved), 1u);
+  ASSERT_EQ(moved.plain.size(), 1u);
+  const Box2D box = BoxOf(moved.plain[0].loops[0]);
+  EXPECT_NEAR(box.xmin, 3, 1e-6);
+  EXPECT_NEAR(box.ymin, 3, 1e-6);
+  EXPECT_NEAR(box.xmax, 37, 1e-6);
+  EXPECT_NEAR(box.ymax, 37, 1e-6);
+  // Each edge starts where the one before ended.
+  const auto& edges = moved.plain[0].loops[0].edges;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const PocketEdge& next = edges[(i + 1) % edges.size()];
+    EXPECT_NEAR(edges[i].end.x, next.start.x, 1e-6);
+    EXPECT_NEAR(edges[i].end.y, next.start.y, 1e-6);
+  }
+  // An offset beyond the half width leaves nothing; an index past the end is ignored.
+  JobRegionList gone;
+  calls.RegionOffset(regions, 0, -25, gone);
+  calls.RegionOffset(regions, 7, -3, gone);
+  EXPECT_EQ(calls.RegionCount(gone), 0u);
+}
+
+TEST_F(EngineRecordsTest, NoCurvesGiveNoRegion) {
+  JobRegionList regions;
+  EXPECT_LE(EngineClearingCalls().RegionsFromCurves(curves_, clamps_, 1, 1e-4, regions), 0);
+  EXPECT_EQ(EngineClearingCalls().RegionCount(regions), 0u);
+}
+
+TEST_F(EngineRecordsTest, ArcEdgesKeepCentreSenseAndDirection) {
+  AddCurve(curves_, CurveNewCircle({5, 5}, 10));
+  JobRegionList regions;
+  ASSERT_GT(EngineClearingCalls().RegionsFromCurves(curves_, clamps_, 1, 1e-4, regions), 0);
+  ASSERT_EQ(regions.plain.size(), 1u);
+  bool any_arc = false;
+  for (const PocketEdge& edge : regions.plain[0].loops[0].edges) {
+    if (!edge.is_arc) continue;
+    any_arc = true;
+    EXPECT_NEAR(edge.centre.x, 5, 1e-9);
+    EXPECT_NEAR(edge.centre.y, 5, 1e-9);
+    EXPECT_NEAR(std::hypot(edge.start.x - 5, edge.start.y - 5), 10, 1e-9);
+    // The outer loop runs counter-clockwise: record code 3.
+    EXPECT_EQ(EdgeRecordCode(edge), 3);
+  }
+  EXPECT_TRUE(any_arc);
+}
+
+TEST_F(EngineRecordsTest, PathMovesKeepTheirPointsAndOrder) {
+  ToolPath path;
+  const Point2D a{1, 2};
+  const Point2D b{3, 4};
+  PathAddPlunge(path, &a);
+  PathAddEnter(path, nullptr);
+  PathAddFeedLink(path, &a, &b);
+  List<Edge> edges;
+  const Point2D c[] = {{0, 0}, {4, 0}, {4, 4}};
+  for (int i = 0; i < 3; ++i) {
+    edges.InsertAfter(edges.last(), EdgeNew(nullptr, CurveNewLine(c[i], c[(i + 1) % 3]), 1));
+  }
+  PathAddContour(path, LoopPtr(LoopNew(nullptr, std::move(edges))));
+  PathAddText17(path, "note", 3);  // no use in the program: left out
+  PathAddRetract(path, &b);
+  PathAddRapidLink(path, &b, nullptr);
+
+  const PocketPath plain = PlainPath(path);
+  ASSERT_EQ(plain.moves.size(), 6u);
+  const PocketMoveKind kinds[] = {PocketMoveKind::kPlunge,   PocketMoveKind::kEnter,
+                                  PocketMoveKind::kFeedLink, PocketMoveKind::kContour,
+                                  PocketMoveKind::kRetract,  PocketMoveKind::kRapidLink};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(plain.moves[i].kind, kinds[i]) << i;
+  EXPECT_EQ(plain.moves[0].from, a);
+  EXPECT_FALSE(plain.moves[1].from.has_value());
+  EXPECT_EQ(plain.moves[2].to, b);
+  ASSERT_EQ(plain.moves[3].loop.edges.size(), 3u);
+  EXPECT_EQ(plain.moves[3].loop.edges[1].start, (Point2D{4, 0}));
+  EXPECT_EQ(plain.moves[5].from, b);
+  EXPECT_FALSE(plain.moves[5].to.has_value());
+  // The rapid link without an end writes nothing.
+  PocketPath copy = plain;
+  EXPECT_EQ(JobWritePath(&copy, false, false, true),
+            "4, 1.000000, 2.000000\r\n"
+            "11, 1.000000, 2.000000, 3.000000, 4.000000\r\n"
+            "1, 0.000000, 0.000000, 4.000000, 0.000000\r\n"
+            "1, 4.000000, 0.000000, 4.000000, 4.000000\r\n"
+            "1, 4.000000, 4.000000, 0.000000, 0.000000\r\n"
+            "5, 3.000000, 4.000000\r\n");
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

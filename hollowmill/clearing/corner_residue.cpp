@@ -1,0 +1,247 @@
+#include "hollowmill/clearing/corner_residue.h"
+
+#include <cmath>
+#include <optional>
+
+#include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/edge_intersection.h"
+#include "hollowmill/kernel/loop_clipping.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/region_booleans.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+struct Junction {
+  Edge* before = nullptr;
+  Point2D point;
+  Point2D a;  // unit end tangent of the edge before
+  Point2D b;  // unit start tangent of the edge after
+};
+
+// The junction after the node's edge, the last edge's end meeting the first edge's start.
+std::optional<Junction> JunctionAfter(const Loop& loop, ListNode<Edge>* node) {
+  Edge* after = ListNextCircular(*node, loop.edges)->data;
+  Junction junction;
+  junction.before = node->data;
+  Point2D a;
+  Point2D b;
+  if (!EdgeEndPointTangent(node->data, junction.point, a) || !EdgeStartTangent(after, b)) {
+    return std::nullopt;
+  }
+  const std::optional<Point2D> ua = VectorNormalize(a);
+  const std::optional<Point2D> ub = VectorNormalize(b);
+  if (!ua || !ub) return std::nullopt;
+  junction.a = *ua;
+  junction.b = *ub;
+  return junction;
+}
+
+bool JunctionHasResidue(const Junction& junction, double step, double toolRadius) {
+  const double resolution = Tolerances().Resolution();
+  const double cross = VectorCross(junction.a, junction.b);
+  const double dot = VectorDot(junction.a, junction.b);
+  if (cross <= -resolution) return false;
+  if (std::fabs(cross) < resolution && dot > 0.0) return false;
+  return step / (1.0 + std::sqrt((dot + 1.0) * 0.5)) > toolRadius;
+}
+
+void FreeRegions(List<Region>& regions) {
+  ListFreeWith(std::move(regions), RegionFree);
+}
+
+// Where the line from the point along the direction first meets the edges strictly after `from`
+// and strictly before `to` (walking forwards, wrapping); the hit nearest the point wins.
+bool CornerBetween(const Loop& q, Edge* from, Edge* to, Point2D point, Point2D direction,
+                   Point2D& corner) {
+  const std::optional<Point2D> unit = VectorNormalize(direction);
+  if (!unit) return false;
+  // A ray long enough to cross the whole loop.
+  const double reach = 2.0 * (q.box.xmax - q.box.xmin + q.box.ymax - q.box.ymin) + 1.0;
+  CurvePtr ray = CurveNewLine(point, point + reach * *unit);
+  if (ray == nullptr) return false;
+  ListNode<Edge>* node = ListFind(q.edges, from);
+  if (node == nullptr) return false;
+  bool found = false;
+  double best = 0.0;
+  for (node = ListNextCircular(*node, q.edges); node->data != to;
+       node = ListNextCircular(*node, q.edges)) {
+    List<EdgeIntersection> hits;
+    EdgeIntersectCurve(node->data, *ray, false, hits);
+    for (EdgeIntersection* hit : hits) {
+      const double d = PointDistance(point, hit->intersection.point);
+      if (!found || d < best) {
+        found = true;
+        best = d;
+        corner = hit->intersection.point;
+      }
+    }
+    ListFreeWith(std::move(hits), EdgeIntersectionFree);
+    if (node->data == from) break;  // came all the way round
+  }
+  return found;
+}
+
+}  // namespace
+
+bool LoopHasResidueCorner(const Loop& loop, double step, double toolRadius) {
+  for (ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
+    const std::optional<Junction> junction = JunctionAfter(loop, node);
+    if (junction && JunctionHasResidue(*junction, step, toolRadius)) return true;
+  }
+  return false;
+}
+
+bool LoopMarkResidueCorners(Loop& loop, const Loop* previous, double step, double toolRadius) {
+  const Loop* outer = previous != nullptr ? previous : loop.source;
+  if (outer == nullptr) return false;
+  LoopPtr outer_copy(LoopCopy(outer));
+  List<Loop> offsets;
+  if (outer_copy == nullptr || !LoopOffset(*outer_copy, -toolRadius, nullptr, offsets) ||
+      offsets.count() != 1) {
+    ListFreeWith(std::move(offsets), LoopFree);
+    return false;
+  }
+  LoopPtr q(offsets.first()->data);
+  ListClear(offsets);
+  const double e = step - toolRadius;
+  for (ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
+    const std::optional<Junction> junction = JunctionAfter(loop, node);
+    if (!junction) return false;
+    if (!JunctionHasResidue(*junction, step, toolRadius)) continue;
+    const Point2D s1 = PointOffsetRight(junction->point, junction->a, e);
+    const Point2D s2 = PointOffsetRight(junction->point, junction->b, e);
+    LoopPosition p1;
+    LoopPosition p2;
+    Point2D n1;
+    Point2D n2;
+    if (!LoopNearestPoint(q.get(), s1, true, &p1, &n1) ||
+        !LoopNearestPoint(q.get(), s2, true, &p2, &n2) || !PointsCoincide(n1, s1) ||
+        !PointsCoincide(n2, s2)) {
+      return false;
+    }
+    Point2D corner;
+    if (EdgeNext(p1.edge) == p2.edge) {
+      if (!EdgeEndPoint(p1.edge, corner)) return false;
+    } else if (!CornerBetween(*q, p1.edge, p2.edge, junction->point, junction->a - junction->b,
+                              corner)) {
+      return false;
+    }
+    junction->before->cornerKind = kCornerLinkPoint;
+    junction->before->cornerPoint = corner;
+  }
+  return true;
+}
+
+bool RegionOffsetInwardRetry(Region& region, double step, double toolRadius, List<Region>& out) {
+  double distance = toolRadius;
+  List<Region> results;
+  if (!RegionOffsetOuter(region, -distance, nullptr, results)) return false;
+  if (std::fabs(step) > Tolerances().Coincidence()) {
+    while (results.empty()) {
+      distance *= 0.9;
+      if (distance <= 0.5 * toolRadius) return false;
+      if (!RegionOffsetOuter(region, -distance, nullptr, results)) return false;
+    }
+  }
+  const bool any = !results.empty();
+  ListSplice(out, results);
+  return any;
+}
+
+namespace {
+
+// Every result grown by the tool radius: what the next levels cover.
+void Coverage(const List<Region>& results, double toolRadius, List<Region>& coverage) {
+  for (Region* result : results) RegionOffset(*result, toolRadius, nullptr, coverage);
+}
+
+void AddIslandPieces(Region& region, const List<Region>& coverage, std::int32_t cornerFlags,
+                     OffsetTreeNode& node) {
+  Loop* outer = ListFirstData(region.loops);
+  for (ListNode<Loop>* island = ListSecond(region.loops); island != nullptr;
+       island = island->next) {
+    List<Loop> pieces;
+    LoopClipOutsideRegions(island->data, coverage, pieces);
+    for (Loop* piece : pieces) {
+      if ((cornerFlags & kCornerClipIslandPieces) != 0) {
+        List<Loop> inside;
+        LoopClipInsideLoop(piece, outer, inside);
+        LoopFree(piece);
+        for (Loop* kept : inside) kept->owner = &node;
+        ListSplice(node.residuePieces, inside);
+      } else {
+        piece->owner = &node;
+        ListAppend(node.residuePieces, piece);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void OffsetTreeAddResidue(Region& region, const List<Region>& results, double toolRadius,
+                          std::int32_t cornerFlags, OffsetTreeNode& node) {
+  List<Region> coverage;
+  Coverage(results, toolRadius, coverage);
+  List<Region> shrunk;
+  RegionOffsetOuter(region, -toolRadius, nullptr, shrunk);
+  for (Region* part : shrunk) {
+    List<Region> left;
+    RegionSubtractList(part, coverage, left);
+    for (Region* piece : left) {
+      Loop* outer = ListFirstData(piece->loops);
+      Loop* copy = outer != nullptr ? LoopCopy(outer) : nullptr;
+      if (copy != nullptr && OffsetTreeNodeAddChild(node, copy) == nullptr) LoopFree(copy);
+    }
+    FreeRegions(left);
+  }
+  FreeRegions(shrunk);
+  AddIslandPieces(region, coverage, cornerFlags, node);
+  FreeRegions(coverage);
+}
+
+void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, double toolRadius,
+                                std::int32_t cornerFlags, OffsetTreeNode& node) {
+  if (region.loops.count() < 2) return;
+  List<Region> coverage;
+  Coverage(results, toolRadius, coverage);
+  AddIslandPieces(region, coverage, cornerFlags, node);
+  FreeRegions(coverage);
+}
+
+double ResidueStepBound(const List<Loop>& loops, double distance) {
+  const double angle = LoopsMinCornerAngle(loops, nullptr);
+  return (1.0 + std::sin(0.5 * angle)) * distance;
+}
+
+int PathAddResiduePiece(const List<Loop>& nodeLoops, const Loop& piece, double linkDistance,
+                        ToolPath& path) {
+  Point2D start;
+  if (!LoopStartPoint(&piece, start)) return 0;
+  Point2D approach = start;
+  Point2D nearest;
+  if (LoopsNearestNode(nodeLoops, start, true, nullptr, &nearest) != nullptr &&
+      PointDistance(nearest, start) <= linkDistance) {
+    approach = nearest;
+  } else {
+    LoopStartOffsetPoint(&piece, -linkDistance, approach);
+  }
+  Point2D last;
+  if (PathLastPoint(&path, last)) {
+    PathAddRetract(path, &last);
+    PathAddRapidLink(path, &last, &approach);
+    PathAddEnter(path, &approach);
+  } else {
+    PathAddPlunge(path, &approach);
+  }
+  if (!PointsCoincide(approach, start)) PathAddFeedLink(path, &approach, &start);
+  LoopPtr copy(LoopCopy(&piece));
+  if (copy == nullptr) return 0;
+  return PathAddContour(path, std::move(copy), false) != nullptr ? 1 : 0;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,48 @@
+#pragma once
+// Corner residue of the spiral clearing: when the step is larger than the tool radius, successive
+// inward offsets leave material in convex corners and beside islands. A level either marks its
+// corners for a short excursion towards the corner of the level before, or is recomputed with a
+// smaller distance; what stays uncovered becomes extra child loops and open island pieces.
+
+#include <cstdint>
+
+#include "hollowmill/clearing/offset_tree.h"
+#include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+// Whether any junction of the loop (the last edge's end with the first edge's start included)
+// turns left, or back, sharply enough that step / (1 + cos(half the turn)) exceeds the radius.
+bool LoopHasResidueCorner(const Loop& loop, double step, double toolRadius);
+
+// Marks every residue junction of the loop: the edge before it gets corner kind 4 and, as corner
+// point, the place on the previous loop's inward offset by the tool radius that the excursion
+// reaches. Without a previous loop the loop's outer neighbour (source) is taken. False at the first
+// junction that cannot be handled (corners marked before it stay marked).
+bool LoopMarkResidueCorners(Loop& loop, const Loop* previous, double step, double toolRadius);
+
+// The region's outer loop offset inwards by the tool radius, then by 0.9^k of it while that leaves
+// no region, giving up once the distance would be at most half the radius. The regions are
+// appended to `out`; false when none was made.
+bool RegionOffsetInwardRetry(Region& region, double step, double toolRadius, List<Region>& out);
+
+// The level's area that neither the results (grown by the tool radius) nor the next levels reach
+// becomes new child nodes of the node; then the uncovered pieces of the level's islands go to the
+// node's residue pieces.
+void OffsetTreeAddResidue(Region& region, const List<Region>& results, double toolRadius,
+                          std::int32_t cornerFlags, OffsetTreeNode& node);
+// Only the island pieces, for a level that left one result.
+void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, double toolRadius,
+                                std::int32_t cornerFlags, OffsetTreeNode& node);
+
+// (1 + sin(half the smallest corner angle of the loops)) x distance.
+double ResidueStepBound(const List<Loop>& loops, double distance);
+
+// Cuts one residue piece: lift, rapid move to the nearest point of the node's loops (or, when that
+// is farther than the link distance, to the point beside the piece's start), entry, feed link to
+// the piece and a copy of the piece as contour. 1, or 0 when the copy cannot be made.
+int PathAddResiduePiece(const List<Loop>& nodeLoops, const Loop& piece, double linkDistance,
+                        ToolPath& path);
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,91 @@
+#include "hollowmill/clearing/path_links.h"
+
+#include <utility>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
+
+namespace marvane::hollowmill {
+
+void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int side, bool direct,
+                ToolPath& path) {
+  Point2D last;
+  if (!PathLastPoint(&path, last)) {
+    PathAddPlunge(path, &target);
+    return;
+  }
+  const double tolerance = Tolerances().Coincidence();
+  const double d = PointDistance(last, target);
+  if (direct) {
+    if (d > tolerance) {
+      PathAddRetract(path, &last);
+      PathAddRapidLink(path, &last, &target);
+      PathAddEnter(path, &target);
+    }
+    return;
+  }
+  const std::optional<Point2D> unit =
+      tangent != nullptr ? VectorNormalize(*tangent) : std::optional<Point2D>{};
+  if (d <= distance + tolerance || !unit) {
+    if (d > tolerance) PathAddFeedLink(path, &last, &target);
+    return;
+  }
+  const double c = side == kLinkSideRight ? distance : -distance;
+  const Point2D beside = PointOffsetRight(target, *unit, c);
+  PathAddRetract(path, &last);
+  PathAddRapidLink(path, &last, &beside);
+  PathAddEnter(path, &beside);
+  PathAddFeedLink(path, &beside, &target);
+}
+
+namespace {
+
+// Appends the moves of `part` at the chosen end of the path, keeping their order.
+void PutMoves(ToolPath& path, ToolPath& part, bool atFront) {
+  if (atFront) {
+    part.moves.SpliceBack(path.moves);
+    path.moves = std::move(part.moves);
+  } else {
+    path.moves.SpliceBack(part.moves);
+  }
+}
+
+}  // namespace
+
+int PathAddContourWithExcursions(ToolPath& path, bool atFront, double step, double linkDistance,
+                                 const Loop& loop) {
+  LoopPtr copy(LoopCopy(&loop));
+  if (copy == nullptr) return 0;
+  const double tolerance = Tolerances().Coincidence();
+  if (step - tolerance <= linkDistance || loop.source == nullptr) {
+    return PathAddContour(path, std::move(copy), atFront) != nullptr ? 1 : 0;
+  }
+  ToolPath part;
+  while (!copy->edges.empty()) {
+    LoopPtr piece(LoopNew(nullptr));
+    if (piece == nullptr) return 0;
+    Edge* corner = nullptr;
+    while (corner == nullptr && !copy->edges.empty()) {
+      Edge* edge = copy->edges.first()->data;
+      copy->edges.Erase(copy->edges.first());
+      if (LoopAddEdge(piece.get(), edge, false) == nullptr) {
+        EdgeFree(edge);
+        return 0;
+      }
+      if (edge->cornerKind == kCornerLinkPoint) corner = edge;
+    }
+    Point2D end;
+    const bool excursion = corner != nullptr && EdgeEndPoint(corner, end);
+    if (excursion) {
+      LoopAddCurve(piece.get(), CurveNewLine(end, corner->cornerPoint), 1, kCornerNone, true);
+    }
+    LoopUpdateClosed(piece.get());
+    if (PathAddContour(part, std::move(piece), false) == nullptr) return 0;
+    if (excursion) PathAddFeedLink(part, &corner->cornerPoint, &end);
+  }
+  PutMoves(path, part, atFront);
+  return 1;
+}
+
+}  // namespace marvane::hollowmill

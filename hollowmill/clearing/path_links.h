@@ -1,0 +1,30 @@
+#pragma once
+// How the spiral's tool gets from where it stands to the start of the next loop, and how it cuts a
+// loop whose corners leave material behind.
+
+#include "hollowmill/clearing/tool_path.h"
+#include "hollowmill/kernel/loop.h"
+
+namespace marvane::hollowmill {
+
+// Side codes of a link's re-entry point beside the target.
+inline constexpr int kLinkSideLeft = 0;
+inline constexpr int kLinkSideRight = 1;
+
+// Appends the link to the target. Without a last point the path starts with a plunge there. A
+// direct link lifts, moves rapidly and enters at the target (nothing when the tool already stands
+// there). Otherwise a target within distance + coincidence tolerance, or one without a tangent,
+// is reached by a feed link; a farther one by a lift, a rapid move to the point `distance` beside
+// the target (right of the tangent for side 1, left for side 0), an entry there and a feed link.
+void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int side, bool direct,
+                ToolPath& path);
+
+// Adds a copy of the loop as contours. When the step exceeds the link distance by more than the
+// coincidence tolerance and the loop has an outer neighbour, the copy is cut after each edge whose
+// end is a residue corner (corner kind 4): that piece ends with a line out to the corner point,
+// and a feed link brings the tool back to the corner before the next piece. 1, or 0 when the
+// copy cannot be made.
+int PathAddContourWithExcursions(ToolPath& path, bool atFront, double step, double linkDistance,
+                                 const Loop& loop);
+
+}  // namespace marvane::hollowmill

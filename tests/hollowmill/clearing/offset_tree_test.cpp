@@ -1,0 +1,230 @@
+#include "hollowmill/clearing/offset_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/clearing/spiral_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::BrokenJoins;
+using testing::Contours;
+using testing::LoopFromPoints;
+using testing::Rectangle;
+using testing::RegionOf;
+using testing::RunSpiral;
+
+Point2D StartOf(const Loop* loop) {
+  Point2D point;
+  LoopStartPoint(loop, point);
+  return point;
+}
+
+int CountKind(const ToolPath& path, MoveKind kind) {
+  int count = 0;
+  for (const PathMove* move : path.moves) count += move->kind == kind ? 1 : 0;
+  return count;
+}
+
+TEST(OffsetTree, RectangleGivesOneNodeOfThreeLoopsJoinedByFeedLinks) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6)}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->loops.count(), 3);
+  EXPECT_TRUE(tree->children.empty());
+  const double areas[] = {60.0, 32.0, 12.0};
+  int i = 0;
+  for (const Loop* loop : tree->loops) {
+    EXPECT_NEAR(LoopArea(loop), areas[i++], 1e-9);
+    EXPECT_EQ(loop->owner, tree.get());
+  }
+  // Each loop starts within one step of the start of the loop inside it.
+  for (ListNode<Loop>* at = tree->loops.first(); at->next != nullptr; at = at->next) {
+    EXPECT_LE(PointDistance(StartOf(at->data), StartOf(at->next->data)), 1.0 + 1e-9);
+    EXPECT_EQ(at->next->data->source, at->data);
+  }
+  ToolPath path;
+  ASSERT_EQ(OffsetTreeEmit(*tree, 1.0, 1.0, path), 1);
+  EXPECT_EQ(Contours(path).size(), 3u);
+  EXPECT_EQ(CountKind(path, MoveKind::kPlunge), 1);
+  EXPECT_EQ(CountKind(path, MoveKind::kFeedLink), 2);
+  EXPECT_EQ(CountKind(path, MoveKind::kRapidLink), 0);
+  EXPECT_TRUE(BrokenJoins(path).empty());
+}
+
+// Two 20 x 20 squares joined by a corridor 4 wide.
+Loop* Dumbbell() {
+  return LoopFromPoints({{0, 0},
+                         {20, 0},
+                         {20, 8},
+                         {30, 8},
+                         {30, 0},
+                         {50, 0},
+                         {50, 20},
+                         {30, 20},
+                         {30, 12},
+                         {20, 12},
+                         {20, 20},
+                         {0, 20}},
+                        true);
+}
+
+TEST(OffsetTree, DumbbellSplitsIntoTwoChildrenNearestFirst) {
+  RegionPtr region(RegionOf({Dumbbell()}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));
+  ASSERT_NE(tree, nullptr);
+  // The corridor closes after two steps: the root keeps the loops down to the split.
+  EXPECT_EQ(tree->loops.count(), 2);
+  ASSERT_EQ(tree->children.count(), 2);
+  const Point2D lastStart = StartOf(ListLastData(tree->loops));
+  const OffsetTreeNode* first = tree->children.first()->data;
+  const OffsetTreeNode* second = tree->children.last()->data;
+  EXPECT_LE(PointDistance(first->linkPoint, lastStart),
+            PointDistance(second->linkPoint, lastStart));
+  for (const OffsetTreeNode* child : tree->children) {
+    EXPECT_EQ(child->parent, tree.get());
+    EXPECT_EQ(ListFirstData(child->loops)->source, ListLastData(tree->loops));
+    EXPECT_GE(child->loops.count(), 8);
+  }
+  ToolPath path;
+  ASSERT_EQ(OffsetTreeEmit(*tree, 1.0, 1.0, path), 1);
+  EXPECT_TRUE(BrokenJoins(path).empty());
+  // Every loop of the tree is cut once.
+  std::size_t loops = 0;
+  for (const OffsetTreeNode* node : OffsetTreeNodes(tree.get())) {
+    loops += static_cast<std::size_t>(node->loops.count());
+  }
+  EXPECT_EQ(Contours(path).size(), loops);
+}
+
+TEST(OffsetTree, IslandsSurvivingTheOuterLoopBecomeChildren) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 20, 4), testing::Circle({5, 2}, 0.2, true),
+                             testing::Circle({15, 2}, 0.2, true)}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 0));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->children.count(), 2);
+  for (const OffsetTreeNode* child : tree->children) {
+    EXPECT_EQ(child->parent, nullptr);
+    ASSERT_EQ(child->loops.count(), 1);
+    EXPECT_EQ(ListFirstData(child->loops)->source, nullptr);
+    EXPECT_EQ(LoopOrientation(ListFirstData(child->loops)), kLoopClockwise);
+  }
+  ToolPath path;
+  ASSERT_EQ(OffsetTreeEmit(*tree, 1.0, 1.0, path), 1);
+  EXPECT_EQ(Contours(path).size(), static_cast<std::size_t>(tree->loops.count() + 2));
+  EXPECT_TRUE(BrokenJoins(path).empty());
+}
+
+TEST(OffsetTree, OutWithoutStartSpiralsOutFromTheInnermostLoopReversed) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6)}));
+  ToolPath path;
+  ASSERT_EQ(RunSpiral(*region, 1.0, 1.0, nullptr, true, 1, 1.0, path), 1);
+  const std::vector<const Loop*> contours = Contours(path);
+  ASSERT_EQ(contours.size(), 3u);
+  const double areas[] = {-12.0, -32.0, -60.0};  // innermost first, each clockwise
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    EXPECT_NEAR(LoopArea(contours[i]), areas[i], 1e-9) << i;
+  }
+  EXPECT_TRUE(BrokenJoins(path).empty());
+  EXPECT_EQ(CountKind(path, MoveKind::kRapidLink), 0);
+}
+
+TEST(OffsetTree, OutWithoutStartCutsTheOtherBranchesAfterwards) {
+  RegionPtr region(RegionOf({Dumbbell()}));
+  ToolPath path;
+  ASSERT_EQ(RunSpiral(*region, 1.0, 1.0, nullptr, true, 1, 1.0, path), 1);
+  const std::vector<const Loop*> contours = Contours(path);
+  ASSERT_GE(contours.size(), 4u);
+  // The run out ends at the boundary, cut clockwise; the other lobe is then cut from outside in.
+  std::size_t boundary = 0;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    if (std::fabs(LoopArea(contours[i]) + 840.0) < 1e-6) boundary = i;
+  }
+  ASSERT_GT(boundary, 0u);
+  ASSERT_LT(boundary + 1, contours.size());
+  EXPECT_GT(LoopArea(contours[boundary + 1]), 0.0);
+  EXPECT_TRUE(BrokenJoins(path).empty());
+}
+
+TEST(OffsetTree, StartPointInsideAnIslandSplitsTheNodeThere) {
+  List<Loop> loops;
+  Loop* island = Rectangle(10, 10, 10, 10);
+  LoopReverse(island);
+  RegionPtr region(RegionOf({Rectangle(0, 0, 30, 30), island}));
+  const Point2D start{15, 15};
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 3.0, 3.0, &start, false, 0));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->startLoop, nullptr);
+  EXPECT_EQ(tree->startLoop, ListLastData(tree->loops));
+  EXPECT_EQ(LoopClassifyPoint(tree->startLoop, start), kPointInside);
+  ASSERT_EQ(tree->children.count(), 1);
+  const OffsetTreeNode* child = tree->children.first()->data;
+  ASSERT_EQ(child->loops.count(), 1);
+  EXPECT_EQ(LoopOrientation(ListFirstData(child->loops)), kLoopClockwise);
+  EXPECT_EQ(child->parent, tree.get());
+}
+
+TEST(OffsetTree, StartPointInsideMakesTheRunBeginThere) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 40, 40)}));
+  const Point2D start{20, 20};
+  ToolPath path;
+  ASSERT_EQ(RunSpiral(*region, 2.0, 2.0, &start, false, 1, 2.0, path), 1);
+  const std::vector<const Loop*> contours = Contours(path);
+  ASSERT_FALSE(contours.empty());
+  EXPECT_LT(std::fabs(LoopArea(contours.front())), std::fabs(LoopArea(contours.back())));
+  EXPECT_TRUE(BrokenJoins(path).empty());
+}
+
+TEST(OffsetTree, RefusesStepsThatCannotFinish) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6)}));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double step;
+    double radius;
+  };
+  const Case cases[] = {{0.0, 1.0}, {-1.0, 1.0}, {1e-6, 1.0}, {nan, 1.0}, {1.0, 0.0}, {1.0, -2.0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(OffsetTreeBuild(*region, c.step, c.radius, nullptr, false, 1), nullptr) << c.step;
+  }
+  // A step above the floor that would need more loops than the bound is refused too.
+  RegionPtr big(RegionOf({Rectangle(0, 0, 1000, 1000)}));
+  EXPECT_EQ(OffsetTreeBuild(*big, 0.01, 1.0, nullptr, false, 1), nullptr);
+}
+
+TEST(OffsetTree, ThinRegionKeepsItsBoundaryLoop) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 1)}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->loops.count(), 1);
+  ToolPath path;
+  EXPECT_EQ(OffsetTreeEmit(*tree, 1.0, 1.0, path), 1);
+  EXPECT_EQ(Contours(path).size(), 1u);
+}
+
+TEST(OffsetTree, FlagsAndDeepestNodes) {
+  RegionPtr region(RegionOf({Dumbbell()}));
+  OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));
+  ASSERT_NE(tree, nullptr);
+  OffsetTreeClearLoopFlags(tree.get(), kTreeLoopEmitted);
+  for (const OffsetTreeNode* node : OffsetTreeNodes(tree.get())) {
+    for (const Loop* loop : node->loops) EXPECT_NE(loop->flags & kTreeLoopEmitted, 0);
+  }
+  OffsetTreeClearLoopFlags(tree.get(), 0);
+  for (const OffsetTreeNode* node : OffsetTreeNodes(tree.get())) {
+    for (const Loop* loop : node->loops) EXPECT_EQ(loop->flags, 0);
+  }
+  const OffsetTreeNode* deepest = OffsetTreeDeepestFirst(tree.get());
+  EXPECT_TRUE(deepest->children.empty());
+  EXPECT_TRUE(OffsetTreeDeepestLast(tree.get())->children.empty());
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

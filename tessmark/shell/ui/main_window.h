@@ -51,6 +51,13 @@ class ShellRenderLinks : public RenderLinks {
   std::int32_t SecondPick() const override { return session_.Command.SecondPick; }
   bool CandidatesOffered() const override { return session_.Command.CandidatePickMode; }
   int PickStep() const override { return session_.Command.nSelect; }
+  bool ZoomWindowWaiting() const override {
+    return session_.Command.Pick.WindowPickState == WindowPick::kCrossHair;
+  }
+  ScreenPoint LastMousePixel() const override {
+    const PixelPoint& p = session_.Command.Pick.LastMousePixel;
+    return {p.X, p.Y};
+  }
   void ShowPrompt(const std::string& text) override {
     session_.Command.PromptText = text;
     shell_.ShowPrompt();

@@ -1,0 +1,135 @@
+// Where a profile contour starts, its leads and the decisions of its side.
+
+#include <cmath>
+#include <numbers>
+
+#include "hollowmill/clearing/profile_loop_cleanup.h"
+#include "hollowmill/clearing/profile_passes.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// Splits the first edge at the middle of its curve's range and starts the loop there.
+void StartAtMiddleOfFirstEdge(Loop& loop) {
+  Edge* first = LoopFirstEdge(&loop);
+  if (first == nullptr || first->curve == nullptr) return;
+  const CurveParam mid = EdgeMidParam(first);
+  Edge* second = EdgeCopy(first);
+  if (second == nullptr) return;
+  EdgeSetRange(first, nullptr, &mid);
+  EdgeSetRange(second, &mid, nullptr);
+  loop.edges.Erase(loop.edges.first());
+  if (LoopAddEdge(&loop, second, true) == nullptr) EdgeFree(second);
+  if (LoopAddEdge(&loop, first, false) == nullptr) EdgeFree(first);
+}
+
+// The side table of a classification: direction 1 puts inside on side 1, other directions on
+// side 2; outside the other way; on or undecided side 2.
+std::int32_t SideOfClass(int classification, std::uint8_t direction) {
+  if (classification == kPointInside) return direction == 1 ? kProfileSide1 : kProfileSide2;
+  if (classification == kPointOutside) return direction == 1 ? kProfileSide2 : kProfileSide1;
+  return kProfileSide2;
+}
+
+void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed) {
+  Point2D p;
+  Point2D tangent;
+  if (!LoopStartPointTangent(&loop, p, tangent)) return;
+  const std::optional<Point2D> unit = VectorNormalize(tangent);
+  if (!unit) return;
+  const Point2D t = *unit;
+  const double s = closed ? -sense * ProfileSideSign(job) : -sense;
+  const Point2D n = VectorRotate(t, s * std::numbers::pi / 2.0);
+  CurvePtr lead;
+  switch (job.leadType) {
+    case kLeadPerpendicular:
+      lead = CurveNewLine(p + job.leadLength * n, p);
+      break;
+    case kLeadTangentLine:
+      lead = CurveNewLine(p - job.leadLength * t, p);
+      break;
+    case kLeadTangentArc:
+      lead = CurveNewArcEndTangent(p - job.arcLeadDistance * t + job.arcLeadDistance * n, p, t);
+      break;
+    default:
+      return;
+  }
+  if (lead == nullptr) return;
+  LoopAddCurve(&loop, std::move(lead), 1, kCornerNone, false);
+  if (job.leadType == kLeadTangentLine) LoopMergeParallelEdges(&loop);
+}
+
+}  // namespace
+
+void ProfileChooseStart(Loop& loop, ProfileJob& job, int sense) {
+  if (loop.edges.empty()) return;
+  const double limit = Tolerances().Resolution() * Tolerances().Resolution();
+  if (job.leadType != kLeadTangentLine) {
+    Point2D a;
+    Point2D b;
+    if (!EdgeStartTangent(LoopFirstEdge(&loop), a) || !EdgeEndTangent(LoopLastEdge(&loop), b)) {
+      return;
+    }
+    if (std::fabs(VectorCross(a, b)) <= limit) return;
+    StartAtMiddleOfFirstEdge(loop);
+    return;
+  }
+  if (!loop.closed) return;
+  const int k = sense * ProfileSideSign(job);
+  for (ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
+    Edge* after = ListNextCircular(*node, loop.edges)->data;
+    Point2D before_tangent;
+    Point2D after_tangent;
+    if (!EdgeEndTangent(node->data, before_tangent) || !EdgeStartTangent(after, after_tangent)) {
+      continue;
+    }
+    if (VectorCross(before_tangent, after_tangent) * k > limit) {
+      LoopRotateToEdge(&loop, after);
+      return;
+    }
+  }
+  job.leadType = kLeadTangentArc;
+  ProfileChooseStart(loop, job, sense);
+}
+
+void ProfileAddLead(Loop& loop, const ProfileJob& job, int sense) {
+  AddLeadFor(loop, job, sense, loop.closed);
+}
+
+void ProfileOrientToStart(Loop& loop, const ProfileJob& job) {
+  if (job.hasStart != 0) LoopStartNearestEnd(&loop, &job.startPoint);
+}
+
+void ProfileSideByPoint(const Region& region, ProfileJob& job) {
+  if (job.side != kProfileSideByPoint) {
+    job.side = kProfileSide1;
+    return;
+  }
+  job.side = SideOfClass(RegionClassifyPoint(&region, job.sidePoint), job.direction);
+}
+
+void ProfileSideByPointOriented(const Loop& loop, ProfileJob& job) {
+  if (job.side != kProfileSideByPoint) {
+    job.side = kProfileSide1;
+    return;
+  }
+  job.side = SideOfClass(LoopClassifyPoint(&loop, job.sidePoint), job.direction);
+}
+
+void ProfileSideByNearest(const Loop& loop, ProfileJob& job) {
+  LoopPosition position;
+  Point2D nearest;
+  Point2D tangent;
+  if (!LoopNearestPoint(&loop, job.sidePoint, true, &position, &nearest) ||
+      !EdgeTangentAt(position.edge, position.param, tangent)) {
+    return;
+  }
+  job.side = VectorCross(tangent, job.sidePoint - nearest) >= 0.0 ? kProfileSide1 : kProfileSide2;
+}
+
+}  // namespace marvane::hollowmill

@@ -62,8 +62,9 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
       for (int i = node.first; i < node.last; ++i) {
         if (BoxDistanceSquared(tree_.box(i), point) > best * best) continue;
         NearestPlace candidate;
-        if (EdgeNearestPlace(tree_.edge(i), point, candidate)) {
-          best = std::min(best, candidate.distance);
+        if (EdgeNearestPlace(tree_.edge(i), point, candidate) && candidate.distance < best) {
+          best = candidate.distance;
+          place = candidate;
         }
       }
       continue;
@@ -74,6 +75,12 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
     stack[top++] = leftNearer ? node.left : node.right;
   }
   if (best == std::numeric_limits<double>::infinity()) return false;
+  // A foot square to its edge cannot be beaten; only at an edge end may a place about as near
+  // stand squarer to its own edge.
+  if (place.distance == best && Obliqueness(place.position.edge, place.position.param, place.point,
+                                            point) <= Tolerances().Resolution()) {
+    return true;
+  }
   // Then, of the places about as near, the one square to its edge.
   const double reach = best + Tolerances().Coincidence();
   std::vector<int> near;

@@ -220,6 +220,29 @@ bool OffsetEdge(const Edge& edge, double distance, OffsetCornerMode mode, List<E
   return true;
 }
 
+bool EdgesMeetAt(const Edge* before, const Edge* after) {
+  Point2D end;
+  Point2D start;
+  return EdgeEndPoint(before, end) && EdgeStartPoint(after, start) &&
+         PointDistance(start, end) <= Tolerances().Coincidence();
+}
+
+bool RunsMeet(const List<Edge>& before, const List<Edge>& after) {
+  return !before.empty() && !after.empty() &&
+         EdgesMeetAt(ListLastData(before), ListFirstData(after));
+}
+
+// Cuts the edges, in order, into runs that meet end to start; the list is left empty.
+void SplitWhereEdgesPart(List<Edge>& edges, std::vector<List<Edge>>& runs) {
+  while (!edges.empty()) {
+    ListNode<Edge>* node = edges.first();
+    Edge* edge = node->data;
+    edges.Unlink(node);
+    if (runs.empty() || !EdgesMeetAt(ListLastData(runs.back()), edge)) runs.emplace_back();
+    runs.back().Link(runs.back().last(), node);
+  }
+}
+
 }  // namespace
 
 bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec) {
@@ -242,15 +265,20 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
       pieces.push_back(std::move(chain));
       continue;
     }
-    // The offset edges no longer meet everywhere: each run that still chains becomes a piece.
-    while (!made.empty()) {
-      List<Edge> group;
-      EdgesChainNearest(made, Tolerances().Coincidence(), group);
-      if (group.empty()) break;
-      LoopPtr loop(LoopNew(nullptr, std::move(group)));
+    // The offset edges no longer meet everywhere: each run of edges that still meet one after the
+    // other becomes a piece, the last run going in front of the first when it ends where that one
+    // starts.
+    std::vector<List<Edge>> runs;
+    SplitWhereEdgesPart(made, runs);
+    if (runs.size() > 1 && RunsMeet(runs.back(), runs.front())) {
+      ListSplice(runs.back(), runs.front());
+      runs.front() = std::move(runs.back());
+      runs.pop_back();
+    }
+    for (List<Edge>& run : runs) {
+      LoopPtr loop(LoopNew(nullptr, std::move(run)));
       if (loop == nullptr) {
-        ListFreeWith(std::move(group), EdgeFree);
-        ListFreeWith(std::move(made), EdgeFree);
+        for (List<Edge>& rest : runs) ListFreeWith(std::move(rest), EdgeFree);
         return false;
       }
       LoopTryClose(loop.get(), 10.0 * Tolerances().Coincidence());

@@ -43,17 +43,23 @@ int BoxRunTree::Build(int first, int last) {
   Node node;
   node.first = first;
   node.last = last;
-  node.box = boxes_[static_cast<std::size_t>(first)];
-  for (int i = first + 1; i < last; ++i) BoxAddBox(node.box, boxes_[static_cast<std::size_t>(i)]);
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back(node);
-  if (last - first > kLeafBoxes) {
-    const int middle = first + (last - first) / 2;
-    const int left = Build(first, middle);
-    const int right = Build(middle, last);
-    nodes_[static_cast<std::size_t>(index)].left = left;
-    nodes_[static_cast<std::size_t>(index)].right = right;
+  Node& made = nodes_[static_cast<std::size_t>(index)];
+  if (last - first <= kLeafBoxes) {
+    made.box = boxes_[static_cast<std::size_t>(first)];
+    for (int i = first + 1; i < last; ++i) BoxAddBox(made.box, boxes_[static_cast<std::size_t>(i)]);
+    return index;
   }
+  // Children first, so a node's box is the union of just two boxes.
+  const int middle = first + (last - first) / 2;
+  const int left = Build(first, middle);
+  const int right = Build(middle, last);
+  Node& parent = nodes_[static_cast<std::size_t>(index)];
+  parent.left = left;
+  parent.right = right;
+  parent.box = BoxUnion(nodes_[static_cast<std::size_t>(left)].box,
+                        nodes_[static_cast<std::size_t>(right)].box);
   return index;
 }
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "hollowmill/kernel/tolerances.h"
 
@@ -167,8 +168,12 @@ void PocketDialog::BuildControls() {
   step_minus_ = button("stepMinusButton", "_", du.Rect(280, 28, 10, 8));
   angle_plus_ = button("anglePlusButton", "+", du.Rect(59, 21, 10, 8));
   angle_minus_ = button("angleMinusButton", "_", du.Rect(59, 28, 10, 8));
+  // Half-height buttons: a smaller caption keeps "+" and "_" inside them.
+  QFont small_font = font();
+  small_font.setPixelSize(std::max(6, du.Rect(0, 0, 0, 7).height()));
   for (QPushButton* small : {step_plus_, step_minus_, angle_plus_, angle_minus_}) {
     small->setStyleSheet("padding: 0px;");
+    small->setFont(small_font);
   }
 
   const auto check = [&](const char* name, const char* caption, QRect rect) {

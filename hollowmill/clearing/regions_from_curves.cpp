@@ -1,6 +1,8 @@
 #include "hollowmill/clearing/regions_from_curves.h"
 
 #include "hollowmill/clearing/clamp_zones.h"
+#include "hollowmill/clearing/marked_edge_offset.h"
+#include "hollowmill/clearing/tagged_regions.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -102,6 +104,42 @@ int RegionsFromCurvesKind1(const List<Curve>& curves, const List<Curve>& clamps,
 int RegionsFromCurvesKind2(const List<Curve>& curves, const List<Curve>& clamps,
                            double clampDistance, double tolerance, List<Region>& out) {
   return RegionsFromCurvesMarked(curves, clamps, clampDistance, tolerance, EdgeMark::kSide2, out);
+}
+
+int RegionsFromCurvesIslands(const List<Curve>& boundary, const List<Curve>& islands,
+                             double distance, bool capMode, const List<Curve>& clamps,
+                             double clampDistance, double tolerance, List<Region>& out) {
+  const List<Curve>& prepared = CurveListPrepare(clamps);
+  List<Curve> copiesA;
+  List<Curve> copiesB;
+  if (!CurvesCopyAll(boundary, copiesA)) return kCurvesCopyFailed;
+  if (!CurvesCopyAll(islands, copiesB)) {
+    ListFreeWith(std::move(copiesA), CurveFree);
+    return kCurvesCopyFailed;
+  }
+  List<Region> regions;
+  const bool built =
+      RegionsFromTaggedCurves(copiesA, kEdgeSide1, copiesB, kEdgeSide2, tolerance, regions);
+  const bool leftOver = !copiesA.empty() || !copiesB.empty();
+  ListFreeWith(std::move(copiesA), CurveFree);
+  ListFreeWith(std::move(copiesB), CurveFree);
+  if (!built || regions.empty()) {
+    ListFreeWith(std::move(regions), RegionFree);
+    return built ? kCurvesNoRegion : kCurvesCopyFailed;
+  }
+  List<Region> moved;
+  bool ok = true;
+  for (const Region* region : regions) {
+    ok = ok && RegionOffsetMarkedEdges(*region, distance, capMode, moved);
+  }
+  ListFreeWith(std::move(regions), RegionFree);
+  if (!ok) {
+    ListFreeWith(std::move(moved), RegionFree);
+    return kCurvesCopyFailed;
+  }
+  const int clampCode = ClampAvoidRegions(moved, prepared, clampDistance, tolerance, out);
+  ListFreeWith(std::move(moved), RegionFree);
+  return Combined(clampCode, leftOver);
 }
 
 int ContoursFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clampDistance,

@@ -34,6 +34,13 @@ int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps
                             double clampDistance, double tolerance, EdgeMark mark,
                             List<Region>& out);
 
+// Regions from boundary curves and island curves chained together, the island stretches moved by
+// the distance (joined back by half circles when capMode is set, else lines) and the clamp zones
+// taken away. Codes as RegionsFromCurves.
+int RegionsFromCurvesIslands(const List<Curve>& boundary, const List<Curve>& islands,
+                             double distance, bool capMode, const List<Curve>& clamps,
+                             double clampDistance, double tolerance, List<Region>& out);
+
 // Chains copies of the curves into loops. With `regions`: the loops nested into regions with the
 // clamp zones taken away. With `contours`: every loop started at its end nearer the point, with the
 // clamp zones taken away. The code of the contour step when it is 0 or less, else that of the

@@ -105,6 +105,7 @@ void CommandEngine::MouseDown(const MouseRecord& press) {
 bool CommandEngine::DispatchStep(int step) {
   const CommandCodeInfo* info = FindCommandCode(state_.nCommand);
   if (info == nullptr) return false;
+  Picks.Inputs.GroupToChainRunning = Chains != nullptr && Chains->State.GroupChaining;
   if (info->PointPickAt(step)) Picks.PickPointStep();
   return RunFamily(*info, step);
 }
@@ -427,6 +428,71 @@ void CommandEngine::MouseUp(const MouseRecord& release) {
     return;
   }
   zoom_window_.ZoomToCorners(pick.WindowFirstX, pick.WindowFirstY, x2, y2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modal pick waits.
+
+ChainPickAnswer::Kind CommandEngine::WaitForPress(const std::function<void()>& pump,
+                                                  bool group_start) {
+  const bool branch_mode_before = state_.BranchMode;
+  state_.PickWaitActive = true;
+  state_.PickWaitEvent = 0;
+  ChainPickAnswer::Kind what = ChainPickAnswer::Kind::kElement;
+  while (true) {
+    if (state_.BranchStop) {
+      what = ChainPickAnswer::Kind::kStop;
+      break;
+    }
+    if (state_.PickWaitEvent == 2) {
+      what = ChainPickAnswer::Kind::kCancel;
+      break;
+    }
+    if (state_.PickWaitEvent != 0) break;
+    if (group_start && state_.BranchMode && !branch_mode_before) {
+      what = ChainPickAnswer::Kind::kBranchModeSet;
+      break;
+    }
+    if (!pump) {
+      // Nothing can answer without a message loop: the wait ends as cancelled.
+      what = ChainPickAnswer::Kind::kCancel;
+      break;
+    }
+    pump();
+  }
+  state_.PickWaitActive = false;
+  return what;
+}
+
+ChainPickAnswer CommandEngine::WaitForBranchPick(const std::vector<std::int32_t>& candidates,
+                                                 const std::function<void()>& pump) {
+  ChainPickAnswer answer;
+  answer.What = WaitForPress(pump, false);
+  if (answer.What != ChainPickAnswer::Kind::kElement) return answer;
+  Picks.Inputs.BranchCandidates = candidates;
+  Picks.Inputs.GroupToChainRunning = Chains != nullptr && Chains->State.GroupChaining;
+  answer.Element = Picks.PickElement();
+  Picks.Inputs.BranchCandidates = {};
+  answer.What =
+      answer.Element > 0 ? ChainPickAnswer::Kind::kElement : ChainPickAnswer::Kind::kNothing;
+  answer.X = state_.Pick.PickPointX;
+  answer.Y = state_.Pick.PickPointY;
+  return answer;
+}
+
+ChainPickAnswer CommandEngine::WaitForGroupStartPick(const std::function<void()>& pump) {
+  ChainPickAnswer answer;
+  answer.What = WaitForPress(pump, true);
+  if (answer.What != ChainPickAnswer::Kind::kElement) return answer;
+  Picks.Inputs.GroupToChainRunning = true;
+  answer.Element = Picks.PickPointStep();
+  Picks.Inputs.GroupToChainRunning = false;
+  answer.What = answer.Element > 0 && answer.Element <= ctx_.db.Store.Count
+                    ? ChainPickAnswer::Kind::kElement
+                    : ChainPickAnswer::Kind::kNothing;
+  answer.X = state_.Pick.PickPointX;
+  answer.Y = state_.Pick.PickPointY;
+  return answer;
 }
 
 // ---------------------------------------------------------------------------------------------

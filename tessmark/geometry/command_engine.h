@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/command_codes.h"
 #include "tessmark/geometry/picking.h"
 #include "tessmark/geometry/value_dialog_requests.h"
@@ -20,7 +22,6 @@
 namespace marvane::tessmark {
 
 class DeleteCommands;
-struct ChainContext;
 struct GroupWindowState;
 
 // Mouse buttons as the windows report them; several held together add up.
@@ -175,6 +176,13 @@ class CommandEngine {
   void KeyUp(const KeyRecord& key);
   void BounceTimerFired() { state_.Pick.MouseBounceActive = false; }
 
+  // A modal pick wait of chaining: presses only set PickWaitEvent while pump runs the message
+  // loop, until a press, a cancel or a top-level menu ends the wait. A branch choice picks among
+  // the candidates; the start of a group's chain snaps to points and ends.
+  ChainPickAnswer WaitForBranchPick(const std::vector<std::int32_t>& candidates,
+                                    const std::function<void()>& pump);
+  ChainPickAnswer WaitForGroupStartPick(const std::function<void()>& pump);
+
   // Value dialogs: prepare and show the dialog of a mode (see value_dialog_requests.h).
   void OpenSingleValueDialog(int mode, double step_default = 0);
   void OpenDoubleValueDialog(int mode, const DoubleValueDefaults& step_defaults = {});
@@ -205,6 +213,8 @@ class CommandEngine {
   void TrackPan(const MouseRecord& move);
   void EndPan(const MouseRecord& release);
   void ShowReadout();
+  // Waits for the event; kElement when it was a left press (the pick is left to the caller).
+  ChainPickAnswer::Kind WaitForPress(const std::function<void()>& pump, bool group_start);
   DrawingSurface* SurfaceOf(int window) const;
 
   DrawingContext& ctx_;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -15,6 +17,8 @@ namespace {
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
+
+constexpr qint64 kReadoutFlashMilliseconds = 200;
 
 // Constructions and chaining draw and speak through the main window.
 class WindowConstructionView : public ConstructionView {
@@ -55,6 +59,20 @@ class WindowConstructionView : public ConstructionView {
   frmMain& window_;
 };
 
+// The chain engine's modal pick waits run the message loop until the drawing window's press.
+class WindowChainPicks : public ChainPickSource {
+ public:
+  explicit WindowChainPicks(CommandEngine& engine) : engine_(engine) {}
+  ChainPickAnswer PickBranch(const std::vector<std::int32_t>& candidates) override {
+    return engine_.WaitForBranchPick(candidates, Pump);
+  }
+  ChainPickAnswer PickGroupStart(int, int) override { return engine_.WaitForGroupStartPick(Pump); }
+
+ private:
+  static void Pump() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+  CommandEngine& engine_;
+};
+
 }  // namespace
 
 CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& deleter)
@@ -71,6 +89,7 @@ CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& delete
   ConnectTopMenus();
   engine_.RegisterWith(window_.Dispatch());
   // The window handles Escape itself; the popup's Escape and Continue come to the engine.
+  window_.MouseBox()->installEventFilter(this);
   bounce_timer_.setObjectName("tmrWaitMouse");
   connect(&bounce_timer_, &QTimer::timeout, this, [this]() { engine_.BounceTimerFired(); });
 }
@@ -81,14 +100,37 @@ CommandEngineWiring::~CommandEngineWiring() {
   if (engine_.Chains != nullptr && engine_.Chains->View == construction_view_.get()) {
     engine_.Chains->View = &quiet_view;
   }
+  if (engine_.Chains != nullptr && engine_.Chains->Picks == chain_picks_.get()) {
+    engine_.Chains->Picks = nullptr;
+  }
 }
 
 void CommandEngineWiring::ConnectChains(ChainContext& chains) {
   construction_view_ = std::make_unique<WindowConstructionView>(window_);
   chains.View = construction_view_.get();
+  chain_picks_ = std::make_unique<WindowChainPicks>(engine_);
+  if (chains.Picks == nullptr) chains.Picks = chain_picks_.get();
   engine_.Chains = &chains;
   engine_.GroupWindow = &group_window_;
   zoom_window_.GroupWindowStarting = [this]() { return group_window_.GroupWindowActive; };
+}
+
+bool CommandEngineWiring::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.MouseBox() && event->type() == QEvent::MouseButtonDblClick) {
+    QLabel* box = window_.MouseBox();
+    const QPalette kept = box->palette();
+    QPalette flash = kept;
+    flash.setColor(QPalette::Window, kept.color(QPalette::Highlight));
+    box->setAutoFillBackground(true);
+    box->setPalette(flash);
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < kReadoutFlashMilliseconds) QCoreApplication::processEvents();
+    box->setPalette(kept);
+    window_.Shell().CancelCommand();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void CommandEngineWiring::TakeOptions() {

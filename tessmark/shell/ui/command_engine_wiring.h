@@ -30,6 +30,10 @@ class CommandEngineWiring : public QObject {
   ZoomWindow& Zooms() { return zoom_window_; }
   QTimer& BounceTimer() { return bounce_timer_; }
 
+ protected:
+  // A double click on the coordinate read-out flashes it and cancels the command.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ConnectWindowLinks();
   void ConnectDrawingWindow();
@@ -38,6 +42,7 @@ class CommandEngineWiring : public QObject {
 
   frmMain& window_;
   std::unique_ptr<ConstructionView> construction_view_;
+  std::unique_ptr<ChainPickSource> chain_picks_;
   GroupWindowState group_window_;
   ZoomWindow zoom_window_;
   CommandEngine engine_;

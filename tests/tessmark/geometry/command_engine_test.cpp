@@ -573,3 +573,48 @@ TEST_F(CommandEngineTest, FinishedStepRepeatsTheCommandAtItsFirstPrompt) {
 
 }  // namespace
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+TEST_F(CommandEngineTest, BranchWaitTakesThePressThatEndsItAndPicksOnlyAmongTheCandidates) {
+  db.AddLine(0, 0, 0, 100, 0, 0);
+  const auto first = db.Store.Count;
+  db.AddLine(0, 2, 0, 100, 2, 0);
+  const auto second = db.Store.Count;
+  dispatch.Dispatch("mnuFChain");
+  int turns = 0;
+  const auto press_at = [&](double x, double y) {
+    return [&, x, y]() {
+      ++turns;
+      Move(400 + x, 300 - y);
+      Press(400 + x, 300 - y);
+    };
+  };
+  const ChainPickAnswer near_second = commands.WaitForBranchPick({first}, press_at(50, 1.8));
+  EXPECT_EQ(near_second.What, ChainPickAnswer::Kind::kElement);
+  EXPECT_EQ(near_second.Element, first) << "only the offered element is searched";
+  EXPECT_FALSE(state.PickWaitActive);
+  EXPECT_EQ(state.nCommand, 6201) << "the press started no command work";
+
+  const ChainPickAnswer away = commands.WaitForBranchPick({first, second}, press_at(50, 40));
+  EXPECT_EQ(away.What, ChainPickAnswer::Kind::kNothing);
+
+  const ChainPickAnswer cancelled =
+      commands.WaitForBranchPick({first}, [this]() { shell.CancelCommand(); });
+  EXPECT_EQ(cancelled.What, ChainPickAnswer::Kind::kCancel);
+
+  state.Candidates = 2;
+  const ChainPickAnswer stopped =
+      commands.WaitForBranchPick({first}, [this]() { commands.TopMenuOpened(); });
+  EXPECT_EQ(stopped.What, ChainPickAnswer::Kind::kStop);
+  state.BranchStop = false;
+  state.Candidates = 0;
+
+  const ChainPickAnswer no_loop = commands.WaitForBranchPick({first}, {});
+  EXPECT_EQ(no_loop.What, ChainPickAnswer::Kind::kCancel);
+  EXPECT_EQ(turns, 2);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -105,38 +105,39 @@ std::vector<std::pair<Point2D, Point2D>> ShuffledSegments(int n) {
   return segments;
 }
 
-void FillCurves(const std::vector<std::pair<Point2D, Point2D>>& segments, List<Curve>& curves) {
-  for (const auto& [p, q] : segments) ListAppend(curves, CurveNewLine(p, q).release());
-}
-
-void BM_ChainCurvesToRegions(benchmark::State& state) {
+// Runs `chain` on a fresh list of the segments' curves every iteration; building and freeing
+// the curves is not timed.
+template <typename Chain>
+void ChainShuffled(benchmark::State& state, Chain chain) {
   SetResolution(1e-5);
   const auto segments = ShuffledSegments(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     List<Curve> curves;
-    FillCurves(segments, curves);
+    for (const auto& [p, q] : segments) ListAppend(curves, CurveNewLine(p, q).release());
     state.ResumeTiming();
-    List<Region> regions;
-    CurvesToRegions(curves, nullptr, 1e-4, regions);
-    benchmark::DoNotOptimize(regions.count());
+    chain(curves);
     state.PauseTiming();
-    ListFreeWith(std::move(regions), RegionFree);
     ListFreeWith(std::move(curves), CurveFree);
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
 }
 
+void BM_ChainCurvesToRegions(benchmark::State& state) {
+  ChainShuffled(state, [&](List<Curve>& curves) {
+    List<Region> regions;
+    CurvesToRegions(curves, nullptr, 1e-4, regions);
+    benchmark::DoNotOptimize(regions.count());
+    state.PauseTiming();
+    ListFreeWith(std::move(regions), RegionFree);
+    state.ResumeTiming();
+  });
+}
+
 // The same chain grown by the plain scan over every remaining curve, for comparison.
 void BM_ChainCurvesPlainScan(benchmark::State& state) {
-  SetResolution(1e-5);
-  const auto segments = ShuffledSegments(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    List<Curve> curves;
-    FillCurves(segments, curves);
-    state.ResumeTiming();
+  ChainShuffled(state, [&](List<Curve>& curves) {
     Loop* loop = LoopNew(nullptr);
     Point2D chain_start;
     Point2D chain_end;
@@ -159,10 +160,8 @@ void BM_ChainCurvesPlainScan(benchmark::State& state) {
     benchmark::DoNotOptimize(loop->edges.count());
     state.PauseTiming();
     LoopFree(loop);
-    ListFreeWith(std::move(curves), CurveFree);
     state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
+  });
 }
 
 // The crossings of the two outer loops with each other and of the first with itself, as the

@@ -80,46 +80,45 @@ void LoopPurgeCrossings(Loop* loop, bool withPartners) {
   }
 }
 
-bool LoopDedupCrossings(Loop* loop) {
+namespace {
+
+// One pass over the neighbouring pairs of the list (no wrapping): `mark` marks what goes and says
+// whether it marked anything; the marked vertices are then purged. True when nothing was marked.
+template <typename Mark>
+bool PairPass(Loop* loop, bool withPartners, Mark mark) {
   if (loop == nullptr) return true;
   bool marked = false;
   for (ListNode<CrossingVertex>* node = loop->crossings.first();
        node != nullptr && node->next != nullptr; node = node->next) {
-    CrossingVertex* v = node->data;
-    CrossingVertex* w = node->next->data;
-    if (!CrossingsCoincide(v, w)) continue;
-    const int drop = CrossingPickDrop(v, w);
-    if (drop == 1 && !Has(v, kCrossingUsed)) {
-      CrossingMarkUsed(v, false);
-      marked = true;
-    } else if (drop == 2 && !Has(w, kCrossingUsed)) {
-      CrossingMarkUsed(w, false);
-      marked = true;
-    }
+    if (mark(node->data, node->next->data)) marked = true;
   }
   if (!marked) return true;
-  LoopPurgeCrossings(loop, false);
+  LoopPurgeCrossings(loop, withPartners);
   return false;
 }
 
+}  // namespace
+
+bool LoopDedupCrossings(Loop* loop) {
+  return PairPass(loop, false, [](CrossingVertex* v, CrossingVertex* w) {
+    if (!CrossingsCoincide(v, w)) return false;
+    const int drop = CrossingPickDrop(v, w);
+    CrossingVertex* doomed = drop == 1 ? v : drop == 2 ? w : nullptr;
+    if (doomed == nullptr || Has(doomed, kCrossingUsed)) return false;
+    CrossingMarkUsed(doomed, false);
+    return true;
+  });
+}
+
 bool LoopCancelCrossingPairs(Loop* loop) {
-  if (loop == nullptr) return true;
-  bool marked = false;
-  for (ListNode<CrossingVertex>* node = loop->crossings.first();
-       node != nullptr && node->next != nullptr; node = node->next) {
-    CrossingVertex* v = node->data;
-    CrossingVertex* w = node->next->data;
+  return PairPass(loop, true, [](CrossingVertex* v, CrossingVertex* w) {
     const bool meets = (Has(v, kCrossingSameEnd) && Has(w, kCrossingSameStart)) ||
                        (Has(v, kCrossingOppositeTwo) && Has(w, kCrossingOppositeOne));
-    if (meets && CrossingsCoincide(v, w)) {
-      CrossingMarkUsed(v, true);
-      CrossingMarkUsed(w, true);
-      marked = true;
-    }
-  }
-  if (!marked) return true;
-  LoopPurgeCrossings(loop, true);
-  return false;
+    if (!meets || !CrossingsCoincide(v, w)) return false;
+    CrossingMarkUsed(v, true);
+    CrossingMarkUsed(w, true);
+    return true;
+  });
 }
 
 }  // namespace marvane::hollowmill

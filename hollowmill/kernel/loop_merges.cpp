@@ -58,7 +58,9 @@ bool LoopMergeCollinearPass(Loop* loop) {
     p = q;
     q = q->next;
   }
-  if (loop->edges.count() >= 2 &&
+  // The closing junction exists only in a closed loop: in an open one the last edge and the first
+  // do not meet, and merging them would stretch the last edge over the gap and drop the first.
+  if (loop->closed && loop->edges.count() >= 2 &&
       EdgesMergeCollinear(loop->edges.last()->data, loop->edges.first()->data)) {
     FreeNode(*loop, loop->edges.first());
     return false;

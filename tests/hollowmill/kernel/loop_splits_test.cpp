@@ -173,6 +173,21 @@ TEST_F(LoopSplitsTest, CollinearLinesMerge) {
   EXPECT_FALSE(EdgesMergeCollinear(e[2], bent.get()));
 }
 
+TEST_F(LoopSplitsTest, CollinearMergesCloseTheClosingJunctionOnlyInClosedLoops) {
+  // A square starting in the middle of its bottom side: the last and first edges meet there.
+  LoopPtr square = PolygonLoop({{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}});
+  EXPECT_FALSE(LoopMergeCollinearPass(square.get()));
+  EXPECT_EQ(square->edges.count(), 4);
+  EXPECT_TRUE(LoopMergeCollinearPass(square.get()));
+  // An open run along one line with a gap between its ends keeps both end edges.
+  LoopPtr open = PolygonLoop({{0, 0}, {1, 0}, {1, 1}, {5, 1}, {5, 0}, {6, 0}}, false);
+  EXPECT_TRUE(LoopMergeCollinearPass(open.get()));
+  EXPECT_EQ(open->edges.count(), 5);
+  Point2D start;
+  LoopStartPoint(open.get(), start);
+  EXPECT_TRUE(PointNear(start, {0, 0}));
+}
+
 TEST_F(LoopSplitsTest, HorizontalLinesMergeIntoOne) {
   LoopPtr loop = PolygonLoop({{0, 0}, {1, 0}, {3, 0}, {3, 1}, {2, 1}, {0, 1}}, false);
   std::vector<Edge*> e = EdgesOf(*loop);

@@ -110,6 +110,13 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
                                        std::vector<Edge*>& out) const {
   out.clear();
   if (empty_) return;
+  if (!Finite(box)) {
+    // No cell can be named for such a box; the walk over every edge decides as a full walk would.
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < edges_.size(); ++i) {
+      if (BoxesOverlapWithin(box, edges_[i]->curve->box, margin)) out.push_back(edges_[i]);
+    }
+    return;
+  }
   if (!BoxesOverlapWithin(box, bounds_, margin)) return;
   std::vector<std::int32_t> found(wide_);
   if (++stamp_ == 0) {

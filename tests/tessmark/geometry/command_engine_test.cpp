@@ -9,6 +9,7 @@
 #include "tessmark/shell/delete_commands.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/shell/text_table.h"
+#include "tests/tessmark/geometry/chain_test_support.h"
 #include "tests/tessmark/shell/render_fixture.h"
 
 namespace marvane::tessmark {
@@ -614,6 +615,40 @@ TEST_F(CommandEngineTest, BranchWaitTakesThePressThatEndsItAndPicksOnlyAmongTheC
   const ChainPickAnswer no_loop = commands.WaitForBranchPick({first}, {});
   EXPECT_EQ(no_loop.What, ChainPickAnswer::Kind::kCancel);
   EXPECT_EQ(turns, 2);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// The chain command on a triangle, picked by a click near a corner.
+class ChainClickTest : public CommandEngineTest {
+ protected:
+  ChainClickTest() : chains(db, state, slots, engine.Context.guards) {
+    chains.TempFolder = testing::FreshTempFolder("engine-chain");
+    std::filesystem::create_directories(chains.TempFolder);
+    chains.Allocate(ChainSettings{});
+    commands.Chains = &chains;
+  }
+  ~ChainClickTest() override { std::filesystem::remove_all(chains.TempFolder); }
+  ChainContext chains;
+};
+
+TEST_F(ChainClickTest, ChainCommandStartsAChainAtTheClickedCorner) {
+  db.AddLine(0, 0, 0, 10, 0, 0);
+  const auto first = db.Store.Count;
+  db.AddLine(10, 0, 0, 10, 10, 0);
+  db.AddLine(10, 10, 0, 0, 0, 0);
+  dispatch.Dispatch("cmdChain");
+  EXPECT_EQ(state.PromptText, "Pick Start of Chain");
+  ClickAt(0.5, 0.2);
+  EXPECT_EQ(state.Pick.PickedElement, first);
+  EXPECT_EQ(state.Pick.Pen, (PickPoint3{0, 0, 0}));
+  EXPECT_NE(db.Store[first].Group, 0) << "the clicked element starts the chain";
+  EXPECT_EQ(state.ChainCount, 1);
+  EXPECT_TRUE(state.ChainFileOpen);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "tessmark/shell/ui/pen_stroke.h"
 
@@ -140,6 +141,26 @@ inline void Combine(quint32& d, quint32 source) {
 }
 
 using Raster = ImageSurface::Raster;
+
+// Calls f with the raster mode as a compile-time constant, so that each pixel loop is made once
+// per mode with its combination inlined.
+template <typename F>
+void WithMode(RasterMode mode, F&& f) {
+  switch (mode) {
+    case RasterMode::kCopyPen:
+      f(std::integral_constant<RasterMode, RasterMode::kCopyPen>{});
+      break;
+    case RasterMode::kNotXorPen:
+      f(std::integral_constant<RasterMode, RasterMode::kNotXorPen>{});
+      break;
+    case RasterMode::kBlack:
+      f(std::integral_constant<RasterMode, RasterMode::kBlack>{});
+      break;
+    case RasterMode::kMergePenNot:
+      f(std::integral_constant<RasterMode, RasterMode::kMergePenNot>{});
+      break;
+  }
+}
 
 // Steps k_from..k_to (excluded) of a midpoint line along its major axis.
 template <RasterMode mode, bool x_major>
@@ -327,20 +348,8 @@ void ImageSurface::ThinLine(const Raster& r, quint32 source, int x1, int y1, int
       static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
       static_cast<unsigned>(y1) < static_cast<unsigned>(r.height) &&
       static_cast<unsigned>(y2) < static_cast<unsigned>(r.height)) {
-    switch (raster_mode_) {
-      case RasterMode::kCopyPen:
-        StepsInside<RasterMode::kCopyPen>(r, x1, y1, x2, y2, source);
-        break;
-      case RasterMode::kNotXorPen:
-        StepsInside<RasterMode::kNotXorPen>(r, x1, y1, x2, y2, source);
-        break;
-      case RasterMode::kBlack:
-        StepsInside<RasterMode::kBlack>(r, x1, y1, x2, y2, source);
-        break;
-      case RasterMode::kMergePenNot:
-        StepsInside<RasterMode::kMergePenNot>(r, x1, y1, x2, y2, source);
-        break;
-    }
+    WithMode(raster_mode_,
+             [&](auto mode) { StepsInside<decltype(mode)::value>(r, x1, y1, x2, y2, source); });
     return;
   }
   // Midpoint steps along the longer axis, from the first point up to, not including, the last;
@@ -361,24 +370,10 @@ void ImageSurface::ThinLine(const Raster& r, quint32 source, int x1, int y1, int
                     major, minor, k_from, k_to))
     return;
   k_from = std::max<std::int64_t>(k_from, 0);
-  switch (raster_mode_) {
-    case RasterMode::kCopyPen:
-      Steps<RasterMode::kCopyPen>(r, x_major, major_start, major_step, minor_start, minor_step,
-                                  major, minor, k_from, k_to, source);
-      break;
-    case RasterMode::kNotXorPen:
-      Steps<RasterMode::kNotXorPen>(r, x_major, major_start, major_step, minor_start, minor_step,
-                                    major, minor, k_from, k_to, source);
-      break;
-    case RasterMode::kBlack:
-      Steps<RasterMode::kBlack>(r, x_major, major_start, major_step, minor_start, minor_step, major,
-                                minor, k_from, k_to, source);
-      break;
-    case RasterMode::kMergePenNot:
-      Steps<RasterMode::kMergePenNot>(r, x_major, major_start, major_step, minor_start, minor_step,
-                                      major, minor, k_from, k_to, source);
-      break;
-  }
+  WithMode(raster_mode_, [&](auto mode) {
+    Steps<decltype(mode)::value>(r, x_major, major_start, major_step, minor_start, minor_step,
+                                 major, minor, k_from, k_to, source);
+  });
 }
 
 namespace {
@@ -402,20 +397,7 @@ void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
 void ImageSurface::WideLine(const PenStroke& stroke, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
-  switch (raster_mode_) {
-    case RasterMode::kCopyPen:
-      StrokeRows<RasterMode::kCopyPen>(r, stroke, source);
-      break;
-    case RasterMode::kNotXorPen:
-      StrokeRows<RasterMode::kNotXorPen>(r, stroke, source);
-      break;
-    case RasterMode::kBlack:
-      StrokeRows<RasterMode::kBlack>(r, stroke, source);
-      break;
-    case RasterMode::kMergePenNot:
-      StrokeRows<RasterMode::kMergePenNot>(r, stroke, source);
-      break;
-  }
+  WithMode(raster_mode_, [&](auto mode) { StrokeRows<decltype(mode)::value>(r, stroke, source); });
 }
 
 void ImageSurface::Pixel(int x, int y, ColourValue colour) {
@@ -423,20 +405,7 @@ void ImageSurface::Pixel(int x, int y, ColourValue colour) {
   if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
     const quint32 source = SourceOf(colour);
     const Raster r = Target();
-    switch (raster_mode_) {
-      case RasterMode::kCopyPen:
-        Dot<RasterMode::kCopyPen>(r, x, y, width, source);
-        break;
-      case RasterMode::kNotXorPen:
-        Dot<RasterMode::kNotXorPen>(r, x, y, width, source);
-        break;
-      case RasterMode::kBlack:
-        Dot<RasterMode::kBlack>(r, x, y, width, source);
-        break;
-      case RasterMode::kMergePenNot:
-        Dot<RasterMode::kMergePenNot>(r, x, y, width, source);
-        break;
-    }
+    WithMode(raster_mode_, [&](auto mode) { Dot<decltype(mode)::value>(r, x, y, width, source); });
     return;
   }
   QPainter& p = Painter();
@@ -586,20 +555,8 @@ void Runs(const Raster& r, const std::vector<ImageSurface::TextRun>& runs, int x
 void ImageSurface::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
-  switch (raster_mode_) {
-    case RasterMode::kCopyPen:
-      Runs<RasterMode::kCopyPen>(r, mask.runs, x, y, source);
-      break;
-    case RasterMode::kNotXorPen:
-      Runs<RasterMode::kNotXorPen>(r, mask.runs, x, y, source);
-      break;
-    case RasterMode::kBlack:
-      Runs<RasterMode::kBlack>(r, mask.runs, x, y, source);
-      break;
-    case RasterMode::kMergePenNot:
-      Runs<RasterMode::kMergePenNot>(r, mask.runs, x, y, source);
-      break;
-  }
+  WithMode(raster_mode_,
+           [&](auto mode) { Runs<decltype(mode)::value>(r, mask.runs, x, y, source); });
 }
 
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {

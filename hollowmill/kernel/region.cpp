@@ -18,13 +18,14 @@ Region* RegionNew() {
 }
 
 Region* RegionFromLoop(Loop* loop) {
+  if (loop == nullptr) return nullptr;
   Region* region = RegionNew();
   if (region == nullptr) return nullptr;
   if (ListAppend(region->loops, loop) == nullptr) {
     RegionFreeShallow(region);
     return nullptr;
   }
-  if (loop != nullptr) loop->owner = region;
+  loop->owner = region;
   return region;
 }
 

@@ -22,7 +22,8 @@ struct Region {
 // left in the list then).
 Region* RegionNew(List<Loop>&& loops);
 Region* RegionNew();
-// A region of the one loop; null when memory runs out (the loop is left alone then).
+// A region of the one loop; null without a loop or when memory runs out (the loop is left alone
+// then).
 Region* RegionFromLoop(Loop* loop);
 // Frees every loop, then the record. Null is ignored. Also the element free of region lists.
 void RegionFree(Region* region);

@@ -291,7 +291,10 @@ bool Picker::TestElement(std::int32_t index, bool second_pass, double aperture, 
   const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
   const bool arc_like =
       type == ElementType::kArc || (type == ElementType::kAngleDimension && record.Colour < 1000);
-  if (second_pass && !(arc_like && record.D[6] >= 360.0)) return false;
+  // The second pass looks again at sweeps past 360 degrees; a dimension's sweep is known only
+  // once it is laid out.
+  if (second_pass && !arc_like) return false;
+  if (second_pass && type == ElementType::kArc && record.D[6] < 360.0) return false;
   if (Skipped(index, type, record)) return false;
 
   // The element as a work record; texts and dimensions go through the store's loader, which
@@ -325,6 +328,7 @@ bool Picker::TestElement(std::int32_t index, bool second_pass, double aperture, 
     hit.ChainEnd = {e.D[4], e.D[5], e.D[3]};
     return true;
   }
+  if (second_pass && e.D[6] < 360.0) return false;
   if (arc_like) return TestArc(e, second_pass, aperture, hit);
   // The hit is tested where the segment shows; Pen and the pick point lie on the stored one.
   const std::array<double, 9> stored = e.D;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <cmath>
 
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -141,6 +142,15 @@ void CommandEngineWiring::TakeOptions() {
   engine_.Options.AnnotateHeights = settings.AnnotateHeights != 0;
   engine_.Window.BackplotDelay = settings.BackPlotDelay;
   zoom_window_.ZoomDotted = settings.ZoomDotted;
+  // Texts are hit inside the box their screen font gives them at the current zoom.
+  engine_.Picks.Inputs.MeasureText = [this](const std::string& text, double height) {
+    TessmarkSession& session = window_.Session();
+    FontSpec font;
+    font.face = session.Db.Style.FontName;
+    font.height = -static_cast<int>(std::lround(height * session.View.Scale()));
+    const TextSize size = session.Render.Text.MeasureInFont(font, text);
+    return TextExtent{static_cast<double>(size.width), static_cast<double>(size.height)};
+  };
   engine_.Picks.Inputs.ConstructionTolerance =
       window_.Session().Render.Context.options.ConstructionTolerance;
 }

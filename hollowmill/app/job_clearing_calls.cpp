@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "hollowmill/app/job_engine_records.h"
+#include "hollowmill/clearing/profile_job.h"
+#include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
+#include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/region.h"
 
@@ -38,9 +41,9 @@ void AppendPlain(JobRegionList& list, std::int32_t before) {
   }
 }
 
-// The engine's region building and offsets are in; the profile passes, the three clearing
-// strategies and the uncut regions answer that there is nothing to do until they arrive, so the
-// job writes empty path files and the preview shows the boundary alone.
+// The engine's region building, offsets and profile passes are in; the three clearing strategies
+// and the uncut regions answer that there is nothing to do until they arrive, so the job writes
+// empty pocket and region files.
 class EngineCalls : public ClearingCalls {
  public:
   int RegionsFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clamp_distance,
@@ -73,8 +76,21 @@ class EngineCalls : public ClearingCalls {
     AppendPlain(out, before);
   }
 
-  int ProfileChains(const JobRegionList&, const JobProfileSettings&, JobToolPath&) override {
-    return kClearingNothingToDo;
+  int ProfileChains(const JobRegionList& regions, const JobProfileSettings& settings,
+                    JobToolPath& path) override {
+    const EngineRegions* engine = EngineOf(regions);
+    if (!engine) return kClearingNothingToDo;
+    const ProfileJobPtr job(ProfileJobNew());
+    if (!job) return kClearingNothingToDo;
+    ProfileJobSetOffset(job.get(), settings.offset);
+    ProfileJobSetSecondDistance(job.get(), settings.second_distance);
+    ProfileJobSetLeadLength(job.get(), settings.lead_length);
+    ProfileJobSetLeadType(job.get(), settings.lead_type);
+    ProfileJobSetDirection(job.get(), settings.direction);
+    ToolPath moves;
+    const int code = ::marvane::hollowmill::ProfileChains(&engine->regions, nullptr, *job, moves);
+    path.plain = PlainPath(moves);
+    return code;
   }
   int PocketSpiral(JobRegionList&, JobPocketSettings&, JobToolPath&) override {
     return kClearingNothingToDo;

@@ -75,6 +75,43 @@ TEST_F(EngineRecordsTest, SquareBecomesOneRegionAndShrinksByTheOffset) {
   EXPECT_EQ(calls.RegionCount(gone), 0u);
 }
 
+TEST_F(EngineRecordsTest, ProfileRunsRoundTheToolCentreRegions) {
+  AddSquare(curves_, 0, 0, 40);
+  ClearingCalls& calls = EngineClearingCalls();
+  JobRegionList regions;
+  ASSERT_GT(calls.RegionsFromCurves(curves_, clamps_, 1.5, 1e-4, regions), 0);
+  JobRegionList centre;
+  calls.RegionOffset(regions, 0, -3, centre);
+  JobProfileSettings settings;
+  settings.lead_length = 0.6;
+  JobToolPath path;
+  ASSERT_EQ(calls.ProfileChains(centre, settings, path), kClearingDone);
+  std::size_t contour_edges = 0;
+  bool plunged = false;
+  bool retracted = false;
+  for (const PocketMove& move : path.plain.moves) {
+    if (move.kind == PocketMoveKind::kPlunge) plunged = true;
+    if (move.kind == PocketMoveKind::kRetract) retracted = true;
+    if (move.kind != PocketMoveKind::kContour) continue;
+    for (const PocketEdge& edge : move.loop.edges) {
+      ++contour_edges;
+      for (const Point2D p : {edge.start, edge.end}) {
+        // On the tool-centre square, or on the short lead inside it.
+        EXPECT_GE(p.x, 3 - 1e-6);
+        EXPECT_LE(p.x, 37 + 1e-6);
+        EXPECT_GE(p.y, 3 - 1e-6);
+        EXPECT_LE(p.y, 37 + 1e-6);
+      }
+    }
+  }
+  EXPECT_GE(contour_edges, 4u);
+  EXPECT_TRUE(plunged);
+  EXPECT_TRUE(retracted);
+  // No regions: nothing to profile.
+  JobToolPath none;
+  EXPECT_NE(calls.ProfileChains(JobRegionList{}, settings, none), kClearingDone);
+}
+
 TEST_F(EngineRecordsTest, NoCurvesGiveNoRegion) {
   JobRegionList regions;
   EXPECT_LE(EngineClearingCalls().RegionsFromCurves(curves_, clamps_, 1, 1e-4, regions), 0);

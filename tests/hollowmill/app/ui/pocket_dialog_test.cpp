@@ -308,6 +308,11 @@ TEST_F(HollowmillProgramTest, SpiralAndOkWriteEveryFile) {
   for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName, kRegionFileName}) {
     EXPECT_NE(Read(name), "(missing)") << name;
   }
+  // The profile and edge passes run round the tool-centre square, without plunge records.
+  const std::string profile = Read(kProfileFileName);
+  EXPECT_NE(profile.find("1, "), std::string::npos) << profile;
+  EXPECT_EQ(profile.find("4, "), std::string::npos) << profile;
+  EXPECT_NE(Read(kEdgeFileName).find("1, "), std::string::npos);
   // Hollowmill deletes nothing.
   EXPECT_EQ(Read(kBoundaryFileName), Boundary());
 }

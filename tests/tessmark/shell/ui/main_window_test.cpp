@@ -18,6 +18,9 @@ class MainWindowTest : public ::testing::Test {
     window.resize(900, 700);
     window.show();
     QApplication::processEvents();
+    // The resizes of showing the window redraw once the redraw timer runs out; the tests start
+    // from that picture.
+    QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
   }
   frmMain window;
 };
@@ -156,7 +159,8 @@ TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   window.Session().Settings.AxesDotted = false;
   window.resize(800, 600);
   // The drawing comes back when the redraw timer after the resize runs out.
-  QTest::qWait(150);
+  QApplication::processEvents();
+  QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
   DrawingView* view = window.DrawWindow();
   const QImage& image = view->Surface().Image();
   ASSERT_EQ(image.width(), view->width());

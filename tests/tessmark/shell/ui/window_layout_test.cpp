@@ -18,7 +18,8 @@ class WindowLayoutTest : public ::testing::Test {
     window.resize(900, 700);
     window.show();
     // The resizes of showing the window redraw once, after the timer.
-    QTest::qWait(150);
+    QApplication::processEvents();
+    QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
   }
   frmMain window;
 };
@@ -30,7 +31,8 @@ TEST_F(WindowLayoutTest, ASeriesOfResizesRedrawsOnceWhenTheTimerRunsOut) {
   QApplication::sendPostedEvents();
   EXPECT_EQ(window.DeferredRedraws(), before);
   EXPECT_EQ(window.RedrawTimer().interval(), 50);
-  QTest::qWait(250);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+  QTest::qWait(100);
   EXPECT_EQ(window.DeferredRedraws(), before + 1);
   EXPECT_FALSE(window.RedrawTimer().isActive());
 

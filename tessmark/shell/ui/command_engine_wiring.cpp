@@ -185,6 +185,11 @@ void CommandEngineWiring::ConnectWindowLinks() {
     if (tag < 1 || tag > 6) return;
     if (QAbstractButton* button = window_.Button(kToggles[tag - 1])) button->setChecked(set);
   };
+  // The popup's view entries do what the window's own view buttons and menu entry do.
+  ClickSteps& steps = engine_.Steps;
+  steps.ViewXY = [this]() { window_.Dispatch().Dispatch("optXY"); };
+  steps.ViewIso = [this]() { window_.Dispatch().Dispatch("optISO"); };
+  steps.ShowRotationDialog = [this]() { window_.Dispatch().Dispatch("mnuWRotate"); };
   zoom_window_.EnableAutoFitMenu = [this](bool enabled) {
     window_.Menus().Enable("mnuWAutoFit", enabled);
   };

@@ -13,9 +13,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-// Below this many edge pairs the plain walk is as quick as building an index.
-constexpr std::int64_t kIndexFromPairs = 1024;
-
 constexpr int kPairsTriedOneByOne = 64;
 
 struct EdgePair {
@@ -151,43 +148,41 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
-  const auto pair_of = [&](ListNode<Edge>* e, Edge* f) {
+  const auto step = [&](Edge* e, Edge* f) {
     EdgePair pair;
-    pair.e = e->data;
+    pair.e = e;
     pair.f = f;
     pair.flags = junctionFlags;
-    pair.e_first = e == a->edges.first();
-    pair.e_last = e == a->edges.last();
+    pair.e_first = e == ListFirstData(a->edges);
+    pair.e_last = e == ListLastData(a->edges);
     pair.f_first = f == ListFirstData(b->edges);
     pair.f_last = f == ListLastData(b->edges);
-    return pair;
+    return EdgePairStep(pair, whole);
   };
   int count = 0;
-  // Curves whose boxes are apart meet nowhere within their ranges, so the index may skip them;
-  // whole curves reach beyond their boxes and are all tried.
-  const std::int64_t pairs = static_cast<std::int64_t>(a->edges.count()) * b->edges.count();
-  if (search == EdgeSearch::kIndexed && !whole && pairs > kIndexFromPairs) {
-    const RegionEdgeIndex index(b);
-    const double margin = 2.0 * tol.Coincidence();
-    std::vector<Edge*> near;
-    std::int32_t position = 0;
+  // Whole curves meet beyond their boxes, and a few edges are quicker to pair off one by one.
+  if (search == EdgeSearch::kAllEdges || whole ||
+      a->edges.count() * b->edges.count() <= kPairsTriedOneByOne) {
     for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
-      if (!e->data->curve) continue;
-      index.EdgesNearBoxFrom(e->data->curve->box, margin, a == b ? position : 0, near);
-      ++position;
-      for (Edge* f : near) {
-        EdgePair pair = pair_of(e, f);
-        count += EdgePairStep(pair, whole);
-      }
+      ListNode<Edge>* f = a == b ? e : b->edges.first();
+      for (; f != nullptr; f = f->next) count += step(e->data, f->data);
     }
     return count;
   }
-  for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
-    ListNode<Edge>* f = a == b ? e : b->edges.first();
-    for (; f != nullptr; f = f->next) {
-      EdgePair pair = pair_of(e, f->data);
-      count += EdgePairStep(pair, whole);
+  // Edges meet only where their boxes do: the tree of b's edges names the pairs worth trying, in
+  // the order the pairs would be tried one by one.
+  const EdgeBoxTree tree(*b);
+  const double margin = tol.CoarseFactor() * tol.Coincidence();
+  std::vector<int> near;
+  int eIndex = 0;
+  for (Edge* e : a->edges) {
+    if (e->curve == nullptr) continue;
+    tree.Overlapping(e->curve->box, margin, near);
+    for (const int j : near) {
+      if (a == b && j < eIndex) continue;
+      count += step(e, tree.edge(j));
     }
+    ++eIndex;
   }
   return count;
 }

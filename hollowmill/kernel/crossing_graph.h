@@ -80,7 +80,8 @@ void RegionClearCrossings(Region* region);
 // first and last loops count as joined when joinedEnds is set or they meet.
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds);
 // Crossings between two loops, or a loop and itself; the count inserted. The indexed search skips
-// edge pairs whose boxes are apart and gives the same vertices in the same order.
+// edge pairs whose boxes are apart (through a tree of b's edge boxes) and gives the same vertices
+// in the same order.
 int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole,
                        EdgeSearch search = EdgeSearch::kIndexed);
 

@@ -45,13 +45,15 @@ bool IsOneOf(int code, std::initializer_list<int> codes) {
 void MapToViewPlane(const ViewState& view, double& x, double& y, double z) {
   if (!view.Rotated() || z == 0.0) return;
   const double rot = view.ViewAngle1;
+  // Compared where the cursor of that pixel would be: as drawn (with the Y sign), then back.
+  y *= view.YSign;
   RotateIntoView(x, y, z, rot, view.ViewAngle2);
   const double cos_tilt = TiltCosine(view);
   if (cos_tilt != 0.0) y /= cos_tilt;
   const double r = PBRAD(x, y);
   const double a = PBANG(x, y);
   x = r * std::cos(a - rot);
-  y = r * std::sin(a - rot);
+  y = r * std::sin(a - rot) * view.YSign;
 }
 
 CursorPosition CursorFromPixel(const ViewState& view, double x, double y) {
@@ -65,8 +67,11 @@ CursorPosition CursorFromPixel(const ViewState& view, double x, double y) {
     out.CursorY = out.PlaneY;
     return out;
   }
+  // The view turns the point after its y took the Y sign, so the turn is undone on the unsigned
+  // vertical and the sign applied once, at the end.
+  const double vertical = out.PlaneY * view.YSign;
   const double cos_tilt = TiltCosine(view);
-  const double q = cos_tilt != 0.0 ? out.PlaneY / cos_tilt : out.PlaneY;
+  const double q = cos_tilt != 0.0 ? vertical / cos_tilt : vertical;
   const double r = PBRAD(out.PlaneX, q);
   const double a = PBANG(out.PlaneX, q);
   out.CursorX = r * std::cos(a - view.ViewAngle1);

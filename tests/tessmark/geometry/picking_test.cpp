@@ -176,6 +176,39 @@ TEST_F(PickingTest, RotatedViewComparesRaisedPointsWhereTheyShow) {
   EXPECT_EQ(picks.PickNearestPoint(), raised);
 }
 
+TEST_F(PickingTest, CursorOfAPixelIsThePlanePointDrawnThere) {
+  struct Case {
+    double turn, tilt;
+    std::int16_t y_sign;
+  } cases[] = {{0, 0, 1}, {0.7, 0, 1}, {std::numbers::pi / 2, 0.4, 1}, {2.5, 1.1, -1}};
+  const double points[][2] = {{0, 0}, {12.5, -3}, {-40, 77}};
+  for (const Case& c : cases) {
+    views.ViewAngle1 = c.turn;
+    views.ViewAngle2 = c.tilt;
+    views.YSign = c.y_sign;
+    views.ViewScale[kMainView] = 2.5f;
+    views.ViewOriginX[kMainView] = 320;
+    views.ViewOriginY[kMainView] = 240;
+    for (const auto& p : points) {
+      const ScreenPoint pixel = views.Project(p[0], p[1], 0);
+      const CursorPosition cursor = CursorFromPixel(views, pixel.x, pixel.y);
+      EXPECT_NEAR(cursor.CursorX, p[0], 1e-9) << c.turn << " " << c.tilt;
+      EXPECT_NEAR(cursor.CursorY, p[1], 1e-9) << c.turn << " " << c.tilt;
+    }
+  }
+  // A raised point is compared where the cursor over its picture is.
+  const ScreenPoint raised = views.Project(5, 6, 40);
+  const CursorPosition over = CursorFromPixel(views, raised.x, raised.y);
+  double x = 5, y = 6;
+  MapToViewPlane(views, x, y, 40);
+  EXPECT_NEAR(x, over.CursorX, 1e-9);
+  EXPECT_NEAR(y, over.CursorY, 1e-9);
+
+  views.ViewScale[kMainView] = 0;
+  const CursorPosition unscaled = CursorFromPixel(views, 321, 240);
+  EXPECT_TRUE(std::isfinite(unscaled.CursorX)) << "a zero scale counts as 0.001";
+}
+
 TEST_F(PickingTest, TextIsHitAnywhereInsideItsBox) {
   db.Current = CurrentElement{};
   db.Current.Type = ElementType::kText;

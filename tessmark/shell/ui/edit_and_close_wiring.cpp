@@ -59,6 +59,10 @@ EditAndCloseWiring::EditAndCloseWiring(frmMain& window, settings::RegistrySettin
   deletes_.Links.RefreshMainView = [this] { window_.RedrawDrawing(); };
   deletes_.Links.EndpointsShown = [&session] { return session.View.ShowEndpoints; };
   deletes_.Links.ShowEndpoints = [&session](bool shown) { session.View.ShowEndpoints = shown; };
+  // The AutoFit check is stored at each toggle: "0" when it is on.
+  window.StoreAutoFit = [this](bool checked) {
+    registry_.Write("Display", "AutoFit", checked ? "0" : "1");
+  };
   CommandDispatch& dispatch = window.Dispatch();
   const auto undelete = [this](std::int16_t kind) {
     return [this, kind] {

@@ -92,6 +92,16 @@ TEST(EditAndCloseTest, ZoomDeleteUndeleteAndCloseWithTheSaveQuestion) {
     answers.erase(answers.begin());
     return answer;
   };
+  // The AutoFit check is stored at each toggle, "0" meaning on.
+  QAction* autofit = window->MenuAction("mnuWAutoFit");
+  for (int toggle = 0; toggle < 2; ++toggle) {
+    const bool was = autofit->isChecked();
+    autofit->trigger();
+    EXPECT_EQ(autofit->isChecked(), !was);
+    const settings::RegistrySettings stored(platform::UserSettingsStore{store});
+    EXPECT_EQ(stored.Read("Display", "AutoFit"), was ? "1" : "0");
+  }
+
   wiring.SaveDrawing = [&db] { db.Flags.DrawingChanged = false; };
   window->close();
   EXPECT_TRUE(window->isVisible());

@@ -119,8 +119,6 @@ struct ClickSteps {
   std::function<void(const std::string& count)> ShowPointsOnLineDialog;
   // Entries that hand over at once: the points program and the grid spacing dialog.
   std::function<void(int code)> RunWithoutPick;
-  // Modify > Modify Group reserves a group slot when none is reserved yet.
-  std::function<void()> ReserveModifyGroupSlot;
   // Undelete (barSelect 6), Oops (barSelect 2) and the views of the popup menu.
   std::function<void()> Undelete;
   std::function<void()> Oops;
@@ -144,6 +142,8 @@ class CommandEngine {
   DeleteCommands* Deleter = nullptr;
   ChainContext* Chains = nullptr;
   GroupWindowState* GroupWindow = nullptr;
+  // The group slot Modify Group adds to and removes from; 0 until its first start reserves one.
+  std::int16_t ModifyGroupSlot = 0;
   // Remembered values the value dialogs show as defaults.
   RememberedValues Remembered;
 

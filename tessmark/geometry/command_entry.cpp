@@ -106,8 +106,13 @@ void CommandEngine::Start(const MenuCommand& entry) {
                 Text(EntryTexts::kPickFirstPoint));
       break;
     case EntryKind::kModifyGroup:
-      if (Chains != nullptr) EndChain(*Chains);
-      if (Steps.ReserveModifyGroupSlot) Steps.ReserveModifyGroupSlot();
+      if (Chains != nullptr) {
+        EndChain(*Chains);
+        if (ModifyGroupSlot == 0) {
+          NewChainSlot(*Chains);
+          ModifyGroupSlot = Chains->State.CurrentSlot;
+        }
+      }
       StartPlain(entry.code, prompt);
       break;
     case EntryKind::kDeleteChain:

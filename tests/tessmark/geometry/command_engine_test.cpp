@@ -636,6 +636,15 @@ class ChainClickTest : public CommandEngineTest {
   ChainContext chains;
 };
 
+TEST_F(ChainClickTest, ModifyGroupReservesItsSlotOnce) {
+  dispatch.Dispatch("mnuMModifyWindowChain");
+  EXPECT_EQ(commands.ModifyGroupSlot, 1);
+  EXPECT_EQ(state.PromptText, "Select element to Add or Remove");
+  dispatch.Dispatch("mnuMModifyWindowChain");
+  EXPECT_EQ(commands.ModifyGroupSlot, 1);
+  EXPECT_EQ(state.ChainCount, 1);
+}
+
 TEST_F(ChainClickTest, ChainCommandStartsAChainAtTheClickedCorner) {
   db.AddLine(0, 0, 0, 10, 0, 0);
   const auto first = db.Store.Count;

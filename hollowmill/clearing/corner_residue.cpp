@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/path_links.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/edge_intersection.h"
@@ -219,16 +220,29 @@ double ResidueStepBound(const List<Loop>& loops, double distance) {
 }
 
 int PathAddResiduePiece(const List<Loop>& nodeLoops, const Loop& piece, double linkDistance,
-                        ToolPath& path) {
+                        ToolPath& path, const Region* area) {
   Point2D start;
-  if (!LoopStartPoint(&piece, start)) return 0;
-  Point2D approach = start;
+  Point2D beside;
+  if (!LoopStartPoint(&piece, start) || !LoopStartOffsetPoint(&piece, -1.0, beside)) return 0;
+  // Island pieces run with their island on the right: the left normal leads away from it.
+  const Point2D away = beside - start;
   Point2D nearest;
-  if (LoopsNearestNode(nodeLoops, start, true, nullptr, &nearest) != nullptr &&
-      PointDistance(nearest, start) <= linkDistance) {
+  const bool found = LoopsNearestNode(nodeLoops, start, true, nullptr, &nearest) != nullptr;
+  const double d = found ? PointDistance(nearest, start) : -1.0;
+  Point2D approach;
+  if (found && d <= linkDistance && VectorDot(nearest - start, away) >= 0.0 &&
+      PathSegmentInside(area, nearest, start)) {
     approach = nearest;
   } else {
-    LoopStartOffsetPoint(&piece, -linkDistance, approach);
+    // A feed from a loop point behind the piece's start would cut a chord through the island
+    // beside it; the tool comes in square to the piece instead, and no farther than halfway to
+    // the node's loops so that it stays clear of them as well.
+    double reach = found && d <= linkDistance ? 0.5 * d : linkDistance;
+    while (reach > Tolerances().Coincidence() &&
+           !PathSegmentInside(area, start + reach * away, start)) {
+      reach *= 0.5;
+    }
+    approach = reach > Tolerances().Coincidence() ? start + reach * away : start;
   }
   Point2D last;
   if (PathLastPoint(&path, last)) {

@@ -40,9 +40,14 @@ void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, dou
 double ResidueStepBound(const List<Loop>& loops, double distance);
 
 // Cuts one residue piece: lift, rapid move to the nearest point of the node's loops (or, when that
-// is farther than the link distance, to the point beside the piece's start), entry, feed link to
-// the piece and a copy of the piece as contour. 1, or 0 when the copy cannot be made.
+// is farther than the link distance, to the point beside the piece's start, away from its island),
+// entry, feed link to the piece and a copy of the piece as contour. A nearest point that lies
+// behind the piece's start (the feed would cut through the island) gives way to a point beside the
+// start, halfway to it. On an empty path the tool plunges at the approach point. 1, or 0 when the
+// copy cannot be made.
+// With an area, the feed onto the piece is also kept inside it: the point beside the start comes
+// nearer until it is.
 int PathAddResiduePiece(const List<Loop>& nodeLoops, const Loop& piece, double linkDistance,
-                        ToolPath& path);
+                        ToolPath& path, const Region* area = nullptr);
 
 }  // namespace marvane::hollowmill

@@ -34,6 +34,9 @@ struct OffsetTreeNode {
   OffsetTreeNode* parent = nullptr;  // null for the root and for island nodes
   Loop* startLoop = nullptr;         // on the root only: where the outward emission begins
   Point2D linkPoint;                 // on the parent's side, where the node is entered
+  // On the root only: the region the tree clears. Re-entry points beside a loop are kept inside
+  // it, so that a narrow remainder or a nearby island cannot put the tool into the wall.
+  RegionPtr area;
 };
 
 // ---- Records ----

@@ -240,6 +240,8 @@ OffsetTreeNode* OffsetTreeBuild(const Region& region, double step, double toolRa
     return nullptr;
   }
   if (!OffsetTreeGrow(region, step, toolRadius, cornerFlags, *tree)) return nullptr;
+  tree->area.reset(RegionCopy(&region));
+  if (tree->area == nullptr) return nullptr;
   if (start != nullptr) OffsetTreeSplitAtPoint(*tree, *start, step);
   OffsetTreeClearLoopFlags(tree.get(), 0);
   OffsetTreeLinkStarts(*tree, step, start, out);

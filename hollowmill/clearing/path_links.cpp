@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
 
@@ -10,6 +11,24 @@ namespace marvane::hollowmill {
 
 void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int side, bool direct,
                 ToolPath& path) {
+  if (!direct) {
+    PathLinkToBeside(target, tangent, distance, distance, side, path);
+    return;
+  }
+  Point2D last;
+  if (!PathLastPoint(&path, last)) {
+    PathAddPlunge(path, &target);
+    return;
+  }
+  if (PointDistance(last, target) > Tolerances().Coincidence()) {
+    PathAddRetract(path, &last);
+    PathAddRapidLink(path, &last, &target);
+    PathAddEnter(path, &target);
+  }
+}
+
+void PathLinkToBeside(Point2D target, const Point2D* tangent, double distance, double beside,
+                      int side, ToolPath& path) {
   Point2D last;
   if (!PathLastPoint(&path, last)) {
     PathAddPlunge(path, &target);
@@ -17,26 +36,28 @@ void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int sid
   }
   const double tolerance = Tolerances().Coincidence();
   const double d = PointDistance(last, target);
-  if (direct) {
-    if (d > tolerance) {
-      PathAddRetract(path, &last);
-      PathAddRapidLink(path, &last, &target);
-      PathAddEnter(path, &target);
-    }
-    return;
-  }
   const std::optional<Point2D> unit =
       tangent != nullptr ? VectorNormalize(*tangent) : std::optional<Point2D>{};
   if (d <= distance + tolerance || !unit) {
     if (d > tolerance) PathAddFeedLink(path, &last, &target);
     return;
   }
-  const double c = side == kLinkSideRight ? distance : -distance;
-  const Point2D beside = PointOffsetRight(target, *unit, c);
+  const double c = side == kLinkSideRight ? beside : -beside;
+  const Point2D entry = PointOffsetRight(target, *unit, c);
   PathAddRetract(path, &last);
-  PathAddRapidLink(path, &last, &beside);
-  PathAddEnter(path, &beside);
-  PathAddFeedLink(path, &beside, &target);
+  PathAddRapidLink(path, &last, &entry);
+  PathAddEnter(path, &entry);
+  if (PointDistance(entry, target) > tolerance) PathAddFeedLink(path, &entry, &target);
+}
+
+bool PathSegmentInside(const Region* area, Point2D a, Point2D b) {
+  if (area == nullptr) return true;
+  constexpr int kSamples = 8;
+  for (int i = 0; i < kSamples; ++i) {
+    const int side = RegionClassifyPoint(area, PointLerp(a, b, static_cast<double>(i) / kSamples));
+    if (side != kPointInside && side != kPointOnBoundary) return false;
+  }
+  return true;
 }
 
 namespace {

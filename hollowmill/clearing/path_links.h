@@ -4,6 +4,7 @@
 
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
 
@@ -18,6 +19,14 @@ inline constexpr int kLinkSideRight = 1;
 // the target (right of the tangent for side 1, left for side 0), an entry there and a feed link.
 void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int side, bool direct,
                 ToolPath& path);
+
+// Whether the straight move from a to b stays in the area (its boundary counts as in), tried at a
+// few points along it. Without an area every move counts as in.
+bool PathSegmentInside(const Region* area, Point2D a, Point2D b);
+
+// PathLinkTo with the re-entry point `beside` away from the target instead of `distance`.
+void PathLinkToBeside(Point2D target, const Point2D* tangent, double distance, double beside,
+                      int side, ToolPath& path);
 
 // Adds a copy of the loop as contours. When the step exceeds the link distance by more than the
 // coincidence tolerance and the loop has an outer neighbour, the copy is cut after each edge whose

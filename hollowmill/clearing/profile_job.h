@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/region.h"
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -53,6 +54,9 @@ struct ProfileJob {
   std::int32_t cornerMode = kProfileCornersRound;
   std::int32_t pathMode = 1;
   std::uint8_t reverse = 1;
+  // Set by the closed passes to the region being profiled: leads are shortened until they stay
+  // inside it, so that a lead into a region narrower than the lead cannot cut the far wall.
+  const Region* leadArea = nullptr;
 };
 
 ProfileJob* ProfileJobNew();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "hollowmill/clearing/path_links.h"
 #include "hollowmill/clearing/profile_loop_cleanup.h"
 #include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -45,20 +46,29 @@ void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed) {
   const Point2D t = *unit;
   const double s = closed ? -sense * ProfileSideSign(job) : -sense;
   const Point2D n = VectorRotate(t, s * std::numbers::pi / 2.0);
-  CurvePtr lead;
-  switch (job.leadType) {
-    case kLeadPerpendicular:
-      lead = CurveNewLine(p + job.leadLength * n, p);
-      break;
-    case kLeadTangentLine:
-      lead = CurveNewLine(p - job.leadLength * t, p);
-      break;
-    case kLeadTangentArc:
-      lead = CurveNewArcEndTangent(p - job.arcLeadDistance * t + job.arcLeadDistance * n, p, t);
-      break;
-    default:
-      return;
+  double length = job.leadType == kLeadTangentArc ? job.arcLeadDistance : job.leadLength;
+  auto far_end = [&](double l) {
+    switch (job.leadType) {
+      case kLeadPerpendicular:
+        return p + l * n;
+      case kLeadTangentLine:
+        return p - l * t;
+      default:
+        return p - l * t + l * n;
+    }
+  };
+  if (job.leadType != kLeadPerpendicular && job.leadType != kLeadTangentLine &&
+      job.leadType != kLeadTangentArc) {
+    return;
   }
+  // The chord of an arc lead stands for the arc, which bulges less than a quarter of its radius.
+  while (length > Tolerances().Coincidence() &&
+         !PathSegmentInside(job.leadArea, far_end(length), p)) {
+    length *= 0.5;
+  }
+  if (length <= Tolerances().Coincidence()) return;
+  CurvePtr lead = job.leadType == kLeadTangentArc ? CurveNewArcEndTangent(far_end(length), p, t)
+                                                  : CurveNewLine(far_end(length), p);
   if (lead == nullptr) return;
   LoopAddCurve(&loop, std::move(lead), 1, kCornerNone, false);
   if (job.leadType == kLeadTangentLine) LoopMergeParallelEdges(&loop);

@@ -42,6 +42,7 @@ bool OffsetOrCopy(const Region& region, double offset, double d, ProfileJob& job
 void EmitRegionLoops(List<Region>& regions, double d, int firstSign, bool reverseLoops,
                      ProfileJob& job, ToolPath& path) {
   for (Region* region : regions) {
+    job.leadArea = region;
     int sign = firstSign;
     for (Loop* loop : region->loops) {
       if (loop != ListFirstData(region->loops)) sign = -firstSign;
@@ -54,6 +55,7 @@ void EmitRegionLoops(List<Region>& regions, double d, int firstSign, bool revers
       ProfileEmitContour(*loop, job, path);
     }
   }
+  job.leadArea = nullptr;
 }
 
 // Rotates the closed loop so that the edge holding its point nearest the start point comes first.

@@ -100,6 +100,21 @@ TEST(ProfileChains, StartPointPicksTheEdgeNearestIt) {
   EXPECT_NEAR(start.y, 5.0, 1e-9);
 }
 
+TEST(ProfileChains, LeadIntoARegionNarrowerThanTheLeadIsShortened) {
+  List<Region> regions;
+  RegionPtr strip(RegionOf({Rectangle(0, 0, 10, 0.3)}));
+  ListAppend(regions, strip.get());
+  ProfileJob job = DriverJob(3.0);  // a lead of 0.6 would cross the strip
+  ToolPath path;
+  ASSERT_EQ(ProfileChains(&regions, nullptr, job, path), kProfileDone);
+  const Loop* contour = Contours(path).front();
+  Point2D start;
+  LoopStartPoint(contour, start);
+  EXPECT_GE(start.y, 0.0);
+  EXPECT_LE(start.y, 0.3 + 1e-9);
+  EXPECT_LT(LoopLength(contour, nullptr, nullptr), 20.6 + 2 * 0.3 + 1e-9);
+}
+
 TEST(ProfileChains, NothingToProfile) {
   ProfileJob job;
   List<Region> none;

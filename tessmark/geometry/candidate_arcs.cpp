@@ -86,25 +86,14 @@ bool AcceptCandidate(ConstructionContext& context, std::int32_t slot) {
     return false;
   }
   const ElementRecord chosen = db.Store[slot];
-  ClearPicks(context);
-  ClearTempElements(context);
+  ClearConstructionPicks(context);
+  ClearTempElements(context.Db, context.HighlightCurrent());
   context.CandidatePickMode = false;
   context.CandidatesShown = false;
   context.CandidateCount = 0;
-  RestoreElementCount(context);
+  RestoreElementCount(context.Db.Store);
   db.AddArc(chosen.D[1], chosen.D[2], chosen.D[3], chosen.D[4], chosen.D[5], chosen.D[6]);
   return true;
-}
-
-void ClearTempElements(ConstructionContext& context) {
-  DrawingDatabase& db = context.Db;
-  for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) {
-    if (!db.LoadElem(slot)) continue;
-    if (db.Current.Type < 0) continue;
-    context.View->HighlightElement(db.Current);
-    db.Current.Type = ElementType::kFreeSlot;
-    db.SaveElem(slot);
-  }
 }
 
 }  // namespace marvane::tessmark

@@ -27,7 +27,4 @@ bool AddCandidateArc(ConstructionContext& context, double cx, double cy, double 
 // beep) for an index that is no candidate.
 bool AcceptCandidate(ConstructionContext& context, std::int32_t slot);
 
-// Removes the temporary elements of slots 1 to 10 from the view and frees their slots.
-void ClearTempElements(ConstructionContext& context);
-
 }  // namespace marvane::tessmark

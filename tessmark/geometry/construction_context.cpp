@@ -7,27 +7,13 @@
 
 namespace marvane::tessmark {
 
-void ParkElementCount(ConstructionContext& context) {
-  ElementStore& store = context.Db.Store;
-  // Parking twice would lose the drawing's count.
-  if (store.SavedCount <= ElementStore::kEmptyCount) store.SavedCount = store.Count;
-  store.Count = 1;
+void ParkForCandidates(ConstructionContext& context) {
+  ParkElementCount(context.Db.Store);
   context.CandidateCount = 0;
 }
 
-void RestoreElementCount(ConstructionContext& context) {
-  ElementStore& store = context.Db.Store;
-  if (store.SavedCount > ElementStore::kEmptyCount) {
-    store.Count = store.SavedCount;
-    store.SavedCount = ElementStore::kEmptyCount;
-  }
-}
-
-void ClearPicks(ConstructionContext& context) {
-  for (std::int32_t* pick : {&context.FirstPick, &context.SecondPick}) {
-    if (*pick > 0 && context.Db.LoadElem(*pick)) context.View->HighlightElement(context.Db.Current);
-    *pick = 0;
-  }
+void ClearConstructionPicks(ConstructionContext& context) {
+  ClearPicks(context.Db, context.Command, context.HighlightCurrent());
 }
 
 void ReportConstructionError(ConstructionContext& context) {
@@ -40,32 +26,32 @@ void ReportConstructionError(ConstructionContext& context) {
   context.CandidatePickMode = false;
   context.CandidateCount = 0;
   context.CandidatesShown = false;
-  ClearPicks(context);
-  RestoreElementCount(context);
+  ClearConstructionPicks(context);
+  RestoreElementCount(context.Db.Store);
   context.PickStep = 1;
   view.ShowPrompt(context.SavedPrompt);
 }
 
-SavedPick SavedPickOf(const CurrentElement& element, double pick_x, double pick_y) {
-  SavedPick set;
+PickSet PickSetOf(const CurrentElement& element, double pick_x, double pick_y) {
+  PickSet set;
   const auto& d = element.D;
   if (element.Type == ElementType::kArc || element.Type == ElementType::kPathArc) {
     const double z = element.Type == ElementType::kArc ? d[3] : 0;
-    set.StartX = d[1] + d[4] * std::cos(platform::PBDEGTORAD(d[5]));
-    set.StartY = d[2] + d[4] * std::sin(platform::PBDEGTORAD(d[5]));
-    set.EndX = d[1] + d[4] * std::cos(platform::PBDEGTORAD(d[6]));
-    set.EndY = d[2] + d[4] * std::sin(platform::PBDEGTORAD(d[6]));
-    set.StartZ = set.EndZ = z;
+    set[PickSet::kStartX] = d[1] + d[4] * std::cos(platform::PBDEGTORAD(d[5]));
+    set[PickSet::kStartY] = d[2] + d[4] * std::sin(platform::PBDEGTORAD(d[5]));
+    set[PickSet::kEndX] = d[1] + d[4] * std::cos(platform::PBDEGTORAD(d[6]));
+    set[PickSet::kEndY] = d[2] + d[4] * std::sin(platform::PBDEGTORAD(d[6]));
+    set[PickSet::kStartZ] = set[PickSet::kEndZ] = z;
   } else {
-    set.StartX = d[1];
-    set.StartY = d[2];
-    set.StartZ = d[3];
-    set.EndX = d[4];
-    set.EndY = d[5];
-    set.EndZ = element.Type == ElementType::kPathLine ? d[3] : d[6];
+    set[PickSet::kStartX] = d[1];
+    set[PickSet::kStartY] = d[2];
+    set[PickSet::kStartZ] = d[3];
+    set[PickSet::kEndX] = d[4];
+    set[PickSet::kEndY] = d[5];
+    set[PickSet::kEndZ] = element.Type == ElementType::kPathLine ? d[3] : d[6];
   }
-  set.PickX = pick_x;
-  set.PickY = pick_y;
+  set[PickSet::kPickX] = pick_x;
+  set[PickSet::kPickY] = pick_y;
   return set;
 }
 

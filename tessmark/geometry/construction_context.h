@@ -4,10 +4,13 @@
 // toggles. The window implements ConstructionView; tests record through it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tessmark/geometry/construction_state.h"
 #include "tessmark/geometry/construction_tolerance.h"
+#include "tessmark/shell/command_state.h"
+#include "tessmark/shell/delete_commands.h"
 #include "tessmark/shell/drawing_database.h"
 
 namespace marvane::tessmark {
@@ -46,25 +49,20 @@ struct ConstructionCommand {
   static constexpr int kBreakAtMiddle = 5403;
 };
 
-// The copy of the pick state taken at a pick: the picked element's start and other end, and the
-// pick point on it.
-struct SavedPick {
-  double StartX = 0, StartY = 0, StartZ = 0;
-  double EndX = 0, EndY = 0, EndZ = 0;
-  double PickX = 0, PickY = 0;
-};
-
 struct DrawingPoint3 {
   double X = 0, Y = 0, Z = 0;
 };
 
 struct ConstructionContext {
-  explicit ConstructionContext(DrawingDatabase& database, ConstructionView* view = nullptr)
-      : Db(database), View(view != nullptr ? view : &quiet_view_) {}
+  ConstructionContext(DrawingDatabase& database, CommandState& command,
+                      ConstructionView* view = nullptr)
+      : Db(database), Command(command), View(view != nullptr ? view : &quiet_view_) {}
   ConstructionContext(const ConstructionContext&) = delete;
   ConstructionContext& operator=(const ConstructionContext&) = delete;
 
   DrawingDatabase& Db;
+  // The command in progress as the shell keeps it: the two picks and their pick sets.
+  CommandState& Command;
   ConstructionView* View;
   ConstructionTolerance Tolerance;
   ConstructionState State = ConstructionErrorCode::kNone;
@@ -82,12 +80,7 @@ struct ConstructionContext {
   bool CandidatePickMode = false;
   bool CandidatesShown = false;
 
-  // The two picked elements (0: none), their pick sets, and the point on the last picked element
-  // nearest the cursor.
-  std::int32_t FirstPick = 0;
-  std::int32_t SecondPick = 0;
-  SavedPick PickSet1;
-  SavedPick PickSet2;
+  // The point on the last picked element nearest the cursor.
   double PickPointX = 0;
   double PickPointY = 0;
   // The current point (Pen), where breaks happen and candidates take their Z.
@@ -103,18 +96,21 @@ struct ConstructionContext {
   bool TrimSinglePass = false;
 
   std::string Text(int number) const { return Db.Text(number); }
+  // Highlights the database's current element in the view (a second call takes it away).
+  std::function<void()> HighlightCurrent() {
+    return [this] { View->HighlightElement(Db.Current); };
+  }
 
  private:
   ConstructionView quiet_view_;
 };
 
-// Parks the drawing's element count so that candidates land in slots 2, 3, ...
-void ParkElementCount(ConstructionContext& context);
-// Puts a parked element count back; nothing when none is parked.
-void RestoreElementCount(ConstructionContext& context);
+// Parks the drawing's element count and starts counting candidates from none, so that they land
+// in slots 2, 3, ...
+void ParkForCandidates(ConstructionContext& context);
 
 // Removes the highlight of each picked element and clears both picks.
-void ClearPicks(ConstructionContext& context);
+void ClearConstructionPicks(ConstructionContext& context);
 
 // Shows the construction error of the state, clears candidates and picks, restores a parked
 // element count and restarts the command at its first pick. The state itself is kept.
@@ -122,6 +118,6 @@ void ReportConstructionError(ConstructionContext& context);
 
 // The pick set of a picked line or arc: its start and its other end (an arc's points at its start
 // and end angle) and the pick point.
-SavedPick SavedPickOf(const CurrentElement& element, double pick_x, double pick_y);
+PickSet PickSetOf(const CurrentElement& element, double pick_x, double pick_y);
 
 }  // namespace marvane::tessmark

@@ -161,7 +161,7 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
       if (db.LoadElem(j)) {
         w.HighlightElement(db.Current);
         if (DeleteCurrent(db, j, false)) {
-          w.PushDeleted(j);
+          if (DeletedStack* deleted = w.DeletedElements()) deleted->Push(j);
           ++result.Removed;
           result.Deleted.push_back(j);
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/shell/deleted_stack.h"
 #include "tessmark/shell/drawing_database.h"
 
 namespace marvane::tessmark {
@@ -28,8 +29,8 @@ class DuplicateScanWindow {
   // Escape was pressed (or the command cancelled) since the scan started.
   virtual bool CancelRequested() { return false; }
   virtual void HighlightElement(const CurrentElement& /*element*/) {}
-  // Records a deletion that undelete can take back.
-  virtual void PushDeleted(std::int32_t /*index*/) {}
+  // The stack that records deletions for undelete; none when nothing can be taken back.
+  virtual DeletedStack* DeletedElements() { return nullptr; }
   virtual void FocusDrawingWindow() {}
 };
 

@@ -47,14 +47,14 @@ void ShowCandidates(ConstructionContext& context) {
 
 // No candidate was placed: the count goes back and the last failure, if any, is reported.
 void NoCandidate(ConstructionContext& context, ConstructionState last_failure) {
-  RestoreElementCount(context);
+  RestoreElementCount(context.Db.Store);
   if (last_failure == Code::kNone) return;
   context.State = last_failure;
   ReportConstructionError(context);
 }
 
 void ThroughTwoPoints(ConstructionContext& context, double r, const GivenRadiusInputs& in) {
-  ParkElementCount(context);
+  ParkForCandidates(context);
   context.State = Code::kNone;
   const DrawingPoint3 p2 = context.Pen;
   const double d = Distance(in.FirstX, in.FirstY, p2.X, p2.Y);
@@ -138,7 +138,7 @@ void TangentToTwoCircles(ConstructionContext& context, double r, const GivenRadi
                          bool point_and_arc) {
   const Circle first = point_and_arc ? Circle{in.FirstX, in.FirstY, 0} : in.FirstArc;
   const Circle second = in.SecondArc;
-  ParkElementCount(context);
+  ParkForCandidates(context);
   std::vector<std::pair<double, double>> signs = {{1, 1}, {1, -1}};
   if (!point_and_arc) {
     signs.emplace_back(-1, -1);
@@ -181,7 +181,7 @@ void TangentToTwoCircles(ConstructionContext& context, double r, const GivenRadi
 }
 
 void TangentToTwoLines(ConstructionContext& context, double r, const GivenRadiusInputs& in) {
-  ParkElementCount(context);
+  ParkForCandidates(context);
   ConstructionState last_failure = Code::kNone;
   const double offsets[4][2] = {{r, r}, {-r, r}, {-r, -r}, {r, -r}};
   for (const auto& offset : offsets) {
@@ -207,7 +207,7 @@ void TangentToTwoLines(ConstructionContext& context, double r, const GivenRadius
 
 void TangentToLineAndCircle(ConstructionContext& context, double r, const GivenRadiusInputs& in,
                             bool with_arc) {
-  ParkElementCount(context);
+  ParkForCandidates(context);
   const Circle& circle = in.SecondArc;
   const double tolerance = context.Tolerance.Value();
   std::vector<std::pair<double, double>> offsets = {{r, r}, {-r, r}};

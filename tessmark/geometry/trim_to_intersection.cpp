@@ -21,7 +21,7 @@ bool IsLine(std::int16_t type) {
 struct Picked {
   std::int32_t Index = 0;
   CurrentElement Element;
-  const SavedPick* Set = nullptr;
+  const PickSet* Set = nullptr;
 };
 
 void StoreAndDraw(ConstructionContext& context, std::int32_t index, const CurrentElement& before,
@@ -44,10 +44,12 @@ void RedrawOther(ConstructionContext& context, const CurrentElement& other) {
 // The line runs from the intersection to the end whose side holds the pick point.
 void TrimLine(ConstructionContext& context, const Picked& line, double x, double y,
               const double* new_start_z) {
-  const SavedPick& set = *line.Set;
-  double sx = set.StartX, sy = set.StartY, ex = set.EndX, ey = set.EndY;
-  double difference = std::fabs(DirectionDegrees(x - set.PickX, y - set.PickY) -
-                                DirectionDegrees(ex - sx, ey - sy));
+  const PickSet& set = *line.Set;
+  double sx = set[PickSet::kStartX], sy = set[PickSet::kStartY];
+  double ex = set[PickSet::kEndX], ey = set[PickSet::kEndY];
+  double difference =
+      std::fabs(DirectionDegrees(x - set[PickSet::kPickX], y - set[PickSet::kPickY]) -
+                DirectionDegrees(ex - sx, ey - sy));
   if (difference >= kFullTurnLimit) difference -= kFullTurnLimit;
   if (difference > kBehindAngle) {
     std::swap(sx, ex);
@@ -71,7 +73,8 @@ void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y
   const auto& d = arc.Element.D;
   double start = d[5];
   double end = d[6];
-  double pick_angle = DirectionDegrees(arc.Set->PickX - d[1], arc.Set->PickY - d[2]);
+  double pick_angle =
+      DirectionDegrees((*arc.Set)[PickSet::kPickX] - d[1], (*arc.Set)[PickSet::kPickY] - d[2]);
   double cut_angle = DirectionDegrees(x - d[1], y - d[2]);
   if (pick_angle < start && pick_angle < end) pick_angle += 360;
   if (cut_angle < start && cut_angle < end) cut_angle += 360;
@@ -131,9 +134,10 @@ enum class PassOutcome { kTrimmed, kStop };
 
 PassOutcome TrimPass(ConstructionContext& context) {
   DrawingDatabase& db = context.Db;
-  if (context.FirstPick <= 0 || context.SecondPick <= 0) return PassOutcome::kStop;
-  Picked first{context.FirstPick, {}, &context.PickSet1};
-  Picked second{context.SecondPick, {}, &context.PickSet2};
+  CommandState& command = context.Command;
+  if (command.FirstPick <= 0 || command.SecondPick <= 0) return PassOutcome::kStop;
+  Picked first{command.FirstPick, {}, &command.PickSet1};
+  Picked second{command.SecondPick, {}, &command.PickSet2};
   if (!db.LoadElem(first.Index)) return PassOutcome::kStop;
   first.Element = db.Current;
   if (!db.LoadElem(second.Index)) return PassOutcome::kStop;
@@ -152,7 +156,7 @@ PassOutcome TrimPass(ConstructionContext& context) {
       Fail(context, x.State);
       return PassOutcome::kStop;
     }
-    const double other_start_z = second.Set->StartZ;
+    const double other_start_z = (*second.Set)[PickSet::kStartZ];
     TrimLine(context, first, x.X, x.Y, &other_start_z);
     RedrawOther(context, second.Element);
     return PassOutcome::kTrimmed;
@@ -213,8 +217,8 @@ PassOutcome TrimPass(ConstructionContext& context) {
 void IntersectPicked(ConstructionContext& context) {
   if (TrimPass(context) != PassOutcome::kTrimmed) return;
   if (!context.TrimDouble || context.TrimSinglePass) return;
-  std::swap(context.FirstPick, context.SecondPick);
-  std::swap(context.PickSet1, context.PickSet2);
+  std::swap(context.Command.FirstPick, context.Command.SecondPick);
+  std::swap(context.Command.PickSet1, context.Command.PickSet2);
   TrimPass(context);
 }
 

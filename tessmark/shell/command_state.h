@@ -3,6 +3,7 @@
 // step, the prompt, the picks and candidates on show, the toggles of the tool bar, and the routines
 // that show the prompt, reset everything on Escape and keep the chain and element menus in step.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,19 @@ struct ShellCommandCodes {
   static constexpr int kFilletChain = 15412;
 };
 
+// The pick state at a pick of a construction: the picked element's start (Pen) and other end,
+// the pick point with its z, and where the pick aperture crossed a picked line.
+struct PickSet {
+  static constexpr std::size_t kStartX = 0, kStartY = 1, kStartZ = 2;
+  static constexpr std::size_t kEndX = 3, kEndY = 4, kEndZ = 5;
+  static constexpr std::size_t kPickX = 6, kPickY = 7, kPickZ = 8;
+  static constexpr std::size_t kLineHitX = 9, kLineHitY = 10;
+  std::array<double, 11> Values{};
+
+  double& operator[](std::size_t index) { return Values[index]; }
+  double operator[](std::size_t index) const { return Values[index]; }
+};
+
 struct CommandState {
   std::int16_t nCommand = 0;
   std::int16_t nSelect = 0;
@@ -32,6 +46,9 @@ struct CommandState {
   // Elements picked at steps 1 and 2, highlighted while the command runs (0: none).
   std::int32_t FirstPick = 0;
   std::int32_t SecondPick = 0;
+  // The pick state kept at the first and at the second pick.
+  PickSet PickSet1;
+  PickSet PickSet2;
   // Construction candidates are on show in the temporary slots.
   bool CandidatePickMode = false;
   std::int16_t CandidateCount = 0;

@@ -250,39 +250,58 @@ void DeleteCommands::SaveOopsData() {
   }
 }
 
-void DeleteCommands::ClearPicks() {
-  for (std::int32_t* pick : {&command_.FirstPick, &command_.SecondPick}) {
-    if (*pick > 0 && db_.LoadElem(*pick)) renderer_.HighlightCurrent();
-    *pick = 0;
-  }
+void ParkElementCount(ElementStore& store) {
+  if (store.SavedCount <= ElementStore::kEmptyCount) store.SavedCount = store.Count;
+  store.Count = 1;
 }
 
-void DeleteCommands::SavePickSet1() {
-  if (Links.CurrentPickState) PickSet1 = Links.CurrentPickState();
-}
-
-void DeleteCommands::SavePickSet2() {
-  if (Links.CurrentPickState) PickSet2 = Links.CurrentPickState();
-}
-
-void DeleteCommands::ClearTempElements() {
-  const bool shown = Links.EndpointsShown ? Links.EndpointsShown() : false;
-  if (Links.ShowEndpoints) Links.ShowEndpoints(false);
-  for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) {
-    if (!db_.LoadElem(slot) || db_.Current.Type < 0) continue;
-    renderer_.HighlightCurrent();
-    db_.Current.Type = ElementType::kFreeSlot;
-    db_.SaveElem(slot);
-  }
-  if (Links.ShowEndpoints) Links.ShowEndpoints(shown);
-}
-
-void DeleteCommands::RestoreElementCount() {
-  ElementStore& store = db_.Store;
+void RestoreElementCount(ElementStore& store) {
   if (store.SavedCount > ElementStore::kEmptyCount) {
     store.Count = store.SavedCount;
     store.SavedCount = ElementStore::kEmptyCount;
   }
+}
+
+void ClearPicks(DrawingDatabase& db, CommandState& command,
+                const std::function<void()>& highlight_current) {
+  for (std::int32_t* pick : {&command.FirstPick, &command.SecondPick}) {
+    if (*pick > 0 && db.LoadElem(*pick) && highlight_current) highlight_current();
+    *pick = 0;
+  }
+}
+
+void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
+                       const DeleteLinks& links) {
+  const bool shown = links.EndpointsShown ? links.EndpointsShown() : false;
+  if (links.ShowEndpoints) links.ShowEndpoints(false);
+  for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) {
+    if (!db.LoadElem(slot) || db.Current.Type < 0) continue;
+    if (highlight_current) highlight_current();
+    db.Current.Type = ElementType::kFreeSlot;
+    db.SaveElem(slot);
+  }
+  if (links.ShowEndpoints) links.ShowEndpoints(shown);
+}
+
+void DeleteCommands::ClearPicks() {
+  marvane::tessmark::ClearPicks(db_, command_, [this] { renderer_.HighlightCurrent(); });
+}
+
+void DeleteCommands::SavePickSet1() {
+  if (Links.CurrentPickState) command_.PickSet1 = Links.CurrentPickState();
+}
+
+void DeleteCommands::SavePickSet2() {
+  if (Links.CurrentPickState) command_.PickSet2 = Links.CurrentPickState();
+}
+
+void DeleteCommands::ClearTempElements() {
+  marvane::tessmark::ClearTempElements(
+      db_, [this] { renderer_.HighlightCurrent(); }, Links);
+}
+
+void DeleteCommands::RestoreElementCount() {
+  marvane::tessmark::RestoreElementCount(db_.Store);
 }
 
 }  // namespace marvane::tessmark

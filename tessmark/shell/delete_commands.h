@@ -26,12 +26,6 @@ inline constexpr std::int16_t kDeletedGroupBias = 2000;
 inline constexpr std::int16_t kBiasedGroupLimit = -1000;
 inline constexpr int kDeleteCommandCode = 10001;
 
-// The pick state at a pick of a construction: the picked element's start (Pen) and other end,
-// the pick point with its z, and where the pick aperture crossed a picked line.
-struct PickSet {
-  std::array<double, 11> Values{};
-};
-
 // What Oops needs to undo the last trim, break, fillet or deletion.
 struct OopsData {
   std::array<std::int32_t, 2> OopsPicks{};
@@ -57,6 +51,21 @@ struct DeleteLinks {
   std::function<void(bool)> ShowEndpoints;
 };
 
+// The bookkeeping shared by deletions and constructions.
+// Parks the drawing's element count so that candidates land in slots 2, 3, ...; parking twice
+// keeps the drawing's count.
+void ParkElementCount(ElementStore& store);
+// Puts a parked element count back; nothing when none is parked.
+void RestoreElementCount(ElementStore& store);
+// Each pick above 0 is loaded and highlighted once more, which takes its highlight away; both
+// picks become 0.
+void ClearPicks(DrawingDatabase& db, CommandState& command,
+                const std::function<void()>& highlight_current);
+// Each element of the temporary slots 1 to 10 still in use is highlighted once more, which takes
+// it off the screen, and its slot is freed. End-point markers are off meanwhile.
+void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
+                       const DeleteLinks& links = {});
+
 class DeleteCommands {
  public:
   DeleteCommands(DrawingDatabase& db, ElementRenderer& renderer, CommandState& command,
@@ -67,8 +76,6 @@ class DeleteCommands {
   DeletedStack Deleted;
   std::int32_t LastDeleted = 0;
   OopsData Oops;
-  PickSet PickSet1;
-  PickSet PickSet2;
   // The element the last pick found; the delete routines of mode 1 work on it.
   std::int32_t FoundElement = 0;
 

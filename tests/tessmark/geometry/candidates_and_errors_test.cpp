@@ -45,11 +45,11 @@ struct ErrorReportTest : GeometryFixture, ::testing::Test {};
 TEST_F(ErrorReportTest, ShowsTheErrorAndRestartsTheCommand) {
   const std::int32_t first = Line(0, 0, 10, 0);
   const std::int32_t second = Line(0, 5, 10, 5);
-  context.FirstPick = first;
-  context.SecondPick = second;
+  command_state.FirstPick = first;
+  command_state.SecondPick = second;
   context.SavedPrompt = "Pick First Line";
   context.CandidatePickMode = true;
-  ParkElementCount(context);
+  ParkForCandidates(context);
   context.CandidateCount = 2;
   context.State = ConstructionErrorCode::kParallelLines;
 
@@ -60,8 +60,8 @@ TEST_F(ErrorReportTest, ShowsTheErrorAndRestartsTheCommand) {
   EXPECT_EQ(view.Messages[0].Title, "Geometry Error");
   EXPECT_EQ(view.Beeps, 1);
   EXPECT_EQ(view.Highlighted, 2);  // both picks lose their highlight
-  EXPECT_EQ(context.FirstPick, 0);
-  EXPECT_EQ(context.SecondPick, 0);
+  EXPECT_EQ(command_state.FirstPick, 0);
+  EXPECT_EQ(command_state.SecondPick, 0);
   EXPECT_EQ(context.CandidateCount, 0);
   EXPECT_FALSE(context.CandidatePickMode);
   EXPECT_EQ(db.Store.Count, second);  // the parked count is back
@@ -75,18 +75,18 @@ TEST_F(ErrorReportTest, ShowsTheErrorAndRestartsTheCommand) {
 TEST_F(ErrorReportTest, ParkingTwiceKeepsTheDrawingsCount) {
   Line(0, 0, 10, 0);
   const std::int32_t count = db.Store.Count;
-  ParkElementCount(context);
-  ParkElementCount(context);
-  RestoreElementCount(context);
+  ParkForCandidates(context);
+  ParkForCandidates(context);
+  RestoreElementCount(db.Store);
   EXPECT_EQ(db.Store.Count, count);
-  RestoreElementCount(context);  // nothing parked: unchanged
+  RestoreElementCount(db.Store);  // nothing parked: unchanged
   EXPECT_EQ(db.Store.Count, count);
 }
 
 struct CandidateArcTest : GeometryFixture, ::testing::Test {
   CandidateArcTest() {
     drawing_line = Line(0, 0, 100, 0);
-    ParkElementCount(context);
+    ParkForCandidates(context);
   }
   CurrentElement Slot(int slot) { return Load(slot); }
   std::int32_t drawing_line = 0;
@@ -132,14 +132,14 @@ TEST_F(CandidateArcTest, NeverMoreThanNineWhileTheCountIsParked) {
   for (int n = 0; n < 12; ++n) AddCandidateArc(context, n * 10.0, 0, 1, 0, 90);
   EXPECT_EQ(context.CandidateCount, 9);
   EXPECT_EQ(db.Store.Count, 10);
-  RestoreElementCount(context);
+  RestoreElementCount(db.Store);
   // The drawing's first element is untouched.
   EXPECT_EQ(Load(drawing_line).Type, ElementType::kLine);
   EXPECT_EQ(Load(drawing_line).D[4], 100);
 }
 
 TEST_F(CandidateArcTest, ThreePointsAddsTheFinalArc) {
-  RestoreElementCount(context);
+  RestoreElementCount(db.Store);
   command = ConstructionCommand::kCircleThreePoints;
   db.Layers.CurrentLayer = 4;
   const ElementCounters before = db.Counters;

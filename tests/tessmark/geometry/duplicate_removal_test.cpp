@@ -20,12 +20,18 @@ using Scanner =
 class RecordingScanWindow : public DuplicateScanWindow {
  public:
   void ShowPrompt(const std::string& text) override { Prompts.push_back(text); }
-  void PushDeleted(std::int32_t index) override { Pushed.push_back(index); }
+  DeletedStack* DeletedElements() override { return &Deleted; }
   void HighlightElement(const CurrentElement&) override { ++Highlighted; }
   bool CancelRequested() override { return ++checks > cancel_after; }
 
   std::vector<std::string> Prompts;
-  std::vector<std::int32_t> Pushed;
+  DeletedStack Deleted;
+  // The stack's entries from the bottom.
+  std::vector<std::int32_t> Pushed() const {
+    std::vector<std::int32_t> entries;
+    for (std::int32_t i = 1; i <= Deleted.Top(); ++i) entries.push_back(Deleted.At(i));
+    return entries;
+  }
   int Highlighted = 0;
   int cancel_after = 1 << 30;
 
@@ -163,7 +169,7 @@ TEST_P(DuplicateRemovalTest, PairTable) {
         EXPECT_LT(drawing.db.Store.TypeAt(index), -9) << c.name;
       }
       // Only the smart method's deletions can be undeleted.
-      EXPECT_EQ(w.Pushed, method == Method::kSmart ? expected : std::vector<std::int32_t>{})
+      EXPECT_EQ(w.Pushed(), method == Method::kSmart ? expected : std::vector<std::int32_t>{})
           << c.name;
     }
   }
@@ -304,7 +310,7 @@ TEST(DuplicateRemovalOracleTest, HashedScanMatchesPairwiseScan) {
       EXPECT_GT(b.Removed, 5) << "seed " << seed;  // the drawing holds duplicates to find
       EXPECT_EQ(hashed.db.Counters, pairwise.db.Counters) << "seed " << seed;
       EXPECT_EQ(hashed_window.Prompts, pairwise_window.Prompts) << "seed " << seed;
-      EXPECT_EQ(hashed_window.Pushed, pairwise_window.Pushed) << "seed " << seed;
+      EXPECT_EQ(hashed_window.Pushed(), pairwise_window.Pushed()) << "seed " << seed;
       for (std::int32_t i = 11; i <= hashed.db.Store.Count; ++i) {
         EXPECT_EQ(hashed.db.Store[i].TypeLayer, pairwise.db.Store[i].TypeLayer) << i;
         EXPECT_EQ(hashed.db.Store[i].Group, pairwise.db.Store[i].Group) << i;

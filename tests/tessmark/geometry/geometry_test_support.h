@@ -53,7 +53,7 @@ class RecordingShellMessages : public ShellMessages {
 
 // A database with its store set up, a command code the tests set, and a context over both.
 struct GeometryFixture {
-  GeometryFixture() : context(db, &view) {
+  GeometryFixture() : context(db, command_state, &view) {
     db.Messages = &shell_messages;
     db.Hooks.CommandCode = [this] { return command; };
     db.Hooks.ReportConstructionError = [this](int code) {
@@ -85,6 +85,7 @@ struct GeometryFixture {
   RecordingView view;
   RecordingShellMessages shell_messages;
   int command = 0;
+  CommandState command_state;
   ConstructionContext context;
 };
 

@@ -15,10 +15,10 @@ struct TrimTest : testing::GeometryFixture, ::testing::Test {
   TrimTest() { command = ConstructionCommand::kTrimOrExtend; }
 
   void Pick(std::int32_t first, double px, double py, std::int32_t second, double qx, double qy) {
-    context.FirstPick = first;
-    context.PickSet1 = SavedPickOf(Load(first), px, py);
-    context.SecondPick = second;
-    context.PickSet2 = SavedPickOf(Load(second), qx, qy);
+    command_state.FirstPick = first;
+    command_state.PickSet1 = PickSetOf(Load(first), px, py);
+    command_state.SecondPick = second;
+    command_state.PickSet2 = PickSetOf(Load(second), qx, qy);
     context.PickPointX = qx;
     context.PickPointY = qy;
   }
@@ -107,7 +107,7 @@ TEST_F(TrimTest, ArcFirstIsTrimmedAndTheLineLeftAlone) {
   EXPECT_NEAR(e.D[5], 0, 1e-9);
   EXPECT_NEAR(e.D[6], 60, 1e-9);
   ExpectLine(line, 5, -20, 5, 20);
-  EXPECT_EQ(context.FirstPick, arc);  // the picks are as they were
+  EXPECT_EQ(command_state.FirstPick, arc);  // the picks are as they were
 }
 
 TEST_F(TrimTest, ArcRuleExtendsAndKeepsThePickSide) {
@@ -193,7 +193,7 @@ TEST_F(TrimTest, FirstPassFailureEndsWithoutASecondPass) {
   EXPECT_EQ(view.Messages[0].Text, "Parallel Lines");
   ExpectLine(a, 0, 0, 20, 0);
   ExpectLine(b, 0, 5, 20, 5);
-  EXPECT_EQ(context.FirstPick, 0);
+  EXPECT_EQ(command_state.FirstPick, 0);
   EXPECT_EQ(context.PickStep, 1);
 }
 
@@ -258,7 +258,7 @@ TEST_F(TrimTest, TrimToZeroLengthIsRefusedAndTheLineKept) {
   const std::int32_t b = Line(10, -10, 10, 10);
   // Picked beyond the crossing at its end: the piece from the crossing to the end has no length.
   Pick(a, 10.5, 0, b, 10, 3);
-  context.PickSet1.PickX = 12;
+  command_state.PickSet1[PickSet::kPickX] = 12;
   IntersectPicked(context);
   ExpectLine(a, 0, 0, 10, 0);
   ASSERT_EQ(shell_messages.Boxes.size(), 1u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/edge_corner_type.h"
+#include "hollowmill/clearing/offset_entries.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
@@ -181,6 +182,29 @@ TEST_F(OffsetChainsTest, UnequalDistancesSplitChainsAndAreBridged) {
   EXPECT_TRUE(PointNear(start, {0, -2}));
   EXPECT_NEAR(chains[0].loop->box.ymin, -2.0, 1e-9);
   EXPECT_NEAR(chains[0].loop->box.xmax, 11.0, 1e-9);
+}
+
+TEST_F(OffsetChainsTest, EntriesMadeAtAPointFindTheirEdgeAndFollowTransforms) {
+  LoopPtr square(Rectangle(0, 0, 10, 10));
+  std::vector<OffsetEntry> entries;
+  OffsetSpecAddEntry(nullptr, {10.5, 4}, 2.0, entries);  // beside the right side
+  OffsetSpecAddEntry(nullptr, {30, 30}, 3.0, entries);   // too far from any side
+  OffsetEntriesBindToLoop(*square, entries, 1.0);
+  EXPECT_EQ(entries[0].key, ListNodeAt(square->edges, 1)->data);
+  EXPECT_EQ(entries[1].key, nullptr);
+  OffsetEntriesSetMidPoints(entries);
+  EXPECT_TRUE(PointNear(entries[0].point, {10, 5}));
+  AffineMatrix shift;
+  AffineTranslation({1, 2}, shift);
+  OffsetEntriesTransform(entries, shift);
+  EXPECT_TRUE(PointNear(entries[0].point, {11, 7}));
+  EXPECT_TRUE(PointNear(entries[1].point, {31, 32}));
+  OffsetSpec spec;
+  spec.entries = entries;
+  double distance = 0.0;
+  EXPECT_NE(OffsetSpecEdgeDistance(&spec, entries[0].key, -1.0, distance), nullptr);
+  EXPECT_DOUBLE_EQ(distance, -2.0) << "an entry takes the sense of the default";
+  EXPECT_DOUBLE_EQ(OffsetSpecEffective(-1.0, &spec), -3.0) << "the largest magnitude wins";
 }
 
 }  // namespace

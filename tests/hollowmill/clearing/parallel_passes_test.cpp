@@ -1,0 +1,300 @@
+// Hatch counts and stretches, and the pass chains of the zig-zag and one-way strategies: the
+// rectangle's chain as a golden list, turned passes, the U shape, one-way strips, the join of
+// chains, a pocket with many islands, and coverage over seeded pockets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "clearing_test_support.h"
+#include "hollowmill/clearing/hatch_lines.h"
+#include "hollowmill/clearing/parallel_passes.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/point_classification.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Circle;
+using testing::LoopFromPoints;
+using testing::Rectangle;
+using testing::RegionOf;
+
+struct CountCase {
+  double gap;
+  double step;
+  HatchParity parity;
+  std::int32_t expected;
+};
+
+TEST(HatchIntervalCount, RoundsDownWithinTheResolutionThenAppliesTheParity) {
+  const CountCase cases[] = {
+      {10, 3, HatchParity::kUndecided, 4},
+      {10, 3, HatchParity::kEven, 4},
+      {10, 3, HatchParity::kOdd, 5},
+      {9, 3, HatchParity::kUndecided, 3},
+      {9, 3, HatchParity::kEven, 4},
+      {9, 3, HatchParity::kOdd, 3},
+      {0.5, 3, HatchParity::kUndecided, 1},
+      {6, 1, HatchParity::kUndecided, 6},
+      {10, 0, HatchParity::kUndecided, 0},
+      {10, -1, HatchParity::kUndecided, 0},
+      {1e12, 1e-6, HatchParity::kUndecided, 0},
+  };
+  for (const CountCase& c : cases) {
+    EXPECT_EQ(HatchIntervalCount(c.gap, c.step, c.parity), c.expected)
+        << "gap " << c.gap << " step " << c.step << " parity " << static_cast<int>(c.parity);
+  }
+}
+
+TEST(HatchLineCount, HorizontalLinesOnTheOriginGridCoverTheBox) {
+  const Box2D box{0, 0, 10, 6};
+  Point2D first;
+  EXPECT_EQ(HatchLineCount(box, {0, 0}, 1.0, 1.0, 0.0, first), 7);
+  EXPECT_NEAR(first.y, 0.0, 1e-12);
+  EXPECT_EQ(HatchLineCount(box, {0, 0.5}, 1.0, 1.0, 0.0, first), 8);
+  EXPECT_NEAR(first.y, -0.5, 1e-12);
+}
+
+TEST(RegionHatchIntervals, StretchesStrictlyInside) {
+  RegionPtr plate(testing::RectangleWithIslands());
+  EXPECT_EQ(RegionHatchIntervals(*plate, 30.0).size(), 4u);
+  EXPECT_EQ(RegionHatchIntervals(*plate, 10.0).size(), 1u);
+  // Along the bottom wall and through the top corner of a diamond: nothing to cut.
+  EXPECT_TRUE(RegionHatchIntervals(*plate, 0.0).empty());
+  RegionPtr diamond(RegionOf({LoopFromPoints({{0, -5}, {5, 0}, {0, 5}, {-5, 0}}, true)}));
+  EXPECT_TRUE(RegionHatchIntervals(*diamond, 5.0).empty());
+  const std::vector<HatchInterval> middle = RegionHatchIntervals(*diamond, 0.0);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_NEAR(middle[0].x0, -5.0, 1e-9);
+  EXPECT_NEAR(middle[0].x1, 5.0, 1e-9);
+}
+
+std::vector<Point2D> Vertices(const Loop* loop) {
+  std::vector<Point2D> points;
+  for (const Edge* edge : loop->edges) {
+    Point2D p;
+    if (points.empty() && EdgeStartPoint(edge, p)) points.push_back(p);
+    if (EdgeEndPoint(edge, p)) points.push_back(p);
+  }
+  return points;
+}
+
+void ExpectPoints(const std::vector<Point2D>& actual, const std::vector<Point2D>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_NEAR(actual[i].x, expected[i].x, 1e-9) << "point " << i;
+    EXPECT_NEAR(actual[i].y, expected[i].y, 1e-9) << "point " << i;
+  }
+}
+
+TEST(ZigZagPasses, RectangleIsOneChainUpwardsThenOnceRound) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, nullptr);
+  ASSERT_TRUE(chains);
+  ASSERT_EQ(chains->count(), 1);
+  ExpectPoints(Vertices(ListFirstData(*chains)), {{0, 1},
+                                                  {10, 1},
+                                                  {10, 2},
+                                                  {0, 2},
+                                                  {0, 3},
+                                                  {10, 3},
+                                                  {10, 4},
+                                                  {0, 4},
+                                                  {0, 5},
+                                                  {10, 5},
+                                                  {10, 6},
+                                                  {0, 6},
+                                                  {0, 0},
+                                                  {10, 0},
+                                                  {10, 5}});
+  PassChainsFree(std::move(chains));
+}
+
+TEST(ZigZagPasses, StartPointBeginsTheFirstChainAndSplitsItsLine) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  const Point2D start{5, 3.2};
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, &start);
+  ASSERT_TRUE(chains);
+  ASSERT_GE(chains->count(), 2);
+  const std::vector<Point2D> first = Vertices(ListFirstData(*chains));
+  ExpectPoints({first.begin(), first.begin() + 4}, {{5, 3.2}, {5, 3}, {10, 3}, {10, 4}});
+  PassChainsFree(std::move(chains));
+}
+
+TEST(ZigZagPasses, QuarterTurnGivesPassesAcrossTheOtherWay) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, std::numbers::pi / 2, nullptr);
+  ASSERT_TRUE(chains);
+  std::set<long> passXs;
+  for (const Loop* chain : *chains) {
+    for (const Edge* edge : chain->edges) {
+      Point2D a;
+      Point2D b;
+      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+      if (std::abs(a.x - b.x) < 1e-6 && std::abs(std::abs(a.y - b.y) - 6.0) < 1e-6 && a.x > 1e-6 &&
+          a.x < 10 - 1e-6) {
+        passXs.insert(std::lround(a.x * 1000));
+      }
+    }
+  }
+  EXPECT_EQ(passXs, (std::set<long>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
+  // The region is back where it was.
+  Box2D box;
+  LoopsBox(rectangle->loops, box);
+  EXPECT_NEAR(box.xmin, 0, 1e-9);
+  EXPECT_NEAR(box.ymax, 6, 1e-9);
+  PassChainsFree(std::move(chains));
+}
+
+// Every edge of every chain stays in the region (its middle and its ends are not outside).
+void ExpectInside(const Region& region, const List<Loop>& chains) {
+  for (const Loop* chain : chains) {
+    for (const Edge* edge : chain->edges) {
+      Point2D p;
+      ASSERT_TRUE(EdgeMidPoint(edge, p));
+      EXPECT_NE(RegionClassifyPoint(&region, p), 1) << p.x << ", " << p.y;
+    }
+  }
+}
+
+// No point of the region lies farther than step / 2 from a chain.
+void ExpectCovered(const Region& region, const List<Loop>& chains, double step, std::mt19937& rng) {
+  Box2D box;
+  LoopsBox(region.loops, box);
+  std::uniform_real_distribution<double> x(box.xmin, box.xmax);
+  std::uniform_real_distribution<double> y(box.ymin, box.ymax);
+  int tested = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Point2D p{x(rng), y(rng)};
+    if (RegionClassifyPoint(&region, p) != 0) continue;
+    ++tested;
+    double nearest = 1e300;
+    for (const Loop* chain : chains) {
+      Point2D foot;
+      if (LoopNearestPoint(chain, p, true, nullptr, &foot)) {
+        nearest = std::min(nearest, std::hypot(foot.x - p.x, foot.y - p.y));
+      }
+    }
+    EXPECT_LE(nearest, 0.5 * step + 1e-6) << p.x << ", " << p.y;
+  }
+  EXPECT_GT(tested, 0);
+}
+
+Loop* UShape() {
+  return LoopFromPoints({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}},
+                        true);
+}
+
+TEST(ZigZagPasses, UShapeArmsAreCutApartWithoutCrossingTheGap) {
+  RegionPtr u(RegionOf({UShape()}));
+  PassChains chains = ZigZagPasses(*u, 1.0, 0.5, 0.0, nullptr);
+  ASSERT_TRUE(chains);
+  EXPECT_GE(chains->count(), 2);
+  ExpectInside(*u, *chains);
+  std::mt19937 rng(7);
+  ExpectCovered(*u, *chains, 1.0, rng);
+  PassChainsFree(std::move(chains));
+}
+
+TEST(OneWayPasses, EveryPassIsItsOwnChainRightToLeft) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  PassChains chains = OneWayPasses(*rectangle, 1.0, 0.0, nullptr);
+  ASSERT_TRUE(chains);
+  ASSERT_EQ(chains->count(), 6);  // five passes, then once round
+  double y = 0.0;
+  int index = 0;
+  for (const Loop* chain : *chains) {
+    if (++index > 5) break;
+    ExpectPoints(Vertices(chain), {{10, y + 1}, {0, y + 1}});
+    y += 1.0;
+  }
+  EXPECT_TRUE(ListLastData(*chains)->closed);
+  PassChainsFree(std::move(chains));
+}
+
+TEST(OneWayPasses, StartPointCutsLeftwardsFirst) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  const Point2D start{4, 2.1};
+  PassChains chains = OneWayPasses(*rectangle, 1.0, 0.0, &start);
+  ASSERT_TRUE(chains);
+  ExpectPoints(Vertices(ListFirstData(*chains)), {{4, 2.1}, {4, 2}, {0, 2}});
+  std::mt19937 rng(3);
+  ExpectCovered(*rectangle, *chains, 1.0, rng);
+  PassChainsFree(std::move(chains));
+}
+
+TEST(ParallelPasses, RefusedSteps) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  for (const double step : {0.0, -1.0, std::nan("")}) {
+    EXPECT_FALSE(ZigZagPasses(*rectangle, step, 0.5, 0.0, nullptr)) << step;
+    EXPECT_FALSE(OneWayPasses(*rectangle, step, 0.0, nullptr)) << step;
+  }
+  Region empty;
+  EXPECT_FALSE(ZigZagPasses(empty, 1.0, 0.5, 0.0, nullptr));
+}
+
+TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {
+  List<Loop> chains;
+  ListAppend(chains, LoopFromPoints({{0, 0}, {1, 0}}, false));
+  ListAppend(chains, LoopFromPoints({{5, 5}, {6, 6}}, false));
+  ListAppend(chains, LoopFromPoints({{2, 1}, {1, 0}}, false));
+  ListAppend(chains, LoopFromPoints({{2, 1}, {3, 3}}, false));
+  PassChainsJoin(chains);
+  ASSERT_EQ(chains.count(), 2);
+  ExpectPoints(Vertices(ListFirstData(chains)), {{0, 0}, {1, 0}, {2, 1}, {3, 3}});
+  ListFreeWith(std::move(chains), LoopFree);
+}
+
+TEST(ZigZagPasses, ManyIslandsEndAndCover) {
+  std::vector<Loop*> loops{Rectangle(0, 0, 42, 42)};
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      Loop* island = Rectangle(2 + 5 * i, 2 + 5 * j, 3, 3);
+      LoopReverse(island);
+      loops.push_back(island);
+    }
+  }
+  RegionPtr plate(RegionOf(loops));
+  PassChains chains = ZigZagPasses(*plate, 0.7, 0.3, 0.3, nullptr);
+  ASSERT_TRUE(chains);
+  ExpectInside(*plate, *chains);
+  std::mt19937 rng(11);
+  ExpectCovered(*plate, *chains, 0.7, rng);
+  PassChainsFree(std::move(chains));
+}
+
+TEST(ParallelPasses, SeededPocketsAreCoveredWithinHalfAStep) {
+  std::mt19937 rng(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 12; ++trial) {
+    const double width = 20 + 30 * unit(rng);
+    const double height = 15 + 20 * unit(rng);
+    std::vector<Loop*> loops{Rectangle(0, 0, width, height)};
+    const int islands = trial % 3;
+    for (int k = 0; k < islands; ++k) {
+      const double slot = width / islands;
+      loops.push_back(
+          Circle({slot * (k + 0.5), height * (0.3 + 0.4 * unit(rng))}, 1 + 2 * unit(rng), true));
+    }
+    RegionPtr pocket(RegionOf(loops));
+    const double step = 0.5 + 2 * unit(rng);
+    const double angle = std::numbers::pi * (unit(rng) - 0.5);
+    for (const bool zigzag : {true, false}) {
+      PassChains chains = zigzag ? ZigZagPasses(*pocket, step, 1.0, angle, nullptr)
+                                 : OneWayPasses(*pocket, step, angle, nullptr);
+      ASSERT_TRUE(chains) << "trial " << trial;
+      ExpectInside(*pocket, *chains);
+      ExpectCovered(*pocket, *chains, step, rng);
+      PassChainsFree(std::move(chains));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/geometry/window_selection.h"
 #include "tessmark/shell/delete_commands.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/shell/text_table.h"
@@ -635,6 +636,36 @@ class ChainClickTest : public CommandEngineTest {
   ~ChainClickTest() override { std::filesystem::remove_all(chains.TempFolder); }
   ChainContext chains;
 };
+
+TEST_F(ChainClickTest, CreateGroupWindowCollectsTheElementsInsideTheDraggedBox) {
+  GroupWindowState group_window;
+  commands.GroupWindow = &group_window;
+  zoom_window.GroupWindowStarting = [&group_window]() { return group_window.GroupWindowActive; };
+  db.AddPoint(5, 5, 0);
+  const auto inside = db.Store.Count;
+  db.AddPoint(50, 50, 0);
+  const auto outside = db.Store.Count;
+  db.AddLine(1, 1, 0, 8, 8, 0);
+  const auto line = db.Store.Count;
+  Move(400, 300);
+  dispatch.Dispatch("mnuMChainPointsOnly");
+  EXPECT_EQ(panel, " Pick first position for Window Group of Points");
+  EXPECT_EQ(state.Pick.WindowPickState, WindowPick::kCrossHair);
+  Move(400 - 10, 300 - 10);  // drawing (-10, 10)
+  Press(390, 290);
+  EXPECT_EQ(panel, " Pick second position for Window Group of Points");
+  Release(390, 290);
+  Move(400 + 10, 300 + 10);  // drawing (10, -10)
+  Move(400 + 20, 300 + 20);  // drawing (20, -20)
+  Press(420, 320);
+  Release(420, 320);
+  EXPECT_EQ(state.Pick.WindowPickState, WindowPick::kNone);
+  EXPECT_LT(db.Store[inside].Group, 0) << "a member of the new group";
+  EXPECT_EQ(db.Store[outside].Group, 0);
+  EXPECT_EQ(db.Store[line].Group, 0) << "points only";
+  EXPECT_FALSE(group_window.GroupWindowActive);
+  EXPECT_EQ(state.nSelect, 0);
+}
 
 TEST_F(ChainClickTest, ModifyGroupReservesItsSlotOnce) {
   dispatch.Dispatch("mnuMModifyWindowChain");

@@ -6,9 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "tessmark/geometry/intersections.h"
+#include "tessmark/toolpath/corner_trails.h"
 
 namespace marvane::tessmark {
 
@@ -22,6 +24,13 @@ constexpr double kTangentNudge = 1e-5;
 constexpr int kStatusEveryPairs = 20;
 constexpr std::int16_t kMerged = -11;
 constexpr std::int16_t kDropped = -12;
+constexpr double kSinglePassTrailRadius = 7e-5;
+constexpr double kTrailRadiusMargin = 1e-4;
+constexpr double kDefaultTrailStepOver = 1.4286;
+
+// Two-pass states of a taper offset.
+constexpr int kFirstPassWithTool = 3;
+constexpr int kTaperPassDue = 2;
 
 int Sign(double x) {
   return x > 0 ? 1 : x < 0 ? -1 : 0;
@@ -92,15 +101,24 @@ enum class Outcome {
   kStop,            // the corner command stops, or the user cancelled
 };
 
+// The corner trail file's text while a taper pass writes it.
+struct TrailOutput {
+  bool Opened = false;
+  std::string Text;
+  double MinimumRadius = kSinglePassTrailRadius;
+};
+
 class OffsetRun {
  public:
-  OffsetRun(ChainArray& chain, double& d, OffsetContext& context)
-      : chain_(chain), d_(d), ctx_(context) {}
+  OffsetRun(ChainArray& chain, double& d, OffsetContext& context, TrailOutput& trails)
+      : chain_(chain), d_(d), ctx_(context), trails_(trails) {}
 
-  void Run();
+  // False when the run stopped (a cancel, or the corner command's hard stop).
+  bool Run();
 
  private:
   double Slot(int slot) const { return ctx_.Params[slot]; }
+  bool FirstTaperPass() const { return ctx_.TaperPassState == kFirstPassWithTool; }
   bool Sharp() const { return Slot(OperationParams::kCorner) == CornerCode::kSharp; }
   bool Roll() const { return Slot(OperationParams::kCorner) == CornerCode::kRoll; }
   double Tol() const { return ctx_.IntersectionTolerance.Value(); }
@@ -128,6 +146,8 @@ class OffsetRun {
   Outcome JoinAndVerify();
   bool StatusPoint();
   void Compact();
+  void WriteTrails();
+  TrailElement TrailSide(int i) const;
   void Highlight(const ChainElement& e) const;
   std::pair<double, double> OffsetStart(int i) const;
   std::pair<double, double> OffsetEnd(int i) const;
@@ -136,6 +156,7 @@ class OffsetRun {
   ChainArray& chain_;
   double& d_;
   OffsetContext& ctx_;
+  TrailOutput& trails_;
   double base_ = 0;
   double roll_ = 0;
   int first_ = 1;
@@ -159,11 +180,15 @@ class OffsetRun {
   int first_survivor_ = 0, last_survivor_ = 0;
 };
 
-void OffsetRun::Run() {
-  ctx_.AbortFlag = 0;
-  ctx_.OffsetWarning = 0;
+bool OffsetRun::Run() {
   first_ = std::max(1, ctx_.FirstElementIndex);
-  if (first_ > chain_.Count) return;
+  if (first_ > chain_.Count) return true;
+  // A tapered wall without a tool diameter: the offset grows with the depth below the chain.
+  if ((ctx_.TaperMode || ctx_.TaperPassState > 0) && Slot(OperationParams::kToolDiameter) == 0 &&
+      ctx_.TaperAngle > 0) {
+    const double z0 = chain_[first_].D[3];
+    d_ = std::tan(Rad(ctx_.TaperAngle)) * std::fabs(z0 - Slot(OperationParams::kDepth)) * Sign(d_);
+  }
   base_ = d_;
   roll_ = d_;
   if (Roll() && d_ != 0 && Sign(d_) != Sign(chain_.LastRollOffset)) {
@@ -200,9 +225,9 @@ void OffsetRun::Run() {
         std::fabs(d_) > kSmallestCornerOffset) {
       PrepareCorners();
     }
-    if (!OffsetPass()) return;
+    if (!OffsetPass()) return false;
     const Outcome outcome = JoinAndVerify();
-    if (outcome == Outcome::kStop) return;
+    if (outcome == Outcome::kStop) return false;
     if (outcome == Outcome::kRestartCorners) {
       prepare = true;
       continue;
@@ -214,6 +239,7 @@ void OffsetRun::Run() {
     break;
   }
   Compact();
+  return true;
 }
 
 bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
@@ -351,6 +377,7 @@ bool OffsetRun::OffsetPass() {
     const bool arc = e.Kind == ChainElementKind::kArc;
     if (arc) {
       o.V = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
+
     } else {
       for (int k = 1; k <= 6; ++k)
         o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
@@ -393,6 +420,8 @@ bool OffsetRun::OffsetPass() {
           ctx_.AbortFlag = -1;
           return false;
         }
+        // The trails would follow a contour that lost an arc: none for this call.
+        ctx_.TaperMode = false;
         if (!ctx_.BothSides && ctx_.DrawCurrent) {
           CurrentElement shown;
           shown.Type = ElementType::kArc;
@@ -428,7 +457,8 @@ bool OffsetRun::OffsetPass() {
       const ChainElement& p = chain_[previous_line];
       const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
       const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
-      if (Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move) {
+      if (Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move &&
+          !FirstTaperPass()) {
         e.D[1] = p.D[1];
         e.D[2] = p.D[2];
         e.D[3] = p.D[3];
@@ -452,6 +482,12 @@ bool OffsetRun::OffsetPass() {
   if (!ctx_.SweepRows && !chain_.ChainOwnZ) {
     counter_ = 1;
     if (!StatusPoint()) return false;
+  }
+  // A tool with a diameter is offset first; the taper offset with its trails follows.
+  if (ctx_.TaperMode) {
+    ctx_.TaperMode = false;
+    ctx_.TaperPassState =
+        Slot(OperationParams::kToolDiameter) != 0 ? kFirstPassWithTool : kTaperPassDue;
   }
   return true;
 }
@@ -665,7 +701,7 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   OffsetElement& b = off_[static_cast<std::size_t>(n)];
   const double apart = Distance(a.V[1], a.V[2], b.V[1], b.V[2]);
   if (apart < Tol()) {
-    const bool merge = !closing && ctx_.FirstElementIndex == 0 &&
+    const bool merge = !closing && ctx_.FirstElementIndex == 0 && !FirstTaperPass() &&
                        a.Attribute != ChainAttribute::kStopTag &&
                        b.Attribute != ChainAttribute::kStopTag;
     if (!merge) return Outcome::kJoined;
@@ -893,7 +929,15 @@ Outcome OffsetRun::JoinAndVerify() {
       Unlink(i);
       marked = true;
     }
-    if (!marked) break;
+    if (!marked) {
+      if (ctx_.TaperPassState == kTaperPassDue && !trails_.Opened) {
+        trails_.Opened = true;
+        trails_.Text = "0\r\n";
+        ctx_.TaperPassState = 0;
+        WriteTrails();
+      }
+      break;
+    }
     from = first_ + 1;
   }
   // A pair left unjoined is reported to the acceptance question.
@@ -909,6 +953,45 @@ Outcome OffsetRun::JoinAndVerify() {
     if (ctx_.OffsetWarning == 0 || closing_warning_ == 1) ctx_.OffsetWarning = closing_warning_;
   }
   return Outcome::kJoined;
+}
+
+TrailElement OffsetRun::TrailSide(int i) const {
+  const ChainElement& e = chain_[i];
+  if (e.Kind == ChainElementKind::kArc)
+    return {true, e.D[3], e.D[4], e.D[1], e.D[2], e.D[6], e.D[5]};
+  return {false, e.D[1], e.D[2], e.D[4], e.D[5], 0, e.D[3]};
+}
+
+// One entry for each joined corner in the order of the joins, the closing corner last.
+void OffsetRun::WriteTrails() {
+  TrailSettings settings;
+  settings.Distance = d_;
+  settings.Depth = Slot(OperationParams::kDepth);
+  settings.MinimumAngle = ctx_.TrailMinimumAngle;
+  settings.MinimumRadius = trails_.MinimumRadius;
+  const double step_over = ctx_.TrailStepOver == 0 ? kDefaultTrailStepOver : ctx_.TrailStepOver;
+  settings.Step = step_over * ctx_.StepoverFactor;
+  settings.FollowCorner = ctx_.TrailFollowCorner;
+  settings.Tolerance = ctx_.IntersectionTolerance;
+  if (ctx_.DrawTrailPoint) {
+    settings.DrawPoint = [this](const TrailPoint& point) {
+      ctx_.DrawTrailPoint(point.X, point.Y, point.Z);
+    };
+  }
+  const auto corner = [&](int p, int n) {
+    const OffsetElement& o = off_[static_cast<std::size_t>(p)];
+    const auto [jx, jy] = OffsetEnd(p);
+    const double jz = o.Kind == ChainElementKind::kArc ? o.V[3] : o.V[6];
+    trails_.Text += TrailEntryText(CornerTrail(TrailSide(p), TrailSide(n), jx, jy, jz, settings));
+  };
+  for (int p = first_survivor_; p > 0; p = next_[static_cast<std::size_t>(p)]) {
+    const int n = next_[static_cast<std::size_t>(p)];
+    if (n > 0 && joined_next_[static_cast<std::size_t>(p)] == n) corner(p, n);
+  }
+  if (closed_ && first_survivor_ > 0 && last_survivor_ != first_survivor_ &&
+      closing_p_ == last_survivor_ && closing_n_ == first_survivor_ && closing_warning_ == 0) {
+    corner(last_survivor_, first_survivor_);
+  }
 }
 
 void OffsetRun::Highlight(const ChainElement& e) const {
@@ -988,8 +1071,33 @@ void MarkChainEnds(ChainArray& chain) {
 }
 
 void OffsetChain(ChainArray& chain, double& d, OffsetContext& context) {
-  OffsetRun run(chain, d, context);
-  run.Run();
+  context.AbortFlag = 0;
+  context.OffsetWarning = 0;
+  context.TrailFileError.clear();
+  const double kept_diameter = context.Params[OperationParams::kToolDiameter];
+  TrailOutput trails;
+  bool completed = OffsetRun(chain, d, context, trails).Run();
+  const bool second_pass = completed && context.TaperPassState == kFirstPassWithTool;
+  if (second_pass) {
+    // The taper pass over the chain the tool's offset produced.
+    context.TaperPassState = kTaperPassDue;
+    trails.MinimumRadius = kept_diameter / 2 + kTrailRadiusMargin;
+    context.Params[OperationParams::kToolDiameter] = 0;
+    completed = OffsetRun(chain, d, context, trails).Run();
+  }
+  bool written = false;
+  if (trails.Opened) {
+    if (const platform::FileError error = platform::ReplaceFile(context.TrailFile, trails.Text)) {
+      context.TrailFileError = *error;
+    } else {
+      written = true;
+    }
+  }
+  // The tool diameter set aside for the taper pass is the caller's again, also after a stop.
+  if (second_pass) context.Params[OperationParams::kToolDiameter] = kept_diameter;
+  // The writer reads the trails exactly when the flag is left set.
+  context.TaperMode = written && context.StopCode != kStopCodeCancelled;
+  if (completed) context.TaperPassState = 0;
 }
 
 }  // namespace marvane::tessmark

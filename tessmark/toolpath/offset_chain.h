@@ -4,6 +4,7 @@
 // be rolled with arcs, and elements that vanish or turn back are removed.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -46,6 +47,23 @@ struct OffsetContext {
   // The offset join order; both give the same result.
   OffsetJoinOrder JoinOrder = OffsetJoinOrder::kResumeAtChange;
 
+  // Tapered walls with corner trails. The machining driver sets TaperMode; the offset then takes
+  // its distance from the taper angle and the depth, and writes a trail for every corner it joins
+  // into TrailFile. After the call TaperMode is set exactly when the trail file was written.
+  bool TaperMode = false;
+  double TaperAngle = 0;         // degrees
+  double TrailMinimumAngle = 0;  // degrees
+  // "TrailStepOver" and "TrailFollowCorner" of section "RidaRevoDuzo", and the stepover factor.
+  double TrailStepOver = 1.4286;
+  int TrailFollowCorner = 0;
+  double StepoverFactor = 0.7;
+  std::filesystem::path TrailFile;
+  // 0 idle; 3 a first pass with the tool diameter is due before the taper pass; 2 the taper pass
+  // is due. Every call that runs to its end leaves it 0.
+  int TaperPassState = 0;
+  // Each point of a stepped trail as it is found.
+  std::function<void(double x, double y, double z)> DrawTrailPoint;
+
   // Results.
   // 0 once the chain was found closed; left alone otherwise.
   int OpenChain = 1;
@@ -55,6 +73,8 @@ struct OffsetContext {
   // 0 when every pair was joined; 1 (a line missed an arc) or 2 (any other join failed) when a
   // pair was left unjoined.
   int OffsetWarning = 0;
+  // Why the trail file could not be written (TaperMode is then cleared); empty otherwise.
+  std::string TrailFileError;
 
   // The rest of the program; a missing hook skips its step.
   std::function<void(const std::string&)> ShowPrompt;

@@ -1,0 +1,126 @@
+#include "hollowmill/clearing/pocket_strategies.h"
+
+#include "hollowmill/clearing/offset_tree.h"
+#include "hollowmill/clearing/parallel_passes.h"
+#include "hollowmill/kernel/point_classification.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// Hands the pass loops to the path in order. On a refusal the loop refused and those after it
+// are freed here, so that nothing is lost or left without an owner.
+int AppendPasses(PassChains chains, ToolPath& path) {
+  if (!chains) return -4;
+  int result = 0;
+  ListNode<Loop>* node = chains->first();
+  for (; node != nullptr; node = node->next) {
+    result = PathAddLoop(node->data, nullptr, nullptr, path);
+    node->data = result > 0 ? nullptr : node->data;
+    if (result <= 0) break;
+  }
+  for (; node != nullptr; node = node->next) LoopFree(node->data);
+  return result;
+}
+
+using RegionStep = int (*)(Region&, const PocketJob&, ToolPath&);
+
+int ParallelFrame(List<Region>* regions, PocketJob& job, ToolPath& path, RegionStep step) {
+  if (regions == nullptr || regions->empty()) return -5;
+  if (job.hasStart && regions->count() > 1) {
+    for (ListNode<Region>* node = regions->first(); node != nullptr; node = node->next) {
+      if (RegionClassifyPoint(node->data, job.startPoint) != 0) continue;
+      if (node != regions->first()) {
+        regions->Unlink(node);
+        regions->Link(nullptr, node);
+      }
+      break;
+    }
+  }
+  ListNode<Region>* node = regions->first();
+  int result = step(*node->data, job, path);
+  if (result <= 0) return result;
+  const std::uint8_t hadStart = job.hasStart;
+  job.hasStart = 0;
+  for (node = node->next; node != nullptr; node = node->next) {
+    result = step(*node->data, job, path);
+    if (result <= 0) return result;
+  }
+  job.hasStart = hadStart;
+  return PathFinish(&path);
+}
+
+}  // namespace
+
+int PocketZigZagRegion(Region& region, const PocketJob& job, ToolPath& path) {
+  const Point2D* start = job.hasStart ? &job.startPoint : nullptr;
+  return AppendPasses(ZigZagPasses(region, job.step, job.toolRadius, job.angle, start), path);
+}
+
+int PocketOneWayRegion(Region& region, const PocketJob& job, ToolPath& path) {
+  const Point2D* start = job.hasStart ? &job.startPoint : nullptr;
+  return AppendPasses(OneWayPasses(region, job.step, job.angle, start), path);
+}
+
+int PocketZigZag(List<Region>* regions, PocketJob& job, ToolPath& path) {
+  return ParallelFrame(regions, job, path, PocketZigZagRegion);
+}
+
+int PocketOneWay(List<Region>* regions, PocketJob& job, ToolPath& path) {
+  return ParallelFrame(regions, job, path, PocketOneWayRegion);
+}
+
+int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
+  if (regions == nullptr || regions->empty()) return -5;
+  bool hasStart = job.hasStart != 0;
+  bool out = job.out != 0;
+  int result = 0;
+  for (Region* region : *regions) {
+    if (hasStart) {
+      const int side = RegionClassifyPoint(region, job.startPoint);
+      if (side != 0 && side != 2) {
+        hasStart = false;
+        out = true;
+      }
+    }
+    const Point2D* start = job.hasStart ? &job.startPoint : nullptr;
+    OffsetTreePtr tree(
+        OffsetTreeBuild(*region, job.step, job.toolRadius, start, out, job.cornerFlags));
+    if (!tree) {
+      // A refused step or a pocket too fine to grow: nothing of this region can be cut.
+      result = 0;
+      continue;
+    }
+    if (tree->startLoop == nullptr && (out || hasStart)) {
+      tree->startLoop = ListLastData(OffsetTreeDeepestFirst(tree.get())->loops);
+    }
+    OffsetTreeClearLoopFlags(tree.get(), 0);
+    Point2D first;
+    bool haveFirst = false;
+    if (hasStart) {
+      first = job.startPoint;
+      haveFirst = true;
+    } else if (tree->startLoop != nullptr) {
+      OffsetTreeNode* holder = LoopTreeNode(tree->startLoop);
+      const Loop* loop = holder == tree.get() ? tree->startLoop
+                                              : ListLastData(OffsetTreeDeepestFirst(holder)->loops);
+      haveFirst = loop != nullptr && LoopStartPoint(loop, first);
+    } else {
+      haveFirst = LoopStartPoint(ListFirstData(tree->loops), first);
+    }
+    if (haveFirst) {
+      Point2D here;
+      if (!hasStart && PathLastPoint(&path, here)) {
+        PathAddRetract(path, &here);
+        PathAddRapidLink(path, &here, &first);
+      }
+      PathAddPlunge(path, &first);
+    }
+    result = OffsetTreeEmitForJob(*tree, job, path);
+  }
+  if (result > 0) PathFinish(&path);
+  job.hasStart = hasStart ? 1 : 0;
+  job.out = out ? 1 : 0;
+  return result;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,35 @@
+#pragma once
+// The three ways of clearing a pocket, one per strategy of the pocket dialog. Each takes the
+// tool-centre regions (the pocket already shrunk by the tool radius), appends its moves to the
+// path and answers a status: 1 with the path complete and finished, -5 for no regions, -4 when a
+// parallel strategy got no pass list for a region, and a code <= 0 of a failed step unchanged.
+// The caller keeps the path only for 1.
+
+#include "hollowmill/clearing/pocket_job.h"
+#include "hollowmill/clearing/tool_path.h"
+#include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/region.h"
+
+namespace marvane::hollowmill {
+
+// The strategy codes of the dialog.
+inline constexpr int kStrategySpiral = 1;
+inline constexpr int kStrategyOneWay = 2;
+inline constexpr int kStrategyZigZag = 3;
+
+// Parallel passes cut back and forth. With a start point, the first region holding it strictly
+// inside is moved to the front of the list and cut from the point; the others without it. The
+// regions are turned and turned back, and their collinear neighbouring lines merged.
+int PocketZigZag(List<Region>* regions, PocketJob& job, ToolPath& path);
+// Parallel passes all cut in one direction, the same frame.
+int PocketOneWay(List<Region>* regions, PocketJob& job, ToolPath& path);
+// One region each: the passes appended one by one (a lift and a plunge before any pass that does
+// not begin where the path stands). -4 without a pass list; 0 for an empty one.
+int PocketZigZagRegion(Region& region, const PocketJob& job, ToolPath& path);
+int PocketOneWayRegion(Region& region, const PocketJob& job, ToolPath& path);
+// Spiral clearing by offset tree, region by region. A start point outside a region (neither inside
+// nor on its boundary) is dropped and the Out flag forced on for it and every later region; the
+// job reads both flags as they ended.
+int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path);
+
+}  // namespace marvane::hollowmill

@@ -20,7 +20,7 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();
     // The resizes of showing the window redraw once the redraw timer runs out; the tests start
     // from that picture.
-    QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
   }
   frmMain window;
 };
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
   window.resize(800, 600);
   // The drawing comes back when the redraw timer after the resize runs out.
   QApplication::processEvents();
-  QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
   DrawingView* view = window.DrawWindow();
   const QImage& image = view->Surface().Image();
   ASSERT_EQ(image.width(), view->width());

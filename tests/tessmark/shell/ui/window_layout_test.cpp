@@ -19,7 +19,7 @@ class WindowLayoutTest : public ::testing::Test {
     window.show();
     // The resizes of showing the window redraw once, after the timer.
     QApplication::processEvents();
-    QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
   }
   frmMain window;
 };

@@ -215,7 +215,7 @@ void CommandEngine::SelectButton(int tag) {
     case SelectTag::kZoomLast:
     case SelectTag::kZoomFit:
     case SelectTag::kZoomHalf:
-      // The zoom buttons run the Screen menu's commands; the window registers those.
+      // The dispatch sends these to the Screen menu's entries (see RegisterWith).
       break;
     default:
       break;
@@ -300,10 +300,21 @@ void CommandEngine::RegisterWith(CommandDispatch& dispatch) {
   }
   dispatch.Register("mnuWZoomWindow", [this]() { zoom_window_.Start(); });
   dispatch.Register("mnuWScreenCentre", [this]() { zoom_window_.StartScreenCentre(); });
-  for (int tag = 1; tag <= 8; ++tag) {
-    if (tag == SelectTag::kTrim || tag == SelectTag::kDelete) continue;  // in the table
+  for (int tag : {SelectTag::kOops, SelectTag::kZoomWindow, SelectTag::kUndelete}) {
     dispatch.Register("barSelect(" + std::to_string(tag) + ")",
                       [this, tag]() { SelectButton(tag); });
+  }
+  // The zoom buttons are the Screen menu's entries.
+  const struct {
+    int tag;
+    const char* entry;
+  } zooms[] = {{SelectTag::kZoomLast, "mnuWZoomLast"},
+               {SelectTag::kZoomFit, "mnuWZoomFit"},
+               {SelectTag::kZoomHalf, "mnuWZoomHalf"}};
+  for (const auto& zoom : zooms) {
+    const std::string entry(zoom.entry);
+    dispatch.Register("barSelect(" + std::to_string(zoom.tag) + ")",
+                      [&dispatch, entry]() { dispatch.Dispatch(entry); });
   }
   // The window lays the six toggles out as three bars of two.
   const struct {

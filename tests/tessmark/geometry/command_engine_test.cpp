@@ -218,6 +218,22 @@ TEST_F(CommandEngineTest, TogglesChangeTheRunningPromptOnlyWhereItBelongs) {
   }
 }
 
+TEST_F(CommandEngineTest, SelectBarButtonsRunTheirCommands) {
+  std::vector<std::string> ran;
+  for (const char* entry : {"mnuWZoomLast", "mnuWZoomFit", "mnuWZoomHalf"}) {
+    dispatch.Register(entry, [&ran, entry]() { ran.emplace_back(entry); });
+  }
+  int oops = 0, undeletes = 0;
+  commands.Steps.Oops = [&oops]() { ++oops; };
+  commands.Steps.Undelete = [&undeletes]() { ++undeletes; };
+  for (int tag = 1; tag <= 8; ++tag) dispatch.Dispatch("barSelect(" + std::to_string(tag) + ")");
+  EXPECT_EQ(ran, (std::vector<std::string>{"mnuWZoomLast", "mnuWZoomFit", "mnuWZoomHalf"}));
+  EXPECT_EQ(oops, 1);
+  EXPECT_EQ(undeletes, 1);
+  EXPECT_EQ(state.Pick.WindowPickState, WindowPick::kCrossHair) << "tag 3 starts Zoom Window";
+  EXPECT_EQ(state.nCommand, 10001) << "tag 5 after tag 1: the Delete button";
+}
+
 TEST_F(CommandEngineTest, DeleteButtonCancelsThenStartsAndCyclesABackplot) {
   std::string word = "Delete";
   int key = 0;

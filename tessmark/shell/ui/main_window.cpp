@@ -671,6 +671,13 @@ void frmMain::RedrawDrawing() {
 
 void frmMain::ArrangeMainWindow() {
   if (central_ == nullptr || draw_window_ == nullptr) return;
+  // A window dragged smaller snaps back to the least size the panels need; without the machining
+  // button the bar needs more height.
+  QAbstractButton* machining_button = Button("tbButton(10)");
+  const bool machining_shown = machining_button != nullptr && !machining_button->isHidden();
+  setMinimumSize(Px(kMinimumWindowWidth),
+                 Px(machining_shown ? kMinimumHeightWithMachiningButton
+                                    : kMinimumHeightWithoutMachiningButton));
   const int inner_width = central_->width();
   const int inner_height = central_->height();
   const bool bar_left = session_->Settings.BarLeft;

@@ -42,6 +42,19 @@ TEST_F(WindowLayoutTest, ASeriesOfResizesRedrawsOnceWhenTheTimerRunsOut) {
   EXPECT_FALSE(window.Session().Render.Context.guards.RedrawFlag);
 }
 
+TEST_F(WindowLayoutTest, AWindowDraggedTooSmallSnapsBackToTheLeastSize) {
+  window.resize(100, 100);
+  QApplication::processEvents();
+  // 2520 x 7035 twips with the machining button shown, 7425 high without it.
+  EXPECT_EQ(window.width(), 168);
+  EXPECT_EQ(window.height(), 469);
+  window.Button("tbButton(10)")->hide();
+  window.ArrangeMainWindow();
+  window.resize(100, 100);
+  QApplication::processEvents();
+  EXPECT_EQ(window.height(), 495);
+}
+
 TEST_F(WindowLayoutTest, ResizesWhileSuppressedNeitherArrangeNorRedraw) {
   const int before = window.DeferredRedraws();
   const QRect drawing = window.DrawWindow()->geometry();

@@ -1,0 +1,201 @@
+#include "hollowmill/clearing/uncut_regions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "hollowmill/clearing/flagged_offset.h"
+#include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/offset_tree.h"
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/loop_marks.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/region_booleans.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// Frees and removes every region of the list whose signed area is at most the limit.
+void DropRegionsUpTo(List<Region>& regions, double limit) {
+  for (ListNode<Region>* node = regions.first(); node != nullptr;) {
+    ListNode<Region>* next = node->next;
+    if (RegionArea(node->data) <= limit) {
+      RegionFree(node->data);
+      regions.Erase(node);
+    }
+    node = next;
+  }
+}
+
+// Side 1 for the edges that lie on the pocket's own boundary, side 2 for those along the area the
+// tool reaches. Decided by where each edge's middle lies, so the marks do not depend on which
+// edges the subtraction kept and which it built anew.
+void MarkUncutSides(Region& part, const Region& pocket) {
+  const double near = 10.0 * Tolerances().Coincidence();
+  for (Loop* loop : part.loops) {
+    for (Edge* edge : loop->edges) {
+      Point2D middle;
+      Point2D foot;
+      const bool onWall = EdgeMidPoint(edge, middle) &&
+                          RegionNearestLoop(&pocket, middle, true, nullptr, &foot) != nullptr &&
+                          std::hypot(foot.x - middle.x, foot.y - middle.y) <= near;
+      edge->flags = (edge->flags & ~kEdgeSideMask) | (onWall ? kEdgeSide1 : kEdgeSide2);
+    }
+  }
+}
+
+Point2D OuterBoxCentre(const Region* region) {
+  const Loop* outer = ListFirstData(region->loops);
+  return outer != nullptr ? BoxCentre(outer->box) : Point2D{};
+}
+
+}  // namespace
+
+bool LoopOpening(Loop& loop, double radius, List<Loop>& out) {
+  List<Loop> shrunk;
+  bool ok = LoopOffset(loop, -radius, nullptr, shrunk);
+  for (ListNode<Loop>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
+    ok = LoopOffset(*node->data, radius, nullptr, out);
+  }
+  ListFreeWith(std::move(shrunk), LoopFree);
+  return ok;
+}
+
+bool RegionOpening(Region& region, double radius, List<Region>& out) {
+  List<Region> shrunk;
+  List<Region> grown;
+  bool ok = RegionOffset(region, -radius, nullptr, shrunk);
+  for (ListNode<Region>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
+    ok = RegionOffset(*node->data, radius, nullptr, grown);
+  }
+  ListFreeWith(std::move(shrunk), RegionFree);
+  if (!ok) {
+    ListFreeWith(std::move(grown), RegionFree);
+    return false;
+  }
+  RegionsMerge(grown, out);
+  ListFreeWith(std::move(grown), RegionFree);
+  return true;
+}
+
+bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
+  List<Region> opening;
+  if (!RegionOpening(region, radius, opening)) {
+    ListFreeWith(std::move(opening), RegionFree);
+    return false;
+  }
+  for (Region* part : opening) RegionSetEdgeSide2(part);
+  RegionSetEdgeSide1(&region);
+  const std::int32_t before = out.count();
+  RegionSubtractList(&region, opening, out);
+  ListFreeWith(std::move(opening), RegionFree);
+  ListNode<Region>* node = out.first();
+  for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
+  for (; node != nullptr; node = node->next) MarkUncutSides(*node->data, region);
+  DropRegionsUpTo(out, std::abs(radius) * Tolerances().Coincidence());
+  return true;
+}
+
+int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<Region>* out,
+                        ToolPath* path) {
+  if (regions == nullptr || regions->empty()) return -5;
+  List<Region> own;
+  List<Region>& work = out != nullptr ? *out : own;
+  int result = 1;
+  for (Region* region : *regions) {
+    if (!RegionUncutParts(*region, job.toolRadius, work)) {
+      result = 0;
+      break;
+    }
+  }
+  if (result > 0 && std::abs(job.minUncutArea) > Tolerances().Coincidence()) {
+    DropRegionsUpTo(work, job.minUncutArea);
+  }
+  if (result > 0 && path != nullptr && job.clearUncut) {
+    result = UncutRegionsClear(work, job, *path);
+  }
+  ListFreeWith(std::move(own), RegionFree);
+  return result;
+}
+
+void RegionsOrderNearest(List<Region>& regions) {
+  List<Region> rest(std::move(regions));
+  Point2D last;
+  bool first = true;
+  while (!rest.empty()) {
+    ListNode<Region>* best = nullptr;
+    double bestValue = std::numeric_limits<double>::infinity();
+    for (ListNode<Region>* node = rest.first(); node != nullptr; node = node->next) {
+      const Point2D c = OuterBoxCentre(node->data);
+      const double value = first ? c.x : std::hypot(c.x - last.x, c.y - last.y);
+      if (best == nullptr || value < bestValue) {
+        best = node;
+        bestValue = value;
+      }
+    }
+    last = OuterBoxCentre(best->data);
+    first = false;
+    rest.Unlink(best);
+    regions.Link(regions.last(), best);
+  }
+}
+
+int RegionClearByOffsetTree(const Region& region, const PocketJob& job, ToolPath& path) {
+  OffsetTreePtr tree(
+      OffsetTreeBuild(region, job.uncutStep, job.uncutOffset, nullptr, false, job.cornerFlags));
+  if (!tree) return 0;
+  OffsetTreeClearLoopFlags(tree.get(), 0);
+  const double link =
+      (job.cornerFlags & kCornerLinkByRadius) != 0 ? job.uncutOffset : job.uncutStep;
+  return OffsetTreeEmit(*tree, job.uncutStep, link, path);
+}
+
+int UncutRegionsClear(List<Region>& uncut, const PocketJob& job, ToolPath& path) {
+  RegionsOrderNearest(uncut);
+  List<Region> moved;
+  bool ok = true;
+  for (ListNode<Region>* node = uncut.first(); ok && node != nullptr; node = node->next) {
+    ok = RegionOffsetFlagged(*node->data, job.uncutOffset, moved);
+  }
+  int result = ok ? -2 : 0;
+  for (ListNode<Region>* node = moved.first(); ok && node != nullptr; node = node->next) {
+    const Region* own = node->data;
+    const Loop* outer = ListFirstData(own->loops);
+    // The neighbours' uncut parts are cut away from copies, so that the union may consume them
+    // while the caller keeps its list.
+    List<Region> others;
+    for (const Region* other : moved) {
+      if (other->source == own->source || other->source == nullptr) continue;
+      const Loop* otherOuter = ListFirstData(other->source->loops);
+      if (outer == nullptr || otherOuter == nullptr || !BoxesOverlap(outer->box, otherOuter->box)) {
+        continue;
+      }
+      bool seen = false;
+      for (const Region* held : others) seen = seen || held->source == other->source;
+      if (seen) continue;
+      Region* copy = RegionCopy(other->source);
+      if (copy == nullptr || ListAppend(others, copy) == nullptr) {
+        RegionFree(copy);
+        ok = false;
+      }
+    }
+    List<Region> pieces;
+    if (ok) RegionSubtractUnion(own, others, pieces);
+    ListFreeWith(std::move(others), RegionFree);
+    if (ok) {
+      result = 0;
+      for (const Region* piece : pieces) result = RegionClearByOffsetTree(*piece, job, path);
+    }
+    ListFreeWith(std::move(pieces), RegionFree);
+    if (!ok || result <= 0) break;
+  }
+  const bool stopped = !ok || (result <= 0 && !moved.empty());
+  ListFreeWith(std::move(moved), RegionFree);
+  if (!ok) return 0;
+  if (stopped) return result;
+  PathFinish(&path);
+  return result;
+}
+
+}  // namespace marvane::hollowmill

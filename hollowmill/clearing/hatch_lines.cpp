@@ -76,7 +76,7 @@ std::vector<std::vector<HatchInterval>> RegionHatchRows(const Region& region, do
   const double height = box.ymax - box.ymin;
   if (!(height > Tolerances().Coincidence())) return rows;
   const std::int32_t n = HatchIntervalCount(height, step, HatchParity::kUndecided);
-  if (n <= 0) return rows;
+  if (n <= 0 || n >= kHatchMaxLines) return rows;
   const double spacing = height / n;
   rows.reserve(static_cast<std::size_t>(n) + 1);
   for (std::int32_t k = 0; k <= n; ++k) {

@@ -37,8 +37,13 @@ struct HatchInterval {
 // touching points and runs along the boundary give none.
 std::vector<HatchInterval> RegionHatchIntervals(const Region& region, double y);
 
+// No region is cut into more hatch lines than this: a step that fine only multiplies the passes,
+// and the pocket is refused instead.
+inline constexpr std::int32_t kHatchMaxLines = 200000;
+
 // The lines from the bottom to the top of the region's box, HatchIntervalCount(height, step) + 1 of
-// them, each with its stretches; empty for a flat box or a step that is not positive.
+// them, each with its stretches; empty for a flat box, a step that is not positive, or more lines
+// than kHatchMaxLines.
 std::vector<std::vector<HatchInterval>> RegionHatchRows(const Region& region, double step);
 
 }  // namespace marvane::hollowmill

@@ -225,9 +225,10 @@ PassChains ParallelPasses(Region& region, double step, double angle, const Point
 
   Box2D box;
   LoopsBox(region.loops, box);
-  const bool countable =
-      HatchIntervalCount(box.ymax - box.ymin, step, HatchParity::kUndecided) > 0 ||
-      box.ymax - box.ymin <= Tolerances().Coincidence();
+  const std::int32_t lineCount =
+      HatchIntervalCount(box.ymax - box.ymin, step, HatchParity::kUndecided);
+  const bool countable = (lineCount > 0 && lineCount < kHatchMaxLines) ||
+                         box.ymax - box.ymin <= Tolerances().Coincidence();
   PassChains chains;
   if (countable) chains = std::make_unique<List<Loop>>();
   if (chains) {

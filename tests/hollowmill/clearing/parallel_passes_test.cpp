@@ -237,6 +237,9 @@ TEST(ParallelPasses, RefusedSteps) {
   }
   Region empty;
   EXPECT_FALSE(ZigZagPasses(empty, 1.0, 0.5, 0.0, nullptr));
+  // Far more lines than any pocket needs: refused at once instead of running for hours.
+  EXPECT_FALSE(ZigZagPasses(*rectangle, 1e-6, 0.5, 0.0, nullptr));
+  EXPECT_FALSE(OneWayPasses(*rectangle, 1e-6, 0.0, nullptr));
 }
 
 TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {

@@ -8,20 +8,16 @@
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 namespace {
-
-bool SamePoint(Point2D a, Point2D b) {
-  const double tol = Tolerances().Coincidence();
-  return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol;
-}
 
 // A straight line from the loop's end to the point, unless it already ends there.
 bool BridgeTo(Loop* loop, Point2D to) {
   Point2D end;
   if (!LoopEndPoint(loop, end)) return false;
-  if (SamePoint(end, to)) return true;
+  if (PointsCoincide(end, to)) return true;
   return LoopAddCurve(loop, CurveNewLine(end, to), 1, kCornerNone, true) != nullptr;
 }
 

@@ -12,17 +12,13 @@
 #include "hollowmill/kernel/loop_transforms.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 namespace {
 
 using Rows = std::vector<std::vector<HatchInterval>>;
 using Polyline = std::vector<Point2D>;
-
-bool SamePoint(Point2D a, Point2D b) {
-  const double tol = Tolerances().Coincidence();
-  return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol;
-}
 
 Point2D Turned(Point2D p, Point2D centre, double angle) {
   const double c = std::cos(angle);
@@ -35,7 +31,7 @@ Point2D Turned(Point2D p, Point2D centre, double angle) {
 // A straight move between two points of the region that neither crosses its boundary nor leaves
 // it; the tool may then go straight instead of lifting.
 bool LinkStaysInside(const Region& region, Point2D from, Point2D to) {
-  if (SamePoint(from, to)) return true;
+  if (PointsCoincide(from, to)) return true;
   CurvePtr line = CurveNewLine(from, to);
   if (!line) return false;
   List<EdgeIntersection> hits;
@@ -49,7 +45,7 @@ bool LinkStaysInside(const Region& region, Point2D from, Point2D to) {
   for (const EdgeIntersection* hit : hits) {
     const Point2D p = hit->intersection.point;
     const double along = ((p.x - from.x) * dx + (p.y - from.y) * dy) / length;
-    if (along > tol && along < length - tol && !SamePoint(p, from) && !SamePoint(p, to)) {
+    if (along > tol && along < length - tol && !PointsCoincide(p, from) && !PointsCoincide(p, to)) {
       crosses = true;
     }
   }
@@ -94,7 +90,7 @@ bool TakeStartStretch(const Region& region, Rows& rows, Point2D start, std::size
 }
 
 void Extend(Polyline& line, Point2D p) {
-  if (line.empty() || !SamePoint(line.back(), p)) line.push_back(p);
+  if (line.empty() || !PointsCoincide(line.back(), p)) line.push_back(p);
 }
 
 // From the pass just cut on row k, ending at the right (rightwards true) or left end, climbs to
@@ -195,7 +191,7 @@ Loop* LoopOfPolyline(const Polyline& points) {
   Loop* loop = LoopNew();
   if (loop == nullptr) return nullptr;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (SamePoint(points[i], points[i + 1])) continue;
+    if (PointsCoincide(points[i], points[i + 1])) continue;
     if (LoopAddCurve(loop, CurveNewLine(points[i], points[i + 1]), 1, kCornerNone, true) ==
         nullptr) {
       LoopFree(loop);
@@ -292,8 +288,8 @@ void PassChainsJoin(List<Loop>& chains) {
         Point2D bStart;
         Point2D bEnd;
         if (!LoopStartPoint(b->data, bStart) || !LoopEndPoint(b->data, bEnd)) continue;
-        const bool forwards = SamePoint(bStart, end);
-        if (!forwards && !SamePoint(bEnd, end)) continue;
+        const bool forwards = PointsCoincide(bStart, end);
+        if (!forwards && !PointsCoincide(bEnd, end)) continue;
         if (!forwards) LoopReverse(b->data);
         LoopJoin(a->data, b->data);
         LoopFree(b->data);

@@ -1,0 +1,135 @@
+#include "hollowmill/clearing/hatch_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hollowmill/clearing/hatch_lines.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/edge_intersection.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+struct Hit {
+  Point2D point;
+  CurveParam param;
+  Edge* edge = nullptr;
+  double along = 0.0;
+};
+
+bool LineOrArcOnly(const Loop& loop) {
+  for (const Edge* edge : loop.edges) {
+    if (!edge->curve) return false;
+    const CurveKind kind = CurveKindOf(*edge->curve);
+    if (kind != CurveKind::kLine && kind != CurveKind::kArc) return false;
+  }
+  return true;
+}
+
+// The hits of one line where it changes between inside and outside, in order along it.
+std::vector<Hit> LineCrossings(const Loop& loop, Point2D through, Point2D direction, double reach) {
+  std::vector<Hit> hits;
+  CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
+                               {through.x + direction.x * reach, through.y + direction.y * reach});
+  if (!line) return hits;
+  List<EdgeIntersection> found;
+  CurveIntersectLoop(*line, &loop, true, true, false, found);
+  for (const EdgeIntersection* record : found) {
+    const Point2D p = record->intersection.point;
+    hits.push_back({p, record->intersection.second, record->second,
+                    (p.x - through.x) * direction.x + (p.y - through.y) * direction.y});
+  }
+  ListFreeWith(std::move(found), EdgeIntersectionFree);
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.along < b.along; });
+  const double tol = Tolerances().Coincidence();
+  hits.erase(std::unique(hits.begin(), hits.end(),
+                         [tol](const Hit& a, const Hit& b) { return b.along - a.along <= tol; }),
+             hits.end());
+  std::vector<Hit> kept;
+  if (hits.size() == 2) {
+    // Two hits bound a pass only around a strictly inside stretch, not a run along the boundary.
+    const Point2D middle{0.5 * (hits[0].point.x + hits[1].point.x),
+                         0.5 * (hits[0].point.y + hits[1].point.y)};
+    if (LoopClassifyPoint(&loop, middle) == 0) kept = hits;
+    return kept;
+  }
+  bool inside = false;
+  for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
+    const Point2D middle{0.5 * (hits[i].point.x + hits[i + 1].point.x),
+                         0.5 * (hits[i].point.y + hits[i + 1].point.y)};
+    const bool in = LoopClassifyPoint(&loop, middle) != 1;
+    if (in != inside) kept.push_back(hits[i]);
+    inside = in;
+  }
+  if (inside) kept.push_back(hits.back());
+  return kept;
+}
+
+}  // namespace
+
+HatchTable* HatchTableNew(std::int32_t count) {
+  auto* table = new (std::nothrow) HatchTable;
+  if (table == nullptr) return nullptr;
+  const auto n = static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+  table->points.resize(n);
+  table->params.resize(n);
+  table->edges.resize(n, nullptr);
+  table->count = static_cast<std::int32_t>(n);
+  return table;
+}
+
+void HatchTableFree(HatchTable* table) {
+  delete table;
+}
+
+void HatchTableReverse(HatchTable& table) {
+  std::reverse(table.points.begin(), table.points.end());
+  std::reverse(table.params.begin(), table.params.end());
+  std::reverse(table.edges.begin(), table.edges.end());
+}
+
+void HatchTablePrint(const HatchTable& table, std::FILE* file) {
+  std::FILE* to = file != nullptr ? file : stdout;
+  std::fprintf(to, "n = %d\n", table.count);
+  for (std::int32_t i = 0; i + 1 < table.count; i += 2) {
+    const Point2D a = table.points[static_cast<std::size_t>(i)];
+    const Point2D b = table.points[static_cast<std::size_t>(i) + 1];
+    std::fprintf(to, "%lf\t%lf\t%lf\t%lf\n", a.x, a.y, b.x, b.y);
+  }
+}
+
+HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step,
+                                double angle) {
+  if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(angle) || loop.edges.empty() ||
+      !LineOrArcOnly(loop)) {
+    return nullptr;
+  }
+  Box2D box = loop.box;
+  const Point2D from = origin != nullptr ? *origin : BoxCentre(box);
+  const double cos = std::cos(angle);
+  const double sin = std::sin(angle);
+  Point2D first;
+  const std::int32_t lines = HatchLineCount(box, from, step, cos, sin, first);
+  if (lines <= 0 || lines >= kHatchMaxLines) return nullptr;
+  const double reach = 1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) +
+                       std::hypot(first.x - from.x, first.y - from.y);
+  std::vector<Hit> all;
+  for (std::int32_t k = 0; k < lines; ++k) {
+    const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
+    std::vector<Hit> hits = LineCrossings(loop, through, {cos, sin}, reach);
+    if (hits.size() < 2) continue;
+    all.insert(all.end(), hits.begin(), hits.end());
+  }
+  HatchTable* table = HatchTableNew(static_cast<std::int32_t>(all.size()));
+  if (table == nullptr) return nullptr;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    table->points[i] = all[i].point;
+    table->params[i] = all[i].param;
+    table->edges[i] = all[i].edge;
+  }
+  return table;
+}
+
+}  // namespace marvane::hollowmill

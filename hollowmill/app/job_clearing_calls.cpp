@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "hollowmill/app/job_engine_records.h"
+#include "hollowmill/clearing/pocket_job.h"
+#include "hollowmill/clearing/pocket_strategies.h"
 #include "hollowmill/clearing/profile_job.h"
 #include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/clearing/tool_path.h"
+#include "hollowmill/clearing/uncut_regions.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/region.h"
 
@@ -41,9 +44,33 @@ void AppendPlain(JobRegionList& list, std::int32_t before) {
   }
 }
 
-// The engine's region building, offsets and profile passes are in; the three clearing strategies
-// and the uncut regions answer that there is nothing to do until they arrive, so the job writes
-// empty pocket and region files.
+// A pocket job of the engine with the job's settings; every other field at its default.
+PocketJobPtr EnginePocketJob(const JobPocketSettings& settings) {
+  PocketJobPtr job(PocketJobNew());
+  if (!job) return job;
+  PocketJobSetStep(job.get(), settings.step);
+  PocketJobSetToolRadius(job.get(), settings.tool_radius);
+  PocketJobSetAngle(job.get(), settings.angle);
+  PocketJobSetOverCut(job.get(), settings.overcut ? 1 : 0);
+  PocketJobSetOut(job.get(), settings.out ? 1 : 0);
+  PocketJobSetClimb(job.get(), settings.climb ? 1 : 0);
+  return job;
+}
+
+using Strategy = int (*)(List<Region>*, PocketJob&, ToolPath&);
+
+int RunStrategy(Strategy strategy, JobRegionList& regions, const JobPocketSettings& settings,
+                JobToolPath& path) {
+  if (!regions.engine) return kClearingNothingToDo;
+  const PocketJobPtr job = EnginePocketJob(settings);
+  if (!job) return kClearingNothingToDo;
+  ToolPath moves;
+  const int code = strategy(&Engine(regions).regions, *job, moves);
+  path.plain = PlainPath(moves);
+  return code;
+}
+
+// The clearing engine behind the pocket job.
 class EngineCalls : public ClearingCalls {
  public:
   int RegionsFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clamp_distance,
@@ -92,17 +119,27 @@ class EngineCalls : public ClearingCalls {
     path.plain = PlainPath(moves);
     return code;
   }
-  int PocketSpiral(JobRegionList&, JobPocketSettings&, JobToolPath&) override {
-    return kClearingNothingToDo;
+  int PocketSpiral(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    return RunStrategy(&::marvane::hollowmill::PocketSpiral, regions, job, path);
   }
-  int PocketOneWay(JobRegionList&, JobPocketSettings&, JobToolPath&) override {
-    return kClearingNothingToDo;
+  int PocketOneWay(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    return RunStrategy(&::marvane::hollowmill::PocketOneWay, regions, job, path);
   }
-  int PocketZigZag(JobRegionList&, JobPocketSettings&, JobToolPath&) override {
-    return kClearingNothingToDo;
+  int PocketZigZag(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    return RunStrategy(&::marvane::hollowmill::PocketZigZag, regions, job, path);
   }
-  int UncutRegionsCompute(const JobRegionList&, const JobPocketSettings&, JobRegionList&) override {
-    return kClearingNothingToDo;
+  int UncutRegionsCompute(const JobRegionList& regions, const JobPocketSettings& settings,
+                          JobRegionList& out) override {
+    const EngineRegions* engine = EngineOf(regions);
+    if (!engine) return kClearingNothingToDo;
+    const PocketJobPtr job = EnginePocketJob(settings);
+    if (!job) return kClearingNothingToDo;
+    EngineRegions& target = Engine(out);
+    const std::int32_t before = target.regions.count();
+    const int code = ::marvane::hollowmill::UncutRegionsCompute(&engine->regions, *job,
+                                                                &target.regions, nullptr);
+    AppendPlain(out, before);
+    return code;
   }
 
   std::size_t RegionCount(const JobRegionList& regions) override {

@@ -112,6 +112,49 @@ TEST_F(EngineRecordsTest, ProfileRunsRoundTheToolCentreRegions) {
   EXPECT_NE(calls.ProfileChains(JobRegionList{}, settings, none), kClearingDone);
 }
 
+TEST_F(EngineRecordsTest, StrategiesClearInsideTheToolCentreRegionAndFindUncutCorners) {
+  AddSquare(curves_, 0, 0, 40);
+  ClearingCalls& calls = EngineClearingCalls();
+  JobRegionList regions;
+  ASSERT_GT(calls.RegionsFromCurves(curves_, clamps_, 1.5, 1e-4, regions), 0);
+  calls.RegionSetEdgeSide1(regions);
+  JobRegionList centre;
+  calls.RegionOffset(regions, 0, -3, centre);
+  JobPocketSettings settings;
+  settings.step = 4;
+  settings.tool_radius = 3;
+  settings.out = true;
+  struct Case {
+    const char* name;
+    int (ClearingCalls::*run)(JobRegionList&, JobPocketSettings&, JobToolPath&);
+  };
+  const Case cases[] = {{"spiral", &ClearingCalls::PocketSpiral},
+                        {"one way", &ClearingCalls::PocketOneWay},
+                        {"zig-zag", &ClearingCalls::PocketZigZag}};
+  for (const Case& c : cases) {
+    JobToolPath path;
+    ASSERT_EQ((calls.*c.run)(centre, settings, path), kClearingDone) << c.name;
+    std::size_t edges = 0;
+    for (const PocketMove& move : path.plain.moves) {
+      for (const PocketEdge& edge : move.loop.edges) {
+        ++edges;
+        for (const Point2D p : {edge.start, edge.end}) {
+          EXPECT_GE(p.x, 3 - 1e-6) << c.name;
+          EXPECT_LE(p.x, 37 + 1e-6) << c.name;
+          EXPECT_GE(p.y, 3 - 1e-6) << c.name;
+          EXPECT_LE(p.y, 37 + 1e-6) << c.name;
+        }
+      }
+    }
+    EXPECT_GT(edges, 4u) << c.name;
+  }
+  // A round tool leaves the four sharp corners of the square.
+  JobRegionList uncut;
+  EXPECT_EQ(calls.UncutRegionsCompute(regions, settings, uncut), kClearingDone);
+  EXPECT_EQ(uncut.plain.size(), 4u);
+  EXPECT_EQ(calls.RegionCount(uncut), uncut.plain.size());
+}
+
 TEST_F(EngineRecordsTest, NoCurvesGiveNoRegion) {
   JobRegionList regions;
   EXPECT_LE(EngineClearingCalls().RegionsFromCurves(curves_, clamps_, 1, 1e-4, regions), 0);

@@ -154,7 +154,11 @@ TEST_F(PocketDialogTest, OpeningShowsTheOptionsAndSpiral) {
   EXPECT_FALSE(Child<QLineEdit>(*dialog, "angleEdit")->isEnabled());
   EXPECT_EQ(Child<QComboBox>(*dialog, "boundaryCombo")->currentText(), "Marvane Boundary.dat");
   EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
-  EXPECT_EQ(Read(kPocketFileName), "");
+  // A spiral from the inside out (Out is ticked): plunge, rings joined by feed links, retract.
+  const std::string pocket = Read(kPocketFileName);
+  EXPECT_EQ(pocket.substr(0, 3), "4, ") << pocket;
+  EXPECT_NE(pocket.find("11, "), std::string::npos) << pocket;
+  EXPECT_NE(pocket.find("\r\n5, "), std::string::npos) << pocket;
   EXPECT_EQ(Read(kStatusFileName), "(missing)");
 }
 

@@ -103,6 +103,9 @@ void OffsetTreeNodeAlignStarts(OffsetTreeNode& node, double step, const Point2D*
 // Chooses a start for the loop near the point (see the cpp) and answers the start point then in
 // force.
 Point2D LoopChooseStart(Loop* loop, const Point2D* point, bool prefer, double step);
+// The side-2 edge whose middle lies nearest the point; without a point the first one, or the last
+// when asked. Null when the loop has none.
+Edge* LoopSideEdgeNear(const Loop* loop, const Point2D* point, bool lastWithoutPoint);
 // Starts a closed loop in the middle of one of its side-2 edges: the one whose middle lies nearest
 // the point, or the first without a point. False (loop unchanged) when it has no side-2 edge.
 bool LoopStartAtSideEdge(Loop* loop, const Point2D* point);

@@ -22,10 +22,6 @@ Point2D StartOf(const Loop* loop) {
   return point;
 }
 
-bool IsSide2(const Edge* edge) {
-  return (edge->flags & kEdgeSideMask) == kEdgeSide2;
-}
-
 // The loops from `first` on, the node's children and its residue pieces go to a new only child
 // with the link point. Null when memory runs out (nothing moved then).
 OffsetTreeNode* SplitOff(OffsetTreeNode& node, ListNode<Loop>* first, Point2D linkPoint) {
@@ -91,22 +87,7 @@ Point2D LoopChooseStart(Loop* loop, const Point2D* point, bool prefer, double st
       return StartOf(loop);
     }
   }
-  Edge* chosen = nullptr;
-  double best = 0.0;
-  for (Edge* edge : loop->edges) {
-    if (!IsSide2(edge)) continue;
-    if (!prefer || point == nullptr) {
-      chosen = edge;  // the last one wins
-      continue;
-    }
-    Point2D mid;
-    if (!EdgeMidPoint(edge, mid)) continue;
-    const double d = PointDistance(mid, *point);
-    if (chosen == nullptr || d < best) {
-      chosen = edge;
-      best = d;
-    }
-  }
+  Edge* chosen = LoopSideEdgeNear(loop, prefer ? point : nullptr, true);
   if (chosen != nullptr) {
     LoopSetStartMid(loop, chosen, nullptr);
   } else {

@@ -52,15 +52,15 @@ bool AdoptOnlyChild(OffsetTreeNode& node, OffsetTreeNode* child) {
 
 }  // namespace
 
-bool LoopStartAtSideEdge(Loop* loop, const Point2D* point) {
-  if (loop == nullptr || !loop->closed) return false;
+Edge* LoopSideEdgeNear(const Loop* loop, const Point2D* point, bool lastWithoutPoint) {
   Edge* chosen = nullptr;
   double best = 0.0;
   for (Edge* edge : loop->edges) {
     if (!IsSide2(edge)) continue;
     if (point == nullptr) {
       chosen = edge;
-      break;
+      if (!lastWithoutPoint) break;
+      continue;
     }
     Point2D mid;
     if (!EdgeMidPoint(edge, mid)) continue;
@@ -70,6 +70,12 @@ bool LoopStartAtSideEdge(Loop* loop, const Point2D* point) {
       best = d;
     }
   }
+  return chosen;
+}
+
+bool LoopStartAtSideEdge(Loop* loop, const Point2D* point) {
+  if (loop == nullptr || !loop->closed) return false;
+  Edge* chosen = LoopSideEdgeNear(loop, point, false);
   return chosen != nullptr && LoopSetStartMid(loop, chosen, nullptr);
 }
 

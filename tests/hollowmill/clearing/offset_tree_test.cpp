@@ -209,6 +209,40 @@ TEST(OffsetTree, ThinRegionKeepsItsBoundaryLoop) {
   EXPECT_EQ(Contours(path).size(), 1u);
 }
 
+TEST(LoopStartAtSideEdge, MiddleOfTheChosenSideTwoEdge) {
+  // Side 2 on the bottom (0) and top (2) edges.
+  auto make = [] {
+    Loop* loop = Rectangle(0, 0, 10, 6);
+    LoopEdgeAtIndex(loop, 0)->flags = kEdgeSide2;
+    LoopEdgeAtIndex(loop, 1)->flags = kEdgeSide1;
+    LoopEdgeAtIndex(loop, 2)->flags = kEdgeSide2;
+    return LoopPtr(loop);
+  };
+  const Point2D nearTop{4, 7};
+  struct Case {
+    const char* name;
+    const Point2D* point;
+    Point2D start;
+  };
+  const Case cases[] = {{"first without a point", nullptr, {5, 0}},
+                        {"nearest middle", &nearTop, {5, 6}}};
+  for (const Case& c : cases) {
+    LoopPtr loop = make();
+    ASSERT_TRUE(LoopStartAtSideEdge(loop.get(), c.point)) << c.name;
+    EXPECT_EQ(StartOf(loop.get()), c.start) << c.name;
+    EXPECT_TRUE(loop->closed) << c.name;
+  }
+  // LoopChooseStart without preference takes the last side-2 edge.
+  LoopPtr loop = make();
+  EXPECT_EQ(LoopChooseStart(loop.get(), nullptr, false, 1.0), (Point2D{5, 6}));
+  // No side-2 edge: nothing to start at.
+  LoopPtr plain(Rectangle(0, 0, 10, 6));
+  EXPECT_FALSE(LoopStartAtSideEdge(plain.get(), nullptr));
+  EXPECT_EQ(StartOf(plain.get()), (Point2D{0, 0}));
+  // Without side-2 edges and without an outer neighbour the start stays.
+  EXPECT_EQ(LoopChooseStart(plain.get(), &nearTop, true, 1.0), (Point2D{0, 0}));
+}
+
 TEST(OffsetTree, FlagsAndDeepestNodes) {
   RegionPtr region(RegionOf({Dumbbell()}));
   OffsetTreePtr tree(OffsetTreeBuild(*region, 1.0, 1.0, nullptr, false, 1));

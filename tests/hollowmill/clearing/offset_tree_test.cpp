@@ -183,6 +183,31 @@ TEST(OffsetTree, StartPointInsideMakesTheRunBeginThere) {
   EXPECT_TRUE(BrokenJoins(path).empty());
 }
 
+// Square corners leave material when step / (1 + cos 45 degrees) exceeds the radius: the growth
+// marks them and the emission runs out to each corner and back.
+TEST(OffsetTree, ResidueCornersGiveExcursionsOnlyWhereTheStepLeavesMaterial) {
+  struct Case {
+    double step;
+    bool residue;
+  };
+  const Case cases[] = {{2.0, true}, {1.5, false}};
+  for (const Case& c : cases) {
+    RegionPtr region(RegionOf({Rectangle(0, 0, 20, 20)}));
+    OffsetTreePtr tree(OffsetTreeBuild(*region, c.step, 1.0, nullptr, false, 1));
+    ASSERT_NE(tree, nullptr);
+    int marked = 0;
+    for (const Loop* loop : tree->loops) {
+      for (const Edge* edge : loop->edges) marked += edge->cornerKind == kCornerLinkPoint;
+    }
+    EXPECT_EQ(marked > 0, c.residue) << c.step;
+    ToolPath path;
+    ASSERT_EQ(OffsetTreeEmit(*tree, c.step, 1.0, path), 1);
+    const std::size_t loops = static_cast<std::size_t>(tree->loops.count());
+    EXPECT_EQ(Contours(path).size() > loops, c.residue) << c.step;
+    EXPECT_TRUE(BrokenJoins(path).empty()) << c.step;
+  }
+}
+
 TEST(OffsetTree, RefusesStepsThatCannotFinish) {
   RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6)}));
   const double nan = std::numeric_limits<double>::quiet_NaN();

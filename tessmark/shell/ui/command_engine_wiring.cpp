@@ -111,6 +111,9 @@ void CommandEngineWiring::ConnectChains(ChainContext& chains) {
   chains.View = construction_view_.get();
   chain_picks_ = std::make_unique<WindowChainPicks>(engine_);
   if (chains.Picks == nullptr) chains.Picks = chain_picks_.get();
+  // Chains drawn before any drawing is opened or saved still belong in this session's temp
+  // folder, never in whatever folder the program was started from.
+  if (chains.TempFolder.empty()) chains.TempFolder = window_.Session().Paths.temp_folder;
   engine_.Chains = &chains;
   engine_.GroupWindow = &group_window_;
   zoom_window_.GroupWindowStarting = [this]() { return group_window_.GroupWindowActive; };

@@ -2,8 +2,12 @@
 
 #include "hollowmill/kernel/loop_pieces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -26,35 +30,109 @@ bool Inside(const CrossingVertex* first, const CrossingVertex* second) {
   return Has(first, kCrossingAfterInside) && Has(second, kCrossingBeforeInside);
 }
 
-// The first piece that starts nearly exactly at the point.
-ListNode<Piece>* ExactNextPiece(const List<Piece>& pieces, Point2D end) {
-  const KernelTolerances& tol = Tolerances();
-  for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
-    if (PointDistance(node->data->startPoint, end) <= 0.1 * tol.Coincidence()) return node;
-  }
-  return nullptr;
-}
-
-// The next piece of a chain: the first that starts nearly exactly at the point, else the nearest
-// start within reach (the first of equal ones).
-ListNode<Piece>* NextPiece(const List<Piece>& pieces, Point2D end) {
-  const KernelTolerances& tol = Tolerances();
-  if (ListNode<Piece>* exact = ExactNextPiece(pieces, end)) return exact;
-  ListNode<Piece>* best = nullptr;
-  double best_distance = 0.0;
-  for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
-    const double d = PointDistance(node->data->startPoint, end);
-    if (best == nullptr || d < best_distance) {
-      best = node;
-      best_distance = d;
+// Piece starts bucketed on a grid whose cells are twice the farthest reach, so every start within
+// reach of a point lies in the point's cell or a neighbouring one. Answers are the ones a walk over
+// the list in order would give: the first of equal candidates is the one earliest in the list.
+class PieceStartIndex {
+ public:
+  explicit PieceStartIndex(const List<Piece>& pieces) {
+    const KernelTolerances& tol = Tolerances();
+    exact_ = 0.1 * tol.Coincidence();
+    reach_ = tol.CoarseFactor() * tol.Coincidence();
+    cell_ = 2.0 * std::max(reach_, exact_);
+    for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
+      const int order = static_cast<int>(nodes_.size());
+      nodes_.push_back(node);
+      orders_.emplace(node, order);
+      const Point2D p = node->data->startPoint;
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      cells_[Key(Cell(p.x), Cell(p.y))].push_back(order);
     }
   }
-  if (best != nullptr && best_distance <= tol.CoarseFactor() * tol.Coincidence()) return best;
-  return nullptr;
-}
+
+  // Forgets a piece about to be taken off the list.
+  void Remove(const ListNode<Piece>* node) {
+    const auto found = orders_.find(node);
+    if (found == orders_.end()) return;
+    nodes_[static_cast<std::size_t>(found->second)] = nullptr;
+    orders_.erase(found);
+  }
+
+  // The first piece that starts nearly exactly at the point.
+  ListNode<Piece>* Exact(Point2D end) const {
+    ListNode<Piece>* best = nullptr;
+    int best_order = 0;
+    Visit(end, [&](int order, ListNode<Piece>* node) {
+      if (best != nullptr && order > best_order) return;
+      if (PointDistance(node->data->startPoint, end) <= exact_) {
+        best = node;
+        best_order = order;
+      }
+    });
+    return best;
+  }
+
+  // The first that starts nearly exactly at the point, else the nearest start within reach (the
+  // first of equal ones). As in a walk from the list's head, a head piece at no measurable
+  // distance (not a number) stops the search.
+  ListNode<Piece>* Next(const List<Piece>& pieces, Point2D end) const {
+    if (ListNode<Piece>* exact = Exact(end)) return exact;
+    if (pieces.first() == nullptr ||
+        std::isnan(PointDistance(pieces.first()->data->startPoint, end)))
+      return nullptr;
+    ListNode<Piece>* best = nullptr;
+    int best_order = 0;
+    double best_distance = 0.0;
+    Visit(end, [&](int order, ListNode<Piece>* node) {
+      const double d = PointDistance(node->data->startPoint, end);
+      if (!(d <= reach_)) return;
+      if (best == nullptr || d < best_distance || (d == best_distance && order < best_order)) {
+        best = node;
+        best_order = order;
+        best_distance = d;
+      }
+    });
+    return best;
+  }
+
+ private:
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+    return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
+  }
+
+  std::int64_t Cell(double v) const {
+    const double c = std::floor(v / cell_);
+    constexpr double kLimit = 1e15;
+    return static_cast<std::int64_t>(std::clamp(c, -kLimit, kLimit));
+  }
+
+  template <typename Fn>
+  void Visit(Point2D p, Fn&& fn) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    const std::int64_t cx = Cell(p.x);
+    const std::int64_t cy = Cell(p.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto found = cells_.find(Key(cx + dx, cy + dy));
+        if (found == cells_.end()) continue;
+        for (const int order : found->second) {
+          ListNode<Piece>* node = nodes_[static_cast<std::size_t>(order)];
+          if (node != nullptr) fn(order, node);
+        }
+      }
+    }
+  }
+
+  double exact_ = 0.0;
+  double reach_ = 0.0;
+  double cell_ = 0.0;
+  std::vector<ListNode<Piece>*> nodes_;
+  std::unordered_map<const ListNode<Piece>*, int> orders_;
+  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+};
 
 // One chain of pieces from the first remaining one; null when it gathered no edge.
-Loop* ChainOne(List<Piece>& pieces) {
+Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
   const KernelTolerances& tol = Tolerances();
   List<Edge> edges;
   ListNode<Piece>* node = pieces.first();
@@ -64,6 +142,7 @@ Loop* ChainOne(List<Piece>& pieces) {
     LoopCopyBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param, 0,
                     edges);
     const Point2D end = piece->endPoint;
+    index.Remove(node);
     pieces.Erase(node);
     PieceFree(piece);
     // Back near its start the chain closes, unless it has not come back exactly and a piece
@@ -71,13 +150,13 @@ Loop* ChainOne(List<Piece>& pieces) {
     // closing reach.
     const double back = PointDistance(start, end);
     if (!edges.empty() && back <= tol.CoarseFactor() * tol.Coincidence() &&
-        (back <= 0.1 * tol.Coincidence() || ExactNextPiece(pieces, end) == nullptr)) {
+        (back <= 0.1 * tol.Coincidence() || index.Exact(end) == nullptr)) {
       Loop* loop = LoopNew(nullptr, std::move(edges));
       if (loop == nullptr) break;
       loop->closed = true;
       return loop;
     }
-    node = NextPiece(pieces, end);
+    node = index.Next(pieces, end);
   }
   if (edges.empty()) return nullptr;
   Loop* loop = LoopNew(nullptr, std::move(edges));
@@ -134,8 +213,9 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces) {
 
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out) {
   const double tol = Tolerances().Coincidence();
+  PieceStartIndex index(pieces);
   while (!pieces.empty()) {
-    Loop* loop = ChainOne(pieces);
+    Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
     if (!loop->closed || std::abs(LoopArea(loop)) > tol) {
       if (ListAppend(out, loop) == nullptr) LoopFree(loop);

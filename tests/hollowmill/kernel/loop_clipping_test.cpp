@@ -111,6 +111,61 @@ TEST_F(LoopClipping, PiecesChainBackIntoALoop) {
   EXPECT_NEAR(LoopArea(ListFirstData(out.list)), 4.0, 1e-12);
 }
 
+TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
+  // Stretches of one line from 0 to 1, so a parameter is also the x of its point. The reach for
+  // carrying a chain on is 0.01 and a start within 1e-5 counts as exact. Binary fractions keep
+  // the tied distances equal to the last bit.
+  constexpr double kTie = 0.00390625;
+  constexpr double kNearlyExact = 0.00000762939453125;
+  struct Stretch {
+    double from;
+    double to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Stretch> stretches;
+    // The x where each resulting open loop starts and ends, in the order made.
+    std::vector<Stretch> loops;
+  };
+  const Case cases[] = {
+      {"a tie goes to the one listed first",
+       {{0.0, 0.5}, {0.5 + kTie, 0.75}, {0.5 - kTie, 0.875}},
+       {{0.0, 0.75}, {0.5 - kTie, 0.875}}},
+      {"the same tie listed the other way round",
+       {{0.0, 0.5}, {0.5 - kTie, 0.875}, {0.5 + kTie, 0.75}},
+       {{0.0, 0.875}, {0.5 + kTie, 0.75}}},
+      {"the nearer of two starts within reach",
+       {{0.0, 0.5}, {0.5 + 2.0 * kTie, 0.75}, {0.5 - kTie, 0.875}},
+       {{0.0, 0.875}, {0.5 + 2.0 * kTie, 0.75}}},
+      {"the first nearly exact start beats a later exact one",
+       {{0.0, 0.5}, {0.5 + kNearlyExact, 0.75}, {0.5, 0.875}},
+       {{0.0, 0.75}, {0.5, 0.875}}},
+      {"a start out of reach begins a chain of its own",
+       {{0.0, 0.5}, {0.5625, 0.75}},
+       {{0.0, 0.5}, {0.5625, 0.75}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopPtr line = Path({{0.0, 0.0}, {1.0, 0.0}}, false);
+    Edge* edge = ListFirstData(line->edges);
+    List<Piece> pieces;
+    for (const Stretch& stretch : c.stretches) {
+      ListAppend(pieces, PieceNew({edge, {stretch.from, 1}}, {edge, {stretch.to, 1}}));
+    }
+    OwnedLoops out;
+    PiecesJoinIntoLoops(pieces, out.list);
+    EXPECT_TRUE(pieces.empty());
+    ASSERT_EQ(out.list.count(), static_cast<std::int32_t>(c.loops.size()));
+    std::size_t i = 0;
+    for (const Loop* loop : out.list) {
+      EXPECT_FALSE(loop->closed);
+      EXPECT_DOUBLE_EQ(Start(loop).x, c.loops[i].from) << "loop " << i;
+      EXPECT_DOUBLE_EQ(End(loop).x, c.loops[i].to) << "loop " << i;
+      ++i;
+    }
+  }
+}
+
 TEST_F(LoopClipping, PieceRulesReadTheSideBits) {
   CrossingVertex a;
   CrossingVertex b;

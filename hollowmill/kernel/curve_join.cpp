@@ -37,10 +37,15 @@ bool JoinGeometry(Curve& first, int d1, Curve& second, int d2) {
 
 }  // namespace
 
-bool CurvesJoin(Curve& first, int firstDirection, Curve& second, int secondDirection) {
+bool CurvesJoinKeepBoxes(Curve& first, int firstDirection, Curve& second, int secondDirection) {
   if (!JoinGeometry(first, firstDirection, second, secondDirection)) return false;
   ResetArcRange(first);
   ResetArcRange(second);
+  return true;
+}
+
+bool CurvesJoin(Curve& first, int firstDirection, Curve& second, int secondDirection) {
+  if (!CurvesJoinKeepBoxes(first, firstDirection, second, secondDirection)) return false;
   // A moved line end changes the line's box as much as a rebuilt arc changes the arc's.
   CurveUpdateBox(first);
   CurveUpdateBox(second);

@@ -11,4 +11,8 @@ namespace marvane::hollowmill {
 // afterwards, so its range becomes [0, 1]; both boxes are recomputed.
 bool CurvesJoin(Curve& first, int firstDirection, Curve& second, int secondDirection);
 
+// The same join with both boxes left as they were, for a caller joining a whole chain that
+// recomputes each moved curve's box once (CurveUpdateBox) after its last join.
+bool CurvesJoinKeepBoxes(Curve& first, int firstDirection, Curve& second, int secondDirection);
+
 }  // namespace marvane::hollowmill

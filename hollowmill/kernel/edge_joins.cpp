@@ -1,6 +1,7 @@
 #include "hollowmill/kernel/edge_joins.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_join.h"
@@ -8,12 +9,28 @@
 
 namespace marvane::hollowmill {
 
-double EdgesJoinAt(Edge* a, Edge* b) {
+namespace {
+
+// The gap between the edges before the join; `joined` tells whether the curves were moved.
+double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
+  joined = false;
   Point2D end;
   Point2D start;
   if (!EdgeEndPoint(a, end) || !EdgeStartPoint(b, start)) return 0.0;
   const double gap = PointDistance(end, start);
-  CurvesJoin(*a->curve, a->direction, *b->curve, b->direction);
+  joined = CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+  return gap;
+}
+
+}  // namespace
+
+double EdgesJoinAt(Edge* a, Edge* b) {
+  bool joined = false;
+  const double gap = JoinKeepingBoxes(a, b, joined);
+  if (joined) {
+    CurveUpdateBox(*a->curve);
+    CurveUpdateBox(*b->curve);
+  }
   return gap;
 }
 
@@ -32,19 +49,31 @@ void EdgesDropShort(List<Edge>& edges, double length) {
 
 double EdgesJoinGaps(List<Edge>& edges, double gap) {
   EdgesDropShort(edges, Tolerances().Coincidence());
+  // Most curves are moved at both ends; their boxes are worked out once, after the last move.
+  std::vector<Curve*> moved;
+  const auto join = [&](Edge* a, Edge* b) {
+    bool joined = false;
+    const double found = JoinKeepingBoxes(a, b, joined);
+    if (joined) {
+      if (moved.empty() || moved.back() != a->curve.get()) moved.push_back(a->curve.get());
+      moved.push_back(b->curve.get());
+    }
+    return found;
+  };
   double largest = 0.0;
   for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
        node = node->next) {
-    largest = std::max(largest, EdgesJoinAt(node->data, node->next->data));
+    largest = std::max(largest, join(node->data, node->next->data));
   }
   if (edges.count() > 1) {
     Point2D end;
     Point2D start;
     if (EdgeEndPoint(edges.last()->data, end) && EdgeStartPoint(edges.first()->data, start) &&
         PointDistance(end, start) <= gap) {
-      largest = std::max(largest, EdgesJoinAt(edges.last()->data, edges.first()->data));
+      largest = std::max(largest, join(edges.last()->data, edges.first()->data));
     }
   }
+  for (Curve* curve : moved) CurveUpdateBox(*curve);
   return largest;
 }
 

@@ -41,8 +41,13 @@ class PieceStartIndex {
     reach_ = tol.CoarseFactor() * tol.Coincidence();
     cell_ = 2.0 * std::max(reach_, exact_);
     for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
-      const int order = static_cast<int>(nodes_.size());
       nodes_.push_back(node);
+    }
+    // A handful of pieces is cheaper to walk than to bucket.
+    gridded_ = nodes_.size() >= kGridFrom;
+    if (!gridded_) return;
+    for (int order = 0; order < static_cast<int>(nodes_.size()); ++order) {
+      ListNode<Piece>* node = nodes_[static_cast<std::size_t>(order)];
       orders_.emplace(node, order);
       const Point2D p = node->data->startPoint;
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
@@ -52,6 +57,11 @@ class PieceStartIndex {
 
   // Forgets a piece about to be taken off the list.
   void Remove(const ListNode<Piece>* node) {
+    if (!gridded_) {
+      std::replace(nodes_.begin(), nodes_.end(), const_cast<ListNode<Piece>*>(node),
+                   static_cast<ListNode<Piece>*>(nullptr));
+      return;
+    }
     const auto found = orders_.find(node);
     if (found == orders_.end()) return;
     nodes_[static_cast<std::size_t>(found->second)] = nullptr;
@@ -108,6 +118,12 @@ class PieceStartIndex {
 
   template <typename Fn>
   void Visit(Point2D p, Fn&& fn) const {
+    if (!gridded_) {
+      for (std::size_t order = 0; order < nodes_.size(); ++order) {
+        if (nodes_[order] != nullptr) fn(static_cast<int>(order), nodes_[order]);
+      }
+      return;
+    }
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     const std::int64_t cx = Cell(p.x);
     const std::int64_t cy = Cell(p.y);
@@ -123,6 +139,9 @@ class PieceStartIndex {
     }
   }
 
+  static constexpr std::size_t kGridFrom = 64;
+
+  bool gridded_ = false;
   double exact_ = 0.0;
   double reach_ = 0.0;
   double cell_ = 0.0;

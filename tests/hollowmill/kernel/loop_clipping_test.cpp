@@ -144,24 +144,35 @@ TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
        {{0.0, 0.5}, {0.5625, 0.75}},
        {{0.0, 0.5}, {0.5625, 0.75}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LoopPtr line = Path({{0.0, 0.0}, {1.0, 0.0}}, false);
-    Edge* edge = ListFirstData(line->edges);
-    List<Piece> pieces;
-    for (const Stretch& stretch : c.stretches) {
-      ListAppend(pieces, PieceNew({edge, {stretch.from, 1}}, {edge, {stretch.to, 1}}));
-    }
-    OwnedLoops out;
-    PiecesJoinIntoLoops(pieces, out.list);
-    EXPECT_TRUE(pieces.empty());
-    ASSERT_EQ(out.list.count(), static_cast<std::int32_t>(c.loops.size()));
-    std::size_t i = 0;
-    for (const Loop* loop : out.list) {
-      EXPECT_FALSE(loop->closed);
-      EXPECT_DOUBLE_EQ(Start(loop).x, c.loops[i].from) << "loop " << i;
-      EXPECT_DOUBLE_EQ(End(loop).x, c.loops[i].to) << "loop " << i;
-      ++i;
+  // Stretches of a far line, each out of reach of every other, make a long list of pieces
+  // without changing the choices.
+  for (const int fillers : {0, 100}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << fillers << " far pieces");
+      LoopPtr line = Path({{0.0, 0.0}, {1.0, 0.0}}, false);
+      LoopPtr far = Path({{0.0, 10.0}, {100.0, 10.0}}, false);
+      Edge* edge = ListFirstData(line->edges);
+      Edge* farEdge = ListFirstData(far->edges);
+      List<Piece> pieces;
+      for (const Stretch& stretch : c.stretches) {
+        ListAppend(pieces, PieceNew({edge, {stretch.from, 1}}, {edge, {stretch.to, 1}}));
+      }
+      for (int i = 0; i < fillers; ++i) {
+        const double from = i / static_cast<double>(fillers);
+        ListAppend(pieces, PieceNew({farEdge, {from, 1}}, {farEdge, {from + 0.25 / fillers, 1}}));
+      }
+      OwnedLoops out;
+      PiecesJoinIntoLoops(pieces, out.list);
+      EXPECT_TRUE(pieces.empty());
+      ASSERT_EQ(out.list.count(), static_cast<std::int32_t>(c.loops.size()) + fillers);
+      std::size_t i = 0;
+      for (const Loop* loop : out.list) {
+        if (i == c.loops.size()) break;
+        EXPECT_FALSE(loop->closed);
+        EXPECT_DOUBLE_EQ(Start(loop).x, c.loops[i].from) << "loop " << i;
+        EXPECT_DOUBLE_EQ(End(loop).x, c.loops[i].to) << "loop " << i;
+        ++i;
+      }
     }
   }
 }

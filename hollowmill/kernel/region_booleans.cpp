@@ -4,6 +4,7 @@
 #include "hollowmill/kernel/region_booleans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,31 @@ void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   side.pieces.push_back({source, std::move(curve), PieceSide::kOpen});
 }
 
+// Where two curves touch at an end of one of them, the solver may give a crossing instead, up to
+// about the square root of the precision away from the true contact. Cutting there leaves a sliver
+// between the echo and the end whose side is a toss-up on each operand, and a sliver taken on one
+// side without its match on the other breaks the rebuilt loop. The test looks at both curves
+// alike, so that both operands drop the same meetings.
+bool TangentEcho(const Curve& curve, const Curve& otherCurve, const CurveIntersection& record) {
+  if (record.multiplicity != 1) return false;
+  const double reach = std::sqrt(Tolerances().Resolution());
+  Point2D own;
+  Point2D other;
+  if (!CurveTangentAt(curve, record.first, own) ||
+      !CurveTangentAt(otherCurve, record.second, other)) {
+    return false;
+  }
+  const double lengths = VectorLength(own) * VectorLength(other);
+  if (lengths <= 0.0 || std::abs(VectorCross(own, other)) > reach * lengths) return false;
+  for (const Curve* c : {&curve, &otherCurve}) {
+    Point2D start;
+    Point2D end;
+    if (CurveStartPoint(*c, start) && PointDistance(start, record.point) <= reach) return true;
+    if (CurveEndPoint(*c, end) && PointDistance(end, record.point) <= reach) return true;
+  }
+  return false;
+}
+
 // Cuts every edge of the side where it meets the other region's edges.
 void CutEdges(BooleanSide& side, const BooleanSide& other) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
@@ -59,7 +85,18 @@ void CutEdges(BooleanSide& side, const BooleanSide& other) {
       const Curve& curve = *edge->curve;
       if (other.index) other.index->EdgesNearBox(curve.box, margin, near);
       List<CurveIntersection> records;
-      for (const Edge* f : other.index ? near : all) CurvesIntersect(curve, *f->curve, records);
+      for (const Edge* f : other.index ? near : all) {
+        List<CurveIntersection> meetings;
+        CurvesIntersect(curve, *f->curve, meetings);
+        // Kept ones join the edge's list as if found straight into it, merging with meetings
+        // of earlier edges at the same place.
+        for (const CurveIntersection* m : meetings) {
+          if (TangentEcho(curve, *f->curve, *m)) continue;
+          CurveIntersectionAdd(records, m->first, m->second, m->point, m->error, m->multiplicity,
+                               m->near_tangent);
+        }
+        ListFreeWith(std::move(meetings), CurveIntersectionFree);
+      }
       cuts.clear();
       for (CurveIntersection* record : records) cuts.push_back(record);
       std::stable_sort(cuts.begin(), cuts.end(),

@@ -77,11 +77,13 @@ TEST(UncutRegions, SquareCornersLeaveFourSmallCornerPieces) {
   }
 }
 
-// The region subtraction still loses a corner piece for these sizes, where the opening's
-// boundary runs along the walls and meets them tangentially.
-TEST(UncutRegions, DISABLED_SquareCornersLeaveFourSmallCornerPiecesAtAnySize) {
+// Sizes where the opening's boundary runs along the walls and leaves them tangentially so close
+// to the true contact that the solver reports a crossing beside it.
+TEST(UncutRegions, SquareCornersLeaveFourSmallCornerPiecesAtAnySize) {
   for (const CornerCase c :
-       {CornerCase{20, 1}, CornerCase{20, 0.5}, CornerCase{21, 1.5}, CornerCase{17.3, 1}}) {
+       {CornerCase{20, 1}, CornerCase{20, 0.5}, CornerCase{20, 1.5}, CornerCase{20, 2},
+        CornerCase{21, 0.5}, CornerCase{21, 1.5}, CornerCase{21, 2}, CornerCase{21, 3},
+        CornerCase{17.3, 1}, CornerCase{17.3, 1.5}}) {
     ExpectFourCornerPieces(c);
   }
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/loop_measures.h"
@@ -47,29 +47,24 @@ class PieceStartIndex {
     gridded_ = nodes_.size() >= kGridFrom;
     if (!gridded_) return;
     for (int order = 0; order < static_cast<int>(nodes_.size()); ++order) {
-      ListNode<Piece>* node = nodes_[static_cast<std::size_t>(order)];
-      orders_.emplace(node, order);
-      const Point2D p = node->data->startPoint;
+      const Point2D p = nodes_[static_cast<std::size_t>(order)]->data->startPoint;
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-      cells_[Key(Cell(p.x), Cell(p.y))].push_back(order);
+      cells_.push_back({Key(Cell(p.x), Cell(p.y)), order});
     }
+    std::sort(cells_.begin(), cells_.end());
   }
 
-  // Forgets a piece about to be taken off the list.
-  void Remove(const ListNode<Piece>* node) {
-    if (!gridded_) {
-      std::replace(nodes_.begin(), nodes_.end(), const_cast<ListNode<Piece>*>(node),
-                   static_cast<ListNode<Piece>*>(nullptr));
-      return;
-    }
-    const auto found = orders_.find(node);
-    if (found == orders_.end()) return;
-    nodes_[static_cast<std::size_t>(found->second)] = nullptr;
-    orders_.erase(found);
+  // The list order of the first piece left, the list's head.
+  int Head() {
+    while (head_ < nodes_.size() && nodes_[head_] == nullptr) ++head_;
+    return static_cast<int>(head_);
   }
+
+  // Forgets the piece of that list order, about to be taken off the list.
+  void Remove(int order) { nodes_[static_cast<std::size_t>(order)] = nullptr; }
 
   // The first piece that starts nearly exactly at the point.
-  ListNode<Piece>* Exact(Point2D end) const {
+  ListNode<Piece>* Exact(Point2D end, int* found = nullptr) const {
     ListNode<Piece>* best = nullptr;
     int best_order = 0;
     Visit(end, [&](int order, ListNode<Piece>* node) {
@@ -79,14 +74,15 @@ class PieceStartIndex {
         best_order = order;
       }
     });
+    if (found != nullptr) *found = best_order;
     return best;
   }
 
   // The first that starts nearly exactly at the point, else the nearest start within reach (the
   // first of equal ones). As in a walk from the list's head, a head piece at no measurable
   // distance (not a number) stops the search.
-  ListNode<Piece>* Next(const List<Piece>& pieces, Point2D end) const {
-    if (ListNode<Piece>* exact = Exact(end)) return exact;
+  ListNode<Piece>* Next(const List<Piece>& pieces, Point2D end, int& found) const {
+    if (ListNode<Piece>* exact = Exact(end, &found)) return exact;
     if (pieces.first() == nullptr ||
         std::isnan(PointDistance(pieces.first()->data->startPoint, end)))
       return nullptr;
@@ -102,6 +98,7 @@ class PieceStartIndex {
         best_distance = d;
       }
     });
+    found = best_order;
     return best;
   }
 
@@ -129,11 +126,12 @@ class PieceStartIndex {
     const std::int64_t cy = Cell(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(Key(cx + dx, cy + dy));
-        if (found == cells_.end()) continue;
-        for (const int order : found->second) {
-          ListNode<Piece>* node = nodes_[static_cast<std::size_t>(order)];
-          if (node != nullptr) fn(order, node);
+        const std::uint64_t key = Key(cx + dx, cy + dy);
+        auto it =
+            std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, int>{key, 0});
+        for (; it != cells_.end() && it->first == key; ++it) {
+          ListNode<Piece>* node = nodes_[static_cast<std::size_t>(it->second)];
+          if (node != nullptr) fn(it->second, node);
         }
       }
     }
@@ -142,12 +140,13 @@ class PieceStartIndex {
   static constexpr std::size_t kGridFrom = 64;
 
   bool gridded_ = false;
+  std::size_t head_ = 0;
   double exact_ = 0.0;
   double reach_ = 0.0;
   double cell_ = 0.0;
   std::vector<ListNode<Piece>*> nodes_;
-  std::unordered_map<const ListNode<Piece>*, int> orders_;
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  // (cell key, list order), sorted.
+  std::vector<std::pair<std::uint64_t, int>> cells_;
 };
 
 // One chain of pieces from the first remaining one; null when it gathered no edge.
@@ -155,13 +154,14 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
   const KernelTolerances& tol = Tolerances();
   List<Edge> edges;
   ListNode<Piece>* node = pieces.first();
+  int order = index.Head();
   const Point2D start = node->data->startPoint;
   while (node != nullptr) {
     Piece* piece = node->data;
     LoopCopyBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param, 0,
                     edges);
     const Point2D end = piece->endPoint;
-    index.Remove(node);
+    index.Remove(order);
     pieces.Erase(node);
     PieceFree(piece);
     // Back near its start the chain closes, unless it has not come back exactly and a piece
@@ -175,7 +175,7 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
       loop->closed = true;
       return loop;
     }
-    node = index.Next(pieces, end);
+    node = index.Next(pieces, end, order);
   }
   if (edges.empty()) return nullptr;
   Loop* loop = LoopNew(nullptr, std::move(edges));

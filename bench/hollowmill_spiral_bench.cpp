@@ -9,6 +9,7 @@
 #include "hollowmill/clearing/offset_tree.h"
 #include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 
 namespace {
@@ -45,6 +46,10 @@ JobCounts SpiralJob(const Region& boundary, double radius, double step) {
 }
 
 void Run(benchmark::State& state, const Region& boundary, double radius, double step) {
+  // The pocket dialog works at this resolution; the kernel's finer default is too tight for the
+  // gaps the offsetting closes, and the spiral would stop after its first loop.
+  TolerancesScope restore;
+  SetResolution(1e-5);
   JobCounts counts;
   for (auto _ : state) {
     counts = SpiralJob(boundary, radius, step);

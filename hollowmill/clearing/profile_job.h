@@ -97,7 +97,8 @@ bool ProfileJobStartPoint(const ProfileJob& job, Point2D& point);
 
 // -1 when direction is 1 and side is 1, or direction is not 1 and side is not 1; else +1.
 int ProfileSideSign(const ProfileJob& job);
-// Corner mode 1 round (spec mode 0), 2 squared (2), 3 sharp (1); others leave the spec mode.
+// Corner mode 1 round (offset corner mode 0), 2 squared (2), 3 sharp (1); others leave the offset
+// corner mode as it is.
 void ProfileApplyCornerMode(ProfileJob& job);
 
 }  // namespace marvane::hollowmill

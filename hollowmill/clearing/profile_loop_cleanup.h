@@ -12,8 +12,8 @@ void LoopMergeParallelEdges(Loop* loop);
 // Makes a closed loop start after its first junction that turns; open loops are left alone.
 void LoopStartAtCorner(Loop* loop);
 // Replaces every arc of radius |x| turning the way the sign of x says (+ counter-clockwise in the
-// running direction) by lines through its corner points: three points when the spec's mode is
-// sharp, else four.
+// running direction) by lines through its corner points: three points when the offset corner
+// mode is sharp, else four.
 void LoopSharpenCorners(Loop* loop, double x, const OffsetSpec& spec);
 
 }  // namespace marvane::hollowmill

@@ -66,6 +66,20 @@ void RotateToNearestEdge(Loop& loop, Point2D start) {
   }
 }
 
+// The tool-centre regions of a closed pass, with the job's corner mode applied and its offsets
+// used up, so the passes run on the regions as they are. False, with nothing kept, when the offset
+// fails.
+bool OffsetForPasses(const Region& region, double d, ProfileJob& job, List<Region>& regions) {
+  if (!OffsetOrCopy(region, job.offset, d, job, regions)) {
+    FreeRegions(regions);
+    return false;
+  }
+  ProfileApplyCornerMode(job);
+  job.offset = 0.0;
+  job.spareDistance1 = 0.0;
+  return true;
+}
+
 }  // namespace
 
 int ProfileChains(const List<Region>* regions, const List<Loop>* openLoops, ProfileJob& job,
@@ -93,13 +107,7 @@ int ProfileClosedChain(const Region& region, const ProfileJob& job, ToolPath& pa
   if (copy.side == kProfileSideByPoint) ProfileSideByPoint(region, copy);
   const double d = std::fabs(copy.offset) * ProfileSideSign(copy);
   List<Region> regions;
-  if (!OffsetOrCopy(region, copy.offset, d, copy, regions)) {
-    FreeRegions(regions);
-    return kProfileOffsetFailed;
-  }
-  ProfileApplyCornerMode(copy);
-  copy.offset = 0.0;
-  copy.spareDistance1 = 0.0;
+  if (!OffsetForPasses(region, d, copy, regions)) return kProfileOffsetFailed;
   const bool minus = (copy.side == kProfileSide1 && copy.direction == 1) ||
                      (copy.side == kProfileSide2 && copy.direction == 0);
   EmitRegionLoops(regions, d, minus ? -1 : 1, false, copy, path);
@@ -112,13 +120,7 @@ int ProfileClosedDefault(const Region& region, const ProfileJob& job, ToolPath& 
   copy.side = kProfileSide1;
   const double d = -std::fabs(copy.offset);
   List<Region> regions;
-  if (!OffsetOrCopy(region, copy.offset, d, copy, regions)) {
-    FreeRegions(regions);
-    return kProfileOffsetFailed;
-  }
-  ProfileApplyCornerMode(copy);
-  copy.offset = 0.0;
-  copy.spareDistance1 = 0.0;
+  if (!OffsetForPasses(region, d, copy, regions)) return kProfileOffsetFailed;
   copy.reverse = 0;
   if (copy.hasStart == 0) {
     const Edge* first = LoopFirstEdge(ListFirstData(region.loops));

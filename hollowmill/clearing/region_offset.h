@@ -9,9 +9,9 @@
 
 namespace marvane::hollowmill {
 
-// Appends the regions of the offset to `out`. Each loop is offset by the spec's distance for that
-// loop (the distance itself unless an entry is keyed by the loop). A region whose loops all vanish
-// adds nothing. False only when memory runs out.
+// Appends the regions of the offset to `out`. Each loop is offset by the OffsetSpec distance for
+// that loop (the distance itself unless an entry is keyed by the loop). A region whose loops all
+// vanish adds nothing. False only when memory runs out.
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
 // Only the outer loop is offset; copies of the islands take part unchanged.
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);

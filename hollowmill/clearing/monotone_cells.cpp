@@ -1,0 +1,436 @@
+#include "hollowmill/clearing/monotone_cells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loop_transforms.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/ray_hits.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+struct TurningPoint {
+  Point2D point;
+  Loop* loop = nullptr;
+};
+
+// Where a cut ends on the boundary: the loop and the index of the edge that starts there once the
+// loops are split at every cut end.
+struct CutEnd {
+  std::size_t loop = 0;
+  std::size_t edge = 0;
+};
+
+struct Cut {
+  Point2D from;  // the turning point
+  Point2D to;    // where its ray meets the boundary
+  Loop* fromLoop = nullptr;
+  Loop* toLoop = nullptr;
+  CutEnd fromEnd;
+  CutEnd toEnd;
+};
+
+bool LineOrArcEdges(const Region& region) {
+  for (const Loop* loop : region.loops) {
+    for (const Edge* edge : loop->edges) {
+      if (!edge->curve) return false;
+      const CurveKind kind = CurveKindOf(*edge->curve);
+      if (kind != CurveKind::kLine && kind != CurveKind::kArc) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<Edge*> EdgesOf(const Loop& loop) {
+  std::vector<Edge*> edges;
+  for (Edge* edge : loop.edges) edges.push_back(edge);
+  return edges;
+}
+
+std::optional<Point2D> Unit(Point2D v) {
+  return VectorNormalize(v);
+}
+
+// The y at a parameter a little before and after an interior extreme tells a maximum from a
+// minimum.
+bool IsMaximum(const Edge* edge, const CurveParam& at, double y) {
+  const double from = EdgeStartParam(edge).t;
+  const double to = EdgeEndParam(edge).t;
+  const double delta = 1e-3 * std::abs(to - from);
+  CurveParam before{at.t - delta, 0};
+  CurveParam after{at.t + delta, 0};
+  EdgeParamNormalize(edge, before);
+  EdgeParamNormalize(edge, after);
+  Point2D p;
+  Point2D q;
+  if (!EdgePointAt(edge, before, p) || !EdgePointAt(edge, after, q)) return false;
+  return p.y < y && q.y < y;
+}
+
+// Reflex places of the loop where the boundary turns in y: interior extremes of an edge that runs
+// +x at a maximum or -x at a minimum, and junctions whose direction turns in y without turning
+// left.
+void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
+  const double res = Tolerances().Resolution();
+  const std::size_t first = out.size();
+  auto record = [&](Point2D p) {
+    for (std::size_t k = first; k < out.size(); ++k) {
+      if (PointsCoincide(out[k].point, p)) return;
+    }
+    out.push_back({p, loop});
+  };
+  const std::vector<Edge*> edges = EdgesOf(*loop);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    Edge* edge = edges[i];
+    std::vector<AxisExtremeRecord> extremes;
+    CurveAxisExtremes(*edge->curve, 1, extremes);
+    const double t0 = EdgeStartParam(edge).t;
+    const double t1 = EdgeEndParam(edge).t;
+    for (const AxisExtremeRecord& extreme : extremes) {
+      if (std::abs(extreme.t - t0) <= res || std::abs(extreme.t - t1) <= res) continue;
+      CurveParam at{extreme.t, extreme.span};
+      Point2D p;
+      Point2D tangent;
+      if (!EdgePointTangentAt(edge, at, p, &tangent)) continue;
+      const bool maximum = IsMaximum(edge, at, p.y);
+      if ((tangent.x > 0.0 && maximum) || (tangent.x < 0.0 && !maximum)) record(p);
+    }
+    if (i + 1 == edges.size() && !loop->closed) break;
+    Edge* next = edges[(i + 1) % edges.size()];
+    Point2D p;
+    Point2D in;
+    Point2D outTangent;
+    if (!EdgeEndPointTangent(edge, p, in) || !EdgeStartTangent(next, outTangent)) continue;
+    const std::optional<Point2D> a = Unit(in);
+    const std::optional<Point2D> b = Unit(outTangent);
+    if (!a || !b) continue;
+    const bool turnsInY = (a->y >= -res && b->y <= res) || (b->y >= -res && a->y <= res);
+    if (turnsInY && VectorCross(*a, *b) <= res) record(p);
+  }
+}
+
+// The rays towards +x from the turning points, each kept when it runs through the region's
+// inside to a boundary point of its own.
+std::vector<Cut> FindCuts(Region& region, std::vector<TurningPoint> turning) {
+  const double tol = Tolerances().Coincidence();
+  std::stable_sort(turning.begin(), turning.end(),
+                   [tol](const TurningPoint& a, const TurningPoint& b) {
+                     if (std::abs(a.point.y - b.point.y) > tol) return a.point.y > b.point.y;
+                     return a.point.x > b.point.x;
+                   });
+  std::vector<Cut> cuts;
+  for (const TurningPoint& t : turning) {
+    Point2D hit;
+    LoopPosition position;
+    if (!RegionFirstRayHit(&region, t.point, 0.0, &hit, &position)) continue;
+    if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
+    if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
+    // A cut along the boundary or outside it would only make slivers.
+    if (RegionClassifyPoint(&region, PointMidpoint(t.point, hit)) != 0) continue;
+    cuts.push_back({t.point, hit, t.loop, position.edge->owner, {}, {}});
+  }
+  return cuts;
+}
+
+bool FindEnd(const std::vector<std::vector<Edge*>>& loops, std::size_t loop, Point2D point,
+             CutEnd& end) {
+  for (std::size_t i = 0; i < loops[loop].size(); ++i) {
+    Point2D p;
+    if (EdgeStartPoint(loops[loop][i], p) && PointsCoincide(p, point)) {
+      end = {loop, i};
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t LoopIndex(const Region& region, const Loop* loop) {
+  std::size_t index = 0;
+  for (const Loop* candidate : region.loops) {
+    if (candidate == loop) return index;
+    ++index;
+  }
+  return index;
+}
+
+// The clockwise turn from the reversed incoming direction to a way out, in (0, 2 pi]: the way out
+// with the least of it keeps the cell on the left.
+double ClockwiseFrom(Point2D reversedIn, Point2D out) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double angle =
+      std::fmod(VectorDirectionAngle(reversedIn) - VectorDirectionAngle(out) + 2 * kTurn, kTurn);
+  if (angle <= 1e-12) angle = kTurn;
+  return angle;
+}
+
+// The direction in which the edge leaves its start, taken a little way along it so that an arc
+// leaving along a cut's line still tells its side.
+Point2D LeavingDirection(const Edge* edge) {
+  const CurveParam from = EdgeStartParam(edge);
+  const CurveParam to = EdgeEndParam(edge);
+  CurveParam near{from.t + 1e-4 * (to.t - from.t), 0};
+  EdgeParamNormalize(edge, near);
+  Point2D p;
+  Point2D q;
+  if (EdgeStartPoint(edge, p) && EdgePointAt(edge, near, q) && !PointsCoincide(p, q)) return q - p;
+  Point2D tangent;
+  EdgeStartTangent(edge, tangent);
+  return tangent;
+}
+
+// The walk of the cells around the cuts: along a cut, then along the boundary to the next cut end,
+// always keeping the cell on the left. Every half of a cut is walked once.
+class CellWalker {
+ public:
+  CellWalker(std::vector<std::vector<Edge*>> loops, std::vector<Cut> cuts)
+      : loops_(std::move(loops)), cuts_(std::move(cuts)), walked_(2 * cuts_.size(), false) {
+    for (std::size_t k = 0; k < cuts_.size(); ++k) {
+      departures_.push_back({cuts_[k].fromEnd, 2 * k});
+      departures_.push_back({cuts_[k].toEnd, 2 * k + 1});
+    }
+    for (const auto& loop : loops_) limit_ += loop.size();
+    limit_ = 4 * (limit_ + cuts_.size()) + 8;
+  }
+
+  // The cells, or false when the walk does not close.
+  bool Walk(List<Loop>& cells) {
+    for (std::size_t k = 0; k < cuts_.size(); ++k) {
+      for (const std::size_t half : {2 * k + 1, 2 * k}) {
+        if (walked_[half]) continue;
+        Loop* cell = WalkFrom(half);
+        if (cell == nullptr) return false;
+        if (std::abs(LoopArea(cell)) <= Tolerances().Coincidence()) {
+          LoopFree(cell);
+          continue;
+        }
+        ListAppend(cells, cell);
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Departure {
+    CutEnd at;
+    std::size_t half;
+  };
+
+  Point2D HalfFrom(std::size_t half) const {
+    return half % 2 == 0 ? cuts_[half / 2].from : cuts_[half / 2].to;
+  }
+  Point2D HalfTo(std::size_t half) const {
+    return half % 2 == 0 ? cuts_[half / 2].to : cuts_[half / 2].from;
+  }
+  CutEnd HalfArrival(std::size_t half) const {
+    return half % 2 == 0 ? cuts_[half / 2].toEnd : cuts_[half / 2].fromEnd;
+  }
+  bool IsStop(CutEnd at) const {
+    return std::any_of(departures_.begin(), departures_.end(), [&](const Departure& d) {
+      return d.at.loop == at.loop && d.at.edge == at.edge;
+    });
+  }
+
+  // The way on from a stop: a half of a cut leaving there, or (when allowed) the boundary.
+  // Answers the half, or the cut count for the boundary.
+  std::optional<std::size_t> Choose(CutEnd at, Point2D reversedIn, std::size_t arrivedBy,
+                                    bool boundaryToo) const {
+    const std::size_t boundary = walked_.size();
+    std::optional<std::size_t> best;
+    double bestTurn = 1e300;
+    if (boundaryToo) {
+      bestTurn = ClockwiseFrom(reversedIn, LeavingDirection(loops_[at.loop][at.edge]));
+      best = boundary;
+    }
+    for (const Departure& d : departures_) {
+      if (d.at.loop != at.loop || d.at.edge != at.edge) continue;
+      if (arrivedBy != boundary && d.half / 2 == arrivedBy / 2) continue;
+      const double turn = ClockwiseFrom(reversedIn, HalfTo(d.half) - HalfFrom(d.half));
+      if (turn < bestTurn) {
+        bestTurn = turn;
+        best = d.half;
+      }
+    }
+    return best;
+  }
+
+  bool AddCutEdge(Loop* cell, std::size_t half) {
+    Edge* edge =
+        LoopAddCurve(cell, CurveNewLine(HalfFrom(half), HalfTo(half)), 1, kCornerNone, true);
+    if (edge == nullptr) return false;
+    edge->flags |= kCellEdgeHorizontal;
+    return true;
+  }
+
+  Loop* WalkFrom(std::size_t start) {
+    const std::size_t boundary = walked_.size();
+    LoopPtr cell(LoopNew());
+    if (!cell) return nullptr;
+    std::size_t half = start;
+    for (std::size_t steps = 0; steps < limit_; ++steps) {
+      walked_[half] = true;
+      if (!AddCutEdge(cell.get(), half)) return nullptr;
+      CutEnd at = HalfArrival(half);
+      std::optional<std::size_t> next = Choose(at, HalfFrom(half) - HalfTo(half), half, true);
+      while (next && *next == boundary) {
+        const std::vector<Edge*>& edges = loops_[at.loop];
+        Point2D in;
+        for (std::size_t guard = 0; guard <= edges.size(); ++guard) {
+          Edge* copy = EdgeCopy(edges[at.edge]);
+          if (copy == nullptr || LoopAddEdge(cell.get(), copy, false) == nullptr) {
+            EdgeFree(copy);
+            return nullptr;
+          }
+          EdgeEndTangent(copy, in);
+          at.edge = (at.edge + 1) % edges.size();
+          if (IsStop(at)) break;
+        }
+        if (!IsStop(at)) return nullptr;
+        next = Choose(at, -in, boundary, false);
+      }
+      if (!next) return nullptr;
+      if (*next == start) {
+        LoopUpdateClosed(cell.get());
+        LoopUpdateBox(cell.get());
+        return cell.release();
+      }
+      if (walked_[*next]) return nullptr;
+      half = *next;
+    }
+    return nullptr;
+  }
+
+  std::vector<std::vector<Edge*>> loops_;
+  std::vector<Cut> cuts_;
+  std::vector<bool> walked_;
+  std::vector<Departure> departures_;
+  std::size_t limit_ = 0;
+};
+
+// One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
+// loop alone. The cells are appended to the list.
+bool CutPass(const Region& source, List<Loop>& cells) {
+  RegionPtr region(RegionCopy(&source));
+  if (!region || region->loops.empty()) return false;
+  for (Loop* loop : region->loops) LoopUpdateClosed(loop);
+  std::vector<TurningPoint> turning;
+  for (Loop* loop : region->loops) LoopTurningPoints(loop, turning);
+  std::vector<Cut> cuts = FindCuts(*region, std::move(turning));
+  if (cuts.empty()) {
+    Loop* copy = LoopCopy(ListFirstData(region->loops));
+    if (copy == nullptr) return false;
+    copy->owner = nullptr;
+    LoopUpdateClosed(copy);
+    LoopUpdateBox(copy);
+    ListAppend(cells, copy);
+    return true;
+  }
+  for (const Cut& cut : cuts) {
+    Point2D nearest;
+    LoopSplitEdgeNear(cut.fromLoop, cut.from, nearest);
+    LoopSplitEdgeNear(cut.toLoop, cut.to, nearest);
+  }
+  std::vector<std::vector<Edge*>> loops;
+  for (const Loop* loop : region->loops) loops.push_back(EdgesOf(*loop));
+  for (Cut& cut : cuts) {
+    if (!FindEnd(loops, LoopIndex(*region, cut.fromLoop), cut.from, cut.fromEnd) ||
+        !FindEnd(loops, LoopIndex(*region, cut.toLoop), cut.to, cut.toEnd)) {
+      return false;
+    }
+  }
+  CellWalker walker(std::move(loops), std::move(cuts));
+  return walker.Walk(cells);
+}
+
+void ClearCellBits(Region& region) {
+  for (Loop* loop : region.loops) {
+    loop->flags &= ~kCellEdgeBits;
+    for (Edge* edge : loop->edges) {
+      edge->flags &= ~kCellEdgeBits;
+      edge->partner = nullptr;
+    }
+  }
+}
+
+bool AreaMatches(const Region& region, const List<Loop>& cells) {
+  const double expected = RegionArea(&region);
+  const double total = LoopsArea(cells);
+  return std::abs(total - expected) <= 1e-6 * std::max(1.0, std::abs(expected));
+}
+
+CellList Decompose(const Region& region, bool bothPasses) {
+  if (region.loops.empty() || !LineOrArcEdges(region)) return nullptr;
+  RegionPtr work(RegionCopy(&region));
+  if (!work) return nullptr;
+  ClearCellBits(*work);
+  auto first = std::make_unique<List<Loop>>();
+  if (!CutPass(*work, *first)) {
+    CellsFree(std::move(first));
+    return nullptr;
+  }
+  if (!bothPasses) return first;
+  Loop* outer = ListFirstData(work->loops);
+  LoopUpdateBox(outer);
+  const Point2D centre = BoxCentre(outer->box);
+  auto cells = std::make_unique<List<Loop>>();
+  bool failed = false;
+  while (!failed && !first->empty()) {
+    Loop* cell = ListFirstData(*first);
+    ListPopFront(*first);
+    LoopRotate(cell, centre, std::numbers::pi);
+    RegionPtr turned(RegionFromLoop(cell));
+    if (!turned) {
+      LoopFree(cell);
+      failed = true;
+      break;
+    }
+    List<Loop> pieces;
+    failed = !CutPass(*turned, pieces);
+    for (Loop* piece : pieces) {
+      LoopRotate(piece, centre, std::numbers::pi);
+      LoopUpdateBox(piece);
+    }
+    cells->SpliceBack(pieces);
+  }
+  CellsFree(std::move(first));
+  if (!failed) {
+    for (Loop* cell : *cells) {
+      for (Edge* edge : cell->edges) {
+        if ((edge->flags & kCellEdgeHorizontal) == 0) continue;
+        Point2D tangent;
+        EdgeStartTangent(edge, tangent);
+        edge->flags &= ~kCellEdgeHorizontal;
+        edge->flags |= tangent.x > 0.0 ? kCellEdgeCutUp : kCellEdgeCutDown;
+      }
+    }
+  }
+  if (failed || !AreaMatches(region, *cells)) {
+    CellsFree(std::move(cells));
+    return nullptr;
+  }
+  return cells;
+}
+
+}  // namespace
+
+void CellsFree(CellList cells) {
+  if (cells) ListFreeWith(std::move(*cells), LoopFree);
+}
+
+CellList RegionMonotoneCells(const Region& region) {
+  return Decompose(region, true);
+}
+
+CellList RegionCutAtTurningPoints(const Region& region) {
+  return Decompose(region, false);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,154 @@
+// Monotone cells: how many cells the typical shapes give, that they tile the region, that each is
+// met by a horizontal line in one stretch at most, and that the cuts carry their kind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "clearing_test_support.h"
+#include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/edge_intersection.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/point_classification.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Circle;
+using testing::LoopFromPoints;
+using testing::Rectangle;
+using testing::RegionOf;
+
+Loop* Island(Loop* loop) {
+  LoopReverse(loop);
+  return loop;
+}
+
+// A horizontal line meets the cell in one stretch: of the sample lines across its box, none
+// changes between inside and outside more than twice.
+bool IsMonotone(const Loop* cell) {
+  const Box2D box = cell->box;
+  for (int k = 1; k < 40; ++k) {
+    const double y = box.ymin + (box.ymax - box.ymin) * (k + 0.37) / 40.0;
+    int changes = 0;
+    bool inside = false;
+    for (int i = 0; i <= 400; ++i) {
+      const double x = box.xmin - 1 + (box.xmax - box.xmin + 2) * i / 400.0;
+      const bool in = LoopClassifyPoint(cell, {x, y}) == 0;
+      if (in != inside) ++changes;
+      inside = in;
+    }
+    if (changes > 2) return false;
+  }
+  return true;
+}
+
+struct CellCase {
+  const char* name;
+  std::vector<Loop*> (*loops)();
+  int cells;
+};
+
+const CellCase kCases[] = {
+    {"rectangle", [] { return std::vector<Loop*>{Rectangle(0, 0, 10, 6)}; }, 1},
+    {"circle",
+     [] {
+       return std::vector<Loop*>{Circle({0, 0}, 5)};
+     },
+     1},
+    {"rectangle with a square island",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))};
+     },
+     4},
+    {"rectangle with a round island",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 10, 6), Circle({5, 3}, 1.5, true)};
+     },
+     4},
+    {"U opening upwards",
+     [] {
+       return std::vector<Loop*>{LoopFromPoints(
+           {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}}, true)};
+     },
+     3},
+    {"U opening downwards",
+     [] {
+       return std::vector<Loop*>{LoopFromPoints(
+           {{0, 0}, {3, 0}, {3, 7}, {7, 7}, {7, 0}, {10, 0}, {10, 10}, {0, 10}}, true)};
+     },
+     3},
+    {"two islands side by side",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 20, 6), Island(Rectangle(3, 2, 3, 2)),
+                                 Island(Rectangle(12, 1, 3, 2.5))};
+     },
+     7},
+};
+
+TEST(RegionMonotoneCells, CountsTileAndMonotony) {
+  for (const CellCase& c : kCases) {
+    RegionPtr region(RegionOf(c.loops()));
+    CellList cells = RegionMonotoneCells(*region);
+    ASSERT_TRUE(cells) << c.name;
+    EXPECT_EQ(cells->count(), c.cells) << c.name;
+    EXPECT_NEAR(LoopsArea(*cells), RegionArea(region.get()), 1e-6) << c.name;
+    for (const Loop* cell : *cells) {
+      EXPECT_EQ(LoopOrientation(cell), kLoopCounterClockwise) << c.name;
+      EXPECT_TRUE(cell->closed) << c.name;
+      EXPECT_TRUE(IsMonotone(cell)) << c.name;
+    }
+    CellsFree(std::move(cells));
+  }
+}
+
+TEST(RegionMonotoneCells, CutsRunAlongTheIslandsTopAndBottomWithTheirKind) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))}));
+  CellList cells = RegionMonotoneCells(*region);
+  ASSERT_TRUE(cells);
+  int up = 0;
+  int down = 0;
+  for (const Loop* cell : *cells) {
+    for (const Edge* edge : cell->edges) {
+      if ((edge->flags & kCellEdgeCut) == 0) continue;
+      Point2D a;
+      Point2D b;
+      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+      EXPECT_NEAR(a.y, b.y, 1e-9);
+      EXPECT_TRUE(std::abs(a.y - 2) < 1e-9 || std::abs(a.y - 4) < 1e-9) << a.y;
+      // The cell lies above a cut running +x and below one running -x.
+      const bool runsRight = b.x > a.x;
+      EXPECT_EQ((edge->flags & kCellEdgeCutUp) != 0, runsRight);
+      EXPECT_EQ((edge->flags & kCellEdgeCutDown) != 0, !runsRight);
+      (runsRight ? up : down)++;
+    }
+  }
+  // Four cuts, each seen from both of its cells.
+  EXPECT_EQ(up, 4);
+  EXPECT_EQ(down, 4);
+  // The region is untouched.
+  EXPECT_NEAR(RegionArea(region.get()), 56.0, 1e-9);
+  for (const Loop* loop : region->loops) {
+    for (const Edge* edge : loop->edges) EXPECT_EQ(edge->flags & kCellEdgeBits, 0);
+  }
+  CellsFree(std::move(cells));
+}
+
+TEST(RegionMonotoneCells, FirstPassCutsTowardsPlusXOnly) {
+  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))}));
+  CellList cells = RegionCutAtTurningPoints(*region);
+  ASSERT_TRUE(cells);
+  EXPECT_EQ(cells->count(), 2);
+  CellsFree(std::move(cells));
+}
+
+TEST(RegionMonotoneCells, RefusesWhatItCannotCut) {
+  Region empty;
+  EXPECT_FALSE(RegionMonotoneCells(empty));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -1,0 +1,68 @@
+#include "hollowmill/clearing/cell_hatch.h"
+
+#include <cmath>
+
+#include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+bool CountsAsCut(const Edge* edge) {
+  return edge != nullptr && (edge->flags & (kCellEdgeCut | kCellEdgeHorizontal)) != 0;
+}
+
+// The way the passes run away from an entry edge: upwards from a cut below the cell (or a level
+// edge running +x, which has the cell on its left, above it).
+int DirectionAwayFrom(const Edge& edge) {
+  if ((edge.flags & kCellEdgeCutUp) != 0) return kHatchUpwards;
+  if ((edge.flags & kCellEdgeCutDown) != 0) return kHatchDownwards;
+  Point2D tangent;
+  return EdgeStartTangent(&edge, tangent) && tangent.x > 0.0 ? kHatchUpwards : kHatchDownwards;
+}
+
+}  // namespace
+
+CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second, double step,
+                         HatchParity parity, int& direction) {
+  CellHatch result;
+  if (!(step > 0.0) || !std::isfinite(step)) return result;
+  const Edge* entry = CountsAsCut(first) ? first : nullptr;
+  const Edge* far = CountsAsCut(second) ? second : nullptr;
+  Point2D origin;
+  const Point2D* from = nullptr;
+  double spacing = step;
+  bool decided = false;
+  if (entry != nullptr && far != nullptr) {
+    Point2D a;
+    Point2D b;
+    if (EdgeStartPoint(entry, a) && EdgeStartPoint(far, b)) {
+      const double gap = std::abs(a.y - b.y);
+      if (gap > Tolerances().Coincidence()) {
+        const std::int32_t n = HatchIntervalCount(gap, step, parity);
+        if (n <= 0 || n >= kHatchMaxLines) return result;
+        spacing = gap / n;
+        origin = a;
+        from = &origin;
+        direction = a.y < b.y ? kHatchUpwards : kHatchDownwards;
+        result.farCut = true;
+        decided = true;
+      }
+    }
+  }
+  if (!decided && entry != nullptr) {
+    if (!EdgeStartPoint(entry, origin)) return result;
+    from = &origin;
+    direction = DirectionAwayFrom(*entry);
+  } else if (!decided && far != nullptr) {
+    if (!EdgeEndPoint(far, origin)) return result;
+    from = &origin;
+    direction = (far->flags & kCellEdgeCutDown) != 0 ? kHatchUpwards : kHatchDownwards;
+    result.farCut = true;
+  }
+  result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0));
+  if (result.table && direction == kHatchDownwards) HatchTableReverse(*result.table);
+  return result;
+}
+
+}  // namespace marvane::hollowmill

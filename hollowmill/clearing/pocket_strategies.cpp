@@ -1,15 +1,12 @@
 #include "hollowmill/clearing/pocket_strategies.h"
 
 #include "hollowmill/clearing/offset_tree.h"
-#include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/kernel/point_classification.h"
 
 namespace marvane::hollowmill {
-namespace {
 
-// Hands the pass loops to the path in order. On a refusal the loop refused and those after it
-// are freed here, so that nothing is lost or left without an owner.
-int AppendPasses(PassChains chains, ToolPath& path) {
+// A refused loop and those after it are freed here, so that nothing is left without an owner.
+int PathAddPassChains(PassChains chains, ToolPath& path) {
   if (!chains) return -4;
   int result = 0;
   ListNode<Loop>* node = chains->first();
@@ -22,10 +19,9 @@ int AppendPasses(PassChains chains, ToolPath& path) {
   return result;
 }
 
-using RegionStep = int (*)(Region&, const PocketJob&, ToolPath&);
-
-int ParallelFrame(List<Region>* regions, PocketJob& job, ToolPath& path, RegionStep step) {
-  if (regions == nullptr || regions->empty()) return -5;
+int PocketParallel(List<Region>* regions, PocketJob& job, ToolPath& path,
+                   const PocketRegionStep& step) {
+  if (regions == nullptr || regions->empty() || !step) return -5;
   if (job.hasStart && regions->count() > 1) {
     for (ListNode<Region>* node = regions->first(); node != nullptr; node = node->next) {
       if (RegionClassifyPoint(node->data, job.startPoint) != 0) continue;
@@ -49,24 +45,22 @@ int ParallelFrame(List<Region>* regions, PocketJob& job, ToolPath& path, RegionS
   return PathFinish(&path);
 }
 
-}  // namespace
-
 int PocketZigZagRegion(Region& region, const PocketJob& job, ToolPath& path) {
   const Point2D* start = job.hasStart ? &job.startPoint : nullptr;
-  return AppendPasses(ZigZagPasses(region, job.step, job.toolRadius, job.angle, start), path);
+  return PathAddPassChains(ZigZagPasses(region, job.step, job.toolRadius, job.angle, start), path);
 }
 
 int PocketOneWayRegion(Region& region, const PocketJob& job, ToolPath& path) {
   const Point2D* start = job.hasStart ? &job.startPoint : nullptr;
-  return AppendPasses(OneWayPasses(region, job.step, job.angle, start), path);
+  return PathAddPassChains(OneWayPasses(region, job.step, job.angle, start), path);
 }
 
 int PocketZigZag(List<Region>* regions, PocketJob& job, ToolPath& path) {
-  return ParallelFrame(regions, job, path, PocketZigZagRegion);
+  return PocketParallel(regions, job, path, PocketZigZagRegion);
 }
 
 int PocketOneWay(List<Region>* regions, PocketJob& job, ToolPath& path) {
-  return ParallelFrame(regions, job, path, PocketOneWayRegion);
+  return PocketParallel(regions, job, path, PocketOneWayRegion);
 }
 
 int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {

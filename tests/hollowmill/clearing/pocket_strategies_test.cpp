@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "clearing_test_support.h"
 #include "hollowmill/clearing/pocket_strategies.h"
 
 namespace marvane::hollowmill {
 namespace {
 
+using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
@@ -105,6 +108,124 @@ TEST(PocketStrategies, ParallelWithoutPassListIsMinusFour) {
     ToolPath path;
     EXPECT_EQ(s.run(&regions.list, *job, path), -4) << s.name;
   }
+}
+
+// What the frame asked of the per-region step, call by call.
+struct StepCall {
+  const Region* region;
+  bool withStart;
+};
+
+struct FrameCase {
+  const char* name;
+  Point2D start;
+  int failAt;      // call index whose step fails, -1 for none
+  int failWith;    // what the failing step answers
+  int expected;    // the frame's answer
+  int firstIndex;  // which of the three regions is cleared first
+  int calls;
+  bool startAfter;  // the job's start flag when the frame returns
+};
+
+// Three 10 x 6 rectangles side by side at x = 0, 20 and 40.
+const FrameCase kFrameCases[] = {
+    {"start in the third region", {44, 3}, -1, 0, 1, 2, 3, true},
+    {"start on a boundary keeps the order", {20, 3}, -1, 0, 1, 0, 3, true},
+    {"start outside every region keeps the order", {15, 3}, -1, 0, 1, 0, 3, true},
+    {"first region without passes", {24, 3}, 0, -4, -4, 1, 1, true},
+    {"a later region's empty pass list", {24, 3}, 1, 0, 0, 1, 2, false},
+};
+
+TEST(PocketParallel, StartRegionFirstAndFailuresStopAtOnce) {
+  for (const FrameCase& c : kFrameCases) {
+    Regions regions;
+    Region* made[3];
+    for (int i = 0; i < 3; ++i) {
+      made[i] = RegionOf({Rectangle(20.0 * i, 0, 10, 6)});
+      ListAppend(regions.list, made[i]);
+    }
+    PocketJobPtr job = Job(1.0, 0.5);
+    PocketJobSetStartPoint(job.get(), c.start);
+    std::vector<StepCall> calls;
+    const auto step = [&](Region& region, const PocketJob& j, ToolPath&) {
+      calls.push_back({&region, j.hasStart != 0});
+      return static_cast<int>(calls.size()) - 1 == c.failAt ? c.failWith : 1;
+    };
+    ToolPath path;
+    EXPECT_EQ(PocketParallel(&regions.list, *job, path, step), c.expected) << c.name;
+    ASSERT_EQ(static_cast<int>(calls.size()), c.calls) << c.name;
+    EXPECT_EQ(calls[0].region, made[c.firstIndex]) << c.name;
+    EXPECT_EQ(ListFirstData(regions.list), made[c.firstIndex]) << c.name;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].withStart, i == 0) << c.name << " call " << i;
+    }
+    EXPECT_EQ(job->hasStart != 0, c.startAfter) << c.name;
+  }
+}
+
+TEST(PocketParallel, SingleRegionKeepsAStartOutsideIt) {
+  Regions regions;
+  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+  PocketJobPtr job = Job(1.0, 0.5);
+  PocketJobSetStartPoint(job.get(), {50, 50});
+  bool withStart = false;
+  ToolPath path;
+  EXPECT_EQ(PocketParallel(&regions.list, *job, path,
+                           [&](Region&, const PocketJob& j, ToolPath&) {
+                             withStart = j.hasStart != 0;
+                             return 1;
+                           }),
+            1);
+  EXPECT_TRUE(withStart);
+  EXPECT_TRUE(job->hasStart);
+}
+
+PassChains Passes(const std::vector<std::vector<Point2D>>& lines) {
+  PassChains chains = std::make_unique<List<Loop>>();
+  for (const auto& line : lines) {
+    // An empty polyline stands for a pass the path cannot start.
+    ListAppend(*chains, line.empty() ? LoopNew() : LoopFromPoints(line, false));
+  }
+  return chains;
+}
+
+TEST(PathAddPassChains, ResultsByList) {
+  struct Case {
+    const char* name;
+    bool none;
+    std::vector<std::vector<Point2D>> passes;
+    int expected;
+    int contours;  // contour moves in the path afterwards
+  };
+  const Case cases[] = {
+      {"no list", true, {}, -4, 0},
+      {"empty list", false, {}, 0, 0},
+      {"two passes", false, {{{0, 0}, {10, 0}}, {{10, 1}, {0, 1}}}, 1, 2},
+      // The refused pass and the one after it are freed, not leaked nor handed on.
+      {"refused pass", false, {{{0, 0}, {10, 0}}, {}, {{10, 2}, {0, 2}}}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ToolPath path;
+    EXPECT_EQ(PathAddPassChains(c.none ? nullptr : Passes(c.passes), path), c.expected) << c.name;
+    int contours = 0;
+    for (const PathMove* move : path.moves) contours += move->kind == MoveKind::kContour;
+    EXPECT_EQ(contours, c.contours) << c.name;
+  }
+}
+
+TEST(PocketSpiral, StartOutsideTheFirstRegionIsDroppedForTheLaterOnesToo) {
+  Regions regions;
+  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+  ListAppend(regions.list, RegionOf({Rectangle(20, 0, 10, 6)}));
+  PocketJobPtr job = Job(1.0, 0.5);
+  PocketJobSetStartPoint(job.get(), {24, 3});
+  ToolPath path;
+  EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1);
+  EXPECT_FALSE(job->hasStart);
+  EXPECT_TRUE(job->out);
+  // Nothing is cut from the dropped start point: the path begins in the first region.
+  const Point2D first = FirstPoint(path);
+  EXPECT_LE(first.x, 10 + 1e-9);
 }
 
 TEST(PocketSpiral, StartOutsideIsDroppedAndOutForcedOn) {

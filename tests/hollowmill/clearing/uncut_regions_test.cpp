@@ -6,17 +6,20 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "clearing_test_support.h"
 #include "hollowmill/clearing/flagged_offset.h"
 #include "hollowmill/clearing/uncut_regions.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 namespace {
 
 using testing::LoopFromBulges;
+using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
@@ -86,6 +89,147 @@ TEST(UncutRegions, SquareCornersLeaveFourSmallCornerPiecesAtAnySize) {
         CornerCase{17.3, 1}, CornerCase{17.3, 1.5}}) {
     ExpectFourCornerPieces(c);
   }
+}
+
+// Each convex corner of interior angle a leaves r^2 (cot(a / 2) - (pi - a) / 2) uncut, when its
+// sides are long enough; corners bent inwards (an L's inner corner, an island's corners) leave
+// nothing.
+double CornerArea(double r, double angle) {
+  return r * r * (1.0 / std::tan(angle / 2) - (std::numbers::pi - angle) / 2);
+}
+
+struct ShapeCase {
+  const char* name;
+  std::vector<std::vector<Point2D>> loops;  // outer counter-clockwise, islands clockwise
+  double radius;
+  int count;
+  double area;
+};
+
+TEST(UncutRegions, CornersOfShapesAgainstTheirClosedForm) {
+  const double pi = std::numbers::pi;
+  const double h = 10 * std::sqrt(3.0);
+  const ShapeCase cases[] = {
+      {"triangle", {{{0, 0}, {20, 0}, {10, h}}}, 1.0, 3, 3 * CornerArea(1.0, pi / 3)},
+      {"L shape",
+       {{{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}}},
+       1.5,
+       5,
+       5 * CornerArea(1.5, pi / 2)},
+      {"rectangle with an island",
+       {{{0, 0}, {30, 0}, {30, 20}, {0, 20}}, {{10, 5}, {10, 15}, {20, 15}, {20, 5}}},
+       1.0,
+       4,
+       4 * CornerArea(1.0, pi / 2)},
+      // The peak of the roof is bent by 0.3 rad; the eaves by half that each way.
+      {"roof",
+       {{{0, 0}, {20, 0}, {20, 10}, {10, 10 + 10 * std::tan(0.15)}, {0, 10}}},
+       1.0,
+       5,
+       2 * CornerArea(1.0, pi / 2) + CornerArea(1.0, pi - 0.3) +
+           2 * CornerArea(1.0, pi / 2 + 0.15)},
+  };
+  for (const ShapeCase& c : cases) {
+    std::vector<Loop*> loops;
+    for (const auto& points : c.loops) loops.push_back(LoopFromPoints(points, true));
+    Regions pocket;
+    ListAppend(pocket.list, RegionOf(loops));
+    PocketJobPtr job = Job(c.radius);
+    Regions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1) << c.name;
+    EXPECT_EQ(uncut.list.count(), c.count) << c.name;
+    double area = 0.0;
+    for (const Region* part : uncut.list) {
+      area += RegionArea(part);
+      bool wall = false;
+      bool reached = false;
+      for (const Edge* edge : ListFirstData(part->loops)->edges) {
+        wall = wall || (edge->flags & kEdgeSideMask) == kEdgeSide1;
+        reached = reached || (edge->flags & kEdgeSideMask) == kEdgeSide2;
+      }
+      EXPECT_TRUE(wall && reached) << c.name;
+    }
+    EXPECT_NEAR(area, c.area, 1e-4) << c.name;
+  }
+}
+
+TEST(UncutRegions, SliversNoLargerThanRadiusTimesToleranceVanish) {
+  // At the pocket dialog's tolerances (coincidence 1e-4) a roof whose peak is bent by 0.1 rad
+  // leaves about 4.2e-5 there, below 1 x 1e-4; bent by 0.3 rad it leaves about 1.1e-3. The
+  // minimum area is 0, so only the sliver rule can drop it.
+  const TolerancesScope dialogTolerances(1e-5);
+  struct Case {
+    double bend;
+    int count;
+  };
+  for (const Case c : {Case{0.1, 4}, Case{0.3, 5}}) {
+    Regions pocket;
+    ListAppend(
+        pocket.list,
+        RegionOf({LoopFromPoints(
+            {{0, 0}, {20, 0}, {20, 10}, {10, 10 + 10 * std::tan(c.bend / 2)}, {0, 10}}, true)}));
+    PocketJobPtr job = Job(1.0);
+    PocketJobSetMinUncutArea(job.get(), 0.0);
+    Regions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
+    EXPECT_EQ(uncut.list.count(), c.count) << c.bend;
+    for (const Region* part : uncut.list) EXPECT_GT(RegionArea(part), 1e-4) << c.bend;
+  }
+}
+
+TEST(UncutRegions, SecondToolKeepsOffTheWallsAndReachesPastTheCornerArcs) {
+  // Tool radius 3 leaves each corner of the 20 x 10 pocket uncut up to an arc of radius 3. The
+  // second tool (radius 0.5) is held 0.5 off the walls and runs 0.5 out over the reached area,
+  // that is up to the arc of radius 2.5 about the first tool's corner position.
+  Regions pocket;
+  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
+  PocketJobPtr job = Job(3.0);
+  PocketJobSetClearUncut(job.get(), 1);
+  PocketJobSetUncutOffset(job.get(), 0.5);
+  PocketJobSetUncutStep(job.get(), 0.4);
+  Regions uncut;
+  ToolPath path;
+  ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, &path), 1);
+  std::vector<Point2D> points;
+  for (const PathMove* move : path.moves) {
+    if (move->kind != MoveKind::kContour) continue;
+    for (Edge* edge : std::get<LoopPtr>(move->data)->edges) {
+      Point2D p;
+      if (EdgeStartPoint(edge, p)) points.push_back(p);
+      if (EdgeMidPoint(edge, p)) points.push_back(p);
+    }
+  }
+  ASSERT_FALSE(points.empty());
+  for (const Point2D& p : points) {
+    EXPECT_GE(p.x, 0.5 - 1e-6);
+    EXPECT_LE(p.x, 19.5 + 1e-6);
+    EXPECT_GE(p.y, 0.5 - 1e-6);
+    EXPECT_LE(p.y, 9.5 + 1e-6);
+  }
+  const Point2D centres[] = {{3, 3}, {17, 3}, {17, 7}, {3, 7}};
+  const Point2D corners[] = {{0.5, 0.5}, {19.5, 0.5}, {19.5, 9.5}, {0.5, 9.5}};
+  for (int i = 0; i < 4; ++i) {
+    bool atCorner = false;
+    bool onArc = false;
+    for (const Point2D& p : points) {
+      atCorner = atCorner || std::hypot(p.x - corners[i].x, p.y - corners[i].y) < 1e-3;
+      const double fromCentre = std::hypot(p.x - centres[i].x, p.y - centres[i].y);
+      const bool towardsCorner = (p.x - centres[i].x) * (corners[i].x - centres[i].x) > 0 &&
+                                 (p.y - centres[i].y) * (corners[i].y - centres[i].y) > 0;
+      onArc = onArc || (towardsCorner && std::abs(fromCentre - 2.5) < 1e-6);
+    }
+    EXPECT_TRUE(atCorner) << "corner " << i;
+    EXPECT_TRUE(onArc) << "corner " << i;
+  }
+}
+
+TEST(UncutRegions, ClearingNothingIsMinusTwo) {
+  PocketJobPtr job = Job(1.0);
+  PocketJobSetUncutOffset(job.get(), 0.5);
+  PocketJobSetUncutStep(job.get(), 0.4);
+  List<Region> none;
+  ToolPath path;
+  EXPECT_EQ(UncutRegionsClear(none, *job, path), -2);
 }
 
 TEST(UncutRegions, CornersRoundedByTheRadiusLeaveNothing) {

@@ -23,6 +23,9 @@ void Redraw(benchmark::State& state, bool zoomed) {
   RenderEngine engine(db, view, backplot, yielder);
   ImageSurface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
+  // A window redraws onto the same surface again and again: the figure is a redraw after the
+  // first, with the fonts and texts the surface keeps already made.
+  engine.Elements.RedrawAll();
   for (auto _ : state) {
     engine.Elements.RedrawAll();
     benchmark::DoNotOptimize(surface.Image().constBits());

@@ -225,6 +225,25 @@ class ArcVertices {
     return {e_.a.x + e_.b.x * c_ + e_.c.x * s_, e_.a.y + e_.b.y * c_ + e_.c.y * s_};
   }
 
+  // Vertices 0 to count - 1 in order, each handed to take(i, vertex): the same values At gives,
+  // without asking at every vertex whether the walk stepped or jumped.
+  template <typename Take>
+  void Each(long count, Take&& take) const {
+    for (long base = 0; base < count; base += kResync) {
+      const double angle = a0_ - static_cast<double>(base) * delta_;
+      double c = std::cos(angle);
+      double s = std::sin(angle);
+      const long stop = std::min(count, base + kResync);
+      for (long i = base;;) {
+        take(i, ScreenPoint{e_.a.x + e_.b.x * c + e_.c.x * s, e_.a.y + e_.b.y * c + e_.c.y * s});
+        if (++i == stop) break;
+        const double turned = c * cd_ + s * sd_;
+        s = s * cd_ - c * sd_;
+        c = turned;
+      }
+    }
+  }
+
  private:
   static constexpr long kResync = 32;
   ArcEllipse e_;
@@ -397,6 +416,31 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   }
 
   ArcVertices vertices(ellipse, a0, delta);
+  std::vector<SurfacePoint>& run = chord_run_;
+  run.clear();
+  // Most arcs of a fitted drawing lie wholly near the window with room to spare (a pixel for the
+  // rounding, more than the carried cosines can drift): every vertex is then kept and none needs
+  // the tests of the walk below, whose result is the same.
+  const double room = kArcMargin - 1.0;
+  const bool all_near = ctx_.options.CullOffscreenChords && !step && centre.x - reach_x > -room &&
+                        centre.x + reach_x < v.TargetWidth + room && centre.y - reach_y > -room &&
+                        centre.y + reach_y < v.TargetHeight + room &&
+                        v.TargetWidth + kArcMargin < kFarScreenLimit &&
+                        v.TargetHeight + kArcMargin < kFarScreenLimit;
+  if (all_near) {
+    run.resize(static_cast<std::size_t>(n) + 1);
+    run[0] = {ToInt(first.x), ToInt(first.y)};
+    SurfacePoint* out = run.data() + 1;
+    vertices.Each(n, [&](long i, const ScreenPoint& p) {
+      out[i] = {v.ClampCoord(p.x), v.ClampCoord(p.y)};
+    });
+    target->Lines(run, colour);
+    const SurfacePoint before_end = run.back();
+    FinishArc(*target, {static_cast<double>(before_end.x), static_cast<double>(before_end.y)},
+              raw(a1), step, colour);
+    return;
+  }
+
   // Most arcs walk all their vertices; only long ones work out which lie near the window.
   std::vector<std::pair<long, long>> near_ranges;
   const std::pair<long, long> all_vertices{0, n - 1};
@@ -410,8 +454,6 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 
   // Consecutive chords go to the surface as one run; a backplot step waits between chords, so
   // then each goes alone.
-  std::vector<SurfacePoint>& run = chord_run_;
-  run.clear();
   auto flush = [&] {
     if (run.size() > 1) target->Lines(run, colour);
     run.clear();
@@ -446,22 +488,29 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     previous_near = NearSurface(previous);
   }
   flush();
+  FinishArc(*target, previous, raw(a1), step, colour);
+}
 
-  const ScreenPoint last_raw = raw(a1);
-  if (too_far(last_raw, false)) return;
-  const Pixel last = whole(last_raw);
+void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
+                                  const ScreenPoint& last_raw, bool step, ColourValue colour) {
+  ViewState& v = ctx_.view;
+  if (!v.Unlimited() &&
+      (std::abs(last_raw.x) > kFarScreenLimit || std::abs(last_raw.y) > kFarScreenLimit))
+    return;
+  const Pixel last{static_cast<double>(v.ClampCoord(last_raw.x)),
+                   static_cast<double>(v.ClampCoord(last_raw.y))};
   if (NearSurface(last)) {
-    target->Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
-    target->Pixel(ToInt(last.x), ToInt(last.y), colour);
+    target.Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
+    target.Pixel(ToInt(last.x), ToInt(last.y), colour);
     if (v.ShowEndpoints) {
       if (v.Printing) {
-        target->SetPenWidth(3 * v.PrinterPenWidth);
-        MarkerDot(*target, last, colour);
-        target->SetPenWidth(v.PrinterPenWidth);
+        target.SetPenWidth(3 * v.PrinterPenWidth);
+        MarkerDot(target, last, colour);
+        target.SetPenWidth(v.PrinterPenWidth);
       } else {
-        target->SetPenWidth(ThickMarkers() ? 5 : 3);
-        MarkerDot(*target, last, colour);
-        target->SetPenWidth(1);
+        target.SetPenWidth(ThickMarkers() ? 5 : 3);
+        MarkerDot(target, last, colour);
+        target.SetPenWidth(1);
       }
     }
   }

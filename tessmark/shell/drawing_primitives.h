@@ -44,6 +44,10 @@ class DrawingPrimitives {
   bool NearSurface(const Pixel& p) const;
   // A pixel of the current target at the given pen width, the previous width put back.
   void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
+  // The last chord of an arc from the vertex before it to its exact end, with the end marker and
+  // the backplot's last step.
+  void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,
+                 bool step, ColourValue colour);
   void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
   // Cuts the line to the circle through the window corners; false when it misses it.
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;

@@ -296,6 +296,14 @@ bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_l
   return true;
 }
 
+bool AllOnImage(const Raster& r, std::span<const SurfacePoint> points) {
+  bool inside = true;
+  for (const SurfacePoint& p : points)
+    inside &= static_cast<unsigned>(p.x) < static_cast<unsigned>(r.width) &&
+              static_cast<unsigned>(p.y) < static_cast<unsigned>(r.height);
+  return inside;
+}
+
 }  // namespace
 
 void ImageSurface::Lookup() {
@@ -330,6 +338,17 @@ void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colou
   }
   const Raster r = Target();
   const quint32 source = SourceOf(colour);
+  // The chords of an arc on the image all lie on it: one test for the run, then every chord is
+  // stepped without bounds checks.
+  if (AllOnImage(r, points)) {
+    WithMode(raster_mode_, [&](auto mode) {
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const SurfacePoint a = points[i - 1], b = points[i];
+        StepsInside<decltype(mode)::value>(r, a.x, a.y, b.x, b.y, source);
+      }
+    });
+    return;
+  }
   for (std::size_t i = 1; i < points.size(); ++i) {
     const SurfacePoint a = points[i - 1], b = points[i];
     if (a.x == b.x && a.y == b.y) continue;

@@ -60,23 +60,27 @@ TEST(ImageSurfaceLinesTest, ThinLinePixelsAreTheSameWhetherOrNotTheLineIsClipped
 // by the chord it starts, exactly as separate lines write them. The not-xor pen would show a
 // pixel written twice.
 TEST(ImageSurfaceLinesTest, ARunOfLinesWritesWhatTheSeparateLinesWrite) {
-  const std::vector<SurfacePoint> run = {{10, 10}, {40, 12},  {40, 12}, {60, 50},
-                                         {20, 70}, {-15, 30}, {10, 10}};
-  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen}) {
-    for (int width : {1, 3}) {
-      ImageSurface joined(80, 80), separate(80, 80);
-      for (ImageSurface* s : {&joined, &separate}) {
-        s->SetBackground(kGrey);
-        s->SetRasterMode(mode);
-        s->SetPenWidth(width);
+  // One run leaves the image; the other stays on it to its edge pixels, which the surface
+  // steps without bounds checks.
+  const std::vector<std::vector<SurfacePoint>> runs = {
+      {{10, 10}, {40, 12}, {40, 12}, {60, 50}, {20, 70}, {-15, 30}, {10, 10}},
+      {{0, 0}, {79, 1}, {79, 79}, {78, 79}, {0, 79}, {0, 78}, {41, 40}, {41, 40}, {0, 0}},
+  };
+  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen, RasterMode::kMergePenNot})
+    for (const std::vector<SurfacePoint>& run : runs)
+      for (int width : {1, 3}) {
+        ImageSurface joined(80, 80), separate(80, 80);
+        for (ImageSurface* s : {&joined, &separate}) {
+          s->SetBackground(kGrey);
+          s->SetRasterMode(mode);
+          s->SetPenWidth(width);
+        }
+        joined.Lines(run, kRed);
+        for (std::size_t i = 1; i < run.size(); ++i)
+          separate.Line(run[i - 1].x, run[i - 1].y, run[i].x, run[i].y, kRed);
+        EXPECT_EQ(joined.Image(), separate.Image())
+            << "mode " << static_cast<int>(mode) << " width " << width;
       }
-      joined.Lines(run, kRed);
-      for (std::size_t i = 1; i < run.size(); ++i)
-        separate.Line(run[i - 1].x, run[i - 1].y, run[i].x, run[i].y, kRed);
-      EXPECT_EQ(joined.Image(), separate.Image())
-          << "mode " << static_cast<int>(mode) << " width " << width;
-    }
-  }
 }
 
 // A wide solid pen covers the pixels whose centre lies within half its width of the line, round

@@ -213,30 +213,30 @@ TEST(PathAddPassChains, ResultsByList) {
   }
 }
 
-TEST(PocketSpiral, StartOutsideTheFirstRegionIsDroppedForTheLaterOnesToo) {
-  Regions regions;
-  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
-  ListAppend(regions.list, RegionOf({Rectangle(20, 0, 10, 6)}));
-  PocketJobPtr job = Job(1.0, 0.5);
-  PocketJobSetStartPoint(job.get(), {24, 3});
-  ToolPath path;
-  EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1);
-  EXPECT_FALSE(job->hasStart);
-  EXPECT_TRUE(job->out);
-  // Nothing is cut from the dropped start point: the path begins in the first region.
-  const Point2D first = FirstPoint(path);
-  EXPECT_LE(first.x, 10 + 1e-9);
-}
-
 TEST(PocketSpiral, StartOutsideIsDroppedAndOutForcedOn) {
-  Regions regions;
-  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
-  PocketJobPtr job = Job(1.0, 0.5);
-  PocketJobSetStartPoint(job.get(), {50, 50});
-  ToolPath path;
-  EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1);
-  EXPECT_FALSE(job->hasStart);
-  EXPECT_TRUE(job->out);
+  struct Case {
+    const char* name;
+    int regions;  // 10 x 6 rectangles at x = 0, 20, ...
+    Point2D start;
+  };
+  // In the second case the point lies in the second region, but outside the first one already
+  // drops it for every later region.
+  const Case cases[] = {{"one region", 1, {50, 50}}, {"inside a later region", 2, {24, 3}}};
+  for (const Case& c : cases) {
+    Regions regions;
+    for (int i = 0; i < c.regions; ++i) {
+      ListAppend(regions.list, RegionOf({Rectangle(20.0 * i, 0, 10, 6)}));
+    }
+    PocketJobPtr job = Job(1.0, 0.5);
+    PocketJobSetStartPoint(job.get(), c.start);
+    ToolPath path;
+    EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1) << c.name;
+    EXPECT_FALSE(job->hasStart) << c.name;
+    EXPECT_TRUE(job->out) << c.name;
+    // Nothing is cut from the dropped point: the path begins in the first region.
+    const Point2D first = FirstPoint(path);
+    EXPECT_LE(first.x, 10 + 1e-9) << c.name;
+  }
 }
 
 TEST(PocketSpiral, StartOnTheBoundaryCountsAsInside) {

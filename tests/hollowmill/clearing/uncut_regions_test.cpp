@@ -34,6 +34,15 @@ PocketJobPtr Job(double radius) {
   return job;
 }
 
+// A tool of radius 3 whose uncut parts are cleared by a second one of radius 0.5.
+PocketJobPtr SecondToolJob() {
+  PocketJobPtr job = Job(3.0);
+  PocketJobSetClearUncut(job.get(), 1);
+  PocketJobSetUncutOffset(job.get(), 0.5);
+  PocketJobSetUncutStep(job.get(), 0.4);
+  return job;
+}
+
 // A rectangle whose corners are rounded by quarter arcs of the radius, counter-clockwise.
 Loop* RoundedRectangle(double w, double h, double r) {
   const double b = std::tan(std::numbers::pi / 8);
@@ -183,10 +192,7 @@ TEST(UncutRegions, SecondToolKeepsOffTheWallsAndReachesPastTheCornerArcs) {
   // that is up to the arc of radius 2.5 about the first tool's corner position.
   Regions pocket;
   ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
-  PocketJobPtr job = Job(3.0);
-  PocketJobSetClearUncut(job.get(), 1);
-  PocketJobSetUncutOffset(job.get(), 0.5);
-  PocketJobSetUncutStep(job.get(), 0.4);
+  PocketJobPtr job = SecondToolJob();
   Regions uncut;
   ToolPath path;
   ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, &path), 1);
@@ -325,10 +331,7 @@ TEST(RegionOffsetFlagged, SideMarksChooseTheDirection) {
 TEST(UncutRegions, ClearingWithASecondToolCutsTheCorners) {
   Regions pocket;
   ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
-  PocketJobPtr job = Job(3.0);
-  PocketJobSetClearUncut(job.get(), 1);
-  PocketJobSetUncutOffset(job.get(), 0.5);
-  PocketJobSetUncutStep(job.get(), 0.4);
+  PocketJobPtr job = SecondToolJob();
   Regions uncut;
   ToolPath path;
   EXPECT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, &path), 1);

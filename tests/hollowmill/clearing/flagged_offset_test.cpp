@@ -128,6 +128,33 @@ TEST(OffsetRunsJoinIntoLoops, RunsAreClosedOntoTheFirst) {
   ListFreeWith(std::move(pieces), LoopFree);
 }
 
+TEST(OffsetRunsJoinIntoLoops, RunThatCannotBeJoinedBeginsALoopOfItsOwn) {
+  // The second run starts straight behind the first one's end, so no connector reaches it. The
+  // closing bridges the second loop's end to the first loop's start but leaves them two loops,
+  // both open, which the region assembly then drops.
+  List<Loop> pieces;
+  for (const std::vector<Point2D>& run :
+       {std::vector<Point2D>{{0, 0}, {10, 0}}, std::vector<Point2D>{{5, 0}, {5, -4}}}) {
+    Loop* piece = LoopFromPoints(run, false);
+    piece->flags = 2;
+    ListAppend(pieces, piece);
+  }
+  List<Loop> out;
+  ASSERT_TRUE(OffsetRunsJoinIntoLoops(pieces, out));
+  ASSERT_EQ(out.count(), 2);
+  for (const Loop* loop : out) {
+    EXPECT_FALSE(loop->closed);
+    EXPECT_EQ(loop->flags & kEdgeSideMask, 0);
+  }
+  EXPECT_EQ(ListFirstData(out)->edges.count(), 1);
+  Point2D end;
+  ASSERT_TRUE(LoopEndPoint(ListLastData(out), end));
+  EXPECT_NEAR(end.x, 0, 1e-9);
+  EXPECT_NEAR(end.y, 0, 1e-9);
+  ListFreeWith(std::move(out), LoopFree);
+  ListFreeWith(std::move(pieces), LoopFree);
+}
+
 TEST(OffsetRunsJoinIntoLoops, EmptyListAddsNothing) {
   List<Loop> pieces;
   List<Loop> out;

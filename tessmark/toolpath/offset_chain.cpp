@@ -11,6 +11,7 @@
 #include "platform/number_forms.h"
 #include "tessmark/geometry/intersections.h"
 #include "tessmark/toolpath/corner_trails.h"
+#include "tessmark/toolpath/offset_chain_position_set.h"
 
 namespace marvane::tessmark {
 
@@ -130,7 +131,20 @@ class OffsetRun {
 
   // Offset pass.
   bool OffsetPass();
+  bool OffsetElementAt(int i, int& previous_line);
+  bool MergesWithLine(int i, int previous_line, double theta) const;
+  bool FinishOffsetPass();
   void Drop(int i, std::int16_t mark);
+
+  // Local restarts: after a corner arc, the passes are taken up where they could first differ.
+  bool Survives(int i) const;
+  bool CanRestartLocally(bool prepare) const;
+  bool PlanLocalRestart(int& cut, int& keep);
+  void OpenGap(int k);
+  bool RestartLocally(int cut, int keep);
+  void StartPassRecords();
+  void Decided(int i);
+  void Changed(int i, bool end_side);
 
   // Joining pass.
   void BuildLinks();
@@ -143,7 +157,7 @@ class OffsetRun {
   Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
   bool TurnedBack(int i) const;
   bool InsideOut(int i) const;
-  Outcome JoinAndVerify();
+  Outcome JoinAndVerify(bool build_links, int from);
   bool StatusPoint();
   void Compact();
   void WriteTrails();
@@ -173,11 +187,37 @@ class OffsetRun {
   std::vector<int> joined_next_;  // the element each was joined with; 0 none
   std::vector<int> failed_with_;  // the element a failed join was tried with once
   std::vector<int> warning_of_;   // the warning kind of the last failed join
-  std::set<int> unjoined_;        // heads of pairs not yet joined (kept in the fast order only)
-  std::set<int> dirty_;           // elements changed since they were verified
+  OffsetPositionSet unjoined_;    // heads of pairs not yet joined (kept in the fast order only)
+  OffsetPositionSet dirty_;       // elements changed since they were verified
   int closing_p_ = 0, closing_n_ = 0;
   int closing_warning_ = 0;
   int first_survivor_ = 0, last_survivor_ = 0;
+
+  // What the current pass did, for taking up the next pass where it could first differ. A pass
+  // is a deterministic walk from the first pair: until it reaches the first position the last
+  // pass changed for good, it repeats the last pass exactly.
+  struct Visit {
+    int Position;
+    long Event;  // the number of pairs walked this pass, this one included
+  };
+  struct Change {
+    long Event;
+    int Position;
+    bool EndSide;
+    bool Closing;
+  };
+  std::vector<OffsetElement> fresh_;   // each element as the offset pass left it
+  std::vector<int> scan_line_before_;  // the line the offset pass carried into each position
+  std::vector<Visit> visits_;          // each position's first pair this pass, in walk order
+  std::vector<Change> changes_;        // joined ends, in walk order
+  long event_ = 0;
+  bool closing_now_ = false;
+  int closing_saved_at_ = 0;  // the first element's start before the closing pair was joined
+  OffsetElement closing_saved_;
+  int first_decision_ = 0, last_decision_ = 0;  // positions of the chain changes; 0 none
+  int max_touched_ = 0;
+  int inserted_at_ = 0;
+  long restart_event_ = 0;  // the walk event a local restart takes up from
 };
 
 bool OffsetRun::Run() {
@@ -220,20 +260,25 @@ bool OffsetRun::Run() {
   }
 
   bool prepare = true;
+  bool local = false;
+  int cut = 0, keep = 0;
   while (true) {
-    if (prepare && !chain_.CornerPreparationDone && Roll() &&
-        std::fabs(d_) > kSmallestCornerOffset) {
-      PrepareCorners();
+    Outcome outcome;
+    if (local) {
+      if (!RestartLocally(cut, keep)) return false;
+      outcome = JoinAndVerify(false, keep);
+    } else {
+      if (prepare && !chain_.CornerPreparationDone && Roll() &&
+          std::fabs(d_) > kSmallestCornerOffset) {
+        PrepareCorners();
+      }
+      if (!OffsetPass()) return false;
+      outcome = JoinAndVerify(true, first_ + 1);
     }
-    if (!OffsetPass()) return false;
-    const Outcome outcome = JoinAndVerify();
     if (outcome == Outcome::kStop) return false;
-    if (outcome == Outcome::kRestartCorners) {
-      prepare = true;
-      continue;
-    }
-    if (outcome == Outcome::kRestartOffset) {
-      prepare = false;
+    if (outcome == Outcome::kRestartCorners || outcome == Outcome::kRestartOffset) {
+      prepare = outcome == Outcome::kRestartCorners;
+      local = CanRestartLocally(prepare) && PlanLocalRestart(cut, keep);
       continue;
     }
     break;
@@ -345,140 +390,386 @@ bool OffsetRun::InsertCornerAfter(int p, int n) {
   if (!tried_corners_.insert(CornerKey(chain_[p], chain_[n])).second) return false;
   --inserts_left_;
   chain_.Insert(p + 1, arc);
+  inserted_at_ = p + 1;
   return true;
 }
 
 void OffsetRun::Drop(int i, std::int16_t mark) {
   chain_[i].Kind = mark;
   off_[static_cast<std::size_t>(i)].Kind = mark;
+  Decided(i);
+}
+
+void OffsetRun::Decided(int i) {
+  first_decision_ = first_decision_ == 0 ? i : std::min(first_decision_, i);
+  last_decision_ = std::max(last_decision_, i);
+  max_touched_ = std::max(max_touched_, i);
+}
+
+void OffsetRun::Changed(int i, bool end_side) {
+  dirty_.Insert(i);
+  max_touched_ = std::max(max_touched_, i);
+  changes_.push_back({event_, i, end_side, closing_now_});
 }
 
 bool OffsetRun::OffsetPass() {
+  StartPassRecords();
   const int count = chain_.Count;
-  off_.assign(static_cast<std::size_t>(count) + 3, OffsetElement{});
+  const std::size_t size = static_cast<std::size_t>(count) + 3;
+  off_.assign(size, OffsetElement{});
+  scan_line_before_.assign(size, 0);
   d_ = base_;
   int previous_line = 0;
   for (int i = first_; i <= count; ++i) {
-    ChainElement& e = chain_[i];
-    OffsetElement& o = off_[static_cast<std::size_t>(i)];
-    o.Kind = e.Kind;
-    o.Attribute = e.Attribute;
-    if (e.Kind < 0) continue;
-    if (e.Kind == ChainElementKind::kStart || i == first_) {
-      for (int k = 1; k <= 6; ++k)
-        o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
-      previous_line = 0;
-      continue;
-    }
-    if (e.Kind == ChainElementKind::kMove) {
-      o.Kind = ChainElementKind::kLine;
-      o.Attribute = ChainAttribute::kFormerMove;
-    }
-    const bool arc = e.Kind == ChainElementKind::kArc;
-    if (arc) {
-      o.V = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
-
-    } else {
-      for (int k = 1; k <= 6; ++k)
-        o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
-    }
-    if (e.Attribute == ChainAttribute::kOwnZ && ctx_.ChainZMode) {
-      double a = Rad(arc ? e.D[5] : e.D[3]);
-      if (Slot(OperationParams::kCompensation) == CompensationCode::kRight) a = -a;
-      d_ = base_ + std::fabs(ctx_.LevelZ) * std::tan(a);
-      const double b = ctx_.BallEntry;
-      if (d_ > 0) {
-        d_ -= std::fabs(b / 2 * std::tan(a) + (b - b * std::cos(a)));
-      } else {
-        d_ += std::fabs(b / 2 * std::tan(a) - (b - b * std::cos(a)));
-      }
-      if (b > 0 && Slot(OperationParams::kEdgeAllowance) > b) {
-        d_ += Slot(OperationParams::kToolDiameter) - b;
-      }
-    }
-    if (chain_.ChainOwnZ) {
-      o.V[3] = ctx_.LevelZ;
-      if (!arc) o.V[6] = ctx_.LevelZ;
-    }
-    bool as_line = !arc;
-    if (arc) {
-      previous_line = 0;
-      const double r = o.V[4];
-      if (ctx_.KeepVanishingArcs) {
-        const double m = o.V[5] + (o.V[6] - o.V[5]) / 2;
-        const double ball = Slot(OperationParams::kToolDiameter) / 2;
-        const double k = (d_ - ball * Sign(d_)) / std::cos(Rad(m - o.V[5]));
-        const double r2 = r - ball * Sign(d_);
-        o.V[4] = r2;
-        o.V[1] -= std::cos(Rad(m)) * k * Sign(r2);
-        o.V[2] -= std::sin(Rad(m)) * k * Sign(r2);
-        continue;
-      }
-      const double r2 = r - d_;
-      if (Sign(r2) != Sign(r) || Round(r2, 6) == 0) {
-        if (ctx_.CornerCommand && Round(r - d_, 5) == 0) {
-          ctx_.AbortFlag = -1;
-          return false;
-        }
-        // The trails would follow a contour that lost an arc: none for this call.
-        ctx_.TaperMode = false;
-        if (!ctx_.BothSides && ctx_.DrawCurrent) {
-          CurrentElement shown;
-          shown.Type = ElementType::kArc;
-          shown.D = {0, e.D[3], e.D[4], e.D[5], std::fabs(r), e.D[7], e.D[8], 0, 0};
-          if (r < 0) std::swap(shown.D[5], shown.D[6]);
-          shown.Colour = e.Attribute;
-          ctx_.DrawCurrent(shown, e.Attribute);
-        }
-        if (Sharp() && std::fabs(d_) > std::fabs(r)) {
-          Drop(i, kDropped);
-          continue;
-        }
-        const auto [sx, sy] = ArcStartPoint(e);
-        const auto [ex, ey] = ArcEndPoint(e);
-        const double z = o.V[3];
-        e.Kind = ChainElementKind::kLine;
-        e.D = {0, sx, sy, z, ex, ey, z, 0, 0};
-        o.Kind = ChainElementKind::kLine;
-        o.V = {0, sx, sy, z, ex, ey, z};
-        as_line = true;
-      } else {
-        o.V[4] = r2;
-        if (std::fabs(r) < Tol()) {
-          const auto [sx, sy] = OffsetStart(i);
-          const auto [ex, ey] = OffsetEnd(i);
-          if (Distance(sx, sy, ex, ey) < 2 * ctx_.ChainingTolerance) Drop(i, kDropped);
-        }
-      }
-    }
-    if (!as_line) continue;
-    const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
-    if (previous_line > 0) {
-      const ChainElement& p = chain_[previous_line];
-      const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
-      const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
-      if (Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move &&
-          !FirstTaperPass()) {
-        e.D[1] = p.D[1];
-        e.D[2] = p.D[2];
-        e.D[3] = p.D[3];
-        o.V[1] = p.D[1];
-        o.V[2] = p.D[2];
-        if (!chain_.ChainOwnZ) o.V[3] = p.D[3];
-        Drop(previous_line, kMerged);
-      }
-    }
-    if (d_ != 0) {
-      const double normal = theta + Rad(90.0 * Sign(d_));
-      const double vx = std::fabs(d_) * std::cos(normal);
-      const double vy = std::fabs(d_) * std::sin(normal);
-      o.V[1] += vx;
-      o.V[2] += vy;
-      o.V[4] += vx;
-      o.V[5] += vy;
-    }
-    previous_line = i;
+    scan_line_before_[static_cast<std::size_t>(i)] = previous_line;
+    if (!OffsetElementAt(i, previous_line)) return false;
   }
+  fresh_ = off_;
+  return FinishOffsetPass();
+}
+
+// A line runs on in the direction of the line before it: the two become one.
+bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
+  const ChainElement& e = chain_[i];
+  const ChainElement& p = chain_[previous_line];
+  const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
+  const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
+  return Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move &&
+         !FirstTaperPass();
+}
+
+// Offsets element i; previous_line is the line just before it that a line running on would
+// merge with (0 none). False when the corner command had to stop.
+bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
+  ChainElement& e = chain_[i];
+  OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  o.Kind = e.Kind;
+  o.Attribute = e.Attribute;
+  if (e.Kind < 0) return true;
+  if (e.Kind == ChainElementKind::kStart || i == first_) {
+    for (int k = 1; k <= 6; ++k)
+      o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+    previous_line = 0;
+    return true;
+  }
+  if (e.Kind == ChainElementKind::kMove) {
+    o.Kind = ChainElementKind::kLine;
+    o.Attribute = ChainAttribute::kFormerMove;
+  }
+  const bool arc = e.Kind == ChainElementKind::kArc;
+  if (arc) {
+    o.V = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
+
+  } else {
+    for (int k = 1; k <= 6; ++k)
+      o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+  }
+  if (e.Attribute == ChainAttribute::kOwnZ && ctx_.ChainZMode) {
+    double a = Rad(arc ? e.D[5] : e.D[3]);
+    if (Slot(OperationParams::kCompensation) == CompensationCode::kRight) a = -a;
+    d_ = base_ + std::fabs(ctx_.LevelZ) * std::tan(a);
+    const double b = ctx_.BallEntry;
+    if (d_ > 0) {
+      d_ -= std::fabs(b / 2 * std::tan(a) + (b - b * std::cos(a)));
+    } else {
+      d_ += std::fabs(b / 2 * std::tan(a) - (b - b * std::cos(a)));
+    }
+    if (b > 0 && Slot(OperationParams::kEdgeAllowance) > b) {
+      d_ += Slot(OperationParams::kToolDiameter) - b;
+    }
+  }
+  if (chain_.ChainOwnZ) {
+    o.V[3] = ctx_.LevelZ;
+    if (!arc) o.V[6] = ctx_.LevelZ;
+  }
+  bool as_line = !arc;
+  if (arc) {
+    previous_line = 0;
+    const double r = o.V[4];
+    if (ctx_.KeepVanishingArcs) {
+      const double m = o.V[5] + (o.V[6] - o.V[5]) / 2;
+      const double ball = Slot(OperationParams::kToolDiameter) / 2;
+      const double k = (d_ - ball * Sign(d_)) / std::cos(Rad(m - o.V[5]));
+      const double r2 = r - ball * Sign(d_);
+      o.V[4] = r2;
+      o.V[1] -= std::cos(Rad(m)) * k * Sign(r2);
+      o.V[2] -= std::sin(Rad(m)) * k * Sign(r2);
+      return true;
+    }
+    const double r2 = r - d_;
+    if (Sign(r2) != Sign(r) || Round(r2, 6) == 0) {
+      if (ctx_.CornerCommand && Round(r - d_, 5) == 0) {
+        ctx_.AbortFlag = -1;
+        return false;
+      }
+      // The trails would follow a contour that lost an arc: none for this call.
+      ctx_.TaperMode = false;
+      if (!ctx_.BothSides && ctx_.DrawCurrent) {
+        CurrentElement shown;
+        shown.Type = ElementType::kArc;
+        shown.D = {0, e.D[3], e.D[4], e.D[5], std::fabs(r), e.D[7], e.D[8], 0, 0};
+        if (r < 0) std::swap(shown.D[5], shown.D[6]);
+        shown.Colour = e.Attribute;
+        ctx_.DrawCurrent(shown, e.Attribute);
+      }
+      if (Sharp() && std::fabs(d_) > std::fabs(r)) {
+        Drop(i, kDropped);
+        return true;
+      }
+      const auto [sx, sy] = ArcStartPoint(e);
+      const auto [ex, ey] = ArcEndPoint(e);
+      const double z = o.V[3];
+      e.Kind = ChainElementKind::kLine;
+      e.D = {0, sx, sy, z, ex, ey, z, 0, 0};
+      Decided(i);
+      o.Kind = ChainElementKind::kLine;
+      o.V = {0, sx, sy, z, ex, ey, z};
+      as_line = true;
+    } else {
+      o.V[4] = r2;
+      if (std::fabs(r) < Tol()) {
+        const auto [sx, sy] = OffsetStart(i);
+        const auto [ex, ey] = OffsetEnd(i);
+        if (Distance(sx, sy, ex, ey) < 2 * ctx_.ChainingTolerance) Drop(i, kDropped);
+      }
+    }
+  }
+  if (!as_line) return true;
+  const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
+  if (previous_line > 0) {
+    const ChainElement& p = chain_[previous_line];
+    if (MergesWithLine(i, previous_line, theta)) {
+      Decided(i);
+      e.D[1] = p.D[1];
+      e.D[2] = p.D[2];
+      e.D[3] = p.D[3];
+      o.V[1] = p.D[1];
+      o.V[2] = p.D[2];
+      if (!chain_.ChainOwnZ) o.V[3] = p.D[3];
+      Drop(previous_line, kMerged);
+    }
+  }
+  if (d_ != 0) {
+    const double normal = theta + Rad(90.0 * Sign(d_));
+    const double vx = std::fabs(d_) * std::cos(normal);
+    const double vy = std::fabs(d_) * std::sin(normal);
+    o.V[1] += vx;
+    o.V[2] += vy;
+    o.V[4] += vx;
+    o.V[5] += vy;
+  }
+  previous_line = i;
+  return true;
+}
+
+void OffsetRun::StartPassRecords() {
+  visits_.clear();
+  changes_.clear();
+  event_ = 0;
+  closing_now_ = false;
+  closing_saved_at_ = 0;
+  first_decision_ = last_decision_ = 0;
+  max_touched_ = 0;
+  inserted_at_ = 0;
+}
+
+bool OffsetRun::Survives(int i) const {
+  const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+  return i > first_ && (kind == ChainElementKind::kLine || kind == ChainElementKind::kArc);
+}
+
+// The offset pass and the walk are taken up locally only where they are plain functions of the
+// chain: modes that carry state along the whole chain (slopes, tapers) or prepare every corner
+// again run the passes in full.
+bool OffsetRun::CanRestartLocally(bool prepare) const {
+  const bool prepares =
+      prepare && !chain_.CornerPreparationDone && Roll() && std::fabs(d_) > kSmallestCornerOffset;
+  return ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange && !ctx_.ChainZMode &&
+         !ctx_.TaperMode && ctx_.TaperPassState == 0 && inserted_at_ > 0 && !prepares;
+}
+
+// The pass just ended by inserting a corner arc. Below the first position it changed for good
+// (cut), a new pass would repeat it exactly until it walks the pair of the last element kept
+// below the cut (keep). False when the walk cannot be taken up there; the arrays are then left
+// for a full pass to rebuild.
+bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
+  const int k = inserted_at_;
+  const int x = first_decision_ > 0 ? std::min(first_decision_, k) : k;
+  int p = x - 1;
+  while (p > first_ && !Survives(p)) --p;
+  if (p <= first_) return false;
+  const auto visit =
+      std::lower_bound(visits_.begin(), visits_.end(), p,
+                       [](const Visit& v, int position) { return v.Position < position; });
+  if (visit == visits_.end() || visit->Position != p) return false;
+  const long event = visit->Event;
+  // After that moment the pass may have changed only the end of p, what lies at or above the
+  // cut, and the start of the first element through the closing pair (kept aside).
+  const auto later = std::lower_bound(changes_.begin(), changes_.end(), event,
+                                      [](const Change& c, long e) { return c.Event < e; });
+  for (auto c = later; c != changes_.end(); ++c) {
+    if (c->Position >= x || (c->Position == p && c->EndSide)) continue;
+    if (c->Closing && c->Position == closing_saved_at_) continue;
+    return false;
+  }
+  OpenGap(k);
+  // A line at the cut merging with the line below it would change the kept part.
+  int j = x;
+  while (j <= chain_.Count && chain_[j].Kind < 0) ++j;
+  const int line_before = scan_line_before_[static_cast<std::size_t>(x)];
+  if (j <= chain_.Count && line_before > 0 &&
+      (chain_[j].Kind == ChainElementKind::kLine || chain_[j].Kind == ChainElementKind::kMove)) {
+    const ChainElement& e = chain_[j];
+    const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
+    if (MergesWithLine(j, line_before, theta)) return false;
+  }
+  cut = x;
+  keep = p;
+  restart_event_ = event;
+  return true;
+}
+
+// Makes room in the pass's arrays for the element inserted at k.
+void OffsetRun::OpenGap(int k) {
+  const auto at = static_cast<std::ptrdiff_t>(k);
+  const auto moved = [k](int& v) {
+    if (v >= k) ++v;
+  };
+  for (auto* positions : {&prev_, &next_, &joined_next_, &failed_with_, &scan_line_before_}) {
+    for (int& v : *positions) moved(v);
+  }
+  prev_.insert(prev_.begin() + at, 0);
+  next_.insert(next_.begin() + at, 0);
+  joined_next_.insert(joined_next_.begin() + at, 0);
+  failed_with_.insert(failed_with_.begin() + at, 0);
+  warning_of_.insert(warning_of_.begin() + at, 0);
+  // The arc starts where the element after it did: it meets the same line before it.
+  const int line_before = scan_line_before_[static_cast<std::size_t>(k)];
+  scan_line_before_.insert(scan_line_before_.begin() + at, line_before);
+  off_.insert(off_.begin() + at, OffsetElement{});
+  fresh_.insert(fresh_.begin() + at, OffsetElement{});
+  unjoined_.OpenAt(k);
+  dirty_.OpenAt(k);
+  for (int* position :
+       {&first_survivor_, &last_survivor_, &max_touched_, &last_decision_, &closing_saved_at_}) {
+    moved(*position);
+  }
+}
+
+namespace {
+// The fields a join sets at the start and at the end of an offset element.
+void CopyStart(OffsetElement& to, const OffsetElement& from) {
+  if (to.Kind == ChainElementKind::kArc) {
+    to.V[5] = from.V[5];
+  } else {
+    to.V[1] = from.V[1];
+    to.V[2] = from.V[2];
+    to.V[3] = from.V[3];
+  }
+}
+void CopyEnd(OffsetElement& to, const OffsetElement& from) {
+  if (to.Kind == ChainElementKind::kArc) {
+    to.V[6] = from.V[6];
+  } else {
+    to.V[4] = from.V[4];
+    to.V[5] = from.V[5];
+    to.V[6] = from.V[6];
+  }
+}
+}  // namespace
+
+// The pass after a corner arc, taken up at the walk of keep's pair: the offset pass runs again
+// from the cut until it carries the same state as before into unchanged elements, and what the
+// last pass did at and above the cut is set back to the offset pass's result.
+bool OffsetRun::RestartLocally(int cut, int keep) {
+  const int changed_to = std::max(last_decision_, inserted_at_);
+  const int touched_to = max_touched_;
+  visits_.erase(
+      std::lower_bound(visits_.begin(), visits_.end(), keep,
+                       [](const Visit& v, int position) { return v.Position < position; }),
+      visits_.end());
+  changes_.erase(std::lower_bound(changes_.begin(), changes_.end(), restart_event_,
+                                  [](const Change& c, long e) { return c.Event < e; }),
+                 changes_.end());
+  event_ = restart_event_ - 1;
+  first_decision_ = last_decision_ = 0;
+  max_touched_ = keep;
+  inserted_at_ = 0;
+
+  d_ = base_;
+  int previous_line = scan_line_before_[static_cast<std::size_t>(cut)];
+  int i = cut;
+  for (; i <= chain_.Count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const int settled = std::max(changed_to, last_decision_);
+    if (i > settled && scan_line_before_[at] == previous_line &&
+        (previous_line == 0 || previous_line > settled)) {
+      break;
+    }
+    scan_line_before_[at] = previous_line;
+    off_[at] = OffsetElement{};
+    if (!OffsetElementAt(i, previous_line)) return false;
+  }
+  const int scanned_to = i - 1;
+  for (int j = cut; j <= scanned_to; ++j) {
+    fresh_[static_cast<std::size_t>(j)] = off_[static_cast<std::size_t>(j)];
+  }
+
+  const int reset_to = std::min(std::max({touched_to, changed_to, scanned_to}), chain_.Count);
+  for (int j = cut; j <= reset_to; ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    off_[at] = fresh_[at];
+    prev_[at] = next_[at] = 0;
+    joined_next_[at] = failed_with_[at] = warning_of_[at] = 0;
+    unjoined_.Erase(j);
+    dirty_.Erase(j);
+  }
+  const auto kept = static_cast<std::size_t>(keep);
+  CopyEnd(off_[kept], fresh_[kept]);
+  joined_next_[kept] = failed_with_[kept] = warning_of_[kept] = 0;
+  if (closing_saved_at_ > 0 && closing_saved_at_ < cut) {
+    CopyStart(off_[static_cast<std::size_t>(closing_saved_at_)], closing_saved_);
+  }
+  closing_saved_at_ = 0;
+  closing_p_ = closing_n_ = 0;
+  closing_warning_ = 0;
+
+  // Links through the part set back.
+  int last = keep;
+  dirty_.Insert(keep);
+  for (int j = cut; j <= reset_to; ++j) {
+    if (!Survives(j)) continue;
+    next_[static_cast<std::size_t>(last)] = j;
+    prev_[static_cast<std::size_t>(j)] = last;
+    unjoined_.Insert(last);
+    dirty_.Insert(j);
+    last = j;
+  }
+  int after = reset_to + 1;
+  while (after <= chain_.Count && !Survives(after)) ++after;
+  if (after <= chain_.Count) {
+    next_[static_cast<std::size_t>(last)] = after;
+    prev_[static_cast<std::size_t>(after)] = last;
+    unjoined_.Insert(last);
+  } else {
+    next_[static_cast<std::size_t>(last)] = 0;
+    unjoined_.Erase(last);
+    last_survivor_ = last;
+  }
+
+  if (!FinishOffsetPass()) return false;
+  // The status count as a walk from the first pair would have it on reaching keep.
+  const long total = pairs_since_status_ + (restart_event_ - 1);
+  if (!ctx_.SweepRows && !chain_.ChainOwnZ) {
+    pairs_since_status_ = static_cast<int>(total % kStatusEveryPairs);
+    counter_ = 1 + static_cast<int>(total / kStatusEveryPairs);
+  } else {
+    pairs_since_status_ = static_cast<int>(total);
+  }
+  return true;
+}
+
+bool OffsetRun::FinishOffsetPass() {
   if (!ctx_.SweepRows && !chain_.ChainOwnZ) {
     counter_ = 1;
     if (!StatusPoint()) return false;
@@ -529,8 +820,8 @@ void OffsetRun::BuildLinks() {
   joined_next_.assign(size, 0);
   failed_with_.assign(size, 0);
   warning_of_.assign(size, 0);
-  unjoined_.clear();
-  dirty_.clear();
+  unjoined_.Reset(static_cast<int>(size));
+  dirty_.Reset(static_cast<int>(size));
   closing_p_ = closing_n_ = 0;
   closing_warning_ = 0;
   int last = 0;
@@ -540,12 +831,12 @@ void OffsetRun::BuildLinks() {
     if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
     if (last > 0) {
       next_[static_cast<std::size_t>(last)] = i;
-      unjoined_.insert(last);
+      unjoined_.Insert(last);
     } else {
       first_survivor_ = i;
     }
     prev_[static_cast<std::size_t>(i)] = last;
-    dirty_.insert(i);
+    dirty_.Insert(i);
     last = i;
   }
   last_survivor_ = last;
@@ -554,14 +845,15 @@ void OffsetRun::BuildLinks() {
 void OffsetRun::Unlink(int i) {
   const int p = prev_[static_cast<std::size_t>(i)];
   const int n = next_[static_cast<std::size_t>(i)];
-  unjoined_.erase(i);
-  dirty_.erase(i);
+  unjoined_.Erase(i);
+  dirty_.Erase(i);
+  max_touched_ = std::max(max_touched_, i);
   if (p > 0) {
     next_[static_cast<std::size_t>(p)] = n;
     if (n > 0 && joined_next_[static_cast<std::size_t>(p)] != n) {
-      unjoined_.insert(p);
+      unjoined_.Insert(p);
     } else if (n == 0) {
-      unjoined_.erase(p);
+      unjoined_.Erase(p);
     }
   } else {
     first_survivor_ = n;
@@ -625,8 +917,8 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   b.V[1] = jx;
   b.V[2] = jy;
   b.V[3] = z;
-  dirty_.insert(p);
-  dirty_.insert(n);
+  Changed(p, true);
+  Changed(n, false);
   if (TurnedBack(p)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
@@ -663,8 +955,8 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   double angle = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
   if (b.V[6] > 360) angle += 360;
   b.V[5] = angle;
-  dirty_.insert(p);
-  dirty_.insert(n);
+  Changed(p, true);
+  Changed(n, false);
   if (Round((b.V[6] - b.V[5]) * std::fabs(b.V[4]), 2) == 0) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
@@ -691,8 +983,8 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   double angle = DirectionDegrees(joint.X - a.V[1], joint.Y - a.V[2]);
   if (a.V[6] > 360) angle += 360;
   a.V[6] = angle;
-  dirty_.insert(p);
-  dirty_.insert(n);
+  Changed(p, true);
+  Changed(n, false);
   return Outcome::kJoined;
 }
 
@@ -711,7 +1003,8 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     chain_[p].D[8] = chain_[n].D[8];
     a.Attribute = b.Attribute;
     chain_[p].Attribute = chain_[n].Attribute;
-    dirty_.insert(p);
+    Changed(p, true);
+    Decided(p);
     Drop(n, kDropped);
     Unlink(n);
     return Outcome::kRestartJoin;
@@ -740,8 +1033,8 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   if (a.V[5] > angle && a.V[4] > 0) angle += 360;
   a.V[6] = angle;
   b.V[5] = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
-  dirty_.insert(p);
-  dirty_.insert(n);
+  Changed(p, true);
+  Changed(n, false);
   return Outcome::kJoined;
 }
 
@@ -823,8 +1116,7 @@ Outcome OffsetRun::Join(int p, int n, bool closing) {
 
 int OffsetRun::NextUnjoined(int from) const {
   if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
-    const auto it = unjoined_.lower_bound(from);
-    return it == unjoined_.end() ? 0 : *it;
+    return unjoined_.NextFrom(from);
   }
   // The plain walk: every surviving element in turn, skipping pairs joined already.
   for (int i = std::max(from, 1); i <= chain_.Count; ++i) {
@@ -838,14 +1130,17 @@ int OffsetRun::NextUnjoined(int from) const {
   return 0;
 }
 
-Outcome OffsetRun::JoinAndVerify() {
-  BuildLinks();
-  int from = first_ + 1;
+Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
+  if (build_links) BuildLinks();
   while (true) {
     const int p = NextUnjoined(from);
     if (p > 0) {
       const int n = next_[static_cast<std::size_t>(p)];
       const int before = prev_[static_cast<std::size_t>(p)];
+      ++event_;
+      if (visits_.empty() || p > visits_.back().Position) visits_.push_back({p, event_});
+      // A walked pair may leave marks on p (a failed join) that a local restart must clear.
+      max_touched_ = std::max(max_touched_, p);
       if (++pairs_since_status_ >= kStatusEveryPairs && !ctx_.SweepRows && !chain_.ChainOwnZ) {
         pairs_since_status_ = 0;
         ++counter_;
@@ -856,7 +1151,7 @@ Outcome OffsetRun::JoinAndVerify() {
         case Outcome::kJoined:
           joined_next_[static_cast<std::size_t>(p)] = n;
           // A join that dropped n leaves p a new neighbour to join later.
-          if (next_[static_cast<std::size_t>(p)] == n) unjoined_.erase(p);
+          if (next_[static_cast<std::size_t>(p)] == n) unjoined_.Erase(p);
           from = p + 1;
           break;
         case Outcome::kUnjoined:
@@ -884,7 +1179,13 @@ Outcome OffsetRun::JoinAndVerify() {
       ctx_.OpenChain = 0;
       const int last = last_survivor_;
       const int first = first_survivor_;
+      if (closing_saved_at_ == 0) {
+        closing_saved_at_ = first;
+        closing_saved_ = off_[static_cast<std::size_t>(first)];
+      }
+      closing_now_ = true;
       const Outcome outcome = Join(last, first, true);
+      closing_now_ = false;
       if (outcome == Outcome::kJoined) {
         closing_p_ = last;
         closing_n_ = first;
@@ -905,13 +1206,16 @@ Outcome OffsetRun::JoinAndVerify() {
     std::vector<int> to_check;
     if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
       // Only what changed since it was last verified can fail now.
-      to_check.assign(dirty_.begin(), dirty_.end());
+      for (int i = dirty_.NextFrom(0); i > 0; i = dirty_.NextFrom(i + 1)) {
+        to_check.push_back(i);
+        dirty_.Erase(i);
+      }
     } else {
       for (int i = first_survivor_; i > 0; i = next_[static_cast<std::size_t>(i)]) {
         to_check.push_back(i);
       }
+      dirty_.Reset(dirty_.Size());
     }
-    dirty_.clear();
     for (const int i : to_check) {
       const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
       bool bad = false;

@@ -15,9 +15,11 @@
 
 namespace marvane::tessmark {
 
-// How the joining pass goes on after a change (a dropped, merged or turned-back element): from
-// its first pair again, or at the first pair the change left unjoined. Both give the same chain;
-// the first is kept as the plain form of the rules, to check the second against.
+// How the passes go on after a change. Plain: the joining pass walks from its first pair again
+// after a dropped, merged or turned-back element, and a corner arc sends the whole chain through
+// the passes again. Resume: the walk goes on at the first pair the change left unjoined, and after
+// a corner arc the passes are taken up at the first position the last pass changed for good.
+// Both give the same chain; the plain form is kept to check the other against.
 enum class OffsetJoinOrder { kRestartFromFirstPair, kResumeAtChange };
 
 // What the offset reads of the machining context and where it reports.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "tessmark/toolpath/offset_chain.h"
 #include "tests/tessmark/toolpath/offset_chain_support.h"
@@ -345,6 +347,88 @@ TEST(OffsetChain, ACornerThatAnArcCannotCureGetsOneArc) {
     EXPECT_GT(chain.Count, corners / 2) << c.seed;
     EXPECT_LT(passes, 40) << c.seed;
   }
+}
+
+// An offset run with what it reports, to compare join orders by.
+struct OffsetOutcome {
+  ChainArray Chain;
+  OffsetContext Context;
+  int Passes = 0;
+};
+
+OffsetOutcome OffsetInOrder(const ChainArray& source, double corner, double distance,
+                            OffsetJoinOrder order, int first_element_index) {
+  OffsetOutcome outcome{source, Context(corner), 0};
+  outcome.Context.JoinOrder = order;
+  outcome.Context.FirstElementIndex = first_element_index;
+  // The offset pass shows the count 1; the joining pass counts on from 2.
+  outcome.Context.ShowPrompt = [&outcome](const std::string& text) {
+    if (text == std::string(kProcessingData) + " 1") ++outcome.Passes;
+  };
+  double d = distance;
+  OffsetChain(outcome.Chain, d, outcome.Context);
+  outcome.Context.ShowPrompt = nullptr;
+  return outcome;
+}
+
+void ExpectSameBytes(const ChainArray& plain, const ChainArray& fast, const std::string& where) {
+  ASSERT_EQ(plain.Count, fast.Count) << where;
+  for (int i = 1; i <= plain.Count; ++i) {
+    ASSERT_EQ(plain[i].Kind, fast[i].Kind) << where << " element " << i;
+    ASSERT_EQ(plain[i].Attribute, fast[i].Attribute) << where << " element " << i;
+    ASSERT_EQ(std::memcmp(plain[i].D.data(), fast[i].D.data(), sizeof(plain[i].D)), 0)
+        << where << " element " << i;
+  }
+  EXPECT_EQ(plain.CornerPreparationDone, fast.CornerPreparationDone) << where;
+}
+
+// Toothed outlines a few units between corners: an inward offset of three or six makes teeth
+// vanish and, with sharp corners, lines miss arcs all along the chain, so each run goes through
+// many passes that the fast order takes up locally. Open chains have no closing pair.
+TEST(OffsetChain, PassesTakenUpLocallyGiveTheChainOfFullPasses) {
+  struct Family {
+    const char* name;
+    int corners;
+    double radius_per_corner;  // 0.8 puts corners about five units apart
+    double arc_share;
+    bool open;
+  };
+  const Family families[] = {{"closed teeth", 400, 0.8, 0.3, false},
+                             {"open teeth", 400, 0.8, 0.3, true},
+                             {"closed arcs", 250, 0.8, 0.7, false},
+                             {"open lines", 300, 0.8, 0.0, true},
+                             {"dense teeth", 600, 0.5, 0.4, false}};
+  int restarted_runs = 0;
+  for (const Family& family : families) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      std::mt19937 random(seed * 7919 + static_cast<unsigned>(family.corners));
+      const double radius = family.radius_per_corner * family.corners;
+      ChainArray source = Star(random, family.corners, radius, radius + 5, family.arc_share);
+      if (family.open) {
+        --source.Count;
+        MarkChainEnds(source);
+      }
+      for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+        for (const double distance : {3.0, 6.0, -3.0}) {
+          const int first_index = static_cast<int>(seed % 2);
+          const std::string where = std::string(family.name) + " seed " + std::to_string(seed) +
+                                    (corner == CornerCode::kSharp ? " sharp " : " rolled ") +
+                                    std::to_string(distance);
+          const OffsetOutcome plain = OffsetInOrder(
+              source, corner, distance, OffsetJoinOrder::kRestartFromFirstPair, first_index);
+          const OffsetOutcome fast = OffsetInOrder(source, corner, distance,
+                                                   OffsetJoinOrder::kResumeAtChange, first_index);
+          ExpectSameBytes(plain.Chain, fast.Chain, where);
+          EXPECT_EQ(plain.Context.OffsetWarning, fast.Context.OffsetWarning) << where;
+          EXPECT_EQ(plain.Context.OpenChain, fast.Context.OpenChain) << where;
+          EXPECT_EQ(plain.Passes, fast.Passes) << where;
+          if (plain.Passes >= 4) ++restarted_runs;
+        }
+      }
+    }
+  }
+  // The table is only worth its time if it makes the passes restart often.
+  EXPECT_GT(restarted_runs, 30);
 }
 
 TEST(OffsetChain, BothJoinOrdersGiveTheSameChain) {

@@ -290,6 +290,55 @@ TEST(UncutRegions, WithoutOutListTheyAreComputedAndFreed) {
   EXPECT_EQ(UncutRegionsCompute(&pocket.list, *job, nullptr, nullptr), 1);
 }
 
+TEST(RegionOpening, PartsGrownBackIntoEachOtherAreUnited) {
+  // Two 10 x 10 squares joined by a neck 1.8 wide, opened by 1: the neck closes when shrunk, and
+  // each square grows back 0.56 into it. A neck 0.5 long is crossed from both sides and the two
+  // parts overlap; one 4 long keeps them apart.
+  struct Case {
+    double neck;
+    int regions;
+  };
+  for (const Case c : {Case{0.5, 1}, Case{4.0, 2}}) {
+    const double x = 10 + c.neck;
+    RegionPtr region(RegionOf({LoopFromPoints({{0, 0},
+                                               {10, 0},
+                                               {10, 4.1},
+                                               {x, 4.1},
+                                               {x, 0},
+                                               {x + 10, 0},
+                                               {x + 10, 10},
+                                               {x, 10},
+                                               {x, 5.9},
+                                               {10, 5.9},
+                                               {10, 10},
+                                               {0, 10}},
+                                              true)}));
+    List<Region> opening;
+    ASSERT_TRUE(RegionOpening(*region, 1.0, opening)) << c.neck;
+    EXPECT_EQ(opening.count(), c.regions) << c.neck;
+    ListFreeWith(std::move(opening), RegionFree);
+  }
+}
+
+TEST(LoopOpening, SquareLosesItsCornersAndAThinStripVanishes) {
+  struct Case {
+    double width;
+    int loops;
+    double area;
+  };
+  const double square = 100 - 4 * (1 - std::numbers::pi / 4);
+  for (const Case c : {Case{10, 1, square}, Case{1.5, 0, 0}}) {
+    LoopPtr loop(Rectangle(0, 0, c.width, 10));
+    List<Loop> opening;
+    ASSERT_TRUE(LoopOpening(*loop, 1.0, opening)) << c.width;
+    EXPECT_EQ(opening.count(), c.loops) << c.width;
+    double area = 0;
+    for (const Loop* l : opening) area += LoopArea(l);
+    EXPECT_NEAR(area, c.area, 1e-6) << c.width;
+    ListFreeWith(std::move(opening), LoopFree);
+  }
+}
+
 TEST(RegionsOrderNearest, LeftmostFirstThenNearest) {
   Regions regions;
   for (const Point2D c : {Point2D{5, 0}, Point2D{0, 0}, Point2D{1, 10}, Point2D{2, 0}}) {

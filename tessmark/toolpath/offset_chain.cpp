@@ -11,6 +11,7 @@
 #include "platform/number_forms.h"
 #include "tessmark/geometry/intersections.h"
 #include "tessmark/toolpath/corner_trails.h"
+#include "tessmark/toolpath/offset_chain_gap_array.h"
 #include "tessmark/toolpath/offset_chain_position_set.h"
 
 namespace marvane::tessmark {
@@ -166,6 +167,22 @@ class OffsetRun {
   std::pair<double, double> OffsetStart(int i) const;
   std::pair<double, double> OffsetEnd(int i) const;
   int NextUnjoined(int from) const;
+  static std::size_t At(int i) { return static_cast<std::size_t>(i); }
+  int Prev(int i) const {
+    const int d = prev_[At(i)];
+    return d == 0 ? 0 : i - d;
+  }
+  int Next(int i) const {
+    const int d = next_[At(i)];
+    return d == 0 ? 0 : i + d;
+  }
+  void SetPrev(int i, int p) { prev_[At(i)] = p == 0 ? 0 : i - p; }
+  void SetNext(int i, int n) { next_[At(i)] = n == 0 ? 0 : n - i; }
+  int LineBefore(int i) const {
+    const int d = scan_line_before_[At(i)];
+    return d == 0 ? 0 : i - d;
+  }
+  void SetLineBefore(int i, int line) { scan_line_before_[At(i)] = line == 0 ? 0 : i - line; }
 
   ChainArray& chain_;
   double& d_;
@@ -182,13 +199,15 @@ class OffsetRun {
 
   // The unoffset elements either side of each corner given an arc while joining.
   std::set<CornerKeyValues> tried_corners_;
-  std::vector<OffsetElement> off_;
-  std::vector<int> prev_, next_;
-  std::vector<int> joined_next_;  // the element each was joined with; 0 none
-  std::vector<int> failed_with_;  // the element a failed join was tried with once
-  std::vector<int> warning_of_;   // the warning kind of the last failed join
-  OffsetPositionSet unjoined_;    // heads of pairs not yet joined (kept in the fast order only)
-  OffsetPositionSet dirty_;       // elements changed since they were verified
+  OffsetGapArray<OffsetElement> off_;
+  // Links between surviving elements, held as distances: an insertion moves none of them but the
+  // two around it.
+  OffsetGapArray<int> prev_, next_;
+  OffsetGapArray<char> joined_;       // joined with the element after it
+  OffsetGapArray<char> failed_once_;  // a join with the element after it failed once
+  OffsetGapArray<int> warning_of_;    // the warning kind of the last failed join
+  OffsetPositionSet unjoined_;        // heads of pairs not yet joined (kept in the fast order only)
+  OffsetPositionSet dirty_;           // elements changed since they were verified
   int closing_p_ = 0, closing_n_ = 0;
   int closing_warning_ = 0;
   int first_survivor_ = 0, last_survivor_ = 0;
@@ -206,10 +225,11 @@ class OffsetRun {
     bool EndSide;
     bool Closing;
   };
-  std::vector<OffsetElement> fresh_;   // each element as the offset pass left it
-  std::vector<int> scan_line_before_;  // the line the offset pass carried into each position
-  std::vector<Visit> visits_;          // each position's first pair this pass, in walk order
-  std::vector<Change> changes_;        // joined ends, in walk order
+  OffsetGapArray<OffsetElement> fresh_;  // each element as the offset pass left it
+  // The line the offset pass carried into each position, as a distance back.
+  OffsetGapArray<int> scan_line_before_;
+  std::vector<Visit> visits_;    // each position's first pair this pass, in walk order
+  std::vector<Change> changes_;  // joined ends, in walk order
   long event_ = 0;
   bool closing_now_ = false;
   int closing_saved_at_ = 0;  // the first element's start before the closing pair was joined
@@ -416,12 +436,12 @@ bool OffsetRun::OffsetPass() {
   StartPassRecords();
   const int count = chain_.Count;
   const std::size_t size = static_cast<std::size_t>(count) + 3;
-  off_.assign(size, OffsetElement{});
-  scan_line_before_.assign(size, 0);
+  off_.Assign(size, OffsetElement{});
+  scan_line_before_.Assign(size, 0);
   d_ = base_;
   int previous_line = 0;
   for (int i = first_; i <= count; ++i) {
-    scan_line_before_[static_cast<std::size_t>(i)] = previous_line;
+    SetLineBefore(i, previous_line);
     if (!OffsetElementAt(i, previous_line)) return false;
   }
   fresh_ = off_;
@@ -616,7 +636,7 @@ bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
   // A line at the cut merging with the line below it would change the kept part.
   int j = x;
   while (j <= chain_.Count && chain_[j].Kind < 0) ++j;
-  const int line_before = scan_line_before_[static_cast<std::size_t>(x)];
+  const int line_before = LineBefore(x);
   if (j <= chain_.Count && line_before > 0 &&
       (chain_[j].Kind == ChainElementKind::kLine || chain_[j].Kind == ChainElementKind::kMove)) {
     const ChainElement& e = chain_[j];
@@ -631,28 +651,38 @@ bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
 
 // Makes room in the pass's arrays for the element inserted at k.
 void OffsetRun::OpenGap(int k) {
-  const auto at = static_cast<std::ptrdiff_t>(k);
-  const auto moved = [k](int& v) {
-    if (v >= k) ++v;
-  };
-  for (auto* positions : {&prev_, &next_, &joined_next_, &failed_with_, &scan_line_before_}) {
-    for (int& v : *positions) moved(v);
+  const int count_before = static_cast<int>(off_.size()) - 3;
+  // Links are distances: only the one across the gap grows.
+  int below = k - 1;
+  while (below > first_ && !Survives(below)) --below;
+  const int above = below > first_ ? Next(below) : 0;
+  // So are the lines the offset pass carried: only those carried across the gap grow, up to the
+  // first element above it that the pass did not skip.
+  const int line_at_gap = LineBefore(k);
+  for (int j = k; j <= count_before; ++j) {
+    const int line = LineBefore(j);
+    if (line > 0 && line < k) ++scan_line_before_[At(j)];
+    if (chain_[j + 1].Kind >= 0) break;
   }
-  prev_.insert(prev_.begin() + at, 0);
-  next_.insert(next_.begin() + at, 0);
-  joined_next_.insert(joined_next_.begin() + at, 0);
-  failed_with_.insert(failed_with_.begin() + at, 0);
-  warning_of_.insert(warning_of_.begin() + at, 0);
-  // The arc starts where the element after it did: it meets the same line before it.
-  const int line_before = scan_line_before_[static_cast<std::size_t>(k)];
-  scan_line_before_.insert(scan_line_before_.begin() + at, line_before);
-  off_.insert(off_.begin() + at, OffsetElement{});
-  fresh_.insert(fresh_.begin() + at, OffsetElement{});
+  const std::size_t at = At(k);
+  prev_.Insert(at, 0);
+  next_.Insert(at, 0);
+  joined_.Insert(at, 0);
+  failed_once_.Insert(at, 0);
+  warning_of_.Insert(at, 0);
+  // The arc meets the line that the element after it met.
+  scan_line_before_.Insert(at, line_at_gap == 0 ? 0 : k - line_at_gap);
+  off_.Insert(at, OffsetElement{});
+  fresh_.Insert(at, OffsetElement{});
+  if (below > first_ && above > 0) {
+    SetNext(below, above + 1);
+    SetPrev(above + 1, below);
+  }
   unjoined_.OpenAt(k);
   dirty_.OpenAt(k);
   for (int* position :
        {&first_survivor_, &last_survivor_, &max_touched_, &last_decision_, &closing_saved_at_}) {
-    moved(*position);
+    if (*position >= k) ++*position;
   }
 }
 
@@ -697,16 +727,16 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   inserted_at_ = 0;
 
   d_ = base_;
-  int previous_line = scan_line_before_[static_cast<std::size_t>(cut)];
+  int previous_line = LineBefore(cut);
   int i = cut;
   for (; i <= chain_.Count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const int settled = std::max(changed_to, last_decision_);
-    if (i > settled && scan_line_before_[at] == previous_line &&
+    if (i > settled && LineBefore(i) == previous_line &&
         (previous_line == 0 || previous_line > settled)) {
       break;
     }
-    scan_line_before_[at] = previous_line;
+    SetLineBefore(i, previous_line);
     off_[at] = OffsetElement{};
     if (!OffsetElementAt(i, previous_line)) return false;
   }
@@ -720,13 +750,15 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
     const auto at = static_cast<std::size_t>(j);
     off_[at] = fresh_[at];
     prev_[at] = next_[at] = 0;
-    joined_next_[at] = failed_with_[at] = warning_of_[at] = 0;
+    joined_[at] = failed_once_[at] = 0;
+    warning_of_[at] = 0;
     unjoined_.Erase(j);
     dirty_.Erase(j);
   }
   const auto kept = static_cast<std::size_t>(keep);
   CopyEnd(off_[kept], fresh_[kept]);
-  joined_next_[kept] = failed_with_[kept] = warning_of_[kept] = 0;
+  joined_[kept] = failed_once_[kept] = 0;
+  warning_of_[kept] = 0;
   if (closing_saved_at_ > 0 && closing_saved_at_ < cut) {
     CopyStart(off_[static_cast<std::size_t>(closing_saved_at_)], closing_saved_);
   }
@@ -739,8 +771,8 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   dirty_.Insert(keep);
   for (int j = cut; j <= reset_to; ++j) {
     if (!Survives(j)) continue;
-    next_[static_cast<std::size_t>(last)] = j;
-    prev_[static_cast<std::size_t>(j)] = last;
+    SetNext(last, j);
+    SetPrev(j, last);
     unjoined_.Insert(last);
     dirty_.Insert(j);
     last = j;
@@ -748,11 +780,11 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   int after = reset_to + 1;
   while (after <= chain_.Count && !Survives(after)) ++after;
   if (after <= chain_.Count) {
-    next_[static_cast<std::size_t>(last)] = after;
-    prev_[static_cast<std::size_t>(after)] = last;
+    SetNext(last, after);
+    SetPrev(after, last);
     unjoined_.Insert(last);
   } else {
-    next_[static_cast<std::size_t>(last)] = 0;
+    SetNext(last, 0);
     unjoined_.Erase(last);
     last_survivor_ = last;
   }
@@ -815,11 +847,11 @@ std::pair<double, double> OffsetRun::OffsetEnd(int i) const {
 
 void OffsetRun::BuildLinks() {
   const std::size_t size = static_cast<std::size_t>(chain_.Count) + 3;
-  prev_.assign(size, 0);
-  next_.assign(size, 0);
-  joined_next_.assign(size, 0);
-  failed_with_.assign(size, 0);
-  warning_of_.assign(size, 0);
+  prev_.Assign(size, 0);
+  next_.Assign(size, 0);
+  joined_.Assign(size, 0);
+  failed_once_.Assign(size, 0);
+  warning_of_.Assign(size, 0);
   unjoined_.Reset(static_cast<int>(size));
   dirty_.Reset(static_cast<int>(size));
   closing_p_ = closing_n_ = 0;
@@ -830,12 +862,12 @@ void OffsetRun::BuildLinks() {
     const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
     if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
     if (last > 0) {
-      next_[static_cast<std::size_t>(last)] = i;
+      SetNext(last, i);
       unjoined_.Insert(last);
     } else {
       first_survivor_ = i;
     }
-    prev_[static_cast<std::size_t>(i)] = last;
+    SetPrev(i, last);
     dirty_.Insert(i);
     last = i;
   }
@@ -843,27 +875,29 @@ void OffsetRun::BuildLinks() {
 }
 
 void OffsetRun::Unlink(int i) {
-  const int p = prev_[static_cast<std::size_t>(i)];
-  const int n = next_[static_cast<std::size_t>(i)];
+  const int p = Prev(i);
+  const int n = Next(i);
   unjoined_.Erase(i);
   dirty_.Erase(i);
   max_touched_ = std::max(max_touched_, i);
   if (p > 0) {
-    next_[static_cast<std::size_t>(p)] = n;
-    if (n > 0 && joined_next_[static_cast<std::size_t>(p)] != n) {
+    // p was joined, or failed, with i: never with n, which comes later.
+    SetNext(p, n);
+    joined_[At(p)] = failed_once_[At(p)] = 0;
+    if (n > 0) {
       unjoined_.Insert(p);
-    } else if (n == 0) {
+    } else {
       unjoined_.Erase(p);
     }
   } else {
     first_survivor_ = n;
   }
   if (n > 0) {
-    prev_[static_cast<std::size_t>(n)] = p;
+    SetPrev(n, p);
   } else {
     last_survivor_ = p;
   }
-  prev_[static_cast<std::size_t>(i)] = next_[static_cast<std::size_t>(i)] = 0;
+  prev_[At(i)] = next_[At(i)] = 0;
 }
 
 bool OffsetRun::TurnedBack(int i) const {
@@ -1124,8 +1158,7 @@ int OffsetRun::NextUnjoined(int from) const {
     if (i <= first_ || (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc)) {
       continue;
     }
-    const int n = next_[static_cast<std::size_t>(i)];
-    if (n > 0 && joined_next_[static_cast<std::size_t>(i)] != n) return i;
+    if (Next(i) > 0 && !joined_[At(i)]) return i;
   }
   return 0;
 }
@@ -1135,8 +1168,9 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
   while (true) {
     const int p = NextUnjoined(from);
     if (p > 0) {
-      const int n = next_[static_cast<std::size_t>(p)];
-      const int before = prev_[static_cast<std::size_t>(p)];
+      const int n = Next(p);
+      const int before = Prev(p);
+      const bool failed_before = failed_once_[At(p)] != 0;
       ++event_;
       if (visits_.empty() || p > visits_.back().Position) visits_.push_back({p, event_});
       // A walked pair may leave marks on p (a failed join) that a local restart must clear.
@@ -1149,19 +1183,22 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       const Outcome outcome = Join(p, n, false);
       switch (outcome) {
         case Outcome::kJoined:
-          joined_next_[static_cast<std::size_t>(p)] = n;
           // A join that dropped n leaves p a new neighbour to join later.
-          if (next_[static_cast<std::size_t>(p)] == n) unjoined_.Erase(p);
+          if (Next(p) == n) {
+            joined_[At(p)] = 1;
+            unjoined_.Erase(p);
+          }
           from = p + 1;
           break;
         case Outcome::kUnjoined:
           from = p + 1;
           break;
         case Outcome::kResumeBefore:
-          if (failed_with_[static_cast<std::size_t>(p)] == n) {
+          if (failed_before) {
             from = p + 1;
           } else {
-            failed_with_[static_cast<std::size_t>(p)] = n;
+            // Once n is dropped, p has not failed with its new neighbour.
+            if (Next(p) == n) failed_once_[At(p)] = 1;
             from = before > 0 ? before : p;
           }
           break;
@@ -1211,7 +1248,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
         dirty_.Erase(i);
       }
     } else {
-      for (int i = first_survivor_; i > 0; i = next_[static_cast<std::size_t>(i)]) {
+      for (int i = first_survivor_; i > 0; i = Next(i)) {
         to_check.push_back(i);
       }
       dirty_.Reset(dirty_.Size());
@@ -1245,9 +1282,8 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
     from = first_ + 1;
   }
   // A pair left unjoined is reported to the acceptance question.
-  for (int i = first_survivor_; i > 0; i = next_[static_cast<std::size_t>(i)]) {
-    const int n = next_[static_cast<std::size_t>(i)];
-    if (n > 0 && joined_next_[static_cast<std::size_t>(i)] != n) {
+  for (int i = first_survivor_; i > 0; i = Next(i)) {
+    if (Next(i) > 0 && !joined_[At(i)]) {
       const int warning = warning_of_[static_cast<std::size_t>(i)];
       if (ctx_.OffsetWarning == 0 || warning == 1) ctx_.OffsetWarning = warning == 0 ? 2 : warning;
     }
@@ -1288,9 +1324,9 @@ void OffsetRun::WriteTrails() {
     const double jz = o.Kind == ChainElementKind::kArc ? o.V[3] : o.V[6];
     trails_.Text += TrailEntryText(CornerTrail(TrailSide(p), TrailSide(n), jx, jy, jz, settings));
   };
-  for (int p = first_survivor_; p > 0; p = next_[static_cast<std::size_t>(p)]) {
-    const int n = next_[static_cast<std::size_t>(p)];
-    if (n > 0 && joined_next_[static_cast<std::size_t>(p)] == n) corner(p, n);
+  for (int p = first_survivor_; p > 0; p = Next(p)) {
+    const int n = Next(p);
+    if (n > 0 && joined_[At(p)]) corner(p, n);
   }
   if (closed_ && first_survivor_ > 0 && last_survivor_ != first_survivor_ &&
       closing_p_ == last_survivor_ && closing_n_ == first_survivor_ && closing_warning_ == 0) {

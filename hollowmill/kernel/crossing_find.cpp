@@ -18,6 +18,9 @@ constexpr int kPairsTriedOneByOne = 64;
 struct EdgePair {
   Edge* e = nullptr;
   Edge* f = nullptr;
+  // e's node in the edge list of loop `a`, so its neighbours are found without a list search.
+  const ListNode<Edge>* e_node = nullptr;
+  Loop* a = nullptr;
   int flags = 0;
   bool e_first = false;
   bool e_last = false;
@@ -29,6 +32,20 @@ struct EdgePair {
   bool ClosingJunction() const { return (flags & kJunctionNext) != 0 && e_last && f_first; }
   bool OpeningJunction() const { return (flags & kJunctionWrap) != 0 && e_first && f_last; }
 };
+
+// The edges before and after e in its loop, wrapping round a closed loop; as EdgeNext and EdgePrev
+// answer them, read from the node when e belongs to the loop whose list holds the node.
+Edge* NextOfE(const EdgePair& pair) {
+  if (pair.e_node == nullptr || pair.e->owner != pair.a) return EdgeNext(pair.e);
+  if (pair.e_node->next != nullptr) return pair.e_node->next->data;
+  return LoopUpdateClosed(pair.a) ? pair.a->edges.first()->data : nullptr;
+}
+
+Edge* PrevOfE(const EdgePair& pair) {
+  if (pair.e_node == nullptr || pair.e->owner != pair.a) return EdgePrev(pair.e);
+  if (pair.e_node->prev != nullptr) return pair.e_node->prev->data;
+  return LoopUpdateClosed(pair.a) ? pair.a->edges.last()->data : nullptr;
+}
 
 bool Near(double a, double b) {
   return std::abs(a - b) <= Tolerances().Resolution();
@@ -61,7 +78,7 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   const bool s2_end = Near(s2, EdgeEndParam(f).t);
   const bool s2_start = Near(s2, EdgeStartParam(f).t);
   if (e->owner == f->owner &&
-      ((s1_end && s2_start && f == EdgeNext(e)) || (s1_start && s2_end && f == EdgePrev(e)))) {
+      ((s1_end && s2_start && f == NextOfE(pair)) || (s1_start && s2_end && f == PrevOfE(pair)))) {
     pair.lone_ends = 0;
     return false;
   }
@@ -148,10 +165,13 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
-  const auto step = [&](Edge* e, Edge* f) {
+  const auto step = [&](const ListNode<Edge>* eNode, Edge* f) {
+    Edge* e = eNode->data;
     EdgePair pair;
     pair.e = e;
     pair.f = f;
+    pair.e_node = eNode;
+    pair.a = a;
     pair.flags = junctionFlags;
     pair.e_first = e == ListFirstData(a->edges);
     pair.e_last = e == ListLastData(a->edges);
@@ -165,7 +185,7 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
       a->edges.count() * b->edges.count() <= kPairsTriedOneByOne) {
     for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
       ListNode<Edge>* f = a == b ? e : b->edges.first();
-      for (; f != nullptr; f = f->next) count += step(e->data, f->data);
+      for (; f != nullptr; f = f->next) count += step(e, f->data);
     }
     return count;
   }
@@ -175,12 +195,13 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   const double margin = tol.CoarseFactor() * tol.Coincidence();
   std::vector<int> near;
   int eIndex = 0;
-  for (Edge* e : a->edges) {
+  for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
+    const Edge* e = node->data;
     if (e->curve == nullptr) continue;
     tree.Overlapping(e->curve->box, margin, near);
     for (const int j : near) {
       if (a == b && j < eIndex) continue;
-      count += step(e, tree.edge(j));
+      count += step(node, tree.edge(j));
     }
     ++eIndex;
   }

@@ -140,6 +140,9 @@ class OffsetRun {
   // Local restarts: after a corner arc, the passes are taken up where they could first differ.
   bool Survives(int i) const;
   bool CanRestartLocally(bool prepare) const;
+  bool PreparesCorners(bool prepare) const;
+  bool CopiesFirstForPreparation() const;
+  bool PreparationAddsArc() const;
   bool PlanLocalRestart(int& cut, int& keep);
   void OpenGap(int k);
   bool RestartLocally(int cut, int keep);
@@ -288,10 +291,7 @@ bool OffsetRun::Run() {
       if (!RestartLocally(cut, keep)) return false;
       outcome = JoinAndVerify(false, keep);
     } else {
-      if (prepare && !chain_.CornerPreparationDone && Roll() &&
-          std::fabs(d_) > kSmallestCornerOffset) {
-        PrepareCorners();
-      }
+      if (PreparesCorners(prepare)) PrepareCorners();
       if (!OffsetPass()) return false;
       outcome = JoinAndVerify(true, first_ + 1);
     }
@@ -299,6 +299,11 @@ bool OffsetRun::Run() {
     if (outcome == Outcome::kRestartCorners || outcome == Outcome::kRestartOffset) {
       prepare = outcome == Outcome::kRestartCorners;
       local = CanRestartLocally(prepare) && PlanLocalRestart(cut, keep);
+      // A preparation that adds nothing leaves only its copy of the first element after the
+      // chain's end.
+      if (local && PreparesCorners(prepare) && CopiesFirstForPreparation()) {
+        chain_[chain_.Count + 1] = chain_[first_ + 1];
+      }
       continue;
     }
     break;
@@ -364,7 +369,7 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
 
 void OffsetRun::PrepareCorners() {
   bool copied = false;
-  if (closed_ && chain_.Count <= chain_.Capacity() && first_ + 1 <= chain_.Count) {
+  if (CopiesFirstForPreparation()) {
     chain_[chain_.Count + 1] = chain_[first_ + 1];
     ++chain_.Count;
     copied = true;
@@ -602,10 +607,38 @@ bool OffsetRun::Survives(int i) const {
 // chain: modes that carry state along the whole chain (slopes, tapers) or prepare every corner
 // again run the passes in full.
 bool OffsetRun::CanRestartLocally(bool prepare) const {
-  const bool prepares =
-      prepare && !chain_.CornerPreparationDone && Roll() && std::fabs(d_) > kSmallestCornerOffset;
   return ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange && !ctx_.ChainZMode &&
-         !ctx_.TaperMode && ctx_.TaperPassState == 0 && inserted_at_ > 0 && !prepares;
+         !ctx_.TaperMode && ctx_.TaperPassState == 0 && inserted_at_ > 0 &&
+         !(PreparesCorners(prepare) && PreparationAddsArc());
+}
+
+bool OffsetRun::PreparesCorners(bool prepare) const {
+  return prepare && !chain_.CornerPreparationDone && Roll() &&
+         std::fabs(d_) > kSmallestCornerOffset;
+}
+
+bool OffsetRun::CopiesFirstForPreparation() const {
+  return closed_ && chain_.Count <= chain_.Capacity() && first_ + 1 <= chain_.Count;
+}
+
+// Whether preparing the corners as they stand would add an arc. The preparation stops at the
+// first dropped element, so after a first pass this mostly looks at a short stretch.
+bool OffsetRun::PreparationAddsArc() const {
+  const bool copied = CopiesFirstForPreparation();
+  const int last = chain_.Count + (copied ? 1 : 0);
+  const auto element = [&](int j) -> const ChainElement& {
+    return copied && j == last ? chain_[first_ + 1] : chain_[j];
+  };
+  if (first_ + 1 > last) return false;
+  const ChainElement* before = &element(first_ + 1);
+  for (int j = first_ + 2; j <= last; ++j) {
+    const ChainElement& b = element(j);
+    if (last > chain_.Capacity() || before->Kind < 0 || b.Kind < 0) return false;
+    ChainElement arc;
+    if (CornerArcBetween(*before, b, arc)) return last < chain_.Capacity();
+    before = &b;
+  }
+  return false;
 }
 
 // The pass just ended by inserting a corner arc. Below the first position it changed for good

@@ -13,6 +13,7 @@
 #include "tessmark/toolpath/corner_trails.h"
 #include "tessmark/toolpath/offset_chain_gap_array.h"
 #include "tessmark/toolpath/offset_chain_position_set.h"
+#include "tessmark/toolpath/offset_chain_rounding.h"
 
 namespace marvane::tessmark {
 
@@ -73,8 +74,8 @@ void NormaliseAngles(double& start, double& end) {
   if (end < 0) end += 360;
   if (start < 0) start += 360;
   while (end < start) end += 360;
-  if (Round(end, 3) == Round(start, 3)) end += 360;
-  while (Round(start, 3) >= 360 && Round(end, 3) >= 360) {
+  if (RoundToSame(end, start, 3)) end += 360;
+  while (RoundsToAtLeast(start, 360, 3) && RoundsToAtLeast(end, 360, 3)) {
     start -= 360;
     end -= 360;
   }
@@ -336,9 +337,13 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
   // fmod rather than repeated steps of 360: angles read from a file may be huge.
   double turn = std::fmod(out - in, 360.0);
   if (turn < 0) turn += 360;
-  const double turn1 = Round(turn, 1);
-  if (turn1 == 0 || turn1 == 360) return false;
-  const double turn3 = Round(turn, 3);
+  // Rounded to one place the turn is 0 or 360 only within a tenth of a degree of them, and
+  // rounded to three it can reach 180 only from close by.
+  if (turn < 0.1 || turn > 359.9) {
+    const double turn1 = Round(turn, 1);
+    if (turn1 == 0 || turn1 == 360) return false;
+  }
+  const double turn3 = std::fabs(turn - 180) < 0.002 ? Round(turn, 3) : turn;
   double rho = turn3 > 180 ? -kCornerRadius : kCornerRadius;
   if (turn3 == 180) {
     const bool a_arc = a.Kind == ChainElementKind::kArc;
@@ -459,8 +464,8 @@ bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
   const ChainElement& p = chain_[previous_line];
   const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
   const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
-  return Round(theta - theta_p, 4) == 0 && p.Attribute != ChainAttribute::kStopTag && !stop_move &&
-         !FirstTaperPass();
+  return RoundsToZero(theta - theta_p, 4) && p.Attribute != ChainAttribute::kStopTag &&
+         !stop_move && !FirstTaperPass();
 }
 
 // Offsets element i; previous_line is the line just before it that a line running on would
@@ -941,6 +946,12 @@ bool OffsetRun::TurnedBack(int i) const {
       Distance(e.D[1], e.D[2], e.D[4], e.D[5]) >= Tol()) {
     return true;
   }
+  // The directions are compared at three places; rounding moves each by half a unit at most,
+  // so only a difference near the limit needs them rounded.
+  const double apart = AngleApart(DirectionDegrees(e.D[4] - e.D[1], e.D[5] - e.D[2]),
+                                  DirectionDegrees(o.V[4] - o.V[1], o.V[5] - o.V[2]));
+  if (apart > kTurnBackDegrees + 0.002) return true;
+  if (apart < kTurnBackDegrees - 0.002) return false;
   const double a = LineDirectionDegrees(e.D[1], e.D[2], e.D[4], e.D[5]);
   const double b = LineDirectionDegrees(o.V[1], o.V[2], o.V[4], o.V[5]);
   // Directions either side of 0 degrees are near, not 360 degrees apart.
@@ -959,7 +970,7 @@ bool OffsetRun::InsideOut(int i) const {
   double sweep2 = e2 - s2;
   if (sweep2 > 360) sweep2 -= 360;
   const double sweep1 = e1 - s1;
-  return std::fabs(sweep1 - sweep2) > 180 || Round(sweep2 * std::fabs(o.V[4]), 2) == 0;
+  return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.V[4]), 2);
 }
 
 Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
@@ -1024,7 +1035,7 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   b.V[5] = angle;
   Changed(p, true);
   Changed(n, false);
-  if (Round((b.V[6] - b.V[5]) * std::fabs(b.V[4]), 2) == 0) {
+  if (RoundsToZero((b.V[6] - b.V[5]) * std::fabs(b.V[4]), 2)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;

@@ -18,6 +18,9 @@ double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
   Point2D start;
   if (!EdgeEndPoint(a, end) || !EdgeStartPoint(b, start)) return 0.0;
   const double gap = PointDistance(end, start);
+  // Ends that already meet within the fine tolerance need no corner: the rebuild would move them
+  // by rounding only, and most junctions of an offset chain are of this kind.
+  if (gap <= Tolerances().Fine()) return gap;
   joined = CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
   return gap;
 }

@@ -57,13 +57,13 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out) {
     Loop* outer = outerNode->data->loop;
     List<Loop> members;
     ListAppend(members, outer);
-    double area = LoopArea(outer);
+    double area = outerNode->data->area;
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, outer);
       if (side == kPointInside || side == kPointOnBoundary) {
         ListAppend(members, node->data->loop);
-        area += LoopArea(node->data->loop);
+        area += node->data->area;
         NestRecordFree(node->data);
         records.Erase(node);
       }

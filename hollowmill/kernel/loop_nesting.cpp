@@ -44,8 +44,9 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records) {
     if (record == nullptr) continue;
     record->loop = loop;
     record->x = LoopRightmostPosition(loop, record->position);
-    record->ccw = LoopOrientation(loop) == 0;
+    // One area answers both the orientation and the order.
     record->area = LoopArea(loop);
+    record->ccw = !Tolerances().WithinCoincidence(record->area) && record->area > 0.0;
     if (ListAppend(records, record) == nullptr) NestRecordFree(record);
   }
   ListSort(records, NestOrder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -48,37 +49,81 @@ bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place) {
   return found;
 }
 
+namespace {
+
+// The squared distance from the point to the nearest of the places EdgePlaces offers on the edge,
+// worked out directly for a line; infinity when the edge offers none. For other kinds the place
+// itself is found on the way and kept in `place`.
+double EdgeNearestSquared(Edge* edge, Point2D point, NearestPlace& place, bool& placed) {
+  if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
+    placed = false;
+    const Curve& curve = *edge->curve;
+    const double r = Tolerances().Resolution();
+    double best = std::min(PointDistanceSquared(point, SegmentPointAt(*line, curve.start.t)),
+                           PointDistanceSquared(point, SegmentPointAt(*line, curve.end.t)));
+    Point2D foot;
+    const double t = SegmentProjectPoint(*line, point, &foot);
+    if (t >= curve.start.t - r && t <= curve.end.t + r) {
+      best = std::min(best, PointDistanceSquared(point, foot));
+    }
+    return best;
+  }
+  placed = EdgeNearestPlace(edge, point, place);
+  return placed ? place.distance * place.distance : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   if (tree_.root() < 0) return false;
-  // The nearest distance first, searching the nearer boxes first so the rest prune away.
-  double best = std::numeric_limits<double>::infinity();
-  int stack[64];
+  // The nearest edge first, searching the nearer boxes first so the rest prune away. Squared
+  // distances rank the edges; only the winner's place is worked out in full.
+  double bestSquared = std::numeric_limits<double>::infinity();
+  int bestIndex = -1;
+  bool bestPlaced = false;
+  NearestPlace candidate;
+  struct Pending {
+    int node;
+    double squared;
+  };
+  Pending stack[64];
   int top = 0;
-  stack[top++] = tree_.root();
+  stack[top++] = {tree_.root(), BoxDistanceSquared(tree_.node(tree_.root()).box, point)};
   while (top > 0) {
-    const BoxRunTree::Node& node = tree_.node(stack[--top]);
-    if (BoxDistanceSquared(node.box, point) > best * best) continue;
+    const Pending pending = stack[--top];
+    if (pending.squared > bestSquared) continue;
+    const BoxRunTree::Node& node = tree_.node(pending.node);
     if (node.left < 0) {
       for (int i = node.first; i < node.last; ++i) {
-        if (BoxDistanceSquared(tree_.box(i), point) > best * best) continue;
-        NearestPlace candidate;
-        if (EdgeNearestPlace(tree_.edge(i), point, candidate) && candidate.distance < best) {
-          best = candidate.distance;
-          place = candidate;
+        if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
+        bool placed = false;
+        const double squared = EdgeNearestSquared(tree_.edge(i), point, candidate, placed);
+        if (squared < bestSquared) {
+          bestSquared = squared;
+          bestIndex = i;
+          bestPlaced = placed;
+          if (placed) place = candidate;
         }
       }
       continue;
     }
-    const bool leftNearer = BoxDistanceSquared(tree_.node(node.left).box, point) <=
-                            BoxDistanceSquared(tree_.node(node.right).box, point);
-    stack[top++] = leftNearer ? node.right : node.left;
-    stack[top++] = leftNearer ? node.left : node.right;
+    const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
+    const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
+    if (left <= right) {
+      stack[top++] = {node.right, right};
+      stack[top++] = {node.left, left};
+    } else {
+      stack[top++] = {node.left, left};
+      stack[top++] = {node.right, right};
+    }
   }
-  if (best == std::numeric_limits<double>::infinity()) return false;
+  if (bestIndex < 0) return false;
+  if (!bestPlaced && !EdgeNearestPlace(tree_.edge(bestIndex), point, place)) return false;
+  const double best = place.distance;
   // A foot square to its edge cannot be beaten; only at an edge end may a place about as near
   // stand squarer to its own edge.
-  if (place.distance == best && Obliqueness(place.position.edge, place.position.param, place.point,
-                                            point) <= Tolerances().Resolution()) {
+  if (Obliqueness(place.position.edge, place.position.param, place.point, point) <=
+      Tolerances().Resolution()) {
     return true;
   }
   // Then, of the places about as near, the one square to its edge.

@@ -27,12 +27,6 @@ std::vector<Box2D> CurveBoxes(const std::vector<Edge*>& edges) {
 
 }  // namespace
 
-double BoxDistanceSquared(const Box2D& box, Point2D point) {
-  const double dx = std::max({box.xmin - point.x, 0.0, point.x - box.xmax});
-  const double dy = std::max({box.ymin - point.y, 0.0, point.y - box.ymax});
-  return dx * dx + dy * dy;
-}
-
 BoxRunTree::BoxRunTree(std::vector<Box2D> boxes) : boxes_(std::move(boxes)) {
   if (boxes_.empty()) return;
   nodes_.reserve(2 * boxes_.size() / kLeafBoxes + 2);

@@ -4,6 +4,7 @@
 // runs keeps the boxes tight without any sorting; searches then visit only the runs whose boxes
 // come near the query instead of every box.
 
+#include <algorithm>
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
@@ -53,7 +54,12 @@ class EdgeBoxTree : public BoxRunTree {
   std::vector<Edge*> edges_;
 };
 
-// The squared distance from the point to the box; 0 inside it.
-double BoxDistanceSquared(const Box2D& box, Point2D point);
+// The squared distance from the point to the box; 0 inside it. Inline: nearest searches call it
+// for every box they pass.
+inline double BoxDistanceSquared(const Box2D& box, Point2D point) {
+  const double dx = std::max({box.xmin - point.x, 0.0, point.x - box.xmax});
+  const double dy = std::max({box.ymin - point.y, 0.0, point.y - box.ymax});
+  return dx * dx + dy * dy;
+}
 
 }  // namespace marvane::hollowmill

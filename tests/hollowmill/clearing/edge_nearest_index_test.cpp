@@ -1,0 +1,171 @@
+// The nearest-place index against a walk over every edge of the loop: on outlines of lines and arcs
+// and on finely divided stars, for random points and for points standing square to the outline or
+// on the bisector of a corner, where several edges are about as near.
+
+#include "hollowmill/clearing/edge_nearest_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+double Oblique(Edge* edge, const CurveParam& param, Point2D place, Point2D point) {
+  Point2D tangent;
+  if (!EdgeTangentAt(edge, param, tangent)) return 0.0;
+  const Point2D unit = VectorNormalize(tangent).value_or(tangent);
+  return std::abs(VectorDot(point - place, unit));
+}
+
+struct Walked {
+  double nearest = std::numeric_limits<double>::infinity();
+  NearestPlace squarest;
+  double squarestOblique = 0.0;
+};
+
+// Every edge's foot and ends, in loop order: the nearest distance, then of the places within the
+// coincidence tolerance of it the one most nearly square to its edge.
+Walked WalkEveryEdge(const Loop& loop, Point2D point) {
+  struct Place {
+    Edge* edge;
+    CurveParam param;
+    Point2D at;
+  };
+  std::vector<Place> places;
+  for (Edge* edge : loop.edges) {
+    Point2D at;
+    CurveParam param;
+    if (CurveProjectPoint(*edge->curve, point, &param, at)) places.push_back({edge, param, at});
+    for (const CurveParam& end : {EdgeStartParam(edge), EdgeEndParam(edge)}) {
+      if (EdgePointAt(edge, end, at)) places.push_back({edge, end, at});
+    }
+  }
+  Walked walked;
+  for (const Place& p : places)
+    walked.nearest = std::min(walked.nearest, PointDistance(point, p.at));
+  bool found = false;
+  for (const Place& p : places) {
+    const double d = PointDistance(point, p.at);
+    if (d > walked.nearest + Tolerances().Coincidence()) continue;
+    const double oblique = Oblique(p.edge, p.param, p.at, point);
+    if (found && !(oblique < walked.squarestOblique)) continue;
+    found = true;
+    walked.squarestOblique = oblique;
+    walked.squarest = {{p.edge, p.param}, p.at, d};
+  }
+  return walked;
+}
+
+// A closed outline round the origin with random radii and, when asked, random bulges.
+Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
+  std::uniform_real_distribution<double> radius(20.0, 40.0);
+  std::uniform_real_distribution<double> bulge(-0.4, 0.4);
+  std::vector<testing::BulgeVertex> vertices;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = radius(random);
+    vertices.push_back({{r * std::cos(angle), r * std::sin(angle)}, arcs ? bulge(random) : 0.0});
+  }
+  return testing::LoopFromBulges(vertices, true);
+}
+
+// Random points over the outline's box, points square to a random place of it at a random
+// distance either side, and points on the bisectors of its corners.
+std::vector<Point2D> ProbePoints(std::mt19937& random, const Loop& loop, int count) {
+  std::vector<Point2D> points;
+  std::uniform_real_distribution<double> coordinate(-45.0, 45.0);
+  std::uniform_real_distribution<double> along(0.0, 1.0);
+  std::uniform_real_distribution<double> distance(-3.0, 3.0);
+  std::vector<Edge*> edges;
+  for (Edge* edge : loop.edges) edges.push_back(edge);
+  std::uniform_int_distribution<std::size_t> pick(0, edges.size() - 1);
+  for (int i = 0; i < count; ++i) {
+    points.push_back({coordinate(random), coordinate(random)});
+    Edge* edge = edges[pick(random)];
+    const CurveParam start = EdgeStartParam(edge);
+    const CurveParam end = EdgeEndParam(edge);
+    const CurveParam param{start.t + along(random) * (end.t - start.t), start.span};
+    Point2D at;
+    if (EdgeOffsetPointAt(edge, param, distance(random), at)) points.push_back(at);
+    Point2D corner;
+    Point2D in;
+    Point2D out;
+    Edge* next = edges[(pick(random) + 1) % edges.size()];
+    if (EdgeStartPoint(next, corner) && EdgeStartTangent(next, out) &&
+        EdgeEndTangent(EdgePrev(next), in)) {
+      const auto a = VectorNormalize(in);
+      const auto b = VectorNormalize(out);
+      if (a && b) {
+        const Point2D normal = Point2D{a->y + b->y, -(a->x + b->x)};
+        if (const auto unit = VectorNormalize(normal))
+          points.push_back(corner + distance(random) * *unit);
+      }
+    }
+  }
+  return points;
+}
+
+struct Shape {
+  const char* name;
+  Loop* (*make)(std::mt19937&);
+};
+
+const Shape kShapes[] = {
+    {"polygon", [](std::mt19937& r) { return RandomOutline(r, 24, false); }},
+    {"bulges", [](std::mt19937& r) { return RandomOutline(r, 24, true); }},
+    {"fine polygon", [](std::mt19937& r) { return RandomOutline(r, 300, false); }},
+    {"line star", [](std::mt19937&) { return testing::LineStar(800); }},
+    {"arc star", [](std::mt19937&) { return testing::ArcStar(120); }},
+};
+
+TEST(EdgeNearestIndex, FindsThePlaceAWalkOverEveryEdgeFinds) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const double res = Tolerances().Resolution();
+  const double coincidence = Tolerances().Coincidence();
+  for (const Shape& shape : kShapes) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::mt19937 random(seed);
+      LoopPtr loop(shape.make(random));
+      const EdgeNearestIndex index(*loop);
+      for (const Point2D point : ProbePoints(random, *loop, 80)) {
+        SCOPED_TRACE(::testing::Message()
+                     << shape.name << " seed " << seed << " at " << point.x << ", " << point.y);
+        const Walked walked = WalkEveryEdge(*loop, point);
+        NearestPlace found;
+        ASSERT_TRUE(index.Nearest(point, found));
+        EXPECT_NEAR(PointDistance(point, found.point), found.distance, 1e-12);
+        EXPECT_GE(found.distance, walked.nearest - 1e-12);
+        EXPECT_LE(found.distance, walked.nearest + coincidence + 1e-12);
+        // Where the walk's choice is not square to its edge, the index must make the same choice;
+        // where it is, the index may stop at another place that is square to its own edge.
+        const double oblique =
+            Oblique(found.position.edge, found.position.param, found.point, point);
+        if (walked.squarestOblique > res) {
+          EXPECT_EQ(found.position.edge, walked.squarest.position.edge);
+          EXPECT_NEAR(found.position.param.t, walked.squarest.position.param.t, 1e-12);
+        } else {
+          EXPECT_LE(oblique, res);
+        }
+      }
+    }
+  }
+}
+
+TEST(EdgeNearestIndex, AnEmptyLoopHasNoNearestPlace) {
+  LoopPtr empty(LoopNew(nullptr, List<Edge>{}));
+  NearestPlace place;
+  EXPECT_FALSE(EdgeNearestIndex(*empty).Nearest({1.0, 2.0}, place));
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

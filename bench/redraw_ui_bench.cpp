@@ -12,6 +12,8 @@
 namespace marvane::tessmark::bench {
 namespace {
 
+// The window's surface, or (serial) the raster alone, every pixel written as its call comes.
+template <typename Surface>
 void Redraw(benchmark::State& state, bool zoomed) {
   DrawingDatabase db;
   FillStore(db);
@@ -21,7 +23,7 @@ void Redraw(benchmark::State& state, bool zoomed) {
   BackplotState backplot;
   EventYielder yielder([] { return 0.0; });
   RenderEngine engine(db, view, backplot, yielder);
-  ImageSurface surface(1920, 1080);
+  Surface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
   // A window redraws onto the same surface again and again: the figure is a redraw after the
   // first, with the fonts and texts the surface keeps already made.
@@ -34,14 +36,22 @@ void Redraw(benchmark::State& state, bool zoomed) {
 }
 
 void BM_RedrawImageFitted(benchmark::State& state) {
-  Redraw(state, false);
+  Redraw<ImageSurface>(state, false);
 }
 void BM_RedrawImageZoomedFarIn(benchmark::State& state) {
-  Redraw(state, true);
+  Redraw<ImageSurface>(state, true);
+}
+void BM_RedrawImageFittedSerial(benchmark::State& state) {
+  Redraw<ImageRaster>(state, false);
+}
+void BM_RedrawImageZoomedFarInSerial(benchmark::State& state) {
+  Redraw<ImageRaster>(state, true);
 }
 
-BENCHMARK(BM_RedrawImageFitted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawImageZoomedFarIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawImageFitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawImageZoomedFarIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawImageFittedSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawImageZoomedFarInSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace marvane::tessmark::bench

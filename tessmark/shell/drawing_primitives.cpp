@@ -417,7 +417,6 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 
   ArcVertices vertices(ellipse, a0, delta);
   std::vector<SurfacePoint>& run = chord_run_;
-  run.clear();
   // Most arcs of a fitted drawing lie wholly near the window with room to spare (a pixel for the
   // rounding, more than the carried cosines can drift): every vertex is then kept and none needs
   // the tests of the walk below, whose result is the same.
@@ -428,6 +427,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
                         v.TargetWidth + kArcMargin < kFarScreenLimit &&
                         v.TargetHeight + kArcMargin < kFarScreenLimit;
   if (all_near) {
+    // Every element is written below: a shorter run left from the last arc needs no clearing.
     run.resize(static_cast<std::size_t>(n) + 1);
     run[0] = {ToInt(first.x), ToInt(first.y)};
     SurfacePoint* out = run.data() + 1;
@@ -454,6 +454,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 
   // Consecutive chords go to the surface as one run; a backplot step waits between chords, so
   // then each goes alone.
+  run.clear();
   auto flush = [&] {
     if (run.size() > 1) target->Lines(run, colour);
     run.clear();

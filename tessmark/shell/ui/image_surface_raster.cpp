@@ -1,4 +1,4 @@
-#include "tessmark/shell/ui/image_surface.h"
+#include "tessmark/shell/ui/image_surface_raster.h"
 
 #include <QFontMetrics>
 #include <QString>
@@ -14,38 +14,38 @@
 
 namespace marvane::tessmark {
 
-ImageSurface::ImageSurface(int width, int height)
+ImageRaster::ImageRaster(int width, int height)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
   image_.fill(ToQColor(background_));
   Invalidate();
 }
 
-ImageSurface::~ImageSurface() {
+ImageRaster::~ImageRaster() {
   EndPainting();
 }
 
-QColor ImageSurface::ToQColor(ColourValue colour) {
+QColor ImageRaster::ToQColor(ColourValue colour) {
   return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
-void ImageSurface::Resize(int width, int height) {
+void ImageRaster::Resize(int width, int height) {
   EndPainting();
   image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   image_.fill(ToQColor(background_));
   Invalidate();
 }
 
-const QImage& ImageSurface::Image() {
+const QImage& ImageRaster::Image() {
   EndPainting();
   Invalidate();
   return image_;
 }
 
-int ImageSurface::InnerWidth() const {
+int ImageRaster::InnerWidth() const {
   return static_cast<int>(std::lround(image_.width() / horizontal_unit_));
 }
 
-QPainter& ImageSurface::Painter() {
+QPainter& ImageRaster::Painter() {
   if (!painter_) {
     pen_set_ = false;
     painter_ = std::make_unique<QPainter>(&image_);
@@ -56,20 +56,20 @@ QPainter& ImageSurface::Painter() {
   return *painter_;
 }
 
-void ImageSurface::EndPainting() {
+void ImageRaster::EndPainting() {
   if (painter_) {
     painter_->end();
     painter_.reset();
   }
 }
 
-void ImageSurface::SetHorizontalUnit(double pixels_per_unit) {
+void ImageRaster::SetHorizontalUnit(double pixels_per_unit) {
   if (!(pixels_per_unit > 0)) return;
   EndPainting();
   horizontal_unit_ = pixels_per_unit;
 }
 
-void ImageSurface::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
+void ImageRaster::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
   const PenKey key{colour, std::max(1, pen_width_), pixel ? PenStyle::kSolid : pen_style_,
                    raster_mode_, pixel};
   if (pen_set_ && key == pen_key_) return;
@@ -112,14 +112,14 @@ void ImageSurface::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
   painter.setBrush(Qt::NoBrush);
 }
 
-void ImageSurface::SetBackground(ColourValue colour) {
+void ImageRaster::SetBackground(ColourValue colour) {
   EndPainting();
   background_ = colour;
   image_.fill(ToQColor(colour));
   Invalidate();
 }
 
-quint32 ImageSurface::SourceOf(ColourValue colour) const {
+quint32 ImageRaster::SourceOf(ColourValue colour) const {
   return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
          (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
 }
@@ -140,7 +140,7 @@ inline void Combine(quint32& d, quint32 source) {
   }
 }
 
-using Raster = ImageSurface::Raster;
+using Raster = ImageRaster::Raster;
 
 // Calls f with the raster mode as a compile-time constant, so that each pixel loop is made once
 // per mode with its combination inlined.
@@ -306,14 +306,14 @@ bool AllOnImage(const Raster& r, std::span<const SurfacePoint> points) {
 
 }  // namespace
 
-void ImageSurface::Lookup() {
+void ImageRaster::Lookup() {
   // bits() copies a shared image first, so the pixels written are the surface's own.
   raster_ = {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
              image_.height()};
   raster_valid_ = true;
 }
 
-void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
   const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
                              std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
@@ -331,7 +331,7 @@ void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   ThinLine(Target(), SourceOf(colour), x1, y1, x2, y2);
 }
 
-void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+void ImageRaster::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
   if (!DirectPixels() || pen_style_ != PenStyle::kSolid) {
     DrawingSurface::Lines(points, colour);
     return;
@@ -361,7 +361,7 @@ void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colou
   }
 }
 
-void ImageSurface::ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2) {
+void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2) {
   // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
   if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
       static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
@@ -413,13 +413,13 @@ void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
 
 }  // namespace
 
-void ImageSurface::WideLine(const PenStroke& stroke, ColourValue colour) {
+void ImageRaster::WideLine(const PenStroke& stroke, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
   WithMode(raster_mode_, [&](auto mode) { StrokeRows<decltype(mode)::value>(r, stroke, source); });
 }
 
-void ImageSurface::Pixel(int x, int y, ColourValue colour) {
+void ImageRaster::Pixel(int x, int y, ColourValue colour) {
   const int width = std::max(1, pen_width_);
   if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
     const quint32 source = SourceOf(colour);
@@ -440,13 +440,13 @@ void ImageSurface::Pixel(int x, int y, ColourValue colour) {
   p.drawEllipse(QRectF(x + 0.5 - r, y + 0.5 - r, width, width));
 }
 
-void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
+void ImageRaster::Circle(int cx, int cy, int radius, ColourValue colour) {
   QPainter& p = Painter();
   Prepare(p, colour, false);
   p.drawEllipse(QPoint(cx, cy), radius, radius);
 }
 
-const ImageSurface::MadeFont& ImageSurface::MakeFont(const FontSpec& spec) const {
+const ImageRaster::MadeFont& ImageRaster::MakeFont(const FontSpec& spec) const {
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     if (fonts_[i]->spec == spec) {
       // Most recent first.
@@ -475,7 +475,7 @@ const ImageSurface::MadeFont& ImageSurface::MakeFont(const FontSpec& spec) const
   return *fonts_.front();
 }
 
-void ImageSurface::SetFont(const FontSpec& font) {
+void ImageRaster::SetFont(const FontSpec& font) {
   font_spec_ = font;
   font_ = nullptr;
 }
@@ -487,7 +487,7 @@ constexpr std::size_t kKeptTexts = 4096;
 constexpr qint64 kLargestMaskArea = 1 << 22;
 }  // namespace
 
-TextSize ImageSurface::MeasureText(std::string_view text) const {
+TextSize ImageRaster::MeasureText(std::string_view text) const {
   const MadeFont& made = CurrentFont();
   std::string key(text);
   if (auto it = made.widths.find(key); it != made.widths.end())
@@ -499,7 +499,7 @@ TextSize ImageSurface::MeasureText(std::string_view text) const {
   return {width, made.metrics.height()};
 }
 
-void ImageSurface::PaintText(QPainter& painter, int x, int y, std::string_view text) {
+void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view text) {
   const MadeFont& made = CurrentFont();
   painter.setFont(made.font);
   painter.save();
@@ -511,7 +511,7 @@ void ImageSurface::PaintText(QPainter& painter, int x, int y, std::string_view t
   painter.restore();
 }
 
-const ImageSurface::TextMask* ImageSurface::MaskOf(std::string_view text) {
+const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
   const MadeFont& made = CurrentFont();
   std::string key(text);
   if (auto it = made.masks.find(key); it != made.masks.end()) return it->second.get();
@@ -557,9 +557,9 @@ const ImageSurface::TextMask* ImageSurface::MaskOf(std::string_view text) {
 namespace {
 
 template <RasterMode mode>
-void Runs(const Raster& r, const std::vector<ImageSurface::TextRun>& runs, int x, int y,
+void Runs(const Raster& r, const std::vector<ImageRaster::TextRun>& runs, int x, int y,
           quint32 source) {
-  for (const ImageSurface::TextRun& run : runs) {
+  for (const ImageRaster::TextRun& run : runs) {
     const int py = y + run.dy;
     if (py < 0 || py >= r.height) continue;
     const int from = std::max(0, x + run.dx_from);
@@ -571,14 +571,14 @@ void Runs(const Raster& r, const std::vector<ImageSurface::TextRun>& runs, int x
 
 }  // namespace
 
-void ImageSurface::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
+void ImageRaster::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
   WithMode(raster_mode_,
            [&](auto mode) { Runs<decltype(mode)::value>(r, mask.runs, x, y, source); });
 }
 
-void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
+void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) {
   if (horizontal_unit_ == 1.0) {
     if (const TextMask* mask = MaskOf(text)) {
       DrawMask(*mask, x, y, colour);
@@ -591,20 +591,19 @@ void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour)
   pen_set_ = false;
 }
 
-void ImageSurface::SetPointer(SurfacePointer pointer) {
-  if (OnPointer) OnPointer(pointer);
+void ImageRaster::SetPointer(SurfacePointer pointer) {
+  (void)pointer;  // the window's surface shows the pointer
 }
 
-void ImageSurface::Refresh() {
+void ImageRaster::Refresh() {
   EndPainting();
-  if (OnRefresh) OnRefresh();
 }
 
 }  // namespace marvane::tessmark
 
 namespace marvane::tessmark {
 
-const ImageSurface::MadeFont& ImageSurface::CurrentFont() const {
+const ImageRaster::MadeFont& ImageRaster::CurrentFont() const {
   if (font_ == nullptr) font_ = &MakeFont(font_spec_);
   return *font_;
 }

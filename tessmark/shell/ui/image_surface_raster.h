@@ -1,14 +1,13 @@
 #pragma once
-// The drawing surface of a window: a persistent QImage painted with QPainter. The window shows the
-// image when the surface is refreshed. The raster modes of the drawing code map onto QPainter's
-// raster operations on the image, so the not-xor pen takes a mark away when it is drawn twice.
+// The pixels of a window's drawing surface: a persistent QImage, written straight or painted with
+// QPainter as each call comes. The raster modes of the drawing code map onto QPainter's raster
+// operations on the image, so the not-xor pen takes a mark away when it is drawn twice.
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +20,10 @@ namespace marvane::tessmark {
 
 class PenStroke;
 
-class ImageSurface : public DrawingSurface {
+class ImageRaster : public DrawingSurface {
  public:
-  ImageSurface(int width, int height);
-  ~ImageSurface() override;
+  ImageRaster(int width, int height);
+  ~ImageRaster() override;
 
   // The image's pixels as 0xffRRGGBB words.
   struct Raster {
@@ -51,10 +50,6 @@ class ImageSurface : public DrawingSurface {
   void Resize(int width, int height);
   // The picture as drawn so far.
   const QImage& Image();
-
-  // Called by Refresh and by pointer changes; the window that shows the surface sets them.
-  std::function<void()> OnRefresh;
-  std::function<void(SurfacePointer)> OnPointer;
 
   int InnerWidth() const override;
   int InnerHeight() const override { return image_.height(); }

@@ -1,6 +1,7 @@
 // A full redraw of a drawing with every kind of element must leave the same image whichever way
-// the arcs and chords reach the pixels: the short cuts taken for speed (arcs wholly near the
-// window, chord runs wholly on the image) against every chord walked and drawn one by one.
+// the arcs and chords reach the pixels: the window's surface with the short cuts taken for speed
+// (arcs wholly near the window, chord runs wholly on the image, pixels written on a drawing
+// thread) against every chord walked and drawn one by one, at once, into a plain image.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@
 namespace marvane::tessmark {
 namespace {
 
-// Draws every chord of a run as its own line.
-class ChordByChordSurface : public ImageSurface {
+// Draws every chord of a run as its own line, straight into its image.
+class ChordByChordSurface : public ImageRaster {
  public:
-  using ImageSurface::ImageSurface;
+  using ImageRaster::ImageRaster;
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override {
     DrawingSurface::Lines(points, colour);
   }
@@ -44,7 +45,7 @@ class Sequence {
 // and chains, some on a hidden layer.
 void FillMixedDrawing(DrawingDatabase& db) {
   Sequence random;
-  for (int n = 0; n < 1500; ++n) {
+  for (int n = 0; n < 3000; ++n) {
     CurrentElement& e = db.Current;
     e = CurrentElement{};
     e.Colour = static_cast<std::int16_t>(random.Pick(16));
@@ -135,7 +136,7 @@ class RedrawImageTest : public ::testing::Test {
   RedrawImageTest() { FillMixedDrawing(db); }
 
   // The drawing redrawn in a 480 × 360 window onto the given surface.
-  QImage Redraw(ImageSurface& surface, bool short_cuts, const ViewCase& c, const Options& o) {
+  void Redraw(DrawingSurface& surface, bool short_cuts, const ViewCase& c, const Options& o) {
     ViewState view;
     view.ViewScale[0] = c.scale;
     view.ViewOriginX[0] = c.origin_x;
@@ -152,7 +153,6 @@ class RedrawImageTest : public ::testing::Test {
     engine.Context.options.LineStyleDisplay = o.line_styles;
     engine.Context.render.RedrawRasterMode = o.mode;
     engine.Elements.RedrawAll();
-    return surface.Image().copy();
   }
 
   // Pixels other than the background.
@@ -185,8 +185,10 @@ TEST_F(RedrawImageTest, ShortCutsDrawExactlyWhatEveryChordDrawnAloneDraws) {
     for (const Options& o : options) {
       ChordByChordSurface old_way(480, 360);
       ImageSurface new_way(480, 360);
-      const QImage expected = Redraw(old_way, false, c, o);
-      const QImage image = Redraw(new_way, true, c, o);
+      Redraw(old_way, false, c, o);
+      Redraw(new_way, true, c, o);
+      const QImage& expected = old_way.Image();
+      const QImage& image = new_way.Image();
       // The drawing shows plenty: a nearly blank image would prove little.
       EXPECT_GT(Marked(expected), 100) << c.name;
       EXPECT_EQ(image, expected) << c.name << " endpoints " << o.endpoints << " styles "

@@ -1,0 +1,103 @@
+#pragma once
+// Drawing calls kept in order and played onto a surface later, on a thread of their own once
+// there are many: a full redraw works out its chords and texts while the pixels of the ones
+// before are written. The target gets exactly the calls it would have got at once, in the same
+// order, so the picture is the same; only when it is drawn differs.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tessmark/shell/drawing_surface.h"
+
+namespace marvane::tessmark {
+
+class RenderQueue {
+ public:
+  // Calls are played onto target, which nobody else may touch until Drain returns.
+  explicit RenderQueue(DrawingSurface& target);
+  ~RenderQueue();
+  RenderQueue(const RenderQueue&) = delete;
+  RenderQueue& operator=(const RenderQueue&) = delete;
+
+  void SetPenWidth(int width);
+  void SetPenStyle(PenStyle style);
+  void SetRasterMode(RasterMode mode);
+  void SetBackground(ColourValue colour);
+  void SetHorizontalUnit(double pixels_per_unit);
+  void SetFont(const FontSpec& font);
+  void Line(int x1, int y1, int x2, int y2, ColourValue colour);
+  void Lines(std::span<const SurfacePoint> points, ColourValue colour);
+  void Pixel(int x, int y, ColourValue colour);
+  void Circle(int cx, int cy, int radius, ColourValue colour);
+  void Text(int x, int y, std::string_view text, ColourValue colour);
+
+  // Returns once every call so far has been played onto the target. A few calls are played on
+  // the caller's thread; a long series goes to the drawing thread batch by batch.
+  void Drain();
+
+  // Calls a batch collects before it is handed to the drawing thread.
+  static constexpr std::size_t kBatchCalls = 4096;
+  static constexpr std::size_t kBatchPoints = 1 << 16;
+  // Batches handed over but not yet drawn, beyond which the caller waits.
+  static constexpr std::size_t kMostWaiting = 8;
+
+ private:
+  enum class Kind : std::uint8_t {
+    kPenWidth,
+    kPenStyle,
+    kRasterMode,
+    kBackground,
+    kHorizontalUnit,
+    kFont,
+    kLine,
+    kLines,
+    kPixel,
+    kCircle,
+    kText,
+  };
+  struct Call {
+    Kind kind;
+    int a = 0, b = 0, c = 0, d = 0;
+    ColourValue colour = 0;
+    std::size_t first = 0, count = 0;  // into the batch's points, characters or fonts
+    double value = 0.0;
+  };
+  struct Batch {
+    std::vector<Call> calls;
+    std::vector<SurfacePoint> points;
+    std::string characters;
+    std::vector<FontSpec> fonts;
+    void Clear();
+  };
+
+  Call& Add(Kind kind);
+  // Hands the batch being filled to the drawing thread when it is full.
+  void HandOverWhenFull();
+  void HandOver();
+  void Play(const Batch& batch);
+  void Work();
+
+  DrawingSurface& target_;
+  std::unique_ptr<Batch> filling_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<std::unique_ptr<Batch>> waiting_;
+  std::vector<std::unique_ptr<Batch>> spare_;
+  bool playing_ = false;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::thread worker_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,79 @@
+#pragma once
+// The drawing surface of a window: a persistent image the window shows when the surface is
+// refreshed. Calls are kept in order and written into the image on a drawing thread while the
+// drawing code goes on to the next elements; the image is brought up to date before anyone sees
+// it, so it is the image the calls would have made at once.
+
+#include <QImage>
+
+#include <functional>
+#include <string_view>
+
+#include "tessmark/shell/drawing_surface.h"
+#include "tessmark/shell/render_queue.h"
+#include "tessmark/shell/ui/image_surface_raster.h"
+
+namespace marvane::tessmark {
+
+class ImageSurface : public DrawingSurface {
+ public:
+  ImageSurface(int width, int height);
+
+  // A new picture of the given size in the background colour.
+  void Resize(int width, int height);
+  // The picture with everything drawn so far.
+  const QImage& Image();
+
+  // Called by Refresh and by pointer changes; the window that shows the surface sets them.
+  std::function<void()> OnRefresh;
+  std::function<void(SurfacePointer)> OnPointer;
+
+  int InnerWidth() const override;
+  int InnerHeight() const override { return height_; }
+
+  void SetPenWidth(int width) override;
+  int PenWidth() const override { return pen_width_; }
+  void SetPenStyle(PenStyle style) override;
+  PenStyle GetPenStyle() const override { return pen_style_; }
+  void SetRasterMode(RasterMode mode) override;
+  RasterMode GetRasterMode() const override { return raster_mode_; }
+
+  void SetBackground(ColourValue colour) override;
+  ColourValue Background() const override { return background_; }
+  ColourValue Foreground() const override { return kBlackColour; }
+  void SetHorizontalUnit(double pixels_per_unit) override;
+
+  void Line(int x1, int y1, int x2, int y2, ColourValue colour) override;
+  void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
+  void Pixel(int x, int y, ColourValue colour) override;
+  void Circle(int cx, int cy, int radius, ColourValue colour) override;
+
+  void SetFont(const FontSpec& font) override;
+  const FontSpec& Font() const override { return font_; }
+  TextSize MeasureText(std::string_view text) const override;
+  void Text(int x, int y, std::string_view text, ColourValue colour) override;
+
+  void SetPointer(SurfacePointer pointer) override;
+  void Refresh() override;
+
+ private:
+  // The image, written by the queue's drawing thread; touched here only after a drain.
+  ImageRaster raster_;
+  // Texts are measured here, on the caller's thread, while the raster may be drawing.
+  mutable ImageRaster measure_{1, 1};
+  mutable bool measure_font_set_ = false;
+  // Destroyed first, so that it finishes drawing into the raster before the raster goes.
+  RenderQueue queue_{raster_};
+
+  // The state as the caller set it; the raster takes it on in turn.
+  int width_;
+  int height_;
+  int pen_width_ = 1;
+  PenStyle pen_style_ = PenStyle::kSolid;
+  RasterMode raster_mode_ = RasterMode::kCopyPen;
+  ColourValue background_ = kWhiteColour;
+  double horizontal_unit_ = 1.0;
+  FontSpec font_;
+};
+
+}  // namespace marvane::tessmark

@@ -126,6 +126,12 @@ class OffsetRun {
   bool Roll() const { return Slot(OperationParams::kCorner) == CornerCode::kRoll; }
   double Tol() const { return ctx_.IntersectionTolerance.Value(); }
 
+  bool RunPasses();
+  void LoadChain();
+  void StoreChain();
+  ChainElement& Elem(int i) { return elems_[At(i)]; }
+  const ChainElement& Elem(int i) const { return elems_[At(i)]; }
+
   // Corners.
   bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc) const;
   void PrepareCorners();
@@ -201,6 +207,10 @@ class OffsetRun {
   int pairs_since_status_ = 0;
   int inserts_left_ = 0;
 
+  // The chain's elements while the passes run (LoadChain to StoreChain), and their count.
+  OffsetGapArray<ChainElement> elems_;
+  int count_ = 0;
+  bool loaded_ = false;
   // The unoffset elements either side of each corner given an arc while joining.
   std::set<CornerKeyValues> tried_corners_;
   OffsetGapArray<OffsetElement> off_;
@@ -283,6 +293,17 @@ bool OffsetRun::Run() {
     }
   }
 
+  count_ = chain_.Count;
+  const bool completed = RunPasses();
+  StoreChain();
+  if (!completed) return false;
+  Compact();
+  return true;
+}
+
+// The passes over the chain until one ends without inserting a corner arc. False when the run
+// stopped.
+bool OffsetRun::RunPasses() {
   bool prepare = true;
   bool local = false;
   int cut = 0, keep = 0;
@@ -292,7 +313,10 @@ bool OffsetRun::Run() {
       if (!RestartLocally(cut, keep)) return false;
       outcome = JoinAndVerify(false, keep);
     } else {
+      // The corners are prepared in the chain itself; the passes work on a copy with free room.
+      StoreChain();
       if (PreparesCorners(prepare)) PrepareCorners();
+      LoadChain();
       if (!OffsetPass()) return false;
       outcome = JoinAndVerify(true, first_ + 1);
     }
@@ -303,14 +327,28 @@ bool OffsetRun::Run() {
       // A preparation that adds nothing leaves only its copy of the first element after the
       // chain's end.
       if (local && PreparesCorners(prepare) && CopiesFirstForPreparation()) {
-        chain_[chain_.Count + 1] = chain_[first_ + 1];
+        chain_[count_ + 1] = Elem(first_ + 1);
       }
       continue;
     }
-    break;
+    return true;
   }
-  Compact();
-  return true;
+}
+
+void OffsetRun::LoadChain() {
+  elems_.Assign(static_cast<std::size_t>(chain_.Count) + 1, ChainElement{});
+  for (int i = 0; i <= chain_.Count; ++i) Elem(i) = chain_[i];
+  count_ = chain_.Count;
+  loaded_ = true;
+}
+
+// Writes the copy back; the places after the chain's end are left as they are, as inserting
+// into the chain itself would leave them.
+void OffsetRun::StoreChain() {
+  if (!loaded_) return;
+  for (int i = 0; i <= count_; ++i) chain_[i] = Elem(i);
+  chain_.Count = count_;
+  loaded_ = false;
 }
 
 bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
@@ -411,21 +449,22 @@ void OffsetRun::PrepareCorners() {
 }
 
 bool OffsetRun::InsertCornerAfter(int p, int n) {
-  if (inserts_left_ <= 0 || chain_.Count >= chain_.Capacity()) return false;
+  if (inserts_left_ <= 0 || count_ >= chain_.Capacity()) return false;
   ChainElement arc;
-  if (!CornerArcBetween(chain_[p], chain_[n], arc)) return false;
+  if (!CornerArcBetween(Elem(p), Elem(n), arc)) return false;
   // A corner arc that did not cure the failing corner (it was dropped again, for instance when the
   // elements between p and n had vanished) would be followed by another and another, each costing
   // a whole new pass: a corner gets one arc, then the failure takes its other way out.
-  if (!tried_corners_.insert(CornerKey(chain_[p], chain_[n])).second) return false;
+  if (!tried_corners_.insert(CornerKey(Elem(p), Elem(n))).second) return false;
   --inserts_left_;
-  chain_.Insert(p + 1, arc);
+  elems_.Insert(At(p + 1), arc);
+  ++count_;
   inserted_at_ = p + 1;
   return true;
 }
 
 void OffsetRun::Drop(int i, std::int16_t mark) {
-  chain_[i].Kind = mark;
+  Elem(i).Kind = mark;
   off_[static_cast<std::size_t>(i)].Kind = mark;
   Decided(i);
 }
@@ -444,7 +483,7 @@ void OffsetRun::Changed(int i, bool end_side) {
 
 bool OffsetRun::OffsetPass() {
   StartPassRecords();
-  const int count = chain_.Count;
+  const int count = count_;
   const std::size_t size = static_cast<std::size_t>(count) + 3;
   off_.Assign(size, OffsetElement{});
   scan_line_before_.Assign(size, 0);
@@ -460,8 +499,8 @@ bool OffsetRun::OffsetPass() {
 
 // A line runs on in the direction of the line before it: the two become one.
 bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
-  const ChainElement& e = chain_[i];
-  const ChainElement& p = chain_[previous_line];
+  const ChainElement& e = Elem(i);
+  const ChainElement& p = Elem(previous_line);
   const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
   const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
   return RoundsToZero(theta - theta_p, 4) && p.Attribute != ChainAttribute::kStopTag &&
@@ -471,7 +510,7 @@ bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
 // Offsets element i; previous_line is the line just before it that a line running on would
 // merge with (0 none). False when the corner command had to stop.
 bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
-  ChainElement& e = chain_[i];
+  ChainElement& e = Elem(i);
   OffsetElement& o = off_[static_cast<std::size_t>(i)];
   o.Kind = e.Kind;
   o.Attribute = e.Attribute;
@@ -567,7 +606,7 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
   if (!as_line) return true;
   const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
   if (previous_line > 0) {
-    const ChainElement& p = chain_[previous_line];
+    const ChainElement& p = Elem(previous_line);
     if (MergesWithLine(i, previous_line, theta)) {
       Decided(i);
       e.D[1] = p.D[1];
@@ -623,16 +662,16 @@ bool OffsetRun::PreparesCorners(bool prepare) const {
 }
 
 bool OffsetRun::CopiesFirstForPreparation() const {
-  return closed_ && chain_.Count <= chain_.Capacity() && first_ + 1 <= chain_.Count;
+  return closed_ && count_ <= chain_.Capacity() && first_ + 1 <= count_;
 }
 
 // Whether preparing the corners as they stand would add an arc. The preparation stops at the
 // first dropped element, so after a first pass this mostly looks at a short stretch.
 bool OffsetRun::PreparationAddsArc() const {
   const bool copied = CopiesFirstForPreparation();
-  const int last = chain_.Count + (copied ? 1 : 0);
+  const int last = count_ + (copied ? 1 : 0);
   const auto element = [&](int j) -> const ChainElement& {
-    return copied && j == last ? chain_[first_ + 1] : chain_[j];
+    return copied && j == last ? Elem(first_ + 1) : Elem(j);
   };
   if (first_ + 1 > last) return false;
   const ChainElement* before = &element(first_ + 1);
@@ -673,11 +712,11 @@ bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
   OpenGap(k);
   // A line at the cut merging with the line below it would change the kept part.
   int j = x;
-  while (j <= chain_.Count && chain_[j].Kind < 0) ++j;
+  while (j <= count_ && Elem(j).Kind < 0) ++j;
   const int line_before = LineBefore(x);
-  if (j <= chain_.Count && line_before > 0 &&
-      (chain_[j].Kind == ChainElementKind::kLine || chain_[j].Kind == ChainElementKind::kMove)) {
-    const ChainElement& e = chain_[j];
+  if (j <= count_ && line_before > 0 &&
+      (Elem(j).Kind == ChainElementKind::kLine || Elem(j).Kind == ChainElementKind::kMove)) {
+    const ChainElement& e = Elem(j);
     const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
     if (MergesWithLine(j, line_before, theta)) return false;
   }
@@ -700,7 +739,7 @@ void OffsetRun::OpenGap(int k) {
   for (int j = k; j <= count_before; ++j) {
     const int line = LineBefore(j);
     if (line > 0 && line < k) ++scan_line_before_[At(j)];
-    if (chain_[j + 1].Kind >= 0) break;
+    if (Elem(j + 1).Kind >= 0) break;
   }
   const std::size_t at = At(k);
   prev_.Insert(at, 0);
@@ -767,7 +806,7 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   d_ = base_;
   int previous_line = LineBefore(cut);
   int i = cut;
-  for (; i <= chain_.Count; ++i) {
+  for (; i <= count_; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const int settled = std::max(changed_to, last_decision_);
     if (i > settled && LineBefore(i) == previous_line &&
@@ -783,7 +822,7 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
     fresh_[static_cast<std::size_t>(j)] = off_[static_cast<std::size_t>(j)];
   }
 
-  const int reset_to = std::min(std::max({touched_to, changed_to, scanned_to}), chain_.Count);
+  const int reset_to = std::min(std::max({touched_to, changed_to, scanned_to}), count_);
   for (int j = cut; j <= reset_to; ++j) {
     const auto at = static_cast<std::size_t>(j);
     off_[at] = fresh_[at];
@@ -816,8 +855,8 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
     last = j;
   }
   int after = reset_to + 1;
-  while (after <= chain_.Count && !Survives(after)) ++after;
-  if (after <= chain_.Count) {
+  while (after <= count_ && !Survives(after)) ++after;
+  if (after <= count_) {
     SetNext(last, after);
     SetPrev(after, last);
     unjoined_.Insert(last);
@@ -884,7 +923,7 @@ std::pair<double, double> OffsetRun::OffsetEnd(int i) const {
 }
 
 void OffsetRun::BuildLinks() {
-  const std::size_t size = static_cast<std::size_t>(chain_.Count) + 3;
+  const std::size_t size = static_cast<std::size_t>(count_) + 3;
   prev_.Assign(size, 0);
   next_.Assign(size, 0);
   joined_.Assign(size, 0);
@@ -896,7 +935,7 @@ void OffsetRun::BuildLinks() {
   closing_warning_ = 0;
   int last = 0;
   first_survivor_ = 0;
-  for (int i = first_ + 1; i <= chain_.Count; ++i) {
+  for (int i = first_ + 1; i <= count_; ++i) {
     const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
     if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
     if (last > 0) {
@@ -939,7 +978,7 @@ void OffsetRun::Unlink(int i) {
 }
 
 bool OffsetRun::TurnedBack(int i) const {
-  const ChainElement& e = chain_[i];
+  const ChainElement& e = Elem(i);
   const OffsetElement& o = off_[static_cast<std::size_t>(i)];
   // A line whose offset shrank to a point has no direction left to compare: it vanished.
   if (Distance(o.V[1], o.V[2], o.V[4], o.V[5]) < Tol() &&
@@ -959,7 +998,7 @@ bool OffsetRun::TurnedBack(int i) const {
 }
 
 bool OffsetRun::InsideOut(int i) const {
-  const ChainElement& e = chain_[i];
+  const ChainElement& e = Elem(i);
   const OffsetElement& o = off_[static_cast<std::size_t>(i)];
   double s1 = e.D[7], e1 = e.D[8];
   if (e.D[6] < 0) std::swap(s1, e1);
@@ -1076,11 +1115,11 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
                        b.Attribute != ChainAttribute::kStopTag;
     if (!merge) return Outcome::kJoined;
     a.V[6] = b.V[6];
-    chain_[p].D[1] = chain_[n].D[1];
-    chain_[p].D[2] = chain_[n].D[2];
-    chain_[p].D[8] = chain_[n].D[8];
+    Elem(p).D[1] = Elem(n).D[1];
+    Elem(p).D[2] = Elem(n).D[2];
+    Elem(p).D[8] = Elem(n).D[8];
     a.Attribute = b.Attribute;
-    chain_[p].Attribute = chain_[n].Attribute;
+    Elem(p).Attribute = Elem(n).Attribute;
     Changed(p, true);
     Decided(p);
     Drop(n, kDropped);
@@ -1197,7 +1236,7 @@ int OffsetRun::NextUnjoined(int from) const {
     return unjoined_.NextFrom(from);
   }
   // The plain walk: every surviving element in turn, skipping pairs joined already.
-  for (int i = std::max(from, 1); i <= chain_.Count; ++i) {
+  for (int i = std::max(from, 1); i <= count_; ++i) {
     const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
     if (i <= first_ || (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc)) {
       continue;
@@ -1340,7 +1379,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
 }
 
 TrailElement OffsetRun::TrailSide(int i) const {
-  const ChainElement& e = chain_[i];
+  const ChainElement& e = Elem(i);
   if (e.Kind == ChainElementKind::kArc)
     return {true, e.D[3], e.D[4], e.D[1], e.D[2], e.D[6], e.D[5]};
   return {false, e.D[1], e.D[2], e.D[4], e.D[5], 0, e.D[3]};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -19,6 +20,26 @@ int DirectionAwayFrom(const Edge& edge) {
   if ((edge.flags & kCellEdgeCutDown) != 0) return kHatchDownwards;
   Point2D tangent;
   return EdgeStartTangent(&edge, tangent) && tangent.x > 0.0 ? kHatchUpwards : kHatchDownwards;
+}
+
+// A line lying on a cut or a level edge meets the cell only along its boundary; the links run
+// there anyway, so such a pair is no pass.
+void DropBoundaryRuns(const Loop& cell, HatchTable& table) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table.count); i += 2) {
+    const Point2D middle = PointMidpoint(table.points[i], table.points[i + 1]);
+    if (LoopClassifyPoint(&cell, middle) != 0) continue;
+    for (std::size_t k = 0; k < 2; ++k) {
+      table.points[kept + k] = table.points[i + k];
+      table.params[kept + k] = table.params[i + k];
+      table.edges[kept + k] = table.edges[i + k];
+    }
+    kept += 2;
+  }
+  table.points.resize(kept);
+  table.params.resize(kept);
+  table.edges.resize(kept);
+  table.count = static_cast<std::int32_t>(kept);
 }
 
 }  // namespace
@@ -61,7 +82,9 @@ CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second
     result.farCut = true;
   }
   result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0));
-  if (result.table && direction == kHatchDownwards) HatchTableReverse(*result.table);
+  if (!result.table) return result;
+  DropBoundaryRuns(cell, *result.table);
+  if (direction == kHatchDownwards) HatchTableReverse(*result.table);
   return result;
 }
 

@@ -118,9 +118,27 @@ void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
   }
 }
 
+// Where the ray towards +x from a turning point first meets the boundary. A ray along the tangent
+// of an extreme can graze its own curve a hair's breadth away, where the probe meets the curve
+// twice in a near-double root; a meeting that near the point is passed over, whatever the
+// coincidence tolerance (no cut that short is of use).
+bool FirstCrossing(const Region& region, Point2D point, Point2D& hit, LoopPosition& position) {
+  Box2D box;
+  LoopsBox(region.loops, box);
+  const double near = std::max(Tolerances().Coincidence(),
+                               1e-6 * (1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin)));
+  Point2D from = point;
+  for (int graze = 0; graze < 4; ++graze) {
+    if (!RegionFirstRayHit(&region, from, 0.0, &hit, &position)) return false;
+    if (PointDistance(hit, point) > near) return true;
+    from = hit;
+  }
+  return false;
+}
+
 // The rays towards +x from the turning points, each kept when it runs through the region's
 // inside to a boundary point of its own.
-std::vector<Cut> FindCuts(Region& region, std::vector<TurningPoint> turning) {
+std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turning) {
   const double tol = Tolerances().Coincidence();
   std::stable_sort(turning.begin(), turning.end(),
                    [tol](const TurningPoint& a, const TurningPoint& b) {
@@ -131,7 +149,7 @@ std::vector<Cut> FindCuts(Region& region, std::vector<TurningPoint> turning) {
   for (const TurningPoint& t : turning) {
     Point2D hit;
     LoopPosition position;
-    if (!RegionFirstRayHit(&region, t.point, 0.0, &hit, &position)) continue;
+    if (!FirstCrossing(region, t.point, hit, position)) continue;
     if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
     if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
     // A cut along the boundary or outside it would only make slivers.

@@ -1,13 +1,16 @@
 #pragma once
 // The pass chains of the two parallel strategies. The region is turned by minus the pass angle so
-// that the passes run along x, cut along evenly spaced lines at most one step apart, and the
-// stretches inside the region become passes; at the end every loop of the region is cut once so
-// that the band between the outermost passes and the wall is cleared as well. The chains come
-// back in the region's own frame, in cutting order; the caller owns the list and its loops.
+// that the passes run along x and cut into monotone cells; each cell is covered by straight passes
+// from its hatch table, joined along the cell's boundary. The clearing starts in the cell holding
+// the start point (else the first cell, at a point inside it), which is split along the level line
+// through that point. The chains come back in the region's own frame, in cutting order; the caller
+// owns the list and its loops.
 //
-// Zig-zag runs back and forth: after a pass it climbs to the stretch of the next line whose end
-// lies straight above, when that link stays inside the region, and runs it the other way. One-way
-// cuts every pass right to left, each pass a chain of its own, so the path lifts between them.
+// Zig-zag cuts the passes of a cell back and forth and runs on over a cut into the next cell; a
+// wall stretch that the alternation skips and that lies farther than half a step from every pass
+// is cut on its own, and so is any cut that no cell was entered or left by. One-way cuts every
+// pass of a cell the same way, each strip (up one side, the pass, down the other) a chain of its
+// own, so the path lifts between them.
 
 #include <memory>
 
@@ -18,15 +21,17 @@
 namespace marvane::hollowmill {
 
 // A list of pass chains; none (null) when the region cannot be cleared this way (no edges, a step
-// that is not positive or so fine that the passes could not be counted).
+// that is not positive or so fine that the passes could not be counted, no cells, or a cell whose
+// hatch table cannot be built).
 using PassChains = std::unique_ptr<List<Loop>>;
 
 // Frees the loops and the list.
 void PassChainsFree(PassChains chains);
 
 // Zig-zag passes. Collinear neighbouring lines of the region's loops are merged (the region keeps
-// that change); the region is turned and turned back. With a start point inside the region the
-// first chain begins there. The tool radius takes no part in the passes.
+// that change); the region is turned and turned back. With a start point inside or on a cell the
+// first chain begins there; a start point outside the region is passed over. Chains that meet end
+// to end are joined. The tool radius takes no part in the passes.
 PassChains ZigZagPasses(Region& region, double step, double toolRadius, double angle,
                         const Point2D* start);
 // One-way passes; the same frame without the merge.

@@ -1,13 +1,14 @@
 // Hatch counts and stretches, and the pass chains of the zig-zag and one-way strategies: the
-// rectangle's chain as a golden list, turned passes, the U shape, one-way strips, the join of
-// chains, a pocket with many islands, and coverage over seeded pockets.
+// rectangle's chains as golden lists, starts inside, on and outside, turned passes, the U shape,
+// one-way strips, the join of chains, a pocket with many islands, and coverage over seeded
+// pockets.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
-#include <set>
 #include <vector>
 
 #include "clearing_test_support.h"
@@ -93,65 +94,6 @@ void ExpectPoints(const std::vector<Point2D>& actual, const std::vector<Point2D>
   }
 }
 
-TEST(ZigZagPasses, RectangleIsOneChainUpwardsThenOnceRound) {
-  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
-  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, nullptr);
-  ASSERT_TRUE(chains);
-  ASSERT_EQ(chains->count(), 1);
-  ExpectPoints(Vertices(ListFirstData(*chains)), {{0, 1},
-                                                  {10, 1},
-                                                  {10, 2},
-                                                  {0, 2},
-                                                  {0, 3},
-                                                  {10, 3},
-                                                  {10, 4},
-                                                  {0, 4},
-                                                  {0, 5},
-                                                  {10, 5},
-                                                  {10, 6},
-                                                  {0, 6},
-                                                  {0, 0},
-                                                  {10, 0},
-                                                  {10, 5}});
-  PassChainsFree(std::move(chains));
-}
-
-TEST(ZigZagPasses, StartPointBeginsTheFirstChainAndSplitsItsLine) {
-  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
-  const Point2D start{5, 3.2};
-  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, &start);
-  ASSERT_TRUE(chains);
-  ASSERT_GE(chains->count(), 2);
-  const std::vector<Point2D> first = Vertices(ListFirstData(*chains));
-  ExpectPoints({first.begin(), first.begin() + 4}, {{5, 3.2}, {5, 3}, {10, 3}, {10, 4}});
-  PassChainsFree(std::move(chains));
-}
-
-TEST(ZigZagPasses, QuarterTurnGivesPassesAcrossTheOtherWay) {
-  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
-  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, std::numbers::pi / 2, nullptr);
-  ASSERT_TRUE(chains);
-  std::set<long> passXs;
-  for (const Loop* chain : *chains) {
-    for (const Edge* edge : chain->edges) {
-      Point2D a;
-      Point2D b;
-      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
-      if (std::abs(a.x - b.x) < 1e-6 && std::abs(std::abs(a.y - b.y) - 6.0) < 1e-6 && a.x > 1e-6 &&
-          a.x < 10 - 1e-6) {
-        passXs.insert(std::lround(a.x * 1000));
-      }
-    }
-  }
-  EXPECT_EQ(passXs, (std::set<long>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
-  // The region is back where it was.
-  Box2D box;
-  LoopsBox(rectangle->loops, box);
-  EXPECT_NEAR(box.xmin, 0, 1e-9);
-  EXPECT_NEAR(box.ymax, 6, 1e-9);
-  PassChainsFree(std::move(chains));
-}
-
 // Every edge of every chain stays in the region (its middle and its ends are not outside).
 void ExpectInside(const Region& region, const List<Loop>& chains) {
   for (const Loop* chain : chains) {
@@ -186,6 +128,90 @@ void ExpectCovered(const Region& region, const List<Loop>& chains, double step, 
   EXPECT_GT(tested, 0);
 }
 
+// The rectangle is one cell, split along y = 3 at its inside point (5, 3): the upper half is cut
+// upwards from the split, the lower half downwards, each closing round its far side. The lines on
+// y = 0, 3 and 6 give no pass.
+TEST(ZigZagPasses, RectangleGivesTheTwoHalvesFromItsCentre) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, nullptr);
+  ASSERT_TRUE(chains);
+  ASSERT_EQ(chains->count(), 2);
+  ExpectPoints(Vertices(ListFirstData(*chains)),
+               {{5, 3}, {10, 3}, {10, 4}, {0, 4}, {0, 5}, {10, 5}, {10, 6}, {0, 6}, {0, 5}});
+  ExpectPoints(Vertices(ListLastData(*chains)),
+               {{5, 3}, {0, 3}, {0, 2}, {10, 2}, {10, 1}, {0, 1}, {0, 0}, {10, 0}, {10, 1}});
+  PassChainsFree(std::move(chains));
+}
+
+TEST(ZigZagPasses, StartPointSplitsItsCellThere) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  const Point2D start{5, 3.2};
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, &start);
+  ASSERT_TRUE(chains);
+  ASSERT_EQ(chains->count(), 2);
+  const std::vector<Point2D> first = Vertices(ListFirstData(*chains));
+  ASSERT_GE(first.size(), 4u);
+  ExpectPoints({first.begin(), first.begin() + 4}, {{5, 3.2}, {10, 3.2}, {10, 4.2}, {0, 4.2}});
+  const std::vector<Point2D> second = Vertices(ListLastData(*chains));
+  ExpectPoints({second.begin(), second.begin() + 3}, {{5, 3.2}, {0, 3.2}, {0, 2.2}});
+  PassChainsFree(std::move(chains));
+}
+
+struct StartCase {
+  const char* name;
+  Point2D start;
+  Point2D firstPoint;
+};
+
+// A start on the boundary starts the cell there; one outside every cell is of no use and the
+// passes begin as without it.
+TEST(ZigZagPasses, StartOnTheBoundaryOrOutside) {
+  const StartCase cases[] = {
+      {"on the bottom wall", {4, 0}, {4, 0}},
+      {"on the right wall", {10, 2.5}, {10, 2.5}},
+      {"outside", {30, 30}, {5, 3}},
+  };
+  for (const StartCase& c : cases) {
+    RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+    PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, &c.start);
+    ASSERT_TRUE(chains) << c.name;
+    Point2D first;
+    ASSERT_TRUE(LoopStartPoint(ListFirstData(*chains), first)) << c.name;
+    EXPECT_NEAR(first.x, c.firstPoint.x, 1e-9) << c.name;
+    EXPECT_NEAR(first.y, c.firstPoint.y, 1e-9) << c.name;
+    std::mt19937 rng(5);
+    ExpectCovered(*rectangle, *chains, 1.0, rng);
+    PassChainsFree(std::move(chains));
+  }
+}
+
+// Turned a quarter, the passes run along y; the split line x = 5 is cut in two halves from the
+// middle, every other line whole.
+TEST(ZigZagPasses, QuarterTurnGivesPassesAcrossTheOtherWay) {
+  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, std::numbers::pi / 2, nullptr);
+  ASSERT_TRUE(chains);
+  std::map<long, double> lengthAtX;
+  for (const Loop* chain : *chains) {
+    for (const Edge* edge : chain->edges) {
+      Point2D a;
+      Point2D b;
+      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+      if (std::abs(a.x - b.x) < 1e-6 && a.x > 1e-6 && a.x < 10 - 1e-6) {
+        lengthAtX[std::lround(a.x * 1000)] += std::abs(a.y - b.y);
+      }
+    }
+  }
+  ASSERT_EQ(lengthAtX.size(), 9u);
+  for (const auto& [x, length] : lengthAtX) EXPECT_NEAR(length, 6.0, 1e-6) << x;
+  // The region is back where it was.
+  Box2D box;
+  LoopsBox(rectangle->loops, box);
+  EXPECT_NEAR(box.xmin, 0, 1e-9);
+  EXPECT_NEAR(box.ymax, 6, 1e-9);
+  PassChainsFree(std::move(chains));
+}
+
 Loop* UShape() {
   return LoopFromPoints({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}},
                         true);
@@ -202,30 +228,65 @@ TEST(ZigZagPasses, UShapeArmsAreCutApartWithoutCrossingTheGap) {
   PassChainsFree(std::move(chains));
 }
 
-TEST(OneWayPasses, EveryPassIsItsOwnChainRightToLeft) {
+// Every pass of a cell runs the same way and every strip is its own chain: up one side, the pass,
+// down the other. The upper half of the rectangle first, from its split.
+TEST(OneWayPasses, RectangleStripsAreChainsOfTheirOwn) {
   RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
   PassChains chains = OneWayPasses(*rectangle, 1.0, 0.0, nullptr);
   ASSERT_TRUE(chains);
-  ASSERT_EQ(chains->count(), 6);  // five passes, then once round
-  double y = 0.0;
-  int index = 0;
-  for (const Loop* chain : *chains) {
-    if (++index > 5) break;
-    ExpectPoints(Vertices(chain), {{10, y + 1}, {0, y + 1}});
-    y += 1.0;
-  }
-  EXPECT_TRUE(ListLastData(*chains)->closed);
+  const std::vector<std::vector<Point2D>> expected = {
+      {{5, 3}, {10, 3}, {10, 4}, {0, 4}, {0, 3}, {5, 3}},
+      {{10, 4}, {10, 5}, {0, 5}, {0, 4}},
+      {{10, 5}, {10, 6}, {0, 6}, {0, 5}},
+      {{0, 3}, {0, 2}, {10, 2}, {10, 3}, {5, 3}},
+      {{0, 2}, {0, 1}, {10, 1}, {10, 2}},
+      {{0, 1}, {0, 0}, {10, 0}, {10, 1}},
+  };
+  ASSERT_EQ(chains->count(), static_cast<std::int32_t>(expected.size()));
+  std::size_t index = 0;
+  for (const Loop* chain : *chains) ExpectPoints(Vertices(chain), expected[index++]);
   PassChainsFree(std::move(chains));
 }
 
-TEST(OneWayPasses, StartPointCutsLeftwardsFirst) {
+TEST(OneWayPasses, StartPointBeginsTheFirstStrip) {
   RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
   const Point2D start{4, 2.1};
   PassChains chains = OneWayPasses(*rectangle, 1.0, 0.0, &start);
   ASSERT_TRUE(chains);
-  ExpectPoints(Vertices(ListFirstData(*chains)), {{4, 2.1}, {4, 2}, {0, 2}});
+  ExpectPoints(Vertices(ListFirstData(*chains)),
+               {{4, 2.1}, {10, 2.1}, {10, 3.1}, {0, 3.1}, {0, 2.1}, {4, 2.1}});
   std::mt19937 rng(3);
   ExpectCovered(*rectangle, *chains, 1.0, rng);
+  PassChainsFree(std::move(chains));
+}
+
+// In the U every strip holds one pass, in one direction per cell, and no strip crosses the gap
+// between the arms.
+TEST(OneWayPasses, UShapeStripsHoldOnePassEach) {
+  RegionPtr u(RegionOf({UShape()}));
+  PassChains chains = OneWayPasses(*u, 1.0, 0.0, nullptr);
+  ASSERT_TRUE(chains);
+  for (const Loop* chain : *chains) {
+    int passes = 0;
+    for (const Edge* edge : chain->edges) {
+      Point2D a;
+      Point2D b;
+      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+      // A pass runs level from one side wall of the U to another, off the bottom, top and bar.
+      auto onSide = [](double x) {
+        return std::abs(x) < 1e-9 || std::abs(x - 3) < 1e-9 || std::abs(x - 7) < 1e-9 ||
+               std::abs(x - 10) < 1e-9;
+      };
+      const bool level = std::abs(a.y - b.y) < 1e-9;
+      const bool onWall =
+          std::abs(a.y) < 1e-9 || std::abs(a.y - 10) < 1e-9 || std::abs(a.y - 3) < 1e-9;
+      if (level && !onWall && onSide(a.x) && onSide(b.x)) ++passes;
+    }
+    EXPECT_LE(passes, 1);
+  }
+  ExpectInside(*u, *chains);
+  std::mt19937 rng(9);
+  ExpectCovered(*u, *chains, 1.0, rng);
   PassChainsFree(std::move(chains));
 }
 

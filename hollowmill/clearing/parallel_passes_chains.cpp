@@ -1,0 +1,222 @@
+#include "hollowmill/clearing/parallel_passes_chains.h"
+
+#include <algorithm>
+
+#include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+std::size_t IndexOf(const std::vector<Edge*>& edges, const Edge* edge) {
+  return static_cast<std::size_t>(std::find(edges.begin(), edges.end(), edge) - edges.begin());
+}
+
+// The place lies before (or at) the other one on the same edge, in the edge's running direction.
+bool NotAfter(const Edge* edge, const CurveParam& a, const CurveParam& b) {
+  return (b.t - a.t) * edge->direction >= -Tolerances().Resolution();
+}
+
+// The copies of the stretch from one place forwards to the other, wrapping past the loop's last
+// edge; the originals of the copies are written out alongside.
+bool CopyForwards(const LoopPosition& from, const LoopPosition& to, List<Edge>& out,
+                  std::vector<Edge*>& originals) {
+  const Loop* loop = from.edge->owner;
+  const std::vector<Edge*> edges = LoopEdgesInOrder(*loop);
+  const std::size_t first = IndexOf(edges, from.edge);
+  const std::size_t last = IndexOf(edges, to.edge);
+  if (first >= edges.size() || last >= edges.size()) return false;
+  auto add = [&](Edge* edge, const CurveParam* start, const CurveParam* end) {
+    Edge* copy = EdgeCopyTrimmed(edge, start, end);
+    if (copy == nullptr) return true;  // nothing of it between the places
+    originals.push_back(edge);
+    if (ListAppend(out, copy) == nullptr) {
+      EdgeFree(copy);
+      return false;
+    }
+    return true;
+  };
+  if (first == last && NotAfter(from.edge, from.param, to.param)) {
+    return add(from.edge, &from.param, &to.param);
+  }
+  if (!add(from.edge, &from.param, nullptr)) return false;
+  for (std::size_t i = (first + 1) % edges.size(); i != last; i = (i + 1) % edges.size()) {
+    if (!add(edges[i], nullptr, nullptr)) return false;
+  }
+  return add(to.edge, nullptr, &to.param);
+}
+
+}  // namespace
+
+bool LoopStretchCopy(const LoopPosition& from, const LoopPosition& to, List<Edge>& out) {
+  std::vector<Edge*> originals;
+  return from.edge != nullptr && to.edge != nullptr && from.edge->owner != nullptr &&
+         from.edge->owner == to.edge->owner && CopyForwards(from, to, out, originals);
+}
+
+namespace {
+
+void ClearCellBits(Edge* edge) {
+  edge->flags &= ~kCellEdgeBits;
+  edge->partner = nullptr;
+}
+
+}  // namespace
+
+std::vector<Edge*> LoopEdgesInOrder(const Loop& loop) {
+  std::vector<Edge*> edges;
+  for (Edge* edge : loop.edges) edges.push_back(edge);
+  return edges;
+}
+
+std::int32_t CellCutKind(const Edge* edge) {
+  return edge != nullptr ? edge->flags & kCellEdgeCut : 0;
+}
+
+bool CellEdgeIsCutOrLevel(const Edge* edge) {
+  return edge != nullptr && (edge->flags & (kCellEdgeCut | kCellEdgeHorizontal)) != 0;
+}
+
+void CellEdgeMark(Edge* edge, std::int32_t mark) {
+  if (edge == nullptr) return;
+  const bool reached = (mark & (kCellEdgeStartReached | kCellEdgeEndReached)) != 0;
+  const std::int32_t pair =
+      reached ? kCellEdgeStartReached | kCellEdgeEndReached : kCellEdgeFromStart | kCellEdgeFromEnd;
+  const std::int32_t opposite = pair & ~mark;
+  edge->flags = (edge->flags & ~pair) | mark;
+  if (edge->partner != nullptr) edge->partner->flags = (edge->partner->flags & ~pair) | opposite;
+}
+
+void CellEdgeUse(Edge* edge) {
+  if (edge == nullptr) return;
+  edge->flags |= kCellEdgeUsed;
+  if (edge->partner != nullptr) edge->partner->flags |= kCellEdgeUsed;
+}
+
+LoopPosition EdgeStartPosition(Edge* edge) {
+  return {edge, EdgeStartParam(edge)};
+}
+
+LoopPosition EdgeEndPosition(Edge* edge) {
+  return {edge, EdgeEndParam(edge)};
+}
+
+bool PassChainBuilder::Append(Edge* edge, bool provisional) {
+  if (edge == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  ClearCellBits(edge);
+  Point2D start;
+  EdgeStartPoint(edge, start);
+  Loop* last = ListLastData(chains_);
+  if (last != nullptr) {
+    Edge* tail = LoopLastEdge(last);
+    Point2D tailStart;
+    if (tail != nullptr && (tail->flags & kCellEdgeProvisional) != 0 &&
+        EdgeStartPoint(tail, tailStart) && PointsCoincide(tailStart, start)) {
+      ListRemoveData(last->edges, tail);
+      EdgeFree(tail);
+      if (last->edges.empty()) {
+        ListRemoveData(chains_, last);
+        LoopFree(last);
+      } else {
+        LoopUpdateBox(last);
+      }
+      last = ListLastData(chains_);
+    }
+  }
+  Point2D end;
+  if (last == nullptr || !LoopEndPoint(last, end) || !PointsCoincide(end, start)) {
+    last = LoopNew();
+    if (last == nullptr || ListAppend(chains_, last) == nullptr) {
+      LoopFree(last);
+      EdgeFree(edge);
+      failed_ = true;
+      return false;
+    }
+  }
+  if (provisional) edge->flags |= kCellEdgeProvisional;
+  if (LoopAddEdge(last, edge, false) == nullptr) {
+    EdgeFree(edge);
+    failed_ = true;
+    return false;
+  }
+  LoopUpdateClosed(last);
+  return true;
+}
+
+bool PassChainBuilder::AppendLine(Point2D from, Point2D to) {
+  if (PointsCoincide(from, to)) return true;
+  Edge* edge = EdgeNew(nullptr, CurveNewLine(from, to), 1);
+  return Append(edge);
+}
+
+bool PassChainBuilder::AppendCopy(Edge* edge, bool reversed) {
+  if (edge != nullptr && edge->owner != nullptr) {
+    run_.push_back({EdgeStartPosition(edge), EdgeEndPosition(edge)});
+  }
+  Edge* copy = EdgeCopy(edge);
+  if (copy != nullptr && reversed) copy->direction = -copy->direction;
+  return Append(copy);
+}
+
+bool PassChainBuilder::Link(const LoopPosition& from, const LoopPosition& to, bool forwards,
+                            bool provisional, std::vector<Edge*>* cutsRunOver) {
+  if (from.edge == nullptr || to.edge == nullptr || from.edge->owner == nullptr ||
+      from.edge->owner != to.edge->owner) {
+    return true;
+  }
+  List<Edge> pieces;
+  std::vector<Edge*> originals;
+  const bool copied = forwards ? CopyForwards(from, to, pieces, originals)
+                               : CopyForwards(to, from, pieces, originals);
+  if (!copied) {
+    ListFreeWith(std::move(pieces), EdgeFree);
+    failed_ = true;
+    return false;
+  }
+  run_.push_back(forwards ? Stretch{from, to} : Stretch{to, from});
+  if (!forwards) {
+    EdgeListReverse(pieces);
+    std::reverse(originals.begin(), originals.end());
+  }
+  for (Edge* original : originals) {
+    CellEdgeUse(original);
+    if (cutsRunOver != nullptr && CellCutKind(original) != 0) cutsRunOver->push_back(original);
+  }
+  // The reached ends: the path leaves the first place and arrives at the second.
+  if (forwards) {
+    CellEdgeMark(from.edge, kCellEdgeEndReached);
+    CellEdgeMark(to.edge, kCellEdgeStartReached);
+  } else {
+    CellEdgeMark(from.edge, kCellEdgeStartReached);
+    CellEdgeMark(to.edge, kCellEdgeEndReached);
+  }
+  const bool lastIsCutOrLevel = !originals.empty() && CellEdgeIsCutOrLevel(originals.back());
+  while (!pieces.empty()) {
+    Edge* piece = ListFirstData(pieces);
+    ListPopFront(pieces);
+    const bool isLast = pieces.empty();
+    if (!Append(piece, isLast && provisional && !lastIsCutOrLevel)) {
+      ListFreeWith(std::move(pieces), EdgeFree);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<PassChainBuilder::Stretch> PassChainBuilder::TakeRun() {
+  std::vector<Stretch> taken;
+  taken.swap(run_);
+  return taken;
+}
+
+bool PassChainBuilder::Current(Point2D& point) const {
+  const Loop* last = ListLastData(chains_);
+  return last != nullptr && LoopEndPoint(last, point);
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,195 @@
+#include "hollowmill/clearing/zigzag_cells.h"
+
+#include <vector>
+
+#include "hollowmill/clearing/cell_hatch.h"
+#include "hollowmill/clearing/monotone_cells.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+bool Has(const Edge* edge, std::int32_t bits) {
+  return edge != nullptr && (edge->flags & bits) != 0;
+}
+
+// E: which way the cell is run from the entry edge.
+int EntryDirection(const Edge* e, const ZigZagState& state) {
+  const bool used = Has(e, kCellEdgeUsed);
+  const bool startReached = Has(e, kCellEdgeStartReached);
+  const bool endReached = Has(e, kCellEdgeEndReached);
+  if (!used && startReached && !endReached) return kRunForwards;
+  if (!used && endReached && !startReached) return kRunBackwards;
+  if (state.start != kRunUndecided && Has(e, kCellEdgeEntry)) return state.start;
+  if (state.exit == kRunForwards || state.exit == kRunBackwards) return 1 - state.exit;
+  const bool fromStart = Has(e, kCellEdgeFromStart);
+  const bool fromEnd = Has(e, kCellEdgeFromEnd);
+  if (fromStart && !fromEnd) return kRunBackwards;
+  if (fromEnd && !fromStart) return kRunForwards;
+  return kRunUndecided;
+}
+
+int FarDirection(const Edge* far) {
+  if (far == nullptr || Has(far, kCellEdgeUsed)) return kRunUndecided;
+  const bool fromStart = Has(far, kCellEdgeFromStart);
+  const bool fromEnd = Has(far, kCellEdgeFromEnd);
+  if (fromStart && !fromEnd) return kRunForwards;
+  if (fromEnd && !fromStart) return kRunBackwards;
+  return kRunUndecided;
+}
+
+// The neighbour of an entry edge on the side the cell is run: an entry not yet used there is the
+// better place to begin.
+Edge* EntryNeighbour(Edge* e, int c, bool usedToo) {
+  if (!Has(e, kCellEdgeEntry)) return e;
+  Edge* neighbour = c == kRunBackwards ? EdgePrev(e) : EdgeNext(e);
+  if (neighbour != nullptr && Has(neighbour, kCellEdgeEntry) &&
+      (usedToo || !Has(neighbour, kCellEdgeUsed))) {
+    return neighbour;
+  }
+  return e;
+}
+
+Point2D EntryPoint(const HatchTable& table, std::int32_t i) {
+  return table.points[static_cast<std::size_t>(i)];
+}
+
+// The cut of the far kind that the exit link ran over nearest its end, else the far cut.
+Edge* ExitOver(const std::vector<Edge*>& runOver, Edge* far) {
+  const std::int32_t kind = CellCutKind(far);
+  for (auto it = runOver.rbegin(); it != runOver.rend(); ++it) {
+    if (kind != 0 && CellCutKind(*it) == kind) return *it;
+  }
+  return far;
+}
+
+}  // namespace
+
+Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainBuilder& chains,
+                         ZigZagState& state, bool& failed) {
+  Loop& cell = *entry->owner;
+  cell.flags |= kCellDone;
+  chains.TakeRun();
+  const std::int32_t kinds = CellCutKinds(cell);
+  const bool both = kinds == (kCellHasCutDown | kCellHasCutUp);
+  const bool none = kinds == 0;
+  Edge* e = entry;
+  int c = EntryDirection(e, state);
+  if (!both && !none && c == kRunUndecided) c = kRunForwards;
+  auto settleStart = [&] {
+    if (c != kRunUndecided && state.start == kRunUndecided && (cell.flags & kCellHasEntry) != 0) {
+      state.start = c;
+    }
+  };
+  settleStart();
+  Edge* far = CellFarCut(cell, e, c);
+  if (!both && !none) e = EntryNeighbour(e, c, false);
+  int direction = kHatchUpwards;
+  int d = kRunUndecided;
+  CellHatch hatch;
+  if (both) {
+    d = state.start != kRunUndecided && Has(far, kCellEdgeEntry) ? 1 - state.start
+                                                                 : FarDirection(far);
+    const HatchParity parity = c == kRunUndecided || d == kRunUndecided
+                                   ? HatchParity::kUndecided
+                                   : (c == d ? HatchParity::kOdd : HatchParity::kEven);
+    hatch = CellHatchTable(cell, e, far, step, parity, direction);
+    if (hatch.table && c == kRunUndecided) {
+      const std::int32_t n = hatch.table->count;
+      if (d == kRunForwards) c = n % 4 != 0 ? kRunBackwards : kRunForwards;
+      if (d == kRunBackwards) c = n % 4 == 0 ? kRunBackwards : kRunForwards;
+      if (c == kRunUndecided) c = kRunForwards;
+      settleStart();
+    }
+    e = EntryNeighbour(e, c, false);
+  } else if (!none) {
+    direction = (kinds & kCellHasCutDown) != 0 ? kHatchUpwards : kHatchDownwards;
+    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction);
+  } else {
+    direction = CellDirectionFromTangents(cell);
+    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction);
+    if (c == kRunUndecided) c = kRunForwards;
+    if (c == kRunBackwards) e = EntryNeighbour(e, c, true);
+  }
+  if (!hatch.table) {
+    failed = true;
+    return nullptr;
+  }
+  const HatchTable& table = *hatch.table;
+  const std::int32_t pairs = table.count / 2;
+  const bool cutOrLevel = CellEdgeIsCutOrLevel(e);
+  if (cutOrLevel && !Has(e, kCellEdgeUsed)) {
+    chains.AppendCopy(e, c == kRunBackwards);
+    CellEdgeUse(e);
+  }
+  Edge* exit = far;
+  if (pairs == 0) {
+    if (!cutOrLevel) chains.AppendCopy(e, false);
+    if (far != nullptr) {
+      chains.Link(EdgeEndPosition(e), EdgeStartPosition(far), true, true);
+    } else {
+      chains.Link(EdgeEndPosition(e), EdgeStartPosition(e), true, true);
+    }
+    state.exit = kRunUndecided;
+  } else {
+    if (c == kRunForwards) {
+      chains.Link(cutOrLevel ? EdgeEndPosition(e) : EdgeStartPosition(e),
+                  HatchEntryPosition(table, 1), true, false);
+    } else {
+      chains.Link(EdgeStartPosition(e), HatchEntryPosition(table, 0), false, false);
+    }
+    int passDirection = c;
+    for (std::int32_t k = 0; k + 1 < pairs; ++k) {
+      const std::int32_t i = 2 * k;
+      passDirection = 1 - passDirection;
+      if (passDirection == kRunForwards) {
+        chains.AppendLine(EntryPoint(table, i), EntryPoint(table, i + 1));
+        chains.Link(HatchEntryPosition(table, i + 1), HatchEntryPosition(table, i + 3), true,
+                    false);
+      } else {
+        chains.AppendLine(EntryPoint(table, i + 1), EntryPoint(table, i));
+        chains.Link(HatchEntryPosition(table, i), HatchEntryPosition(table, i + 2), false, false);
+      }
+    }
+    const std::int32_t i = 2 * (pairs - 1);
+    const int exitDirection = both ? (d == kRunUndecided ? 1 - passDirection : d) : passDirection;
+    const int last = hatch.farCut ? exitDirection : 1 - exitDirection;
+    const LoopPosition lastStart = HatchEntryPosition(table, last == kRunForwards ? i : i + 1);
+    const LoopPosition lastEnd = HatchEntryPosition(table, last == kRunForwards ? i + 1 : i);
+    chains.AppendLine(EntryPoint(table, last == kRunForwards ? i : i + 1),
+                      EntryPoint(table, last == kRunForwards ? i + 1 : i));
+    if (hatch.farCut && far != nullptr) {
+      const bool farUsed = Has(far, kCellEdgeUsed);
+      const bool toStart = (exitDirection == kRunBackwards) != farUsed;
+      chains.Link(lastEnd, toStart ? EdgeStartPosition(far) : EdgeEndPosition(far),
+                  exitDirection == kRunForwards, true);
+      CellEdgeUse(far);
+      state.exit = last;
+    } else {
+      std::vector<Edge*> runOver;
+      chains.Link(lastEnd, lastStart, exitDirection == kRunBackwards, true, &runOver);
+      exit = ExitOver(runOver, far);
+      state.exit = kRunUndecided;
+    }
+  }
+  CellRunLevelEdges(cell, chains, exit);
+  ZigZagCoverWalls(cell, hatch.table.get(), step, chains);
+  if (chains.failed()) {
+    failed = true;
+    return nullptr;
+  }
+  return CellsNextEntry(cells, exit, chains, state.exit);
+}
+
+bool ZigZagCellPasses(double step, List<Loop>& cells, PassChainBuilder& chains) {
+  Edge* entry = nullptr;
+  if (CellsFirstOpen(cells, true, entry) == nullptr || entry == nullptr) return true;
+  ZigZagState state;
+  bool failed = false;
+  const std::int32_t bound = cells.count();
+  for (std::int32_t k = 0; entry != nullptr && k < bound && !failed; ++k) {
+    entry = ZigZagCellDispatch(cells, step, entry, chains, state, failed);
+  }
+  return !failed;
+}
+
+}  // namespace marvane::hollowmill

@@ -1,0 +1,146 @@
+// The walls a zig-zag cell leaves uncut beside its passes.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "hollowmill/clearing/zigzag_cells.h"
+#include "hollowmill/kernel/point_classification.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+struct Span {
+  double from = 0.0;
+  double to = 0.0;
+};
+
+// A place on the cell as a number: the edge's index plus the fraction of the edge run.
+class CellMeasure {
+ public:
+  explicit CellMeasure(const Loop& cell) : edges_(LoopEdgesInOrder(cell)) {}
+
+  std::size_t size() const { return edges_.size(); }
+
+  double Of(const LoopPosition& position) const {
+    const auto it = std::find(edges_.begin(), edges_.end(), position.edge);
+    if (it == edges_.end()) return -1.0;
+    const double a = EdgeStartParam(position.edge).t;
+    const double b = EdgeEndParam(position.edge).t;
+    const double fraction = b == a ? 0.0 : std::clamp((position.param.t - a) / (b - a), 0.0, 1.0);
+    return static_cast<double>(it - edges_.begin()) + fraction;
+  }
+
+  LoopPosition At(double s) const {
+    const std::size_t last = edges_.size() - 1;
+    const std::size_t i = std::min(static_cast<std::size_t>(std::max(s, 0.0)), last);
+    Edge* edge = edges_[i];
+    const double a = EdgeStartParam(edge).t;
+    const double b = EdgeEndParam(edge).t;
+    const double fraction = std::clamp(s - static_cast<double>(i), 0.0, 1.0);
+    LoopPosition position{edge, {a + fraction * (b - a), 0}};
+    EdgeParamNormalize(edge, position.param);
+    return position;
+  }
+
+ private:
+  std::vector<Edge*> edges_;
+};
+
+double SegmentDistance(Point2D p, Point2D a, Point2D b) {
+  const Point2D ab = b - a;
+  const double length2 = VectorLengthSquared(ab);
+  const double t = length2 > 0.0 ? std::clamp(VectorDot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+  return PointDistance(p, a + t * ab);
+}
+
+// The stretches of [0, n) that no run covers.
+std::vector<Span> Uncovered(const CellMeasure& measure,
+                            const std::vector<PassChainBuilder::Stretch>& runs) {
+  const double n = static_cast<double>(measure.size());
+  std::vector<Span> covered;
+  for (const PassChainBuilder::Stretch& run : runs) {
+    const double a = measure.Of(run.from);
+    const double b = measure.Of(run.to);
+    if (a < 0.0 || b < 0.0 || std::abs(b - a) < 1e-12) continue;
+    if (b > a) {
+      covered.push_back({a, b});
+    } else {
+      covered.push_back({a, n});
+      covered.push_back({0.0, b});
+    }
+  }
+  std::sort(covered.begin(), covered.end(),
+            [](const Span& x, const Span& y) { return x.from < y.from; });
+  std::vector<Span> gaps;
+  double at = 0.0;
+  for (const Span& span : covered) {
+    if (span.from > at) gaps.push_back({at, span.from});
+    at = std::max(at, span.to);
+  }
+  if (at < n) gaps.push_back({at, n});
+  return gaps;
+}
+
+using Segments = std::vector<std::pair<Point2D, Point2D>>;
+
+// Whether some point of the stretch, or of the cell just inside it, lies farther than the reach
+// from every pass and cut. The farthest such points need not lie on the wall itself: where a pass
+// meets a wall at a slant, the worst place is a little way in from it.
+bool StretchIsFar(const Loop& cell, const CellMeasure& measure, const Span& gap,
+                  const Segments& cutters, double step, double reach) {
+  constexpr int kSamples = 32;
+  for (int k = 0; k <= kSamples; ++k) {
+    const LoopPosition at = measure.At(gap.from + (gap.to - gap.from) * k / kSamples);
+    Point2D p;
+    Point2D tangent;
+    if (CellEdgeIsCutOrLevel(at.edge) || !EdgePointTangentAt(at.edge, at.param, p, &tangent)) {
+      continue;
+    }
+    const std::optional<Point2D> along = VectorNormalize(tangent);
+    if (!along) continue;
+    const Point2D inwards{-along->y, along->x};
+    for (const double depth : {0.0, 0.1, 0.25, 0.5}) {
+      const Point2D q = p + depth * step * inwards;
+      if (depth > 0.0 && LoopClassifyPoint(&cell, q) != 0) continue;
+      double nearest = 1e300;
+      for (const auto& [a, b] : cutters) {
+        if (std::min(a.y, b.y) - q.y > nearest || q.y - std::max(a.y, b.y) > nearest) continue;
+        nearest = std::min(nearest, SegmentDistance(q, a, b));
+      }
+      if (nearest > reach) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
+                      PassChainBuilder& chains) {
+  const std::vector<PassChainBuilder::Stretch> runs = chains.TakeRun();
+  const CellMeasure measure(cell);
+  if (measure.size() == 0) return;
+  Segments cutters;
+  if (table != nullptr) {
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table->count); i += 2) {
+      cutters.emplace_back(table->points[i], table->points[i + 1]);
+    }
+  }
+  for (const Edge* edge : cell.edges) {
+    Point2D a;
+    Point2D b;
+    if (CellCutKind(edge) != 0 && EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b)) {
+      cutters.emplace_back(a, b);
+    }
+  }
+  const double reach = 0.5 * step * (1.0 + 1e-9);
+  for (const Span& gap : Uncovered(measure, runs)) {
+    if (StretchIsFar(cell, measure, gap, cutters, step, reach)) {
+      chains.Link(measure.At(gap.from), measure.At(gap.to), true, false);
+    }
+  }
+}
+
+}  // namespace marvane::hollowmill

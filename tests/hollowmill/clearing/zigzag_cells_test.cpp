@@ -1,0 +1,162 @@
+// The cells as the parallel strategies run them: where the clearing starts (inside a cell, on its
+// boundary, nowhere), the pairing of cut edges, the provisional link a chain drops, and the cell
+// loops finishing every cell once on a pocket with many islands.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "clearing_test_support.h"
+#include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/clearing/parallel_passes_cells.h"
+#include "hollowmill/clearing/parallel_passes_chains.h"
+#include "hollowmill/clearing/zigzag_cells.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Rectangle;
+using testing::RegionOf;
+
+CellList PreparedCells(std::vector<Loop*> loops) {
+  RegionPtr region(RegionOf(std::move(loops)));
+  CellList cells = RegionMonotoneCells(*region);
+  if (cells) CellsPrepare(*cells, true);
+  return cells;
+}
+
+Loop* Island(double x, double y, double w, double h) {
+  Loop* loop = Rectangle(x, y, w, h);
+  LoopReverse(loop);
+  return loop;
+}
+
+// Every cut edge has a partner running the same segment the other way, in another cell.
+void ExpectCutsPaired(const List<Loop>& cells) {
+  for (const Loop* cell : cells) {
+    for (const Edge* edge : cell->edges) {
+      if (CellCutKind(edge) == 0) continue;
+      ASSERT_NE(edge->partner, nullptr);
+      EXPECT_EQ(edge->partner->partner, edge);
+      EXPECT_NE(edge->partner->owner, edge->owner);
+      Point2D a;
+      Point2D b;
+      Point2D c;
+      Point2D d;
+      ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+      ASSERT_TRUE(EdgeStartPoint(edge->partner, c) && EdgeEndPoint(edge->partner, d));
+      EXPECT_TRUE(PointsCoincide(a, d) && PointsCoincide(b, c));
+    }
+  }
+}
+
+TEST(CellsPrepare, PairsEveryCutWithItsTwin) {
+  CellList cells = PreparedCells({Rectangle(0, 0, 10, 6), Island(4, 2, 2, 2)});
+  ASSERT_TRUE(cells);
+  ExpectCutsPaired(*cells);
+  // The island's top and bottom are level edges of the cells beside them.
+  int level = 0;
+  for (const Loop* cell : *cells) {
+    for (const Edge* edge : cell->edges) level += (edge->flags & kCellEdgeHorizontal) != 0;
+  }
+  EXPECT_GE(level, 2);
+  CellsFree(std::move(cells));
+}
+
+struct StartCase {
+  const char* name;
+  bool withPoint;
+  Point2D point;
+  int result;
+  int cellsAfter;
+};
+
+TEST(ZigZagStart, InsideSplitsOnTheBoundaryStartsOutsideFindsNothing) {
+  const StartCase cases[] = {
+      {"no point: the first cell's inside point", false, {}, kStartInside, 2},
+      {"inside", true, {2, 4}, kStartInside, 2},
+      {"on a level wall", true, {3, 0}, kStartOnBoundary, 1},
+      {"on a rising wall", true, {10, 2}, kStartOnBoundary, 2},
+      {"outside", true, {20, 20}, kStartNone, 1},
+  };
+  for (const StartCase& c : cases) {
+    CellList cells = PreparedCells({Rectangle(0, 0, 10, 6)});
+    ASSERT_TRUE(cells) << c.name;
+    Point2D entry;
+    EXPECT_EQ(ZigZagStart(*cells, c.withPoint ? &c.point : nullptr, entry), c.result) << c.name;
+    EXPECT_EQ(cells->count(), c.cellsAfter) << c.name;
+    if (c.result != kStartNone) {
+      CellsPrepare(*cells, false);
+      ExpectCutsPaired(*cells);
+      if (c.withPoint) {
+        EXPECT_TRUE(PointsCoincide(entry, c.point)) << c.name;
+      }
+      // The cell to begin in comes first, its entry edge touching the point.
+      Edge* first = nullptr;
+      ASSERT_EQ(CellsFirstOpen(*cells, true, first), ListFirstData(*cells)) << c.name;
+      ASSERT_NE(first, nullptr) << c.name;
+      Point2D start;
+      Point2D end;
+      ASSERT_TRUE(EdgeStartPoint(first, start) && EdgeEndPoint(first, end));
+      EXPECT_TRUE(PointsCoincide(start, entry) || PointsCoincide(end, entry)) << c.name;
+      EXPECT_NEAR(LoopsArea(*cells), 60.0, 1e-9) << c.name;
+    }
+    CellsFree(std::move(cells));
+  }
+  List<Loop> none;
+  Point2D entry;
+  EXPECT_EQ(ZigZagStart(none, nullptr, entry), kStartNone);
+}
+
+TEST(PassChainBuilder, ContinuesNewChainsAndDropsAProvisionalLink) {
+  List<Loop> chains;
+  PassChainBuilder builder(chains);
+  ASSERT_TRUE(builder.AppendLine({0, 0}, {1, 0}));
+  ASSERT_TRUE(builder.AppendLine({1, 0}, {1, 1}));
+  EXPECT_EQ(chains.count(), 1);
+  // A provisional closing link is replaced by the next edge leaving where it left.
+  ASSERT_TRUE(builder.Append(EdgeNew(nullptr, CurveNewLine({1, 1}, {0, 1}), 1), true));
+  ASSERT_TRUE(builder.AppendLine({1, 1}, {2, 1}));
+  EXPECT_EQ(chains.count(), 1);
+  EXPECT_EQ(ListFirstData(chains)->edges.count(), 3);
+  // An edge not starting where the chain ends begins a new chain.
+  ASSERT_TRUE(builder.AppendLine({5, 5}, {6, 5}));
+  EXPECT_EQ(chains.count(), 2);
+  Point2D here;
+  ASSERT_TRUE(builder.Current(here));
+  EXPECT_TRUE(PointsCoincide(here, {6, 5}));
+  EXPECT_FALSE(builder.failed());
+  ListFreeWith(std::move(chains), LoopFree);
+}
+
+// The cell loops finish every cell, each once, however many cells the islands make.
+TEST(ZigZagCellPasses, EveryCellOfManyIslandsIsDoneOnce) {
+  auto plate = [] {
+    std::vector<Loop*> loops{Rectangle(0, 0, 60, 60)};
+    for (int i = 0; i < 9; ++i) {
+      for (int j = 0; j < 9; ++j) loops.push_back(Island(3 + 6.3 * i, 2 + 6.4 * j + 0.3 * i, 2, 3));
+    }
+    return loops;
+  };
+  for (const bool zigzag : {true, false}) {
+    CellList cells = PreparedCells(plate());
+    ASSERT_TRUE(cells);
+    EXPECT_GT(cells->count(), 160);
+    Point2D entry;
+    ASSERT_EQ(ZigZagStart(*cells, nullptr, entry), kStartInside);
+    CellsPrepare(*cells, false);
+    List<Loop> chains;
+    PassChainBuilder builder(chains);
+    EXPECT_TRUE(zigzag ? ZigZagCellPasses(0.8, *cells, builder)
+                       : OneWayCellPasses(0.8, *cells, builder));
+    for (const Loop* cell : *cells) EXPECT_NE(cell->flags & kCellDone, 0);
+    ListFreeWith(std::move(chains), LoopFree);
+    CellsFree(std::move(cells));
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/block_recycler.h"
+
 namespace marvane::hollowmill {
 
 // Live list headers and nodes, for diagnostics only; nothing in the program decides on them.
@@ -38,6 +40,34 @@ struct ListNode {
   ListNode* next = nullptr;
   T* data = nullptr;
 };
+
+// Node storage: every node type has the same size, so one recycler per thread serves them all.
+// Lists are built and dropped by the thousand in every offset pass.
+namespace list_nodes {
+
+using Blocks = BlockRecycler<sizeof(ListNode<void>)>;
+constinit inline thread_local Blocks blocks;
+
+// Closes the thread's recycler when the thread ends; nodes freed after that go straight back.
+struct Closer {
+  Closer() = default;
+  Closer(const Closer&) = delete;
+  Closer& operator=(const Closer&) = delete;
+  ~Closer() { blocks.Close(); }
+};
+
+inline void* Take() noexcept {
+  if (void* block = blocks.TakeSpare()) return block;
+  // Only a thread that makes new blocks needs its spares freed at its end.
+  thread_local Closer closer;
+  return ::operator new(sizeof(ListNode<void>), std::nothrow);
+}
+
+inline void Give(void* block) noexcept {
+  blocks.Give(block);
+}
+
+}  // namespace list_nodes
 
 template <typename T>
 class List {
@@ -68,8 +98,11 @@ class List {
 
   // Links a new node holding `data` after `at`, or at the front when `at` is null.
   Node* InsertAfter(Node* at, T* data) {
-    Node* node = new (std::nothrow) Node{nullptr, nullptr, data};
-    if (node == nullptr) return nullptr;
+    static_assert(sizeof(Node) == sizeof(ListNode<void>) &&
+                  alignof(Node) == alignof(ListNode<void>));
+    void* block = list_nodes::Take();
+    if (block == nullptr) return nullptr;
+    Node* node = ::new (block) Node{nullptr, nullptr, data};
     ++ListDiagnostics().live_nodes;
     Link(at, node);
     return node;
@@ -78,7 +111,7 @@ class List {
   // Unlinks the node and frees it; the data is left alone.
   void Erase(Node* node) {
     Unlink(node);
-    delete node;
+    list_nodes::Give(node);
     --ListDiagnostics().live_nodes;
   }
 
@@ -139,7 +172,7 @@ class List {
     Node* node = first_;
     while (node != nullptr) {
       Node* next = node->next;
-      delete node;
+      list_nodes::Give(node);
       --ListDiagnostics().live_nodes;
       node = next;
     }

@@ -5,11 +5,14 @@
 // just counts live records around plain allocation.
 //
 // Returning a record runs the type's clean-up on it (a curve drops its geometry), so a cached
-// record comes back empty; the clean-up must be harmless when run twice.
+// record comes back empty; the clean-up must be harmless when run twice. Records that are neither
+// live nor cached leave their storage to a recycler, which the next new record reuses.
 
 #include <cstdint>
 #include <new>
 #include <vector>
+
+#include "hollowmill/kernel/block_recycler.h"
 
 namespace marvane::hollowmill {
 
@@ -19,7 +22,11 @@ class ObjectPool {
   using Cleanup = void (*)(T&);
 
   explicit ObjectPool(Cleanup cleanup = nullptr) : cleanup_(cleanup) {}
-  ~ObjectPool() { ReleaseCache(); }
+  ~ObjectPool() {
+    ReleaseCache();
+    blocks_.Close();
+  }
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
 
@@ -34,9 +41,10 @@ class ObjectPool {
         return block;
       }
     }
-    T* block = new (std::nothrow) T{};
-    if (block != nullptr) ++live_;
-    return block;
+    void* storage = blocks_.Take();
+    if (storage == nullptr) return nullptr;
+    ++live_;
+    return ::new (storage) T{};
   }
 
   // Cleans the record up and keeps it in a free slot, or frees it. A null record is ignored.
@@ -46,7 +54,8 @@ class ObjectPool {
     --live_;
     if (live_ == 0) {
       ReleaseCache();
-      delete block;
+      Destroy(block);
+      blocks_.Release();
       return;
     }
     for (T*& slot : cache_) {
@@ -55,7 +64,7 @@ class ObjectPool {
         return;
       }
     }
-    delete block;
+    Destroy(block);
   }
 
   // The number of cache slots; takes effect when the next cache is made.
@@ -68,16 +77,21 @@ class ObjectPool {
     for (T* block : cache_) {
       if (block == nullptr) continue;
       if (cleanup_ != nullptr) cleanup_(*block);
-      delete block;
+      Destroy(block);
     }
     cache_.clear();
     cache_.shrink_to_fit();
+  }
+  void Destroy(T* block) {
+    block->~T();
+    blocks_.Give(block);
   }
 
   Cleanup cleanup_;
   std::int32_t slots_ = 0;
   std::int32_t live_ = 0;
   std::vector<T*> cache_;
+  BlockRecycler<sizeof(T)> blocks_;
 };
 
 template <typename T>

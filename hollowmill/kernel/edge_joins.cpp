@@ -1,6 +1,7 @@
 #include "hollowmill/kernel/edge_joins.h"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "hollowmill/kernel/curve_dispatch.h"
@@ -25,6 +26,15 @@ double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
   return gap;
 }
 
+// A whole arc record whose ends lie farther apart than the length is not short. The general test
+// works its sub-arc out first and comes to the same answer; the long chains of an offset are
+// mostly such arcs.
+bool WholeArcLongerThan(const Curve& curve, double length) {
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  return arc != nullptr && !arc->degenerate && curve.start.t == 0.0 && curve.end.t == 1.0 &&
+         PointDistance(arc->start, arc->end) > length;
+}
+
 }  // namespace
 
 double EdgesJoinAt(Edge* a, Edge* b) {
@@ -42,7 +52,8 @@ void EdgesDropShort(List<Edge>& edges, double length) {
   for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
     ListNode<Edge>* next = node->next;
     Edge* edge = node->data;
-    if (edge != nullptr && edge->curve != nullptr && CurveIsShort(*edge->curve, length)) {
+    if (edge != nullptr && edge->curve != nullptr && !WholeArcLongerThan(*edge->curve, length) &&
+        CurveIsShort(*edge->curve, length)) {
       EdgeFree(edge);
       edges.Erase(node);
     }

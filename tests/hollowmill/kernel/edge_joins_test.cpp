@@ -69,5 +69,31 @@ TEST_F(EdgeJoinsTest, OnlyEndsApartAreMoved) {
   }
 }
 
+// Dropping short edges goes by the length of the part in use: a whole arc with ends far apart
+// stays, as does a near full circle whose ends nearly meet, while a short arc, or a long record of
+// which only a sliver is used, goes.
+TEST_F(EdgeJoinsTest, ShortEdgesAreThoseOfLittleLength) {
+  struct Case {
+    double sweep;
+    double from;
+    double to;
+    bool dropped;
+  };
+  const double length = 1e-3;
+  for (const Case& c :
+       {Case{1.0, 0.0, 1.0, false}, Case{1e-4, 0.0, 1.0, true},
+        Case{2.0 * std::numbers::pi - 1e-4, 0.0, 1.0, false}, Case{1.0, 0.5, 0.5 + 1e-5, true}}) {
+    SCOPED_TRACE(c.sweep);
+    ListFreeWith(std::move(edges), EdgeFree);
+    CurvePtr arc = CurveNewArc({0, 0}, 1.0, 0.0, c.sweep, 1);
+    ASSERT_NE(arc, nullptr);
+    CurveSetRangeT(*arc, c.from, c.to);
+    ListAppend(edges, EdgeNew(nullptr, std::move(arc), 1));
+    ListAppend(edges, EdgeNew(nullptr, CurveNewLine({5, 5}, {6, 5}), 1));
+    EdgesDropShort(edges, length);
+    EXPECT_EQ(edges.count(), c.dropped ? 1 : 2);
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

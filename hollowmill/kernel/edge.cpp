@@ -1,6 +1,7 @@
 #include "hollowmill/kernel/edge.h"
 
 #include <utility>
+#include <variant>
 
 namespace marvane::hollowmill {
 
@@ -59,6 +60,12 @@ void EdgeFree(Edge* edge) {
 
 bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
   if (edge == nullptr || edge->curve == nullptr) return false;
+  // The ends of an arc record are its points at 0 and 1, and chains ask for ends most of all.
+  if (const auto* arc = std::get_if<BulgeArc>(&edge->curve->geometry);
+      arc != nullptr && !arc->degenerate && (param.t == 0.0 || param.t == 1.0)) {
+    point = param.t == 0.0 ? arc->start : arc->end;
+    return true;
+  }
   return CurvePointAt(*edge->curve, param, point);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <variant>
+#include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -78,6 +80,39 @@ TEST_F(EdgeTest, PointsAndTangentsFollowTheRunningDirection) {
   EXPECT_FALSE(EdgeStartPoint(nullptr, p));
   Edge bare;
   EXPECT_FALSE(EdgeEndTangent(&bare, t));
+}
+
+// The end points of an arc edge are those of its curve, whichever way it runs and whatever part of
+// the record it uses; a collapsed arc answers its centre everywhere.
+TEST_F(EdgeTest, ArcEndPointsAgreeWithTheCurve) {
+  CurvePtr collapsed = CurveNewArc({3, 4}, 0.0, 0.0, std::numbers::pi / 2.0, 1);
+  ASSERT_NE(collapsed, nullptr);
+  ASSERT_TRUE(std::get<BulgeArc>(collapsed->geometry).degenerate);
+  std::vector<EdgePtr> edges;
+  edges.emplace_back(EdgeNew(nullptr, std::move(collapsed), 1));
+  for (const double t1 : {1.0, 0.6, 1.7}) {
+    for (const int direction : {1, -1}) {
+      CurvePtr arc = CurveNewArc({1, -2}, 3.0, 0.3, 2.0, -1);
+      ASSERT_NE(arc, nullptr);
+      CurveSetRangeT(*arc, t1 == 1.0 ? 0.0 : 0.25, t1);
+      edges.emplace_back(EdgeNew(nullptr, std::move(arc), direction));
+    }
+  }
+  for (const EdgePtr& edge : edges) {
+    Point2D start;
+    Point2D end;
+    Point2D expected_start;
+    Point2D expected_end;
+    ASSERT_TRUE(EdgeStartPoint(edge.get(), start));
+    ASSERT_TRUE(EdgeEndPoint(edge.get(), end));
+    ASSERT_TRUE(CurvePointAt(*edge->curve, EdgeStartParam(edge.get()), expected_start));
+    ASSERT_TRUE(CurvePointAt(*edge->curve, EdgeEndParam(edge.get()), expected_end));
+    EXPECT_EQ(start, expected_start);
+    EXPECT_EQ(end, expected_end);
+  }
+  Point2D centre;
+  ASSERT_TRUE(EdgeEndPoint(edges.front().get(), centre));
+  EXPECT_TRUE(PointNear(centre, {3, 4}));
 }
 
 TEST_F(EdgeTest, RangesAreSetInRunningDirection) {

@@ -79,6 +79,64 @@ void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& 
   }
 }
 
+void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
+  out.clear();
+  if (root_ < 0) return;
+  // Node pairs (p, q) with p = q, or with every box under p before every box under q, so each box
+  // pair is met once and already in (i <= j) order within it.
+  std::vector<std::pair<int, int>> found;
+  std::vector<std::pair<int, int>> stack{{root_, root_}};
+  const auto near = [&](int i, int j) { return BoxesOverlapWithin(box(i), box(j), margin); };
+  while (!stack.empty()) {
+    const auto [p, q] = stack.back();
+    stack.pop_back();
+    const Node& a = node(p);
+    const Node& b = node(q);
+    if (!BoxesOverlapWithin(a.box, b.box, margin)) continue;
+    const bool aLeaf = a.left < 0;
+    const bool bLeaf = b.left < 0;
+    if (p == q) {
+      if (aLeaf) {
+        for (int i = a.first; i < a.last; ++i) {
+          for (int j = i; j < a.last; ++j) {
+            if (near(i, j)) found.emplace_back(i, j);
+          }
+        }
+      } else {
+        stack.emplace_back(a.left, a.left);
+        stack.emplace_back(a.left, a.right);
+        stack.emplace_back(a.right, a.right);
+      }
+      continue;
+    }
+    if (aLeaf && bLeaf) {
+      for (int i = a.first; i < a.last; ++i) {
+        for (int j = b.first; j < b.last; ++j) {
+          if (near(i, j)) found.emplace_back(i, j);
+        }
+      }
+    } else if (bLeaf || (!aLeaf && a.last - a.first >= b.last - b.first)) {
+      stack.emplace_back(a.left, q);
+      stack.emplace_back(a.right, q);
+    } else {
+      stack.emplace_back(p, b.left);
+      stack.emplace_back(p, b.right);
+    }
+  }
+  // Bucketed by i, each bucket (a handful of neighbours) sorted by j.
+  std::vector<int> begin(boxes_.size() + 1, 0);
+  for (const auto& pair : found) ++begin[static_cast<std::size_t>(pair.first) + 1];
+  for (std::size_t i = 1; i < begin.size(); ++i) begin[i] += begin[i - 1];
+  out.resize(found.size());
+  std::vector<int> fill(begin.begin(), begin.end() - 1);
+  for (const auto& pair : found) {
+    out[static_cast<std::size_t>(fill[static_cast<std::size_t>(pair.first)]++)] = pair;
+  }
+  for (std::size_t i = 0; i + 1 < begin.size(); ++i) {
+    std::sort(out.begin() + begin[i], out.begin() + begin[i + 1]);
+  }
+}
+
 EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(EdgesWithCurves(loop)) {}
 
 // The base is built first, from the edges before they move into the member.

@@ -5,6 +5,7 @@
 // come near the query instead of every box.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
@@ -27,6 +28,10 @@ class BoxRunTree {
 
   // The indices, ascending, of the boxes that come within the margin of the box.
   void Overlapping(const Box2D& box, double margin, std::vector<int>& out) const;
+  // Every pair (i, j), i <= j, of the tree's own boxes that come within the margin of each other,
+  // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
+  // answers from i on would give, found by walking the tree against itself once.
+  void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
 
   int size() const { return static_cast<int>(boxes_.size()); }
   const Box2D& box(int i) const { return boxes_[static_cast<std::size_t>(i)]; }

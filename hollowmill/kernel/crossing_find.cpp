@@ -193,6 +193,18 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   // the order the pairs would be tried one by one.
   const EdgeBoxTree tree(*b);
   const double margin = tol.CoarseFactor() * tol.Coincidence();
+  if (a == b) {
+    // A loop against itself: the tree walked against itself names the same pairs at once.
+    std::vector<const ListNode<Edge>*> nodes;
+    for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
+      if (node->data->curve != nullptr) nodes.push_back(node);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    tree.OverlappingPairs(margin, pairs);
+    for (const auto& [i, j] : pairs)
+      count += step(nodes[static_cast<std::size_t>(i)], tree.edge(j));
+    return count;
+  }
   std::vector<int> near;
   int eIndex = 0;
   for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {

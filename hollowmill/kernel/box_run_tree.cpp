@@ -8,6 +8,7 @@ namespace marvane::hollowmill {
 namespace {
 
 constexpr int kLeafBoxes = 8;
+constexpr int kPairedOneByOne = 16;
 
 std::vector<Edge*> EdgesWithCurves(const Loop& loop) {
   std::vector<Edge*> edges;
@@ -82,11 +83,20 @@ void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& 
 void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
   out.clear();
   if (root_ < 0) return;
+  const auto near = [&](int i, int j) { return BoxesOverlapWithin(box(i), box(j), margin); };
+  // A few boxes are quicker to pair off one by one, already in order.
+  if (size() <= kPairedOneByOne) {
+    for (int i = 0; i < size(); ++i) {
+      for (int j = i; j < size(); ++j) {
+        if (near(i, j)) out.emplace_back(i, j);
+      }
+    }
+    return;
+  }
   // Node pairs (p, q) with p = q, or with every box under p before every box under q, so each box
   // pair is met once and already in (i <= j) order within it.
   std::vector<std::pair<int, int>> found;
   std::vector<std::pair<int, int>> stack{{root_, root_}};
-  const auto near = [&](int i, int j) { return BoxesOverlapWithin(box(i), box(j), margin); };
   while (!stack.empty()) {
     const auto [p, q] = stack.back();
     stack.pop_back();

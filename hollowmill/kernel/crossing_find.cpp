@@ -231,25 +231,23 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
   }
   const BoxRunTree tree(boxes);
   const KernelTolerances& tol = Tolerances();
-  std::vector<int> near;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    ListNode<Loop>* q = nodes[i];
-    tree.Overlapping(q->data->box, (tol.CoarseFactor() + 1.0) * tol.Coincidence(), near);
-    for (const int j : near) {
-      if (j < static_cast<int>(i) || (j == static_cast<int>(i) && !withSelf)) continue;
-      ListNode<Loop>* r = nodes[static_cast<std::size_t>(j)];
-      int flags = 0;
-      if (r == q->next) flags |= kJunctionNext;
-      if (q == loops.first() && r == loops.last() && q != r) {
-        Point2D start;
-        Point2D end;
-        if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
-                           PointsCoincide(start, end))) {
-          flags |= kJunctionWrap;
-        }
+  std::vector<std::pair<int, int>> pairs;
+  tree.OverlappingPairs((tol.CoarseFactor() + 1.0) * tol.Coincidence(), pairs);
+  for (const auto& [i, j] : pairs) {
+    if (i == j && !withSelf) continue;
+    ListNode<Loop>* q = nodes[static_cast<std::size_t>(i)];
+    ListNode<Loop>* r = nodes[static_cast<std::size_t>(j)];
+    int flags = 0;
+    if (r == q->next) flags |= kJunctionNext;
+    if (q == loops.first() && r == loops.last() && q != r) {
+      Point2D start;
+      Point2D end;
+      if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
+                         PointsCoincide(start, end))) {
+        flags |= kJunctionWrap;
       }
-      LoopsFindCrossings(q->data, r->data, flags, false);
     }
+    LoopsFindCrossings(q->data, r->data, flags, false);
   }
 }
 

@@ -129,8 +129,8 @@ class OffsetRun {
   bool RunPasses();
   void LoadChain();
   void StoreChain();
-  ChainElement& Elem(int i) { return elems_[At(i)]; }
-  const ChainElement& Elem(int i) const { return elems_[At(i)]; }
+  ChainElement& Elem(int i) { return loaded_ ? elems_[At(i)] : chain_[i]; }
+  const ChainElement& Elem(int i) const { return loaded_ ? elems_[At(i)] : chain_[i]; }
 
   // Corners.
   bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc) const;
@@ -207,7 +207,7 @@ class OffsetRun {
   int pairs_since_status_ = 0;
   int inserts_left_ = 0;
 
-  // The chain's elements while the passes run (LoadChain to StoreChain), and their count.
+  // The chain's elements once a corner arc went in (LoadChain to StoreChain), and their count.
   OffsetGapArray<ChainElement> elems_;
   int count_ = 0;
   bool loaded_ = false;
@@ -313,10 +313,11 @@ bool OffsetRun::RunPasses() {
       if (!RestartLocally(cut, keep)) return false;
       outcome = JoinAndVerify(false, keep);
     } else {
-      // The corners are prepared in the chain itself; the passes work on a copy with free room.
+      // The corners are prepared in the chain itself; a corner arc inserted later moves the passes
+      // to a copy with free room.
       StoreChain();
       if (PreparesCorners(prepare)) PrepareCorners();
-      LoadChain();
+      count_ = chain_.Count;
       if (!OffsetPass()) return false;
       outcome = JoinAndVerify(true, first_ + 1);
     }
@@ -337,7 +338,7 @@ bool OffsetRun::RunPasses() {
 
 void OffsetRun::LoadChain() {
   elems_.Assign(static_cast<std::size_t>(chain_.Count) + 1, ChainElement{});
-  for (int i = 0; i <= chain_.Count; ++i) Elem(i) = chain_[i];
+  for (int i = 0; i <= chain_.Count; ++i) elems_[At(i)] = chain_[i];
   count_ = chain_.Count;
   loaded_ = true;
 }
@@ -346,7 +347,7 @@ void OffsetRun::LoadChain() {
 // into the chain itself would leave them.
 void OffsetRun::StoreChain() {
   if (!loaded_) return;
-  for (int i = 0; i <= count_; ++i) chain_[i] = Elem(i);
+  for (int i = 0; i <= count_; ++i) chain_[i] = elems_[At(i)];
   chain_.Count = count_;
   loaded_ = false;
 }
@@ -457,6 +458,7 @@ bool OffsetRun::InsertCornerAfter(int p, int n) {
   // a whole new pass: a corner gets one arc, then the failure takes its other way out.
   if (!tried_corners_.insert(CornerKey(Elem(p), Elem(n))).second) return false;
   --inserts_left_;
+  if (!loaded_) LoadChain();
   elems_.Insert(At(p + 1), arc);
   ++count_;
   inserted_at_ = p + 1;

@@ -130,8 +130,15 @@ void RenderQueue::Drain() {
   if (waiting_.empty() && !playing_) {
     // Nothing is being drawn elsewhere: the few calls left are quicker drawn here.
     lock.unlock();
-    Play(*filling_);
-    filling_->Clear();
+    Batch& batch = *filling_;
+    try {
+      Play(batch);
+    } catch (...) {
+      // Played as far as it went; the calls are not played a second time by a later drain.
+      batch.Clear();
+      throw;
+    }
+    batch.Clear();
   } else {
     lock.unlock();
     if (!filling_->calls.empty()) HandOver();

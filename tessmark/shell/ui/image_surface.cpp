@@ -75,7 +75,6 @@ void ImageSurface::SetFont(const FontSpec& font) {
   if (font == font_) return;
   font_ = font;
   measure_font_set_ = false;
-  queue_.SetFont(font);
 }
 
 TextSize ImageSurface::MeasureText(std::string_view text) const {
@@ -87,6 +86,12 @@ TextSize ImageSurface::MeasureText(std::string_view text) const {
 }
 
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
+  // The raster's font matters only to what it writes: dimensions switch fonts to measure their
+  // texts far more often than they write one.
+  if (!(raster_font_ == font_)) {
+    queue_.SetFont(font_);
+    raster_font_ = font_;
+  }
   queue_.Text(x, y, text, colour);
 }
 

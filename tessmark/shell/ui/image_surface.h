@@ -74,6 +74,8 @@ class ImageSurface : public DrawingSurface {
   ColourValue background_ = kWhiteColour;
   double horizontal_unit_ = 1.0;
   FontSpec font_;
+  // The font the raster writes in once the queue is played.
+  FontSpec raster_font_;
 };
 
 }  // namespace marvane::tessmark

@@ -54,19 +54,20 @@ namespace {
 // The squared distance from the point to the nearest of the places EdgePlaces offers on the edge,
 // worked out directly for a line; infinity when the edge offers none. For other kinds the place
 // itself is found on the way and kept in `place`.
-double EdgeNearestSquared(Edge* edge, Point2D point, NearestPlace& place, bool& placed) {
+double EdgeNearestSquared(Edge* edge, Point2D point, double resolution, NearestPlace& place,
+                          bool& placed) {
   if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
     placed = false;
     const Curve& curve = *edge->curve;
-    const double r = Tolerances().Resolution();
-    double best = std::min(PointDistanceSquared(point, SegmentPointAt(*line, curve.start.t)),
-                           PointDistanceSquared(point, SegmentPointAt(*line, curve.end.t)));
+    // The foot, where it is offered, is the nearest place of the whole line; otherwise the end on
+    // the foot's side is the nearest of the range.
     Point2D foot;
     const double t = SegmentProjectPoint(*line, point, &foot);
-    if (t >= curve.start.t - r && t <= curve.end.t + r) {
-      best = std::min(best, PointDistanceSquared(point, foot));
+    if (t >= curve.start.t - resolution && t <= curve.end.t + resolution) {
+      return PointDistanceSquared(point, foot);
     }
-    return best;
+    const double end = t < curve.start.t ? curve.start.t : curve.end.t;
+    return PointDistanceSquared(point, SegmentPointAt(*line, end));
   }
   placed = EdgeNearestPlace(edge, point, place);
   return placed ? place.distance * place.distance : std::numeric_limits<double>::infinity();
@@ -78,6 +79,7 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   if (tree_.root() < 0) return false;
   // The nearest edge first, searching the nearer boxes first so the rest prune away. Squared
   // distances rank the edges; only the winner's place is worked out in full.
+  const double resolution = Tolerances().Resolution();
   double bestSquared = std::numeric_limits<double>::infinity();
   int bestIndex = -1;
   bool bestPlaced = false;
@@ -97,7 +99,8 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
       for (int i = node.first; i < node.last; ++i) {
         if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
         bool placed = false;
-        const double squared = EdgeNearestSquared(tree_.edge(i), point, candidate, placed);
+        const double squared =
+            EdgeNearestSquared(tree_.edge(i), point, resolution, candidate, placed);
         if (squared < bestSquared) {
           bestSquared = squared;
           bestIndex = i;

@@ -349,7 +349,7 @@ Edge* CellsNextEntry(const List<Loop>& cells, Edge* exit, const PassChainBuilder
                      int& exitState) {
   auto open = [](const Loop* cell) { return cell != nullptr && (cell->flags & kCellDone) == 0; };
   if (exit != nullptr && exit->partner != nullptr &&
-      open(static_cast<const Loop*>(exit->partner->owner))) {
+      open(exit->partner->owner)) {
     return exit->partner;
   }
   Point2D here;
@@ -384,7 +384,7 @@ Edge* CellsNextEntry(const List<Loop>& cells, Edge* exit, const PassChainBuilder
     if (!open(cell)) continue;
     for (Edge* edge : cell->edges) {
       const Edge* twin = edge->partner;
-      if (twin == nullptr || open(static_cast<const Loop*>(twin->owner))) continue;
+      if (twin == nullptr || open(twin->owner)) continue;
       if ((twin->flags & kCellEdgeStartReached) != 0) edge->flags |= kCellEdgeEndReached;
       if ((twin->flags & kCellEdgeEndReached) != 0) edge->flags |= kCellEdgeStartReached;
       return edge;

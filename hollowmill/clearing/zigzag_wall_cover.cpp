@@ -83,13 +83,39 @@ std::vector<Span> Uncovered(const CellMeasure& measure,
   return gaps;
 }
 
-using Segments = std::vector<std::pair<Point2D, Point2D>>;
+// The passes and cuts of a cell, all level in the turned frame, by height: only those within
+// reach of a point's height are measured.
+class LevelSegments {
+ public:
+  void Add(Point2D a, Point2D b) { segments_.push_back({0.5 * (a.y + b.y), a, b}); }
+  void Sort() {
+    std::sort(segments_.begin(), segments_.end(),
+              [](const Segment& x, const Segment& y) { return x.height < y.height; });
+  }
+  // Whether some segment comes within the reach of the point.
+  bool Reaches(Point2D q, double reach) const {
+    auto it = std::lower_bound(segments_.begin(), segments_.end(), q.y - reach,
+                               [](const Segment& s, double h) { return s.height < h; });
+    for (; it != segments_.end() && it->height <= q.y + reach; ++it) {
+      if (SegmentDistance(q, it->a, it->b) <= reach) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Segment {
+    double height;
+    Point2D a;
+    Point2D b;
+  };
+  std::vector<Segment> segments_;
+};
 
 // Whether some point of the stretch, or of the cell just inside it, lies farther than the reach
 // from every pass and cut. The farthest such points need not lie on the wall itself: where a pass
 // meets a wall at a slant, the worst place is a little way in from it.
 bool StretchIsFar(const Loop& cell, const CellMeasure& measure, const Span& gap,
-                  const Segments& cutters, double step, double reach) {
+                  const LevelSegments& cutters, double step, double reach) {
   constexpr int kSamples = 32;
   for (int k = 0; k <= kSamples; ++k) {
     const LoopPosition at = measure.At(gap.from + (gap.to - gap.from) * k / kSamples);
@@ -104,12 +130,7 @@ bool StretchIsFar(const Loop& cell, const CellMeasure& measure, const Span& gap,
     for (const double depth : {0.0, 0.1, 0.25, 0.5}) {
       const Point2D q = p + depth * step * inwards;
       if (depth > 0.0 && LoopClassifyPoint(&cell, q) != 0) continue;
-      double nearest = 1e300;
-      for (const auto& [a, b] : cutters) {
-        if (std::min(a.y, b.y) - q.y > nearest || q.y - std::max(a.y, b.y) > nearest) continue;
-        nearest = std::min(nearest, SegmentDistance(q, a, b));
-      }
-      if (nearest > reach) return true;
+      if (!cutters.Reaches(q, reach)) return true;
     }
   }
   return false;
@@ -122,19 +143,20 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   const std::vector<PassChainBuilder::Stretch> runs = chains.TakeRun();
   const CellMeasure measure(cell);
   if (measure.size() == 0) return;
-  Segments cutters;
+  LevelSegments cutters;
   if (table != nullptr) {
     for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table->count); i += 2) {
-      cutters.emplace_back(table->points[i], table->points[i + 1]);
+      cutters.Add(table->points[i], table->points[i + 1]);
     }
   }
   for (const Edge* edge : cell.edges) {
     Point2D a;
     Point2D b;
     if (CellCutKind(edge) != 0 && EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b)) {
-      cutters.emplace_back(a, b);
+      cutters.Add(a, b);
     }
   }
+  cutters.Sort();
   const double reach = 0.5 * step * (1.0 + 1e-9);
   for (const Span& gap : Uncovered(measure, runs)) {
     if (StretchIsFar(cell, measure, gap, cutters, step, reach)) {

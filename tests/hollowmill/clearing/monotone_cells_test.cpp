@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "clearing_test_support.h"
@@ -13,6 +14,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -89,7 +91,12 @@ const CellCase kCases[] = {
      7},
 };
 
-TEST(RegionMonotoneCells, CountsTileAndMonotony) {
+// Under the kernel's fine default tolerances and under the pocket dialog's coarser ones.
+class CellCounts : public ::testing::TestWithParam<double> {};
+
+TEST_P(CellCounts, TileTheRegionMonotonically) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
   for (const CellCase& c : kCases) {
     RegionPtr region(RegionOf(c.loops()));
     CellList cells = RegionMonotoneCells(*region);
@@ -104,6 +111,8 @@ TEST(RegionMonotoneCells, CountsTileAndMonotony) {
     CellsFree(std::move(cells));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, CellCounts, ::testing::Values(0.0, 1e-5));
 
 TEST(RegionMonotoneCells, CutsRunAlongTheIslandsTopAndBottomWithTheirKind) {
   RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))}));

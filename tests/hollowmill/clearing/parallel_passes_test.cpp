@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -105,7 +107,8 @@ void ExpectInside(const Region& region, const List<Loop>& chains) {
   }
 }
 
-// No point of the region lies farther than step / 2 from a chain.
+// No point of the region lies farther than step / 2 from a chain, beyond the coincidence tolerance
+// the chains are built to.
 void ExpectCovered(const Region& region, const List<Loop>& chains, double step, std::mt19937& rng) {
   Box2D box;
   LoopsBox(region.loops, box);
@@ -123,7 +126,8 @@ void ExpectCovered(const Region& region, const List<Loop>& chains, double step, 
         nearest = std::min(nearest, std::hypot(foot.x - p.x, foot.y - p.y));
       }
     }
-    EXPECT_LE(nearest, 0.5 * step + 1e-6) << p.x << ", " << p.y;
+    EXPECT_LE(nearest, 0.5 * step + std::max(1e-6, Tolerances().Coincidence()))
+        << p.x << ", " << p.y;
   }
   EXPECT_GT(tested, 0);
 }
@@ -132,15 +136,19 @@ void ExpectCovered(const Region& region, const List<Loop>& chains, double step, 
 // upwards from the split, the lower half downwards, each closing round its far side. The lines on
 // y = 0, 3 and 6 give no pass.
 TEST(ZigZagPasses, RectangleGivesTheTwoHalvesFromItsCentre) {
-  RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
-  PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, nullptr);
-  ASSERT_TRUE(chains);
-  ASSERT_EQ(chains->count(), 2);
-  ExpectPoints(Vertices(ListFirstData(*chains)),
-               {{5, 3}, {10, 3}, {10, 4}, {0, 4}, {0, 5}, {10, 5}, {10, 6}, {0, 6}, {0, 5}});
-  ExpectPoints(Vertices(ListLastData(*chains)),
-               {{5, 3}, {0, 3}, {0, 2}, {10, 2}, {10, 1}, {0, 1}, {0, 0}, {10, 0}, {10, 1}});
-  PassChainsFree(std::move(chains));
+  for (const double resolution : {0.0, 1e-5}) {
+    std::optional<TolerancesScope> scope;
+    if (resolution > 0.0) scope.emplace(resolution);
+    RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
+    PassChains chains = ZigZagPasses(*rectangle, 1.0, 0.5, 0.0, nullptr);
+    ASSERT_TRUE(chains) << resolution;
+    ASSERT_EQ(chains->count(), 2) << resolution;
+    ExpectPoints(Vertices(ListFirstData(*chains)),
+                 {{5, 3}, {10, 3}, {10, 4}, {0, 4}, {0, 5}, {10, 5}, {10, 6}, {0, 6}, {0, 5}});
+    ExpectPoints(Vertices(ListLastData(*chains)),
+                 {{5, 3}, {0, 3}, {0, 2}, {10, 2}, {10, 1}, {0, 1}, {0, 0}, {10, 0}, {10, 1}});
+    PassChainsFree(std::move(chains));
+  }
 }
 
 TEST(ZigZagPasses, StartPointSplitsItsCellThere) {
@@ -333,7 +341,13 @@ TEST(ZigZagPasses, ManyIslandsEndAndCover) {
   PassChainsFree(std::move(chains));
 }
 
-TEST(ParallelPasses, SeededPocketsAreCoveredWithinHalfAStep) {
+// Pockets with round islands, at random steps and angles, under the kernel's fine default
+// tolerances and under the pocket dialog's coarser ones.
+class SeededPockets : public ::testing::TestWithParam<double> {};
+
+TEST_P(SeededPockets, AreCoveredWithinHalfAStep) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
   std::mt19937 rng(20261214);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int trial = 0; trial < 12; ++trial) {
@@ -359,6 +373,8 @@ TEST(ParallelPasses, SeededPocketsAreCoveredWithinHalfAStep) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SeededPockets, ::testing::Values(0.0, 1e-5));
 
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -1,0 +1,81 @@
+// The parallel strategies on a plate with a grid of islands and on the round-island pocket: the
+// cell decomposition alone, and the zig-zag and one-way chains over it at the dialog's resolution.
+// The counters give the cells and chains made so a faster build can be checked against the same
+// result.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/clearing/parallel_passes.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+
+namespace {
+
+using namespace marvane::hollowmill;
+using testing::Circle;
+using testing::Rectangle;
+using testing::RegionOf;
+
+// A 60 by 60 plate with islands / side by side rectangular islands, each turned clockwise.
+Region* IslandPlate(int side) {
+  std::vector<Loop*> loops{Rectangle(0, 0, 60, 60)};
+  const double pitch = 56.0 / side;
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      Loop* island = Rectangle(3 + pitch * i, 2 + pitch * j + 0.1 * i, 0.4 * pitch, 0.5 * pitch);
+      LoopReverse(island);
+      loops.push_back(island);
+    }
+  }
+  return RegionOf(loops);
+}
+
+Region* RoundIslands() {
+  return RegionOf({Rectangle(0, 0, 50, 30), Circle({12, 15}, 4, true), Circle({35, 12}, 3, true),
+                   Circle({30, 23}, 2.5, true)});
+}
+
+void BM_MonotoneCells(benchmark::State& state) {
+  SetResolution(1e-5);
+  RegionPtr plate(IslandPlate(static_cast<int>(state.range(0))));
+  int cells = 0;
+  for (auto _ : state) {
+    CellList list = RegionMonotoneCells(*plate);
+    cells = list ? list->count() : -1;
+    CellsFree(std::move(list));
+  }
+  state.counters["cells"] = cells;
+}
+BENCHMARK(BM_MonotoneCells)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+
+template <bool kZigZag>
+void BM_ParallelPasses(benchmark::State& state) {
+  SetResolution(1e-5);
+  RegionPtr pocket(state.range(0) == 0 ? RoundIslands() : IslandPlate(6));
+  const double step = 0.5;
+  const double angle = 0.3;
+  int chains = 0;
+  for (auto _ : state) {
+    PassChains list = kZigZag ? ZigZagPasses(*pocket, step, 1.0, angle, nullptr)
+                              : OneWayPasses(*pocket, step, angle, nullptr);
+    chains = list ? list->count() : -1;
+    PassChainsFree(std::move(list));
+  }
+  state.counters["chains"] = chains;
+}
+BENCHMARK(BM_ParallelPasses<true>)
+    ->Name("BM_ZigZag")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParallelPasses<false>)
+    ->Name("BM_OneWay")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -67,6 +67,12 @@ std::int32_t TurnKind(const EdgePair& pair, const CurveIntersection& record) {
   return kCrossingPlain;
 }
 
+// Two different curves whose boxes are apart, which the intersection would turn down at once.
+bool ApartCurves(const Edge* e, const Edge* f) {
+  return e->curve != nullptr && f->curve != nullptr && e->curve.get() != f->curve.get() &&
+         !BoxesOverlap(e->curve->box, f->curve->box);
+}
+
 // One meeting of the pair; false when it is skipped (the joint of two consecutive edges).
 bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   Edge* e = pair.e;
@@ -185,7 +191,10 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
       a->edges.count() * b->edges.count() <= kPairsTriedOneByOne) {
     for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
       ListNode<Edge>* f = a == b ? e : b->edges.first();
-      for (; f != nullptr; f = f->next) count += step(e, f->data);
+      for (; f != nullptr; f = f->next) {
+        if (!whole && ApartCurves(e->data, f->data)) continue;
+        count += step(e, f->data);
+      }
     }
     return count;
   }

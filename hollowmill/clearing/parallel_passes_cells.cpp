@@ -295,6 +295,22 @@ LoopPosition HatchEntryPosition(const HatchTable& table, std::int32_t index) {
   return {table.edges[i], table.params[i]};
 }
 
+Point2D HatchEntryPoint(const HatchTable& table, std::int32_t index) {
+  return table.points[static_cast<std::size_t>(index)];
+}
+
+bool CellEdgeHas(const Edge* edge, std::int32_t bits) {
+  return edge != nullptr && (edge->flags & bits) != 0;
+}
+
+Edge* CellExitOver(const std::vector<Edge*>& runOver, Edge* far) {
+  const std::int32_t kind = CellCutKind(far);
+  for (auto it = runOver.rbegin(); it != runOver.rend(); ++it) {
+    if (kind != 0 && CellCutKind(*it) == kind) return *it;
+  }
+  return far;
+}
+
 void CellRunLevelEdges(Loop& cell, PassChainBuilder& chains, Edge*& exit) {
   const std::vector<Edge*> edges = LoopEdgesInOrder(cell);
   const std::size_t n = edges.size();
@@ -348,8 +364,7 @@ void CellRunLevelEdges(Loop& cell, PassChainBuilder& chains, Edge*& exit) {
 Edge* CellsNextEntry(const List<Loop>& cells, Edge* exit, const PassChainBuilder& chains,
                      int& exitState) {
   auto open = [](const Loop* cell) { return cell != nullptr && (cell->flags & kCellDone) == 0; };
-  if (exit != nullptr && exit->partner != nullptr &&
-      open(exit->partner->owner)) {
+  if (exit != nullptr && exit->partner != nullptr && open(exit->partner->owner)) {
     return exit->partner;
   }
   Point2D here;

@@ -4,6 +4,7 @@
 // is left by, the level edges still to run, the next cell to enter).
 
 #include <cstdint>
+#include <vector>
 
 #include "hollowmill/clearing/hatch_table.h"
 #include "hollowmill/clearing/parallel_passes_chains.h"
@@ -52,8 +53,16 @@ Edge* CellFarCut(const Loop& cell, const Edge* entry, int direction);
 // The direction of a cell without cuts, from the tangents at its start and end.
 int CellDirectionFromTangents(const Loop& cell);
 
-// The place of a table entry on its edge.
+// The place of a table entry on its edge, and its point.
 LoopPosition HatchEntryPosition(const HatchTable& table, std::int32_t index);
+Point2D HatchEntryPoint(const HatchTable& table, std::int32_t index);
+
+// The edge carries one of the bits (false for none).
+bool CellEdgeHas(const Edge* edge, std::int32_t bits);
+
+// The exit of a cell left by a link round its boundary: the cut of the far cut's kind that the
+// link ran over nearest its end, else the far cut.
+Edge* CellExitOver(const std::vector<Edge*>& runOver, Edge* far);
 
 // Runs the level edges of the cell not yet used, each reached along the boundary from the used
 // edge before it; a cut not yet used right after one is run too and becomes the exit. When none

@@ -10,22 +10,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-bool Has(const Edge* edge, std::int32_t bits) {
-  return edge != nullptr && (edge->flags & bits) != 0;
-}
-
-Point2D EntryPoint(const HatchTable& table, std::int32_t i) {
-  return table.points[static_cast<std::size_t>(i)];
-}
-
-Edge* ExitOver(const std::vector<Edge*>& runOver, Edge* far) {
-  const std::int32_t kind = CellCutKind(far);
-  for (auto it = runOver.rbegin(); it != runOver.rend(); ++it) {
-    if (kind != 0 && CellCutKind(*it) == kind) return *it;
-  }
-  return far;
-}
-
 bool RanOverKind(const std::vector<Edge*>& runOver, std::int32_t kind) {
   for (const Edge* edge : runOver) {
     if (CellCutKind(edge) == kind) return true;
@@ -58,7 +42,8 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   Edge* e = entry;
   Edge* far = CellFarCut(cell, e, kRunUndecided);
   Edge* after = EdgeNext(e);
-  if (after != nullptr && Has(after, kCellEdgeEntry) && !Has(after, kCellEdgeUsed)) e = after;
+  if (after != nullptr && CellEdgeHas(after, kCellEdgeEntry) && !CellEdgeHas(after, kCellEdgeUsed))
+    e = after;
   const std::int32_t kinds = CellCutKinds(cell);
   const bool both = kinds == (kCellHasCutDown | kCellHasCutUp);
   int direction = kHatchUpwards;
@@ -76,7 +61,7 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   const std::int32_t pairs = table.count / 2;
   const bool cutOrLevel = CellEdgeIsCutOrLevel(e);
   // The entry edge is run its own way, so that the first strip closes where it began.
-  if (cutOrLevel && !Has(e, kCellEdgeUsed)) {
+  if (cutOrLevel && !CellEdgeHas(e, kCellEdgeUsed)) {
     chains.AppendCopy(e, false);
     CellEdgeUse(e);
   }
@@ -86,16 +71,16 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
     chains.Link(from, far != nullptr ? EdgeStartPosition(far) : EdgeStartPosition(e), true, true);
   } else {
     chains.Link(from, HatchEntryPosition(table, 1), true, false);
-    chains.AppendLine(EntryPoint(table, 1), EntryPoint(table, 0));
+    chains.AppendLine(HatchEntryPoint(table, 1), HatchEntryPoint(table, 0));
     chains.Link(HatchEntryPosition(table, 0), EdgeStartPosition(e), true, false);
     for (std::int32_t a = 2; a < 2 * pairs; a += 2) {
       chains.Link(HatchEntryPosition(table, a - 1), HatchEntryPosition(table, a + 1), true, false);
-      chains.AppendLine(EntryPoint(table, a + 1), EntryPoint(table, a));
+      chains.AppendLine(HatchEntryPoint(table, a + 1), HatchEntryPoint(table, a));
       chains.Link(HatchEntryPosition(table, a), HatchEntryPosition(table, a - 2), true, false);
     }
     const std::int32_t last = 2 * pairs - 1;
     std::vector<Edge*> runOver;
-    if (hatch.farCut && far != nullptr && Has(far, kCellEdgeUsed)) {
+    if (hatch.farCut && far != nullptr && CellEdgeHas(far, kCellEdgeUsed)) {
       chains.Link(HatchEntryPosition(table, last), EdgeStartPosition(far), true, false, &runOver);
       if (!RanOverKind(runOver, CellCutKind(far))) {
         chains.Link(EdgeEndPosition(far), HatchEntryPosition(table, last - 1), true, true,
@@ -105,7 +90,7 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
       chains.Link(HatchEntryPosition(table, last), HatchEntryPosition(table, last - 1), true, true,
                   &runOver);
     }
-    exit = ExitOver(runOver, far);
+    exit = CellExitOver(runOver, far);
   }
   CellRunLevelEdges(cell, chains, exit);
   if (chains.failed()) {

@@ -8,30 +8,26 @@
 namespace marvane::hollowmill {
 namespace {
 
-bool Has(const Edge* edge, std::int32_t bits) {
-  return edge != nullptr && (edge->flags & bits) != 0;
-}
-
 // E: which way the cell is run from the entry edge.
 int EntryDirection(const Edge* e, const ZigZagState& state) {
-  const bool used = Has(e, kCellEdgeUsed);
-  const bool startReached = Has(e, kCellEdgeStartReached);
-  const bool endReached = Has(e, kCellEdgeEndReached);
+  const bool used = CellEdgeHas(e, kCellEdgeUsed);
+  const bool startReached = CellEdgeHas(e, kCellEdgeStartReached);
+  const bool endReached = CellEdgeHas(e, kCellEdgeEndReached);
   if (!used && startReached && !endReached) return kRunForwards;
   if (!used && endReached && !startReached) return kRunBackwards;
-  if (state.start != kRunUndecided && Has(e, kCellEdgeEntry)) return state.start;
+  if (state.start != kRunUndecided && CellEdgeHas(e, kCellEdgeEntry)) return state.start;
   if (state.exit == kRunForwards || state.exit == kRunBackwards) return 1 - state.exit;
-  const bool fromStart = Has(e, kCellEdgeFromStart);
-  const bool fromEnd = Has(e, kCellEdgeFromEnd);
+  const bool fromStart = CellEdgeHas(e, kCellEdgeFromStart);
+  const bool fromEnd = CellEdgeHas(e, kCellEdgeFromEnd);
   if (fromStart && !fromEnd) return kRunBackwards;
   if (fromEnd && !fromStart) return kRunForwards;
   return kRunUndecided;
 }
 
 int FarDirection(const Edge* far) {
-  if (far == nullptr || Has(far, kCellEdgeUsed)) return kRunUndecided;
-  const bool fromStart = Has(far, kCellEdgeFromStart);
-  const bool fromEnd = Has(far, kCellEdgeFromEnd);
+  if (far == nullptr || CellEdgeHas(far, kCellEdgeUsed)) return kRunUndecided;
+  const bool fromStart = CellEdgeHas(far, kCellEdgeFromStart);
+  const bool fromEnd = CellEdgeHas(far, kCellEdgeFromEnd);
   if (fromStart && !fromEnd) return kRunForwards;
   if (fromEnd && !fromStart) return kRunBackwards;
   return kRunUndecided;
@@ -40,26 +36,13 @@ int FarDirection(const Edge* far) {
 // The neighbour of an entry edge on the side the cell is run: an entry not yet used there is the
 // better place to begin.
 Edge* EntryNeighbour(Edge* e, int c, bool usedToo) {
-  if (!Has(e, kCellEdgeEntry)) return e;
+  if (!CellEdgeHas(e, kCellEdgeEntry)) return e;
   Edge* neighbour = c == kRunBackwards ? EdgePrev(e) : EdgeNext(e);
-  if (neighbour != nullptr && Has(neighbour, kCellEdgeEntry) &&
-      (usedToo || !Has(neighbour, kCellEdgeUsed))) {
+  if (neighbour != nullptr && CellEdgeHas(neighbour, kCellEdgeEntry) &&
+      (usedToo || !CellEdgeHas(neighbour, kCellEdgeUsed))) {
     return neighbour;
   }
   return e;
-}
-
-Point2D EntryPoint(const HatchTable& table, std::int32_t i) {
-  return table.points[static_cast<std::size_t>(i)];
-}
-
-// The cut of the far kind that the exit link ran over nearest its end, else the far cut.
-Edge* ExitOver(const std::vector<Edge*>& runOver, Edge* far) {
-  const std::int32_t kind = CellCutKind(far);
-  for (auto it = runOver.rbegin(); it != runOver.rend(); ++it) {
-    if (kind != 0 && CellCutKind(*it) == kind) return *it;
-  }
-  return far;
 }
 
 }  // namespace
@@ -87,8 +70,8 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   int d = kRunUndecided;
   CellHatch hatch;
   if (both) {
-    d = state.start != kRunUndecided && Has(far, kCellEdgeEntry) ? 1 - state.start
-                                                                 : FarDirection(far);
+    d = state.start != kRunUndecided && CellEdgeHas(far, kCellEdgeEntry) ? 1 - state.start
+                                                                         : FarDirection(far);
     const HatchParity parity = c == kRunUndecided || d == kRunUndecided
                                    ? HatchParity::kUndecided
                                    : (c == d ? HatchParity::kOdd : HatchParity::kEven);
@@ -117,7 +100,7 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   const HatchTable& table = *hatch.table;
   const std::int32_t pairs = table.count / 2;
   const bool cutOrLevel = CellEdgeIsCutOrLevel(e);
-  if (cutOrLevel && !Has(e, kCellEdgeUsed)) {
+  if (cutOrLevel && !CellEdgeHas(e, kCellEdgeUsed)) {
     chains.AppendCopy(e, c == kRunBackwards);
     CellEdgeUse(e);
   }
@@ -142,11 +125,11 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
       const std::int32_t i = 2 * k;
       passDirection = 1 - passDirection;
       if (passDirection == kRunForwards) {
-        chains.AppendLine(EntryPoint(table, i), EntryPoint(table, i + 1));
+        chains.AppendLine(HatchEntryPoint(table, i), HatchEntryPoint(table, i + 1));
         chains.Link(HatchEntryPosition(table, i + 1), HatchEntryPosition(table, i + 3), true,
                     false);
       } else {
-        chains.AppendLine(EntryPoint(table, i + 1), EntryPoint(table, i));
+        chains.AppendLine(HatchEntryPoint(table, i + 1), HatchEntryPoint(table, i));
         chains.Link(HatchEntryPosition(table, i), HatchEntryPosition(table, i + 2), false, false);
       }
     }
@@ -155,10 +138,10 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
     const int last = hatch.farCut ? exitDirection : 1 - exitDirection;
     const LoopPosition lastStart = HatchEntryPosition(table, last == kRunForwards ? i : i + 1);
     const LoopPosition lastEnd = HatchEntryPosition(table, last == kRunForwards ? i + 1 : i);
-    chains.AppendLine(EntryPoint(table, last == kRunForwards ? i : i + 1),
-                      EntryPoint(table, last == kRunForwards ? i + 1 : i));
+    chains.AppendLine(HatchEntryPoint(table, last == kRunForwards ? i : i + 1),
+                      HatchEntryPoint(table, last == kRunForwards ? i + 1 : i));
     if (hatch.farCut && far != nullptr) {
-      const bool farUsed = Has(far, kCellEdgeUsed);
+      const bool farUsed = CellEdgeHas(far, kCellEdgeUsed);
       const bool toStart = (exitDirection == kRunBackwards) != farUsed;
       chains.Link(lastEnd, toStart ? EdgeStartPosition(far) : EdgeEndPosition(far),
                   exitDirection == kRunForwards, true);
@@ -167,7 +150,7 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
     } else {
       std::vector<Edge*> runOver;
       chains.Link(lastEnd, lastStart, exitDirection == kRunBackwards, true, &runOver);
-      exit = ExitOver(runOver, far);
+      exit = CellExitOver(runOver, far);
       state.exit = kRunUndecided;
     }
   }

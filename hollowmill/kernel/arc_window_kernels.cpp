@@ -107,15 +107,22 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
   const double w = half.w;
   const double bb = VectorDot(p0, p1 - p0);
   const double cc = VectorDot(p1, p1 - p0);
-  const auto primitive = [&](double t) {
+  // `turn` is atan((2t - 1) beta).
+  const auto primitive = [&](double t, double turn) {
     const double m = (1.0 - t) + t * w;
     const double o = t + (1.0 - t) * w;
     const double weight = (1.0 - t) * m + t * o;
-    return 0.5 * ((t - 0.5) * area / weight +
-                  std::atan((2.0 * t - 1.0) * beta) * (cc - bb) / (2.0 * s * s) -
+    return 0.5 * ((t - 0.5) * area / weight + turn * (cc - bb) / (2.0 * s * s) -
                   (bb * (1.0 - t) * o + cc * t * m) / (2.0 * weight * s));
   };
-  return primitive(b) - primitive(a);
+  if (a == 0.0 && b == 1.0) {
+    // The whole window, as loop areas mostly ask: the arctangent is odd, one evaluation serves
+    // both ends.
+    const double turn = std::atan(beta);
+    return primitive(1.0, turn) - primitive(0.0, -turn);
+  }
+  return primitive(b, std::atan((2.0 * b - 1.0) * beta)) -
+         primitive(a, std::atan((2.0 * a - 1.0) * beta));
 }
 
 ArcWindowParams ArcWindowDirectionParams(const ArcWindow& window, double a, double b,

@@ -1,5 +1,3 @@
-#include <vector>
-
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/vectors.h"
 
@@ -24,19 +22,18 @@ std::int32_t MirroredCornerKind(std::int32_t kind) {
 void EdgeListReverse(List<Edge>& edges) {
   if (edges.empty()) return;
   ListReverse(edges);
-  std::vector<CornerRecord> held;
-  held.reserve(static_cast<std::size_t>(edges.count()));
-  for (Edge* edge : edges) {
-    edge->direction = -edge->direction;
-    held.push_back({edge->cornerKind, edge->cornerPoint});
-  }
   // Each edge takes the record of the edge after it in the new order; the last takes the first's.
-  std::size_t index = 0;
-  for (Edge* edge : edges) {
-    const CornerRecord& record = held[(index + 1) % held.size()];
+  // Walking forwards, the next record is still unchanged when it is read.
+  const Edge* first = edges.first()->data;
+  const CornerRecord first_record{first->cornerKind, first->cornerPoint};
+  for (ListNode<Edge>* node = edges.first(); node != nullptr; node = node->next) {
+    Edge* edge = node->data;
+    const CornerRecord record = node->next != nullptr ? CornerRecord{node->next->data->cornerKind,
+                                                                     node->next->data->cornerPoint}
+                                                      : first_record;
+    edge->direction = -edge->direction;
     edge->cornerKind = MirroredCornerKind(record.kind);
     edge->cornerPoint = record.point;
-    ++index;
   }
 }
 

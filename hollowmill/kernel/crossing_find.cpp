@@ -215,16 +215,11 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
     return count;
   }
   std::vector<int> near;
-  int eIndex = 0;
   for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
     const Edge* e = node->data;
     if (e->curve == nullptr) continue;
     tree.Overlapping(e->curve->box, margin, near);
-    for (const int j : near) {
-      if (a == b && j < eIndex) continue;
-      count += step(node, tree.edge(j));
-    }
-    ++eIndex;
+    for (const int j : near) count += step(node, tree.edge(j));
   }
   return count;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/zigzag_cells.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
 
 namespace marvane::hollowmill {
@@ -158,11 +159,25 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   }
   cutters.Sort();
   const double reach = 0.5 * step * (1.0 + 1e-9);
+  std::vector<Span> far;
   for (const Span& gap : Uncovered(measure, runs)) {
-    if (StretchIsFar(cell, measure, gap, cutters, step, reach)) {
-      chains.Link(measure.At(gap.from), measure.At(gap.to), true, false);
-    }
+    if (StretchIsFar(cell, measure, gap, cutters, step, reach)) far.push_back(gap);
   }
+  if (far.empty()) return;
+  // Beside a wall slanted to the passes nearly every skipped stretch is too far; once round the
+  // cell from where the tool stands then costs less than a lift for each of them.
+  Point2D here;
+  Point2D nearest;
+  LoopPosition at;
+  if (far.size() > 1 && chains.Current(here) &&
+      LoopNearestPoint(&cell, here, true, &at, &nearest)) {
+    const double n = static_cast<double>(measure.size());
+    const LoopPosition opposite = measure.At(std::fmod(measure.Of(at) + 0.5 * n, n));
+    chains.Link(at, opposite, true, false);
+    chains.Link(opposite, at, true, false);
+    return;
+  }
+  for (const Span& gap : far) chains.Link(measure.At(gap.from), measure.At(gap.to), true, false);
 }
 
 }  // namespace marvane::hollowmill

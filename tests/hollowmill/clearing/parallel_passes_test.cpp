@@ -220,6 +220,19 @@ TEST(ZigZagPasses, QuarterTurnGivesPassesAcrossTheOtherWay) {
   PassChainsFree(std::move(chains));
 }
 
+// Turned against the walls, zig-zag skips a slanted stretch of wall beside every other pass; the
+// cell is then run once round from where the tool stands instead of lifting for each stretch.
+TEST(ZigZagPasses, SlantedWallsAreCutWithoutALiftPerPass) {
+  RegionPtr square(RegionOf({Rectangle(0, 0, 40, 40)}));
+  PassChains chains = ZigZagPasses(*square, 0.5, 0.25, 0.3, nullptr);
+  ASSERT_TRUE(chains);
+  EXPECT_LE(chains->count(), 4);
+  ExpectInside(*square, *chains);
+  std::mt19937 rng(13);
+  ExpectCovered(*square, *chains, 0.5, rng);
+  PassChainsFree(std::move(chains));
+}
+
 Loop* UShape() {
   return LoopFromPoints({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}},
                         true);

@@ -13,12 +13,25 @@
 
 namespace marvane::hollowmill {
 
+// Under the address sanitizer every block goes straight back, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kBlocksCheckedBySanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kBlocksCheckedBySanitizer = true;
+#else
+inline constexpr bool kBlocksCheckedBySanitizer = false;
+#endif
+#else
+inline constexpr bool kBlocksCheckedBySanitizer = false;
+#endif
+
 template <std::size_t Size>
 class BlockRecycler {
   static_assert(Size >= sizeof(void*), "a spare block holds the link to the next one");
 
  public:
-  static constexpr std::int32_t kKeep = 1 << 16;
+  static constexpr std::int32_t kKeep = kBlocksCheckedBySanitizer ? 0 : 1 << 16;
 
   constexpr BlockRecycler() = default;
 

@@ -13,6 +13,7 @@ namespace {
 using Blocks = BlockRecycler<32>;
 
 TEST(BlockRecyclerTest, GivenBlocksComeBackLastFirst) {
+  if (Blocks::kKeep == 0) GTEST_SKIP() << "no blocks are kept under the address sanitizer";
   Blocks blocks;
   void* a = blocks.Take();
   void* b = blocks.Take();

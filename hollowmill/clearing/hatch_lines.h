@@ -1,7 +1,7 @@
 #pragma once
-// Horizontal hatch lines over a region: how many lines a band of a given height takes, and where
-// each line runs inside the region. The parallel strategies turn a region so that its passes run
-// along x and cut it along these lines.
+// Horizontal hatch lines: how many lines a band of a given height takes, which lines of a grid
+// cover a box, and where each line runs inside a region. The cell hatch tables of the parallel
+// strategies count and lay out their lines with the first two.
 
 #include <cstdint>
 #include <vector>

@@ -8,7 +8,8 @@
 //
 // Zig-zag cuts the passes of a cell back and forth and runs on over a cut into the next cell; a
 // wall stretch that the alternation skips and that lies farther than half a step from every pass
-// is cut on its own, and so is any cut that no cell was entered or left by. One-way cuts every
+// is cut as well (the cell once round when there are several), and so is any cut that no cell was
+// entered or left by. One-way cuts every
 // pass of a cell the same way, each strip (up one side, the pass, down the other) a chain of its
 // own, so the path lifts between them.
 

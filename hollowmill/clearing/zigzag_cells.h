@@ -27,8 +27,8 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
                          bool& failed);
 
 // After a zig-zag cell: zig-zag links the passes on alternate sides, so beside a wall slanted to
-// the passes the stretch it skips can lie farther than half a step from any pass. Every stretch
-// of the cell's boundary that no link ran along and that does so is cut on its own.
+// the passes the stretch it skips can lie farther than half a step from any pass. A single such
+// stretch is cut on its own; with several, the cell is run once round from where the tool stands.
 void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
                       PassChainBuilder& chains);
 

@@ -451,4 +451,22 @@ CellList RegionCutAtTurningPoints(const Region& region) {
   return Decompose(region, false);
 }
 
+CellList RegionCutTurnedAtTurningPoints(const Region& region) {
+  if (region.loops.empty()) return nullptr;
+  RegionPtr turned(RegionCopy(&region));
+  if (!turned) return nullptr;
+  Loop* outer = ListFirstData(turned->loops);
+  LoopUpdateBox(outer);
+  const Point2D centre = BoxCentre(outer->box);
+  RegionRotate(turned.get(), centre, std::numbers::pi);
+  CellList cells = Decompose(*turned, false);
+  if (cells) {
+    for (Loop* cell : *cells) {
+      LoopRotate(cell, centre, std::numbers::pi);
+      LoopUpdateBox(cell);
+    }
+  }
+  return cells;
+}
+
 }  // namespace marvane::hollowmill

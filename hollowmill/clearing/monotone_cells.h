@@ -65,5 +65,8 @@ CellList RegionMonotoneCells(const Region& region);
 // The cut-bearing pass alone, towards +x; the cut edges still carry kCellEdgeHorizontal. Null on
 // the same failures.
 CellList RegionCutAtTurningPoints(const Region& region);
+// The turned pass alone: the region turned by half a turn about the centre of its outer-loop box,
+// cut towards +x there (so towards -x in the region's frame) and the cells turned back.
+CellList RegionCutTurnedAtTurningPoints(const Region& region);
 
 }  // namespace marvane::hollowmill

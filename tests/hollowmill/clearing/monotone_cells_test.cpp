@@ -146,12 +146,34 @@ TEST(RegionMonotoneCells, CutsRunAlongTheIslandsTopAndBottomWithTheirKind) {
   CellsFree(std::move(cells));
 }
 
-TEST(RegionMonotoneCells, FirstPassCutsTowardsPlusXOnly) {
-  RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))}));
-  CellList cells = RegionCutAtTurningPoints(*region);
-  ASSERT_TRUE(cells);
-  EXPECT_EQ(cells->count(), 2);
-  CellsFree(std::move(cells));
+// Each pass alone cuts the island off on one side: towards +x from its corners, or, turned, towards
+// -x.
+TEST(RegionMonotoneCells, EachPassAloneCutsOneSide) {
+  struct PassCase {
+    const char* name;
+    CellList (*pass)(const Region&);
+    bool rightOfIsland;
+  };
+  const PassCase cases[] = {{"first", RegionCutAtTurningPoints, true},
+                            {"turned", RegionCutTurnedAtTurningPoints, false}};
+  for (const PassCase& c : cases) {
+    RegionPtr region(RegionOf({Rectangle(0, 0, 10, 6), Island(Rectangle(4, 2, 2, 2))}));
+    CellList cells = c.pass(*region);
+    ASSERT_TRUE(cells) << c.name;
+    EXPECT_EQ(cells->count(), 2) << c.name;
+    EXPECT_NEAR(LoopsArea(*cells), 56.0, 1e-9) << c.name;
+    for (const Loop* cell : *cells) {
+      for (const Edge* edge : cell->edges) {
+        if ((edge->flags & kCellEdgeHorizontal) == 0) continue;
+        Point2D a;
+        Point2D b;
+        ASSERT_TRUE(EdgeStartPoint(edge, a) && EdgeEndPoint(edge, b));
+        EXPECT_EQ(std::min(a.x, b.x) >= 6.0 - 1e-9, c.rightOfIsland) << c.name;
+        EXPECT_EQ(std::max(a.x, b.x) <= 4.0 + 1e-9, !c.rightOfIsland) << c.name;
+      }
+    }
+    CellsFree(std::move(cells));
+  }
 }
 
 TEST(RegionMonotoneCells, RefusesWhatItCannotCut) {

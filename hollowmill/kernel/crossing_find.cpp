@@ -3,6 +3,8 @@
 // a shared stretch).
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
@@ -167,7 +169,32 @@ int EdgePairStep(EdgePair& pair, bool whole) {
 
 }  // namespace
 
-int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search) {
+namespace {
+
+// The edge box trees of a list's loops, each built the first time a search needs it, so a loop met
+// by several others has its tree built once.
+class EdgeTreeCache {
+ public:
+  explicit EdgeTreeCache(std::size_t loops) : loops_(loops) {}
+  const EdgeBoxTree& Of(std::size_t index, const Loop& loop) {
+    if (trees_.empty()) trees_.resize(loops_);
+    std::unique_ptr<EdgeBoxTree>& tree = trees_[index];
+    if (!tree) tree = std::make_unique<EdgeBoxTree>(loop);
+    return *tree;
+  }
+
+ private:
+  std::size_t loops_;
+  std::vector<std::unique_ptr<EdgeBoxTree>> trees_;
+};
+
+struct CachedTree {
+  EdgeTreeCache* cache = nullptr;
+  std::size_t index = 0;
+};
+
+int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
+                  CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
@@ -200,7 +227,9 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   }
   // Edges meet only where their boxes do: the tree of b's edges names the pairs worth trying, in
   // the order the pairs would be tried one by one.
-  const EdgeBoxTree tree(*b);
+  std::optional<EdgeBoxTree> own;
+  const EdgeBoxTree& tree =
+      treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
   const double margin = tol.CoarseFactor() * tol.Coincidence();
   if (a == b) {
     // A loop against itself: the tree walked against itself names the same pairs at once.
@@ -224,6 +253,12 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   return count;
 }
 
+}  // namespace
+
+int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search) {
+  return FindCrossings(a, b, junctionFlags, whole, search, {});
+}
+
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
   // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
   // trying, each loop with those after it in list order.
@@ -237,6 +272,7 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
   const KernelTolerances& tol = Tolerances();
   std::vector<std::pair<int, int>> pairs;
   tree.OverlappingPairs((tol.CoarseFactor() + 1.0) * tol.Coincidence(), pairs);
+  EdgeTreeCache edgeTrees(nodes.size());
   for (const auto& [i, j] : pairs) {
     if (i == j && !withSelf) continue;
     ListNode<Loop>* q = nodes[static_cast<std::size_t>(i)];
@@ -251,7 +287,8 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
         flags |= kJunctionWrap;
       }
     }
-    LoopsFindCrossings(q->data, r->data, flags, false);
+    FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed,
+                  {&edgeTrees, static_cast<std::size_t>(j)});
   }
 }
 

@@ -74,14 +74,12 @@ void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
 void ImageSurface::SetFont(const FontSpec& font) {
   if (font == font_) return;
   font_ = font;
-  measure_font_set_ = false;
 }
 
 TextSize ImageSurface::MeasureText(std::string_view text) const {
-  if (!measure_font_set_) {
-    measure_.SetFont(font_);
-    measure_font_set_ = true;
-  }
+  // A text is measured between selecting a font and selecting the one before again, so the font
+  // changes at nearly every measure; the measuring raster keeps its made font while it is the same.
+  if (!(measure_.Font() == font_)) measure_.SetFont(font_);
   return measure_.MeasureText(text);
 }
 

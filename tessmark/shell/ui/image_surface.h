@@ -61,7 +61,6 @@ class ImageSurface : public DrawingSurface {
   ImageRaster raster_;
   // Texts are measured here, on the caller's thread, while the raster may be drawing.
   mutable ImageRaster measure_{1, 1};
-  mutable bool measure_font_set_ = false;
   // Destroyed first, so that it finishes drawing into the raster before the raster goes.
   RenderQueue queue_{raster_};
 

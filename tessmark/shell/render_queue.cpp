@@ -8,7 +8,9 @@ void RenderQueue::Batch::Clear() {
   calls.clear();
   points.clear();
   characters.clear();
+  extents.clear();
   fonts.clear();
+  values.clear();
 }
 
 RenderQueue::RenderQueue(DrawingSurface& target)
@@ -50,12 +52,12 @@ void RenderQueue::SetBackground(ColourValue colour) {
 }
 
 void RenderQueue::SetHorizontalUnit(double pixels_per_unit) {
-  Add(Kind::kHorizontalUnit).value = pixels_per_unit;
+  Add(Kind::kHorizontalUnit).a = NextIndex(filling_->values.size());
+  filling_->values.push_back(pixels_per_unit);
 }
 
 void RenderQueue::SetFont(const FontSpec& font) {
-  Call& call = Add(Kind::kFont);
-  call.first = filling_->fonts.size();
+  Add(Kind::kFont).a = NextIndex(filling_->fonts.size());
   filling_->fonts.push_back(font);
 }
 
@@ -72,8 +74,8 @@ void RenderQueue::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
 void RenderQueue::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
   Call& call = Add(Kind::kLines);
   call.colour = colour;
-  call.first = filling_->points.size();
-  call.count = points.size();
+  call.a = NextIndex(filling_->extents.size());
+  filling_->extents.push_back({filling_->points.size(), points.size()});
   filling_->points.insert(filling_->points.end(), points.begin(), points.end());
   HandOverWhenFull();
 }
@@ -100,8 +102,8 @@ void RenderQueue::Text(int x, int y, std::string_view text, ColourValue colour) 
   call.a = x;
   call.b = y;
   call.colour = colour;
-  call.first = filling_->characters.size();
-  call.count = text.size();
+  call.c = NextIndex(filling_->extents.size());
+  filling_->extents.push_back({filling_->characters.size(), text.size()});
   filling_->characters.append(text);
   HandOverWhenFull();
 }
@@ -165,28 +167,31 @@ void RenderQueue::Play(const Batch& batch) {
         target_.SetBackground(call.colour);
         break;
       case Kind::kHorizontalUnit:
-        target_.SetHorizontalUnit(call.value);
+        target_.SetHorizontalUnit(batch.values[static_cast<std::size_t>(call.a)]);
         break;
       case Kind::kFont:
-        target_.SetFont(batch.fonts[call.first]);
+        target_.SetFont(batch.fonts[static_cast<std::size_t>(call.a)]);
         break;
       case Kind::kLine:
         target_.Line(call.a, call.b, call.c, call.d, call.colour);
         break;
-      case Kind::kLines:
-        target_.Lines(std::span(batch.points).subspan(call.first, call.count), call.colour);
+      case Kind::kLines: {
+        const Extent& e = batch.extents[static_cast<std::size_t>(call.a)];
+        target_.Lines(std::span(batch.points).subspan(e.first, e.count), call.colour);
         break;
+      }
       case Kind::kPixel:
         target_.Pixel(call.a, call.b, call.colour);
         break;
       case Kind::kCircle:
         target_.Circle(call.a, call.b, call.c, call.colour);
         break;
-      case Kind::kText:
-        target_.Text(call.a, call.b,
-                     std::string_view(batch.characters).substr(call.first, call.count),
+      case Kind::kText: {
+        const Extent& e = batch.extents[static_cast<std::size_t>(call.c)];
+        target_.Text(call.a, call.b, std::string_view(batch.characters).substr(e.first, e.count),
                      call.colour);
         break;
+      }
     }
   }
 }

@@ -64,22 +64,32 @@ class RenderQueue {
     kCircle,
     kText,
   };
+  // Kept small: a full redraw queues a call for nearly every element, and the records go from
+  // one thread's cache to the other's. What a few calls carry beyond four numbers and a colour
+  // lies in the batch, found by the index in a.
   struct Call {
     Kind kind;
-    int a = 0, b = 0, c = 0, d = 0;
     ColourValue colour = 0;
-    std::size_t first = 0, count = 0;  // into the batch's points, characters or fonts
-    double value = 0.0;
+    int a = 0, b = 0, c = 0, d = 0;
+  };
+  // A stretch of the batch's points or characters.
+  struct Extent {
+    std::size_t first = 0;
+    std::size_t count = 0;
   };
   struct Batch {
     std::vector<Call> calls;
     std::vector<SurfacePoint> points;
     std::string characters;
+    std::vector<Extent> extents;
     std::vector<FontSpec> fonts;
+    std::vector<double> values;
     void Clear();
   };
 
   Call& Add(Kind kind);
+  // The index the next entry of a batch's side list gets.
+  static int NextIndex(std::size_t size) { return static_cast<int>(size); }
   // Hands the batch being filled to the drawing thread when it is full.
   void HandOverWhenFull();
   void HandOver();

@@ -75,6 +75,29 @@ bool ApartCurves(const Edge* e, const Edge* f) {
          !BoxesOverlap(e->curve->box, f->curve->box);
 }
 
+// Whether a meeting at s1 on e and s2 on f is the joint of two consecutive edges of one loop.
+bool AtJoint(const EdgePair& pair, double s1, double s2) {
+  Edge* e = pair.e;
+  Edge* f = pair.f;
+  if (e->owner != f->owner) return false;
+  if (Near(s1, EdgeEndParam(e).t) && Near(s2, EdgeStartParam(f).t) && f == NextOfE(pair)) {
+    return true;
+  }
+  return Near(s1, EdgeStartParam(e).t) && Near(s2, EdgeEndParam(f).t) && f == PrevOfE(pair);
+}
+
+// Whether every meeting found is a joint, which the records would each drop: consecutive edges
+// mostly meet only where they join, and then no record need be made.
+bool OnlyJoints(const EdgePair& pair, const ArcMeetings& meetings) {
+  for (int k = 0; k < meetings.count; ++k) {
+    const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
+    // Two ends of a shared stretch become crossings without the joint test.
+    if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
+    if (!AtJoint(pair, at.t1, at.t2)) return false;
+  }
+  return true;
+}
+
 // One meeting of the pair; false when it is skipped (the joint of two consecutive edges).
 bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   Edge* e = pair.e;
@@ -85,8 +108,7 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   const bool s1_start = Near(s1, EdgeStartParam(e).t);
   const bool s2_end = Near(s2, EdgeEndParam(f).t);
   const bool s2_start = Near(s2, EdgeStartParam(f).t);
-  if (e->owner == f->owner &&
-      ((s1_end && s2_start && f == NextOfE(pair)) || (s1_start && s2_end && f == PrevOfE(pair)))) {
+  if (AtJoint(pair, s1, s2)) {
     pair.lone_ends = 0;
     return false;
   }
@@ -127,7 +149,9 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   return true;
 }
 
-int EdgePairStep(EdgePair& pair, bool whole) {
+// `skipJoints` lets a pair that meets only at its joints make no records; the full walk keeps
+// making them, as the plain reference the quicker search is checked against.
+int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints) {
   Edge* e = pair.e;
   Edge* f = pair.f;
   if (!e->curve || !f->curve) return 0;
@@ -141,7 +165,14 @@ int EdgePairStep(EdgePair& pair, bool whole) {
   if (whole) {
     CurvesIntersectByKind(*e->curve, *f->curve, records);
   } else {
-    IntersectCurves(*e->curve, *f->curve, junction ? 1 : 0, concave ? 1 : 0, records);
+    ArcMeetings meetings;
+    if (!skipJoints || !IntersectLinesAndArcs(*e->curve, *f->curve, concave ? 1 : 0, meetings)) {
+      IntersectCurves(*e->curve, *f->curve, junction ? 1 : 0, concave ? 1 : 0, records);
+    } else if (OnlyJoints(pair, meetings)) {
+      return 0;
+    } else {
+      CurveIntersectionsAddMeetings(*e->curve, *f->curve, meetings, records);
+    }
   }
   int count = records.count();
   for (ListNode<CurveIntersection>* node = records.first(); node != nullptr;) {
@@ -210,7 +241,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     pair.e_last = e == ListLastData(a->edges);
     pair.f_first = f == ListFirstData(b->edges);
     pair.f_last = f == ListLastData(b->edges);
-    return EdgePairStep(pair, whole);
+    return EdgePairStep(pair, whole, search == EdgeSearch::kIndexed);
   };
   int count = 0;
   // Whole curves meet beyond their boxes, and a few edges are quicker to pair off one by one.

@@ -257,35 +257,49 @@ int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersect
   return KeepWithinRanges(first, second, list, n);
 }
 
-int IntersectCurves(const Curve& first, const Curve& second, int /*flag1*/, int flag2,
-                    List<CurveIntersection>& list) {
-  if (&first == &second) return CurveSelfIntersect(first, list);
-  if (!BoxesOverlap(first.box, second.box)) return 0;
-  const bool force = flag2 != 0;
+bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
+                           ArcMeetings& meetings) {
+  meetings = ArcMeetings{};
+  if (&first == &second) return false;
   const auto* line1 = std::get_if<LineSegment>(&first.geometry);
   const auto* line2 = std::get_if<LineSegment>(&second.geometry);
   const auto* arc1 = std::get_if<BulgeArc>(&first.geometry);
   const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+  if ((line1 == nullptr && arc1 == nullptr) || (line2 == nullptr && arc2 == nullptr)) return false;
+  if (!BoxesOverlap(first.box, second.box)) return true;
+  const bool force = flag2 != 0;
   const double a = first.start.t;
   const double b = first.end.t;
   const double c = second.start.t;
   const double d = second.end.t;
-  ArcMeetings meetings;
   if (line1 != nullptr && line2 != nullptr) {
     const SegmentMeetings found = SegmentsIntersect(*line1, a, b, *line2, c, d, force);
     for (int k = 0; k < found.count; ++k) {
       const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
       meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
     }
-  } else if (line1 != nullptr && arc2 != nullptr) {
+  } else if (line1 != nullptr) {
     meetings = SegmentArcIntersect(*line1, a, b, *arc2, c, d, force);
-  } else if (arc1 != nullptr && line2 != nullptr) {
+  } else if (line2 != nullptr) {
     meetings = SegmentArcIntersect(*line2, c, d, *arc1, a, b, force);
     if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
-  } else if (arc1 != nullptr && arc2 != nullptr) {
-    meetings = ArcsIntersect(*arc1, a, b, *arc2, c, d, force);
   } else {
-    return CurvesIntersect(first, second, list);
+    meetings = ArcsIntersect(*arc1, a, b, *arc2, c, d, force);
+  }
+  return true;
+}
+
+int CurveIntersectionsAddMeetings(const Curve& first, const Curve& second,
+                                  const ArcMeetings& meetings, List<CurveIntersection>& list) {
+  return AddMeetings(first, second, meetings, list, false);
+}
+
+int IntersectCurves(const Curve& first, const Curve& second, int /*flag1*/, int flag2,
+                    List<CurveIntersection>& list) {
+  if (&first == &second) return CurveSelfIntersect(first, list);
+  ArcMeetings meetings;
+  if (!IntersectLinesAndArcs(first, second, flag2, meetings)) {
+    return BoxesOverlap(first.box, second.box) ? CurvesIntersect(first, second, list) : 0;
   }
   return AddMeetings(first, second, meetings, list, false);
 }

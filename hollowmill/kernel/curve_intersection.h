@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/kernel_list.h"
 
@@ -45,6 +46,14 @@ int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersect
 // (lines solved as crossing, no overlap records for arcs on one circle).
 int IntersectCurves(const Curve& first, const Curve& second, int flag1, int flag2,
                     List<CurveIntersection>& list);
+// The meetings IntersectCurves finds for two lines or arcs (two different curves), before they
+// become records, so a caller that will drop them all need not make them; false, with nothing
+// found, for other kinds.
+bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
+                           ArcMeetings& meetings);
+// Appends the meetings as IntersectCurves records them; the count appended.
+int CurveIntersectionsAddMeetings(const Curve& first, const Curve& second,
+                                  const ArcMeetings& meetings, List<CurveIntersection>& list);
 // Whole curves, no range filter; kOneSupport (-1, nothing appended) for two lines on one line or
 // two arcs on one circle.
 int CurvesIntersectByKind(const Curve& first, const Curve& second, List<CurveIntersection>& list,

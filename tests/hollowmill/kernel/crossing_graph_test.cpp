@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -265,6 +266,51 @@ TEST_F(CrossingGraph, TheIndexedSearchFindsWhatTheFullWalkFinds) {
       }
       EXPECT_EQ(found[0], found[1]);
     }
+  }
+}
+
+// A closed walk whose consecutive edges run straight on, fold back over each other, turn by a
+// hair or by a random angle, some of them arcs: the joints where the quicker search may answer a
+// pair without making records.
+LoopPtr FoldingWalk(std::mt19937& random, int edges) {
+  const std::array<double, 6> turns{0.0, std::numbers::pi, 1e-9, std::numbers::pi - 1e-9, 1e-4,
+                                    0.5};
+  std::uniform_int_distribution<std::size_t> pick(0, turns.size());
+  std::uniform_real_distribution<double> length(0.2, 2.0);
+  std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+  std::uniform_real_distribution<double> bulge(-0.4, 0.4);
+  std::vector<Point2D> points{{0.0, 0.0}};
+  double heading = 0.0;
+  for (int i = 1; i < edges; ++i) {
+    const std::size_t k = pick(random);
+    heading += k < turns.size() ? turns[k] : angle(random);
+    const Point2D last = points.back();
+    const double step = length(random);
+    points.push_back({last.x + step * std::cos(heading), last.y + step * std::sin(heading)});
+  }
+  LoopPtr loop(LoopNew(nullptr));
+  for (int i = 0; i < edges; ++i) {
+    const Point2D p = points[static_cast<std::size_t>(i)];
+    const Point2D q = points[static_cast<std::size_t>((i + 1) % edges)];
+    CurvePtr curve = i % 4 == 3 ? CurveNewArcBulge(p, q, bulge(random)) : CurveNewLine(p, q);
+    LoopAddCurve(loop.get(), std::move(curve), 1, kCornerNone, true);
+  }
+  return loop;
+}
+
+TEST_F(CrossingGraph, JointsOfFoldingEdgesGiveTheFullWalksVertices) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<std::vector<VertexRecord>> found;
+    std::vector<int> counts;
+    for (const EdgeSearch search : {EdgeSearch::kAllEdges, EdgeSearch::kIndexed}) {
+      std::mt19937 random(seed);
+      LoopPtr loop = FoldingWalk(random, seed % 2 == 0 ? 7 : 120);
+      counts.push_back(LoopsFindCrossings(loop.get(), loop.get(), 0, false, search));
+      found.push_back(Records(loop.get()));
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(found[0], found[1]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
@@ -155,6 +156,8 @@ int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints) {
   Edge* e = pair.e;
   Edge* f = pair.f;
   if (!e->curve || !f->curve) return 0;
+  // An edge met with itself crosses itself only when it is a polycurve.
+  if (e == f && !std::holds_alternative<PolyCurve>(e->curve->geometry)) return 0;
   const bool junction = pair.ClosingJunction() || pair.OpeningJunction();
   bool concave = false;
   if (junction) {

@@ -155,6 +155,21 @@ TEST_F(CrossingGraph, TheJointOfConsecutiveEdgesIsNoSelfCrossing) {
   EXPECT_EQ(figure_eight->crossings.count(), 2);
 }
 
+TEST_F(CrossingGraph, APolycurveEdgeCrossingItselfIsASelfCrossing) {
+  const std::array<Point2D, 4> zigzag{{{0.0, 0.0}, {2.0, 2.0}, {2.0, 0.0}, {0.0, 2.0}}};
+  for (const EdgeSearch search : {EdgeSearch::kAllEdges, EdgeSearch::kIndexed}) {
+    LoopPtr loop(LoopNew(nullptr));
+    LoopAddCurve(loop.get(), CurveNewPolygon(zigzag), 1, kCornerNone, true);
+    LoopAddCurve(loop.get(), CurveNewLine({0.0, 2.0}, {0.0, 0.0}), 1, kCornerNone, true);
+    EXPECT_EQ(LoopsFindCrossings(loop.get(), loop.get(), 0, false, search), 1);
+    ASSERT_EQ(loop->crossings.count(), 2);
+    for (const CrossingVertex* vertex : loop->crossings) {
+      EXPECT_NEAR(vertex->point.x, 1.0, 1e-9);
+      EXPECT_NEAR(vertex->point.y, 1.0, 1e-9);
+    }
+  }
+}
+
 TEST_F(CrossingGraph, AnOpenLoopStartingInsideGetsAVertexSayingSo) {
   RegionPtr region = Rectangle(0.0, 0.0, 2.0, 2.0);
   LoopPtr path = Path({{1.0, 1.0}, {3.0, 1.0}, {3.0, 3.0}}, false);

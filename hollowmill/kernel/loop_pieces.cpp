@@ -64,45 +64,55 @@ class PieceStartIndex {
   void Remove(int order) { nodes_[static_cast<std::size_t>(order)] = nullptr; }
 
   // The first piece that starts nearly exactly at the point.
-  ListNode<Piece>* Exact(Point2D end, int* found = nullptr) const {
-    ListNode<Piece>* best = nullptr;
-    int best_order = 0;
-    Visit(end, [&](int order, ListNode<Piece>* node) {
-      if (best != nullptr && order > best_order) return;
-      if (PointDistance(node->data->startPoint, end) <= exact_) {
-        best = node;
-        best_order = order;
-      }
-    });
-    if (found != nullptr) *found = best_order;
-    return best;
-  }
+  ListNode<Piece>* Exact(Point2D end) const { return Search(end).exact; }
 
   // The first that starts nearly exactly at the point, else the nearest start within reach (the
   // first of equal ones). As in a walk from the list's head, a head piece at no measurable
   // distance (not a number) stops the search.
   ListNode<Piece>* Next(const List<Piece>& pieces, Point2D end, int& found) const {
-    if (ListNode<Piece>* exact = Exact(end, &found)) return exact;
+    const Match match = Search(end);
+    if (match.exact != nullptr) {
+      found = match.exactOrder;
+      return match.exact;
+    }
+    found = 0;
     if (pieces.first() == nullptr ||
         std::isnan(PointDistance(pieces.first()->data->startPoint, end)))
       return nullptr;
-    ListNode<Piece>* best = nullptr;
-    int best_order = 0;
-    double best_distance = 0.0;
-    Visit(end, [&](int order, ListNode<Piece>* node) {
-      const double d = PointDistance(node->data->startPoint, end);
-      if (!(d <= reach_)) return;
-      if (best == nullptr || d < best_distance || (d == best_distance && order < best_order)) {
-        best = node;
-        best_order = order;
-        best_distance = d;
-      }
-    });
-    found = best_order;
-    return best;
+    found = match.nearOrder;
+    return match.near;
   }
 
  private:
+  struct Match {
+    ListNode<Piece>* exact = nullptr;
+    int exactOrder = 0;
+    ListNode<Piece>* near = nullptr;
+    int nearOrder = 0;
+  };
+
+  // Both answers from one look at the neighbouring cells: the first exact start in list order and
+  // the nearest start within reach, the first of equal ones.
+  Match Search(Point2D end) const {
+    Match match;
+    double near_distance = 0.0;
+    Visit(end, [&](int order, ListNode<Piece>* node) {
+      const double d = PointDistance(node->data->startPoint, end);
+      if (d <= exact_ && (match.exact == nullptr || order < match.exactOrder)) {
+        match.exact = node;
+        match.exactOrder = order;
+      }
+      if (!(d <= reach_)) return;
+      if (match.near == nullptr || d < near_distance ||
+          (d == near_distance && order < match.nearOrder)) {
+        match.near = node;
+        match.nearOrder = order;
+        near_distance = d;
+      }
+    });
+    return match;
+  }
+
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
   }
@@ -122,11 +132,15 @@ class PieceStartIndex {
       return;
     }
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    const std::int64_t cx = Cell(p.x);
-    const std::int64_t cy = Cell(p.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::uint64_t key = Key(cx + dx, cy + dy);
+    // Only the cells the square of the farthest reach around the point overlaps: two by two at
+    // most, as the cells are twice that reach wide.
+    const double r = 0.5 * cell_;
+    const std::int64_t x_end = Cell(p.x + r);
+    const std::int64_t y_begin = Cell(p.y - r);
+    const std::int64_t y_end = Cell(p.y + r);
+    for (std::int64_t x = Cell(p.x - r); x <= x_end; ++x) {
+      for (std::int64_t y = y_begin; y <= y_end; ++y) {
+        const std::uint64_t key = Key(x, y);
         auto it =
             std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, int>{key, 0});
         for (; it != cells_.end() && it->first == key; ++it) {

@@ -31,6 +31,12 @@ double RegionArea(const Region* region) {
   return region != nullptr ? LoopsArea(region->loops) : 0.0;
 }
 
+double RegionsArea(const List<Region>& regions) {
+  double area = 0.0;
+  for (const Region* region : regions) area += RegionArea(region);
+  return area;
+}
+
 int LoopOrientation(const Loop* loop) {
   if (loop == nullptr || !loop->closed) return kLoopNoOrientation;
   const double area = LoopArea(loop);

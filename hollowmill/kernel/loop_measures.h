@@ -27,6 +27,7 @@ double LoopArea(const Loop* loop);
 double LoopsArea(const List<Loop>& loops);
 // Islands, running clockwise, subtract.
 double RegionArea(const Region* region);
+double RegionsArea(const List<Region>& regions);
 // 0 counter-clockwise, 1 clockwise, 2 open or of an area within the coincidence tolerance.
 int LoopOrientation(const Loop* loop);
 // Reverses a closed loop whose orientation is not the one asked; open loops are left alone.

@@ -28,12 +28,6 @@ Loop* MarkedPolygon(const std::vector<Point2D>& points, const std::vector<std::i
   return loop;
 }
 
-double TotalArea(const List<Region>& regions) {
-  double area = 0.0;
-  for (const Region* region : regions) area += RegionArea(region);
-  return area;
-}
-
 Box2D OuterBox(const Region* region) {
   Loop* outer = ListFirstData(region->loops);
   LoopUpdateBox(outer);
@@ -238,7 +232,7 @@ TEST(RegionOffsetFlagged, InwardOffsetThatSplitsKeepsEveryPart) {
   List<Region> out;
   ASSERT_TRUE(RegionOffsetFlagged(*region, 1.0, out));
   EXPECT_EQ(out.count(), 2);
-  EXPECT_NEAR(TotalArea(out), 2 * (64 + 2 * sliver), 1e-6);
+  EXPECT_NEAR(RegionsArea(out), 2 * (64 + 2 * sliver), 1e-6);
   for (const Region* part : out) EXPECT_NEAR(RegionArea(part), 64 + 2 * sliver, 1e-6);
   ListFreeWith(std::move(out), RegionFree);
 }

@@ -104,12 +104,6 @@ TEST_F(OffsetPropertyTest, ShrinkingPastTheInnerRadiusLeavesNothing) {
   }
 }
 
-double TotalArea(const List<Region>& regions) {
-  double area = 0.0;
-  for (const Region* region : regions) area += RegionArea(region);
-  return area;
-}
-
 // An outline with a round island in the middle.
 Region* RandomRegion(std::mt19937& random, Point2D shift, double turn) {
   return testing::RegionOf({testing::LoopFromBulges(RandomOutline(random, shift, turn), true),
@@ -135,7 +129,7 @@ TEST_F(OffsetPropertyTest, OpeningStaysInsideAndClosingCoversTheOriginal) {
             }
           }
         }
-        EXPECT_LE(TotalArea(back), RegionArea(original.get()) + 1e-6);
+        EXPECT_LE(RegionsArea(back), RegionArea(original.get()) + 1e-6);
       } else {
         // Grown and shrunk again: the original is covered.
         for (const Loop* loop : original->loops) {
@@ -144,7 +138,7 @@ TEST_F(OffsetPropertyTest, OpeningStaysInsideAndClosingCoversTheOriginal) {
                 << "trial " << trial << " at " << p.x << ", " << p.y;
           }
         }
-        EXPECT_GE(TotalArea(back), RegionArea(original.get()) - 1e-6);
+        EXPECT_GE(RegionsArea(back), RegionArea(original.get()) - 1e-6);
       }
       ListFreeWith(std::move(once), RegionFree);
       ListFreeWith(std::move(back), RegionFree);
@@ -166,7 +160,7 @@ TEST_F(OffsetPropertyTest, TurningAndMovingTheRegionMovesItsOffsetAlong) {
     ASSERT_TRUE(RegionOffset(*plain, -1.25, nullptr, a));
     ASSERT_TRUE(RegionOffset(*moved, -1.25, nullptr, b));
     ASSERT_EQ(a.count(), b.count()) << "trial " << trial;
-    EXPECT_NEAR(TotalArea(a), TotalArea(b), 1e-6) << "trial " << trial;
+    EXPECT_NEAR(RegionsArea(a), RegionsArea(b), 1e-6) << "trial " << trial;
     int loopsA = 0;
     int loopsB = 0;
     for (const Region* region : a) loopsA += region->loops.count();

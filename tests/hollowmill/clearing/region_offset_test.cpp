@@ -46,11 +46,7 @@ class RegionOffsetTest : public testing::RunTimeTolerances {
     return counts;
   }
 
-  double TotalArea() const {
-    double area = 0.0;
-    for (const Region* region : out) area += RegionArea(region);
-    return area;
-  }
+  double TotalArea() const { return RegionsArea(out); }
 
   List<Region> out;
   List<Curve> curves;

@@ -23,11 +23,7 @@ struct OwnedRegions {
   std::int32_t count() const { return list.count(); }
   const Region* at(std::int32_t i) const { return ListData(ListNodeAt(list, i)); }
   void Add(Region* region) { ListAppend(list, region); }
-  double Area() const {
-    double total = 0.0;
-    for (const Region* region : list) total += RegionArea(region);
-    return total;
-  }
+  double Area() const { return RegionsArea(list); }
 };
 
 // A list of loops that frees them when it goes.

@@ -1,5 +1,6 @@
 #include "hollowmill/kernel/arc_projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hollowmill/kernel/solvers.h"
@@ -45,6 +46,25 @@ bool ArcProjectWithin(const ArcWindow& window, Point2D q, double tolerance, doub
   return true;
 }
 
+namespace {
+
+// The axis coordinate's derivative has the sign of the Bernstein quadratic (b0, b1, b2). Weights
+// of one sign bound it away from zero over [0, 1]; with none of them small against the others and
+// the end weights not small against the middle one, it stays clear of zero well beyond the
+// resolution on either side, where the solver could otherwise report a root or a tangency. Most
+// arcs of a chain are short and turn through no axis direction, and this spares them the solver.
+bool ClearOfAxisExtremes(double b0, double b1, double b2, double resolution) {
+  const bool oneSign = (b0 > 0.0 && b1 > 0.0 && b2 > 0.0) || (b0 < 0.0 && b1 < 0.0 && b2 < 0.0);
+  if (!oneSign) return false;
+  const double a0 = std::abs(b0);
+  const double a1 = std::abs(b1);
+  const double a2 = std::abs(b2);
+  const double least = std::min({a0, a1, a2});
+  return least > 1e3 * resolution * (a0 + a1 + a2) && std::min(a0, a2) >= 0.25 * a1;
+}
+
+}  // namespace
+
 ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis) {
   const double b = window.bulge;
   const double s = 2.0 * b / (1.0 + b * b);
@@ -52,9 +72,12 @@ ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis) {
   const Point2D d = window.end - window.start;
   const double m = axis == 0 ? d.x : d.y;
   const double n = axis == 0 ? d.y : -d.x;
-  const Roots roots = SolveBernsteinQuadratic(w * m + s * n, m, w * m - s * n);
   const double r = Tolerances().Resolution();
   ArcExtremeParams params;
+  const double b0 = w * m + s * n;
+  const double b2 = w * m - s * n;
+  if (ClearOfAxisExtremes(b0, m, b2, r)) return params;
+  const Roots roots = SolveBernsteinQuadratic(b0, m, b2);
   for (int i = 0; i < roots.count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
     if (roots.mult[ui] == 0) continue;

@@ -111,6 +111,8 @@ bool ArcRightmostUpdate(const BulgeArc& arc, double a, double b, double& maxX, d
 
 double ArcAreaTerm(const BulgeArc& arc, double a, double b, const Point2D* reference) {
   if (arc.degenerate) return 0.0;
+  // A range that stays on the arc itself needs no complement; loop areas ask for little else.
+  if (b <= 1.0 + Tolerances().Resolution()) return ArcWindowAreaTerm(arc, a, b, reference);
   const RangeParts parts = SplitRange(arc, a, b);
   double sum = 0.0;
   for (const std::optional<RangePart>& part : {parts.main, parts.complement}) {

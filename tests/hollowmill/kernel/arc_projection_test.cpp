@@ -1,0 +1,100 @@
+#include "hollowmill/kernel/arc_projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// The extremes straight from the solver, every arc put through it: the answer a quicker path must
+// match exactly.
+ArcExtremeParams SolvedExtremes(const ArcWindow& window, int axis) {
+  const double b = window.bulge;
+  const double s = 2.0 * b / (1.0 + b * b);
+  const double w = 1.0 - b * s;
+  const Point2D d = window.end - window.start;
+  const double m = axis == 0 ? d.x : d.y;
+  const double n = axis == 0 ? d.y : -d.x;
+  const Roots roots = SolveBernsteinQuadratic(w * m + s * n, m, w * m - s * n);
+  const double r = Tolerances().Resolution();
+  ArcExtremeParams params;
+  for (int i = 0; i < roots.count; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    if (roots.mult[ui] == 0 || roots.t[ui] < -r || roots.t[ui] > 1.0 + r) continue;
+    params.t[static_cast<std::size_t>(params.count++)] = roots.t[ui];
+  }
+  return params;
+}
+
+class ArcProjectionTest : public testing::RunTimeTolerances {};
+
+TEST_F(ArcProjectionTest, AxisExtremesMatchTheSolverOverSeededArcs) {
+  // Chords in every direction and of every length, bulges from straight to nearly the full circle,
+  // and a share of them turned to sit just off an axis direction, where an extreme is about to
+  // enter or leave the arc.
+  for (const double resolution : {1e-5, 1e-8, 1e-3}) {
+    TolerancesScope scope(resolution);
+    std::mt19937 random(20261214);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int withExtremes = 0;
+    for (int i = 0; i < 200000; ++i) {
+      const double length = std::pow(10.0, -4.0 + 7.0 * unit(random));
+      double angle = 2.0 * std::numbers::pi * unit(random);
+      if (i % 4 == 0) angle = std::round(angle / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
+      if (i % 8 == 0) angle += (unit(random) - 0.5) * 1e-6;
+      double bulge = std::tan(std::numbers::pi * (unit(random) - 0.5) * 0.999);
+      if (i % 3 == 0) bulge *= 1e-3;
+      if (i % 5 == 0) bulge = (unit(random) - 0.5) * 1e-6;
+      const Point2D start{100.0 * (unit(random) - 0.5), 100.0 * (unit(random) - 0.5)};
+      const ArcWindow window{start, bulge,
+                             start + length * Point2D{std::cos(angle), std::sin(angle)}};
+      for (int axis = 0; axis < 2; ++axis) {
+        const ArcExtremeParams quick = ArcAxisExtremeParams(window, axis);
+        const ArcExtremeParams solved = SolvedExtremes(window, axis);
+        ASSERT_EQ(quick.count, solved.count) << "arc " << i << " axis " << axis;
+        for (int k = 0; k < quick.count; ++k) {
+          const auto uk = static_cast<std::size_t>(k);
+          ASSERT_EQ(quick.t[uk], solved.t[uk]) << "arc " << i << " axis " << axis;
+        }
+        withExtremes += quick.count > 0 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(withExtremes, 1000) << "the seeded arcs reach the solver's cases too";
+  }
+}
+
+TEST_F(ArcProjectionTest, BoxesOfQuarterArcsAndOfArcsThroughAnAxisDirection) {
+  struct Case {
+    const char* name;
+    ArcWindow window;
+    Box2D box;
+  };
+  const double quarter = std::tan(std::numbers::pi / 8);
+  const Case cases[] = {
+      // No axis direction inside: the box of the ends.
+      {"first quadrant", {{1, 0}, quarter, {0, 1}}, {0, 0, 1, 1}},
+      {"short arc",
+       {{1, 0}, std::tan(std::numbers::pi / 24), {0.5, std::sqrt(0.75)}},
+       {0.5, 0, 1, std::sqrt(0.75)}},
+      // The top of the circle lies inside.
+      {"over the top", {{1, 0}, 1.0, {-1, 0}}, {-1, 0, 1, 1}},
+      {"counter-clockwise under", {{-1, 0}, 1.0, {1, 0}}, {-1, -1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const Box2D box = ArcBoxOver(c.window, 0.0, 1.0);
+    EXPECT_NEAR(box.xmin, c.box.xmin, 1e-12) << c.name;
+    EXPECT_NEAR(box.ymin, c.box.ymin, 1e-12) << c.name;
+    EXPECT_NEAR(box.xmax, c.box.xmax, 1e-12) << c.name;
+    EXPECT_NEAR(box.ymax, c.box.ymax, 1e-12) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

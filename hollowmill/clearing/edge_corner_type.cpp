@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -38,17 +39,40 @@ std::int32_t FoldedKind(const Edge& a, const Edge& b) {
   return kCornerConcave;
 }
 
+// The derivative at the running start (atEnd false) or end of the edge, in running direction.
+// Lines, and arcs at their own ends (parameters 0 and 1, as every whole arc of an offset chain),
+// are read off the record: the general evaluation comes to the very same vectors there.
+bool RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
+  if (edge.curve == nullptr) return false;
+  const Curve& curve = *edge.curve;
+  const CurveParam& at = (edge.direction < 0) == atEnd ? curve.start : curve.end;
+  Point2D derivative;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    derivative = line->end - line->start;
+  } else if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+             arc != nullptr && (at.t == 0.0 || at.t == 1.0)) {
+    derivative = at.t == 0.0 ? ArcStartDirection(*arc) : ArcEndDirection(*arc);
+  } else {
+    return atEnd ? EdgeEndTangent(&edge, tangent) : EdgeStartTangent(&edge, tangent);
+  }
+  tangent = edge.direction < 0 ? -derivative : derivative;
+  return true;
+}
+
 }  // namespace
 
 std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent, Point2D* startTangent) {
-  if (IsPointEdge(a) || IsPointEdge(b)) {
-    a.cornerKind = kCornerTangent;
-    return a.cornerKind;
-  }
+  a.cornerKind = EdgeCornerKind(a, b, endTangent, startTangent);
+  return a.cornerKind;
+}
+
+std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent,
+                            Point2D* startTangent) {
+  if (IsPointEdge(a) || IsPointEdge(b)) return kCornerTangent;
   Point2D rawA;
   Point2D rawB;
-  const bool hasA = EdgeEndTangent(&a, rawA);
-  const bool hasB = EdgeStartTangent(&b, rawB);
+  const bool hasA = RunningTangent(a, true, rawA);
+  const bool hasB = RunningTangent(b, false, rawB);
   const std::optional<Point2D> tA = hasA ? VectorNormalize(rawA) : std::nullopt;
   const std::optional<Point2D> tB = hasB ? VectorNormalize(rawB) : std::nullopt;
   if (endTangent != nullptr && tA) *endTangent = *tA;
@@ -66,7 +90,6 @@ std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent, Point2D
   } else {
     kind = FoldedKind(a, b);
   }
-  a.cornerKind = kind;
   return kind;
 }
 

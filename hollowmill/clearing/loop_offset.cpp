@@ -38,8 +38,7 @@ class ReversedWhile {
 
 bool MakePieces(const Loop& source, double magnitude, double effective, const OffsetSpec* spec,
                 std::vector<OffsetChain>& pieces) {
-  if (!OffsetRawChains(source, magnitude, spec, pieces)) return false;
-  if (!OffsetChainsToPieces(pieces, spec)) return false;
+  if (!OffsetLoopPieces(source, magnitude, spec, pieces)) return false;
   if (OffsetSpecHasEntries(spec) && effective > 0.0) {
     OffsetJoinUnequalPieces(pieces, source.closed, spec);
   }

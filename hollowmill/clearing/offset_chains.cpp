@@ -16,11 +16,6 @@ namespace marvane::hollowmill {
 
 namespace {
 
-struct RawEdge {
-  EdgePtr edge;
-  double distance = 0.0;
-};
-
 bool IsPointEdge(const Edge& edge) {
   return edge.curve != nullptr && CurveKindOf(*edge.curve) == CurveKind::kPointWithTangents;
 }
@@ -40,11 +35,34 @@ EdgePtr PointEdge(Point2D point, Point2D startTangent, Point2D endTangent, std::
   return edge;
 }
 
+// An edge of a raw chain: a source edge taken as it is, or one made for the offset (a cap or a
+// corner point), with the distance it is offset by and the corner kind the chain gives its end.
+// The source's edges are only read, so the offset needs no copy of them.
+struct RawEdge {
+  const Edge* source = nullptr;
+  EdgePtr made;
+  double distance = 0.0;
+  std::int32_t cornerKind = kCornerNone;
+
+  const Edge& edge() const { return made != nullptr ? *made : *source; }
+};
+
+// The raw chains one after the other, each from its start up to the next one's.
+struct RawChains {
+  std::vector<RawEdge> edges;
+  // Where each chain starts in `edges`, and the distance it is offset by.
+  std::vector<std::pair<std::size_t, double>> starts;
+
+  std::size_t End(std::size_t chain) const {
+    return chain + 1 < starts.size() ? starts[chain + 1].first : edges.size();
+  }
+};
+
 // A cap turns the offset round an end of an open source: it stands at the end point and turns
 // from the way back to the way on (or the reverse at the far end).
 bool AddCaps(std::vector<RawEdge>& raw) {
-  Edge& first = *raw.front().edge;
-  Edge& last = *raw.back().edge;
+  const Edge& first = raw.front().edge();
+  const Edge& last = raw.back().edge();
   Point2D start;
   Point2D startTangent;
   Point2D end;
@@ -58,11 +76,11 @@ bool AddCaps(std::vector<RawEdge>& raw) {
   EdgePtr startCap = PointEdge(start, -1.0 * t0, t0, kEdgeCap, kCornerTangent);
   EdgePtr endCap = PointEdge(end, t1, -1.0 * t1, kEdgeCap, kCornerNone);
   if (startCap == nullptr || endCap == nullptr) return false;
-  last.cornerKind = kCornerTangent;
+  raw.back().cornerKind = kCornerTangent;
   const double startDistance = raw.front().distance;
   const double endDistance = raw.back().distance;
-  raw.insert(raw.begin(), RawEdge{std::move(startCap), startDistance});
-  raw.push_back(RawEdge{std::move(endCap), endDistance});
+  raw.insert(raw.begin(), RawEdge{nullptr, std::move(startCap), startDistance, kCornerTangent});
+  raw.push_back(RawEdge{nullptr, std::move(endCap), endDistance, kCornerNone});
   return true;
 }
 
@@ -75,91 +93,98 @@ std::int32_t CornerSideBits(const Edge& a, const Edge& b) {
 }
 
 // The point edge the offset turns round at a convex junction of a and b.
-EdgePtr CornerEdge(Edge& a, const Edge& b, Point2D endTangent, Point2D startTangent) {
+EdgePtr CornerEdge(const Edge& a, const Edge& b, Point2D endTangent, Point2D startTangent) {
   Point2D end;
   Point2D start;
   EdgeEndPoint(&a, end);
   EdgeStartPoint(&b, start);
-  EdgePtr corner = PointEdge(PointMidpoint(end, start), endTangent, startTangent,
-                             CornerSideBits(a, b), kCornerTangent);
-  if (corner != nullptr) a.cornerKind = kCornerTangent;
-  return corner;
+  return PointEdge(PointMidpoint(end, start), endTangent, startTangent, CornerSideBits(a, b),
+                   kCornerTangent);
 }
-
-struct ChainBuilder {
-  std::vector<OffsetChain>& chains;
-  List<Edge> current;
-  double distance = 0.0;
-
-  bool Push(EdgePtr edge) {
-    if (ListAppend(current, edge.get()) == nullptr) return false;
-    edge.release();
-    return true;
-  }
-  bool End() {
-    if (current.empty()) return true;
-    LoopPtr loop(LoopNew(nullptr, std::move(current)));
-    if (loop == nullptr) {
-      ListFreeWith(std::move(current), EdgeFree);
-      return false;
-    }
-    chains.push_back(OffsetChain{std::move(loop), distance});
-    current = List<Edge>{};
-    return true;
-  }
-  ~ChainBuilder() { ListFreeWith(std::move(current), EdgeFree); }
-};
 
 bool SameDistance(double a, double b) {
   return std::abs(a - b) <= Tolerances().Coincidence();
+}
+
+// The source's edges cut into chains, with caps and corner points put in.
+bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, RawChains& chains) {
+  std::vector<RawEdge> raw;
+  raw.reserve(static_cast<std::size_t>(source.edges.count()) + 2);
+  const bool entries = OffsetSpecHasEntries(spec);
+  for (const Edge* edge : source.edges) {
+    double own = distance;
+    if (entries) {
+      OffsetSpecEdgeDistance(spec, edge, distance, own);
+      own = std::abs(own);
+    }
+    raw.push_back(RawEdge{edge, nullptr, own, edge->cornerKind});
+  }
+  if (raw.empty()) return true;
+  if (!source.closed && !AddCaps(raw)) return false;
+
+  std::vector<RawEdge>& out = chains.edges;
+  // Room for a corner point after every edge, so nothing moves while the chains are cut.
+  out.reserve(out.size() + 2 * raw.size());
+  chains.starts.emplace_back(out.size(), raw.front().distance);
+  // Edges keep their addresses when their entries move; the closing junction needs the first.
+  const Edge& firstEdge = raw.front().edge();
+  const double firstDistance = raw.front().distance;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const Edge& a = raw[i].edge();
+    const double da = raw[i].distance;
+    const bool hasNext = i + 1 < raw.size();
+    if (!hasNext && !source.closed) {
+      out.push_back(std::move(raw[i]));
+      break;
+    }
+    const Edge& b = hasNext ? raw[i + 1].edge() : firstEdge;
+    const double db = hasNext ? raw[i + 1].distance : firstDistance;
+    Point2D tA;
+    Point2D tB;
+    const std::int32_t kind = EdgeCornerKind(a, b, &tA, &tB);
+    const bool same = SameDistance(da, db);
+    raw[i].cornerKind = kind;
+    out.push_back(std::move(raw[i]));
+    if (kind == kCornerConvex && same) {
+      EdgePtr corner = CornerEdge(a, b, tA, tB);
+      if (corner == nullptr) return false;
+      out.back().cornerKind = kCornerTangent;
+      out.push_back(RawEdge{nullptr, std::move(corner), da, kCornerTangent});
+    } else if ((kind == kCornerConcave || !same) && hasNext) {
+      chains.starts.emplace_back(out.size(), db);
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec,
                      std::vector<OffsetChain>& chains) {
-  std::vector<RawEdge> raw;
-  raw.reserve(static_cast<std::size_t>(source.edges.count()) + 2);
-  const bool entries = OffsetSpecHasEntries(spec);
-  for (const Edge* edge : source.edges) {
-    EdgePtr copy(EdgeCopy(edge));
-    if (copy == nullptr) return false;
-    copy->owner = nullptr;
-    double own = distance;
-    if (entries) {
-      OffsetSpecEdgeDistance(spec, edge, distance, own);
-      own = std::abs(own);
+  RawChains raw;
+  if (!RawChainsOf(source, distance, spec, raw)) return false;
+  for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
+    List<Edge> edges;
+    for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
+      RawEdge& entry = raw.edges[i];
+      EdgePtr edge =
+          entry.made != nullptr ? std::move(entry.made) : EdgePtr(EdgeCopy(entry.source));
+      if (edge == nullptr || ListAppend(edges, edge.get()) == nullptr) {
+        ListFreeWith(std::move(edges), EdgeFree);
+        return false;
+      }
+      edge->owner = nullptr;
+      edge->cornerKind = entry.cornerKind;
+      edge.release();
     }
-    raw.push_back(RawEdge{std::move(copy), own});
-  }
-  if (raw.empty()) return true;
-  if (!source.closed && !AddCaps(raw)) return false;
-
-  ChainBuilder builder{chains, {}, raw.front().distance};
-  // The first copy keeps its address when it moves into a chain; the closing junction needs it.
-  const Edge* firstEdge = raw.front().edge.get();
-  const double firstDistance = raw.front().distance;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    Edge& a = *raw[i].edge;
-    const double da = raw[i].distance;
-    if (!builder.Push(std::move(raw[i].edge))) return false;
-    const bool hasNext = i + 1 < raw.size();
-    if (!hasNext && !source.closed) break;
-    const Edge& b = hasNext ? *raw[i + 1].edge : *firstEdge;
-    const double db = hasNext ? raw[i + 1].distance : firstDistance;
-    Point2D tA;
-    Point2D tB;
-    const std::int32_t kind = EdgeCornerType(a, b, &tA, &tB);
-    const bool same = SameDistance(da, db);
-    if (kind == kCornerConvex && same) {
-      EdgePtr corner = CornerEdge(a, b, tA, tB);
-      if (corner == nullptr || !builder.Push(std::move(corner))) return false;
-    } else if ((kind == kCornerConcave || !same) && hasNext) {
-      if (!builder.End()) return false;
-      builder.distance = db;
+    LoopPtr loop(LoopNew(nullptr, std::move(edges)));
+    if (loop == nullptr) {
+      ListFreeWith(std::move(edges), EdgeFree);
+      return false;
     }
+    chains.push_back(OffsetChain{std::move(loop), raw.starts[chain].second});
   }
-  return builder.End();
+  return true;
 }
 
 namespace {
@@ -194,9 +219,36 @@ int OffsetEdgeCurves(const Edge& edge, double distance, OffsetCornerMode mode, L
   return out.count() - before;
 }
 
-// The offset edges of one source edge, appended to `edges`; false when the edge does not offset.
-bool OffsetEdge(const Edge& edge, double distance, OffsetCornerMode mode, List<Edge>& edges) {
+// An offset edge of the curve at the back of `edges`, running and flagged as the edge it offsets
+// and rooted at `root`; null (the curve freed) when there is no curve or memory runs out.
+Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List<Edge>& edges) {
+  if (curve == nullptr) return nullptr;
+  Edge* made = EdgeNew(nullptr, std::move(curve), edge.direction);
+  if (made == nullptr || ListAppend(edges, made) == nullptr) {
+    EdgeFree(made);
+    return nullptr;
+  }
+  made->flags = edge.flags;
+  made->rootEdge = root;
+  return made;
+}
+
+// The offset edges of one edge, appended to `edges`, the last one ending in the corner kind;
+// false when the edge does not offset. `root` is the edge the offsets stand for, null for an edge
+// made only for the offset.
+bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
+                OffsetCornerMode mode, List<Edge>& edges) {
   if (edge.curve == nullptr) return false;
+  const CurveKind kind = CurveKindOf(*edge.curve);
+  if (kind != CurveKind::kPolyCurve &&
+      (kind != CurveKind::kPointWithTangents || mode == OffsetCornerMode::kRound)) {
+    // One curve offsets to one curve: straight into its edge.
+    const double d = edge.direction > 0 ? distance : -distance;
+    Edge* made = AppendOffsetEdge(CurveOffset(*edge.curve, d), edge, root, edges);
+    if (made == nullptr) return false;
+    made->cornerKind = cornerKind;
+    return true;
+  }
   List<Curve> curves;
   if (OffsetEdgeCurves(edge, distance, mode, curves) <= 0) {
     ListFreeWith(std::move(curves), CurveFree);
@@ -206,17 +258,13 @@ bool OffsetEdge(const Edge& edge, double distance, OffsetCornerMode mode, List<E
   while (!curves.empty()) {
     CurvePtr curve(ListFirstData(curves));
     ListPopFront(curves);
-    Edge* made = EdgeNew(nullptr, std::move(curve), edge.direction);
-    if (made == nullptr || ListAppend(edges, made) == nullptr) {
-      EdgeFree(made);
+    lastMade = AppendOffsetEdge(std::move(curve), edge, root, edges);
+    if (lastMade == nullptr) {
       ListFreeWith(std::move(curves), CurveFree);
       return false;
     }
-    made->flags = edge.flags;
-    made->rootEdge = edge.rootEdge != nullptr ? edge.rootEdge : const_cast<Edge*>(&edge);
-    lastMade = made;
   }
-  lastMade->cornerKind = edge.cornerKind;
+  lastMade->cornerKind = cornerKind;
   return true;
 }
 
@@ -243,33 +291,41 @@ void SplitWhereEdgesPart(List<Edge>& edges, std::vector<List<Edge>>& runs) {
   }
 }
 
-}  // namespace
+// Offsets chains edge by edge into pieces. Once an edge has failed to offset, its chain and every
+// later one are broken where their offset edges no longer meet.
+class PieceMaker {
+ public:
+  PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces)
+      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces) {}
+  ~PieceMaker() { ListFreeWith(std::move(made_), EdgeFree); }
+  PieceMaker(const PieceMaker&) = delete;
+  PieceMaker& operator=(const PieceMaker&) = delete;
 
-bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec) {
-  const OffsetCornerMode mode = OffsetSpecCornerMode(spec);
-  bool failed = false;
-  std::vector<OffsetChain> pieces;
-  for (OffsetChain& chain : chains) {
-    List<Edge> made;
-    for (const Edge* edge : chain.loop->edges) {
-      if (!OffsetEdge(*edge, chain.distance, mode, made)) {
-        if (!made.empty()) ListLastData(made)->cornerKind = kCornerNone;
-        failed = true;
-      }
+  void Start(double distance) { distance_ = distance; }
+
+  void Add(const Edge& edge, std::int32_t cornerKind, Edge* root) {
+    if (!OffsetEdge(edge, cornerKind, root, distance_, mode_, made_)) {
+      if (!made_.empty()) ListLastData(made_)->cornerKind = kCornerNone;
+      failed_ = true;
     }
-    if (made.empty()) continue;
-    if (!failed) {
-      ListFreeWith(std::move(chain.loop->edges), EdgeFree);
-      LoopAppendEdges(chain.loop.get(), made);
-      LoopUpdateBox(chain.loop.get());
-      pieces.push_back(std::move(chain));
-      continue;
+  }
+
+  // The chain's offset edges become its pieces; false when memory runs out.
+  bool Finish() {
+    if (made_.empty()) return true;
+    if (!failed_) {
+      LoopPtr loop(LoopNew(nullptr));
+      if (loop == nullptr) return false;
+      LoopAppendEdges(loop.get(), made_);
+      LoopUpdateBox(loop.get());
+      pieces_.push_back(OffsetChain{std::move(loop), distance_});
+      return true;
     }
     // The offset edges no longer meet everywhere: each run of edges that still meet one after the
     // other becomes a piece, the last run going in front of the first when it ends where that one
     // starts.
     std::vector<List<Edge>> runs;
-    SplitWhereEdgesPart(made, runs);
+    SplitWhereEdgesPart(made_, runs);
     if (runs.size() > 1 && RunsMeet(runs.back(), runs.front())) {
       ListSplice(runs.back(), runs.front());
       runs.front() = std::move(runs.back());
@@ -282,11 +338,52 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
         return false;
       }
       LoopTryClose(loop.get(), 10.0 * Tolerances().Coincidence());
-      pieces.push_back(OffsetChain{std::move(loop), chain.distance});
+      pieces_.push_back(OffsetChain{std::move(loop), distance_});
     }
-    ListFreeWith(std::move(made), EdgeFree);
+    return true;
+  }
+
+ private:
+  OffsetCornerMode mode_;
+  std::vector<OffsetChain>& pieces_;
+  List<Edge> made_;
+  double distance_ = 0.0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec) {
+  std::vector<OffsetChain> pieces;
+  PieceMaker maker(spec, pieces);
+  for (const OffsetChain& chain : chains) {
+    maker.Start(chain.distance);
+    for (const Edge* edge : chain.loop->edges) maker.Add(*edge, edge->cornerKind, edge->rootEdge);
+    if (!maker.Finish()) return false;
   }
   chains = std::move(pieces);
+  return true;
+}
+
+bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
+                      std::vector<OffsetChain>& pieces) {
+  RawChains raw;
+  if (!RawChainsOf(source, distance, spec, raw)) return false;
+  pieces.reserve(pieces.size() + raw.starts.size());
+  PieceMaker maker(spec, pieces);
+  for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
+    maker.Start(raw.starts[chain].second);
+    for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
+      const RawEdge& entry = raw.edges[i];
+      Edge* root = nullptr;
+      if (entry.made == nullptr) {
+        root = entry.source->rootEdge != nullptr ? entry.source->rootEdge
+                                                 : const_cast<Edge*>(entry.source);
+      }
+      maker.Add(entry.edge(), entry.cornerKind, root);
+    }
+    if (!maker.Finish()) return false;
+  }
   return true;
 }
 

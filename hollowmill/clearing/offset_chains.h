@@ -27,10 +27,15 @@ bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec
                      std::vector<OffsetChain>& chains);
 
 // Replaces every chain's edges by their offsets. A chain with an edge that cannot be offset is
-// broken where its offset edges no longer meet; `failed` says whether that happened to an earlier
-// chain, after which every chain is broken up the same way. Chains left without edges are
-// dropped. False when memory runs out.
+// broken where its offset edges no longer meet, and so is every later chain. Chains left without
+// edges are dropped. An offset edge is rooted where the edge it offsets is (a cap or corner point,
+// made only for the offset, roots nothing). False when memory runs out.
 bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec);
+
+// The pieces OffsetRawChains and OffsetChainsToPieces make together, appended to `pieces`, made
+// straight from the source's edges without copying them first. False when memory runs out.
+bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
+                      std::vector<OffsetChain>& pieces);
 
 // Bridges the end of piece a (offset by da) to the start of piece b (offset by db) where their
 // distances differ: a line and an arc (or its corner lines) on a, a line at the front of b.

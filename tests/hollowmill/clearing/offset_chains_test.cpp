@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "hollowmill/clearing/edge_corner_type.h"
@@ -53,6 +55,37 @@ TEST_F(OffsetChainsTest, CornerKindFollowsTheTurnAndFoldsByCurvature) {
     const Edge& b = *ListLastData(loop->edges);
     EXPECT_EQ(EdgeCornerType(a, b), c.kind) << c.name;
     EXPECT_EQ(a.cornerKind, c.kind) << c.name << ": kept in the first edge";
+  }
+}
+
+TEST_F(OffsetChainsTest, CornerTangentsAreTheEdgesOwnUnitTangents) {
+  // Lines and arcs, whole or cut down to part of the arc or its complement, run either way: the
+  // tangents the corner test reports are exactly the edges' own, normalised.
+  std::mt19937 random(404);
+  std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+  std::uniform_real_distribution<double> bulge(-3.0, 3.0);
+  std::uniform_int_distribution<int> shape(0, 4);
+  const auto randomEdge = [&]() {
+    const Point2D a{coordinate(random), coordinate(random)};
+    const Point2D b{coordinate(random), coordinate(random)};
+    const int kind = shape(random);
+    CurvePtr curve = kind == 0 ? CurveNewLine(a, b) : CurveNewArcBulge(a, b, bulge(random));
+    if (kind == 2) CurveSetRangeT(*curve, 0.25, 0.75);
+    if (kind == 3) CurveSetRangeT(*curve, 0.0, 1.6);
+    if (kind == 4) CurveSetRangeT(*curve, 1.0, 2.0);
+    return EdgePtr(EdgeNew(nullptr, std::move(curve), random() % 2 == 0 ? 1 : -1));
+  };
+  for (int i = 0; i < 5000; ++i) {
+    EdgePtr a = randomEdge();
+    EdgePtr b = randomEdge();
+    Point2D tA;
+    Point2D tB;
+    EdgeCornerKind(*a, *b, &tA, &tB);
+    Point2D rawA;
+    Point2D rawB;
+    ASSERT_TRUE(EdgeEndTangent(a.get(), rawA) && EdgeStartTangent(b.get(), rawB));
+    EXPECT_EQ(tA, *VectorNormalize(rawA)) << "pair " << i;
+    EXPECT_EQ(tB, *VectorNormalize(rawB)) << "pair " << i;
   }
 }
 
@@ -160,6 +193,87 @@ TEST_F(OffsetChainsTest, OffsetEdgesRememberTheirSourceEdgeAndFlags) {
   EXPECT_EQ(offset->flags, kEdgeSide2);
   const Edge* corner = ListNodeAt(chains.front().loop->edges, 1)->data;
   EXPECT_EQ(corner->flags & kEdgeSideMask, kEdgeSide2) << "a corner next to side 2 is side 2";
+}
+
+// Lines and arcs round the origin at random radii, so corners of both kinds and bulges of both
+// senses; a few sides are bowed far enough that an inward offset wipes them out.
+std::vector<testing::BulgeVertex> RandomPath(std::mt19937& random) {
+  std::uniform_real_distribution<double> radius(4.0, 10.0);
+  std::uniform_real_distribution<double> bulge(-0.6, 0.6);
+  std::uniform_int_distribution<int> count(3, 16);
+  std::bernoulli_distribution bowed(0.5);
+  const int n = count(random);
+  std::vector<testing::BulgeVertex> path;
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / n;
+    const double r = radius(random);
+    path.push_back(
+        {{r * std::cos(angle), r * std::sin(angle)}, bowed(random) ? bulge(random) : 0.0});
+  }
+  return path;
+}
+
+void ExpectSamePieces(const std::vector<OffsetChain>& a, const std::vector<OffsetChain>& b,
+                      const std::string& what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const Loop& p = *a[i].loop;
+    const Loop& q = *b[i].loop;
+    EXPECT_EQ(a[i].distance, b[i].distance) << what;
+    EXPECT_EQ(p.closed, q.closed) << what;
+    EXPECT_EQ(p.box, q.box) << what;
+    ASSERT_EQ(p.edges.count(), q.edges.count()) << what;
+    const ListNode<Edge>* m = p.edges.first();
+    for (const ListNode<Edge>* n = q.edges.first(); n != nullptr; n = n->next, m = m->next) {
+      const Edge& e = *m->data;
+      const Edge& f = *n->data;
+      EXPECT_EQ(e.direction, f.direction) << what;
+      EXPECT_EQ(e.flags, f.flags) << what;
+      EXPECT_EQ(e.cornerKind, f.cornerKind) << what;
+      EXPECT_EQ(e.rootEdge, f.rootEdge) << what;
+      EXPECT_EQ(e.owner, &p) << what;
+      ASSERT_EQ(CurveKindOf(*e.curve), CurveKindOf(*f.curve)) << what;
+      EXPECT_EQ(e.curve->box, f.curve->box) << what;
+      Point2D es;
+      Point2D fs;
+      Point2D ee;
+      Point2D fe;
+      ASSERT_TRUE(EdgeStartPoint(&e, es) && EdgeStartPoint(&f, fs) && EdgeEndPoint(&e, ee) &&
+                  EdgeEndPoint(&f, fe));
+      EXPECT_EQ(es, fs) << what;
+      EXPECT_EQ(ee, fe) << what;
+    }
+  }
+}
+
+TEST_F(OffsetChainsTest, PiecesStraightFromTheSourceMatchPiecesFromCopiedChains) {
+  std::mt19937 random(8128);
+  std::uniform_real_distribution<double> distance(0.05, 3.0);
+  int splitOrDropped = 0;
+  for (int round = 0; round < 300; ++round) {
+    const bool closed = round % 3 != 0;
+    LoopPtr source(LoopFromBulges(RandomPath(random), closed));
+    if (round % 2 == 0) LoopReverse(source.get());
+    OffsetSpec spec;
+    spec.mode = round % 4 == 3 ? 2 : round % 4;
+    if (round % 5 == 0) {
+      OffsetSpecAddEntry(ListFirstData(source->edges), {}, 0.5 * distance(random), spec.entries);
+    }
+    const double d = distance(random);
+    const std::string what = "round " + std::to_string(round);
+    std::vector<OffsetChain> chains;
+    ASSERT_TRUE(OffsetRawChains(*source, d, &spec, chains)) << what;
+    const std::size_t rawCount = chains.size();
+    ASSERT_TRUE(OffsetChainsToPieces(chains, &spec)) << what;
+    std::vector<OffsetChain> direct;
+    ASSERT_TRUE(OffsetLoopPieces(*source, d, &spec, direct)) << what;
+    ExpectSamePieces(chains, direct, what);
+    splitOrDropped += chains.size() != rawCount ? 1 : 0;
+    for (const Edge* edge : source->edges) {
+      EXPECT_EQ(edge->owner, source.get()) << what << ": the source's edges stay its own";
+    }
+  }
+  EXPECT_GT(splitOrDropped, 10) << "some rounds split or drop chains where an edge does not offset";
 }
 
 TEST_F(OffsetChainsTest, UnequalDistancesSplitChainsAndAreBridged) {

@@ -24,10 +24,26 @@ bool ArcOffsetWindow(const ArcWindow& source, double d, ArcWindow& destination) 
   return true;
 }
 
+namespace {
+
+// Whether the window's radius is within the tolerance. The chord's |dx| + |dy| is at most 1.5
+// times its length, so a radius from it that still clears twice the tolerance settles the answer
+// without the length itself; only near the tolerance is the radius worked out as it stands.
+bool RadiusWithin(const ArcWindow& window, double tolerance) {
+  const double b = window.bulge;
+  if (ArcHasCircle(window)) {
+    const double l1 = PointDistanceL1(window.start, window.end);
+    if (l1 / 1.5 * (1.0 + b * b) / (4.0 * std::abs(b)) > 2.0 * tolerance) return false;
+  }
+  return ArcRadiusFromChord(window) <= tolerance;
+}
+
+}  // namespace
+
 bool ArcOffset(const BulgeArc& source, double d, BulgeArc& destination) {
   if (source.degenerate) return ArcOffsetDegenerate(source, d, destination);
   if (!ArcOffsetWindow(source, d, destination) ||
-      ArcRadiusFromChord(destination) <= Tolerances().Coincidence()) {
+      RadiusWithin(destination, Tolerances().Coincidence())) {
     ArcCopyInto(source, destination);
     destination.degenerate = true;
     return true;

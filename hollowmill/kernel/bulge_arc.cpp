@@ -32,6 +32,15 @@ bool ArcHasCircle(const ArcWindow& window) {
 }
 
 void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D* derivative) {
+  // At the ends the weight is 1 and the formulas below come to the end point and the end
+  // direction; boxes and chains ask for little else.
+  if (t == 0.0 || t == 1.0) {
+    if (point != nullptr) *point = t == 0.0 ? window.start : window.end;
+    if (derivative != nullptr) {
+      *derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
+    }
+    return;
+  }
   const auto [s, w] = HalfAngleOf(window.bulge);
   const Point2D p0 = window.start;
   const Point2D p1 = window.end;

@@ -10,16 +10,25 @@
 namespace marvane::hollowmill {
 
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
+  // Lines and arcs write their offset straight into the record, range kept; the box is new.
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    CurveCopyGeometry(curve, out);
-    SegmentOffset(*line, d, std::get<LineSegment>(out.geometry));
+    const LineSegment source = *line;  // the output may be the curve itself
+    SegmentOffset(source, d, out.geometry.emplace<LineSegment>());
+    out.start = curve.start;
+    out.end = curve.end;
     CurveUpdateBox(out);
     return true;
   }
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
-    CurveCopyGeometry(curve, out);
-    BulgeArc& moved = std::get<BulgeArc>(out.geometry);
-    if (!ArcOffset(*arc, d, moved)) return false;
+    const BulgeArc source = *arc;
+    const Box2D box = curve.box;
+    BulgeArc& moved = out.geometry.emplace<BulgeArc>(source);
+    out.start = curve.start;
+    out.end = curve.end;
+    if (!ArcOffset(source, d, moved)) {
+      out.box = box;
+      return false;
+    }
     CurveUpdateBox(out);
     return !moved.degenerate;
   }

@@ -66,6 +66,16 @@ bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
     point = param.t == 0.0 ? arc->start : arc->end;
     return true;
   }
+  // Lines, and arcs inside their own range, by the formulas the kind dispatch comes to.
+  if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
+    point = SegmentPointAt(*line, param.t);
+    return true;
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&edge->curve->geometry);
+      arc != nullptr && !arc->degenerate && param.t >= 0.0 && param.t <= 1.0) {
+    ArcPointTangent(*arc, param.t, &point, nullptr);
+    return true;
+  }
   return CurvePointAt(*edge->curve, param, point);
 }
 

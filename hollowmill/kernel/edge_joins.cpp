@@ -26,13 +26,49 @@ double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
   return gap;
 }
 
-// A whole arc record whose ends lie farther apart than the length is not short. The general test
-// works its sub-arc out first and comes to the same answer; the long chains of an offset are
-// mostly such arcs.
+// The gap between the points when it can decide anything, and no more than `below` otherwise.
+// The gap of points closer than both bounds by a clear margin cannot join them nor raise the
+// largest gap, and its length is left unworked: most junctions of an offset chain are so.
+double GapUnlessBelow(Point2D end, Point2D start, double fine, double largest) {
+  const double dx = start.x - end.x;
+  const double dy = start.y - end.y;
+  const double squared = dx * dx + dy * dy;
+  const double below = std::min(fine, largest);
+  if (squared < below * below * (1.0 - 1e-9)) return 0.0;
+  return PointDistance(end, start);
+}
+
+// Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
+// largest gap met by theirs.
+bool JoinRaisingLargest(Edge* a, Edge* b, double& largest) {
+  Point2D end;
+  Point2D start;
+  if (!EdgeEndPoint(a, end) || !EdgeStartPoint(b, start)) return false;
+  const double fine = Tolerances().Fine();
+  const double gap = GapUnlessBelow(end, start, fine, largest);
+  largest = std::max(largest, gap);
+  if (gap <= fine) return false;
+  return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+}
+
+// |dx| + |dy| is at most 1.5 times the length, so a chord whose |dx| + |dy| is over three times
+// the length is longer than it without working the length out.
+bool ChordClearlyLonger(Point2D start, Point2D end, double length) {
+  return PointDistanceL1(start, end) > 3.0 * length;
+}
+
+// A whole arc record whose ends lie farther apart than the length is not short, and neither is a
+// line that is clearly longer. The general test works the part out first and comes to the same
+// answer; the long chains of an offset are mostly such edges.
 bool WholeArcLongerThan(const Curve& curve, double length) {
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    return curve.start.t == 0.0 && curve.end.t == 1.0 &&
+           ChordClearlyLonger(line->start, line->end, length);
+  }
   const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
   return arc != nullptr && !arc->degenerate && curve.start.t == 0.0 && curve.end.t == 1.0 &&
-         PointDistance(arc->start, arc->end) > length;
+         (ChordClearlyLonger(arc->start, arc->end, length) ||
+          PointDistance(arc->start, arc->end) > length);
 }
 
 }  // namespace
@@ -65,26 +101,23 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
   EdgesDropShort(edges, Tolerances().Coincidence());
   // Most curves are moved at both ends; their boxes are worked out once, after the last move.
   std::vector<Curve*> moved;
+  double largest = 0.0;
   const auto join = [&](Edge* a, Edge* b) {
-    bool joined = false;
-    const double found = JoinKeepingBoxes(a, b, joined);
-    if (joined) {
+    if (JoinRaisingLargest(a, b, largest)) {
       if (moved.empty() || moved.back() != a->curve.get()) moved.push_back(a->curve.get());
       moved.push_back(b->curve.get());
     }
-    return found;
   };
-  double largest = 0.0;
   for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
        node = node->next) {
-    largest = std::max(largest, join(node->data, node->next->data));
+    join(node->data, node->next->data);
   }
   if (edges.count() > 1) {
     Point2D end;
     Point2D start;
     if (EdgeEndPoint(edges.last()->data, end) && EdgeStartPoint(edges.first()->data, start) &&
         PointDistance(end, start) <= gap) {
-      largest = std::max(largest, join(edges.last()->data, edges.first()->data));
+      join(edges.last()->data, edges.first()->data);
     }
   }
   for (Curve* curve : moved) CurveUpdateBox(*curve);

@@ -195,6 +195,31 @@ TEST_F(BulgeArcTest, HigherDerivativesMatchDifferences) {
   }
 }
 
+TEST_F(BulgeArcTest, EndsAgreeWithTheHomogeneousEvaluation) {
+  // The point and first derivative at the ends come without the general formulas; the quotient
+  // rule of the higher-order evaluation is an independent way to the same values.
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  std::uniform_real_distribution<double> turn(-0.49 * kPi, 0.49 * kPi);
+  for (int i = 0; i < 2000; ++i) {
+    const ArcWindow arc{{coordinate(random), coordinate(random)},
+                        std::tan(turn(random)),
+                        {coordinate(random), coordinate(random)}};
+    for (const double t : {0.0, 1.0}) {
+      std::array<Point2D, 3> d{};
+      ArcEvaluateWindow(arc, t, 2, d);
+      Point2D point;
+      Point2D derivative;
+      ArcPointTangent(arc, t, &point, &derivative);
+      const double scale = std::max(1.0, VectorLength(d[1]));
+      EXPECT_TRUE(PointNear(point, d[0], 1e-9)) << "arc " << i << " t " << t;
+      EXPECT_TRUE(PointNear((1.0 / scale) * derivative, (1.0 / scale) * d[1], 1e-12))
+          << "arc " << i << " t " << t;
+      EXPECT_EQ(point, t == 0.0 ? arc.start : arc.end);
+    }
+  }
+}
+
 TEST_F(BulgeArcTest, AnglesAndParametersInvertEachOther) {
   for (const double b : {0.3, 1.0, 2.0, -0.5, -1.5}) {
     const ArcWindow arc{{0, 0}, b, {2, 1}};

@@ -6,11 +6,15 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <variant>
 #include <vector>
 
+#include "hollowmill/kernel/arc_offset.h"
 #include "hollowmill/kernel/curve_band.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/poly_offset.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
 namespace marvane::hollowmill {
@@ -51,6 +55,34 @@ TEST_F(CurveOffsetTest, ArcOffsetIsConcentricOrFailsWhenItCollapses) {
   ASSERT_TRUE(CurveArcRadius(*out, radius));
   EXPECT_NEAR(radius, 6, 1e-12);
   EXPECT_FALSE(CurveOffset(*arc, -5));
+}
+
+TEST_F(CurveOffsetTest, ArcsCollapseExactlyWhenTheirOffsetRadiusIsWithinTheTolerance) {
+  // Offsets reaching towards the centre by just under, at and just over the radius, on arcs of
+  // every size: the collapse decision must be the one the offset radius itself gives.
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double tolerance = Tolerances().Coincidence();
+  int collapsed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double radius = std::pow(10.0, -4.0 + 6.0 * unit(random));
+    const double sweep = 0.05 + 3.0 * unit(random);
+    const int sense = i % 2 == 0 ? 1 : -1;
+    CurvePtr curve = CurveNewArc({unit(random), unit(random)}, radius,
+                                 2.0 * std::numbers::pi * unit(random), sweep, sense);
+    ASSERT_TRUE(curve);
+    const BulgeArc& arc = std::get<BulgeArc>(curve->geometry);
+    // d = -sense * radius reaches the centre; step round it by a few tolerances.
+    const double d = -sense * (radius + tolerance * (8.0 * unit(random) - 4.0));
+    BulgeArc moved;
+    ASSERT_TRUE(ArcOffset(arc, d, moved));
+    ArcWindow window;
+    const bool within = !ArcOffsetWindow(arc, d, window) || ArcRadiusFromChord(window) <= tolerance;
+    EXPECT_EQ(moved.degenerate, within) << "arc " << i;
+    collapsed += moved.degenerate ? 1 : 0;
+  }
+  EXPECT_GT(collapsed, 1000);
+  EXPECT_LT(collapsed, 19000);
 }
 
 TEST_F(CurveOffsetTest, PointCurveOffsetsIntoItsCornerArc) {

@@ -59,6 +59,26 @@ bool RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
   return true;
 }
 
+// The kind where the raw tangents settle it beyond doubt, without their unit vectors. Scaled to
+// |x| + |y| = 1 they are between 1/sqrt(2) and 1 long, so their cross product has the sign of the
+// unit vectors' and between half and all of its size: clearly below -resolution it is a concave
+// turn, clearly within it and pointing the same way a straight run. Nothing otherwise (a convex
+// turn, a fold, or too near a bound), where the unit tangents decide. Most junctions of a chain
+// are of the two plain kinds.
+std::optional<std::int32_t> PlainKind(Point2D rawA, Point2D rawB, double res) {
+  const double la = std::abs(rawA.x) + std::abs(rawA.y);
+  const double lb = std::abs(rawB.x) + std::abs(rawB.y);
+  if (!(la > res) || !(lb > res)) return std::nullopt;
+  const Point2D sa = (1.0 / la) * rawA;
+  const Point2D sb = (1.0 / lb) * rawB;
+  const double c = sa.x * sb.y - sa.y * sb.x;
+  const double p = sa.x * sb.x + sa.y * sb.y;
+  constexpr double kRounding = 1e-14;
+  if (c < -res * (1.0 + 1e-6) - kRounding) return kCornerConcave;
+  if (2.0 * std::abs(c) + kRounding < res * (1.0 - 1e-6) && p > 0.25) return kCornerTangent;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent, Point2D* startTangent) {
@@ -73,13 +93,16 @@ std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent,
   Point2D rawB;
   const bool hasA = RunningTangent(a, true, rawA);
   const bool hasB = RunningTangent(b, false, rawB);
+  const double res = Tolerances().Resolution();
+  if (hasA && hasB && endTangent == nullptr && startTangent == nullptr) {
+    if (const std::optional<std::int32_t> plain = PlainKind(rawA, rawB, res)) return *plain;
+  }
   const std::optional<Point2D> tA = hasA ? VectorNormalize(rawA) : std::nullopt;
   const std::optional<Point2D> tB = hasB ? VectorNormalize(rawB) : std::nullopt;
   if (endTangent != nullptr && tA) *endTangent = *tA;
   if (startTangent != nullptr && tB) *startTangent = *tB;
   const Point2D ua = tA.value_or(Point2D{});
   const Point2D ub = tB.value_or(Point2D{});
-  const double res = Tolerances().Resolution();
   const double c = ua.x * ub.y - ua.y * ub.x;
   const double p = ua.x * ub.x + ua.y * ub.y;
   std::int32_t kind = kCornerTangent;

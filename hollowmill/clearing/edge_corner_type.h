@@ -14,7 +14,8 @@ namespace marvane::hollowmill {
 // tangent of `b` are written when asked for (and when they exist).
 std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent = nullptr,
                             Point2D* startTangent = nullptr);
-// The same kind, leaving both edges as they are.
+// The same kind, leaving both edges as they are. Asked without tangents, it answers the plain
+// concave and straight junctions without working out unit vectors.
 std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent = nullptr,
                             Point2D* startTangent = nullptr);
 

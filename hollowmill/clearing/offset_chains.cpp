@@ -139,13 +139,15 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, Ra
     }
     const Edge& b = hasNext ? raw[i + 1].edge() : firstEdge;
     const double db = hasNext ? raw[i + 1].distance : firstDistance;
-    Point2D tA;
-    Point2D tB;
-    const std::int32_t kind = EdgeCornerKind(a, b, &tA, &tB);
+    // The unit tangents are needed only for a corner point, so only then are they asked for.
+    const std::int32_t kind = EdgeCornerKind(a, b);
     const bool same = SameDistance(da, db);
     raw[i].cornerKind = kind;
     out.push_back(std::move(raw[i]));
     if (kind == kCornerConvex && same) {
+      Point2D tA;
+      Point2D tB;
+      EdgeCornerKind(a, b, &tA, &tB);
       EdgePtr corner = CornerEdge(a, b, tA, tB);
       if (corner == nullptr) return false;
       out.back().cornerKind = kCornerTangent;

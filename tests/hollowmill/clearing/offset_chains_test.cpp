@@ -12,6 +12,7 @@
 #include "hollowmill/clearing/offset_entries.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -80,13 +81,60 @@ TEST_F(OffsetChainsTest, CornerTangentsAreTheEdgesOwnUnitTangents) {
     EdgePtr b = randomEdge();
     Point2D tA;
     Point2D tB;
-    EdgeCornerKind(*a, *b, &tA, &tB);
+    const std::int32_t kind = EdgeCornerKind(*a, *b, &tA, &tB);
+    EXPECT_EQ(EdgeCornerKind(*a, *b), kind) << "pair " << i << ": the plain test agrees";
     Point2D rawA;
     Point2D rawB;
     ASSERT_TRUE(EdgeEndTangent(a.get(), rawA) && EdgeStartTangent(b.get(), rawB));
     EXPECT_EQ(tA, *VectorNormalize(rawA)) << "pair " << i;
     EXPECT_EQ(tB, *VectorNormalize(rawB)) << "pair " << i;
   }
+}
+
+TEST_F(OffsetChainsTest, JunctionKindsNearTheBoundsAgreeWithAndWithoutTangents) {
+  // Lines and arcs meeting at turns just inside and outside the resolution either way, and
+  // doubling back: the kind answered without tangents is the kind the unit tangents give.
+  const double res = Tolerances().Resolution();
+  std::mt19937 random(9090);
+  std::uniform_real_distribution<double> direction(0.0, 2.0 * std::numbers::pi);
+  std::uniform_real_distribution<double> length(1e-3, 50.0);
+  const double turns[] = {0.0,
+                          0.4 * res,
+                          -0.4 * res,
+                          0.5 * res,
+                          -0.5 * res,
+                          0.99 * res,
+                          -0.99 * res,
+                          res,
+                          -res,
+                          1.01 * res,
+                          -1.01 * res,
+                          2.0 * res,
+                          -2.0 * res,
+                          0.3,
+                          -0.3,
+                          std::numbers::pi,
+                          std::numbers::pi - res,
+                          std::numbers::pi + res};
+  int plainAnswers = 0;
+  for (int i = 0; i < 400; ++i) {
+    for (const double turn : turns) {
+      const double heading = direction(random);
+      const Point2D p{length(random) - 25.0, length(random) - 25.0};
+      const Point2D q = p + length(random) * Point2D{std::cos(heading), std::sin(heading)};
+      const Point2D r =
+          q + length(random) * Point2D{std::cos(heading + turn), std::sin(heading + turn)};
+      EdgePtr a(EdgeNew(nullptr, CurveNewLine(p, q), 1));
+      EdgePtr b(
+          EdgeNew(nullptr, i % 2 == 0 ? CurveNewLine(q, r) : CurveNewArcBulge(q, r, 1e-9), 1));
+      Point2D tA;
+      Point2D tB;
+      const std::int32_t kind = EdgeCornerKind(*a, *b, &tA, &tB);
+      ASSERT_EQ(EdgeCornerKind(*a, *b), kind) << "turn " << turn << " case " << i;
+      plainAnswers += kind != kCornerConvex ? 1 : 0;
+    }
+  }
+  EXPECT_GT(plainAnswers, 1000);
 }
 
 TEST_F(OffsetChainsTest, ConvexCornersJoinOneChainAndConcaveCornersSplitIt) {

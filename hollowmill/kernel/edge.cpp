@@ -24,8 +24,11 @@ void EdgePoolSetSize(std::int32_t slots) {
 }
 
 Edge* EdgeAlloc() {
-  Edge* edge = EdgePool().Alloc();
-  if (edge != nullptr) *edge = Edge{};
+  ObjectPool<Edge>& pool = EdgePool();
+  // Without a cache of returned records every record is built new and is already clear.
+  const bool mayReuse = pool.HasCache();
+  Edge* edge = pool.Alloc();
+  if (edge != nullptr && mayReuse) *edge = Edge{};
   return edge;
 }
 

@@ -21,6 +21,35 @@ EdgePtr LineEdge(Point2D a, Point2D b, int direction) {
   return EdgePtr(EdgeNew(nullptr, CurveNewLine(a, b), direction));
 }
 
+TEST_F(EdgeTest, RecordsComeBackClearWhetherBuiltNewOrTakenFromTheCache) {
+  // Hold one edge so the pool keeps its cache between the frees and allocations below.
+  for (const std::int32_t slots : {0, 4}) {
+    EdgePoolSetSize(slots);
+    EdgePtr keep = LineEdge({0, 0}, {1, 0}, 1);
+    for (int round = 0; round < 3; ++round) {
+      Edge* edge = EdgeAlloc();
+      ASSERT_NE(edge, nullptr);
+      EXPECT_EQ(edge->curve, nullptr) << "slots " << slots;
+      EXPECT_EQ(edge->owner, nullptr);
+      EXPECT_EQ(edge->rootEdge, nullptr);
+      EXPECT_EQ(edge->partner, nullptr);
+      EXPECT_EQ(edge->direction, 1);
+      EXPECT_EQ(edge->flags, 0);
+      EXPECT_EQ(edge->cornerKind, kCornerNone);
+      EXPECT_EQ(edge->cornerPoint, Point2D{});
+      edge->rootEdge = keep.get();
+      edge->partner = keep.get();
+      edge->direction = -1;
+      edge->flags = 0x2a;
+      edge->cornerKind = kCornerConvex;
+      edge->cornerPoint = {3, 4};
+      EdgeFree(edge);
+    }
+    keep.reset();
+  }
+  EdgePoolSetSize(0);
+}
+
 TEST_F(EdgeTest, NewAndCopyCarryTheRecordAndItsRoot) {
   const std::int32_t live = EdgePool().LiveCount();
   {

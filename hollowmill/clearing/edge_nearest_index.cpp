@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <variant>
 
 #include "hollowmill/kernel/curve_offset.h"
@@ -26,11 +27,14 @@ void EdgePlaces(Edge* edge, Point2D point, Offer offer) {
 }
 
 // How far the point lies along the edge's tangent from the place: 0 when it stands square to it.
-double Obliqueness(Edge* edge, const CurveParam& param, Point2D place, Point2D point) {
+// `unit` is the unit tangent there, none where the tangent is too short to scale (it then stands
+// for itself) or the edge has none (the point then counts as square).
+double Obliqueness(Edge* edge, const CurveParam& param, Point2D place, Point2D point,
+                   const std::optional<Point2D>& unit) {
+  if (unit) return std::abs(VectorDot(point - place, *unit));
   Point2D tangent;
   if (!EdgeTangentAt(edge, param, tangent)) return 0.0;
-  const Point2D unit = VectorNormalize(tangent).value_or(tangent);
-  return std::abs(VectorDot(point - place, unit));
+  return std::abs(VectorDot(point - place, tangent));
 }
 
 }  // namespace
@@ -51,39 +55,104 @@ bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place) {
 
 namespace {
 
+// The foot of the point on the line through a segment, worked out as the segment's own projection
+// does (a segment of no extent projects to its start) but inline: the ranking makes it for every
+// edge near the point.
+struct LineFoot {
+  double t = 0.0;
+  Point2D at;
+};
+
+LineFoot ProjectOnLine(const LineSegment& line, Point2D point, const KernelTolerances& tol) {
+  const Point2D d = line.end - line.start;
+  double t = 0.0;
+  if (!tol.WithinCoincidence(d.x) || !tol.WithinCoincidence(d.y)) {
+    t = VectorDot(point - line.start, d) / VectorLengthSquared(d);
+  }
+  return {t, line.start + t * d};
+}
+
+// The point of the segment at t, as the segment's own evaluation gives it.
+Point2D LinePointAt(const LineSegment& line, double t) {
+  return (1.0 - t) * line.start + t * line.end;
+}
+
+// What the search keeps of an edge while ranking: for a line its foot, from which its place is
+// made once it wins; for other kinds the place itself.
+struct Ranked {
+  LineFoot foot;
+  NearestPlace place;
+  bool placed = false;
+};
+
 // The squared distance from the point to the nearest of the places EdgePlaces offers on the edge,
-// worked out directly for a line; infinity when the edge offers none. For other kinds the place
-// itself is found on the way and kept in `place`.
-double EdgeNearestSquared(Edge* edge, Point2D point, double resolution, NearestPlace& place,
-                          bool& placed) {
+// worked out directly for a line; infinity when the edge offers none.
+double EdgeNearestSquared(Edge* edge, Point2D point, const KernelTolerances& tol, Ranked& ranked) {
   if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
-    placed = false;
+    ranked.placed = false;
     const Curve& curve = *edge->curve;
     // The foot, where it is offered, is the nearest place of the whole line; otherwise the end on
     // the foot's side is the nearest of the range.
-    Point2D foot;
-    const double t = SegmentProjectPoint(*line, point, &foot);
-    if (t >= curve.start.t - resolution && t <= curve.end.t + resolution) {
-      return PointDistanceSquared(point, foot);
+    ranked.foot = ProjectOnLine(*line, point, tol);
+    const double t = ranked.foot.t;
+    const double res = tol.Resolution();
+    if (t >= curve.start.t - res && t <= curve.end.t + res) {
+      return VectorLengthSquared(ranked.foot.at - point);
     }
     const double end = t < curve.start.t ? curve.start.t : curve.end.t;
-    return PointDistanceSquared(point, SegmentPointAt(*line, end));
+    return VectorLengthSquared(LinePointAt(*line, end) - point);
   }
-  placed = EdgeNearestPlace(edge, point, place);
-  return placed ? place.distance * place.distance : std::numeric_limits<double>::infinity();
+  ranked.placed = EdgeNearestPlace(edge, point, ranked.place);
+  return ranked.placed ? ranked.place.distance * ranked.place.distance
+                       : std::numeric_limits<double>::infinity();
+}
+
+// The place EdgeNearestPlace finds on a line edge, made from the foot the ranking worked out.
+bool LinePlace(Edge* edge, const LineSegment& line, Point2D point, const LineFoot& foot,
+               const KernelTolerances& tol, NearestPlace& place) {
+  const Curve& curve = *edge->curve;
+  const double res = tol.Resolution();
+  double best = std::numeric_limits<double>::infinity();
+  bool found = false;
+  const auto offer = [&](const CurveParam& param, Point2D at) {
+    const double d = PointDistance(point, at);
+    if (d < best) {
+      best = d;
+      place = {{edge, param}, at, d};
+      found = true;
+    }
+  };
+  if (foot.t >= curve.start.t - res && foot.t <= curve.end.t + res) offer({foot.t, 1}, foot.at);
+  const CurveParam start = EdgeStartParam(edge);
+  const CurveParam end = EdgeEndParam(edge);
+  offer(start, LinePointAt(line, start.t));
+  offer(end, LinePointAt(line, end.t));
+  return found;
+}
+
+std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
+  Point2D tangent;
+  if (!EdgeTangentAt(edge, param, tangent)) return std::nullopt;
+  return VectorNormalize(tangent);
 }
 
 }  // namespace
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
+  std::optional<Point2D> unit;
+  return Nearest(point, place, unit);
+}
+
+bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
+                               std::optional<Point2D>& unitTangent) const {
   if (tree_.root() < 0) return false;
   // The nearest edge first, searching the nearer boxes first so the rest prune away. Squared
   // distances rank the edges; only the winner's place is worked out in full.
-  const double resolution = Tolerances().Resolution();
+  const KernelTolerances& tol = Tolerances();
   double bestSquared = std::numeric_limits<double>::infinity();
   int bestIndex = -1;
-  bool bestPlaced = false;
-  NearestPlace candidate;
+  Ranked best;
+  Ranked candidate;
   struct Pending {
     int node;
     double squared;
@@ -98,14 +167,11 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
     if (node.left < 0) {
       for (int i = node.first; i < node.last; ++i) {
         if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
-        bool placed = false;
-        const double squared =
-            EdgeNearestSquared(tree_.edge(i), point, resolution, candidate, placed);
+        const double squared = EdgeNearestSquared(tree_.edge(i), point, tol, candidate);
         if (squared < bestSquared) {
           bestSquared = squared;
           bestIndex = i;
-          bestPlaced = placed;
-          if (placed) place = candidate;
+          best = candidate;
         }
       }
       continue;
@@ -121,16 +187,23 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
     }
   }
   if (bestIndex < 0) return false;
-  if (!bestPlaced && !EdgeNearestPlace(tree_.edge(bestIndex), point, place)) return false;
-  const double best = place.distance;
+  Edge* winner = tree_.edge(bestIndex);
+  if (best.placed) {
+    place = best.place;
+  } else if (const auto* line = std::get_if<LineSegment>(&winner->curve->geometry)) {
+    if (!LinePlace(winner, *line, point, best.foot, tol, place)) return false;
+  } else if (!EdgeNearestPlace(winner, point, place)) {
+    return false;
+  }
   // A foot square to its edge cannot be beaten; only at an edge end may a place about as near
   // stand squarer to its own edge.
-  if (Obliqueness(place.position.edge, place.position.param, place.point, point) <=
-      Tolerances().Resolution()) {
+  unitTangent = UnitTangent(place.position.edge, place.position.param);
+  if (Obliqueness(place.position.edge, place.position.param, place.point, point, unitTangent) <=
+      tol.Resolution()) {
     return true;
   }
   // Then, of the places about as near, the one square to its edge.
-  const double reach = best + Tolerances().Coincidence();
+  const double reach = place.distance + tol.Coincidence();
   std::vector<int> near;
   tree_.Overlapping(BoxFromPoint(point), reach, near);
   bool found = false;
@@ -140,11 +213,13 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
     EdgePlaces(edge, point, [&](const CurveParam& param, Point2D foot) {
       const double d = PointDistance(point, foot);
       if (d > reach) return;
-      const double oblique = Obliqueness(edge, param, foot, point);
+      const std::optional<Point2D> unit = UnitTangent(edge, param);
+      const double oblique = Obliqueness(edge, param, foot, point, unit);
       if (found && !(oblique < bestOblique)) return;
       found = true;
       bestOblique = oblique;
       place = {{edge, param}, foot, d};
+      unitTangent = unit;
     });
   }
   return found;

@@ -5,6 +5,8 @@
 // one most nearly square to its edge wins (the first in loop order on a tie), so a point beside a
 // corner finds the edge it stands square to.
 
+#include <optional>
+
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/loop.h"
 
@@ -26,6 +28,9 @@ class EdgeNearestIndex {
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;
+  // The same, also giving the unit tangent of the place's edge there; none where the edge has no
+  // direction there.
+  bool Nearest(Point2D point, NearestPlace& place, std::optional<Point2D>& unitTangent) const;
 
  private:
   EdgeBoxTree tree_;

@@ -11,18 +11,16 @@ OffsetValidity::OffsetValidity(const Loop& source, double distance, const Offset
 
 bool OffsetValidity::Valid(Point2D point) const {
   NearestPlace near;
-  if (!index_.Nearest(point, near)) return true;
+  std::optional<Point2D> unit;
+  if (!index_.Nearest(point, near, unit)) return true;
   Edge* edge = near.position.edge;
   double dist = distance_;
   OffsetSpecEdgeDistance(spec_, edge, distance_, dist);
   const KernelTolerances& tol = Tolerances();
-  Point2D tangent;
-  if (EdgeTangentAt(edge, near.position.param, tangent)) {
-    if (const auto unit = VectorNormalize(tangent)) {
-      const Point2D expected = near.point + dist * Point2D{unit->y, -unit->x};
-      if (tol.SameCoordinate(point.x, expected.x) && tol.SameCoordinate(point.y, expected.y)) {
-        return true;
-      }
+  if (unit) {
+    const Point2D expected = near.point + dist * Point2D{unit->y, -unit->x};
+    if (tol.SameCoordinate(point.x, expected.x) && tol.SameCoordinate(point.y, expected.y)) {
+      return true;
     }
   }
   const double t = near.position.param.t;

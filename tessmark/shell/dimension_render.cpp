@@ -70,9 +70,18 @@ TextSize DimensionRenderer::Measure(const std::string& text, int escapement) con
     e.height = RoundToInt(e.height * ctx_.printer.twips_per_pixel_y);
     return e;
   }
-  FontSpec font = text_.ScreenFont();
+  const FontSpec& screen = text_.ScreenFont();
+  if (screen.escapement == escapement) return text_.MeasureInFont(screen, text);
+  FontSpec font = screen;
   font.escapement = escapement;
   return text_.MeasureInFont(font, text);
+}
+
+const std::string& DimensionRenderer::ValueText(const Metrics& m, double value) {
+  const WrittenValue key{std::bit_cast<std::uint64_t>(value), m.places};
+  if (const auto found = value_texts_.find(key); found != value_texts_.end()) return found->second;
+  if (value_texts_.size() >= kKeptValueTexts) value_texts_.clear();
+  return value_texts_.emplace(key, FormatTrimmed(m.pattern, value)).first->second;
 }
 
 void DimensionRenderer::WriteText(double x, double y, const std::string& text, int escapement,
@@ -150,6 +159,7 @@ void DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
   }
   int places = ctx_.db.Style.DecimalPlaces - (angular ? 1 : 0);
   if (places < 0) places = 0;
+  m.places = places;
   m.pattern = "#######.";
   m.pattern.append(static_cast<std::size_t>(places), '#');
   m.hh = platform::RoundHalfEven(m.th / 2.0);
@@ -198,7 +208,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
     ty = y1 + (b - y1) / 2;
     value = std::abs(b - y1);
   }
-  std::string text = Labelled(" ", FormatTrimmed(m.pattern, value), " ");
+  std::string text = Labelled(" ", ValueText(m, value), " ");
 
   const double raw_x = ScreenX(tx) + (horizontal ? 1.0 : 0.0);
   const double raw_y = ScreenY(ty);
@@ -327,11 +337,11 @@ void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, dou
 
   std::string text;
   if (length_form)
-    text = Labelled("L", FormatTrimmed(m.pattern, std::abs(b)), "");
+    text = Labelled("L", ValueText(m, std::abs(b)), "");
   else if (diameter)
-    text = Labelled("D", FormatTrimmed(m.pattern, 2 * std::abs(r)), "");
+    text = Labelled("D", ValueText(m, 2 * std::abs(r)), "");
   else
-    text = Labelled("R", FormatTrimmed(m.pattern, std::abs(r)), "");
+    text = Labelled("R", ValueText(m, std::abs(r)), "");
   ctx_.db.Current.Attribute = 0.0;
 
   double offset = (m.th - 2) / 2;
@@ -359,7 +369,7 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
   Arrowhead(x1 + radius * std::cos(b * kDegree), y1 + radius * std::sin(b * kDegree),
             (b + turn) * kDegree, beta, v, colour);
 
-  const std::string text = Labelled(" A", FormatTrimmed(m.pattern, std::abs(b - a)), "\u00b0 ");
+  const std::string text = Labelled(" A", ValueText(m, std::abs(b - a)), "\u00b0 ");
   const double mid = a + (b - a) / 2;
   const TextSize extent = Measure(text, 0);
   const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;

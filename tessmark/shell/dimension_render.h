@@ -3,8 +3,11 @@
 // measured value; radius, diameter and length leaders; and angles along an arc. The value is
 // written with the dimension text style (font, height, decimal places).
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "tessmark/shell/drawing_context.h"
 #include "tessmark/shell/drawing_primitives.h"
@@ -35,8 +38,22 @@ class DimensionRenderer {
   struct Metrics {
     double th = 0.0;  // pixel height of "R" in the dimension font
     double hh = 0.0;  // half of it, rounded
+    int places = 0;   // decimals of the value
     std::string pattern;
   };
+  // A value as written with a number of decimals; the value by its bits, so that -0 and 0 differ.
+  struct WrittenValue {
+    std::uint64_t bits = 0;
+    int places = 0;
+    bool operator==(const WrittenValue&) const = default;
+  };
+  struct WrittenValueHash {
+    std::size_t operator()(const WrittenValue& v) const {
+      return std::hash<std::uint64_t>{}(v.bits ^ (static_cast<std::uint64_t>(v.places) << 56));
+    }
+  };
+  // Values kept written; beyond this many they start afresh.
+  static constexpr std::size_t kKeptValueTexts = 1 << 16;
   struct Anchor {
     double x = 0.0;
     double y = 0.0;
@@ -55,6 +72,8 @@ class DimensionRenderer {
   void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
                  ColourValue& colour);
   TextSize Measure(const std::string& text, int escapement) const;
+  // The value written with the metrics' pattern, trimmed; a redraw writes the same values again.
+  const std::string& ValueText(const Metrics& m, double value);
   // Writes the text with its reference corner at (x, y) pixels.
   void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
   double ScreenX(double x) const;
@@ -66,6 +85,7 @@ class DimensionRenderer {
   DrawingContext& ctx_;
   DrawingPrimitives& primitives_;
   TextRenderer& text_;
+  std::unordered_map<WrittenValue, std::string, WrittenValueHash> value_texts_;
 };
 
 }  // namespace marvane::tessmark

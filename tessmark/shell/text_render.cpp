@@ -55,10 +55,12 @@ void TextRenderer::MakeDimensionFont() {
 TextSize TextRenderer::MeasureInFont(const FontSpec& font, std::string_view text) const {
   DrawingSurface* surface = MainSurface();
   if (surface == nullptr) return {};
+  if (const auto kept = measured_.Find(surface, font, text)) return *kept;
   const FontSpec previous = surface->Font();
   surface->SetFont(font);
   const TextSize extent = surface->MeasureText(text);
   surface->SetFont(previous);
+  measured_.Keep(surface, font, text, extent);
   return extent;
 }
 
@@ -95,15 +97,15 @@ void TextRenderer::MakePrinterFont(double height, int escapement) {
   printer_font_ = font;
 }
 
-void TextRenderer::DrawTextElement(double x, double y, const std::string& text,
-                                   ColourValue& colour) {
+void TextRenderer::DrawTextElement(double x, double y, std::string_view text, ColourValue& colour) {
   ViewState& v = ctx_.view;
   if (v.CurrentView == kThumbnailView) return;
   const bool printing = v.Printing;
   const double margin = printing ? 32.0 : 4.0;
   const CurrentElement& e = ctx_.db.Current;
   double h = e.D[3];
-  if (platform::RoundHalfEven(e.D[3], 4) == 0.0) h = ctx_.db.Style.TextHeight;
+  // A height of 0.001 or more cannot round to 0 at four places: only smaller ones are rounded.
+  if (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0) h = ctx_.db.Style.TextHeight;
 
   const double sx = v.ClampCoord(v.OriginX() + x * v.Scale());
   const double sy = v.ClampCoord(v.OriginY() - y * v.Scale());

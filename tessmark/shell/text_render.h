@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tessmark/shell/drawing_context.h"
+#include "tessmark/shell/text_measure_cache.h"
 
 namespace marvane::tessmark {
 
@@ -28,7 +29,7 @@ class TextRenderer {
   // Writes a text at the world point (x, y) (the caller has applied the Y sign) so that the point
   // is the text's lower left corner; height and angle come from the current element's D(3) and
   // D(6). Nothing in the thumbnail view.
-  void DrawTextElement(double x, double y, const std::string& text, ColourValue& colour);
+  void DrawTextElement(double x, double y, std::string_view text, ColourValue& colour);
 
   // A solid one-pixel line between two pixel points, on the current surface or the printer.
   void DimLine(double x1, double y1, double x2, double y2, ColourValue& colour);
@@ -36,7 +37,8 @@ class TextRenderer {
   // The screen font for the dimension text height at angle 0.
   void MakeDimensionFont();
   // Measures a text in a font on the main surface (the current one when there is no main one),
-  // putting the surface's own font back afterwards.
+  // putting the surface's own font back afterwards. A text measured before in the same font on the
+  // same surface is not measured again.
   TextSize MeasureInFont(const FontSpec& font, std::string_view text) const;
   // Makes the printer font for a height at an escapement, in the printer's text units.
   void MakePrinterFont(double height, int escapement);
@@ -50,6 +52,7 @@ class TextRenderer {
   DrawingContext& ctx_;
   FontSpec screen_font_;
   FontSpec printer_font_;
+  mutable TextMeasureCache measured_;
   bool cached_ = false;
   double cached_height_ = 0.0;
   std::int16_t cached_angle_ = 0;

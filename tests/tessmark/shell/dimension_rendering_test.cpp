@@ -102,6 +102,44 @@ TEST_F(DimensionTest, RadiusDiameterAndLengthLeadersReadTheirValue) {
   }
 }
 
+// Texts and values worked out for one drawing are kept for the next: a dimension drawn again comes
+// out the same, and one drawn after its text height or decimal places changed follows them.
+TEST_F(DimensionTest, ADimensionDrawnAgainFollowsItsTextHeightAndDecimals) {
+  auto same = [](const RecordedOp& a, const RecordedOp& b) {
+    return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+           a.colour == b.colour && a.text == b.text && a.font == b.font;
+  };
+  const std::array<double, 6> linear = {0, 0, 100, 0, 30, 20};
+  Draw(ElementType::kDimension, linear);
+  const std::vector<RecordedOp> first = surface.Ops();
+  surface.ClearOps();
+  Draw(ElementType::kDimension, linear);
+  const std::vector<RecordedOp> again = surface.Ops();
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(same(first[i], again[i])) << i;
+
+  // Twice the height: " 100 " is 50 pixels wide and 20 high, centred on (451, 280).
+  db.Style.TextHeight = 20;
+  surface.ClearOps();
+  Draw(ElementType::kDimension, linear);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].x1, 426);
+  EXPECT_EQ(Texts()[0].y1, 270);
+
+  struct Case {
+    int places;
+    const char* text;
+  };
+  const Case cases[] = {{3, "R1.235"}, {1, "R1.2"}, {0, "R1"}, {3, "R1.235"}};
+  for (const Case& c : cases) {
+    db.Style.DecimalPlaces = static_cast<std::int16_t>(c.places);
+    surface.ClearOps();
+    Draw(ElementType::kDimension, {0, 0, 0, 1.23456, 20, 0}, 1012);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].text, c.text) << c.places;
+  }
+}
+
 TEST_F(DimensionTest, TheLengthLeaderLeavesTheCurrentElementAsItWas) {
   db.Current = CurrentElement{};
   db.Current.Type = ElementType::kAngleDimension;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
@@ -324,11 +326,11 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
 void ElementRenderer::DrawText(ColourValue colour) {
   const CurrentElement& e = ctx_.db.Current;
   if (ctx_.view.Rotated()) return;
-  std::string shown = e.Text;
+  std::string_view shown = e.Text;
   const std::size_t mark = shown.find(kDimensionTextMark);
   Restore<int> keep_scaling(ctx_.options.ScaleDimensions);
-  if (mark != std::string::npos) {
-    shown.resize(mark);
+  if (mark != std::string_view::npos) {
+    shown = shown.substr(0, mark);
     ctx_.options.ScaleDimensions = 1;
   }
   text_.DrawTextElement(e.D[1], e.D[2] * ctx_.view.YSign, shown, colour);
@@ -442,27 +444,6 @@ void ElementRenderer::RedrawAll() {
   auto clear_hatch_group = [&] {
     if (db.Current.Type == ElementType::kHatchLine && db.Current.Group > 0) db.Current.Group = 0;
   };
-
-  bool aborted = false;
-  // Pass 1: plain geometry; chains, groups and annotation are noted for the later passes.
-  for (std::int32_t i = first; i <= last && !aborted; ++i) {
-    if (guards.AbortFlag) {
-      aborted = true;
-      break;
-    }
-    db.LoadElem(i);
-    if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
-    const std::int16_t type = db.Current.Type;
-    if (type >= ElementType::kDimension) note(i, note_first, note_last);
-    if (type < 0 || (type > ElementType::kPathArc && type != ElementType::kHatchLine) || !visible())
-      continue;
-    clear_hatch_group();
-    if (db.Current.Group != 0) {
-      note(i, group_first, group_last);
-      continue;
-    }
-    draw(db.Current.Colour);
-  }
   // The later passes read only a few of the elements in their ranges: the others are passed
   // over by their stored type, group and layer, without loading them.
   auto passed_over = [&](std::int32_t i, bool annotation) {
@@ -472,8 +453,45 @@ void ElementRenderer::RedrawAll() {
     if (annotation) return type < ElementType::kDimension || type == ElementType::kHatchLine;
     return r.Group == 0 || (type == ElementType::kHatchLine && r.Group > 0);
   };
+  // Pass 1 lists the elements each later pass would not pass over, so that those passes walk
+  // their lists rather than every index of their ranges; they still ask of every element they
+  // come to.
+  std::vector<std::int32_t> group_candidates;
+  std::vector<std::int32_t> note_candidates;
+
+  bool aborted = false;
+  // Pass 1: plain geometry; chains, groups and annotation are noted for the later passes.
+  for (std::int32_t i = first; i <= last && !aborted; ++i) {
+    if (guards.AbortFlag) {
+      aborted = true;
+      break;
+    }
+    // The stored type and layer are what loading gives the current element (a deleted element
+    // loads its type alone).
+    const ElementRecord& record = db.Store[i];
+    const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+    const bool shown = type >= 0 && db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer));
+    if (shown) {
+      if (record.Group != 0 && !(type == ElementType::kHatchLine && record.Group > 0))
+        group_candidates.push_back(i);
+      if (type >= ElementType::kDimension && type != ElementType::kHatchLine)
+        note_candidates.push_back(i);
+    }
+    db.LoadElem(i);
+    if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
+    if (type >= ElementType::kDimension) note(i, note_first, note_last);
+    if (!shown || (type > ElementType::kPathArc && type != ElementType::kHatchLine)) continue;
+    clear_hatch_group();
+    if (db.Current.Group != 0) {
+      note(i, group_first, group_last);
+      continue;
+    }
+    draw(db.Current.Colour);
+  }
   // Pass 2: chains and groups.
-  for (std::int32_t i = group_first; i <= group_last && !aborted; ++i) {
+  for (std::int32_t i : group_candidates) {
+    if (aborted || i > group_last) break;
+    if (i < group_first) continue;
     if (guards.AbortFlag) {
       aborted = true;
       break;
@@ -486,7 +504,9 @@ void ElementRenderer::RedrawAll() {
     draw(chain_or_group(g <= -1 && g >= -(ctx_.options.MaximumChains - 1)));
   }
   // Pass 3: dimensions, texts and the other annotation.
-  for (std::int32_t i = note_first; i <= note_last && !aborted; ++i) {
+  for (std::int32_t i : note_candidates) {
+    if (aborted || i > note_last) break;
+    if (i < note_first) continue;
     if (guards.AbortFlag) {
       aborted = true;
       break;

@@ -145,7 +145,14 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
                                std::optional<Point2D>& unitTangent) const {
-  if (tree_.root() < 0) return false;
+  return NearestUnlessNearer(point, 0.0, place, unitTangent) == Outcome::kFound;
+}
+
+EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
+    Point2D point, double within, NearestPlace& place, std::optional<Point2D>& unitTangent) const {
+  if (tree_.root() < 0) return Outcome::kNone;
+  // No squared distance is below 0, so a bound of 0 or less never stops the search.
+  const double withinSquared = within > 0.0 ? within * within : 0.0;
   // The nearest edge first, searching the nearer boxes first so the rest prune away. Squared
   // distances rank the edges; only the winner's place is worked out in full.
   const KernelTolerances& tol = Tolerances();
@@ -168,6 +175,7 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
       for (int i = node.first; i < node.last; ++i) {
         if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
         const double squared = EdgeNearestSquared(tree_.edge(i), point, tol, candidate);
+        if (squared < withinSquared) return Outcome::kNearer;
         if (squared < bestSquared) {
           bestSquared = squared;
           bestIndex = i;
@@ -186,21 +194,21 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
       stack[top++] = {node.right, right};
     }
   }
-  if (bestIndex < 0) return false;
+  if (bestIndex < 0) return Outcome::kNone;
   Edge* winner = tree_.edge(bestIndex);
   if (best.placed) {
     place = best.place;
   } else if (const auto* line = std::get_if<LineSegment>(&winner->curve->geometry)) {
-    if (!LinePlace(winner, *line, point, best.foot, tol, place)) return false;
+    if (!LinePlace(winner, *line, point, best.foot, tol, place)) return Outcome::kNone;
   } else if (!EdgeNearestPlace(winner, point, place)) {
-    return false;
+    return Outcome::kNone;
   }
   // A foot square to its edge cannot be beaten; only at an edge end may a place about as near
   // stand squarer to its own edge.
   unitTangent = UnitTangent(place.position.edge, place.position.param);
   if (Obliqueness(place.position.edge, place.position.param, place.point, point, unitTangent) <=
       tol.Resolution()) {
-    return true;
+    return Outcome::kFound;
   }
   // Then, of the places about as near, the one square to its edge.
   const double reach = place.distance + tol.Coincidence();
@@ -222,7 +230,7 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
       unitTangent = unit;
     });
   }
-  return found;
+  return found ? Outcome::kFound : Outcome::kNone;
 }
 
 }  // namespace marvane::hollowmill

@@ -32,6 +32,12 @@ class EdgeNearestIndex {
   // direction there.
   bool Nearest(Point2D point, NearestPlace& place, std::optional<Point2D>& unitTangent) const;
 
+  enum class Outcome { kNone, kFound, kNearer };
+  // The same search, stopped as soon as some place of the loop turns up nearer than `within`:
+  // kNearer then, with the place and tangent left as they were. kNone where Nearest is false.
+  Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
+                              std::optional<Point2D>& unitTangent) const;
+
  private:
   EdgeBoxTree tree_;
 };

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/offset_point_valid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -10,13 +11,28 @@ OffsetValidity::OffsetValidity(const Loop& source, double distance, const Offset
     : index_(source), distance_(distance), spec_(spec) {}
 
 bool OffsetValidity::Valid(Point2D point) const {
+  const KernelTolerances& tol = Tolerances();
+  // Every edge has the one distance unless the spec gives some their own. Then a place nearer
+  // than the distance by more than the tests below allow decides the point at once: whichever
+  // place the full search settled on would lie within the coincidence tolerance of it, too near
+  // for the point to stand at the distance from it.
+  double within = 0.0;
+  if (!OffsetSpecHasEntries(spec_)) {
+    within = std::abs(distance_) - 3.0 * std::max(tol.Coincidence(), tol.Resolution());
+  }
   NearestPlace near;
   std::optional<Point2D> unit;
-  if (!index_.Nearest(point, near, unit)) return true;
+  switch (index_.NearestUnlessNearer(point, within, near, unit)) {
+    case EdgeNearestIndex::Outcome::kNone:
+      return true;
+    case EdgeNearestIndex::Outcome::kNearer:
+      return false;
+    case EdgeNearestIndex::Outcome::kFound:
+      break;
+  }
   Edge* edge = near.position.edge;
   double dist = distance_;
   OffsetSpecEdgeDistance(spec_, edge, distance_, dist);
-  const KernelTolerances& tol = Tolerances();
   if (unit) {
     const Point2D expected = near.point + dist * Point2D{unit->y, -unit->x};
     if (tol.SameCoordinate(point.x, expected.x) && tol.SameCoordinate(point.y, expected.y)) {

@@ -8,13 +8,13 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <random>
 #include <vector>
 
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -65,19 +65,6 @@ Walked WalkEveryEdge(const Loop& loop, Point2D point) {
   return walked;
 }
 
-// A closed outline round the origin with random radii and, when asked, random bulges.
-Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
-  std::uniform_real_distribution<double> radius(20.0, 40.0);
-  std::uniform_real_distribution<double> bulge(-0.4, 0.4);
-  std::vector<testing::BulgeVertex> vertices;
-  for (int i = 0; i < corners; ++i) {
-    const double angle = 2.0 * std::numbers::pi * i / corners;
-    const double r = radius(random);
-    vertices.push_back({{r * std::cos(angle), r * std::sin(angle)}, arcs ? bulge(random) : 0.0});
-  }
-  return testing::LoopFromBulges(vertices, true);
-}
-
 // Random points over the outline's box, points square to a random place of it at a random
 // distance either side, and points on the bisectors of its corners.
 std::vector<Point2D> ProbePoints(std::mt19937& random, const Loop& loop, int count) {
@@ -120,9 +107,9 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"polygon", [](std::mt19937& r) { return RandomOutline(r, 24, false); }},
-    {"bulges", [](std::mt19937& r) { return RandomOutline(r, 24, true); }},
-    {"fine polygon", [](std::mt19937& r) { return RandomOutline(r, 300, false); }},
+    {"polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 24, false); }},
+    {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }},
+    {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 300, false); }},
     {"line star", [](std::mt19937&) { return testing::LineStar(800); }},
     {"arc star", [](std::mt19937&) { return testing::ArcStar(120); }},
 };

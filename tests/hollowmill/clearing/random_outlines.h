@@ -1,0 +1,27 @@
+#pragma once
+// Random closed outlines round the origin for tests that compare a search against a walk: lines
+// or arcs between corners at random radii from 20 to 40.
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+
+namespace marvane::hollowmill::testing {
+
+// With `arcs`, every edge gets a random bulge in [-0.4, 0.4].
+inline Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
+  std::uniform_real_distribution<double> radius(20.0, 40.0);
+  std::uniform_real_distribution<double> bulge(-0.4, 0.4);
+  std::vector<BulgeVertex> vertices;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = radius(random);
+    vertices.push_back({{r * std::cos(angle), r * std::sin(angle)}, arcs ? bulge(random) : 0.0});
+  }
+  return LoopFromBulges(vertices, true);
+}
+
+}  // namespace marvane::hollowmill::testing

@@ -70,6 +70,8 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
 }
 
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out) {
+  // The loops are freed once resolved, so the resolved ones may take their edges.
+  for (Loop* loop : loops) loop->edgesSpent = true;
   List<Loop> resolved;
   const bool ok = LoopsResolveCrossings(loops, resolved);
   ListFreeWith(std::move(loops), LoopFree);

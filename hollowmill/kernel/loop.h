@@ -38,6 +38,9 @@ struct Loop {
   Box2D box;
   bool closed = false;
   std::int32_t flags = 0;
+  // Set by a holder that frees the loop as soon as the pieces cut from it are chained: the chaining
+  // may then move whole edges out of it instead of copying them. Never carried over to a copy.
+  bool edgesSpent = false;
 };
 
 // A place on a loop: an edge and a parameter of its curve.

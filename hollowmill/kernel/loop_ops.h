@@ -62,6 +62,12 @@ bool LoopTrimRange(Loop* loop, const LoopPosition& from, const LoopPosition& to)
 // are skipped (the answer becomes false); the copied edges (and their partners) get the mask.
 bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
                      const CurveParam* toParam, std::int32_t mask, List<Edge>& out);
+// The same stretch without a mask, from a loop about to be freed: edges wholly inside the stretch
+// (neither end edge) that have a root move out of the loop into `out`, without a partner, instead
+// of being copied; the end edges are copied. A stretch that wraps past the last edge is copied
+// whole.
+bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
+                     const CurveParam* toParam, List<Edge>& out);
 // Replaces the stretch from position a to position b by one line between their points.
 void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* edgeB,
                        const CurveParam& paramB);

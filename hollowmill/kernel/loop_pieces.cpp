@@ -172,8 +172,14 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
   const Point2D start = node->data->startPoint;
   while (node != nullptr) {
     Piece* piece = node->data;
-    LoopCopyBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param, 0,
-                    edges);
+    const Loop* from = piece->end.edge != nullptr ? piece->end.edge->owner : nullptr;
+    if (from != nullptr && from->edgesSpent) {
+      LoopTakeBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param,
+                      edges);
+    } else {
+      LoopCopyBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param, 0,
+                      edges);
+    }
     const Point2D end = piece->endPoint;
     index.Remove(order);
     pieces.Erase(node);

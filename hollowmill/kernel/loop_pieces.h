@@ -35,7 +35,7 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
 // Chains the pieces into loops appended to `out`: each chain follows the piece that starts where
 // the last ended (nearly exactly, else the nearest within a hundred coincidence tolerances) and
 // closes when it returns to its start. Closed loops of negligible area are dropped. Consumes the
-// pieces.
+// pieces. From a loop marked `edgesSpent` the edges inside a piece are moved rather than copied.
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out);
 // False when a sample of the piece lies inside one of the clockwise loops (other than its own).
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);

@@ -66,9 +66,25 @@ bool LoopTrimRange(Loop* loop, const LoopPosition& from, const LoopPosition& to)
   return LoopTrim(loop, from.edge, &from.param, to.edge, &to.param);
 }
 
-bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
-                     const CurveParam* toParam, std::int32_t mask, List<Edge>& out) {
-  const Loop* loop =
+namespace {
+
+// An edge that a copy would reproduce exactly, and whose root a copy would not have to name.
+bool CanMove(const Edge& edge) {
+  return edge.rootEdge != nullptr && edge.curve != nullptr &&
+         CurveKindOf(*edge.curve) != CurveKind::kNone && !RangeIsEmpty(edge);
+}
+
+// The to-edge follows the start node without wrapping past the last edge.
+bool ReachesForward(const ListNode<Edge>* start, const Edge* toEdge) {
+  for (const ListNode<Edge>* node = start; node != nullptr; node = node->next) {
+    if (node->data == toEdge) return true;
+  }
+  return false;
+}
+
+bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
+                       const CurveParam* toParam, std::int32_t mask, bool take, List<Edge>& out) {
+  Loop* loop =
       toEdge != nullptr ? toEdge->owner : (fromEdge != nullptr ? fromEdge->owner : nullptr);
   if (loop == nullptr || loop->edges.empty()) return true;
   if (toEdge == nullptr) toEdge = LoopLastEdge(loop);
@@ -99,6 +115,8 @@ bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
   if (start == nullptr) return true;
   const Edge* first_edge = start->data;
   const bool to_after_from = fromEdge != toEdge || RunsBefore(*toEdge, from_t, to_t);
+  // Only a stretch that ends before the list does leaves the edges of every other stretch alone.
+  take = take && fromEdge != nullptr && to_after_from && ReachesForward(start, toEdge);
   bool result = true;
   bool wrapping = false;
   for (ListNode<Edge>* node = start;;) {
@@ -112,6 +130,14 @@ bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
     const bool at_to = edge == toEdge && (to_after_from || wrapping);
     const bool back_at_from = wrapping && edge == first_edge && !at_to;
     const bool is_end = edge == fromEdge || edge == toEdge;
+    if (take && !is_end && CanMove(*edge)) {
+      ListNode<Edge>* next = node->next;
+      loop->edges.Unlink(node);
+      edge->partner = nullptr;
+      out.Link(out.last(), node);
+      node = next;
+      continue;
+    }
     if (!is_end && mask != 0 && (edge->flags & mask) != 0) {
       result = false;
       node = node->next;
@@ -150,6 +176,18 @@ bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
     node = node->next;
   }
   return result;
+}
+
+}  // namespace
+
+bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
+                     const CurveParam* toParam, std::int32_t mask, List<Edge>& out) {
+  return CopyOrTakeBetween(fromEdge, fromParam, toEdge, toParam, mask, false, out);
+}
+
+bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
+                     const CurveParam* toParam, List<Edge>& out) {
+  return CopyOrTakeBetween(fromEdge, fromParam, toEdge, toParam, 0, true, out);
 }
 
 void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* edgeB,

@@ -1,0 +1,222 @@
+// Taking a stretch out of a loop that is about to be freed must give exactly the edges a copy of
+// the stretch gives, and must leave the edges of every other stretch where they were.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loop_pieces.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/loop_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::EdgesOf;
+
+class LoopTakeTest : public testing::RunTimeTolerances {};
+
+// A closed wobbly loop of `count` edges mixing lines and arcs, some run against their curve, with
+// flags and corner kinds that a copy must carry.
+LoopPtr MixedLoop(std::mt19937& random, int count) {
+  std::uniform_real_distribution<double> wobble(0.8, 1.2);
+  std::uniform_real_distribution<double> bulge(-0.3, 0.3);
+  std::vector<Point2D> points;
+  for (int i = 0; i < count; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / count;
+    const double r = 10.0 * wobble(random);
+    points.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  List<Edge> edges;
+  for (int i = 0; i < count; ++i) {
+    const Point2D a = points[static_cast<std::size_t>(i)];
+    const Point2D b = points[static_cast<std::size_t>((i + 1) % count)];
+    const bool against = random() % 3 == 0;
+    CurvePtr curve = random() % 2 == 0
+                         ? CurveNewLine(against ? b : a, against ? a : b)
+                         : CurveNewArcBulge(against ? b : a, against ? a : b, bulge(random));
+    Edge* edge = EdgeNew(nullptr, std::move(curve), against ? -1 : 1);
+    edge->flags = static_cast<std::int32_t>(random() % 8) << 4;
+    edge->cornerKind = static_cast<std::int32_t>(random() % 4);
+    ListAppend(edges, edge);
+  }
+  return LoopPtr(LoopNew(nullptr, std::move(edges)));
+}
+
+// A place on the edge a fraction of the way along its running range.
+LoopPosition PlaceOn(Edge* edge, double fraction) {
+  const double s = EdgeStartParam(edge).t;
+  const double e = EdgeEndParam(edge).t;
+  LoopPosition position;
+  EdgePositionFromValue(edge, s + fraction * (e - s), position);
+  return position;
+}
+
+// Every field a copy carries, compared exactly.
+void ExpectSameEdges(const List<Edge>& copied, const List<Edge>& taken) {
+  ASSERT_EQ(copied.count(), taken.count());
+  const ListNode<Edge>* b = taken.first();
+  for (const Edge* a : copied) {
+    const Edge* t = b->data;
+    EXPECT_EQ(a->direction, t->direction);
+    EXPECT_EQ(a->flags, t->flags);
+    EXPECT_EQ(a->cornerKind, t->cornerKind);
+    EXPECT_EQ(a->rootEdge, t->rootEdge);
+    EXPECT_EQ(t->partner, nullptr);
+    EXPECT_EQ(a->curve->start.t, t->curve->start.t);
+    EXPECT_EQ(a->curve->end.t, t->curve->end.t);
+    Point2D pa;
+    Point2D pt;
+    EdgeStartPoint(a, pa);
+    EdgeStartPoint(t, pt);
+    EXPECT_EQ(pa.x, pt.x);
+    EXPECT_EQ(pa.y, pt.y);
+    EdgeEndPoint(a, pa);
+    EdgeEndPoint(t, pt);
+    EXPECT_EQ(pa.x, pt.x);
+    EXPECT_EQ(pa.y, pt.y);
+    b = b->next;
+  }
+}
+
+TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  int wrapped = 0;
+  int moved = 0;
+  for (int round = 0; round < 200; ++round) {
+    const int count = 2 + static_cast<int>(random() % 12);
+    LoopPtr original = MixedLoop(random, count);
+    // Copies name the original's edges as their roots, as offset edges name their sources.
+    LoopPtr copied(LoopCopy(original.get()));
+    LoopPtr taken(LoopCopy(original.get()));
+    const std::vector<Edge*> ce = EdgesOf(*copied);
+    const std::vector<Edge*> te = EdgesOf(*taken);
+    const std::size_t i = random() % ce.size();
+    const std::size_t j = random() % ce.size();
+    // Ends on whole-edge bounds as often as inside edges.
+    const double fi = random() % 3 == 0 ? 0.0 : fraction(random);
+    const double fj = random() % 3 == 0 ? 1.0 : fraction(random);
+    const LoopPosition cf = PlaceOn(ce[i], fi);
+    const LoopPosition ct = PlaceOn(ce[j], fj);
+    const LoopPosition tf = PlaceOn(te[i], fi);
+    const LoopPosition tt = PlaceOn(te[j], fj);
+    List<Edge> a;
+    List<Edge> b;
+    EXPECT_EQ(LoopCopyBetween(cf.edge, &cf.param, ct.edge, &ct.param, 0, a),
+              LoopTakeBetween(tf.edge, &tf.param, tt.edge, &tt.param, b));
+    ExpectSameEdges(a, b);
+    // The end edges stay in the loop; a stretch wrapping past the last edge moves nothing.
+    EXPECT_NE(ListFind(taken->edges, te[i]), nullptr);
+    EXPECT_NE(ListFind(taken->edges, te[j]), nullptr);
+    const bool wraps = j < i || (i == j && !(fi < fj));
+    if (wraps) {
+      ++wrapped;
+      EXPECT_EQ(taken->edges.count(), count);
+    } else {
+      const int inner = std::max(0, static_cast<int>(j) - static_cast<int>(i) - 1);
+      moved += inner;
+      EXPECT_EQ(taken->edges.count(), count - inner);
+    }
+    ListFreeWith(std::move(a), EdgeFree);
+    ListFreeWith(std::move(b), EdgeFree);
+  }
+  // The seeds reach both kinds of stretch.
+  EXPECT_GT(wrapped, 20);
+  EXPECT_GT(moved, 100);
+}
+
+TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {
+  std::mt19937 random(7);
+  LoopPtr loop = MixedLoop(random, 6);
+  std::vector<Edge*> e = EdgesOf(*loop);
+  // Original edges have no root to keep, so they are copied and stay.
+  List<Edge> out;
+  EXPECT_TRUE(LoopTakeBetween(e[0], nullptr, e[5], nullptr, out));
+  EXPECT_EQ(out.count(), 6);
+  EXPECT_EQ(loop->edges.count(), 6);
+  for (const Edge* copy : out) EXPECT_NE(copy->rootEdge, nullptr);
+  ListFreeWith(std::move(out), EdgeFree);
+
+  // A moved edge leaves its partner behind, as a copy never has one.
+  LoopPtr copy(LoopCopy(loop.get()));
+  EXPECT_FALSE(copy->edgesSpent);
+  std::vector<Edge*> c = EdgesOf(*copy);
+  c[2]->partner = c[4];
+  List<Edge> taken;
+  EXPECT_TRUE(LoopTakeBetween(c[1], nullptr, c[3], nullptr, taken));
+  ASSERT_EQ(taken.count(), 3);
+  EXPECT_EQ(taken.first()->next->data, c[2]);
+  EXPECT_EQ(c[2]->partner, nullptr);
+  EXPECT_EQ(copy->edges.count(), 5);
+  ListFreeWith(std::move(taken), EdgeFree);
+
+  // A copy of a spent loop is not spent.
+  copy->edgesSpent = true;
+  LoopPtr again(LoopCopy(copy.get()));
+  EXPECT_FALSE(again->edgesSpent);
+}
+
+// Pieces cut at sorted places round the loop, the last running back over the seam to the first.
+void CutIntoPieces(const Loop& loop, const std::vector<std::pair<std::size_t, double>>& cuts,
+                   List<Piece>& pieces) {
+  const std::vector<Edge*> e = EdgesOf(loop);
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const auto& [i, fi] = cuts[k];
+    const auto& [j, fj] = cuts[(k + 1) % cuts.size()];
+    ListAppend(pieces, PieceNew(PlaceOn(e[i], fi), PlaceOn(e[j], fj)));
+  }
+}
+
+TEST_F(LoopTakeTest, JoiningPiecesOfASpentLoopGivesTheSameLoops) {
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> fraction(0.05, 0.95);
+  for (int round = 0; round < 60; ++round) {
+    const int count = 4 + static_cast<int>(random() % 30);
+    LoopPtr original = MixedLoop(random, count);
+    LoopPtr kept(LoopCopy(original.get()));
+    LoopPtr spent(LoopCopy(original.get()));
+    spent->edgesSpent = true;
+    // Distinct edges in loop order, each cut somewhere inside.
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+      if (random() % 4 == 0) at.push_back(i);
+    }
+    if (at.size() < 2) at = {0, static_cast<std::size_t>(count / 2)};
+    std::vector<std::pair<std::size_t, double>> cuts;
+    for (std::size_t i : at) cuts.push_back({i, fraction(random)});
+    List<Piece> a;
+    List<Piece> b;
+    CutIntoPieces(*kept, cuts, a);
+    CutIntoPieces(*spent, cuts, b);
+    List<Loop> fromKept;
+    List<Loop> fromSpent;
+    PiecesJoinIntoLoops(a, fromKept);
+    PiecesJoinIntoLoops(b, fromSpent);
+    ASSERT_EQ(fromKept.count(), 1);
+    ASSERT_EQ(fromSpent.count(), 1);
+    const Loop* x = fromKept.first()->data;
+    const Loop* y = fromSpent.first()->data;
+    EXPECT_EQ(x->closed, y->closed);
+    EXPECT_EQ(x->box.xmin, y->box.xmin);
+    EXPECT_EQ(x->box.ymax, y->box.ymax);
+    ExpectSameEdges(x->edges, y->edges);
+    for (const Edge* edge : y->edges) EXPECT_EQ(edge->owner, y);
+    // The kept loop is whole; the spent one gave away the edges inside the pieces.
+    EXPECT_EQ(kept->edges.count(), count);
+    EXPECT_EQ(spent->edges.count(), static_cast<int>(cuts.size()) +
+                                        (count - 1 - static_cast<int>(cuts.back().first)) +
+                                        static_cast<int>(cuts.front().first));
+    ListFreeWith(std::move(fromKept), LoopFree);
+    ListFreeWith(std::move(fromSpent), LoopFree);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -88,6 +88,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
     const OffsetValidity validity(source, magnitude, spec);
     OffsetPiecesValidate(pieces, source.closed, validity);
+    // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
+    for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
     const bool assembled = OffsetPiecesAssemble(pieces, made);
     pieces.clear();
     if (!assembled) {

@@ -32,12 +32,10 @@ LadderResult Ladder(const Region& start, double step, int steps) {
     ListFreeWith(std::move(level), RegionFree);
     level = std::move(next);
     ++result.steps;
-    result.lastArea = 0.0;
-    for (const Region* region : level) {
-      result.loops += region->loops.count();
-      result.lastArea += RegionArea(region);
-    }
+    for (const Region* region : level) result.loops += region->loops.count();
   }
+  // Only the last level's area is reported, so only it is worked out.
+  result.lastArea = RegionsArea(level);
   ListFreeWith(std::move(level), RegionFree);
   return result;
 }

@@ -400,6 +400,38 @@ TEST_F(RedrawTest, PlainGeometryThenChainsAndGroupsThenAnnotation) {
   EXPECT_EQ(surface.Ops().front().kind, RecordedKind::kClear);
 }
 
+// The chain and group pass takes every grouped element between its first and last grouped line,
+// annotation too, which the annotation pass then draws again; hidden and deleted elements lying
+// between are passed over by both passes.
+TEST_F(RedrawTest, LaterPassesTakeTheirElementsInOrderAndPassOverHiddenAndDeletedOnes) {
+  db.Layers.SetVisible(3, false);
+  Store(ElementType::kText, {0, 10, 0, 0, 0, 0}, 12, 0, 0, "A");
+  Store(ElementType::kLine, {-50, 20, 0, 50, 20, 0}, 12, -2);  // first grouped line
+  Store(ElementType::kText, {0, 30, 0, 0, 0, 0}, 12, -3, 0, "B");
+  Store(ElementType::kText, {0, 40, 0, 0, 0, 0}, 12, 0, 3, "C");   // hidden
+  Store(ElementType::kText, {0, 50, 0, 0, 0, 0}, 12, -3, 3, "E");  // hidden and grouped
+  const std::int32_t deleted = Store(ElementType::kText, {0, 60, 0, 0, 0, 0}, 12, -3, 0, "X");
+  db.Store[deleted].TypeLayer =
+      static_cast<std::int16_t>(PackTypeLayer(DeletedTypeOf(ElementType::kText), 0));
+  Store(ElementType::kLine, {-50, 70, 0, 50, 70, 0}, 12, 4);  // last grouped line: a chain
+  Store(ElementType::kText, {0, 80, 0, 0, 0, 0}, 12, 5, 0, "D");
+  engine.Elements.RedrawAll();
+
+  struct Drawn {
+    std::string text;
+    ColourValue colour;
+  };
+  const ColourValue group = db.Colours.Value(ColourIndex::kGroup);
+  const ColourValue chain = db.Colours.Value(ColourIndex::kChain);
+  const Drawn want[] = {{"B", group}, {"A", PaletteColour(12)}, {"B", group}, {"D", chain}};
+  const auto texts = surface.OpsOfKind(RecordedKind::kText);
+  ASSERT_EQ(texts.size(), std::size(want));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].text, want[i].text) << i;
+    EXPECT_EQ(texts[i].colour, want[i].colour) << i;
+  }
+}
+
 class AbortingPump : public EventPump {
  public:
   explicit AbortingPump(GuardFlags& guards) : guards_(guards) {}

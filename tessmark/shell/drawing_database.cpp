@@ -89,8 +89,9 @@ bool DrawingDatabase::LoadElem(std::int32_t index) {
     return false;
   }
   const ElementRecord& record = Store[index];
-  Current.Type = TypeOfTypeLayer(record.TypeLayer);
-  if (Current.Type < 0 && index > ElementStore::kTemporarySlots && !Flags.IncludeDeleted) {
+  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+  Current.Type = type;
+  if (type < 0 && index > ElementStore::kTemporarySlots && !Flags.IncludeDeleted) {
     return true;
   }
   for (int i = 1; i <= 6; ++i)
@@ -99,11 +100,13 @@ bool DrawingDatabase::LoadElem(std::int32_t index) {
   Current.Group = record.Group;
   Current.Colour = record.Colour;
   Current.SplineParam = record.SplineParam;
-  if (CarriesText(Current.Type)) {
-    Current.Text = record.Attribute.AsText();
-    Current.Attribute = 0.0;
+  // Every redraw loads every element: the current element's text and attribute are written in
+  // place rather than made anew.
+  if (CarriesText(type)) {
+    record.Attribute.TextInto(Current.Text);
+    Current.Attribute.SetNumber(0.0);
   } else {
-    Current.Attribute = record.Attribute;
+    Current.Attribute.Assign(record.Attribute);
   }
   if (Current.Colour == ColourIndex::kTaper) Current.TaperValue = Current.Attribute.AsNumber();
   return true;

@@ -26,10 +26,19 @@ double TaggedValue::AsNumber() const {
 }
 
 std::string TaggedValue::AsText() const {
-  if (const auto* text = std::get_if<std::string>(&value_)) return *text;
+  std::string text;
+  TextInto(text);
+  return text;
+}
+
+void TaggedValue::TextInto(std::string& text) const {
+  if (const auto* own = std::get_if<std::string>(&value_)) {
+    text.assign(*own);
+    return;
+  }
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(value_));
-  return std::string(buffer, result.ptr);
+  text.assign(buffer, result.ptr);
 }
 
 }  // namespace marvane::tessmark

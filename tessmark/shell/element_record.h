@@ -85,6 +85,23 @@ class TaggedValue {
   double AsNumber() const;
   // The text, or the number written in its shortest exact form.
   std::string AsText() const;
+  // AsText written into text, which keeps its room: loading elements does this for every text.
+  void TextInto(std::string& text) const;
+  // Takes other's value; a number over a number is a plain copy.
+  void Assign(const TaggedValue& other) {
+    const double* number = std::get_if<double>(&other.value_);
+    double* own = std::get_if<double>(&value_);
+    if (number != nullptr && own != nullptr)
+      *own = *number;
+    else
+      value_ = other.value_;
+  }
+  void SetNumber(double number) {
+    if (double* own = std::get_if<double>(&value_))
+      *own = number;
+    else
+      value_ = number;
+  }
 
   bool operator==(const TaggedValue&) const = default;
 

@@ -539,6 +539,56 @@ TEST_F(ElementStoreTest, AttributeKeepsTextsLineStylesAndTaperValues) {
   }
 }
 
+// Elements loaded one after another, as a redraw loads them: nothing of the element loaded
+// before is left in the text or the attribute, whichever kind of value either held.
+TEST_F(ElementStoreTest, LoadingOverAnotherElementLeavesNothingOfIt) {
+  struct Case {
+    std::int16_t type;
+    TaggedValue attribute;
+    std::string text;
+  };
+  const std::string long_text(60, 'x');
+  const Case cases[] = {
+      {ElementType::kText, 0.0, long_text},
+      {ElementType::kLine, LineStyle::kDotted, ""},
+      {ElementType::kText, 0.0, "A"},
+      {ElementType::kSplinePoint, 0.0, "BSPLINE"},
+      {ElementType::kArc, LineStyle::kThick, ""},
+      {ElementType::kText, 0.0, ""},
+      {ElementType::kLine, 0.0, ""},
+  };
+  int index = 11;
+  for (const auto& c : cases) {
+    db.Current = CurrentElement{};
+    db.Current.Type = c.type;
+    db.Current.D = {0, 1, 2, 0, 10, 10, 90, 0, 0};
+    db.Current.Colour = 3;
+    db.Current.Attribute = c.attribute;
+    db.Current.Text = c.text;
+    db.Store.Count = index;
+    ASSERT_TRUE(db.SaveElem(index++));
+  }
+  // What a caller left in the current element is replaced too.
+  db.Current.Attribute = TaggedValue("left over");
+  db.Current.Text = long_text + long_text;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(db.LoadElem(11 + static_cast<int>(i)));
+      EXPECT_EQ(db.Current.Type, c.type);
+      if (CarriesText(c.type)) {
+        EXPECT_EQ(db.Current.Text, c.text);
+        EXPECT_EQ(db.Current.Attribute, TaggedValue(0.0));
+      } else {
+        EXPECT_EQ(db.Current.Attribute, c.attribute);
+        EXPECT_FALSE(db.Current.Attribute.IsText());
+      }
+    }
+    db.Current.Attribute = TaggedValue("left over");
+  }
+}
+
 TEST_F(ElementStoreTest, CountElementCountsByType) {
   struct Case {
     std::int16_t type;

@@ -158,8 +158,9 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   const KernelTolerances& tol = Tolerances();
   double bestSquared = std::numeric_limits<double>::infinity();
   int bestIndex = -1;
-  Ranked best;
-  Ranked candidate;
+  // Two records take turns: the best so far and the one the next edge is ranked into.
+  Ranked ranked[2];
+  int bestSlot = 0;
   struct Pending {
     int node;
     double squared;
@@ -170,31 +171,36 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   while (top > 0) {
     const Pending pending = stack[--top];
     if (pending.squared > bestSquared) continue;
-    const BoxRunTree::Node& node = tree_.node(pending.node);
-    if (node.left < 0) {
-      for (int i = node.first; i < node.last; ++i) {
-        if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
-        const double squared = EdgeNearestSquared(tree_.edge(i), point, tol, candidate);
-        if (squared < withinSquared) return Outcome::kNearer;
-        if (squared < bestSquared) {
-          bestSquared = squared;
-          bestIndex = i;
-          best = candidate;
+    // Down the nearer child at once, the farther one left on the stack for later: the order in
+    // which the stack would have given them.
+    int index = pending.node;
+    for (;;) {
+      const BoxRunTree::Node& node = tree_.node(index);
+      if (node.left < 0) {
+        for (int i = node.first; i < node.last; ++i) {
+          if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
+          Ranked& candidate = ranked[1 - bestSlot];
+          const double squared = EdgeNearestSquared(tree_.edge(i), point, tol, candidate);
+          if (squared < withinSquared) return Outcome::kNearer;
+          if (squared < bestSquared) {
+            bestSquared = squared;
+            bestIndex = i;
+            bestSlot = 1 - bestSlot;
+          }
         }
+        break;
       }
-      continue;
-    }
-    const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
-    const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
-    if (left <= right) {
-      stack[top++] = {node.right, right};
-      stack[top++] = {node.left, left};
-    } else {
-      stack[top++] = {node.left, left};
-      stack[top++] = {node.right, right};
+      const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
+      const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
+      const bool leftFirst = left <= right;
+      stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
+      const double nearer = leftFirst ? left : right;
+      if (nearer > bestSquared) break;
+      index = leftFirst ? node.left : node.right;
     }
   }
   if (bestIndex < 0) return Outcome::kNone;
+  const Ranked& best = ranked[bestSlot];
   Edge* winner = tree_.edge(bestIndex);
   if (best.placed) {
     place = best.place;

@@ -1,11 +1,11 @@
 #include "hollowmill/kernel/crossing_vertex.h"
 
-#include <new>
+#include "hollowmill/kernel/crossing_record_blocks.h"
 
 namespace marvane::hollowmill {
 
 CrossingVertex* CrossingVertexNew(Edge* edge, const CurveParam& param, Point2D point) {
-  auto* vertex = new (std::nothrow) CrossingVertex{};
+  CrossingVertex* vertex = RecordBlocks<CrossingVertex>::New();
   if (vertex == nullptr) return nullptr;
   vertex->edge = edge;
   vertex->param = param;
@@ -14,7 +14,7 @@ CrossingVertex* CrossingVertexNew(Edge* edge, const CurveParam& param, Point2D p
 }
 
 void CrossingVertexFree(CrossingVertex* vertex) {
-  delete vertex;
+  RecordBlocks<CrossingVertex>::Free(vertex);
 }
 
 }  // namespace marvane::hollowmill

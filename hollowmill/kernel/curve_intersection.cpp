@@ -3,16 +3,20 @@
 #include "hollowmill/kernel/curve_intersection.h"
 
 #include <cmath>
-#include <new>
 
 #include "hollowmill/kernel/arc_intersection.h"
+#include "hollowmill/kernel/crossing_record_blocks.h"
 #include "hollowmill/kernel/poly_intersection.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
+CurveIntersection* CurveIntersectionNew(const CurveIntersection& record) {
+  return RecordBlocks<CurveIntersection>::New(record);
+}
+
 void CurveIntersectionFree(CurveIntersection* record) {
-  delete record;
+  RecordBlocks<CurveIntersection>::Free(record);
 }
 
 bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
@@ -37,11 +41,11 @@ bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first
     }
     return false;
   }
-  auto* record =
-      new (std::nothrow) CurveIntersection{point, error, first, second, multiplicity, nearTangent};
+  CurveIntersection* record =
+      CurveIntersectionNew({point, error, first, second, multiplicity, nearTangent});
   if (record == nullptr) return false;
   if (ListAppend(list, record) == nullptr) {
-    delete record;
+    CurveIntersectionFree(record);
     return false;
   }
   return true;

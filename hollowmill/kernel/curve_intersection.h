@@ -25,7 +25,9 @@ struct CurveIntersection {
   bool near_tangent = false;
 };
 
-// Records live in the caller's list: ListFreeWith(std::move(list), CurveIntersectionFree).
+// Records live in the caller's list: ListFreeWith(std::move(list), CurveIntersectionFree). New
+// answers a copy of the record, null when memory runs out.
+CurveIntersection* CurveIntersectionNew(const CurveIntersection& record);
 void CurveIntersectionFree(CurveIntersection* record);
 
 // How the polycurve solvers pick the segment pairs to solve. Both visit the pairs in the same

@@ -213,8 +213,8 @@ class PassWriter {
         return;
       }
     }
-    auto* record = new (std::nothrow)
-        CurveIntersection{point, 0.0, {t1, span1}, {t2, span2}, multiplicity, false};
+    CurveIntersection* record =
+        CurveIntersectionNew({point, 0.0, {t1, span1}, {t2, span2}, multiplicity, false});
     if (record == nullptr) return;
     ListAppend(list_, record);
     pass_.push_back(record);

@@ -10,6 +10,21 @@ namespace {
 constexpr int kLeafBoxes = 8;
 constexpr int kPairedOneByOne = 16;
 
+// The box grown to take in the other: BoxAddBox, inline here since a build makes it for every box.
+inline void Grow(Box2D& box, const Box2D& other) {
+  box.xmin = std::min(box.xmin, other.xmin);
+  box.ymin = std::min(box.ymin, other.ymin);
+  box.xmax = std::max(box.xmax, other.xmax);
+  box.ymax = std::max(box.ymax, other.ymax);
+}
+
+// The boxes come within the margin of each other: the same test as BoxesOverlapWithin, inline here
+// since the searches make it for every box they pass.
+inline bool Near(const Box2D& a, const Box2D& b, double m) {
+  return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax ||
+           a.ymin - m > b.ymax);
+}
+
 std::vector<Edge*> EdgesWithCurves(const Loop& loop) {
   std::vector<Edge*> edges;
   edges.reserve(static_cast<std::size_t>(loop.edges.count()));
@@ -30,7 +45,9 @@ std::vector<Box2D> CurveBoxes(const std::vector<Edge*>& edges) {
 
 BoxRunTree::BoxRunTree(std::vector<Box2D> boxes) : boxes_(std::move(boxes)) {
   if (boxes_.empty()) return;
-  nodes_.reserve(2 * boxes_.size() / kLeafBoxes + 2);
+  // A split run leaves at least half the leaf size on each side, so there are at most two leaves
+  // for every leaf's worth of boxes and never more nodes than half the boxes (and the root).
+  nodes_.reserve(boxes_.size() / 2 + 2);
   root_ = Build(0, static_cast<int>(boxes_.size()));
 }
 
@@ -42,8 +59,10 @@ int BoxRunTree::Build(int first, int last) {
   nodes_.push_back(node);
   Node& made = nodes_[static_cast<std::size_t>(index)];
   if (last - first <= kLeafBoxes) {
-    made.box = boxes_[static_cast<std::size_t>(first)];
-    for (int i = first + 1; i < last; ++i) BoxAddBox(made.box, boxes_[static_cast<std::size_t>(i)]);
+    // Grown in a local, which the compiler may keep in registers.
+    Box2D box = boxes_[static_cast<std::size_t>(first)];
+    for (int i = first + 1; i < last; ++i) Grow(box, boxes_[static_cast<std::size_t>(i)]);
+    made.box = box;
     return index;
   }
   // Children first, so a node's box is the union of just two boxes.
@@ -53,8 +72,8 @@ int BoxRunTree::Build(int first, int last) {
   Node& parent = nodes_[static_cast<std::size_t>(index)];
   parent.left = left;
   parent.right = right;
-  parent.box = BoxUnion(nodes_[static_cast<std::size_t>(left)].box,
-                        nodes_[static_cast<std::size_t>(right)].box);
+  parent.box = nodes_[static_cast<std::size_t>(left)].box;
+  Grow(parent.box, nodes_[static_cast<std::size_t>(right)].box);
   return index;
 }
 
@@ -68,14 +87,14 @@ void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& 
   stack[top++] = root_;
   while (top > 0) {
     const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-    if (!BoxesOverlapWithin(node.box, box, margin)) continue;
+    if (!Near(node.box, box, margin)) continue;
     if (node.left >= 0) {
       stack[top++] = node.right;
       stack[top++] = node.left;
       continue;
     }
     for (int i = node.first; i < node.last; ++i) {
-      if (BoxesOverlapWithin(boxes_[static_cast<std::size_t>(i)], box, margin)) out.push_back(i);
+      if (Near(boxes_[static_cast<std::size_t>(i)], box, margin)) out.push_back(i);
     }
   }
 }
@@ -83,7 +102,7 @@ void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& 
 void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
   out.clear();
   if (root_ < 0) return;
-  const auto near = [&](int i, int j) { return BoxesOverlapWithin(box(i), box(j), margin); };
+  const auto near = [&](int i, int j) { return Near(box(i), box(j), margin); };
   // A few boxes are quicker to pair off one by one, already in order.
   if (size() <= kPairedOneByOne) {
     for (int i = 0; i < size(); ++i) {
@@ -93,57 +112,41 @@ void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>
     }
     return;
   }
-  // Node pairs (p, q) with p = q, or with every box under p before every box under q, so each box
-  // pair is met once and already in (i <= j) order within it.
-  std::vector<std::pair<int, int>> found;
-  std::vector<std::pair<int, int>> stack{{root_, root_}};
-  while (!stack.empty()) {
-    const auto [p, q] = stack.back();
-    stack.pop_back();
-    const Node& a = node(p);
-    const Node& b = node(q);
-    if (!BoxesOverlapWithin(a.box, b.box, margin)) continue;
-    const bool aLeaf = a.left < 0;
-    const bool bLeaf = b.left < 0;
-    if (p == q) {
-      if (aLeaf) {
-        for (int i = a.first; i < a.last; ++i) {
-          for (int j = i; j < a.last; ++j) {
-            if (near(i, j)) found.emplace_back(i, j);
-          }
-        }
-      } else {
-        stack.emplace_back(a.left, a.left);
-        stack.emplace_back(a.left, a.right);
-        stack.emplace_back(a.right, a.right);
+  // Leaf by leaf in sequence order (the nodes are stored parent first, left before right, so their
+  // leaves already come in that order): the leaves from this one on that come near it, found in
+  // sequence order, give each box of the leaf its partners j >= i already sorted, so the pairs come
+  // out ordered with no sorting.
+  // Mostly each box with itself and its next neighbour.
+  out.reserve(2 * boxes_.size());
+  std::vector<int> nearLeaves;
+  for (const Node& leaf : nodes_) {
+    if (leaf.left >= 0) continue;
+    nearLeaves.clear();
+    int stack[64];
+    int top = 0;
+    stack[top++] = root_;
+    while (top > 0) {
+      const int index = stack[--top];
+      const Node& n = nodes_[static_cast<std::size_t>(index)];
+      if (n.last <= leaf.first || !Near(n.box, leaf.box, margin)) continue;
+      if (n.left < 0) {
+        nearLeaves.push_back(index);
+        continue;
       }
-      continue;
+      stack[top++] = n.right;
+      stack[top++] = n.left;
     }
-    if (aLeaf && bLeaf) {
-      for (int i = a.first; i < a.last; ++i) {
-        for (int j = b.first; j < b.last; ++j) {
-          if (near(i, j)) found.emplace_back(i, j);
+    for (int i = leaf.first; i < leaf.last; ++i) {
+      const Box2D& own = box(i);
+      for (const int index : nearLeaves) {
+        const Node& other = nodes_[static_cast<std::size_t>(index)];
+        // The leaf's own box holds the box; another leaf is tried only when its box comes near.
+        if (&other != &leaf && !Near(other.box, own, margin)) continue;
+        for (int j = std::max(i, other.first); j < other.last; ++j) {
+          if (Near(own, box(j), margin)) out.emplace_back(i, j);
         }
       }
-    } else if (bLeaf || (!aLeaf && a.last - a.first >= b.last - b.first)) {
-      stack.emplace_back(a.left, q);
-      stack.emplace_back(a.right, q);
-    } else {
-      stack.emplace_back(p, b.left);
-      stack.emplace_back(p, b.right);
     }
-  }
-  // Bucketed by i, each bucket (a handful of neighbours) sorted by j.
-  std::vector<int> begin(boxes_.size() + 1, 0);
-  for (const auto& pair : found) ++begin[static_cast<std::size_t>(pair.first) + 1];
-  for (std::size_t i = 1; i < begin.size(); ++i) begin[i] += begin[i - 1];
-  out.resize(found.size());
-  std::vector<int> fill(begin.begin(), begin.end() - 1);
-  for (const auto& pair : found) {
-    out[static_cast<std::size_t>(fill[static_cast<std::size_t>(pair.first)]++)] = pair;
-  }
-  for (std::size_t i = 0; i + 1 < begin.size(); ++i) {
-    std::sort(out.begin() + begin[i], out.begin() + begin[i + 1]);
   }
 }
 

@@ -62,5 +62,59 @@ TEST(BoxRunTree, SearchesFindWhatTestingEveryBoxFinds) {
   }
 }
 
+// Every pair of the tree's own boxes found by testing each against each, i <= j.
+std::vector<std::pair<int, int>> PairsOneByOne(const std::vector<Box2D>& boxes, double margin) {
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i; j < boxes.size(); ++j) {
+      if (BoxesOverlapWithin(boxes[i], boxes[j], margin)) {
+        pairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
+      }
+    }
+  }
+  return pairs;
+}
+
+// Layouts where the pairs hang on a hair: boxes exactly the margin apart, boxes of no extent,
+// one box over and over, and a long run folding back over itself.
+TEST(BoxRunTree, PairsAtTheEdgeOfTheMarginMatchTestingEveryPair) {
+  struct Case {
+    const char* name;
+    std::vector<Box2D> boxes;
+    double margin;
+  };
+  std::vector<Case> cases;
+  {
+    // Unit squares 1.25 apart in a row: neighbours meet only through a margin of exactly 0.25.
+    std::vector<Box2D> row;
+    for (int i = 0; i < 60; ++i) row.push_back({1.25 * i, 0.0, 1.25 * i + 1.0, 1.0});
+    cases.push_back({"row at the margin", row, 0.25});
+    cases.push_back({"row short of the margin", row, 0.2499});
+  }
+  {
+    std::vector<Box2D> points;
+    for (int i = 0; i < 50; ++i) points.push_back(BoxFromPoint({0.5 * (i % 10), 0.5 * (i / 10)}));
+    cases.push_back({"grid of points", points, 0.5});
+  }
+  cases.push_back(
+      {"one box over and over", std::vector<Box2D>(40, Box2D{0.0, 0.0, 1.0, 1.0}), 0.0});
+  {
+    // Out along a line and back over the same ground, so far parts of the run meet.
+    std::vector<Box2D> fold;
+    for (int i = 0; i < 100; ++i) {
+      const double x = i < 50 ? i : 99 - i;
+      fold.push_back({x, 0.1 * (i % 3), x + 1.0, 0.1 * (i % 3) + 0.05});
+    }
+    cases.push_back({"run folding back", fold, 0.0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoxRunTree tree(c.boxes);
+    std::vector<std::pair<int, int>> pairs;
+    tree.OverlappingPairs(c.margin, pairs);
+    EXPECT_EQ(pairs, PairsOneByOne(c.boxes, c.margin));
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

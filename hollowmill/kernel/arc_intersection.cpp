@@ -28,13 +28,11 @@ bool SameCircleParam(double u, double v) {
 
 ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                                 double c, double d, bool /*force*/) {
-  ArcMeetings meetings;
-  if (ReachesComplement(c, d)) {
-    meetings = LineCircleIntersect(segment, arc);
-  } else {
-    meetings = BulgeSegmentLineIntersect(arc, segment);
-    ArcMeetingsSwapSides(meetings);
-  }
+  // Built in place and returned by name only, so the meetings are never copied on the way out.
+  const bool whole = ReachesComplement(c, d);
+  ArcMeetings meetings =
+      whole ? LineCircleIntersect(segment, arc) : BulgeSegmentLineIntersect(arc, segment);
+  if (!whole) ArcMeetingsSwapSides(meetings);
   if (meetings.count < 0) return meetings;
   ArcMeetingsKeepWithin(meetings, a, b, c, d);
   return meetings;
@@ -48,7 +46,8 @@ ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const Bulge
                              ? CircleCircleIntersect(first, second)
                              : BulgeSegmentsIntersect(first, second);
   if (meetings.count == kOneSupport) {
-    return force ? ArcMeetings{} : ArcsOverlap(first, a, b, second, c, d);
+    meetings = force ? ArcMeetings{} : ArcsOverlap(first, a, b, second, c, d);
+    return meetings;
   }
   ArcMeetingsKeepWithin(meetings, a, b, c, d);
   return meetings;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -273,8 +274,11 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     }
     std::vector<std::pair<int, int>> pairs;
     tree.OverlappingPairs(margin, pairs);
-    for (const auto& [i, j] : pairs)
+    for (const auto& [i, j] : pairs) {
+      // Every box meets itself, but an edge met with itself is tried only as a polycurve.
+      if (i == j && !std::holds_alternative<PolyCurve>(tree.edge(j)->curve->geometry)) continue;
       count += step(nodes[static_cast<std::size_t>(i)], tree.edge(j));
+    }
     return count;
   }
   std::vector<int> near;
@@ -298,11 +302,13 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
   // trying, each loop with those after it in list order.
   std::vector<ListNode<Loop>*> nodes;
   std::vector<Box2D> boxes;
+  nodes.reserve(static_cast<std::size_t>(loops.count()));
+  boxes.reserve(static_cast<std::size_t>(loops.count()));
   for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next) {
     nodes.push_back(q);
     boxes.push_back(q->data->box);
   }
-  const BoxRunTree tree(boxes);
+  const BoxRunTree tree(std::move(boxes));
   const KernelTolerances& tol = Tolerances();
   std::vector<std::pair<int, int>> pairs;
   tree.OverlappingPairs((tol.CoarseFactor() + 1.0) * tol.Coincidence(), pairs);

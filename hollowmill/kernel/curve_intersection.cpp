@@ -263,7 +263,8 @@ int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersect
 
 bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
                            ArcMeetings& meetings) {
-  meetings = ArcMeetings{};
+  // Only the first `count` meetings are ever read.
+  meetings.count = 0;
   if (&first == &second) return false;
   const auto* line1 = std::get_if<LineSegment>(&first.geometry);
   const auto* line2 = std::get_if<LineSegment>(&second.geometry);

@@ -33,12 +33,12 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const double font_height = scaling != 0 ? -height * scale * 0.8 : -height;
   const double font_width = scaling != 0 ? height * 0.44 * scale * 0.8 : height * 0.44;
   const int escapement = -angle;
-  if ((screen_font_.height == RoundToInt(font_height) && screen_font_.escapement == escapement) ||
-      std::abs(font_height) > kTallestFont)
-    return;
+  if (std::abs(font_height) > kTallestFont) return;
+  const int rounded_height = RoundToInt(font_height);
+  if (screen_font_.height == rounded_height && screen_font_.escapement == escapement) return;
   FontSpec font;
   font.face = ctx_.db.Style.FontName;
-  font.height = RoundToInt(font_height);
+  font.height = rounded_height;
   font.width = RoundToInt(font_width);
   font.escapement = escapement;
   font.weight = 400;

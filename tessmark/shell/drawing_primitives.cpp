@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/number_forms.h"
+#include "tessmark/shell/arc_chord_walk.h"
 #include "tessmark/shell/render_colours.h"
 
 namespace marvane::tessmark {
@@ -200,58 +201,6 @@ struct ArcEllipse {
   }
 };
 
-// The vertices a0 - i × delta of an arc. Cosine and sine are carried from vertex to vertex by a
-// turn through delta, started afresh from the exact values at every 32nd index, so that a vertex
-// comes out the same whether the walk reached it step by step or jumped to it.
-class ArcVertices {
- public:
-  ArcVertices(const ArcEllipse& ellipse, double a0, double delta)
-      : e_(ellipse), a0_(a0), delta_(delta), cd_(std::cos(delta)), sd_(std::sin(delta)) {}
-
-  ScreenPoint At(long i) {
-    if (!(i == index_ + 1 && i % kResync != 0)) {
-      const long base = i - i % kResync;
-      const double angle = a0_ - static_cast<double>(base) * delta_;
-      c_ = std::cos(angle);
-      s_ = std::sin(angle);
-      index_ = base;
-    }
-    while (index_ < i) {
-      const double c = c_ * cd_ + s_ * sd_;
-      s_ = s_ * cd_ - c_ * sd_;
-      c_ = c;
-      ++index_;
-    }
-    return {e_.a.x + e_.b.x * c_ + e_.c.x * s_, e_.a.y + e_.b.y * c_ + e_.c.y * s_};
-  }
-
-  // Vertices 0 to count - 1 in order, each handed to take(i, vertex): the same values At gives,
-  // without asking at every vertex whether the walk stepped or jumped.
-  template <typename Take>
-  void Each(long count, Take&& take) const {
-    for (long base = 0; base < count; base += kResync) {
-      const double angle = a0_ - static_cast<double>(base) * delta_;
-      double c = std::cos(angle);
-      double s = std::sin(angle);
-      const long stop = std::min(count, base + kResync);
-      for (long i = base;;) {
-        take(i, ScreenPoint{e_.a.x + e_.b.x * c + e_.c.x * s, e_.a.y + e_.b.y * c + e_.c.y * s});
-        if (++i == stop) break;
-        const double turned = c * cd_ + s * sd_;
-        s = s * cd_ - c * sd_;
-        c = turned;
-      }
-    }
-  }
-
- private:
-  static constexpr long kResync = 32;
-  ArcEllipse e_;
-  double a0_, delta_, cd_, sd_;
-  long index_ = -2;
-  double c_ = 1.0, s_ = 0.0;
-};
-
 std::vector<std::pair<long, long>> VertexRangesNear(const ArcEllipse& e, double lo_x, double hi_x,
                                                     double lo_y, double hi_y, double a0,
                                                     double delta, long count) {
@@ -415,11 +364,22 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     }
   }
 
-  ArcVertices vertices(ellipse, a0, delta);
-  std::vector<SurfacePoint>& run = chord_run_;
+  ArcChordRun arc{.first = {ToInt(first.x), ToInt(first.y)},
+                  .centre_x = ellipse.a.x,
+                  .centre_y = ellipse.a.y,
+                  .cos_x = ellipse.b.x,
+                  .cos_y = ellipse.b.y,
+                  .sin_x = ellipse.c.x,
+                  .sin_y = ellipse.c.y,
+                  .start = a0,
+                  .step = delta,
+                  .count = n,
+                  .closes = false,
+                  .end = {}};
   // Most arcs of a fitted drawing lie wholly near the window with room to spare (a pixel for the
   // rounding, more than the carried cosines can drift): every vertex is then kept and none needs
-  // the tests of the walk below, whose result is the same.
+  // the tests of the walk below, whose result is the same. The surface works the chords out, and
+  // the last one on to the exact end, on its drawing thread if it has one.
   const double room = kArcMargin - 1.0;
   const bool all_near = ctx_.options.CullOffscreenChords && !step && centre.x - reach_x > -room &&
                         centre.x + reach_x < v.TargetWidth + room && centre.y - reach_y > -room &&
@@ -427,20 +387,15 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
                         v.TargetWidth + kArcMargin < kFarScreenLimit &&
                         v.TargetHeight + kArcMargin < kFarScreenLimit;
   if (all_near) {
-    // Every element is written below: a shorter run left from the last arc needs no clearing.
-    run.resize(static_cast<std::size_t>(n) + 1);
-    run[0] = {ToInt(first.x), ToInt(first.y)};
-    SurfacePoint* out = run.data() + 1;
-    vertices.Each(n, [&](long i, const ScreenPoint& p) {
-      out[i] = {v.ClampCoord(p.x), v.ClampCoord(p.y)};
-    });
-    target->Lines(run, colour);
-    const SurfacePoint before_end = run.back();
-    FinishArc(*target, {static_cast<double>(before_end.x), static_cast<double>(before_end.y)},
-              raw(a1), step, colour);
+    Pixel last;
+    arc.closes = ArcEnd(raw(a1), last) && NearSurface(last);
+    if (arc.closes) arc.end = {ToInt(last.x), ToInt(last.y)};
+    target->ArcChords(arc, colour);
+    if (arc.closes) EndMarker(*target, last, colour);
     return;
   }
 
+  ArcChordWalk vertices(arc);
   // Most arcs walk all their vertices; only long ones work out which lie near the window.
   std::vector<std::pair<long, long>> near_ranges;
   const std::pair<long, long> all_vertices{0, n - 1};
@@ -454,6 +409,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 
   // Consecutive chords go to the surface as one run; a backplot step waits between chords, so
   // then each goes alone.
+  std::vector<SurfacePoint>& run = chord_run_;
   run.clear();
   auto flush = [&] {
     if (run.size() > 1) target->Lines(run, colour);
@@ -470,7 +426,8 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
       if (range >= ranges.size()) break;
       if (i < ranges[range].first) i = ranges[range].first;
     }
-    const ScreenPoint p = vertices.At(i);
+    const ArcVertex vertex = vertices.At(i);
+    const ScreenPoint p{vertex.x, vertex.y};
     ++i;
     if (too_far(p, true)) continue;
     const Pixel q = whole(p);
@@ -492,30 +449,40 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   FinishArc(*target, previous, raw(a1), step, colour);
 }
 
-void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
-                                  const ScreenPoint& last_raw, bool step, ColourValue colour) {
-  ViewState& v = ctx_.view;
+bool DrawingPrimitives::ArcEnd(const ScreenPoint& last_raw, Pixel& last) const {
+  const ViewState& v = ctx_.view;
   if (!v.Unlimited() &&
       (std::abs(last_raw.x) > kFarScreenLimit || std::abs(last_raw.y) > kFarScreenLimit))
-    return;
-  const Pixel last{static_cast<double>(v.ClampCoord(last_raw.x)),
-                   static_cast<double>(v.ClampCoord(last_raw.y))};
+    return false;
+  last = {static_cast<double>(v.ClampCoord(last_raw.x)),
+          static_cast<double>(v.ClampCoord(last_raw.y))};
+  return true;
+}
+
+void DrawingPrimitives::EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour) {
+  const ViewState& v = ctx_.view;
+  if (!v.ShowEndpoints) return;
+  if (v.Printing) {
+    target.SetPenWidth(3 * v.PrinterPenWidth);
+    MarkerDot(target, last, colour);
+    target.SetPenWidth(v.PrinterPenWidth);
+  } else {
+    target.SetPenWidth(ThickMarkers() ? 5 : 3);
+    MarkerDot(target, last, colour);
+    target.SetPenWidth(1);
+  }
+}
+
+void DrawingPrimitives::FinishArc(DrawingSurface& target, const Pixel& previous,
+                                  const ScreenPoint& last_raw, bool step, ColourValue colour) {
+  Pixel last;
+  if (!ArcEnd(last_raw, last)) return;
   if (NearSurface(last)) {
     target.Line(ToInt(previous.x), ToInt(previous.y), ToInt(last.x), ToInt(last.y), colour);
     target.Pixel(ToInt(last.x), ToInt(last.y), colour);
-    if (v.ShowEndpoints) {
-      if (v.Printing) {
-        target.SetPenWidth(3 * v.PrinterPenWidth);
-        MarkerDot(target, last, colour);
-        target.SetPenWidth(v.PrinterPenWidth);
-      } else {
-        target.SetPenWidth(ThickMarkers() ? 5 : 3);
-        MarkerDot(target, last, colour);
-        target.SetPenWidth(1);
-      }
-    }
+    EndMarker(target, last, colour);
   }
-  if (step && !v.Printing) ctx_.backplot.PlotStepWait(ToInt(last.x), ToInt(last.y));
+  if (step && !ctx_.view.Printing) ctx_.backplot.PlotStepWait(ToInt(last.x), ToInt(last.y));
 }
 
 void DrawingPrimitives::DrawPoint(double x, double y, double z, ColourValue& colour) {

@@ -44,6 +44,10 @@ class DrawingPrimitives {
   bool NearSurface(const Pixel& p) const;
   // A pixel of the current target at the given pen width, the previous width put back.
   void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
+  // The exact end of an arc on the surface; false when it lies too far off to draw.
+  bool ArcEnd(const ScreenPoint& last_raw, Pixel& last) const;
+  // The end point's marker, when end points are shown.
+  void EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour);
   // The last chord of an arc from the vertex before it to its exact end, with the end marker and
   // the backplot's last step.
   void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,

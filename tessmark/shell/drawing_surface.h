@@ -72,6 +72,25 @@ struct TextSize {
   int height = 0;
 };
 
+// The chords of an arc as the drawing code steps them, for a surface that would rather work the
+// points out itself (on its drawing threads, or only where it draws) than be handed them. The
+// run goes from `first`, the arc's start as the surface has it, through vertices i = 0 to
+// count - 1 at the angles t = start - i × step on the ellipse
+//   centre + cos_axis × cos t + sin_axis × sin t,
+// each rounded to whole units as ArcChordWalk rounds it. A run that closes goes on with a line
+// from its last point to `end` and a dot at `end`, as a line's end is drawn.
+struct ArcChordRun {
+  SurfacePoint first;
+  double centre_x = 0.0, centre_y = 0.0;
+  double cos_x = 0.0, cos_y = 0.0;
+  double sin_x = 0.0, sin_y = 0.0;
+  double start = 0.0;
+  double step = 0.0;
+  long count = 0;
+  bool closes = false;
+  SurfacePoint end;
+};
+
 class DrawingSurface {
  public:
   virtual ~DrawingSurface() = default;
@@ -103,6 +122,9 @@ class DrawingSurface {
     for (std::size_t i = 1; i < points.size(); ++i)
       Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
   }
+  // The lines through the points of an arc's run, exactly as Lines draws them, and the closing
+  // line and dot.
+  virtual void ArcChords(const ArcChordRun& run, ColourValue colour);
   // A round dot whose diameter is the pen width.
   virtual void Pixel(int x, int y, ColourValue colour) = 0;
   // The outline of a circle, for the datum mark and the view gizmo.

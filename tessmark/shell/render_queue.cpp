@@ -11,10 +11,16 @@ void RenderQueue::Batch::Clear() {
   extents.clear();
   fonts.clear();
   values.clear();
+  arcs.clear();
 }
 
-RenderQueue::RenderQueue(DrawingSurface& target)
-    : target_(target), filling_(std::make_unique<Batch>()) {}
+RenderQueue::RenderQueue(DrawingSurface& target) : RenderQueue({&target}, nullptr) {}
+
+RenderQueue::RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting)
+    : bands_(std::move(bands)),
+      meeting_(meeting),
+      filling_(std::make_unique<Batch>()),
+      next_batch_(bands_.size(), 0) {}
 
 RenderQueue::~RenderQueue() {
   try {
@@ -27,7 +33,7 @@ RenderQueue::~RenderQueue() {
     stop_ = true;
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& worker : workers_) worker.join();
 }
 
 RenderQueue::Call& RenderQueue::Add(Kind kind) {
@@ -80,6 +86,14 @@ void RenderQueue::Lines(std::span<const SurfacePoint> points, ColourValue colour
   HandOverWhenFull();
 }
 
+void RenderQueue::ArcChords(const ArcChordRun& run, ColourValue colour) {
+  Call& call = Add(Kind::kArcChords);
+  call.colour = colour;
+  call.a = NextIndex(filling_->arcs.size());
+  filling_->arcs.push_back(run);
+  HandOverWhenFull();
+}
+
 void RenderQueue::Pixel(int x, int y, ColourValue colour) {
   Call& call = Add(Kind::kPixel);
   call.a = x;
@@ -115,108 +129,159 @@ void RenderQueue::HandOverWhenFull() {
 void RenderQueue::HandOver() {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
-  waiting_.push_back(std::move(filling_));
+  waiting_.push_back({std::move(filling_), bands_.size()});
   if (!spare_.empty()) {
     filling_ = std::move(spare_.back());
     spare_.pop_back();
   } else {
     filling_ = std::make_unique<Batch>();
   }
-  if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  if (workers_.empty()) {
+    for (std::size_t band = 0; band < bands_.size(); ++band)
+      workers_.emplace_back([this, band] { Work(band); });
+  }
   lock.unlock();
-  wake_.notify_one();
+  wake_.notify_all();
 }
 
 void RenderQueue::Drain() {
   std::unique_lock lock(mutex_);
-  if (waiting_.empty() && !playing_) {
+  if (waiting_.empty()) {
     // Nothing is being drawn elsewhere: the few calls left are quicker drawn here.
     lock.unlock();
     Batch& batch = *filling_;
     try {
-      Play(batch);
+      PlayHere(batch);
     } catch (...) {
       // Played as far as it went; the calls are not played a second time by a later drain.
       batch.Clear();
       throw;
     }
     batch.Clear();
+    lock.lock();
   } else {
     lock.unlock();
     if (!filling_->calls.empty()) HandOver();
     lock.lock();
-    done_.wait(lock, [&] { return waiting_.empty() && !playing_; });
+    done_.wait(lock, [&] { return waiting_.empty(); });
   }
-  if (!lock.owns_lock()) lock.lock();
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (failure_) {
+    // Every band draws again from the next call on.
+    failing_.store(false, std::memory_order_relaxed);
+    if (meeting_ != nullptr) meeting_->Reset();
+    std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
 }
 
-void RenderQueue::Play(const Batch& batch) {
+void RenderQueue::PlayHere(const Batch& batch) {
+  if (bands_.size() == 1) {
+    Play(batch, *bands_.front());
+    return;
+  }
+  struct OneThread {
+    BandMeeting* meeting;
+    explicit OneThread(BandMeeting* m) : meeting(m) {
+      if (meeting != nullptr) meeting->SetOneThread(true);
+    }
+    ~OneThread() {
+      if (meeting != nullptr) meeting->SetOneThread(false);
+    }
+  } one_thread(meeting_);
+  for (const Call& call : batch.calls)
+    for (DrawingSurface* band : bands_) PlayCall(batch, call, *band);
+}
+
+void RenderQueue::Play(const Batch& batch, DrawingSurface& target) {
   for (const Call& call : batch.calls) {
-    switch (call.kind) {
-      case Kind::kPenWidth:
-        target_.SetPenWidth(call.a);
-        break;
-      case Kind::kPenStyle:
-        target_.SetPenStyle(static_cast<PenStyle>(call.a));
-        break;
-      case Kind::kRasterMode:
-        target_.SetRasterMode(static_cast<RasterMode>(call.a));
-        break;
-      case Kind::kBackground:
-        target_.SetBackground(call.colour);
-        break;
-      case Kind::kHorizontalUnit:
-        target_.SetHorizontalUnit(batch.values[static_cast<std::size_t>(call.a)]);
-        break;
-      case Kind::kFont:
-        target_.SetFont(batch.fonts[static_cast<std::size_t>(call.a)]);
-        break;
-      case Kind::kLine:
-        target_.Line(call.a, call.b, call.c, call.d, call.colour);
-        break;
-      case Kind::kLines: {
-        const Extent& e = batch.extents[static_cast<std::size_t>(call.a)];
-        target_.Lines(std::span(batch.points).subspan(e.first, e.count), call.colour);
-        break;
+    if (failing_.load(std::memory_order_relaxed)) {
+      if (call.kind == Kind::kPenWidth || call.kind == Kind::kPenStyle ||
+          call.kind == Kind::kRasterMode || call.kind == Kind::kBackground ||
+          call.kind == Kind::kHorizontalUnit || call.kind == Kind::kFont)
+        PlayCall(batch, call, target);
+      continue;
+    }
+    try {
+      PlayCall(batch, call, target);
+    } catch (...) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
       }
-      case Kind::kPixel:
-        target_.Pixel(call.a, call.b, call.colour);
-        break;
-      case Kind::kCircle:
-        target_.Circle(call.a, call.b, call.c, call.colour);
-        break;
-      case Kind::kText: {
-        const Extent& e = batch.extents[static_cast<std::size_t>(call.c)];
-        target_.Text(call.a, call.b, std::string_view(batch.characters).substr(e.first, e.count),
-                     call.colour);
-        break;
-      }
+      failing_.store(true, std::memory_order_relaxed);
+      // Bands waiting for this one at a call drawn whole would wait for ever.
+      if (meeting_ != nullptr) meeting_->GiveUp();
     }
   }
 }
 
-void RenderQueue::Work() {
+void RenderQueue::PlayCall(const Batch& batch, const Call& call, DrawingSurface& target) {
+  switch (call.kind) {
+    case Kind::kPenWidth:
+      target.SetPenWidth(call.a);
+      break;
+    case Kind::kPenStyle:
+      target.SetPenStyle(static_cast<PenStyle>(call.a));
+      break;
+    case Kind::kRasterMode:
+      target.SetRasterMode(static_cast<RasterMode>(call.a));
+      break;
+    case Kind::kBackground:
+      target.SetBackground(call.colour);
+      break;
+    case Kind::kHorizontalUnit:
+      target.SetHorizontalUnit(batch.values[static_cast<std::size_t>(call.a)]);
+      break;
+    case Kind::kFont:
+      target.SetFont(batch.fonts[static_cast<std::size_t>(call.a)]);
+      break;
+    case Kind::kLine:
+      target.Line(call.a, call.b, call.c, call.d, call.colour);
+      break;
+    case Kind::kLines: {
+      const Extent& e = batch.extents[static_cast<std::size_t>(call.a)];
+      target.Lines(std::span(batch.points).subspan(e.first, e.count), call.colour);
+      break;
+    }
+    case Kind::kArcChords:
+      target.ArcChords(batch.arcs[static_cast<std::size_t>(call.a)], call.colour);
+      break;
+    case Kind::kPixel:
+      target.Pixel(call.a, call.b, call.colour);
+      break;
+    case Kind::kCircle:
+      target.Circle(call.a, call.b, call.c, call.colour);
+      break;
+    case Kind::kText: {
+      const Extent& e = batch.extents[static_cast<std::size_t>(call.c)];
+      target.Text(call.a, call.b, std::string_view(batch.characters).substr(e.first, e.count),
+                  call.colour);
+      break;
+    }
+  }
+}
+
+void RenderQueue::Work(std::size_t band) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;
-    std::unique_ptr<Batch> batch = std::move(waiting_.front());
-    waiting_.pop_front();
-    playing_ = true;
+    wake_.wait(lock, [&] { return stop_ || next_batch_[band] - first_waiting_ < waiting_.size(); });
+    if (next_batch_[band] - first_waiting_ >= waiting_.size()) return;
+    // The batch stays in place until every band has played it, this one too.
+    Waiting& waiting = waiting_[next_batch_[band] - first_waiting_];
+    const Batch& batch = *waiting.batch;
     lock.unlock();
-    try {
-      Play(*batch);
-    } catch (...) {
-      lock.lock();
-      if (!failure_) failure_ = std::current_exception();
-      lock.unlock();
-    }
-    batch->Clear();
+    Play(batch, *bands_[band]);
     lock.lock();
-    playing_ = false;
-    spare_.push_back(std::move(batch));
-    done_.notify_all();
+    ++next_batch_[band];
+    if (--waiting.bands_left == 0) {
+      // Every band plays the batches in order, so those done by all come first.
+      while (!waiting_.empty() && waiting_.front().bands_left == 0) {
+        waiting_.front().batch->Clear();
+        spare_.push_back(std::move(waiting_.front().batch));
+        waiting_.pop_front();
+        ++first_waiting_;
+      }
+      done_.notify_all();
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 // Drawing calls kept in order and played onto a surface later, on a thread of their own once
 // there are many: a full redraw works out its chords and texts while the pixels of the ones
 // before are written. The target gets exactly the calls it would have got at once, in the same
-// order, so the picture is the same; only when it is drawn differs.
+// order, so the picture is the same; only when it is drawn differs. A picture split into
+// horizontal bands has every band played every call, each band by a thread of its own.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tessmark/shell/drawing_surface.h"
+#include "tessmark/shell/render_queue_meeting.h"
 
 namespace marvane::tessmark {
 
@@ -24,6 +27,9 @@ class RenderQueue {
  public:
   // Calls are played onto target, which nobody else may touch until Drain returns.
   explicit RenderQueue(DrawingSurface& target);
+  // Calls are played onto every band in turn, the bands meeting at `meeting` for calls drawn
+  // whole (needed with more than one band). Nobody else may touch them until Drain returns.
+  RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting);
   ~RenderQueue();
   RenderQueue(const RenderQueue&) = delete;
   RenderQueue& operator=(const RenderQueue&) = delete;
@@ -36,12 +42,13 @@ class RenderQueue {
   void SetFont(const FontSpec& font);
   void Line(int x1, int y1, int x2, int y2, ColourValue colour);
   void Lines(std::span<const SurfacePoint> points, ColourValue colour);
+  void ArcChords(const ArcChordRun& run, ColourValue colour);
   void Pixel(int x, int y, ColourValue colour);
   void Circle(int cx, int cy, int radius, ColourValue colour);
   void Text(int x, int y, std::string_view text, ColourValue colour);
 
   // Returns once every call so far has been played onto the target. A few calls are played on
-  // the caller's thread; a long series goes to the drawing thread batch by batch.
+  // the caller's thread; a long series goes to the drawing threads batch by batch.
   void Drain();
 
   // Calls a batch collects before it is handed to the drawing thread.
@@ -60,6 +67,7 @@ class RenderQueue {
     kFont,
     kLine,
     kLines,
+    kArcChords,
     kPixel,
     kCircle,
     kText,
@@ -84,7 +92,13 @@ class RenderQueue {
     std::vector<Extent> extents;
     std::vector<FontSpec> fonts;
     std::vector<double> values;
+    std::vector<ArcChordRun> arcs;
     void Clear();
+  };
+  // A batch handed over, with the number of bands still to play it.
+  struct Waiting {
+    std::unique_ptr<Batch> batch;
+    std::size_t bands_left = 0;
   };
 
   Call& Add(Kind kind);
@@ -93,21 +107,33 @@ class RenderQueue {
   // Hands the batch being filled to the drawing thread when it is full.
   void HandOverWhenFull();
   void HandOver();
-  void Play(const Batch& batch);
-  void Work();
+  static void PlayCall(const Batch& batch, const Call& call, DrawingSurface& target);
+  // On a band's thread. After a failure on any band, only the calls that set the state are
+  // played, so that every band still holds the state the calls set.
+  void Play(const Batch& batch, DrawingSurface& target);
+  // On the caller's thread: every call onto every band before the next call.
+  void PlayHere(const Batch& batch);
+  void Work(std::size_t band);
 
-  DrawingSurface& target_;
+  const std::vector<DrawingSurface*> bands_;
+  BandMeeting* const meeting_;
   std::unique_ptr<Batch> filling_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::deque<std::unique_ptr<Batch>> waiting_;
+  // Batches handed over and not yet played by every band, oldest first; the front one is
+  // batch number first_waiting_ of the series.
+  std::deque<Waiting> waiting_;
+  std::uint64_t first_waiting_ = 0;
+  // Per band: the number of the next batch it plays.
+  std::vector<std::uint64_t> next_batch_;
+  // A band failed since the last drain.
+  std::atomic<bool> failing_{false};
   std::vector<std::unique_ptr<Batch>> spare_;
-  bool playing_ = false;
   bool stop_ = false;
   std::exception_ptr failure_;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace marvane::tessmark

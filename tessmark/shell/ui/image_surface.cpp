@@ -2,21 +2,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace marvane::tessmark {
 
-ImageSurface::ImageSurface(int width, int height)
-    : raster_(width, height), width_(std::max(1, width)), height_(std::max(1, height)) {}
+namespace {
+
+std::vector<std::unique_ptr<ImageRaster>> MakeRasters(int count) {
+  std::vector<std::unique_ptr<ImageRaster>> rasters;
+  for (int i = 0; i < count; ++i) rasters.push_back(std::make_unique<ImageRaster>(1, 1));
+  return rasters;
+}
+
+}  // namespace
+
+ImageSurface::ImageSurface(int width, int height, int bands)
+    : raster_(width, height),
+      other_bands_(MakeRasters(std::max(1, bands) - 1)),
+      meeting_(std::max(1, bands)),
+      queue_(Bands(), &meeting_),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)) {
+  SplitBands();
+  SharePixels();
+}
+
+int ImageSurface::DefaultBands() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 3);
+}
+
+std::vector<DrawingSurface*> ImageSurface::Bands() {
+  std::vector<DrawingSurface*> bands{&raster_};
+  for (const auto& band : other_bands_) bands.push_back(band.get());
+  return bands;
+}
+
+void ImageSurface::SplitBands() {
+  const int count = meeting_.Bands();
+  BandMeeting* meeting = count > 1 ? &meeting_ : nullptr;
+  for (int band = 0; band < count; ++band) {
+    ImageRaster& raster = band == 0 ? raster_ : *other_bands_[static_cast<std::size_t>(band - 1)];
+    raster.SetBand(band, height_ * band / count, height_ * (band + 1) / count, meeting);
+  }
+}
+
+void ImageSurface::SharePixels() {
+  for (const auto& band : other_bands_) band->DrawInto(raster_);
+  pixels_handed_out_ = false;
+}
+
+RenderQueue& ImageSurface::Queue() {
+  // Nothing is drawing now: the last drain handed the image out, and nothing was queued since.
+  if (pixels_handed_out_) SharePixels();
+  return queue_;
+}
 
 void ImageSurface::Resize(int width, int height) {
   queue_.Drain();
   raster_.Resize(width, height);
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  SplitBands();
+  SharePixels();
 }
 
 const QImage& ImageSurface::Image() {
   queue_.Drain();
+  pixels_handed_out_ = true;
   return raster_.Image();
 }
 
@@ -29,46 +82,50 @@ int ImageSurface::InnerWidth() const {
 void ImageSurface::SetPenWidth(int width) {
   if (width == pen_width_) return;
   pen_width_ = width;
-  queue_.SetPenWidth(width);
+  Queue().SetPenWidth(width);
 }
 
 void ImageSurface::SetPenStyle(PenStyle style) {
   if (style == pen_style_) return;
   pen_style_ = style;
-  queue_.SetPenStyle(style);
+  Queue().SetPenStyle(style);
 }
 
 void ImageSurface::SetRasterMode(RasterMode mode) {
   if (mode == raster_mode_) return;
   raster_mode_ = mode;
-  queue_.SetRasterMode(mode);
+  Queue().SetRasterMode(mode);
 }
 
 void ImageSurface::SetBackground(ColourValue colour) {
   background_ = colour;
-  queue_.SetBackground(colour);
+  Queue().SetBackground(colour);
 }
 
 void ImageSurface::SetHorizontalUnit(double pixels_per_unit) {
   if (!(pixels_per_unit > 0) || pixels_per_unit == horizontal_unit_) return;
   horizontal_unit_ = pixels_per_unit;
-  queue_.SetHorizontalUnit(pixels_per_unit);
+  Queue().SetHorizontalUnit(pixels_per_unit);
 }
 
 void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
-  queue_.Line(x1, y1, x2, y2, colour);
+  Queue().Line(x1, y1, x2, y2, colour);
 }
 
 void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
-  queue_.Lines(points, colour);
+  Queue().Lines(points, colour);
+}
+
+void ImageSurface::ArcChords(const ArcChordRun& run, ColourValue colour) {
+  Queue().ArcChords(run, colour);
 }
 
 void ImageSurface::Pixel(int x, int y, ColourValue colour) {
-  queue_.Pixel(x, y, colour);
+  Queue().Pixel(x, y, colour);
 }
 
 void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
-  queue_.Circle(cx, cy, radius, colour);
+  Queue().Circle(cx, cy, radius, colour);
 }
 
 void ImageSurface::SetFont(const FontSpec& font) {
@@ -87,10 +144,10 @@ void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour)
   // The raster's font matters only to what it writes: dimensions switch fonts to measure their
   // texts far more often than they write one.
   if (!(raster_font_ == font_)) {
-    queue_.SetFont(font_);
+    Queue().SetFont(font_);
     raster_font_ = font_;
   }
-  queue_.Text(x, y, text, colour);
+  Queue().Text(x, y, text, colour);
 }
 
 void ImageSurface::SetPointer(SurfacePointer pointer) {

@@ -1,13 +1,16 @@
 #pragma once
 // The drawing surface of a window: a persistent image the window shows when the surface is
-// refreshed. Calls are kept in order and written into the image on a drawing thread while the
-// drawing code goes on to the next elements; the image is brought up to date before anyone sees
-// it, so it is the image the calls would have made at once.
+// refreshed. Calls are kept in order and written into the image on drawing threads while the
+// drawing code goes on to the next elements, each thread writing a horizontal band of the image;
+// the image is brought up to date before anyone sees it, so it is the image the calls would have
+// made at once.
 
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "tessmark/shell/drawing_surface.h"
 #include "tessmark/shell/render_queue.h"
@@ -17,7 +20,10 @@ namespace marvane::tessmark {
 
 class ImageSurface : public DrawingSurface {
  public:
-  ImageSurface(int width, int height);
+  // The image written in `bands` horizontal bands, each by a drawing thread of its own.
+  ImageSurface(int width, int height, int bands = DefaultBands());
+  // As many bands as there are cores beside the one working out what to draw, at most three.
+  static int DefaultBands();
 
   // A new picture of the given size in the background colour.
   void Resize(int width, int height);
@@ -45,6 +51,7 @@ class ImageSurface : public DrawingSurface {
 
   void Line(int x1, int y1, int x2, int y2, ColourValue colour) override;
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
+  void ArcChords(const ArcChordRun& run, ColourValue colour) override;
   void Pixel(int x, int y, ColourValue colour) override;
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
@@ -57,12 +64,26 @@ class ImageSurface : public DrawingSurface {
   void Refresh() override;
 
  private:
-  // The image, written by the queue's drawing thread; touched here only after a drain.
+  std::vector<DrawingSurface*> Bands();
+  // Gives each band its rows of the image.
+  void SplitBands();
+  // Points the other bands at the image's pixels.
+  void SharePixels();
+  // The queue, with every band writing where the pixels are now.
+  RenderQueue& Queue();
+
+  // The image, written by the queue's drawing threads; touched here only after a drain. This
+  // raster writes the first band and the calls drawn whole; the others write into its pixels.
   ImageRaster raster_;
+  std::vector<std::unique_ptr<ImageRaster>> other_bands_;
+  BandMeeting meeting_;
   // Texts are measured here, on the caller's thread, while the raster may be drawing.
   mutable ImageRaster measure_{1, 1};
-  // Destroyed first, so that it finishes drawing into the raster before the raster goes.
-  RenderQueue queue_{raster_};
+  // Destroyed first, so that it finishes drawing into the rasters before they go.
+  RenderQueue queue_;
+  // The image has been handed out: a copy of it may share its pixels, so they are looked up
+  // afresh (and copied first if shared) before anything is written again.
+  bool pixels_handed_out_ = false;
 
   // The state as the caller set it; the raster takes it on in turn.
   int width_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "tessmark/shell/arc_chord_walk.h"
 #include "tessmark/shell/ui/pen_stroke.h"
 
 namespace marvane::tessmark {
@@ -115,8 +116,13 @@ void ImageRaster::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
 void ImageRaster::SetBackground(ColourValue colour) {
   EndPainting();
   background_ = colour;
-  image_.fill(ToQColor(colour));
-  Invalidate();
+  // Each band clears its own rows.
+  const Raster r = Target();
+  const quint32 source = SourceOf(colour);
+  for (int y = 0; y < r.height; ++y) {
+    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
+    std::fill(row, row + r.width, source);
+  }
 }
 
 quint32 ImageRaster::SourceOf(ColourValue colour) const {
@@ -279,13 +285,15 @@ bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_l
     k_to = std::min(k_to, major_start + 1);
   }
   if (minor > 0) {
+    // Step k lies floor(k × minor / major + 1/2) off the start across: it reaches an offset half
+    // a pixel before the offset's own step count.
     const double per_step = static_cast<double>(minor) / static_cast<double>(major);
     double enter = 0, leave = 0;
     if (minor_step > 0) {
-      enter = (-static_cast<double>(minor_start)) / per_step;
+      enter = (-static_cast<double>(minor_start) - 0.5) / per_step;
       leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
     } else {
-      enter = (static_cast<double>(minor_start - (minor_limit - 1))) / per_step;
+      enter = (static_cast<double>(minor_start - (minor_limit - 1)) - 0.5) / per_step;
       leave = (static_cast<double>(minor_start + 1)) / per_step;
     }
     k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
@@ -296,55 +304,137 @@ bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_l
   return true;
 }
 
-bool AllOnImage(const Raster& r, std::span<const SurfacePoint> points) {
+// Whether a row lies in the raster's rows.
+bool RowIn(const Raster& r, std::int64_t y) {
+  return static_cast<std::uint64_t>(y - r.top) < static_cast<std::uint64_t>(r.height);
+}
+
+// Whether no pixel in rows low to high (both included) can be one of the raster's rows.
+bool RowsMiss(const Raster& r, std::int64_t low, std::int64_t high) {
+  return high < r.top || low >= std::int64_t{r.top} + r.height;
+}
+
+enum class RunPlace { kInside, kAcross, kOutside };
+
+// Where the points of a run lie: all on the raster, wholly above, below, left or right of it
+// (none of their lines can touch it), or across its edges.
+RunPlace PlaceOf(const Raster& r, std::span<const SurfacePoint> points) {
   bool inside = true;
   for (const SurfacePoint& p : points)
-    inside &= static_cast<unsigned>(p.x) < static_cast<unsigned>(r.width) &&
-              static_cast<unsigned>(p.y) < static_cast<unsigned>(r.height);
-  return inside;
+    inside &= static_cast<unsigned>(p.x) < static_cast<unsigned>(r.width) && RowIn(r, p.y);
+  if (inside) return RunPlace::kInside;
+  int low_x = points.front().x, high_x = low_x, low_y = points.front().y, high_y = low_y;
+  for (const SurfacePoint& p : points) {
+    low_x = std::min(low_x, p.x);
+    high_x = std::max(high_x, p.x);
+    low_y = std::min(low_y, p.y);
+    high_y = std::max(high_y, p.y);
+  }
+  // A chord too long to step is painted, whole, which every band must meet at.
+  const bool long_chord = std::int64_t{high_x} - low_x > ImageRaster::kLongestDirect ||
+                          std::int64_t{high_y} - low_y > ImageRaster::kLongestDirect;
+  if (!long_chord && (RowsMiss(r, low_y, high_y) || high_x < 0 || low_x >= r.width))
+    return RunPlace::kOutside;
+  return RunPlace::kAcross;
 }
 
 }  // namespace
 
 void ImageRaster::Lookup() {
   // bits() copies a shared image first, so the pixels written are the surface's own.
-  raster_ = {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
-             image_.height()};
+  full_ = {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
+           image_.height(), 0};
+  MakeBandView();
   raster_valid_ = true;
+}
+
+void ImageRaster::MakeBandView() {
+  const int top = std::clamp(band_top_, 0, full_.height);
+  const int bottom = std::clamp(band_bottom_, top, full_.height);
+  band_view_ = {full_.bits + static_cast<qsizetype>(top) * full_.stride, full_.stride, full_.width,
+                bottom - top, top};
+}
+
+void ImageRaster::SetBand(int band, int top, int bottom, BandMeeting* meeting) {
+  band_ = band;
+  band_top_ = top;
+  band_bottom_ = bottom;
+  meeting_ = meeting;
+  if (raster_valid_) MakeBandView();
+}
+
+void ImageRaster::DrawInto(ImageRaster& owner) {
+  full_ = owner.Pixels();
+  MakeBandView();
+  raster_valid_ = true;
+}
+
+template <typename Draw>
+void ImageRaster::DrawWhole(Draw&& draw) {
+  if (meeting_ == nullptr || whole_) {
+    draw();
+    return;
+  }
+  meeting_->Whole(band_, [&] {
+    whole_ = true;
+    try {
+      draw();
+    } catch (...) {
+      whole_ = false;
+      throw;
+    }
+    whole_ = false;
+  });
 }
 
 void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
   const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
                              std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
-  if (pen_width_ > 1 && horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid &&
-      direct_length) {
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || !direct_length) {
+    DrawWhole([&] {
+      QPainter& p = Painter();
+      Prepare(p, colour, false);
+      p.drawLine(x1, y1, x2, y2);
+    });
+    return;
+  }
+  if (pen_width_ > 1) {
+    // The rows a stroke can reach, before working it out.
+    const std::int64_t reach = pen_width_ / 2 + 2;
+    if (RowsMiss(Target(), std::int64_t{std::min(y1, y2)} - reach,
+                 std::int64_t{std::max(y1, y2)} + reach))
+      return;
     WideLine(PenStroke(x1, y1, x2, y2, pen_width_), colour);
     return;
   }
-  if (!DirectPixels() || pen_style_ != PenStyle::kSolid || !direct_length) {
-    QPainter& p = Painter();
-    Prepare(p, colour, false);
-    p.drawLine(x1, y1, x2, y2);
-    return;
-  }
-  ThinLine(Target(), SourceOf(colour), x1, y1, x2, y2);
+  const Raster r = Target();
+  if (RowsMiss(r, std::min(y1, y2), std::max(y1, y2))) return;
+  ThinLine(r, SourceOf(colour), x1, y1, x2, y2);
 }
 
 void ImageRaster::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
-  if (!DirectPixels() || pen_style_ != PenStyle::kSolid) {
+  if (points.size() < 2) return;
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid) {
+    // Every chord is painted: drawn whole at once rather than meeting for each.
+    DrawWhole([&] { DrawingSurface::Lines(points, colour); });
+    return;
+  }
+  if (pen_width_ > 1) {
     DrawingSurface::Lines(points, colour);
     return;
   }
   const Raster r = Target();
   const quint32 source = SourceOf(colour);
   // The chords of an arc on the image all lie on it: one test for the run, then every chord is
-  // stepped without bounds checks.
-  if (AllOnImage(r, points)) {
+  // stepped without bounds checks. In a band, most runs lie wholly outside it.
+  const RunPlace place = PlaceOf(r, points);
+  if (place == RunPlace::kOutside) return;
+  if (place == RunPlace::kInside) {
     WithMode(raster_mode_, [&](auto mode) {
       for (std::size_t i = 1; i < points.size(); ++i) {
         const SurfacePoint a = points[i - 1], b = points[i];
-        StepsInside<decltype(mode)::value>(r, a.x, a.y, b.x, b.y, source);
+        StepsInside<decltype(mode)::value>(r, a.x, a.y - r.top, b.x, b.y - r.top, source);
       }
     });
     return;
@@ -361,20 +451,48 @@ void ImageRaster::Lines(std::span<const SurfacePoint> points, ColourValue colour
   }
 }
 
-void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2) {
+void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
+  // Where everything of the run is written straight (a solid line, the run's points inside the
+  // screen range so that no chord is too long to step, a small end dot), a band or an image the
+  // run does not come near has nothing of it to draw; else every band goes through the run, to
+  // meet the others where it is painted.
+  auto reach = [](SurfacePoint p) {
+    return std::max(std::abs(std::int64_t{p.x}), std::abs(std::int64_t{p.y}));
+  };
+  if (horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid &&
+      pen_width_ <= kLargestDirectDot && reach(run.first) <= 32767 &&
+      (!run.closes || reach(run.end) <= 32767)) {
+    const Raster r = Target();
+    const ArcChordWalk::Box box = ArcChordWalk::Bounds(run);
+    const double pen = pen_width_ / 2 + 2;
+    if (box.bottom + pen < r.top || box.top - pen >= r.top + r.height || box.right + pen < 0 ||
+        box.left - pen >= r.width)
+      return;
+  }
+  DrawingSurface::ArcChords(run, colour);
+}
+
+void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1_on_image, int x2,
+                           int y2_on_image) {
+  // Rows counted from the raster's first: the steps are the same, moved by whole rows.
+  const std::int64_t y1 = std::int64_t{y1_on_image} - r.top;
+  const std::int64_t y2 = std::int64_t{y2_on_image} - r.top;
   // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
   if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
       static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
-      static_cast<unsigned>(y1) < static_cast<unsigned>(r.height) &&
-      static_cast<unsigned>(y2) < static_cast<unsigned>(r.height)) {
-    WithMode(raster_mode_,
-             [&](auto mode) { StepsInside<decltype(mode)::value>(r, x1, y1, x2, y2, source); });
+      static_cast<std::uint64_t>(y1) < static_cast<std::uint64_t>(r.height) &&
+      static_cast<std::uint64_t>(y2) < static_cast<std::uint64_t>(r.height)) {
+    WithMode(raster_mode_, [&](auto mode) {
+      StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(y1), x2, static_cast<int>(y2),
+                                         source);
+    });
     return;
   }
+  if ((y1 < 0 && y2 < 0) || (y1 >= r.height && y2 >= r.height)) return;
   // Midpoint steps along the longer axis, from the first point up to, not including, the last;
   // the minor coordinate of step k is worked out directly, so the steps off the image are skipped
   // however long the line is.
-  const std::int64_t dx = std::int64_t{x2} - x1, dy = std::int64_t{y2} - y1;
+  const std::int64_t dx = std::int64_t{x2} - x1, dy = y2 - y1;
   const bool x_major = std::abs(dx) >= std::abs(dy);
   const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy);
   const std::int64_t minor = x_major ? std::abs(dy) : std::abs(dx);
@@ -399,14 +517,14 @@ namespace {
 
 template <RasterMode mode>
 void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
-  const int first = std::max(0, stroke.FirstRow());
-  const int last = std::min(r.height - 1, stroke.LastRow());
+  const int first = std::max(r.top, stroke.FirstRow());
+  const int last = std::min(r.top + r.height - 1, stroke.LastRow());
   for (int y = first; y <= last; ++y) {
     int from = 0, to = -1;
     if (!stroke.Row(y, from, to)) continue;
     from = std::max(0, from);
     to = std::min(r.width - 1, to);
-    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
+    quint32* row = r.bits + static_cast<qsizetype>(y - r.top) * r.stride;
     for (int x = from; x <= to; ++x) Combine<mode>(row[x], source);
   }
 }
@@ -422,28 +540,36 @@ void ImageRaster::WideLine(const PenStroke& stroke, ColourValue colour) {
 void ImageRaster::Pixel(int x, int y, ColourValue colour) {
   const int width = std::max(1, pen_width_);
   if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
-    const quint32 source = SourceOf(colour);
     const Raster r = Target();
-    WithMode(raster_mode_, [&](auto mode) { Dot<decltype(mode)::value>(r, x, y, width, source); });
+    const std::int64_t row = std::int64_t{y} - r.top;
+    if (row < -kLargestDirectDot || row > r.height + kLargestDirectDot) return;
+    const quint32 source = SourceOf(colour);
+    WithMode(raster_mode_, [&](auto mode) {
+      Dot<decltype(mode)::value>(r, x, static_cast<int>(row), width, source);
+    });
     return;
   }
-  QPainter& p = Painter();
-  Prepare(p, colour, true);
-  p.setPen(Qt::NoPen);
-  p.setBrush(ToQColor(raster_mode_ == RasterMode::kBlack ? kBlackColour : colour));
-  pen_set_ = false;
-  if (width == 1) {
-    p.drawRect(x, y, 1, 1);
-    return;
-  }
-  const double r = width / 2.0;
-  p.drawEllipse(QRectF(x + 0.5 - r, y + 0.5 - r, width, width));
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(raster_mode_ == RasterMode::kBlack ? kBlackColour : colour));
+    pen_set_ = false;
+    if (width == 1) {
+      p.drawRect(x, y, 1, 1);
+      return;
+    }
+    const double r = width / 2.0;
+    p.drawEllipse(QRectF(x + 0.5 - r, y + 0.5 - r, width, width));
+  });
 }
 
 void ImageRaster::Circle(int cx, int cy, int radius, ColourValue colour) {
-  QPainter& p = Painter();
-  Prepare(p, colour, false);
-  p.drawEllipse(QPoint(cx, cy), radius, radius);
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, false);
+    p.drawEllipse(QPoint(cx, cy), radius, radius);
+  });
 }
 
 const ImageRaster::MadeFont& ImageRaster::MakeFont(const FontSpec& spec) const {
@@ -550,6 +676,10 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
       if (col > from) mask->runs.push_back({row + top, from + left, col + left});
     }
   }
+  if (!mask->runs.empty()) {
+    mask->low_dy = mask->runs.front().dy;
+    mask->high_dy = mask->runs.back().dy;
+  }
   if (made.masks.size() >= kKeptTexts) made.masks.clear();
   return made.masks.emplace(std::move(key), std::move(mask)).first->second.get();
 }
@@ -557,10 +687,10 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
 namespace {
 
 template <RasterMode mode>
-void Runs(const Raster& r, const std::vector<ImageRaster::TextRun>& runs, int x, int y,
-          quint32 source) {
-  for (const ImageRaster::TextRun& run : runs) {
-    const int py = y + run.dy;
+void Runs(const Raster& r, const ImageRaster::TextMask& mask, int x, int y, quint32 source) {
+  if (RowsMiss(r, std::int64_t{y} + mask.low_dy, std::int64_t{y} + mask.high_dy)) return;
+  for (const ImageRaster::TextRun& run : mask.runs) {
+    const std::int64_t py = std::int64_t{y} + run.dy - r.top;
     if (py < 0 || py >= r.height) continue;
     const int from = std::max(0, x + run.dx_from);
     const int to = std::min(r.width, x + run.dx_to);
@@ -574,8 +704,7 @@ void Runs(const Raster& r, const std::vector<ImageRaster::TextRun>& runs, int x,
 void ImageRaster::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
-  WithMode(raster_mode_,
-           [&](auto mode) { Runs<decltype(mode)::value>(r, mask.runs, x, y, source); });
+  WithMode(raster_mode_, [&](auto mode) { Runs<decltype(mode)::value>(r, mask, x, y, source); });
 }
 
 void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) {
@@ -585,10 +714,12 @@ void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) 
       return;
     }
   }
-  QPainter& p = Painter();
-  Prepare(p, colour, true);
-  PaintText(p, x, y, text);
-  pen_set_ = false;
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, true);
+    PaintText(p, x, y, text);
+    pen_set_ = false;
+  });
 }
 
 void ImageRaster::SetPointer(SurfacePointer pointer) {

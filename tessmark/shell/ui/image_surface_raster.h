@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tessmark/shell/drawing_surface.h"
+#include "tessmark/shell/render_queue_meeting.h"
 
 namespace marvane::tessmark {
 
@@ -25,12 +27,14 @@ class ImageRaster : public DrawingSurface {
   ImageRaster(int width, int height);
   ~ImageRaster() override;
 
-  // The image's pixels as 0xffRRGGBB words.
+  // Pixels of the image as 0xffRRGGBB words: `height` rows from row `top` of the image, the
+  // first of them at `bits`.
   struct Raster {
     quint32* bits;
     qsizetype stride;  // in pixels
     int width;
     int height;
+    int top;
   };
 
   // A text as the pixels it covers, relative to its reference corner, drawn once by QPainter in
@@ -44,12 +48,29 @@ class ImageRaster : public DrawingSurface {
   };
   struct TextMask {
     std::vector<TextRun> runs;
+    // The rows the runs lie in, relative to the reference corner.
+    int low_dy = 0;
+    int high_dy = -1;
   };
+
+  // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
+  // which clips them itself; below that the step arithmetic stays well inside 64 bits.
+  static constexpr int kLongestDirect = 1 << 20;
 
   // A new picture of the given size in the background colour.
   void Resize(int width, int height);
   // The picture as drawn so far.
   const QImage& Image();
+
+  // Drawing in horizontal bands, a raster per band, each played the same calls on a thread of its
+  // own: this raster writes only rows top to bottom - 1, and calls it cannot keep to them are
+  // drawn whole, by band 0 at the meeting while the other bands wait there. Band 0 is the raster
+  // that owns the image; the others write into its pixels (DrawInto).
+  void SetBand(int band, int top, int bottom, BandMeeting* meeting);
+  // Writes into the pixels of the raster that owns the image, where they are now; called again
+  // whenever they may have moved (a resize, or the first write after the image was handed out).
+  // Neither raster may be drawing meanwhile.
+  void DrawInto(ImageRaster& owner);
 
   int InnerWidth() const override;
   int InnerHeight() const override { return image_.height(); }
@@ -68,6 +89,7 @@ class ImageRaster : public DrawingSurface {
 
   void Line(int x1, int y1, int x2, int y2, ColourValue colour) override;
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
+  void ArcChords(const ArcChordRun& run, ColourValue colour) override;
   void Pixel(int x, int y, ColourValue colour) override;
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
@@ -90,22 +112,28 @@ class ImageRaster : public DrawingSurface {
   // pixel by pixel. Both write the same image at once, so the order of drawing is kept.
   bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
   static constexpr int kLargestDirectDot = 16;
-  // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
-  // which clips them itself; below that the step arithmetic stays well inside 64 bits.
-  static constexpr int kLongestDirect = 1 << 20;
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
   void WideLine(const PenStroke& stroke, ColourValue colour);
   quint32 SourceOf(ColourValue colour) const;
-  // The image's pixels, looked up once: asking QImage for its bits on every line would check for
-  // sharing each time. Only Image() hands the image out, so only then can it become shared.
+  // The pixels this raster writes: its band's rows, or every row while it draws a call whole.
+  // Looked up once: asking QImage for its bits on every line would check for sharing each time.
+  // Only Image() hands the image out, so only then can it become shared.
   Raster Target() {
     if (!raster_valid_) Lookup();
-    return raster_;
+    return whole_ ? full_ : band_view_;
+  }
+  const Raster& Pixels() {
+    if (!raster_valid_) Lookup();
+    return full_;
   }
   void Lookup();
+  void MakeBandView();
   void Invalidate() { raster_valid_ = false; }
+  // Runs draw() for a call that writes beyond the band, at the meeting of the bands.
+  template <typename Draw>
+  void DrawWhole(Draw&& draw);
 
   // Nullptr when the text is too large to keep.
   const TextMask* MaskOf(std::string_view text);
@@ -147,7 +175,15 @@ class ImageRaster : public DrawingSurface {
   bool pen_set_ = false;
   PenKey pen_key_;
   bool raster_valid_ = false;
-  Raster raster_{};
+  Raster full_{};
+  Raster band_view_{};
+
+  int band_ = 0;
+  int band_top_ = 0;
+  int band_bottom_ = std::numeric_limits<int>::max();
+  BandMeeting* meeting_ = nullptr;
+  // Band 0 drawing a call whole.
+  bool whole_ = false;
 };
 
 }  // namespace marvane::tessmark

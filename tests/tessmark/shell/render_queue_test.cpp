@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,7 @@ class ThreadNotingSurface : public RecordingSurface {
       if (t != id) return false;
     return true;
   }
+  std::thread::id FirstThread() const { return threads_.empty() ? std::thread::id{} : threads_[0]; }
 
  private:
   void Note() { threads_.push_back(std::this_thread::get_id()); }
@@ -85,12 +89,65 @@ void Series(Sink& sink, int count) {
         sink.SetHorizontalUnit(1.0 + (i % 3) * 0.25);
         sink.Text(-i, i, std::string(static_cast<std::size_t>(i % 5), 'x'), colour);
         break;
+      case 7: {
+        ArcChordRun run;
+        run.first = {i, -i};
+        run.centre_x = i + 0.25;
+        run.centre_y = 40;
+        run.cos_x = 30 + i % 7;
+        run.sin_y = -30;
+        run.start = 0.1 * i;
+        run.step = 0.07;
+        run.count = i % 90 == 7 ? 1100 : i % 13;
+        sink.ArcChords(run, colour);
+        break;
+      }
       default:
         sink.Line(i, i, i, i + 1, colour);
         break;
     }
   }
 }
+
+// A picture in bands, each band recording what it is played; circles are drawn whole at the
+// meeting, where the drawing band checks that every band has come exactly as far as it has.
+struct BandedPicture {
+  explicit BandedPicture(int count) : meeting(count) {
+    for (int band = 0; band < count; ++band) bands.push_back(std::make_unique<Band>(*this, band));
+  }
+  std::vector<DrawingSurface*> Targets() {
+    std::vector<DrawingSurface*> targets;
+    for (auto& band : bands) targets.push_back(band.get());
+    return targets;
+  }
+
+  class Band : public ThreadNotingSurface {
+   public:
+    Band(BandedPicture& picture, int index) : picture_(picture), index_(index) {}
+    void Circle(int cx, int cy, int radius, ColourValue colour) override {
+      picture_.meeting.Whole(index_, [&] {
+        ++picture_.wholes;
+        for (const auto& other : picture_.bands)
+          if (other->Ops().size() != Ops().size()) ++picture_.out_of_step;
+      });
+      RecordingSurface::Circle(cx, cy, radius, colour);
+    }
+    void Text(int x, int y, std::string_view text, ColourValue colour) override {
+      if (text == "fail" && index_ == picture_.failing_band) throw std::runtime_error("no room");
+      ThreadNotingSurface::Text(x, y, text, colour);
+    }
+
+   private:
+    BandedPicture& picture_;
+    int index_;
+  };
+
+  BandMeeting meeting;
+  std::vector<std::unique_ptr<Band>> bands;
+  int wholes = 0;
+  int out_of_step = 0;
+  int failing_band = -1;
+};
 
 bool SameOp(const RecordedOp& a, const RecordedOp& b) {
   return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
@@ -157,6 +214,57 @@ TEST(RenderQueueTest, CallsLeftWhenTheQueueGoesAreStillDrawn) {
     RecordingSurface direct;
     Series(direct, count);
     ExpectSameOps(direct, target);
+  }
+}
+
+TEST(RenderQueueTest, EveryBandIsPlayedEveryCallInOrderAndMeetsTheOthersForCallsDrawnWhole) {
+  for (int count : {9, 2 * static_cast<int>(RenderQueue::kBatchCalls) + 5}) {
+    for (int band_count : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << count << " calls, " << band_count << " bands");
+      RecordingSurface direct;
+      Series(direct, count);
+      BandedPicture picture(band_count);
+      {
+        RenderQueue queue(picture.Targets(), &picture.meeting);
+        Series(queue, count);
+        queue.Drain();
+        for (const auto& band : picture.bands) ExpectSameOps(direct, *band);
+        // Each circle drawn whole once, every band up to it.
+        EXPECT_EQ(picture.wholes, static_cast<int>(direct.OpsOfKind(RecordedKind::kCircle).size()));
+        EXPECT_EQ(picture.out_of_step, 0);
+        if (count > static_cast<int>(RenderQueue::kBatchCalls)) {
+          // Each band's own thread played its first batch, and no other band's.
+          for (std::size_t a = 0; a < picture.bands.size(); ++a) {
+            for (std::size_t b = a + 1; b < picture.bands.size(); ++b)
+              EXPECT_FALSE(picture.bands[a]->AnyFrom(picture.bands[b]->FirstThread()));
+          }
+        }
+        Series(queue, count / 3);
+      }
+      // The calls left when the queue goes are played onto every band.
+      Series(direct, count / 3);
+      for (const auto& band : picture.bands) ExpectSameOps(direct, *band);
+    }
+  }
+}
+
+TEST(RenderQueueTest, ABandThatFailsLetsTheOthersGoOnAndTheDrainReportsIt) {
+  for (int count : {30, 3 * static_cast<int>(RenderQueue::kBatchCalls)}) {
+    SCOPED_TRACE(count);
+    BandedPicture picture(3);
+    picture.failing_band = 1;
+    RenderQueue queue(picture.Targets(), &picture.meeting);
+    Series(queue, count / 2);
+    queue.Text(0, 0, "fail", 0);
+    // Calls drawn whole after the failure: the others must not wait for the failed band.
+    Series(queue, count / 2);
+    EXPECT_THROW(queue.Drain(), std::runtime_error);
+    // Every band plays the next calls again.
+    picture.failing_band = -1;
+    for (const auto& band : picture.bands) band->ClearOps();
+    queue.Circle(1, 2, 3, 4);
+    queue.Drain();
+    for (const auto& band : picture.bands) EXPECT_EQ(band->Ops().size(), 1u);
   }
 }
 

@@ -8,9 +8,12 @@
 #include <QImage>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "tessmark/shell/arc_chord_walk.h"
 #include "tessmark/shell/dimension_render.h"
 #include "tessmark/shell/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
@@ -193,6 +196,159 @@ TEST_F(RedrawImageTest, ShortCutsDrawExactlyWhatEveryChordDrawnAloneDraws) {
       EXPECT_GT(Marked(expected), 100) << c.name;
       EXPECT_EQ(image, expected) << c.name << " endpoints " << o.endpoints << " styles "
                                  << o.line_styles << " mode " << static_cast<int>(o.mode);
+    }
+  }
+}
+
+// The chords of an arc about (cx, cy) from angle `start` through `sweep` (radians) in `count`
+// chords, as the drawing code hands them to a surface.
+ArcChordRun ArcRun(double cx, double cy, double radius, double start, double sweep, long count) {
+  ArcChordRun run;
+  run.centre_x = cx;
+  run.centre_y = cy;
+  run.cos_x = radius;
+  run.sin_y = -radius;
+  run.start = start;
+  run.step = -sweep / static_cast<double>(count);
+  run.count = count + 1;
+  run.first = {ArcChordWalk::Round(cx + radius * std::cos(start)),
+               ArcChordWalk::Round(cy - radius * std::sin(start))};
+  return run;
+}
+
+// Calls crossing the given rows (the edges between the bands of a window's drawing threads):
+// thin and wide lines, runs, arcs, dots and texts written straight into the image, and dashed
+// lines, circles, large dots and scaled calls painted whole. `shift` moves everything sideways, so
+// that repeated calls overlap the ones before in other colours and the order shows.
+void DrawAcrossRows(DrawingSurface& s, const std::vector<int>& rows, int shift,
+                    ColourValue colour) {
+  const int x = shift;
+  FontSpec font;
+  font.height = -15;
+  for (int e : rows) {
+    s.SetPenWidth(1);
+    s.SetPenStyle(PenStyle::kSolid);
+    s.Line(x + 10, e - 20, x + 200, e + 17, colour);
+    s.Line(x + 50, e - 5, x + 50, e + 5, colour + 1);
+    s.Line(x + 60, e - 10, x + 90, e, colour + 2);  // ends on the edge row, left out
+    s.Line(x + 100, e - 1, x + 400, e, colour + 3);
+    s.Line(x + 400, e + 1, x + 100, e, colour + 4);
+    s.Line(x - 30, e + 40, x + 30, e - 600, colour + 5);  // off the image at one end
+    const std::vector<SurfacePoint> zigzag{{x + 20, e - 3}, {x + 35, e + 3}, {x + 50, e - 2},
+                                           {x + 65, e + 1}, {x + 80, e},     {x + 95, e - 1}};
+    s.Lines(zigzag, colour + 6);
+    s.ArcChords(ArcRun(x + 240, e, 40, 0.3, 2 * std::numbers::pi, 48), colour + 7);
+    s.ArcChords(ArcRun(x + 240, e + 0.5, 300, 0.1, 5.5, 400), colour + 8);  // leaves the image
+    s.ArcChords(ArcRun(x + 300, e - 9.5, 9, 1.0, 2.0, 12), colour + 9);
+    for (int width : {3, 5, 8}) {
+      s.SetPenWidth(width);
+      s.Line(x + 20, e - 6 - width, x + 300, e + 9, colour + 10 + width);
+      s.Line(x + 30, e, x + 200 + width, e, colour + 11 + width);  // along the edge
+      s.Pixel(x + 100 + 9 * width, e - 1, colour + 12 + width);
+    }
+    s.ArcChords(ArcRun(x + 150, e + 2, 25, 0.0, 4.0, 30), colour + 13);
+    s.SetPenWidth(1);
+    s.SetFont(font);
+    s.Text(x + 120, e - 7, "Band edge " + std::to_string(e), colour + 14);
+    font.escapement = 450;
+    s.SetFont(font);
+    s.Text(x + 330, e + 5, "Turned", colour + 15);
+    font.escapement = 0;
+    // Painted whole.
+    s.SetPenStyle(PenStyle::kDotted);
+    s.Line(x + 5, e + 30, x + 260, e - 25, colour + 16);
+    s.Lines(zigzag, colour + 17);
+    s.ArcChords(ArcRun(x + 200, e, 18, 0.0, 3.0, 10), colour + 18);
+    s.SetPenStyle(PenStyle::kSolid);
+    s.Circle(x + 420, e + 1, 14, colour + 19);
+    s.SetPenWidth(21);
+    s.Pixel(x + 380, e, colour + 20);
+    s.SetPenWidth(1);
+  }
+}
+
+// Everything drawn twice across the band edges with a pen that combines with the pixels below.
+void TwiceAcrossRows(DrawingSurface& s, const std::vector<int>& rows, RasterMode mode) {
+  s.SetRasterMode(mode);
+  for (int twice = 0; twice < 2; ++twice) DrawAcrossRows(s, rows, 7, MakeRgb(90, 160, 30));
+  s.SetRasterMode(RasterMode::kCopyPen);
+}
+
+constexpr ColourValue kBandBackground = MakeRgb(205, 210, 200);
+
+TEST(RedrawImageBandTest, BandsWrittenByTheirOwnThreadsMakeTheImageOfOneRaster) {
+  const int width = 480, height = 360;
+  for (int bands : {2, 3}) {
+    // The edges between the bands, and the rows either side of them.
+    std::vector<int> rows;
+    for (int b = 1; b < bands; ++b)
+      for (int d : {-1, 0, 1}) rows.push_back(height * b / bands + d * 41);
+    // A few calls are played at the drain on the caller's thread; many go to the threads.
+    for (int repeats : {1, 60}) {
+      SCOPED_TRACE(testing::Message() << bands << " bands, " << repeats << " repeats");
+      ImageRaster one(width, height);
+      ImageSurface banded(width, height, bands);
+      QImage one_halfway, banded_halfway;
+      for (DrawingSurface* s :
+           {static_cast<DrawingSurface*>(&one), static_cast<DrawingSurface*>(&banded)}) {
+        s->SetBackground(kBandBackground);
+        for (int k = 0; k < repeats; ++k) {
+          DrawAcrossRows(*s, rows, 3 * k, MakeRgb(20 + k, 250 - 3 * k, 40 + 2 * k));
+          if (k == repeats / 2) {
+            // A copy of the image handed out keeps what it showed while drawing goes on.
+            if (s == &one)
+              one_halfway = one.Image();
+            else
+              banded_halfway = banded.Image();
+          }
+        }
+        TwiceAcrossRows(*s, rows, RasterMode::kNotXorPen);
+        TwiceAcrossRows(*s, rows, RasterMode::kMergePenNot);
+        s->SetHorizontalUnit(1.25);
+        DrawAcrossRows(*s, rows, 11, MakeRgb(0, 0, 200));
+        s->SetHorizontalUnit(1.0);
+      }
+      EXPECT_EQ(banded_halfway, one_halfway);
+      EXPECT_EQ(banded.Image(), one.Image());
+    }
+  }
+}
+
+TEST(RedrawImageBandTest, MarksDrawnTwiceWithTheNotXorPenAcrossBandEdgesLeaveTheBackground) {
+  const int width = 480, height = 360;
+  ImageSurface banded(width, height, 3);
+  banded.SetBackground(kBandBackground);
+  const std::vector<int> rows{height / 3, 2 * height / 3, 2 * height / 3 + 1};
+  // Enough marks for the threads to write them, then the same again.
+  banded.SetRasterMode(RasterMode::kNotXorPen);
+  for (int twice = 0; twice < 2; ++twice)
+    for (int k = 0; k < 40; ++k) DrawAcrossRows(banded, rows, 5 * k, MakeRgb(7 * k, 99, 3 * k));
+  QImage background(width, height, QImage::Format_RGB32);
+  background.fill(
+      QColor(RedOf(kBandBackground), GreenOf(kBandBackground), BlueOf(kBandBackground)));
+  EXPECT_EQ(banded.Image(), background);
+}
+
+// A shallow line entering the picture (or a band of it) from just beyond its edge reaches its
+// first row or column half a step before its slope does: those first pixels must be kept.
+TEST(RedrawImageBandTest, ShallowLinesEnteringFromJustBeyondAnEdgeKeepTheirFirstPixels) {
+  const struct {
+    int x1, y1, x2, y2;
+  } lines[] = {{421, -1, 414, 0}, {30, -1, 130, 0},  {130, -2, 30, 1},  {-1, 20, 0, 95},
+               {-2, 95, 1, 10},   {150, 89, 60, 90}, {10, 91, 140, 88}, {100, 5, 101, 140},
+               {3, 29, 157, 30},  {157, 60, 3, 59}};
+  for (const auto& l : lines) {
+    // The small picture shows the middle of the large one, its edges where the lines cross.
+    ImageSurface large(600, 200, 1);
+    large.SetBackground(kBandBackground);
+    large.Line(l.x1 + 30, l.y1 + 35, l.x2 + 30, l.y2 + 35, kBlackColour);
+    const QImage expected = large.Image().copy(30, 35, 480, 90);
+    for (int bands : {1, 3}) {
+      ImageSurface small(480, 90, bands);
+      small.SetBackground(kBandBackground);
+      small.Line(l.x1, l.y1, l.x2, l.y2, kBlackColour);
+      EXPECT_EQ(small.Image(), expected)
+          << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2 << " in " << bands << " bands";
     }
   }
 }

@@ -3,8 +3,8 @@
 #include "hollowmill/kernel/curve.h"
 
 #include <cmath>
+#include <variant>
 
-#include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/overloaded.h"
 
 namespace marvane::hollowmill {
@@ -42,17 +42,12 @@ CurvePtr CurveAlloc() {
 }
 
 CurvePtr CurveNew() {
-  CurvePtr curve = CurveAlloc();
-  if (curve) *curve = Curve{};
-  return curve;
+  return CurvePtr(CurvePool().Make());
 }
 
 CurvePtr CurveCopy(const Curve& curve) {
-  CurvePtr copy = CurveAlloc();
-  if (!copy) return nullptr;
-  CurveCopyGeometry(curve, *copy);
-  if (CurveKindOf(*copy) == CurveKind::kNone) return nullptr;
-  return copy;
+  if (std::holds_alternative<std::monostate>(curve.geometry)) return nullptr;
+  return CurvePtr(CurvePool().Make(curve));
 }
 
 void ParamNormalize(const Curve& curve, CurveParam& param) {

@@ -8,14 +8,9 @@
 namespace marvane::hollowmill {
 
 CurvePtr CurveNewLine(Point2D start, Point2D end) {
-  CurvePtr curve = CurveNew();
-  if (!curve) return nullptr;
   const LineSegment segment = SegmentNew(start, end);
-  curve->geometry = segment;
-  curve->start = {0.0, 1};
-  curve->end = {1.0, 2};
-  curve->box = SegmentBox(segment, 0.0, 1.0);
-  return curve;
+  return CurvePtr(CurvePool().Make(segment, SegmentBox(segment, 0.0, 1.0), CurveParam{0.0, 1},
+                                   CurveParam{1.0, 2}));
 }
 
 CurvePtr CurveNewLineDir(Point2D point, Point2D vector) {
@@ -28,13 +23,8 @@ CurvePtr CurveNewLineAngle(Point2D point, double angle) {
 }
 
 CurvePtr CurveNewArcRecord(const BulgeArc& arc, double end) {
-  CurvePtr curve = CurveNew();
-  if (!curve) return nullptr;
-  curve->geometry = arc;
-  curve->start = {0.0, 0};
-  curve->end = {end, end > 1.0 + Tolerances().Resolution() ? 1 : 0};
-  curve->box = ArcBox(arc, 0.0, end);
-  return curve;
+  const CurveParam last{end, end > 1.0 + Tolerances().Resolution() ? 1 : 0};
+  return CurvePtr(CurvePool().Make(arc, ArcBox(arc, 0.0, end), CurveParam{0.0, 0}, last));
 }
 
 CurvePtr CurveNewArc(Point2D centre, double radius, double startAngle, double sweep,
@@ -57,13 +47,8 @@ CurvePtr CurveNewCircleThrough(Point2D centre, Point2D point) {
 }
 
 CurvePtr CurveNewPoint(Point2D point, Point2D startTangent, Point2D endTangent) {
-  CurvePtr curve = CurveNew();
-  if (!curve) return nullptr;
-  curve->geometry = PointWithTangents{point, startTangent, endTangent};
-  curve->start = {0.0, 0};
-  curve->end = {1.0, 0};
-  curve->box = BoxFromPoint(point);
-  return curve;
+  return CurvePtr(CurvePool().Make(PointWithTangents{point, startTangent, endTangent},
+                                   BoxFromPoint(point), CurveParam{0.0, 0}, CurveParam{1.0, 0}));
 }
 
 void CurveCopyGeometry(const Curve& source, Curve& destination) {

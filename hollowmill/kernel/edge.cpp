@@ -24,21 +24,12 @@ void EdgePoolSetSize(std::int32_t slots) {
 }
 
 Edge* EdgeAlloc() {
-  ObjectPool<Edge>& pool = EdgePool();
-  // Without a cache of returned records every record is built new and is already clear.
-  const bool mayReuse = pool.HasCache();
-  Edge* edge = pool.Alloc();
-  if (edge != nullptr && mayReuse) *edge = Edge{};
-  return edge;
+  return EdgePool().Make();
 }
 
 Edge* EdgeNew(Loop* owner, CurvePtr curve, std::int32_t direction) {
-  Edge* edge = EdgeAlloc();
-  if (edge == nullptr) return nullptr;
-  edge->owner = owner;
-  edge->curve = std::move(curve);
-  edge->direction = direction;
-  return edge;
+  return EdgePool().Make(owner, std::move(curve), nullptr, nullptr, direction, 0, kCornerNone,
+                         Point2D{});
 }
 
 Edge* EdgeCopy(const Edge* edge) {
@@ -48,13 +39,9 @@ Edge* EdgeCopy(const Edge* edge) {
     curve = CurveCopy(*edge->curve);
     if (curve == nullptr) return nullptr;
   }
-  Edge* copy = EdgeNew(edge->owner, std::move(curve), edge->direction);
-  if (copy == nullptr) return nullptr;
-  copy->flags = edge->flags;
-  copy->cornerKind = edge->cornerKind;
-  copy->cornerPoint = edge->cornerPoint;
-  copy->rootEdge = edge->rootEdge != nullptr ? edge->rootEdge : const_cast<Edge*>(edge);
-  return copy;
+  Edge* root = edge->rootEdge != nullptr ? edge->rootEdge : const_cast<Edge*>(edge);
+  return EdgePool().Make(edge->owner, std::move(curve), root, nullptr, edge->direction, edge->flags,
+                         edge->cornerKind, edge->cornerPoint);
 }
 
 void EdgeFree(Edge* edge) {

@@ -4,12 +4,15 @@
 // that brings the live count back to zero drops it. With no slots (the program's setting) the pool
 // just counts live records around plain allocation.
 //
-// Returning a record runs the type's clean-up on it (a curve drops its geometry), so a cached
-// record comes back empty; the clean-up must be harmless when run twice. Records that are neither
-// live nor cached leave their storage to a recycler, which the next new record reuses.
+// A record returned into the cache has the type's clean-up run on it (a curve drops its geometry),
+// so a cached record comes back empty; the clean-up must be harmless when run twice and must leave
+// nothing behind that the destructor would not release, since a record that is not cached is only
+// destroyed. Records that are neither live nor cached leave their storage to a recycler, which the
+// next new record reuses.
 
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/block_recycler.h"
@@ -47,10 +50,25 @@ class ObjectPool {
     return ::new (storage) T{};
   }
 
+  // A record built from the arguments (brace initialisation): a cached record is overwritten with
+  // it, new storage is built in place, so no default record is made first. Null when memory runs
+  // out; the arguments are then left untouched.
+  template <typename... Args>
+  T* Make(Args&&... args) {
+    if (!cache_.empty() || (live_ == 0 && slots_ > 0)) {
+      T* block = Alloc();
+      if (block != nullptr) *block = T{std::forward<Args>(args)...};
+      return block;
+    }
+    void* storage = blocks_.Take();
+    if (storage == nullptr) return nullptr;
+    ++live_;
+    return ::new (storage) T{std::forward<Args>(args)...};
+  }
+
   // Cleans the record up and keeps it in a free slot, or frees it. A null record is ignored.
   void Free(T* block) {
     if (block == nullptr) return;
-    if (cleanup_ != nullptr) cleanup_(*block);
     --live_;
     if (live_ == 0) {
       ReleaseCache();
@@ -60,6 +78,7 @@ class ObjectPool {
     }
     for (T*& slot : cache_) {
       if (slot == nullptr) {
+        if (cleanup_ != nullptr) cleanup_(*block);
         slot = block;
         return;
       }

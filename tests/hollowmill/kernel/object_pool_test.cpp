@@ -69,6 +69,63 @@ TEST(ObjectPoolTest, ACurveGoesBackToItsPool) {
   EXPECT_FALSE(CurvePool().HasCache());
 }
 
+TEST(ObjectPoolTest, MadeRecordsHoldTheirArgumentsWhetherNewOrFromTheCache) {
+  for (const std::int32_t slots : {0, 2}) {
+    ObjectPool<Record> pool(CleanUp);
+    pool.SetSize(slots);
+    Record* keep = pool.Make();
+    ASSERT_NE(keep, nullptr);
+    EXPECT_TRUE(keep->payload.empty());
+    for (int round = 0; round < 3; ++round) {
+      Record* made = pool.Make(std::vector<int>{round, 7});
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->payload, (std::vector<int>{round, 7})) << "slots " << slots;
+      Record* empty = pool.Make();
+      EXPECT_TRUE(empty->payload.empty()) << "slots " << slots;
+      pool.Free(made);
+      pool.Free(empty);
+    }
+    EXPECT_EQ(pool.LiveCount(), 1);
+    EXPECT_EQ(pool.HasCache(), slots > 0);
+    pool.Free(keep);
+  }
+}
+
+// Copies take a short way for some kinds; each copy must still match its source point for point,
+// also when its record comes from the cache after holding a curve of another kind.
+TEST(ObjectPoolTest, CopiesOfEveryKindMatchTheirSource) {
+  const std::vector<Point2D> zigzag = {{0, 0}, {2, 1}, {4, 0}, {6, 2}};
+  for (const std::int32_t slots : {0, 4}) {
+    CurvePoolSetSize(slots);
+    CurvePtr keep = CurveNewLine({0, 0}, {1, 0});
+    CurvePtr sources[] = {CurveNewLine({1, 2}, {5, -3}), CurveNewArcBulge({0, 0}, {4, 0}, 0.4),
+                          CurveNewCircle({1, 1}, 3), CurveNewPoint({2, 2}, {1, 0}, {0, 1}),
+                          CurveNewPolygon(zigzag)};
+    for (int round = 0; round < 2; ++round) {
+      for (const CurvePtr& source : sources) {
+        ASSERT_TRUE(source);
+        CurvePtr copy = CurveCopy(*source);
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy.get(), source.get());
+        EXPECT_EQ(CurveKindOf(*copy), CurveKindOf(*source)) << "slots " << slots;
+        EXPECT_EQ(copy->start, source->start);
+        EXPECT_EQ(copy->end, source->end);
+        EXPECT_EQ(copy->box, source->box);
+        for (int step = 0; step <= 4; ++step) {
+          const double t = source->start.t + (source->end.t - source->start.t) * step / 4.0;
+          CurveParam at{t, 0};
+          ParamNormalize(*source, at);
+          Point2D expected;
+          Point2D got;
+          ASSERT_EQ(CurvePointAt(*copy, at, got), CurvePointAt(*source, at, expected));
+          EXPECT_EQ(got, expected) << "slots " << slots << " t " << t;
+        }
+      }
+    }
+  }
+  CurvePoolSetSize(0);
+}
+
 TEST(ObjectPoolTest, ACachedCurveComesBackWithoutGeometry) {
   CurvePoolSetSize(4);
   {

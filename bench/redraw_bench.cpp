@@ -46,18 +46,12 @@ class CountingSurface : public DrawingSurface {
 };
 
 void Redraw(benchmark::State& state, bool zoomed) {
-  DrawingDatabase db;
-  FillStore(db);
-  ViewState view;
-  FitView(view);
-  if (zoomed) ZoomFarIn(view);
-  BackplotState backplot;
-  EventYielder yielder([] { return 0.0; });
-  RenderEngine engine(db, view, backplot, yielder);
+  RedrawScene scene(zoomed);
+  RenderEngine& engine = scene.engine;
   CountingSurface surface;
   engine.Context.surfaces[kMainView] = &surface;
   for (auto _ : state) engine.Elements.RedrawAll();
-  state.counters["elements"] = db.Store.Count - 10;
+  state.counters["elements"] = scene.db.Store.Count - 10;
   state.counters["operations"] =
       benchmark::Counter(static_cast<double>(surface.operations) / state.iterations());
 }

@@ -20,14 +20,8 @@ namespace {
 }
 
 void MainThreadRedraw(benchmark::State& state, bool zoomed) {
-  DrawingDatabase db;
-  FillStore(db);
-  ViewState view;
-  FitView(view);
-  if (zoomed) ZoomFarIn(view);
-  BackplotState backplot;
-  EventYielder yielder([] { return 0.0; });
-  RenderEngine engine(db, view, backplot, yielder);
+  RedrawScene scene(zoomed);
+  RenderEngine& engine = scene.engine;
   ImageSurface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
   // The first redraw makes the fonts and the texts' measures; a window redraws again and again.
@@ -36,7 +30,7 @@ void MainThreadRedraw(benchmark::State& state, bool zoomed) {
     RedrawOnce(engine);
     benchmark::DoNotOptimize(surface.Image().constBits());
   }
-  state.counters["elements"] = db.Store.Count - 10;
+  state.counters["elements"] = scene.db.Store.Count - 10;
 }
 
 void BM_MainThreadRedrawFitted(benchmark::State& state) {

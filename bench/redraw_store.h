@@ -9,6 +9,7 @@
 
 #include "tessmark/shell/dimension_render.h"
 #include "tessmark/shell/drawing_database.h"
+#include "tessmark/shell/render_engine.h"
 #include "tessmark/shell/view_state.h"
 
 namespace marvane::tessmark::bench {
@@ -74,5 +75,26 @@ inline void ZoomFarIn(ViewState& view) {
   view.ViewOriginX[0] = 960 - 12.5 * 600;
   view.ViewOriginY[0] = 540 + 7.5 * 600;
 }
+
+// A full store in a view fitted to it (or zoomed far in), with the engine that redraws it; the
+// caller hands the engine its surface.
+struct RedrawScene {
+  explicit RedrawScene(bool zoomed) : ready(Prepare(zoomed)), engine(db, view, backplot, yielder) {}
+
+  DrawingDatabase db;
+  ViewState view;
+  BackplotState backplot;
+  EventYielder yielder{[] { return 0.0; }};
+  bool ready;
+  RenderEngine engine;
+
+ private:
+  bool Prepare(bool zoomed) {
+    FillStore(db);
+    FitView(view);
+    if (zoomed) ZoomFarIn(view);
+    return true;
+  }
+};
 
 }  // namespace marvane::tessmark::bench

@@ -23,21 +23,15 @@ template <typename Surface>
 // The window's surface, or (serial) the raster alone, every pixel written as its call comes.
 template <typename Surface>
 void Redraw(benchmark::State& state, bool zoomed) {
-  DrawingDatabase db;
-  FillStore(db);
-  ViewState view;
-  FitView(view);
-  if (zoomed) ZoomFarIn(view);
-  BackplotState backplot;
-  EventYielder yielder([] { return 0.0; });
-  RenderEngine engine(db, view, backplot, yielder);
+  RedrawScene scene(zoomed);
+  RenderEngine& engine = scene.engine;
   Surface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
   // A window redraws onto the same surface again and again: the figure is a redraw after the
   // first, with the fonts and texts the surface keeps already made.
   RedrawAndShow(engine, surface);
   for (auto _ : state) RedrawAndShow(engine, surface);
-  state.counters["elements"] = db.Store.Count - 10;
+  state.counters["elements"] = scene.db.Store.Count - 10;
 }
 
 void BM_RedrawImageFitted(benchmark::State& state) {

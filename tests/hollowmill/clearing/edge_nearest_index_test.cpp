@@ -101,25 +101,12 @@ std::vector<Point2D> ProbePoints(std::mt19937& random, const Loop& loop, int cou
   return points;
 }
 
-struct Shape {
-  const char* name;
-  Loop* (*make)(std::mt19937&);
-};
-
-const Shape kShapes[] = {
-    {"polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 24, false); }},
-    {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }},
-    {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 300, false); }},
-    {"line star", [](std::mt19937&) { return testing::LineStar(800); }},
-    {"arc star", [](std::mt19937&) { return testing::ArcStar(120); }},
-};
-
 TEST(EdgeNearestIndex, FindsThePlaceAWalkOverEveryEdgeFinds) {
   TolerancesScope restore;
   SetResolution(1e-5);
   const double res = Tolerances().Resolution();
   const double coincidence = Tolerances().Coincidence();
-  for (const Shape& shape : kShapes) {
+  for (const testing::OutlineShape& shape : testing::SearchOutlines(true)) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       std::mt19937 random(seed);
       LoopPtr loop(shape.make(random));

@@ -55,18 +55,6 @@ std::vector<Point2D> ProbePoints(std::mt19937& random, const Loop& loop, double 
   return points;
 }
 
-struct Shape {
-  const char* name;
-  Loop* (*make)(std::mt19937&);
-};
-
-const Shape kShapes[] = {
-    {"polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 24, false); }},
-    {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }},
-    {"line star", [](std::mt19937&) { return testing::LineStar(800); }},
-    {"arc star", [](std::mt19937&) { return testing::ArcStar(120); }},
-};
-
 TEST(OffsetValidity, AnswersAsTheFullNearestSearchDoes) {
   TolerancesScope restore;
   SetResolution(1e-5);
@@ -77,7 +65,7 @@ TEST(OffsetValidity, AnswersAsTheFullNearestSearchDoes) {
   int valid = 0;
   int invalid = 0;
   int decidedEarly = 0;
-  for (const Shape& shape : kShapes) {
+  for (const testing::OutlineShape& shape : testing::SearchOutlines(false)) {
     for (unsigned seed = 1; seed <= 2; ++seed) {
       std::mt19937 random(seed);
       LoopPtr loop(shape.make(random));

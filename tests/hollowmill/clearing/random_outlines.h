@@ -24,4 +24,25 @@ inline Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
   return LoopFromBulges(vertices, true);
 }
 
+// Outlines that searches are checked on: random polygons and bulged outlines, and the two stars
+// whose many short edges crowd the index.
+struct OutlineShape {
+  const char* name;
+  Loop* (*make)(std::mt19937&);
+};
+
+inline std::vector<OutlineShape> SearchOutlines(bool withFinePolygon) {
+  std::vector<OutlineShape> shapes = {
+      {"polygon", [](std::mt19937& r) { return RandomOutline(r, 24, false); }},
+      {"bulges", [](std::mt19937& r) { return RandomOutline(r, 24, true); }},
+      {"line star", [](std::mt19937&) { return LineStar(800); }},
+      {"arc star", [](std::mt19937&) { return ArcStar(120); }},
+  };
+  if (withFinePolygon) {
+    shapes.insert(shapes.begin() + 2,
+                  {"fine polygon", [](std::mt19937& r) { return RandomOutline(r, 300, false); }});
+  }
+  return shapes;
+}
+
 }  // namespace marvane::hollowmill::testing

@@ -67,7 +67,10 @@ bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
   const ViewState& v = ctx_.view;
   const double cx = v.TargetWidth / 2.0;
   const double cy = v.TargetHeight / 2.0;
-  const double radius = std::hypot(cx, cy);
+  // The circle only changes with the surface size, and nearly every line of a redraw asks.
+  if (v.TargetWidth != window_circle_.width || v.TargetHeight != window_circle_.height)
+    window_circle_ = {v.TargetWidth, v.TargetHeight, std::hypot(cx, cy)};
+  const double radius = window_circle_.radius;
   auto inside = [&](const Pixel& p) {
     return p.x >= cx - radius && p.x <= cx + radius && p.y >= cy - radius && p.y <= cy + radius;
   };
@@ -323,13 +326,28 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 
   // An arc whose whole ellipse stays more than 1000 pixels off the window has no vertex near it:
   // nothing of it is drawn, not even its end markers.
-  const double reach_x = std::hypot(ellipse.b.x, ellipse.c.x);
-  const double reach_y = std::hypot(ellipse.b.y, ellipse.c.y);
-  const double pad_all = kArcMargin + 2.0;
-  if (ctx_.options.CullOffscreenChords && !step &&
-      (centre.x + reach_x < -pad_all || centre.x - reach_x > v.TargetWidth + pad_all ||
-       centre.y + reach_y < -pad_all || centre.y - reach_y > v.TargetHeight + pad_all))
-    return;
+  // |b| + |c| is never below the true reach, and rounding keeps that order, so an arc near the
+  // window by that bound is near it by the true reach too and needs no square root.
+  const double room = kArcMargin - 1.0;
+  const bool cull = ctx_.options.CullOffscreenChords && !step;
+  const bool fits_limit =
+      v.TargetWidth + kArcMargin < kFarScreenLimit && v.TargetHeight + kArcMargin < kFarScreenLimit;
+  auto near_within = [&](double reach_x, double reach_y) {
+    return centre.x - reach_x > -room && centre.x + reach_x < v.TargetWidth + room &&
+           centre.y - reach_y > -room && centre.y + reach_y < v.TargetHeight + room;
+  };
+  bool all_near = cull && fits_limit &&
+                  near_within(std::abs(ellipse.b.x) + std::abs(ellipse.c.x),
+                              std::abs(ellipse.b.y) + std::abs(ellipse.c.y));
+  if (cull && !all_near) {
+    const double reach_x = std::hypot(ellipse.b.x, ellipse.c.x);
+    const double reach_y = std::hypot(ellipse.b.y, ellipse.c.y);
+    const double pad_all = kArcMargin + 2.0;
+    if (centre.x + reach_x < -pad_all || centre.x - reach_x > v.TargetWidth + pad_all ||
+        centre.y + reach_y < -pad_all || centre.y - reach_y > v.TargetHeight + pad_all)
+      return;
+    all_near = fits_limit && near_within(reach_x, reach_y);
+  }
 
   const Pixel first = whole(raw(a0));
 
@@ -380,12 +398,6 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   // rounding, more than the carried cosines can drift): every vertex is then kept and none needs
   // the tests of the walk below, whose result is the same. The surface works the chords out, and
   // the last one on to the exact end, on its drawing thread if it has one.
-  const double room = kArcMargin - 1.0;
-  const bool all_near = ctx_.options.CullOffscreenChords && !step && centre.x - reach_x > -room &&
-                        centre.x + reach_x < v.TargetWidth + room && centre.y - reach_y > -room &&
-                        centre.y + reach_y < v.TargetHeight + room &&
-                        v.TargetWidth + kArcMargin < kFarScreenLimit &&
-                        v.TargetHeight + kArcMargin < kFarScreenLimit;
   if (all_near) {
     Pixel last;
     arc.closes = ArcEnd(raw(a1), last) && NearSurface(last);

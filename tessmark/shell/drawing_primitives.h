@@ -57,6 +57,13 @@ class DrawingPrimitives {
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
 
   DrawingContext& ctx_;
+  // The circle through the window corners for the last surface size.
+  struct WindowCircle {
+    std::int32_t width = -1;
+    std::int32_t height = -1;
+    double radius = 0.0;
+  };
+  mutable WindowCircle window_circle_;
   // The chords of the arc being drawn, kept between arcs so that no arc allocates.
   std::vector<SurfacePoint> chord_run_;
 };

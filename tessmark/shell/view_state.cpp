@@ -34,14 +34,4 @@ void ViewState::Rotate(double& x, double& y, double z) const {
   if (Rotated()) RotateIntoView(x, y, z, ViewAngle1, ViewAngle2);
 }
 
-ScreenPoint ViewState::ProjectSigned(double x, double y, double z) const {
-  Rotate(x, y, z);
-  const double s = Scale();
-  return {OriginX() + x * s, OriginY() - y * s};
-}
-
-ScreenPoint ViewState::Project(double x, double y, double z) const {
-  return ProjectSigned(x, y * YSign, z);
-}
-
 }  // namespace marvane::tessmark

@@ -102,9 +102,14 @@ struct ViewState {
   // The view rotation of a point already multiplied by the Y sign (plan view: unchanged).
   void Rotate(double& x, double& y, double z) const;
   // World to screen without the clamp: Y sign, rotation, scale and origin of the current view.
-  ScreenPoint Project(double x, double y, double z) const;
+  // Kept in the header: every vertex of a redraw passes through it.
+  ScreenPoint Project(double x, double y, double z) const { return ProjectSigned(x, y * YSign, z); }
   // The same from a point that already has the Y sign applied.
-  ScreenPoint ProjectSigned(double x, double y, double z) const;
+  ScreenPoint ProjectSigned(double x, double y, double z) const {
+    if (Rotated()) Rotate(x, y, z);
+    const double s = Scale();
+    return {OriginX() + x * s, OriginY() - y * s};
+  }
 
  private:
   std::int32_t ClampFar(double v) const;

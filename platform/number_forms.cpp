@@ -503,7 +503,7 @@ double Val(std::string_view text) {
   return parse.overflow ? 0.0 : parse.value;
 }
 
-double RoundHalfEven(double value) {
+double RoundHalfEvenAnyValue(double value) {
   if (!std::isfinite(value)) return value;
   double whole = std::floor(value);
   const double rest = value - whole;

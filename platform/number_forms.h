@@ -69,7 +69,18 @@ double Val(std::string_view text);
 
 // The nearest whole number, an exact half going to the even neighbour (2.5 → 2, 3.5 → 4).
 // Not-a-number and infinities come back unchanged.
-double RoundHalfEven(double value);
+double RoundHalfEvenAnyValue(double value);
+inline double RoundHalfEven(double value) {
+  // Below 2^52 a value fits a 64-bit integer and may have a fraction; the floor and the parity
+  // are then worked out on the integer, which draws every arc without a library call.
+  constexpr double kFractionLimit = 4503599627370496.0;
+  if (!(value > -kFractionLimit && value < kFractionLimit)) return RoundHalfEvenAnyValue(value);
+  const auto truncated = static_cast<std::int64_t>(value);
+  std::int64_t whole = static_cast<double>(truncated) > value ? truncated - 1 : truncated;
+  const double rest = value - static_cast<double>(whole);
+  if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
+  return static_cast<double>(whole) + 0.0;
+}
 
 // The value rounded to a number of decimal places (0 when negative), an exact half going to the
 // even neighbour: RoundHalfEven(0.125, 2) is 0.12. The result is the double nearest to the rounded

@@ -355,9 +355,13 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   if (step && plot.FeedStepping) tolerance /= 15.0;
   double chords = 1.0;
   if (radius >= tolerance) {
-    const double k = radius - tolerance;
-    const double theta = DirectionAngle(k, 2.0 * std::sqrt(r * r - k * k));
-    chords = platform::RoundHalfEven(std::abs(a0 - a1) / theta + 1.0);
+    // Arcs of one radius come in runs (circles of a pattern, the marks of spline points), and the
+    // chord angle depends on the radius and the tolerance alone.
+    if (radius != chord_angle_.radius || tolerance != chord_angle_.tolerance) {
+      const double k = radius - tolerance;
+      chord_angle_ = {radius, tolerance, DirectionAngle(k, 2.0 * std::sqrt(r * r - k * k))};
+    }
+    chords = platform::RoundHalfEven(std::abs(a0 - a1) / chord_angle_.theta + 1.0);
   }
   const double attribute = ctx_.db.Current.Attribute.AsNumber();
   if (ctx_.options.LineStyleDisplay && attribute > LineStyle::kThick &&

@@ -6,6 +6,7 @@
 // arcs of the current element's type 1 and 2 move the tool picture along them step by step.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tessmark/shell/drawing_context.h"
@@ -64,6 +65,13 @@ class DrawingPrimitives {
     double radius = 0.0;
   };
   mutable WindowCircle window_circle_;
+  // The angle of one chord for the last radius and tolerance (NaN keys match nothing).
+  struct ChordAngle {
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    double tolerance = std::numeric_limits<double>::quiet_NaN();
+    double theta = 0.0;
+  };
+  ChordAngle chord_angle_;
   // The chords of the arc being drawn, kept between arcs so that no arc allocates.
   std::vector<SurfacePoint> chord_run_;
 };

@@ -138,10 +138,18 @@ struct DrawingContext {
   GuardFlags guards;
   RenderLinks* links = &no_links;
 
-  // The surface of the current view (may be null for views 2 and 3).
-  DrawingSurface* Surface() const;
+  // The surface of the current view (may be null for views 2 and 3). Kept in the header with
+  // Target: every primitive of a redraw asks for it.
+  DrawingSurface* Surface() const {
+    const int v = view.CurrentView;
+    if (v < 0 || v >= kViewCount) return nullptr;
+    return surfaces[static_cast<std::size_t>(v)];
+  }
   // What the primitives draw on: the printer while printing, else the current view's surface.
-  DrawingSurface* Target() const;
+  DrawingSurface* Target() const {
+    if (view.Printing && printer.surface != nullptr) return printer.surface;
+    return Surface();
+  }
   // TargetWidth and TargetHeight from the current surface.
   void TakeTargetSize();
 

@@ -201,10 +201,6 @@ LayerTable::LayerTable(std::string layer_word) : layer_word_(std::move(layer_wor
   CurrentColour = DefaultColour = colour_[0];
 }
 
-bool LayerTable::IsVisible(int layer) const {
-  return layer >= 0 && layer < kLayerCount && visible_[static_cast<std::size_t>(layer)];
-}
-
 bool LayerTable::IsUsed(int layer) const {
   return layer >= 0 && layer < kLayerCount && used_[static_cast<std::size_t>(layer)];
 }

@@ -86,7 +86,10 @@ class LayerTable {
   // Start state: every layer visible, none used but layer 10, colours layer + 6, default names.
   explicit LayerTable(std::string layer_word = "Layer");
 
-  bool IsVisible(int layer) const;  // false for a layer outside 0..10
+  // False for a layer outside 0..10. Asked for every element of every redraw.
+  bool IsVisible(int layer) const {
+    return layer >= 0 && layer < kLayerCount && visible_[static_cast<std::size_t>(layer)];
+  }
   bool IsUsed(int layer) const;
   void SetVisible(int layer, bool visible);  // layer 10 stays visible
   void MarkUsed(int layer);                  // ignored outside 0..10

@@ -12,10 +12,10 @@ OffsetValidity::OffsetValidity(const Loop& source, double distance, const Offset
 
 bool OffsetValidity::Valid(Point2D point) const {
   const KernelTolerances& tol = Tolerances();
-  // Every edge has the one distance unless the spec gives some their own. Then a place nearer
-  // than the distance by more than the tests below allow decides the point at once: whichever
-  // place the full search settled on would lie within the coincidence tolerance of it, too near
-  // for the point to stand at the distance from it.
+  // Every edge has the one distance unless the offset's entries give some edges their own. Then a
+  // place nearer than the distance by more than the tests below allow decides the point at once:
+  // whichever place the full search settled on would lie within the coincidence tolerance of it,
+  // too near for the point to stand at the distance from it.
   double within = 0.0;
   if (!OffsetSpecHasEntries(spec_)) {
     within = std::abs(distance_) - 3.0 * std::max(tol.Coincidence(), tol.Resolution());

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "tessmark/shell/drawing_surface.h"
+#include "tessmark/shell/view_state.h"
 
 namespace marvane::tessmark {
 
@@ -54,15 +55,10 @@ class ArcChordWalk {
   // A vertex coordinate as a whole surface unit: rounded to the nearest, halves to even, and held
   // within the 16-bit screen range.
   static std::int32_t Round(double v) {
-    if (v > -kLimit && v < kLimit) {
-      // Adding and taking away 1.5 × 2^52 leaves no fraction bits: the sum is rounded in the
-      // current rounding mode, as nearbyint would, without a library call.
-      constexpr double kNoFractionBits = 6755399441055744.0;
-      const double sum = v + kNoFractionBits;
-      return static_cast<std::int32_t>(sum - kNoFractionBits);
-    }
+    if (v > -kScreenLimit && v < kScreenLimit) return RoundWithinScreen(v);
     if (std::isnan(v)) return 0;
-    return v > 0 ? static_cast<std::int32_t>(kLimit) : -static_cast<std::int32_t>(kLimit);
+    return v > 0 ? static_cast<std::int32_t>(kScreenLimit)
+                 : -static_cast<std::int32_t>(kScreenLimit);
   }
   static SurfacePoint Round(const ArcVertex& v) { return {Round(v.x), Round(v.y)}; }
 
@@ -89,7 +85,6 @@ class ArcChordWalk {
 
  private:
   static constexpr long kFreshEvery = 32;
-  static constexpr double kLimit = 32767.0;
 
   void Fresh(long base, double& c, double& s) const {
     const double angle = run_.start - static_cast<double>(base) * run_.step;

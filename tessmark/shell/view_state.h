@@ -23,6 +23,15 @@ inline constexpr int kThumbnailView = 4;
 inline constexpr double kScreenLimit = 32767.0;
 inline constexpr double kFarScreenLimit = 32757.0;
 
+// A coordinate strictly within ±kScreenLimit as a whole unit, rounded as nearbyint rounds it:
+// adding and taking away 1.5 × 2^52 leaves no fraction bits, without a library call on every
+// vertex of every arc.
+inline std::int32_t RoundWithinScreen(double v) {
+  constexpr double kNoFractionBits = 6755399441055744.0;
+  const double sum = v + kNoFractionBits;
+  return static_cast<std::int32_t>(sum - kNoFractionBits);
+}
+
 // The extents of the drawing in view coordinates (after the view rotation, before the Y sign).
 struct DrawingExtents {
   static constexpr double kEmptyMax = -9999999.0;
@@ -88,14 +97,7 @@ struct ViewState {
   // A value rounded to the nearest whole number, halves to even, and limited to ±32767 unless
   // unlimited. An unlimited value still saturates at the 32-bit range so it stays a pixel.
   std::int32_t ClampCoord(double v) const {
-    if (v > -kScreenLimit && v < kScreenLimit) {
-      // Adding and taking away 1.5 × 2^52 leaves no fraction bits, so the sum is rounded in the
-      // current rounding mode exactly as nearbyint would round it, without a library call on
-      // every vertex of every arc.
-      constexpr double kNoFractionBits = 6755399441055744.0;
-      const double sum = v + kNoFractionBits;
-      return static_cast<std::int32_t>(sum - kNoFractionBits);
-    }
+    if (v > -kScreenLimit && v < kScreenLimit) return RoundWithinScreen(v);
     return ClampFar(v);
   }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/crossing_graph.h"
@@ -52,7 +53,26 @@ void AddEndVertices(Loop& loop) {
 
 }  // namespace
 
-bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out) {
+bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas,
+                           bool wholeLoopShortcut) {
+  if (wholeLoopShortcut && loops.count() == 1) {
+    // Alone, a loop is crossed by nothing: its one stretch runs from its start to its end (none
+    // when both lie at one place of one edge), and there is no other loop to hold a hole.
+    Loop* loop = ListFirstData(loops);
+    if (loop->crossings.empty()) {
+      Edge* first = LoopFirstEdge(loop);
+      Edge* last = LoopLastEdge(loop);
+      if (first == nullptr) return true;
+      const CurveParam start = EdgeStartParam(first);
+      const CurveParam end = EdgeEndParam(last);
+      if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return true;
+      List<Piece> pieces;
+      Piece* piece = PieceNew({first, start}, {last, end});
+      if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
+      PiecesJoinIntoLoops(pieces, out, areas);
+      return true;
+    }
+  }
   LoopsFindAllCrossings(loops, false, false);
   for (Loop* loop : loops) {
     while (!LoopDedupCrossings(loop)) {
@@ -65,15 +85,16 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out) {
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
   for (Loop* loop : loops) LoopCollectPieces(loop, ResolveRule, pieces);
+  const std::vector<const Loop*> holes = LoopsClockwise(loops);
   for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
     ListNode<Piece>* next = node->next;
-    if (!PieceOutsideHoles(*node->data, loops)) {
+    if (!PieceOutsideHoles(*node->data, holes)) {
       PieceFree(node->data);
       pieces.Erase(node);
     }
     node = next;
   }
-  PiecesJoinIntoLoops(pieces, out);
+  PiecesJoinIntoLoops(pieces, out, areas);
   for (Loop* loop : loops) LoopClearCrossings(loop);
   return true;
 }

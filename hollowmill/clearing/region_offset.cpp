@@ -1,5 +1,7 @@
 #include "hollowmill/clearing/region_offset.h"
 
+#include <vector>
+
 #include "hollowmill/clearing/loop_offset.h"
 
 namespace marvane::hollowmill {
@@ -73,9 +75,14 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
   // The loops are freed once resolved, so the resolved ones may take their edges.
   for (Loop* loop : loops) loop->edgesSpent = true;
   List<Loop> resolved;
-  const bool ok = LoopsResolveCrossings(loops, resolved);
+  // The areas measured while joining the resolved loops; nothing edits them before they nest.
+  std::vector<double> areas;
+  const bool ok = LoopsResolveCrossings(loops, resolved, &areas);
   ListFreeWith(std::move(loops), LoopFree);
-  for (ListNode<Loop>* node = resolved.first(); node != nullptr;) {
+  if (areas.size() != static_cast<std::size_t>(resolved.count())) areas.clear();
+  std::size_t kept = 0;
+  std::size_t order = 0;
+  for (ListNode<Loop>* node = resolved.first(); node != nullptr; ++order) {
     ListNode<Loop>* next = node->next;
     Loop* loop = node->data;
     if (!loop->closed) {
@@ -87,10 +94,13 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
         else
           LoopFree(loop);
       }
+    } else if (!areas.empty()) {
+      areas[kept++] = areas[order];
     }
     node = next;
   }
-  RegionsAssemble(resolved, out);
+  if (!areas.empty()) areas.resize(kept);
+  RegionsAssemble(resolved, out, &areas);
   ListFreeWith(std::move(resolved), LoopFree);
   return ok;
 }

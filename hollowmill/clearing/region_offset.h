@@ -3,6 +3,8 @@
 // different loops cross resolved, and the surviving loops nested into regions again. A negative
 // distance shrinks a region (its outer loop runs counter-clockwise) and grows its islands.
 
+#include <vector>
+
 #include "hollowmill/clearing/offset_spec.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -27,13 +29,19 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out);
 
 // Cuts the loops where they cross one another and appends the loops that remain: the stretches on
-// the material side of every other loop, joined up again. The input loops keep their edges.
-bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out);
+// the material side of every other loop, joined up again. The input loops keep their edges unless
+// marked `edgesSpent`. With `areas`, the signed area of each appended loop is appended there in
+// turn (not a number for an open one). A single loop without crossing vertices cannot be cut, so
+// its one stretch is taken without the crossing search unless `wholeLoopShortcut` is off.
+bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas = nullptr,
+                           bool wholeLoopShortcut = true);
 
 // Nests the closed loops into regions, innermost first, and takes them out of the list: a
 // clockwise loop that no counter-clockwise loop encloses is freed with everything inside it, and
 // a region whose signed area is within the coincidence tolerance is freed. What is left in the
-// list is the caller's.
-void RegionsAssemble(List<Loop>& loops, List<Region>& out);
+// list is the caller's. `areas`, when given, holds the signed area of each loop in list order (not
+// a number where it is not known).
+void RegionsAssemble(List<Loop>& loops, List<Region>& out,
+                     const std::vector<double>* areas = nullptr);
 
 }  // namespace marvane::hollowmill

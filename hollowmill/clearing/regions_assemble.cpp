@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_nesting.h"
@@ -44,11 +46,35 @@ ListNode<NestRecord>* LastCounterClockwise(const List<NestRecord>& records) {
   return nullptr;
 }
 
+// A lone loop needs no nesting order: counter-clockwise with an area beyond the tolerance it is a
+// region, otherwise it goes.
+void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
+  Loop* loop = ListFirstData(loops);
+  if (!LoopUpdateClosed(loop)) return;
+  const double known = areas != nullptr && !areas->empty() ? areas->front() : std::nan("");
+  const double area = std::isnan(known) ? LoopArea(loop) : known;
+  ListRemoveData(loops, loop);
+  Region* region = nullptr;
+  if (area > Tolerances().Coincidence()) {
+    List<Loop> members;
+    ListAppend(members, loop);
+    region = RegionNew(std::move(members));
+    if (region == nullptr) ListFreeWith(std::move(members), LoopFree);
+  } else {
+    LoopFree(loop);
+  }
+  if (region != nullptr && ListAppend(out, region) == nullptr) RegionFree(region);
+}
+
 }  // namespace
 
-void RegionsAssemble(List<Loop>& loops, List<Region>& out) {
+void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
+  if (loops.count() == 1) {
+    AssembleOne(loops, out, areas);
+    return;
+  }
   List<NestRecord> records;
-  LoopsNestRecords(loops, records);
+  LoopsNestRecords(loops, records, areas);
   DropHolesWithoutBoundary(loops, records);
   const double tol = Tolerances().Coincidence();
   // The last counter-clockwise loop in nesting order has no other boundary inside it, so taking

@@ -37,15 +37,19 @@ bool NestOrder(const NestRecord* a, const NestRecord* b) {
   return a->ccw;
 }
 
-void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records) {
+void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
+                      const std::vector<double>* areas) {
+  std::size_t order = 0;
   for (Loop* loop : loops) {
+    const double known = areas != nullptr && order < areas->size() ? (*areas)[order] : std::nan("");
+    ++order;
     if (!LoopUpdateClosed(loop)) continue;
     auto* record = new (std::nothrow) NestRecord{};
     if (record == nullptr) continue;
     record->loop = loop;
     record->x = LoopRightmostPosition(loop, record->position);
     // One area answers both the orientation and the order.
-    record->area = LoopArea(loop);
+    record->area = std::isnan(known) ? LoopArea(loop) : known;
     record->ccw = !Tolerances().WithinCoincidence(record->area) && record->area > 0.0;
     if (ListAppend(records, record) == nullptr) NestRecordFree(record);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -43,8 +44,10 @@ List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out);
 List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode);
 
 // A record for every closed loop, sorted by NestOrder. The caller frees the records
-// (ListFreeWith with NestRecordFree).
-void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records);
+// (ListFreeWith with NestRecordFree). `areas`, when given, holds the signed area of each loop in
+// list order as measured on its present edges, or not a number where it is not known.
+void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
+                      const std::vector<double>* areas = nullptr);
 void NestRecordFree(NestRecord* record);
 // Whether a may stay before b: farther right first, then the larger signed area, then the
 // counter-clockwise one.

@@ -250,42 +250,66 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces) {
   }
 }
 
-void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out) {
+void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas) {
   const double tol = Tolerances().Coincidence();
   PieceStartIndex index(pieces);
   while (!pieces.empty()) {
     Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
-    if (!loop->closed || std::abs(LoopArea(loop)) > tol) {
-      if (ListAppend(out, loop) == nullptr) LoopFree(loop);
-    } else {
+    const double area = loop->closed ? LoopArea(loop) : std::nan("");
+    if (loop->closed && !(std::abs(area) > tol)) {
       LoopFree(loop);
+    } else if (ListAppend(out, loop) == nullptr) {
+      LoopFree(loop);
+    } else if (areas != nullptr) {
+      areas->push_back(area);
     }
   }
   ListFreeWith(std::move(pieces), PieceFree);
 }
 
-bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops) {
+bool PieceSamplePoint(const Piece& piece, Point2D& sample) {
   const Edge* start_edge = piece.start.edge;
   const Edge* end_edge = piece.end.edge;
-  Point2D sample;
   if (start_edge == end_edge) {
-    MiddleOf(start_edge, piece.start.param.t, piece.end.param.t, sample);
-  } else {
-    const double head = std::abs(EdgeEndParam(start_edge).t - piece.start.param.t);
-    const double tail = std::abs(piece.end.param.t - EdgeStartParam(end_edge).t);
-    if (tail >= head) {
-      MiddleOf(end_edge, EdgeStartParam(end_edge).t, piece.end.param.t, sample);
-    } else {
-      MiddleOf(start_edge, piece.start.param.t, EdgeEndParam(start_edge).t, sample);
-    }
+    return MiddleOf(start_edge, piece.start.param.t, piece.end.param.t, sample);
   }
-  const Loop* own = start_edge != nullptr ? start_edge->owner : nullptr;
+  const double head = std::abs(EdgeEndParam(start_edge).t - piece.start.param.t);
+  const double tail = std::abs(piece.end.param.t - EdgeStartParam(end_edge).t);
+  if (tail >= head)
+    return MiddleOf(end_edge, EdgeStartParam(end_edge).t, piece.end.param.t, sample);
+  return MiddleOf(start_edge, piece.start.param.t, EdgeEndParam(start_edge).t, sample);
+}
+
+std::vector<const Loop*> LoopsClockwise(const List<Loop>& loops) {
+  std::vector<const Loop*> holes;
   for (const Loop* loop : loops) {
-    if (loop == own || LoopOrientation(loop) != kLoopClockwise) continue;
-    if (LoopClassifyPoint(loop, sample) == kPointOutside) return false;
+    if (LoopOrientation(loop) == kLoopClockwise) holes.push_back(loop);
+  }
+  return holes;
+}
+
+bool PieceOutsideHoles(const Piece& piece, const std::vector<const Loop*>& holes) {
+  Point2D sample;
+  PieceSamplePoint(piece, sample);
+  const Loop* own = piece.start.edge != nullptr ? piece.start.edge->owner : nullptr;
+  const double margin = 2.0 * Tolerances().Coincidence();
+  for (const Loop* hole : holes) {
+    if (hole == own) continue;
+    // Away from its box a hole's rays cross it an even number of times: the material side.
+    if (!BoxContainsPoint(hole->box, sample, margin)) continue;
+    // Read against a clockwise loop an odd count is inside the hole; a ray that cannot decide
+    // leaves it to the full classification.
+    const int crossings = LoopRayCrossings(hole, sample, true);
+    if (crossings == kRayOnCurve) continue;
+    if (crossings >= 0 ? crossings % 2 != 0 : LoopClassifyPoint(hole, sample) == kPointOutside)
+      return false;
   }
   return true;
+}
+
+bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops) {
+  return PieceOutsideHoles(piece, LoopsClockwise(loops));
 }
 
 }  // namespace marvane::hollowmill

@@ -2,6 +2,8 @@
 // Pieces: the stretches of a loop between consecutive crossing vertices that a rule wants, and the
 // chaining of pieces back into loops. Clipping and the assembly of offset loops are built on them.
 
+#include <vector>
+
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop.h"
 
@@ -36,8 +38,19 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
 // the last ended (nearly exactly, else the nearest within a hundred coincidence tolerances) and
 // closes when it returns to its start. Closed loops of negligible area are dropped. Consumes the
 // pieces. From a loop marked `edgesSpent` the edges inside a piece are moved rather than copied.
-void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out);
+// With `areas`, the signed area of each loop appended to `out` is appended there in turn (not a
+// number for an open loop, whose area is not worked out).
+void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out,
+                         std::vector<double>* areas = nullptr);
 // False when a sample of the piece lies inside one of the clockwise loops (other than its own).
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);
+// The clockwise loops of the list, in list order; for many pieces against the same loops the
+// orientations are then worked out once.
+std::vector<const Loop*> LoopsClockwise(const List<Loop>& loops);
+// As above, against loops known to run clockwise.
+bool PieceOutsideHoles(const Piece& piece, const std::vector<const Loop*>& holes);
+// The point of the piece that PieceOutsideHoles tests: the middle of the longer of its end
+// stretches (of its one edge when it lies on one). False when it cannot be evaluated.
+bool PieceSamplePoint(const Piece& piece, Point2D& sample);
 
 }  // namespace marvane::hollowmill

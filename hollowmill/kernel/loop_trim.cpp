@@ -149,7 +149,12 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       return result;
     }
     if (edge == fromEdge && !wrapping && fromParam != nullptr) {
-      EdgeSetRange(copy, fromParam, nullptr);
+      if (at_to && toParam != nullptr) {
+        // Both ends move: the box follows once the end has moved too.
+        (copy->direction >= 0 ? copy->curve->start : copy->curve->end) = *fromParam;
+      } else {
+        EdgeSetRange(copy, fromParam, nullptr);
+      }
     }
     ListNode<Edge>* appended = nullptr;
     if (RangeIsEmpty(*copy)) {

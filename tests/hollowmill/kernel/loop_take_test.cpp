@@ -81,6 +81,12 @@ void ExpectSameEdges(const List<Edge>& copied, const List<Edge>& taken) {
     EdgeEndPoint(t, pt);
     EXPECT_EQ(pa.x, pt.x);
     EXPECT_EQ(pa.y, pt.y);
+    // The box is that of the range the stretch ended with, however its ends were set.
+    for (const Edge* edge : {a, t}) {
+      CurvePtr fresh = CurveCopy(*edge->curve);
+      CurveUpdateBox(*fresh);
+      EXPECT_EQ(fresh->box, edge->curve->box);
+    }
     b = b->next;
   }
 }

@@ -1,0 +1,295 @@
+// Resolving the crossings among offset loops. A lone loop, which nothing can cross, is taken whole
+// without the crossing search: that must give exactly the loops the full resolution gives. The
+// areas handed on with the resolved loops must be the areas of those loops, and nesting with them
+// must give the regions that nesting without them gives.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/curve_transforms.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::Circle;
+using testing::LoopFromBulges;
+using testing::RandomOutline;
+
+class LoopsResolveCrossingsTest : public testing::RunTimeTolerances {};
+
+// Every part of an edge the resolution decides, compared exactly.
+void ExpectSameEdge(const Edge& a, const Edge& b) {
+  EXPECT_EQ(a.direction, b.direction);
+  EXPECT_EQ(a.flags, b.flags);
+  EXPECT_EQ(a.cornerKind, b.cornerKind);
+  EXPECT_EQ(a.partner, nullptr);
+  EXPECT_EQ(b.partner, nullptr);
+  ASSERT_EQ(a.curve == nullptr, b.curve == nullptr);
+  if (a.curve == nullptr) return;
+  EXPECT_EQ(CurveKindOf(*a.curve), CurveKindOf(*b.curve));
+  EXPECT_EQ(a.curve->start.t, b.curve->start.t);
+  EXPECT_EQ(a.curve->end.t, b.curve->end.t);
+  EXPECT_EQ(a.curve->box, b.curve->box);
+  Point2D pa;
+  Point2D pb;
+  ASSERT_TRUE(EdgeStartPoint(&a, pa));
+  ASSERT_TRUE(EdgeStartPoint(&b, pb));
+  EXPECT_EQ(pa.x, pb.x);
+  EXPECT_EQ(pa.y, pb.y);
+  ASSERT_TRUE(EdgeEndPoint(&a, pa));
+  ASSERT_TRUE(EdgeEndPoint(&b, pb));
+  EXPECT_EQ(pa.x, pb.x);
+  EXPECT_EQ(pa.y, pb.y);
+}
+
+void ExpectSameLoops(const List<Loop>& a, const List<Loop>& b) {
+  ASSERT_EQ(a.count(), b.count());
+  const ListNode<Loop>* other = b.first();
+  for (const Loop* loop : a) {
+    const Loop* twin = other->data;
+    EXPECT_EQ(loop->closed, twin->closed);
+    EXPECT_EQ(loop->box, twin->box);
+    EXPECT_TRUE(twin->crossings.empty());
+    ASSERT_EQ(loop->edges.count(), twin->edges.count());
+    const ListNode<Edge>* edge = twin->edges.first();
+    for (const Edge* e : loop->edges) {
+      ExpectSameEdge(*e, *edge->data);
+      EXPECT_EQ(edge->data->owner, twin);
+      edge = edge->next;
+    }
+    other = other->next;
+  }
+}
+
+void ExpectSameRegions(const List<Region>& a, const List<Region>& b) {
+  ASSERT_EQ(a.count(), b.count());
+  const ListNode<Region>* other = b.first();
+  for (const Region* region : a) {
+    ExpectSameLoops(region->loops, other->data->loops);
+    other = other->next;
+  }
+}
+
+// The areas handed on: each closed loop's own area exactly, not a number for an open one.
+void ExpectAreasOf(const List<Loop>& loops, const std::vector<double>& areas) {
+  ASSERT_EQ(areas.size(), static_cast<std::size_t>(loops.count()));
+  std::size_t i = 0;
+  for (const Loop* loop : loops) {
+    if (loop->closed) {
+      EXPECT_EQ(areas[i], LoopArea(loop));
+    } else {
+      EXPECT_TRUE(std::isnan(areas[i]));
+    }
+    ++i;
+  }
+}
+
+// Lone loops of every sort the resolution meets: closed both ways round, lines and arcs, open
+// chains, a chain whose ends lie within the joining reach but not within the coincidence
+// tolerance, and a loop of no area.
+struct LoneShape {
+  const char* name;
+  Loop* (*make)(std::mt19937&);
+};
+
+Loop* OpenChain(std::mt19937& random, double endGap) {
+  std::uniform_real_distribution<double> bulge(-0.4, 0.4);
+  const int corners = 3 + static_cast<int>(random() % 8);
+  std::vector<testing::BulgeVertex> vertices;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 1.9 * std::numbers::pi * i / (corners - 1);
+    vertices.push_back({{30.0 * std::cos(angle), 30.0 * std::sin(angle)}, bulge(random)});
+  }
+  if (endGap >= 0.0) vertices.push_back({{30.0, endGap}, 0.0});
+  return LoopFromBulges(vertices, false);
+}
+
+const LoneShape kLoneShapes[] = {
+    {"polygon",
+     [](std::mt19937& r) { return RandomOutline(r, 3 + static_cast<int>(r() % 10), false); }},
+    {"bulges",
+     [](std::mt19937& r) { return RandomOutline(r, 2 + static_cast<int>(r() % 10), true); }},
+    {"clockwise",
+     [](std::mt19937& r) {
+       Loop* loop = RandomOutline(r, 3 + static_cast<int>(r() % 10), true);
+       LoopReverse(loop);
+       return loop;
+     }},
+    {"circle",
+     [](std::mt19937& r) {
+       return Circle({static_cast<double>(r() % 50), 3.0}, 7.5);
+     }},
+    {"open chain", [](std::mt19937& r) { return OpenChain(r, -1.0); }},
+    {"ends within reach",
+     [](std::mt19937& r) { return OpenChain(r, 20.0 * Tolerances().Coincidence()); }},
+    {"no area",
+     [](std::mt19937&) {
+       return LoopFromBulges({{{0, 0}, 0.0}, {{10, 0}, 0.0}, {{20, 0}, 0.0}}, true);
+     }},
+};
+
+TEST_F(LoopsResolveCrossingsTest, LoneLoopTakenWholeGivesTheLoopsOfTheFullResolution) {
+  for (const LoneShape& shape : kLoneShapes) {
+    for (const bool spent : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (spent ? ", spent" : ", kept"));
+      for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        std::mt19937 one(seed);
+        std::mt19937 two(seed);
+        List<Loop> whole;
+        List<Loop> cut;
+        ListAppend(whole, shape.make(one));
+        ListAppend(cut, shape.make(two));
+        ListFirstData(whole)->edgesSpent = spent;
+        ListFirstData(cut)->edgesSpent = spent;
+        List<Loop> fromWhole;
+        List<Loop> fromCut;
+        std::vector<double> wholeAreas;
+        std::vector<double> cutAreas;
+        EXPECT_TRUE(LoopsResolveCrossings(whole, fromWhole, &wholeAreas, true));
+        EXPECT_TRUE(LoopsResolveCrossings(cut, fromCut, &cutAreas, false));
+        ExpectSameLoops(fromCut, fromWhole);
+        ExpectAreasOf(fromWhole, wholeAreas);
+        ExpectAreasOf(fromCut, cutAreas);
+        // What is left of the input is alike too: all of it unless its edges were spent.
+        ExpectSameLoops(cut, whole);
+        for (List<Loop>* list : {&whole, &cut, &fromWhole, &fromCut}) {
+          ListFreeWith(std::move(*list), LoopFree);
+        }
+      }
+    }
+  }
+}
+
+// Several loops as the offsets of a region leave them: outlines shifted so that some cross and
+// some lie apart, islands among them clockwise, now and then a lone one.
+void AddRandomLoops(std::mt19937& random, List<Loop>& loops) {
+  std::uniform_real_distribution<double> shift(-45.0, 45.0);
+  const int count = 1 + static_cast<int>(random() % 4);
+  for (int i = 0; i < count; ++i) {
+    Loop* loop = RandomOutline(random, 3 + static_cast<int>(random() % 9), random() % 2 == 0);
+    const double dx = i == 0 ? 0.0 : shift(random);
+    const double dy = i == 0 ? 0.0 : shift(random);
+    for (Edge* edge : loop->edges) CurveTranslate(*edge->curve, {dx, dy});
+    LoopUpdateBox(loop);
+    if (i > 0 && random() % 2 == 0) LoopReverse(loop);
+    ListAppend(loops, loop);
+  }
+}
+
+// Nesting of the resolved loops as it runs without any areas handed on.
+void ResolveThenNest(List<Loop>& loops, bool closedOnly, List<Region>& out) {
+  for (Loop* loop : loops) loop->edgesSpent = true;
+  List<Loop> resolved;
+  LoopsResolveCrossings(loops, resolved, nullptr, false);
+  ListFreeWith(std::move(loops), LoopFree);
+  for (ListNode<Loop>* node = resolved.first(); node != nullptr;) {
+    ListNode<Loop>* next = node->next;
+    if (!node->data->closed) {
+      Loop* open = node->data;
+      resolved.Erase(node);
+      Region* own = closedOnly ? nullptr : RegionFromLoop(open);
+      if (own != nullptr) {
+        ListAppend(out, own);
+      } else {
+        LoopFree(open);
+      }
+    }
+    node = next;
+  }
+  RegionsAssemble(resolved, out);
+  ListFreeWith(std::move(resolved), LoopFree);
+}
+
+TEST_F(LoopsResolveCrossingsTest, RegionsFromHandedOnAreasMatchRegionsFromMeasuredOnes) {
+  int crossed = 0;
+  int lone = 0;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 one(seed);
+    std::mt19937 two(seed);
+    List<Loop> fast;
+    List<Loop> plain;
+    AddRandomLoops(one, fast);
+    AddRandomLoops(two, plain);
+    lone += fast.count() == 1 ? 1 : 0;
+    crossed += fast.count() > 1 ? 1 : 0;
+    const bool closedOnly = seed % 3 != 0;
+    List<Region> fromFast;
+    List<Region> fromPlain;
+    EXPECT_TRUE(OffsetLoopsToRegions(fast, closedOnly, fromFast));
+    ResolveThenNest(plain, closedOnly, fromPlain);
+    EXPECT_TRUE(fast.empty());
+    ExpectSameRegions(fromPlain, fromFast);
+    ListFreeWith(std::move(fromFast), RegionFree);
+    ListFreeWith(std::move(fromPlain), RegionFree);
+  }
+  EXPECT_GT(lone, 5);
+  EXPECT_GT(crossed, 30);
+}
+
+// A lone closed loop needs no nesting order: it is a region when it runs counter-clockwise round
+// more than the coincidence tolerance of area, and is freed otherwise; an open one stays put.
+TEST_F(LoopsResolveCrossingsTest, LoneLoopAssemblyKeepsOnlyCounterClockwiseArea) {
+  struct Case {
+    const char* name;
+    Loop* (*make)();
+    bool region;
+    bool left;
+  };
+  const Case cases[] = {
+      {"counter-clockwise",
+       [] {
+         return Circle({0, 0}, 5);
+       },
+       true, false},
+      {"clockwise",
+       [] {
+         return Circle({0, 0}, 5, true);
+       },
+       false, false},
+      {"within the tolerance",
+       [] {
+         const double side = 0.5 * std::sqrt(Tolerances().Coincidence());
+         return testing::Rectangle(0, 0, side, side);
+       },
+       false, false},
+      {"open",
+       [] {
+         return LoopFromBulges({{{0, 0}, 0.0}, {{10, 0}, 0.5}}, false);
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool known : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (known ? ", area known" : ", area measured"));
+      List<Loop> loops;
+      Loop* loop = c.make();
+      ListAppend(loops, loop);
+      const std::vector<double> areas = {known ? LoopArea(loop) : std::nan("")};
+      List<Region> out;
+      RegionsAssemble(loops, out, &areas);
+      EXPECT_EQ(out.count(), c.region ? 1 : 0);
+      EXPECT_EQ(loops.count(), c.left ? 1 : 0);
+      if (c.region) {
+        ASSERT_EQ(ListFirstData(out)->loops.count(), 1);
+        EXPECT_EQ(ListFirstData(ListFirstData(out)->loops), loop);
+      }
+      ListFreeWith(std::move(out), RegionFree);
+      ListFreeWith(std::move(loops), LoopFree);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

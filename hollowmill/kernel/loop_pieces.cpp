@@ -35,23 +35,35 @@ bool Inside(const CrossingVertex* first, const CrossingVertex* second) {
 // the list in order would give: the first of equal candidates is the one earliest in the list.
 class PieceStartIndex {
  public:
-  explicit PieceStartIndex(const List<Piece>& pieces) {
+  explicit PieceStartIndex(const List<Piece>& pieces) : pieces_(pieces) {
     const KernelTolerances& tol = Tolerances();
     exact_ = 0.1 * tol.Coincidence();
     reach_ = tol.CoarseFactor() * tol.Coincidence();
     cell_ = 2.0 * std::max(reach_, exact_);
+    // A handful of pieces is cheaper to walk in the list itself than to bucket.
+    gridded_ = static_cast<std::size_t>(pieces.count()) >= kGridFrom;
+    if (!gridded_) return;
+    nodes_.reserve(static_cast<std::size_t>(pieces.count()));
     for (ListNode<Piece>* node = pieces.first(); node != nullptr; node = node->next) {
       nodes_.push_back(node);
     }
-    // A handful of pieces is cheaper to walk than to bucket.
-    gridded_ = nodes_.size() >= kGridFrom;
-    if (!gridded_) return;
+    // Chained hash buckets, at least twice as many as pieces: a look-up reads a bucket straight
+    // away, and no sorting is needed since the search ranks what it meets by list order itself.
+    std::size_t buckets = 1;
+    while (buckets < 2 * nodes_.size()) buckets <<= 1;
+    mask_ = buckets - 1;
+    heads_.assign(buckets, -1);
+    keys_.assign(nodes_.size(), 0);
+    chain_.assign(nodes_.size(), -1);
     for (int order = 0; order < static_cast<int>(nodes_.size()); ++order) {
-      const Point2D p = nodes_[static_cast<std::size_t>(order)]->data->startPoint;
+      const std::size_t at = static_cast<std::size_t>(order);
+      const Point2D p = nodes_[at]->data->startPoint;
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-      cells_.push_back({Key(Cell(p.x), Cell(p.y)), order});
+      keys_[at] = Key(Cell(p.x), Cell(p.y));
+      int& head = heads_[Bucket(keys_[at])];
+      chain_[at] = head;
+      head = order;
     }
-    std::sort(cells_.begin(), cells_.end());
   }
 
   // The list order of the first piece left, the list's head.
@@ -60,8 +72,11 @@ class PieceStartIndex {
     return static_cast<int>(head_);
   }
 
-  // Forgets the piece of that list order, about to be taken off the list.
-  void Remove(int order) { nodes_[static_cast<std::size_t>(order)] = nullptr; }
+  // Forgets the piece of that list order, about to be taken off the list (a walk reads the list
+  // as it stands, so has nothing to forget).
+  void Remove(int order) {
+    if (gridded_) nodes_[static_cast<std::size_t>(order)] = nullptr;
+  }
 
   // The first piece that starts nearly exactly at the point.
   ListNode<Piece>* Exact(Point2D end) const { return Search(end).exact; }
@@ -117,6 +132,11 @@ class PieceStartIndex {
     return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
   }
 
+  // The key's bits mixed once more, since y enters the key unmixed.
+  std::size_t Bucket(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & mask_;
+  }
+
   std::int64_t Cell(double v) const {
     const double c = std::floor(v / cell_);
     constexpr double kLimit = 1e15;
@@ -126,8 +146,10 @@ class PieceStartIndex {
   template <typename Fn>
   void Visit(Point2D p, Fn&& fn) const {
     if (!gridded_) {
-      for (std::size_t order = 0; order < nodes_.size(); ++order) {
-        if (nodes_[order] != nullptr) fn(static_cast<int>(order), nodes_[order]);
+      // Orders counted along the list as it stands keep the list's order among the pieces left.
+      int order = 0;
+      for (ListNode<Piece>* node = pieces_.first(); node != nullptr; node = node->next) {
+        fn(order++, node);
       }
       return;
     }
@@ -141,11 +163,11 @@ class PieceStartIndex {
     for (std::int64_t x = Cell(p.x - r); x <= x_end; ++x) {
       for (std::int64_t y = y_begin; y <= y_end; ++y) {
         const std::uint64_t key = Key(x, y);
-        auto it =
-            std::lower_bound(cells_.begin(), cells_.end(), std::pair<std::uint64_t, int>{key, 0});
-        for (; it != cells_.end() && it->first == key; ++it) {
-          ListNode<Piece>* node = nodes_[static_cast<std::size_t>(it->second)];
-          if (node != nullptr) fn(it->second, node);
+        for (int order = heads_[Bucket(key)]; order >= 0;) {
+          const std::size_t at = static_cast<std::size_t>(order);
+          ListNode<Piece>* node = nodes_[at];
+          if (node != nullptr && keys_[at] == key) fn(order, node);
+          order = chain_[at];
         }
       }
     }
@@ -153,14 +175,19 @@ class PieceStartIndex {
 
   static constexpr std::size_t kGridFrom = 64;
 
+  const List<Piece>& pieces_;
   bool gridded_ = false;
   std::size_t head_ = 0;
   double exact_ = 0.0;
   double reach_ = 0.0;
   double cell_ = 0.0;
+  // Gridded only: the pieces in their first list order, null once taken; by the same order each
+  // start's cell key and the next order in its bucket (-1 at the end), and each bucket's first.
   std::vector<ListNode<Piece>*> nodes_;
-  // (cell key, list order), sorted.
-  std::vector<std::pair<std::uint64_t, int>> cells_;
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> chain_;
+  std::vector<int> heads_;
+  std::size_t mask_ = 0;
 };
 
 // One chain of pieces from the first remaining one; null when it gathered no edge.

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
+#include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -43,9 +45,18 @@ struct RawEdge {
   EdgePtr made;
   double distance = 0.0;
   std::int32_t cornerKind = kCornerNone;
+  // The junction after this edge (for the last edge of a closed source, the one into the first) is
+  // a concave turn between two lines offset by one distance: their offsets may be cut back to where
+  // they cross instead of ending the chain there.
+  bool trimsIntoNext = false;
 
   const Edge& edge() const { return made != nullptr ? *made : *source; }
 };
+
+bool IsSourceLine(const RawEdge& entry) {
+  return entry.made == nullptr && entry.source->curve != nullptr &&
+         std::holds_alternative<LineSegment>(entry.source->curve->geometry);
+}
 
 // The raw chains one after the other, each from its start up to the next one's.
 struct RawChains {
@@ -106,8 +117,11 @@ bool SameDistance(double a, double b) {
   return std::abs(a - b) <= Tolerances().Coincidence();
 }
 
-// The source's edges cut into chains, with caps and corner points put in.
-bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, RawChains& chains) {
+// The source's edges cut into chains, with caps and corner points put in. With `trimJunctions`, a
+// concave junction of two lines at one distance is marked to be cut back rather than cut into two
+// chains.
+bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bool trimJunctions,
+                 RawChains& chains) {
   std::vector<RawEdge> raw;
   raw.reserve(static_cast<std::size_t>(source.edges.count()) + 2);
   const bool entries = OffsetSpecHasEntries(spec);
@@ -129,6 +143,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, Ra
   // Edges keep their addresses when their entries move; the closing junction needs the first.
   const Edge& firstEdge = raw.front().edge();
   const double firstDistance = raw.front().distance;
+  const bool firstIsLine = IsSourceLine(raw.front());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const Edge& a = raw[i].edge();
     const double da = raw[i].distance;
@@ -143,6 +158,10 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, Ra
     const std::int32_t kind = EdgeCornerKind(a, b);
     const bool same = SameDistance(da, db);
     raw[i].cornerKind = kind;
+    // The argument that the cut-off ends lie too near the source holds for one exact distance.
+    raw[i].trimsIntoNext = trimJunctions && kind == kCornerConcave && da == db &&
+                           IsSourceLine(raw[i]) &&
+                           (hasNext ? IsSourceLine(raw[i + 1]) : firstIsLine);
     out.push_back(std::move(raw[i]));
     if (kind == kCornerConvex && same) {
       Point2D tA;
@@ -152,7 +171,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, Ra
       if (corner == nullptr) return false;
       out.back().cornerKind = kCornerTangent;
       out.push_back(RawEdge{nullptr, std::move(corner), da, kCornerTangent});
-    } else if ((kind == kCornerConcave || !same) && hasNext) {
+    } else if ((kind == kCornerConcave || !same) && hasNext && !out.back().trimsIntoNext) {
       chains.starts.emplace_back(out.size(), db);
     }
   }
@@ -164,7 +183,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, Ra
 bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec,
                      std::vector<OffsetChain>& chains) {
   RawChains raw;
-  if (!RawChainsOf(source, distance, spec, raw)) return false;
+  if (!RawChainsOf(source, distance, spec, false, raw)) return false;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     List<Edge> edges;
     for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
@@ -293,6 +312,75 @@ void SplitWhereEdgesPart(List<Edge>& edges, std::vector<List<Edge>>& runs) {
   }
 }
 
+// The running start and end parameters of an edge.
+double RunningStartT(const Edge& edge) {
+  return edge.direction < 0 ? edge.curve->end.t : edge.curve->start.t;
+}
+double RunningEndT(const Edge& edge) {
+  return edge.direction < 0 ? edge.curve->start.t : edge.curve->end.t;
+}
+
+// Whether t lies strictly inside the edge's range, at least the coincidence tolerance along the
+// line from the running end that is kept.
+bool CutsWithin(const Edge& edge, double t, double length, bool keepStart) {
+  const double lo = edge.curve->start.t;
+  const double hi = edge.curve->end.t;
+  if (!(lo < t && t < hi)) return false;
+  const double kept = std::abs(t - (keepStart ? RunningStartT(edge) : RunningEndT(edge)));
+  return kept * length >= Tolerances().Coincidence();
+}
+
+double LineLength(const Edge& edge) {
+  const LineSegment& line = std::get<LineSegment>(edge.curve->geometry);
+  return PointDistance(line.start, line.end);
+}
+
+// The offsets a and b of two lines A and B meeting at a concave junction J, both at distance d.
+// Where a and b cross once at P inside both, the rest of a beyond P and the head of b before P lie
+// nearer to the source than d, so they could only ever be cut away: the distance from a point
+// moving along a's rest to the segment B is convex in the point; it is d at P (P lies on b, all of
+// whose points stand d off B) and below d at a's end, which stands d from J leaning forward along B
+// (the path turns towards the offset side), so a point of B just past J is nearer. The same holds
+// for b's head against A. Whatever crosses those ends there is too near the source on both sides
+// of the crossing, so cutting a to end at P and b to start there changes no judgement. P is found
+// as the crossing search finds it between the two (same solver, same order), so both ends sit
+// exactly where a split there would have put the crossing. False, both left as they are, when the
+// offsets do not cross so.
+bool CutBackToCrossing(Edge& a, Edge& b, bool bFirst) {
+  if (a.curve == nullptr || b.curve == nullptr ||
+      !std::holds_alternative<LineSegment>(a.curve->geometry) ||
+      !std::holds_alternative<LineSegment>(b.curve->geometry)) {
+    return false;
+  }
+  ArcMeetings meetings;
+  const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
+                             : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
+  if (!solved || meetings.count != 1) return false;
+  const ArcMeeting& at = meetings.at[0];
+  if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
+  const double ta = bFirst ? at.t2 : at.t1;
+  const double tb = bFirst ? at.t1 : at.t2;
+  if (!CutsWithin(a, ta, LineLength(a), true) || !CutsWithin(b, tb, LineLength(b), false)) {
+    return false;
+  }
+  if (a.direction < 0) {
+    CurveSetStartT(*a.curve, ta);
+  } else {
+    CurveSetEndT(*a.curve, ta);
+  }
+  if (b.direction < 0) {
+    CurveSetEndT(*b.curve, tb);
+  } else {
+    CurveSetStartT(*b.curve, tb);
+  }
+  return true;
+}
+
+// Where concave junctions no longer end pieces, a piece could run round a whole long outline;
+// ordering the crossings met along one piece costs more the longer it is, so a piece ends after
+// this many edges at a junction that was cut back, its end meeting the next piece's start.
+constexpr int kMostEdgesPerPiece = 64;
+
 // Offsets chains edge by edge into pieces. Once an edge has failed to offset, its chain and every
 // later one are broken where their offset edges no longer meet.
 class PieceMaker {
@@ -309,7 +397,42 @@ class PieceMaker {
     if (!OffsetEdge(edge, cornerKind, root, distance_, mode_, made_)) {
       if (!made_.empty()) ListLastData(made_)->cornerKind = kCornerNone;
       failed_ = true;
+      Note(nullptr);
+      return;
     }
+    Note(ListLastData(made_));
+  }
+
+  // Adds the offset of a line after a concave junction with the line added just before, both
+  // offset by the chain's distance: the two offsets are cut back to where they cross and the chain
+  // goes on; where they do not cross so, the chain ends there as at any concave junction. False
+  // when memory runs out.
+  bool AddAcrossConcaveJunction(const Edge& edge, std::int32_t cornerKind, Edge* root) {
+    List<Edge> fresh;
+    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
+    Edge* after = made ? ListFirstData(fresh) : nullptr;
+    const bool cut = last_ != nullptr && after != nullptr && fresh.count() == 1 &&
+                     CutBackToCrossing(*last_, *after, false);
+    if (!cut || made_.count() >= kMostEdgesPerPiece) {
+      if (!Finish()) {
+        ListFreeWith(std::move(fresh), EdgeFree);
+        return false;
+      }
+    }
+    ListSplice(made_, fresh);
+    if (!made) failed_ = true;
+    Note(after);
+    return true;
+  }
+
+  // Cuts back the offsets of the last line and the first one of a closed source that meet at a
+  // concave junction, where they cross as AddAcrossConcaveJunction would have them; the piece
+  // that starts with the first offset then starts where the last one ends.
+  void CloseAcrossConcaveJunction() {
+    if (failed_ || first_ == nullptr || last_ == nullptr || first_ == last_) return;
+    if (!CutBackToCrossing(*last_, *first_, true)) return;
+    // The first piece may be finished already: its box follows its new start.
+    if (first_->owner != nullptr) LoopUpdateBox(first_->owner);
   }
 
   // The chain's offset edges become its pieces; false when memory runs out.
@@ -346,11 +469,21 @@ class PieceMaker {
   }
 
  private:
+  // Remembers the offset edge just made (null when the edge did not offset), and the very first.
+  void Note(Edge* made) {
+    if (!started_) first_ = made;
+    started_ = true;
+    last_ = made;
+  }
+
   OffsetCornerMode mode_;
   std::vector<OffsetChain>& pieces_;
   List<Edge> made_;
   double distance_ = 0.0;
   bool failed_ = false;
+  bool started_ = false;
+  Edge* first_ = nullptr;
+  Edge* last_ = nullptr;
 };
 
 }  // namespace
@@ -370,19 +503,28 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
                       std::vector<OffsetChain>& pieces) {
   RawChains raw;
-  if (!RawChainsOf(source, distance, spec, raw)) return false;
+  const bool trim = spec == nullptr || spec->trimConcaveJunctions;
+  if (!RawChainsOf(source, distance, spec, trim, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());
   PieceMaker maker(spec, pieces);
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     maker.Start(raw.starts[chain].second);
-    for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
+    const std::size_t end = raw.End(chain);
+    for (std::size_t i = raw.starts[chain].first; i < end; ++i) {
       const RawEdge& entry = raw.edges[i];
       Edge* root = nullptr;
       if (entry.made == nullptr) {
         root = entry.source->rootEdge != nullptr ? entry.source->rootEdge
                                                  : const_cast<Edge*>(entry.source);
       }
-      maker.Add(entry.edge(), entry.cornerKind, root);
+      if (i > 0 && raw.edges[i - 1].trimsIntoNext) {
+        if (!maker.AddAcrossConcaveJunction(entry.edge(), entry.cornerKind, root)) return false;
+      } else {
+        maker.Add(entry.edge(), entry.cornerKind, root);
+      }
+    }
+    if (end == raw.edges.size() && raw.edges.back().trimsIntoNext) {
+      maker.CloseAcrossConcaveJunction();
     }
     if (!maker.Finish()) return false;
   }

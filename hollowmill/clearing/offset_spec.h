@@ -26,6 +26,10 @@ struct OffsetEntry {
 struct OffsetSpec {
   std::vector<OffsetEntry> entries;
   std::int32_t mode = 0;
+  // Two lines meeting at a concave junction are cut back to where their offsets cross and stay in
+  // one piece; off, every concave junction ends a piece, the plain way the shortcut is checked
+  // against.
+  bool trimConcaveJunctions = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

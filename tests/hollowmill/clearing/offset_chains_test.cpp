@@ -11,6 +11,7 @@
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/clearing/offset_entries.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
@@ -304,6 +305,8 @@ TEST_F(OffsetChainsTest, PiecesStraightFromTheSourceMatchPiecesFromCopiedChains)
     if (round % 2 == 0) LoopReverse(source.get());
     OffsetSpec spec;
     spec.mode = round % 4 == 3 ? 2 : round % 4;
+    // Copied chains always split at concave junctions; the direct pieces do so too when asked.
+    spec.trimConcaveJunctions = false;
     if (round % 5 == 0) {
       OffsetSpecAddEntry(ListFirstData(source->edges), {}, 0.5 * distance(random), spec.entries);
     }
@@ -322,6 +325,125 @@ TEST_F(OffsetChainsTest, PiecesStraightFromTheSourceMatchPiecesFromCopiedChains)
     }
   }
   EXPECT_GT(splitOrDropped, 10) << "some rounds split or drop chains where an edge does not offset";
+}
+
+// Where the lines through the offsets of p -> q and q -> r (distance d to the right) cross.
+Point2D OffsetLinesCrossing(Point2D p, Point2D q, Point2D r, double d) {
+  const Point2D u = *VectorNormalize(q - p);
+  const Point2D v = *VectorNormalize(r - q);
+  const Point2D a = p + d * Point2D{u.y, -u.x};
+  const Point2D b = q + d * Point2D{v.y, -v.x};
+  // a + s u = b + t v
+  const double s = VectorCross(b - a, v) / VectorCross(u, v);
+  return a + s * u;
+}
+
+TEST_F(OffsetChainsTest, ConcaveJunctionsOfTwoLinesAreCutBackToOnePiece) {
+  // An open path p -> q -> r turning right, offset to its right by 1: where the two offset lines
+  // cross inside both, they end and start at the crossing in one piece (caps, two lines, caps);
+  // otherwise the piece ends at the junction as before and the offsets keep their full length.
+  // The path is also run backwards (edges against their curves) from a reversed copy.
+  struct Case {
+    const char* name;
+    double turn;  // to the right, radians
+    double before;
+    double after;
+    bool cut;
+  };
+  const double pi = std::numbers::pi;
+  const Case cases[] = {
+      {"square corner", pi / 2, 5.0, 5.0, true},
+      {"gentle turn", 0.05, 5.0, 5.0, true},
+      {"slight turn", 2e-3, 5.0, 5.0, true},
+      {"hairpin", pi - 0.05, 50.0, 50.0, true},
+      {"short first line: the crossing falls before it starts", pi / 2, 0.5, 5.0, false},
+      {"short second line: the crossing falls past its end", pi / 2, 5.0, 0.5, false},
+      {"hairpin on short lines", pi - 0.05, 5.0, 5.0, false},
+      // The crossing lands on the first offset's very start: nothing of it would be left.
+      {"first line as long as the cut", pi / 2, 1.0, 5.0, false},
+  };
+  const double d = 1.0;
+  for (const Case& c : cases) {
+    for (const bool backwards : {false, true}) {
+      const std::string what = std::string(c.name) + (backwards ? ", backwards" : "");
+      const Point2D p{-c.before, 0.0};
+      const Point2D q{0.0, 0.0};
+      const Point2D r{c.after * std::cos(-c.turn), c.after * std::sin(-c.turn)};
+      LoopPtr path;
+      if (backwards) {
+        // Built from r to p (a left turn) and reversed: p -> q -> r again, on reversed edges.
+        path.reset(LoopFromPoints({r, q, p}, false));
+        LoopReverse(path.get());
+      } else {
+        path.reset(LoopFromPoints({p, q, r}, false));
+      }
+      std::vector<OffsetChain> pieces;
+      ASSERT_TRUE(OffsetLoopPieces(*path, d, nullptr, pieces)) << what;
+      ASSERT_EQ(pieces.size(), c.cut ? 1u : 2u) << what;
+      const Loop& first = *pieces.front().loop;
+      const Edge* a = ListNodeAt(first.edges, 1)->data;
+      const Edge* b =
+          c.cut ? ListNodeAt(first.edges, 2)->data : ListFirstData(pieces[1].loop->edges);
+      ASSERT_EQ(CurveKindOf(*a->curve), CurveKind::kLine) << what;
+      ASSERT_EQ(CurveKindOf(*b->curve), CurveKind::kLine) << what;
+      Point2D aEnd;
+      Point2D bStart;
+      ASSERT_TRUE(EdgeEndPoint(a, aEnd) && EdgeStartPoint(b, bStart)) << what;
+      if (c.cut) {
+        const Point2D crossing = OffsetLinesCrossing(p, q, r, d);
+        EXPECT_TRUE(PointNear(aEnd, crossing, 1e-9)) << what;
+        EXPECT_TRUE(PointNear(bStart, crossing, 1e-9)) << what;
+        EXPECT_EQ(a->cornerKind, kCornerConcave) << what;
+      } else {
+        EXPECT_TRUE(PointNear(aEnd, {0.0, -d})) << what << ": the first offset runs to the end";
+        EXPECT_TRUE(PointNear(bStart, d * Point2D{-std::sin(c.turn), -std::cos(c.turn)}))
+            << what << ": the second offset starts at the junction";
+      }
+      EXPECT_EQ(a->rootEdge, ListNodeAt(path->edges, 0)->data) << what;
+      EXPECT_EQ(b->rootEdge, ListNodeAt(path->edges, 1)->data) << what;
+    }
+  }
+}
+
+TEST_F(OffsetChainsTest, OnlyTwoLinesAtOneDistanceAreCutBack) {
+  // A clockwise square offset to its right runs inside it: four concave junctions of lines, so the
+  // offset is one closed piece of four cut-back lines. With an arc for a side, or a side at a
+  // distance of its own, or with the cutting turned off, the pieces end at those junctions.
+  struct Case {
+    const char* name;
+    bool arcSide;
+    bool ownDistance;
+    bool trim;
+    std::size_t pieces;
+  };
+  const Case cases[] = {
+      {"four lines", false, false, true, 1},
+      {"cutting turned off", false, false, false, 4},
+      {"one side an arc", true, false, true, 3},
+      {"one side at its own distance", false, true, true, 3},
+  };
+  for (const Case& c : cases) {
+    LoopPtr square(
+        c.arcSide ? LoopFromBulges({{{0, 0}, 0}, {{4, 0}, 0}, {{4, 4}, 0.2}, {{0, 4}, 0}}, true)
+                  : Rectangle(0, 0, 4, 4));
+    LoopReverse(square.get());
+    OffsetSpec spec;
+    spec.trimConcaveJunctions = c.trim;
+    if (c.ownDistance)
+      OffsetSpecAddEntry(ListNodeAt(square->edges, 2)->data, {}, 0.5, spec.entries);
+    std::vector<OffsetChain> pieces;
+    ASSERT_TRUE(OffsetLoopPieces(*square, 1.0, &spec, pieces)) << c.name;
+    ASSERT_EQ(pieces.size(), c.pieces) << c.name;
+    if (c.pieces != 1) continue;
+    const Loop& piece = *pieces.front().loop;
+    EXPECT_TRUE(piece.closed) << c.name;
+    EXPECT_EQ(piece.edges.count(), 4) << c.name;
+    EXPECT_NEAR(piece.box.xmin, 1.0, 1e-12);
+    EXPECT_NEAR(piece.box.xmax, 3.0, 1e-12);
+    EXPECT_NEAR(piece.box.ymin, 1.0, 1e-12);
+    EXPECT_NEAR(piece.box.ymax, 3.0, 1e-12);
+    EXPECT_NEAR(LoopArea(&piece), -4.0, 1e-12) << c.name << ": a clockwise 2 x 2 square";
+  }
 }
 
 TEST_F(OffsetChainsTest, UnequalDistancesSplitChainsAndAreBridged) {

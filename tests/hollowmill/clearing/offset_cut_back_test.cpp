@@ -1,0 +1,225 @@
+// Offsets with concave line junctions cut back in one piece against offsets split at every concave
+// junction: over seeded random outlines of lines and arcs, open paths and regions with islands,
+// offset once and again from the result, both give the same loops.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+using testing::BulgeVertex;
+
+class OffsetCutBackTest : public testing::RunTimeTolerances {};
+
+OffsetSpec WithCutting(bool on) {
+  OffsetSpec spec;
+  spec.trimConcaveJunctions = on;
+  return spec;
+}
+
+// Lines and arcs round the origin, about half the sides straight so most junctions between lines
+// are met, the corners at random radii so about half of them are concave.
+Loop* MixedOutline(std::mt19937& random, int corners, bool closed) {
+  std::uniform_real_distribution<double> radius(6.0, 12.0);
+  std::uniform_real_distribution<double> bulge(-0.3, 0.3);
+  std::bernoulli_distribution straight(0.6);
+  std::vector<BulgeVertex> vertices;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = radius(random);
+    vertices.push_back(
+        {{r * std::cos(angle), r * std::sin(angle)}, straight(random) ? 0.0 : bulge(random)});
+  }
+  return testing::LoopFromBulges(vertices, closed);
+}
+
+// The distance from the point to the loop where it is below `reach`; infinity otherwise. Only edges
+// whose boxes come within reach are measured.
+double DistanceToLoop(const Loop& loop, Point2D point, double reach) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const Edge* edge : loop.edges) {
+    const Box2D& box = edge->curve->box;
+    if (point.x < box.xmin - reach || point.x > box.xmax + reach || point.y < box.ymin - reach ||
+        point.y > box.ymax + reach) {
+      continue;
+    }
+    Point2D foot;
+    if (CurveProjectPoint(*edge->curve, point, nullptr, foot)) {
+      best = std::min(best, PointDistance(point, foot));
+    }
+    Point2D end;
+    if (CurveStartPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
+    if (CurveEndPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
+  }
+  return best;
+}
+
+// The farthest any point along a's edges (ends and three between) lies from every loop of b, or
+// infinity when some point lies farther than 1e-6 from all of them.
+double FarthestFrom(const std::vector<const Loop*>& a, const std::vector<const Loop*>& b) {
+  double farthest = 0.0;
+  for (const Loop* loop : a) {
+    for (const Edge* edge : loop->edges) {
+      const double t0 = edge->curve->start.t;
+      const double t1 = edge->curve->end.t;
+      for (int k = 0; k <= 4; ++k) {
+        CurveParam param{t0 + (t1 - t0) * k / 4.0, 0};
+        ParamNormalize(*edge->curve, param);
+        Point2D p;
+        if (!CurvePointAt(*edge->curve, param, p)) continue;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Loop* other : b) nearest = std::min(nearest, DistanceToLoop(*other, p, 1e-6));
+        farthest = std::max(farthest, nearest);
+      }
+    }
+  }
+  return farthest;
+}
+
+void ExpectSameLoops(const std::vector<const Loop*>& cut, const std::vector<const Loop*>& split,
+                     const std::string& what) {
+  ASSERT_EQ(cut.size(), split.size()) << what;
+  double cutArea = 0.0;
+  double splitArea = 0.0;
+  int cutClosed = 0;
+  int splitClosed = 0;
+  for (const Loop* loop : cut) {
+    cutArea += loop->closed ? LoopArea(loop) : 0.0;
+    cutClosed += loop->closed ? 1 : 0;
+  }
+  for (const Loop* loop : split) {
+    splitArea += loop->closed ? LoopArea(loop) : 0.0;
+    splitClosed += loop->closed ? 1 : 0;
+  }
+  EXPECT_EQ(cutClosed, splitClosed) << what;
+  EXPECT_NEAR(cutArea, splitArea, 1e-9) << what;
+  EXPECT_LE(FarthestFrom(cut, split), 1e-9) << what;
+  EXPECT_LE(FarthestFrom(split, cut), 1e-9) << what;
+}
+
+std::vector<const Loop*> LoopsOf(const List<Loop>& loops) {
+  std::vector<const Loop*> all;
+  for (const Loop* loop : loops) all.push_back(loop);
+  return all;
+}
+
+std::vector<const Loop*> LoopsOf(const List<Region>& regions) {
+  std::vector<const Loop*> all;
+  for (const Region* region : regions) {
+    for (const Loop* loop : region->loops) all.push_back(loop);
+  }
+  return all;
+}
+
+TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
+  // Random polygons and bulged outlines, a mix of both, open paths, and the fine line star, offset
+  // both ways, then offset again from each result so sources of cut-down lines are met too.
+  std::mt19937 random(31337);
+  struct Shape {
+    const char* name;
+    Loop* (*make)(std::mt19937&);
+    int rounds;
+  };
+  const Shape shapes[] = {
+      {"polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 24, false); }, 12},
+      {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }, 6},
+      {"mixed", [](std::mt19937& r) { return MixedOutline(r, 16, true); }, 12},
+      {"open path", [](std::mt19937& r) { return MixedOutline(r, 12, false); }, 10},
+      {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 200, false); }, 3},
+      {"line star", [](std::mt19937&) { return testing::LineStar(600); }, 1},
+  };
+  std::uniform_real_distribution<double> magnitude(0.2, 4.0);
+  const OffsetSpec cutting = WithCutting(true);
+  const OffsetSpec splitting = WithCutting(false);
+  int compared = 0;
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < shape.rounds; ++round) {
+      LoopPtr source(shape.make(random));
+      for (const double sign : {-1.0, 1.0}) {
+        const double d = sign * magnitude(random);
+        const std::string what = std::string(shape.name) + " round " + std::to_string(round) +
+                                 " distance " + std::to_string(d);
+        List<Loop> cut;
+        List<Loop> split;
+        ASSERT_TRUE(LoopOffset(*source, d, &cutting, cut)) << what;
+        ASSERT_TRUE(LoopOffset(*source, d, &splitting, split)) << what;
+        ExpectSameLoops(LoopsOf(cut), LoopsOf(split), what);
+        ++compared;
+        // Once more from each loop of the cut result, the same way.
+        if (!cut.empty()) {
+          Loop& again = *ListFirstData(cut);
+          List<Loop> cut2;
+          List<Loop> split2;
+          ASSERT_TRUE(LoopOffset(again, 0.7 * d, &cutting, cut2)) << what;
+          ASSERT_TRUE(LoopOffset(again, 0.7 * d, &splitting, split2)) << what;
+          ExpectSameLoops(LoopsOf(cut2), LoopsOf(split2), what + ", again");
+          ListFreeWith(std::move(cut2), LoopFree);
+          ListFreeWith(std::move(split2), LoopFree);
+        }
+        ListFreeWith(std::move(cut), LoopFree);
+        ListFreeWith(std::move(split), LoopFree);
+      }
+    }
+  }
+  EXPECT_GT(compared, 80);
+}
+
+TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
+  // Outlines with polygon and round islands, stepped inwards level after level from the previous
+  // level, as clearing does, until nothing is left: every level has the same regions either way.
+  std::mt19937 random(2718);
+  std::uniform_real_distribution<double> step(0.4, 1.5);
+  const OffsetSpec cutting = WithCutting(true);
+  const OffsetSpec splitting = WithCutting(false);
+  for (int trial = 0; trial < 8; ++trial) {
+    std::vector<Loop*> loops = {trial % 2 == 0 ? testing::RandomOutline(random, 30, false)
+                                               : MixedOutline(random, 20, true)};
+    // Islands: a small clockwise polygon and a circle.
+    Loop* island = testing::LoopFromPoints({{-2, -2}, {-2, 1}, {0, 2.5}, {1, 0.5}, {2, -2}}, true);
+    loops.push_back(island);
+    if (trial % 3 == 0) loops.push_back(testing::Circle({4.0, 4.0}, 1.0, true));
+    RegionPtr start(testing::RegionOf(loops));
+    const double s = step(random);
+    List<Region> cut;
+    List<Region> split;
+    ListAppend(cut, RegionCopy(start.get()));
+    ListAppend(split, RegionCopy(start.get()));
+    for (int level = 0; level < 30 && !(cut.empty() && split.empty()); ++level) {
+      const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
+      List<Region> nextCut;
+      List<Region> nextSplit;
+      for (Region* region : cut) ASSERT_TRUE(RegionOffset(*region, -s, &cutting, nextCut)) << what;
+      for (Region* region : split) {
+        ASSERT_TRUE(RegionOffset(*region, -s, &splitting, nextSplit)) << what;
+      }
+      ListFreeWith(std::move(cut), RegionFree);
+      ListFreeWith(std::move(split), RegionFree);
+      cut = std::move(nextCut);
+      split = std::move(nextSplit);
+      ASSERT_EQ(cut.count(), split.count()) << what;
+      EXPECT_NEAR(RegionsArea(cut), RegionsArea(split), 1e-9) << what;
+      ExpectSameLoops(LoopsOf(cut), LoopsOf(split), what);
+    }
+    ListFreeWith(std::move(cut), RegionFree);
+    ListFreeWith(std::move(split), RegionFree);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

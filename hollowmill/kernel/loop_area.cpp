@@ -1,6 +1,8 @@
 #include <cmath>
+#include <variant>
 
 #include "hollowmill/kernel/curve_dispatch.h"
+#include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -17,7 +19,19 @@ double LoopArea(const Loop* loop) {
   if (loop == nullptr) return 0.0;
   const Point2D centre = BoxCentre(loop->box);
   double area = 0.0;
-  for (const Edge* edge : loop->edges) area += EdgeAreaTerm(edge, &centre);
+  for (const Edge* edge : loop->edges) {
+    // Lines, most edges of most loops, take the segment's own term here, without the calls
+    // through the kind dispatch.
+    const LineSegment* line =
+        edge->curve != nullptr ? std::get_if<LineSegment>(&edge->curve->geometry) : nullptr;
+    if (line == nullptr) {
+      area += EdgeAreaTerm(edge, &centre);
+      continue;
+    }
+    const double term = (edge->curve->end.t - edge->curve->start.t) / 2.0 *
+                        VectorCross(line->start - centre, line->end - centre);
+    area += edge->direction < 0 ? -term : term;
+  }
   return area;
 }
 

@@ -77,6 +77,38 @@ TEST_F(LoopAreaTest, ArcsCountTheirSegments) {
   EXPECT_NEAR(LoopArea(half.get()), std::numbers::pi / 2, 1e-9);
 }
 
+// Every edge's term as the kind dispatch gives it, summed about the same centre: the loop's area
+// must come out bit for bit the same however each term is worked out.
+TEST_F(LoopAreaTest, AreaIsTheExactSumOfTheEdgeTerms) {
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  std::uniform_real_distribution<double> bulge(-0.8, 0.8);
+  std::uniform_real_distribution<double> cut(0.05, 0.45);
+  for (int trial = 0; trial < 100; ++trial) {
+    const int n = 1 + trial % 9;
+    List<Edge> edges;
+    for (int k = 0; k < n; ++k) {
+      const Point2D a{coordinate(random), coordinate(random)};
+      const Point2D b{coordinate(random), coordinate(random)};
+      const bool arc = random() % 3 == 0;
+      Edge* edge =
+          EdgeNew(nullptr, arc ? CurveNewArcBulge(a, b, bulge(random)) : CurveNewLine(a, b),
+                  random() % 2 == 0 ? 1 : -1);
+      // Lines used over part of their range as well as whole.
+      if (!arc && random() % 2 == 0) {
+        edge->curve->start.t = cut(random);
+        edge->curve->end.t = 1.0 - cut(random);
+      }
+      ListAppend(edges, edge);
+    }
+    LoopPtr loop(LoopNew(nullptr, std::move(edges)));
+    const Point2D centre = BoxCentre(loop->box);
+    double expected = 0.0;
+    for (const Edge* edge : loop->edges) expected += EdgeAreaTerm(edge, &centre);
+    EXPECT_EQ(LoopArea(loop.get()), expected) << trial;
+  }
+}
+
 TEST_F(LoopAreaTest, IslandsSubtractFromTheRegion) {
   RegionPtr plate = RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(1, 1, 3, 3).release(),
                                                           CircleLoop({7, 3}, 1, false).release()});

@@ -1,6 +1,7 @@
 #include "hollowmill/clearing/offset_pieces.h"
 
 #include <cmath>
+#include <optional>
 
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop_pieces.h"
@@ -107,12 +108,15 @@ const Edge* LastUncapped(const Loop& piece) {
 // valid there, so the stretches to and from its ends can be judged like any other.
 void AddEndVertices(Loop& piece, const OffsetValidity& validity) {
   const double res = Tolerances().Resolution();
+  // A closed piece ends where it starts: the judgement made at its start stands for its end.
+  std::optional<bool> startValid;
   if (Edge* first = const_cast<Edge*>(FirstUncapped(piece))) {
     const CrossingVertex* v = ListFirstData(piece.crossings);
     const CurveParam start = EdgeStartParam(first);
     if (v == nullptr || v->edge != first || !NearParam(v->param, start, res)) {
       Point2D p;
       const bool valid = !EdgePointAt(first, start, p) || validity.Valid(p);
+      if (piece.closed) startValid = valid;
       CrossingInsert(first, start, nullptr, {}, valid ? kCrossAfterValid : kCrossAfterInvalid,
                      nullptr);
     }
@@ -122,7 +126,7 @@ void AddEndVertices(Loop& piece, const OffsetValidity& validity) {
     const CurveParam end = EdgeEndParam(last);
     if (v == nullptr || v->edge != last || !NearParam(v->param, end, res)) {
       Point2D p;
-      const bool valid = !EdgePointAt(last, end, p) || validity.Valid(p);
+      const bool valid = startValid ? *startValid : !EdgePointAt(last, end, p) || validity.Valid(p);
       CrossingInsert(last, end, nullptr, {}, valid ? kCrossBeforeValid : kCrossBeforeInvalid,
                      nullptr);
     }

@@ -6,8 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/clearing/offset_point_valid.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -153,6 +155,34 @@ TEST_F(LoopOffsetTest, ResultsRunTheWayTheSourceRuns) {
     EXPECT_NEAR(std::abs(LoopArea(ListFirstData(results))), std::numbers::pi * radius * radius,
                 1e-6);
     ListFreeWith(std::move(results), LoopFree);
+  }
+}
+
+TEST_F(LoopOffsetTest, AClosedPieceIsJudgedAtItsStartAndItsEndAlike) {
+  // The inward offset of a clockwise square is one closed piece of four lines; judged against the
+  // distance it was made at it is valid, against a larger one invalid, and its end vertex says the
+  // same as its start vertex either way.
+  struct Case {
+    double judgedAt;
+    std::int32_t startMark;
+    std::int32_t endMark;
+  };
+  const Case cases[] = {
+      {1.0, kCrossAfterValid, kCrossBeforeValid},
+      {1.5, kCrossAfterInvalid, kCrossBeforeInvalid},
+  };
+  for (const Case& c : cases) {
+    LoopPtr square(Rectangle(0, 0, 6, 6));
+    LoopReverse(square.get());
+    std::vector<OffsetChain> pieces;
+    ASSERT_TRUE(OffsetLoopPieces(*square, 1.0, nullptr, pieces));
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_TRUE(pieces.front().loop->closed);
+    OffsetPiecesValidate(pieces, true, OffsetValidity(*square, c.judgedAt, nullptr));
+    const List<CrossingVertex>& marks = pieces.front().loop->crossings;
+    ASSERT_EQ(marks.count(), 2) << c.judgedAt;
+    EXPECT_NE(ListFirstData(marks)->flags & c.startMark, 0) << c.judgedAt;
+    EXPECT_NE(ListLastData(marks)->flags & c.endMark, 0) << c.judgedAt;
   }
 }
 

@@ -31,7 +31,11 @@ class BlockRecycler {
   static_assert(Size >= sizeof(void*), "a spare block holds the link to the next one");
 
  public:
-  static constexpr std::int32_t kKeep = kBlocksCheckedBySanitizer ? 0 : 1 << 16;
+  // Enough blocks for a whole offset level of a large outline (tens of thousands of edges, their
+  // curves and list nodes), so a level's records go back into the next level's; held to a few
+  // megabytes per block size.
+  static constexpr std::int32_t kKeep =
+      kBlocksCheckedBySanitizer ? 0 : static_cast<std::int32_t>((std::size_t{16} << 20) / Size);
 
   constexpr BlockRecycler() = default;
 

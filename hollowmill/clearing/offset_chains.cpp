@@ -320,19 +320,16 @@ double RunningEndT(const Edge& edge) {
   return edge.direction < 0 ? edge.curve->start.t : edge.curve->end.t;
 }
 
-// Whether t lies strictly inside the edge's range, at least the coincidence tolerance along the
-// line from the running end that is kept.
-bool CutsWithin(const Edge& edge, double t, double length, bool keepStart) {
+// Whether t lies strictly inside the edge's range, leaving at least the coincidence tolerance of
+// the line from the running end that is kept.
+bool CutsWithin(const Edge& edge, double t, bool keepStart) {
   const double lo = edge.curve->start.t;
   const double hi = edge.curve->end.t;
   if (!(lo < t && t < hi)) return false;
-  const double kept = std::abs(t - (keepStart ? RunningStartT(edge) : RunningEndT(edge)));
-  return kept * length >= Tolerances().Coincidence();
-}
-
-double LineLength(const Edge& edge) {
   const LineSegment& line = std::get<LineSegment>(edge.curve->geometry);
-  return PointDistance(line.start, line.end);
+  const double kept = t - (keepStart ? RunningStartT(edge) : RunningEndT(edge));
+  const double least = Tolerances().Coincidence();
+  return kept * kept * VectorLengthSquared(line.end - line.start) >= least * least;
 }
 
 // The offsets a and b of two lines A and B meeting at a concave junction J, both at distance d.
@@ -360,7 +357,7 @@ bool CutBackToCrossing(Edge& a, Edge& b, bool bFirst) {
   if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
   const double ta = bFirst ? at.t2 : at.t1;
   const double tb = bFirst ? at.t1 : at.t2;
-  if (!CutsWithin(a, ta, LineLength(a), true) || !CutsWithin(b, tb, LineLength(b), false)) {
+  if (!CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)) {
     return false;
   }
   if (a.direction < 0) {

@@ -438,8 +438,8 @@ class PieceMaker {
     if (!failed_) {
       LoopPtr loop(LoopNew(nullptr));
       if (loop == nullptr) return false;
+      // Appending gathers the box of the edges as well.
       LoopAppendEdges(loop.get(), made_);
-      LoopUpdateBox(loop.get());
       pieces_.push_back(OffsetChain{std::move(loop), distance_});
       return true;
     }

@@ -212,7 +212,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
 
   const double raw_x = ScreenX(tx) + (horizontal ? 1.0 : 0.0);
   const double raw_y = ScreenY(ty);
-  ctx_.db.Current.Attribute = 0.0;
+  ctx_.Current().Attribute = 0.0;
   if (!v.Unlimited() && (std::abs(raw_x) > kFarScreenLimit || std::abs(raw_y) > kFarScreenLimit)) {
     reference = {tx, ty};
     return true;
@@ -293,7 +293,7 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
 void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, double tx, double ty,
                                    const Metrics& m, ColourValue& colour) {
   const double scale = ctx_.view.Scale();
-  const bool length_form = ctx_.db.Current.Type == ElementType::kAngleDimension;
+  const bool length_form = ctx_.Current().Type == ElementType::kAngleDimension;
   double qx = 0.0, qy = 0.0, phi = 0.0, d = 0.0;
   const double r = b;
   if (!length_form) {
@@ -342,7 +342,7 @@ void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, dou
     text = Labelled("D", ValueText(m, 2 * std::abs(r)), "");
   else
     text = Labelled("R", ValueText(m, std::abs(r)), "");
-  ctx_.db.Current.Attribute = 0.0;
+  ctx_.Current().Attribute = 0.0;
 
   double offset = (m.th - 2) / 2;
   const double degrees = phi / kDegree;
@@ -381,7 +381,7 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
   }
   const double cx = x1 + radius * std::cos(mid * kDegree);
   const double cy = y1 + radius * std::sin(mid * kDegree);
-  ctx_.db.Current.Attribute = 0.0;
+  ctx_.Current().Attribute = 0.0;
   WriteText(ScreenX(cx) - extent.width / aspect / 2, ScreenY(cy) - extent.height / 2.0, text, 0,
             colour);
   reference = {cx, cy};

@@ -4,6 +4,7 @@
 // rendering keeps between calls. The main window builds one; tests build one per fixture.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct DrawingOptions {
   // Arcs far larger than the window skip the runs of chords that lie off the window instead of
   // walking them one by one. The drawn result is the same; tests switch it off to compare.
   bool CullOffscreenChords = true;
+  // A full redraw with at least this many plain elements works them out on several threads when
+  // the surface takes calls so; smaller ones are quicker on one.
+  std::size_t ThreadedRedrawElements = 20000;
 };
 
 // The three guard flags that keep re-entry in check while a long operation pumps events.
@@ -137,6 +141,11 @@ struct DrawingContext {
   RenderState render;
   GuardFlags guards;
   RenderLinks* links = &no_links;
+  // The element the routines draw: the database's own, or the copy of a thread drawing a stretch
+  // of a redraw while the database is only read.
+  CurrentElement* current = &db.Current;
+
+  CurrentElement& Current() const { return *current; }
 
   // The surface of the current view (may be null for views 2 and 3). Kept in the header with
   // Target: every primitive of a redraw asks for it.

@@ -88,28 +88,30 @@ bool DrawingDatabase::LoadElem(std::int32_t index) {
                   StoreTextNumbers::kLoadElemError);
     return false;
   }
+  LoadInto(index, Current);
+  return true;
+}
+
+void DrawingDatabase::LoadInto(std::int32_t index, CurrentElement& into) const {
   const ElementRecord& record = Store[index];
   const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
-  Current.Type = type;
-  if (type < 0 && index > ElementStore::kTemporarySlots && !Flags.IncludeDeleted) {
-    return true;
-  }
+  into.Type = type;
+  if (type < 0 && index > ElementStore::kTemporarySlots && !Flags.IncludeDeleted) return;
   for (int i = 1; i <= 6; ++i)
-    Current.D[static_cast<std::size_t>(i)] = record.D[static_cast<std::size_t>(i)];
-  Current.Layer = LayerOfTypeLayer(record.TypeLayer);
-  Current.Group = record.Group;
-  Current.Colour = record.Colour;
-  Current.SplineParam = record.SplineParam;
-  // Every redraw loads every element: the current element's text and attribute are written in
-  // place rather than made anew.
+    into.D[static_cast<std::size_t>(i)] = record.D[static_cast<std::size_t>(i)];
+  into.Layer = LayerOfTypeLayer(record.TypeLayer);
+  into.Group = record.Group;
+  into.Colour = record.Colour;
+  into.SplineParam = record.SplineParam;
+  // Every redraw loads every element: the element's text and attribute are written in place
+  // rather than made anew.
   if (CarriesText(type)) {
-    record.Attribute.TextInto(Current.Text);
-    Current.Attribute.SetNumber(0.0);
+    record.Attribute.TextInto(into.Text);
+    into.Attribute.SetNumber(0.0);
   } else {
-    Current.Attribute.Assign(record.Attribute);
+    into.Attribute.Assign(record.Attribute);
   }
-  if (Current.Colour == ColourIndex::kTaper) Current.TaperValue = Current.Attribute.AsNumber();
-  return true;
+  if (into.Colour == ColourIndex::kTaper) into.TaperValue = into.Attribute.AsNumber();
 }
 
 void DrawingDatabase::RefuseElement(std::int32_t index) {

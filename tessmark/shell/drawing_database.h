@@ -62,6 +62,9 @@ class DrawingDatabase {
   // sets only the type unless IncludeDeleted is set. False when index lies outside the store
   // (reported to the user, abort flag set).
   bool LoadElem(std::int32_t index);
+  // Copies element index, which the store holds, into `into` as LoadElem copies it into the
+  // current element. Only reads the database.
+  void LoadInto(std::int32_t index, CurrentElement& into) const;
   // Copies the current element into element index, growing the store when index lies beyond it.
   // True when the element was stored. A zero-length line, an element with a coordinate beyond
   // 9e8 and an index beyond the largest store are refused; a refused element that was the last

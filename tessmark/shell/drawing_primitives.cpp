@@ -49,8 +49,7 @@ bool DrawingPrimitives::StepFlags() const {
 }
 
 bool DrawingPrimitives::ThickMarkers() const {
-  return ctx_.options.LineStyleDisplay &&
-         ctx_.db.Current.Attribute.AsNumber() < LineStyle::kDashDot;
+  return ctx_.options.LineStyleDisplay && ctx_.Current().Attribute.AsNumber() < LineStyle::kDashDot;
 }
 
 bool DrawingPrimitives::NearSurface(const Pixel& p) const {
@@ -294,7 +293,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   double a0 = start * kPi / 180.0;
   double a1 = end * kPi / 180.0;
   const BackplotState& plot = ctx_.backplot;
-  if (!plot.ReplotInProgress && plot.BackplotActive && ctx_.db.Current.Type == ElementType::kArc)
+  if (!plot.ReplotInProgress && plot.BackplotActive && ctx_.Current().Type == ElementType::kArc)
     std::swap(a0, a1);
   const bool step = ArcStepMode();
   const bool on_screen_steps = step && plot.FeedStepping && !v.Printing;
@@ -363,7 +362,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     }
     chords = platform::RoundHalfEven(std::abs(a0 - a1) / chord_angle_.theta + 1.0);
   }
-  const double attribute = ctx_.db.Current.Attribute.AsNumber();
+  const double attribute = ctx_.Current().Attribute.AsNumber();
   if (ctx_.options.LineStyleDisplay && attribute > LineStyle::kThick &&
       attribute < LineStyle::kDotted + 1.0)
     chords = platform::RoundHalfEven(chords / 2.0);

@@ -31,8 +31,8 @@ class DrawingPrimitives {
   void DrawMarker(double x, double y, double z, std::int16_t& colour_index);
 
   // Whether a line or an arc call would be drawn step by step now.
-  bool LineStepMode() const { return StepFlags() && ctx_.db.Current.Type == ElementType::kLine; }
-  bool ArcStepMode() const { return StepFlags() && ctx_.db.Current.Type == ElementType::kArc; }
+  bool LineStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kLine; }
+  bool ArcStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kArc; }
 
  private:
   struct Pixel {

@@ -54,7 +54,7 @@ void ElementRenderer::SetPrinterPenWidth(int width) {
 }
 
 void ElementRenderer::ApplyLineStyle() {
-  const double code = ctx_.db.Current.Attribute.AsNumber();
+  const double code = ctx_.Current().Attribute.AsNumber();
   const PenStyle fallback = ctx_.render.DefaultPenStyle;
   if (DrawingSurface* s = ctx_.Surface()) {
     if (code == LineStyle::kDotted) {
@@ -87,21 +87,25 @@ void ElementRenderer::ApplyLineStyle() {
   }
 }
 
+ColourScene ElementRenderer::Scene() const {
+  ColourScene scene;
+  scene.specials = &ctx_.db.Colours;
+  scene.current_colour = ctx_.db.Layers.CurrentColour;
+  scene.thumbnail = ctx_.view.CurrentView == kThumbnailView;
+  scene.erasing = ctx_.render.Erasing;
+  scene.printing = ctx_.view.Printing;
+  scene.last = ctx_.render.LastColour;
+  return scene;
+}
+
 void ElementRenderer::DrawElement(std::int16_t& c) {
-  CurrentElement& e = ctx_.db.Current;
+  CurrentElement& e = ctx_.Current();
   ViewState& v = ctx_.view;
   if (e.Layer != LayerTable::kPathLayer && !ctx_.db.Layers.IsVisible(e.Layer) &&
       !ctx_.backplot.ToolpathShown)
     return;
 
-  ColourScene scene;
-  scene.specials = &ctx_.db.Colours;
-  scene.current_colour = ctx_.db.Layers.CurrentColour;
-  scene.thumbnail = v.CurrentView == kThumbnailView;
-  scene.erasing = ctx_.render.Erasing;
-  scene.printing = v.Printing;
-  scene.last = ctx_.render.LastColour;
-  ColourValue colour = ResolveElementColour(c, scene);
+  ColourValue colour = ResolveElementColour(c, Scene());
   ctx_.render.LastColour = colour;
 
   const bool endpoints = v.ShowEndpoints;
@@ -179,7 +183,7 @@ ColourValue ElementRenderer::OutlineColour() const {
 }
 
 void ElementRenderer::PathLineOutline(ColourValue colour) {
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   const double w = e.D[6];
   const double r = std::abs(w);
   const double a = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]) / kDegree;
@@ -196,7 +200,7 @@ void ElementRenderer::PathLineOutline(ColourValue colour) {
 }
 
 void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) {
-  CurrentElement& e = ctx_.db.Current;
+  CurrentElement& e = ctx_.Current();
   ViewState& v = ctx_.view;
   double w = e.D[6];
   if (e.Group > 0) w = std::abs(w);
@@ -254,7 +258,7 @@ void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) 
 }
 
 void ElementRenderer::PathArcOutline(ColourValue colour) {
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   const double h = e.D[3];
   const double r = e.D[4];
   const double z = ctx_.render.WorkZ;
@@ -279,7 +283,7 @@ void ElementRenderer::PathArcOutline(ColourValue colour) {
 }
 
 void ElementRenderer::DrawPathArc(ColourValue colour) {
-  CurrentElement& e = ctx_.db.Current;
+  CurrentElement& e = ctx_.Current();
   ViewState& v = ctx_.view;
   const double h = e.D[3];
   const double r = e.D[4];
@@ -324,7 +328,7 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
 }
 
 void ElementRenderer::DrawText(ColourValue colour) {
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   if (ctx_.view.Rotated()) return;
   std::string_view shown = e.Text;
   const std::size_t mark = shown.find(kDimensionTextMark);
@@ -337,7 +341,7 @@ void ElementRenderer::DrawText(ColourValue colour) {
 }
 
 void ElementRenderer::DrawSplinePoint() {
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   const float main_scale = ctx_.view.ViewScale[kMainView];
   ColourValue plate = ctx_.db.Colours.Value(ColourIndex::kPlate);
   if (main_scale != 0)
@@ -370,7 +374,7 @@ void ElementRenderer::DrawSplinePoint() {
 }
 
 void ElementRenderer::DrawCurrent(std::int16_t& c) {
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   if (e.Layer != LayerTable::kPathLayer && !ctx_.db.Layers.IsVisible(e.Layer)) return;
   ctx_.TakeTargetSize();
   DrawingSurface* surface = ctx_.Surface();
@@ -397,7 +401,7 @@ void ElementRenderer::EraseCurrent() {
   ctx_.render.Erasing = true;
   DrawingSurface* surface = ctx_.Surface();
   if (surface != nullptr) surface->SetRasterMode(RasterMode::kCopyPen);
-  std::int16_t c = ctx_.db.Current.Colour >= ColourIndex::kSecondForm
+  std::int16_t c = ctx_.Current().Colour >= ColourIndex::kSecondForm
                        ? static_cast<std::int16_t>(ColourIndex::kDisplay + ColourIndex::kSecondForm)
                        : static_cast<std::int16_t>(ColourIndex::kDisplay);
   ctx_.TakeTargetSize();
@@ -424,12 +428,6 @@ void ElementRenderer::RedrawAll() {
 
   const std::int32_t first = db.Store.FirstDrawnIndex();
   const std::int32_t last = std::min(db.Store.LastDrawnIndex(), db.Store.Allocated());
-  std::int32_t group_first = 0, group_last = -1;
-  std::int32_t note_first = 0, note_last = -1;
-  auto note = [](std::int32_t i, std::int32_t& from, std::int32_t& to) {
-    if (to < from) from = i;
-    to = i;
-  };
   auto visible = [&] { return db.Layers.IsVisible(db.Current.Layer); };
   auto draw = [&](std::int16_t c) {
     DrawElement(c);
@@ -453,43 +451,32 @@ void ElementRenderer::RedrawAll() {
     if (annotation) return type < ElementType::kDimension || type == ElementType::kHatchLine;
     return r.Group == 0 || (type == ElementType::kHatchLine && r.Group > 0);
   };
-  // Pass 1 lists the elements each later pass would not pass over, so that those passes walk
-  // their lists rather than every index of their ranges; they still ask of every element they
-  // come to.
-  std::vector<std::int32_t> group_candidates;
-  std::vector<std::int32_t> note_candidates;
+  // The records tell which elements pass 1 draws, and list the elements each later pass would
+  // not pass over, so that those passes walk their lists rather than every index of their
+  // ranges; they still ask of every element they come to.
+  const PlainPassNotes notes = NotePlainPass(first, last);
+  const std::int32_t group_first = notes.group_first, group_last = notes.group_last;
+  const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 
   bool aborted = false;
-  // Pass 1: plain geometry; chains, groups and annotation are noted for the later passes.
-  for (std::int32_t i = first; i <= last && !aborted; ++i) {
-    if (guards.AbortFlag) {
-      aborted = true;
-      break;
+  // Pass 1: plain geometry.
+  if (!DrawPlainPassOnThreads(first, last, notes, aborted)) {
+    std::size_t next_drawn = 0;
+    for (std::int32_t i = first; i <= last; ++i) {
+      if (guards.AbortFlag) {
+        aborted = true;
+        break;
+      }
+      db.LoadElem(i);
+      if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
+      if (next_drawn == notes.drawn.size() || notes.drawn[next_drawn] != i) continue;
+      ++next_drawn;
+      clear_hatch_group();
+      draw(db.Current.Colour);
     }
-    // The stored type and layer are what loading gives the current element (a deleted element
-    // loads its type alone).
-    const ElementRecord& record = db.Store[i];
-    const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
-    const bool shown = type >= 0 && db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer));
-    if (shown) {
-      if (record.Group != 0 && !(type == ElementType::kHatchLine && record.Group > 0))
-        group_candidates.push_back(i);
-      if (type >= ElementType::kDimension && type != ElementType::kHatchLine)
-        note_candidates.push_back(i);
-    }
-    db.LoadElem(i);
-    if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
-    if (type >= ElementType::kDimension) note(i, note_first, note_last);
-    if (!shown || (type > ElementType::kPathArc && type != ElementType::kHatchLine)) continue;
-    clear_hatch_group();
-    if (db.Current.Group != 0) {
-      note(i, group_first, group_last);
-      continue;
-    }
-    draw(db.Current.Colour);
   }
   // Pass 2: chains and groups.
-  for (std::int32_t i : group_candidates) {
+  for (std::int32_t i : notes.group_candidates) {
     if (aborted || i > group_last) break;
     if (i < group_first) continue;
     if (guards.AbortFlag) {
@@ -504,7 +491,7 @@ void ElementRenderer::RedrawAll() {
     draw(chain_or_group(g <= -1 && g >= -(ctx_.options.MaximumChains - 1)));
   }
   // Pass 3: dimensions, texts and the other annotation.
-  for (std::int32_t i : note_candidates) {
+  for (std::int32_t i : notes.note_candidates) {
     if (aborted || i > note_last) break;
     if (i < note_first) continue;
     if (guards.AbortFlag) {

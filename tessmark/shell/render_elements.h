@@ -4,11 +4,15 @@
 // last control point of a spline regenerating its curve; and the routines every command draws
 // with: DrawCurrent, HighlightCurrent, EraseCurrent, RedrawAll and RefreshView.
 
+#include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "tessmark/shell/dimension_render.h"
 #include "tessmark/shell/drawing_context.h"
 #include "tessmark/shell/drawing_primitives.h"
+#include "tessmark/shell/render_colours.h"
 #include "tessmark/shell/text_render.h"
 
 namespace marvane::tessmark {
@@ -19,6 +23,16 @@ inline constexpr int kUnknownText = 93;
 inline constexpr int kTypeErrorTitle = 999;
 // A tool-path line with this group number is a transient erase mark.
 inline constexpr std::int16_t kEraseMarkGroup = 32765;
+
+// What the first pass of a full redraw finds out from the stored records: the elements it draws,
+// and those the later passes come to.
+struct PlainPassNotes {
+  std::vector<std::int32_t> drawn;
+  std::vector<std::int32_t> group_candidates;
+  std::vector<std::int32_t> note_candidates;
+  std::int32_t group_first = 0, group_last = -1;
+  std::int32_t note_first = 0, note_last = -1;
+};
 
 class ElementRenderer {
  public:
@@ -45,6 +59,20 @@ class ElementRenderer {
   void DerivePlateColour();
 
  private:
+  ColourScene Scene() const;
+  // The records of the first pass's range, in order.
+  PlainPassNotes NotePlainPass(std::int32_t first, std::int32_t last) const;
+  // The first pass on threads of their own, one stretch of `notes.drawn` each, while this thread
+  // keeps the events going; false, with nothing drawn, when the redraw is not one for threads.
+  bool DrawPlainPassOnThreads(std::int32_t first, std::int32_t last, const PlainPassNotes& notes,
+                              bool& aborted);
+  // Loads and draws each element into this renderer's own current element, up to a stop.
+  void DrawPlainElements(std::span<const std::int32_t> indices, const std::atomic<bool>& stop);
+  // The colour the first pass last resolved once it has drawn `drawn`.
+  ColourValue ColourAfter(std::span<const std::int32_t> drawn) const;
+  // The current element as the first pass over first..last would have left it.
+  void LoadAsFirstPassLeaves(std::int32_t first, std::int32_t last);
+
   void ApplyLineStyle();
   void DrawPathLine(ColourValue colour, bool endpoints_on_entry);
   void DrawPathArc(ColourValue colour);

@@ -19,8 +19,11 @@ RenderQueue::RenderQueue(DrawingSurface& target) : RenderQueue({&target}, nullpt
 RenderQueue::RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting)
     : bands_(std::move(bands)),
       meeting_(meeting),
-      filling_(std::make_unique<Batch>()),
+      own_(*this, true),
       next_batch_(bands_.size(), 0) {}
+
+RenderQueue::Segment::Segment(RenderQueue& queue, bool live)
+    : queue_(queue), filling_(std::make_unique<Batch>()), live_(live) {}
 
 RenderQueue::~RenderQueue() {
   try {
@@ -36,38 +39,38 @@ RenderQueue::~RenderQueue() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-RenderQueue::Call& RenderQueue::Add(Kind kind) {
+RenderQueue::Call& RenderQueue::Segment::Add(Kind kind) {
   filling_->calls.push_back(Call{kind});
   return filling_->calls.back();
 }
 
-void RenderQueue::SetPenWidth(int width) {
+void RenderQueue::Segment::SetPenWidth(int width) {
   Add(Kind::kPenWidth).a = width;
 }
 
-void RenderQueue::SetPenStyle(PenStyle style) {
+void RenderQueue::Segment::SetPenStyle(PenStyle style) {
   Add(Kind::kPenStyle).a = static_cast<int>(style);
 }
 
-void RenderQueue::SetRasterMode(RasterMode mode) {
+void RenderQueue::Segment::SetRasterMode(RasterMode mode) {
   Add(Kind::kRasterMode).a = static_cast<int>(mode);
 }
 
-void RenderQueue::SetBackground(ColourValue colour) {
+void RenderQueue::Segment::SetBackground(ColourValue colour) {
   Add(Kind::kBackground).colour = colour;
 }
 
-void RenderQueue::SetHorizontalUnit(double pixels_per_unit) {
+void RenderQueue::Segment::SetHorizontalUnit(double pixels_per_unit) {
   Add(Kind::kHorizontalUnit).a = NextIndex(filling_->values.size());
   filling_->values.push_back(pixels_per_unit);
 }
 
-void RenderQueue::SetFont(const FontSpec& font) {
+void RenderQueue::Segment::SetFont(const FontSpec& font) {
   Add(Kind::kFont).a = NextIndex(filling_->fonts.size());
   filling_->fonts.push_back(font);
 }
 
-void RenderQueue::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+void RenderQueue::Segment::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   Call& call = Add(Kind::kLine);
   call.a = x1;
   call.b = y1;
@@ -77,7 +80,7 @@ void RenderQueue::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   HandOverWhenFull();
 }
 
-void RenderQueue::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+void RenderQueue::Segment::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
   Call& call = Add(Kind::kLines);
   call.colour = colour;
   call.a = NextIndex(filling_->extents.size());
@@ -86,7 +89,7 @@ void RenderQueue::Lines(std::span<const SurfacePoint> points, ColourValue colour
   HandOverWhenFull();
 }
 
-void RenderQueue::ArcChords(const ArcChordRun& run, ColourValue colour) {
+void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour) {
   Call& call = Add(Kind::kArcChords);
   call.colour = colour;
   call.a = NextIndex(filling_->arcs.size());
@@ -94,7 +97,7 @@ void RenderQueue::ArcChords(const ArcChordRun& run, ColourValue colour) {
   HandOverWhenFull();
 }
 
-void RenderQueue::Pixel(int x, int y, ColourValue colour) {
+void RenderQueue::Segment::Pixel(int x, int y, ColourValue colour) {
   Call& call = Add(Kind::kPixel);
   call.a = x;
   call.b = y;
@@ -102,7 +105,7 @@ void RenderQueue::Pixel(int x, int y, ColourValue colour) {
   HandOverWhenFull();
 }
 
-void RenderQueue::Circle(int cx, int cy, int radius, ColourValue colour) {
+void RenderQueue::Segment::Circle(int cx, int cy, int radius, ColourValue colour) {
   Call& call = Add(Kind::kCircle);
   call.a = cx;
   call.b = cy;
@@ -111,7 +114,7 @@ void RenderQueue::Circle(int cx, int cy, int radius, ColourValue colour) {
   HandOverWhenFull();
 }
 
-void RenderQueue::Text(int x, int y, std::string_view text, ColourValue colour) {
+void RenderQueue::Segment::Text(int x, int y, std::string_view text, ColourValue colour) {
   Call& call = Add(Kind::kText);
   call.a = x;
   call.b = y;
@@ -122,34 +125,84 @@ void RenderQueue::Text(int x, int y, std::string_view text, ColourValue colour) 
   HandOverWhenFull();
 }
 
-void RenderQueue::HandOverWhenFull() {
-  if (filling_->calls.size() >= kBatchCalls || filling_->points.size() >= kBatchPoints) HandOver();
+void RenderQueue::Segment::HandOverWhenFull() {
+  if (filling_->calls.size() >= kBatchCalls || filling_->points.size() >= kBatchPoints)
+    queue_.HandOver(*this);
 }
 
-void RenderQueue::HandOver() {
+std::unique_ptr<RenderQueue::Batch> RenderQueue::SpareBatch() {
+  if (spare_.empty()) return std::make_unique<Batch>();
+  std::unique_ptr<Batch> batch = std::move(spare_.back());
+  spare_.pop_back();
+  return batch;
+}
+
+void RenderQueue::StartWorkers() {
+  if (!workers_.empty()) return;
+  for (std::size_t band = 0; band < bands_.size(); ++band)
+    workers_.emplace_back([this, band] { Work(band); });
+}
+
+void RenderQueue::HandOver(Segment& segment) {
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
-  waiting_.push_back({std::move(filling_), bands_.size()});
-  if (!spare_.empty()) {
-    filling_ = std::move(spare_.back());
-    spare_.pop_back();
+  if (segment.live_) {
+    done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
+    waiting_.push_back({std::move(segment.filling_), bands_.size()});
   } else {
-    filling_ = std::make_unique<Batch>();
+    // Not drawn before the segments ahead of it: nobody waits for these, so they are not counted
+    // against the batches waiting.
+    segment.held_.push_back(std::move(segment.filling_));
   }
-  if (workers_.empty()) {
-    for (std::size_t band = 0; band < bands_.size(); ++band)
-      workers_.emplace_back([this, band] { Work(band); });
-  }
+  segment.filling_ = SpareBatch();
+  StartWorkers();
   lock.unlock();
   wake_.notify_all();
 }
 
+std::vector<RenderQueue::Segment*> RenderQueue::OpenSegments(int count) {
+  // The calls made so far come first.
+  if (!own_.filling_->calls.empty()) HandOver(own_);
+  std::vector<Segment*> opened;
+  std::lock_guard lock(mutex_);
+  for (int k = 0; k < count; ++k) {
+    segments_.push_back(std::unique_ptr<Segment>(new Segment(*this, segments_.empty())));
+    opened.push_back(segments_.back().get());
+  }
+  return opened;
+}
+
+void RenderQueue::CloseSegment(Segment& segment) {
+  if (!segment.filling_->calls.empty()) HandOver(segment);
+  {
+    std::lock_guard lock(mutex_);
+    segment.closed_ = true;
+    while (!segments_.empty() && segments_.front()->closed_) {
+      spare_.push_back(std::move(segments_.front()->filling_));
+      segments_.pop_front();
+      if (segments_.empty()) break;
+      Segment& next = *segments_.front();
+      next.live_ = true;
+      for (std::unique_ptr<Batch>& batch : next.held_)
+        waiting_.push_back({std::move(batch), bands_.size()});
+      next.held_.clear();
+    }
+    if (segments_.empty()) segments_closed_.notify_all();
+  }
+  wake_.notify_all();
+}
+
+void RenderQueue::WaitForSegments() {
+  std::unique_lock lock(mutex_);
+  segments_closed_.wait(lock, [&] { return segments_.empty(); });
+}
+
 void RenderQueue::Drain() {
   std::unique_lock lock(mutex_);
+  segments_closed_.wait(lock, [&] { return segments_.empty(); });
   if (waiting_.empty()) {
     // Nothing is being drawn elsewhere: the few calls left are quicker drawn here.
     lock.unlock();
-    Batch& batch = *filling_;
+    Batch& batch = *own_.filling_;
     try {
       PlayHere(batch);
     } catch (...) {
@@ -161,7 +214,7 @@ void RenderQueue::Drain() {
     lock.lock();
   } else {
     lock.unlock();
-    if (!filling_->calls.empty()) HandOver();
+    if (!own_.filling_->calls.empty()) HandOver(own_);
     lock.lock();
     done_.wait(lock, [&] { return waiting_.empty(); });
   }

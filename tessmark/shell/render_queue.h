@@ -24,39 +24,6 @@
 namespace marvane::tessmark {
 
 class RenderQueue {
- public:
-  // Calls are played onto target, which nobody else may touch until Drain returns.
-  explicit RenderQueue(DrawingSurface& target);
-  // Calls are played onto every band in turn, the bands meeting at `meeting` for calls drawn
-  // whole (needed with more than one band). Nobody else may touch them until Drain returns.
-  RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting);
-  ~RenderQueue();
-  RenderQueue(const RenderQueue&) = delete;
-  RenderQueue& operator=(const RenderQueue&) = delete;
-
-  void SetPenWidth(int width);
-  void SetPenStyle(PenStyle style);
-  void SetRasterMode(RasterMode mode);
-  void SetBackground(ColourValue colour);
-  void SetHorizontalUnit(double pixels_per_unit);
-  void SetFont(const FontSpec& font);
-  void Line(int x1, int y1, int x2, int y2, ColourValue colour);
-  void Lines(std::span<const SurfacePoint> points, ColourValue colour);
-  void ArcChords(const ArcChordRun& run, ColourValue colour);
-  void Pixel(int x, int y, ColourValue colour);
-  void Circle(int cx, int cy, int radius, ColourValue colour);
-  void Text(int x, int y, std::string_view text, ColourValue colour);
-
-  // Returns once every call so far has been played onto the target. A few calls are played on
-  // the caller's thread; a long series goes to the drawing threads batch by batch.
-  void Drain();
-
-  // Calls a batch collects before it is handed to the drawing thread.
-  static constexpr std::size_t kBatchCalls = 4096;
-  static constexpr std::size_t kBatchPoints = 1 << 16;
-  // Batches handed over but not yet drawn, beyond which the caller waits.
-  static constexpr std::size_t kMostWaiting = 8;
-
  private:
   enum class Kind : std::uint8_t {
     kPenWidth,
@@ -101,12 +68,102 @@ class RenderQueue {
     std::size_t bands_left = 0;
   };
 
-  Call& Add(Kind kind);
+ public:
+  // A stretch of the series filled on a thread of its own while other stretches are filled on
+  // theirs: the drawing threads play it once every stretch before it is complete, so the target
+  // gets the calls in the order of the stretches, as if one thread had made them all.
+  class Segment {
+   public:
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+
+    void SetPenWidth(int width);
+    void SetPenStyle(PenStyle style);
+    void SetRasterMode(RasterMode mode);
+    void SetBackground(ColourValue colour);
+    void SetHorizontalUnit(double pixels_per_unit);
+    void SetFont(const FontSpec& font);
+    void Line(int x1, int y1, int x2, int y2, ColourValue colour);
+    void Lines(std::span<const SurfacePoint> points, ColourValue colour);
+    void ArcChords(const ArcChordRun& run, ColourValue colour);
+    void Pixel(int x, int y, ColourValue colour);
+    void Circle(int cx, int cy, int radius, ColourValue colour);
+    void Text(int x, int y, std::string_view text, ColourValue colour);
+
+   private:
+    friend class RenderQueue;
+    Segment(RenderQueue& queue, bool live);
+    Call& Add(Kind kind);
+    void HandOverWhenFull();
+
+    RenderQueue& queue_;
+    std::unique_ptr<Batch> filling_;
+    // Batches filled while a stretch before this one is still open, waiting to follow it.
+    std::vector<std::unique_ptr<Batch>> held_;
+    // Every stretch before this one is complete: its batches go straight to the drawing threads.
+    // Under the queue's mutex.
+    bool live_;
+    bool closed_ = false;
+  };
+
+  // Calls are played onto target, which nobody else may touch until Drain returns.
+  explicit RenderQueue(DrawingSurface& target);
+  // Calls are played onto every band in turn, the bands meeting at `meeting` for calls drawn
+  // whole (needed with more than one band). Nobody else may touch them until Drain returns.
+  RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting);
+  ~RenderQueue();
+  RenderQueue(const RenderQueue&) = delete;
+  RenderQueue& operator=(const RenderQueue&) = delete;
+
+  void SetPenWidth(int width) { own_.SetPenWidth(width); }
+  void SetPenStyle(PenStyle style) { own_.SetPenStyle(style); }
+  void SetRasterMode(RasterMode mode) { own_.SetRasterMode(mode); }
+  void SetBackground(ColourValue colour) { own_.SetBackground(colour); }
+  void SetHorizontalUnit(double pixels_per_unit) { own_.SetHorizontalUnit(pixels_per_unit); }
+  void SetFont(const FontSpec& font) { own_.SetFont(font); }
+  void Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+    own_.Line(x1, y1, x2, y2, colour);
+  }
+  void Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+    own_.Lines(points, colour);
+  }
+  void ArcChords(const ArcChordRun& run, ColourValue colour) { own_.ArcChords(run, colour); }
+  void Pixel(int x, int y, ColourValue colour) { own_.Pixel(x, y, colour); }
+  void Circle(int cx, int cy, int radius, ColourValue colour) {
+    own_.Circle(cx, cy, radius, colour);
+  }
+  void Text(int x, int y, std::string_view text, ColourValue colour) {
+    own_.Text(x, y, text, colour);
+  }
+
+  // `count` stretches that follow every call made so far, in order, each to be filled by a thread
+  // of its own and closed by it. No call is made on the queue itself until WaitForSegments
+  // returns; a drain meanwhile waits for every stretch first.
+  std::vector<Segment*> OpenSegments(int count);
+  // The stretch is complete; the thread that filled it touches it no more.
+  void CloseSegment(Segment& segment);
+  // Returns once every stretch opened is closed and handed to the drawing threads.
+  void WaitForSegments();
+
+  // Returns once every call so far has been played onto the target. A few calls are played on
+  // the caller's thread; a long series goes to the drawing threads batch by batch.
+  void Drain();
+
+  // Calls a batch collects before it is handed to the drawing thread.
+  static constexpr std::size_t kBatchCalls = 4096;
+  static constexpr std::size_t kBatchPoints = 1 << 16;
+  // Batches handed over but not yet drawn, beyond which the caller waits.
+  static constexpr std::size_t kMostWaiting = 8;
+
+ private:
   // The index the next entry of a batch's side list gets.
   static int NextIndex(std::size_t size) { return static_cast<int>(size); }
-  // Hands the batch being filled to the drawing thread when it is full.
-  void HandOverWhenFull();
-  void HandOver();
+  // Hands the segment's batch to the drawing threads, or keeps it with the segment while a
+  // segment before it is open.
+  void HandOver(Segment& segment);
+  // Under the mutex.
+  std::unique_ptr<Batch> SpareBatch();
+  void StartWorkers();
   static void PlayCall(const Batch& batch, const Call& call, DrawingSurface& target);
   // On a band's thread. After a failure on any band, only the calls that set the state are
   // played, so that every band still holds the state the calls set.
@@ -117,7 +174,8 @@ class RenderQueue {
 
   const std::vector<DrawingSurface*> bands_;
   BandMeeting* const meeting_;
-  std::unique_ptr<Batch> filling_;
+  // The calls made on the queue itself.
+  Segment own_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -132,6 +190,9 @@ class RenderQueue {
   std::atomic<bool> failing_{false};
   std::vector<std::unique_ptr<Batch>> spare_;
   bool stop_ = false;
+  // Open segments, in order; the front one is live.
+  std::deque<std::unique_ptr<Segment>> segments_;
+  std::condition_variable segments_closed_;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
 };

@@ -102,7 +102,7 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   if (v.CurrentView == kThumbnailView) return;
   const bool printing = v.Printing;
   const double margin = printing ? 32.0 : 4.0;
-  const CurrentElement& e = ctx_.db.Current;
+  const CurrentElement& e = ctx_.Current();
   double h = e.D[3];
   // A height of 0.001 or more cannot round to 0 at four places: only smaller ones are rounded.
   if (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0) h = ctx_.db.Style.TextHeight;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -266,6 +268,72 @@ TEST(RenderQueueTest, ABandThatFailsLetsTheOthersGoOnAndTheDrainReportsIt) {
     queue.Drain();
     for (const auto& band : picture.bands) EXPECT_EQ(band->Ops().size(), 1u);
   }
+}
+
+// Segments filled on threads of their own, in any order and at any time, reach every band in the
+// order they were opened, after the calls before them and before the calls after them.
+TEST(RenderQueueTest, SegmentsReachEveryBandInTheirOrderWhicheverIsFilledFirst) {
+  constexpr int kBatch = static_cast<int>(RenderQueue::kBatchCalls);
+  // Segments of a few calls and of several batches, one left empty.
+  const int sizes[] = {30, kBatch + 3, 0, 5, 200};
+  constexpr int kSegments = static_cast<int>(std::size(sizes));
+  for (bool at_once : {false, true}) {
+    for (int band_count : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << band_count << " bands, at once " << at_once);
+      RecordingSurface direct;
+      Series(direct, 7);
+      for (int size : sizes) Series(direct, size);
+      Series(direct, 11);
+
+      BandedPicture picture(band_count);
+      RenderQueue queue(picture.Targets(), band_count > 1 ? &picture.meeting : nullptr);
+      Series(queue, 7);
+      const std::vector<RenderQueue::Segment*> segments = queue.OpenSegments(kSegments);
+      ASSERT_EQ(segments.size(), std::size(sizes));
+      auto fill = [&](int k) {
+        Series(*segments[static_cast<std::size_t>(k)], sizes[k]);
+        queue.CloseSegment(*segments[static_cast<std::size_t>(k)]);
+      };
+      std::vector<std::thread> threads;
+      // Last to first: each later segment is complete before the ones ahead of it start.
+      for (int k = kSegments - 1; k >= 0; --k) {
+        threads.emplace_back(fill, k);
+        if (!at_once) threads.back().join();
+      }
+      for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+      queue.WaitForSegments();
+      Series(queue, 11);
+      queue.Drain();
+      for (const auto& band : picture.bands) ExpectSameOps(direct, *band);
+      EXPECT_EQ(picture.out_of_step, 0);
+    }
+  }
+}
+
+TEST(RenderQueueTest, ADrainWaitsForTheSegmentsStillOpen) {
+  ThreadNotingSurface target;
+  RenderQueue queue(target);
+  Series(queue, 3);
+  const std::vector<RenderQueue::Segment*> segments = queue.OpenSegments(2);
+  std::atomic<bool> first_closed{false};
+  std::thread late([&] {
+    // Filled well after the drain below has started waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Series(*segments[0], 500);
+    first_closed = true;
+    queue.CloseSegment(*segments[0]);
+  });
+  Series(*segments[1], 40);
+  queue.CloseSegment(*segments[1]);
+  queue.Drain();
+  EXPECT_TRUE(first_closed);
+  late.join();
+  RecordingSurface direct;
+  Series(direct, 3);
+  Series(direct, 500);
+  Series(direct, 40);
+  ExpectSameOps(direct, target);
 }
 
 }  // namespace

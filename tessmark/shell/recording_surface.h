@@ -20,6 +20,8 @@ struct RecordedOp {
   RasterMode raster_mode = RasterMode::kCopyPen;
   std::string text;
   FontSpec font;  // text only
+
+  bool operator==(const RecordedOp&) const = default;
 };
 
 class RecordingSurface : public DrawingSurface {

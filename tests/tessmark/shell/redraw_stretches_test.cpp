@@ -87,12 +87,6 @@ class SplittingSurface : public RecordingSurface {
   int failing_stretch = -1;
 };
 
-bool SameOp(const RecordedOp& a, const RecordedOp& b) {
-  return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-         a.colour == b.colour && a.pen_width == b.pen_width && a.pen_style == b.pen_style &&
-         a.raster_mode == b.raster_mode && a.text == b.text && a.font == b.font;
-}
-
 class RedrawStretchesTest : public testing::RenderFixture {
  protected:
   RedrawStretchesTest() {
@@ -165,9 +159,9 @@ TEST_F(RedrawStretchesTest, StretchesGetTheCallsOfOneThreadWithTheSamePen) {
     const std::vector<RecordedOp> played = split.Played();
     ASSERT_EQ(played.size(), surface.Ops().size());
     for (std::size_t i = 0; i < played.size(); ++i)
-      ASSERT_TRUE(SameOp(played[i], surface.Ops()[i]))
-          << "call " << i << ": " << static_cast<int>(played[i].kind) << " "
-          << played[i].pen_width << " " << static_cast<int>(played[i].pen_style) << " "
+      ASSERT_TRUE(played[i] == surface.Ops()[i])
+          << "call " << i << ": " << static_cast<int>(played[i].kind) << " " << played[i].pen_width
+          << " " << static_cast<int>(played[i].pen_style) << " "
           << static_cast<int>(played[i].raster_mode) << " " << played[i].colour << " / "
           << static_cast<int>(surface.Ops()[i].kind) << " " << surface.Ops()[i].pen_width << " "
           << static_cast<int>(surface.Ops()[i].pen_style) << " "

@@ -151,18 +151,12 @@ struct BandedPicture {
   int failing_band = -1;
 };
 
-bool SameOp(const RecordedOp& a, const RecordedOp& b) {
-  return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
-         a.colour == b.colour && a.pen_width == b.pen_width && a.pen_style == b.pen_style &&
-         a.raster_mode == b.raster_mode && a.text == b.text && a.font == b.font;
-}
-
 void ExpectSameOps(const RecordingSurface& direct, const RecordingSurface& queued) {
   const auto& a = direct.Ops();
   const auto& b = queued.Ops();
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i)
-    ASSERT_TRUE(SameOp(a[i], b[i])) << "operation " << i << " of " << a.size();
+    ASSERT_TRUE(a[i] == b[i]) << "operation " << i << " of " << a.size();
   EXPECT_EQ(direct.HorizontalUnit(), queued.HorizontalUnit());
 }
 

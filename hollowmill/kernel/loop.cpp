@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "hollowmill/kernel/crossing_record_blocks.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -18,7 +19,8 @@ bool PointsMeet(Point2D a, Point2D b) {
 }  // namespace
 
 Loop* LoopNew(void* owner, List<Edge>&& edges) {
-  auto* loop = new (std::nothrow) Loop{};
+  // Offsetting makes and frees loop records by the thousand: their blocks are kept for reuse.
+  Loop* loop = RecordBlocks<Loop>::New();
   if (loop == nullptr) return nullptr;
   loop->owner = owner;
   loop->edges = std::move(edges);
@@ -51,7 +53,7 @@ void LoopFreeShallow(Loop* loop) {
   if (loop == nullptr) return;
   ListClear(loop->edges);
   ListFreeWith(std::move(loop->crossings), CrossingVertexFree);
-  delete loop;
+  RecordBlocks<Loop>::Free(loop);
 }
 
 Loop* LoopCopy(const Loop* loop, const Edge* from, const Edge* to) {

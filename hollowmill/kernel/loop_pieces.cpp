@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/crossing_record_blocks.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -239,7 +240,8 @@ bool MiddleOf(const Edge* edge, double a, double b, Point2D& point) {
 }  // namespace
 
 Piece* PieceNew(const LoopPosition& start, const LoopPosition& end) {
-  auto* piece = new (std::nothrow) Piece{start, end, {}, {}};
+  // Pieces come and go by the thousand in an offset pass: their blocks are kept for reuse.
+  Piece* piece = RecordBlocks<Piece>::New(start, end, Point2D{}, Point2D{});
   if (piece == nullptr) return nullptr;
   EdgePointAt(start.edge, start.param, piece->startPoint);
   EdgePointAt(end.edge, end.param, piece->endPoint);
@@ -247,7 +249,7 @@ Piece* PieceNew(const LoopPosition& start, const LoopPosition& end) {
 }
 
 void PieceFree(Piece* piece) {
-  delete piece;
+  RecordBlocks<Piece>::Free(piece);
 }
 
 bool PieceRuleOutside(const CrossingVertex* first, const CrossingVertex* second) {

@@ -27,6 +27,33 @@ bool InRange(double t, double lo, double hi) {
   return lo <= t && t <= hi;
 }
 
+// A segment's points and feet worked out here with SegmentPointAt's and SegmentProjectPoint's own
+// arithmetic, its direction and squared length once: the overlap test asks for four of each, most
+// of them for the chords of near-flat corner arcs lying along their neighbouring lines.
+class SegmentFeet {
+ public:
+  SegmentFeet(const LineSegment& segment, const KernelTolerances& tol)
+      : segment_(segment),
+        d_(segment.end - segment.start),
+        proper_(!tol.WithinCoincidence(d_.x) || !tol.WithinCoincidence(d_.y)),
+        squared_(VectorLengthSquared(d_)) {}
+
+  Point2D At(double t) const { return (1.0 - t) * segment_.start + t * segment_.end; }
+  double Foot(Point2D q) const {
+    return proper_ ? VectorDot(q - segment_.start, d_) / squared_ : 0.0;
+  }
+
+ private:
+  const LineSegment& segment_;
+  Point2D d_;
+  bool proper_;
+  double squared_;
+};
+
+bool Coincide(const KernelTolerances& tol, Point2D p, Point2D q) {
+  return tol.SameCoordinate(p.x, q.x) && tol.SameCoordinate(p.y, q.y);
+}
+
 }  // namespace
 
 LinesMeeting LinesIntersect(Point2D p0, Point2D p1, Point2D q0, Point2D q1) {
@@ -104,12 +131,14 @@ SegmentMeetings SegmentsOverlapIdentical(const LineSegment& segment, double a, d
 SegmentMeetings SegmentsOverlap(const LineSegment& first, double a, double b,
                                 const LineSegment& second, double c, double d) {
   const KernelTolerances& tol = Tolerances();
-  const Point2D s1 = SegmentPointAt(first, a);
-  const Point2D e1 = SegmentPointAt(first, b);
-  const Point2D s2 = SegmentPointAt(second, c);
-  const Point2D e2 = SegmentPointAt(second, d);
-  const bool first_proper = !PointsCoincide(s1, e1);
-  const bool second_proper = !PointsCoincide(s2, e2);
+  const SegmentFeet on_first(first, tol);
+  const SegmentFeet on_second(second, tol);
+  const Point2D s1 = on_first.At(a);
+  const Point2D e1 = on_first.At(b);
+  const Point2D s2 = on_second.At(c);
+  const Point2D e2 = on_second.At(d);
+  const bool first_proper = !Coincide(tol, s1, e1);
+  const bool second_proper = !Coincide(tol, s2, e2);
   SegmentMeetings meetings;
 
   if (first_proper && second_proper) {
@@ -118,17 +147,17 @@ SegmentMeetings SegmentsOverlap(const LineSegment& first, double a, double b,
     const bool second_rises = along_y ? e2.y > s2.y : e2.x > s2.x;
     const bool same_way = first_rises == second_rises;
 
-    if (const double u = SegmentProjectPoint(second, s1); InRange(u, c, d)) {
+    if (const double u = on_second.Foot(s1); InRange(u, c, d)) {
       Add(meetings, a, u, s1, kMeetOverlapEnd);
     }
-    if (const double u = SegmentProjectPoint(second, e1); InRange(u, c, d)) {
+    if (const double u = on_second.Foot(e1); InRange(u, c, d)) {
       Add(meetings, b, u, e1, kMeetOverlapEnd);
     }
     // An end of the second range that falls on the only record so far is the same meeting; when
     // it sits where the first range ends (in the direction of the second), the ranges only touch.
     const auto offer_second_end = [&](Point2D point, double t2, double touch_end) {
       if (meetings.count >= 2) return false;
-      const double v = SegmentProjectPoint(first, point);
+      const double v = on_first.Foot(point);
       if (!InRange(v, a, b)) return false;
       if (meetings.count == 1 && tol.SameParam(v, meetings.at[0].t1)) {
         if (tol.SameParam(meetings.at[0].t1, touch_end)) {
@@ -149,14 +178,14 @@ SegmentMeetings SegmentsOverlap(const LineSegment& first, double a, double b,
 
   if (!second_proper) {
     if (first_proper) {
-      const double v = SegmentProjectPoint(first, s2);
+      const double v = on_first.Foot(s2);
       if (InRange(v, a, b)) Add(meetings, v, c, s2, kMeetOverlapEnd);
-    } else if (PointsCoincide(s1, s2)) {
+    } else if (Coincide(tol, s1, s2)) {
       Add(meetings, a, c, s1, kMeetOverlapEnd);
     }
     return meetings;
   }
-  const double u = SegmentProjectPoint(second, s1);
+  const double u = on_second.Foot(s1);
   if (InRange(u, c, d)) Add(meetings, a, u, s1, kMeetOverlapEnd);
   return meetings;
 }

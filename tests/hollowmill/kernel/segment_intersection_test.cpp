@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "hollowmill/kernel/line_segment.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -156,6 +160,101 @@ TEST_F(SegmentIntersectionTest, OverlapOfRangesWithoutExtent) {
   EXPECT_EQ(SegmentsOverlap(line, 0.5, 0.5, other, 0, 0).count, 1);
   EXPECT_EQ(SegmentsOverlap(line, 0.25, 0.25, other, 0, 0).count, 0);
   EXPECT_EQ(SegmentsOverlap(line, 0, 1, other, 0.9, 0.9).count, 0);
+}
+
+// Every overlap end is an end of one range, at the very point the segment gives for it, and sits
+// at the very foot the other segment gives for that point (or, where neither range has extent, at
+// the other's start): over seeded collinear pairs running either way, nudged off their common line
+// by less than the tolerance, touching end to end, or shorter than the tolerance, as the chords of
+// near-flat corner arcs along their neighbouring lines are.
+TEST_F(SegmentIntersectionTest, OverlapEndsAreTheSegmentsOwnPointsAndFeet) {
+  std::mt19937 random(1729);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double c0 = Tolerances().Coincidence();
+  int meetings_seen = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Point2D base{100.0 * unit(random) - 50.0, 100.0 * unit(random) - 50.0};
+    const double angle = 6.283185307179586 * unit(random);
+    const Point2D along{std::cos(angle), std::sin(angle)};
+    const Point2D across{-along.y, along.x};
+    const double scale = trial % 5 == 0 ? 10.0 * c0 : 2.0;
+    const auto on_line = [&](double u, double off) {
+      return base + (scale * u) * along + off * across;
+    };
+    const double nudge = trial % 3 == 0 ? 0.4 * c0 * (2.0 * unit(random) - 1.0) : 0.0;
+    const LineSegment first{on_line(unit(random), 0.0), on_line(unit(random), 0.0)};
+    LineSegment second{on_line(unit(random), nudge), on_line(unit(random), -nudge)};
+    if (trial % 7 == 0) second.start = first.end;                       // end to end, as a joint
+    if (trial % 11 == 0) second.end = second.start + 0.3 * c0 * along;  // below the tolerance
+    const bool whole = trial % 2 == 0;
+    const double a = whole ? 0.0 : 0.5 * unit(random);
+    const double b = whole ? 1.0 : 0.5 + 0.5 * unit(random);
+    const double c = whole ? 0.0 : 0.5 * unit(random);
+    const double d = whole ? 1.0 : 0.5 + 0.5 * unit(random);
+    const SegmentMeetings found = SegmentsOverlap(first, a, b, second, c, d);
+    for (int k = 0; k < found.count; ++k) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " meeting " << k);
+      const SegmentMeeting& m = found.at[static_cast<std::size_t>(k)];
+      const bool end_of_first = (m.t1 == a || m.t1 == b) && m.point == SegmentPointAt(first, m.t1);
+      const bool end_of_second =
+          (m.t2 == c || m.t2 == d) && m.point == SegmentPointAt(second, m.t2);
+      const bool foot_on_second = m.t2 == SegmentProjectPoint(second, m.point) || m.t2 == c;
+      const bool foot_on_first = m.t1 == SegmentProjectPoint(first, m.point);
+      EXPECT_TRUE((end_of_first && foot_on_second) || (end_of_second && foot_on_first));
+      ++meetings_seen;
+    }
+  }
+  EXPECT_GT(meetings_seen, 1000);
+}
+
+// Segments are taken to run along each other exactly when their cross product is within the
+// tolerance times either length, lengths worked out in full: over seeded pairs crossing at angles
+// that put the cross product just below or just above either bound, those taken to run along give
+// no crossing and the others their one crossing, at e / g and f / g.
+TEST_F(SegmentIntersectionTest, RunningAlongIsDecidedByTheFullLengths) {
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double c0 = Tolerances().Coincidence();
+  int along = 0;
+  int crossing = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const double length1 = 1e-3 + 10.0 * unit(random);
+    const double length2 = 1e-3 + 10.0 * unit(random);
+    const double heading = 6.283185307179586 * unit(random);
+    const double bound = trial % 2 == 0 ? length1 : length2;
+    // A cross product from about half to about twice the bound times the tolerance, with some
+    // right at it.
+    const double k =
+        trial % 5 == 0 ? 1.0 + 1e-13 * (2.0 * unit(random) - 1.0) : 0.5 + 1.5 * unit(random);
+    const double turn = std::asin(std::min(1.0, k * bound * c0 / (length1 * length2)));
+    const Point2D d1{length1 * std::cos(heading), length1 * std::sin(heading)};
+    const Point2D d2{length2 * std::cos(heading + turn), length2 * std::sin(heading + turn)};
+    const LineSegment first{{3.0, -2.0}, Point2D{3.0, -2.0} + d1};
+    const Point2D middle = first.start + 0.5 * d1;
+    const LineSegment second{middle - 0.5 * d2, middle + 0.5 * d2};
+    const Point2D e1 = first.end - first.start;
+    const Point2D e2 = second.end - second.start;
+    const Point2D w = second.start - first.start;
+    const double g = VectorCross(e1, e2);
+    const bool runs_along =
+        std::abs(g) <= VectorLength(e1) * c0 || std::abs(g) <= VectorLength(e2) * c0;
+    const SegmentMeetings found = SegmentsIntersect(first, 0, 1, second, 0, 1, false);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << k);
+    if (runs_along) {
+      ++along;
+      for (int i = 0; i < found.count; ++i) {
+        EXPECT_NE(found.at[static_cast<std::size_t>(i)].multiplicity, kMeetCrossing);
+      }
+    } else {
+      ++crossing;
+      ASSERT_EQ(found.count, 1);
+      EXPECT_EQ(found.at[0].multiplicity, kMeetCrossing);
+      EXPECT_EQ(found.at[0].t1, VectorCross(w, e2) / g);
+      EXPECT_EQ(found.at[0].t2, VectorCross(w, e1) / g);
+    }
+  }
+  EXPECT_GT(along, 500);
+  EXPECT_GT(crossing, 500);
 }
 
 TEST_F(SegmentIntersectionTest, CoincidenceOfSegments) {

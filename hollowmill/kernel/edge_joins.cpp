@@ -38,12 +38,31 @@ double GapUnlessBelow(Point2D end, Point2D start, double fine, double largest) {
   return PointDistance(end, start);
 }
 
+// The edge's running start or end point, the one EdgeStartPoint or EdgeEndPoint gives: worked out
+// here for lines and for arc records at their own ends, which is nearly every edge of a chain.
+bool RunningEnd(const Edge* edge, bool atEnd, Point2D& point) {
+  if (edge != nullptr && edge->curve != nullptr) {
+    const Curve& curve = *edge->curve;
+    const double t = (edge->direction >= 0) == atEnd ? curve.end.t : curve.start.t;
+    if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+      point = (1.0 - t) * line->start + t * line->end;
+      return true;
+    }
+    if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+        arc != nullptr && !arc->degenerate && (t == 0.0 || t == 1.0)) {
+      point = t == 0.0 ? arc->start : arc->end;
+      return true;
+    }
+  }
+  return atEnd ? EdgeEndPoint(edge, point) : EdgeStartPoint(edge, point);
+}
+
 // Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
 // largest gap met by theirs.
 bool JoinRaisingLargest(Edge* a, Edge* b, double& largest) {
   Point2D end;
   Point2D start;
-  if (!EdgeEndPoint(a, end) || !EdgeStartPoint(b, start)) return false;
+  if (!RunningEnd(a, true, end) || !RunningEnd(b, false, start)) return false;
   const double fine = Tolerances().Fine();
   const double gap = GapUnlessBelow(end, start, fine, largest);
   largest = std::max(largest, gap);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <variant>
 #include <vector>
 
@@ -92,6 +94,71 @@ TEST_F(EdgeJoinsTest, ShortEdgesAreThoseOfLittleLength) {
     ListAppend(edges, EdgeNew(nullptr, CurveNewLine({5, 5}, {6, 5}), 1));
     EdgesDropShort(edges, length);
     EXPECT_EQ(edges.count(), c.dropped ? 1 : 2);
+  }
+}
+
+// A seeded chain of lines and arcs, run along or against their records, over whole records or
+// parts of them, with gaps from none to well above the fine tolerance between them.
+void SeededChain(unsigned seed, List<Edge>& chain) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int count = 3 + static_cast<int>(seed % 6);
+  Point2D at{0.0, 0.0};
+  for (int i = 0; i < count; ++i) {
+    const double angle = 0.8 * i + unit(random);
+    const Point2D next = at + Point2D{std::cos(angle), std::sin(angle)};
+    const bool against = (seed + i) % 3 == 0;
+    const Point2D from = against ? next : at;
+    const Point2D to = against ? at : next;
+    const double turn = (against ? std::numbers::pi : 0.0) + angle - 0.3 - unit(random);
+    CurvePtr curve = (seed + i) % 2 == 0
+                         ? CurveNewLine(from, to)
+                         : CurveNewArcStartTangent(from, {std::cos(turn), std::sin(turn)}, to);
+    if ((seed + i) % 5 == 0) CurveSetRangeT(*curve, 0.05, 0.97);
+    ListAppend(chain, EdgeNew(nullptr, std::move(curve), against ? -1 : 1));
+    const double gap = (seed + i) % 4 == 0 ? 0.0 : 1e-4 * unit(random);
+    at = next + Point2D{gap, -0.5 * gap};
+  }
+}
+
+// Joining a chain's gaps in one pass measures each gap between the very end and start points the
+// edges give, and moves the curves just as joining the junctions one by one does.
+TEST_F(EdgeJoinsTest, ChainJoinsAsJunctionByJunction) {
+  const double fine = Tolerances().Fine();
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    ListFreeWith(std::move(edges), EdgeFree);
+    SeededChain(seed, edges);
+    List<Edge> one_by_one;
+    SeededChain(seed, one_by_one);
+    double expected = 0.0;
+    for (ListNode<Edge>* node = one_by_one.first(); node->next != nullptr; node = node->next) {
+      Point2D end;
+      Point2D start;
+      ASSERT_TRUE(EdgeEndPoint(node->data, end));
+      ASSERT_TRUE(EdgeStartPoint(node->next->data, start));
+      const double gap = PointDistance(end, start);
+      if (gap > fine) expected = std::max(expected, EdgesJoinAt(node->data, node->next->data));
+    }
+    ASSERT_GT(expected, fine);
+    EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
+    ASSERT_EQ(edges.count(), one_by_one.count());
+    int k = 0;
+    for (const ListNode<Edge>*a = edges.first(), *b = one_by_one.first(); a != nullptr;
+         a = a->next, b = b->next, ++k) {
+      const Curve& got = *a->data->curve;
+      const Curve& want = *b->data->curve;
+      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
+        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
+      } else {
+        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
+            << "curve " << k;
+      }
+      EXPECT_EQ(got.start, want.start) << "curve " << k;
+      EXPECT_EQ(got.end, want.end) << "curve " << k;
+      EXPECT_EQ(got.box, want.box) << "curve " << k;
+    }
+    ListFreeWith(std::move(one_by_one), EdgeFree);
   }
 }
 

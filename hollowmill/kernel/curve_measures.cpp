@@ -1,5 +1,6 @@
 // Lengths, boxes, closest points, closure and parameter tests of curves.
 
+#include <algorithm>
 #include <cmath>
 
 #include "hollowmill/kernel/curve.h"
@@ -22,19 +23,29 @@ double CurveLength(const Curve& curve) {
       curve.geometry);
 }
 
+namespace {
+
+// SegmentBox worked out in place: every raw offset line asks for its box once.
+Box2D LineBox(const LineSegment& line, double a, double b) {
+  const Point2D p = (1.0 - a) * line.start + a * line.end;
+  const Point2D q = (1.0 - b) * line.start + b * line.end;
+  return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+}  // namespace
+
 void CurveUpdateBox(Curve& curve) {
-  std::visit(Overloaded{
-                 [](const std::monostate&) {},
-                 [&](const LineSegment& line) {
-                   curve.box = SegmentBox(line, curve.start.t, curve.end.t);
-                 },
-                 [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
-                 [&](const PolyCurve& poly) {
-                   curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);
-                 },
-                 [](const PointWithTangents&) {},
-             },
-             curve.geometry);
+  std::visit(
+      Overloaded{
+          [](const std::monostate&) {},
+          [&](const LineSegment& line) { curve.box = LineBox(line, curve.start.t, curve.end.t); },
+          [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
+          [&](const PolyCurve& poly) {
+            curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);
+          },
+          [](const PointWithTangents&) {},
+      },
+      curve.geometry);
 }
 
 bool CurveListBox(const List<Curve>& curves, Box2D& box) {

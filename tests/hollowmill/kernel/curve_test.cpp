@@ -4,6 +4,7 @@
 
 #include <array>
 #include <numbers>
+#include <random>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -50,6 +51,27 @@ TEST_F(CurveTest, PartOfALineHasPartOfItsLengthAndBox) {
   EXPECT_EQ(start, (Point2D{1, 0.5}));
   EXPECT_EQ(end, (Point2D{3, 1.5}));
   EXPECT_EQ(mid, (Point2D{2, 1}));
+}
+
+// A line's box is, to the bit, the box of the points the segment gives at the ends of its range,
+// whichever way the line runs and whatever part of it is in use (reversed and empty ranges too).
+TEST_F(CurveTest, LineBoxIsThatOfItsRangeEnds) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> coordinate(-1e3, 1e3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 500; ++trial) {
+    SCOPED_TRACE(trial);
+    const LineSegment segment{{coordinate(random), coordinate(random)},
+                              {coordinate(random), coordinate(random)}};
+    CurvePtr line = CurveNewLine(segment.start, segment.end);
+    ASSERT_NE(line, nullptr);
+    const double a = trial % 3 == 0 ? 0.0 : unit(random);
+    const double b = trial % 3 == 0 ? 1.0 : trial % 7 == 0 ? a : unit(random);
+    line->start.t = a;
+    line->end.t = b;
+    CurveUpdateBox(*line);
+    EXPECT_EQ(line->box, SegmentBox(segment, a, b));
+  }
 }
 
 TEST_F(CurveTest, ParamNormalizeByKind) {

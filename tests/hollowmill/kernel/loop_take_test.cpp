@@ -19,6 +19,7 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::EdgesOf;
+using testing::PlaceOn;
 
 class LoopTakeTest : public testing::RunTimeTolerances {};
 
@@ -47,15 +48,6 @@ LoopPtr MixedLoop(std::mt19937& random, int count) {
     ListAppend(edges, edge);
   }
   return LoopPtr(LoopNew(nullptr, std::move(edges)));
-}
-
-// A place on the edge a fraction of the way along its running range.
-LoopPosition PlaceOn(Edge* edge, double fraction) {
-  const double s = EdgeStartParam(edge).t;
-  const double e = EdgeEndParam(edge).t;
-  LoopPosition position;
-  EdgePositionFromValue(edge, s + fraction * (e - s), position);
-  return position;
 }
 
 // Every field a copy carries, compared exactly.

@@ -54,6 +54,15 @@ inline std::vector<Edge*> EdgesOf(const Loop& loop) {
   return edges;
 }
 
+// A place on the edge a fraction of the way along its running range.
+inline LoopPosition PlaceOn(Edge* edge, double fraction) {
+  const double s = EdgeStartParam(edge).t;
+  const double e = EdgeEndParam(edge).t;
+  LoopPosition position;
+  EdgePositionFromValue(edge, s + fraction * (e - s), position);
+  return position;
+}
+
 // The running start point of every edge, then the running end of the last one.
 inline std::vector<Point2D> RunningPoints(const Loop& loop) {
   std::vector<Point2D> points;

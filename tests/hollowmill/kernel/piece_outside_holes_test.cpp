@@ -23,6 +23,7 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::EdgesOf;
+using testing::PlaceOn;
 
 class PieceOutsideHolesTest : public testing::RunTimeTolerances {};
 
@@ -58,14 +59,6 @@ bool OutsideHolesWalked(const Piece& piece, const List<Loop>& loops) {
     if (LoopClassifyPoint(loop, sample) == kPointOutside) return false;
   }
   return true;
-}
-
-LoopPosition PlaceOn(Edge* edge, double fraction) {
-  const double s = EdgeStartParam(edge).t;
-  const double e = EdgeEndParam(edge).t;
-  LoopPosition position;
-  EdgePositionFromValue(edge, s + fraction * (e - s), position);
-  return position;
 }
 
 // Boundaries with islands scattered over and round them, some islands overlapping, some copied

@@ -2,11 +2,14 @@
 // Shapes for the offsetting tests and benchmarks: polygons, bulge outlines, circles, the two stars
 // and the rectangle with islands, each built straight from curves so no chaining is involved.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
 
@@ -95,6 +98,28 @@ inline Loop* ArcStar(int n) {
 inline Region* RectangleWithIslands() {
   return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true), Circle({50, 30}, 8, true),
                    Circle({75, 30}, 8, true)});
+}
+
+// The distance from the point to the nearest place of any edge, ends included. Edges whose boxes
+// lie farther than the reach are passed over: infinity when every edge is.
+inline double DistanceToLoop(const Loop& loop, Point2D point,
+                             double reach = std::numeric_limits<double>::infinity()) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const Edge* edge : loop.edges) {
+    const Box2D& box = edge->curve->box;
+    if (point.x < box.xmin - reach || point.x > box.xmax + reach || point.y < box.ymin - reach ||
+        point.y > box.ymax + reach) {
+      continue;
+    }
+    Point2D foot;
+    if (CurveProjectPoint(*edge->curve, point, nullptr, foot)) {
+      best = std::min(best, PointDistance(point, foot));
+    }
+    Point2D end;
+    if (CurveStartPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
+    if (CurveEndPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
+  }
+  return best;
 }
 
 }  // namespace marvane::hollowmill::testing

@@ -49,27 +49,6 @@ Loop* MixedOutline(std::mt19937& random, int corners, bool closed) {
   return testing::LoopFromBulges(vertices, closed);
 }
 
-// The distance from the point to the loop where it is below `reach`; infinity otherwise. Only edges
-// whose boxes come within reach are measured.
-double DistanceToLoop(const Loop& loop, Point2D point, double reach) {
-  double best = std::numeric_limits<double>::infinity();
-  for (const Edge* edge : loop.edges) {
-    const Box2D& box = edge->curve->box;
-    if (point.x < box.xmin - reach || point.x > box.xmax + reach || point.y < box.ymin - reach ||
-        point.y > box.ymax + reach) {
-      continue;
-    }
-    Point2D foot;
-    if (CurveProjectPoint(*edge->curve, point, nullptr, foot)) {
-      best = std::min(best, PointDistance(point, foot));
-    }
-    Point2D end;
-    if (CurveStartPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
-    if (CurveEndPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
-  }
-  return best;
-}
-
 // The farthest any point along a's edges (ends and three between) lies from every loop of b, or
 // infinity when some point lies farther than 1e-6 from all of them.
 double FarthestFrom(const std::vector<const Loop*>& a, const std::vector<const Loop*>& b) {
@@ -84,7 +63,8 @@ double FarthestFrom(const std::vector<const Loop*>& a, const std::vector<const L
         Point2D p;
         if (!CurvePointAt(*edge->curve, param, p)) continue;
         double nearest = std::numeric_limits<double>::infinity();
-        for (const Loop* other : b) nearest = std::min(nearest, DistanceToLoop(*other, p, 1e-6));
+        for (const Loop* other : b)
+          nearest = std::min(nearest, testing::DistanceToLoop(*other, p, 1e-6));
         farthest = std::max(farthest, nearest);
       }
     }

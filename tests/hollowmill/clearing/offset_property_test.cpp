@@ -41,21 +41,6 @@ std::vector<BulgeVertex> RandomOutline(std::mt19937& random, Point2D shift, doub
   return vertices;
 }
 
-// The distance from the point to the nearest place of any edge, ends included.
-double DistanceToLoop(const Loop& loop, Point2D point) {
-  double best = std::numeric_limits<double>::infinity();
-  for (const Edge* edge : loop.edges) {
-    Point2D foot;
-    if (CurveProjectPoint(*edge->curve, point, nullptr, foot)) {
-      best = std::min(best, PointDistance(point, foot));
-    }
-    Point2D end;
-    if (CurveStartPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
-    if (CurveEndPoint(*edge->curve, end)) best = std::min(best, PointDistance(point, end));
-  }
-  return best;
-}
-
 // Points along every edge of the loop, ends left out.
 std::vector<Point2D> Samples(const Loop& loop, int perEdge) {
   std::vector<Point2D> points;
@@ -83,7 +68,7 @@ TEST_F(OffsetPropertyTest, EveryResultLiesAtTheDistanceFromItsSource) {
       for (const Loop* result : results) {
         EXPECT_TRUE(result->closed);
         for (const Point2D& p : Samples(*result, 3)) {
-          EXPECT_NEAR(DistanceToLoop(*source, p), std::abs(d), 1e-6)
+          EXPECT_NEAR(testing::DistanceToLoop(*source, p), std::abs(d), 1e-6)
               << "trial " << trial << " d " << d << " at " << p.x << ", " << p.y;
         }
       }

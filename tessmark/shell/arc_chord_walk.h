@@ -67,9 +67,11 @@ class ArcChordWalk {
     double left, top, right, bottom;
   };
   static Box Bounds(const ArcChordRun& run) {
-    // The carried cosines drift far less than the pixel of room left for it and the rounding.
-    const double reach_x = std::hypot(run.cos_x, run.sin_x) + 2.0;
-    const double reach_y = std::hypot(run.cos_y, run.sin_y) + 2.0;
+    // The carried cosines drift far less than the pixel of room left for it and the rounding,
+    // which also covers the last bits a plain square root may lose next to hypot. A radius whose
+    // square overflows gives an endless box, which culls nothing.
+    const double reach_x = std::sqrt(run.cos_x * run.cos_x + run.sin_x * run.sin_x) + 2.0;
+    const double reach_y = std::sqrt(run.cos_y * run.cos_y + run.sin_y * run.sin_y) + 2.0;
     Box box{std::min<double>(run.centre_x - reach_x, run.first.x),
             std::min<double>(run.centre_y - reach_y, run.first.y),
             std::max<double>(run.centre_x + reach_x, run.first.x),

@@ -319,10 +319,7 @@ enum class RunPlace { kInside, kAcross, kOutside };
 // Where the points of a run lie: all on the raster, wholly above, below, left or right of it
 // (none of their lines can touch it), or across its edges.
 RunPlace PlaceOf(const Raster& r, std::span<const SurfacePoint> points) {
-  bool inside = true;
-  for (const SurfacePoint& p : points)
-    inside &= static_cast<unsigned>(p.x) < static_cast<unsigned>(r.width) && RowIn(r, p.y);
-  if (inside) return RunPlace::kInside;
+  // One pass for the bounds: every point lies on the raster exactly when they do.
   int low_x = points.front().x, high_x = low_x, low_y = points.front().y, high_y = low_y;
   for (const SurfacePoint& p : points) {
     low_x = std::min(low_x, p.x);
@@ -330,6 +327,8 @@ RunPlace PlaceOf(const Raster& r, std::span<const SurfacePoint> points) {
     low_y = std::min(low_y, p.y);
     high_y = std::max(high_y, p.y);
   }
+  if (low_x >= 0 && high_x < r.width && RowIn(r, low_y) && RowIn(r, high_y))
+    return RunPlace::kInside;
   // A chord too long to step is painted, whole, which every band must meet at.
   const bool long_chord = std::int64_t{high_x} - low_x > ImageRaster::kLongestDirect ||
                           std::int64_t{high_y} - low_y > ImageRaster::kLongestDirect;
@@ -615,13 +614,12 @@ constexpr qint64 kLargestMaskArea = 1 << 22;
 
 TextSize ImageRaster::MeasureText(std::string_view text) const {
   const MadeFont& made = CurrentFont();
-  std::string key(text);
-  if (auto it = made.widths.find(key); it != made.widths.end())
+  if (auto it = made.widths.find(text); it != made.widths.end())
     return {it->second, made.metrics.height()};
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const int width = made.metrics.horizontalAdvance(s);
   if (made.widths.size() >= kKeptTexts) made.widths.clear();
-  made.widths.emplace(std::move(key), width);
+  made.widths.emplace(std::string(text), width);
   return {width, made.metrics.height()};
 }
 
@@ -639,8 +637,7 @@ void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view te
 
 const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
   const MadeFont& made = CurrentFont();
-  std::string key(text);
-  if (auto it = made.masks.find(key); it != made.masks.end()) return it->second.get();
+  if (auto it = made.masks.find(text); it != made.masks.end()) return it->second.get();
 
   // The text's box with a character height of room on every side for overhangs, turned.
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -681,7 +678,7 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
     mask->high_dy = mask->runs.back().dy;
   }
   if (made.masks.size() >= kKeptTexts) made.masks.clear();
-  return made.masks.emplace(std::move(key), std::move(mask)).first->second.get();
+  return made.masks.emplace(std::string(text), std::move(mask)).first->second.get();
 }
 
 namespace {

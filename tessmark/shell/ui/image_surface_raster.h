@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -147,15 +149,23 @@ class ImageRaster : public DrawingSurface {
   RasterMode raster_mode_ = RasterMode::kCopyPen;
   ColourValue background_ = kWhiteColour;
   double horizontal_unit_ = 1.0;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   // A logical font as Qt font, with its metrics. Making one is slow, and the drawing code selects
   // the same few fonts over and over, so the last few are kept.
   struct MadeFont {
     FontSpec spec;
     QFont font;
     QFontMetrics metrics;
-    // Widths and covered pixels of the texts written in the font, kept up to a bound.
-    mutable std::unordered_map<std::string, int> widths;
-    mutable std::unordered_map<std::string, std::unique_ptr<TextMask>> masks;
+    // Widths and covered pixels of the texts written in the font, kept up to a bound. Looked up
+    // by the text as it comes, every band for every text, without making a string of it.
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
+    mutable std::unordered_map<std::string, std::unique_ptr<TextMask>, TextHash, std::equal_to<>>
+        masks;
   };
   const MadeFont& MakeFont(const FontSpec& spec) const;
   const MadeFont& CurrentFont() const;

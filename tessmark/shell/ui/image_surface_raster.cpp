@@ -467,8 +467,29 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
     if (box.bottom + pen < r.top || box.top - pen >= r.top + r.height || box.right + pen < 0 ||
         box.left - pen >= r.width)
       return;
+    // A thin run wholly on the band, as most are: its chords are stepped as they are worked out,
+    // with none of the tests a run of points goes through.
+    if (pen_width_ <= 1 && box.left >= 0 && box.right < r.width && box.top >= r.top &&
+        box.bottom < r.top + r.height) {
+      ThinRunInside(r, run, SourceOf(colour));
+      if (run.closes) Pixel(run.end.x, run.end.y, colour);
+      return;
+    }
   }
   DrawingSurface::ArcChords(run, colour);
+}
+
+void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  WithMode(raster_mode_, [&](auto mode) {
+    SurfacePoint last = run.first;
+    auto step_to = [&](SurfacePoint p) {
+      StepsInside<decltype(mode)::value>(r, last.x, last.y - r.top, p.x, p.y - r.top, source);
+      last = p;
+    };
+    ArcChordWalk(run).Each(0, run.count,
+                           [&](long, const ArcVertex& v) { step_to(ArcChordWalk::Round(v)); });
+    if (run.closes) step_to(run.end);
+  });
 }
 
 void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1_on_image, int x2,

@@ -116,6 +116,8 @@ class ImageRaster : public DrawingSurface {
   static constexpr int kLargestDirectDot = 16;
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
+  // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.
+  void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source);
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
   void WideLine(const PenStroke& stroke, ColourValue colour);
   quint32 SourceOf(ColourValue colour) const;

@@ -297,38 +297,66 @@ int LoopsFindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSear
   return FindCrossings(a, b, junctionFlags, whole, search, {});
 }
 
+namespace {
+
+// A few loops are paired off one by one, as the tree of their boxes itself pairs a few boxes: no
+// tree, and no lists of nodes, boxes and pairs, to build for them.
+constexpr int kLoopsPairedOneByOne = 16;
+
+// One pair of loops, q before or at r in list order, whose boxes come near.
+void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop>* r,
+                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR) {
+  int flags = 0;
+  if (r == q->next) flags |= kJunctionNext;
+  if (q == loops.first() && r == loops.last() && q != r) {
+    Point2D start;
+    Point2D end;
+    if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
+                       PointsCoincide(start, end))) {
+      flags |= kJunctionWrap;
+    }
+  }
+  FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed, {&edgeTrees, indexOfR});
+}
+
+}  // namespace
+
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+  const KernelTolerances& tol = Tolerances();
+  const double margin = (tol.CoarseFactor() + 1.0) * tol.Coincidence();
+  const std::size_t count = static_cast<std::size_t>(loops.count());
+  EdgeTreeCache edgeTrees(count);
+  if (loops.count() <= kLoopsPairedOneByOne) {
+    // Each loop with itself and those after it, in list order: the pairs, and their order, that
+    // the tree below names.
+    std::size_t i = 0;
+    for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next, ++i) {
+      std::size_t j = i;
+      for (ListNode<Loop>* r = q; r != nullptr; r = r->next, ++j) {
+        if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
+        if (r == q && !withSelf) continue;
+        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
+      }
+    }
+    return;
+  }
   // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
   // trying, each loop with those after it in list order.
   std::vector<ListNode<Loop>*> nodes;
   std::vector<Box2D> boxes;
-  nodes.reserve(static_cast<std::size_t>(loops.count()));
-  boxes.reserve(static_cast<std::size_t>(loops.count()));
+  nodes.reserve(count);
+  boxes.reserve(count);
   for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next) {
     nodes.push_back(q);
     boxes.push_back(q->data->box);
   }
   const BoxRunTree tree(std::move(boxes));
-  const KernelTolerances& tol = Tolerances();
   std::vector<std::pair<int, int>> pairs;
-  tree.OverlappingPairs((tol.CoarseFactor() + 1.0) * tol.Coincidence(), pairs);
-  EdgeTreeCache edgeTrees(nodes.size());
+  tree.OverlappingPairs(margin, pairs);
   for (const auto& [i, j] : pairs) {
     if (i == j && !withSelf) continue;
-    ListNode<Loop>* q = nodes[static_cast<std::size_t>(i)];
-    ListNode<Loop>* r = nodes[static_cast<std::size_t>(j)];
-    int flags = 0;
-    if (r == q->next) flags |= kJunctionNext;
-    if (q == loops.first() && r == loops.last() && q != r) {
-      Point2D start;
-      Point2D end;
-      if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
-                         PointsCoincide(start, end))) {
-        flags |= kJunctionWrap;
-      }
-    }
-    FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed,
-                  {&edgeTrees, static_cast<std::size_t>(j)});
+    FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
+                      joinedEnds, edgeTrees, static_cast<std::size_t>(j));
   }
 }
 

@@ -284,6 +284,42 @@ TEST_F(CrossingGraph, TheIndexedSearchFindsWhatTheFullWalkFinds) {
   }
 }
 
+// A few loops are paired off one by one, more through a tree of their boxes; both must try the
+// same pairs in the same order with the same junction flags. Loops far from all the others,
+// appended to the list, push it past the few without adding a pair.
+TEST_F(CrossingGraph, AFewLoopsMeetInTheOrderATreeOfManyGives) {
+  std::uniform_real_distribution<double> place(0.0, 14.0);
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const bool self : {false, true}) {
+      std::vector<std::vector<std::vector<VertexRecord>>> found;
+      for (const int farAway : {0, 20}) {
+        std::mt19937 random(seed);
+        const int count = 2 + static_cast<int>(seed) * 7 % 15;
+        List<Loop> loops;
+        for (int i = 0; i < count; ++i) {
+          const Point2D centre{place(random), place(random)};
+          ListAppend(loops, RandomStar(random, centre, 12).release());
+        }
+        for (int i = 0; i < farAway; ++i) {
+          ListAppend(loops, Square(1000.0 + 10.0 * i, 1000.0, 1.0).release());
+        }
+        LoopsFindAllCrossings(loops, self, false);
+        found.emplace_back();
+        int index = 0;
+        for (const Loop* loop : loops) {
+          if (index++ < count) found.back().push_back(Records(loop));
+        }
+        ListFreeWith(std::move(loops), LoopFree);
+      }
+      std::size_t vertices = 0;
+      for (const std::vector<VertexRecord>& records : found[0]) vertices += records.size();
+      EXPECT_GT(vertices, 0u);
+      EXPECT_EQ(found[0], found[1]);
+    }
+  }
+}
+
 // A closed walk whose consecutive edges run straight on, fold back over each other, turn by a
 // hair or by a random angle, some of them arcs: the joints where the quicker search may answer a
 // pair without making records.

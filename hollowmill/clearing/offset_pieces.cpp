@@ -1,6 +1,8 @@
 #include "hollowmill/clearing/offset_pieces.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "hollowmill/kernel/crossing_graph.h"
@@ -21,6 +23,36 @@ bool Has(const CrossingVertex* v, std::int32_t bits) {
 
 enum class Side { kUnknown, kInvalid, kValid };
 
+// The validity test with its last answer kept. The sample after one vertex and the sample before
+// the next are mostly the very same point (the middle of the stretch between them, worked out from
+// the same two parameters), and a lookup costs a nearest-edge search. Points are matched by their
+// bits, so a kept answer is exactly the one the test would give again.
+class RememberedValidity {
+ public:
+  explicit RememberedValidity(const OffsetValidity& validity) : validity_(validity) {}
+  RememberedValidity(const RememberedValidity&) = delete;
+  RememberedValidity& operator=(const RememberedValidity&) = delete;
+
+  bool Valid(Point2D point) {
+    const std::uint64_t x = std::bit_cast<std::uint64_t>(point.x);
+    const std::uint64_t y = std::bit_cast<std::uint64_t>(point.y);
+    if (!held_ || x != x_ || y != y_) {
+      valid_ = validity_.Valid(point);
+      held_ = true;
+      x_ = x;
+      y_ = y;
+    }
+    return valid_;
+  }
+
+ private:
+  const OffsetValidity& validity_;
+  bool held_ = false;
+  bool valid_ = false;
+  std::uint64_t x_ = 0;
+  std::uint64_t y_ = 0;
+};
+
 bool NearParam(const CurveParam& a, const CurveParam& b, double within) {
   return std::abs(a.t - b.t) <= within;
 }
@@ -35,7 +67,7 @@ bool BeforeIsCap(const CrossingVertex* v) {
   return NearParam(v->param, EdgeEndParam(edge), tol) && IsCap(EdgeNext(edge));
 }
 
-Side TestBefore(ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+Side TestBefore(ListNode<CrossingVertex>* node, RememberedValidity& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossBeforeInvalid)) return Side::kInvalid;
   if (Has(v, kCrossBeforeValid) || BeforeIsCap(v)) return Side::kValid;
@@ -44,7 +76,7 @@ Side TestBefore(ListNode<CrossingVertex>* node, const OffsetValidity& validity) 
   return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
 }
 
-Side TestAfter(ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+Side TestAfter(ListNode<CrossingVertex>* node, RememberedValidity& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossAfterInvalid)) return Side::kInvalid;
   if (Has(v, kCrossAfterValid)) return Side::kValid;
@@ -65,7 +97,7 @@ void MarkAfter(CrossingVertex* v, Side side) {
   if (side == Side::kValid) v->flags = (v->flags & ~kCrossPlain) | kCrossAfterValid;
 }
 
-void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, const OffsetValidity& validity) {
+void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, RememberedValidity& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossDropped)) return;
   // A stretch shared with another piece: the partner's end of it is judged from one side only.
@@ -106,7 +138,7 @@ const Edge* LastUncapped(const Loop& piece) {
 
 // Every piece gets a vertex where its offset begins and where it ends, saying whether the piece is
 // valid there, so the stretches to and from its ends can be judged like any other.
-void AddEndVertices(Loop& piece, const OffsetValidity& validity) {
+void AddEndVertices(Loop& piece, RememberedValidity& validity) {
   const double res = Tolerances().Resolution();
   // A closed piece ends where it starts: the judgement made at its start stands for its end.
   std::optional<bool> startValid;
@@ -177,13 +209,14 @@ void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClo
     }
   }
   MarkSameWayOverlaps(loops);
+  RememberedValidity remembered(validity);
   for (Loop* loop : loops) {
     for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
          node = node->next) {
-      ClassifyVertex(*loop, node, validity);
+      ClassifyVertex(*loop, node, remembered);
     }
   }
-  for (Loop* loop : loops) AddEndVertices(*loop, validity);
+  for (Loop* loop : loops) AddEndVertices(*loop, remembered);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
 }
 

@@ -451,30 +451,23 @@ void ElementRenderer::RedrawAll() {
     if (annotation) return type < ElementType::kDimension || type == ElementType::kHatchLine;
     return r.Group == 0 || (type == ElementType::kHatchLine && r.Group > 0);
   };
-  // The records tell which elements pass 1 draws, and list the elements each later pass would
-  // not pass over, so that those passes walk their lists rather than every index of their
-  // ranges; they still ask of every element they come to.
-  const PlainPassNotes notes = NotePlainPass(first, last);
+  // Pass 1: plain geometry. Its records also list the elements each later pass would not pass
+  // over, so that those passes walk their lists rather than every index of their ranges; they
+  // still ask of every element they come to. Threads need the list of the elements drawn before
+  // they start: without them the records are noted as they are drawn.
+  PlainPassNotes notes;
+  bool aborted = false;
+  const std::size_t range = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
+  bool on_threads = false;
+  if (range >= ctx_.options.ThreadedRedrawElements) {
+    notes = NotePlainPass(first, last);
+    on_threads = DrawPlainPassOnThreads(first, last, notes, aborted);
+    if (!on_threads) notes = PlainPassNotes{};
+  }
+  if (!on_threads) DrawPlainPassInOrder(first, last, notes, aborted);
   const std::int32_t group_first = notes.group_first, group_last = notes.group_last;
   const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 
-  bool aborted = false;
-  // Pass 1: plain geometry.
-  if (!DrawPlainPassOnThreads(first, last, notes, aborted)) {
-    std::size_t next_drawn = 0;
-    for (std::int32_t i = first; i <= last; ++i) {
-      if (guards.AbortFlag) {
-        aborted = true;
-        break;
-      }
-      db.LoadElem(i);
-      if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
-      if (next_drawn == notes.drawn.size() || notes.drawn[next_drawn] != i) continue;
-      ++next_drawn;
-      clear_hatch_group();
-      draw(db.Current.Colour);
-    }
-  }
   // Pass 2: chains and groups.
   for (std::int32_t i : notes.group_candidates) {
     if (aborted || i > group_last) break;

@@ -62,6 +62,13 @@ class ElementRenderer {
   ColourScene Scene() const;
   // The records of the first pass's range, in order.
   PlainPassNotes NotePlainPass(std::int32_t first, std::int32_t last) const;
+  // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
+  // draws it.
+  bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;
+  // The first pass on this thread, noting the records as it comes to them; the current element
+  // is left as loading every element of first..last in turn leaves it (up to an abort).
+  void DrawPlainPassInOrder(std::int32_t first, std::int32_t last, PlainPassNotes& notes,
+                            bool& aborted);
   // The first pass on threads of their own, one stretch of `notes.drawn` each, while this thread
   // keeps the events going; false, with nothing drawn, when the redraw is not one for threads.
   bool DrawPlainPassOnThreads(std::int32_t first, std::int32_t last, const PlainPassNotes& notes,
@@ -72,6 +79,12 @@ class ElementRenderer {
   ColourValue ColourAfter(std::span<const std::int32_t> drawn) const;
   // The current element as the first pass over first..last would have left it.
   void LoadAsFirstPassLeaves(std::int32_t first, std::int32_t last);
+  // The elements whose loads show in the current element once the first pass has come to its
+  // last: the last loaded whole, the last with a text and the last with a taper (-1: none).
+  struct FirstPassLeft {
+    std::int32_t whole = -1, text = -1, taper = -1;
+  };
+  void LoadLeft(const FirstPassLeft& left, std::int32_t last);
 
   void ApplyLineStyle();
   void DrawPathLine(ColourValue colour, bool endpoints_on_entry);

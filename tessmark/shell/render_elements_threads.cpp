@@ -1,7 +1,8 @@
-// The first pass of a full redraw, split into stretches drawn on threads of their own. Each thread
-// works out its elements with its own current element, view, primitives and rendering state, into
-// a stretch of the surface that the surface plays after the stretches before it: the pixels are
-// those of one thread drawing every element in order. The database is only read meanwhile.
+// The first pass of a full redraw: in order on the redraw's own thread, or split into stretches
+// drawn on threads of their own. Each thread works out its elements with its own current element,
+// view, primitives and rendering state, into a stretch of the surface that the surface plays after
+// the stretches before it: the pixels are those of one thread drawing every element in order. The
+// database is only read meanwhile.
 
 #include <algorithm>
 #include <chrono>
@@ -58,37 +59,70 @@ bool LoadsWhole(const DrawingDatabase& db, std::int32_t index) {
 
 }  // namespace
 
-PlainPassNotes ElementRenderer::NotePlainPass(std::int32_t first, std::int32_t last) const {
+// Inline: the noting loops below come to it for every element of the drawing.
+inline bool ElementRenderer::NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const {
   const DrawingDatabase& db = ctx_.db;
-  PlainPassNotes notes;
-  auto note = [](std::int32_t i, std::int32_t& from, std::int32_t& to) {
+  auto note = [i](std::int32_t& from, std::int32_t& to) {
     if (to < from) from = i;
     to = i;
   };
-  for (std::int32_t i = first; i <= last; ++i) {
-    // The stored type and layer are what loading gives the current element (a deleted element
-    // loads its type alone).
-    const ElementRecord& record = db.Store[i];
-    const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
-    const bool shown = type >= 0 && db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer));
-    if (shown) {
-      if (record.Group != 0 && !(type == ElementType::kHatchLine && record.Group > 0))
-        notes.group_candidates.push_back(i);
-      if (type >= ElementType::kDimension && type != ElementType::kHatchLine)
-        notes.note_candidates.push_back(i);
-    }
-    if (type >= ElementType::kDimension) note(i, notes.note_first, notes.note_last);
-    if (!shown || (type > ElementType::kPathArc && type != ElementType::kHatchLine)) continue;
-    // A saved thumbnail draws every element by itself; a hatch line's own group marks its hatch.
-    std::int16_t group = ctx_.render.ThumbnailForSaving ? std::int16_t{0} : record.Group;
-    if (type == ElementType::kHatchLine && group > 0) group = 0;
-    if (group != 0) {
-      note(i, notes.group_first, notes.group_last);
-      continue;
-    }
-    notes.drawn.push_back(i);
+  // The stored type and layer are what loading gives the current element (a deleted element
+  // loads its type alone).
+  const ElementRecord& record = db.Store[i];
+  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+  const bool shown = type >= 0 && db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer));
+  if (shown) {
+    if (record.Group != 0 && !(type == ElementType::kHatchLine && record.Group > 0))
+      notes.group_candidates.push_back(i);
+    if (type >= ElementType::kDimension && type != ElementType::kHatchLine)
+      notes.note_candidates.push_back(i);
   }
+  if (type >= ElementType::kDimension) note(notes.note_first, notes.note_last);
+  if (!shown || (type > ElementType::kPathArc && type != ElementType::kHatchLine)) return false;
+  // A saved thumbnail draws every element by itself; a hatch line's own group marks its hatch.
+  std::int16_t group = ctx_.render.ThumbnailForSaving ? std::int16_t{0} : record.Group;
+  if (type == ElementType::kHatchLine && group > 0) group = 0;
+  if (group != 0) {
+    note(notes.group_first, notes.group_last);
+    return false;
+  }
+  return true;
+}
+
+PlainPassNotes ElementRenderer::NotePlainPass(std::int32_t first, std::int32_t last) const {
+  PlainPassNotes notes;
+  for (std::int32_t i = first; i <= last; ++i)
+    if (NotePlainRecord(i, notes)) notes.drawn.push_back(i);
   return notes;
+}
+
+void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last,
+                                           PlainPassNotes& notes, bool& aborted) {
+  DrawingDatabase& db = ctx_.db;
+  // Only the elements drawn are loaded: what the others would have left in the current element
+  // is put back once, after the last one come to.
+  FirstPassLeft left;
+  std::int32_t i = first;
+  for (; i <= last; ++i) {
+    if (ctx_.guards.AbortFlag) {
+      aborted = true;
+      break;
+    }
+    const ElementRecord& record = db.Store[i];
+    if (LoadsWhole(db, i)) {
+      left.whole = i;
+      if (CarriesText(TypeOfTypeLayer(record.TypeLayer))) left.text = i;
+      if (record.Colour == ColourIndex::kTaper) left.taper = i;
+    }
+    if (!NotePlainRecord(i, notes)) continue;
+    db.LoadInto(i, db.Current);
+    if (ctx_.render.ThumbnailForSaving || db.Current.Type == ElementType::kHatchLine)
+      db.Current.Group = 0;
+    std::int16_t c = db.Current.Colour;
+    DrawElement(c);
+    ctx_.yielder.YieldEvents();
+  }
+  if (i > first) LoadLeft(left, i - 1);
 }
 
 void ElementRenderer::DrawPlainElements(std::span<const std::int32_t> indices,
@@ -124,29 +158,35 @@ ColourValue ElementRenderer::ColourAfter(std::span<const std::int32_t> drawn) co
 }
 
 void ElementRenderer::LoadAsFirstPassLeaves(std::int32_t first, std::int32_t last) {
-  DrawingDatabase& db = ctx_.db;
+  const DrawingDatabase& db = ctx_.db;
   if (last < first) return;
+  FirstPassLeft left;
+  for (std::int32_t i = last; i >= first && (left.whole < 0 || left.text < 0 || left.taper < 0);
+       --i) {
+    if (!LoadsWhole(db, i)) continue;
+    const ElementRecord& record = db.Store[i];
+    if (left.whole < 0) left.whole = i;
+    if (left.text < 0 && CarriesText(TypeOfTypeLayer(record.TypeLayer))) left.text = i;
+    if (left.taper < 0 && record.Colour == ColourIndex::kTaper) left.taper = i;
+  }
+  LoadLeft(left, last);
+}
+
+void ElementRenderer::LoadLeft(const FirstPassLeft& left, std::int32_t last) {
+  DrawingDatabase& db = ctx_.db;
   // Loading keeps what an element does not carry: the text of the last element with a text, the
   // taper of the last one with a taper, the rest of the last one loaded whole, then the type of
   // the last one.
-  std::int32_t whole = -1, text = -1, taper = -1;
-  for (std::int32_t i = last; i >= first && (whole < 0 || text < 0 || taper < 0); --i) {
-    if (!LoadsWhole(db, i)) continue;
-    const ElementRecord& record = db.Store[i];
-    if (whole < 0) whole = i;
-    if (text < 0 && CarriesText(TypeOfTypeLayer(record.TypeLayer))) text = i;
-    if (taper < 0 && record.Colour == ColourIndex::kTaper) taper = i;
-  }
-  for (std::int32_t i : {text, taper})
-    if (i >= 0 && i != whole) db.LoadInto(i, db.Current);
-  if (whole >= 0) {
-    db.LoadInto(whole, db.Current);
+  for (std::int32_t i : {left.text, left.taper})
+    if (i >= 0 && i != left.whole) db.LoadInto(i, db.Current);
+  if (left.whole >= 0) {
+    db.LoadInto(left.whole, db.Current);
     if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
     const std::int16_t type = db.Current.Type;
     const bool shown = type >= 0 && db.Layers.IsVisible(db.Current.Layer);
     if (shown && type == ElementType::kHatchLine && db.Current.Group > 0) db.Current.Group = 0;
   }
-  if (whole != last) {
+  if (left.whole != last) {
     db.LoadInto(last, db.Current);
     if (ctx_.render.ThumbnailForSaving) db.Current.Group = 0;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "tessmark/shell/render_colours.h"
@@ -477,6 +478,121 @@ TEST_F(RedrawTest, EscapeDuringARedrawSkipsTheRemainingPassesButStillShowsThePic
   EXPECT_EQ(surface.Refreshes(), refreshes);
   EXPECT_FALSE(aborting.Context.guards.AbortFlag);
   EXPECT_FALSE(aborting.Context.guards.BusyFlag);
+}
+
+// The first pass loads only what it draws, yet leaves the current element as loading every element
+// of the drawing in turn leaves it: commands after a redraw read what is left there. Nothing here
+// is drawn by the later passes, which would load their elements afresh.
+TEST_F(RedrawTest, TheFirstPassLeavesTheCurrentElementAsLoadingEveryElementInTurn) {
+  constexpr std::int16_t kHidden = 3;
+  auto with_attribute = [&](std::int32_t i, double value) {
+    db.Store[i].Attribute = TaggedValue(value);
+  };
+  auto remove = [&](std::int32_t i) {
+    const ElementRecord& r = db.Store[i];
+    db.Store[i].TypeLayer = static_cast<std::int16_t>(
+        PackTypeLayer(DeletedTypeOf(TypeOfTypeLayer(r.TypeLayer)), LayerOfTypeLayer(r.TypeLayer)));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> fill;
+    bool thumbnail_for_saving = false;
+    bool escape_after_first = false;
+  };
+  const Case cases[] = {
+      {"a plain line last",
+       [&] {
+         Store(ElementType::kArc, {5, 5, 0, 20, 10, 80}, 3);
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+       }},
+      {"a hidden text after the last line",
+       [&] {
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         Store(ElementType::kText, {0, 20, 0, 4, 0, 0}, 5, 0, kHidden, "hidden");
+       }},
+      {"a deleted line after a hidden text",
+       [&] {
+         Store(ElementType::kText, {0, 20, 0, 4, 0, 0}, 5, 0, kHidden, "hidden");
+         remove(Store(ElementType::kLine, {-50, 30, 0, 50, 30, 0}, 9));
+       }},
+      {"a deleted text after a line",
+       [&] {
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         remove(Store(ElementType::kText, {0, 20, 0, 4, 0, 0}, 5, 0, 0, "gone"));
+       }},
+      {"a taper before plain lines",
+       [&] {
+         with_attribute(Store(ElementType::kLine, {0, 0, 0, 9, 9, 0}, ColourIndex::kTaper), 2.5);
+         with_attribute(Store(ElementType::kLine, {0, 5, 0, 9, 5, 0}, 4), LineStyle::kDotted);
+         Store(ElementType::kPoint, {3, 3, 0, 0, 0, 0}, 6);
+       }},
+      {"a drawn hatch line of a hatch last",
+       [&] {
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         Store(ElementType::kHatchLine, {-50, 40, 0, 50, 40, 0}, 12, 5);
+       }},
+      {"a hidden hatch line of a hatch last",
+       [&] {
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         Store(ElementType::kHatchLine, {-50, 40, 0, 50, 40, 0}, 12, 5, kHidden);
+       }},
+      {"a hidden grouped line last in a saved thumbnail",
+       [&] {
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         Store(ElementType::kLine, {-50, 20, 0, 50, 20, 0}, 12, -4, kHidden);
+       },
+       true},
+      {"Escape after the first line drawn",
+       [&] {
+         Store(ElementType::kText, {0, 20, 0, 4, 0, 0}, 5, 0, kHidden, "before");
+         Store(ElementType::kLine, {-50, 10, 0, 50, 10, 0}, 12);
+         Store(ElementType::kArc, {5, 5, 0, 20, 10, 80}, 3);
+         Store(ElementType::kText, {0, 30, 0, 4, 0, 0}, 5, 0, kHidden, "after");
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.InitialiseStore();
+    db.Layers.SetVisible(kHidden, false);
+    c.fill();
+    const std::int32_t first = db.Store.FirstDrawnIndex();
+    std::int32_t last = std::min(db.Store.LastDrawnIndex(), db.Store.Allocated());
+    if (c.escape_after_first) last = first + 1;  // the hidden text, then the line drawn
+
+    CurrentElement before;
+    before.Text = "an earlier command's";
+    before.TaperValue = -1;
+    CurrentElement want = before;
+    for (std::int32_t i = first; i <= last; ++i) {
+      db.LoadInto(i, want);
+      if (c.thumbnail_for_saving) want.Group = 0;
+      if (want.Type == ElementType::kHatchLine && db.Layers.IsVisible(want.Layer) && want.Group > 0)
+        want.Group = 0;
+    }
+
+    double now = 0;
+    EventYielder ticking([&] { return now += 2.0; });
+    RenderEngine redraw(db, view, backplot, c.escape_after_first ? ticking : yielder);
+    redraw.Context.surfaces[kMainView] = &surface;
+    redraw.Context.links = &links;
+    redraw.Context.render.ThumbnailForSaving = c.thumbnail_for_saving;
+    AbortingPump escape(redraw.Context.guards);
+    if (c.escape_after_first) ticking.SetPump(&escape);
+    db.Current = before;
+    redraw.Elements.RedrawAll();
+
+    const CurrentElement& got = db.Current;
+    EXPECT_EQ(got.Type, want.Type);
+    EXPECT_EQ(got.D, want.D);
+    EXPECT_EQ(got.Layer, want.Layer);
+    EXPECT_EQ(got.Group, want.Group);
+    EXPECT_EQ(got.Colour, want.Colour);
+    EXPECT_EQ(got.Attribute, want.Attribute);
+    EXPECT_EQ(got.Text, want.Text);
+    EXPECT_EQ(got.SplineParam, want.SplineParam);
+    EXPECT_EQ(got.TaperValue, want.TaperValue);
+  }
 }
 
 TEST_F(RedrawTest, ChainingBranchesAreDrawnDottedInTheChainColour) {

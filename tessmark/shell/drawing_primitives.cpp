@@ -62,19 +62,33 @@ void DrawingPrimitives::MarkerDot(DrawingSurface& target, const Pixel& p, Colour
   target.Pixel(ToInt(p.x), ToInt(p.y), colour);
 }
 
+const DrawingPrimitives::WindowCircle& DrawingPrimitives::CurrentWindowCircle() const {
+  const ViewState& v = ctx_.view;
+  // The circle only changes with the surface size, and nearly every line of a redraw asks.
+  if (v.TargetWidth != window_circle_.width || v.TargetHeight != window_circle_.height) {
+    const double cx = v.TargetWidth / 2.0;
+    const double cy = v.TargetHeight / 2.0;
+    const double radius = std::hypot(cx, cy);
+    WindowCircle& c = window_circle_;
+    c.width = v.TargetWidth;
+    c.height = v.TargetHeight;
+    c.radius = radius;
+    c.left = cx - radius;
+    c.right = cx + radius;
+    c.top = cy - radius;
+    c.bottom = cy + radius;
+  }
+  return window_circle_;
+}
+
 bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
   const ViewState& v = ctx_.view;
   const double cx = v.TargetWidth / 2.0;
   const double cy = v.TargetHeight / 2.0;
-  // The circle only changes with the surface size, and nearly every line of a redraw asks.
-  if (v.TargetWidth != window_circle_.width || v.TargetHeight != window_circle_.height)
-    window_circle_ = {v.TargetWidth, v.TargetHeight, std::hypot(cx, cy)};
-  const double radius = window_circle_.radius;
-  auto inside = [&](const Pixel& p) {
-    return p.x >= cx - radius && p.x <= cx + radius && p.y >= cy - radius && p.y <= cy + radius;
-  };
-  const bool in1 = inside(p1);
-  const bool in2 = inside(p2);
+  const WindowCircle& circle = CurrentWindowCircle();
+  const double radius = circle.radius;
+  const bool in1 = circle.Holds(p1);
+  const bool in2 = circle.Holds(p2);
   if (in1 && in2) return true;
 
   const double dx = p2.x - p1.x;
@@ -123,10 +137,15 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
       (p1.x > v.TargetWidth && p2.x > v.TargetWidth) ||
       (p1.y > v.TargetHeight && p2.y > v.TargetHeight))
     return;
-  if (!CutToWindowCircle(p1, p2)) return;
-  // The cut points are whole pixels on the surface.
-  p1 = {static_cast<double>(v.ClampCoord(p1.x)), static_cast<double>(v.ClampCoord(p1.y))};
-  p2 = {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))};
+  // Nearly every line lies within the square about the window circle, which leaves its ends
+  // whole pixels as they are.
+  const WindowCircle& circle = CurrentWindowCircle();
+  if (!circle.Holds(p1) || !circle.Holds(p2)) {
+    if (!CutToWindowCircle(p1, p2)) return;
+    // The cut points are whole pixels on the surface.
+    p1 = {static_cast<double>(v.ClampCoord(p1.x)), static_cast<double>(v.ClampCoord(p1.y))};
+    p2 = {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))};
+  }
 
   const bool step = LineStepMode();
   if (v.Printing) {
@@ -362,10 +381,11 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     }
     chords = platform::RoundHalfEven(std::abs(a0 - a1) / chord_angle_.theta + 1.0);
   }
-  const double attribute = ctx_.Current().Attribute.AsNumber();
-  if (ctx_.options.LineStyleDisplay && attribute > LineStyle::kThick &&
-      attribute < LineStyle::kDotted + 1.0)
-    chords = platform::RoundHalfEven(chords / 2.0);
+  if (ctx_.options.LineStyleDisplay) {
+    const double attribute = ctx_.Current().Attribute.AsNumber();
+    if (attribute > LineStyle::kThick && attribute < LineStyle::kDotted + 1.0)
+      chords = platform::RoundHalfEven(chords / 2.0);
+  }
   // A tolerance that gives no sensible chord count draws the arc as one chord.
   if (!std::isfinite(chords) || chords < 1.0) chords = 1.0;
   const long n = static_cast<long>(std::min(chords, 1e9));

@@ -56,13 +56,21 @@ class DrawingPrimitives {
   void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
   // Cuts the line to the circle through the window corners; false when it misses it.
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
+  // The circle through the corners of the current surface.
+  struct WindowCircle;
+  const WindowCircle& CurrentWindowCircle() const;
 
   DrawingContext& ctx_;
-  // The circle through the window corners for the last surface size.
+  // The circle through the window corners for the last surface size, and the square about it in
+  // which the cut leaves both ends of a line as they are.
   struct WindowCircle {
     std::int32_t width = -1;
     std::int32_t height = -1;
     double radius = 0.0;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    bool Holds(const Pixel& p) const {
+      return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+    }
   };
   mutable WindowCircle window_circle_;
   // The angle of one chord for the last radius and tolerance (NaN keys match nothing).

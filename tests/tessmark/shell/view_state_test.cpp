@@ -161,6 +161,36 @@ TEST_F(DrawLineTest, AVeryLongLineIsCutToTheCircleThroughTheWindowCorners) {
   EXPECT_EQ(pixels[0].x1, 890);
 }
 
+// Ends within the square about the circle are left as they are, even off the window; an end beyond
+// it is cut to the circle. The circle follows the size of the surface drawn on.
+TEST_F(DrawLineTest, EndsWithinTheSquareAboutTheWindowCircleAreNotCut) {
+  struct Case {
+    int width, height;
+    double from_x;  // world x of a line along the centre row to the world origin
+    int drawn_x;
+  };
+  const Case cases[] = {
+      {800, 600, -495, -95},   // the square reaches x -100: kept off the window
+      {800, 600, -505, -100},  // beyond it: on the circle of radius 500 about (400, 300)
+      {400, 300, -495, 0},     // radius 250 about (200, 150), 150 above the row: x 200 - 200
+      {800, 600, -495, -95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " from " << c.from_x);
+    view.TargetWidth = c.width;
+    view.TargetHeight = c.height;
+    surface.ClearOps();
+    ColourValue colour = 0;
+    primitives.DrawLine(c.from_x, 0, 0, 0, 0, 0, colour);
+    const auto lines = surface.OpsOfKind(RecordedKind::kLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].x1, c.drawn_x);
+    EXPECT_EQ(lines[0].y1, 300);
+    EXPECT_EQ(lines[0].x2, 400);
+    EXPECT_EQ(lines[0].y2, 300);
+  }
+}
+
 TEST_F(DrawLineTest, WhatLiesWhollyOffOneSideOrMissesTheCircleIsNotDrawn) {
   struct Case {
     double x1, y1, x2, y2;

@@ -23,10 +23,11 @@ bool Has(const CrossingVertex* v, std::int32_t bits) {
 
 enum class Side { kUnknown, kInvalid, kValid };
 
-// The validity test with its last answer kept. The sample after one vertex and the sample before
-// the next are mostly the very same point (the middle of the stretch between them, worked out from
-// the same two parameters), and a lookup costs a nearest-edge search. Points are matched by their
-// bits, so a kept answer is exactly the one the test would give again.
+// The validity test with its last answer kept. Where two vertices sit on one edge, the sample
+// after the first and the sample before the second are the very same point (the middle of the
+// stretch between them, worked out from the same two parameters), and a lookup costs a
+// nearest-edge search. Points are matched by their bits, so a kept answer is exactly the one the
+// test would give again.
 class RememberedValidity {
  public:
   explicit RememberedValidity(const OffsetValidity& validity) : validity_(validity) {}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -92,6 +93,12 @@ struct ArcChordRun {
   SurfacePoint end;
 };
 
+// Rows of a picture, first and last included.
+struct SurfaceRows {
+  int first = std::numeric_limits<int>::min();
+  int last = std::numeric_limits<int>::max();
+};
+
 class SurfaceStretches;
 
 class DrawingSurface {
@@ -104,6 +111,14 @@ class DrawingSurface {
     (void)count;
     return nullptr;
   }
+
+  // A surface that writes only some rows of a picture (a band of it, played every call on a thread
+  // of its own) writes nothing for a line, run of lines, arc run or dot all of whose points lie in
+  // rows outside these, as long as they lie within the 16-bit screen range (for an arc run: its
+  // first and end points, and the bounds ArcChordWalk gives its vertices): such calls need not be
+  // played to it. Every row while such a call may be drawn whole instead, which every band must be
+  // played. It depends on the state only, so it is asked again after every change of state.
+  virtual SurfaceRows RowsReached() { return {}; }
 
   // The drawable size in the surface's units.
   virtual int InnerWidth() const = 0;

@@ -1,8 +1,48 @@
 #include "tessmark/shell/render_queue.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include "tessmark/shell/arc_chord_walk.h"
+
 namespace marvane::tessmark {
+
+namespace {
+
+// Whether a point lies within the 16-bit screen range, where the rows of its calls can tell a
+// band that it need not be played them.
+bool OnScreen(int x, int y) {
+  constexpr auto kLimit = static_cast<std::uint32_t>(kScreenLimit);
+  return static_cast<std::uint32_t>(x) + kLimit <= 2 * kLimit &&
+         static_cast<std::uint32_t>(y) + kLimit <= 2 * kLimit;
+}
+
+SurfaceRows RowsOf(std::span<const SurfacePoint> points) {
+  if (points.empty()) return {};
+  SurfaceRows rows{points.front().y, points.front().y};
+  for (const SurfacePoint& p : points) {
+    if (!OnScreen(p.x, p.y)) return {};
+    rows.first = std::min(rows.first, p.y);
+    rows.last = std::max(rows.last, p.y);
+  }
+  return rows;
+}
+
+SurfaceRows RowsOf(const ArcChordRun& run) {
+  if (!OnScreen(run.first.x, run.first.y) || (run.closes && !OnScreen(run.end.x, run.end.y)))
+    return {};
+  const ArcChordWalk::Box box = ArcChordWalk::Bounds(run);
+  // A vertex beyond the screen range is held at its edge, which lies between the vertex and the
+  // first point, so within the box. A box that is not a number passes nobody over.
+  const double top = std::max(box.top, -kScreenLimit);
+  const double bottom = std::min(box.bottom, kScreenLimit);
+  if (!(top <= bottom)) return {};
+  // A row either side of the rows the bounds cut, rather than rounding outward.
+  return {static_cast<int>(top) - 1, static_cast<int>(bottom) + 1};
+}
+
+}  // namespace
 
 void RenderQueue::Batch::Clear() {
   calls.clear();
@@ -40,8 +80,15 @@ RenderQueue::~RenderQueue() {
 }
 
 RenderQueue::Call& RenderQueue::Segment::Add(Kind kind) {
-  filling_->calls.push_back(Call{kind});
-  return filling_->calls.back();
+  Call& call = filling_->calls.emplace_back();
+  call.kind = kind;
+  return call;
+}
+
+RenderQueue::Call& RenderQueue::Segment::Add(Kind kind, SurfaceRows rows) {
+  Call& call = Add(kind);
+  call.rows = rows;
+  return call;
 }
 
 void RenderQueue::Segment::SetPenWidth(int width) {
@@ -71,7 +118,9 @@ void RenderQueue::Segment::SetFont(const FontSpec& font) {
 }
 
 void RenderQueue::Segment::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
-  Call& call = Add(Kind::kLine);
+  Call& call = Add(Kind::kLine, OnScreen(x1, y1) && OnScreen(x2, y2)
+                                    ? SurfaceRows{std::min(y1, y2), std::max(y1, y2)}
+                                    : SurfaceRows{});
   call.a = x1;
   call.b = y1;
   call.c = x2;
@@ -81,7 +130,7 @@ void RenderQueue::Segment::Line(int x1, int y1, int x2, int y2, ColourValue colo
 }
 
 void RenderQueue::Segment::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
-  Call& call = Add(Kind::kLines);
+  Call& call = Add(Kind::kLines, RowsOf(points));
   call.colour = colour;
   call.a = NextIndex(filling_->extents.size());
   filling_->extents.push_back({filling_->points.size(), points.size()});
@@ -90,7 +139,7 @@ void RenderQueue::Segment::Lines(std::span<const SurfacePoint> points, ColourVal
 }
 
 void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour) {
-  Call& call = Add(Kind::kArcChords);
+  Call& call = Add(Kind::kArcChords, RowsOf(run));
   call.colour = colour;
   call.a = NextIndex(filling_->arcs.size());
   filling_->arcs.push_back(run);
@@ -98,7 +147,7 @@ void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour)
 }
 
 void RenderQueue::Segment::Pixel(int x, int y, ColourValue colour) {
-  Call& call = Add(Kind::kPixel);
+  Call& call = Add(Kind::kPixel, OnScreen(x, y) ? SurfaceRows{y, y} : SurfaceRows{});
   call.a = x;
   call.b = y;
   call.colour = colour;
@@ -240,21 +289,32 @@ void RenderQueue::PlayHere(const Batch& batch) {
       if (meeting != nullptr) meeting->SetOneThread(false);
     }
   } one_thread(meeting_);
-  for (const Call& call : batch.calls)
-    for (DrawingSurface* band : bands_) PlayCall(batch, call, *band);
+  std::vector<SurfaceRows> reached;
+  for (DrawingSurface* band : bands_) reached.push_back(band->RowsReached());
+  for (const Call& call : batch.calls) {
+    for (std::size_t band = 0; band < bands_.size(); ++band) {
+      if (call.rows.last < reached[band].first || call.rows.first > reached[band].last) continue;
+      PlayCall(batch, call, *bands_[band]);
+      if (SetsState(call.kind)) reached[band] = bands_[band]->RowsReached();
+    }
+  }
 }
 
 void RenderQueue::Play(const Batch& batch, DrawingSurface& target) {
+  SurfaceRows reached = target.RowsReached();
   for (const Call& call : batch.calls) {
+    // Most calls of a band's batch lie in other bands' rows.
+    if (call.rows.last < reached.first || call.rows.first > reached.last) continue;
     if (failing_.load(std::memory_order_relaxed)) {
-      if (call.kind == Kind::kPenWidth || call.kind == Kind::kPenStyle ||
-          call.kind == Kind::kRasterMode || call.kind == Kind::kBackground ||
-          call.kind == Kind::kHorizontalUnit || call.kind == Kind::kFont)
+      if (SetsState(call.kind)) {
         PlayCall(batch, call, target);
+        reached = target.RowsReached();
+      }
       continue;
     }
     try {
       PlayCall(batch, call, target);
+      if (SetsState(call.kind)) reached = target.RowsReached();
     } catch (...) {
       {
         std::lock_guard lock(mutex_);

@@ -3,7 +3,8 @@
 // there are many: a full redraw works out its chords and texts while the pixels of the ones
 // before are written. The target gets exactly the calls it would have got at once, in the same
 // order, so the picture is the same; only when it is drawn differs. A picture split into
-// horizontal bands has every band played every call, each band by a thread of its own.
+// horizontal bands has every band played, by a thread of its own, every call that sets state and
+// every call that can write in its rows.
 
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,7 @@ namespace marvane::tessmark {
 
 class RenderQueue {
  private:
+  // The calls that set state come first.
   enum class Kind : std::uint8_t {
     kPenWidth,
     kPenStyle,
@@ -41,11 +43,13 @@ class RenderQueue {
   };
   // Kept small: a full redraw queues a call for nearly every element, and the records go from
   // one thread's cache to the other's. What a few calls carry beyond four numbers and a colour
-  // lies in the batch, found by the index in a.
+  // lies in the batch, found by the index in a. The rows are those of the call's points, which
+  // a band reaching none of them passes over (every row for calls no band may pass over).
   struct Call {
     Kind kind;
     ColourValue colour = 0;
     int a = 0, b = 0, c = 0, d = 0;
+    SurfaceRows rows;
   };
   // A stretch of the batch's points or characters.
   struct Extent {
@@ -94,6 +98,7 @@ class RenderQueue {
     friend class RenderQueue;
     Segment(RenderQueue& queue, bool live);
     Call& Add(Kind kind);
+    Call& Add(Kind kind, SurfaceRows rows);
     void HandOverWhenFull();
 
     RenderQueue& queue_;
@@ -165,6 +170,7 @@ class RenderQueue {
   std::unique_ptr<Batch> SpareBatch();
   void StartWorkers();
   static void PlayCall(const Batch& batch, const Call& call, DrawingSurface& target);
+  static bool SetsState(Kind kind) { return kind < Kind::kLine; }
   // On a band's thread. After a failure on any band, only the calls that set the state are
   // played, so that every band still holds the state the calls set.
   void Play(const Batch& batch, DrawingSurface& target);

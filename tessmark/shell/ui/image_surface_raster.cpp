@@ -368,6 +368,18 @@ void ImageRaster::DrawInto(ImageRaster& owner) {
   raster_valid_ = true;
 }
 
+SurfaceRows ImageRaster::RowsReached() {
+  // Lines, runs, arc runs and dots of points within the screen range are all written straight
+  // (never drawn whole) with a small solid pen at one pixel a unit: a wide pen reaches no further
+  // from the points than a wide line's stroke does.
+  const int width = std::max(1, pen_width_);
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || width > kLargestDirectDot)
+    return {};
+  const int reach = width == 1 ? 0 : width / 2 + 2;
+  const Raster r = Target();
+  return {r.top - reach, r.top + r.height - 1 + reach};
+}
+
 template <typename Draw>
 void ImageRaster::DrawWhole(Draw&& draw) {
   if (meeting_ == nullptr || whole_) {
@@ -475,8 +487,37 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
       if (run.closes) Pixel(run.end.x, run.end.y, colour);
       return;
     }
+    // Across the band's edges, or in a wide pen: chord by chord as Line draws each, those wholly
+    // beyond the band's rows passed over as they are worked out.
+    RunChords(r, run, colour);
+    return;
   }
   DrawingSurface::ArcChords(run, colour);
+}
+
+void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const int width = pen_width_;
+  const int reach = width > 1 ? width / 2 + 2 : 0;
+  const int low = r.top - reach;
+  const int high = r.top + r.height - 1 + reach;
+  SurfacePoint last = run.first;
+  auto chord_to = [&](SurfacePoint p) {
+    const bool misses = std::max(last.y, p.y) < low || std::min(last.y, p.y) > high;
+    if (!misses && (p.x != last.x || p.y != last.y)) {
+      if (width > 1)
+        WideLine(PenStroke(last.x, last.y, p.x, p.y, width), colour);
+      else
+        ThinLine(r, source, last.x, last.y, p.x, p.y);
+    }
+    last = p;
+  };
+  ArcChordWalk(run).Each(0, run.count,
+                         [&](long, const ArcVertex& v) { chord_to(ArcChordWalk::Round(v)); });
+  if (run.closes) {
+    chord_to(run.end);
+    Pixel(run.end.x, run.end.y, colour);
+  }
 }
 
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {

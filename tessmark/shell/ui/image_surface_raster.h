@@ -74,6 +74,8 @@ class ImageRaster : public DrawingSurface {
   // Neither raster may be drawing meanwhile.
   void DrawInto(ImageRaster& owner);
 
+  SurfaceRows RowsReached() override;
+
   int InnerWidth() const override;
   int InnerHeight() const override { return image_.height(); }
 
@@ -118,6 +120,9 @@ class ImageRaster : public DrawingSurface {
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
   // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.
   void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source);
+  // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
+  // the run need not lie on.
+  void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
   void WideLine(const PenStroke& stroke, ColourValue colour);
   quint32 SourceOf(ColourValue colour) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iterator>
@@ -328,6 +329,102 @@ TEST(RenderQueueTest, ADrainWaitsForTheSegmentsStillOpen) {
   Series(direct, 500);
   Series(direct, 40);
   ExpectSameOps(direct, target);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// A band of rows that, drawn with a solid pen, is reached by calls within the pen width of them;
+// with any other pen every call may be drawn whole, so it is reached by all.
+class RowBand : public RecordingSurface {
+ public:
+  RowBand(int first, int last) : first_(first), last_(last) {}
+  SurfaceRows RowsReached() override {
+    if (GetPenStyle() != PenStyle::kSolid) return {};
+    return {first_ - PenWidth(), last_ + PenWidth()};
+  }
+  // Whether the band must be played a recorded line or dot, by the rows of its points.
+  bool Reaches(const RecordedOp& op) const {
+    if (op.kind != RecordedKind::kLine && op.kind != RecordedKind::kPixel) return true;
+    if (op.pen_style != PenStyle::kSolid) return true;
+    const bool line = op.kind == RecordedKind::kLine;
+    const int xs[] = {op.x1, line ? op.x2 : op.x1};
+    const int ys[] = {op.y1, line ? op.y2 : op.y1};
+    for (int v : {xs[0], xs[1], ys[0], ys[1]})
+      if (v < -32767 || v > 32767) return true;
+    return std::max(ys[0], ys[1]) >= first_ - op.pen_width &&
+           std::min(ys[0], ys[1]) <= last_ + op.pen_width;
+  }
+
+ private:
+  int first_, last_;
+};
+
+// Lines and dots in and between three bands of 100 rows, in changing pens, some beyond the
+// screen range, with circles drawn whole among them.
+template <typename Sink>
+void BandSeries(Sink& sink, int count) {
+  for (int i = 0; i < count; ++i) {
+    const ColourValue colour = MakeRgb(i % 256, (i / 256) % 256, 9);
+    const int y = (i * 37) % 340 - 20;
+    switch (i % 7) {
+      case 0:
+        sink.SetPenWidth(1 + i % 5);
+        sink.Line(i % 300, y, i % 300 + 40, y + i % 9, colour);
+        break;
+      case 1:
+        sink.Pixel(i % 250, y, colour);
+        break;
+      case 2:
+        sink.SetPenStyle(i % 3 == 2 ? PenStyle::kDotted : PenStyle::kSolid);
+        sink.Line(5, y, 60, y - i % 4, colour);
+        break;
+      case 3:
+        sink.Line(-40000, y, 40000, y, colour);
+        break;
+      case 4:
+        sink.Circle(i % 200, y, 5, colour);
+        break;
+      case 5:
+        sink.SetRasterMode(i % 2 ? RasterMode::kNotXorPen : RasterMode::kCopyPen);
+        sink.Pixel(3, 40000, colour);
+        break;
+      default:
+        sink.Line(i % 90, y, i % 90, y + 30, colour);
+        break;
+    }
+  }
+}
+
+TEST(RenderQueueTest, BandsArePassedOverOnlyCallsWhosePointsLieBeyondTheRowsTheyReach) {
+  for (int count : {40, 3 * static_cast<int>(RenderQueue::kBatchCalls)}) {
+    SCOPED_TRACE(count);
+    RecordingSurface direct;
+    BandSeries(direct, count);
+    std::vector<std::unique_ptr<RowBand>> bands;
+    std::vector<DrawingSurface*> targets;
+    for (int band = 0; band < 3; ++band) {
+      bands.push_back(std::make_unique<RowBand>(100 * band, 100 * band + 99));
+      targets.push_back(bands.back().get());
+    }
+    BandMeeting meeting(3);
+    RenderQueue queue(targets, &meeting);
+    BandSeries(queue, count);
+    queue.Drain();
+    for (const auto& band : bands) {
+      // Every call the band reaches, in order, drawn in the state the calls before set.
+      std::vector<RecordedOp> reached;
+      for (const RecordedOp& op : direct.Ops())
+        if (band->Reaches(op)) reached.push_back(op);
+      ASSERT_EQ(band->Ops().size(), reached.size());
+      for (std::size_t i = 0; i < reached.size(); ++i)
+        ASSERT_TRUE(band->Ops()[i] == reached[i]) << "operation " << i;
+      EXPECT_LT(reached.size(), direct.Ops().size());
+    }
+  }
 }
 
 }  // namespace

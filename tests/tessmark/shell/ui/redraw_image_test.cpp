@@ -28,6 +28,9 @@ class ChordByChordSurface : public ImageRaster {
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override {
     DrawingSurface::Lines(points, colour);
   }
+  void ArcChords(const ArcChordRun& run, ColourValue colour) override {
+    DrawingSurface::ArcChords(run, colour);
+  }
 };
 
 // A small deterministic sequence, the same on every platform.
@@ -327,6 +330,57 @@ TEST(RedrawImageBandTest, MarksDrawnTwiceWithTheNotXorPenAcrossBandEdgesLeaveThe
   background.fill(
       QColor(RedOf(kBandBackground), GreenOf(kBandBackground), BlueOf(kBandBackground)));
   EXPECT_EQ(banded.Image(), background);
+}
+
+// Lines, runs, arcs and dots lying wholly beyond a band's rows but within a wide pen's reach of
+// them, on either side of every band edge, with every pen width up to the largest dot written
+// straight and one beyond; then lines beyond the screen range, which are painted whole.
+void DrawBesideRows(DrawingSurface& s, const std::vector<int>& edges, int shift,
+                    ColourValue colour) {
+  s.SetPenStyle(PenStyle::kSolid);
+  for (int e : edges) {
+    int x = shift;
+    for (int width : {1, 2, 3, 4, 5, 8, 15, 16, 17}) {
+      s.SetPenWidth(width);
+      for (int gap = width / 2 - 1; gap <= width / 2 + 3; ++gap) {
+        // The rows just above the edge belong to the band above it.
+        for (int y : {e - 1 - gap, e + gap}) {
+          const int away = y < e ? -1 : 1;
+          s.Line(x, y, x + 25, y, colour);
+          s.Line(x + 3, y + 4 * away, x + 20, y, colour + 1);
+          s.Pixel(x + 12, y + away, colour + 2);
+          const std::vector<SurfacePoint> run{{x, y + 3 * away}, {x + 8, y}, {x + 16, y + away}};
+          s.Lines(run, colour + 3);
+          // The arc's lowest (or highest) vertex lies in row y.
+          s.ArcChords(ArcRun(x + 12, y + 6 * away, 6, away < 0 ? 4.0 : 1.0, 2.5, 9), colour + 4);
+          x += 7;
+        }
+      }
+    }
+    s.SetPenWidth(1);
+    s.Line(-3000000, e - 30, 3000000, e - 30, colour + 5);
+    s.Line(shift, e + 30, shift + 40, 40000, colour + 6);
+  }
+}
+
+TEST(RedrawImageBandTest, CallsJustBeyondABandsRowsAreDrawnByTheBandsTheyReach) {
+  const int width = 480, height = 360;
+  for (int bands : {2, 3}) {
+    std::vector<int> edges;
+    for (int b = 1; b < bands; ++b) edges.push_back(height * b / bands);
+    ImageRaster one(width, height);
+    ImageSurface banded(width, height, bands);
+    for (DrawingSurface* s :
+         {static_cast<DrawingSurface*>(&one), static_cast<DrawingSurface*>(&banded)}) {
+      s->SetBackground(kBandBackground);
+      // Enough calls for the drawing threads to play them, in colours that show the order.
+      for (int k = 0; k < 30; ++k) DrawBesideRows(*s, edges, 2 * k, MakeRgb(8 * k, 200, 30 + k));
+      s->SetRasterMode(RasterMode::kNotXorPen);
+      DrawBesideRows(*s, edges, 5, MakeRgb(200, 20, 90));
+      s->SetRasterMode(RasterMode::kCopyPen);
+    }
+    EXPECT_EQ(banded.Image(), one.Image()) << bands << " bands";
+  }
 }
 
 // A shallow line entering the picture (or a band of it) from just beyond its edge reaches its

@@ -156,4 +156,15 @@ EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(EdgesWithCurves(loop)) 
 EdgeBoxTree::EdgeBoxTree(std::vector<Edge*> edges)
     : BoxRunTree(CurveBoxes(edges)), edges_(std::move(edges)) {}
 
+EdgeBoxTree::EdgeBoxTree(std::vector<Edge*> edges, std::vector<Box2D> boxes)
+    : BoxRunTree(std::move(boxes)), edges_(std::move(edges)) {}
+
+EdgeBoxTree EdgeBoxTree::Reversed() const {
+  // Turning a loop round changes neither which edges have curves nor the curves' boxes.
+  std::vector<Box2D> boxes;
+  boxes.reserve(static_cast<std::size_t>(size()));
+  for (int i = size() - 1; i >= 0; --i) boxes.push_back(box(i));
+  return EdgeBoxTree(std::vector<Edge*>(edges_.rbegin(), edges_.rend()), std::move(boxes));
+}
+
 }  // namespace marvane::hollowmill

@@ -52,10 +52,16 @@ class BoxRunTree {
 class EdgeBoxTree : public BoxRunTree {
  public:
   explicit EdgeBoxTree(const Loop& loop);
+  // The tree of these edges in this order, as a loop holding just them would give; every edge must
+  // have a curve.
+  explicit EdgeBoxTree(std::vector<Edge*> edges);
   Edge* edge(int i) const { return edges_[static_cast<std::size_t>(i)]; }
+  // The tree the loop would give once its edges were turned round (LoopReverse): the same edges
+  // and boxes in the other order, built without walking the loop again.
+  EdgeBoxTree Reversed() const;
 
  private:
-  explicit EdgeBoxTree(std::vector<Edge*> edges);
+  EdgeBoxTree(std::vector<Edge*> edges, std::vector<Box2D> boxes);
   std::vector<Edge*> edges_;
 };
 

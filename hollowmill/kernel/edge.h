@@ -24,6 +24,13 @@ inline constexpr std::int32_t kCornerTangent = 2;
 inline constexpr std::int32_t kCornerConcave = 3;
 inline constexpr std::int32_t kCornerLinkPoint = 4;
 
+// The kind of a junction seen from the other running direction: convex and concave exchange.
+inline std::int32_t CornerKindTurned(std::int32_t kind) {
+  if (kind == kCornerConvex) return kCornerConcave;
+  if (kind == kCornerConcave) return kCornerConvex;
+  return kind;
+}
+
 // Edge flag bits kept by the kernel; the clearing code owns the other bits and the kernel only
 // carries them.
 inline constexpr std::int32_t kEdgeSideMask = 3;

@@ -1,5 +1,6 @@
 #include "hollowmill/kernel/loop.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -16,6 +17,23 @@ bool PointsMeet(Point2D a, Point2D b) {
   return Tolerances().SameCoordinate(a.x, b.x) && Tolerances().SameCoordinate(a.y, b.y);
 }
 
+// The node holding the edge in its owner's list, looked for from both ends at once: the two walks
+// chase independent links, so on a long chain they wait on memory side by side, and an edge near
+// the end is found from there. A loop holds each of its edges once, so whichever walk meets it
+// has the one node ListFind would give.
+ListNode<Edge>* OwnNode(const Loop& loop, const Edge* edge) {
+  ListNode<Edge>* front = loop.edges.first();
+  ListNode<Edge>* back = loop.edges.last();
+  while (front != nullptr) {
+    if (front->data == edge) return front;
+    if (back->data == edge) return back;
+    if (front == back || front->next == back) break;
+    front = front->next;
+    back = back->prev;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Loop* LoopNew(void* owner, List<Edge>&& edges) {
@@ -28,10 +46,19 @@ Loop* LoopNew(void* owner, List<Edge>&& edges) {
   Point2D start;
   EdgeStartPoint(loop->edges.first()->data, start);
   loop->box = BoxFromPoint(start);
+  // Grown in a local, as BoxAddBox grows a box, so the walk over a long chain keeps it in
+  // registers.
+  Box2D box = loop->box;
   for (Edge* edge : loop->edges) {
     edge->owner = loop;
-    if (edge->curve != nullptr) BoxAddBox(loop->box, edge->curve->box);
+    if (edge->curve == nullptr) continue;
+    const Box2D& add = edge->curve->box;
+    box.xmin = std::min(box.xmin, add.xmin);
+    box.ymin = std::min(box.ymin, add.ymin);
+    box.xmax = std::max(box.xmax, add.xmax);
+    box.ymax = std::max(box.ymax, add.ymax);
   }
+  loop->box = box;
   Point2D end;
   EdgeEndPoint(loop->edges.last()->data, end);
   loop->closed =
@@ -145,7 +172,7 @@ bool LoopIsSmoothClosed(const Loop* loop) {
 Edge* EdgePrev(const Edge* edge) {
   if (edge == nullptr || edge->owner == nullptr) return nullptr;
   Loop* loop = edge->owner;
-  ListNode<Edge>* node = ListFind(loop->edges, edge);
+  ListNode<Edge>* node = OwnNode(*loop, edge);
   if (node == nullptr) return nullptr;
   if (node->prev != nullptr) return node->prev->data;
   return LoopUpdateClosed(loop) ? loop->edges.last()->data : nullptr;
@@ -154,7 +181,7 @@ Edge* EdgePrev(const Edge* edge) {
 Edge* EdgeNext(const Edge* edge) {
   if (edge == nullptr || edge->owner == nullptr) return nullptr;
   Loop* loop = edge->owner;
-  ListNode<Edge>* node = ListFind(loop->edges, edge);
+  ListNode<Edge>* node = OwnNode(*loop, edge);
   if (node == nullptr) return nullptr;
   if (node->next != nullptr) return node->next->data;
   return LoopUpdateClosed(loop) ? loop->edges.first()->data : nullptr;

@@ -4,6 +4,7 @@
 // is in the loop's running direction.
 
 #include <cstdint>
+#include <vector>
 
 #include "hollowmill/kernel/loop.h"
 
@@ -16,6 +17,10 @@ namespace marvane::hollowmill {
 void EdgeListReverse(List<Edge>& edges);
 // The edges reversed and the crossing list turned round (the vertices themselves unchanged).
 void LoopReverse(Loop* loop);
+// LoopReverse, also noting (in `before`, replacing what it held) the edges that have a curve in the
+// order they stood in before the turn: what an index of the loop as it was needs, gathered in the
+// same walk.
+void LoopReverseNoting(Loop* loop, std::vector<Edge*>& before);
 void LoopsReverse(const List<Loop>& loops);
 // Reverses an open loop whose end is strictly nearer to the point than its start; true when it
 // did.

@@ -1,4 +1,8 @@
 #include "hollowmill/kernel/loop_ops.h"
+
+#include <utility>
+#include <vector>
+
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -10,36 +14,48 @@ struct CornerRecord {
   Point2D point;
 };
 
-// Convex and concave exchange when the running direction turns round.
-std::int32_t MirroredCornerKind(std::int32_t kind) {
-  if (kind == kCornerConvex) return kCornerConcave;
-  if (kind == kCornerConcave) return kCornerConvex;
-  return kind;
+// One walk in the old order relinks each node and turns its edge round, so a long chain passes
+// through the cache once. Each edge takes the record of the edge before it in the old order (the
+// one after it in the new); the first takes the last's. `note` sees every edge in the old order.
+template <typename Note>
+void ReverseEdges(List<Edge>& edges, Note note) {
+  if (edges.empty()) return;
+  const Edge* last = edges.last()->data;
+  CornerRecord before{last->cornerKind, last->cornerPoint};
+  for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
+    ListNode<Edge>* next = node->next;
+    std::swap(node->prev, node->next);
+    Edge* edge = node->data;
+    note(edge);
+    const CornerRecord own{edge->cornerKind, edge->cornerPoint};
+    edge->direction = -edge->direction;
+    edge->cornerKind = CornerKindTurned(before.kind);
+    edge->cornerPoint = before.point;
+    before = own;
+    node = next;
+  }
+  edges.SwapEnds();
 }
 
 }  // namespace
 
 void EdgeListReverse(List<Edge>& edges) {
-  if (edges.empty()) return;
-  ListReverse(edges);
-  // Each edge takes the record of the edge after it in the new order; the last takes the first's.
-  // Walking forwards, the next record is still unchanged when it is read.
-  const Edge* first = edges.first()->data;
-  const CornerRecord first_record{first->cornerKind, first->cornerPoint};
-  for (ListNode<Edge>* node = edges.first(); node != nullptr; node = node->next) {
-    Edge* edge = node->data;
-    const CornerRecord record = node->next != nullptr ? CornerRecord{node->next->data->cornerKind,
-                                                                     node->next->data->cornerPoint}
-                                                      : first_record;
-    edge->direction = -edge->direction;
-    edge->cornerKind = MirroredCornerKind(record.kind);
-    edge->cornerPoint = record.point;
-  }
+  ReverseEdges(edges, [](const Edge*) {});
 }
 
 void LoopReverse(Loop* loop) {
   if (loop == nullptr) return;
   EdgeListReverse(loop->edges);
+  ListReverse(loop->crossings);
+}
+
+void LoopReverseNoting(Loop* loop, std::vector<Edge*>& before) {
+  before.clear();
+  if (loop == nullptr) return;
+  before.reserve(static_cast<std::size_t>(loop->edges.count()));
+  ReverseEdges(loop->edges, [&](Edge* edge) {
+    if (edge->curve != nullptr) before.push_back(edge);
+  });
   ListReverse(loop->crossings);
 }
 

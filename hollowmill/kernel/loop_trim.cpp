@@ -1,4 +1,5 @@
 #include <cmath>
+#include <variant>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -69,9 +70,10 @@ bool LoopTrimRange(Loop* loop, const LoopPosition& from, const LoopPosition& to)
 namespace {
 
 // An edge that a copy would reproduce exactly, and whose root a copy would not have to name.
+// Whether the geometry is set is read straight off the record: a take asks it of every edge.
 bool CanMove(const Edge& edge) {
   return edge.rootEdge != nullptr && edge.curve != nullptr &&
-         CurveKindOf(*edge.curve) != CurveKind::kNone && !RangeIsEmpty(edge);
+         !std::holds_alternative<std::monostate>(edge.curve->geometry) && !RangeIsEmpty(edge);
 }
 
 // The to-edge follows the start node without wrapping past the last edge.

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/loop_ops.h"
+#include "tests/hollowmill/kernel/loop_test_support.h"
+
 namespace marvane::hollowmill {
 namespace {
 
@@ -113,6 +116,53 @@ TEST(BoxRunTree, PairsAtTheEdgeOfTheMarginMatchTestingEveryPair) {
     std::vector<std::pair<int, int>> pairs;
     tree.OverlappingPairs(c.margin, pairs);
     EXPECT_EQ(pairs, PairsOneByOne(c.boxes, c.margin));
+  }
+}
+
+// The tree a loop gives once turned round, made from the tree before the turn, is the very tree a
+// fresh walk of the turned loop builds: same edges and boxes in the same places, same nodes, so
+// searches over it visit edges in the same order. Odd counts split their runs unevenly, and an
+// edge without a curve is left out of both.
+TEST(EdgeBoxTree, ReversedIsTheTreeOfTheTurnedLoop) {
+  struct Case {
+    int corners;
+    int withoutCurve;  // the edge whose curve is taken away; -1 for none
+  };
+  for (const Case& c : {Case{1, -1}, Case{3, -1}, Case{9, -1}, Case{17, 4}, Case{40, 0},
+                        Case{101, -1}, Case{101, 100}}) {
+    SCOPED_TRACE(::testing::Message() << c.corners << " corners, no curve at " << c.withoutCurve);
+    std::mt19937 random(static_cast<unsigned>(c.corners));
+    std::uniform_real_distribution<double> wobble(-0.3, 0.3);
+    std::vector<Point2D> points;
+    for (int i = 0; i < c.corners; ++i) {
+      points.push_back({i + wobble(random), (i % 7) + wobble(random)});
+    }
+    if (c.corners == 1) points.push_back({2.0, 1.0});
+    LoopPtr loop = testing::PolygonLoop(points);
+    if (c.withoutCurve >= 0) testing::EdgesOf(*loop)[c.withoutCurve]->curve.reset();
+    const EdgeBoxTree turned = EdgeBoxTree(*loop).Reversed();
+    LoopReverse(loop.get());
+    const EdgeBoxTree fresh(*loop);
+    ASSERT_EQ(turned.size(), fresh.size());
+    ASSERT_EQ(turned.root(), fresh.root());
+    for (int i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(turned.edge(i), fresh.edge(i)) << "edge " << i;
+      EXPECT_EQ(turned.box(i), fresh.box(i)) << "box " << i;
+    }
+    std::vector<int> pending;
+    if (fresh.root() >= 0) pending.push_back(fresh.root());
+    while (!pending.empty()) {
+      const int index = pending.back();
+      pending.pop_back();
+      const BoxRunTree::Node& a = turned.node(index);
+      const BoxRunTree::Node& b = fresh.node(index);
+      EXPECT_EQ(a.box, b.box) << "node " << index;
+      EXPECT_EQ(a.first, b.first) << "node " << index;
+      EXPECT_EQ(a.last, b.last) << "node " << index;
+      ASSERT_EQ(a.left, b.left) << "node " << index;
+      ASSERT_EQ(a.right, b.right) << "node " << index;
+      if (b.left >= 0) pending.insert(pending.end(), {b.left, b.right});
+    }
   }
 }
 

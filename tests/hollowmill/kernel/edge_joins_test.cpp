@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/edge_chaining.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -159,6 +161,155 @@ TEST_F(EdgeJoinsTest, ChainJoinsAsJunctionByJunction) {
       EXPECT_EQ(got.box, want.box) << "curve " << k;
     }
     ListFreeWith(std::move(one_by_one), EdgeFree);
+  }
+}
+
+// The seeded chain with edges shorter than the coincidence tolerance put in at some junctions,
+// and at the front and back for some seeds: tiny lines and tiny parts of arcs, some run backwards.
+void SeededChainWithShortEdges(unsigned seed, List<Edge>& chain) {
+  SeededChain(seed, chain);
+  const double tiny = 0.2 * Tolerances().Coincidence();
+  int k = 0;
+  for (ListNode<Edge>* node = chain.first(); node != nullptr; node = node->next, ++k) {
+    if ((seed + static_cast<unsigned>(k)) % 3 != 1) continue;
+    Point2D end;
+    ASSERT_TRUE(EdgeEndPoint(node->data, end));
+    CurvePtr curve = k % 2 == 0 ? CurveNewLine(end, end + Point2D{tiny, 0.5 * tiny})
+                                : CurveNewArc(end, 1.0, 0.3, 0.5 * tiny, 1);
+    node = ListInsertAfter(chain, node, EdgeNew(nullptr, std::move(curve), k % 4 == 3 ? -1 : 1));
+  }
+  if (seed % 4 == 0) {
+    Point2D start;
+    ASSERT_TRUE(EdgeStartPoint(chain.first()->data, start));
+    ListInsertBefore(chain, chain.first(),
+                     EdgeNew(nullptr, CurveNewLine(start - Point2D{0.0, tiny}, start), 1));
+  }
+}
+
+// Dropping the short edges in the same walk as the joins leaves the chain that dropping them all
+// first and then joining junction by junction gives.
+TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
+  const double fine = Tolerances().Fine();
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    ListFreeWith(std::move(edges), EdgeFree);
+    SeededChainWithShortEdges(seed, edges);
+    List<Edge> reference;
+    SeededChainWithShortEdges(seed, reference);
+    const std::int32_t before = reference.count();
+    EdgesDropShort(reference, Tolerances().Coincidence());
+    ASSERT_LT(reference.count(), before);
+    double expected = 0.0;
+    for (ListNode<Edge>* node = reference.first(); node->next != nullptr; node = node->next) {
+      Point2D end;
+      Point2D start;
+      ASSERT_TRUE(EdgeEndPoint(node->data, end));
+      ASSERT_TRUE(EdgeStartPoint(node->next->data, start));
+      if (PointDistance(end, start) > fine) {
+        expected = std::max(expected, EdgesJoinAt(node->data, node->next->data));
+      }
+    }
+    EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
+    ASSERT_EQ(edges.count(), reference.count());
+    int k = 0;
+    for (const ListNode<Edge>*a = edges.first(), *b = reference.first(); a != nullptr;
+         a = a->next, b = b->next, ++k) {
+      const Curve& got = *a->data->curve;
+      const Curve& want = *b->data->curve;
+      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
+        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
+      } else {
+        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
+            << "curve " << k;
+      }
+      EXPECT_EQ(got.start, want.start) << "curve " << k;
+      EXPECT_EQ(got.end, want.end) << "curve " << k;
+      EXPECT_EQ(got.box, want.box) << "curve " << k;
+      EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
+    }
+    ListFreeWith(std::move(reference), EdgeFree);
+  }
+}
+
+int IndexIn(const List<Edge>& edges, const Edge* edge) {
+  int index = 0;
+  for (const Edge* each : edges) {
+    if (each == edge) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// Joining a loop's gaps and turning it round in one walk leaves the loop that joining and then
+// reversing leaves: the same curves, directions and junction records in the same order, and the
+// crossing list turned round. Chains with short edges, some ending near their start, and a loop
+// joined once already (which is only turned).
+TEST_F(EdgeJoinsTest, JoiningWhileTurningMatchesJoiningThenReversing) {
+  const auto make = [](unsigned seed) {
+    List<Edge> chain;
+    SeededChainWithShortEdges(seed, chain);
+    if (seed % 3 == 0) {
+      // Back to within a small gap of the start, so the last edge is joined to the first.
+      Point2D start;
+      Point2D end;
+      EdgeStartPoint(chain.first()->data, start);
+      EdgeEndPoint(chain.last()->data, end);
+      ListAppend(chain, EdgeNew(nullptr, CurveNewLine(end, start + Point2D{2e-4, 0.0}), 1));
+    }
+    int k = 0;
+    for (Edge* edge : chain) {
+      edge->cornerKind = k % 5;
+      edge->cornerPoint = {static_cast<double>(k), 0.5 * k};
+      ++k;
+    }
+    LoopPtr loop(LoopNew(nullptr, std::move(chain)));
+    if (seed % 7 == 1) loop->flags |= kLoopGapsJoined;
+    for (Edge* edge : loop->edges) {
+      CrossingVertex* vertex = CrossingVertexNew(edge, {0.5, 1}, {0.0, 0.0});
+      ListAppend(loop->crossings, vertex);
+    }
+    return loop;
+  };
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    LoopPtr turned = make(seed);
+    LoopPtr reference = make(seed);
+    LoopJoinEdgesTurning(turned.get(), 1e-3);
+    LoopJoinEdges(reference.get(), 1e-3);
+    LoopReverse(reference.get());
+    EXPECT_EQ(turned->flags, reference->flags);
+    ASSERT_EQ(turned->edges.count(), reference->edges.count());
+    int k = 0;
+    for (const ListNode<Edge>*a = turned->edges.first(), *b = reference->edges.first();
+         a != nullptr; a = a->next, b = b->next, ++k) {
+      const Curve& got = *a->data->curve;
+      const Curve& want = *b->data->curve;
+      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
+        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
+      } else {
+        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
+            << "curve " << k;
+      }
+      EXPECT_EQ(got.start, want.start) << "curve " << k;
+      EXPECT_EQ(got.end, want.end) << "curve " << k;
+      EXPECT_EQ(got.box, want.box) << "curve " << k;
+      EXPECT_EQ(a->data->direction, b->data->direction) << "edge " << k;
+      EXPECT_EQ(a->data->cornerKind, b->data->cornerKind) << "edge " << k;
+      EXPECT_EQ(a->data->cornerPoint, b->data->cornerPoint) << "edge " << k;
+      EXPECT_EQ(a->data->owner, turned.get()) << "edge " << k;
+    }
+    // The links run both ways: walking back from the last node meets every node.
+    int back = 0;
+    for (const ListNode<Edge>* node = turned->edges.last(); node != nullptr; node = node->prev) {
+      ++back;
+    }
+    EXPECT_EQ(back, turned->edges.count());
+    ASSERT_EQ(turned->crossings.count(), reference->crossings.count());
+    for (const ListNode<CrossingVertex>*a = turned->crossings.first(),
+               *b = reference->crossings.first();
+         a != nullptr; a = a->next, b = b->next) {
+      EXPECT_EQ(IndexIn(turned->edges, a->data->edge), IndexIn(reference->edges, b->data->edge));
+    }
   }
 }
 

@@ -64,6 +64,39 @@ TEST_F(LoopOpsTest, ReversingTwiceRestoresEveryEdge) {
   }
 }
 
+// Noting the edges while turning the loop round leaves the loop as LoopReverse does, and notes the
+// edges that have a curve in their order before the turn.
+TEST_F(LoopOpsTest, ReversingWhileNotingTurnsAsReversingDoes) {
+  const std::int32_t kinds[] = {kCornerConvex, kCornerConcave, kCornerLinkPoint, kCornerTangent,
+                                kCornerNone};
+  const std::vector<Point2D> corners{{0, 0}, {4, 0}, {5, 2}, {1, 3}, {-1, 1}};
+  LoopPtr noted = PolygonLoop(corners);
+  LoopPtr plain = PolygonLoop(corners);
+  std::vector<Edge*> n = EdgesOf(*noted);
+  std::vector<Edge*> p = EdgesOf(*plain);
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    for (Edge* edge : {n[i], p[i]}) {
+      edge->cornerKind = kinds[i];
+      edge->cornerPoint = {static_cast<double>(i), 1.0};
+    }
+  }
+  n[2]->curve.reset();
+  p[2]->curve.reset();
+  AddVertex(*noted, n[0], 0.5);
+  AddVertex(*noted, n[3], 0.5);
+  std::vector<Edge*> before{nullptr};
+  LoopReverseNoting(noted.get(), before);
+  LoopReverse(plain.get());
+  EXPECT_EQ(before, (std::vector<Edge*>{n[0], n[1], n[3], n[4]}));
+  EXPECT_EQ(EdgesOf(*noted), (std::vector<Edge*>{n[4], n[3], n[2], n[1], n[0]}));
+  EXPECT_EQ(CrossingsOf(*noted)[0]->edge, n[3]);
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    EXPECT_EQ(n[i]->direction, p[i]->direction) << "edge " << i;
+    EXPECT_EQ(n[i]->cornerKind, p[i]->cornerKind) << "edge " << i;
+    EXPECT_EQ(n[i]->cornerPoint, p[i]->cornerPoint) << "edge " << i;
+  }
+}
+
 TEST_F(LoopOpsTest, ReversalTurnsTheCrossingListRound) {
   LoopPtr loop = RectangleLoop(0, 0, 4, 2);
   std::vector<Edge*> e = EdgesOf(*loop);

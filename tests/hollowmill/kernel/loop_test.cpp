@@ -78,6 +78,26 @@ TEST_F(LoopTest, NeighboursWrapOnlyInClosedLoops) {
   EXPECT_EQ(EdgeNext(loose.get()), nullptr);
 }
 
+// The neighbours of every edge of open chains of odd and even length, wherever the edge stands,
+// and none for an edge that names the loop as its owner without being in it.
+TEST_F(LoopTest, NeighboursAreFoundAtEveryPlaceOfTheChain) {
+  for (int count = 1; count <= 8; ++count) {
+    SCOPED_TRACE(count);
+    std::vector<Point2D> points;
+    for (int i = 0; i <= count; ++i) points.push_back({static_cast<double>(i), (i % 2) * 0.5});
+    LoopPtr open = PolygonLoop(points, false);
+    const std::vector<Edge*> e = EdgesOf(*open);
+    ASSERT_EQ(static_cast<int>(e.size()), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(EdgeNext(e[i]), i + 1 < count ? e[i + 1] : nullptr) << "edge " << i;
+      EXPECT_EQ(EdgePrev(e[i]), i > 0 ? e[i - 1] : nullptr) << "edge " << i;
+    }
+    EdgePtr stray(EdgeNew(open.get(), CurveNewLine({0, 0}, {1, 0}), 1));
+    EXPECT_EQ(EdgeNext(stray.get()), nullptr);
+    EXPECT_EQ(EdgePrev(stray.get()), nullptr);
+  }
+}
+
 TEST_F(LoopTest, FreeShallowLeavesTheEdgesUsable) {
   LoopPtr loop = RectangleLoop(0, 0, 2, 1);
   std::vector<Edge*> edges = EdgesOf(*loop);

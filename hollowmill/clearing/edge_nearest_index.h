@@ -6,6 +6,7 @@
 // corner finds the edge it stands square to.
 
 #include <optional>
+#include <utility>
 
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/loop.h"
@@ -25,6 +26,9 @@ class EdgeNearestIndex {
  public:
   // Reads the loop's edges as they are now; the loop must not change while the index is used.
   explicit EdgeNearestIndex(const Loop& loop) : tree_(loop) {}
+  explicit EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {}
+
+  const EdgeBoxTree& tree() const { return tree_; }
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;

@@ -1,11 +1,14 @@
 #include "hollowmill/clearing/loop_offset.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/kernel/edge_chaining.h"
+#include "hollowmill/kernel/edge_joins.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -17,11 +20,13 @@ double CleaningGap() {
   return Tolerances().CoarseFactor() * Tolerances().Coincidence();
 }
 
-// Turns the source round for a left offset and back again whatever way the call ends.
+// Turns the source round for a left offset and back again whatever way the call ends. The turn
+// notes the source's edges as they stood, for its index.
 class ReversedWhile {
  public:
-  ReversedWhile(Loop& loop, bool reverse) : loop_(loop), reversed_(reverse) {
-    if (reversed_) LoopReverse(&loop_);
+  ReversedWhile(Loop& loop, bool reverse, std::vector<Edge*>& before)
+      : loop_(loop), reversed_(reverse) {
+    if (reversed_) LoopReverseNoting(&loop_, before);
   }
   ~ReversedWhile() { Restore(); }
   void Restore() {
@@ -45,10 +50,10 @@ bool MakePieces(const Loop& source, double magnitude, double effective, const Of
   return true;
 }
 
-// Keeps the results that belong to the offset and gives them their ties to the source.
-void FilterResults(Loop& source, double distance, const OffsetSpec* spec, bool reversed,
-                   List<Loop>& made, List<Loop>& out) {
-  const OffsetValidity validity(source, distance, spec);
+// Keeps the results that belong to the offset and gives them their ties to the source; the
+// validity tests the source as it is given back.
+void FilterResults(Loop& source, const OffsetValidity& validity, bool reversed, List<Loop>& made,
+                   List<Loop>& out) {
   Loop* root = source.source != nullptr ? source.source : &source;
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
@@ -56,10 +61,14 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec, bool r
     Point2D start;
     if (source.closed && !loop->closed) continue;
     if (LoopStartPoint(loop.get(), start) && !validity.Valid(start)) continue;
-    LoopJoinEdges(loop.get(), CleaningGap());
+    // A result of a turned source is turned back in the walk that joins its gaps.
+    if (reversed) {
+      LoopJoinEdgesTurning(loop.get(), CleaningGap());
+    } else {
+      LoopJoinEdges(loop.get(), CleaningGap());
+    }
     loop->source = root;
     loop->flags |= source.flags;
-    if (reversed) LoopReverse(loop.get());
     if (ListAppend(out, loop.get()) != nullptr) loop.release();
   }
 }
@@ -82,12 +91,20 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   const bool reversed = effective < 0.0;
   const double magnitude = std::abs(distance);
   List<Loop> made;
+  std::optional<OffsetValidity> restored;
   {
-    ReversedWhile turn(source, reversed);
+    std::vector<Edge*> before;
+    ReversedWhile turn(source, reversed, before);
     std::vector<OffsetChain> pieces;
     if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
-    const OffsetValidity validity(source, magnitude, spec);
+    // One index of the source as it is given back judges the results; the pieces are judged
+    // against the source as it stands now, the same edges in the other order when it was turned
+    // round. Both come from the edges the turn noted, so neither walks the loop again.
+    EdgeBoxTree given = reversed ? EdgeBoxTree(std::move(before)) : EdgeBoxTree(source);
+    const OffsetValidity validity(EdgeNearestIndex(reversed ? given.Reversed() : given), magnitude,
+                                  spec);
     OffsetPiecesValidate(pieces, source.closed, validity);
+    restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
     const bool assembled = OffsetPiecesAssemble(pieces, made);
@@ -97,7 +114,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       return false;
     }
   }
-  FilterResults(source, distance, spec, reversed, made, out);
+  FilterResults(source, *restored, reversed, made, out);
   return true;
 }
 

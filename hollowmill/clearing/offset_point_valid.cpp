@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "hollowmill/kernel/tolerances.h"
 
@@ -9,6 +10,9 @@ namespace marvane::hollowmill {
 
 OffsetValidity::OffsetValidity(const Loop& source, double distance, const OffsetSpec* spec)
     : index_(source), distance_(distance), spec_(spec) {}
+
+OffsetValidity::OffsetValidity(EdgeNearestIndex index, double distance, const OffsetSpec* spec)
+    : index_(std::move(index)), distance_(distance), spec_(spec) {}
 
 bool OffsetValidity::Valid(Point2D point) const {
   const KernelTolerances& tol = Tolerances();

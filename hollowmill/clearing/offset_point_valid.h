@@ -13,7 +13,10 @@ namespace marvane::hollowmill {
 class OffsetValidity {
  public:
   OffsetValidity(const Loop& source, double distance, const OffsetSpec* spec);
+  // The same test over an index of the source made earlier.
+  OffsetValidity(EdgeNearestIndex index, double distance, const OffsetSpec* spec);
   bool Valid(Point2D point) const;
+  const EdgeNearestIndex& index() const { return index_; }
 
  private:
   EdgeNearestIndex index_;

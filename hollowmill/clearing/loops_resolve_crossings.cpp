@@ -85,7 +85,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
   for (Loop* loop : loops) LoopCollectPieces(loop, ResolveRule, pieces);
-  const std::vector<const Loop*> holes = LoopsClockwise(loops);
+  LoopHoles holes(loops);
   for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
     ListNode<Piece>* next = node->next;
     if (!PieceOutsideHoles(*node->data, holes)) {

@@ -318,23 +318,66 @@ std::vector<const Loop*> LoopsClockwise(const List<Loop>& loops) {
   return holes;
 }
 
-bool PieceOutsideHoles(const Piece& piece, const std::vector<const Loop*>& holes) {
+LoopHoles::LoopHoles(const List<Loop>& loops) {
+  loops_.reserve(static_cast<std::size_t>(loops.count()));
+  for (const Loop* loop : loops) loops_.push_back({loop, Orientation::kUnknown});
+}
+
+bool LoopHoles::Clockwise(Entry& entry) {
+  if (entry.orientation == Orientation::kUnknown) {
+    entry.orientation = LoopOrientation(entry.loop) == kLoopClockwise ? Orientation::kClockwise
+                                                                      : Orientation::kOther;
+  }
+  return entry.orientation == Orientation::kClockwise;
+}
+
+namespace {
+
+// The test against each hole in turn: `holes` calls back with every loop to try, in list order,
+// that is a hole whose box holds the sample (the order of the two checks is the caller's).
+template <typename EachHole>
+bool SampleOutsideHoles(const Piece& piece, EachHole eachHole) {
   Point2D sample;
   PieceSamplePoint(piece, sample);
   const Loop* own = piece.start.edge != nullptr ? piece.start.edge->owner : nullptr;
   const double margin = 2.0 * Tolerances().Coincidence();
-  for (const Loop* hole : holes) {
-    if (hole == own) continue;
-    // Away from its box a hole's rays cross it an even number of times: the material side.
-    if (!BoxContainsPoint(hole->box, sample, margin)) continue;
+  bool outside = true;
+  eachHole(own, sample, margin, [&](const Loop* hole) {
     // Read against a clockwise loop an odd count is inside the hole; a ray that cannot decide
     // leaves it to the full classification.
     const int crossings = LoopRayCrossings(hole, sample, true);
-    if (crossings == kRayOnCurve) continue;
-    if (crossings >= 0 ? crossings % 2 != 0 : LoopClassifyPoint(hole, sample) == kPointOutside)
+    if (crossings == kRayOnCurve) return true;
+    if (crossings >= 0 ? crossings % 2 != 0 : LoopClassifyPoint(hole, sample) == kPointOutside) {
+      outside = false;
       return false;
-  }
-  return true;
+    }
+    return true;
+  });
+  return outside;
+}
+
+}  // namespace
+
+bool PieceOutsideHoles(const Piece& piece, const std::vector<const Loop*>& holes) {
+  return SampleOutsideHoles(piece, [&](const Loop* own, Point2D sample, double margin, auto test) {
+    for (const Loop* hole : holes) {
+      if (hole == own) continue;
+      // Away from its box a hole's rays cross it an even number of times: the material side.
+      if (!BoxContainsPoint(hole->box, sample, margin)) continue;
+      if (!test(hole)) return;
+    }
+  });
+}
+
+bool PieceOutsideHoles(const Piece& piece, LoopHoles& holes) {
+  return SampleOutsideHoles(piece, [&](const Loop* own, Point2D sample, double margin, auto test) {
+    for (LoopHoles::Entry& entry : holes.loops_) {
+      if (entry.loop == own || !BoxContainsPoint(entry.loop->box, sample, margin)) continue;
+      // Only a loop whose box holds some sample has its orientation worked out.
+      if (!holes.Clockwise(entry)) continue;
+      if (!test(entry.loop)) return;
+    }
+  });
 }
 
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops) {

@@ -49,6 +49,26 @@ bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);
 std::vector<const Loop*> LoopsClockwise(const List<Loop>& loops);
 // As above, against loops known to run clockwise.
 bool PieceOutsideHoles(const Piece& piece, const std::vector<const Loop*>& holes);
+
+// The loops of a list whose clockwise ones are the holes, each orientation worked out only when a
+// sample first falls within the loop's box: for pieces that mostly lie away from most loops.
+class LoopHoles {
+ public:
+  explicit LoopHoles(const List<Loop>& loops);
+
+ private:
+  enum class Orientation { kUnknown, kClockwise, kOther };
+  struct Entry {
+    const Loop* loop;
+    Orientation orientation;
+  };
+  bool Clockwise(Entry& entry);
+  friend bool PieceOutsideHoles(const Piece& piece, LoopHoles& holes);
+
+  std::vector<Entry> loops_;
+};
+// As above, the same answers as against LoopsClockwise of the list.
+bool PieceOutsideHoles(const Piece& piece, LoopHoles& holes);
 // The point of the piece that PieceOutsideHoles tests: the middle of the longer of its end
 // stretches (of its one edge when it lies on one). False when it cannot be evaluated.
 bool PieceSamplePoint(const Piece& piece, Point2D& sample);

@@ -84,6 +84,8 @@ TEST_F(PieceOutsideHolesTest, HolesFoundOnceAnswerAsTheFullWalk) {
       if (random() % 4 == 0) ListAppend(loops, LoopCopy(island));
     }
     const std::vector<const Loop*> holes = LoopsClockwise(loops);
+    // Orientations worked out as samples come, kept for the pieces after.
+    LoopHoles asked(loops);
     for (const Loop* loop : loops) {
       EXPECT_EQ(std::find(holes.begin(), holes.end(), loop) != holes.end(),
                 LoopOrientation(loop) == kLoopClockwise);
@@ -101,6 +103,7 @@ TEST_F(PieceOutsideHolesTest, HolesFoundOnceAnswerAsTheFullWalk) {
         const bool walked = OutsideHolesWalked(piece, loops);
         EXPECT_EQ(PieceOutsideHoles(piece, holes), walked);
         EXPECT_EQ(PieceOutsideHoles(piece, loops), walked);
+        EXPECT_EQ(PieceOutsideHoles(piece, asked), walked);
         (walked ? outside : inside) += 1;
       }
     }

@@ -98,6 +98,12 @@ struct ViewState {
   // unlimited. An unlimited value still saturates at the 32-bit range so it stays a pixel.
   std::int32_t ClampCoord(double v) const {
     if (v > -kScreenLimit && v < kScreenLimit) return RoundWithinScreen(v);
+    // Most of a drawing lies this far off a window zoomed far into it: the limit, without the
+    // library rounding (not-a-number fails both tests).
+    if (!Unlimited()) {
+      if (v >= kScreenLimit) return static_cast<std::int32_t>(kScreenLimit);
+      if (v <= -kScreenLimit) return -static_cast<std::int32_t>(kScreenLimit);
+    }
     return ClampFar(v);
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace {
 using testing::DrawingFixture;
 
 TEST(ClampCoordTest, RoundsHalvesToEvenAndLimitsTo16BitsUnlessUnlimited) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double in;
     bool big_screen;
@@ -22,11 +25,24 @@ TEST(ClampCoordTest, RoundsHalvesToEvenAndLimitsTo16BitsUnlessUnlimited) {
     std::int32_t out;
   };
   const Case cases[] = {
-      {2.5, false, false, 2},         {3.5, false, false, 4},
-      {-2.5, false, false, -2},       {-0.4, false, false, 0},
-      {32767.4, false, false, 32767}, {40000, false, false, 32767},
-      {-40000, false, false, -32767}, {40000, true, false, 40000},
-      {-40000, false, true, -40000},  {1e12, true, false, 2147483647},
+      {2.5, false, false, 2},
+      {3.5, false, false, 4},
+      {-2.5, false, false, -2},
+      {-0.4, false, false, 0},
+      {32767.4, false, false, 32767},
+      {40000, false, false, 32767},
+      {-40000, false, false, -32767},
+      {40000, true, false, 40000},
+      {-40000, false, true, -40000},
+      {1e12, true, false, 2147483647},
+      {32767, false, false, 32767},
+      {-32767, false, false, -32767},
+      {-32767.6, false, false, -32767},
+      {kInf, false, false, 32767},
+      {-kInf, false, false, -32767},
+      {kNaN, false, false, 0},
+      {-kInf, true, false, -2147483647},
+      {kNaN, false, true, 0},
   };
   for (const Case& c : cases) {
     ViewState v;

@@ -118,14 +118,11 @@ void RenderQueue::Segment::SetFont(const FontSpec& font) {
 }
 
 void RenderQueue::Segment::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
-  Call& call = Add(Kind::kLine, OnScreen(x1, y1) && OnScreen(x2, y2)
-                                    ? SurfaceRows{std::min(y1, y2), std::max(y1, y2)}
-                                    : SurfaceRows{});
-  call.a = x1;
-  call.b = y1;
-  call.c = x2;
-  call.d = y2;
-  call.colour = colour;
+  // Made whole in place: the most frequent call of all.
+  filling_->calls.push_back({Kind::kLine, colour, x1, y1, x2, y2,
+                             OnScreen(x1, y1) && OnScreen(x2, y2)
+                                 ? SurfaceRows{std::min(y1, y2), std::max(y1, y2)}
+                                 : SurfaceRows{}});
   HandOverWhenFull();
 }
 
@@ -147,10 +144,8 @@ void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour)
 }
 
 void RenderQueue::Segment::Pixel(int x, int y, ColourValue colour) {
-  Call& call = Add(Kind::kPixel, OnScreen(x, y) ? SurfaceRows{y, y} : SurfaceRows{});
-  call.a = x;
-  call.b = y;
-  call.colour = colour;
+  filling_->calls.push_back(
+      {Kind::kPixel, colour, x, y, 0, 0, OnScreen(x, y) ? SurfaceRows{y, y} : SurfaceRows{}});
   HandOverWhenFull();
 }
 

@@ -1,6 +1,7 @@
 #include "hollowmill/clearing/loop_offset.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,7 +9,6 @@
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/kernel/edge_chaining.h"
-#include "hollowmill/kernel/edge_joins.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -20,13 +20,22 @@ double CleaningGap() {
   return Tolerances().CoarseFactor() * Tolerances().Coincidence();
 }
 
-// Turns the source round for a left offset and back again whatever way the call ends. The turn
-// notes the source's edges as they stood, for its index.
+// From this many edges on, the index of a turned source is made from the edges its turn notes;
+// below, the walks over the loop cost less than the arrays.
+constexpr std::int32_t kIndexFromTurnEdges = 64;
+
+// Turns the source round for a left offset and back again whatever way the call ends. Given
+// somewhere to note them, the turn notes the source's edges as they stood, for its index.
 class ReversedWhile {
  public:
-  ReversedWhile(Loop& loop, bool reverse, std::vector<Edge*>& before)
+  ReversedWhile(Loop& loop, bool reverse, std::vector<Edge*>* before)
       : loop_(loop), reversed_(reverse) {
-    if (reversed_) LoopReverseNoting(&loop_, before);
+    if (!reversed_) return;
+    if (before != nullptr) {
+      LoopReverseNoting(&loop_, *before);
+    } else {
+      LoopReverse(&loop_);
+    }
   }
   ~ReversedWhile() { Restore(); }
   void Restore() {
@@ -61,14 +70,10 @@ void FilterResults(Loop& source, const OffsetValidity& validity, bool reversed, 
     Point2D start;
     if (source.closed && !loop->closed) continue;
     if (LoopStartPoint(loop.get(), start) && !validity.Valid(start)) continue;
-    // A result of a turned source is turned back in the walk that joins its gaps.
-    if (reversed) {
-      LoopJoinEdgesTurning(loop.get(), CleaningGap());
-    } else {
-      LoopJoinEdges(loop.get(), CleaningGap());
-    }
+    LoopJoinEdges(loop.get(), CleaningGap());
     loop->source = root;
     loop->flags |= source.flags;
+    if (reversed) LoopReverse(loop.get());
     if (ListAppend(out, loop.get()) != nullptr) loop.release();
   }
 }
@@ -93,18 +98,22 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   List<Loop> made;
   std::optional<OffsetValidity> restored;
   {
+    const bool noted = reversed && source.edges.count() >= kIndexFromTurnEdges;
     std::vector<Edge*> before;
-    ReversedWhile turn(source, reversed, before);
+    ReversedWhile turn(source, reversed, noted ? &before : nullptr);
     std::vector<OffsetChain> pieces;
     if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
-    // One index of the source as it is given back judges the results; the pieces are judged
-    // against the source as it stands now, the same edges in the other order when it was turned
-    // round. Both come from the edges the turn noted, so neither walks the loop again.
-    EdgeBoxTree given = reversed ? EdgeBoxTree(std::move(before)) : EdgeBoxTree(source);
-    const OffsetValidity validity(EdgeNearestIndex(reversed ? given.Reversed() : given), magnitude,
-                                  spec);
-    OffsetPiecesValidate(pieces, source.closed, validity);
-    restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
+    if (noted) {
+      // The results are judged against the source as it is given back and the pieces against it
+      // as it stands now: the same edges in the other order. Both indexes come from the edges the
+      // turn noted, so neither walks the loop again.
+      EdgeBoxTree given(std::move(before));
+      const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
+      OffsetPiecesValidate(pieces, source.closed, validity);
+      restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
+    } else {
+      OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec));
+    }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
     const bool assembled = OffsetPiecesAssemble(pieces, made);
@@ -114,6 +123,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       return false;
     }
   }
+  if (!restored) restored.emplace(source, distance, spec);
   FilterResults(source, *restored, reversed, made, out);
   return true;
 }

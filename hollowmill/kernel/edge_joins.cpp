@@ -1,13 +1,11 @@
 #include "hollowmill/kernel/edge_joins.h"
 
 #include <algorithm>
-#include <optional>
 #include <variant>
 #include <vector>
 
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_join.h"
-#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -92,12 +90,6 @@ bool WholeArcLongerThan(const Curve& curve, double length) {
           PointDistance(arc->start, arc->end) > length);
 }
 
-// An edge of a chain of more than one that EdgesDropShort takes away.
-bool DropsAsShort(const Edge* edge, double length) {
-  return edge != nullptr && edge->curve != nullptr && !WholeArcLongerThan(*edge->curve, length) &&
-         CurveIsShort(*edge->curve, length);
-}
-
 }  // namespace
 
 double EdgesJoinAt(Edge* a, Edge* b) {
@@ -115,7 +107,8 @@ void EdgesDropShort(List<Edge>& edges, double length) {
   for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
     ListNode<Edge>* next = node->next;
     Edge* edge = node->data;
-    if (DropsAsShort(edge, length)) {
+    if (edge != nullptr && edge->curve != nullptr && !WholeArcLongerThan(*edge->curve, length) &&
+        CurveIsShort(*edge->curve, length)) {
       EdgeFree(edge);
       edges.Erase(node);
     }
@@ -123,120 +116,31 @@ void EdgesDropShort(List<Edge>& edges, double length) {
   }
 }
 
-namespace {
-
-// The walk of EdgesJoinGaps. Every kept edge but the first and the last is handed to `settled`, in
-// order, as soon as no join will move it again (its node may then leave the list); the first and
-// the last kept nodes come back for the caller, untouched but for their joins.
-struct JoinEnds {
-  ListNode<Edge>* first = nullptr;
-  ListNode<Edge>* last = nullptr;
-  double largest = 0.0;
-};
-
-template <typename Settled>
-JoinEnds JoinGapsWalk(List<Edge>& edges, double gap, Settled settled) {
+double EdgesJoinGaps(List<Edge>& edges, double gap) {
+  EdgesDropShort(edges, Tolerances().Coincidence());
   // Most curves are moved at both ends; their boxes are worked out once, after the last move.
   std::vector<Curve*> moved;
-  JoinEnds ends;
+  double largest = 0.0;
   const auto join = [&](Edge* a, Edge* b) {
-    if (JoinRaisingLargest(a, b, ends.largest)) {
+    if (JoinRaisingLargest(a, b, largest)) {
       if (moved.empty() || moved.back() != a->curve.get()) moved.push_back(a->curve.get());
       moved.push_back(b->curve.get());
     }
   };
-  // The short edges go (as EdgesDropShort takes them) in the same walk that joins each kept edge to
-  // the kept one before it, so a long chain passes through the cache once. An edge is judged
-  // before its join, and a join moves only the edges on either side of it, so each edge is judged
-  // as it came in, as when all of them are judged first.
-  const double shortLength = Tolerances().Coincidence();
-  const bool dropping = edges.count() > 1;
-  for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
-    ListNode<Edge>* next = node->next;
-    Edge* edge = node->data;
-    if (dropping && DropsAsShort(edge, shortLength)) {
-      EdgeFree(edge);
-      edges.Erase(node);
-    } else {
-      if (ends.last == nullptr) {
-        ends.first = node;
-      } else {
-        join(ends.last->data, edge);
-        if (ends.last != ends.first) settled(ends.last);
-      }
-      ends.last = node;
-    }
-    node = next;
+  for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
+       node = node->next) {
+    join(node->data, node->next->data);
   }
-  if (ends.first != ends.last) {
+  if (edges.count() > 1) {
     Point2D end;
     Point2D start;
-    if (EdgeEndPoint(ends.last->data, end) && EdgeStartPoint(ends.first->data, start) &&
+    if (EdgeEndPoint(edges.last()->data, end) && EdgeStartPoint(edges.first()->data, start) &&
         PointDistance(end, start) <= gap) {
-      join(ends.last->data, ends.first->data);
+      join(edges.last()->data, edges.first()->data);
     }
   }
   for (Curve* curve : moved) CurveUpdateBox(*curve);
-  return ends;
-}
-
-struct CornerRecord {
-  std::int32_t kind = kCornerNone;
-  Point2D point;
-};
-
-CornerRecord RecordOf(const Edge& edge) {
-  return {edge.cornerKind, edge.cornerPoint};
-}
-
-// Turns the edge round, giving it the record of the junction at its new end.
-void TurnEdge(Edge& edge, const CornerRecord& atNewEnd) {
-  edge.direction = -edge.direction;
-  edge.cornerKind = CornerKindTurned(atNewEnd.kind);
-  edge.cornerPoint = atNewEnd.point;
-}
-
-}  // namespace
-
-double EdgesJoinGaps(List<Edge>& edges, double gap) {
-  return JoinGapsWalk(edges, gap, [](ListNode<Edge>*) {}).largest;
-}
-
-void LoopJoinEdgesTurning(Loop* loop, double gap) {
-  if (loop == nullptr) return;
-  if ((loop->flags & kLoopGapsJoined) != 0) {
-    LoopReverse(loop);
-    return;
-  }
-  // Each settled edge is turned round and its node moved to the front of the turned list; each
-  // takes the record of the edge before it, noted before that one was turned.
-  List<Edge> turned;
-  std::optional<CornerRecord> before;
-  const JoinEnds ends = JoinGapsWalk(loop->edges, gap, [&](ListNode<Edge>* node) {
-    if (!before) before = RecordOf(*loop->edges.first()->data);
-    const CornerRecord own = RecordOf(*node->data);
-    loop->edges.Unlink(node);
-    TurnEdge(*node->data, *before);
-    turned.Link(nullptr, node);
-    before = own;
-  });
-  loop->flags |= kLoopGapsJoined;
-  if (ends.first != nullptr) {
-    // What is left is the first edge and the last: the last goes to the front and takes the record
-    // of the edge before it, the first to the back with the last's.
-    const CornerRecord first = RecordOf(*ends.first->data);
-    const CornerRecord last = RecordOf(*ends.last->data);
-    if (ends.last != ends.first) {
-      loop->edges.Unlink(ends.last);
-      TurnEdge(*ends.last->data, before ? *before : first);
-      turned.Link(nullptr, ends.last);
-    }
-    loop->edges.Unlink(ends.first);
-    TurnEdge(*ends.first->data, last);
-    turned.Link(turned.last(), ends.first);
-  }
-  loop->edges = std::move(turned);
-  ListReverse(loop->crossings);
+  return largest;
 }
 
 }  // namespace marvane::hollowmill

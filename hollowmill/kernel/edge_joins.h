@@ -4,7 +4,6 @@
 
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/kernel_list.h"
-#include "hollowmill/kernel/loop.h"
 
 namespace marvane::hollowmill {
 
@@ -17,8 +16,5 @@ void EdgesDropShort(List<Edge>& edges, double length);
 // Drops edges within the coincidence tolerance, joins every consecutive pair and, when the chain
 // ends within the gap of its start, the last edge to the first. Answers the largest gap met.
 double EdgesJoinGaps(List<Edge>& edges, double gap);
-// LoopJoinEdges and then LoopReverse, in one walk over the edges: the loop ends as the two in turn
-// leave it, the gaps joined as they ran before the turn (and not again once joined).
-void LoopJoinEdgesTurning(Loop* loop, double gap);
 
 }  // namespace marvane::hollowmill

@@ -1,6 +1,5 @@
 #include "hollowmill/kernel/loop.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -46,19 +45,10 @@ Loop* LoopNew(void* owner, List<Edge>&& edges) {
   Point2D start;
   EdgeStartPoint(loop->edges.first()->data, start);
   loop->box = BoxFromPoint(start);
-  // Grown in a local, as BoxAddBox grows a box, so the walk over a long chain keeps it in
-  // registers.
-  Box2D box = loop->box;
   for (Edge* edge : loop->edges) {
     edge->owner = loop;
-    if (edge->curve == nullptr) continue;
-    const Box2D& add = edge->curve->box;
-    box.xmin = std::min(box.xmin, add.xmin);
-    box.ymin = std::min(box.ymin, add.ymin);
-    box.xmax = std::max(box.xmax, add.xmax);
-    box.ymax = std::max(box.ymax, add.ymax);
+    if (edge->curve != nullptr) BoxAddBox(loop->box, edge->curve->box);
   }
-  loop->box = box;
   Point2D end;
   EdgeEndPoint(loop->edges.last()->data, end);
   loop->closed =

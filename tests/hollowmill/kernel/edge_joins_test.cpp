@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
-#include "hollowmill/kernel/edge_chaining.h"
-#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -228,88 +226,6 @@ TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
       EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
     }
     ListFreeWith(std::move(reference), EdgeFree);
-  }
-}
-
-int IndexIn(const List<Edge>& edges, const Edge* edge) {
-  int index = 0;
-  for (const Edge* each : edges) {
-    if (each == edge) return index;
-    ++index;
-  }
-  return -1;
-}
-
-// Joining a loop's gaps and turning it round in one walk leaves the loop that joining and then
-// reversing leaves: the same curves, directions and junction records in the same order, and the
-// crossing list turned round. Chains with short edges, some ending near their start, and a loop
-// joined once already (which is only turned).
-TEST_F(EdgeJoinsTest, JoiningWhileTurningMatchesJoiningThenReversing) {
-  const auto make = [](unsigned seed) {
-    List<Edge> chain;
-    SeededChainWithShortEdges(seed, chain);
-    if (seed % 3 == 0) {
-      // Back to within a small gap of the start, so the last edge is joined to the first.
-      Point2D start;
-      Point2D end;
-      EdgeStartPoint(chain.first()->data, start);
-      EdgeEndPoint(chain.last()->data, end);
-      ListAppend(chain, EdgeNew(nullptr, CurveNewLine(end, start + Point2D{2e-4, 0.0}), 1));
-    }
-    int k = 0;
-    for (Edge* edge : chain) {
-      edge->cornerKind = k % 5;
-      edge->cornerPoint = {static_cast<double>(k), 0.5 * k};
-      ++k;
-    }
-    LoopPtr loop(LoopNew(nullptr, std::move(chain)));
-    if (seed % 7 == 1) loop->flags |= kLoopGapsJoined;
-    for (Edge* edge : loop->edges) {
-      CrossingVertex* vertex = CrossingVertexNew(edge, {0.5, 1}, {0.0, 0.0});
-      ListAppend(loop->crossings, vertex);
-    }
-    return loop;
-  };
-  for (unsigned seed = 0; seed < 40; ++seed) {
-    SCOPED_TRACE(seed);
-    LoopPtr turned = make(seed);
-    LoopPtr reference = make(seed);
-    LoopJoinEdgesTurning(turned.get(), 1e-3);
-    LoopJoinEdges(reference.get(), 1e-3);
-    LoopReverse(reference.get());
-    EXPECT_EQ(turned->flags, reference->flags);
-    ASSERT_EQ(turned->edges.count(), reference->edges.count());
-    int k = 0;
-    for (const ListNode<Edge>*a = turned->edges.first(), *b = reference->edges.first();
-         a != nullptr; a = a->next, b = b->next, ++k) {
-      const Curve& got = *a->data->curve;
-      const Curve& want = *b->data->curve;
-      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
-        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
-      } else {
-        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
-            << "curve " << k;
-      }
-      EXPECT_EQ(got.start, want.start) << "curve " << k;
-      EXPECT_EQ(got.end, want.end) << "curve " << k;
-      EXPECT_EQ(got.box, want.box) << "curve " << k;
-      EXPECT_EQ(a->data->direction, b->data->direction) << "edge " << k;
-      EXPECT_EQ(a->data->cornerKind, b->data->cornerKind) << "edge " << k;
-      EXPECT_EQ(a->data->cornerPoint, b->data->cornerPoint) << "edge " << k;
-      EXPECT_EQ(a->data->owner, turned.get()) << "edge " << k;
-    }
-    // The links run both ways: walking back from the last node meets every node.
-    int back = 0;
-    for (const ListNode<Edge>* node = turned->edges.last(); node != nullptr; node = node->prev) {
-      ++back;
-    }
-    EXPECT_EQ(back, turned->edges.count());
-    ASSERT_EQ(turned->crossings.count(), reference->crossings.count());
-    for (const ListNode<CrossingVertex>*a = turned->crossings.first(),
-               *b = reference->crossings.first();
-         a != nullptr; a = a->next, b = b->next) {
-      EXPECT_EQ(IndexIn(turned->edges, a->data->edge), IndexIn(reference->edges, b->data->edge));
-    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -311,6 +313,62 @@ TEST_F(LoopOpsTest, VerticesAtOneJunctionCompareEqual) {
   CrossingVertex* start = AddVertex(*loop, e[1], 0.0);
   EXPECT_EQ(LoopComparePositions(end, start), 0);
   EXPECT_EQ(LoopComparePositions(start, end), 0);
+}
+
+// Insertion walks the edge list once for all its comparisons; wherever it files a vertex, the
+// pairwise comparison must agree: the vertex goes before the first listed vertex it comes before.
+// The lists are kept out of order at times and hold vertices of another loop, as a list being
+// rebuilt can.
+TEST_F(LoopOpsTest, InsertionFilesWhereThePairwiseOrderSays) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<Point2D> points;
+    // Long enough for the single walk; shorter loops are compared pair by pair.
+    const int sides = 256 + static_cast<int>(random() % 40);
+    for (int i = 0; i < sides; ++i) {
+      const double angle = 6.283185307179586 * i / sides;
+      points.push_back({10 * std::cos(angle), 10 * std::sin(angle)});
+    }
+    LoopPtr loop = PolygonLoop(points);
+    LoopPtr other = RectangleLoop(20, 20, 24, 22);
+    std::vector<Edge*> e = EdgesOf(*loop);
+    for (Edge* edge : e) {
+      if (random() % 4 == 0) edge->direction = -1;
+    }
+    const std::vector<Edge*> foreign = EdgesOf(*other);
+    for (int step = 0; step < 120; ++step) {
+      const bool from_other = random() % 10 == 0;
+      Edge* edge = from_other ? foreign[random() % foreign.size()] : e[random() % e.size()];
+      double t = std::uniform_real_distribution<double>(0, 1)(random);
+      switch (random() % 4) {
+        case 0:
+          t = EdgeStartParam(edge).t;
+          break;
+        case 1:
+          t = EdgeEndParam(edge).t;
+          break;
+        case 2:
+          if (!loop->crossings.empty() && !from_other) t = loop->crossings.last()->data->param.t;
+          break;
+        default:
+          break;
+      }
+      Point2D p;
+      EdgePointAt(edge, {t, 1}, p);
+      CrossingVertex* vertex = CrossingVertexNew(edge, {t, 1}, p);
+      if (from_other || random() % 8 == 0) {
+        ListAppend(loop->crossings, vertex);  // out of order on purpose
+        continue;
+      }
+      ListNode<CrossingVertex>* expected_next = loop->crossings.first();
+      while (expected_next != nullptr && LoopComparePositions(vertex, expected_next->data) != 1) {
+        expected_next = expected_next->next;
+      }
+      ListNode<CrossingVertex>* node = LoopInsertCrossing(loop.get(), vertex);
+      ASSERT_NE(node, nullptr);
+      ASSERT_EQ(node->next, expected_next) << "seed " << seed << " step " << step;
+    }
+  }
 }
 
 TEST_F(LoopOpsTest, StartNearMidAndRotate) {

@@ -121,43 +121,56 @@ void SeededChain(unsigned seed, List<Edge>& chain) {
   }
 }
 
+// Joins the chain's gaps junction by junction, as the one-pass join must; the widest join made.
+double JoinJunctionsOneByOne(List<Edge>& chain) {
+  const double fine = Tolerances().Fine();
+  double widest = 0.0;
+  for (ListNode<Edge>* node = chain.first(); node->next != nullptr; node = node->next) {
+    Point2D end;
+    Point2D start;
+    EXPECT_TRUE(EdgeEndPoint(node->data, end));
+    EXPECT_TRUE(EdgeStartPoint(node->next->data, start));
+    if (PointDistance(end, start) > fine) {
+      widest = std::max(widest, EdgesJoinAt(node->data, node->next->data));
+    }
+  }
+  return widest;
+}
+
+// The two chains hold the same curves, bit for bit, run the same way.
+void ExpectSameChain(const List<Edge>& got, const List<Edge>& want) {
+  ASSERT_EQ(got.count(), want.count());
+  int k = 0;
+  for (const ListNode<Edge>*a = got.first(), *b = want.first(); a != nullptr;
+       a = a->next, b = b->next, ++k) {
+    const Curve& mine = *a->data->curve;
+    const Curve& theirs = *b->data->curve;
+    if (const auto* line = std::get_if<LineSegment>(&mine.geometry)) {
+      EXPECT_EQ(*line, std::get<LineSegment>(theirs.geometry)) << "curve " << k;
+    } else {
+      EXPECT_EQ(std::get<BulgeArc>(mine.geometry), std::get<BulgeArc>(theirs.geometry))
+          << "curve " << k;
+    }
+    EXPECT_EQ(mine.start, theirs.start) << "curve " << k;
+    EXPECT_EQ(mine.end, theirs.end) << "curve " << k;
+    EXPECT_EQ(mine.box, theirs.box) << "curve " << k;
+    EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
+  }
+}
+
 // Joining a chain's gaps in one pass measures each gap between the very end and start points the
 // edges give, and moves the curves just as joining the junctions one by one does.
 TEST_F(EdgeJoinsTest, ChainJoinsAsJunctionByJunction) {
-  const double fine = Tolerances().Fine();
   for (unsigned seed = 0; seed < 40; ++seed) {
     SCOPED_TRACE(seed);
     ListFreeWith(std::move(edges), EdgeFree);
     SeededChain(seed, edges);
     List<Edge> one_by_one;
     SeededChain(seed, one_by_one);
-    double expected = 0.0;
-    for (ListNode<Edge>* node = one_by_one.first(); node->next != nullptr; node = node->next) {
-      Point2D end;
-      Point2D start;
-      ASSERT_TRUE(EdgeEndPoint(node->data, end));
-      ASSERT_TRUE(EdgeStartPoint(node->next->data, start));
-      const double gap = PointDistance(end, start);
-      if (gap > fine) expected = std::max(expected, EdgesJoinAt(node->data, node->next->data));
-    }
-    ASSERT_GT(expected, fine);
+    const double expected = JoinJunctionsOneByOne(one_by_one);
+    ASSERT_GT(expected, Tolerances().Fine());
     EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
-    ASSERT_EQ(edges.count(), one_by_one.count());
-    int k = 0;
-    for (const ListNode<Edge>*a = edges.first(), *b = one_by_one.first(); a != nullptr;
-         a = a->next, b = b->next, ++k) {
-      const Curve& got = *a->data->curve;
-      const Curve& want = *b->data->curve;
-      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
-        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
-      } else {
-        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
-            << "curve " << k;
-      }
-      EXPECT_EQ(got.start, want.start) << "curve " << k;
-      EXPECT_EQ(got.end, want.end) << "curve " << k;
-      EXPECT_EQ(got.box, want.box) << "curve " << k;
-    }
+    ExpectSameChain(edges, one_by_one);
     ListFreeWith(std::move(one_by_one), EdgeFree);
   }
 }
@@ -187,7 +200,6 @@ void SeededChainWithShortEdges(unsigned seed, List<Edge>& chain) {
 // Dropping the short edges in the same walk as the joins leaves the chain that dropping them all
 // first and then joining junction by junction gives.
 TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
-  const double fine = Tolerances().Fine();
   for (unsigned seed = 0; seed < 40; ++seed) {
     SCOPED_TRACE(seed);
     ListFreeWith(std::move(edges), EdgeFree);
@@ -197,34 +209,9 @@ TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
     const std::int32_t before = reference.count();
     EdgesDropShort(reference, Tolerances().Coincidence());
     ASSERT_LT(reference.count(), before);
-    double expected = 0.0;
-    for (ListNode<Edge>* node = reference.first(); node->next != nullptr; node = node->next) {
-      Point2D end;
-      Point2D start;
-      ASSERT_TRUE(EdgeEndPoint(node->data, end));
-      ASSERT_TRUE(EdgeStartPoint(node->next->data, start));
-      if (PointDistance(end, start) > fine) {
-        expected = std::max(expected, EdgesJoinAt(node->data, node->next->data));
-      }
-    }
+    const double expected = JoinJunctionsOneByOne(reference);
     EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
-    ASSERT_EQ(edges.count(), reference.count());
-    int k = 0;
-    for (const ListNode<Edge>*a = edges.first(), *b = reference.first(); a != nullptr;
-         a = a->next, b = b->next, ++k) {
-      const Curve& got = *a->data->curve;
-      const Curve& want = *b->data->curve;
-      if (const auto* line = std::get_if<LineSegment>(&got.geometry)) {
-        EXPECT_EQ(*line, std::get<LineSegment>(want.geometry)) << "curve " << k;
-      } else {
-        EXPECT_EQ(std::get<BulgeArc>(got.geometry), std::get<BulgeArc>(want.geometry))
-            << "curve " << k;
-      }
-      EXPECT_EQ(got.start, want.start) << "curve " << k;
-      EXPECT_EQ(got.end, want.end) << "curve " << k;
-      EXPECT_EQ(got.box, want.box) << "curve " << k;
-      EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
-    }
+    ExpectSameChain(edges, reference);
     ListFreeWith(std::move(reference), EdgeFree);
   }
 }

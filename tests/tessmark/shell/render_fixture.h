@@ -12,6 +12,19 @@
 
 namespace marvane::tessmark::testing {
 
+// Redraws must leave the current element just as loading every element in turn would.
+inline void ExpectSameCurrent(const CurrentElement& got, const CurrentElement& want) {
+  EXPECT_EQ(got.Type, want.Type);
+  EXPECT_EQ(got.D, want.D);
+  EXPECT_EQ(got.Layer, want.Layer);
+  EXPECT_EQ(got.Group, want.Group);
+  EXPECT_EQ(got.Colour, want.Colour);
+  EXPECT_EQ(got.Attribute, want.Attribute);
+  EXPECT_EQ(got.Text, want.Text);
+  EXPECT_EQ(got.SplineParam, want.SplineParam);
+  EXPECT_EQ(got.TaperValue, want.TaperValue);
+}
+
 class RecordingMessages : public ShellMessages {
  public:
   void ShowMessageBox(const std::string& text, const std::string& title, MessageIcon) override {

@@ -10,6 +10,7 @@
 namespace marvane::tessmark {
 namespace {
 
+using testing::ExpectSameCurrent;
 using testing::RenderFixture;
 
 constexpr ColourValue kGrey = MakeRgb(192, 192, 192);
@@ -582,16 +583,7 @@ TEST_F(RedrawTest, TheFirstPassLeavesTheCurrentElementAsLoadingEveryElementInTur
     db.Current = before;
     redraw.Elements.RedrawAll();
 
-    const CurrentElement& got = db.Current;
-    EXPECT_EQ(got.Type, want.Type);
-    EXPECT_EQ(got.D, want.D);
-    EXPECT_EQ(got.Layer, want.Layer);
-    EXPECT_EQ(got.Group, want.Group);
-    EXPECT_EQ(got.Colour, want.Colour);
-    EXPECT_EQ(got.Attribute, want.Attribute);
-    EXPECT_EQ(got.Text, want.Text);
-    EXPECT_EQ(got.SplineParam, want.SplineParam);
-    EXPECT_EQ(got.TaperValue, want.TaperValue);
+    ExpectSameCurrent(db.Current, want);
   }
 }
 

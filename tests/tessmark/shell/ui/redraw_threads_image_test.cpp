@@ -13,9 +13,12 @@
 
 #include "tessmark/shell/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
+#include "tests/tessmark/shell/render_fixture.h"
 
 namespace marvane::tessmark {
 namespace {
+
+using testing::ExpectSameCurrent;
 
 // The window's surface, telling whether a redraw split its calls into stretches.
 class StretchCountingSurface : public ImageSurface {
@@ -225,18 +228,6 @@ class RedrawThreadsTest : public ::testing::Test {
     if (redraw_twice_) engine.Elements.RedrawAll();
   }
 
-  static void ExpectSameCurrent(const CurrentElement& a, const CurrentElement& b) {
-    EXPECT_EQ(a.Type, b.Type);
-    EXPECT_EQ(a.D, b.D);
-    EXPECT_EQ(a.Layer, b.Layer);
-    EXPECT_EQ(a.Group, b.Group);
-    EXPECT_EQ(a.Colour, b.Colour);
-    EXPECT_EQ(a.Attribute, b.Attribute);
-    EXPECT_EQ(a.Text, b.Text);
-    EXPECT_EQ(a.SplineParam, b.SplineParam);
-    EXPECT_EQ(a.TaperValue, b.TaperValue);
-  }
-
   static bool ThreadsToSpare() { return std::thread::hardware_concurrency() >= 4; }
 
   DrawingDatabase db;
@@ -263,7 +254,7 @@ TEST_F(RedrawThreadsTest, StretchesStartingAtEveryKindOfElementDrawWhatOneThread
   // over a run of the order of kinds every kind comes just before a stretch.
   for (int extra = 0; extra < 2 * 17 * 4; extra += 3) {
     for (const Settings& s : settings) {
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << s.view.name << ", " << extra << " more, mode " << static_cast<int>(s.mode)
                    << ", endpoints " << s.endpoints << ", styles " << s.line_styles);
       const Outcome one = Redraw(s, false);

@@ -97,6 +97,8 @@ struct ArcChordRun {
 struct SurfaceRows {
   int first = std::numeric_limits<int>::min();
   int last = std::numeric_limits<int>::max();
+  // Some row lies in both.
+  bool Meets(SurfaceRows other) const { return first <= other.last && other.first <= last; }
 };
 
 class SurfaceStretches;

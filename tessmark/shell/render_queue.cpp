@@ -288,7 +288,7 @@ void RenderQueue::PlayHere(const Batch& batch) {
   for (DrawingSurface* band : bands_) reached.push_back(band->RowsReached());
   for (const Call& call : batch.calls) {
     for (std::size_t band = 0; band < bands_.size(); ++band) {
-      if (call.rows.last < reached[band].first || call.rows.first > reached[band].last) continue;
+      if (!call.rows.Meets(reached[band])) continue;
       PlayCall(batch, call, *bands_[band]);
       if (SetsState(call.kind)) reached[band] = bands_[band]->RowsReached();
     }
@@ -299,7 +299,7 @@ void RenderQueue::Play(const Batch& batch, DrawingSurface& target) {
   SurfaceRows reached = target.RowsReached();
   for (const Call& call : batch.calls) {
     // Most calls of a band's batch lie in other bands' rows.
-    if (call.rows.last < reached.first || call.rows.first > reached.last) continue;
+    if (!call.rows.Meets(reached)) continue;
     if (failing_.load(std::memory_order_relaxed)) {
       if (SetsState(call.kind)) {
         PlayCall(batch, call, target);

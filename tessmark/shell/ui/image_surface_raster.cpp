@@ -375,8 +375,11 @@ SurfaceRows ImageRaster::RowsReached() {
   const int width = std::max(1, pen_width_);
   if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || width > kLargestDirectDot)
     return {};
-  const int reach = width == 1 ? 0 : width / 2 + 2;
-  const Raster r = Target();
+  return RowsWritten(Target());
+}
+
+SurfaceRows ImageRaster::RowsWritten(const Raster& r) const {
+  const int reach = pen_width_ > 1 ? pen_width_ / 2 + 2 : 0;
   return {r.top - reach, r.top + r.height - 1 + reach};
 }
 
@@ -498,13 +501,11 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
 void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const int width = pen_width_;
-  const int reach = width > 1 ? width / 2 + 2 : 0;
-  const int low = r.top - reach;
-  const int high = r.top + r.height - 1 + reach;
+  const SurfaceRows written = RowsWritten(r);
   SurfacePoint last = run.first;
   auto chord_to = [&](SurfacePoint p) {
-    const bool misses = std::max(last.y, p.y) < low || std::min(last.y, p.y) > high;
-    if (!misses && (p.x != last.x || p.y != last.y)) {
+    const SurfaceRows chord{std::min(last.y, p.y), std::max(last.y, p.y)};
+    if (chord.Meets(written) && (p.x != last.x || p.y != last.y)) {
       if (width > 1)
         WideLine(PenStroke(last.x, last.y, p.x, p.y, width), colour);
       else

@@ -123,6 +123,8 @@ class ImageRaster : public DrawingSurface {
   // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
   // the run need not lie on.
   void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
+  // The rows the raster covers, widened by as far as the pen writes beyond a line's points.
+  SurfaceRows RowsWritten(const Raster& r) const;
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
   void WideLine(const PenStroke& stroke, ColourValue colour);
   quint32 SourceOf(ColourValue colour) const;

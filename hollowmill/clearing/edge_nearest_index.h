@@ -28,8 +28,6 @@ class EdgeNearestIndex {
   explicit EdgeNearestIndex(const Loop& loop) : tree_(loop) {}
   explicit EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {}
 
-  const EdgeBoxTree& tree() const { return tree_; }
-
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;
   // The same, also giving the unit tangent of the place's edge there; none where the edge has no

@@ -111,6 +111,11 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
       OffsetPiecesValidate(pieces, source.closed, validity);
       restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
+    } else if (!reversed) {
+      // Nothing is turned, so the pieces and the results are judged against one index.
+      OffsetValidity validity(source, magnitude, spec);
+      OffsetPiecesValidate(pieces, source.closed, validity);
+      restored.emplace(std::move(validity).TakeIndex(), distance, spec);
     } else {
       OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec));
     }

@@ -3,6 +3,8 @@
 // parts of a raw offset survive. Near a corner of the source every point at the distance from the
 // corner counts, so the round turns about convex corners pass.
 
+#include <utility>
+
 #include "hollowmill/clearing/edge_nearest_index.h"
 #include "hollowmill/clearing/offset_spec.h"
 #include "hollowmill/kernel/loop.h"
@@ -16,7 +18,8 @@ class OffsetValidity {
   // The same test over an index of the source made earlier.
   OffsetValidity(EdgeNearestIndex index, double distance, const OffsetSpec* spec);
   bool Valid(Point2D point) const;
-  const EdgeNearestIndex& index() const { return index_; }
+  // The index, for a test of the same loop at another distance.
+  EdgeNearestIndex TakeIndex() && { return std::move(index_); }
 
  private:
   EdgeNearestIndex index_;

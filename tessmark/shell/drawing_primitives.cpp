@@ -1,7 +1,9 @@
 #include "tessmark/shell/drawing_primitives.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <span>
 #include <utility>
@@ -35,6 +37,10 @@ bool SameDirection(double a, double b) {
   if (d < -kPi) d += kTwoPi;
   // Rounded to three decimals it is 0 (an exact half rounds to the even 0 as well).
   return std::abs(d) <= 0.0005;
+}
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 int ToInt(double v) {
@@ -318,8 +324,8 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   const bool on_screen_steps = step && plot.FeedStepping && !v.Printing;
 
   const double radius = std::abs(r);
-  auto raw = [&](double a) {
-    return v.ProjectSigned(cx + radius * std::cos(a), cy + radius * std::sin(a), z);
+  auto raw = [&](double cos_a, double sin_a) {
+    return v.ProjectSigned(cx + radius * cos_a, cy + radius * sin_a, z);
   };
   auto whole = [&](const ScreenPoint& p) {
     return Pixel{static_cast<double>(v.ClampCoord(p.x)), static_cast<double>(v.ClampCoord(p.y))};
@@ -367,19 +373,16 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     all_near = fits_limit && near_within(reach_x, reach_y);
   }
 
-  const Pixel first = whole(raw(a0));
+  ArcAngles& angles = NextArcAngles(a0, a1);
+  const double cos1 = angles.cos1, sin1 = angles.sin1;
+  const Pixel first = whole(raw(angles.cos0, angles.sin0));
 
   double tolerance = ctx_.options.ArcDrawStep / scale;
   if (step && plot.FeedStepping) tolerance /= 15.0;
   double chords = 1.0;
   if (radius >= tolerance) {
-    // Arcs of one radius come in runs (circles of a pattern, the marks of spline points), and the
-    // chord angle depends on the radius and the tolerance alone.
-    if (radius != chord_angle_.radius || tolerance != chord_angle_.tolerance) {
-      const double k = radius - tolerance;
-      chord_angle_ = {radius, tolerance, DirectionAngle(k, 2.0 * std::sqrt(r * r - k * k))};
-    }
-    chords = platform::RoundHalfEven(std::abs(a0 - a1) / chord_angle_.theta + 1.0);
+    chords =
+        platform::RoundHalfEven(std::abs(a0 - a1) / ChordTheta(angles, radius, tolerance) + 1.0);
   }
   if (ctx_.options.LineStyleDisplay) {
     const double attribute = ctx_.Current().Attribute.AsNumber();
@@ -423,7 +426,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   // the last one on to the exact end, on its drawing thread if it has one.
   if (all_near) {
     Pixel last;
-    arc.closes = ArcEnd(raw(a1), last) && NearSurface(last);
+    arc.closes = ArcEnd(raw(cos1, sin1), last) && NearSurface(last);
     if (arc.closes) arc.end = {ToInt(last.x), ToInt(last.y)};
     target->ArcChords(arc, colour);
     if (arc.closes) EndMarker(*target, last, colour);
@@ -481,7 +484,37 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     previous_near = NearSurface(previous);
   }
   flush();
-  FinishArc(*target, previous, raw(a1), step, colour);
+  FinishArc(*target, previous, raw(cos1, sin1), step, colour);
+}
+
+DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double a1) {
+  ArcAngles* angles = &arc_scratch_;
+  if (arc_memo_on_ && arc_memo_next_ < kArcMemoSlots) {
+    if (arc_memo_next_ == arc_memo_.size()) arc_memo_.emplace_back();
+    angles = &arc_memo_[arc_memo_next_++];
+  }
+  // Compared bit for bit: 0 and -0 have sines of different sign.
+  if (SameBits(angles->a0, a0) && SameBits(angles->a1, a1)) return *angles;
+  angles->a0 = a0;
+  angles->a1 = a1;
+  angles->cos0 = std::cos(a0);
+  angles->sin0 = std::sin(a0);
+  angles->cos1 = std::cos(a1);
+  angles->sin1 = std::sin(a1);
+  return *angles;
+}
+
+double DrawingPrimitives::ChordTheta(ArcAngles& angles, double radius, double tolerance) {
+  ChordAngle& kept = angles.chord;
+  if (radius == kept.radius && tolerance == kept.tolerance) return kept.theta;
+  // Arcs of one radius come in runs (circles of a pattern, the marks of spline points), and the
+  // chord angle depends on the radius and the tolerance alone.
+  if (radius != chord_angle_.radius || tolerance != chord_angle_.tolerance) {
+    const double k = radius - tolerance;
+    chord_angle_ = {radius, tolerance, DirectionAngle(k, 2.0 * std::sqrt(radius * radius - k * k))};
+  }
+  kept = chord_angle_;
+  return kept.theta;
 }
 
 bool DrawingPrimitives::ArcEnd(const ScreenPoint& last_raw, Pixel& last) const {

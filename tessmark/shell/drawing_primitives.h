@@ -5,6 +5,7 @@
 // current view's surface or, while a print runs, on the printer. While a backplot plots, lines and
 // arcs of the current element's type 1 and 2 move the tool picture along them step by step.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -29,6 +30,23 @@ class DrawingPrimitives {
   // A temporary mark in a colour index: -1 the pick colour, 0..15 the palette, above 15 black;
   // the background index 19 becomes 0 (outside an erase), in the caller's variable too.
   void DrawMarker(double x, double y, double z, std::int16_t& colour_index);
+
+  // While one is held (a full redraw), the arcs drawn take their end angles' cosines and sines and
+  // their chord angle from the arc drawn at the same place in the order of the last such pass,
+  // when its angles, radius and tolerance are the same: values once worked out, not approximated.
+  class RememberedPass {
+   public:
+    explicit RememberedPass(DrawingPrimitives& primitives) : p_(primitives) {
+      p_.arc_memo_on_ = true;
+      p_.arc_memo_next_ = 0;
+    }
+    ~RememberedPass() { p_.arc_memo_on_ = false; }
+    RememberedPass(const RememberedPass&) = delete;
+    RememberedPass& operator=(const RememberedPass&) = delete;
+
+   private:
+    DrawingPrimitives& p_;
+  };
 
   // Whether a line or an arc call would be drawn step by step now.
   bool LineStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kLine; }
@@ -80,6 +98,24 @@ class DrawingPrimitives {
     double theta = 0.0;
   };
   ChordAngle chord_angle_;
+  // What an arc needs of its angles: the cosines and sines of its ends and, for a radius and a
+  // tolerance, the angle of one chord.
+  struct ArcAngles {
+    double a0 = std::numeric_limits<double>::quiet_NaN();
+    double a1 = std::numeric_limits<double>::quiet_NaN();
+    double cos0 = 1.0, sin0 = 0.0, cos1 = 1.0, sin1 = 0.0;
+    ChordAngle chord;
+  };
+  // The entry for the next arc: the remembered one, or one worked out for these angles.
+  ArcAngles& NextArcAngles(double a0, double a1);
+  // The angle of one chord of a radius at a tolerance, from the entry or worked out into it.
+  double ChordTheta(ArcAngles& angles, double radius, double tolerance);
+  // Past this many arcs in a pass, the rest are worked out afresh.
+  static constexpr std::size_t kArcMemoSlots = 65536;
+  std::vector<ArcAngles> arc_memo_;
+  std::size_t arc_memo_next_ = 0;
+  bool arc_memo_on_ = false;
+  ArcAngles arc_scratch_;
   // The chords of the arc being drawn, kept between arcs so that no arc allocates.
   std::vector<SurfacePoint> chord_run_;
 };

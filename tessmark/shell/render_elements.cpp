@@ -416,6 +416,8 @@ void ElementRenderer::RedrawAll() {
   guards.BusyFlag = true;
   guards.AbortFlag = false;
   ctx_.yielder.ResetLastYield();
+  // A redraw mostly draws the arcs of the one before it, in the same order.
+  const DrawingPrimitives::RememberedPass remembered(primitives_);
 
   DrawingSurface* surface = ctx_.Surface();
   if (DrawingSurface* main = ctx_.surfaces[kMainView]) main->SetPenStyle(PenStyle::kSolid);

@@ -424,6 +424,41 @@ TEST_F(DrawArcTest, SkippingOffWindowChordsDrawsExactlyWhatWalkingThemAllDraws) 
   }
 }
 
+TEST_F(DrawArcTest, APassDrawsWhatFreshPrimitivesDrawWhenItsArcsChangeFromTheLastPass) {
+  struct Arc {
+    double cx, cy, start, end, r;
+  };
+  // The second pass keeps some arcs, and changes the end, the radius or the order of others.
+  const std::vector<Arc> last = {{0, 0, 10, 100, 80},
+                                 {50, 20, 30, 300, 120},
+                                 {-40, 10, 0, 360, 60},
+                                 {5, 5, 200, 20, -90},
+                                 {0, 0, 45, 135, 150}};
+  const std::vector<Arc> next = {{0, 0, 10, 100, 80},   {50, 20, 30, 290, 120},
+                                 {-40, 10, 0, 360, 65}, {0, 0, 45, 135, 150},
+                                 {5, 5, 200, 20, -90},  {1, 2, 70, 80, 33}};
+  auto draw = [&](DrawingPrimitives& p, const std::vector<Arc>& arcs) {
+    surface.ClearOps();
+    ColourValue colour = 0;
+    for (const Arc& a : arcs) p.DrawArc(a.cx, a.cy, 0, a.start, a.end, a.r, colour);
+    return surface.Ops();
+  };
+  // The same arcs at another scale have other chord angles.
+  for (float scale : {1.0f, 0.5f}) {
+    {
+      const DrawingPrimitives::RememberedPass pass(primitives);
+      draw(primitives, last);
+    }
+    SetView(scale, 400, 300);
+    DrawingPrimitives fresh(ctx);
+    const auto want = draw(fresh, next);
+    for (int round = 0; round < 2; ++round) {
+      const DrawingPrimitives::RememberedPass pass(primitives);
+      EXPECT_EQ(draw(primitives, next), want) << scale << " " << round;
+    }
+  }
+}
+
 // ---- Points and markers ----
 
 using DrawPointTest = DrawingFixture;

@@ -10,19 +10,11 @@ namespace marvane::tessmark {
 
 namespace {
 
-// Whether a point lies within the 16-bit screen range, where the rows of its calls can tell a
-// band that it need not be played them.
-bool OnScreen(int x, int y) {
-  constexpr auto kLimit = static_cast<std::uint32_t>(kScreenLimit);
-  return static_cast<std::uint32_t>(x) + kLimit <= 2 * kLimit &&
-         static_cast<std::uint32_t>(y) + kLimit <= 2 * kLimit;
-}
-
 SurfaceRows RowsOf(std::span<const SurfacePoint> points) {
   if (points.empty()) return {};
   SurfaceRows rows{points.front().y, points.front().y};
   for (const SurfacePoint& p : points) {
-    if (!OnScreen(p.x, p.y)) return {};
+    if (!RenderQueue::OnScreen(p.x, p.y)) return {};
     rows.first = std::min(rows.first, p.y);
     rows.last = std::max(rows.last, p.y);
   }
@@ -30,7 +22,8 @@ SurfaceRows RowsOf(std::span<const SurfacePoint> points) {
 }
 
 SurfaceRows RowsOf(const ArcChordRun& run) {
-  if (!OnScreen(run.first.x, run.first.y) || (run.closes && !OnScreen(run.end.x, run.end.y)))
+  if (!RenderQueue::OnScreen(run.first.x, run.first.y) ||
+      (run.closes && !RenderQueue::OnScreen(run.end.x, run.end.y)))
     return {};
   const ArcChordWalk::Box box = ArcChordWalk::Bounds(run);
   // A vertex beyond the screen range is held at its edge, which lies between the vertex and the
@@ -45,7 +38,7 @@ SurfaceRows RowsOf(const ArcChordRun& run) {
 }  // namespace
 
 void RenderQueue::Batch::Clear() {
-  calls.clear();
+  filled = 0;
   points.clear();
   characters.clear();
   extents.clear();
@@ -62,8 +55,20 @@ RenderQueue::RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meetin
       own_(*this, true),
       next_batch_(bands_.size(), 0) {}
 
-RenderQueue::Segment::Segment(RenderQueue& queue, bool live)
-    : queue_(queue), filling_(std::make_unique<Batch>()), live_(live) {}
+RenderQueue::Segment::Segment(RenderQueue& queue, bool live) : queue_(queue), live_(live) {
+  Fill(std::make_unique<Batch>());
+}
+
+void RenderQueue::Segment::Restart() {
+  filling_->Clear();
+  next_ = filling_->calls.get();
+}
+
+void RenderQueue::Segment::Fill(std::unique_ptr<Batch> batch) {
+  filling_ = std::move(batch);
+  next_ = filling_->calls.get() + filling_->filled;
+  end_ = filling_->calls.get() + kBatchCalls;
+}
 
 RenderQueue::~RenderQueue() {
   try {
@@ -80,9 +85,10 @@ RenderQueue::~RenderQueue() {
 }
 
 RenderQueue::Call& RenderQueue::Segment::Add(Kind kind) {
-  Call& call = filling_->calls.emplace_back();
-  call.kind = kind;
-  return call;
+  // Complete once the caller has filled it in: see Added.
+  *next_ = Call{};
+  next_->kind = kind;
+  return *next_;
 }
 
 RenderQueue::Call& RenderQueue::Segment::Add(Kind kind, SurfaceRows rows) {
@@ -93,37 +99,34 @@ RenderQueue::Call& RenderQueue::Segment::Add(Kind kind, SurfaceRows rows) {
 
 void RenderQueue::Segment::SetPenWidth(int width) {
   Add(Kind::kPenWidth).a = width;
+  Added();
 }
 
 void RenderQueue::Segment::SetPenStyle(PenStyle style) {
   Add(Kind::kPenStyle).a = static_cast<int>(style);
+  Added();
 }
 
 void RenderQueue::Segment::SetRasterMode(RasterMode mode) {
   Add(Kind::kRasterMode).a = static_cast<int>(mode);
+  Added();
 }
 
 void RenderQueue::Segment::SetBackground(ColourValue colour) {
   Add(Kind::kBackground).colour = colour;
+  Added();
 }
 
 void RenderQueue::Segment::SetHorizontalUnit(double pixels_per_unit) {
   Add(Kind::kHorizontalUnit).a = NextIndex(filling_->values.size());
   filling_->values.push_back(pixels_per_unit);
+  Added();
 }
 
 void RenderQueue::Segment::SetFont(const FontSpec& font) {
   Add(Kind::kFont).a = NextIndex(filling_->fonts.size());
   filling_->fonts.push_back(font);
-}
-
-void RenderQueue::Segment::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
-  // Made whole in place: the most frequent call of all.
-  filling_->calls.push_back({Kind::kLine, colour, x1, y1, x2, y2,
-                             OnScreen(x1, y1) && OnScreen(x2, y2)
-                                 ? SurfaceRows{std::min(y1, y2), std::max(y1, y2)}
-                                 : SurfaceRows{}});
-  HandOverWhenFull();
+  Added();
 }
 
 void RenderQueue::Segment::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
@@ -132,7 +135,8 @@ void RenderQueue::Segment::Lines(std::span<const SurfacePoint> points, ColourVal
   call.a = NextIndex(filling_->extents.size());
   filling_->extents.push_back({filling_->points.size(), points.size()});
   filling_->points.insert(filling_->points.end(), points.begin(), points.end());
-  HandOverWhenFull();
+  // Long runs fill a batch's points before its calls.
+  if (++next_ == end_ || filling_->points.size() >= kBatchPoints) queue_.HandOver(*this);
 }
 
 void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour) {
@@ -140,13 +144,7 @@ void RenderQueue::Segment::ArcChords(const ArcChordRun& run, ColourValue colour)
   call.colour = colour;
   call.a = NextIndex(filling_->arcs.size());
   filling_->arcs.push_back(run);
-  HandOverWhenFull();
-}
-
-void RenderQueue::Segment::Pixel(int x, int y, ColourValue colour) {
-  filling_->calls.push_back(
-      {Kind::kPixel, colour, x, y, 0, 0, OnScreen(x, y) ? SurfaceRows{y, y} : SurfaceRows{}});
-  HandOverWhenFull();
+  Added();
 }
 
 void RenderQueue::Segment::Circle(int cx, int cy, int radius, ColourValue colour) {
@@ -155,7 +153,7 @@ void RenderQueue::Segment::Circle(int cx, int cy, int radius, ColourValue colour
   call.b = cy;
   call.c = radius;
   call.colour = colour;
-  HandOverWhenFull();
+  Added();
 }
 
 void RenderQueue::Segment::Text(int x, int y, std::string_view text, ColourValue colour) {
@@ -166,12 +164,7 @@ void RenderQueue::Segment::Text(int x, int y, std::string_view text, ColourValue
   call.c = NextIndex(filling_->extents.size());
   filling_->extents.push_back({filling_->characters.size(), text.size()});
   filling_->characters.append(text);
-  HandOverWhenFull();
-}
-
-void RenderQueue::Segment::HandOverWhenFull() {
-  if (filling_->calls.size() >= kBatchCalls || filling_->points.size() >= kBatchPoints)
-    queue_.HandOver(*this);
+  Added();
 }
 
 std::unique_ptr<RenderQueue::Batch> RenderQueue::SpareBatch() {
@@ -191,13 +184,15 @@ void RenderQueue::HandOver(Segment& segment) {
   std::unique_lock lock(mutex_);
   if (segment.live_) {
     done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
+    segment.Filled();
     waiting_.push_back({std::move(segment.filling_), bands_.size()});
   } else {
     // Not drawn before the segments ahead of it: nobody waits for these, so they are not counted
     // against the batches waiting.
+    segment.Filled();
     segment.held_.push_back(std::move(segment.filling_));
   }
-  segment.filling_ = SpareBatch();
+  segment.Fill(SpareBatch());
   StartWorkers();
   lock.unlock();
   wake_.notify_all();
@@ -205,7 +200,7 @@ void RenderQueue::HandOver(Segment& segment) {
 
 std::vector<RenderQueue::Segment*> RenderQueue::OpenSegments(int count) {
   // The calls made so far come first.
-  if (!own_.filling_->calls.empty()) HandOver(own_);
+  if (!own_.Empty()) HandOver(own_);
   std::vector<Segment*> opened;
   std::lock_guard lock(mutex_);
   for (int k = 0; k < count; ++k) {
@@ -216,7 +211,7 @@ std::vector<RenderQueue::Segment*> RenderQueue::OpenSegments(int count) {
 }
 
 void RenderQueue::CloseSegment(Segment& segment) {
-  if (!segment.filling_->calls.empty()) HandOver(segment);
+  if (!segment.Empty()) HandOver(segment);
   {
     std::lock_guard lock(mutex_);
     segment.closed_ = true;
@@ -243,22 +238,25 @@ void RenderQueue::WaitForSegments() {
 void RenderQueue::Drain() {
   std::unique_lock lock(mutex_);
   segments_closed_.wait(lock, [&] { return segments_.empty(); });
-  if (waiting_.empty()) {
-    // Nothing is being drawn elsewhere: the few calls left are quicker drawn here.
+  // Played here, the calls cost every band's share in turn; handed over, the bands share them
+  // out once woken, which is worth it for more than a few.
+  const bool few = bands_.size() == 1 || own_.Count() < kFewCalls;
+  if (waiting_.empty() && few) {
+    // Nothing is being drawn elsewhere: the calls left are quicker drawn here.
     lock.unlock();
-    Batch& batch = *own_.filling_;
+    const Batch& batch = own_.Filled();
     try {
       PlayHere(batch);
     } catch (...) {
       // Played as far as it went; the calls are not played a second time by a later drain.
-      batch.Clear();
+      own_.Restart();
       throw;
     }
-    batch.Clear();
+    own_.Restart();
     lock.lock();
   } else {
     lock.unlock();
-    if (!own_.filling_->calls.empty()) HandOver(own_);
+    if (!own_.Empty()) HandOver(own_);
     lock.lock();
     done_.wait(lock, [&] { return waiting_.empty(); });
   }
@@ -286,7 +284,7 @@ void RenderQueue::PlayHere(const Batch& batch) {
   } one_thread(meeting_);
   std::vector<SurfaceRows> reached;
   for (DrawingSurface* band : bands_) reached.push_back(band->RowsReached());
-  for (const Call& call : batch.calls) {
+  for (const Call& call : batch.Calls()) {
     for (std::size_t band = 0; band < bands_.size(); ++band) {
       if (!call.rows.Meets(reached[band])) continue;
       PlayCall(batch, call, *bands_[band]);
@@ -297,7 +295,7 @@ void RenderQueue::PlayHere(const Batch& batch) {
 
 void RenderQueue::Play(const Batch& batch, DrawingSurface& target) {
   SurfaceRows reached = target.RowsReached();
-  for (const Call& call : batch.calls) {
+  for (const Call& call : batch.Calls()) {
     // Most calls of a band's batch lie in other bands' rows.
     if (!call.rows.Meets(reached)) continue;
     if (failing_.load(std::memory_order_relaxed)) {

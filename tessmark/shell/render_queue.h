@@ -6,6 +6,7 @@
 // horizontal bands has every band played, by a thread of its own, every call that sets state and
 // every call that can write in its rows.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 #include "tessmark/shell/drawing_surface.h"
 #include "tessmark/shell/render_queue_meeting.h"
+#include "tessmark/shell/view_state.h"
 
 namespace marvane::tessmark {
 
@@ -57,7 +59,11 @@ class RenderQueue {
     std::size_t count = 0;
   };
   struct Batch {
-    std::vector<Call> calls;
+    // Room for a full batch from the start, so that adding a call is a store and a count; the
+    // calls filled are the first `filled`.
+    std::unique_ptr<Call[]> calls = std::make_unique<Call[]>(kBatchCalls);
+    std::size_t filled = 0;
+    std::span<const Call> Calls() const { return {calls.get(), filled}; }
     std::vector<SurfacePoint> points;
     std::string characters;
     std::vector<Extent> extents;
@@ -87,10 +93,21 @@ class RenderQueue {
     void SetBackground(ColourValue colour);
     void SetHorizontalUnit(double pixels_per_unit);
     void SetFont(const FontSpec& font);
-    void Line(int x1, int y1, int x2, int y2, ColourValue colour);
+    // Made whole in place, here where the caller can take them in: the most frequent calls.
+    void Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+      const SurfaceRows rows = OnScreen(x1, y1) && OnScreen(x2, y2)
+                                   ? SurfaceRows{std::min(y1, y2), std::max(y1, y2)}
+                                   : SurfaceRows{};
+      *next_ = {Kind::kLine, colour, x1, y1, x2, y2, rows};
+      Added();
+    }
     void Lines(std::span<const SurfacePoint> points, ColourValue colour);
     void ArcChords(const ArcChordRun& run, ColourValue colour);
-    void Pixel(int x, int y, ColourValue colour);
+    void Pixel(int x, int y, ColourValue colour) {
+      const SurfaceRows rows = OnScreen(x, y) ? SurfaceRows{y, y} : SurfaceRows{};
+      *next_ = {Kind::kPixel, colour, x, y, 0, 0, rows};
+      Added();
+    }
     void Circle(int cx, int cy, int radius, ColourValue colour);
     void Text(int x, int y, std::string_view text, ColourValue colour);
 
@@ -99,10 +116,27 @@ class RenderQueue {
     Segment(RenderQueue& queue, bool live);
     Call& Add(Kind kind);
     Call& Add(Kind kind, SurfaceRows rows);
-    void HandOverWhenFull();
+    // The call at next_ is complete.
+    void Added() {
+      if (++next_ == end_) queue_.HandOver(*this);
+    }
+    // The batch being filled gets the count of its calls.
+    Batch& Filled() {
+      filling_->filled = Count();
+      return *filling_;
+    }
+    bool Empty() const { return next_ == filling_->calls.get(); }
+    std::size_t Count() const { return static_cast<std::size_t>(next_ - filling_->calls.get()); }
+    // Filling starts on a new batch.
+    void Fill(std::unique_ptr<Batch> batch);
+    // The batch's calls are done with: filling starts afresh.
+    void Restart();
 
     RenderQueue& queue_;
     std::unique_ptr<Batch> filling_;
+    // Where the next call of the batch goes, and the end of its room.
+    Call* next_ = nullptr;
+    Call* end_ = nullptr;
     // Batches filled while a stretch before this one is still open, waiting to follow it.
     std::vector<std::unique_ptr<Batch>> held_;
     // Every stretch before this one is complete: its batches go straight to the drawing threads.
@@ -154,9 +188,20 @@ class RenderQueue {
   // the caller's thread; a long series goes to the drawing threads batch by batch.
   void Drain();
 
+  // Whether a point lies within the 16-bit screen range, where the rows of its calls can tell a
+  // band that it need not be played them.
+  static bool OnScreen(int x, int y) {
+    constexpr auto kLimit = static_cast<std::uint32_t>(kScreenLimit);
+    return static_cast<std::uint32_t>(x) + kLimit <= 2 * kLimit &&
+           static_cast<std::uint32_t>(y) + kLimit <= 2 * kLimit;
+  }
+
   // Calls a batch collects before it is handed to the drawing thread.
   static constexpr std::size_t kBatchCalls = 4096;
   static constexpr std::size_t kBatchPoints = 1 << 16;
+  // Calls left at a drain with nothing else waiting that are played on the caller's thread, band
+  // after band, rather than woken drawing threads.
+  static constexpr std::size_t kFewCalls = 512;
   // Batches handed over but not yet drawn, beyond which the caller waits.
   static constexpr std::size_t kMostWaiting = 8;
 

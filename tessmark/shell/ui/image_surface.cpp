@@ -14,6 +14,12 @@ std::vector<std::unique_ptr<ImageRaster>> MakeRasters(int count) {
   return rasters;
 }
 
+// Dimensions switch between a few fonts all the time, which differ in their height or turn far
+// more often than in their face: those are looked at before the whole font is compared.
+bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.height == b.height && a.escapement == b.escapement && a == b;
+}
+
 }  // namespace
 
 class ImageSurface::Stretches : public SurfaceStretches {
@@ -99,12 +105,6 @@ void ImageSurface::SharePixels() {
   pixels_handed_out_ = false;
 }
 
-RenderQueue& ImageSurface::Queue() {
-  // Nothing is drawing now: the last drain handed the image out, and nothing was queued since.
-  if (pixels_handed_out_) SharePixels();
-  return queue_;
-}
-
 void ImageSurface::Resize(int width, int height) {
   queue_.Drain();
   raster_.Resize(width, height);
@@ -155,10 +155,6 @@ void ImageSurface::SetHorizontalUnit(double pixels_per_unit) {
   Queue().SetHorizontalUnit(pixels_per_unit);
 }
 
-void ImageSurface::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
-  Queue().Line(x1, y1, x2, y2, colour);
-}
-
 void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
   Queue().Lines(points, colour);
 }
@@ -167,30 +163,26 @@ void ImageSurface::ArcChords(const ArcChordRun& run, ColourValue colour) {
   Queue().ArcChords(run, colour);
 }
 
-void ImageSurface::Pixel(int x, int y, ColourValue colour) {
-  Queue().Pixel(x, y, colour);
-}
-
 void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
   Queue().Circle(cx, cy, radius, colour);
 }
 
 void ImageSurface::SetFont(const FontSpec& font) {
-  if (font == font_) return;
+  if (SameFont(font, font_)) return;
   font_ = font;
 }
 
 TextSize ImageSurface::MeasureText(std::string_view text) const {
   // A text is measured between selecting a font and selecting the one before again, so the font
   // changes at nearly every measure; the measuring raster keeps its made font while it is the same.
-  if (!(measure_.Font() == font_)) measure_.SetFont(font_);
+  if (!SameFont(measure_.Font(), font_)) measure_.SetFont(font_);
   return measure_.MeasureText(text);
 }
 
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
   // The raster's font matters only to what it writes: dimensions switch fonts to measure their
   // texts far more often than they write one.
-  if (!(raster_font_ == font_)) {
+  if (!SameFont(raster_font_, font_)) {
     Queue().SetFont(font_);
     raster_font_ = font_;
   }

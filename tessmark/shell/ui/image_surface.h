@@ -50,10 +50,13 @@ class ImageSurface : public DrawingSurface {
   ColourValue Foreground() const override { return kBlackColour; }
   void SetHorizontalUnit(double pixels_per_unit) override;
 
-  void Line(int x1, int y1, int x2, int y2, ColourValue colour) override;
+  // Queued where the queue's adding can be taken in: the most frequent calls.
+  void Line(int x1, int y1, int x2, int y2, ColourValue colour) override {
+    Queue().Line(x1, y1, x2, y2, colour);
+  }
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
   void ArcChords(const ArcChordRun& run, ColourValue colour) override;
-  void Pixel(int x, int y, ColourValue colour) override;
+  void Pixel(int x, int y, ColourValue colour) override { Queue().Pixel(x, y, colour); }
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
   void SetFont(const FontSpec& font) override;
@@ -77,7 +80,11 @@ class ImageSurface : public DrawingSurface {
   // Points the other bands at the image's pixels.
   void SharePixels();
   // The queue, with every band writing where the pixels are now.
-  RenderQueue& Queue();
+  RenderQueue& Queue() {
+    // Nothing is drawing now: the last drain handed the image out, and nothing was queued since.
+    if (pixels_handed_out_) SharePixels();
+    return queue_;
+  }
 
   // The image, written by the queue's drawing threads; touched here only after a drain. This
   // raster writes the first band and the calls drawn whole; the others write into its pixels.

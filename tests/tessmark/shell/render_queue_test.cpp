@@ -245,6 +245,31 @@ TEST(RenderQueueTest, EveryBandIsPlayedEveryCallInOrderAndMeetsTheOthersForCalls
   }
 }
 
+TEST(RenderQueueTest, CallsLeftAtADrainAreSharedOutToTheBandsUnlessTheyAreFew) {
+  constexpr int kFew = static_cast<int>(RenderQueue::kFewCalls);
+  // A series makes one or two calls an item: fewer than the few, and more, but short of a batch.
+  const struct {
+    int items;
+    bool on_the_callers_thread;
+  } cases[] = {{kFew / 4, true}, {2 * kFew, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items);
+    RecordingSurface direct;
+    Series(direct, c.items);
+    BandedPicture picture(3);
+    RenderQueue queue(picture.Targets(), &picture.meeting);
+    Series(queue, c.items);
+    for (const auto& band : picture.bands) EXPECT_TRUE(band->Ops().empty());
+    queue.Drain();
+    for (const auto& band : picture.bands) {
+      ExpectSameOps(direct, *band);
+      EXPECT_EQ(band->AllFrom(std::this_thread::get_id()), c.on_the_callers_thread);
+      EXPECT_EQ(band->AnyFrom(std::this_thread::get_id()), c.on_the_callers_thread);
+    }
+    EXPECT_EQ(picture.out_of_step, 0);
+  }
+}
+
 TEST(RenderQueueTest, ABandThatFailsLetsTheOthersGoOnAndTheDrainReportsIt) {
   for (int count : {30, 3 * static_cast<int>(RenderQueue::kBatchCalls)}) {
     SCOPED_TRACE(count);

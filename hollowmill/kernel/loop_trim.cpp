@@ -31,6 +31,17 @@ bool SpansWhole(const Edge& copy, const Edge& source) {
          Tolerances().SameParam(copy.curve->end.t, source.curve->end.t);
 }
 
+// Moves the running start (or end) of a copy to `param`. A copy that already starts (ends) there
+// keeps its range, and with it the box it was copied with, which is not worked out again.
+void CopyStartAt(Edge& copy, const CurveParam& param) {
+  if ((copy.direction >= 0 ? copy.curve->start : copy.curve->end) == param) return;
+  EdgeSetRange(&copy, &param, nullptr);
+}
+void CopyEndAt(Edge& copy, const CurveParam& param) {
+  if ((copy.direction >= 0 ? copy.curve->end : copy.curve->start) == param) return;
+  EdgeSetRange(&copy, nullptr, &param);
+}
+
 void MarkUsed(Edge& edge, std::int32_t mask) {
   edge.flags |= mask;
   if (edge.partner != nullptr) edge.partner->flags |= mask;
@@ -150,12 +161,15 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       EdgeFree(copy);
       return result;
     }
+    // Where both ends move, the box follows once the end has moved too.
+    bool boxOwed = false;
     if (edge == fromEdge && !wrapping && fromParam != nullptr) {
       if (at_to && toParam != nullptr) {
-        // Both ends move: the box follows once the end has moved too.
-        (copy->direction >= 0 ? copy->curve->start : copy->curve->end) = *fromParam;
+        CurveParam& runningStart = copy->direction >= 0 ? copy->curve->start : copy->curve->end;
+        boxOwed = !(runningStart == *fromParam);
+        runningStart = *fromParam;
       } else {
-        EdgeSetRange(copy, fromParam, nullptr);
+        CopyStartAt(*copy, *fromParam);
       }
     }
     ListNode<Edge>* appended = nullptr;
@@ -171,7 +185,13 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       return result;
     }
     if (at_to) {
-      if (toParam != nullptr) EdgeSetRange(copy, nullptr, toParam);
+      if (toParam != nullptr) {
+        if (boxOwed) {
+          EdgeSetRange(copy, nullptr, toParam);
+        } else {
+          CopyEndAt(*copy, *toParam);
+        }
+      }
       if (RangeIsEmpty(*copy)) {
         out.Erase(appended);
         EdgeFree(copy);

@@ -21,7 +21,7 @@ class RecordBlocks {
     if (storage == nullptr) {
       // Only a thread that makes new blocks needs its spares freed at its end.
       thread_local Closer closer;
-      storage = ::operator new(sizeof(T), std::nothrow);
+      storage = blocks_.TakeNew();
       if (storage == nullptr) return nullptr;
     }
     return ::new (storage) T{std::forward<Args>(args)...};

@@ -48,7 +48,8 @@ namespace list_nodes {
 using Blocks = BlockRecycler<sizeof(ListNode<void>)>;
 constinit inline thread_local Blocks blocks;
 
-// Closes the thread's recycler when the thread ends; nodes freed after that go straight back.
+// Closes the thread's recycler when the thread ends; a slab whose nodes are all freed after that
+// goes straight back.
 struct Closer {
   Closer() = default;
   Closer(const Closer&) = delete;
@@ -60,7 +61,7 @@ inline void* Take() noexcept {
   if (void* block = blocks.TakeSpare()) return block;
   // Only a thread that makes new blocks needs its spares freed at its end.
   thread_local Closer closer;
-  return ::operator new(sizeof(ListNode<void>), std::nothrow);
+  return blocks.TakeNew();
 }
 
 inline void Give(void* block) noexcept {

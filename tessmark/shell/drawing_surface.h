@@ -63,6 +63,12 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
+// Whether two fonts are the same, looking first at what tells the few fonts a drawing switches
+// between apart far more often than the face: their height and turn.
+inline bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.height == b.height && a.escapement == b.escapement && a == b;
+}
+
 // A point of a surface, in whole device units.
 struct SurfacePoint {
   int x = 0;

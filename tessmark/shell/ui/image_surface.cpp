@@ -14,12 +14,6 @@ std::vector<std::unique_ptr<ImageRaster>> MakeRasters(int count) {
   return rasters;
 }
 
-// Dimensions switch between a few fonts all the time, which differ in their height or turn far
-// more often than in their face: those are looked at before the whole font is compared.
-bool SameFont(const FontSpec& a, const FontSpec& b) {
-  return a.height == b.height && a.escapement == b.escapement && a == b;
-}
-
 }  // namespace
 
 class ImageSurface::Stretches : public SurfaceStretches {

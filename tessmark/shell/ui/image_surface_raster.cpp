@@ -636,7 +636,7 @@ void ImageRaster::Circle(int cx, int cy, int radius, ColourValue colour) {
 
 const ImageRaster::MadeFont& ImageRaster::MakeFont(const FontSpec& spec) const {
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
-    if (fonts_[i]->spec == spec) {
+    if (SameFont(fonts_[i]->spec, spec)) {
       // Most recent first.
       if (i > 0)
         std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -664,6 +664,8 @@ const ImageRaster::MadeFont& ImageRaster::MakeFont(const FontSpec& spec) const {
 }
 
 void ImageRaster::SetFont(const FontSpec& font) {
+  // Dimensions select the same font again and again: the made font stays.
+  if (font_ != nullptr && SameFont(font, font_spec_)) return;
   font_spec_ = font;
   font_ = nullptr;
 }

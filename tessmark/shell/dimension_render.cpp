@@ -1,7 +1,9 @@
 #include "tessmark/shell/dimension_render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -116,9 +118,9 @@ void DimensionRenderer::Arrowhead(double tip_x, double tip_y, double phi, double
                                   ColourValue& colour) {
   const double leg = v / 0.93;
   for (double side : {1.0, -1.0}) {
-    const double angle = phi + side * beta;
-    primitives_.DrawLine(tip_x, tip_y, tip_x + leg * std::cos(angle), tip_y + leg * std::sin(angle),
-                         0, 0, colour);
+    const DrawingPrimitives::CosSin turn = primitives_.PassCosSin(phi + side * beta);
+    primitives_.DrawLine(tip_x, tip_y, tip_x + leg * turn.cos, tip_y + leg * turn.sin, 0, 0,
+                         colour);
   }
 }
 
@@ -361,13 +363,18 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
                                     const Metrics& m, ColourValue& colour, Anchor& reference) {
   const double scale = ctx_.view.Scale();
   const double v = m.th / scale / 2.0;
-  const double beta = std::atan2(v / 4.0, v);
+  // Every angle dimension of a redraw has the same arrowhead.
+  if (std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(arrow_.v)) {
+    arrow_.v = v;
+    arrow_.beta = std::atan2(v / 4.0, v);
+  }
+  const double beta = arrow_.beta;
   const double turn = Sign(a - b) * 90.0;
   const double radius = std::abs(rho);
-  Arrowhead(x1 + radius * std::cos(a * kDegree), y1 + radius * std::sin(a * kDegree),
-            (a - turn) * kDegree, beta, v, colour);
-  Arrowhead(x1 + radius * std::cos(b * kDegree), y1 + radius * std::sin(b * kDegree),
-            (b + turn) * kDegree, beta, v, colour);
+  const DrawingPrimitives::CosSin at_a = primitives_.PassCosSin(a * kDegree);
+  Arrowhead(x1 + radius * at_a.cos, y1 + radius * at_a.sin, (a - turn) * kDegree, beta, v, colour);
+  const DrawingPrimitives::CosSin at_b = primitives_.PassCosSin(b * kDegree);
+  Arrowhead(x1 + radius * at_b.cos, y1 + radius * at_b.sin, (b + turn) * kDegree, beta, v, colour);
 
   const std::string text = Labelled(" A", ValueText(m, std::abs(b - a)), "\u00b0 ");
   const double mid = a + (b - a) / 2;
@@ -379,8 +386,9 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
     primitives_.DrawArc(x1, y1, 0, a, mid - gap, rho, colour);
     primitives_.DrawArc(x1, y1, 0, mid + gap, b, rho, colour);
   }
-  const double cx = x1 + radius * std::cos(mid * kDegree);
-  const double cy = y1 + radius * std::sin(mid * kDegree);
+  const DrawingPrimitives::CosSin at_mid = primitives_.PassCosSin(mid * kDegree);
+  const double cx = x1 + radius * at_mid.cos;
+  const double cy = y1 + radius * at_mid.sin;
   ctx_.Current().Attribute = 0.0;
   WriteText(ScreenX(cx) - extent.width / aspect / 2, ScreenY(cy) - extent.height / 2.0, text, 0,
             colour);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -86,6 +87,12 @@ class DimensionRenderer {
   DrawingPrimitives& primitives_;
   TextRenderer& text_;
   std::unordered_map<WrittenValue, std::string, WrittenValueHash> value_texts_;
+  // The half-angle of an angle dimension's arrowhead for the last arrow length (NaN at first).
+  struct ArrowAngle {
+    double v = std::numeric_limits<double>::quiet_NaN();
+    double beta = 0.0;
+  };
+  ArrowAngle arrow_;
 };
 
 }  // namespace marvane::tessmark

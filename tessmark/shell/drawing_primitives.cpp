@@ -504,6 +504,14 @@ DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double
   return *angles;
 }
 
+DrawingPrimitives::CosSin DrawingPrimitives::PassCosSin(double angle) {
+  if (!arc_memo_on_ || turn_memo_next_ >= kArcMemoSlots) return {std::cos(angle), std::sin(angle)};
+  if (turn_memo_next_ == turn_memo_.size()) turn_memo_.emplace_back();
+  AngleTurn& kept = turn_memo_[turn_memo_next_++];
+  if (!SameBits(kept.angle, angle)) kept = {angle, {std::cos(angle), std::sin(angle)}};
+  return kept.turn;
+}
+
 double DrawingPrimitives::ChordTheta(ArcAngles& angles, double radius, double tolerance) {
   ChordAngle& kept = angles.chord;
   if (radius == kept.radius && tolerance == kept.tolerance) return kept.theta;

@@ -39,6 +39,7 @@ class DrawingPrimitives {
     explicit RememberedPass(DrawingPrimitives& primitives) : p_(primitives) {
       p_.arc_memo_on_ = true;
       p_.arc_memo_next_ = 0;
+      p_.turn_memo_next_ = 0;
     }
     ~RememberedPass() { p_.arc_memo_on_ = false; }
     RememberedPass(const RememberedPass&) = delete;
@@ -47,6 +48,14 @@ class DrawingPrimitives {
    private:
     DrawingPrimitives& p_;
   };
+
+  // The cosine and sine of an angle (radians) for the shapes built around the primitives
+  // (arrowheads), remembered in the order asked during a pass as the arcs' angles are.
+  struct CosSin {
+    double cos = 1.0;
+    double sin = 0.0;
+  };
+  CosSin PassCosSin(double angle);
 
   // Whether a line or an arc call would be drawn step by step now.
   bool LineStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kLine; }
@@ -116,6 +125,12 @@ class DrawingPrimitives {
   std::size_t arc_memo_next_ = 0;
   bool arc_memo_on_ = false;
   ArcAngles arc_scratch_;
+  struct AngleTurn {
+    double angle = std::numeric_limits<double>::quiet_NaN();
+    CosSin turn;
+  };
+  std::vector<AngleTurn> turn_memo_;
+  std::size_t turn_memo_next_ = 0;
   // The chords of the arc being drawn, kept between arcs so that no arc allocates.
   std::vector<SurfacePoint> chord_run_;
 };

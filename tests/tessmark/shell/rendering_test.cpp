@@ -402,6 +402,48 @@ TEST_F(RedrawTest, PlainGeometryThenChainsAndGroupsThenAnnotation) {
   EXPECT_EQ(surface.Ops().front().kind, RecordedKind::kClear);
 }
 
+// A redraw takes over what it worked out for the arcs and arrowheads of the redraw before only
+// where they are unchanged: after elements change or the view zooms, and when nothing changed,
+// it draws what an engine drawing for the first time draws.
+TEST_F(RedrawTest, ARedrawDrawsWhatAFreshEngineDrawsAfterTheDrawingOrTheViewChanges) {
+  const std::int32_t first_arc = Store(ElementType::kArc, {10, 20, 0, 80, 15, 200});
+  const std::int32_t circle = Store(ElementType::kArc, {-30, 5, 0, 120, 0, 360});
+  const std::int32_t angle =
+      Store(ElementType::kDimension, {0, 0, 0, 90, 150, kAngularDimensionMark});
+  Store(ElementType::kDimension, {40, -20, 30, 135, 60, kAngularDimensionMark});
+  Store(ElementType::kArc, {60, -40, 0, -45, 300, 20});
+  engine.Elements.RedrawAll();
+
+  RecordingSurface fresh_surface{800, 600};
+  auto redraw_both = [&] {
+    RenderEngine fresh(db, view, backplot, yielder);
+    fresh.Context.surfaces[kMainView] = &fresh_surface;
+    fresh.Context.links = &links;
+    fresh.Context.TakeTargetSize();
+    fresh_surface.ClearOps();
+    fresh.Elements.RedrawAll();
+    surface.ClearOps();
+    engine.Elements.RedrawAll();
+    return surface.Ops() == fresh_surface.Ops();
+  };
+  auto change = [&](std::int32_t index, std::size_t value, double to) {
+    db.LoadElem(index);
+    db.Current.D[value] = to;
+    ASSERT_TRUE(db.SaveElem(index));
+  };
+  // The first arc becomes a line, so that every later arc meets another's remembered angles.
+  db.LoadElem(first_arc);
+  db.Current.Type = ElementType::kLine;
+  db.Current.D = {0, 10, 20, 0, 90, 20, 0, 0, 0};
+  ASSERT_TRUE(db.SaveElem(first_arc));
+  change(circle, 4, 125);  // radius
+  change(angle, 4, 100);   // the angle's end
+  EXPECT_TRUE(redraw_both()) << "after the elements changed";
+  SetView(1.5f, 380.0, 320.0);
+  EXPECT_TRUE(redraw_both()) << "after a zoom";
+  EXPECT_TRUE(redraw_both()) << "unchanged";
+}
+
 // The chain and group pass takes every grouped element between its first and last grouped line,
 // annotation too, which the annotation pass then draws again; hidden and deleted elements lying
 // between are passed over by both passes.

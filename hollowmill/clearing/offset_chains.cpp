@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "hollowmill/clearing/edge_corner_type.h"
+#include "hollowmill/clearing/offset_junction_near.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_intersection.h"
@@ -46,8 +47,8 @@ struct RawEdge {
   double distance = 0.0;
   std::int32_t cornerKind = kCornerNone;
   // The junction after this edge (for the last edge of a closed source, the one into the first) is
-  // a concave turn between two lines offset by one distance: their offsets may be cut back to where
-  // they cross instead of ending the chain there.
+  // a concave turn between two lines or arcs offset by one distance: their offsets may be cut back
+  // to where they cross instead of ending the chain there.
   bool trimsIntoNext = false;
 
   const Edge& edge() const { return made != nullptr ? *made : *source; }
@@ -56,6 +57,22 @@ struct RawEdge {
 bool IsSourceLine(const RawEdge& entry) {
   return entry.made == nullptr && entry.source->curve != nullptr &&
          std::holds_alternative<LineSegment>(entry.source->curve->geometry);
+}
+
+// An arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule of its
+// own (kept wherever it runs), which a piece running on through its end would spread to its
+// neighbour.
+bool IsSourceArc(const RawEdge& entry) {
+  return entry.made == nullptr && entry.source->curve != nullptr &&
+         std::holds_alternative<BulgeArc>(entry.source->curve->geometry) &&
+         (entry.source->flags & kEdgeCap) == 0;
+}
+
+// Whether a concave junction at the edge may be cut back: lines always, arcs only on closed
+// sources (on open paths with deep bulges, offsets cut back at arcs were found to keep other
+// stretches than the split ones).
+bool MayTrim(const RawEdge& entry, bool closedSource) {
+  return IsSourceLine(entry) || (closedSource && IsSourceArc(entry));
 }
 
 // The raw chains one after the other, each from its start up to the next one's.
@@ -118,8 +135,8 @@ bool SameDistance(double a, double b) {
 }
 
 // The source's edges cut into chains, with caps and corner points put in. With `trimJunctions`, a
-// concave junction of two lines at one distance is marked to be cut back rather than cut into two
-// chains.
+// concave junction of two lines or arcs at one distance is marked to be cut back rather than cut
+// into two chains.
 bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bool trimJunctions,
                  RawChains& chains) {
   std::vector<RawEdge> raw;
@@ -143,7 +160,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
   // Edges keep their addresses when their entries move; the closing junction needs the first.
   const Edge& firstEdge = raw.front().edge();
   const double firstDistance = raw.front().distance;
-  const bool firstIsLine = IsSourceLine(raw.front());
+  const bool firstMayTrim = MayTrim(raw.front(), source.closed);
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const Edge& a = raw[i].edge();
     const double da = raw[i].distance;
@@ -160,8 +177,8 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     raw[i].cornerKind = kind;
     // The argument that the cut-off ends lie too near the source holds for one exact distance.
     raw[i].trimsIntoNext = trimJunctions && kind == kCornerConcave && da == db &&
-                           IsSourceLine(raw[i]) &&
-                           (hasNext ? IsSourceLine(raw[i + 1]) : firstIsLine);
+                           MayTrim(raw[i], source.closed) &&
+                           (hasNext ? MayTrim(raw[i + 1], source.closed) : firstMayTrim);
     out.push_back(std::move(raw[i]));
     if (kind == kCornerConvex && same) {
       Point2D tA;
@@ -332,6 +349,20 @@ bool CutsWithin(const Edge& edge, double t, bool keepStart) {
   return kept * kept * VectorLengthSquared(line.end - line.start) >= least * least;
 }
 
+bool IsLineOrArc(const Curve& curve) {
+  return std::holds_alternative<LineSegment>(curve.geometry) ||
+         std::holds_alternative<BulgeArc>(curve.geometry);
+}
+
+// Whether t lies strictly inside the edge's range, the end that is kept reaching at least the
+// coincidence tolerance from `point`, the point at t.
+bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
+  if (!(edge.curve->start.t < t && t < edge.curve->end.t)) return false;
+  Point2D kept;
+  if (!(keepStart ? EdgeStartPoint(&edge, kept) : EdgeEndPoint(&edge, kept))) return false;
+  return PointDistance(kept, point) >= Tolerances().Coincidence();
+}
+
 // The offsets a and b of two lines A and B meeting at a concave junction J, both at distance d.
 // Where a and b cross once at P inside both, the rest of a beyond P and the head of b before P lie
 // nearer to the source than d, so they could only ever be cut away: the distance from a point
@@ -341,14 +372,15 @@ bool CutsWithin(const Edge& edge, double t, bool keepStart) {
 // for b's head against A. Whatever crosses those ends there is too near the source on both sides
 // of the crossing, so cutting a to end at P and b to start there changes no judgement. P is found
 // as the crossing search finds it between the two (same solver, same order), so both ends sit
-// exactly where a split there would have put the crossing. False, both left as they are, when the
-// offsets do not cross so.
-bool CutBackToCrossing(Edge& a, Edge& b, bool bFirst) {
-  if (a.curve == nullptr || b.curve == nullptr ||
-      !std::holds_alternative<LineSegment>(a.curve->geometry) ||
-      !std::holds_alternative<LineSegment>(b.curve->geometry)) {
-    return false;
-  }
+// exactly where a split there would have put the crossing. Where A or B is an arc, convexity along
+// the cut-away ends no longer carries the argument; CutAwayEndsLieNear bounds those ends instead
+// and the junction is cut back only where the bounds show they lie nearer than d. False, both left
+// as they are, when the offsets do not cross so. A and B are the source edges of a and b.
+bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst) {
+  if (a.curve == nullptr || b.curve == nullptr) return false;
+  const bool lines = std::holds_alternative<LineSegment>(a.curve->geometry) &&
+                     std::holds_alternative<LineSegment>(b.curve->geometry);
+  if (!lines && (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve))) return false;
   ArcMeetings meetings;
   const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
                              : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
@@ -357,7 +389,9 @@ bool CutBackToCrossing(Edge& a, Edge& b, bool bFirst) {
   if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
   const double ta = bFirst ? at.t2 : at.t1;
   const double tb = bFirst ? at.t1 : at.t2;
-  if (!CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)) {
+  if (lines ? !CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)
+            : !KeepsWithin(a, ta, at.point, true) || !KeepsWithin(b, tb, at.point, false) ||
+                  !CutAwayEndsLieNear(A, a, B, b, at.point, d)) {
     return false;
   }
   if (a.direction < 0) {
@@ -394,13 +428,13 @@ class PieceMaker {
     if (!OffsetEdge(edge, cornerKind, root, distance_, mode_, made_)) {
       if (!made_.empty()) ListLastData(made_)->cornerKind = kCornerNone;
       failed_ = true;
-      Note(nullptr);
+      Note(nullptr, edge);
       return;
     }
-    Note(ListLastData(made_));
+    Note(ListLastData(made_), edge);
   }
 
-  // Adds the offset of a line after a concave junction with the line added just before, both
+  // Adds the offset of a line or arc after a concave junction with the one added just before, both
   // offset by the chain's distance: the two offsets are cut back to where they cross and the chain
   // goes on; where they do not cross so, the chain ends there as at any concave junction. False
   // when memory runs out.
@@ -409,7 +443,7 @@ class PieceMaker {
     const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
     Edge* after = made ? ListFirstData(fresh) : nullptr;
     const bool cut = last_ != nullptr && after != nullptr && fresh.count() == 1 &&
-                     CutBackToCrossing(*last_, *after, false);
+                     CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false);
     if (!cut || made_.count() >= kMostEdgesPerPiece) {
       if (!Finish()) {
         ListFreeWith(std::move(fresh), EdgeFree);
@@ -418,16 +452,16 @@ class PieceMaker {
     }
     ListSplice(made_, fresh);
     if (!made) failed_ = true;
-    Note(after);
+    Note(after, edge);
     return true;
   }
 
-  // Cuts back the offsets of the last line and the first one of a closed source that meet at a
+  // Cuts back the offsets of the last edge and the first one of a closed source that meet at a
   // concave junction, where they cross as AddAcrossConcaveJunction would have them; the piece
   // that starts with the first offset then starts where the last one ends.
   void CloseAcrossConcaveJunction() {
     if (failed_ || first_ == nullptr || last_ == nullptr || first_ == last_) return;
-    if (!CutBackToCrossing(*last_, *first_, true)) return;
+    if (!CutBackToCrossing(*lastSource_, *last_, *firstSource_, *first_, distance_, true)) return;
     // The first piece may be finished already: its box follows its new start.
     if (first_->owner != nullptr) LoopUpdateBox(first_->owner);
   }
@@ -466,11 +500,16 @@ class PieceMaker {
   }
 
  private:
-  // Remembers the offset edge just made (null when the edge did not offset), and the very first.
-  void Note(Edge* made) {
-    if (!started_) first_ = made;
+  // Remembers the offset edge just made (null when the edge did not offset), and the very first,
+  // with the edges they offset.
+  void Note(Edge* made, const Edge& source) {
+    if (!started_) {
+      first_ = made;
+      firstSource_ = &source;
+    }
     started_ = true;
     last_ = made;
+    lastSource_ = &source;
   }
 
   OffsetCornerMode mode_;
@@ -481,6 +520,8 @@ class PieceMaker {
   bool started_ = false;
   Edge* first_ = nullptr;
   Edge* last_ = nullptr;
+  const Edge* firstSource_ = nullptr;
+  const Edge* lastSource_ = nullptr;
 };
 
 }  // namespace

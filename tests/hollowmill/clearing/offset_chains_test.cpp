@@ -405,10 +405,11 @@ TEST_F(OffsetChainsTest, ConcaveJunctionsOfTwoLinesAreCutBackToOnePiece) {
   }
 }
 
-TEST_F(OffsetChainsTest, OnlyTwoLinesAtOneDistanceAreCutBack) {
+TEST_F(OffsetChainsTest, OnlyJunctionsAtOneDistanceAreCutBack) {
   // A clockwise square offset to its right runs inside it: four concave junctions of lines, so the
-  // offset is one closed piece of four cut-back lines. With an arc for a side, or a side at a
-  // distance of its own, or with the cutting turned off, the pieces end at those junctions.
+  // offset is one closed piece of four cut-back lines; a gently bulged side is cut back as well.
+  // With a side at a distance of its own, or with the cutting turned off, the pieces end at those
+  // junctions.
   struct Case {
     const char* name;
     bool arcSide;
@@ -419,7 +420,8 @@ TEST_F(OffsetChainsTest, OnlyTwoLinesAtOneDistanceAreCutBack) {
   const Case cases[] = {
       {"four lines", false, false, true, 1},
       {"cutting turned off", false, false, false, 4},
-      {"one side an arc", true, false, true, 3},
+      {"one side an arc", true, false, true, 1},
+      {"one side an arc, cutting turned off", true, false, false, 4},
       {"one side at its own distance", false, true, true, 3},
   };
   for (const Case& c : cases) {
@@ -438,6 +440,7 @@ TEST_F(OffsetChainsTest, OnlyTwoLinesAtOneDistanceAreCutBack) {
     const Loop& piece = *pieces.front().loop;
     EXPECT_TRUE(piece.closed) << c.name;
     EXPECT_EQ(piece.edges.count(), 4) << c.name;
+    if (c.arcSide) continue;
     EXPECT_NEAR(piece.box.xmin, 1.0, 1e-12);
     EXPECT_NEAR(piece.box.xmax, 3.0, 1e-12);
     EXPECT_NEAR(piece.box.ymin, 1.0, 1e-12);

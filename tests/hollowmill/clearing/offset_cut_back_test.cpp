@@ -1,4 +1,4 @@
-// Offsets with concave line junctions cut back in one piece against offsets split at every concave
+// Offsets with concave junctions cut back in one piece against offsets split at every concave
 // junction: over seeded random outlines of lines and arcs, open paths and regions with islands,
 // offset once and again from the result, both give the same loops.
 
@@ -34,10 +34,11 @@ OffsetSpec WithCutting(bool on) {
 }
 
 // Lines and arcs round the origin, about half the sides straight so most junctions between lines
-// are met, the corners at random radii so about half of them are concave.
-Loop* MixedOutline(std::mt19937& random, int corners, bool closed) {
+// are met, the corners at random radii so about half of them are concave. Bulges up to `most`: deep
+// ones make tight arcs that turn both ways, against offsets larger than their radii.
+Loop* MixedOutline(std::mt19937& random, int corners, bool closed, double most = 0.3) {
   std::uniform_real_distribution<double> radius(6.0, 12.0);
-  std::uniform_real_distribution<double> bulge(-0.3, 0.3);
+  std::uniform_real_distribution<double> bulge(-most, most);
   std::bernoulli_distribution straight(0.6);
   std::vector<BulgeVertex> vertices;
   for (int i = 0; i < corners; ++i) {
@@ -121,6 +122,9 @@ TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
       {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }, 6},
       {"mixed", [](std::mt19937& r) { return MixedOutline(r, 16, true); }, 12},
       {"open path", [](std::mt19937& r) { return MixedOutline(r, 12, false); }, 10},
+      {"deep bulges", [](std::mt19937& r) { return MixedOutline(r, 16, true, 0.9); }, 40},
+      {"tight bulges", [](std::mt19937& r) { return MixedOutline(r, 30, true, 1.0); }, 40},
+      {"few deep bulges", [](std::mt19937& r) { return MixedOutline(r, 7, true, 1.0); }, 40},
       {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 200, false); }, 3},
       {"line star", [](std::mt19937&) { return testing::LineStar(600); }, 1},
   };
@@ -170,10 +174,11 @@ TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
   for (int trial = 0; trial < 8; ++trial) {
     std::vector<Loop*> loops = {trial % 2 == 0 ? testing::RandomOutline(random, 30, false)
                                                : MixedOutline(random, 20, true)};
-    // Islands: a small clockwise polygon and a circle.
+    // Islands: a small clockwise polygon and up to two circles.
     Loop* island = testing::LoopFromPoints({{-2, -2}, {-2, 1}, {0, 2.5}, {1, 0.5}, {2, -2}}, true);
     loops.push_back(island);
     if (trial % 3 == 0) loops.push_back(testing::Circle({4.0, 4.0}, 1.0, true));
+    if (trial % 3 != 2) loops.push_back(testing::Circle({-3.2, 2.6}, 0.8, true));
     RegionPtr start(testing::RegionOf(loops));
     const double s = step(random);
     List<Region> cut;

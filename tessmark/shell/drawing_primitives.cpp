@@ -360,16 +360,23 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     return centre.x - reach_x > -room && centre.x + reach_x < v.TargetWidth + room &&
            centre.y - reach_y > -room && centre.y + reach_y < v.TargetHeight + room;
   };
-  bool all_near = cull && fits_limit &&
-                  near_within(std::abs(ellipse.b.x) + std::abs(ellipse.c.x),
-                              std::abs(ellipse.b.y) + std::abs(ellipse.c.y));
+  auto beyond = [&](double reach_x, double reach_y) {
+    const double pad_all = kArcMargin + 2.0;
+    return centre.x + reach_x < -pad_all || centre.x - reach_x > v.TargetWidth + pad_all ||
+           centre.y + reach_y < -pad_all || centre.y - reach_y > v.TargetHeight + pad_all;
+  };
+  const double bound_x = std::abs(ellipse.b.x) + std::abs(ellipse.c.x);
+  const double bound_y = std::abs(ellipse.b.y) + std::abs(ellipse.c.y);
+  bool all_near = cull && fits_limit && near_within(bound_x, bound_y);
   if (cull && !all_near) {
+    // An arc beyond the margin by the bound is beyond it by the true reach: most arcs of a window
+    // zoomed far in are, and need no square root either. The bound is widened by far more than
+    // the last bit the square root may be off by.
+    auto widened = [](double bound) { return bound * (1.0 + 1e-9) + 1.0; };
+    if (beyond(widened(bound_x), widened(bound_y))) return;
     const double reach_x = std::hypot(ellipse.b.x, ellipse.c.x);
     const double reach_y = std::hypot(ellipse.b.y, ellipse.c.y);
-    const double pad_all = kArcMargin + 2.0;
-    if (centre.x + reach_x < -pad_all || centre.x - reach_x > v.TargetWidth + pad_all ||
-        centre.y + reach_y < -pad_all || centre.y - reach_y > v.TargetHeight + pad_all)
-      return;
+    if (beyond(reach_x, reach_y)) return;
     all_near = fits_limit && near_within(reach_x, reach_y);
   }
 

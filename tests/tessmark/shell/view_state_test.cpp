@@ -424,6 +424,29 @@ TEST_F(DrawArcTest, SkippingOffWindowChordsDrawsExactlyWhatWalkingThemAllDraws) 
   }
 }
 
+// In a turned view the sum of an ellipse's axis parts is well above its true reach: circles swept
+// out across the edge of the kept margin are kept or left out just as walking them all decides.
+TEST_F(DrawArcTest, CirclesAcrossTheMarginOfATurnedViewAreCulledAsWalkingDecides) {
+  view.ViewAngle1 = 0.3;
+  view.ViewAngle2 = 0.8;
+  SetView(1.0f, 400, 300);
+  ColourValue colour = 0;
+  int kept = 0, culled = 0;
+  for (double cx = 0; cx <= 3000; cx += 3) {
+    ctx.options.CullOffscreenChords = false;
+    surface.ClearOps();
+    primitives.DrawArc(cx, 0, 0, 0, 360, 300, colour);
+    const auto all = surface.Ops();
+    ctx.options.CullOffscreenChords = true;
+    surface.ClearOps();
+    primitives.DrawArc(cx, 0, 0, 0, 360, 300, colour);
+    EXPECT_EQ(surface.Ops(), all) << cx;
+    ++(surface.Ops().empty() ? culled : kept);
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(culled, 0);
+}
+
 TEST_F(DrawArcTest, APassDrawsWhatFreshPrimitivesDrawWhenItsArcsChangeFromTheLastPass) {
   struct Arc {
     double cx, cy, start, end, r;

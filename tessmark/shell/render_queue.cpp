@@ -1,6 +1,7 @@
 #include "tessmark/shell/render_queue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -53,7 +54,8 @@ RenderQueue::RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meetin
     : bands_(std::move(bands)),
       meeting_(meeting),
       own_(*this, true),
-      next_batch_(bands_.size(), 0) {}
+      next_batch_(bands_.size(), 0),
+      busy_(bands_.size(), 0.0) {}
 
 RenderQueue::Segment::Segment(RenderQueue& queue, bool live) : queue_(queue), live_(live) {
   Fill(std::make_unique<Batch>());
@@ -268,6 +270,13 @@ void RenderQueue::Drain() {
   }
 }
 
+std::vector<double> RenderQueue::TakeBusySeconds() {
+  std::lock_guard lock(mutex_);
+  std::vector<double> busy = busy_;
+  std::fill(busy_.begin(), busy_.end(), 0.0);
+  return busy;
+}
+
 void RenderQueue::PlayHere(const Batch& batch) {
   if (bands_.size() == 1) {
     Play(batch, *bands_.front());
@@ -375,8 +384,11 @@ void RenderQueue::Work(std::size_t band) {
     Waiting& waiting = waiting_[next_batch_[band] - first_waiting_];
     const Batch& batch = *waiting.batch;
     lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
     Play(batch, *bands_[band]);
+    const std::chrono::duration<double> busy = std::chrono::steady_clock::now() - start;
     lock.lock();
+    busy_[band] += busy.count();
     ++next_batch_[band];
     if (--waiting.bands_left == 0) {
       // Every band plays the batches in order, so those done by all come first.

@@ -188,6 +188,11 @@ class RenderQueue {
   // the caller's thread; a long series goes to the drawing threads batch by batch.
   void Drain();
 
+  // Per band, the time its thread has spent playing calls since the last time this was taken
+  // (nothing for calls played on the caller's thread). Only while no band's thread is playing,
+  // after a drain.
+  std::vector<double> TakeBusySeconds();
+
   // Whether a point lies within the 16-bit screen range, where the rows of its calls can tell a
   // band that it need not be played them.
   static bool OnScreen(int x, int y) {
@@ -235,8 +240,9 @@ class RenderQueue {
   // batch number first_waiting_ of the series.
   std::deque<Waiting> waiting_;
   std::uint64_t first_waiting_ = 0;
-  // Per band: the number of the next batch it plays.
+  // Per band: the number of the next batch it plays, and the time spent playing.
   std::vector<std::uint64_t> next_batch_;
+  std::vector<double> busy_;
   // A band failed since the last drain.
   std::atomic<bool> failing_{false};
   std::vector<std::unique_ptr<Batch>> spare_;

@@ -87,11 +87,53 @@ std::vector<DrawingSurface*> ImageSurface::Bands() {
 
 void ImageSurface::SplitBands() {
   const int count = meeting_.Bands();
+  band_tops_.clear();
+  for (int band = 0; band <= count; ++band) band_tops_.push_back(height_ * band / count);
+  busy_.assign(static_cast<std::size_t>(count), 0.0);
+  queue_.TakeBusySeconds();
+  GiveBandsTheirRows();
+}
+
+void ImageSurface::GiveBandsTheirRows() {
+  const int count = meeting_.Bands();
   BandMeeting* meeting = count > 1 ? &meeting_ : nullptr;
   for (int band = 0; band < count; ++band) {
     ImageRaster& raster = band == 0 ? raster_ : *other_bands_[static_cast<std::size_t>(band - 1)];
-    raster.SetBand(band, height_ * band / count, height_ * (band + 1) / count, meeting);
+    const auto at = static_cast<std::size_t>(band);
+    raster.SetBand(band, band_tops_[at], band_tops_[at + 1], meeting);
   }
+}
+
+void ImageSurface::Rebalance() {
+  const std::vector<double> taken = queue_.TakeBusySeconds();
+  const std::size_t count = taken.size();
+  // Too few rows to move, or too little work to go by yet.
+  if (count < 2 || height_ < 8 * static_cast<int>(count)) return;
+  for (std::size_t band = 0; band < count; ++band) busy_[band] += taken[band];
+  double total = 0.0;
+  for (double seconds : busy_) total += seconds;
+  if (!(total >= kRebalanceAfter)) return;
+  // The work taken as spread evenly over each band's rows: each boundary goes to the row where the
+  // work above it makes its share of the whole, halfway at a time, as one picture's timing is
+  // rough. No band shrinks below a quarter of an even share of the rows.
+  const int least = height_ / (4 * static_cast<int>(count));
+  std::vector<int> tops = band_tops_;
+  std::size_t band = 0;
+  double above = 0.0;  // the work of the bands before `band`
+  for (std::size_t k = 1; k < count; ++k) {
+    const double share = total * static_cast<double>(k) / static_cast<double>(count);
+    while (band + 1 < count && above + busy_[band] < share) above += busy_[band++];
+    const double within =
+        busy_[band] > 0.0 ? std::clamp((share - above) / busy_[band], 0.0, 1.0) : 0.5;
+    const double row = band_tops_[band] + within * (band_tops_[band + 1] - band_tops_[band]);
+    const auto target = static_cast<int>(std::lround((band_tops_[k] + row) / 2.0));
+    tops[k] =
+        std::clamp(target, tops[k - 1] + least, height_ - least * static_cast<int>(count - k));
+  }
+  busy_.assign(count, 0.0);
+  if (tops == band_tops_) return;
+  band_tops_ = std::move(tops);
+  GiveBandsTheirRows();
 }
 
 void ImageSurface::SharePixels() {
@@ -110,6 +152,7 @@ void ImageSurface::Resize(int width, int height) {
 
 const QImage& ImageSurface::Image() {
   queue_.Drain();
+  Rebalance();
   pixels_handed_out_ = true;
   return raster_.Image();
 }
@@ -204,6 +247,7 @@ void ImageSurface::SetPointer(SurfacePointer pointer) {
 
 void ImageSurface::Refresh() {
   queue_.Drain();
+  Rebalance();
   raster_.Refresh();
   if (OnRefresh) OnRefresh();
 }

@@ -30,6 +30,9 @@ class ImageSurface : public DrawingSurface {
   void Resize(int width, int height);
   // The picture with everything drawn so far.
   const QImage& Image();
+  // The first row of each band, then the picture's height. The rows move between the bands as
+  // the pictures drawn show where the work lies.
+  const std::vector<int>& BandTops() const { return band_tops_; }
 
   // Called by Refresh and by pointer changes; the window that shows the surface sets them.
   std::function<void()> OnRefresh;
@@ -75,8 +78,14 @@ class ImageSurface : public DrawingSurface {
   // The state the calls of a stretch left, for the calls after every stretch.
   void TakeStateOf(const ImageSurfaceStretch& stretch);
   std::vector<DrawingSurface*> Bands();
-  // Gives each band its rows of the image.
+  // Gives each band an even share of the image's rows.
   void SplitBands();
+  void GiveBandsTheirRows();
+  // After a drain: rows move from the bands that took longest to the others, so that the bands of
+  // the next picture like it finish together.
+  void Rebalance();
+  // Seconds of band work taken together before the rows move.
+  static constexpr double kRebalanceAfter = 0.002;
   // Points the other bands at the image's pixels.
   void SharePixels();
   // The queue, with every band writing where the pixels are now.
@@ -91,6 +100,10 @@ class ImageSurface : public DrawingSurface {
   ImageRaster raster_;
   std::vector<std::unique_ptr<ImageRaster>> other_bands_;
   BandMeeting meeting_;
+  // The first row of each band, then the height; the time each band has played since its rows
+  // last moved.
+  std::vector<int> band_tops_;
+  std::vector<double> busy_;
   // Texts are measured here, on the caller's thread, while the raster may be drawing.
   mutable ImageRaster measure_{1, 1};
   // Destroyed first, so that it finishes drawing into the rasters before they go.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -330,6 +331,42 @@ TEST(RedrawImageBandTest, MarksDrawnTwiceWithTheNotXorPenAcrossBandEdgesLeaveThe
   background.fill(
       QColor(RedOf(kBandBackground), GreenOf(kBandBackground), BlueOf(kBandBackground)));
   EXPECT_EQ(banded.Image(), background);
+}
+
+TEST(RedrawImageBandTest, RowsMoveToTheBandsWithLessWorkAndTheImageStaysThatOfOneRaster) {
+  const int width = 480, height = 360;
+  ImageRaster one(width, height);
+  ImageSurface banded(width, height, 3);
+  const std::vector<DrawingSurface*> both{&one, &banded};
+  const std::vector<int> even = banded.BandTops();
+  ASSERT_EQ(even.size(), 4u);
+  for (DrawingSurface* s : both) s->SetBackground(kBandBackground);
+  // Pictures whose work lies in the top rows, thin and wide, each looked at when done, as a
+  // window does.
+  for (int picture = 0; picture < 12; ++picture) {
+    for (DrawingSurface* s : both) {
+      for (int k = 0; k < 40; ++k) {
+        s->SetPenWidth(1 + k % 3 * 2);
+        for (int y = 4; y < 90; y += 2)
+          s->Line(k, y, width - 1 - k, y + k % 7, MakeRgb(10 * picture, 90 + k, y));
+      }
+      s->SetPenWidth(1);
+    }
+    ASSERT_EQ(banded.Image(), one.Image()) << "picture " << picture;
+  }
+  const std::vector<int> moved = banded.BandTops();
+  EXPECT_LT(moved[1], even[1]);
+  EXPECT_TRUE(std::is_sorted(moved.begin(), moved.end()));
+  EXPECT_EQ(moved.front(), 0);
+  EXPECT_EQ(moved.back(), height);
+  // Then across the rows where the bands meet now, and a new size, which shares the rows out
+  // evenly again.
+  for (DrawingSurface* s : both)
+    for (int k = 0; k < 30; ++k)
+      DrawAcrossRows(*s, {moved[1], moved[2]}, 2 * k, MakeRgb(200, 3 * k, 100));
+  EXPECT_EQ(banded.Image(), one.Image());
+  banded.Resize(width, height);
+  EXPECT_EQ(banded.BandTops(), even);
 }
 
 // Lines, runs, arcs and dots lying wholly beyond a band's rows but within a wide pen's reach of

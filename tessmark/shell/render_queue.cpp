@@ -241,8 +241,9 @@ void RenderQueue::Drain() {
   std::unique_lock lock(mutex_);
   segments_closed_.wait(lock, [&] { return segments_.empty(); });
   // Played here, the calls cost every band's share in turn; handed over, the bands share them
-  // out once woken, which is worth it for more than a few.
-  const bool few = bands_.size() == 1 || own_.Count() < kFewCalls;
+  // out once woken, which is worth it for more than a few that draw (the calls that set state
+  // cost next to nothing, and zoomed far in they are nearly all there is).
+  const bool few = bands_.size() == 1 || DrawingCalls(own_.Filled()) < kFewCalls;
   if (waiting_.empty() && few) {
     // Nothing is being drawn elsewhere: the calls left are quicker drawn here.
     lock.unlock();
@@ -268,6 +269,12 @@ void RenderQueue::Drain() {
     if (meeting_ != nullptr) meeting_->Reset();
     std::rethrow_exception(std::exchange(failure_, nullptr));
   }
+}
+
+std::size_t RenderQueue::DrawingCalls(const Batch& batch) {
+  std::size_t count = 0;
+  for (const Call& call : batch.Calls()) count += SetsState(call.kind) ? 0 : 1;
+  return count;
 }
 
 std::vector<double> RenderQueue::TakeBusySeconds() {

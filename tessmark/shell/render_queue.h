@@ -204,8 +204,8 @@ class RenderQueue {
   // Calls a batch collects before it is handed to the drawing thread.
   static constexpr std::size_t kBatchCalls = 4096;
   static constexpr std::size_t kBatchPoints = 1 << 16;
-  // Calls left at a drain with nothing else waiting that are played on the caller's thread, band
-  // after band, rather than woken drawing threads.
+  // Calls that draw, left at a drain with nothing else waiting, that are played on the caller's
+  // thread, band after band, rather than by woken drawing threads.
   static constexpr std::size_t kFewCalls = 512;
   // Batches handed over but not yet drawn, beyond which the caller waits.
   static constexpr std::size_t kMostWaiting = 8;
@@ -221,6 +221,7 @@ class RenderQueue {
   void StartWorkers();
   static void PlayCall(const Batch& batch, const Call& call, DrawingSurface& target);
   static bool SetsState(Kind kind) { return kind < Kind::kLine; }
+  static std::size_t DrawingCalls(const Batch& batch);
   // On a band's thread. After a failure on any band, only the calls that set the state are
   // played, so that every band still holds the state the calls set.
   void Play(const Batch& batch, DrawingSurface& target);

@@ -268,6 +268,16 @@ TEST(RenderQueueTest, CallsLeftAtADrainAreSharedOutToTheBandsUnlessTheyAreFew) {
     }
     EXPECT_EQ(picture.out_of_step, 0);
   }
+  // Calls that set state cost next to nothing: however many, they count for none.
+  BandedPicture picture(3);
+  RenderQueue queue(picture.Targets(), &picture.meeting);
+  for (int k = 0; k < 4 * kFew; ++k) queue.SetPenWidth(1 + k % 2);
+  queue.Pixel(1, 2, 3);
+  queue.Drain();
+  for (const auto& band : picture.bands) {
+    EXPECT_EQ(band->Ops().size(), 1u);
+    EXPECT_TRUE(band->AllFrom(std::this_thread::get_id()));
+  }
 }
 
 TEST(RenderQueueTest, ABandThatFailsLetsTheOthersGoOnAndTheDrainReportsIt) {

@@ -8,11 +8,6 @@ void KernelTolerances::SetResolution(double resolution) {
   fine_ = 0.01 * resolution;
 }
 
-KernelTolerances& Tolerances() {
-  static KernelTolerances tolerances;
-  return tolerances;
-}
-
 void SetResolution(double resolution) {
   Tolerances().SetResolution(resolution);
 }

@@ -37,8 +37,14 @@ class KernelTolerances {
   double fine_ = 1e-14;
 };
 
-// The process-wide set.
-KernelTolerances& Tolerances();
+namespace tolerances_detail {
+inline constinit KernelTolerances process_set{};
+}  // namespace tolerances_detail
+
+// The process-wide set. Inline, since nearly every geometric test asks for it.
+inline KernelTolerances& Tolerances() {
+  return tolerances_detail::process_set;
+}
 
 void SetResolution(double resolution);
 double GetResolution();

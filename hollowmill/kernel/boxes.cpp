@@ -24,20 +24,6 @@ Box2D BoxFromCentre(const Point2D* centre, double w, double h) {
   return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
-void BoxAddPoint(Box2D& box, Point2D p) {
-  box.xmin = std::min(box.xmin, p.x);
-  box.ymin = std::min(box.ymin, p.y);
-  box.xmax = std::max(box.xmax, p.x);
-  box.ymax = std::max(box.ymax, p.y);
-}
-
-void BoxAddBox(Box2D& box, const Box2D& other) {
-  box.xmin = std::min(box.xmin, other.xmin);
-  box.ymin = std::min(box.ymin, other.ymin);
-  box.xmax = std::max(box.xmax, other.xmax);
-  box.ymax = std::max(box.ymax, other.ymax);
-}
-
 Box2D BoxUnion(const Box2D& a, const Box2D& b) {
   Box2D box = a;
   BoxAddBox(box, b);
@@ -63,23 +49,6 @@ double BoxWidth(const Box2D& box) {
 }
 double BoxHeight(const Box2D& box) {
   return std::abs(box.ymax - box.ymin);
-}
-
-bool BoxesOverlapWithin(const Box2D& a, const Box2D& b, double m) {
-  return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax ||
-           a.ymin - m > b.ymax);
-}
-
-bool BoxesOverlap(const Box2D& a, const Box2D& b) {
-  return BoxesOverlapWithin(a, b, Tolerances().Coincidence());
-}
-
-bool BoxesOverlapMargin(const Box2D& a, const Box2D& b, double m) {
-  return BoxesOverlapWithin(a, b, m + Tolerances().Coincidence());
-}
-
-bool BoxContainsPoint(const Box2D& box, Point2D p, double m) {
-  return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
 }
 
 }  // namespace marvane::hollowmill

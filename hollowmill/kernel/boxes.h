@@ -2,8 +2,10 @@
 // Axis-aligned boxes. A box is valid when xmin <= xmax and ymin <= ymax; curves and loops carry one
 // over their parameter range so that overlap pre-tests need no evaluation.
 
+#include <algorithm>
 #include <span>
 
+#include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -22,8 +24,20 @@ Box2D BoxFromPoint(Point2D p);
 Box2D BoxFromPoints(std::span<const Point2D> points);
 // centre +- |w|/2, |h|/2; around the origin when no centre is given.
 Box2D BoxFromCentre(const Point2D* centre, double w, double h);
-void BoxAddPoint(Box2D& box, Point2D p);
-void BoxAddBox(Box2D& box, const Box2D& other);
+// Inline, like the overlap tests below: the crossing search and the box trees call them for every
+// edge and pair.
+inline void BoxAddPoint(Box2D& box, Point2D p) {
+  box.xmin = std::min(box.xmin, p.x);
+  box.ymin = std::min(box.ymin, p.y);
+  box.xmax = std::max(box.xmax, p.x);
+  box.ymax = std::max(box.ymax, p.y);
+}
+inline void BoxAddBox(Box2D& box, const Box2D& other) {
+  box.xmin = std::min(box.xmin, other.xmin);
+  box.ymin = std::min(box.ymin, other.ymin);
+  box.xmax = std::max(box.xmax, other.xmax);
+  box.ymax = std::max(box.ymax, other.ymax);
+}
 Box2D BoxUnion(const Box2D& a, const Box2D& b);
 // Every side moved outwards by m.
 void BoxInflate(Box2D& box, double m);
@@ -33,11 +47,20 @@ double BoxWidth(const Box2D& box);
 double BoxHeight(const Box2D& box);
 
 // False only when the boxes are apart by more than m on some axis.
-bool BoxesOverlapWithin(const Box2D& a, const Box2D& b, double m);
+inline bool BoxesOverlapWithin(const Box2D& a, const Box2D& b, double m) {
+  return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax ||
+           a.ymin - m > b.ymax);
+}
 // Touching, or apart by no more than the coincidence tolerance.
-bool BoxesOverlap(const Box2D& a, const Box2D& b);
+inline bool BoxesOverlap(const Box2D& a, const Box2D& b) {
+  return BoxesOverlapWithin(a, b, Tolerances().Coincidence());
+}
 // Apart by no more than m plus the coincidence tolerance.
-bool BoxesOverlapMargin(const Box2D& a, const Box2D& b, double m);
-bool BoxContainsPoint(const Box2D& box, Point2D p, double m);
+inline bool BoxesOverlapMargin(const Box2D& a, const Box2D& b, double m) {
+  return BoxesOverlapWithin(a, b, m + Tolerances().Coincidence());
+}
+inline bool BoxContainsPoint(const Box2D& box, Point2D p, double m) {
+  return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
+}
 
 }  // namespace marvane::hollowmill

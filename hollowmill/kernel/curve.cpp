@@ -9,17 +9,6 @@
 
 namespace marvane::hollowmill {
 
-CurveKind CurveKindOf(const Curve& curve) {
-  return std::visit(Overloaded{
-                        [](const std::monostate&) { return CurveKind::kNone; },
-                        [](const LineSegment&) { return CurveKind::kLine; },
-                        [](const BulgeArc&) { return CurveKind::kArc; },
-                        [](const PolyCurve&) { return CurveKind::kPolyCurve; },
-                        [](const PointWithTangents&) { return CurveKind::kPointWithTangents; },
-                    },
-                    curve.geometry);
-}
-
 void CurveFreeGeometry(Curve& curve) {
   curve.geometry = std::monostate{};
 }

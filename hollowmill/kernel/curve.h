@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <variant>
 
 #include "hollowmill/kernel/boxes.h"
@@ -44,7 +45,26 @@ struct Curve {
   CurveParam end;
 };
 
-CurveKind CurveKindOf(const Curve& curve);
+static_assert(std::is_same_v<std::variant_alternative_t<1, CurveGeometry>, LineSegment> &&
+              std::is_same_v<std::variant_alternative_t<2, CurveGeometry>, BulgeArc> &&
+              std::is_same_v<std::variant_alternative_t<3, CurveGeometry>, PolyCurve> &&
+              std::is_same_v<std::variant_alternative_t<4, CurveGeometry>, PointWithTangents>);
+
+// Inline and by the alternative's index: it is asked for every curve on every pass.
+inline CurveKind CurveKindOf(const Curve& curve) {
+  switch (curve.geometry.index()) {
+    case 1:
+      return CurveKind::kLine;
+    case 2:
+      return CurveKind::kArc;
+    case 3:
+      return CurveKind::kPolyCurve;
+    case 4:
+      return CurveKind::kPointWithTangents;
+    default:
+      return CurveKind::kNone;
+  }
+}
 
 // ---- Records ----
 

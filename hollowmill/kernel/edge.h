@@ -80,8 +80,14 @@ using EdgePtr = std::unique_ptr<Edge, EdgeRelease>;
 
 // The curve parameter where the edge starts (ends) in its running direction; {0, 0} without a
 // curve.
-CurveParam EdgeStartParam(const Edge* edge);
-CurveParam EdgeEndParam(const Edge* edge);
+inline CurveParam EdgeStartParam(const Edge* edge) {
+  if (edge == nullptr || edge->curve == nullptr) return {};
+  return edge->direction >= 0 ? edge->curve->start : edge->curve->end;
+}
+inline CurveParam EdgeEndParam(const Edge* edge) {
+  if (edge == nullptr || edge->curve == nullptr) return {};
+  return edge->direction >= 0 ? edge->curve->end : edge->curve->start;
+}
 // Sets the start and/or end in running direction (an absent one stays) and recomputes the curve's
 // box.
 void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end);

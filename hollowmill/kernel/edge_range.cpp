@@ -25,16 +25,6 @@ bool RangeIsEmpty(const Curve& curve) {
 
 }  // namespace
 
-CurveParam EdgeStartParam(const Edge* edge) {
-  if (edge == nullptr || edge->curve == nullptr) return {};
-  return RunsAlong(*edge) ? edge->curve->start : edge->curve->end;
-}
-
-CurveParam EdgeEndParam(const Edge* edge) {
-  if (edge == nullptr || edge->curve == nullptr) return {};
-  return RunsAlong(*edge) ? edge->curve->end : edge->curve->start;
-}
-
 void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end) {
   if (edge == nullptr || edge->curve == nullptr) return;
   const CurveParam* curve_start = nullptr;

@@ -20,26 +20,12 @@ double VectorAngle(double y, double x) {
   return 0.0;
 }
 
-bool PointsCoincide(Point2D p, Point2D q) {
-  const KernelTolerances& tol = Tolerances();
-  return tol.SameCoordinate(p.x, q.x) && tol.SameCoordinate(p.y, q.y);
-}
-
-bool PointIsZero(Point2D p) {
-  const KernelTolerances& tol = Tolerances();
-  return tol.WithinCoincidence(p.x) && tol.WithinCoincidence(p.y);
-}
-
 double PointDistance(Point2D p, Point2D q) {
   return std::hypot(q.x - p.x, q.y - p.y);
 }
 double PointDistanceSquared(Point2D p, Point2D q) {
   return VectorLengthSquared(q - p);
 }
-double PointDistanceL1(Point2D p, Point2D q) {
-  return std::abs(q.x - p.x) + std::abs(q.y - p.y);
-}
-
 double VectorLength(Point2D v) {
   return std::hypot(v.x, v.y);
 }

@@ -4,7 +4,10 @@
 // tolerance, directions and normalised quantities against the resolution. Angles are radians,
 // counter-clockwise positive.
 
+#include <cmath>
 #include <optional>
+
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
@@ -38,12 +41,20 @@ inline Point2D operator*(double s, Point2D a) {
 double VectorAngle(double y, double x);
 
 // Coincidence: each coordinate within the coincidence tolerance.
-bool PointsCoincide(Point2D p, Point2D q);
-bool PointIsZero(Point2D p);
+inline bool PointsCoincide(Point2D p, Point2D q) {
+  const KernelTolerances& tol = Tolerances();
+  return tol.SameCoordinate(p.x, q.x) && tol.SameCoordinate(p.y, q.y);
+}
+inline bool PointIsZero(Point2D p) {
+  const KernelTolerances& tol = Tolerances();
+  return tol.WithinCoincidence(p.x) && tol.WithinCoincidence(p.y);
+}
 
 double PointDistance(Point2D p, Point2D q);
 double PointDistanceSquared(Point2D p, Point2D q);
-double PointDistanceL1(Point2D p, Point2D q);
+inline double PointDistanceL1(Point2D p, Point2D q) {
+  return std::abs(q.x - p.x) + std::abs(q.y - p.y);
+}
 
 inline Point2D VectorAdd(Point2D a, Point2D b) {
   return a + b;

@@ -54,25 +54,24 @@ struct RawEdge {
   const Edge& edge() const { return made != nullptr ? *made : *source; }
 };
 
-bool IsSourceLine(const RawEdge& entry) {
+// A line or arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule
+// of its own (kept wherever it runs), which a piece running on through its end would spread to
+// its neighbour.
+bool IsUncappedSourceLineOrArc(const RawEdge& entry) {
   return entry.made == nullptr && entry.source->curve != nullptr &&
-         std::holds_alternative<LineSegment>(entry.source->curve->geometry);
+         (entry.source->flags & kEdgeCap) == 0 &&
+         (std::holds_alternative<LineSegment>(entry.source->curve->geometry) ||
+          std::holds_alternative<BulgeArc>(entry.source->curve->geometry));
 }
 
-// An arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule of its
-// own (kept wherever it runs), which a piece running on through its end would spread to its
-// neighbour.
-bool IsSourceArc(const RawEdge& entry) {
-  return entry.made == nullptr && entry.source->curve != nullptr &&
-         std::holds_alternative<BulgeArc>(entry.source->curve->geometry) &&
-         (entry.source->flags & kEdgeCap) == 0;
-}
-
-// Whether a concave junction at the edge may be cut back: lines always, arcs only on closed
-// sources (on open paths with deep bulges, offsets cut back at arcs were found to keep other
-// stretches than the split ones).
+// Whether a concave junction at the edge may be cut back: only on closed sources. A piece's
+// leading stretch, up to its first crossing, is judged by its start point alone; the place where
+// it turns valid need not be a crossing with another piece (the pieces of an open path leave out
+// its other side and the rounds about its inner ends). Split at the junction, the crossing there
+// ends that stretch and what follows gets a judgement of its own; cut back, the start point's
+// judgement reaches past it, and an open path was found to lose valid stretches so.
 bool MayTrim(const RawEdge& entry, bool closedSource) {
-  return IsSourceLine(entry) || (closedSource && IsSourceArc(entry));
+  return closedSource && IsUncappedSourceLineOrArc(entry);
 }
 
 // The raw chains one after the other, each from its start up to the next one's.

@@ -26,9 +26,9 @@ struct OffsetEntry {
 struct OffsetSpec {
   std::vector<OffsetEntry> entries;
   std::int32_t mode = 0;
-  // Two lines or arcs meeting at a concave junction are cut back to where their offsets cross and
-  // stay in one piece (for arcs, where that is shown safe); off, every concave junction ends a
-  // piece, the plain way the shortcut is checked against.
+  // Two lines or arcs of a closed source meeting at a concave junction are cut back to where their
+  // offsets cross and stay in one piece (for arcs, where that is shown safe); off, and on open
+  // paths, every concave junction ends a piece, the plain way the shortcut is checked against.
   bool trimConcaveJunctions = true;
 };
 

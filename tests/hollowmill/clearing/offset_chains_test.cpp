@@ -338,11 +338,36 @@ Point2D OffsetLinesCrossing(Point2D p, Point2D q, Point2D r, double d) {
   return a + s * u;
 }
 
+// The path p -> q -> r turning right at q, open or closed on round about the origin through
+// points at radius 100 so every other junction turns left: offset to the right, q is the one
+// concave junction. Backwards, the path is built the other way round (a left turn at q) and
+// reversed, so its edges run against their curves; either way the first two edges are p -> q and
+// q -> r.
+Loop* RightTurnAtQ(Point2D p, Point2D q, Point2D r, bool closed, bool backwards) {
+  std::vector<Point2D> points = {p, q, r};
+  if (closed) {
+    const double from = std::atan2(r.y, r.x) + 0.3;
+    const double to = std::numbers::pi - 0.3;
+    constexpr int kRound = 12;
+    for (int i = 0; i <= kRound; ++i) {
+      const double angle = from + (to - from) * i / kRound;
+      points.push_back({100.0 * std::cos(angle), 100.0 * std::sin(angle)});
+    }
+  }
+  if (!backwards) return LoopFromPoints(points, closed);
+  // Reversing turns the edge list round: q -> p must be the last edge built.
+  std::vector<Point2D> reversed = {p};
+  for (std::size_t i = points.size() - 1; i >= 1; --i) reversed.push_back(points[i]);
+  Loop* loop = LoopFromPoints(closed ? reversed : std::vector<Point2D>{r, q, p}, closed);
+  LoopReverse(loop);
+  return loop;
+}
+
 TEST_F(OffsetChainsTest, ConcaveJunctionsOfTwoLinesAreCutBackToOnePiece) {
-  // An open path p -> q -> r turning right, offset to its right by 1: where the two offset lines
-  // cross inside both, they end and start at the crossing in one piece (caps, two lines, caps);
-  // otherwise the piece ends at the junction as before and the offsets keep their full length.
-  // The path is also run backwards (edges against their curves) from a reversed copy.
+  // A right turn at q, offset to its right by 1, as the one concave junction of a closed outline:
+  // where the two offset lines cross inside both, they end and start at the crossing in one piece;
+  // otherwise the piece ends at the junction and the offsets keep their full length. On an open
+  // path the junction always ends the piece.
   struct Case {
     const char* name;
     double turn;  // to the right, radians
@@ -364,43 +389,41 @@ TEST_F(OffsetChainsTest, ConcaveJunctionsOfTwoLinesAreCutBackToOnePiece) {
   };
   const double d = 1.0;
   for (const Case& c : cases) {
-    for (const bool backwards : {false, true}) {
-      const std::string what = std::string(c.name) + (backwards ? ", backwards" : "");
-      const Point2D p{-c.before, 0.0};
-      const Point2D q{0.0, 0.0};
-      const Point2D r{c.after * std::cos(-c.turn), c.after * std::sin(-c.turn)};
-      LoopPtr path;
-      if (backwards) {
-        // Built from r to p (a left turn) and reversed: p -> q -> r again, on reversed edges.
-        path.reset(LoopFromPoints({r, q, p}, false));
-        LoopReverse(path.get());
-      } else {
-        path.reset(LoopFromPoints({p, q, r}, false));
+    for (const bool closed : {true, false}) {
+      for (const bool backwards : {false, true}) {
+        const std::string what =
+            std::string(c.name) + (closed ? "" : ", open") + (backwards ? ", backwards" : "");
+        const Point2D p{-c.before, 0.0};
+        const Point2D q{0.0, 0.0};
+        const Point2D r{c.after * std::cos(-c.turn), c.after * std::sin(-c.turn)};
+        LoopPtr path(RightTurnAtQ(p, q, r, closed, backwards));
+        const bool cut = closed && c.cut;
+        std::vector<OffsetChain> pieces;
+        ASSERT_TRUE(OffsetLoopPieces(*path, d, nullptr, pieces)) << what;
+        ASSERT_EQ(pieces.size(), cut ? 1u : 2u) << what;
+        // An open path's first piece begins with the cap round p.
+        const Loop& first = *pieces.front().loop;
+        const Edge* a = ListNodeAt(first.edges, closed ? 0 : 1)->data;
+        const Edge* b =
+            cut ? ListNodeAt(first.edges, 1)->data : ListFirstData(pieces[1].loop->edges);
+        ASSERT_EQ(CurveKindOf(*a->curve), CurveKind::kLine) << what;
+        ASSERT_EQ(CurveKindOf(*b->curve), CurveKind::kLine) << what;
+        Point2D aEnd;
+        Point2D bStart;
+        ASSERT_TRUE(EdgeEndPoint(a, aEnd) && EdgeStartPoint(b, bStart)) << what;
+        if (cut) {
+          const Point2D crossing = OffsetLinesCrossing(p, q, r, d);
+          EXPECT_TRUE(PointNear(aEnd, crossing, 1e-9)) << what;
+          EXPECT_TRUE(PointNear(bStart, crossing, 1e-9)) << what;
+          EXPECT_EQ(a->cornerKind, kCornerConcave) << what;
+        } else {
+          EXPECT_TRUE(PointNear(aEnd, {0.0, -d})) << what << ": the first offset runs to the end";
+          EXPECT_TRUE(PointNear(bStart, d * Point2D{-std::sin(c.turn), -std::cos(c.turn)}))
+              << what << ": the second offset starts at the junction";
+        }
+        EXPECT_EQ(a->rootEdge, ListNodeAt(path->edges, 0)->data) << what;
+        EXPECT_EQ(b->rootEdge, ListNodeAt(path->edges, 1)->data) << what;
       }
-      std::vector<OffsetChain> pieces;
-      ASSERT_TRUE(OffsetLoopPieces(*path, d, nullptr, pieces)) << what;
-      ASSERT_EQ(pieces.size(), c.cut ? 1u : 2u) << what;
-      const Loop& first = *pieces.front().loop;
-      const Edge* a = ListNodeAt(first.edges, 1)->data;
-      const Edge* b =
-          c.cut ? ListNodeAt(first.edges, 2)->data : ListFirstData(pieces[1].loop->edges);
-      ASSERT_EQ(CurveKindOf(*a->curve), CurveKind::kLine) << what;
-      ASSERT_EQ(CurveKindOf(*b->curve), CurveKind::kLine) << what;
-      Point2D aEnd;
-      Point2D bStart;
-      ASSERT_TRUE(EdgeEndPoint(a, aEnd) && EdgeStartPoint(b, bStart)) << what;
-      if (c.cut) {
-        const Point2D crossing = OffsetLinesCrossing(p, q, r, d);
-        EXPECT_TRUE(PointNear(aEnd, crossing, 1e-9)) << what;
-        EXPECT_TRUE(PointNear(bStart, crossing, 1e-9)) << what;
-        EXPECT_EQ(a->cornerKind, kCornerConcave) << what;
-      } else {
-        EXPECT_TRUE(PointNear(aEnd, {0.0, -d})) << what << ": the first offset runs to the end";
-        EXPECT_TRUE(PointNear(bStart, d * Point2D{-std::sin(c.turn), -std::cos(c.turn)}))
-            << what << ": the second offset starts at the junction";
-      }
-      EXPECT_EQ(a->rootEdge, ListNodeAt(path->edges, 0)->data) << what;
-      EXPECT_EQ(b->rootEdge, ListNodeAt(path->edges, 1)->data) << what;
     }
   }
 }

@@ -125,6 +125,7 @@ TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
       {"deep bulges", [](std::mt19937& r) { return MixedOutline(r, 16, true, 0.9); }, 40},
       {"tight bulges", [](std::mt19937& r) { return MixedOutline(r, 30, true, 1.0); }, 40},
       {"few deep bulges", [](std::mt19937& r) { return MixedOutline(r, 7, true, 1.0); }, 40},
+      {"deep open path", [](std::mt19937& r) { return MixedOutline(r, 12, false, 0.9); }, 40},
       {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 200, false); }, 3},
       {"line star", [](std::mt19937&) { return testing::LineStar(600); }, 1},
   };

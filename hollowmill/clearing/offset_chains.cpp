@@ -54,14 +54,17 @@ struct RawEdge {
   const Edge& edge() const { return made != nullptr ? *made : *source; }
 };
 
+bool IsLineOrArc(const Curve& curve) {
+  return std::holds_alternative<LineSegment>(curve.geometry) ||
+         std::holds_alternative<BulgeArc>(curve.geometry);
+}
+
 // A line or arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule
 // of its own (kept wherever it runs), which a piece running on through its end would spread to
 // its neighbour.
 bool IsUncappedSourceLineOrArc(const RawEdge& entry) {
   return entry.made == nullptr && entry.source->curve != nullptr &&
-         (entry.source->flags & kEdgeCap) == 0 &&
-         (std::holds_alternative<LineSegment>(entry.source->curve->geometry) ||
-          std::holds_alternative<BulgeArc>(entry.source->curve->geometry));
+         (entry.source->flags & kEdgeCap) == 0 && IsLineOrArc(*entry.source->curve);
 }
 
 // Whether a concave junction at the edge may be cut back: only on closed sources. A piece's
@@ -346,11 +349,6 @@ bool CutsWithin(const Edge& edge, double t, bool keepStart) {
   const double kept = t - (keepStart ? RunningStartT(edge) : RunningEndT(edge));
   const double least = Tolerances().Coincidence();
   return kept * kept * VectorLengthSquared(line.end - line.start) >= least * least;
-}
-
-bool IsLineOrArc(const Curve& curve) {
-  return std::holds_alternative<LineSegment>(curve.geometry) ||
-         std::holds_alternative<BulgeArc>(curve.geometry);
 }
 
 // Whether t lies strictly inside the edge's range, the end that is kept reaching at least the

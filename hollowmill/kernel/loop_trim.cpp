@@ -34,11 +34,11 @@ bool SpansWhole(const Edge& copy, const Edge& source) {
 // Moves the running start (or end) of a copy to `param`. A copy that already starts (ends) there
 // keeps its range, and with it the box it was copied with, which is not worked out again.
 void CopyStartAt(Edge& copy, const CurveParam& param) {
-  if ((copy.direction >= 0 ? copy.curve->start : copy.curve->end) == param) return;
+  if (EdgeStartParam(&copy) == param) return;
   EdgeSetRange(&copy, &param, nullptr);
 }
 void CopyEndAt(Edge& copy, const CurveParam& param) {
-  if ((copy.direction >= 0 ? copy.curve->end : copy.curve->start) == param) return;
+  if (EdgeEndParam(&copy) == param) return;
   EdgeSetRange(&copy, nullptr, &param);
 }
 

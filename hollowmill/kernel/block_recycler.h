@@ -3,11 +3,12 @@
 // was destroyed. An offset pass makes and drops hundreds of thousands of small records; taking
 // their blocks back from here spares the general allocator most of that work.
 //
-// A spare block is always taken from the lowest slab that has one. A plain last-in, first-out list
-// of spares would hand a level's records out in the order the previous levels happened to drop
-// theirs; after a few dozen levels a single loop's edges, curves and list nodes lie scattered over
-// tens of megabytes and every walk along a loop misses the cache. Taking from the lowest slab keeps
-// live records packed into as few slabs as the live count needs, whatever the order of the drops.
+// A spare block is always the lowest free block of the lowest slab that has one. Any other order
+// (a last-in, first-out list, say) hands a level's records out in the order the previous levels
+// happened to drop theirs; after a few dozen levels a single loop's edges, curves and list nodes
+// lie scattered and every walk along a loop misses the cache. In address order, records made one
+// after the other fill the holes left by a dropped loop front to back, so a walk along the new
+// loop reads memory mostly forwards, and live records stay packed into as few slabs as they need.
 //
 // A block goes back to the recycler it came from (pools are per type, list nodes and crossing
 // records per thread, and the kernel runs each job on one thread). Up to kKeepEmptySlabs slabs with
@@ -16,6 +17,8 @@
 // The recycler has no destructor of its own, so it stays usable for a whole thread's life: its
 // owner calls Close when it goes, after which every slab is freed as soon as no block of it lives.
 
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -39,28 +42,43 @@ inline constexpr bool kBlocksCheckedBySanitizer = false;
 
 template <std::size_t Size>
 class BlockRecycler {
-  struct Spare {
-    Spare* next;
-  };
-  struct Slab {
-    const BlockRecycler* owner = nullptr;
-    Spare* free = nullptr;    // blocks given back, last given first
-    std::int32_t carved = 0;  // blocks ever handed out; the rest were never touched
-    std::int32_t live = 0;    // blocks handed out and not given back
-    std::int32_t place = -1;  // index in the heap of slabs with a spare block, or -1
-  };
-
  public:
-  static_assert(Size >= sizeof(void*), "a spare block holds the link to the next one");
-
   static constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
   static constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   static constexpr std::size_t kStride = (Size + kAlignment - 1) / kAlignment * kAlignment;
-  static constexpr std::size_t kHeaderBytes = 64;
-  static_assert(sizeof(Slab) <= kHeaderBytes);
-  static_assert(kStride <= (kSlabBytes - kHeaderBytes) / 8, "a slab holds several blocks");
+  static_assert(kStride <= kSlabBytes / 16, "a slab holds several blocks");
+
+ private:
+  // One bit per stride of the slab, set while the block there is free; the header's strides never
+  // are, so a block's bit is its offset in the slab over the stride.
+  static constexpr std::size_t kWords = (kSlabBytes / kStride + 63) / 64;
+  struct Slab {
+    const BlockRecycler* owner = nullptr;
+    std::int32_t spare = 0;        // free blocks; the others are live
+    std::int32_t place = -1;       // index in the heap of slabs with a spare block, or -1
+    std::int32_t lowest_word = 0;  // no free block lies below this word of the bitmap
+    std::uint64_t free_bits[kWords] = {};
+  };
+
+ public:
+  static constexpr std::size_t kHeaderBytes = (sizeof(Slab) + kStride - 1) / kStride * kStride;
   static constexpr std::int32_t kBlocksPerSlab =
       static_cast<std::int32_t>((kSlabBytes - kHeaderBytes) / kStride);
+  static constexpr std::int32_t kFirstBlock = static_cast<std::int32_t>(kHeaderBytes / kStride);
+
+ private:
+  static constexpr std::array<std::uint64_t, kWords> FreshBits() {
+    std::array<std::uint64_t, kWords> bits{};
+    for (std::int32_t i = kFirstBlock; i < kFirstBlock + kBlocksPerSlab; ++i) {
+      bits[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
+    }
+    return bits;
+  }
+  // The bitmap of a new slab: every block free.
+  static constexpr std::array<std::uint64_t, kWords> kFreshBits = FreshBits();
+
+ public:
+  static_assert(kBlocksPerSlab >= 8, "a slab holds several blocks");
   // Enough for a whole offset level of a large outline (tens of thousands of edges, their curves
   // and list nodes), so a level's records go back into the next level's; held to 16 MiB per size.
   static constexpr std::int32_t kKeepEmptySlabs =
@@ -71,15 +89,19 @@ class BlockRecycler {
   BlockRecycler(const BlockRecycler&) = delete;
   BlockRecycler& operator=(const BlockRecycler&) = delete;
 
-  // A spare block from the lowest slab that has one, or null when no slab has one.
+  // The lowest free block of the lowest slab that has one, or null when no slab has one.
   void* TakeSpare() noexcept {
     Slab* slab = top_;
-    Spare* block = slab->free;
-    if (block == nullptr) return TakeUntouched(slab);
-    slab->free = block->next;
-    ++slab->live;
-    if (block->next == nullptr && slab->carved == kBlocksPerSlab) HeapRemove(slab);
-    return block;
+    if (slab->spare == 0) return nullptr;
+    std::int32_t word = slab->lowest_word;
+    std::uint64_t bits;
+    while ((bits = slab->free_bits[word]) == 0) ++word;
+    slab->free_bits[word] = bits & (bits - 1);
+    slab->lowest_word = word;
+    if (--slab->spare == 0) HeapRemove(slab);
+    const auto index = static_cast<std::size_t>(word) * 64 +
+                       static_cast<std::size_t>(std::countr_zero(bits));
+    return reinterpret_cast<char*>(slab) + index * kStride;
   }
 
   // The first block of a new slab, whose other blocks become spares; null when memory runs out.
@@ -91,9 +113,12 @@ class BlockRecycler {
       void* memory = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes}, std::nothrow);
       if (memory == nullptr) return nullptr;
       Slab* slab = ::new (memory) Slab{this};
+      for (std::size_t i = 0; i < kWords; ++i) slab->free_bits[i] = kFreshBits[i];
+      slab->lowest_word = kFirstBlock / 64;
+      slab->spare = kBlocksPerSlab;
       ++slab_count_;
       HeapInsert(slab);
-      return TakeUntouched(slab);
+      return TakeSpare();
     }
   }
 
@@ -111,9 +136,13 @@ class BlockRecycler {
     } else {
       Slab* slab = SlabOf(block);
       assert(slab->owner == this);
-      slab->free = ::new (block) Spare{slab->free};
-      if (slab->place < 0) HeapInsert(slab);
-      if (--slab->live == 0) Emptied(slab);
+      const std::size_t index =
+          (reinterpret_cast<std::uintptr_t>(block) & (kSlabBytes - 1)) / kStride;
+      const auto word = static_cast<std::int32_t>(index / 64);
+      slab->free_bits[word] |= std::uint64_t{1} << (index % 64);
+      if (word < slab->lowest_word) slab->lowest_word = word;
+      if (slab->spare++ == 0) HeapInsert(slab);
+      if (slab->spare == kBlocksPerSlab) Emptied(slab);
     }
   }
 
@@ -122,7 +151,7 @@ class BlockRecycler {
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < heap_count_; ++i) {
       Slab* slab = heap_[i];
-      if (slab->live == 0) {
+      if (slab->spare == kBlocksPerSlab) {
         FreeSlab(slab);
       } else {
         Put(kept++, slab);
@@ -141,13 +170,10 @@ class BlockRecycler {
     Release();
   }
 
-  // Blocks ready to be taken without asking the general allocator; walks every spare.
+  // Blocks ready to be taken without asking the general allocator.
   std::int32_t SpareCount() const {
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < heap_count_; ++i) {
-      count += kBlocksPerSlab - heap_[i]->carved;
-      for (const Spare* spare = heap_[i]->free; spare != nullptr; spare = spare->next) ++count;
-    }
+    for (std::int32_t i = 0; i < heap_count_; ++i) count += heap_[i]->spare;
     return count;
   }
   // Slabs held, with or without live blocks.
@@ -156,16 +182,6 @@ class BlockRecycler {
  private:
   static Slab* SlabOf(void* block) noexcept {
     return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
-  }
-
-  // The next block of the slab that was never handed out, in address order; null when none is left.
-  void* TakeUntouched(Slab* slab) noexcept {
-    if (slab->carved == kBlocksPerSlab) return nullptr;
-    void* block = reinterpret_cast<char*>(slab) + kHeaderBytes +
-                  static_cast<std::size_t>(slab->carved) * kStride;
-    ++slab->live;
-    if (++slab->carved == kBlocksPerSlab) HeapRemove(slab);
-    return block;
   }
 
   // empty_slabs_ only counts up, so taking a block stays cheap; it is an upper bound on the
@@ -185,7 +201,7 @@ class BlockRecycler {
 
   std::int32_t CountEmptySlabs() const noexcept {
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < heap_count_; ++i) count += heap_[i]->live == 0 ? 1 : 0;
+    for (std::int32_t i = 0; i < heap_count_; ++i) count += heap_[i]->spare == kBlocksPerSlab ? 1 : 0;
     return count;
   }
 
@@ -268,7 +284,7 @@ class BlockRecycler {
   }
 
   // Stands on top of an empty heap, so taking a spare needs one test.
-  static constinit inline Slab no_slab_{nullptr, nullptr, kBlocksPerSlab};
+  static constinit inline Slab no_slab_{};
 
   Slab* top_ = &no_slab_;
   Slab** heap_ = nullptr;

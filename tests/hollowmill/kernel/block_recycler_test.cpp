@@ -24,7 +24,7 @@ std::uintptr_t SlabAddress(const void* block) {
 constexpr const char* kNoSlabsUnderSanitizer =
     "under the address sanitizer every block goes straight back";
 
-TEST(BlockRecyclerTest, NewSlabHandsOutBlocksInAddressOrderAndGivenOnesComeBackLastFirst) {
+TEST(BlockRecyclerTest, BlocksComeOutLowestAddressFirstWhateverTheOrderTheyWereGivenIn) {
   if (kBlocksCheckedBySanitizer) GTEST_SKIP() << kNoSlabsUnderSanitizer;
   Blocks blocks;
   EXPECT_EQ(blocks.TakeSpare(), nullptr);
@@ -34,12 +34,17 @@ TEST(BlockRecyclerTest, NewSlabHandsOutBlocksInAddressOrderAndGivenOnesComeBackL
   EXPECT_EQ(b, a + Blocks::kStride);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
   EXPECT_EQ(blocks.SpareCount(), Blocks::kBlocksPerSlab - 2);
+  auto* c = static_cast<char*>(blocks.Take());
+  EXPECT_EQ(c, b + Blocks::kStride);
+  blocks.Give(c);
   blocks.Give(a);
   blocks.Give(b);
   blocks.Give(nullptr);
   EXPECT_EQ(blocks.SpareCount(), Blocks::kBlocksPerSlab);
-  EXPECT_EQ(blocks.Take(), b);
   EXPECT_EQ(blocks.Take(), a);
+  EXPECT_EQ(blocks.Take(), b);
+  EXPECT_EQ(blocks.Take(), c);
+  blocks.Give(c);
   blocks.Give(a);
   blocks.Give(b);
   blocks.Close();

@@ -99,8 +99,8 @@ class BlockRecycler {
     slab->free_bits[word] = bits & (bits - 1);
     slab->lowest_word = word;
     if (--slab->spare == 0) HeapRemove(slab);
-    const auto index = static_cast<std::size_t>(word) * 64 +
-                       static_cast<std::size_t>(std::countr_zero(bits));
+    const auto index =
+        static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     return reinterpret_cast<char*>(slab) + index * kStride;
   }
 
@@ -201,7 +201,8 @@ class BlockRecycler {
 
   std::int32_t CountEmptySlabs() const noexcept {
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < heap_count_; ++i) count += heap_[i]->spare == kBlocksPerSlab ? 1 : 0;
+    for (std::int32_t i = 0; i < heap_count_; ++i)
+      count += heap_[i]->spare == kBlocksPerSlab ? 1 : 0;
     return count;
   }
 

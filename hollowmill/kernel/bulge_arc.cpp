@@ -3,7 +3,9 @@
 #include "hollowmill/kernel/bulge_arc.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -25,6 +27,72 @@ HalfAngle HalfAngleOf(double bulge) {
 // x, y and weight of a homogeneous point.
 using Homogeneous = std::array<double, 3>;
 
+// The weighted middle control point, finite even for a half circle (w = 0).
+Point2D MiddleControl(Point2D p0, Point2D p1, double s, double w) {
+  const double dx = p1.x - p0.x;
+  const double dy = p1.y - p0.y;
+  return {(w * (p0.x + p1.x) + s * dy) / 2.0, (w * (p0.y + p1.y) - s * dx) / 2.0};
+}
+
+// The Bernstein weights of t.
+struct Bernstein {
+  double b0;
+  double b1;
+  double b2;
+};
+
+Bernstein BernsteinOf(double t) {
+  const double u = 1.0 - t;
+  return {u * u, 2.0 * t * u, t * t};
+}
+
+Point2D InteriorPoint(const ArcWindow& window, double t) {
+  const auto [s, w] = HalfAngleOf(window.bulge);
+  const Point2D p0 = window.start;
+  const Point2D p1 = window.end;
+  const auto [b0, b1, b2] = BernsteinOf(t);
+  const double weight = b0 + w * b1 + b2;
+  return (1.0 / weight) * (b0 * p0 + b1 * MiddleControl(p0, p1, s, w) + b2 * p1);
+}
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Points inside a window are asked for again and again: the running ends of trimmed arcs by
+// chaining, crossing and nearness steps, the range ends by boxes, sub-arcs and projections. Each
+// thread keeps the latest answers in a small table keyed by every bit of the window and the
+// parameter, so an answer read back is the one the formulas give. The ends (t = 0, 1) are
+// answered before the table is asked, so an empty slot (t = 0) never matches.
+class RecentInteriorPoints {
+ public:
+  Point2D Get(const ArcWindow& window, double t) {
+    const std::uint64_t mixed =
+        std::bit_cast<std::uint64_t>(t) ^ std::bit_cast<std::uint64_t>(window.end.x);
+    Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (!SameBits(slot.t, t) || !SameBits(slot.window.end.x, window.end.x) ||
+        !SameBits(slot.window.start.x, window.start.x) ||
+        !SameBits(slot.window.start.y, window.start.y) ||
+        !SameBits(slot.window.end.y, window.end.y) || !SameBits(slot.window.bulge, window.bulge)) {
+      slot.t = t;
+      slot.window = window;
+      slot.point = InteriorPoint(window, t);
+    }
+    return slot.point;
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  struct Slot {
+    double t = 0.0;
+    ArcWindow window;
+    Point2D point;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
+thread_local RecentInteriorPoints recent_points;
+
 }  // namespace
 
 bool ArcHasCircle(const ArcWindow& window) {
@@ -32,13 +100,22 @@ bool ArcHasCircle(const ArcWindow& window) {
 }
 
 void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D* derivative) {
-  // At the ends the weight is 1 and the formulas below come to the end point and the end
-  // direction; boxes and chains ask for little else.
+  // At the ends the weight is 1 and the formulas come to the end point and the end
+  // direction; boxes and chains ask for little else, and mostly for the point alone.
+  if (derivative == nullptr) {
+    if (point == nullptr) return;
+    if (t == 0.0) {
+      *point = window.start;
+    } else if (t == 1.0) {
+      *point = window.end;
+    } else {
+      *point = recent_points.Get(window, t);
+    }
+    return;
+  }
   if (t == 0.0 || t == 1.0) {
     if (point != nullptr) *point = t == 0.0 ? window.start : window.end;
-    if (derivative != nullptr) {
-      *derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
-    }
+    *derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
     return;
   }
   const auto [s, w] = HalfAngleOf(window.bulge);
@@ -46,21 +123,14 @@ void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D*
   const Point2D p1 = window.end;
   const double dx = p1.x - p0.x;
   const double dy = p1.y - p0.y;
-  const double u = 1.0 - t;
-  const double b0 = u * u;
-  const double b1 = 2.0 * t * u;
-  const double b2 = t * t;
+  const auto [b0, b1, b2] = BernsteinOf(t);
   const double weight = b0 + w * b1 + b2;
   if (point != nullptr) {
-    // The weighted middle control point, finite even for a half circle (w = 0).
-    const Point2D h{(w * (p0.x + p1.x) + s * dy) / 2.0, (w * (p0.y + p1.y) - s * dx) / 2.0};
-    *point = (1.0 / weight) * (b0 * p0 + b1 * h + b2 * p1);
+    *point = (1.0 / weight) * (b0 * p0 + b1 * MiddleControl(p0, p1, s, w) + b2 * p1);
   }
-  if (derivative != nullptr) {
-    const double q = b1 + w * (b0 + b2);
-    const double k = 2.0 * t - 1.0;
-    *derivative = (1.0 / (weight * weight)) * (q * Point2D{dx, dy} + s * k * Point2D{-dy, dx});
-  }
+  const double q = b1 + w * (b0 + b2);
+  const double k = 2.0 * t - 1.0;
+  *derivative = (1.0 / (weight * weight)) * (q * Point2D{dx, dy} + s * k * Point2D{-dy, dx});
 }
 
 bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<Point2D> derivs) {

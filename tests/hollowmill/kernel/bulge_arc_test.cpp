@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -389,6 +393,58 @@ TEST_F(BulgeArcTest, LengthsOfPartsAddUp) {
     EXPECT_TRUE(NearlyEqual(
         ArcLengthOver(arc, 0, 0.3) + ArcLengthOver(arc, 0.3, 1.4) + ArcLengthOver(arc, 1.4, 2),
         whole, 1e-9));
+  }
+}
+
+// The bits of a point: answers must agree to the last digit and the sign of a zero.
+std::array<std::uint64_t, 2> BitsOf(Point2D p) {
+  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
+}
+
+TEST_F(BulgeArcTest, PointsAskedForAgainKeepTheirBits) {
+  // A point asked for alone may be one worked out before; asked for with the derivative it is
+  // always worked out afresh. Queries that differ in one input by one step of the last digit, or
+  // in the sign of a zero, must never be answered for each other, however they interleave, and
+  // there are many more of them than answers kept.
+  struct Query {
+    ArcWindow window;
+    double t;
+  };
+  const auto up = [](double v) { return std::nextafter(v, std::numeric_limits<double>::max()); };
+  std::vector<Query> queries;
+  RandomArcs random(4242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const Query base{random.Next(), unit(random.rng)};
+    queries.push_back(base);
+    for (int field = 0; field < 6; ++field) {
+      Query variant = base;
+      double* inputs[] = {&variant.window.start.x, &variant.window.start.y, &variant.window.bulge,
+                          &variant.window.end.x,   &variant.window.end.y,   &variant.t};
+      *inputs[field] = up(*inputs[field]);
+      queries.push_back(variant);
+    }
+  }
+  // Half and near-full circles, and zeros of both signs.
+  for (const double bulge : {1.0, -1.0, 3.9, -0.05}) {
+    for (const double zero : {0.0, -0.0}) {
+      queries.push_back({{{zero, 2.0}, bulge, {4.0, zero}}, 0.5});
+      queries.push_back({{{2.0, zero}, bulge, {zero, -3.0}}, 0.25});
+    }
+  }
+  std::mt19937 order(17);
+  for (int round = 0; round < 3; ++round) {
+    std::shuffle(queries.begin(), queries.end(), order);
+    for (const Query& query : queries) {
+      Point2D alone;
+      Point2D fresh;
+      Point2D derivative;
+      ArcPointTangent(query.window, query.t, &alone, nullptr);
+      ArcPointTangent(query.window, query.t, &fresh, &derivative);
+      ASSERT_EQ(BitsOf(alone), BitsOf(fresh))
+          << "round " << round << " start " << query.window.start.x << ", " << query.window.start.y
+          << " bulge " << query.window.bulge << " t " << query.t;
+    }
   }
 }
 

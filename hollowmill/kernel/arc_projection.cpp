@@ -1,7 +1,9 @@
 #include "hollowmill/kernel/arc_projection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "hollowmill/kernel/solvers.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -63,21 +65,83 @@ bool ClearOfAxisExtremes(double b0, double b1, double b2, double resolution) {
   return least > 1e3 * resolution * (a0 + a1 + a2) && std::min(a0, a2) >= 0.25 * a1;
 }
 
-}  // namespace
+// The Bernstein coefficients whose quadratic has the sign of the axis coordinate's derivative.
+struct AxisSlope {
+  double b0;
+  double b1;
+  double b2;
+};
 
-ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis) {
+AxisSlope AxisSlopeOf(const ArcWindow& window, int axis) {
   const double b = window.bulge;
   const double s = 2.0 * b / (1.0 + b * b);
   const double w = 1.0 - b * s;
   const Point2D d = window.end - window.start;
   const double m = axis == 0 ? d.x : d.y;
   const double n = axis == 0 ? d.y : -d.x;
+  return {w * m + s * n, m, w * m - s * n};
+}
+
+bool ClearOfAxisExtremes(const AxisSlope& slope, double resolution) {
+  return ClearOfAxisExtremes(slope.b0, slope.b1, slope.b2, resolution);
+}
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct WindowExtremes {
+  std::array<ArcExtremeParams, 2> axes;
+};
+
+// The axis extremes of a window depend on nothing but the window and the tolerances. The box of
+// a trimmed arc is worked out again at each trim of the same window, so each thread keeps the
+// solver's answers for the windows met last, keyed by every bit of the window and the tolerances.
+class RecentExtremes {
+ public:
+  const WindowExtremes& Get(const ArcWindow& window, const KernelTolerances& tol) {
+    const std::uint64_t mixed =
+        std::bit_cast<std::uint64_t>(window.start.x) ^ std::bit_cast<std::uint64_t>(window.end.y);
+    Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (!slot.used || !SameBits(slot.window.start.x, window.start.x) ||
+        !SameBits(slot.window.end.y, window.end.y) ||
+        !SameBits(slot.window.start.y, window.start.y) ||
+        !SameBits(slot.window.end.x, window.end.x) || !SameBits(slot.window.bulge, window.bulge) ||
+        !SameBits(slot.resolution, tol.Resolution()) ||
+        !SameBits(slot.coincidence, tol.Coincidence()) || !SameBits(slot.fine, tol.Fine())) {
+      slot.used = true;
+      slot.window = window;
+      slot.resolution = tol.Resolution();
+      slot.coincidence = tol.Coincidence();
+      slot.fine = tol.Fine();
+      slot.extremes = {{ArcAxisExtremeParams(window, 0), ArcAxisExtremeParams(window, 1)}};
+    }
+    return slot.extremes;
+  }
+
+ private:
+  static constexpr int kSlotBits = 6;
+  struct Slot {
+    bool used = false;
+    ArcWindow window;
+    double resolution = 0.0;
+    double coincidence = 0.0;
+    double fine = 0.0;
+    WindowExtremes extremes;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
+thread_local RecentExtremes recent_extremes;
+
+}  // namespace
+
+ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis) {
+  const AxisSlope slope = AxisSlopeOf(window, axis);
   const double r = Tolerances().Resolution();
   ArcExtremeParams params;
-  const double b0 = w * m + s * n;
-  const double b2 = w * m - s * n;
-  if (ClearOfAxisExtremes(b0, m, b2, r)) return params;
-  const Roots roots = SolveBernsteinQuadratic(b0, m, b2);
+  if (ClearOfAxisExtremes(slope, r)) return params;
+  const Roots roots = SolveBernsteinQuadratic(slope.b0, slope.b1, slope.b2);
   for (int i = 0; i < roots.count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
     if (roots.mult[ui] == 0) continue;
@@ -100,9 +164,15 @@ void ArcBoxAdd(const ArcWindow& window, double a, double b, Box2D& box) {
   Point2D last;
   ArcPointTangent(window, b, &last, nullptr);
   BoxAddPoint(box, last);
-  const double r = Tolerances().Resolution();
-  for (int axis = 0; axis < 2; ++axis) {
-    const ArcExtremeParams params = ArcAxisExtremeParams(window, axis);
+  const KernelTolerances& tol = Tolerances();
+  const double r = tol.Resolution();
+  // Most arcs turn through no axis direction and are settled without the solver or the table.
+  if (ClearOfAxisExtremes(AxisSlopeOf(window, 0), r) &&
+      ClearOfAxisExtremes(AxisSlopeOf(window, 1), r)) {
+    return;
+  }
+  const WindowExtremes& extremes = recent_extremes.Get(window, tol);
+  for (const ArcExtremeParams& params : extremes.axes) {
     for (int i = 0; i < params.count; ++i) {
       const double t = params.t[static_cast<std::size_t>(i)];
       if (t < a - r || t > b + r) continue;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
+#include <utility>
 
 #include "hollowmill/kernel/solvers.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -93,6 +98,65 @@ TEST_F(ArcProjectionTest, BoxesOfQuarterArcsAndOfArcsThroughAnAxisDirection) {
     EXPECT_NEAR(box.ymin, c.box.ymin, 1e-12) << c.name;
     EXPECT_NEAR(box.xmax, c.box.xmax, 1e-12) << c.name;
     EXPECT_NEAR(box.ymax, c.box.ymax, 1e-12) << c.name;
+  }
+}
+
+TEST_F(ArcProjectionTest, BoxesOfTrimmedRangesMatchTheExtremesWorkedOutAfresh) {
+  // The extremes of a window are kept for the next box of the same window. Each window here is
+  // boxed over several ranges, under resolutions that move its extremes in and out of the ranges,
+  // and alternately with a window that differs from it in one bit; every box must be the one
+  // built from extremes and points worked out afresh.
+  const auto fresh_point = [](const ArcWindow& window, double t) {
+    Point2D point;
+    Point2D derivative;
+    ArcPointTangent(window, t, &point, &derivative);
+    return point;
+  };
+  const auto fresh_box = [&](const ArcWindow& window, double a, double b) {
+    Box2D box = BoxFromPoint(fresh_point(window, a));
+    BoxAddPoint(box, fresh_point(window, b));
+    const double r = Tolerances().Resolution();
+    for (int axis = 0; axis < 2; ++axis) {
+      const ArcExtremeParams params = SolvedExtremes(window, axis);
+      for (int k = 0; k < params.count; ++k) {
+        const double t = params.t[static_cast<std::size_t>(k)];
+        if (t >= a - r && t <= b + r) BoxAddPoint(box, fresh_point(window, t));
+      }
+    }
+    return box;
+  };
+  const auto same_bits = [](const Box2D& p, const Box2D& q) {
+    return std::bit_cast<std::array<std::uint64_t, 4>>(p) ==
+           std::bit_cast<std::array<std::uint64_t, 4>>(q);
+  };
+  std::mt19937 random(8128);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 3000; ++i) {
+    const Point2D start{100.0 * (unit(random) - 0.5), 100.0 * (unit(random) - 0.5)};
+    // Turned onto an axis direction every other time, where the resolution decides.
+    double angle = 2.0 * std::numbers::pi * unit(random);
+    if (i % 2 == 0) angle = std::round(angle / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
+    angle += (unit(random) - 0.5) * 1e-5;
+    const double length = std::pow(10.0, -2.0 + 4.0 * unit(random));
+    const ArcWindow window{start, std::tan(std::numbers::pi * (unit(random) - 0.5) * 0.999),
+                           start + length * Point2D{std::cos(angle), std::sin(angle)}};
+    ArcWindow neighbour = window;
+    neighbour.bulge = std::nextafter(window.bulge, 0.0);
+    for (int k = 0; k < 4; ++k) {
+      double a = unit(random);
+      double b = unit(random);
+      if (a > b) std::swap(a, b);
+      if (k == 0) a = 0.0;
+      if (k == 1) b = 1.0;
+      // The window under both resolutions in a row, then its neighbour.
+      for (const auto& [w, resolution] :
+           {std::pair{window, 1e-5}, std::pair{window, 1e-3}, std::pair{neighbour, 1e-3}}) {
+        TolerancesScope scope(resolution);
+        const Box2D box = ArcBoxOver(w, a, b);
+        ASSERT_TRUE(same_bits(box, fresh_box(w, a, b)))
+            << "arc " << i << " range " << a << " " << b << " resolution " << resolution;
+      }
+    }
   }
 }
 

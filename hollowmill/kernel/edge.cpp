@@ -50,20 +50,27 @@ void EdgeFree(Edge* edge) {
 
 bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
   if (edge == nullptr || edge->curve == nullptr) return false;
-  // The ends of an arc record are its points at 0 and 1, and chains ask for ends most of all.
-  if (const auto* arc = std::get_if<BulgeArc>(&edge->curve->geometry);
-      arc != nullptr && !arc->degenerate && (param.t == 0.0 || param.t == 1.0)) {
-    point = param.t == 0.0 ? arc->start : arc->end;
-    return true;
-  }
-  // Lines, and arcs inside their own range, by the formulas the kind dispatch comes to.
-  if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
-    point = SegmentPointAt(*line, param.t);
-    return true;
-  }
-  if (const auto* arc = std::get_if<BulgeArc>(&edge->curve->geometry);
-      arc != nullptr && !arc->degenerate && param.t >= 0.0 && param.t <= 1.0) {
-    ArcPointTangent(*arc, param.t, &point, nullptr);
+  // Lines, and arcs inside their own range, by the formulas the kind dispatch comes to. The ends
+  // of an arc record are its points at 0 and 1, and chains ask for ends most of all.
+  const CurveGeometry& geometry = edge->curve->geometry;
+  const double t = param.t;
+  if (const auto* arc = std::get_if<BulgeArc>(&geometry)) {
+    if (!arc->degenerate) {
+      if (t == 0.0) {
+        point = arc->start;
+        return true;
+      }
+      if (t == 1.0) {
+        point = arc->end;
+        return true;
+      }
+      if (t > 0.0 && t < 1.0) {
+        ArcPointTangent(*arc, t, &point, nullptr);
+        return true;
+      }
+    }
+  } else if (const auto* line = std::get_if<LineSegment>(&geometry)) {
+    point = SegmentPointAt(*line, t);
     return true;
   }
   return CurvePointAt(*edge->curve, param, point);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <variant>
-#include <vector>
 
+#include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_join.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -38,38 +38,6 @@ double GapUnlessBelow(Point2D end, Point2D start, double fine, double largest) {
   return PointDistance(end, start);
 }
 
-// The edge's running start or end point, the one EdgeStartPoint or EdgeEndPoint gives: worked out
-// here for lines and for arc records at their own ends, which is nearly every edge of a chain.
-bool RunningEnd(const Edge* edge, bool atEnd, Point2D& point) {
-  if (edge != nullptr && edge->curve != nullptr) {
-    const Curve& curve = *edge->curve;
-    const double t = (edge->direction >= 0) == atEnd ? curve.end.t : curve.start.t;
-    if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-      point = (1.0 - t) * line->start + t * line->end;
-      return true;
-    }
-    if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
-        arc != nullptr && !arc->degenerate && (t == 0.0 || t == 1.0)) {
-      point = t == 0.0 ? arc->start : arc->end;
-      return true;
-    }
-  }
-  return atEnd ? EdgeEndPoint(edge, point) : EdgeStartPoint(edge, point);
-}
-
-// Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
-// largest gap met by theirs.
-bool JoinRaisingLargest(Edge* a, Edge* b, double& largest) {
-  Point2D end;
-  Point2D start;
-  if (!RunningEnd(a, true, end) || !RunningEnd(b, false, start)) return false;
-  const double fine = Tolerances().Fine();
-  const double gap = GapUnlessBelow(end, start, fine, largest);
-  largest = std::max(largest, gap);
-  if (gap <= fine) return false;
-  return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
-}
-
 // |dx| + |dy| is at most 1.5 times the length, so a chord whose |dx| + |dy| is over three times
 // the length is longer than it without working the length out.
 bool ChordClearlyLonger(Point2D start, Point2D end, double length) {
@@ -88,6 +56,70 @@ bool WholeArcLongerThan(const Curve& curve, double length) {
   return arc != nullptr && !arc->degenerate && curve.start.t == 0.0 && curve.end.t == 1.0 &&
          (ChordClearlyLonger(arc->start, arc->end, length) ||
           PointDistance(arc->start, arc->end) > length);
+}
+
+// The edge's running ends as the joins read them, and whether each could be worked out. `fast`
+// tells that both came from a line's formula or an arc record's own range, where they lie within
+// rounding of the points the short-edge test measures between.
+struct RunningEnds {
+  Point2D start;
+  Point2D end;
+  bool startKnown = false;
+  bool endKnown = false;
+  bool fast = false;
+};
+
+bool FastRunningEnd(const Edge& edge, bool atEnd, Point2D& point) {
+  const Curve& curve = *edge.curve;
+  const double t = (edge.direction >= 0) == atEnd ? curve.end.t : curve.start.t;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    point = (1.0 - t) * line->start + t * line->end;
+    return true;
+  }
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr || arc->degenerate || t < 0.0 || t > 1.0) return false;
+  if (t == 0.0 || t == 1.0) {
+    point = t == 0.0 ? arc->start : arc->end;
+  } else {
+    ArcPointTangent(*arc, t, &point, nullptr);
+  }
+  return true;
+}
+
+RunningEnds EndsOf(const Edge* edge) {
+  RunningEnds ends;
+  if (edge != nullptr && edge->curve != nullptr) {
+    const bool start_fast = FastRunningEnd(*edge, false, ends.start);
+    const bool end_fast = FastRunningEnd(*edge, true, ends.end);
+    ends.fast = start_fast && end_fast;
+    ends.startKnown = start_fast || EdgeStartPoint(edge, ends.start);
+    ends.endKnown = end_fast || EdgeEndPoint(edge, ends.end);
+  }
+  return ends;
+}
+
+// An edge of a chain of more than one that EdgesDropShort takes away. Ends clearly farther apart
+// than the length settle it without measuring the part; otherwise the curve is measured, which
+// may straighten a nearly flat arc (`measured` tells the caller its ends are to be read again).
+bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& measured) {
+  measured = false;
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  if (ends.fast && ChordClearlyLonger(ends.start, ends.end, length)) return false;
+  if (WholeArcLongerThan(*edge->curve, length)) return false;
+  measured = true;
+  return CurveIsShort(*edge->curve, length);
+}
+
+// Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
+// largest gap met by theirs; false when the ends cannot be worked out or nothing moved.
+bool JoinRaisingLargest(Edge* a, const RunningEnds& ofA, Edge* b, const RunningEnds& ofB,
+                        double& largest) {
+  if (!ofA.endKnown || !ofB.startKnown) return false;
+  const double fine = Tolerances().Fine();
+  const double gap = GapUnlessBelow(ofA.end, ofB.start, fine, largest);
+  largest = std::max(largest, gap);
+  if (gap <= fine) return false;
+  return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
 }
 
 }  // namespace
@@ -117,29 +149,66 @@ void EdgesDropShort(List<Edge>& edges, double length) {
 }
 
 double EdgesJoinGaps(List<Edge>& edges, double gap) {
-  EdgesDropShort(edges, Tolerances().Coincidence());
-  // Most curves are moved at both ends; their boxes are worked out once, after the last move.
-  std::vector<Curve*> moved;
+  // One walk drops the short edges and joins each kept edge to the kept one before it. An edge is
+  // judged before its join, and a join moves only the edges on either side of it, so each is
+  // judged as it came in, as when all are judged first. Each edge's ends are worked out once, for
+  // the judgement and the joins on both sides, and again only after a join or the judgement moved
+  // the curve. A moved curve's box is worked out once no join will move it again.
+  const double short_length = Tolerances().Coincidence();
+  const bool dropping = edges.count() > 1;
   double largest = 0.0;
-  const auto join = [&](Edge* a, Edge* b) {
-    if (JoinRaisingLargest(a, b, largest)) {
-      if (moved.empty() || moved.back() != a->curve.get()) moved.push_back(a->curve.get());
-      moved.push_back(b->curve.get());
+  Edge* first = nullptr;
+  RunningEnds first_ends;
+  bool first_moved = false;
+  Edge* previous = nullptr;
+  RunningEnds previous_ends;
+  bool previous_moved = false;
+  for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
+    ListNode<Edge>* next = node->next;
+    Edge* edge = node->data;
+    RunningEnds ends = EndsOf(edge);
+    bool measured = false;
+    if (dropping && DropsAsShort(edge, ends, short_length, measured)) {
+      EdgeFree(edge);
+      edges.Erase(node);
+      node = next;
+      continue;
     }
-  };
-  for (ListNode<Edge>* node = edges.first(); node != nullptr && node->next != nullptr;
-       node = node->next) {
-    join(node->data, node->next->data);
-  }
-  if (edges.count() > 1) {
-    Point2D end;
-    Point2D start;
-    if (EdgeEndPoint(edges.last()->data, end) && EdgeStartPoint(edges.first()->data, start) &&
-        PointDistance(end, start) <= gap) {
-      join(edges.last()->data, edges.first()->data);
+    if (measured) ends = EndsOf(edge);
+    bool moved = false;
+    if (previous == nullptr) {
+      first = edge;
+      first_ends = ends;
+    } else if (JoinRaisingLargest(previous, previous_ends, edge, ends, largest)) {
+      moved = true;
+      previous_moved = true;
+      ends = EndsOf(edge);
     }
+    if (previous_moved) {
+      // Only the closing join can move the first edge again.
+      if (previous == first) {
+        first_moved = true;
+      } else {
+        CurveUpdateBox(*previous->curve);
+      }
+    }
+    previous = edge;
+    previous_ends = ends;
+    previous_moved = moved;
+    node = next;
   }
-  for (Curve* curve : moved) CurveUpdateBox(*curve);
+  if (previous != nullptr && previous != first) {
+    // A join at the first edge's end may have rebuilt its record, start and all.
+    if (first_moved) first_ends = EndsOf(first);
+    if (previous_ends.endKnown && first_ends.startKnown &&
+        PointDistance(previous_ends.end, first_ends.start) <= gap &&
+        JoinRaisingLargest(previous, previous_ends, first, first_ends, largest)) {
+      previous_moved = true;
+      first_moved = true;
+    }
+    if (previous_moved) CurveUpdateBox(*previous->curve);
+    if (first_moved) CurveUpdateBox(*first->curve);
+  }
   return largest;
 }
 

@@ -216,5 +216,54 @@ TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
   }
 }
 
+// A chain brought back round to its start: after the seeded chain a near full circle whose ends lie
+// within the coincidence tolerance of each other (for some seeds), then a line back to the chain's
+// start, ending `closing` short of it.
+void SeededClosedChain(unsigned seed, double closing, List<Edge>& chain) {
+  SeededChain(seed, chain);
+  Point2D end;
+  ASSERT_TRUE(EdgeEndPoint(chain.last()->data, end));
+  if (seed % 3 == 0) {
+    const double sweep = 2.0 * std::numbers::pi - 0.5 * Tolerances().Coincidence();
+    ListAppend(chain, EdgeNew(nullptr, CurveNewArc(end - Point2D{1.0, 0.0}, 1.0, 0.0, sweep, 1),
+                              seed % 2 == 0 ? 1 : -1));
+    ASSERT_TRUE(EdgeEndPoint(chain.last()->data, end));
+  }
+  Point2D start;
+  ASSERT_TRUE(EdgeStartPoint(chain.first()->data, start));
+  ListAppend(chain, EdgeNew(nullptr, CurveNewLine(end, start + Point2D{0.0, closing}), 1));
+}
+
+// The joins along a chain come first, then the join back to the start when the ends lie within
+// the gap, read between the ends as the other joins left them (the first edge's record may have
+// been rebuilt by the join at its end); a nearly closed arc is measured, and may be straightened,
+// before its joins.
+TEST_F(EdgeJoinsTest, ClosingJoinFollowsTheOthers) {
+  const double gap = 1e-3;
+  for (const double closing : {0.0, 0.5 * Tolerances().Fine(), 2e-4, 2.0 * gap}) {
+    for (unsigned seed = 0; seed < 24; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "closing " << closing << " seed " << seed);
+      ListFreeWith(std::move(edges), EdgeFree);
+      SeededClosedChain(seed, closing, edges);
+      List<Edge> reference;
+      SeededClosedChain(seed, closing, reference);
+      EdgesDropShort(reference, Tolerances().Coincidence());
+      double expected = JoinJunctionsOneByOne(reference);
+      ASSERT_GT(expected, Tolerances().Fine());
+      Point2D end;
+      Point2D start;
+      ASSERT_TRUE(EdgeEndPoint(reference.last()->data, end));
+      ASSERT_TRUE(EdgeStartPoint(reference.first()->data, start));
+      const double back = PointDistance(end, start);
+      if (back <= gap && back > Tolerances().Fine()) {
+        expected = std::max(expected, EdgesJoinAt(reference.last()->data, reference.first()->data));
+      }
+      EXPECT_EQ(EdgesJoinGaps(edges, gap), expected);
+      ExpectSameChain(edges, reference);
+      ListFreeWith(std::move(reference), EdgeFree);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

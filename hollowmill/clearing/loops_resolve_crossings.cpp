@@ -51,6 +51,19 @@ void AddEndVertices(Loop& loop) {
   }
 }
 
+// The piece of a loop that nothing crosses: from its start to its end, none when both lie at one
+// place of one edge. It is the piece end vertices would give, as ResolveRule takes that pair.
+void AppendWholeLoopPiece(Loop& loop, List<Piece>& pieces) {
+  Edge* first = LoopFirstEdge(&loop);
+  Edge* last = LoopLastEdge(&loop);
+  if (first == nullptr) return;
+  const CurveParam start = EdgeStartParam(first);
+  const CurveParam end = EdgeEndParam(last);
+  if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return;
+  Piece* piece = PieceNew({first, start}, {last, end});
+  if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
+}
+
 }  // namespace
 
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas,
@@ -60,15 +73,8 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
     // when both lie at one place of one edge), and there is no other loop to hold a hole.
     Loop* loop = ListFirstData(loops);
     if (loop->crossings.empty()) {
-      Edge* first = LoopFirstEdge(loop);
-      Edge* last = LoopLastEdge(loop);
-      if (first == nullptr) return true;
-      const CurveParam start = EdgeStartParam(first);
-      const CurveParam end = EdgeEndParam(last);
-      if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return true;
       List<Piece> pieces;
-      Piece* piece = PieceNew({first, start}, {last, end});
-      if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
+      AppendWholeLoopPiece(*loop, pieces);
       PiecesJoinIntoLoops(pieces, out, areas);
       return true;
     }
@@ -81,10 +87,21 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
     }
     LoopClassifyCrossings(loop, nullptr);
   }
-  for (Loop* loop : loops) AddEndVertices(*loop);
+  // A loop that nothing crosses is one piece from its start to its end; it is taken straight away
+  // instead of through vertices at its ends. No purge below reaches it, as it holds no vertex, and
+  // a crossed loop keeps at least its end vertices, so an empty list still tells which is which.
+  for (Loop* loop : loops) {
+    if (!loop->crossings.empty()) AddEndVertices(*loop);
+  }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
-  for (Loop* loop : loops) LoopCollectPieces(loop, ResolveRule, pieces);
+  for (Loop* loop : loops) {
+    if (loop->crossings.empty()) {
+      AppendWholeLoopPiece(*loop, pieces);
+    } else {
+      LoopCollectPieces(loop, ResolveRule, pieces);
+    }
+  }
   LoopHoles holes(loops);
   for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
     ListNode<Piece>* next = node->next;

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_transforms.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loop_pieces.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -236,6 +238,144 @@ TEST_F(LoopsResolveCrossingsTest, RegionsFromHandedOnAreasMatchRegionsFromMeasur
   }
   EXPECT_GT(lone, 5);
   EXPECT_GT(crossed, 30);
+}
+
+// The resolution with every loop cut at vertices put at its start and its end, crossed or not, as
+// it ran before loops that nothing crosses were taken whole: the reference those must match.
+bool ReferenceRule(const CrossingVertex* a, const CrossingVertex* b) {
+  if (a->edge == b->edge && std::abs(a->param.t - b->param.t) <= Tolerances().Resolution()) {
+    return false;
+  }
+  const auto has = [](const CrossingVertex* v, std::int32_t bits) {
+    return (v->flags & bits) != 0;
+  };
+  return (has(a, kCrossingAfterInside) && has(b, kCrossingBeforeInside)) ||
+         (has(a, kCrossingOppositeOne) && has(b, kCrossingOppositeTwo)) ||
+         (has(a, kCrossingOppositeOne) && has(b, kCrossingAfterInside)) ||
+         (has(a, kCrossingBeforeInside) && has(b, kCrossingOppositeTwo));
+}
+
+void ReferenceEndVertices(Loop& loop) {
+  const double res = Tolerances().Resolution();
+  Edge* first = LoopFirstEdge(&loop);
+  Edge* last = LoopLastEdge(&loop);
+  if (first == nullptr) return;
+  CrossingVertex* v = ListFirstData(loop.crossings);
+  if (v != nullptr && v->edge == first && std::abs(v->param.t - EdgeStartParam(first).t) <= res) {
+    CrossingUnlink(v);
+    v->flags = (v->flags & ~kCrossingUsed) | kCrossingAfterInside;
+  } else {
+    CrossingInsert(first, EdgeStartParam(first), nullptr, {}, kCrossingAfterInside, nullptr);
+  }
+  CrossingVertex* w = ListLastData(loop.crossings);
+  if (w != nullptr && w->edge == last && std::abs(w->param.t - EdgeEndParam(last).t) <= res) {
+    CrossingUnlink(w);
+    w->flags = (w->flags & ~kCrossingUsed) | kCrossingBeforeInside;
+  } else {
+    CrossingInsert(last, EdgeEndParam(last), nullptr, {}, kCrossingBeforeInside, nullptr);
+  }
+}
+
+void ResolveThroughEndVertices(List<Loop>& loops, List<Loop>& out, std::vector<double>& areas) {
+  LoopsFindAllCrossings(loops, false, false);
+  for (Loop* loop : loops) {
+    while (!LoopDedupCrossings(loop)) {
+    }
+    while (!LoopCancelCrossingPairs(loop)) {
+    }
+    LoopClassifyCrossings(loop, nullptr);
+  }
+  for (Loop* loop : loops) ReferenceEndVertices(*loop);
+  for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
+  List<Piece> pieces;
+  for (Loop* loop : loops) LoopCollectPieces(loop, ReferenceRule, pieces);
+  const std::vector<const Loop*> holes = LoopsClockwise(loops);
+  for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
+    ListNode<Piece>* next = node->next;
+    if (!PieceOutsideHoles(*node->data, holes)) {
+      PieceFree(node->data);
+      pieces.Erase(node);
+    }
+    node = next;
+  }
+  PiecesJoinIntoLoops(pieces, out, &areas);
+  for (Loop* loop : loops) LoopClearCrossings(loop);
+}
+
+// An outline of the given size round the point, running either way.
+Loop* PlacedOutline(std::mt19937& random, Point2D at, double scale, bool clockwise) {
+  Loop* loop = RandomOutline(random, 3 + static_cast<int>(random() % 7), random() % 2 == 0);
+  for (Edge* edge : loop->edges) {
+    CurveScale(*edge->curve, {0.0, 0.0}, scale);
+    CurveTranslate(*edge->curve, at);
+  }
+  LoopUpdateBox(loop);
+  if (clockwise) LoopReverse(loop);
+  return loop;
+}
+
+// An outer outline with islands inside it, some apart from everything, some crossing one another
+// or the outer, and now and then a loop outside it all or inside an island.
+void AddIslandLoops(std::mt19937& random, List<Loop>& loops) {
+  std::uniform_real_distribution<double> place(-60.0, 60.0);
+  std::uniform_real_distribution<double> size(0.05, 0.4);
+  ListAppend(loops, PlacedOutline(random, {0.0, 0.0}, 2.5, false));
+  const int islands = 1 + static_cast<int>(random() % 6);
+  for (int i = 0; i < islands; ++i) {
+    const Point2D at{place(random), place(random)};
+    const double scale = size(random);
+    ListAppend(loops, PlacedOutline(random, at, scale, true));
+    if (random() % 4 == 0) ListAppend(loops, PlacedOutline(random, at, 0.3 * scale, false));
+  }
+  if (random() % 3 == 0) ListAppend(loops, PlacedOutline(random, {200.0, 0.0}, 1.0, false));
+}
+
+// Loops that nothing crosses are taken whole, straight from their ends; among crossed ones, inside
+// holes or not, that gives the loops, the order and the areas of cutting every loop at its ends.
+TEST_F(LoopsResolveCrossingsTest, LoopsNothingCrossesGoAsIfCutAtTheirEnds) {
+  int apart = 0;
+  int crossed = 0;
+  for (std::uint32_t seed = 1; seed <= 80; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto make = [seed](List<Loop>& list) {
+      std::mt19937 random(seed);
+      if (seed % 4 != 0) {
+        AddIslandLoops(random, list);
+      } else {
+        AddRandomLoops(random, list);
+      }
+    };
+    List<Loop> loops;
+    List<Loop> reference;
+    List<Loop> counted;
+    make(loops);
+    make(reference);
+    make(counted);
+    // A loop the search leaves without vertices is one that is taken whole.
+    LoopsFindAllCrossings(counted, false, false);
+    for (Loop* loop : counted) (loop->crossings.empty() ? apart : crossed) += 1;
+    for (Loop* loop : counted) LoopClearCrossings(loop);
+    for (Loop* loop : loops) loop->edgesSpent = seed % 2 == 0;
+    for (Loop* loop : reference) loop->edgesSpent = seed % 2 == 0;
+    List<Loop> got;
+    List<Loop> want;
+    std::vector<double> gotAreas;
+    std::vector<double> wantAreas;
+    EXPECT_TRUE(LoopsResolveCrossings(loops, got, &gotAreas, false));
+    ResolveThroughEndVertices(reference, want, wantAreas);
+    ExpectSameLoops(want, got);
+    ASSERT_EQ(gotAreas.size(), wantAreas.size());
+    for (std::size_t i = 0; i < gotAreas.size(); ++i) {
+      EXPECT_TRUE(gotAreas[i] == wantAreas[i] ||
+                  (std::isnan(gotAreas[i]) && std::isnan(wantAreas[i])));
+    }
+    ExpectSameLoops(reference, loops);
+    for (List<Loop>* list : {&loops, &reference, &counted, &got, &want}) {
+      ListFreeWith(std::move(*list), LoopFree);
+    }
+  }
+  EXPECT_GT(apart, 100);
+  EXPECT_GT(crossed, 50);
 }
 
 // A lone closed loop needs no nesting order: it is a region when it runs counter-clockwise round

@@ -130,6 +130,12 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
   const bool to_after_from = fromEdge != toEdge || RunsBefore(*toEdge, from_t, to_t);
   // Only a stretch that ends before the list does leaves the edges of every other stretch alone.
   take = take && fromEdge != nullptr && to_after_from && ReachesForward(start, toEdge);
+  // A stretch over the whole of a loop holding no more vertices than its two ends is the only
+  // stretch of that loop, and keeps its end edges as they are: they may be moved as well.
+  const bool whole = take && loop->crossings.count() <= 2 &&
+                     fromEdge == loop->edges.first()->data && toEdge == loop->edges.last()->data &&
+                     (fromParam == nullptr || *fromParam == EdgeStartParam(fromEdge)) &&
+                     (toParam == nullptr || *toParam == EdgeEndParam(toEdge));
   bool result = true;
   bool wrapping = false;
   for (ListNode<Edge>* node = start;;) {
@@ -148,6 +154,15 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       loop->edges.Unlink(node);
       edge->partner = nullptr;
       out.Link(out.last(), node);
+      node = next;
+      continue;
+    }
+    if (whole && is_end && CanMove(*edge)) {
+      ListNode<Edge>* next = node->next;
+      loop->edges.Unlink(node);
+      edge->partner = nullptr;
+      out.Link(out.last(), node);
+      if (at_to) break;
       node = next;
       continue;
     }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_pieces.h"
@@ -110,11 +111,16 @@ TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
     EXPECT_EQ(LoopCopyBetween(cf.edge, &cf.param, ct.edge, &ct.param, 0, a),
               LoopTakeBetween(tf.edge, &tf.param, tt.edge, &tt.param, b));
     ExpectSameEdges(a, b);
-    // The end edges stay in the loop; a stretch wrapping past the last edge moves nothing.
-    EXPECT_NE(ListFind(taken->edges, te[i]), nullptr);
-    EXPECT_NE(ListFind(taken->edges, te[j]), nullptr);
+    // The end edges stay in the loop, unless the stretch is the whole loop, which holds no
+    // vertices here and so no other stretch; a stretch wrapping past the last edge moves nothing.
+    const bool whole = i == 0 && j + 1 == ce.size() && tf.param == EdgeStartParam(te[i]) &&
+                       tt.param == EdgeEndParam(te[j]);
+    EXPECT_EQ(ListFind(taken->edges, te[i]) == nullptr, whole);
+    EXPECT_EQ(ListFind(taken->edges, te[j]) == nullptr, whole);
     const bool wraps = j < i || (i == j && !(fi < fj));
-    if (wraps) {
+    if (whole) {
+      EXPECT_TRUE(taken->edges.empty());
+    } else if (wraps) {
       ++wrapped;
       EXPECT_EQ(taken->edges.count(), count);
     } else {
@@ -125,9 +131,51 @@ TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
     ListFreeWith(std::move(a), EdgeFree);
     ListFreeWith(std::move(b), EdgeFree);
   }
-  // The seeds reach both kinds of stretch.
+  // The seeds reach both kinds of stretch; whole loops are rare here and have a test of their own.
   EXPECT_GT(wrapped, 20);
   EXPECT_GT(moved, 100);
+}
+
+// A stretch over the whole loop moves its end edges too only when the loop holds no more than the
+// vertices at its two ends: with another vertex, another stretch may start or end on an end edge.
+TEST_F(LoopTakeTest, WholeLoopMovesItsEndsOnlyWhenNoOtherStretchCanUseThem) {
+  struct Case {
+    const char* name;
+    std::vector<double> vertexAt;  // positions along the loop, in edges from its start
+    bool endsMove;
+  };
+  const Case cases[] = {
+      {"no vertex", {}, true},
+      {"vertices at both ends", {0.0, 5.0}, true},
+      {"a vertex inside as well", {0.0, 2.5, 5.0}, false},
+      {"two vertices at the start", {0.0, 0.0, 5.0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(31);
+    LoopPtr original = MixedLoop(random, 5);
+    LoopPtr copied(LoopCopy(original.get()));
+    LoopPtr taken(LoopCopy(original.get()));
+    const std::vector<Edge*> ce = EdgesOf(*copied);
+    const std::vector<Edge*> te = EdgesOf(*taken);
+    for (const double at : c.vertexAt) {
+      const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(at), te.size() - 1);
+      const LoopPosition place = PlaceOn(te[k], at - static_cast<double>(k));
+      CrossingInsert(place.edge, place.param, nullptr, {}, kCrossingPlain, nullptr);
+    }
+    ASSERT_EQ(taken->crossings.count(), static_cast<std::int32_t>(c.vertexAt.size()));
+    List<Edge> a;
+    List<Edge> b;
+    EXPECT_TRUE(LoopCopyBetween(ce.front(), nullptr, ce.back(), nullptr, 0, a));
+    EXPECT_TRUE(LoopTakeBetween(te.front(), nullptr, te.back(), nullptr, b));
+    ExpectSameEdges(a, b);
+    EXPECT_EQ(taken->edges.count(), c.endsMove ? 0 : 2);
+    EXPECT_EQ(b.first()->data == te.front(), c.endsMove);
+    EXPECT_EQ(b.last()->data == te.back(), c.endsMove);
+    LoopClearCrossings(taken.get());
+    ListFreeWith(std::move(a), EdgeFree);
+    ListFreeWith(std::move(b), EdgeFree);
+  }
 }
 
 TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {

@@ -136,7 +136,51 @@ std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
   return VectorNormalize(tangent);
 }
 
+// The edges ranked by their squared distances, one at a time in the order the search meets them;
+// the first of equally near edges stays the best.
+class Ranking {
+ public:
+  Ranking(Point2D point, double within, const KernelTolerances& tol)
+      : point_(point),
+        // No squared distance is below 0, so a bound of 0 or less never stops the search.
+        withinSquared_(within > 0.0 ? within * within : 0.0),
+        tol_(tol) {}
+
+  double BestSquared() const { return bestSquared_; }
+  Edge* Best() const { return best_; }
+  const Ranked& BestRanked() const { return ranked_[bestSlot_]; }
+
+  // The edge with its box; false when it turns out nearer than the bound, which ends the search.
+  bool Offer(Edge* edge, const Box2D& box) {
+    if (BoxDistanceSquared(box, point_) > bestSquared_) return true;
+    // Two records take turns: the best so far and the one the next edge is ranked into.
+    Ranked& candidate = ranked_[1 - bestSlot_];
+    const double squared = EdgeNearestSquared(edge, point_, tol_, candidate);
+    if (squared < withinSquared_) return false;
+    if (squared < bestSquared_) {
+      bestSquared_ = squared;
+      best_ = edge;
+      bestSlot_ = 1 - bestSlot_;
+    }
+    return true;
+  }
+
+ private:
+  Point2D point_;
+  double withinSquared_;
+  const KernelTolerances& tol_;
+  double bestSquared_ = std::numeric_limits<double>::infinity();
+  Edge* best_ = nullptr;
+  Ranked ranked_[2];
+  int bestSlot_ = 0;
+};
+
 }  // namespace
+
+EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
+    : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
+                                                         : EdgeBoxTree(loop)),
+      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr) {}
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   std::optional<Point2D> unit;
@@ -150,58 +194,51 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
 
 EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
     Point2D point, double within, NearestPlace& place, std::optional<Point2D>& unitTangent) const {
-  if (tree_.root() < 0) return Outcome::kNone;
-  // No squared distance is below 0, so a bound of 0 or less never stops the search.
-  const double withinSquared = within > 0.0 ? within * within : 0.0;
-  // The nearest edge first, searching the nearer boxes first so the rest prune away. Squared
-  // distances rank the edges; only the winner's place is worked out in full.
+  // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
+  // out in full.
   const KernelTolerances& tol = Tolerances();
-  double bestSquared = std::numeric_limits<double>::infinity();
-  int bestIndex = -1;
-  // Two records take turns: the best so far and the one the next edge is ranked into.
-  Ranked ranked[2];
-  int bestSlot = 0;
-  struct Pending {
-    int node;
-    double squared;
-  };
-  Pending stack[64];
-  int top = 0;
-  stack[top++] = {tree_.root(), BoxDistanceSquared(tree_.node(tree_.root()).box, point)};
-  while (top > 0) {
-    const Pending pending = stack[--top];
-    if (pending.squared > bestSquared) continue;
-    // Down the nearer child at once, the farther one left on the stack for later: the order in
-    // which the stack would have given them.
-    int index = pending.node;
-    for (;;) {
-      const BoxRunTree::Node& node = tree_.node(index);
-      if (node.left < 0) {
-        for (int i = node.first; i < node.last; ++i) {
-          if (BoxDistanceSquared(tree_.box(i), point) > bestSquared) continue;
-          Ranked& candidate = ranked[1 - bestSlot];
-          const double squared = EdgeNearestSquared(tree_.edge(i), point, tol, candidate);
-          if (squared < withinSquared) return Outcome::kNearer;
-          if (squared < bestSquared) {
-            bestSquared = squared;
-            bestIndex = i;
-            bestSlot = 1 - bestSlot;
+  Ranking ranking(point, within, tol);
+  if (walked_ != nullptr) {
+    for (Edge* edge : walked_->edges) {
+      if (edge->curve != nullptr && !ranking.Offer(edge, edge->curve->box)) return Outcome::kNearer;
+    }
+  } else {
+    if (tree_.root() < 0) return Outcome::kNone;
+    // Searching the nearer boxes first, so the rest prune away.
+    struct Pending {
+      int node;
+      double squared;
+    };
+    Pending stack[64];
+    int top = 0;
+    stack[top++] = {tree_.root(), BoxDistanceSquared(tree_.node(tree_.root()).box, point)};
+    while (top > 0) {
+      const Pending pending = stack[--top];
+      if (pending.squared > ranking.BestSquared()) continue;
+      // Down the nearer child at once, the farther one left on the stack for later: the order in
+      // which the stack would have given them.
+      int index = pending.node;
+      for (;;) {
+        const BoxRunTree::Node& node = tree_.node(index);
+        if (node.left < 0) {
+          for (int i = node.first; i < node.last; ++i) {
+            if (!ranking.Offer(tree_.edge(i), tree_.box(i))) return Outcome::kNearer;
           }
+          break;
         }
-        break;
+        const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
+        const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
+        const bool leftFirst = left <= right;
+        stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
+        const double nearer = leftFirst ? left : right;
+        if (nearer > ranking.BestSquared()) break;
+        index = leftFirst ? node.left : node.right;
       }
-      const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
-      const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
-      const bool leftFirst = left <= right;
-      stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
-      const double nearer = leftFirst ? left : right;
-      if (nearer > bestSquared) break;
-      index = leftFirst ? node.left : node.right;
     }
   }
-  if (bestIndex < 0) return Outcome::kNone;
-  const Ranked& best = ranked[bestSlot];
-  Edge* winner = tree_.edge(bestIndex);
+  Edge* winner = ranking.Best();
+  if (winner == nullptr) return Outcome::kNone;
+  const Ranked& best = ranking.BestRanked();
   if (best.placed) {
     place = best.place;
   } else if (const auto* line = std::get_if<LineSegment>(&winner->curve->geometry)) {
@@ -216,14 +253,11 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
       tol.Resolution()) {
     return Outcome::kFound;
   }
-  // Then, of the places about as near, the one square to its edge.
+  // Then, of the places about as near, the one square to its edge, the edges taken in loop order.
   const double reach = place.distance + tol.Coincidence();
-  std::vector<int> near;
-  tree_.Overlapping(BoxFromPoint(point), reach, near);
   bool found = false;
   double bestOblique = 0.0;
-  for (const int i : near) {
-    Edge* edge = tree_.edge(i);
+  const auto consider = [&](Edge* edge) {
     EdgePlaces(edge, point, [&](const CurveParam& param, Point2D foot) {
       const double d = PointDistance(point, foot);
       if (d > reach) return;
@@ -235,6 +269,32 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
       place = {{edge, param}, foot, d};
       unitTangent = unit;
     });
+  };
+  const Box2D around = BoxFromPoint(point);
+  if (walked_ != nullptr) {
+    // The edges whose boxes come near, as the one leaf's tree would name them: none unless the
+    // box of them all comes near.
+    bool any = false;
+    Box2D all{};
+    for (const Edge* edge : walked_->edges) {
+      if (edge->curve == nullptr) continue;
+      if (!any) {
+        all = edge->curve->box;
+      } else {
+        BoxAddBox(all, edge->curve->box);
+      }
+      any = true;
+    }
+    if (!any || !BoxesOverlapWithin(all, around, reach)) return Outcome::kNone;
+    for (Edge* edge : walked_->edges) {
+      if (edge->curve != nullptr && BoxesOverlapWithin(edge->curve->box, around, reach)) {
+        consider(edge);
+      }
+    }
+  } else {
+    std::vector<int> near;
+    tree_.Overlapping(around, reach, near);
+    for (const int i : near) consider(tree_.edge(i));
   }
   return found ? Outcome::kFound : Outcome::kNone;
 }

@@ -25,7 +25,7 @@ bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place);
 class EdgeNearestIndex {
  public:
   // Reads the loop's edges as they are now; the loop must not change while the index is used.
-  explicit EdgeNearestIndex(const Loop& loop) : tree_(loop) {}
+  explicit EdgeNearestIndex(const Loop& loop);
   explicit EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {}
 
   // False for a loop without an edge that can be evaluated.
@@ -42,6 +42,9 @@ class EdgeNearestIndex {
 
  private:
   EdgeBoxTree tree_;
+  // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be
+  // one leaf, searched in loop order all the same, and not building it saves its three arrays.
+  const Loop* walked_ = nullptr;
 };
 
 }  // namespace marvane::hollowmill

@@ -7,7 +7,6 @@ namespace marvane::hollowmill {
 
 namespace {
 
-constexpr int kLeafBoxes = 8;
 constexpr int kPairedOneByOne = 16;
 
 // The box grown to take in the other: BoxAddBox, inline here since a build makes it for every box.

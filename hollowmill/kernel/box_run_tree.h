@@ -23,6 +23,10 @@ class BoxRunTree {
     int right = -1;
   };
 
+  // Runs of at most this many boxes are leaves: a tree of so few boxes is a single leaf, which
+  // its searches walk in sequence order.
+  static constexpr int kLeafBoxes = 8;
+
   BoxRunTree() = default;
   explicit BoxRunTree(std::vector<Box2D> boxes);
 

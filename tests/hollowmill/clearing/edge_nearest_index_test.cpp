@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -129,6 +132,46 @@ TEST(EdgeNearestIndex, FindsThePlaceAWalkOverEveryEdgeFinds) {
           EXPECT_NEAR(found.position.param.t, walked.squarest.position.param.t, 1e-12);
         } else {
           EXPECT_LE(oblique, res);
+        }
+      }
+    }
+  }
+}
+
+// A loop short enough to be walked in place of its tree gives, bit for bit, what the tree of the
+// same edges gives: the outcome, the place, its distance and the tangent, for every bound.
+TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (int corners = 2; corners <= BoxRunTree::kLeafBoxes; ++corners) {
+    for (const bool arcs : {false, true}) {
+      for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 random(seed);
+        LoopPtr loop(testing::RandomOutline(random, corners, arcs));
+        const EdgeNearestIndex walked(*loop);
+        const EdgeNearestIndex tree{EdgeBoxTree(*loop)};
+        for (const Point2D point : ProbePoints(random, *loop, 40)) {
+          for (const double within : {0.0, 1.0, 2.5}) {
+            SCOPED_TRACE(::testing::Message()
+                         << corners << " corners, arcs " << arcs << " seed " << seed << " at "
+                         << point.x << ", " << point.y << " within " << within);
+            NearestPlace a;
+            NearestPlace b;
+            std::optional<Point2D> ua;
+            std::optional<Point2D> ub;
+            const auto oa = walked.NearestUnlessNearer(point, within, a, ua);
+            ASSERT_EQ(oa, tree.NearestUnlessNearer(point, within, b, ub));
+            if (oa != EdgeNearestIndex::Outcome::kFound) continue;
+            EXPECT_EQ(a.position.edge, b.position.edge);
+            EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
+            EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
+            EXPECT_TRUE(same(a.distance, b.distance));
+            ASSERT_EQ(ua.has_value(), ub.has_value());
+            if (ua) EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+          }
         }
       }
     }

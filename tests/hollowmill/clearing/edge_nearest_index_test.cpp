@@ -170,7 +170,9 @@ TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
             EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
             EXPECT_TRUE(same(a.distance, b.distance));
             ASSERT_EQ(ua.has_value(), ub.has_value());
-            if (ua) EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+            if (ua) {
+              EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+            }
           }
         }
       }

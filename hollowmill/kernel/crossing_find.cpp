@@ -254,6 +254,12 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
       ListNode<Edge>* f = a == b ? e : b->edges.first();
       for (; f != nullptr; f = f->next) {
+        // An edge met with itself makes no record unless it is a polycurve (the pair step's own
+        // first test), so it is passed over here before the pair is set up.
+        if (f == e && (e->data->curve == nullptr ||
+                       !std::holds_alternative<PolyCurve>(e->data->curve->geometry))) {
+          continue;
+        }
         if (!whole && ApartCurves(e->data, f->data)) continue;
         count += step(e, f->data);
       }

@@ -14,9 +14,23 @@ bool Has(const CrossingVertex* v, std::int32_t bits) {
   return (v->flags & bits) != 0;
 }
 
-// The stretches of one offset loop that lie on the material side of every other loop: entered
-// inside, left inside, and the ends of stretches shared running opposite ways.
-bool ResolveRule(const CrossingVertex* a, const CrossingVertex* b) {
+// The piece of a loop that nothing crosses: from its start to its end, none when both lie at one
+// place of one edge. It is the piece end vertices would give, as ResolveKeepsStretch takes that
+// pair.
+void AppendWholeLoopPiece(Loop& loop, List<Piece>& pieces) {
+  Edge* first = LoopFirstEdge(&loop);
+  Edge* last = LoopLastEdge(&loop);
+  if (first == nullptr) return;
+  const CurveParam start = EdgeStartParam(first);
+  const CurveParam end = EdgeEndParam(last);
+  if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return;
+  Piece* piece = PieceNew({first, start}, {last, end});
+  if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
+}
+
+}  // namespace
+
+bool ResolveKeepsStretch(const CrossingVertex* a, const CrossingVertex* b) {
   if (a->edge == b->edge && std::abs(a->param.t - b->param.t) <= Tolerances().Resolution()) {
     return false;
   }
@@ -26,9 +40,7 @@ bool ResolveRule(const CrossingVertex* a, const CrossingVertex* b) {
          (Has(a, kCrossingBeforeInside) && Has(b, kCrossingOppositeTwo));
 }
 
-// A vertex already at the loop's start (or end) stands for it; otherwise one is added there, so
-// the stretches from the start and to the end are collected like the others.
-void AddEndVertices(Loop& loop) {
+void LoopAddEndVertices(Loop& loop) {
   const double res = Tolerances().Resolution();
   Edge* first = LoopFirstEdge(&loop);
   Edge* last = LoopLastEdge(&loop);
@@ -50,21 +62,6 @@ void AddEndVertices(Loop& loop) {
     CrossingInsert(last, end, nullptr, {}, kCrossingBeforeInside, nullptr);
   }
 }
-
-// The piece of a loop that nothing crosses: from its start to its end, none when both lie at one
-// place of one edge. It is the piece end vertices would give, as ResolveRule takes that pair.
-void AppendWholeLoopPiece(Loop& loop, List<Piece>& pieces) {
-  Edge* first = LoopFirstEdge(&loop);
-  Edge* last = LoopLastEdge(&loop);
-  if (first == nullptr) return;
-  const CurveParam start = EdgeStartParam(first);
-  const CurveParam end = EdgeEndParam(last);
-  if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return;
-  Piece* piece = PieceNew({first, start}, {last, end});
-  if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
-}
-
-}  // namespace
 
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas,
                            bool wholeLoopShortcut) {
@@ -91,7 +88,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
   // instead of through vertices at its ends. No purge below reaches it, as it holds no vertex, and
   // a crossed loop keeps at least its end vertices, so an empty list still tells which is which.
   for (Loop* loop : loops) {
-    if (!loop->crossings.empty()) AddEndVertices(*loop);
+    if (!loop->crossings.empty()) LoopAddEndVertices(*loop);
   }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
@@ -99,7 +96,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
     if (loop->crossings.empty()) {
       AppendWholeLoopPiece(*loop, pieces);
     } else {
-      LoopCollectPieces(loop, ResolveRule, pieces);
+      LoopCollectPieces(loop, ResolveKeepsStretch, pieces);
     }
   }
   LoopHoles holes(loops);

@@ -36,6 +36,14 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas = nullptr,
                            bool wholeLoopShortcut = true);
 
+// The crossing rule of that resolution: the stretch of one loop from vertex a to vertex b lies on
+// the material side of every other loop (entered inside, left inside, or the ends of stretches
+// shared running opposite ways).
+bool ResolveKeepsStretch(const CrossingVertex* a, const CrossingVertex* b);
+// Marks the loop's start and end with vertices for the resolution, so the stretches from the start
+// and to the end are collected like the others; a vertex already at either place stands for it.
+void LoopAddEndVertices(Loop& loop);
+
 // Nests the closed loops into regions, innermost first, and takes them out of the list: a
 // clockwise loop that no counter-clockwise loop encloses is freed with everything inside it, and
 // a region whose signed area is within the coincidence tolerance is freed. What is left in the

@@ -242,40 +242,6 @@ TEST_F(LoopsResolveCrossingsTest, RegionsFromHandedOnAreasMatchRegionsFromMeasur
 
 // The resolution with every loop cut at vertices put at its start and its end, crossed or not, as
 // it ran before loops that nothing crosses were taken whole: the reference those must match.
-bool ReferenceRule(const CrossingVertex* a, const CrossingVertex* b) {
-  if (a->edge == b->edge && std::abs(a->param.t - b->param.t) <= Tolerances().Resolution()) {
-    return false;
-  }
-  const auto has = [](const CrossingVertex* v, std::int32_t bits) {
-    return (v->flags & bits) != 0;
-  };
-  return (has(a, kCrossingAfterInside) && has(b, kCrossingBeforeInside)) ||
-         (has(a, kCrossingOppositeOne) && has(b, kCrossingOppositeTwo)) ||
-         (has(a, kCrossingOppositeOne) && has(b, kCrossingAfterInside)) ||
-         (has(a, kCrossingBeforeInside) && has(b, kCrossingOppositeTwo));
-}
-
-void ReferenceEndVertices(Loop& loop) {
-  const double res = Tolerances().Resolution();
-  Edge* first = LoopFirstEdge(&loop);
-  Edge* last = LoopLastEdge(&loop);
-  if (first == nullptr) return;
-  CrossingVertex* v = ListFirstData(loop.crossings);
-  if (v != nullptr && v->edge == first && std::abs(v->param.t - EdgeStartParam(first).t) <= res) {
-    CrossingUnlink(v);
-    v->flags = (v->flags & ~kCrossingUsed) | kCrossingAfterInside;
-  } else {
-    CrossingInsert(first, EdgeStartParam(first), nullptr, {}, kCrossingAfterInside, nullptr);
-  }
-  CrossingVertex* w = ListLastData(loop.crossings);
-  if (w != nullptr && w->edge == last && std::abs(w->param.t - EdgeEndParam(last).t) <= res) {
-    CrossingUnlink(w);
-    w->flags = (w->flags & ~kCrossingUsed) | kCrossingBeforeInside;
-  } else {
-    CrossingInsert(last, EdgeEndParam(last), nullptr, {}, kCrossingBeforeInside, nullptr);
-  }
-}
-
 void ResolveThroughEndVertices(List<Loop>& loops, List<Loop>& out, std::vector<double>& areas) {
   LoopsFindAllCrossings(loops, false, false);
   for (Loop* loop : loops) {
@@ -285,10 +251,10 @@ void ResolveThroughEndVertices(List<Loop>& loops, List<Loop>& out, std::vector<d
     }
     LoopClassifyCrossings(loop, nullptr);
   }
-  for (Loop* loop : loops) ReferenceEndVertices(*loop);
+  for (Loop* loop : loops) LoopAddEndVertices(*loop);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
-  for (Loop* loop : loops) LoopCollectPieces(loop, ReferenceRule, pieces);
+  for (Loop* loop : loops) LoopCollectPieces(loop, ResolveKeepsStretch, pieces);
   const std::vector<const Loop*> holes = LoopsClockwise(loops);
   for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
     ListNode<Piece>* next = node->next;

@@ -86,10 +86,6 @@ bool ClearOfAxisExtremes(const AxisSlope& slope, double resolution) {
   return ClearOfAxisExtremes(slope.b0, slope.b1, slope.b2, resolution);
 }
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 struct WindowExtremes {
   std::array<ArcExtremeParams, 2> axes;
 };
@@ -103,10 +99,7 @@ class RecentExtremes {
     const std::uint64_t mixed =
         std::bit_cast<std::uint64_t>(window.start.x) ^ std::bit_cast<std::uint64_t>(window.end.y);
     Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (!slot.used || !SameBits(slot.window.start.x, window.start.x) ||
-        !SameBits(slot.window.end.y, window.end.y) ||
-        !SameBits(slot.window.start.y, window.start.y) ||
-        !SameBits(slot.window.end.x, window.end.x) || !SameBits(slot.window.bulge, window.bulge) ||
+    if (!slot.used || !WindowsSameBits(slot.window, window) ||
         !SameBits(slot.resolution, tol.Resolution()) ||
         !SameBits(slot.coincidence, tol.Coincidence()) || !SameBits(slot.fine, tol.Fine())) {
       slot.used = true;

@@ -55,10 +55,6 @@ Point2D InteriorPoint(const ArcWindow& window, double t) {
   return (1.0 / weight) * (b0 * p0 + b1 * MiddleControl(p0, p1, s, w) + b2 * p1);
 }
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 // Points inside a window are asked for again and again: the running ends of trimmed arcs by
 // chaining, crossing and nearness steps, the range ends by boxes, sub-arcs and projections. Each
 // thread keeps the latest answers in a small table keyed by every bit of the window and the
@@ -70,10 +66,7 @@ class RecentInteriorPoints {
     const std::uint64_t mixed =
         std::bit_cast<std::uint64_t>(t) ^ std::bit_cast<std::uint64_t>(window.end.x);
     Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (!SameBits(slot.t, t) || !SameBits(slot.window.end.x, window.end.x) ||
-        !SameBits(slot.window.start.x, window.start.x) ||
-        !SameBits(slot.window.start.y, window.start.y) ||
-        !SameBits(slot.window.end.y, window.end.y) || !SameBits(slot.window.bulge, window.bulge)) {
+    if (!SameBits(slot.t, t) || !WindowsSameBits(slot.window, window)) {
       slot.t = t;
       slot.window = window;
       slot.point = InteriorPoint(window, t);

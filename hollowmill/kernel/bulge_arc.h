@@ -30,6 +30,12 @@ struct ArcWindow {
   bool operator==(const ArcWindow&) const = default;
 };
 
+// Every bit of the two windows is the same (see SameBits).
+inline bool WindowsSameBits(const ArcWindow& a, const ArcWindow& b) {
+  return SameBits(a.start.x, b.start.x) && SameBits(a.start.y, b.start.y) &&
+         SameBits(a.end.x, b.end.x) && SameBits(a.end.y, b.end.y) && SameBits(a.bulge, b.bulge);
+}
+
 struct BulgeArc : ArcWindow {
   bool degenerate = false;
   bool operator==(const BulgeArc&) const = default;

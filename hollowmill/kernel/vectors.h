@@ -4,7 +4,9 @@
 // tolerance, directions and normalised quantities against the resolution. Angles are radians,
 // counter-clockwise positive.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -41,6 +43,12 @@ inline Point2D operator*(double s, Point2D a) {
 double VectorAngle(double y, double x);
 
 // Coincidence: each coordinate within the coincidence tolerance.
+// Equal to the last bit: unlike ==, 0 and -0 differ and a NaN matches itself. For tables of
+// answers keyed by their inputs, where an answer read back must be the one the formulas give.
+inline bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 inline bool PointsCoincide(Point2D p, Point2D q) {
   const KernelTolerances& tol = Tolerances();
   return tol.SameCoordinate(p.x, q.x) && tol.SameCoordinate(p.y, q.y);

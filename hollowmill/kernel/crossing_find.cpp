@@ -51,6 +51,12 @@ Edge* PrevOfE(const EdgePair& pair) {
   return LoopUpdateClosed(pair.a) ? pair.a->edges.last()->data : nullptr;
 }
 
+// Whether the edge may cross itself, so that pairing it with itself is worth a search: only a
+// polycurve can.
+bool CanCrossItself(const Edge& edge) {
+  return edge.curve != nullptr && std::holds_alternative<PolyCurve>(edge.curve->geometry);
+}
+
 bool Near(double a, double b) {
   return std::abs(a - b) <= Tolerances().Resolution();
 }
@@ -157,8 +163,7 @@ int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints) {
   Edge* e = pair.e;
   Edge* f = pair.f;
   if (!e->curve || !f->curve) return 0;
-  // An edge met with itself crosses itself only when it is a polycurve.
-  if (e == f && !std::holds_alternative<PolyCurve>(e->curve->geometry)) return 0;
+  if (e == f && !CanCrossItself(*e)) return 0;
   const bool junction = pair.ClosingJunction() || pair.OpeningJunction();
   bool concave = false;
   if (junction) {
@@ -254,12 +259,8 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     for (ListNode<Edge>* e = a->edges.first(); e != nullptr; e = e->next) {
       ListNode<Edge>* f = a == b ? e : b->edges.first();
       for (; f != nullptr; f = f->next) {
-        // An edge met with itself makes no record unless it is a polycurve (the pair step's own
-        // first test), so it is passed over here before the pair is set up.
-        if (f == e && (e->data->curve == nullptr ||
-                       !std::holds_alternative<PolyCurve>(e->data->curve->geometry))) {
-          continue;
-        }
+        // Passed over before the pair is set up, as the pair step would drop it at once.
+        if (f == e && !CanCrossItself(*e->data)) continue;
         if (!whole && ApartCurves(e->data, f->data)) continue;
         count += step(e, f->data);
       }
@@ -282,7 +283,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     tree.OverlappingPairs(margin, pairs);
     for (const auto& [i, j] : pairs) {
       // Every box meets itself, but an edge met with itself is tried only as a polycurve.
-      if (i == j && !std::holds_alternative<PolyCurve>(tree.edge(j)->curve->geometry)) continue;
+      if (i == j && !CanCrossItself(*tree.edge(j))) continue;
       count += step(nodes[static_cast<std::size_t>(i)], tree.edge(j));
     }
     return count;

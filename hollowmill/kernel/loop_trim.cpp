@@ -87,6 +87,16 @@ bool CanMove(const Edge& edge) {
          !std::holds_alternative<std::monostate>(edge.curve->geometry) && !RangeIsEmpty(edge);
 }
 
+// Moves the edge's node from the loop to the end of `out`, its pairing dropped; gives the node that
+// followed it in the loop.
+ListNode<Edge>* MoveToEnd(Loop& loop, ListNode<Edge>* node, List<Edge>& out) {
+  ListNode<Edge>* next = node->next;
+  loop.edges.Unlink(node);
+  node->data->partner = nullptr;
+  out.Link(out.last(), node);
+  return next;
+}
+
 // The to-edge follows the start node without wrapping past the last edge.
 bool ReachesForward(const ListNode<Edge>* start, const Edge* toEdge) {
   for (const ListNode<Edge>* node = start; node != nullptr; node = node->next) {
@@ -150,20 +160,12 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
     const bool back_at_from = wrapping && edge == first_edge && !at_to;
     const bool is_end = edge == fromEdge || edge == toEdge;
     if (take && !is_end && CanMove(*edge)) {
-      ListNode<Edge>* next = node->next;
-      loop->edges.Unlink(node);
-      edge->partner = nullptr;
-      out.Link(out.last(), node);
-      node = next;
+      node = MoveToEnd(*loop, node, out);
       continue;
     }
     if (whole && is_end && CanMove(*edge)) {
-      ListNode<Edge>* next = node->next;
-      loop->edges.Unlink(node);
-      edge->partner = nullptr;
-      out.Link(out.last(), node);
+      node = MoveToEnd(*loop, node, out);
       if (at_to) break;
-      node = next;
       continue;
     }
     if (!is_end && mask != 0 && (edge->flags & mask) != 0) {

@@ -99,15 +99,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
       LoopCollectPieces(loop, ResolveKeepsStretch, pieces);
     }
   }
-  LoopHoles holes(loops);
-  for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
-    ListNode<Piece>* next = node->next;
-    if (!PieceOutsideHoles(*node->data, holes)) {
-      PieceFree(node->data);
-      pieces.Erase(node);
-    }
-    node = next;
-  }
+  PiecesDropInsideHoles(pieces, loops);
   PiecesJoinIntoLoops(pieces, out, areas);
   for (Loop* loop : loops) LoopClearCrossings(loop);
   return true;

@@ -384,4 +384,16 @@ bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops) {
   return PieceOutsideHoles(piece, LoopsClockwise(loops));
 }
 
+void PiecesDropInsideHoles(List<Piece>& pieces, const List<Loop>& loops) {
+  LoopHoles holes(loops);
+  for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
+    ListNode<Piece>* next = node->next;
+    if (!PieceOutsideHoles(*node->data, holes)) {
+      PieceFree(node->data);
+      pieces.Erase(node);
+    }
+    node = next;
+  }
+}
+
 }  // namespace marvane::hollowmill

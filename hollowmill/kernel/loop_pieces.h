@@ -69,6 +69,8 @@ class LoopHoles {
 };
 // As above, the same answers as against LoopsClockwise of the list.
 bool PieceOutsideHoles(const Piece& piece, LoopHoles& holes);
+// Frees and takes out of the list every piece that lies inside a hole of the loops.
+void PiecesDropInsideHoles(List<Piece>& pieces, const List<Loop>& loops);
 // The point of the piece that PieceOutsideHoles tests: the middle of the longer of its end
 // stretches (of its one edge when it lies on one). False when it cannot be evaluated.
 bool PieceSamplePoint(const Piece& piece, Point2D& sample);

@@ -255,15 +255,7 @@ void ResolveThroughEndVertices(List<Loop>& loops, List<Loop>& out, std::vector<d
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
   for (Loop* loop : loops) LoopCollectPieces(loop, ResolveKeepsStretch, pieces);
-  const std::vector<const Loop*> holes = LoopsClockwise(loops);
-  for (ListNode<Piece>* node = pieces.first(); node != nullptr;) {
-    ListNode<Piece>* next = node->next;
-    if (!PieceOutsideHoles(*node->data, holes)) {
-      PieceFree(node->data);
-      pieces.Erase(node);
-    }
-    node = next;
-  }
+  PiecesDropInsideHoles(pieces, loops);
   PiecesJoinIntoLoops(pieces, out, &areas);
   for (Loop* loop : loops) LoopClearCrossings(loop);
 }

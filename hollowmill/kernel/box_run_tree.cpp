@@ -24,15 +24,6 @@ inline bool Near(const Box2D& a, const Box2D& b, double m) {
            a.ymin - m > b.ymax);
 }
 
-std::vector<Edge*> EdgesWithCurves(const Loop& loop) {
-  std::vector<Edge*> edges;
-  edges.reserve(static_cast<std::size_t>(loop.edges.count()));
-  for (Edge* edge : loop.edges) {
-    if (edge->curve != nullptr) edges.push_back(edge);
-  }
-  return edges;
-}
-
 std::vector<Box2D> CurveBoxes(const std::vector<Edge*>& edges) {
   std::vector<Box2D> boxes;
   boxes.reserve(edges.size());
@@ -44,41 +35,77 @@ std::vector<Box2D> CurveBoxes(const std::vector<Edge*>& edges) {
 
 BoxRunTree::BoxRunTree(std::vector<Box2D> boxes) : boxes_(std::move(boxes)) {
   if (boxes_.empty()) return;
-  // A split run leaves at least half the leaf size on each side, so there are at most two leaves
-  // for every leaf's worth of boxes and never more nodes than half the boxes (and the root).
-  nodes_.reserve(boxes_.size() / 2 + 2);
-  root_ = Build(0, static_cast<int>(boxes_.size()));
-}
-
-int BoxRunTree::Build(int first, int last) {
-  Node node;
-  node.first = first;
-  node.last = last;
-  const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back(node);
-  Node& made = nodes_[static_cast<std::size_t>(index)];
-  if (last - first <= kLeafBoxes) {
-    // Grown in a local, which the compiler may keep in registers.
-    Box2D box = boxes_[static_cast<std::size_t>(first)];
-    for (int i = first + 1; i < last; ++i) Grow(box, boxes_[static_cast<std::size_t>(i)]);
-    made.box = box;
-    return index;
+  nodes_.resize(static_cast<std::size_t>(NodeCount(size())));
+  // Nodes are made parent first, left before right, from a stack of runs still to make (the right
+  // half under the left), so a parent's left child is the node after it and its right child is
+  // named when that run comes off the stack. The stack holds a run a level at most, and the depth
+  // is the logarithm of the count.
+  struct Run {
+    int first;
+    int last;
+    int parent;  // the node this run is the right half of; -1 for a left half and the root
+  };
+  Run pending[64];
+  int top = 0;
+  pending[top++] = {0, size(), -1};
+  Node* const nodes = nodes_.data();
+  for (int index = 0; top > 0; ++index) {
+    const Run run = pending[--top];
+    Node& node = nodes[index];
+    node.first = run.first;
+    node.last = run.last;
+    if (run.parent >= 0) nodes[run.parent].right = index;
+    if (run.last - run.first <= kLeafBoxes) {
+      // Grown in a local, which the compiler may keep in registers.
+      Box2D box = boxes_[static_cast<std::size_t>(run.first)];
+      for (int i = run.first + 1; i < run.last; ++i) Grow(box, boxes_[static_cast<std::size_t>(i)]);
+      node.box = box;
+      continue;
+    }
+    node.left = index + 1;
+    const int middle = run.first + (run.last - run.first) / 2;
+    pending[top++] = {middle, run.last, index};
+    pending[top++] = {run.first, middle, -1};
   }
-  // Children first, so a node's box is the union of just two boxes.
-  const int middle = first + (last - first) / 2;
-  const int left = Build(first, middle);
-  const int right = Build(middle, last);
-  Node& parent = nodes_[static_cast<std::size_t>(index)];
-  parent.left = left;
-  parent.right = right;
-  parent.box = nodes_[static_cast<std::size_t>(left)].box;
-  Grow(parent.box, nodes_[static_cast<std::size_t>(right)].box);
-  return index;
+  // Children come after their parent, so going backwards every parent finds its children's boxes
+  // made: a parent's box is the union of just those two.
+  for (std::size_t index = nodes_.size(); index-- > 0;) {
+    Node& node = nodes[index];
+    if (node.left < 0) continue;
+    Box2D box = nodes[node.left].box;
+    Grow(box, nodes[node.right].box);
+    node.box = box;
+  }
+  root_ = 0;
 }
 
-void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& out) const {
-  out.clear();
-  if (root_ < 0) return;
+int BoxRunTree::NodeCount(int boxes) {
+  // Halving runs whose lengths differ by at most one gives runs whose lengths differ by at most
+  // one, so every level has runs of just two lengths, short and short + 1: the nodes are counted
+  // level by level.
+  int shortLength = boxes;
+  int shortRuns = 1;
+  int longRuns = 0;
+  int count = 0;
+  while (shortRuns + longRuns > 0) {
+    count += shortRuns + longRuns;
+    const int half = shortLength / 2;
+    int nextShort = 0;
+    int nextLong = 0;
+    for (const auto& [length, runs] :
+         {std::pair{shortLength, shortRuns}, std::pair{shortLength + 1, longRuns}}) {
+      if (length <= kLeafBoxes) continue;
+      (length / 2 == half ? nextShort : nextLong) += runs;
+      (length - length / 2 == half ? nextShort : nextLong) += runs;
+    }
+    shortLength = half;
+    shortRuns = nextShort;
+    longRuns = nextLong;
+  }
+  return count;
+}
+
+void BoxRunTree::Walk(const Box2D& box, double margin, std::vector<int>& out) const {
   // Children go on the stack right first, so leaves come off it in sequence order. The depth is
   // the logarithm of the count, far below the stack's size.
   int stack[64];
@@ -101,62 +128,112 @@ void BoxRunTree::Overlapping(const Box2D& box, double margin, std::vector<int>& 
 void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
   out.clear();
   if (root_ < 0) return;
+  const int n = size();
   const auto near = [&](int i, int j) { return Near(box(i), box(j), margin); };
   // A few boxes are quicker to pair off one by one, already in order.
-  if (size() <= kPairedOneByOne) {
-    for (int i = 0; i < size(); ++i) {
-      for (int j = i; j < size(); ++j) {
+  if (n <= kPairedOneByOne) {
+    for (int i = 0; i < n; ++i) {
+      for (int j = i; j < n; ++j) {
         if (near(i, j)) out.emplace_back(i, j);
       }
     }
     return;
   }
-  // Leaf by leaf in sequence order (the nodes are stored parent first, left before right, so their
-  // leaves already come in that order): the leaves from this one on that come near it, found in
-  // sequence order, give each box of the leaf its partners j >= i already sorted, so the pairs come
-  // out ordered with no sorting.
-  // Mostly each box with itself and its next neighbour.
-  out.reserve(2 * boxes_.size());
-  std::vector<int> nearLeaves;
-  for (const Node& leaf : nodes_) {
-    if (leaf.left >= 0) continue;
-    nearLeaves.clear();
-    int stack[64];
-    int top = 0;
-    stack[top++] = root_;
-    while (top > 0) {
-      const int index = stack[--top];
-      const Node& n = nodes_[static_cast<std::size_t>(index)];
-      if (n.last <= leaf.first || !Near(n.box, leaf.box, margin)) continue;
-      if (n.left < 0) {
-        nearLeaves.push_back(index);
-        continue;
-      }
-      stack[top++] = n.right;
-      stack[top++] = n.left;
+  // The leaves are visited in sequence order by a walk down the tree, left before right, which
+  // keeps on a stack the right halves it has still to visit, the nearest on top. Those halves hold
+  // all the later leaves, so the ones near a leaf are found in them from the top of the stack
+  // down, in sequence order.
+  // The pairs are written into room made beforehand, a leaf at a time, whether kept or not, so
+  // that keeping one is a sum rather than a branch; the room left over is cut off at the end.
+  out.resize(3 * boxes_.size());
+  std::size_t written = 0;
+  std::vector<int> later;  // the later leaves near this one, in sequence order
+  int halves[64];
+  int depth = 0;
+  int index = root_;
+  while (true) {
+    while (nodes_[static_cast<std::size_t>(index)].left >= 0) {
+      const Node& node = nodes_[static_cast<std::size_t>(index)];
+      halves[depth++] = node.right;
+      index = node.left;
     }
+    const Node& leaf = nodes_[static_cast<std::size_t>(index)];
+    later.clear();
+    std::size_t partners = 2 + static_cast<std::size_t>(leaf.last - leaf.first);
+    for (int k = depth - 1; k >= 0; --k) {
+      int pending[64];
+      int top = 0;
+      pending[top++] = halves[k];
+      while (top > 0) {
+        const int at = pending[--top];
+        const Node& node = nodes_[static_cast<std::size_t>(at)];
+        if (!Near(node.box, leaf.box, margin)) continue;
+        if (node.left < 0) {
+          later.push_back(at);
+          partners += static_cast<std::size_t>(node.last - node.first);
+          continue;
+        }
+        pending[top++] = node.right;
+        pending[top++] = node.left;
+      }
+    }
+    const std::size_t most = partners * static_cast<std::size_t>(leaf.last - leaf.first);
+    if (out.size() < written + most) out.resize(std::max(2 * out.size(), written + most));
+    std::pair<int, int>* const pairs = out.data();
+    // Each box with itself, with the next box (along a chain mostly the only other one near it),
+    // with the rest of its own leaf, and with the later leaves near it: its partners j come in
+    // order with no sorting.
     for (int i = leaf.first; i < leaf.last; ++i) {
       const Box2D& own = box(i);
-      for (const int index : nearLeaves) {
-        const Node& other = nodes_[static_cast<std::size_t>(index)];
-        // The leaf's own box holds the box; another leaf is tried only when its box comes near.
-        if (&other != &leaf && !Near(other.box, own, margin)) continue;
-        for (int j = std::max(i, other.first); j < other.last; ++j) {
-          if (Near(own, box(j), margin)) out.emplace_back(i, j);
+      pairs[written] = {i, i};
+      written += !(own.xmin - margin > own.xmax || own.ymin - margin > own.ymax);
+      if (i + 1 < n) {
+        pairs[written] = {i, i + 1};
+        written += near(i, i + 1);
+      }
+      for (int j = i + 2; j < leaf.last; ++j) {
+        pairs[written] = {i, j};
+        written += near(i, j);
+      }
+      for (const int at : later) {
+        const Node& other = nodes_[static_cast<std::size_t>(at)];
+        if (!Near(own, other.box, margin)) continue;
+        for (int j = std::max(i + 2, other.first); j < other.last; ++j) {
+          pairs[written] = {i, j};
+          written += near(i, j);
         }
       }
     }
+    if (depth == 0) break;
+    index = halves[--depth];
   }
+  out.resize(written);
 }
 
-EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(EdgesWithCurves(loop)) {}
+EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(Gather(loop)) {}
 
 // The base is built first, from the edges before they move into the member.
 EdgeBoxTree::EdgeBoxTree(std::vector<Edge*> edges)
     : BoxRunTree(CurveBoxes(edges)), edges_(std::move(edges)) {}
 
+EdgeBoxTree::EdgeBoxTree(Gathered gathered)
+    : BoxRunTree(std::move(gathered.boxes)), edges_(std::move(gathered.edges)) {}
+
 EdgeBoxTree::EdgeBoxTree(std::vector<Edge*> edges, std::vector<Box2D> boxes)
     : BoxRunTree(std::move(boxes)), edges_(std::move(edges)) {}
+
+EdgeBoxTree::Gathered EdgeBoxTree::Gather(const Loop& loop) {
+  // The edges and their boxes in one walk of the loop.
+  Gathered gathered;
+  gathered.edges.reserve(static_cast<std::size_t>(loop.edges.count()));
+  gathered.boxes.reserve(static_cast<std::size_t>(loop.edges.count()));
+  for (Edge* edge : loop.edges) {
+    if (edge->curve == nullptr) continue;
+    gathered.edges.push_back(edge);
+    gathered.boxes.push_back(edge->curve->box);
+  }
+  return gathered;
+}
 
 EdgeBoxTree EdgeBoxTree::Reversed() const {
   // Turning a loop round changes neither which edges have curves nor the curves' boxes.

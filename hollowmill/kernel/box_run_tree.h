@@ -30,21 +30,29 @@ class BoxRunTree {
   BoxRunTree() = default;
   explicit BoxRunTree(std::vector<Box2D> boxes);
 
-  // The indices, ascending, of the boxes that come within the margin of the box.
-  void Overlapping(const Box2D& box, double margin, std::vector<int>& out) const;
+  // The indices, ascending, of the boxes that come within the margin of the box. Inline: most
+  // boxes asked about come nowhere near the whole tree, which is answered here without a walk.
+  void Overlapping(const Box2D& box, double margin, std::vector<int>& out) const {
+    out.clear();
+    if (root_ < 0 || !BoxesOverlapWithin(node(root_).box, box, margin)) return;
+    Walk(box, margin, out);
+  }
   // Every pair (i, j), i <= j, of the tree's own boxes that come within the margin of each other,
   // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
-  // answers from i on would give, found by walking the tree against itself once.
+  // answers from i on would give, found in one walk over the leaves.
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
 
   int size() const { return static_cast<int>(boxes_.size()); }
+  // The number of nodes a tree of so many boxes (one at least) has.
+  static int NodeCount(int boxes);
   const Box2D& box(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
   const Node& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
   // -1 for an empty tree.
   int root() const { return root_; }
 
  private:
-  int Build(int first, int last);
+  // Overlapping's walk down from the root.
+  void Walk(const Box2D& box, double margin, std::vector<int>& out) const;
 
   std::vector<Box2D> boxes_;
   std::vector<Node> nodes_;
@@ -65,6 +73,12 @@ class EdgeBoxTree : public BoxRunTree {
   EdgeBoxTree Reversed() const;
 
  private:
+  struct Gathered {
+    std::vector<Edge*> edges;
+    std::vector<Box2D> boxes;
+  };
+  static Gathered Gather(const Loop& loop);
+  explicit EdgeBoxTree(Gathered gathered);
   EdgeBoxTree(std::vector<Edge*> edges, std::vector<Box2D> boxes);
   std::vector<Edge*> edges_;
 };

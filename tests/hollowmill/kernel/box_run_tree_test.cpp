@@ -119,6 +119,139 @@ TEST(BoxRunTree, PairsAtTheEdgeOfTheMarginMatchTestingEveryPair) {
   }
 }
 
+// Layouts drawn at random by seed, each asked for its pairs at margins from none to one taking in
+// most of the layout, against testing every pair: chains as a loop's edges give them, boxes strewn
+// anywhere, tight clusters far apart, and degenerate ones (points, often the same point, and
+// copies of a few boxes). Counts straddle the leaf and one-by-one sizes and the halving of runs.
+TEST(BoxRunTree, PairsOfSeededLayoutsMatchTestingEveryPair) {
+  using Layout = std::vector<Box2D> (*)(std::mt19937&, int);
+  const auto chain = [](std::mt19937& random, int count) { return ChainOfBoxes(random, count); };
+  const auto strewn = [](std::mt19937& random, int count) {
+    std::uniform_real_distribution<double> corner(-30.0, 30.0);
+    std::uniform_real_distribution<double> size(0.0, 2.0);
+    std::vector<Box2D> boxes;
+    for (int i = 0; i < count; ++i) {
+      const double x = corner(random);
+      const double y = corner(random);
+      boxes.push_back({x, y, x + size(random), y + size(random)});
+    }
+    return boxes;
+  };
+  const auto clusters = [](std::mt19937& random, int count) {
+    std::uniform_real_distribution<double> centre(-100.0, 100.0);
+    std::uniform_real_distribution<double> spread(-0.5, 0.5);
+    std::uniform_int_distribution<int> run(1, 12);
+    std::vector<Box2D> boxes;
+    Point2D at{0.0, 0.0};
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+      if (left-- == 0) {
+        at = {centre(random), centre(random)};
+        left = run(random);
+      }
+      const Point2D p = at + Point2D{spread(random), spread(random)};
+      const Point2D q = at + Point2D{spread(random), spread(random)};
+      boxes.push_back(BoxUnion(BoxFromPoint(p), BoxFromPoint(q)));
+    }
+    return boxes;
+  };
+  const auto degenerate = [](std::mt19937& random, int count) {
+    std::uniform_int_distribution<int> grid(0, 6);
+    std::uniform_int_distribution<int> kind(0, 2);
+    const Box2D copies[] = {{0.0, 0.0, 1.0, 1.0}, {2.0, 2.0, 2.0, 3.0}, {-1.0, 0.5, 4.0, 0.5}};
+    std::vector<Box2D> boxes;
+    for (int i = 0; i < count; ++i) {
+      if (kind(random) == 0) {
+        boxes.push_back(copies[static_cast<std::size_t>(grid(random) % 3)]);
+      } else {
+        boxes.push_back(BoxFromPoint({0.5 * grid(random), 0.5 * grid(random)}));
+      }
+    }
+    return boxes;
+  };
+  const struct {
+    const char* name;
+    Layout make;
+  } layouts[] = {
+      {"chain", chain}, {"strewn", strewn}, {"clusters", clusters}, {"degenerate", degenerate}};
+  for (const auto& layout : layouts) {
+    for (const int count : {16, 17, 24, 63, 64, 65, 130, 513}) {
+      for (const double margin : {0.0, 0.01, 0.5, 1000.0}) {
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+          SCOPED_TRACE(::testing::Message() << layout.name << ", " << count << " boxes, margin "
+                                            << margin << ", seed " << seed);
+          std::mt19937 random(seed * 7919u + static_cast<unsigned>(count));
+          const std::vector<Box2D> boxes = layout.make(random, count);
+          const BoxRunTree tree(boxes);
+          std::vector<std::pair<int, int>> pairs{{-1, -1}};
+          tree.OverlappingPairs(margin, pairs);
+          EXPECT_EQ(pairs, PairsOneByOne(boxes, margin));
+          std::vector<int> found;
+          tree.Overlapping(boxes[0], margin, found);
+          std::vector<int> expected;
+          for (int j = 0; j < count; ++j) {
+            if (BoxesOverlapWithin(boxes[static_cast<std::size_t>(j)], boxes[0], margin)) {
+              expected.push_back(j);
+            }
+          }
+          EXPECT_EQ(found, expected);
+        }
+      }
+    }
+  }
+}
+
+// The tree's nodes are those of halving runs one by one, left half first, each node stored before
+// its children and the left child straight after it; NodeCount names how many there are.
+TEST(BoxRunTree, NodesHalveRunsParentFirst) {
+  std::mt19937 random(5);
+  std::vector<Box2D> all = ChainOfBoxes(random, 700);
+  for (int count = 1; count <= static_cast<int>(all.size()); ++count) {
+    SCOPED_TRACE(::testing::Message() << count << " boxes");
+    const std::vector<Box2D> boxes(all.begin(), all.begin() + count);
+    const BoxRunTree tree(boxes);
+    // The nodes the halving makes, each with its run and box, in the order stored.
+    struct Made {
+      int first;
+      int last;
+      Box2D box;
+      int left;
+      int right;
+    };
+    std::vector<Made> made;
+    const auto halve = [&](auto&& self, int first, int last) -> int {
+      const int index = static_cast<int>(made.size());
+      made.push_back({first, last, boxes[static_cast<std::size_t>(first)], -1, -1});
+      if (last - first <= BoxRunTree::kLeafBoxes) {
+        for (int i = first + 1; i < last; ++i) {
+          BoxAddBox(made[static_cast<std::size_t>(index)].box, boxes[static_cast<std::size_t>(i)]);
+        }
+        return index;
+      }
+      const int middle = first + (last - first) / 2;
+      const int left = self(self, first, middle);
+      const int right = self(self, middle, last);
+      Made& node = made[static_cast<std::size_t>(index)];
+      node.left = left;
+      node.right = right;
+      node.box = made[static_cast<std::size_t>(left)].box;
+      BoxAddBox(node.box, made[static_cast<std::size_t>(right)].box);
+      return index;
+    };
+    halve(halve, 0, count);
+    ASSERT_EQ(BoxRunTree::NodeCount(count), static_cast<int>(made.size()));
+    ASSERT_EQ(tree.root(), 0);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const BoxRunTree::Node& node = tree.node(static_cast<int>(i));
+      EXPECT_EQ(node.first, made[i].first) << "node " << i;
+      EXPECT_EQ(node.last, made[i].last) << "node " << i;
+      EXPECT_EQ(node.left, made[i].left) << "node " << i;
+      EXPECT_EQ(node.right, made[i].right) << "node " << i;
+      EXPECT_EQ(node.box, made[i].box) << "node " << i;
+    }
+  }
+}
+
 // The tree a loop gives once turned round, made from the tree before the turn, is the very tree a
 // fresh walk of the turned loop builds: same edges and boxes in the same places, same nodes, so
 // searches over it visit edges in the same order. Odd counts split their runs unevenly, and an

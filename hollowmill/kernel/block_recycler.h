@@ -17,6 +17,7 @@
 // The recycler has no destructor of its own, so it stays usable for a whole thread's life: its
 // owner calls Close when it goes, after which every slab is freed as soon as no block of it lives.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -146,12 +147,14 @@ class BlockRecycler {
     }
   }
 
-  // Frees every slab with no live block. Such a slab is all spares, so it stands in the heap.
-  void Release() noexcept {
+  // Frees every slab with no live block but the first `keepEmpty` met. Such a slab is all spares,
+  // so it stands in the heap.
+  void Release(std::int32_t keepEmpty = 0) noexcept {
     std::int32_t kept = 0;
+    std::int32_t keptEmpty = 0;
     for (std::int32_t i = 0; i < heap_count_; ++i) {
       Slab* slab = heap_[i];
-      if (slab->spare == kBlocksPerSlab) {
+      if (slab->spare == kBlocksPerSlab && keptEmpty++ >= keepEmpty) {
         FreeSlab(slab);
       } else {
         Put(kept++, slab);
@@ -160,7 +163,7 @@ class BlockRecycler {
     heap_count_ = kept;
     for (std::int32_t i = kept / 2 - 1; i >= 0; --i) SiftDown(i, heap_[i]);
     top_ = heap_count_ > 0 ? heap_[0] : &no_slab_;
-    empty_slabs_ = 0;
+    empty_slabs_ = std::min(keptEmpty, keepEmpty);
     DropHeapIfUnused();
   }
 

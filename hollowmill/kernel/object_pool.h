@@ -73,7 +73,7 @@ class ObjectPool {
     if (live_ == 0) {
       ReleaseCache();
       Destroy(block);
-      blocks_.Release();
+      blocks_.Release(kEmptySlabsKeptIdle);
       return;
     }
     for (T*& slot : cache_) {
@@ -90,6 +90,13 @@ class ObjectPool {
   void SetSize(std::int32_t slots) { slots_ = slots; }
   std::int32_t LiveCount() const { return live_; }
   bool HasCache() const { return !cache_.empty(); }
+  // Slabs of storage held for records, live or not.
+  std::int32_t SlabCount() const { return blocks_.SlabCount(); }
+
+  // When the last record goes, the storage of the others goes back to the system, but one slab
+  // stays: code that makes and frees a record or two at a time would otherwise map and unmap a
+  // slab on every round, and unmapping costs far more than the records' own work.
+  static constexpr std::int32_t kEmptySlabsKeptIdle = 1;
 
  private:
   void ReleaseCache() {

@@ -115,6 +115,34 @@ TEST(BlockRecyclerTest, KeepsNoMoreEmptySlabsThanItsLimitAndNoneOnceClosed) {
   EXPECT_EQ(blocks.SlabCount(), 0);
 }
 
+TEST(BlockRecyclerTest, ReleaseKeepsAsManyEmptySlabsAsAskedAndEverySlabInUse) {
+  if (kBlocksCheckedBySanitizer) GTEST_SKIP() << kNoSlabsUnderSanitizer;
+  struct Case {
+    int keep;
+    int slabsAfter;  // of five empty slabs and one in use
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 2}, Case{3, 4}, Case{5, 6}, Case{9, 6}}) {
+    Blocks blocks;
+    std::vector<void*> taken;
+    for (int i = 0; i < 6 * Blocks::kBlocksPerSlab; ++i) taken.push_back(blocks.Take());
+    void* live = taken.back();
+    taken.pop_back();
+    for (void* block : taken) blocks.Give(block);
+    ASSERT_EQ(blocks.SlabCount(), 6);
+    blocks.Release(c.keep);
+    EXPECT_EQ(blocks.SlabCount(), c.slabsAfter) << "keep " << c.keep;
+    EXPECT_EQ(blocks.SpareCount(), c.slabsAfter * Blocks::kBlocksPerSlab - 1) << "keep " << c.keep;
+    // What was kept is handed out again before any new slab is made.
+    std::vector<void*> again;
+    for (int i = 0; i < blocks.SpareCount(); ++i) again.push_back(blocks.Take());
+    EXPECT_EQ(blocks.SlabCount(), c.slabsAfter) << "keep " << c.keep;
+    for (void* block : again) blocks.Give(block);
+    blocks.Give(live);
+    blocks.Close();
+    EXPECT_EQ(blocks.SlabCount(), 0) << "keep " << c.keep;
+  }
+}
+
 // Random takes and gives against a model: a block is never handed out while live, and the
 // recycler's counts always match what is live.
 TEST(BlockRecyclerTest, RandomChurnNeverHandsOutALiveBlock) {

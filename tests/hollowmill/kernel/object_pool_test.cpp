@@ -140,5 +140,24 @@ TEST(ObjectPoolTest, ACachedCurveComesBackWithoutGeometry) {
   EXPECT_FALSE(CurvePool().HasCache());
 }
 
+TEST(ObjectPoolTest, AnEmptiedPoolKeepsOneSlabForTheNextRecords) {
+  // One slab for a record at a time, and after a burst of records all freed, one slab again: the
+  // rest goes back to the system, but the next record needs no new mapping.
+  const int slab = kBlocksCheckedBySanitizer ? 0 : 1;
+  ObjectPool<Record> pool(CleanUp);
+  for (int round = 0; round < 3; ++round) {
+    pool.Free(pool.Alloc());
+    EXPECT_EQ(pool.SlabCount(), slab) << "round " << round;
+  }
+  std::vector<Record*> burst;
+  for (int i = 0; i < 20000; ++i) burst.push_back(pool.Make(Record{{i}}));
+  if (!kBlocksCheckedBySanitizer) {
+    EXPECT_GT(pool.SlabCount(), 2);
+  }
+  for (Record* record : burst) pool.Free(record);
+  EXPECT_EQ(pool.LiveCount(), 0);
+  EXPECT_EQ(pool.SlabCount(), slab);
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

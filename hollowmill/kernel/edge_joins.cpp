@@ -26,18 +26,6 @@ double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
   return gap;
 }
 
-// The gap between the points when it can decide anything, and no more than `below` otherwise.
-// The gap of points closer than both bounds by a clear margin cannot join them nor raise the
-// largest gap, and its length is left unworked: most junctions of an offset chain are so.
-double GapUnlessBelow(Point2D end, Point2D start, double fine, double largest) {
-  const double dx = start.x - end.x;
-  const double dy = start.y - end.y;
-  const double squared = dx * dx + dy * dy;
-  const double below = std::min(fine, largest);
-  if (squared < below * below * (1.0 - 1e-9)) return 0.0;
-  return PointDistance(end, start);
-}
-
 // |dx| + |dy| is at most 1.5 times the length, so a chord whose |dx| + |dy| is over three times
 // the length is longer than it without working the length out.
 bool ChordClearlyLonger(Point2D start, Point2D end, double length) {
@@ -69,32 +57,42 @@ struct RunningEnds {
   bool fast = false;
 };
 
-bool FastRunningEnd(const Edge& edge, bool atEnd, Point2D& point) {
-  const Curve& curve = *edge.curve;
-  const double t = (edge.direction >= 0) == atEnd ? curve.end.t : curve.start.t;
-  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    point = (1.0 - t) * line->start + t * line->end;
-    return true;
-  }
-  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
-  if (arc == nullptr || arc->degenerate || t < 0.0 || t > 1.0) return false;
+// An arc record's point at t from its own ends or formula, when t lies in its range.
+bool FastArcPoint(const BulgeArc& arc, double t, Point2D& point) {
+  if (t < 0.0 || t > 1.0) return false;
   if (t == 0.0 || t == 1.0) {
-    point = t == 0.0 ? arc->start : arc->end;
+    point = t == 0.0 ? arc.start : arc.end;
   } else {
-    ArcPointTangent(*arc, t, &point, nullptr);
+    ArcPointTangent(arc, t, &point, nullptr);
   }
   return true;
 }
 
+// The kind is read once for both ends; a line, most edges of an offset chain, takes its formula
+// at both parameters straight away.
 RunningEnds EndsOf(const Edge* edge) {
   RunningEnds ends;
-  if (edge != nullptr && edge->curve != nullptr) {
-    const bool start_fast = FastRunningEnd(*edge, false, ends.start);
-    const bool end_fast = FastRunningEnd(*edge, true, ends.end);
-    ends.fast = start_fast && end_fast;
-    ends.startKnown = start_fast || EdgeStartPoint(edge, ends.start);
-    ends.endKnown = end_fast || EdgeEndPoint(edge, ends.end);
+  if (edge == nullptr || edge->curve == nullptr) return ends;
+  const Curve& curve = *edge->curve;
+  const bool forward = edge->direction >= 0;
+  const double t_start = forward ? curve.start.t : curve.end.t;
+  const double t_end = forward ? curve.end.t : curve.start.t;
+  bool start_fast = false;
+  bool end_fast = false;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    ends.start = (1.0 - t_start) * line->start + t_start * line->end;
+    ends.end = (1.0 - t_end) * line->start + t_end * line->end;
+    ends.startKnown = ends.endKnown = ends.fast = true;
+    return ends;
   }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+      arc != nullptr && !arc->degenerate) {
+    start_fast = FastArcPoint(*arc, t_start, ends.start);
+    end_fast = FastArcPoint(*arc, t_end, ends.end);
+  }
+  ends.fast = start_fast && end_fast;
+  ends.startKnown = start_fast || EdgeStartPoint(edge, ends.start);
+  ends.endKnown = end_fast || EdgeEndPoint(edge, ends.end);
   return ends;
 }
 
@@ -110,17 +108,44 @@ bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& meas
   return CurveIsShort(*edge->curve, length);
 }
 
-// Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
-// largest gap met by theirs; false when the ends cannot be worked out or nothing moved.
-bool JoinRaisingLargest(Edge* a, const RunningEnds& ofA, Edge* b, const RunningEnds& ofB,
-                        double& largest) {
-  if (!ofA.endKnown || !ofB.startKnown) return false;
-  const double fine = Tolerances().Fine();
-  const double gap = GapUnlessBelow(ofA.end, ofB.start, fine, largest);
-  largest = std::max(largest, gap);
-  if (gap <= fine) return false;
-  return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
-}
+// The largest gap met along a chain and the squared distance below which a gap can neither join
+// its ends nor raise the largest, kept up to date as the largest rises.
+class LargestGap {
+ public:
+  explicit LargestGap(double fine) : fine_(fine) { Raise(0.0); }
+
+  double value() const { return largest_; }
+
+  // Joins b's start to a's end unless they already meet within the fine tolerance, and raises the
+  // largest gap met by theirs; false when the ends cannot be worked out or nothing moved. Most
+  // junctions of an offset chain lie closer than both bounds by a clear margin, which their
+  // squared distance shows without working the length out.
+  bool Join(Edge* a, bool aEndKnown, Point2D aEnd, Edge* b, bool bStartKnown, Point2D bStart) {
+    if (!aEndKnown || !bStartKnown) return false;
+    const double dx = bStart.x - aEnd.x;
+    const double dy = bStart.y - aEnd.y;
+    if (dx * dx + dy * dy < unseen_) return false;
+    return JoinMeasured(a, aEnd, b, bStart);
+  }
+
+ private:
+  void Raise(double gap) {
+    largest_ = std::max(largest_, gap);
+    const double below = std::min(fine_, largest_);
+    unseen_ = below * below * (1.0 - 1e-9);
+  }
+
+  bool JoinMeasured(Edge* a, Point2D aEnd, Edge* b, Point2D bStart) {
+    const double gap = PointDistance(aEnd, bStart);
+    Raise(gap);
+    if (gap <= fine_) return false;
+    return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
+  }
+
+  double fine_;
+  double largest_ = 0.0;
+  double unseen_ = 0.0;
+};
 
 }  // namespace
 
@@ -154,14 +179,17 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
   // judged as it came in, as when all are judged first. Each edge's ends are worked out once, for
   // the judgement and the joins on both sides, and again only after a join or the judgement moved
   // the curve. A moved curve's box is worked out once no join will move it again.
-  const double short_length = Tolerances().Coincidence();
+  const KernelTolerances& tol = Tolerances();
+  const double short_length = tol.Coincidence();
   const bool dropping = edges.count() > 1;
-  double largest = 0.0;
+  LargestGap largest(tol.Fine());
   Edge* first = nullptr;
-  RunningEnds first_ends;
+  Point2D first_start;
+  bool first_start_known = false;
   bool first_moved = false;
   Edge* previous = nullptr;
-  RunningEnds previous_ends;
+  Point2D previous_end;
+  bool previous_end_known = false;
   bool previous_moved = false;
   for (ListNode<Edge>* node = edges.first(); node != nullptr;) {
     ListNode<Edge>* next = node->next;
@@ -178,8 +206,10 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
     bool moved = false;
     if (previous == nullptr) {
       first = edge;
-      first_ends = ends;
-    } else if (JoinRaisingLargest(previous, previous_ends, edge, ends, largest)) {
+      first_start = ends.start;
+      first_start_known = ends.startKnown;
+    } else if (largest.Join(previous, previous_end_known, previous_end, edge, ends.startKnown,
+                            ends.start)) {
       moved = true;
       previous_moved = true;
       ends = EndsOf(edge);
@@ -193,23 +223,29 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
       }
     }
     previous = edge;
-    previous_ends = ends;
+    previous_end = ends.end;
+    previous_end_known = ends.endKnown;
     previous_moved = moved;
     node = next;
   }
   if (previous != nullptr && previous != first) {
     // A join at the first edge's end may have rebuilt its record, start and all.
-    if (first_moved) first_ends = EndsOf(first);
-    if (previous_ends.endKnown && first_ends.startKnown &&
-        PointDistance(previous_ends.end, first_ends.start) <= gap &&
-        JoinRaisingLargest(previous, previous_ends, first, first_ends, largest)) {
+    if (first_moved) {
+      const RunningEnds ends = EndsOf(first);
+      first_start = ends.start;
+      first_start_known = ends.startKnown;
+    }
+    if (previous_end_known && first_start_known &&
+        PointDistance(previous_end, first_start) <= gap &&
+        largest.Join(previous, previous_end_known, previous_end, first, first_start_known,
+                     first_start)) {
       previous_moved = true;
       first_moved = true;
     }
     if (previous_moved) CurveUpdateBox(*previous->curve);
     if (first_moved) CurveUpdateBox(*first->curve);
   }
-  return largest;
+  return largest.value();
 }
 
 }  // namespace marvane::hollowmill

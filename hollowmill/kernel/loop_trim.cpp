@@ -87,6 +87,13 @@ bool CanMove(const Edge& edge) {
          !std::holds_alternative<std::monostate>(edge.curve->geometry) && !RangeIsEmpty(edge);
 }
 
+bool AllCanMove(const List<Edge>& edges) {
+  for (const Edge* edge : edges) {
+    if (!CanMove(*edge)) return false;
+  }
+  return true;
+}
+
 // Moves the edge's node from the loop to the end of `out`, its pairing dropped; gives the node that
 // followed it in the loop.
 ListNode<Edge>* MoveToEnd(Loop& loop, ListNode<Edge>* node, List<Edge>& out) {
@@ -97,8 +104,10 @@ ListNode<Edge>* MoveToEnd(Loop& loop, ListNode<Edge>* node, List<Edge>& out) {
   return next;
 }
 
-// The to-edge follows the start node without wrapping past the last edge.
-bool ReachesForward(const ListNode<Edge>* start, const Edge* toEdge) {
+// The to-edge follows the start node without wrapping past the last edge: the last edge always
+// does, without a walk.
+bool ReachesForward(const List<Edge>& edges, const ListNode<Edge>* start, const Edge* toEdge) {
+  if (edges.last()->data == toEdge) return true;
   for (const ListNode<Edge>* node = start; node != nullptr; node = node->next) {
     if (node->data == toEdge) return true;
   }
@@ -139,13 +148,20 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
   const Edge* first_edge = start->data;
   const bool to_after_from = fromEdge != toEdge || RunsBefore(*toEdge, from_t, to_t);
   // Only a stretch that ends before the list does leaves the edges of every other stretch alone.
-  take = take && fromEdge != nullptr && to_after_from && ReachesForward(start, toEdge);
+  take = take && fromEdge != nullptr && to_after_from && ReachesForward(loop->edges, start, toEdge);
   // A stretch over the whole of a loop holding no more vertices than its two ends is the only
   // stretch of that loop, and keeps its end edges as they are: they may be moved as well.
   const bool whole = take && loop->crossings.count() <= 2 &&
                      fromEdge == loop->edges.first()->data && toEdge == loop->edges.last()->data &&
                      (fromParam == nullptr || *fromParam == EdgeStartParam(fromEdge)) &&
                      (toParam == nullptr || *toParam == EdgeEndParam(toEdge));
+  if (whole && AllCanMove(loop->edges)) {
+    // The walk below would move every edge in turn to the end of `out`, its pairing dropped: the
+    // list goes over in one splice instead.
+    for (Edge* edge : loop->edges) edge->partner = nullptr;
+    out.SpliceBack(loop->edges);
+    return true;
+  }
   bool result = true;
   bool wrapping = false;
   for (ListNode<Edge>* node = start;;) {
@@ -154,6 +170,15 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       wrapping = true;
       node = loop->edges.first();
       continue;
+    }
+    if (take) {
+      // Inner edges that can move go over one after another, without the tests below that only
+      // the end edges and the edges left in place need.
+      while (node != nullptr && node->data != fromEdge && node->data != toEdge &&
+             CanMove(*node->data)) {
+        node = MoveToEnd(*loop, node, out);
+      }
+      if (node == nullptr) continue;
     }
     Edge* edge = node->data;
     const bool at_to = edge == toEdge && (to_after_from || wrapping);

@@ -209,6 +209,57 @@ TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {
   EXPECT_FALSE(again->edgesSpent);
 }
 
+// A whole-loop take moves every edge it can, in loop order and with its pairing dropped, and
+// copies an edge it cannot move (one without a root), which stays in the loop.
+TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
+  struct Case {
+    const char* name;
+    int rootless;  // the edge without a root, or -1
+  };
+  const Case cases[] = {{"every edge movable", -1},
+                        {"first edge rootless", 0},
+                        {"inner edge rootless", 3},
+                        {"last edge rootless", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(41);
+    LoopPtr original = MixedLoop(random, 6);
+    LoopPtr copied(LoopCopy(original.get()));
+    LoopPtr taken(LoopCopy(original.get()));
+    const std::vector<Edge*> ce = EdgesOf(*copied);
+    const std::vector<Edge*> te = EdgesOf(*taken);
+    te[1]->partner = te[4];
+    te[4]->partner = te[1];
+    const auto k = static_cast<std::size_t>(c.rootless);
+    if (c.rootless >= 0) te[k]->rootEdge = nullptr;
+    List<Edge> a;
+    List<Edge> b;
+    EXPECT_TRUE(LoopCopyBetween(ce.front(), nullptr, ce.back(), nullptr, 0, a));
+    EXPECT_TRUE(LoopTakeBetween(te.front(), nullptr, te.back(), nullptr, b));
+    ASSERT_EQ(b.count(), 6);
+    std::size_t i = 0;
+    for (const Edge* edge : b) {
+      if (static_cast<int>(i) == c.rootless) {
+        EXPECT_NE(edge, te[i]);
+        EXPECT_EQ(edge->rootEdge, te[i]);
+      } else {
+        EXPECT_EQ(edge, te[i]);
+        EXPECT_EQ(edge->partner, nullptr);
+      }
+      ++i;
+    }
+    EXPECT_EQ(taken->edges.count(), c.rootless >= 0 ? 1 : 0);
+    if (c.rootless >= 0) {
+      EXPECT_EQ(taken->edges.first()->data, te[k]);
+      // The copy's root is the edge it came from; the rest is as a copy of the stretch gives.
+      ListNodeAt(a, static_cast<std::int32_t>(k))->data->rootEdge = te[k];
+    }
+    ExpectSameEdges(a, b);
+    ListFreeWith(std::move(a), EdgeFree);
+    ListFreeWith(std::move(b), EdgeFree);
+  }
+}
+
 // Pieces cut at sorted places round the loop, the last running back over the seam to the first.
 void CutIntoPieces(const Loop& loop, const std::vector<std::pair<std::size_t, double>>& cuts,
                    List<Piece>& pieces) {

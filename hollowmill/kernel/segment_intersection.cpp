@@ -54,6 +54,40 @@ bool Coincide(const KernelTolerances& tol, Point2D p, Point2D q) {
   return tol.SameCoordinate(p.x, q.x) && tol.SameCoordinate(p.y, q.y);
 }
 
+// Whether |x| <= |v| c0, with |v| as VectorLength gives it, the length worked out only when the L1
+// norm n does not already settle it. The true length lies between n / sqrt 2 and n; the factors
+// below keep both bounds on their side of the computed length with room for every rounding, and
+// rounded products keep their order, so a settled answer is the one the length would give. Far
+// from 1 the bounds are not trusted (n may overflow where the length does not).
+class LengthBound {
+ public:
+  explicit LengthBound(Point2D v) : v_(v), l1_(std::abs(v.x) + std::abs(v.y)) {
+    bounded_ = l1_ >= 1e-200 && l1_ <= 1e200;
+  }
+
+  bool Covers(double x, double c0) {
+    const double size = std::abs(x);
+    if (!known_) {
+      if (bounded_ && c0 >= 0.0) {
+        if (size > l1_ * kAbove * c0) return false;
+        if (size <= l1_ * kBelow * c0) return true;
+      }
+      length_ = VectorLength(v_);
+      known_ = true;
+    }
+    return size <= length_ * c0;
+  }
+
+ private:
+  static constexpr double kAbove = 1.0 + 0x1p-40;
+  static constexpr double kBelow = 0.7;
+  Point2D v_;
+  double l1_;
+  bool bounded_ = false;
+  bool known_ = false;
+  double length_ = 0.0;
+};
+
 }  // namespace
 
 LinesMeeting LinesIntersect(Point2D p0, Point2D p1, Point2D q0, Point2D q1) {
@@ -87,15 +121,15 @@ SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
   const double f = VectorCross(w, d1);
   const double c0 = tol.Coincidence();
   if (!force) {
-    const double len1 = VectorLength(d1);
-    const double len2 = VectorLength(d2);
-    if (std::abs(g) <= len1 * c0) {
-      return std::abs(f) <= len1 * c0 ? SegmentsOverlap(first, a, b, second, c, d)
-                                      : SegmentMeetings{};
+    // Neighbouring edges run nearly along each other or clearly across, so the L1 norms mostly
+    // settle both tests without a square root.
+    LengthBound len1(d1);
+    if (len1.Covers(g, c0)) {
+      return len1.Covers(f, c0) ? SegmentsOverlap(first, a, b, second, c, d) : SegmentMeetings{};
     }
-    if (std::abs(g) <= len2 * c0) {
-      return std::abs(e) <= len2 * c0 ? SegmentsOverlap(first, a, b, second, c, d)
-                                      : SegmentMeetings{};
+    LengthBound len2(d2);
+    if (len2.Covers(g, c0)) {
+      return len2.Covers(e, c0) ? SegmentsOverlap(first, a, b, second, c, d) : SegmentMeetings{};
     }
   }
   SegmentMeetings meetings;

@@ -6,12 +6,15 @@
 
 #include "hollowmill/kernel/line_segment.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/pair_solver_reference.h"
 
 namespace marvane::hollowmill {
 namespace {
 
 using testing::NearlyEqual;
 using testing::PointNear;
+using testing::ReferenceSegmentsIntersect;
+using testing::SameMeetings;
 
 class SegmentIntersectionTest : public testing::RunTimeTolerances {};
 
@@ -255,6 +258,78 @@ TEST_F(SegmentIntersectionTest, RunningAlongIsDecidedByTheFullLengths) {
   }
   EXPECT_GT(along, 500);
   EXPECT_GT(crossing, 500);
+}
+
+// The running-along tests are settled by the L1 norms where those decide them and by the lengths
+// otherwise; either way every meeting must be the one the lengths worked out in full give. Seeded
+// pairs joined end to start (exactly, with a gap, folded back) and apart, their cross products put
+// just beside each bound the quicker tests use and beside the true one, at tiny, usual and huge
+// scales (where the norms are not trusted), with full and part ranges, forced or not.
+TEST_F(SegmentIntersectionTest, RunningAlongIsDecidedAsWithTheFullLengths) {
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double c0 = Tolerances().Coincidence();
+  const double scales[] = {1e-6, 1e-3, 1.0, 40.0, 1e-205, 1e205};
+  int along = 0;
+  int crossing = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const double scale = scales[trial % 6];
+    const double length1 = scale * (0.01 + 10.0 * unit(random));
+    const double length2 = scale * (0.01 + 10.0 * unit(random));
+    // Axis directions, where the norm equals the length, now and then.
+    const double heading = trial % 7 == 0 ? 1.5707963267948966 * static_cast<double>(trial % 4)
+                                          : 6.283185307179586 * unit(random);
+    const Point2D d1{length1 * std::cos(heading), length1 * std::sin(heading)};
+    const double norm1 = std::abs(d1.x) + std::abs(d1.y);
+    const double length = std::hypot(d1.x, d1.y);
+    // The cross product as a multiple of the length times the tolerance: at the lower bound of
+    // the norm, at its upper bound, at the length itself, or anywhere.
+    const double edges[] = {0.7 * norm1 / length, norm1 / length, 1.0, 4.0 * unit(random)};
+    const double k = edges[(trial / 6) % 4] * (1.0 + 1e-12 * (2.0 * unit(random) - 1.0));
+    const double sine = std::min(1.0, k * c0 / length2);
+    const double side = unit(random) < 0.5 ? -1.0 : 1.0;
+    const double back = trial % 11 == 0 ? 3.141592653589793 : 0.0;
+    const double turn = back + side * std::asin(sine);
+    const Point2D d2{length2 * std::cos(heading + turn), length2 * std::sin(heading + turn)};
+    const LineSegment first{{scale * 3.0, -scale * 2.0}, Point2D{scale * 3.0, -scale * 2.0} + d1};
+    Point2D start = first.end;
+    switch ((trial / 24) % 4) {
+      case 0:
+        break;
+      case 1: {
+        // A gap across the first line near the tolerance.
+        const double gap = k * c0 * (unit(random) < 0.5 ? -1.0 : 1.0);
+        start = start + (gap / length) * Point2D{-d1.y, d1.x};
+        break;
+      }
+      case 2:
+        start = first.start + unit(random) * d1;
+        break;
+      default:
+        start = Point2D{scale * 20.0 * unit(random), scale * 20.0 * unit(random)};
+        break;
+    }
+    const LineSegment second{start, start + d2};
+    const bool part = trial % 3 == 0;
+    const double a = part ? 0.3 * unit(random) : 0.0;
+    const double b = part ? 1.0 - 0.3 * unit(random) : 1.0;
+    const double c = part ? 0.3 * unit(random) : 0.0;
+    const double d = part ? 1.0 - 0.3 * unit(random) : 1.0;
+    const bool force = trial % 13 == 0;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    const SegmentMeetings expected = ReferenceSegmentsIntersect(first, a, b, second, c, d, force);
+    EXPECT_TRUE(SameMeetings(SegmentsIntersect(first, a, b, second, c, d, force), expected));
+    const bool crossed = expected.count == 1 && expected.at[0].multiplicity == kMeetCrossing;
+    ++(crossed ? crossing : along);
+  }
+  // Invalid input falls through to the lengths too.
+  const double nan = std::nan("");
+  const LineSegment base{{0, 0}, {1, 0}};
+  const LineSegment broken{{1, 0}, {nan, 1}};
+  EXPECT_TRUE(SameMeetings(SegmentsIntersect(base, 0, 1, broken, 0, 1, false),
+                           ReferenceSegmentsIntersect(base, 0, 1, broken, 0, 1, false)));
+  EXPECT_GT(along, 4000);
+  EXPECT_GT(crossing, 1000);
 }
 
 TEST_F(SegmentIntersectionTest, CoincidenceOfSegments) {

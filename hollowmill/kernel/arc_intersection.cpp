@@ -28,14 +28,30 @@ bool SameCircleParam(double u, double v) {
 
 ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                                 double c, double d, bool /*force*/) {
-  // Built in place and returned by name only, so the meetings are never copied on the way out.
-  const bool whole = ReachesComplement(c, d);
-  ArcMeetings meetings =
-      whole ? LineCircleIntersect(segment, arc) : BulgeSegmentLineIntersect(arc, segment);
-  if (!whole) ArcMeetingsSwapSides(meetings);
-  if (meetings.count < 0) return meetings;
-  ArcMeetingsKeepWithin(meetings, a, b, c, d);
+  ArcMeetings meetings;
+  SegmentArcMeetings(segment, a, b, arc, c, d, false, meetings);
   return meetings;
+}
+
+void SegmentArcMeetings(const LineSegment& segment, double a, double b, const BulgeArc& arc,
+                        double c, double d, bool arcFirst, ArcMeetings& meetings) {
+  if (ReachesComplement(c, d)) {
+    meetings = LineCircleIntersect(segment, arc);
+    if (meetings.count < 0) return;
+    ArcMeetingsKeepWithin(meetings, a, b, c, d);
+    if (arcFirst) ArcMeetingsSwapSides(meetings);
+    return;
+  }
+  // The window solver names the arc first; the range test keeps the same meetings whichever side
+  // comes first, so they are turned round only when the line is to come first.
+  BulgeSegmentLineIntersect(arc, segment, meetings);
+  if (meetings.count < 0) return;
+  if (arcFirst) {
+    ArcMeetingsKeepWithin(meetings, c, d, a, b);
+    return;
+  }
+  ArcMeetingsSwapSides(meetings);
+  ArcMeetingsKeepWithin(meetings, a, b, c, d);
 }
 
 ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const BulgeArc& second,

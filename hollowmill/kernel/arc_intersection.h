@@ -9,6 +9,10 @@ namespace marvane::hollowmill {
 // The meetings of the segment over [a, b] (first) with the arc over [c, d] (second).
 ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                                 double c, double d, bool force);
+// The same meetings written over `meetings`, of which only the first `count` are set, with the
+// arc's parameter first when `arcFirst`.
+void SegmentArcMeetings(const LineSegment& segment, double a, double b, const BulgeArc& arc,
+                        double c, double d, bool arcFirst, ArcMeetings& meetings);
 // The meetings of two arcs over their ranges. Two arcs of one circle give the ends of their common
 // parts, unless `force` is set, which makes no overlap records.
 ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const BulgeArc& second,

@@ -17,15 +17,6 @@ Point2D PointAt(const ArcWindow& window, double t) {
   return p;
 }
 
-ArcMeetings FromSegmentMeetings(const SegmentMeetings& found) {
-  ArcMeetings meetings;
-  for (int i = 0; i < found.count; ++i) {
-    const SegmentMeeting& m = found.at[static_cast<std::size_t>(i)];
-    meetings.Add({m.t1, m.t2, m.point, m.multiplicity, false});
-  }
-  return meetings;
-}
-
 // Two circles of distinct radii or centres against each other, both with a circle and neither
 // degenerate.
 ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second) {
@@ -114,9 +105,11 @@ void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, 
   const double r = Tolerances().Resolution();
   int kept = 0;
   for (int i = 0; i < meetings.count; ++i) {
-    const ArcMeeting m = meetings.at[static_cast<std::size_t>(i)];
+    const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
     if (m.t1 < a - r || m.t1 > b + r || m.t2 < c - r || m.t2 > d + r) continue;
-    meetings.at[static_cast<std::size_t>(kept++)] = m;
+    // Meetings ahead of every dropped one stay where they are.
+    if (kept != i) meetings.at[static_cast<std::size_t>(kept)] = m;
+    ++kept;
   }
   meetings.count = kept;
 }
@@ -262,9 +255,16 @@ ArcMeetings BulgeSegmentsIntersect(const ArcWindow& first, const ArcWindow& seco
 
 ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line) {
   ArcMeetings meetings;
+  BulgeSegmentLineIntersect(segment, line, meetings);
+  return meetings;
+}
+
+void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
+                               ArcMeetings& meetings) {
+  meetings.count = 0;
   const Point2D raw = line.end - line.start;
-  const double norm = VectorL1Norm(raw);
-  if (norm == 0.0) return meetings;
+  const double norm = std::abs(raw.x) + std::abs(raw.y);
+  if (norm == 0.0) return;
   const Point2D n = (1.0 / norm) * raw;
   const double b = segment.bulge;
   const double s = 2.0 * b / (1.0 + b * b);
@@ -274,8 +274,13 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
   const double m = (e0 + e2) * c + VectorDot(n, segment.end - segment.start) * s;
   const Roots roots = SolveBernsteinQuadratic(e0, m / 2.0, e2);
   if (roots.count < 0) {
-    return FromSegmentMeetings(
-        SegmentsOverlap(LineSegment{segment.start, segment.end}, 0.0, 1.0, line, 0.0, 1.0));
+    const SegmentMeetings found =
+        SegmentsOverlap(LineSegment{segment.start, segment.end}, 0.0, 1.0, line, 0.0, 1.0);
+    for (int i = 0; i < found.count; ++i) {
+      const SegmentMeeting& at = found.at[static_cast<std::size_t>(i)];
+      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
+    }
+    return;
   }
   const double r = Tolerances().Resolution();
   for (int i = 0; i < roots.count; ++i) {
@@ -286,7 +291,6 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
     meetings.Add(
         {t, PointProjectOnLine(line.start, line.end, point), point, roots.mult[ui], false});
   }
-  return meetings;
 }
 
 }  // namespace marvane::hollowmill

@@ -58,5 +58,8 @@ ArcMeetings BulgeSegmentsIntersect(const ArcWindow& first, const ArcWindow& seco
 // A bulge segment (first, [0, 1]) and a line (second); a segment lying on the line gives the
 // overlap of its chord with the line.
 ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line);
+// The same meetings written over `meetings`, of which only the first `count` are set.
+void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
+                               ArcMeetings& meetings);
 
 }  // namespace marvane::hollowmill

@@ -97,11 +97,22 @@ bool AtJoint(const EdgePair& pair, double s1, double s2) {
 // Whether every meeting found is a joint, which the records would each drop: consecutive edges
 // mostly meet only where they join, and then no record need be made.
 bool OnlyJoints(const EdgePair& pair, const ArcMeetings& meetings) {
+  if (meetings.count <= 0) return true;
+  // AtJoint for each meeting, with the edges' running ends read once for all of them.
+  const Edge* e = pair.e;
+  const Edge* f = pair.f;
+  if (e->owner != f->owner) return false;
+  const double e_start = EdgeStartParam(e).t;
+  const double e_end = EdgeEndParam(e).t;
+  const double f_start = EdgeStartParam(f).t;
+  const double f_end = EdgeEndParam(f).t;
   for (int k = 0; k < meetings.count; ++k) {
     const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
     // Two ends of a shared stretch become crossings without the joint test.
     if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
-    if (!AtJoint(pair, at.t1, at.t2)) return false;
+    if (Near(at.t1, e_end) && Near(at.t2, f_start) && f == NextOfE(pair)) continue;
+    if (Near(at.t1, e_start) && Near(at.t2, f_end) && f == PrevOfE(pair)) continue;
+    return false;
   }
   return true;
 }
@@ -159,7 +170,7 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
 
 // `skipJoints` lets a pair that meets only at its joints make no records; the full walk keeps
 // making them, as the plain reference the quicker search is checked against.
-int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints) {
+int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints, ArcMeetings& meetings) {
   Edge* e = pair.e;
   Edge* f = pair.f;
   if (!e->curve || !f->curve) return 0;
@@ -170,18 +181,19 @@ int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints) {
     const Edge* ending = pair.ClosingJunction() ? e : f;
     concave = ending->cornerKind == kCornerConcave;
   }
+  bool solved = false;
+  if (!whole && skipJoints) {
+    solved = IntersectLinesAndArcs(*e->curve, *f->curve, concave ? 1 : 0, meetings);
+    // Most pairs meet only where they join: then not even a list of records is set up.
+    if (solved && OnlyJoints(pair, meetings)) return 0;
+  }
   List<CurveIntersection> records;
   if (whole) {
     CurvesIntersectByKind(*e->curve, *f->curve, records);
+  } else if (solved) {
+    CurveIntersectionsAddMeetings(*e->curve, *f->curve, meetings, records);
   } else {
-    ArcMeetings meetings;
-    if (!skipJoints || !IntersectLinesAndArcs(*e->curve, *f->curve, concave ? 1 : 0, meetings)) {
-      IntersectCurves(*e->curve, *f->curve, junction ? 1 : 0, concave ? 1 : 0, records);
-    } else if (OnlyJoints(pair, meetings)) {
-      return 0;
-    } else {
-      CurveIntersectionsAddMeetings(*e->curve, *f->curve, meetings, records);
-    }
+    IntersectCurves(*e->curve, *f->curve, junction ? 1 : 0, concave ? 1 : 0, records);
   }
   int count = records.count();
   for (ListNode<CurveIntersection>* node = records.first(); node != nullptr;) {
@@ -238,6 +250,14 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
+  // One scratch set of meetings for every pair: the solvers set the first `count` of them, and
+  // nothing reads further.
+  ArcMeetings meetings;
+  // The end edges of both loops, read once for all their pairs.
+  const Edge* const a_first = ListFirstData(a->edges);
+  const Edge* const a_last = ListLastData(a->edges);
+  const Edge* const b_first = ListFirstData(b->edges);
+  const Edge* const b_last = ListLastData(b->edges);
   const auto step = [&](const ListNode<Edge>* eNode, Edge* f) {
     Edge* e = eNode->data;
     EdgePair pair;
@@ -246,11 +266,11 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     pair.e_node = eNode;
     pair.a = a;
     pair.flags = junctionFlags;
-    pair.e_first = e == ListFirstData(a->edges);
-    pair.e_last = e == ListLastData(a->edges);
-    pair.f_first = f == ListFirstData(b->edges);
-    pair.f_last = f == ListLastData(b->edges);
-    return EdgePairStep(pair, whole, search == EdgeSearch::kIndexed);
+    pair.e_first = e == a_first;
+    pair.e_last = e == a_last;
+    pair.f_first = f == b_first;
+    pair.f_last = f == b_last;
+    return EdgePairStep(pair, whole, search == EdgeSearch::kIndexed, meetings);
   };
   int count = 0;
   // Whole curves meet beyond their boxes, and a few edges are quicker to pair off one by one.

@@ -284,10 +284,9 @@ bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
       meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
     }
   } else if (line1 != nullptr) {
-    meetings = SegmentArcIntersect(*line1, a, b, *arc2, c, d, force);
+    SegmentArcMeetings(*line1, a, b, *arc2, c, d, false, meetings);
   } else if (line2 != nullptr) {
-    meetings = SegmentArcIntersect(*line2, c, d, *arc1, a, b, force);
-    if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
+    SegmentArcMeetings(*line2, c, d, *arc1, a, b, true, meetings);
   } else {
     meetings = ArcsIntersect(*arc1, a, b, *arc2, c, d, force);
   }

@@ -13,6 +13,7 @@
 #include "hollowmill/kernel/solvers.h"
 #include "tests/hollowmill/kernel/curve_intersection_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/pair_solver_reference.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -243,6 +244,90 @@ TEST_F(CurveIntersectionTest, SeededMeetingsLieOnBothCurves) {
     }
   }
   EXPECT_GT(checked, 200);
+}
+
+// The crossing search solves an edge against the next one with IntersectLinesAndArcs, whose
+// meetings must be those of the plain solver path to the last bit, whatever a reused set of
+// meetings held before. Seeded joints of lines and corner arcs: exact, with gaps, nearly straight
+// (the window solver then falls back to the chord), tangent and kinked, folded back, over full
+// and part ranges and ranges reaching into an arc's complement, forced or not.
+TEST_F(CurveIntersectionTest, LinesAndArcsAtJointsMatchThePlainSolvers) {
+  std::mt19937 random(777);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double c0 = Tolerances().Coincidence();
+  const double sizes[] = {1e-5, 1e-4, 1e-2, 1.0, 30.0};
+  const double sweeps[] = {1e-9, 1e-6, 1e-4, 1e-2, 0.5, 2.5};
+  ArcMeetings scratch;
+  int met = 0;
+  int chords = 0;
+  for (int trial = 0; trial < 12000; ++trial) {
+    const int kinds = trial % 3;  // line-line, line-arc, arc-line
+    const double size = sizes[(trial / 3) % 5];
+    const double heading = 6.283185307179586 * unit(random);
+    const Point2D p{10.0 * unit(random) - 5.0, 10.0 * unit(random) - 5.0};
+    const Point2D along{std::cos(heading), std::sin(heading)};
+    const Point2D joint = p + (size * (0.5 + unit(random))) * along;
+    // The second piece leaves the joint tangent, kinked a little, or folded back.
+    const double kink = (trial / 15) % 4 == 0   ? 0.0
+                        : (trial / 15) % 4 == 1 ? 1e-7 * (unit(random) - 0.5)
+                        : (trial / 15) % 4 == 2 ? 0.3 * (unit(random) - 0.5)
+                                                : 3.141592653589793;
+    const double sweep = sweeps[(trial / 60) % 6] * (unit(random) < 0.5 ? -1.0 : 1.0);
+    Point2D start = joint;
+    if ((trial / 360) % 3 == 1) start = joint + (c0 * (unit(random) - 0.5)) * Point2D{1.0, 1.0};
+    if ((trial / 360) % 3 == 2) start = joint + (3.0 * c0) * Point2D{-along.y, along.x};
+    const double out_heading = heading + kink;
+    const double length2 = size * (0.5 + unit(random));
+    CurvePtr first;
+    CurvePtr second;
+    if (kinds == 0) {
+      first = CurveNewLine(p, joint);
+      second = CurveNewLine(start, start + length2 * Point2D{std::cos(out_heading + sweep),
+                                                             std::sin(out_heading + sweep)});
+    } else {
+      // An arc leaving `from` in direction `dir` and turning through the sweep; its chord runs
+      // half the sweep off the tangent.
+      const auto arc_from = [&](Point2D from, double dir) {
+        const double chord_dir = dir + sweep / 2.0;
+        const Point2D to = from + length2 * Point2D{std::cos(chord_dir), std::sin(chord_dir)};
+        return CurveNewArcBulge(from, to, std::tan(sweep / 4.0));
+      };
+      if (kinds == 1) {
+        first = CurveNewLine(p, joint);
+        second = arc_from(start, out_heading);
+      } else {
+        // The arc ends where the line starts: built forward from a point behind the joint.
+        const Point2D back = joint - length2 * Point2D{std::cos(heading - kink - sweep / 2.0),
+                                                       std::sin(heading - kink - sweep / 2.0)};
+        first = CurveNewArcBulge(back, joint, std::tan(sweep / 4.0));
+        second = CurveNewLine(start, start + length2 * along);
+      }
+    }
+    const int ranges = (trial / 1080) % 4;
+    if (ranges == 1) {
+      ASSERT_TRUE(CurveSetRangeT(*first, 0.2 * unit(random), 1.0 - 0.2 * unit(random)));
+    } else if (ranges == 2) {
+      ASSERT_TRUE(CurveSetRangeT(*second, 0.2 * unit(random), 1.0 - 0.2 * unit(random)));
+    } else if (ranges == 3 && kinds != 0) {
+      // The arc over more than its window, into the complement.
+      Curve& arc = kinds == 1 ? *second : *first;
+      ASSERT_TRUE(CurveSetRangeT(arc, 0.0, 1.0 + 0.5 * unit(random)));
+    }
+    const int flag2 = trial % 7 == 0 ? 1 : 0;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    ArcMeetings expected;
+    ASSERT_TRUE(testing::ReferenceLinesAndArcs(*first, *second, flag2, expected));
+    // What the previous pair left behind must not leak into this one.
+    for (ArcMeeting& stale : scratch.at) stale = {std::nan(""), -7.0, {1e300, -1e300}, 5, true};
+    ASSERT_TRUE(IntersectLinesAndArcs(*first, *second, flag2, scratch));
+    EXPECT_TRUE(testing::SameMeetings(scratch, expected));
+    met += expected.count > 0 ? 1 : 0;
+    for (int k = 0; k < expected.count; ++k) {
+      if (expected.at[static_cast<std::size_t>(k)].multiplicity < 0) ++chords;
+    }
+  }
+  EXPECT_GT(met, 3000);
+  EXPECT_GT(chords, 1000);
 }
 
 // The box index visits the pairs the all-pairs search would solve, in the same order.

@@ -82,9 +82,38 @@ struct RawChains {
   std::vector<RawEdge> edges;
   // Where each chain starts in `edges`, and the distance it is offset by.
   std::vector<std::pair<std::size_t, double>> starts;
+  // The source's entries before the chains are cut, kept here only for their room.
+  std::vector<RawEdge> entries;
 
   std::size_t End(std::size_t chain) const {
     return chain + 1 < starts.size() ? starts[chain + 1].first : edges.size();
+  }
+  void Clear() {
+    edges.clear();
+    starts.clear();
+    entries.clear();
+  }
+};
+
+// Most sources are offset one after the other on one thread, often a few edges at a time, where
+// making and freeing the chains' arrays would cost about as much as filling them: each thread
+// keeps one set, lent out empty (its room kept) for every use.
+class ScratchChains {
+ public:
+  ScratchChains() : chains(std::move(Held())) { chains.Clear(); }
+  ~ScratchChains() {
+    chains.Clear();
+    Held() = std::move(chains);
+  }
+  ScratchChains(const ScratchChains&) = delete;
+  ScratchChains& operator=(const ScratchChains&) = delete;
+
+  RawChains chains;
+
+ private:
+  static RawChains& Held() {
+    thread_local RawChains held;
+    return held;
   }
 };
 
@@ -141,7 +170,14 @@ bool SameDistance(double a, double b) {
 // into two chains.
 bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bool trimJunctions,
                  RawChains& chains) {
-  std::vector<RawEdge> raw;
+  // The entries' room, handed back on the way out.
+  std::vector<RawEdge> raw = std::move(chains.entries);
+  const auto handBack = [&](bool ok) {
+    raw.clear();
+    chains.entries = std::move(raw);
+    return ok;
+  };
+  raw.clear();
   raw.reserve(static_cast<std::size_t>(source.edges.count()) + 2);
   const bool entries = OffsetSpecHasEntries(spec);
   for (const Edge* edge : source.edges) {
@@ -152,8 +188,8 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     }
     raw.push_back(RawEdge{edge, nullptr, own, edge->cornerKind});
   }
-  if (raw.empty()) return true;
-  if (!source.closed && !AddCaps(raw)) return false;
+  if (raw.empty()) return handBack(true);
+  if (!source.closed && !AddCaps(raw)) return handBack(false);
 
   std::vector<RawEdge>& out = chains.edges;
   // Room for a corner point after every edge, so nothing moves while the chains are cut.
@@ -187,21 +223,22 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
       Point2D tB;
       EdgeCornerKind(a, b, &tA, &tB);
       EdgePtr corner = CornerEdge(a, b, tA, tB);
-      if (corner == nullptr) return false;
+      if (corner == nullptr) return handBack(false);
       out.back().cornerKind = kCornerTangent;
       out.push_back(RawEdge{nullptr, std::move(corner), da, kCornerTangent});
     } else if ((kind == kCornerConcave || !same) && hasNext && !out.back().trimsIntoNext) {
       chains.starts.emplace_back(out.size(), db);
     }
   }
-  return true;
+  return handBack(true);
 }
 
 }  // namespace
 
 bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec,
                      std::vector<OffsetChain>& chains) {
-  RawChains raw;
+  ScratchChains scratch;
+  RawChains& raw = scratch.chains;
   if (!RawChainsOf(source, distance, spec, false, raw)) return false;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     List<Edge> edges;
@@ -537,7 +574,8 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
 
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
                       std::vector<OffsetChain>& pieces) {
-  RawChains raw;
+  ScratchChains scratch;
+  RawChains& raw = scratch.chains;
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
   if (!RawChainsOf(source, distance, spec, trim, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());

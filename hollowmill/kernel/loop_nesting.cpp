@@ -3,8 +3,8 @@
 #include "hollowmill/kernel/loop_nesting.h"
 
 #include <cmath>
-#include <new>
 
+#include "hollowmill/kernel/crossing_record_blocks.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -27,7 +27,7 @@ void DropRecord(List<NestRecord>& records, ListNode<NestRecord>* node) {
 }  // namespace
 
 void NestRecordFree(NestRecord* record) {
-  delete record;
+  RecordBlocks<NestRecord>::Free(record);
 }
 
 bool NestOrder(const NestRecord* a, const NestRecord* b) {
@@ -44,7 +44,9 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
     const double known = areas != nullptr && order < areas->size() ? (*areas)[order] : std::nan("");
     ++order;
     if (!LoopUpdateClosed(loop)) continue;
-    auto* record = new (std::nothrow) NestRecord{};
+    // Records are made and dropped at every nesting of an offset pass: their blocks are kept for
+    // reuse.
+    NestRecord* record = RecordBlocks<NestRecord>::New();
     if (record == nullptr) continue;
     record->loop = loop;
     record->x = LoopRightmostPosition(loop, record->position);

@@ -410,12 +410,13 @@ bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
 // the cut-away ends no longer carries the argument; CutAwayEndsLieNear bounds those ends instead
 // and the junction is cut back only where the bounds show they lie nearer than d. False, both left
 // as they are, when the offsets do not cross so. A and B are the source edges of a and b.
-bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst) {
+// `meetings` is room for the crossing search's answer, its earlier contents never read.
+bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst,
+                       ArcMeetings& meetings) {
   if (a.curve == nullptr || b.curve == nullptr) return false;
   const bool lines = std::holds_alternative<LineSegment>(a.curve->geometry) &&
                      std::holds_alternative<LineSegment>(b.curve->geometry);
   if (!lines && (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve))) return false;
-  ArcMeetings meetings;
   const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
                              : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
   if (!solved || meetings.count != 1) return false;
@@ -476,8 +477,9 @@ class PieceMaker {
     List<Edge> fresh;
     const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
     Edge* after = made ? ListFirstData(fresh) : nullptr;
-    const bool cut = last_ != nullptr && after != nullptr && fresh.count() == 1 &&
-                     CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false);
+    const bool cut =
+        last_ != nullptr && after != nullptr && fresh.count() == 1 &&
+        CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
     if (!cut || made_.count() >= kMostEdgesPerPiece) {
       if (!Finish()) {
         ListFreeWith(std::move(fresh), EdgeFree);
@@ -495,7 +497,10 @@ class PieceMaker {
   // that starts with the first offset then starts where the last one ends.
   void CloseAcrossConcaveJunction() {
     if (failed_ || first_ == nullptr || last_ == nullptr || first_ == last_) return;
-    if (!CutBackToCrossing(*lastSource_, *last_, *firstSource_, *first_, distance_, true)) return;
+    if (!CutBackToCrossing(*lastSource_, *last_, *firstSource_, *first_, distance_, true,
+                           meetings_)) {
+      return;
+    }
     // The first piece may be finished already: its box follows its new start.
     if (first_->owner != nullptr) LoopUpdateBox(first_->owner);
   }
@@ -556,6 +561,8 @@ class PieceMaker {
   Edge* last_ = nullptr;
   const Edge* firstSource_ = nullptr;
   const Edge* lastSource_ = nullptr;
+  // The meetings of every junction cut back, set up once: the search writes each answer afresh.
+  ArcMeetings meetings_;
 };
 
 }  // namespace

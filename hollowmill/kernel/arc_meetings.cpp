@@ -94,26 +94,6 @@ void AddShiftedMeetings(ArcMeetings& meetings, const ArcWindow& first, double sh
 
 }  // namespace
 
-void ArcMeetingsSwapSides(ArcMeetings& meetings) {
-  for (int i = 0; i < meetings.count; ++i) {
-    ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
-    std::swap(m.t1, m.t2);
-  }
-}
-
-void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, double d) {
-  const double r = Tolerances().Resolution();
-  int kept = 0;
-  for (int i = 0; i < meetings.count; ++i) {
-    const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
-    if (m.t1 < a - r || m.t1 > b + r || m.t2 < c - r || m.t2 > d + r) continue;
-    // Meetings ahead of every dropped one stay where they are.
-    if (kept != i) meetings.at[static_cast<std::size_t>(kept)] = m;
-    ++kept;
-  }
-  meetings.count = kept;
-}
-
 void ArcMeetingsSortByFirst(ArcMeetings& meetings) {
   for (bool swapped = true; swapped;) {
     swapped = false;

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
@@ -39,11 +41,30 @@ struct ArcMeetings {
 };
 inline constexpr int kOneSupport = -1;
 
-// Exchanges the first and second parameters of every meeting.
-void ArcMeetingsSwapSides(ArcMeetings& meetings);
+// Exchanges the first and second parameters of every meeting. Inline, as the crossing search
+// asks for it per pair.
+inline void ArcMeetingsSwapSides(ArcMeetings& meetings) {
+  for (int i = 0; i < meetings.count; ++i) {
+    ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
+    std::swap(m.t1, m.t2);
+  }
+}
+
 // Keeps, in order, the meetings whose first parameter lies in [a, b] and second in [c, d], each
-// widened by the resolution.
-void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, double d);
+// widened by the resolution. Inline for the same reason.
+inline void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, double c, double d) {
+  const double r = Tolerances().Resolution();
+  int kept = 0;
+  for (int i = 0; i < meetings.count; ++i) {
+    const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
+    if (m.t1 < a - r || m.t1 > b + r || m.t2 < c - r || m.t2 > d + r) continue;
+    // Meetings ahead of every dropped one stay where they are.
+    if (kept != i) meetings.at[static_cast<std::size_t>(kept)] = m;
+    ++kept;
+  }
+  meetings.count = kept;
+}
+
 // Sorts by the first parameter, equal values keeping their order.
 void ArcMeetingsSortByFirst(ArcMeetings& meetings);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 namespace marvane::hollowmill {
 
@@ -126,6 +127,13 @@ void BoxRunTree::Walk(const Box2D& box, double margin, std::vector<int>& out) co
 }
 
 void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
+  const auto everyBox = [](int) { return true; };
+  Pairs(margin, everyBox, out);
+}
+
+template <typename KeepSelf>
+void BoxRunTree::Pairs(double margin, KeepSelf keepSelf,
+                       std::vector<std::pair<int, int>>& out) const {
   out.clear();
   if (root_ < 0) return;
   const int n = size();
@@ -133,7 +141,7 @@ void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>
   // A few boxes are quicker to pair off one by one, already in order.
   if (n <= kPairedOneByOne) {
     for (int i = 0; i < n; ++i) {
-      for (int j = i; j < n; ++j) {
+      for (int j = keepSelf(i) ? i : i + 1; j < n; ++j) {
         if (near(i, j)) out.emplace_back(i, j);
       }
     }
@@ -185,8 +193,10 @@ void BoxRunTree::OverlappingPairs(double margin, std::vector<std::pair<int, int>
     // order with no sorting.
     for (int i = leaf.first; i < leaf.last; ++i) {
       const Box2D& own = box(i);
-      pairs[written] = {i, i};
-      written += !(own.xmin - margin > own.xmax || own.ymin - margin > own.ymax);
+      if (keepSelf(i)) {
+        pairs[written] = {i, i};
+        written += !(own.xmin - margin > own.xmax || own.ymin - margin > own.ymax);
+      }
       if (i + 1 < n) {
         pairs[written] = {i, i + 1};
         written += near(i, i + 1);
@@ -233,6 +243,15 @@ EdgeBoxTree::Gathered EdgeBoxTree::Gather(const Loop& loop) {
     gathered.boxes.push_back(edge->curve->box);
   }
   return gathered;
+}
+
+void EdgeBoxTree::CrossingPairs(double margin, std::vector<std::pair<int, int>>& out) const {
+  // Read from the edge when its box is paired with itself, so a tree never used for this search
+  // spends nothing on it.
+  const auto crossesItself = [this](int i) {
+    return std::holds_alternative<PolyCurve>(edge(i)->curve->geometry);
+  };
+  Pairs(margin, crossesItself, out);
 }
 
 EdgeBoxTree EdgeBoxTree::Reversed() const {

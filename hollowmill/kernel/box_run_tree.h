@@ -50,6 +50,12 @@ class BoxRunTree {
   // -1 for an empty tree.
   int root() const { return root_; }
 
+ protected:
+  // OverlappingPairs keeping the pair (i, i) only where keepSelf(i), asked for every i in turn,
+  // says so.
+  template <typename KeepSelf>
+  void Pairs(double margin, KeepSelf keepSelf, std::vector<std::pair<int, int>>& out) const;
+
  private:
   // Overlapping's walk down from the root.
   void Walk(const Box2D& box, double margin, std::vector<int>& out) const;
@@ -68,6 +74,10 @@ class EdgeBoxTree : public BoxRunTree {
   // have a curve.
   explicit EdgeBoxTree(std::vector<Edge*> edges);
   Edge* edge(int i) const { return edges_[static_cast<std::size_t>(i)]; }
+  // The pairs a search for crossings among the loop's own edges tries: OverlappingPairs without
+  // an edge paired with itself, but for an edge whose curve is a polycurve, the one kind of curve
+  // that can cross itself.
+  void CrossingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
   // The tree the loop would give once its edges were turned round (LoopReverse): the same edges
   // and boxes in the other order, built without walking the loop again.
   EdgeBoxTree Reversed() const;

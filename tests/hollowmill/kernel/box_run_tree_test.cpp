@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
 
@@ -249,6 +252,59 @@ TEST(BoxRunTree, NodesHalveRunsParentFirst) {
       EXPECT_EQ(node.right, made[i].right) << "node " << i;
       EXPECT_EQ(node.box, made[i].box) << "node " << i;
     }
+  }
+}
+
+// The pairs a loop's crossing search tries keep an edge with itself only where its curve is a
+// polycurve, in the tree of the loop, of its edges given as a list, and of the loop turned round;
+// a loop of few edges pairs them one by one.
+TEST(EdgeBoxTree, CrossingPairsKeepOnlyPolycurvesWithThemselves) {
+  struct Case {
+    int corners;
+    std::vector<int> polycurves;  // the edges made polycurves, the first and the last among them
+  };
+  for (const Case& c : {Case{12, {0, 5, 11}}, Case{60, {0, 7, 8, 31, 59}}}) {
+    SCOPED_TRACE(::testing::Message() << c.corners << " corners");
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> wobble(-0.3, 0.3);
+    std::vector<Point2D> points;
+    for (int i = 0; i < c.corners; ++i) {
+      points.push_back({i + wobble(random), (i % 5) + wobble(random)});
+    }
+    LoopPtr loop = testing::PolygonLoop(points);
+    const std::vector<Edge*> edges = testing::EdgesOf(*loop);
+    // Polycurves over the same ends, bent aside.
+    for (const int k : c.polycurves) {
+      const Point2D a = points[static_cast<std::size_t>(k)];
+      const Point2D b = points[static_cast<std::size_t>(k + 1) % points.size()];
+      const Point2D through[] = {a, {0.5 * (a.x + b.x), 0.5 * (a.y + b.y) + 0.4}, b};
+      edges[static_cast<std::size_t>(k)]->curve = CurveNewPolygon(through);
+    }
+    const double margin = 0.01;
+    const auto expected = [&](const EdgeBoxTree& tree) {
+      std::vector<std::pair<int, int>> all;
+      tree.OverlappingPairs(margin, all);
+      std::vector<std::pair<int, int>> kept;
+      for (const auto& [i, j] : all) {
+        if (i != j || std::holds_alternative<PolyCurve>(tree.edge(i)->curve->geometry)) {
+          kept.emplace_back(i, j);
+        }
+      }
+      return kept;
+    };
+    std::vector<std::pair<int, int>> pairs{{-1, -1}};
+    const EdgeBoxTree ofLoop(*loop);
+    ofLoop.CrossingPairs(margin, pairs);
+    EXPECT_EQ(pairs, expected(ofLoop));
+    EXPECT_EQ(std::count_if(pairs.begin(), pairs.end(),
+                            [](const auto& p) { return p.first == p.second; }),
+              static_cast<int>(c.polycurves.size()));
+    const EdgeBoxTree ofList(edges);
+    ofList.CrossingPairs(margin, pairs);
+    EXPECT_EQ(pairs, expected(ofList));
+    const EdgeBoxTree turned = ofLoop.Reversed();
+    turned.CrossingPairs(margin, pairs);
+    EXPECT_EQ(pairs, expected(turned));
   }
 }
 

@@ -30,15 +30,34 @@ bool CurveSetEndChecked(Curve& curve, const CurveParam& param) {
   return true;
 }
 
+namespace {
+
+// The span of t on the curve, as ParamNormalize sets it, straight for lines and arcs: their ranges
+// are set for every raw offset junction that is cut back.
+void SetSpan(const Curve& curve, CurveParam& param) {
+  switch (curve.geometry.index()) {
+    case 1:  // a line
+      param.span = 1;
+      return;
+    case 2:  // an arc
+      ParamSetSpan(param);
+      return;
+    default:
+      ParamNormalize(curve, param);
+  }
+}
+
+}  // namespace
+
 void CurveSetStartT(Curve& curve, double t) {
   curve.start.t = t;
-  ParamNormalize(curve, curve.start);
+  SetSpan(curve, curve.start);
   CurveUpdateBox(curve);
 }
 
 void CurveSetEndT(Curve& curve, double t) {
   curve.end.t = t;
-  ParamNormalize(curve, curve.end);
+  SetSpan(curve, curve.end);
   CurveUpdateBox(curve);
 }
 

@@ -86,6 +86,45 @@ TEST_F(CurveTest, ParamNormalizeByKind) {
   EXPECT_EQ(CurveMidParam(*line), (CurveParam{0.5, 1}));
 }
 
+// Setting one end's parameter gives it the span ParamNormalize gives and the box of the new range,
+// on lines and on arcs within their window and into its complement.
+TEST_F(CurveTest, SettingAnEndParameterSpansAndBoxesAsNormalizing) {
+  struct Case {
+    const char* name;
+    CurvePtr (*make)();
+    double t;
+    bool start;
+  };
+  const auto line = [] { return CurveNewLine({0, 0}, {4, 2}); };
+  const auto arc = [] { return CurveNewArc({1, 1}, 2.0, 0.3, 2.0, 1); };
+  const Case cases[] = {
+      {"line start", line, 0.25, true},
+      {"line end", line, 0.75, false},
+      {"arc start", arc, 0.4, true},
+      {"arc end", arc, 0.9, false},
+      {"arc end past its window", arc, 1.6, false},
+  };
+  for (const Case& c : cases) {
+    CurvePtr set = c.make();
+    CurvePtr expected = c.make();
+    ASSERT_TRUE(set && expected) << c.name;
+    // A span that no kind gives, so an end left unset shows.
+    for (Curve* curve : {set.get(), expected.get()}) curve->start.span = curve->end.span = 7;
+    CurveParam& end = c.start ? expected->start : expected->end;
+    end.t = c.t;
+    ParamNormalize(*expected, end);
+    CurveUpdateBox(*expected);
+    if (c.start) {
+      CurveSetStartT(*set, c.t);
+    } else {
+      CurveSetEndT(*set, c.t);
+    }
+    EXPECT_EQ(set->start, expected->start) << c.name;
+    EXPECT_EQ(set->end, expected->end) << c.name;
+    EXPECT_EQ(set->box, expected->box) << c.name;
+  }
+}
+
 TEST_F(CurveTest, ClosureOfLinesAndPoints) {
   CurvePtr line = CurveNewLine({0, 0}, {1, 0});
   EXPECT_FALSE(CurveIsClosed(*line));

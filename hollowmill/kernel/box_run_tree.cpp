@@ -11,11 +11,14 @@ namespace {
 constexpr int kPairedOneByOne = 16;
 
 // The box grown to take in the other: BoxAddBox, inline here since a build makes it for every box.
+// The other box's bound comes first, so the compiler keeps the grown box in registers and takes
+// the other's bounds straight from memory; the bounds are the same values either way (only the
+// sign of a zero bound met twice may differ, which no test of the box can tell).
 inline void Grow(Box2D& box, const Box2D& other) {
-  box.xmin = std::min(box.xmin, other.xmin);
-  box.ymin = std::min(box.ymin, other.ymin);
-  box.xmax = std::max(box.xmax, other.xmax);
-  box.ymax = std::max(box.ymax, other.ymax);
+  box.xmin = std::min(other.xmin, box.xmin);
+  box.ymin = std::min(other.ymin, box.ymin);
+  box.xmax = std::max(other.xmax, box.xmax);
+  box.ymax = std::max(other.ymax, box.ymax);
 }
 
 // The boxes come within the margin of each other: the same test as BoxesOverlapWithin, inline here

@@ -299,11 +299,10 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
       if (node->data->curve != nullptr) nodes.push_back(node);
     }
+    // Every box meets itself, but an edge met with itself is named only as a polycurve.
     std::vector<std::pair<int, int>> pairs;
-    tree.OverlappingPairs(margin, pairs);
+    tree.CrossingPairs(margin, pairs);
     for (const auto& [i, j] : pairs) {
-      // Every box meets itself, but an edge met with itself is tried only as a polycurve.
-      if (i == j && !CanCrossItself(*tree.edge(j))) continue;
       count += step(nodes[static_cast<std::size_t>(i)], tree.edge(j));
     }
     return count;

@@ -51,6 +51,26 @@ LoopPtr MixedLoop(std::mt19937& random, int count) {
   return LoopPtr(LoopNew(nullptr, std::move(edges)));
 }
 
+// A mixed loop and two copies of it, one to copy from and one to take from, with their edges in
+// loop order. Copies name the original's edges as their roots, as offset edges name their sources.
+struct LoopTwins {
+  LoopPtr original;
+  LoopPtr copied;
+  LoopPtr taken;
+  std::vector<Edge*> ce;
+  std::vector<Edge*> te;
+};
+
+LoopTwins MakeTwins(std::mt19937& random, int count) {
+  LoopTwins twins;
+  twins.original = MixedLoop(random, count);
+  twins.copied.reset(LoopCopy(twins.original.get()));
+  twins.taken.reset(LoopCopy(twins.original.get()));
+  twins.ce = EdgesOf(*twins.copied);
+  twins.te = EdgesOf(*twins.taken);
+  return twins;
+}
+
 // Every field a copy carries, compared exactly.
 void ExpectSameEdges(const List<Edge>& copied, const List<Edge>& taken) {
   ASSERT_EQ(copied.count(), taken.count());
@@ -91,12 +111,7 @@ TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
   int moved = 0;
   for (int round = 0; round < 200; ++round) {
     const int count = 2 + static_cast<int>(random() % 12);
-    LoopPtr original = MixedLoop(random, count);
-    // Copies name the original's edges as their roots, as offset edges name their sources.
-    LoopPtr copied(LoopCopy(original.get()));
-    LoopPtr taken(LoopCopy(original.get()));
-    const std::vector<Edge*> ce = EdgesOf(*copied);
-    const std::vector<Edge*> te = EdgesOf(*taken);
+    auto [original, copied, taken, ce, te] = MakeTwins(random, count);
     const std::size_t i = random() % ce.size();
     const std::size_t j = random() % ce.size();
     // Ends on whole-edge bounds as often as inside edges.
@@ -153,11 +168,7 @@ TEST_F(LoopTakeTest, WholeLoopMovesItsEndsOnlyWhenNoOtherStretchCanUseThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 random(31);
-    LoopPtr original = MixedLoop(random, 5);
-    LoopPtr copied(LoopCopy(original.get()));
-    LoopPtr taken(LoopCopy(original.get()));
-    const std::vector<Edge*> ce = EdgesOf(*copied);
-    const std::vector<Edge*> te = EdgesOf(*taken);
+    auto [original, copied, taken, ce, te] = MakeTwins(random, 5);
     for (const double at : c.vertexAt) {
       const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(at), te.size() - 1);
       const LoopPosition place = PlaceOn(te[k], at - static_cast<double>(k));
@@ -223,11 +234,7 @@ TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 random(41);
-    LoopPtr original = MixedLoop(random, 6);
-    LoopPtr copied(LoopCopy(original.get()));
-    LoopPtr taken(LoopCopy(original.get()));
-    const std::vector<Edge*> ce = EdgesOf(*copied);
-    const std::vector<Edge*> te = EdgesOf(*taken);
+    auto [original, copied, taken, ce, te] = MakeTwins(random, 6);
     te[1]->partner = te[4];
     te[4]->partner = te[1];
     const auto k = static_cast<std::size_t>(c.rootless);

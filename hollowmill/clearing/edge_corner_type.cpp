@@ -11,10 +11,6 @@ namespace marvane::hollowmill {
 
 namespace {
 
-bool IsPointEdge(const Edge& edge) {
-  return edge.curve != nullptr && CurveKindOf(*edge.curve) == CurveKind::kPointWithTangents;
-}
-
 // The sign of the curvature in running direction, 0 within the coincidence tolerance.
 int CurvatureSign(const Edge& edge, const CurveParam& at, double& magnitude) {
   double k = 0.0;
@@ -41,9 +37,12 @@ std::int32_t FoldedKind(const Edge& a, const Edge& b) {
 
 // The derivative at the running start (atEnd false) or end of the edge, in running direction.
 // Lines, and arcs at their own ends (parameters 0 and 1, as every whole arc of an offset chain),
-// are read off the record: the general evaluation comes to the very same vectors there.
-bool RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
-  if (edge.curve == nullptr) return false;
+// are read off the record: the general evaluation comes to the very same vectors there. The curve
+// is read once for both this and whether the edge is a point: chains ask at every junction.
+enum class Running { kNone, kPoint, kFound };
+
+inline Running RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
+  if (edge.curve == nullptr) return Running::kNone;
   const Curve& curve = *edge.curve;
   const CurveParam& at = (edge.direction < 0) == atEnd ? curve.start : curve.end;
   Point2D derivative;
@@ -52,11 +51,14 @@ bool RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
   } else if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
              arc != nullptr && (at.t == 0.0 || at.t == 1.0)) {
     derivative = at.t == 0.0 ? ArcStartDirection(*arc) : ArcEndDirection(*arc);
+  } else if (std::holds_alternative<PointWithTangents>(curve.geometry)) {
+    return Running::kPoint;
   } else {
-    return atEnd ? EdgeEndTangent(&edge, tangent) : EdgeStartTangent(&edge, tangent);
+    const bool found = atEnd ? EdgeEndTangent(&edge, tangent) : EdgeStartTangent(&edge, tangent);
+    return found ? Running::kFound : Running::kNone;
   }
   tangent = edge.direction < 0 ? -derivative : derivative;
-  return true;
+  return Running::kFound;
 }
 
 // The kind where the raw tangents settle it beyond doubt, without their unit vectors. Scaled to
@@ -88,11 +90,15 @@ std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent, Point2D
 
 std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent,
                             Point2D* startTangent) {
-  if (IsPointEdge(a) || IsPointEdge(b)) return kCornerTangent;
+  // A point edge on either side settles the kind before any tangent counts.
   Point2D rawA;
   Point2D rawB;
-  const bool hasA = RunningTangent(a, true, rawA);
-  const bool hasB = RunningTangent(b, false, rawB);
+  const Running runA = RunningTangent(a, true, rawA);
+  if (runA == Running::kPoint) return kCornerTangent;
+  const Running runB = RunningTangent(b, false, rawB);
+  if (runB == Running::kPoint) return kCornerTangent;
+  const bool hasA = runA == Running::kFound;
+  const bool hasB = runB == Running::kFound;
   const double res = Tolerances().Resolution();
   if (hasA && hasB && endTangent == nullptr && startTangent == nullptr) {
     if (const std::optional<std::int32_t> plain = PlainKind(rawA, rawB, res)) return *plain;

@@ -37,18 +37,25 @@ struct EdgePair {
   bool OpeningJunction() const { return (flags & kJunctionWrap) != 0 && e_first && f_last; }
 };
 
-// The edges before and after e in its loop, wrapping round a closed loop; as EdgeNext and EdgePrev
-// answer them, read from the node when e belongs to the loop whose list holds the node.
-Edge* NextOfE(const EdgePair& pair) {
-  if (pair.e_node == nullptr || pair.e->owner != pair.a) return EdgeNext(pair.e);
-  if (pair.e_node->next != nullptr) return pair.e_node->next->data;
-  return LoopUpdateClosed(pair.a) ? pair.a->edges.first()->data : nullptr;
+// The edges before and after e in its loop `a`, wrapping round a closed loop; as EdgeNext and
+// EdgePrev answer them, read from e's node when e belongs to the loop whose list holds the node.
+Edge* NextInLoop(const Edge* e, const ListNode<Edge>* node, Loop* a) {
+  if (node == nullptr || e->owner != a) return EdgeNext(e);
+  if (node->next != nullptr) return node->next->data;
+  return LoopUpdateClosed(a) ? a->edges.first()->data : nullptr;
 }
 
+Edge* PrevInLoop(const Edge* e, const ListNode<Edge>* node, Loop* a) {
+  if (node == nullptr || e->owner != a) return EdgePrev(e);
+  if (node->prev != nullptr) return node->prev->data;
+  return LoopUpdateClosed(a) ? a->edges.last()->data : nullptr;
+}
+
+Edge* NextOfE(const EdgePair& pair) {
+  return NextInLoop(pair.e, pair.e_node, pair.a);
+}
 Edge* PrevOfE(const EdgePair& pair) {
-  if (pair.e_node == nullptr || pair.e->owner != pair.a) return EdgePrev(pair.e);
-  if (pair.e_node->prev != nullptr) return pair.e_node->prev->data;
-  return LoopUpdateClosed(pair.a) ? pair.a->edges.last()->data : nullptr;
+  return PrevInLoop(pair.e, pair.e_node, pair.a);
 }
 
 // Whether the edge may cross itself, so that pairing it with itself is worth a search: only a
@@ -94,27 +101,47 @@ bool AtJoint(const EdgePair& pair, double s1, double s2) {
   return Near(s1, EdgeStartParam(e).t) && Near(s2, EdgeEndParam(f).t) && f == PrevOfE(pair);
 }
 
+// An edge of a loop searched against itself, with what every pair of it reads, taken once.
+struct EdgeFacts {
+  const ListNode<Edge>* node = nullptr;
+  Edge* edge = nullptr;
+  // The running start and end parameters.
+  double start = 0.0;
+  double end = 0.0;
+};
+
+EdgeFacts FactsOf(const ListNode<Edge>* node) {
+  Edge* edge = node->data;
+  return {node, edge, EdgeStartParam(edge).t, EdgeEndParam(edge).t};
+}
+
 // Whether every meeting found is a joint, which the records would each drop: consecutive edges
-// mostly meet only where they join, and then no record need be made.
-bool OnlyJoints(const EdgePair& pair, const ArcMeetings& meetings) {
+// mostly meet only where they join, and then no record need be made. `a` is the loop whose list
+// holds e's node.
+bool OnlyJoints(const EdgeFacts& e, const EdgeFacts& f, Loop* a, const ArcMeetings& meetings) {
   if (meetings.count <= 0) return true;
   // AtJoint for each meeting, with the edges' running ends read once for all of them.
-  const Edge* e = pair.e;
-  const Edge* f = pair.f;
-  if (e->owner != f->owner) return false;
-  const double e_start = EdgeStartParam(e).t;
-  const double e_end = EdgeEndParam(e).t;
-  const double f_start = EdgeStartParam(f).t;
-  const double f_end = EdgeEndParam(f).t;
+  if (e.edge->owner != f.edge->owner) return false;
   for (int k = 0; k < meetings.count; ++k) {
     const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
     // Two ends of a shared stretch become crossings without the joint test.
     if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
-    if (Near(at.t1, e_end) && Near(at.t2, f_start) && f == NextOfE(pair)) continue;
-    if (Near(at.t1, e_start) && Near(at.t2, f_end) && f == PrevOfE(pair)) continue;
+    if (Near(at.t1, e.end) && Near(at.t2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) {
+      continue;
+    }
+    if (Near(at.t1, e.start) && Near(at.t2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a)) {
+      continue;
+    }
     return false;
   }
   return true;
+}
+
+bool OnlyJoints(const EdgePair& pair, const ArcMeetings& meetings) {
+  if (meetings.count <= 0) return true;
+  const EdgeFacts e{pair.e_node, pair.e, EdgeStartParam(pair.e).t, EdgeEndParam(pair.e).t};
+  const EdgeFacts f{nullptr, pair.f, EdgeStartParam(pair.f).t, EdgeEndParam(pair.f).t};
+  return OnlyJoints(e, f, pair.a, meetings);
 }
 
 // One meeting of the pair; false when it is skipped (the joint of two consecutive edges).
@@ -168,6 +195,9 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   return true;
 }
 
+int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool concave,
+                const ArcMeetings& meetings);
+
 // `skipJoints` lets a pair that meets only at its joints make no records; the full walk keeps
 // making them, as the plain reference the quicker search is checked against.
 int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints, ArcMeetings& meetings) {
@@ -187,6 +217,14 @@ int EdgePairStep(EdgePair& pair, bool whole, bool skipJoints, ArcMeetings& meeti
     // Most pairs meet only where they join: then not even a list of records is set up.
     if (solved && OnlyJoints(pair, meetings)) return 0;
   }
+  return PairRecords(pair, whole, solved, junction, concave, meetings);
+}
+
+// The records of a pair that meets beyond its joints, from the meetings when `solved` has them.
+int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool concave,
+                const ArcMeetings& meetings) {
+  Edge* e = pair.e;
+  Edge* f = pair.f;
   List<CurveIntersection> records;
   if (whole) {
     CurvesIntersectByKind(*e->curve, *f->curve, records);
@@ -294,16 +332,39 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
       treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
   const double margin = tol.CoarseFactor() * tol.Coincidence();
   if (a == b) {
-    // A loop against itself: the tree walked against itself names the same pairs at once.
-    std::vector<const ListNode<Edge>*> nodes;
+    // A loop against itself: the tree walked against itself names the same pairs at once. Its
+    // edges are those with curves in list order, so one list of facts serves both edges of a pair.
+    std::vector<EdgeFacts> facts;
+    facts.reserve(static_cast<std::size_t>(a->edges.count()));
     for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
-      if (node->data->curve != nullptr) nodes.push_back(node);
+      if (node->data->curve != nullptr) facts.push_back(FactsOf(node));
     }
     // Every box meets itself, but an edge met with itself is named only as a polycurve.
     std::vector<std::pair<int, int>> pairs;
     tree.CrossingPairs(margin, pairs);
     for (const auto& [i, j] : pairs) {
-      count += step(nodes[static_cast<std::size_t>(i)], tree.edge(j));
+      const EdgeFacts& ef = facts[static_cast<std::size_t>(i)];
+      const EdgeFacts& ff = facts[static_cast<std::size_t>(j)];
+      if (junctionFlags != 0) {
+        count += step(ef.node, ff.edge);
+        continue;
+      }
+      // Without junctions no pair is concave, and both edges have curves.
+      Edge* e = ef.edge;
+      Edge* f = ff.edge;
+      if (e == f && !CanCrossItself(*e)) continue;
+      const bool solved = IntersectLinesAndArcs(*e->curve, *f->curve, 0, meetings);
+      if (solved && OnlyJoints(ef, ff, a, meetings)) continue;
+      EdgePair pair;
+      pair.e = e;
+      pair.f = f;
+      pair.e_node = ef.node;
+      pair.a = a;
+      pair.e_first = e == a_first;
+      pair.e_last = e == a_last;
+      pair.f_first = f == b_first;
+      pair.f_last = f == b_last;
+      count += PairRecords(pair, false, solved, false, false, meetings);
     }
     return count;
   }

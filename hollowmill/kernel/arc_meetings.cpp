@@ -254,12 +254,8 @@ void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line
   const double m = (e0 + e2) * c + VectorDot(n, segment.end - segment.start) * s;
   const Roots roots = SolveBernsteinQuadratic(e0, m / 2.0, e2);
   if (roots.count < 0) {
-    const SegmentMeetings found =
-        SegmentsOverlap(LineSegment{segment.start, segment.end}, 0.0, 1.0, line, 0.0, 1.0);
-    for (int i = 0; i < found.count; ++i) {
-      const SegmentMeeting& at = found.at[static_cast<std::size_t>(i)];
-      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
-    }
+    ArcMeetingsAddSegmentMeetings(meetings, SegmentsOverlap(LineSegment{segment.start, segment.end},
+                                                            0.0, 1.0, line, 0.0, 1.0));
     return;
   }
   const double r = Tolerances().Resolution();

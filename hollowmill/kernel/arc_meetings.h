@@ -65,6 +65,15 @@ inline void ArcMeetingsKeepWithin(ArcMeetings& meetings, double a, double b, dou
   meetings.count = kept;
 }
 
+// Appends the meetings of two line segments, in their order. Inline, as the line-line pairs of the
+// crossing search come through it.
+inline void ArcMeetingsAddSegmentMeetings(ArcMeetings& meetings, const SegmentMeetings& found) {
+  for (int k = 0; k < found.count; ++k) {
+    const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
+    meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
+  }
+}
+
 // Sorts by the first parameter, equal values keeping their order.
 void ArcMeetingsSortByFirst(ArcMeetings& meetings);
 

@@ -213,12 +213,8 @@ int OverlapRecords(const Curve& first, const Curve& second, List<CurveIntersecti
   if (const auto* line1 = std::get_if<LineSegment>(&first.geometry)) {
     const auto* line2 = std::get_if<LineSegment>(&second.geometry);
     if (line2 == nullptr) return 0;
-    const SegmentMeetings found =
-        SegmentsOverlap(*line1, first.start.t, first.end.t, *line2, second.start.t, second.end.t);
-    for (int k = 0; k < found.count; ++k) {
-      const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
-      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
-    }
+    ArcMeetingsAddSegmentMeetings(meetings, SegmentsOverlap(*line1, first.start.t, first.end.t,
+                                                            *line2, second.start.t, second.end.t));
   } else if (const auto* arc1 = std::get_if<BulgeArc>(&first.geometry)) {
     const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
     if (arc2 == nullptr) return 0;
@@ -278,11 +274,7 @@ bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
   const double c = second.start.t;
   const double d = second.end.t;
   if (line1 != nullptr && line2 != nullptr) {
-    const SegmentMeetings found = SegmentsIntersect(*line1, a, b, *line2, c, d, force);
-    for (int k = 0; k < found.count; ++k) {
-      const SegmentMeeting& at = found.at[static_cast<std::size_t>(k)];
-      meetings.Add({at.t1, at.t2, at.point, at.multiplicity, false});
-    }
+    ArcMeetingsAddSegmentMeetings(meetings, SegmentsIntersect(*line1, a, b, *line2, c, d, force));
   } else if (line1 != nullptr) {
     SegmentArcMeetings(*line1, a, b, *arc2, c, d, false, meetings);
   } else if (line2 != nullptr) {

@@ -35,11 +35,11 @@ namespace {
 // The span of t on the curve, as ParamNormalize sets it, straight for lines and arcs: their ranges
 // are set for every raw offset junction that is cut back.
 void SetSpan(const Curve& curve, CurveParam& param) {
-  switch (curve.geometry.index()) {
-    case 1:  // a line
+  switch (CurveKindOf(curve)) {
+    case CurveKind::kLine:
       param.span = 1;
       return;
-    case 2:  // an arc
+    case CurveKind::kArc:
       ParamSetSpan(param);
       return;
     default:

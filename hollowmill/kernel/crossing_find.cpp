@@ -51,13 +51,6 @@ Edge* PrevInLoop(const Edge* e, const ListNode<Edge>* node, Loop* a) {
   return LoopUpdateClosed(a) ? a->edges.last()->data : nullptr;
 }
 
-Edge* NextOfE(const EdgePair& pair) {
-  return NextInLoop(pair.e, pair.e_node, pair.a);
-}
-Edge* PrevOfE(const EdgePair& pair) {
-  return PrevInLoop(pair.e, pair.e_node, pair.a);
-}
-
 // Whether the edge may cross itself, so that pairing it with itself is worth a search: only a
 // polycurve can.
 bool CanCrossItself(const Edge& edge) {
@@ -90,29 +83,30 @@ bool ApartCurves(const Edge* e, const Edge* f) {
          !BoxesOverlap(e->curve->box, f->curve->box);
 }
 
-// Whether a meeting at s1 on e and s2 on f is the joint of two consecutive edges of one loop.
-bool AtJoint(const EdgePair& pair, double s1, double s2) {
-  Edge* e = pair.e;
-  Edge* f = pair.f;
-  if (e->owner != f->owner) return false;
-  if (Near(s1, EdgeEndParam(e).t) && Near(s2, EdgeStartParam(f).t) && f == NextOfE(pair)) {
-    return true;
-  }
-  return Near(s1, EdgeStartParam(e).t) && Near(s2, EdgeEndParam(f).t) && f == PrevOfE(pair);
-}
-
-// An edge of a loop searched against itself, with what every pair of it reads, taken once.
+// An edge of a pair with what the joint test reads of it: its node in the loop searched (null when
+// not known) and its running start and end parameters.
 struct EdgeFacts {
   const ListNode<Edge>* node = nullptr;
   Edge* edge = nullptr;
-  // The running start and end parameters.
   double start = 0.0;
   double end = 0.0;
 };
 
-EdgeFacts FactsOf(const ListNode<Edge>* node) {
-  Edge* edge = node->data;
+EdgeFacts FactsOf(const ListNode<Edge>* node, Edge* edge) {
   return {node, edge, EdgeStartParam(edge).t, EdgeEndParam(edge).t};
+}
+
+// Whether a meeting at s1 on e and s2 on f is their joint, f being the edge after or before e in
+// `a`, the loop whose list holds e's node; the two edges are known to have one owner.
+bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a, double s1, double s2) {
+  if (Near(s1, e.end) && Near(s2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) return true;
+  return Near(s1, e.start) && Near(s2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a);
+}
+
+// Whether a meeting at s1 on e and s2 on f is the joint of two consecutive edges of one loop.
+bool AtJoint(const EdgePair& pair, double s1, double s2) {
+  if (pair.e->owner != pair.f->owner) return false;
+  return MeetsAtJoint(FactsOf(pair.e_node, pair.e), FactsOf(nullptr, pair.f), pair.a, s1, s2);
 }
 
 // Whether every meeting found is a joint, which the records would each drop: consecutive edges
@@ -126,22 +120,14 @@ bool OnlyJoints(const EdgeFacts& e, const EdgeFacts& f, Loop* a, const ArcMeetin
     const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
     // Two ends of a shared stretch become crossings without the joint test.
     if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
-    if (Near(at.t1, e.end) && Near(at.t2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) {
-      continue;
-    }
-    if (Near(at.t1, e.start) && Near(at.t2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a)) {
-      continue;
-    }
-    return false;
+    if (!MeetsAtJoint(e, f, a, at.t1, at.t2)) return false;
   }
   return true;
 }
 
 bool OnlyJoints(const EdgePair& pair, const ArcMeetings& meetings) {
   if (meetings.count <= 0) return true;
-  const EdgeFacts e{pair.e_node, pair.e, EdgeStartParam(pair.e).t, EdgeEndParam(pair.e).t};
-  const EdgeFacts f{nullptr, pair.f, EdgeStartParam(pair.f).t, EdgeEndParam(pair.f).t};
-  return OnlyJoints(e, f, pair.a, meetings);
+  return OnlyJoints(FactsOf(pair.e_node, pair.e), FactsOf(nullptr, pair.f), pair.a, meetings);
 }
 
 // One meeting of the pair; false when it is skipped (the joint of two consecutive edges).
@@ -296,7 +282,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
   const Edge* const a_last = ListLastData(a->edges);
   const Edge* const b_first = ListFirstData(b->edges);
   const Edge* const b_last = ListLastData(b->edges);
-  const auto step = [&](const ListNode<Edge>* eNode, Edge* f) {
+  const auto pairOf = [&](const ListNode<Edge>* eNode, Edge* f) {
     Edge* e = eNode->data;
     EdgePair pair;
     pair.e = e;
@@ -308,6 +294,10 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     pair.e_last = e == a_last;
     pair.f_first = f == b_first;
     pair.f_last = f == b_last;
+    return pair;
+  };
+  const auto step = [&](const ListNode<Edge>* eNode, Edge* f) {
+    EdgePair pair = pairOf(eNode, f);
     return EdgePairStep(pair, whole, search == EdgeSearch::kIndexed, meetings);
   };
   int count = 0;
@@ -337,7 +327,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     std::vector<EdgeFacts> facts;
     facts.reserve(static_cast<std::size_t>(a->edges.count()));
     for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
-      if (node->data->curve != nullptr) facts.push_back(FactsOf(node));
+      if (node->data->curve != nullptr) facts.push_back(FactsOf(node, node->data));
     }
     // Every box meets itself, but an edge met with itself is named only as a polycurve.
     std::vector<std::pair<int, int>> pairs;
@@ -349,21 +339,11 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         count += step(ef.node, ff.edge);
         continue;
       }
-      // Without junctions no pair is concave, and both edges have curves.
-      Edge* e = ef.edge;
-      Edge* f = ff.edge;
-      if (e == f && !CanCrossItself(*e)) continue;
-      const bool solved = IntersectLinesAndArcs(*e->curve, *f->curve, 0, meetings);
+      // Without junctions no pair is concave, both edges have curves, and the tree names an edge
+      // with itself only where it may cross itself.
+      const bool solved = IntersectLinesAndArcs(*ef.edge->curve, *ff.edge->curve, 0, meetings);
       if (solved && OnlyJoints(ef, ff, a, meetings)) continue;
-      EdgePair pair;
-      pair.e = e;
-      pair.f = f;
-      pair.e_node = ef.node;
-      pair.a = a;
-      pair.e_first = e == a_first;
-      pair.e_last = e == a_last;
-      pair.f_first = f == b_first;
-      pair.f_last = f == b_last;
+      EdgePair pair = pairOf(ef.node, ff.edge);
       count += PairRecords(pair, false, solved, false, false, meetings);
     }
     return count;

@@ -16,7 +16,7 @@
 
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tessmark/geometry/duplicate_removal.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 namespace {

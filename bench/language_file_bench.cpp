@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/settings/language_file.h"
-#include "tessmark/shell/text_table.h"
+#include "tessmark/drawing/text_table.h"
 
 namespace {
 

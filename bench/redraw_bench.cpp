@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/redraw_store.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/render_engine.h"
 
 namespace marvane::tessmark::bench {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "bench/redraw_store.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
 
 namespace marvane::tessmark::bench {

@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "tessmark/shell/dimension_render.h"
-#include "tessmark/shell/drawing_database.h"
-#include "tessmark/shell/render_engine.h"
-#include "tessmark/shell/view_state.h"
+#include "tessmark/render/dimension_render.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/render/render_engine.h"
+#include "tessmark/render/view_state.h"
 
 namespace marvane::tessmark::bench {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "bench/redraw_store.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
 
 namespace marvane::tessmark::bench {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "tessmark/files/chain_block_sink.h"
+#include "tessmark/geometry/chain_block_sink.h"
 #include "tessmark/files/drawing_reader.h"
 #include "tessmark/files/drawing_writer.h"
 

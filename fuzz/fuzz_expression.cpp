@@ -11,7 +11,7 @@
 #include "platform/expression_evaluator.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/files/chain_block_sink.h"
+#include "tessmark/geometry/chain_block_sink.h"
 #include "tessmark/files/drawing_file_shell.h"
-#include "tessmark/shell/drawing_database.h"
-#include "tessmark/shell/settings_access.h"
-#include "tessmark/shell/view_state.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/settings_access.h"
+#include "tessmark/render/view_state.h"
 
 namespace marvane::tessmark {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 

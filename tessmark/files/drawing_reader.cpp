@@ -9,7 +9,7 @@
 #include "platform/text_encoding.h"
 #include "platform/windows_paths.h"
 #include "tessmark/files/drawing_reader_state.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

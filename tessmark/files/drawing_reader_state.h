@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessmark/files/drawing_reader.h"
-#include "tessmark/shell/layer_table.h"
+#include "tessmark/drawing/layer_table.h"
 
 namespace marvane::tessmark {
 

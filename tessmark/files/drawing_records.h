@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "tessmark/shell/element_record.h"
-#include "tessmark/shell/layer_table.h"
-#include "tessmark/shell/view_state.h"
+#include "tessmark/drawing/element_record.h"
+#include "tessmark/drawing/layer_table.h"
+#include "tessmark/render/view_state.h"
 
 namespace marvane::tessmark {
 

@@ -9,7 +9,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/files/drawing_records.h"
 #include "tessmark/files/recycle_bin.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

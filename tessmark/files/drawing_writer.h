@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tessmark/files/drawing_file_context.h"
-#include "tessmark/files/drawing_saver.h"
+#include "tessmark/drawing/drawing_saver.h"
 
 namespace marvane::tessmark {
 

@@ -9,7 +9,7 @@
 
 #include "tessmark/files/drawing_file_context.h"
 #include "tessmark/files/drawing_reader.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/render_engine.h"
 
 namespace marvane::tessmark {
 

@@ -2,7 +2,7 @@
 // The chain blocks of a drawing file become chain temp files again through the same slots and
 // the same chain file writer as chains built in the drawing window.
 
-#include "tessmark/files/chain_block_sink.h"
+#include "tessmark/geometry/chain_block_sink.h"
 #include "tessmark/geometry/chain_context.h"
 
 namespace marvane::tessmark {

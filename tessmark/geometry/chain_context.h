@@ -15,10 +15,10 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/construction_context.h"
 #include "tessmark/geometry/dimension_geometry.h"
-#include "tessmark/shell/chain_slots.h"
-#include "tessmark/shell/command_state.h"
-#include "tessmark/shell/drawing_database.h"
-#include "tessmark/shell/settings_access.h"
+#include "tessmark/drawing/chain_slots.h"
+#include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/settings_access.h"
 
 namespace marvane::tessmark {
 

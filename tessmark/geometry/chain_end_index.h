@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 

@@ -9,8 +9,8 @@
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/window_selection.h"
-#include "tessmark/shell/delete_commands.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

@@ -14,10 +14,10 @@
 #include "tessmark/geometry/command_codes.h"
 #include "tessmark/geometry/picking.h"
 #include "tessmark/geometry/value_dialog_requests.h"
-#include "tessmark/shell/command_dispatch.h"
-#include "tessmark/shell/command_state.h"
-#include "tessmark/shell/drawing_context.h"
-#include "tessmark/shell/zoom_window.h"
+#include "tessmark/commands/command_dispatch.h"
+#include "tessmark/commands/command_state.h"
+#include "tessmark/render/drawing_context.h"
+#include "tessmark/commands/zoom_window.h"
 
 namespace marvane::tessmark {
 

@@ -9,9 +9,9 @@
 
 #include "tessmark/geometry/construction_state.h"
 #include "tessmark/geometry/construction_tolerance.h"
-#include "tessmark/shell/command_state.h"
-#include "tessmark/shell/delete_commands.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/commands/command_state.h"
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 

@@ -6,7 +6,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/geometry/intersections.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tessmark/geometry/construction_tolerance.h"
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 

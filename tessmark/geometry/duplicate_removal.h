@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/shell/deleted_stack.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/deleted_stack.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 

@@ -8,7 +8,7 @@
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/file_io.h"
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 

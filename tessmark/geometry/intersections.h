@@ -4,7 +4,7 @@
 
 #include "tessmark/geometry/construction_state.h"
 #include "tessmark/geometry/construction_tolerance.h"
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "tessmark/geometry/dimension_geometry.h"
-#include "tessmark/shell/command_state.h"
-#include "tessmark/shell/drawing_database.h"
-#include "tessmark/shell/view_state.h"
+#include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/render/view_state.h"
 
 namespace marvane::tessmark {
 

@@ -1,6 +1,6 @@
 #include "tessmark/shell/main_menus.h"
 
-#include "tessmark/shell/text_table.h"
+#include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
 

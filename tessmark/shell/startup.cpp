@@ -8,7 +8,7 @@
 #include "common/settings/text_compare.h"
 #include "platform/helper_routines.h"
 #include "platform/windows_paths.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

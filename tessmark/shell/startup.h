@@ -15,7 +15,7 @@
 #include "common/settings/registry_access.h"
 #include "tessmark/files/drawing_loader.h"
 #include "tessmark/shell/command_line.h"
-#include "tessmark/shell/settings_access.h"
+#include "tessmark/drawing/settings_access.h"
 #include "tessmark/shell/tessmark_session.h"
 
 namespace marvane::tessmark {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/settings/registry_access.h"
-#include "tessmark/shell/settings_access.h"
+#include "tessmark/drawing/settings_access.h"
 
 namespace marvane::tessmark {
 

@@ -1,6 +1,6 @@
 #include "tessmark/shell/tessmark_session.h"
 
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 

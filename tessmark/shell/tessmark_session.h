@@ -10,16 +10,16 @@
 
 #include "common/settings/main_ini.h"
 #include "common/settings/settings_paths.h"
-#include "tessmark/shell/chain_slots.h"
-#include "tessmark/shell/command_state.h"
-#include "tessmark/shell/drawing_database.h"
-#include "tessmark/shell/event_yield.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/drawing/chain_slots.h"
+#include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/event_yield.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/startup_settings.h"
-#include "tessmark/shell/text_table.h"
-#include "tessmark/shell/view_state.h"
-#include "tessmark/shell/zoom_commands.h"
-#include "tessmark/toolpath/backplot_state.h"
+#include "tessmark/drawing/text_table.h"
+#include "tessmark/render/view_state.h"
+#include "tessmark/commands/zoom_commands.h"
+#include "tessmark/render/backplot_state.h"
 
 namespace marvane::tessmark {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 
 namespace marvane::tessmark {
 

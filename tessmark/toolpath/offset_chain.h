@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tessmark/geometry/construction_tolerance.h"
-#include "tessmark/shell/element_record.h"
+#include "tessmark/drawing/element_record.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/operation_params.h"
 

@@ -5,7 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 

@@ -10,8 +10,8 @@
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/construction_context.h"
 #include "tessmark/geometry/window_selection.h"
-#include "tessmark/shell/delete_commands.h"
-#include "tessmark/shell/zoom_window.h"
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/commands/zoom_window.h"
 
 namespace marvane::tessmark::ui {
 

@@ -12,7 +12,7 @@
 
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/files/ui/image_thumbnail_picture.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/settings/registry_settings.h"
-#include "tessmark/shell/delete_commands.h"
+#include "tessmark/commands/delete_commands.h"
 #include "tessmark/shell/shutdown.h"
 #include "tessmark/shell/ui/message_window.h"
 

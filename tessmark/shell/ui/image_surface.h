@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tessmark/shell/drawing_surface.h"
-#include "tessmark/shell/render_queue.h"
+#include "tessmark/render/drawing_surface.h"
+#include "tessmark/render/render_queue.h"
 #include "tessmark/shell/ui/image_surface_raster.h"
 #include "tessmark/shell/ui/image_surface_stretch.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "tessmark/shell/arc_chord_walk.h"
+#include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/shell/ui/pen_stroke.h"
 
 namespace marvane::tessmark {

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tessmark/shell/drawing_surface.h"
-#include "tessmark/shell/render_queue_meeting.h"
+#include "tessmark/render/drawing_surface.h"
+#include "tessmark/render/render_queue_meeting.h"
 
 namespace marvane::tessmark {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "tessmark/shell/drawing_surface.h"
-#include "tessmark/shell/render_queue.h"
+#include "tessmark/render/drawing_surface.h"
+#include "tessmark/render/render_queue.h"
 #include "tessmark/shell/ui/image_surface_raster.h"
 
 namespace marvane::tessmark {

@@ -17,9 +17,9 @@
 
 #include "common/settings/text_compare.h"
 #include "platform/windows_paths.h"
-#include "tessmark/shell/grid_and_axes.h"
+#include "tessmark/render/grid_and_axes.h"
 #include "tessmark/shell/main_menus.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark::ui {
 

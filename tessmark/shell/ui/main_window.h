@@ -18,10 +18,10 @@
 #include <string>
 
 #include "tessmark/files/drawing_loader.h"
-#include "tessmark/shell/command_dispatch.h"
-#include "tessmark/shell/command_state.h"
+#include "tessmark/commands/command_dispatch.h"
+#include "tessmark/commands/command_state.h"
 #include "tessmark/shell/main_window_layout.h"
-#include "tessmark/shell/menu_state.h"
+#include "tessmark/commands/menu_state.h"
 #include "tessmark/shell/tessmark_session.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/qt_event_pump.h"

@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "tessmark/shell/event_yield.h"
+#include "tessmark/drawing/event_yield.h"
 
 namespace marvane::tessmark {
 

@@ -15,7 +15,7 @@
 #include "platform/qt/process_launcher.h"
 #include "platform/registry.h"
 #include "platform/windows_paths.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"

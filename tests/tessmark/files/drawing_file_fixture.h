@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/number_forms.h"
-#include "tessmark/files/chain_block_sink.h"
+#include "tessmark/geometry/chain_block_sink.h"
 #include "tessmark/files/drawing_file_context.h"
 #include "tessmark/files/drawing_reader.h"
 #include "tessmark/files/drawing_writer.h"

@@ -2,7 +2,7 @@
 
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/files/thumbnails.h"
-#include "tessmark/shell/recording_surface.h"
+#include "tessmark/render/recording_surface.h"
 #include "tests/tessmark/files/drawing_file_fixture.h"
 
 namespace marvane::tessmark {

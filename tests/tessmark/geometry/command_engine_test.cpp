@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tessmark/geometry/window_selection.h"
-#include "tessmark/shell/delete_commands.h"
+#include "tessmark/commands/delete_commands.h"
 #include "tessmark/shell/main_menus.h"
-#include "tessmark/shell/text_table.h"
+#include "tessmark/drawing/text_table.h"
 #include "tests/tessmark/geometry/chain_test_support.h"
-#include "tests/tessmark/shell/render_fixture.h"
+#include "tests/tessmark/render/render_fixture.h"
 
 namespace marvane::tessmark {
 namespace {

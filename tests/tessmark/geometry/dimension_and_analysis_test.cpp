@@ -11,7 +11,7 @@
 #include "platform/file_io.h"
 #include "tessmark/geometry/dimension_geometry.h"
 #include "tessmark/geometry/element_analysis.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
 namespace {

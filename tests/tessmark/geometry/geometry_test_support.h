@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tessmark/geometry/construction_context.h"
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark::testing {
 

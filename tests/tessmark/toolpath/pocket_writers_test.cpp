@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tessmark/shell/drawing_database.h"
+#include "tessmark/drawing/drawing_database.h"
 #include "tessmark/toolpath/pocket_writers.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tessmark/files/thumbnail_names.h"
-#include "tessmark/shell/number_text_helpers.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/main_window.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/registry.h"
 #include "tessmark/shell/ui/main_window.h"
-#include "tessmark/shell/zoom_commands.h"
+#include "tessmark/commands/zoom_commands.h"
 
 namespace marvane::tessmark::ui {
 namespace {

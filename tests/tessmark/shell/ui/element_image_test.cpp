@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tessmark/shell/dimension_render.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/dimension_render.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
 
 namespace marvane::tessmark {

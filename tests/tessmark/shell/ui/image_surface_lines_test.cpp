@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tessmark/shell/arc_chord_walk.h"
+#include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/shell/ui/image_surface.h"
 #include "tessmark/shell/ui/pen_stroke.h"
 

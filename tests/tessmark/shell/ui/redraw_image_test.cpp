@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/shell/arc_chord_walk.h"
-#include "tessmark/shell/dimension_render.h"
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/arc_chord_walk.h"
+#include "tessmark/render/dimension_render.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
 
 namespace marvane::tessmark {

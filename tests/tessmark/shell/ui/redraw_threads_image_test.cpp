@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "tessmark/shell/render_engine.h"
+#include "tessmark/render/render_engine.h"
 #include "tessmark/shell/ui/image_surface.h"
-#include "tests/tessmark/shell/render_fixture.h"
+#include "tests/tessmark/render/render_fixture.h"
 
 namespace marvane::tessmark {
 namespace {

@@ -1,0 +1,469 @@
+#include "tessmark/drawing/drawing_database.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "tessmark/drawing/text_table.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr double kCoordinateLimit = 9e8;
+constexpr int kStoredPlaces = 14;
+constexpr int kLengthPlaces = 4;
+constexpr int kAnglePlaces = 3;
+constexpr int kWarningBeepType = 2;
+constexpr int kRadiusTooLargeError = 11;
+
+// x rounded half away from zero to the given number of decimal places (0..14). A value whose
+// scaled form has no fraction left is returned unchanged, so large values do not drift.
+double RoundToPlaces(double x, int places) {
+  static constexpr std::array<double, 15> kScales = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+  const double scale = kScales[static_cast<std::size_t>(places)];
+  const double scaled = x * scale;
+  if (!(std::fabs(scaled) < 4503599627370496.0)) return x;  // 2^52, or not finite
+  return std::round(scaled) / scale;
+}
+
+bool RoundsToZero(double difference, int places) {
+  return RoundToPlaces(difference, places) == 0;
+}
+
+double DegreesToRadians(double degrees) {
+  return degrees * (3.14159265358979323846 / 180.0);
+}
+
+}  // namespace
+
+DrawingDatabase::DrawingDatabase() = default;
+
+std::string DrawingDatabase::Text(int number) const {
+  if (Texts) return Texts(number);
+  static const TextTable kBuiltInTexts;
+  return kBuiltInTexts.Text(number);
+}
+
+void DrawingDatabase::Report(const std::string& text, int title_number, MessageIcon icon) {
+  if (Messages) Messages->ShowMessageBox(text, Text(title_number), icon);
+}
+
+void DrawingDatabase::ReportFailure(const std::string& description, int title_number) {
+  Report(description, title_number, MessageIcon::kInformation);
+  if (Hooks.SetAbortFlag) Hooks.SetAbortFlag();
+  if (Hooks.RestoreDrawingCursor) Hooks.RestoreDrawingCursor();
+}
+
+int DrawingDatabase::CommandCode() const {
+  return Hooks.CommandCode ? Hooks.CommandCode() : 0;
+}
+
+void DrawingDatabase::InitialiseStore() {
+  Store = ElementStore();
+  Current = CurrentElement{};
+  Current.Type = ElementType::kFreeSlot;
+  for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) SaveElem(slot);
+  Flags.DrawingChanged = false;
+  Flags.AutoFitActive = true;
+  Flags.CurrentDrawingName = Text(StoreTextNumbers::kNewFile) + ".Geo";
+}
+
+void DrawingDatabase::ClearForNewDrawing(bool autofit) {
+  Store.Count = ElementStore::kEmptyCount;
+  Store.SavedCount = 0;
+  Counters.Clear();
+  Flags.DrawingChanged = false;
+  Flags.AutoFitActive = autofit;
+  Flags.CurrentDrawingName = Text(StoreTextNumbers::kNewFile) + ".Geo";
+  Layers.ResetForNewDrawing();
+}
+
+bool DrawingDatabase::LoadElem(std::int32_t index) {
+  if (!Store.Holds(index)) {
+    ReportFailure("Element " + std::to_string(index) + " lies outside the store (0 to " +
+                      std::to_string(Store.Allocated()) + ")",
+                  StoreTextNumbers::kLoadElemError);
+    return false;
+  }
+  LoadInto(index, Current);
+  return true;
+}
+
+void DrawingDatabase::LoadInto(std::int32_t index, CurrentElement& into) const {
+  const ElementRecord& record = Store[index];
+  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+  into.Type = type;
+  if (type < 0 && index > ElementStore::kTemporarySlots && !Flags.IncludeDeleted) return;
+  for (int i = 1; i <= 6; ++i)
+    into.D[static_cast<std::size_t>(i)] = record.D[static_cast<std::size_t>(i)];
+  into.Layer = LayerOfTypeLayer(record.TypeLayer);
+  into.Group = record.Group;
+  into.Colour = record.Colour;
+  into.SplineParam = record.SplineParam;
+  // Every redraw loads every element: the element's text and attribute are written in place
+  // rather than made anew.
+  if (CarriesText(type)) {
+    record.Attribute.TextInto(into.Text);
+    into.Attribute.SetNumber(0.0);
+  } else {
+    into.Attribute.Assign(record.Attribute);
+  }
+  if (into.Colour == ColourIndex::kTaper) into.TaperValue = into.Attribute.AsNumber();
+}
+
+void DrawingDatabase::RefuseElement(std::int32_t index) {
+  // Only the element about to be added may give its index back: stepping Count back for an
+  // existing element would drop the drawing's last element.
+  if (index == Store.Count) --Store.Count;
+}
+
+bool DrawingDatabase::SaveElem(std::int32_t index) {
+  auto& d = Current.D;
+  if (Current.Type == ElementType::kLine && Store.Count > ElementStore::kEmptyCount &&
+      RoundsToZero(d[1] - d[4], kLengthPlaces) && RoundsToZero(d[2] - d[5], kLengthPlaces) &&
+      RoundsToZero(d[3] - d[6], kLengthPlaces)) {
+    RefuseElement(index);
+    if (Flags.ZeroLengthSilent != 0) {
+      ++Flags.ZeroLengthCount;
+    } else {
+      WarnZeroLength();
+    }
+    return false;
+  }
+
+  if (index < 0) {
+    ReportFailure("Element " + std::to_string(index) + " lies outside the store",
+                  StoreTextNumbers::kSaveElemError);
+    return false;
+  }
+  if (index > Store.Allocated()) {
+    if (index > ElementStore::kMaximumIndex) {
+      Report(Text(StoreTextNumbers::kMaximumItemsExceeded), StoreTextNumbers::kCreateError,
+             MessageIcon::kError);
+      if (Hooks.SetAbortFlag) Hooks.SetAbortFlag();
+      return false;
+    }
+    try {
+      Store.Grow();
+    } catch (const std::bad_alloc&) {
+      ReportFailure("Out of memory while growing the element store",
+                    StoreTextNumbers::kSaveElemError);
+      return false;
+    }
+    if (index > Store.Allocated()) {
+      ReportFailure("Element " + std::to_string(index) + " lies beyond the store (0 to " +
+                        std::to_string(Store.Allocated()) + ")",
+                    StoreTextNumbers::kSaveElemError);
+      return false;
+    }
+  }
+
+  // A coordinate out of range would leave the record half written under a negative type, and
+  // some of those types read as deleted elements that undelete brings back: refuse it whole.
+  for (int i = 1; i <= 6; ++i) {
+    if (!(std::fabs(d[static_cast<std::size_t>(i)]) <= kCoordinateLimit)) {
+      RefuseElement(index);
+      return false;
+    }
+  }
+
+  // Tested before anything is written, so that a refused edit leaves the old element whole.
+  if (Current.Type == ElementType::kPathLine && RoundsToZero(d[1] - d[4], kLengthPlaces) &&
+      RoundsToZero(d[2] - d[5], kLengthPlaces)) {
+    RefuseElement(index);
+    WarnZeroLength();
+    return false;
+  }
+
+  if (Current.Type == ElementType::kArc && d[4] == 0) Current.Type = ElementType::kZeroRadiusArc;
+
+  const std::int32_t type_layer = PackTypeLayer(Current.Type, Current.Layer);
+  // A layer of 512 or more would spill into the type when packed.
+  if (Current.Layer >= kTypeLayerFactor || Current.Layer <= -kTypeLayerFactor ||
+      type_layer < std::numeric_limits<std::int16_t>::min() ||
+      type_layer > std::numeric_limits<std::int16_t>::max()) {
+    ReportFailure("Type " + std::to_string(Current.Type) + " on layer " +
+                      std::to_string(Current.Layer) + " cannot be stored",
+                  StoreTextNumbers::kSaveElemError);
+    return false;
+  }
+
+  ElementRecord& record = Store[index];
+  for (int i = 1; i <= 6; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    record.D[at] = RoundToPlaces(d[at], kStoredPlaces);
+  }
+  record.TypeLayer = static_cast<std::int16_t>(type_layer);
+  if (index > ElementStore::kTemporarySlots) Layers.MarkUsed(Current.Layer);
+  record.Group = Current.Group;
+  record.Colour = Current.Colour;
+  record.SplineParam = Current.SplineParam;
+  if (CarriesText(Current.Type)) {
+    record.Attribute = Current.Text;
+  } else {
+    // Only line style codes survive, unless the element carries its taper value there.
+    if (Current.Attribute.AsNumber() > LineStyle::kDotted &&
+        Current.Colour != ColourIndex::kTaper) {
+      Current.Attribute = 0.0;
+    }
+    record.Attribute = Current.Attribute;
+  }
+
+  if (!Flags.DrawingChanged) {
+    if (Hooks.MachiningBar) Hooks.MachiningBar->EnableHandRoughButton();
+    if (Counters.EndPoints == 0 && Current.Type != ElementType::kPathLine) {
+      // The raised count keeps the fit from treating the drawing as empty.
+      ++Counters.EndPoints;
+      if (Hooks.AutoFitChecked && Hooks.AutoFitChecked() && Hooks.ZoomFit) Hooks.ZoomFit();
+      --Counters.EndPoints;
+    }
+  }
+  Flags.DrawingChanged = true;
+  return true;
+}
+
+bool DrawingDatabase::NextElementIndex() {
+  if (Store.Count < ElementStore::kMaximumIndex) {
+    ++Store.Count;
+    return true;
+  }
+  if (Options.DevelopmentMode) {
+    ++Flags.SpillCounter;
+    if (Hooks.Saver) {
+      Hooks.Saver->SaveDrawing(Flags.CurrentDrawingName + std::to_string(Flags.SpillCounter) +
+                               ".geo");
+    }
+    Store.Count = ElementStore::kFirstDrawingIndex;
+    return true;
+  }
+  if (Hooks.SetAbortFlag) Hooks.SetAbortFlag();
+  Report(Text(StoreTextNumbers::kMaximumItemsExceeded), StoreTextNumbers::kCreateError,
+         MessageIcon::kError);
+  return false;
+}
+
+void DrawingDatabase::TakeCurrentLayerAndColour() {
+  Current.Colour = Layers.CurrentColour;
+  Current.Layer = Layers.CurrentLayer;
+  Layers.MarkUsed(Layers.CurrentLayer);
+}
+
+void DrawingDatabase::Draw() {
+  if (Hooks.DrawElement) Hooks.DrawElement(Current, Current.Colour);
+}
+
+void DrawingDatabase::UpdateMenus() {
+  if (Hooks.UpdateMenusByCounts) Hooks.UpdateMenusByCounts();
+}
+
+bool DrawingDatabase::AutoFitRunning() const {
+  return Flags.AutoFitActive && Hooks.Extents != nullptr && Hooks.AutoFitChecked &&
+         Hooks.AutoFitChecked();
+}
+
+void DrawingDatabase::GrowExtentsWithPoint(double x, double y, double z, bool& changed) {
+  if (Hooks.Extents->Widen(x, y, z)) changed = true;
+}
+
+void DrawingDatabase::FitAfterAdding() {
+  if (!AutoFitRunning()) return;
+  const auto& d = Current.D;
+  bool changed = false;
+  switch (Current.Type) {
+    case ElementType::kPoint:
+      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
+      break;
+    case ElementType::kLine:
+      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
+      GrowExtentsWithPoint(d[4], d[5], d[6], changed);
+      break;
+    case ElementType::kArc: {
+      const double cx = d[1], cy = d[2], z = d[3], r = d[4], start = d[5], end = d[6];
+      const auto grow_at = [&](double degrees) {
+        const double a = DegreesToRadians(degrees);
+        GrowExtentsWithPoint(cx + r * std::cos(a), cy + r * std::sin(a), z, changed);
+      };
+      grow_at(start);
+      grow_at(end);
+      const int step = Hooks.Extents->ViewRotated() ? 15 : 90;
+      const int limit = end > 360.01 ? 720 : 360;
+      for (int angle = 0; angle <= limit; angle += step) {
+        if (angle > start && angle < end) grow_at(angle);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (changed) Hooks.Extents->ZoomToExtents();
+}
+
+void DrawingDatabase::AddPoint(double x, double y, double z) {
+  if (!NextElementIndex()) return;
+  auto& d = Current.D;
+  d[1] = x;
+  d[2] = y;
+  d[3] = z;
+  d[4] = d[5] = d[6] = 0;
+  Current.Type = ElementType::kPoint;
+  Current.Group = 0;
+  // Counted before the store, so that storing the drawing's first point does not fit the view
+  // to an empty drawing; given back when the point is refused.
+  ++Counters.EndPoints;
+  ++Counters.Points;
+  Current.Attribute = 0.0;
+  if (!Flags.ImportInProgress) TakeCurrentLayerAndColour();
+  if (!SaveElem(Store.Count)) {
+    --Counters.EndPoints;
+    --Counters.Points;
+    return;
+  }
+  if (Counters.Points == 1 && Hooks.EnablePointMenus) Hooks.EnablePointMenus();
+  Draw();
+  FitAfterAdding();
+  UpdateMenus();
+}
+
+void DrawingDatabase::AddLine(double x1, double y1, double z1, double x2, double y2, double z2) {
+  if (!NextElementIndex()) return;
+  const int command = CommandCode();
+  const bool break_at_point = command == StoreCommandCodes::kBreakAtPoint;
+  const bool breaking = break_at_point || command == StoreCommandCodes::kBreakAtMiddle;
+  if (break_at_point) z1 = z2;
+  auto& d = Current.D;
+  d[1] = x1;
+  d[2] = y1;
+  d[3] = z1;
+  d[4] = x2;
+  d[5] = y2;
+  d[6] = z2;
+  if (!breaking && !Flags.ImportInProgress && command != StoreCommandCodes::kOffsetLine) {
+    Current.Attribute = 0.0;
+  }
+  Current.Type = ElementType::kLine;
+  Current.Group = 0;
+  if (!Flags.ImportInProgress && !breaking) TakeCurrentLayerAndColour();
+  if (!SaveElem(Store.Count)) return;
+  ++Counters.Lines;
+  Counters.EndPoints += 2;
+  Draw();
+  FitAfterAdding();
+  UpdateMenus();
+}
+
+void DrawingDatabase::AddArc(double cx, double cy, double z, double r, double start, double end) {
+  if (r == 0) return;
+  if (std::fabs(r) > Options.MaximumRad) {
+    if (Hooks.ReportConstructionError) Hooks.ReportConstructionError(kRadiusTooLargeError);
+    return;
+  }
+  if (!NextElementIndex()) return;
+  const int command = CommandCode();
+  const bool breaking =
+      command == StoreCommandCodes::kBreakAtPoint || command == StoreCommandCodes::kBreakAtMiddle;
+  auto& d = Current.D;
+  d[1] = cx;
+  d[2] = cy;
+  d[3] = z;
+  d[4] = std::fabs(r);
+  d[5] = start;
+  d[6] = end;
+  if (!breaking && !Flags.ImportInProgress) {
+    d[3] = 0;
+    Current.Attribute = 0.0;
+  }
+  Current.Type = ElementType::kArc;
+  NormaliseArc();
+  Current.Group = 0;
+  if (!Flags.ImportInProgress && !breaking) TakeCurrentLayerAndColour();
+  if (!SaveElem(Store.Count)) return;
+  ++Counters.Circles;
+  Counters.EndPoints += 2;
+  Draw();
+  FitAfterAdding();
+  UpdateMenus();
+}
+
+void DrawingDatabase::AddPathLine(double x1, double y1, double z, double x2, double y2,
+                                  double half_width) {
+  if (!NextElementIndex()) return;
+  auto& d = Current.D;
+  d[1] = x1;
+  d[2] = y1;
+  d[3] = z;
+  d[4] = x2;
+  d[5] = y2;
+  d[6] = half_width;
+  Current.Type = ElementType::kPathLine;
+  Current.Group = 0;
+  Current.Attribute = 0.0;
+  if (!Flags.ImportInProgress) TakeCurrentLayerAndColour();
+  if (!SaveElem(Store.Count)) return;
+  ++Counters.Lines;
+  Counters.EndPoints += 2;
+  Draw();
+  UpdateMenus();
+}
+
+void DrawingDatabase::NormaliseArc() {
+  double& start = Current.D[5];
+  double& end = Current.D[6];
+  // Angles that are not finite cannot be brought into range (adding 360 would never end); they
+  // are left for the store to refuse.
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  // Far-out angles are first brought near the range in one step rather than 360 at a time.
+  constexpr double kFarOut = 360.0 * 1e6;
+  if (std::fabs(start) > kFarOut) start = std::fmod(start, 360.0);
+  if (std::fabs(end) > kFarOut) end = std::fmod(end, 360.0);
+
+  while (end < 0) end += 360;
+  while (start < 0) start += 360;
+  while (end < start) end += 360;
+  if (RoundToPlaces(end, kAnglePlaces) == RoundToPlaces(start, kAnglePlaces)) end += 360;
+  while (RoundToPlaces(start, kAnglePlaces) >= 360 && RoundToPlaces(end, kAnglePlaces) >= 360) {
+    start -= 360;
+    end -= 360;
+  }
+}
+
+void DrawingDatabase::CountElement() {
+  switch (Current.Type) {
+    case ElementType::kPoint:
+      ++Counters.Points;
+      ++Counters.EndPoints;
+      break;
+    case ElementType::kLine:
+      ++Counters.Lines;
+      Counters.EndPoints += 2;
+      break;
+    case ElementType::kArc:
+      ++Counters.Circles;
+      Counters.EndPoints += 2;
+      break;
+    case ElementType::kDimension:
+    case ElementType::kAngleDimension:
+    case ElementType::kText:
+      ++Counters.Annotations;
+      break;
+    case ElementType::kHatchLine:
+      ++Counters.HatchLines;
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawingDatabase::WarnZeroLength() {
+  if (Store.PreviewBase != 0 || Flags.HatchInProgress || Flags.ImportInProgress) return;
+  if (Messages) {
+    Messages->ClearPrompt();
+    Messages->Beep(kWarningBeepType);
+  }
+  Report(Text(StoreTextNumbers::kZeroLengthNotAllowed), StoreTextNumbers::kGeometryError,
+         MessageIcon::kInformation);
+}
+
+}  // namespace marvane::tessmark

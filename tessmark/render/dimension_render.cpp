@@ -1,0 +1,398 @@
+#include "tessmark/render/dimension_render.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string_view>
+
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
+#include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/render/render_colours.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+
+double Sign(double v) {
+  return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
+int RoundToInt(double v) {
+  return static_cast<int>(platform::RoundHalfEven(v));
+}
+
+// A value between its label and its unit.
+std::string Labelled(std::string_view before, std::string_view value, std::string_view after) {
+  std::string text(before);
+  text.append(value);
+  text.append(after);
+  return text;
+}
+
+std::string WithoutBlanks(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+}  // namespace
+
+double DimensionRenderer::ScreenX(double x) const {
+  return ctx_.view.OriginX() + x * ctx_.view.Scale();
+}
+double DimensionRenderer::ScreenY(double y) const {
+  return ctx_.view.OriginY() - y * ctx_.view.YSign * ctx_.view.Scale();
+}
+double DimensionRenderer::WorldX(double sx) const {
+  return (sx - ctx_.view.OriginX()) / ctx_.view.Scale();
+}
+double DimensionRenderer::WorldY(double sy) const {
+  return (ctx_.view.OriginY() - sy) / ctx_.view.Scale() * ctx_.view.YSign;
+}
+
+void DimensionRenderer::Prompt(const std::string& text) {
+  ctx_.links->ShowPrompt(text);
+}
+
+TextSize DimensionRenderer::Measure(const std::string& text, int escapement) const {
+  if (ctx_.view.Printing) {
+    DrawingSurface* device = ctx_.printer.TextDevice();
+    if (device == nullptr) return {};
+    const FontSpec previous = device->Font();
+    FontSpec font = text_.PrinterFont();
+    font.escapement = escapement;
+    device->SetFont(font);
+    TextSize e = device->MeasureText(text);
+    device->SetFont(previous);
+    e.width = RoundToInt(e.width * ctx_.printer.twips_per_pixel_x);
+    e.height = RoundToInt(e.height * ctx_.printer.twips_per_pixel_y);
+    return e;
+  }
+  const FontSpec& screen = text_.ScreenFont();
+  if (screen.escapement == escapement) return text_.MeasureInFont(screen, text);
+  FontSpec font = screen;
+  font.escapement = escapement;
+  return text_.MeasureInFont(font, text);
+}
+
+const std::string& DimensionRenderer::ValueText(const Metrics& m, double value) {
+  const WrittenValue key{std::bit_cast<std::uint64_t>(value), m.places};
+  if (const auto found = value_texts_.find(key); found != value_texts_.end()) return found->second;
+  if (value_texts_.size() >= kKeptValueTexts) value_texts_.clear();
+  return value_texts_.emplace(key, FormatTrimmed(m.pattern, value)).first->second;
+}
+
+void DimensionRenderer::WriteText(double x, double y, const std::string& text, int escapement,
+                                  ColourValue colour) {
+  ViewState& v = ctx_.view;
+  if (v.CurrentView == kThumbnailView) return;
+  if (!v.Printing) {
+    if (!v.BigScreen && (std::abs(x) > kFarScreenLimit || std::abs(y) > kFarScreenLimit)) return;
+    DrawingSurface* surface = ctx_.Surface();
+    if (surface == nullptr) return;
+    FontSpec font = text_.ScreenFont();
+    font.escapement = escapement;
+    const FontSpec previous = surface->Font();
+    surface->SetFont(font);
+    surface->Text(RoundToInt(x * v.Aspect), RoundToInt(y), text, colour);
+    surface->SetFont(previous);
+    return;
+  }
+  DrawingSurface* device = ctx_.printer.TextDevice();
+  if (device == nullptr) return;
+  if (ctx_.printer.monochrome) colour = kBlackColour;
+  FontSpec font = text_.PrinterFont();
+  font.escapement = escapement;
+  const FontSpec previous = device->Font();
+  device->SetFont(font);
+  device->Text(RoundToInt(x / ctx_.printer.twips_per_pixel_x),
+               RoundToInt(y / ctx_.printer.twips_per_pixel_y), text, colour);
+  device->SetFont(previous);
+}
+
+void DimensionRenderer::Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
+                                  ColourValue& colour) {
+  const double leg = v / 0.93;
+  for (double side : {1.0, -1.0}) {
+    const DrawingPrimitives::CosSin turn = primitives_.PassCosSin(phi + side * beta);
+    primitives_.DrawLine(tip_x, tip_y, tip_x + leg * turn.cos, tip_y + leg * turn.sin, 0, 0,
+                         colour);
+  }
+}
+
+void DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double& b, double& tx,
+                                      double& ty, std::int16_t& c) {
+  ViewState& v = ctx_.view;
+  if (v.Rotated() || (v.CurrentView >= 1 && v.CurrentView <= 3)) return;
+  if (!v.Printing && v.ViewScale[kMainView] > kLargestDimensionScale) {
+    if (ctx_.links->PickStep() >= 2)
+      Prompt(ctx_.db.Text(kPositionNotValidText) + kScaleOutOfRangeSuffix);
+    return;
+  }
+  const DrawingExtents kept = v.Extents;
+
+  bool second_form = false;
+  if (c > 999) {
+    second_form = true;
+    c = static_cast<std::int16_t>(c - ColourIndex::kSecondForm);
+  }
+  ColourScene scene;
+  scene.specials = &ctx_.db.Colours;
+  scene.current_colour = ctx_.db.Layers.CurrentColour;
+  ColourValue colour = PlainColour(c, scene, ctx_.render.LastColour);
+  ctx_.render.LastColour = colour;
+  if (v.Printing && c == 15) colour = kBlackColour;
+  const bool angular = ty == kAngularDimensionMark;
+
+  DrawingSurface* target = ctx_.Target();
+  if (target != nullptr) target->SetRasterMode(RasterMode::kCopyPen);
+
+  Metrics m;
+  if (v.Printing) {
+    text_.MakePrinterFont(ctx_.db.Style.TextHeight, 0);
+    m.th = Measure("R", 0).height / ctx_.printer.twips_per_pixel_y * ctx_.printer.twips_per_pixel_x;
+  } else {
+    text_.MakeDimensionFont();
+    m.th = Measure("R", 0).height;
+  }
+  int places = ctx_.db.Style.DecimalPlaces - (angular ? 1 : 0);
+  if (places < 0) places = 0;
+  m.places = places;
+  m.pattern = "#######.";
+  m.pattern.append(static_cast<std::size_t>(places), '#');
+  m.hh = platform::RoundHalfEven(m.th / 2.0);
+
+  bool drawn = true;
+  Anchor reference;
+  if (angular) {
+    DrawAngular(x1, y1, a, b, tx, m, colour, reference);
+  } else if (second_form) {
+    DrawLeader(x1, y1, a, b, tx, ty, m, colour);
+    reference = {tx, ty};
+  } else {
+    drawn = DrawLinear(x1, y1, a, b, tx, ty, m, colour, reference);
+  }
+
+  v.Extents = kept;
+  if (drawn) v.Extents.Widen(reference.x, reference.y);
+  if (target != nullptr) target->SetRasterMode(RasterMode::kNotXorPen);
+  if (v.Printing && target != nullptr) target->SetPenWidth(v.PrinterPenWidth);
+  if (!drawn && !ctx_.guards.BusyFlag) Prompt(ctx_.db.Text(kPositionNotValidText));
+}
+
+bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, double& tx, double& ty,
+                                   const Metrics& m, ColourValue& colour, Anchor& reference) {
+  ViewState& v = ctx_.view;
+  const bool horizontal = tx > std::min(x1, a) && tx < std::max(x1, a);
+  const bool vertical = ty > std::min(y1, b) && ty < std::max(y1, b);
+  if (horizontal == vertical) return false;
+  const double scale = v.Scale();
+
+  // Extension lines, stopping a little past the dimension line.
+  const double w = platform::RoundHalfEven(m.hh / scale * Sign(horizontal ? ty - y1 : tx - x1));
+  if (horizontal) {
+    primitives_.DrawLine(x1, y1 + w / 2, x1, ty + w, 0, 0, colour);
+    primitives_.DrawLine(a, b + w / 2, a, ty + w, 0, 0, colour);
+  } else {
+    primitives_.DrawLine(x1 + w / 2, y1, tx + w, y1, 0, 0, colour);
+    primitives_.DrawLine(a + w / 2, b, tx + w, b, 0, 0, colour);
+  }
+
+  double value = 0.0;
+  if (horizontal) {
+    tx = x1 + (a - x1) / 2;
+    value = std::abs(a - x1);
+  } else {
+    ty = y1 + (b - y1) / 2;
+    value = std::abs(b - y1);
+  }
+  std::string text = Labelled(" ", ValueText(m, value), " ");
+
+  const double raw_x = ScreenX(tx) + (horizontal ? 1.0 : 0.0);
+  const double raw_y = ScreenY(ty);
+  ctx_.Current().Attribute = 0.0;
+  if (!v.Unlimited() && (std::abs(raw_x) > kFarScreenLimit || std::abs(raw_y) > kFarScreenLimit)) {
+    reference = {tx, ty};
+    return true;
+  }
+  const double sx = v.ClampCoord(raw_x);
+  const double sy = v.ClampCoord(raw_y);
+  const double half_span = value * scale / 2.0;
+  double al = m.th / 2.0;
+  const double aw = m.th / 8.0;
+  const double aspect = v.Printing ? 1.0 : v.Aspect;
+
+  if (horizontal) {
+    double left = sx - half_span + 1;
+    double right = sx + half_span - 2;
+    TextSize extent = Measure(text, 0);
+    double tw = extent.width / aspect;
+    const double tht = extent.height;
+    double text_x = sx - tw / 2;
+    double text_y = sy - tht / 2;
+    double reference_sx = left;
+    if (value >= 1.5 * tw / scale) {
+      text_.DimLine(left, sy, text_x, sy, colour);
+      text_.DimLine(right, sy, text_x + tw, sy, colour);
+    } else {
+      al = -al;
+      left -= 2;
+      right += 2;
+      text = WithoutBlanks(text);
+      tw = Measure(text, 0).width / aspect;
+      text_x = right + std::abs(al) + 2;
+      text_y = w < 1 ? sy + 1 : sy - tht - 1;
+      reference_sx = right + tw + std::abs(al) + 2;
+      text_.DimLine(right, sy, reference_sx, sy, colour);
+      text_.DimLine(left, sy, left - m.th, sy, colour);
+    }
+    for (double side : {1.0, -1.0}) {
+      text_.DimLine(left, sy, left + al, sy + side * aw, colour);
+      text_.DimLine(right, sy, right - al, sy + side * aw, colour);
+    }
+    WriteText(text_x, text_y, text, 0, colour);
+    reference = {WorldX(reference_sx), ty};
+    return true;
+  }
+
+  double up = sy - half_span;
+  const double down = sy + half_span;
+  TextSize extent = Measure(text, 900);
+  double tw = extent.width;
+  const double tht = extent.height;
+  // Text at 90 degrees reads upward: its height runs across x, its width up the y axis from its
+  // reference corner.
+  double text_x = sx - tht / 2;
+  double text_y = sy + tw / 2;
+  double reference_sy = down;
+  if (value >= 1.5 * tw / scale) {
+    text_.DimLine(sx, down, sx, sy + tw / 2, colour);
+    text_.DimLine(sx, up, sx, sy - tw / 2, colour);
+  } else {
+    al = -al;
+    up -= 1;
+    text = WithoutBlanks(text);
+    tw = Measure(text, 900).width;
+    text_y = up - std::abs(al) - 2;
+    text_x = w < 1 ? sx - tht - 2 : sx + 2;
+    reference_sy = text_y - tw;
+    text_.DimLine(sx, up, sx, reference_sy, colour);
+    text_.DimLine(sx, down, sx, down + m.th, colour);
+  }
+  for (double side : {1.0, -1.0}) {
+    text_.DimLine(sx, up, sx + side * aw, up + al, colour);
+    text_.DimLine(sx, down, sx + side * aw, down - al, colour);
+  }
+  WriteText(text_x, text_y, text, 900, colour);
+  reference = {tx, WorldY(reference_sy)};
+  return true;
+}
+
+void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, double tx, double ty,
+                                   const Metrics& m, ColourValue& colour) {
+  const double scale = ctx_.view.Scale();
+  const bool length_form = ctx_.Current().Type == ElementType::kAngleDimension;
+  double qx = 0.0, qy = 0.0, phi = 0.0, d = 0.0;
+  const double r = b;
+  if (!length_form) {
+    phi = platform::PBANG(tx - x1, ty - y1);
+    d = std::hypot(tx - x1, ty - y1);
+    qx = x1 + r * std::cos(phi);
+    qy = y1 + r * std::sin(phi);
+  } else {
+    // The foot of the perpendicular from the text point onto the measured line, worked out in
+    // locals: the current element is the dimension being drawn and must come out unchanged.
+    const double ux = std::cos(a);
+    const double uy = std::sin(a);
+    const double along = (tx - x1) * ux + (ty - y1) * uy;
+    qx = x1 + along * ux;
+    qy = y1 + along * uy;
+    phi = platform::PBANG(tx - qx, ty - qy);
+  }
+
+  double v = m.th / scale / 2.0;
+  double beta = std::atan2(v / 4.0, v);
+  if (!length_form && r > 0 && d < std::abs(r)) beta += kPi;
+
+  const bool diameter = !length_form && r < 0;
+  if (diameter) {
+    const double near_x = x1 - r * std::cos(phi);
+    const double near_y = y1 - r * std::sin(phi);
+    if (v > std::abs(r)) {
+      primitives_.DrawLine(near_x, near_y, tx, ty, 0, 0, colour);
+    } else {
+      primitives_.DrawLine(qx, qy, tx, ty, 0, 0, colour);
+      if (ctx_.options.DiaArrowsAlwaysOutside == 0) v = -v;
+    }
+    primitives_.DrawLine(x1 + (r - v) * std::cos(phi), y1 + (r - v) * std::sin(phi), qx, qy, 0, 0,
+                         colour);
+    v = -v;
+    Arrowhead(near_x, near_y, phi + kPi, beta, v, colour);
+  } else {
+    primitives_.DrawLine(qx, qy, tx, ty, 0, 0, colour);
+  }
+  Arrowhead(qx, qy, phi, beta, v, colour);
+
+  std::string text;
+  if (length_form)
+    text = Labelled("L", ValueText(m, std::abs(b)), "");
+  else if (diameter)
+    text = Labelled("D", ValueText(m, 2 * std::abs(r)), "");
+  else
+    text = Labelled("R", ValueText(m, std::abs(r)), "");
+  ctx_.Current().Attribute = 0.0;
+
+  double offset = (m.th - 2) / 2;
+  const double degrees = phi / kDegree;
+  if (degrees > 90 && degrees <= 270) offset = -offset;
+  if (!length_form && d < r) offset = -offset;
+  double shift = ty < qy ? (m.th + 2) / 2 : -m.th / 2;
+  if (ctx_.view.YSign < 0) shift = -shift;
+  const double px = ScreenX(tx) + offset;
+  const double py = ScreenY(ty) + shift;
+  const TextSize extent = Measure(text, 0);
+  const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;
+  WriteText(px - extent.width / aspect / 2, py - extent.height / 2.0, text, 0, colour);
+}
+
+void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, double rho,
+                                    const Metrics& m, ColourValue& colour, Anchor& reference) {
+  const double scale = ctx_.view.Scale();
+  const double v = m.th / scale / 2.0;
+  // Every angle dimension of a redraw has the same arrowhead.
+  if (std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(arrow_.v)) {
+    arrow_.v = v;
+    arrow_.beta = std::atan2(v / 4.0, v);
+  }
+  const double beta = arrow_.beta;
+  const double turn = Sign(a - b) * 90.0;
+  const double radius = std::abs(rho);
+  const DrawingPrimitives::CosSin at_a = primitives_.PassCosSin(a * kDegree);
+  Arrowhead(x1 + radius * at_a.cos, y1 + radius * at_a.sin, (a - turn) * kDegree, beta, v, colour);
+  const DrawingPrimitives::CosSin at_b = primitives_.PassCosSin(b * kDegree);
+  Arrowhead(x1 + radius * at_b.cos, y1 + radius * at_b.sin, (b + turn) * kDegree, beta, v, colour);
+
+  const std::string text = Labelled(" A", ValueText(m, std::abs(b - a)), "\u00b0 ");
+  const double mid = a + (b - a) / 2;
+  const TextSize extent = Measure(text, 0);
+  const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;
+  const double half_width = extent.width / aspect / 2.0 / scale;
+  const double gap = platform::PBANG(rho, half_width) / kDegree;
+  if (std::abs(b - a) > 2 * gap) {
+    primitives_.DrawArc(x1, y1, 0, a, mid - gap, rho, colour);
+    primitives_.DrawArc(x1, y1, 0, mid + gap, b, rho, colour);
+  }
+  const DrawingPrimitives::CosSin at_mid = primitives_.PassCosSin(mid * kDegree);
+  const double cx = x1 + radius * at_mid.cos;
+  const double cy = y1 + radius * at_mid.sin;
+  ctx_.Current().Attribute = 0.0;
+  WriteText(ScreenX(cx) - extent.width / aspect / 2, ScreenY(cy) - extent.height / 2.0, text, 0,
+            colour);
+  reference = {cx, cy};
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,98 @@
+#pragma once
+// Dimensions drawn in the view: linear dimensions with extension lines, arrowheads and the
+// measured value; radius, diameter and length leaders; and angles along an arc. The value is
+// written with the dimension text style (font, height, decimal places).
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "tessmark/render/drawing_context.h"
+#include "tessmark/render/drawing_primitives.h"
+#include "tessmark/drawing/element_record.h"
+#include "tessmark/render/text_render.h"
+
+namespace marvane::tessmark {
+
+// Texts of the dimension prompts.
+inline constexpr int kPositionNotValidText = 752;
+inline constexpr char kScaleOutOfRangeSuffix[] = " - Scale out of range: Try Zoom Half";
+// Above this main-view scale dimensions are not drawn on the screen.
+inline constexpr double kLargestDimensionScale = 2400.0;
+
+class DimensionRenderer {
+ public:
+  DimensionRenderer(DrawingContext& context, DrawingPrimitives& primitives, TextRenderer& text)
+      : ctx_(context), primitives_(primitives), text_(text) {}
+
+  // Draws a dimension from its six values and colour index (by reference: a linear dimension
+  // moves the text point along the dimension line to its middle, and a second-form code loses its
+  // 1000). The current element's type tells the second forms apart (5 radius or diameter, 6 a
+  // length along a line).
+  void DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
+                     std::int16_t& c);
+
+ private:
+  struct Metrics {
+    double th = 0.0;  // pixel height of "R" in the dimension font
+    double hh = 0.0;  // half of it, rounded
+    int places = 0;   // decimals of the value
+    std::string pattern;
+  };
+  // A value as written with a number of decimals; the value by its bits, so that -0 and 0 differ.
+  struct WrittenValue {
+    std::uint64_t bits = 0;
+    int places = 0;
+    bool operator==(const WrittenValue&) const = default;
+  };
+  struct WrittenValueHash {
+    std::size_t operator()(const WrittenValue& v) const {
+      return std::hash<std::uint64_t>{}(v.bits ^ (static_cast<std::uint64_t>(v.places) << 56));
+    }
+  };
+  // Values kept written; beyond this many they start afresh.
+  static constexpr std::size_t kKeptValueTexts = 1 << 16;
+  struct Anchor {
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  // Each form draws its lines and text and gives back the point that widens the extents; false
+  // when the text point fits no form.
+  bool DrawLinear(double x1, double y1, double a, double b, double& tx, double& ty,
+                  const Metrics& m, ColourValue& colour, Anchor& reference);
+  void DrawLeader(double x1, double y1, double a, double b, double tx, double ty, const Metrics& m,
+                  ColourValue& colour);
+  void DrawAngular(double x1, double y1, double a, double b, double rho, const Metrics& m,
+                   ColourValue& colour, Anchor& reference);
+
+  // Two legs from a tip at angle phi ± beta, length v / 0.93, in drawing units.
+  void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
+                 ColourValue& colour);
+  TextSize Measure(const std::string& text, int escapement) const;
+  // The value written with the metrics' pattern, trimmed; a redraw writes the same values again.
+  const std::string& ValueText(const Metrics& m, double value);
+  // Writes the text with its reference corner at (x, y) pixels.
+  void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
+  double ScreenX(double x) const;
+  double ScreenY(double y) const;  // y with the Y sign applied here
+  double WorldX(double sx) const;
+  double WorldY(double sy) const;
+  void Prompt(const std::string& text);
+
+  DrawingContext& ctx_;
+  DrawingPrimitives& primitives_;
+  TextRenderer& text_;
+  std::unordered_map<WrittenValue, std::string, WrittenValueHash> value_texts_;
+  // The half-angle of an angle dimension's arrowhead for the last arrow length (NaN at first).
+  struct ArrowAngle {
+    double v = std::numeric_limits<double>::quiet_NaN();
+    double beta = 0.0;
+  };
+  ArrowAngle arrow_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,138 @@
+#pragma once
+// The four primitives through which everything of the drawing is drawn. Each takes drawing
+// coordinates, applies the current view's Y sign, rotation, scale and origin, keeps screen values
+// inside what the window system accepts, leaves out what lies off the window, and draws on the
+// current view's surface or, while a print runs, on the printer. While a backplot plots, lines and
+// arcs of the current element's type 1 and 2 move the tool picture along them step by step.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "tessmark/render/drawing_context.h"
+
+namespace marvane::tessmark {
+
+class DrawingPrimitives {
+ public:
+  explicit DrawingPrimitives(DrawingContext& context) : ctx_(context) {}
+
+  // The line (x1, y1, z1)-(x2, y2, z2). A monochrome printer sets the colour to black.
+  void DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
+                ColourValue& colour);
+  // The arc about (cx, cy) at height z from start to end (degrees): r > 0 counter-clockwise,
+  // r < 0 clockwise with radius |r|, r = 0 nothing.
+  void DrawArc(double cx, double cy, double z, double start, double end, double r,
+               ColourValue& colour);
+  // The point marker: a cross with its centre left open.
+  void DrawPoint(double x, double y, double z, ColourValue& colour);
+  // A temporary mark in a colour index: -1 the pick colour, 0..15 the palette, above 15 black;
+  // the background index 19 becomes 0 (outside an erase), in the caller's variable too.
+  void DrawMarker(double x, double y, double z, std::int16_t& colour_index);
+
+  // While one is held (a full redraw), the arcs drawn take their end angles' cosines and sines and
+  // their chord angle from the arc drawn at the same place in the order of the last such pass,
+  // when its angles, radius and tolerance are the same: values once worked out, not approximated.
+  class RememberedPass {
+   public:
+    explicit RememberedPass(DrawingPrimitives& primitives) : p_(primitives) {
+      p_.arc_memo_on_ = true;
+      p_.arc_memo_next_ = 0;
+      p_.turn_memo_next_ = 0;
+    }
+    ~RememberedPass() { p_.arc_memo_on_ = false; }
+    RememberedPass(const RememberedPass&) = delete;
+    RememberedPass& operator=(const RememberedPass&) = delete;
+
+   private:
+    DrawingPrimitives& p_;
+  };
+
+  // The cosine and sine of an angle (radians) for the shapes built around the primitives
+  // (arrowheads), remembered in the order asked during a pass as the arcs' angles are.
+  struct CosSin {
+    double cos = 1.0;
+    double sin = 0.0;
+  };
+  CosSin PassCosSin(double angle);
+
+  // Whether a line or an arc call would be drawn step by step now.
+  bool LineStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kLine; }
+  bool ArcStepMode() const { return StepFlags() && ctx_.Current().Type == ElementType::kArc; }
+
+ private:
+  struct Pixel {
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  bool StepFlags() const;
+  bool ThickMarkers() const;
+  bool NearSurface(const Pixel& p) const;
+  // A pixel of the current target at the given pen width, the previous width put back.
+  void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
+  // The exact end of an arc on the surface; false when it lies too far off to draw.
+  bool ArcEnd(const ScreenPoint& last_raw, Pixel& last) const;
+  // The end point's marker, when end points are shown.
+  void EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour);
+  // The last chord of an arc from the vertex before it to its exact end, with the end marker and
+  // the backplot's last step.
+  void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,
+                 bool step, ColourValue colour);
+  void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
+  // Cuts the line to the circle through the window corners; false when it misses it.
+  bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
+  // The circle through the corners of the current surface.
+  struct WindowCircle;
+  const WindowCircle& CurrentWindowCircle() const;
+
+  DrawingContext& ctx_;
+  // The circle through the window corners for the last surface size, and the square about it in
+  // which the cut leaves both ends of a line as they are.
+  struct WindowCircle {
+    std::int32_t width = -1;
+    std::int32_t height = -1;
+    double radius = 0.0;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    bool Holds(const Pixel& p) const {
+      return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+    }
+  };
+  mutable WindowCircle window_circle_;
+  // The angle of one chord for the last radius and tolerance (NaN keys match nothing).
+  struct ChordAngle {
+    double radius = std::numeric_limits<double>::quiet_NaN();
+    double tolerance = std::numeric_limits<double>::quiet_NaN();
+    double theta = 0.0;
+  };
+  ChordAngle chord_angle_;
+  // What an arc needs of its angles: the cosines and sines of its ends and, for a radius and a
+  // tolerance, the angle of one chord.
+  struct ArcAngles {
+    double a0 = std::numeric_limits<double>::quiet_NaN();
+    double a1 = std::numeric_limits<double>::quiet_NaN();
+    double cos0 = 1.0, sin0 = 0.0, cos1 = 1.0, sin1 = 0.0;
+    ChordAngle chord;
+  };
+  // The entry for the next arc: the remembered one, or one worked out for these angles.
+  ArcAngles& NextArcAngles(double a0, double a1);
+  // The angle of one chord of a radius at a tolerance, from the entry or worked out into it.
+  double ChordTheta(ArcAngles& angles, double radius, double tolerance);
+  // Past this many arcs in a pass, the rest are worked out afresh.
+  static constexpr std::size_t kArcMemoSlots = 65536;
+  std::vector<ArcAngles> arc_memo_;
+  std::size_t arc_memo_next_ = 0;
+  bool arc_memo_on_ = false;
+  ArcAngles arc_scratch_;
+  struct AngleTurn {
+    double angle = std::numeric_limits<double>::quiet_NaN();
+    CosSin turn;
+  };
+  std::vector<AngleTurn> turn_memo_;
+  std::size_t turn_memo_next_ = 0;
+  // The chords of the arc being drawn, kept between arcs so that no arc allocates.
+  std::vector<SurfacePoint> chord_run_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,108 @@
+#pragma once
+// Elements turned into pictures: the current element drawn by its type after its colour index is
+// resolved and its line style chosen, tool paths as strokes or outlines of the tool's width, the
+// last control point of a spline regenerating its curve; and the routines every command draws
+// with: DrawCurrent, HighlightCurrent, EraseCurrent, RedrawAll and RefreshView.
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tessmark/render/dimension_render.h"
+#include "tessmark/render/drawing_context.h"
+#include "tessmark/render/drawing_primitives.h"
+#include "tessmark/render/render_colours.h"
+#include "tessmark/render/text_render.h"
+
+namespace marvane::tessmark {
+
+// Texts of the unknown-type warning.
+inline constexpr int kErrorTypeText = 434;
+inline constexpr int kUnknownText = 93;
+inline constexpr int kTypeErrorTitle = 999;
+// A tool-path line with this group number is a transient erase mark.
+inline constexpr std::int16_t kEraseMarkGroup = 32765;
+
+// What the first pass of a full redraw finds out from the stored records: the elements it draws,
+// and those the later passes come to.
+struct PlainPassNotes {
+  std::vector<std::int32_t> drawn;
+  std::vector<std::int32_t> group_candidates;
+  std::vector<std::int32_t> note_candidates;
+  std::int32_t group_first = 0, group_last = -1;
+  std::int32_t note_first = 0, note_last = -1;
+};
+
+class ElementRenderer {
+ public:
+  ElementRenderer(DrawingContext& context, DrawingPrimitives& primitives, TextRenderer& text,
+                  DimensionRenderer& dimensions)
+      : ctx_(context), primitives_(primitives), text_(text), dimensions_(dimensions) {}
+
+  // Draws the current element into the current view; the index may be moved off the background.
+  void DrawElement(std::int16_t& c);
+  // Draws the current element in copy-pen mode when its layer is visible; texts only in view 0.
+  void DrawCurrent(std::int16_t& c);
+  // The current element in the pick colour, in the surface's own raster mode (not-xor), so that
+  // a second call takes the highlight away.
+  void HighlightCurrent();
+  // The current element in the background colour, in copy-pen mode.
+  void EraseCurrent();
+  // Every element of the drawing into the current view, in three passes (plain geometry, chains
+  // and groups, annotation), then the chaining branches, a pending label, candidates and picks.
+  // Escape (the abort flag) skips the passes not yet done.
+  void RedrawAll();
+  // Pixel aspect correction, RedrawAll, then grid and axes. Nothing while a file is read.
+  void RefreshView();
+  // The Plate colour from the Feed colour.
+  void DerivePlateColour();
+
+ private:
+  ColourScene Scene() const;
+  // The records of the first pass's range, in order.
+  PlainPassNotes NotePlainPass(std::int32_t first, std::int32_t last) const;
+  // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
+  // draws it.
+  bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;
+  // The first pass on this thread, noting the records as it comes to them; the current element
+  // is left as loading every element of first..last in turn leaves it (up to an abort).
+  void DrawPlainPassInOrder(std::int32_t first, std::int32_t last, PlainPassNotes& notes,
+                            bool& aborted);
+  // The first pass on threads of their own, one stretch of `notes.drawn` each, while this thread
+  // keeps the events going; false, with nothing drawn, when the redraw is not one for threads.
+  bool DrawPlainPassOnThreads(std::int32_t first, std::int32_t last, const PlainPassNotes& notes,
+                              bool& aborted);
+  // Loads and draws each element into this renderer's own current element, up to a stop.
+  void DrawPlainElements(std::span<const std::int32_t> indices, const std::atomic<bool>& stop);
+  // The colour the first pass last resolved once it has drawn `drawn`.
+  ColourValue ColourAfter(std::span<const std::int32_t> drawn) const;
+  // The current element as the first pass over first..last would have left it.
+  void LoadAsFirstPassLeaves(std::int32_t first, std::int32_t last);
+  // The elements whose loads show in the current element once the first pass has come to its
+  // last: the last loaded whole, the last with a text and the last with a taper (-1: none).
+  struct FirstPassLeft {
+    std::int32_t whole = -1, text = -1, taper = -1;
+  };
+  void LoadLeft(const FirstPassLeft& left, std::int32_t last);
+
+  void ApplyLineStyle();
+  void DrawPathLine(ColourValue colour, bool endpoints_on_entry);
+  void DrawPathArc(ColourValue colour);
+  void PathLineOutline(ColourValue colour);
+  void PathArcOutline(ColourValue colour);
+  ColourValue OutlineColour() const;
+  void DrawText(ColourValue colour);
+  void DrawSplinePoint();
+  void ReportUnknownType(int type);
+  bool BackplotStep() const;
+  void SetPenWidth(int width);
+  void SetPrinterPenWidth(int width);
+
+  DrawingContext& ctx_;
+  DrawingPrimitives& primitives_;
+  TextRenderer& text_;
+  DimensionRenderer& dimensions_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,157 @@
+#include "tessmark/render/text_render.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/number_forms.h"
+
+namespace marvane::tessmark {
+
+namespace {
+int RoundToInt(double v) {
+  return static_cast<int>(platform::RoundHalfEven(v));
+}
+}  // namespace
+
+DrawingSurface* TextRenderer::MainSurface() const {
+  if (DrawingSurface* main = ctx_.surfaces[kMainView]) return main;
+  return ctx_.Surface();
+}
+
+void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
+  const int scaling = ctx_.options.ScaleDimensions;
+  const float scale = ctx_.view.Scale();
+  if (cached_ && height == cached_height_ && angle == cached_angle_ && scaling == cached_scaling_ &&
+      scale == cached_scale_)
+    return;
+  cached_ = true;
+  cached_height_ = height;
+  cached_angle_ = angle;
+  cached_scaling_ = scaling;
+  cached_scale_ = scale;
+
+  const double font_height = scaling != 0 ? -height * scale * 0.8 : -height;
+  const double font_width = scaling != 0 ? height * 0.44 * scale * 0.8 : height * 0.44;
+  const int escapement = -angle;
+  if (std::abs(font_height) > kTallestFont) return;
+  const int rounded_height = RoundToInt(font_height);
+  if (screen_font_.height == rounded_height && screen_font_.escapement == escapement) return;
+  FontSpec font;
+  font.face = ctx_.db.Style.FontName;
+  font.height = rounded_height;
+  font.width = RoundToInt(font_width);
+  font.escapement = escapement;
+  font.weight = 400;
+  font.char_set = 1;
+  screen_font_ = font;
+}
+
+void TextRenderer::MakeDimensionFont() {
+  double height = ctx_.db.Style.TextHeight;
+  std::int16_t angle = 0;
+  SetTextFont(height, angle);
+}
+
+TextSize TextRenderer::MeasureInFont(const FontSpec& font, std::string_view text) const {
+  DrawingSurface* surface = MainSurface();
+  if (surface == nullptr) return {};
+  if (const auto kept = measured_.Find(surface, font, text)) return *kept;
+  const FontSpec previous = surface->Font();
+  surface->SetFont(font);
+  const TextSize extent = surface->MeasureText(text);
+  surface->SetFont(previous);
+  measured_.Keep(surface, font, text, extent);
+  return extent;
+}
+
+double TextRenderer::PrinterTextFactorX() const {
+  const int modifier = ctx_.options.PrinterTextModifier;
+  return modifier != 0 ? modifier : ctx_.printer.twips_per_pixel_x;
+}
+
+double TextRenderer::PrinterTextFactorY() const {
+  const int modifier = ctx_.options.PrinterTextModifier;
+  return modifier != 0 ? modifier : ctx_.printer.twips_per_pixel_y;
+}
+
+void TextRenderer::MakePrinterFont(double height, int escapement) {
+  const double tx = PrinterTextFactorX();
+  const double ty = PrinterTextFactorY();
+  const float scale = ctx_.view.Scale();
+  double v = 0.0;
+  double w = 0.0;
+  if (ctx_.options.ScaleDimensions != 0) {
+    v = height * scale * 0.8 / tx;
+    w = height * 0.44 * scale * 0.8 / ty;
+  } else {
+    v = height * tx;
+    w = height * ty * 0.44;
+  }
+  FontSpec font;
+  font.face = ctx_.db.Style.FontName;
+  font.height = -std::abs(RoundToInt(v));
+  font.width = RoundToInt(w);
+  font.escapement = escapement;
+  font.weight = 400;
+  font.char_set = 1;
+  printer_font_ = font;
+}
+
+void TextRenderer::DrawTextElement(double x, double y, std::string_view text, ColourValue& colour) {
+  ViewState& v = ctx_.view;
+  if (v.CurrentView == kThumbnailView) return;
+  const bool printing = v.Printing;
+  const double margin = printing ? 32.0 : 4.0;
+  const CurrentElement& e = ctx_.Current();
+  double h = e.D[3];
+  // A height of 0.001 or more cannot round to 0 at four places: only smaller ones are rounded.
+  if (!(std::abs(h) >= 0.001) && platform::RoundHalfEven(h, 4) == 0.0) h = ctx_.db.Style.TextHeight;
+
+  const double sx = v.ClampCoord(v.OriginX() + x * v.Scale());
+  const double sy = v.ClampCoord(v.OriginY() - y * v.Scale());
+  if (sx < -margin || sx > v.TargetWidth + margin || sy < -margin || sy > v.TargetHeight + margin)
+    return;
+
+  if (!printing) {
+    DrawingSurface* surface = ctx_.Surface();
+    if (surface == nullptr) return;
+    std::int16_t angle = static_cast<std::int16_t>(RoundToInt(e.D[6] * 10.0));
+    SetTextFont(h, angle);
+    const FontSpec previous = surface->Font();
+    surface->SetFont(screen_font_);
+    const double big_h = std::abs(screen_font_.height);
+    const double theta = e.D[6] * std::numbers::pi / 180.0;
+    surface->Text(RoundToInt(sx + big_h * std::sin(theta)),
+                  RoundToInt(sy - big_h * std::cos(theta)), text, colour);
+    surface->SetFont(previous);
+    MakeDimensionFont();
+    return;
+  }
+
+  DrawingSurface* device = ctx_.printer.TextDevice();
+  if (device == nullptr) return;
+  if (ctx_.printer.monochrome) colour = kBlackColour;
+  MakePrinterFont(h, -RoundToInt(e.D[6] * 10.0));
+  const double tx = PrinterTextFactorX();
+  const double ty = PrinterTextFactorY();
+  const FontSpec previous = device->Font();
+  device->SetFont(printer_font_);
+  device->Text(RoundToInt(sx / tx), RoundToInt(sy / ty - printer_font_.width / 0.44), text, colour);
+  device->SetFont(previous);
+}
+
+void TextRenderer::DimLine(double x1, double y1, double x2, double y2, ColourValue& colour) {
+  ViewState& v = ctx_.view;
+  if (!v.Unlimited()) {
+    for (double value : {x1, y1, x2, y2})
+      if (std::abs(value) > kFarScreenLimit) return;
+  }
+  DrawingSurface* target = ctx_.Target();
+  if (target == nullptr) return;
+  if (v.Printing && ctx_.printer.monochrome) colour = kBlackColour;
+  target->SetPenWidth(1);
+  target->SetPenStyle(PenStyle::kSolid);
+  target->Line(v.ClampCoord(x1), v.ClampCoord(y1), v.ClampCoord(x2), v.ClampCoord(y2), colour);
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,63 @@
+#pragma once
+// Texts of the drawing written with the platform's fonts: the screen font for a text height and
+// angle (made again only when they or the zoom change), text elements at their world point, and
+// the plain pixel lines that dimensions are drawn with.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tessmark/render/drawing_context.h"
+#include "tessmark/render/text_measure_cache.h"
+
+namespace marvane::tessmark {
+
+class TextRenderer {
+ public:
+  // A font taller than this many pixels is not made: the previous one stays in use.
+  static constexpr double kTallestFont = 400.0;
+
+  explicit TextRenderer(DrawingContext& context) : ctx_(context) {}
+
+  // Makes the screen font for a height (drawing units with "ScaleDimensions", else pixels) and an
+  // angle in tenths of a degree, unless the font made last fits.
+  void SetTextFont(double& height, std::int16_t& angle);
+  // The screen font made last.
+  const FontSpec& ScreenFont() const { return screen_font_; }
+  const FontSpec& PrinterFont() const { return printer_font_; }
+
+  // Writes a text at the world point (x, y) (the caller has applied the Y sign) so that the point
+  // is the text's lower left corner; height and angle come from the current element's D(3) and
+  // D(6). Nothing in the thumbnail view.
+  void DrawTextElement(double x, double y, std::string_view text, ColourValue& colour);
+
+  // A solid one-pixel line between two pixel points, on the current surface or the printer.
+  void DimLine(double x1, double y1, double x2, double y2, ColourValue& colour);
+
+  // The screen font for the dimension text height at angle 0.
+  void MakeDimensionFont();
+  // Measures a text in a font on the main surface (the current one when there is no main one),
+  // putting the surface's own font back afterwards. A text measured before in the same font on the
+  // same surface is not measured again.
+  TextSize MeasureInFont(const FontSpec& font, std::string_view text) const;
+  // Makes the printer font for a height at an escapement, in the printer's text units.
+  void MakePrinterFont(double height, int escapement);
+  // The twips per pixel factors for printed text.
+  double PrinterTextFactorX() const;
+  double PrinterTextFactorY() const;
+
+ private:
+  DrawingSurface* MainSurface() const;
+
+  DrawingContext& ctx_;
+  FontSpec screen_font_;
+  FontSpec printer_font_;
+  mutable TextMeasureCache measured_;
+  bool cached_ = false;
+  double cached_height_ = 0.0;
+  std::int16_t cached_angle_ = 0;
+  int cached_scaling_ = 0;
+  float cached_scale_ = 0.0f;
+};
+
+}  // namespace marvane::tessmark

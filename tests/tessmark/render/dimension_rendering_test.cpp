@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tessmark/render/dimension_render.h"
+#include "tests/tessmark/render/render_fixture.h"
+
+namespace marvane::tessmark {
+namespace {
+
+// The recording surface measures a character as half the font height wide and the font height
+// high, so with the default dimension height 10 the letter "R" is 10 pixels high.
+class DimensionTest : public testing::RenderFixture {
+ protected:
+  void Draw(std::int16_t type, std::array<double, 6> d, std::int16_t colour = 12) {
+    db.Current = CurrentElement{};
+    db.Current.Type = type;
+    for (std::size_t i = 0; i < 6; ++i) db.Current.D[i + 1] = d[i];
+    db.Current.Colour = colour;
+    std::int16_t c = colour;
+    engine.Elements.DrawElement(c);
+  }
+  std::vector<RecordedOp> Texts() const { return surface.OpsOfKind(RecordedKind::kText); }
+  std::vector<RecordedOp> Lines() const { return surface.OpsOfKind(RecordedKind::kLine); }
+};
+
+TEST_F(DimensionTest, AHorizontalDimensionCentresItsTextAndMovesTheTextPoint) {
+  Draw(ElementType::kDimension, {0, 0, 100, 0, 30, 20});
+  EXPECT_EQ(db.Current.D[5], 50);  // the caller's text point x
+  EXPECT_EQ(db.Current.D[6], 20);
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, " 100 ");
+  // Centred on the middle of the dimension line, one pixel right: x 451, row 280.
+  EXPECT_NEAR(texts[0].x1 + 12.5, 451, 0.5);
+  EXPECT_EQ(texts[0].y1, 275);
+  // Two extension lines, two dimension lines up to the text, four arrow legs.
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].x1, 400);  // first extension line at x 0 ...
+  EXPECT_EQ(lines[0].y2, 275);  // ... up to the dimension line plus W (5 units)
+  EXPECT_EQ(lines[2].x1, 402);  // left end of the dimension line
+  EXPECT_EQ(lines[2].x2, 438);  // up to the text
+  EXPECT_EQ(lines[3].x1, 499);  // right end
+  // The left arrow points outward: its legs run right from the left end.
+  EXPECT_EQ(lines[4].x1, 402);
+  EXPECT_EQ(lines[4].x2, 407);
+  EXPECT_EQ(db.Current.Attribute, TaggedValue(0.0));
+  // The extents take the left end of the dimension line.
+  EXPECT_EQ(view.Extents.MinX, 2);
+  EXPECT_EQ(view.Extents.MaxY, 20);
+  EXPECT_EQ(surface.GetRasterMode(), RasterMode::kNotXorPen);
+}
+
+TEST_F(DimensionTest, AShortHorizontalDimensionPutsArrowsOutsideAndTheTextBesideIt) {
+  Draw(ElementType::kDimension, {0, 0, 10, 0, 5, 20});
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "10");
+  // R = 406 + 5 - 2 + 2 = 411; the text starts at R + |al| + 2, above the line.
+  EXPECT_EQ(texts[0].x1, 418);
+  EXPECT_EQ(texts[0].y1, 269);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[2].x1, 411);  // from R past the text
+  EXPECT_EQ(lines[2].x2, 428);
+  EXPECT_EQ(lines[3].x1, 400);  // from L outward by th
+  EXPECT_EQ(lines[3].x2, 390);
+  EXPECT_EQ(lines[4].x2, 395);  // the left arrow's legs now run outward from L
+}
+
+TEST_F(DimensionTest, AVerticalDimensionWritesItsValueReadingUpward) {
+  Draw(ElementType::kDimension, {0, 0, 0, 100, 30, 40});
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, " 100 ");
+  EXPECT_EQ(texts[0].font.escapement, 900);
+  EXPECT_EQ(db.Current.D[6], 50);
+}
+
+TEST_F(DimensionTest, RadiusDiameterAndLengthLeadersReadTheirValue) {
+  struct Case {
+    std::int16_t type;
+    std::array<double, 6> d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ElementType::kDimension, {0, 0, 0, 5, 20, 0}, "R5"},
+      {ElementType::kDimension, {0, 0, 0, -5, 20, 0}, "D10"},
+      {ElementType::kDimension, {0, 0, 0, -2.5, 20, 10}, "D5"},
+      {ElementType::kAngleDimension, {1, 1, 0, 50, 20, 30}, "L50"},
+      {ElementType::kDimension, {0, 0, 0, 1.23456, 20, 0}, "R1.235"},
+  };
+  for (const Case& c : cases) {
+    surface.ClearOps();
+    Draw(c.type, c.d, 1012);
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.text);
+    EXPECT_EQ(texts[0].colour, PaletteColour(12));
+    EXPECT_GE(Lines().size(), 3u);  // the leader and an arrowhead
+  }
+}
+
+// Texts and values worked out for one drawing are kept for the next: a dimension drawn again comes
+// out the same, and one drawn after its text height or decimal places changed follows them.
+TEST_F(DimensionTest, ADimensionDrawnAgainFollowsItsTextHeightAndDecimals) {
+  auto same = [](const RecordedOp& a, const RecordedOp& b) {
+    return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+           a.colour == b.colour && a.text == b.text && a.font == b.font;
+  };
+  const std::array<double, 6> linear = {0, 0, 100, 0, 30, 20};
+  Draw(ElementType::kDimension, linear);
+  const std::vector<RecordedOp> first = surface.Ops();
+  surface.ClearOps();
+  Draw(ElementType::kDimension, linear);
+  const std::vector<RecordedOp> again = surface.Ops();
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(same(first[i], again[i])) << i;
+
+  // Twice the height: " 100 " is 50 pixels wide and 20 high, centred on (451, 280).
+  db.Style.TextHeight = 20;
+  surface.ClearOps();
+  Draw(ElementType::kDimension, linear);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].x1, 426);
+  EXPECT_EQ(Texts()[0].y1, 270);
+
+  struct Case {
+    int places;
+    const char* text;
+  };
+  const Case cases[] = {{3, "R1.235"}, {1, "R1.2"}, {0, "R1"}, {3, "R1.235"}};
+  for (const Case& c : cases) {
+    db.Style.DecimalPlaces = static_cast<std::int16_t>(c.places);
+    surface.ClearOps();
+    Draw(ElementType::kDimension, {0, 0, 0, 1.23456, 20, 0}, 1012);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].text, c.text) << c.places;
+  }
+}
+
+TEST_F(DimensionTest, TheLengthLeaderLeavesTheCurrentElementAsItWas) {
+  db.Current = CurrentElement{};
+  db.Current.Type = ElementType::kAngleDimension;
+  db.Current.D = {0, 1, 1, 0, 50, 20, 30, 7, 8};
+  db.Current.Colour = 1012;
+  db.Current.Layer = 2;
+  const CurrentElement before = db.Current;
+  std::int16_t c = db.Current.Colour;
+  engine.Elements.DrawElement(c);
+  EXPECT_EQ(db.Current.D, before.D);
+  EXPECT_EQ(db.Current.Layer, before.Layer);
+  EXPECT_EQ(c, 12);
+  // The leader runs from the foot of the perpendicular (20, 1) to the text point (20, 30).
+  const auto lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].x1, 420);
+  EXPECT_EQ(lines[0].y1, 299);
+  EXPECT_EQ(lines[0].x2, 420);
+  EXPECT_EQ(lines[0].y2, 270);
+}
+
+TEST_F(DimensionTest, AnAngleTooNarrowForItsTextHasArrowsAndTextButNoArc) {
+  Draw(ElementType::kDimension, {0, 0, 0, 5, 10, kAngularDimensionMark});
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, " A5\u00b0 ");
+  EXPECT_EQ(Lines().size(), 4u);  // two arrowheads of two legs
+
+  surface.ClearOps();
+  Draw(ElementType::kDimension, {0, 0, 0, 90, 200, kAngularDimensionMark});
+  EXPECT_EQ(Texts()[0].text, " A90\u00b0 ");
+  EXPECT_GT(Lines().size(), 10u);  // the two arcs either side of the text
+}
+
+TEST_F(DimensionTest, ThumbnailsGetTheLinesButNoText) {
+  SetView(1.0f, 60, 45, kThumbnailView);
+  Draw(ElementType::kDimension, {0, 0, 40, 0, 20, 10});
+  EXPECT_TRUE(thumbnail.OpsOfKind(RecordedKind::kText).empty());
+  EXPECT_FALSE(thumbnail.OpsOfKind(RecordedKind::kLine).empty());
+}
+
+TEST_F(DimensionTest, NothingIsDrawnBeyondTheLargestScaleOrWhereNoFormFits) {
+  struct Case {
+    float scale;
+    std::array<double, 6> d;
+    int pick_step;
+    bool busy;
+    const char* prompt;  // nullptr: no prompt
+  };
+  const std::string invalid = "Please re-try, position not valid!";
+  const Case cases[] = {
+      {2401.0f,
+       {0, 0, 0.01, 0, 0.005, 0.01},
+       2,
+       false,
+       "Please re-try, position not valid! - Scale out of range: Try Zoom Half"},
+      {2401.0f, {0, 0, 0.01, 0, 0.005, 0.01}, 1, false, nullptr},
+      {1.0f, {0, 0, 100, 50, 30, 20}, 0, false, "Please re-try, position not valid!"},
+      {1.0f, {0, 0, 100, 50, 130, 70}, 0, false, "Please re-try, position not valid!"},
+      {1.0f, {0, 0, 100, 50, 30, 20}, 0, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    surface.ClearOps();
+    links.prompts.clear();
+    SetView(c.scale, 400, 300);
+    links.pick_step = c.pick_step;
+    engine.Context.guards.BusyFlag = c.busy;
+    Draw(ElementType::kDimension, c.d);
+    EXPECT_TRUE(Lines().empty() && Texts().empty());
+    if (c.prompt == nullptr) {
+      EXPECT_TRUE(links.prompts.empty());
+    } else {
+      ASSERT_EQ(links.prompts.size(), 1u);
+      EXPECT_EQ(links.prompts[0], c.prompt);
+    }
+  }
+}
+
+using TextFontTest = testing::RenderFixture;
+
+TEST_F(TextFontTest, TextHeightsArePixelsUnlessDimensionsScale) {
+  struct Case {
+    int scaling;
+    float scale;
+    double height;
+    int font_height;
+  };
+  const Case cases[] = {
+      {0, 1.0f, 12, -12},
+      {0, 7.0f, 12, -12},
+      {1, 1.0f, 12, -10},
+      {1, 5.0f, 12, -48},
+  };
+  for (const Case& c : cases) {
+    engine.Context.options.ScaleDimensions = c.scaling;
+    SetView(c.scale, 400, 300);
+    double h = c.height;
+    std::int16_t angle = 0;
+    engine.Text.SetTextFont(h, angle);
+    EXPECT_EQ(engine.Text.ScreenFont().height, c.font_height) << c.scaling << " " << c.scale;
+    EXPECT_EQ(engine.Text.ScreenFont().face, "Arial");
+  }
+  // A font over 400 pixels is not made: the last one stays.
+  double tall = 600;
+  std::int16_t angle = 0;
+  engine.Text.SetTextFont(tall, angle);
+  EXPECT_EQ(engine.Text.ScreenFont().height, -48);
+}
+
+TEST_F(TextFontTest, TextsSitOnTheirInsertionPointAtAnyAngle) {
+  struct Case {
+    double height;
+    double angle;
+    int x, y;
+    int font_height;
+  };
+  // Insertion point (0, 0) is pixel (400, 300).
+  const Case cases[] = {
+      {12, 0, 400, 288, -12},   // the reference corner 12 pixels above: lower left at the point
+      {12, 90, 412, 300, -12},  // runs downward, corner 12 pixels right
+      {0, 0, 400, 290, -10},    // height 0 takes the dimension text height
+  };
+  for (const Case& c : cases) {
+    surface.ClearOps();
+    db.Current = CurrentElement{};
+    db.Current.Type = ElementType::kText;
+    db.Current.D = {0, 0, 0, c.height, 0, 0, c.angle, 0, 0};
+    db.Current.Text = "Txt";
+    std::int16_t colour = 0;
+    engine.Elements.DrawElement(colour);
+    const auto texts = surface.OpsOfKind(RecordedKind::kText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].x1, c.x) << c.angle;
+    EXPECT_EQ(texts[0].y1, c.y) << c.angle;
+    EXPECT_EQ(texts[0].font.height, c.font_height);
+    EXPECT_EQ(texts[0].font.escapement, static_cast<int>(-c.angle * 10));
+  }
+  // The dimension font is made again afterwards.
+  EXPECT_EQ(engine.Text.ScreenFont().height, -10);
+  EXPECT_EQ(engine.Text.ScreenFont().escapement, 0);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

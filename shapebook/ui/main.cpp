@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "common/settings/registry_access.h"
+#include "platform/qt/instance_lock.h"
 #include "platform/qt/numeric_locale.h"
 #include "platform/registry.h"
 #include "shapebook/startup.h"
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   platform::KeepPointAsDecimalSeparator();
 
   // One instance at a time: a second one ends at once, leaving the first as it is.
-  QLockFile instance_lock(QDir::temp().filePath("Marvane Shapebook.lock"));
-  if (!instance_lock.tryLock(0)) return 0;
+  const auto instance_lock = platform::TakeInstanceLock("Shapebook");
+  if (!instance_lock) return 0;
 
   const shapebook::HelperCheck helper = shapebook::CheckHelperVersion();
   if (!helper.usable) {

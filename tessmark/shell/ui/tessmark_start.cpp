@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "common/settings/registry_settings.h"
 #include "platform/helper_routines.h"
 #include "platform/program_names.h"
+#include "platform/qt/instance_lock.h"
 #include "platform/qt/process_launcher.h"
 #include "platform/registry.h"
 #include "platform/windows_paths.h"
@@ -62,12 +62,6 @@ std::string JoinArguments(const QStringList& arguments) {
 
 }  // namespace
 
-std::string InstanceLockPath() {
-  const std::filesystem::path folder = platform::UserConfigHome() / "Marvane";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return (folder / "Tessmark.lock").string();
-}
 
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
   StartupSeams seams;
@@ -111,8 +105,8 @@ StartupSeams MachineSeams(const std::string& program_folder, const std::string& 
 
 int RunTessmark(QApplication& app) {
   // One instance at a time: a second one ends at once without a word.
-  QLockFile instance_lock(QString::fromStdString(InstanceLockPath()));
-  if (!instance_lock.tryLock(0)) return 0;
+  const auto instance_lock = platform::TakeInstanceLock("Tessmark");
+  if (!instance_lock) return 0;
 
   const std::string program_folder = QCoreApplication::applicationDirPath().toStdString();
   const std::string command_line = JoinArguments(QCoreApplication::arguments());

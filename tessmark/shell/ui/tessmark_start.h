@@ -9,9 +9,6 @@
 
 namespace marvane::tessmark::ui {
 
-// The lock file that keeps a second instance from starting, in the user's settings folder.
-std::string InstanceLockPath();
-
 // The load step's seams on this machine: the registry branches, the settings store, the helper
 // routines, process start and the environment.
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line);

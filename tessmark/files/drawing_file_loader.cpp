@@ -1,10 +1,16 @@
 #include "tessmark/files/drawing_file_loader.h"
 
+#include <string_view>
+
 #include "platform/windows_paths.h"
 
 namespace marvane::tessmark {
 
 namespace {
+
+// The reader's answer to a file that holds no drawing records, and the title of its box.
+constexpr std::string_view kNoDataText = "File contains NO DATA!";
+constexpr int kInformationTitle = 519;
 
 bool HasExtension(const std::string& path, std::string_view extension) {
   return path.size() >= extension.size() &&
@@ -34,9 +40,15 @@ void DrawingFileLoader::ImportDrawing(const std::string& path) {
   db.Flags.ImportInProgress = true;
   last_ = reader_.Load(path, LoadMode{});
   db.Flags.ImportInProgress = was_importing;
-  db.Flags.CurrentDrawingName = path;
-  // A drawing read only in part must not be saved over its file without a question.
-  ctx_.flags.DrawingNamed = last_.Complete;
+  // A drawing read only in part, or a file that gave no drawing at all (junk, or another kind of
+  // file), must never be saved over that file without Save As: it opens unnamed. The reader has
+  // already said where a damaged file stopped; a file of no records is said here.
+  const bool named = last_.Complete && last_.ElementsAdded > 0;
+  ctx_.flags.DrawingNamed = named;
+  db.Flags.CurrentDrawingName = named ? path : db.Text(StoreTextNumbers::kNewFile) + ".Geo";
+  if (last_.Complete && !last_.Aborted && last_.ElementsAdded == 0) {
+    ctx_.Message(std::string(kNoDataText), db.Text(kInformationTitle), MessageIcon::kInformation);
+  }
 }
 
 }  // namespace marvane::tessmark

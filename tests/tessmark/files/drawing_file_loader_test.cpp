@@ -37,6 +37,36 @@ TEST(DrawingFileLoader, ImportReadsTheNamedDrawingAndNamesIt) {
   fs::remove_all(temp);
 }
 
+// A file that gives no drawing at all opens unnamed, with a word, so that File Save can never
+// replace it (or the user's file it was mistaken for) with an empty drawing.
+TEST(DrawingFileLoader, AFileOfNoDrawingRecordsOpensUnnamedWithAMessage) {
+  const fs::path temp = MakeTempFolder("loader_nodata");
+  DrawingSide side(temp);
+  DrawingFileLoader loader(side.ctx);
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"empty.Geo", ""},
+      {"junk.Geo", std::string(4096, '\x7f') + "\r\nnot a drawing\r\n"},
+      {"photo.Geo", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"},
+  };
+  for (const Case& c : cases) {
+    side.messages.boxes.clear();
+    WriteText(temp / c.name, c.content);
+    loader.ImportDrawing((temp / c.name).string());
+    EXPECT_FALSE(side.ctx.flags.DrawingNamed) << c.name;
+    EXPECT_EQ(side.db.Flags.CurrentDrawingName, "New File.Geo") << c.name;
+    if (loader.LastResult().Complete) {
+      EXPECT_EQ(side.messages.boxes,
+                std::vector<std::string>{"Information: File contains NO DATA!"})
+          << c.name;
+    }
+  }
+  fs::remove_all(temp);
+}
+
 TEST(DrawingFileLoader, DxfAndIgesGoToTheirImporter) {
   const fs::path temp = MakeTempFolder("loader_other");
   DrawingSide side(temp);

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -47,23 +50,74 @@ FileError ReadWholeFile(const fs::path& path, std::string& bytes, std::size_t li
   return std::nullopt;
 }
 
-FileError ReplaceFile(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  if (exists && IsReadOnly(path)) return Describe(path, "is marked read only");
-  const fs::perms perms = exists ? fs::status(path, ec).permissions()
-                                 : (fs::perms::owner_read | fs::perms::owner_write |
-                                    fs::perms::group_read | fs::perms::others_read);
+namespace {
 
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string scratch = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(scratch.data());
+// Where a write to `path` really goes: the end of its chain of symbolic links, so a linked
+// settings file is updated where it lives instead of being swapped for a plain file.
+fs::path FinalTarget(const fs::path& path) {
+  fs::path target = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+// Opens a new scratch file beside `target` without following links; the mode passes through the
+// umask as any new file's does. -1 when none could be made.
+int OpenScratch(const fs::path& target, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t counter = 0;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string stem = "." + target.filename().string() + std::string(kScratchTag);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t seed = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                         static_cast<std::uint64_t>(
+                             std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (++counter * 0x9E3779B97F4A7C15ULL);
+    std::string suffix(6, 'x');
+    for (char& c : suffix) {
+      c = kLetters[seed % (sizeof(kLetters) - 1)];
+      seed /= sizeof(kLetters) - 1;
+    }
+    name = (folder / (stem + suffix)).string();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Syncs the folder so the rename itself survives a power cut.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileError ReplaceFile(const fs::path& path, std::string_view bytes) {
+  const fs::path target = FinalTarget(path);
+  std::error_code ec;
+  const bool exists = fs::exists(target, ec);
+  if (exists && IsReadOnly(target)) return Describe(path, "is marked read only");
+
+  std::string scratch;
+  const int fd = OpenScratch(target, scratch);
   if (fd < 0) return Describe(path, std::string("cannot be written: ") + std::strerror(errno));
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes);
+  // An existing file keeps its permissions; a new one keeps what the umask left of 0666.
+  if (ok && exists) {
+    const fs::perms perms = fs::status(target, ec).permissions();
+    ok = !ec && ::fchmod(fd, static_cast<mode_t>(perms)) == 0;
+  }
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) {
-    fs::permissions(scratch, perms, ec);
-    fs::rename(scratch, path, ec);
+    fs::rename(scratch, target, ec);
     ok = !ec;
   }
   if (!ok) {
@@ -72,7 +126,29 @@ FileError ReplaceFile(const fs::path& path, std::string_view bytes) {
     fs::remove(scratch, ignored);
     return Describe(path, "cannot be written: " + reason);
   }
+  SyncFolder(target.parent_path());
   return std::nullopt;
+}
+
+int RemoveScratchLeftovers(const fs::path& folder, std::chrono::seconds min_age) {
+  int removed = 0;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t tag = name.rfind(kScratchTag);
+    // Exactly ".<name>" + tag + six characters, and a plain file of ours: nothing else is touched.
+    if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2 ||
+        name.size() != tag + kScratchTag.size() + 6) {
+      continue;
+    }
+    std::error_code file_ec;
+    if (!it->is_regular_file(file_ec) || it->is_symlink(file_ec)) continue;
+    const auto written = it->last_write_time(file_ec);
+    if (file_ec || now - written < min_age) continue;
+    if (fs::remove(it->path(), file_ec)) ++removed;
+  }
+  return removed;
 }
 
 bool IsReadOnly(const fs::path& path) {

@@ -3,6 +3,7 @@
 // renamed over it only when complete, so a failed write never leaves half a file in place of a good
 // one. The Windows read-only attribute is the owner's write permission bit here.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -21,8 +22,17 @@ FileError ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
 
 // Replaces the file's contents with `bytes` (creating it when missing). Refuses a read-only file,
 // as Windows does, so callers can offer to clear the attribute and try again. The new file keeps
-// the old one's permissions.
+// the old one's permissions; a new file gets the permissions the user's umask allows. A path that
+// is a symbolic link is written through to the file the link names, and the link stays. The
+// rename is made durable by syncing the folder too.
 FileError ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The scratch files ReplaceFile writes are named ".<name>" + kScratchTag + six characters. A
+// program killed mid-write leaves one behind; this removes those in `folder` that have not been
+// touched for `min_age`, so that a write under way in another program is never disturbed.
+inline constexpr std::string_view kScratchTag = ".mvtmp-";
+int RemoveScratchLeftovers(const std::filesystem::path& folder,
+                           std::chrono::seconds min_age = std::chrono::seconds(60));
 
 bool IsReadOnly(const std::filesystem::path& path);
 // Clears the read-only attribute (gives the owner write permission); false when that failed.

@@ -614,6 +614,9 @@ bool UserSettingsStore::Save(std::string_view app, std::string_view section, std
     if (!IsSection(s, path)) continue;
     for (Line& line : s.lines) {
       if (IsValue(line, key)) {
+        // Settings are saved again and again with the values they hold; only a change is worth
+        // rewriting and syncing the file for.
+        if (line.value->type == RegistryValueType::kString && line.value->data == value) return true;
         line.value->type = RegistryValueType::kString;
         line.value->data = std::string(value);
         return WriteDocument(file_, doc);

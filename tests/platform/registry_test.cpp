@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -270,6 +271,23 @@ TEST_F(RegistryFileTest, StoreSavesReadsAndListsInFirstSavedOrder) {
       std::distance(fs::directory_iterator(store.file().parent_path()), fs::directory_iterator()),
       1)
       << "no scratch file left beside the store";
+}
+
+// Saving a value the store already holds leaves the file alone: no rewrite, no sync.
+TEST_F(RegistryFileTest, SavingAnUnchangedValueDoesNotRewriteTheFile) {
+  UserSettingsStore store(dir_ / "settings.ini");
+  ASSERT_TRUE(store.Save("Marvane V5", "Display", "Top", "300"));
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(store.file().c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  ASSERT_TRUE(store.Save("Marvane V5", "display", "TOP", "300"));
+  EXPECT_EQ(inode(), before) << "the same value is not written again";
+  ASSERT_TRUE(store.Save("Marvane V5", "Display", "Top", "301"));
+  EXPECT_NE(inode(), before) << "a new value replaces the file";
+  EXPECT_EQ(store.Get("Marvane V5", "Display", "Top"), "301");
 }
 
 TEST_F(RegistryFileTest, StoreKeepsAnyTextAndName) {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 
 namespace marvane::platform {
@@ -14,11 +15,15 @@ volatile std::sig_atomic_t g_write_end = -1;
 int g_read_end = -1;
 
 extern "C" void OnTerminate(int) {
+  // The signal may arrive between a failing call and the read of its errno in the code it
+  // interrupts; the write here must not change what that code sees.
+  const int saved_errno = errno;
   const int fd = g_write_end;
   if (fd >= 0) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
   }
+  errno = saved_errno;
 }
 
 }  // namespace

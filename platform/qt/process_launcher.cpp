@@ -1,24 +1,19 @@
 #include "platform/qt/process_launcher.h"
 
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <cerrno>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace marvane::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString NativeName(const fs::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 // An id that kill() would read as a process group, or as every process, is never signalled.
 bool IsSingleProcessId(std::int64_t process_id) {
@@ -33,6 +28,22 @@ bool IsZombie(std::int64_t process_id) {
   if (!std::getline(stat, line)) return false;
   const std::size_t close = line.rfind(')');  // the program name may hold blanks and brackets
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// The programs this process started and has not yet collected.
+std::set<pid_t>& HeldChildren() {
+  static std::set<pid_t> children;
+  return children;
+}
+
+// True while a held child runs; a child that has ended is collected and let go for good.
+bool ChildStillRuns(pid_t pid) {
+  if (!HeldChildren().contains(pid)) return false;
+  int status = 0;
+  const pid_t answer = ::waitpid(pid, &status, WNOHANG);
+  if (answer == 0) return true;
+  HeldChildren().erase(pid);
+  return false;
 }
 
 }  // namespace
@@ -54,31 +65,55 @@ ProgramStart StartProgram(const fs::path& program, const std::vector<std::string
     return result;
   }
 
-  QStringList args;
-  args.reserve(static_cast<qsizetype>(arguments.size()));
-  for (const std::string& argument : arguments) args << QString::fromStdString(argument);
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.push_back(program.string());
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
-  QProcess process;
-  process.setProgram(NativeName(program));
-  process.setArguments(args);
-  if (!working_folder.empty()) process.setWorkingDirectory(NativeName(working_folder));
-  qint64 pid = 0;
-  if (!process.startDetached(&pid) || pid <= 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attributes);
+  if (!working_folder.empty()) {
+    ::posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+  }
+  // A group of its own, so a Ctrl+C meant for this program does not reach it, and no signal
+  // blocked here stays blocked there.
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  if (failed != 0 || pid <= 0) {
     result.error = "[" + program.string() + "] could not be started";
     return result;
   }
+  HeldChildren().insert(pid);
   result.process_id = pid;
   return result;
 }
 
 bool AskProgramToClose(std::int64_t process_id) {
   if (!IsSingleProcessId(process_id) || process_id == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(process_id), SIGTERM) == 0;
+  const auto pid = static_cast<pid_t>(process_id);
+  // Only a child that has not yet been collected is signalled: its id cannot have passed to
+  // another process, since the system keeps it reserved until this process collects it.
+  if (!ChildStillRuns(pid)) return false;
+  return ::kill(pid, SIGTERM) == 0;
 }
 
 bool IsProgramRunning(std::int64_t process_id) {
   if (!IsSingleProcessId(process_id)) return false;
-  if (::kill(static_cast<pid_t>(process_id), 0) != 0 && errno != EPERM) return false;
+  const auto pid = static_cast<pid_t>(process_id);
+  if (HeldChildren().contains(pid)) return ChildStillRuns(pid);
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
   return !IsZombie(process_id);
 }
 

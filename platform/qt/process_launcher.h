@@ -18,14 +18,16 @@ struct ProgramStart {
   std::string error;                       // why it did not, for the log
 };
 
-// Starts `program` detached (it outlives this process) in `working_folder` (the current folder
-// when empty), with its window shown as usual.
+// Starts `program` in `working_folder` (the current folder when empty), with its window shown as
+// usual. It runs on when this process ends; while this process runs it is held as a child, so its
+// id stays its own until it has ended and been collected.
 ProgramStart StartProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_folder = {});
 
-// Sends the close request; false when there is no such process (or the id could only name a
-// process group: 0 and below).
+// Sends the close request to a program StartProgram started that still runs; false otherwise
+// (an ended program, any other process, or an id that could only name a process group), so a
+// request can never reach a process that took over a reused id.
 bool AskProgramToClose(std::int64_t process_id);
 
 // True while a process with this id exists and has not ended.

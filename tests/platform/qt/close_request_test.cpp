@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <csignal>
 
 namespace marvane::platform {
@@ -33,6 +34,20 @@ TEST(CloseRequestWatcher, TerminationSignalBecomesOneRequest) {
   EXPECT_TRUE(again.IsWatching());
   std::raise(SIGTERM);
   EXPECT_EQ(RequestsWithin(again, 200), 1);
+}
+
+// The handler's own write may fail (a full pipe when requests pile up); the code the signal
+// interrupted still reads its own errno afterwards.
+TEST(CloseRequestWatcher, TheHandlerLeavesErrnoAsItFoundIt) {
+  CloseRequestWatcher watcher;
+  ASSERT_TRUE(watcher.IsWatching());
+  // Each request is one byte on a socket whose room runs out after some thousands of them; from
+  // then on the handler's write fails with EAGAIN.
+  for (int i = 0; i < 100000; ++i) std::raise(SIGTERM);
+  errno = ERANGE;
+  std::raise(SIGTERM);
+  EXPECT_EQ(errno, ERANGE);
+  EXPECT_EQ(RequestsWithin(watcher, 200), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/qt/process_launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,6 +106,27 @@ TEST_F(ProcessLauncherTest, ClosesARunningProgramPolitely) {
   EXPECT_TRUE(IsProgramRunning(*start.process_id));
   ASSERT_TRUE(AskProgramToClose(*start.process_id));
   EXPECT_TRUE(WaitFor([&] { return !IsProgramRunning(*start.process_id); }));
+}
+
+// Once a started program has ended and been collected its id may pass to any new process; no
+// close request is sent on it then, nor to any process this program did not start.
+TEST_F(ProcessLauncherTest, OnlyHeldChildrenAreAskedToClose) {
+  const fs::path script = Script("Quick", "exit 0\n");
+  const ProgramStart start = StartProgram(script, {});
+  ASSERT_TRUE(start.process_id.has_value()) << start.error;
+  EXPECT_TRUE(WaitFor([&] { return !IsProgramRunning(*start.process_id); }));
+  EXPECT_FALSE(AskProgramToClose(*start.process_id));
+
+  const pid_t stranger = ::fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  EXPECT_TRUE(IsProgramRunning(stranger));
+  EXPECT_FALSE(AskProgramToClose(stranger)) << "not started through the launcher";
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
 }
 
 TEST(ProcessIds, IdsThatNameGroupsAreNeverSignalled) {

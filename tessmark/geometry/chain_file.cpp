@@ -89,8 +89,9 @@ bool OpenChainFile::Create(const std::filesystem::path& path) {
   path_ = path;
   scratch_ = path;
   scratch_ += ".part";
-  // unlink removes a link itself, never its target; a scratch file left by a crash goes too.
-  ::unlink(path.c_str());
+  // An older chain file of this name stays until the new one is complete and renamed over it, so
+  // a crash mid-chain loses nothing that was whole. unlink removes a link itself, never its
+  // target; a scratch file left by a crash goes.
   ::unlink(scratch_.c_str());
   fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd_ < 0) {

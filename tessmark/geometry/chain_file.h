@@ -57,7 +57,8 @@ class OpenChainFile {
   OpenChainFile(const OpenChainFile&) = delete;
   OpenChainFile& operator=(const OpenChainFile&) = delete;
 
-  // Closes a file still open, removes an older chain file of that name and starts the new one.
+  // Closes a file still open and starts the new one; an older chain file of that name is replaced
+  // when the new one is closed.
   // False when the scratch file cannot be made; the chain then goes on without its records.
   bool Create(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }

@@ -235,9 +235,12 @@ LoadedStartup TessmarkStartup::LoadSettings() {
 void TessmarkStartup::DeleteLeftoverChainFiles() const {
   const std::string& temp = session_.Paths.temp_folder;
   if (temp.empty()) return;
-  for (const std::filesystem::path& file : platform::ListFolder(temp, "*.CM$")) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+  // The scratch files of chains a crash left unfinished go with them.
+  for (const char* pattern : {"*.CM$", "*.CM$.part"}) {
+    for (const std::filesystem::path& file : platform::ListFolder(temp, pattern)) {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+    }
   }
 }
 

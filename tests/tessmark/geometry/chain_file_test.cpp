@@ -107,8 +107,8 @@ TEST(ChainFileTest, CompleteOnlyWhenClosedAndNeverThroughALink) {
     OpenChainFile file;
     ASSERT_TRUE(file.Create(chain_path));
     file.WriteLine("9,0.0,0.0,0.0,3,0");
-    // While the chain is built no half chain file is in place.
-    EXPECT_FALSE(std::filesystem::exists(chain_path));
+    // While the chain is built no half chain file is in place: what was there stays as it was.
+    EXPECT_EQ(ReadBytes(chain_path), "keep");
     file.WriteLine("1,10.0,0.0,0.0,3,0");
   }  // the object closes the file when it goes
   EXPECT_EQ(ReadBytes(chain_path), "9,0.0,0.0,0.0,3,0\r\n1,10.0,0.0,0.0,3,0\r\n");

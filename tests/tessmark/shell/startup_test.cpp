@@ -225,12 +225,16 @@ TEST_F(StartupTest, LeftoverChainFilesAreDeleted) {
             "[RidaRevoDuzo]\r\nTempDirectory=" + temp.string() + "\r\n");
   WriteFile(temp / "00001.CM$", "x");
   WriteFile(temp / "00002.cm$", "x");
+  WriteFile(temp / "00003.CM$.part", "x");  // a chain a crash left unfinished
   WriteFile(temp / "keep.Geo", "x");
+  WriteFile(temp / "keep.part", "x");
   Load();
   startup->DeleteLeftoverChainFiles();
   EXPECT_FALSE(fs::exists(temp / "00001.CM$"));
   EXPECT_FALSE(fs::exists(temp / "00002.cm$"));
+  EXPECT_FALSE(fs::exists(temp / "00003.CM$.part"));
   EXPECT_TRUE(fs::exists(temp / "keep.Geo"));
+  EXPECT_TRUE(fs::exists(temp / "keep.part"));
 }
 
 TEST_F(StartupTest, CommandLineDrawings) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/settings/registry_access.h"
+#include "platform/file_io.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/numeric_locale.h"
 #include "platform/registry.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Shapebook: could not make %s the current folder\n",
                  folders.work_folder.string().c_str());
   }
+  // The shape script and settings are replaced whole; what a write killed mid-way left goes.
+  platform::RemoveScratchLeftovers(folders.work_folder);
+  platform::RemoveScratchLeftovers(platform::UserSettingsStore::ForCurrentUser().file().parent_path());
 
   shapebook::ui::ShapebookSetup setup;
   setup.program_folder = program_folder;

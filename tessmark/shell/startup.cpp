@@ -1,12 +1,16 @@
 #include "tessmark/shell/startup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/settings/folder_path.h"
 #include "common/settings/recent_files.h"
 #include "common/settings/text_compare.h"
+#include "platform/file_io.h"
 #include "platform/helper_routines.h"
+#include "platform/registry.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
@@ -241,6 +245,19 @@ void TessmarkStartup::DeleteLeftoverChainFiles() const {
       std::error_code ignored;
       std::filesystem::remove(file, ignored);
     }
+  }
+}
+
+void TessmarkStartup::DeleteScratchLeftovers() const {
+  const settings::SettingsPaths& paths = session_.Paths;
+  std::vector<std::filesystem::path> folders = {
+      paths.data_folder, paths.ini_folder,      paths.geometry_folder,
+      paths.mvn_folder,  paths.toolpath_folder, paths.temp_folder,
+      platform::UserSettingsStore::ForCurrentUser().file().parent_path()};
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::filesystem::path& folder : folders) {
+    if (!folder.empty()) platform::RemoveScratchLeftovers(folder);
   }
 }
 

@@ -81,6 +81,9 @@ class TessmarkStartup {
   LoadedStartup LoadSettings();
   // Step 41: deletes leftover chain temp files in the temp folder.
   void DeleteLeftoverChainFiles() const;
+  // The scratch files that writes killed mid-way left in the folders this program writes: data,
+  // INI, geometry, toolpath and temp folders and the per-user settings folder.
+  void DeleteScratchLeftovers() const;
   // Step 43: the drawing named on the command line, else a new drawing. Returns the caption of
   // the main window when a drawing was opened.
   std::optional<std::string> OpenCommandLineDrawing(

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "hollowmill/app/ui/pocket_dialog.h"
+#include "platform/file_io.h"
 #include "platform/qt/close_request.h"
 #include "platform/qt/numeric_locale.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Clearance View");
   QApplication::setApplicationVersion("1.0.6.0");
 
+  // The exchange files are replaced whole; what a write killed mid-way left behind goes first.
+  marvane::platform::RemoveScratchLeftovers(".");
   marvane::hollowmill::ui::PocketDialog dialog;
   marvane::platform::CloseRequestWatcher close_requests;
   QObject::connect(&close_requests, &marvane::platform::CloseRequestWatcher::CloseRequested,

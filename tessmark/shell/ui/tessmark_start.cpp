@@ -148,6 +148,7 @@ int RunTessmark(QApplication& app) {
   dialog_parent = &window;
 
   startup.DeleteLeftoverChainFiles();
+  startup.DeleteScratchLeftovers();
   if (auto caption = startup.OpenCommandLineDrawing({})) {
     window.setWindowTitle(QString::fromStdString(*caption));
     window.RedrawDrawing();

@@ -1,6 +1,8 @@
 #include "tessmark/shell/startup.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <filesystem>
@@ -235,6 +237,20 @@ TEST_F(StartupTest, LeftoverChainFilesAreDeleted) {
   EXPECT_FALSE(fs::exists(temp / "00003.CM$.part"));
   EXPECT_TRUE(fs::exists(temp / "keep.Geo"));
   EXPECT_TRUE(fs::exists(temp / "keep.part"));
+}
+
+TEST_F(StartupTest, ScratchLeftoversOfKilledWritesAreDeleted) {
+  const fs::path temp = root / "temp";
+  WriteFile(program / "Marvane V5.INI",
+            "[RidaRevoDuzo]\r\nTempDirectory=" + temp.string() + "\r\n");
+  WriteFile(temp / ".00001.CM$.mvtmp-a1B2c3", "x");
+  WriteFile(temp / "keep.Geo", "x");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(temp / ".00001.CM$.mvtmp-a1B2c3", old);
+  Load();
+  startup->DeleteScratchLeftovers();
+  EXPECT_FALSE(fs::exists(temp / ".00001.CM$.mvtmp-a1B2c3"));
+  EXPECT_TRUE(fs::exists(temp / "keep.Geo"));
 }
 
 TEST_F(StartupTest, CommandLineDrawings) {

@@ -16,7 +16,7 @@ bool OffsetRun::Run() {
   // A tapered wall without a tool diameter: the offset grows with the depth below the chain.
   if ((ctx_.TaperMode || ctx_.TaperPassState > 0) && Slot(OperationParams::kToolDiameter) == 0 &&
       ctx_.TaperAngle > 0) {
-    const double z0 = chain_[first_].D[3];
+    const double z0 = LineOf(chain_[first_]).z1;
     d_ = std::tan(Rad(ctx_.TaperAngle)) * std::fabs(z0 - Slot(OperationParams::kDepth)) * Sign(d_);
   }
   base_ = d_;
@@ -140,15 +140,19 @@ bool ChainIsClosed(const ChainArray& chain) {
 
 void MarkChainEnds(ChainArray& chain) {
   if (chain.Count < 1) return;
-  chain.ChainStartX = chain[1].D[1];
-  chain.ChainStartY = chain[1].D[2];
+  const ChainElement& first = chain[1];
+  const ConstLineView start = LineOf(first);
+  chain.ChainStartX = start.x1;
+  chain.ChainStartY = start.y1;
   const ChainElement& last = chain[chain.Count];
   if (last.Kind == ChainElementKind::kArc) {
+    // An arc keeps its end point in D1, D2.
     chain.ChainEndX = last.D[1];
     chain.ChainEndY = last.D[2];
   } else {
-    chain.ChainEndX = last.D[4];
-    chain.ChainEndY = last.D[5];
+    const ConstLineView line = LineOf(last);
+    chain.ChainEndX = line.x2;
+    chain.ChainEndY = line.y2;
   }
 }
 

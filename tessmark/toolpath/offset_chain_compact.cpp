@@ -15,10 +15,13 @@ void OffsetRun::Highlight(const ChainElement& e) const {
   if (e.Kind == ChainElementKind::kArc) {
     shown.Type = ElementType::kArc;
     shown.D = {0, e.D[3], e.D[4], depth, std::fabs(e.D[6]), e.D[7], e.D[8], 0, 0};
-    if (e.D[6] < 0) std::swap(shown.D[5], shown.D[6]);
+    // The drawing keeps arcs anticlockwise.
+    const ArcView drawn = ArcOf(shown);
+    if (e.D[6] < 0) std::swap(drawn.start, drawn.end);
   } else {
     shown.Type = ElementType::kLine;
-    shown.D = {0, e.D[1], e.D[2], depth, e.D[4], e.D[5], depth, 0, 0};
+    const ConstLineView line = LineOf(e);
+    shown.D = {0, line.x1, line.y1, depth, line.x2, line.y2, depth, 0, 0};
   }
   ctx_.HighlightCurrent(shown);
 }
@@ -26,20 +29,23 @@ void OffsetRun::Highlight(const ChainElement& e) const {
 void OffsetRun::Compact() {
   int kept = first_;
   for (int i = first_ + 1; i <= chain_.Count; ++i) {
-    const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+    const OffsetElement& o = off_[At(i)];
     if (o.Kind != ChainElementKind::kLine && o.Kind != ChainElementKind::kArc) continue;
     ChainElement e;
     e.Kind = o.Kind;
     e.Attribute = o.Attribute;
     if (o.Kind == ChainElementKind::kArc) {
-      double end = o.V[6];
-      if (o.V[4] > 0 && end - o.V[5] > 360) end -= 360;
-      e.D = {0, 0, 0, o.V[1], o.V[2], o.V[3], o.V[4], o.V[5], end};
+      const ConstArcView arc = ArcOf(o);
+      double end = arc.end;
+      if (arc.r > 0 && end - arc.start > 360) end -= 360;
+      // The chain's arc layout: end point, centre, Z, signed radius, start and end angle.
+      e.D = {0, 0, 0, arc.cx, arc.cy, arc.z, arc.r, arc.start, end};
       const auto [x, y] = ArcEndPoint(e);
       e.D[1] = x;
       e.D[2] = y;
     } else {
-      e.D = {0, o.V[1], o.V[2], o.V[3], o.V[4], o.V[5], o.V[6], 0, 0};
+      const ConstLineView line = LineOf(o);
+      e.D = {0, line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, 0, 0};
     }
     chain_[++kept] = e;
     if (ctx_.FirstElementIndex > 0) Highlight(e);
@@ -49,16 +55,18 @@ void OffsetRun::Compact() {
   chain_.Count = empty && ctx_.FirstElementIndex == 0 ? 0 : kept;
   chain_.CornerPreparationDone = true;
   if (!empty) {
-    ChainElement& start = chain_[first_];
+    // The start is a line of no length at the first element's start.
+    const LineView start = LineOf(chain_[first_]);
     const ChainElement& e = chain_[first_ + 1];
     if (e.Kind == ChainElementKind::kArc) {
       const auto [x, y] = ArcStartPoint(e);
-      start.D[1] = start.D[4] = x;
-      start.D[2] = start.D[5] = y;
+      start.x1 = start.x2 = x;
+      start.y1 = start.y2 = y;
     } else {
-      start.D[1] = start.D[4] = e.D[1];
-      start.D[2] = start.D[5] = e.D[2];
-      start.D[3] = start.D[6] = e.D[3];
+      const ConstLineView line = LineOf(e);
+      start.x1 = start.x2 = line.x1;
+      start.y1 = start.y2 = line.y1;
+      start.z1 = start.z2 = line.z1;
     }
   }
 }

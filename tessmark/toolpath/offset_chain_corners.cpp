@@ -39,7 +39,8 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
     in = a.D[8] + 90 * Sign(a.D[6]);
     if (in > 360) in -= 360;
   } else {
-    in = DirectionDegrees(a.D[4] - a.D[1], a.D[5] - a.D[2]);
+    const ConstLineView line = LineOf(a);
+    in = DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
   }
   double cx = 0, cy = 0, cz = 0;
   if (b.Kind == ChainElementKind::kArc) {
@@ -47,10 +48,11 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
     std::tie(cx, cy) = ArcStartPoint(b);
     cz = b.D[5];
   } else {
-    out = DirectionDegrees(b.D[4] - b.D[1], b.D[5] - b.D[2]);
-    cx = b.D[1];
-    cy = b.D[2];
-    cz = b.D[3];
+    const ConstLineView line = LineOf(b);
+    out = DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
+    cx = line.x1;
+    cy = line.y1;
+    cz = line.z1;
   }
   // fmod rather than repeated steps of 360: angles read from a file may be huge.
   double turn = std::fmod(out - in, 360.0);

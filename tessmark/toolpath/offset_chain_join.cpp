@@ -72,7 +72,7 @@ void OffsetRun::BuildLinks() {
   int last = 0;
   links_.first_survivor = 0;
   for (int i = first_ + 1; i <= count_; ++i) {
-    const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+    const std::int16_t kind = off_[At(i)].Kind;
     if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
     if (last > 0) {
       SetNext(last, i);
@@ -114,80 +114,84 @@ void OffsetRun::Unlink(int i) {
 }
 
 std::pair<double, double> OffsetRun::OffsetStart(int i) const {
-  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  const OffsetElement& o = off_[At(i)];
   if (o.Kind == ChainElementKind::kArc) {
-    return {o.V[1] + std::fabs(o.V[4]) * std::cos(Rad(o.V[5])),
-            o.V[2] + std::fabs(o.V[4]) * std::sin(Rad(o.V[5]))};
+    const ConstArcView arc = ArcOf(o);
+    return {arc.cx + std::fabs(arc.r) * std::cos(Rad(arc.start)),
+            arc.cy + std::fabs(arc.r) * std::sin(Rad(arc.start))};
   }
-  return {o.V[1], o.V[2]};
+  const ConstLineView line = LineOf(o);
+  return {line.x1, line.y1};
 }
 
 std::pair<double, double> OffsetRun::OffsetEnd(int i) const {
-  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  const OffsetElement& o = off_[At(i)];
   if (o.Kind == ChainElementKind::kArc) {
-    return {o.V[1] + std::fabs(o.V[4]) * std::cos(Rad(o.V[6])),
-            o.V[2] + std::fabs(o.V[4]) * std::sin(Rad(o.V[6]))};
+    const ConstArcView arc = ArcOf(o);
+    return {arc.cx + std::fabs(arc.r) * std::cos(Rad(arc.end)),
+            arc.cy + std::fabs(arc.r) * std::sin(Rad(arc.end))};
   }
-  return {o.V[4], o.V[5]};
+  const ConstLineView line = LineOf(o);
+  return {line.x2, line.y2};
 }
 
 bool OffsetRun::TurnedBack(int i) const {
-  const ChainElement& e = Elem(i);
-  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  const ConstLineView e = LineOf(Elem(i));
+  const ConstLineView o = LineOf(off_[At(i)]);
   // A line whose offset shrank to a point has no direction left to compare: it vanished.
-  if (Distance(o.V[1], o.V[2], o.V[4], o.V[5]) < Tol() &&
-      Distance(e.D[1], e.D[2], e.D[4], e.D[5]) >= Tol()) {
+  if (Distance(o.x1, o.y1, o.x2, o.y2) < Tol() && Distance(e.x1, e.y1, e.x2, e.y2) >= Tol()) {
     return true;
   }
   // The directions are compared at three places; rounding moves each by half a unit at most,
   // so only a difference near the limit needs them rounded.
-  const double apart = AngleApart(DirectionDegrees(e.D[4] - e.D[1], e.D[5] - e.D[2]),
-                                  DirectionDegrees(o.V[4] - o.V[1], o.V[5] - o.V[2]));
+  const double apart = AngleApart(DirectionDegrees(e.x2 - e.x1, e.y2 - e.y1),
+                                  DirectionDegrees(o.x2 - o.x1, o.y2 - o.y1));
   if (apart > kTurnBackDegrees + 0.002) return true;
   if (apart < kTurnBackDegrees - 0.002) return false;
-  const double a = LineDirectionDegrees(e.D[1], e.D[2], e.D[4], e.D[5]);
-  const double b = LineDirectionDegrees(o.V[1], o.V[2], o.V[4], o.V[5]);
+  const double a = LineDirectionDegrees(e.x1, e.y1, e.x2, e.y2);
+  const double b = LineDirectionDegrees(o.x1, o.y1, o.x2, o.y2);
   // Directions either side of 0 degrees are near, not 360 degrees apart.
   return AngleApart(a, b) > kTurnBackDegrees;
 }
 
 bool OffsetRun::InsideOut(int i) const {
+  // The chain keeps an arc's signed radius in D6 and the angles it runs between in D7 and D8.
   const ChainElement& e = Elem(i);
-  const OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  const ConstArcView o = ArcOf(off_[At(i)]);
   double s1 = e.D[7], e1 = e.D[8];
   if (e.D[6] < 0) std::swap(s1, e1);
   NormaliseAngles(s1, e1);
-  double s2 = o.V[5], e2 = o.V[6];
-  if (o.V[4] < 0) std::swap(s2, e2);
+  double s2 = o.start, e2 = o.end;
+  if (o.r < 0) std::swap(s2, e2);
   NormaliseAngles(s2, e2);
   double sweep2 = e2 - s2;
   if (sweep2 > 360) sweep2 -= 360;
   const double sweep1 = e1 - s1;
-  return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.V[4]), 2);
+  return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.r), 2);
 }
 
 Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
-  OffsetElement& a = off_[static_cast<std::size_t>(p)];
-  OffsetElement& b = off_[static_cast<std::size_t>(n)];
-  const LineForm la = MakeLineForm(a.V[1], a.V[2], a.V[4], a.V[5]);
-  const LineForm lb = MakeLineForm(b.V[1], b.V[2], b.V[4], b.V[5]);
+  const LineView a = LineOf(off_[At(p)]);
+  const LineView b = LineOf(off_[At(n)]);
+  const LineForm la = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
+  const LineForm lb = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
   const IntersectionPoint joint = IntersectLines(la, lb, ctx_.IntersectionTolerance);
-  double jx = a.V[4], jy = a.V[5];
+  double jx = a.x2, jy = a.y2;
   if (!joint.Found()) {
     if (closing) return Outcome::kJoined;
   } else {
     jx = joint.X;
     jy = joint.Y;
   }
-  double length = Distance(a.V[1], a.V[2], a.V[4], a.V[5]);
+  double length = Distance(a.x1, a.y1, a.x2, a.y2);
   if (length == 0) length = 1e-6;
-  const double z = a.V[3] + (a.V[6] - a.V[3]) * Distance(a.V[1], a.V[2], jx, jy) / length;
-  a.V[4] = jx;
-  a.V[5] = jy;
-  a.V[6] = z;
-  b.V[1] = jx;
-  b.V[2] = jy;
-  b.V[3] = z;
+  const double z = a.z1 + (a.z2 - a.z1) * Distance(a.x1, a.y1, jx, jy) / length;
+  a.x2 = jx;
+  a.y2 = jy;
+  a.z2 = z;
+  b.x1 = jx;
+  b.y1 = jy;
+  b.z1 = z;
   Changed(p, true);
   Changed(n, false);
   if (TurnedBack(p)) {
@@ -203,22 +207,22 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
 }
 
 Outcome OffsetRun::JoinLineArc(int p, int n) {
-  OffsetElement& a = off_[static_cast<std::size_t>(p)];
-  OffsetElement& b = off_[static_cast<std::size_t>(n)];
-  const LineForm line = MakeLineForm(a.V[1], a.V[2], a.V[4], a.V[5]);
-  const Circle circle{b.V[1], b.V[2], std::fabs(b.V[4])};
+  const LineView a = LineOf(off_[At(p)]);
+  const ArcView b = ArcOf(off_[At(n)]);
+  const LineForm line = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
+  const Circle circle{b.cx, b.cy, std::fabs(b.r)};
   const IntersectionPoint joint =
       Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
-             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.V[4], a.V[5]);
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.x2, a.y2);
   if (!joint.Found()) return Outcome::kUnjoined;
-  a.V[4] = joint.X;
-  a.V[5] = joint.Y;
-  double angle = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
-  if (b.V[6] > 360) angle += 360;
-  b.V[5] = angle;
+  a.x2 = joint.X;
+  a.y2 = joint.Y;
+  double angle = DirectionDegrees(joint.X - b.cx, joint.Y - b.cy);
+  if (b.end > 360) angle += 360;
+  b.start = angle;
   Changed(p, true);
   Changed(n, false);
-  if (RoundsToZero((b.V[6] - b.V[5]) * std::fabs(b.V[4]), 2)) {
+  if (RoundsToZero((b.end - b.start) * std::fabs(b.r), 2)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
@@ -230,39 +234,43 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
 }
 
 Outcome OffsetRun::JoinArcLine(int p, int n) {
-  OffsetElement& a = off_[static_cast<std::size_t>(p)];
-  OffsetElement& b = off_[static_cast<std::size_t>(n)];
-  const LineForm line = MakeLineForm(b.V[1], b.V[2], b.V[4], b.V[5]);
-  const Circle circle{a.V[1], a.V[2], std::fabs(a.V[4])};
+  const ArcView a = ArcOf(off_[At(p)]);
+  const LineView b = LineOf(off_[At(n)]);
+  const LineForm line = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
+  const Circle circle{a.cx, a.cy, std::fabs(a.r)};
   const IntersectionPoint joint =
       Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
-             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.V[1], b.V[2]);
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.x1, b.y1);
   if (!joint.Found()) return Outcome::kUnjoined;
-  b.V[1] = joint.X;
-  b.V[2] = joint.Y;
-  b.V[3] = a.V[3];
-  double angle = DirectionDegrees(joint.X - a.V[1], joint.Y - a.V[2]);
-  if (a.V[6] > 360) angle += 360;
-  a.V[6] = angle;
+  b.x1 = joint.X;
+  b.y1 = joint.Y;
+  b.z1 = a.z;
+  double angle = DirectionDegrees(joint.X - a.cx, joint.Y - a.cy);
+  if (a.end > 360) angle += 360;
+  a.end = angle;
   Changed(p, true);
   Changed(n, false);
   return Outcome::kJoined;
 }
 
 Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
-  OffsetElement& a = off_[static_cast<std::size_t>(p)];
-  OffsetElement& b = off_[static_cast<std::size_t>(n)];
-  const double apart = Distance(a.V[1], a.V[2], b.V[1], b.V[2]);
+  OffsetElement& from = off_[At(p)];
+  OffsetElement& to = off_[At(n)];
+  const ArcView a = ArcOf(from);
+  const ArcView b = ArcOf(to);
+  const double apart = Distance(a.cx, a.cy, b.cx, b.cy);
   if (apart < Tol()) {
     const bool merge = !closing && ctx_.FirstElementIndex == 0 && !FirstTaperPass() &&
-                       a.Attribute != ChainAttribute::kStopTag &&
-                       b.Attribute != ChainAttribute::kStopTag;
+                       from.Attribute != ChainAttribute::kStopTag &&
+                       to.Attribute != ChainAttribute::kStopTag;
     if (!merge) return Outcome::kJoined;
-    a.V[6] = b.V[6];
+    // Concentric arcs become one, ending where the second ended (the chain keeps an arc's end
+    // point in D1, D2 and its end angle in D8).
+    a.end = b.end;
     Elem(p).D[1] = Elem(n).D[1];
     Elem(p).D[2] = Elem(n).D[2];
     Elem(p).D[8] = Elem(n).D[8];
-    a.Attribute = b.Attribute;
+    from.Attribute = to.Attribute;
     Elem(p).Attribute = Elem(n).Attribute;
     Changed(p, true);
     Decided(p);
@@ -270,11 +278,11 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     Unlink(n);
     return Outcome::kRestartJoin;
   }
-  Circle first{a.V[1], a.V[2], std::fabs(a.V[4])};
-  Circle second{b.V[1], b.V[2], std::fabs(b.V[4])};
+  Circle first{a.cx, a.cy, std::fabs(a.r)};
+  Circle second{b.cx, b.cy, std::fabs(b.r)};
   const auto solve = [&]() {
-    const double ex = a.V[1] + first.R * std::cos(Rad(a.V[6]));
-    const double ey = a.V[2] + first.R * std::sin(Rad(a.V[6]));
+    const double ex = a.cx + first.R * std::cos(Rad(a.end));
+    const double ey = a.cy + first.R * std::sin(Rad(a.end));
     return Nearer(IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
                   IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex, ey);
   };
@@ -290,18 +298,18 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     }
   }
   if (!joint.Found()) return Outcome::kUnjoined;
-  double angle = DirectionDegrees(joint.X - a.V[1], joint.Y - a.V[2]);
-  if (a.V[5] > angle && a.V[4] > 0) angle += 360;
-  a.V[6] = angle;
-  b.V[5] = DirectionDegrees(joint.X - b.V[1], joint.Y - b.V[2]);
+  double angle = DirectionDegrees(joint.X - a.cx, joint.Y - a.cy);
+  if (a.start > angle && a.r > 0) angle += 360;
+  a.end = angle;
+  b.start = DirectionDegrees(joint.X - b.cx, joint.Y - b.cy);
   Changed(p, true);
   Changed(n, false);
   return Outcome::kJoined;
 }
 
 Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& warning) {
-  const bool p_arc = off_[static_cast<std::size_t>(p)].Kind == ChainElementKind::kArc;
-  const bool n_arc = off_[static_cast<std::size_t>(n)].Kind == ChainElementKind::kArc;
+  const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
   if (!line_missed) {
     // Two circles without a crossing.
     warning = 2;
@@ -332,10 +340,8 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
     }
     return Outcome::kRestartJoin;
   }
-  const bool drop_p = p_arc &&
-                      off_[static_cast<std::size_t>(n)].Attribute != ChainAttribute::kOwnZ &&
-                      !chain_.ChainOwnZ;
-  const bool drop_n = n_arc && off_[static_cast<std::size_t>(n)].Attribute != ChainAttribute::kOwnZ;
+  const bool drop_p = p_arc && off_[At(n)].Attribute != ChainAttribute::kOwnZ && !chain_.ChainOwnZ;
+  const bool drop_n = n_arc && off_[At(n)].Attribute != ChainAttribute::kOwnZ;
   if ((drop_p || drop_n) && ctx_.CornerCommand) {
     ctx_.AbortFlag = -1;
     return Outcome::kStop;
@@ -352,8 +358,8 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
 }
 
 Outcome OffsetRun::Join(int p, int n, bool closing) {
-  const bool p_arc = off_[static_cast<std::size_t>(p)].Kind == ChainElementKind::kArc;
-  const bool n_arc = off_[static_cast<std::size_t>(n)].Kind == ChainElementKind::kArc;
+  const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
   Outcome outcome;
   if (!p_arc && !n_arc) {
     outcome = JoinLines(p, n, closing);
@@ -370,7 +376,7 @@ Outcome OffsetRun::Join(int p, int n, bool closing) {
   if (closing) {
     links_.closing_warning = warning;
   } else {
-    links_.warning_of[static_cast<std::size_t>(p)] = warning;
+    links_.warning_of[At(p)] = warning;
   }
   return outcome;
 }
@@ -381,7 +387,7 @@ int OffsetRun::NextUnjoined(int from) const {
   }
   // The plain walk: every surviving element in turn, skipping pairs joined already.
   for (int i = std::max(from, 1); i <= count_; ++i) {
-    const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+    const std::int16_t kind = off_[At(i)].Kind;
     if (i <= first_ || (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc)) {
       continue;
     }
@@ -446,7 +452,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       const int first = links_.first_survivor;
       if (record_.closing_saved_at == 0) {
         record_.closing_saved_at = first;
-        record_.closing_saved = off_[static_cast<std::size_t>(first)];
+        record_.closing_saved = off_[At(first)];
       }
       record_.closing_now = true;
       const Outcome outcome = Join(last, first, true);
@@ -482,7 +488,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       links_.dirty.Reset(links_.dirty.Size());
     }
     for (const int i : to_check) {
-      const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+      const std::int16_t kind = off_[At(i)].Kind;
       bool bad = false;
       if (kind == ChainElementKind::kLine) {
         bad = TurnedBack(i);
@@ -512,7 +518,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
   // A pair left unjoined is reported to the acceptance question.
   for (int i = links_.first_survivor; i > 0; i = Next(i)) {
     if (Next(i) > 0 && !links_.joined[At(i)]) {
-      const int warning = links_.warning_of[static_cast<std::size_t>(i)];
+      const int warning = links_.warning_of[At(i)];
       if (ctx_.OffsetWarning == 0 || warning == 1) ctx_.OffsetWarning = warning == 0 ? 2 : warning;
     }
   }

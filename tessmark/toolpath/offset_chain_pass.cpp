@@ -31,10 +31,11 @@ bool OffsetRun::OffsetPass() {
 // A line runs on in the direction of the line before it: the two become one.
 bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
   const ChainElement& e = Elem(i);
-  const ChainElement& p = Elem(previous_line);
-  const double theta_p = platform::PBANG(p.D[4] - p.D[1], p.D[5] - p.D[2]);
+  const ChainElement& before = Elem(previous_line);
+  const ConstLineView p = LineOf(before);
+  const double theta_p = platform::PBANG(p.x2 - p.x1, p.y2 - p.y1);
   const bool stop_move = e.Attribute == ChainAttribute::kStopTag && ctx_.StopBeforeMove == 2;
-  return RoundsToZero(theta - theta_p, 4) && p.Attribute != ChainAttribute::kStopTag &&
+  return RoundsToZero(theta - theta_p, 4) && before.Attribute != ChainAttribute::kStopTag &&
          !stop_move && !FirstTaperPass();
 }
 
@@ -42,13 +43,13 @@ bool OffsetRun::MergesWithLine(int i, int previous_line, double theta) const {
 // merge with (0 none). False when the corner command had to stop.
 bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
   ChainElement& e = Elem(i);
-  OffsetElement& o = off_[static_cast<std::size_t>(i)];
+  OffsetElement& o = off_[At(i)];
   o.Kind = e.Kind;
   o.Attribute = e.Attribute;
   if (e.Kind < 0) return true;
   if (e.Kind == ChainElementKind::kStart || i == first_) {
     for (int k = 1; k <= 6; ++k)
-      o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+      o.D[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
     previous_line = 0;
     return true;
   }
@@ -58,11 +59,10 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
   }
   const bool arc = e.Kind == ChainElementKind::kArc;
   if (arc) {
-    o.V = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
-
+    o.D = {0, e.D[3], e.D[4], e.D[5], e.D[6], e.D[7], e.D[8]};
   } else {
     for (int k = 1; k <= 6; ++k)
-      o.V[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
+      o.D[static_cast<std::size_t>(k)] = e.D[static_cast<std::size_t>(k)];
   }
   if (e.Attribute == ChainAttribute::kOwnZ && ctx_.ChainZMode) {
     double a = Rad(arc ? e.D[5] : e.D[3]);
@@ -79,21 +79,27 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
     }
   }
   if (chain_.ChainOwnZ) {
-    o.V[3] = ctx_.LevelZ;
-    if (!arc) o.V[6] = ctx_.LevelZ;
+    if (arc) {
+      ArcOf(o).z = ctx_.LevelZ;
+    } else {
+      const LineView line = LineOf(o);
+      line.z1 = ctx_.LevelZ;
+      line.z2 = ctx_.LevelZ;
+    }
   }
   bool as_line = !arc;
   if (arc) {
     previous_line = 0;
-    const double r = o.V[4];
+    const ArcView offset_arc = ArcOf(o);
+    const double r = offset_arc.r;
     if (ctx_.KeepVanishingArcs) {
-      const double m = o.V[5] + (o.V[6] - o.V[5]) / 2;
+      const double m = offset_arc.start + (offset_arc.end - offset_arc.start) / 2;
       const double ball = Slot(OperationParams::kToolDiameter) / 2;
-      const double k = (d_ - ball * Sign(d_)) / std::cos(Rad(m - o.V[5]));
+      const double k = (d_ - ball * Sign(d_)) / std::cos(Rad(m - offset_arc.start));
       const double r2 = r - ball * Sign(d_);
-      o.V[4] = r2;
-      o.V[1] -= std::cos(Rad(m)) * k * Sign(r2);
-      o.V[2] -= std::sin(Rad(m)) * k * Sign(r2);
+      offset_arc.r = r2;
+      offset_arc.cx -= std::cos(Rad(m)) * k * Sign(r2);
+      offset_arc.cy -= std::sin(Rad(m)) * k * Sign(r2);
       return true;
     }
     const double r2 = r - d_;
@@ -108,7 +114,9 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
         CurrentElement shown;
         shown.Type = ElementType::kArc;
         shown.D = {0, e.D[3], e.D[4], e.D[5], std::fabs(r), e.D[7], e.D[8], 0, 0};
-        if (r < 0) std::swap(shown.D[5], shown.D[6]);
+        // The drawing keeps arcs anticlockwise.
+        const ArcView drawn = ArcOf(shown);
+        if (r < 0) std::swap(drawn.start, drawn.end);
         shown.Colour = e.Attribute;
         ctx_.DrawCurrent(shown, e.Attribute);
       }
@@ -118,15 +126,15 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
       }
       const auto [sx, sy] = ArcStartPoint(e);
       const auto [ex, ey] = ArcEndPoint(e);
-      const double z = o.V[3];
+      const double z = offset_arc.z;
       e.Kind = ChainElementKind::kLine;
       e.D = {0, sx, sy, z, ex, ey, z, 0, 0};
       Decided(i);
       o.Kind = ChainElementKind::kLine;
-      o.V = {0, sx, sy, z, ex, ey, z};
+      o.D = {0, sx, sy, z, ex, ey, z};
       as_line = true;
     } else {
-      o.V[4] = r2;
+      offset_arc.r = r2;
       if (std::fabs(r) < Tol()) {
         const auto [sx, sy] = OffsetStart(i);
         const auto [ex, ey] = OffsetEnd(i);
@@ -135,17 +143,20 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
     }
   }
   if (!as_line) return true;
-  const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
+  const LineView line = LineOf(e);
+  const LineView offset_line = LineOf(o);
+  const double theta = platform::PBANG(line.x2 - line.x1, line.y2 - line.y1);
   if (previous_line > 0) {
-    const ChainElement& p = Elem(previous_line);
+    const ChainElement& before = Elem(previous_line);
+    const ConstLineView p = LineOf(before);
     if (MergesWithLine(i, previous_line, theta)) {
       Decided(i);
-      e.D[1] = p.D[1];
-      e.D[2] = p.D[2];
-      e.D[3] = p.D[3];
-      o.V[1] = p.D[1];
-      o.V[2] = p.D[2];
-      if (!chain_.ChainOwnZ) o.V[3] = p.D[3];
+      line.x1 = p.x1;
+      line.y1 = p.y1;
+      line.z1 = p.z1;
+      offset_line.x1 = p.x1;
+      offset_line.y1 = p.y1;
+      if (!chain_.ChainOwnZ) offset_line.z1 = p.z1;
       Drop(previous_line, kMerged);
     }
   }
@@ -153,10 +164,10 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
     const double normal = theta + Rad(90.0 * Sign(d_));
     const double vx = std::fabs(d_) * std::cos(normal);
     const double vy = std::fabs(d_) * std::sin(normal);
-    o.V[1] += vx;
-    o.V[2] += vy;
-    o.V[4] += vx;
-    o.V[5] += vy;
+    offset_line.x1 += vx;
+    offset_line.y1 += vy;
+    offset_line.x2 += vx;
+    offset_line.y2 += vy;
   }
   previous_line = i;
   return true;
@@ -178,7 +189,7 @@ bool OffsetRun::FinishOffsetPass() {
 
 void OffsetRun::Drop(int i, std::int16_t mark) {
   Elem(i).Kind = mark;
-  off_[static_cast<std::size_t>(i)].Kind = mark;
+  off_[At(i)].Kind = mark;
   Decided(i);
 }
 

@@ -78,8 +78,9 @@ bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
   const int line_before = LineBefore(x);
   if (j <= count_ && line_before > 0 &&
       (Elem(j).Kind == ChainElementKind::kLine || Elem(j).Kind == ChainElementKind::kMove)) {
-    const ChainElement& e = Elem(j);
-    const double theta = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]);
+    const ChainElement& element = Elem(j);
+    const ConstLineView e = LineOf(element);
+    const double theta = platform::PBANG(e.x2 - e.x1, e.y2 - e.y1);
     if (MergesWithLine(j, line_before, theta)) return false;
   }
   cut = x;
@@ -130,21 +131,25 @@ namespace {
 // The fields a join sets at the start and at the end of an offset element.
 void CopyStart(OffsetElement& to, const OffsetElement& from) {
   if (to.Kind == ChainElementKind::kArc) {
-    to.V[5] = from.V[5];
+    ArcOf(to).start = ArcOf(from).start;
   } else {
-    to.V[1] = from.V[1];
-    to.V[2] = from.V[2];
-    to.V[3] = from.V[3];
+    const LineView line = LineOf(to);
+    const ConstLineView source = LineOf(from);
+    line.x1 = source.x1;
+    line.y1 = source.y1;
+    line.z1 = source.z1;
   }
 }
 
 void CopyEnd(OffsetElement& to, const OffsetElement& from) {
   if (to.Kind == ChainElementKind::kArc) {
-    to.V[6] = from.V[6];
+    ArcOf(to).end = ArcOf(from).end;
   } else {
-    to.V[4] = from.V[4];
-    to.V[5] = from.V[5];
-    to.V[6] = from.V[6];
+    const LineView line = LineOf(to);
+    const ConstLineView source = LineOf(from);
+    line.x2 = source.x2;
+    line.y2 = source.y2;
+    line.z2 = source.z2;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/helper_routines.h"
+#include "tessmark/drawing/element_record.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/corner_trails.h"
 #include "tessmark/toolpath/offset_chain.h"
@@ -47,8 +48,9 @@ inline double Rad(double degrees) {
 struct OffsetElement {
   std::int16_t Kind = 0;
   std::int16_t Attribute = 0;
-  // Line: start X, Y, Z, end X, Y, Z. Arc: centre X, Y, Z, signed radius, start and end angle.
-  std::array<double, 7> V{};
+  // Laid out as an element record's D[1] to D[6], so that LineOf and ArcOf read it. Line: start X,
+  // Y, Z, end X, Y, Z. Arc: centre X, Y, Z, signed radius, start and end angle.
+  std::array<double, 7> D{};
 };
 
 // Corners are told apart by the elements either side, which no insertion changes.

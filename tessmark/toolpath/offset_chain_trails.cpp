@@ -15,9 +15,12 @@ constexpr double kDefaultTrailStepOver = 1.4286;
 
 TrailElement OffsetRun::TrailSide(int i) const {
   const ChainElement& e = Elem(i);
+  // The chain keeps an arc's end point in D1, D2, its centre in D3, D4, Z in D5 and the signed
+  // radius in D6.
   if (e.Kind == ChainElementKind::kArc)
     return {true, e.D[3], e.D[4], e.D[1], e.D[2], e.D[6], e.D[5]};
-  return {false, e.D[1], e.D[2], e.D[4], e.D[5], 0, e.D[3]};
+  const ConstLineView line = LineOf(e);
+  return {false, line.x1, line.y1, line.x2, line.y2, 0, line.z1};
 }
 
 // One entry for each joined corner in the order of the joins, the closing corner last.
@@ -37,9 +40,9 @@ void OffsetRun::WriteTrails() {
     };
   }
   const auto corner = [&](int p, int n) {
-    const OffsetElement& o = off_[static_cast<std::size_t>(p)];
+    const OffsetElement& o = off_[At(p)];
     const auto [jx, jy] = OffsetEnd(p);
-    const double jz = o.Kind == ChainElementKind::kArc ? o.V[3] : o.V[6];
+    const double jz = o.Kind == ChainElementKind::kArc ? ArcOf(o).z : LineOf(o).z2;
     trails_.Text += TrailEntryText(CornerTrail(TrailSide(p), TrailSide(n), jx, jy, jz, settings));
   };
   for (int p = links_.first_survivor; p > 0; p = Next(p)) {

@@ -130,19 +130,21 @@ class OffsetRun {
     record_.scan_line_before[At(i)] = line == 0 ? 0 : i - line;
   }
 
-  // Joining pass (offset_chain_join.cpp).
-  void BuildLinks();
-  void Unlink(int i);
-  Outcome Join(int p, int n, bool closing);
-  Outcome JoinLines(int p, int n, bool closing);
-  Outcome JoinLineArc(int p, int n);
-  Outcome JoinArcLine(int p, int n);
-  Outcome JoinArcs(int p, int n, bool closing);
-  Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
-  bool TurnedBack(int i) const;
-  bool InsideOut(int i) const;
+  // Joining pass (offset_chain_join.cpp). The members marked inline are used in that file alone
+  // and defined there: the compiler may then fold them into the walk as it would the file's own
+  // functions, which the walk's speed depends on.
+  inline void BuildLinks();
+  inline void Unlink(int i);
+  inline Outcome Join(int p, int n, bool closing);
+  inline Outcome JoinLines(int p, int n, bool closing);
+  inline Outcome JoinLineArc(int p, int n);
+  inline Outcome JoinArcLine(int p, int n);
+  inline Outcome JoinArcs(int p, int n, bool closing);
+  inline Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
+  inline bool TurnedBack(int i) const;
+  inline bool InsideOut(int i) const;
   Outcome JoinAndVerify(bool build_links, int from);
-  int NextUnjoined(int from) const;
+  inline int NextUnjoined(int from) const;
   std::pair<double, double> OffsetStart(int i) const;
   std::pair<double, double> OffsetEnd(int i) const;
   int Prev(int i) const {

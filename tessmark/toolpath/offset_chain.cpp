@@ -114,7 +114,6 @@ bool OffsetRun::StatusPoint() {
   if (ctx_.ProcessEvents) ctx_.ProcessEvents();
   if (ctx_.AbortRequested && ctx_.AbortRequested()) {
     ctx_.StopCode = kStopCodeCancelled;
-    stopped_ = true;
     return false;
   }
   return true;

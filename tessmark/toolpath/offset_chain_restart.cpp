@@ -34,7 +34,7 @@ void OffsetRun::Changed(int i, bool end_side) {
 }
 
 bool OffsetRun::Survives(int i) const {
-  const std::int16_t kind = off_[static_cast<std::size_t>(i)].Kind;
+  const std::int16_t kind = off_[At(i)].Kind;
   return i > first_ && (kind == ChainElementKind::kLine || kind == ChainElementKind::kArc);
 }
 
@@ -190,7 +190,7 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   }
   const int scanned_to = i - 1;
   for (int j = cut; j <= scanned_to; ++j) {
-    record_.fresh[static_cast<std::size_t>(j)] = off_[static_cast<std::size_t>(j)];
+    record_.fresh[At(j)] = off_[At(j)];
   }
 
   const int reset_to = std::min(std::max({touched_to, changed_to, scanned_to}), count_);
@@ -208,7 +208,7 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   links_.joined[kept] = links_.failed_once[kept] = 0;
   links_.warning_of[kept] = 0;
   if (record_.closing_saved_at > 0 && record_.closing_saved_at < cut) {
-    CopyStart(off_[static_cast<std::size_t>(record_.closing_saved_at)], record_.closing_saved);
+    CopyStart(off_[At(record_.closing_saved_at)], record_.closing_saved);
   }
   record_.closing_saved_at = 0;
   links_.closing_p = links_.closing_n = 0;

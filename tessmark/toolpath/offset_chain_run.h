@@ -174,7 +174,6 @@ class OffsetRun {
   double roll_ = 0;
   int first_ = 1;
   bool closed_ = false;
-  bool stopped_ = false;
   int counter_ = 1;
   int pairs_since_status_ = 0;
 

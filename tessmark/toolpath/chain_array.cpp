@@ -206,7 +206,8 @@ void ReverseChain(ChainArray& chain) {
     const auto [x, y] = ArcEndPoint(last);
     start.D = {0, x, y, last.D[5], x, y, last.D[5], 0, 0};
   } else {
-    start.D = {0, last.D[4], last.D[5], last.D[6], last.D[4], last.D[5], last.D[6], 0, 0};
+    const ConstLineView line = LineOf(last);
+    start.D = {0, line.x2, line.y2, line.z2, line.x2, line.y2, line.z2, 0, 0};
   }
   chain[1] = start;
   for (int i = 2; i <= count; ++i) {
@@ -218,9 +219,10 @@ void ReverseChain(ChainArray& chain) {
       element.D[1] = x;
       element.D[2] = y;
     } else {
-      std::swap(element.D[1], element.D[4]);
-      std::swap(element.D[2], element.D[5]);
-      std::swap(element.D[3], element.D[6]);
+      const LineView line = LineOf(element);
+      std::swap(line.x1, line.x2);
+      std::swap(line.y1, line.y2);
+      std::swap(line.z1, line.z2);
     }
     chain[i] = element;
   }
@@ -289,25 +291,34 @@ SaveChainResult SaveChain(ChainArray& chain, const std::filesystem::path& temp_f
 
 std::pair<double, double> PickElementEnd(CurrentElement& element, double pick_x, double pick_y,
                                          bool branch_toggle_on) {
-  double sx = element.D[1], sy = element.D[2];
-  double ex = element.D[4], ey = element.D[5];
+  double sx = 0, sy = 0, ex = 0, ey = 0;
   if (element.Type == ElementType::kArc) {
-    std::tie(sx, sy) = PointAt(element.D[1], element.D[2], element.D[4], element.D[5]);
-    std::tie(ex, ey) = PointAt(element.D[1], element.D[2], element.D[4], element.D[6]);
+    const ArcView arc = ArcOf(element);
+    std::tie(sx, sy) = PointAt(arc.cx, arc.cy, arc.r, arc.start);
+    std::tie(ex, ey) = PointAt(arc.cx, arc.cy, arc.r, arc.end);
   } else if (element.Type == ElementType::kPoint) {
-    ex = sx;
-    ey = sy;
+    const PointView point = PointOf(element);
+    sx = ex = point.x;
+    sy = ey = point.y;
+  } else {
+    const LineView line = LineOf(element);
+    sx = line.x1;
+    sy = line.y1;
+    ex = line.x2;
+    ey = line.y2;
   }
   double start_distance = platform::PBRAD(sx - pick_x, sy - pick_y);
   double end_distance = platform::PBRAD(ex - pick_x, ey - pick_y);
   if (start_distance > end_distance && !branch_toggle_on) {
     if (element.Type == ElementType::kArc) {
-      element.D[4] = -element.D[4];
-      std::swap(element.D[5], element.D[6]);
+      const ArcView arc = ArcOf(element);
+      arc.r = -arc.r;
+      std::swap(arc.start, arc.end);
     } else if (element.Type != ElementType::kPoint) {
-      std::swap(element.D[1], element.D[4]);
-      std::swap(element.D[2], element.D[5]);
-      std::swap(element.D[3], element.D[6]);
+      const LineView line = LineOf(element);
+      std::swap(line.x1, line.x2);
+      std::swap(line.y1, line.y2);
+      std::swap(line.z1, line.z2);
     }
     std::swap(start_distance, end_distance);
   }

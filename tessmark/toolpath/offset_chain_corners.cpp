@@ -1,0 +1,178 @@
+// Corner arcs: an arc of almost no radius put in where two elements meet at an outside corner,
+// so that their offsets can be rolled round it; all corners are prepared before a pass, or one at
+// a time where a join fails.
+
+#include <cmath>
+#include <cstddef>
+#include <tuple>
+#include <vector>
+
+#include "tessmark/geometry/intersections.h"
+#include "tessmark/toolpath/offset_chain_run.h"
+
+namespace marvane::tessmark::offset_run {
+
+namespace {
+
+constexpr double kCornerRadius = 1e-7;
+constexpr double kRadiusNudge = 3.17e-12;
+constexpr double kSmallestCornerOffset = 1e-4;
+
+CornerKeyValues CornerKey(const ChainElement& a, const ChainElement& b) {
+  CornerKeyValues key{};
+  key[0] = a.Kind;
+  key[10] = b.Kind;
+  for (std::size_t k = 1; k < 10; ++k) {
+    key[k] = a.D[k - 1];
+    key[10 + k] = b.D[k - 1];
+  }
+  return key;
+}
+
+}  // namespace
+
+bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
+                                 ChainElement& arc) const {
+  double in = 0;
+  double out = 0;
+  if (a.Kind == ChainElementKind::kArc) {
+    in = a.D[8] + 90 * Sign(a.D[6]);
+    if (in > 360) in -= 360;
+  } else {
+    const ConstLineView line = LineOf(a);
+    in = DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
+  }
+  double cx = 0, cy = 0, cz = 0;
+  if (b.Kind == ChainElementKind::kArc) {
+    out = b.D[7] + 90 * Sign(b.D[6]);
+    std::tie(cx, cy) = ArcStartPoint(b);
+    cz = b.D[5];
+  } else {
+    const ConstLineView line = LineOf(b);
+    out = DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
+    cx = line.x1;
+    cy = line.y1;
+    cz = line.z1;
+  }
+  // fmod rather than repeated steps of 360: angles read from a file may be huge.
+  double turn = std::fmod(out - in, 360.0);
+  if (turn < 0) turn += 360;
+  // Rounded to one place the turn is 0 or 360 only within a tenth of a degree of them, and
+  // rounded to three it can reach 180 only from close by.
+  if (turn < 0.1 || turn > 359.9) {
+    const double turn1 = Round(turn, 1);
+    if (turn1 == 0 || turn1 == 360) return false;
+  }
+  const double turn3 = std::fabs(turn - 180) < 0.002 ? Round(turn, 3) : turn;
+  double rho = turn3 > 180 ? -kCornerRadius : kCornerRadius;
+  if (turn3 == 180) {
+    const bool a_arc = a.Kind == ChainElementKind::kArc;
+    const bool b_arc = b.Kind == ChainElementKind::kArc;
+    if (a_arc && b_arc) {
+      rho = -kCornerRadius * Sign(roll_);
+    } else if (a_arc || b_arc) {
+      rho = -kCornerRadius * Sign(a_arc ? a.D[6] : b.D[6]);
+    }
+  }
+  if (Sign(rho) == Sign(roll_)) return false;
+  double start = in + 90 * Sign(roll_);
+  double end = out + 90 * Sign(roll_);
+  if (rho < 0 && start < end) end -= 360;
+  if (rho > 0 && end < start) end += 360;
+  for (int guard = 0; end - start > 360 && guard < 8; ++guard) end -= 360;
+  for (int guard = 0; start - end > 360 && guard < 8; ++guard) start -= 360;
+  for (int guard = 0; start >= 360 && end >= 360 && guard < 8; ++guard) {
+    start -= 360;
+    end -= 360;
+  }
+  arc = ChainElement{};
+  arc.Kind = ChainElementKind::kArc;
+  arc.Attribute = b.Attribute;
+  arc.D = {0, cx, cy, cx, cy, cz, rho + kRadiusNudge, start, end};
+  return true;
+}
+
+void OffsetRun::PrepareCorners() {
+  bool copied = false;
+  if (CopiesFirstForPreparation()) {
+    chain_[chain_.Count + 1] = chain_[first_ + 1];
+    ++chain_.Count;
+    copied = true;
+  }
+  // One pass into a new run of elements: inserting each arc by moving the rest of the chain up
+  // would take time growing with the square of the chain's length.
+  int count = chain_.Count;
+  std::vector<ChainElement> run;
+  run.reserve(static_cast<std::size_t>(chain_.Count - first_) * 2);
+  int j = first_ + 1;
+  if (j <= chain_.Count) run.push_back(chain_[j++]);
+  bool preparing = true;
+  for (; j <= chain_.Count; ++j) {
+    const ChainElement& b = chain_[j];
+    while (preparing) {
+      if (count > chain_.Capacity() || run.back().Kind < 0 || b.Kind < 0) {
+        preparing = false;
+        break;
+      }
+      ChainElement arc;
+      if (!CornerArcBetween(run.back(), b, arc)) break;
+      if (count >= chain_.Capacity()) {
+        preparing = false;
+        break;
+      }
+      run.push_back(arc);
+      ++count;
+    }
+    run.push_back(b);
+  }
+  for (std::size_t k = 0; k < run.size(); ++k) chain_[first_ + 1 + static_cast<int>(k)] = run[k];
+  chain_.Count = count;
+  if (copied) --chain_.Count;
+}
+
+bool OffsetRun::InsertCornerAfter(int p, int n) {
+  if (corners_.inserts_left <= 0 || count_ >= chain_.Capacity()) return false;
+  ChainElement arc;
+  if (!CornerArcBetween(Elem(p), Elem(n), arc)) return false;
+  // A corner arc that did not cure the failing corner (it was dropped again, for instance when the
+  // elements between p and n had vanished) would be followed by another and another, each costing
+  // a whole new pass: a corner gets one arc, then the failure takes its other way out.
+  if (!corners_.tried.insert(CornerKey(Elem(p), Elem(n))).second) return false;
+  --corners_.inserts_left;
+  if (!loaded_) LoadChain();
+  elems_.Insert(At(p + 1), arc);
+  ++count_;
+  record_.inserted_at = p + 1;
+  return true;
+}
+
+bool OffsetRun::PreparesCorners(bool prepare) const {
+  return prepare && !chain_.CornerPreparationDone && Roll() &&
+         std::fabs(d_) > kSmallestCornerOffset;
+}
+
+bool OffsetRun::CopiesFirstForPreparation() const {
+  return closed_ && count_ <= chain_.Capacity() && first_ + 1 <= count_;
+}
+
+// Whether preparing the corners as they stand would add an arc. The preparation stops at the
+// first dropped element, so after a first pass this mostly looks at a short stretch.
+bool OffsetRun::PreparationAddsArc() const {
+  const bool copied = CopiesFirstForPreparation();
+  const int last = count_ + (copied ? 1 : 0);
+  const auto element = [&](int j) -> const ChainElement& {
+    return copied && j == last ? Elem(first_ + 1) : Elem(j);
+  };
+  if (first_ + 1 > last) return false;
+  const ChainElement* before = &element(first_ + 1);
+  for (int j = first_ + 2; j <= last; ++j) {
+    const ChainElement& b = element(j);
+    if (last > chain_.Capacity() || before->Kind < 0 || b.Kind < 0) return false;
+    ChainElement arc;
+    if (CornerArcBetween(*before, b, arc)) return last < chain_.Capacity();
+    before = &b;
+  }
+  return false;
+}
+
+}  // namespace marvane::tessmark::offset_run

@@ -1,0 +1,533 @@
+// The joining pass: each offset element is trimmed or extended to meet the next, failures drop
+// an element or ask for a corner arc, and verification removes lines that turned back and arcs
+// turned inside out.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "tessmark/geometry/intersections.h"
+#include "tessmark/toolpath/offset_chain_rounding.h"
+#include "tessmark/toolpath/offset_chain_run.h"
+
+namespace marvane::tessmark::offset_run {
+
+namespace {
+
+constexpr double kTurnBackDegrees = 0.1;
+constexpr double kTangentNudge = 1e-5;
+
+double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
+  double a = Round(DirectionDegrees(x2 - x1, y2 - y1), 3);
+  if (a >= 360) a -= 360;
+  return a;
+}
+
+// The smaller angle between two directions in degrees.
+double AngleApart(double a, double b) {
+  double diff = std::fmod(std::fabs(a - b), 360.0);
+  if (diff > 180) diff = 360 - diff;
+  return diff;
+}
+
+// Start and end brought to anticlockwise form, start in 0..360, end above it (a zero sweep is a
+// full circle), as the drawing keeps arcs.
+void NormaliseAngles(double& start, double& end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  start = std::fmod(start, 360.0);
+  end = std::fmod(end, 360.0);
+  if (end < 0) end += 360;
+  if (start < 0) start += 360;
+  while (end < start) end += 360;
+  if (RoundToSame(end, start, 3)) end += 360;
+  while (RoundsToAtLeast(start, 360, 3) && RoundsToAtLeast(end, 360, 3)) {
+    start -= 360;
+    end -= 360;
+  }
+}
+
+// Of the two solutions, the one nearer to (x, y); nothing found when the first failed.
+IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x,
+                         double y) {
+  if (!a.Found()) return b.Found() ? b : a;
+  if (!b.Found()) return a;
+  return Distance(b.X, b.Y, x, y) < Distance(a.X, a.Y, x, y) ? b : a;
+}
+
+}  // namespace
+
+void OffsetRun::BuildLinks() {
+  const std::size_t size = static_cast<std::size_t>(count_) + 3;
+  links_.prev.Assign(size, 0);
+  links_.next.Assign(size, 0);
+  links_.joined.Assign(size, 0);
+  links_.failed_once.Assign(size, 0);
+  links_.warning_of.Assign(size, 0);
+  links_.unjoined.Reset(static_cast<int>(size));
+  links_.dirty.Reset(static_cast<int>(size));
+  links_.closing_p = links_.closing_n = 0;
+  links_.closing_warning = 0;
+  int last = 0;
+  links_.first_survivor = 0;
+  for (int i = first_ + 1; i <= count_; ++i) {
+    const std::int16_t kind = off_[At(i)].Kind;
+    if (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc) continue;
+    if (last > 0) {
+      SetNext(last, i);
+      links_.unjoined.Insert(last);
+    } else {
+      links_.first_survivor = i;
+    }
+    SetPrev(i, last);
+    links_.dirty.Insert(i);
+    last = i;
+  }
+  links_.last_survivor = last;
+}
+
+void OffsetRun::Unlink(int i) {
+  const int p = Prev(i);
+  const int n = Next(i);
+  links_.unjoined.Erase(i);
+  links_.dirty.Erase(i);
+  record_.max_touched = std::max(record_.max_touched, i);
+  if (p > 0) {
+    // p was joined, or failed, with i: never with n, which comes later.
+    SetNext(p, n);
+    links_.joined[At(p)] = links_.failed_once[At(p)] = 0;
+    if (n > 0) {
+      links_.unjoined.Insert(p);
+    } else {
+      links_.unjoined.Erase(p);
+    }
+  } else {
+    links_.first_survivor = n;
+  }
+  if (n > 0) {
+    SetPrev(n, p);
+  } else {
+    links_.last_survivor = p;
+  }
+  links_.prev[At(i)] = links_.next[At(i)] = 0;
+}
+
+std::pair<double, double> OffsetRun::OffsetStart(int i) const {
+  const OffsetElement& o = off_[At(i)];
+  if (o.Kind == ChainElementKind::kArc) {
+    const ConstArcView arc = ArcOf(o);
+    return {arc.cx + std::fabs(arc.r) * std::cos(Rad(arc.start)),
+            arc.cy + std::fabs(arc.r) * std::sin(Rad(arc.start))};
+  }
+  const ConstLineView line = LineOf(o);
+  return {line.x1, line.y1};
+}
+
+std::pair<double, double> OffsetRun::OffsetEnd(int i) const {
+  const OffsetElement& o = off_[At(i)];
+  if (o.Kind == ChainElementKind::kArc) {
+    const ConstArcView arc = ArcOf(o);
+    return {arc.cx + std::fabs(arc.r) * std::cos(Rad(arc.end)),
+            arc.cy + std::fabs(arc.r) * std::sin(Rad(arc.end))};
+  }
+  const ConstLineView line = LineOf(o);
+  return {line.x2, line.y2};
+}
+
+bool OffsetRun::TurnedBack(int i) const {
+  const ConstLineView e = LineOf(Elem(i));
+  const ConstLineView o = LineOf(off_[At(i)]);
+  // A line whose offset shrank to a point has no direction left to compare: it vanished.
+  if (Distance(o.x1, o.y1, o.x2, o.y2) < Tol() && Distance(e.x1, e.y1, e.x2, e.y2) >= Tol()) {
+    return true;
+  }
+  // The directions are compared at three places; rounding moves each by half a unit at most,
+  // so only a difference near the limit needs them rounded.
+  const double apart = AngleApart(DirectionDegrees(e.x2 - e.x1, e.y2 - e.y1),
+                                  DirectionDegrees(o.x2 - o.x1, o.y2 - o.y1));
+  if (apart > kTurnBackDegrees + 0.002) return true;
+  if (apart < kTurnBackDegrees - 0.002) return false;
+  const double a = LineDirectionDegrees(e.x1, e.y1, e.x2, e.y2);
+  const double b = LineDirectionDegrees(o.x1, o.y1, o.x2, o.y2);
+  // Directions either side of 0 degrees are near, not 360 degrees apart.
+  return AngleApart(a, b) > kTurnBackDegrees;
+}
+
+bool OffsetRun::InsideOut(int i) const {
+  // The chain keeps an arc's signed radius in D6 and the angles it runs between in D7 and D8.
+  const ChainElement& e = Elem(i);
+  const ConstArcView o = ArcOf(off_[At(i)]);
+  double s1 = e.D[7], e1 = e.D[8];
+  if (e.D[6] < 0) std::swap(s1, e1);
+  NormaliseAngles(s1, e1);
+  double s2 = o.start, e2 = o.end;
+  if (o.r < 0) std::swap(s2, e2);
+  NormaliseAngles(s2, e2);
+  double sweep2 = e2 - s2;
+  if (sweep2 > 360) sweep2 -= 360;
+  const double sweep1 = e1 - s1;
+  return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.r), 2);
+}
+
+Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
+  const LineView a = LineOf(off_[At(p)]);
+  const LineView b = LineOf(off_[At(n)]);
+  const LineForm la = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
+  const LineForm lb = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
+  const IntersectionPoint joint = IntersectLines(la, lb, ctx_.IntersectionTolerance);
+  double jx = a.x2, jy = a.y2;
+  if (!joint.Found()) {
+    if (closing) return Outcome::kJoined;
+  } else {
+    jx = joint.X;
+    jy = joint.Y;
+  }
+  double length = Distance(a.x1, a.y1, a.x2, a.y2);
+  if (length == 0) length = 1e-6;
+  const double z = a.z1 + (a.z2 - a.z1) * Distance(a.x1, a.y1, jx, jy) / length;
+  a.x2 = jx;
+  a.y2 = jy;
+  a.z2 = z;
+  b.x1 = jx;
+  b.y1 = jy;
+  b.z1 = z;
+  Changed(p, true);
+  Changed(n, false);
+  if (TurnedBack(p)) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(p, kMerged);
+    Unlink(p);
+    return Outcome::kRestartJoin;
+  }
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::JoinLineArc(int p, int n) {
+  const LineView a = LineOf(off_[At(p)]);
+  const ArcView b = ArcOf(off_[At(n)]);
+  const LineForm line = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
+  const Circle circle{b.cx, b.cy, std::fabs(b.r)};
+  const IntersectionPoint joint =
+      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.x2, a.y2);
+  if (!joint.Found()) return Outcome::kUnjoined;
+  a.x2 = joint.X;
+  a.y2 = joint.Y;
+  double angle = DirectionDegrees(joint.X - b.cx, joint.Y - b.cy);
+  if (b.end > 360) angle += 360;
+  b.start = angle;
+  Changed(p, true);
+  Changed(n, false);
+  if (RoundsToZero((b.end - b.start) * std::fabs(b.r), 2)) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(n, kDropped);
+    Unlink(n);
+  }
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::JoinArcLine(int p, int n) {
+  const ArcView a = ArcOf(off_[At(p)]);
+  const LineView b = LineOf(off_[At(n)]);
+  const LineForm line = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
+  const Circle circle{a.cx, a.cy, std::fabs(a.r)};
+  const IntersectionPoint joint =
+      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
+             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.x1, b.y1);
+  if (!joint.Found()) return Outcome::kUnjoined;
+  b.x1 = joint.X;
+  b.y1 = joint.Y;
+  b.z1 = a.z;
+  double angle = DirectionDegrees(joint.X - a.cx, joint.Y - a.cy);
+  if (a.end > 360) angle += 360;
+  a.end = angle;
+  Changed(p, true);
+  Changed(n, false);
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
+  OffsetElement& from = off_[At(p)];
+  OffsetElement& to = off_[At(n)];
+  const ArcView a = ArcOf(from);
+  const ArcView b = ArcOf(to);
+  const double apart = Distance(a.cx, a.cy, b.cx, b.cy);
+  if (apart < Tol()) {
+    const bool merge = !closing && ctx_.FirstElementIndex == 0 && !FirstTaperPass() &&
+                       from.Attribute != ChainAttribute::kStopTag &&
+                       to.Attribute != ChainAttribute::kStopTag;
+    if (!merge) return Outcome::kJoined;
+    // Concentric arcs become one, ending where the second ended (the chain keeps an arc's end
+    // point in D1, D2 and its end angle in D8).
+    a.end = b.end;
+    Elem(p).D[1] = Elem(n).D[1];
+    Elem(p).D[2] = Elem(n).D[2];
+    Elem(p).D[8] = Elem(n).D[8];
+    from.Attribute = to.Attribute;
+    Elem(p).Attribute = Elem(n).Attribute;
+    Changed(p, true);
+    Decided(p);
+    Drop(n, kDropped);
+    Unlink(n);
+    return Outcome::kRestartJoin;
+  }
+  Circle first{a.cx, a.cy, std::fabs(a.r)};
+  Circle second{b.cx, b.cy, std::fabs(b.r)};
+  const auto solve = [&]() {
+    const double ex = a.cx + first.R * std::cos(Rad(a.end));
+    const double ey = a.cy + first.R * std::sin(Rad(a.end));
+    return Nearer(IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
+                  IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex, ey);
+  };
+  IntersectionPoint joint = solve();
+  if (joint.State == ConstructionErrorCode::kTangencyImpossible) {
+    // Circles that nearly touch: the smaller radius is nudged out, then in.
+    double& smaller = first.R <= second.R ? first.R : second.R;
+    smaller += kTangentNudge;
+    joint = solve();
+    if (!joint.Found()) {
+      smaller -= 2 * kTangentNudge;
+      joint = solve();
+    }
+  }
+  if (!joint.Found()) return Outcome::kUnjoined;
+  double angle = DirectionDegrees(joint.X - a.cx, joint.Y - a.cy);
+  if (a.start > angle && a.r > 0) angle += 360;
+  a.end = angle;
+  b.start = DirectionDegrees(joint.X - b.cx, joint.Y - b.cy);
+  Changed(p, true);
+  Changed(n, false);
+  return Outcome::kJoined;
+}
+
+Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& warning) {
+  const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
+  if (!line_missed) {
+    // Two circles without a crossing.
+    warning = 2;
+    if (!closing && InsertCornerAfter(p, n)) return Outcome::kRestartCorners;
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    Drop(n, kDropped);
+    Unlink(n);
+    return Outcome::kRestartJoin;
+  }
+  warning = 1;
+  if (closing) return Outcome::kUnjoined;
+  if (InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
+  if (ctx_.ChainZMode) {
+    if (ctx_.CornerCommand) {
+      ctx_.AbortFlag = -1;
+      return Outcome::kStop;
+    }
+    if (p_arc) {
+      Drop(p, kDropped);
+      Unlink(p);
+    }
+    if (n_arc) {
+      Drop(n, kDropped);
+      Unlink(n);
+    }
+    return Outcome::kRestartJoin;
+  }
+  const bool drop_p = p_arc && off_[At(n)].Attribute != ChainAttribute::kOwnZ && !chain_.ChainOwnZ;
+  const bool drop_n = n_arc && off_[At(n)].Attribute != ChainAttribute::kOwnZ;
+  if ((drop_p || drop_n) && ctx_.CornerCommand) {
+    ctx_.AbortFlag = -1;
+    return Outcome::kStop;
+  }
+  if (drop_p) {
+    Drop(p, kDropped);
+    Unlink(p);
+  }
+  if (drop_n) {
+    Drop(n, kDropped);
+    Unlink(n);
+  }
+  return Outcome::kResumeBefore;
+}
+
+Outcome OffsetRun::Join(int p, int n, bool closing) {
+  const bool p_arc = off_[At(p)].Kind == ChainElementKind::kArc;
+  const bool n_arc = off_[At(n)].Kind == ChainElementKind::kArc;
+  Outcome outcome;
+  if (!p_arc && !n_arc) {
+    outcome = JoinLines(p, n, closing);
+  } else if (!p_arc) {
+    outcome = JoinLineArc(p, n);
+  } else if (!n_arc) {
+    outcome = JoinArcLine(p, n);
+  } else {
+    outcome = JoinArcs(p, n, closing);
+  }
+  if (outcome != Outcome::kUnjoined) return outcome;
+  int warning = 0;
+  outcome = Failure(p, n, closing, !(p_arc && n_arc), warning);
+  if (closing) {
+    links_.closing_warning = warning;
+  } else {
+    links_.warning_of[At(p)] = warning;
+  }
+  return outcome;
+}
+
+int OffsetRun::NextUnjoined(int from) const {
+  if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
+    return links_.unjoined.NextFrom(from);
+  }
+  // The plain walk: every surviving element in turn, skipping pairs joined already.
+  for (int i = std::max(from, 1); i <= count_; ++i) {
+    const std::int16_t kind = off_[At(i)].Kind;
+    if (i <= first_ || (kind != ChainElementKind::kLine && kind != ChainElementKind::kArc)) {
+      continue;
+    }
+    if (Next(i) > 0 && !links_.joined[At(i)]) return i;
+  }
+  return 0;
+}
+
+Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
+  if (build_links) BuildLinks();
+  while (true) {
+    const int p = NextUnjoined(from);
+    if (p > 0) {
+      const int n = Next(p);
+      const int before = Prev(p);
+      const bool failed_before = links_.failed_once[At(p)] != 0;
+      ++record_.event;
+      if (record_.visits.empty() || p > record_.visits.back().Position)
+        record_.visits.push_back({p, record_.event});
+      // A walked pair may leave marks on p (a failed join) that a local restart must clear.
+      record_.max_touched = std::max(record_.max_touched, p);
+      if (++pairs_since_status_ >= kStatusEveryPairs && !ctx_.SweepRows && !chain_.ChainOwnZ) {
+        pairs_since_status_ = 0;
+        ++counter_;
+        if (!StatusPoint()) return Outcome::kStop;
+      }
+      const Outcome outcome = Join(p, n, false);
+      switch (outcome) {
+        case Outcome::kJoined:
+          // A join that dropped n leaves p a new neighbour to join later.
+          if (Next(p) == n) {
+            links_.joined[At(p)] = 1;
+            links_.unjoined.Erase(p);
+          }
+          from = p + 1;
+          break;
+        case Outcome::kUnjoined:
+          from = p + 1;
+          break;
+        case Outcome::kResumeBefore:
+          if (failed_before) {
+            from = p + 1;
+          } else {
+            // Once n is dropped, p has not failed with its new neighbour.
+            if (Next(p) == n) links_.failed_once[At(p)] = 1;
+            from = before > 0 ? before : p;
+          }
+          break;
+        case Outcome::kRestartJoin:
+          from = first_ + 1;
+          break;
+        default:
+          return outcome;
+      }
+      continue;
+    }
+    // The closing pair, once every other pair was walked.
+    if (closed_ && links_.first_survivor > 0 && links_.last_survivor != links_.first_survivor &&
+        !(links_.closing_p == links_.last_survivor && links_.closing_n == links_.first_survivor)) {
+      ctx_.OpenChain = 0;
+      const int last = links_.last_survivor;
+      const int first = links_.first_survivor;
+      if (record_.closing_saved_at == 0) {
+        record_.closing_saved_at = first;
+        record_.closing_saved = off_[At(first)];
+      }
+      record_.closing_now = true;
+      const Outcome outcome = Join(last, first, true);
+      record_.closing_now = false;
+      if (outcome == Outcome::kJoined) {
+        links_.closing_p = last;
+        links_.closing_n = first;
+        links_.closing_warning = 0;
+      } else if (outcome == Outcome::kRestartJoin) {
+        from = first_ + 1;
+        continue;
+      } else if (outcome != Outcome::kUnjoined) {
+        return outcome;
+      } else {
+        // Not joinable as it stands: not tried again until something changes.
+        links_.closing_p = last;
+        links_.closing_n = first;
+      }
+    }
+    // Verification: lines that turned back and arcs turned inside out are removed.
+    bool marked = false;
+    std::vector<int> to_check;
+    if (ctx_.JoinOrder == OffsetJoinOrder::kResumeAtChange) {
+      // Only what changed since it was last verified can fail now.
+      for (int i = links_.dirty.NextFrom(0); i > 0; i = links_.dirty.NextFrom(i + 1)) {
+        to_check.push_back(i);
+        links_.dirty.Erase(i);
+      }
+    } else {
+      for (int i = links_.first_survivor; i > 0; i = Next(i)) {
+        to_check.push_back(i);
+      }
+      links_.dirty.Reset(links_.dirty.Size());
+    }
+    for (const int i : to_check) {
+      const std::int16_t kind = off_[At(i)].Kind;
+      bool bad = false;
+      if (kind == ChainElementKind::kLine) {
+        bad = TurnedBack(i);
+      } else if (kind == ChainElementKind::kArc) {
+        bad = InsideOut(i);
+      }
+      if (!bad) continue;
+      if (ctx_.CornerCommand) {
+        ctx_.AbortFlag = -1;
+        return Outcome::kStop;
+      }
+      Drop(i, kind == ChainElementKind::kLine ? kMerged : kDropped);
+      Unlink(i);
+      marked = true;
+    }
+    if (!marked) {
+      if (ctx_.TaperPassState == kTaperPassDue && !trails_.Opened) {
+        trails_.Opened = true;
+        trails_.Text = "0\r\n";
+        ctx_.TaperPassState = 0;
+        WriteTrails();
+      }
+      break;
+    }
+    from = first_ + 1;
+  }
+  // A pair left unjoined is reported to the acceptance question.
+  for (int i = links_.first_survivor; i > 0; i = Next(i)) {
+    if (Next(i) > 0 && !links_.joined[At(i)]) {
+      const int warning = links_.warning_of[At(i)];
+      if (ctx_.OffsetWarning == 0 || warning == 1) ctx_.OffsetWarning = warning == 0 ? 2 : warning;
+    }
+  }
+  if (closed_ && links_.first_survivor > 0 && links_.last_survivor != links_.first_survivor &&
+      links_.closing_warning != 0) {
+    if (ctx_.OffsetWarning == 0 || links_.closing_warning == 1)
+      ctx_.OffsetWarning = links_.closing_warning;
+  }
+  return Outcome::kJoined;
+}
+
+}  // namespace marvane::tessmark::offset_run

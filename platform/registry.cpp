@@ -583,7 +583,62 @@ std::optional<std::vector<RegistryValue>> RegistryBranch::ListValues(
 
 // ---- UserSettingsStore ----------------------------------------------------------------------
 
-UserSettingsStore::UserSettingsStore(fs::path file) : file_(std::move(file)) {}
+// The store in memory while a batch is open.
+struct UserSettingsStore::Pending {
+  int depth = 0;
+  bool loaded = false;
+  Load load = Load::kMissing;
+  Document doc;
+  bool dirty = false;
+};
+
+namespace {
+
+// The document to work on: the batch's when one is open (read from the file the first time),
+// else `local` read from the file.
+Document& Open(const fs::path& file, UserSettingsStore::Pending& pending, Document& local,
+               Load& load) {
+  if (pending.depth == 0) {
+    load = LoadDocument(file, local);
+    return local;
+  }
+  if (!pending.loaded) {
+    pending.load = LoadDocument(file, pending.doc);
+    pending.loaded = true;
+  }
+  load = pending.load;
+  return pending.doc;
+}
+
+// Writes the document, or marks the batch's as changed.
+bool Store(const fs::path& file, UserSettingsStore::Pending& pending, const Document& doc) {
+  if (pending.depth == 0) return WriteDocument(file, doc);
+  pending.dirty = true;
+  pending.load = Load::kRead;
+  return true;
+}
+
+}  // namespace
+
+UserSettingsStore::UserSettingsStore(fs::path file)
+    : file_(std::move(file)), pending_(std::make_shared<Pending>()) {}
+
+UserSettingsStore::Batch::Batch(UserSettingsStore& store) : store_(store) {
+  ++store_.pending_->depth;
+}
+
+UserSettingsStore::Batch::~Batch() {
+  if (store_.pending_->depth == 1) Flush();
+  if (--store_.pending_->depth == 0) *store_.pending_ = Pending{};
+}
+
+bool UserSettingsStore::Batch::Flush() {
+  Pending& pending = *store_.pending_;
+  if (!pending.dirty) return true;
+  if (!WriteDocument(store_.file_, pending.doc)) return false;
+  pending.dirty = false;
+  return true;
+}
 
 UserSettingsStore UserSettingsStore::ForCurrentUser() {
   if (auto file = EnvValue("MARVANE_USER_SETTINGS")) return UserSettingsStore(*file);
@@ -592,8 +647,10 @@ UserSettingsStore UserSettingsStore::ForCurrentUser() {
 
 std::string UserSettingsStore::Get(std::string_view app, std::string_view section,
                                    std::string_view key, std::string_view fallback) const {
-  Document doc;
-  if (LoadDocument(file_, doc) != Load::kRead) return std::string(fallback);
+  Document local;
+  Load load;
+  const Document& doc = Open(file_, *pending_, local, load);
+  if (load != Load::kRead) return std::string(fallback);
   const std::string path = SectionPath(app, section);
   for (const Section& s : doc.sections) {
     if (!IsSection(s, path)) continue;
@@ -606,8 +663,10 @@ std::string UserSettingsStore::Get(std::string_view app, std::string_view sectio
 
 bool UserSettingsStore::Save(std::string_view app, std::string_view section, std::string_view key,
                              std::string_view value) {
-  Document doc;
-  if (LoadDocument(file_, doc) == Load::kUnreadable) return false;
+  Document local;
+  Load load;
+  Document& doc = Open(file_, *pending_, local, load);
+  if (load == Load::kUnreadable) return false;
   const std::string path = SectionPath(app, section);
   Section* target = nullptr;
   for (Section& s : doc.sections) {
@@ -619,7 +678,7 @@ bool UserSettingsStore::Save(std::string_view app, std::string_view section, std
         if (line.value->type == RegistryValueType::kString && line.value->data == value) return true;
         line.value->type = RegistryValueType::kString;
         line.value->data = std::string(value);
-        return WriteDocument(file_, doc);
+        return Store(file_, *pending_, doc);
       }
     }
     if (target == nullptr) target = &s;
@@ -630,13 +689,14 @@ bool UserSettingsStore::Save(std::string_view app, std::string_view section, std
   }
   target->lines.push_back(
       {RegistryValue{std::string(key), RegistryValueType::kString, std::string(value)}, {}});
-  return WriteDocument(file_, doc);
+  return Store(file_, *pending_, doc);
 }
 
 bool UserSettingsStore::Delete(std::string_view app, std::string_view section,
                                std::string_view key) {
-  Document doc;
-  const Load load = LoadDocument(file_, doc);
+  Document local;
+  Load load;
+  Document& doc = Open(file_, *pending_, local, load);
   if (load == Load::kMissing) return true;
   if (load == Load::kUnreadable) return false;
   const std::string path = SectionPath(app, section);
@@ -646,25 +706,28 @@ bool UserSettingsStore::Delete(std::string_view app, std::string_view section,
       removed += std::erase_if(s.lines, [&](const Line& line) { return IsValue(line, key); });
     }
   }
-  return removed == 0 || WriteDocument(file_, doc);
+  return removed == 0 || Store(file_, *pending_, doc);
 }
 
 bool UserSettingsStore::DeleteSection(std::string_view app, std::string_view section) {
-  Document doc;
-  const Load load = LoadDocument(file_, doc);
+  Document local;
+  Load load;
+  Document& doc = Open(file_, *pending_, local, load);
   if (load == Load::kMissing) return true;
   if (load == Load::kUnreadable) return false;
   const std::string path = SectionPath(app, section);
   const std::size_t removed =
       std::erase_if(doc.sections, [&](const Section& s) { return IsSection(s, path); });
-  return removed == 0 || WriteDocument(file_, doc);
+  return removed == 0 || Store(file_, *pending_, doc);
 }
 
 std::vector<std::pair<std::string, std::string>> UserSettingsStore::GetAll(
     std::string_view app, std::string_view section) const {
   std::vector<std::pair<std::string, std::string>> out;
-  Document doc;
-  if (LoadDocument(file_, doc) != Load::kRead) return out;
+  Document local;
+  Load load;
+  const Document& doc = Open(file_, *pending_, local, load);
+  if (load != Load::kRead) return out;
   const std::string path = SectionPath(app, section);
   std::unordered_set<std::string> seen;  // folded names; the first of a repeated name counts
   for (const Section& s : doc.sections) {

@@ -6,6 +6,7 @@
 // Both live in small text files of our own; see platform/README.md for where and in what form.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,8 +98,28 @@ class UserSettingsStore {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // While a batch is open, reads and writes go to the store as it is in memory and the file is
+  // written once, when the batch ends (or Flush is called): a burst of settings, such as what a
+  // program keeps at shutdown, rewrites and syncs the file once instead of once per value. Copies
+  // of the store share the open batch. Batches nest; the outermost one writes.
+  class Batch {
+   public:
+    explicit Batch(UserSettingsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Writes what changed now; false when the file could not be written (the old one stays).
+    bool Flush();
+
+   private:
+    UserSettingsStore& store_;
+  };
+  // The open batch's state, shared by copies of the store.
+  struct Pending;
+
  private:
   std::filesystem::path file_;
+  std::shared_ptr<Pending> pending_;
 };
 
 }  // namespace marvane::platform

@@ -290,6 +290,45 @@ TEST_F(RegistryFileTest, SavingAnUnchangedValueDoesNotRewriteTheFile) {
   EXPECT_EQ(store.Get("Marvane V5", "Display", "Top"), "301");
 }
 
+// A batch of settings rewrites the file once, at its end; reads inside it see its own writes.
+TEST_F(RegistryFileTest, ABatchWritesTheFileOnceAtItsEnd) {
+  UserSettingsStore store(dir_ / "settings.ini");
+  ASSERT_TRUE(store.Save("Marvane V5", "Display", "Top", "1"));
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(store.file().c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  {
+    UserSettingsStore::Batch batch(store);
+    UserSettingsStore copy = store;  // what another holder of the store writes joins the batch
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_TRUE(copy.Save("Marvane V5", "Display", "Key" + std::to_string(i), std::to_string(i)));
+    }
+    ASSERT_TRUE(store.Save("Marvane V5", "Display", "Top", "2"));
+    ASSERT_TRUE(store.Delete("Marvane V5", "Display", "Key0"));
+    {
+      UserSettingsStore::Batch inner(store);
+      ASSERT_TRUE(store.Save("Marvane V5", "Colour", "Chain", "255"));
+    }
+    EXPECT_EQ(inode(), before) << "nothing written while the batch is open";
+    EXPECT_EQ(store.Get("Marvane V5", "Display", "Top"), "2");
+    EXPECT_EQ(store.GetAll("Marvane V5", "Display").size(), 30u);
+    EXPECT_EQ(UserSettingsStore(store.file()).Get("Marvane V5", "Display", "Top"), "1")
+        << "another program still reads the file as it was";
+  }
+  EXPECT_NE(inode(), before);
+  UserSettingsStore fresh(store.file());
+  EXPECT_EQ(fresh.Get("Marvane V5", "Display", "Top"), "2");
+  EXPECT_EQ(fresh.Get("Marvane V5", "Display", "Key29"), "29");
+  EXPECT_EQ(fresh.Get("Marvane V5", "Display", "Key0", "gone"), "gone");
+  EXPECT_EQ(fresh.Get("Marvane V5", "Colour", "Chain"), "255");
+  // After the batch, writes go straight to the file again.
+  ASSERT_TRUE(store.Save("Marvane V5", "Display", "Top", "3"));
+  EXPECT_EQ(UserSettingsStore(store.file()).Get("Marvane V5", "Display", "Top"), "3");
+}
+
 TEST_F(RegistryFileTest, StoreKeepsAnyTextAndName) {
   UserSettingsStore store(dir_ / "settings.ini");
   const std::pair<std::string, std::string> awkward[] = {

@@ -30,6 +30,8 @@ class RegistrySettings {
   std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
   const platform::UserSettingsStore& store() const { return store_; }
+  // Holds the writes until the returned batch goes, then writes the file once.
+  platform::UserSettingsStore::Batch BeginBatch() { return platform::UserSettingsStore::Batch(store_); }
 
  private:
   platform::UserSettingsStore store_;

@@ -61,6 +61,8 @@ bool AskToSaveBeforeClosing(ShutdownSteps& steps) {
 }
 
 void WriteBackSettings(settings::RegistrySettings& registry, const ShutdownValues& values) {
+  // One rewrite of the settings file for all of them.
+  const auto batch = registry.BeginBatch();
   const std::string tools = "RidaRevoDuzo";
   registry.Write(tools, "DrawToolInUse", std::to_string(std::max(1, values.DrawToolInUse)));
   registry.Write(tools, "MillToolInUse", values.MillToolInUse);

@@ -1,6 +1,8 @@
 #include "tessmark/shell/shutdown.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -121,7 +123,21 @@ TEST_F(ShutdownTest, SettingsWrittenBackMaximisedAsTheStandardPlace) {
   values.Grid = 2.5;
   values.WindowState = 2;
   values.Top = 1;
+  // Every replacement of the settings file is a rename into the folder.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_MOVED_TO), 0);
   EXPECT_TRUE(RunShutdown(steps, values));
+  alignas(inotify_event) char events[4096];
+  const ssize_t bytes = ::read(watch, events, sizeof events);
+  ::close(watch);
+  int replacements = 0;
+  for (ssize_t at = 0; at < bytes;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+    if (std::string(event->name) == "settings.ini") ++replacements;
+    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+  }
+  EXPECT_EQ(replacements, 1) << "the settings are written back in one replacement of the file";
   EXPECT_EQ(Stored("RidaRevoDuzo", "DrawToolInUse"), "1");
   EXPECT_EQ(Stored("RidaRevoDuzo", "Feedrate"), "250");
   EXPECT_EQ(Stored("RidaRevoDuzo", "Grid"), "2.5");

@@ -12,6 +12,7 @@
 #include "tessmark/geometry/window_selection.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/commands/zoom_window.h"
+#include "tessmark/shell/ui/chain_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -23,8 +24,10 @@ class CommandEngineWiring : public QObject {
   ~CommandEngineWiring() override;
 
   // The chain command and the Create Group windows work on these chains; their prompts, beeps
-  // and highlights go to the main window.
+  // and highlights go to the main window, and the chain, group, export and duplicate menus run
+  // on them.
   void ConnectChains(ChainContext& chains);
+  ChainWiring* Chains() { return chain_wiring_.get(); }
 
   CommandEngine& Engine() { return engine_; }
   ZoomWindow& Zooms() { return zoom_window_; }
@@ -47,6 +50,7 @@ class CommandEngineWiring : public QObject {
   ZoomWindow zoom_window_;
   CommandEngine engine_;
   QTimer bounce_timer_;
+  std::unique_ptr<ChainWiring> chain_wiring_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -73,6 +73,36 @@ bool CommandEngine::ChainStep(int step) {
   return true;
 }
 
+bool CommandEngine::ChainReleaseStep(int step) {
+  const bool undo = state_.nCommand == CommandCode::kUndoChain;
+  if (Chains == nullptr || step != 1 || (!undo && state_.nCommand != CommandCode::kDeleteChain)) {
+    return false;
+  }
+  DrawingDatabase& db = ctx_.db;
+  const std::int32_t found = state_.Pick.FoundElement;
+  if (found < ElementStore::kFirstDrawingIndex || found > db.Store.Count) {
+    Beep();
+    return true;
+  }
+  // A hatch line's positive word names its hatch, not a chain.
+  const std::int16_t word =
+      db.Store.TypeAt(found) == ElementType::kHatchLine ? std::int16_t{0} : db.Store[found].Group;
+  if (word == 0) {
+    Beep();
+    return true;
+  }
+  // ReleaseChain reads the command: Delete Chain/Group deletes the members and keeps the copy
+  // that Oops restores, Undo Chain/Group sets them free.
+  ReleaseChain(*Chains, word);
+  if (state_.ChainCount > 0) {
+    FinishStep(Text(FindCommandCode(state_.nCommand)->prompt));
+  } else {
+    state_.nSelect = 0;
+    SetPrompt("");
+  }
+  return true;
+}
+
 void CommandEngine::AdjustChainStart() {
   if (Chains == nullptr) return;
   PickState& pick = state_.Pick;

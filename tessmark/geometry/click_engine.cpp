@@ -126,7 +126,7 @@ bool CommandEngine::RunFamily(const CommandCodeInfo& info, int step) {
     case ClickFamily::kCirclesAndCorners:
       return run(Steps.CirclesAndCorners);
     case ClickFamily::kEditingAndDimensions:
-      return run(Steps.EditingAndDimensions) || DialogStep(step);
+      return run(Steps.EditingAndDimensions) || DialogStep(step) || ChainReleaseStep(step);
     case ClickFamily::kNone:
       return false;
   }

@@ -211,6 +211,8 @@ class CommandEngine {
   bool DeletionStep(int step);
   bool DialogStep(int step);
   bool ChainStep(int step);
+  // Undo Chain/Group and Delete Chain/Group: the chain or group of the picked member goes.
+  bool ChainReleaseStep(int step);
   // The engine's pick as chaining reads it.
   void CopyPickToChains();
   void FirstCornerPress(const MouseRecord& press);

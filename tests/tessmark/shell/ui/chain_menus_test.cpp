@@ -1,0 +1,368 @@
+// Chains, groups, duplicates and the chain export in the running program: the main window started
+// by the load step on a data folder whose INI sets the chaining tolerance, wired as the program
+// wires it, driven by clicks on the drawing window, the buttons and the menu entries.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/command_engine_wiring.h"
+#include "tessmark/shell/ui/drawing_file_wiring.h"
+#include "tessmark/shell/ui/main_window.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class QuietDialogs : public StartupDialogs {
+ public:
+  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
+  void ShowError(const std::string&, const std::string&) override {}
+};
+
+// Runs answer on the next modal window of type W once it is up, while the code under test waits
+// in that window's own loop.
+template <typename W>
+void WhenModal(std::function<void(W&)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer]() {
+    W* modal = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (modal == nullptr || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(*modal);
+  });
+  poll->start();
+}
+
+// The program as started from a data folder: drawing files, delete commands and the command
+// engine with its chains, in a view of scale 2 with the origin at pixel (300, 300).
+class ChainProgram : public ::testing::Test {
+ protected:
+  ChainProgram() {
+    root = fs::temp_directory_path() /
+           ("tessmark-chain-menus-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    const fs::path data = root / "data";
+    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
+      fs::create_directories(root / folder);
+    }
+    const std::string d = data.string();
+    WriteWhole(data / "Marvane V5.INI",
+               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
+                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
+                   "/Mill Toolpath\r\nChainingTolerance=0.05\r\n");
+    temp = data / "Temp";
+
+    window.resize(900, 700);
+    StartupSeams seams;
+    seams.program_folder = (root / "bin").string();
+    const std::string ini_folder = d + "/";
+    seams.machine_registry =
+        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
+      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
+      return std::vector<platform::RegistryValue>{
+          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
+    };
+    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
+      return std::nullopt;
+    };
+    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
+    seams.helper_version = []() -> std::optional<double> { return 1.3; };
+    seams.enter_folder = [](const std::string&) { return true; };
+    seams.dialogs = &dialogs;
+    seams.loader = &window.Loader();
+    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
+    startup->Initialise();
+    startup->LoadSettings();
+    window.ApplyStartup(false);
+    TessmarkSession& session = window.Session();
+    deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
+                                               window.Menus());
+    wiring = std::make_unique<CommandEngineWiring>(window, *deleter);
+    wiring->ConnectChains(files.Chains());
+    wiring->Engine().Options.MouseBounce = 0;
+    window.Shell().DisableChainMenus();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+    ViewState& view = session.View;
+    view.ViewScale[kMainView] = 2.0f;
+    view.ViewOriginX[kMainView] = 300;
+    view.ViewOriginY[kMainView] = 300;
+    view.PickAperture[kMainView] = 4.0f;
+  }
+  ~ChainProgram() override {
+    wiring.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  static QPoint Pixel(double x, double y) {
+    return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
+  }
+
+  // A move to the point and a left click there, as the mouse gives them.
+  void Click(double x, double y, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    DrawingView* draw = window.DrawWindow();
+    const QPoint at = Pixel(x, y);
+    for (QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held =
+          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held, keys);
+      QApplication::sendEvent(draw, &event);
+    }
+  }
+
+  // The drawing changed by the test's own hand: menus and picture as a command leaves them.
+  void Drawn() {
+    window.Shell().UpdateMenusByCounts();
+    window.RedrawDrawing();
+    QApplication::processEvents();
+  }
+
+  bool Enabled(const char* entry) { return window.MenuAction(entry)->isEnabled(); }
+  std::string Prompt() { return window.Session().Command.PromptText; }
+  std::int16_t GroupOf(std::int32_t index) { return window.Session().Db.Store[index].Group; }
+
+  // Two lines closed by two half circles, the first line from (50, 50) to (90, 50); the second
+  // line stops short of the last arc's start by gap.
+  std::int32_t AddSlot(double gap = 0) {
+    DrawingDatabase& db = window.Session().Db;
+    db.AddLine(50, 50, 0, 90, 50, 0);
+    const std::int32_t first = db.Store.Count;
+    db.AddArc(90, 60, 0, 10, 270, 90);
+    db.AddLine(90, 70, 0, 50 + gap, 70, 0);
+    db.AddArc(50, 60, 0, 10, 90, 270);
+    Drawn();
+    return first;
+  }
+
+  fs::path root;
+  fs::path temp;
+  frmMain window;
+  DrawingFileWiring files{window};
+  QuietDialogs dialogs;
+  std::unique_ptr<TessmarkStartup> startup;
+  std::unique_ptr<DeleteCommands> deleter;
+  std::unique_ptr<CommandEngineWiring> wiring;
+};
+
+TEST_F(ChainProgram, AChainStartEnablesTheChainMenusAndEscapeClosesItsFile) {
+  const std::int32_t first = AddSlot();
+  for (const char* entry : {"mnuMUndoChain", "mnuMDeleteChain", "mnuMXformChain"}) {
+    EXPECT_FALSE(Enabled(entry)) << entry;
+  }
+  window.Button("cmdChain")->click();
+  EXPECT_EQ(Prompt(), "Pick Start of Chain");
+  Click(52, 50);
+  CommandState& command = window.Session().Command;
+  ASSERT_TRUE(command.ChainStarted);
+  for (const char* entry : {"mnuMUndoChain", "mnuMDeleteChain", "mnuMXformChain"}) {
+    EXPECT_TRUE(Enabled(entry)) << entry;
+  }
+  // The started chain asks for its last element; the Chain button closes it instead.
+  EXPECT_EQ(Prompt(), "Pick Last element of Chain");
+  EXPECT_TRUE(command.ChainFileOpen);
+  EXPECT_TRUE(files.Chains().File.IsOpen());
+
+  window.DrawWindow()->setFocus();
+  QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  EXPECT_FALSE(command.ChainFileOpen);
+  EXPECT_FALSE(command.ChainStarted);
+  EXPECT_FALSE(files.Chains().File.IsOpen());
+  // What was written before the Escape stays: the start record and the first line.
+  const std::string written = ReadWhole(ChainTempFilePath(temp, 1));
+  EXPECT_EQ(written, "9,50.0,50.0,0.0,6,0\r\n1,90.0,50.0,0.0,6,0\r\n") << written;
+  EXPECT_EQ(GroupOf(first), 1);
+}
+
+TEST_F(ChainProgram, APickOfTheLastElementFollowsUpToItAndUndoChainSetsTheMembersFree) {
+  const std::int32_t first = AddSlot();
+  window.Button("cmdChain")->click();
+  Click(52, 50);
+  // The second line ends the chain: the last arc is left out.
+  Click(70, 70);
+  EXPECT_EQ(GroupOf(first), 1);
+  EXPECT_EQ(GroupOf(first + 1), 1);
+  EXPECT_EQ(GroupOf(first + 2), 1);
+  EXPECT_EQ(GroupOf(first + 3), 0);
+  EXPECT_FALSE(files.Chains().File.IsOpen());
+  EXPECT_EQ(window.Session().Command.nSelect, 1) << "the command repeats";
+
+  window.MenuAction("mnuMUndoChain")->trigger();
+  EXPECT_EQ(Prompt(), "Pick Chain/Group to Undo");
+  Click(90, 60 + 10);  // the top of the first arc
+  for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), 0) << e;
+  EXPECT_FALSE(fs::exists(ChainTempFilePath(temp, 1)));
+  EXPECT_EQ(window.Session().Command.ChainCount, 0);
+  EXPECT_FALSE(Enabled("mnuMUndoChain"));
+  EXPECT_FALSE(Enabled("mnuMDeleteChain"));
+}
+
+TEST_F(ChainProgram, TheIniToleranceJoinsAGapInAFollow) {
+  EXPECT_EQ(window.Session().Settings.ChainingTolerance, 0.05);
+  // 0.04 apart: within the INI's 0.05, far outside the default 0.001.
+  const std::int32_t first = AddSlot(0.04);
+  window.Button("cmdChain")->click();
+  Click(52, 50);
+  window.Button("cmdChain")->click();
+  for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), 1) << e;
+  EXPECT_NE(Prompt(), "Chain is not Closed!");
+}
+
+TEST_F(ChainProgram, BothDeleteDuplicateEntriesRemoveDuplicates) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  const std::int32_t line = db.Store.Count;
+  db.AddLine(40, 0, 0, 0, 0, 0);  // the same line reversed: the later one goes
+  db.AddArc(0, 40, 0, 10, 0, 90);
+  db.AddArc(0, 40, 0, 10, 0, 90);
+  db.AddLine(0, 80, 0, 30, 80, 0);
+  const std::int32_t short_line = db.Store.Count;
+  db.AddLine(0, 80, 0, 60, 80, 0);  // overlaps the one before from the same end
+  Drawn();
+  ASSERT_TRUE(Enabled("mnuMDeleteDuplicateVectors"));
+
+  window.MenuAction("mnuDeleteExactDuplicate")->trigger();
+  EXPECT_GE(db.Store.TypeAt(line), 0);
+  EXPECT_LT(db.Store.TypeAt(line + 1), 0);
+  EXPECT_GE(db.Store.TypeAt(line + 2), 0);
+  EXPECT_LT(db.Store.TypeAt(line + 3), 0);
+  EXPECT_GE(db.Store.TypeAt(short_line), 0) << "the exact method leaves overlaps alone";
+  EXPECT_EQ(Prompt(), "Deleted 2 Duplicate(s)");
+  EXPECT_TRUE(db.Flags.DrawingChanged);
+
+  window.MenuAction("mnuMDeleteSimilarDuplicate")->trigger();
+  EXPECT_LT(db.Store.TypeAt(short_line), 0) << "the smart method deletes the earlier one";
+  EXPECT_GE(db.Store.TypeAt(short_line + 1), 0);
+  EXPECT_EQ(Prompt(), "Deleted 1 Duplicate(s)");
+  EXPECT_EQ(deleter->Deleted.Top(), 1) << "undelete can bring it back";
+}
+
+TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {
+  const std::int32_t first = AddSlot();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(200, 200, 0, 220, 200, 0);  // outside the window: no member
+  Drawn();
+  window.MenuAction("mnuMChainAllElements")->trigger();
+  // The window from (30, 30) to (120, 90): a press, a drag and the release.
+  Click(30, 30);
+  DrawingView* draw = window.DrawWindow();
+  const QPoint corner = Pixel(120, 90);
+  QMouseEvent move(QEvent::MouseMove, QPointF(corner), draw->mapToGlobal(QPointF(corner)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(draw, &move);
+  Click(120, 90);
+  for (std::int32_t e = first; e < first + 4; ++e) ASSERT_LT(GroupOf(e), 0) << e;
+  EXPECT_EQ(GroupOf(first + 4), 0);
+  ASSERT_TRUE(Enabled("mnuMWindowToFileChain"));
+
+  // With the selection toggle set each chain starts at its first member without a question.
+  window.Button("barToggle(2).0")->click();
+  ASSERT_TRUE(window.Session().Command.BranchMode);
+  window.MenuAction("mnuMWindowToFileChain")->trigger();
+  const std::int16_t chain = GroupOf(first);
+  EXPECT_GT(chain, 0);
+  for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), chain) << e;
+  EXPECT_TRUE(fs::exists(ChainTempFilePath(temp, chain)));
+  EXPECT_EQ(window.Session().Command.GroupCount, 0);
+  EXPECT_FALSE(Enabled("mnuMWindowToFileChain"));
+  EXPECT_TRUE(Enabled("mnuMUndoChain"));
+}
+
+TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
+  AddSlot();
+  window.Button("cmdChain")->click();
+  Click(52, 50);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(temp, 1)));
+
+  const fs::path out = root / "data" / "slot.chn";
+  const auto choose = [&out](QFileDialog& dialog) {
+    // The chain form is offered, and chosen first, while chain files exist.
+    EXPECT_TRUE(dialog.selectedNameFilter().contains("*.chn"))
+        << dialog.selectedNameFilter().toStdString();
+    dialog.selectFile(QString::fromStdString(out.string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  };
+  WhenModal<QFileDialog>(choose);
+  window.MenuAction("mnuFExport")->trigger();
+  const std::string exported = ReadWhole(out);
+  EXPECT_EQ(exported.rfind("CHAIN 00001\r\n", 0), 0u) << exported;
+  EXPECT_NE(exported.find("LINE    "), std::string::npos);
+  EXPECT_NE(exported.find("ARC     "), std::string::npos);
+
+  WriteWhole(out, "kept");
+  std::string asked;
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+      choose(dialog);
+      WhenModal<QMessageBox>([&asked, answer](QMessageBox& box) {
+        asked = box.text().toStdString();
+        box.button(answer)->click();
+      });
+    });
+    window.MenuAction("mnuFExport")->trigger();
+    EXPECT_EQ(asked, "Replace File?");
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(ReadWhole(out), "kept");
+    }
+  }
+  EXPECT_EQ(ReadWhole(out), exported);
+}
+
+TEST_F(ChainProgram, ADeleteClickShowsAtOnceInTheWindow) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 100, 0, 0);
+  db.AddLine(0, 20, 0, 100, 20, 0);
+  Drawn();
+  // What the window shows on the screen, not what its picture holds.
+  const QPoint on_line = window.DrawWindow()->mapTo(&window, Pixel(50, 0));
+  const QImage before = window.screen()->grabWindow(window.winId()).toImage();
+  const QRgb background = before.pixel(window.DrawWindow()->mapTo(&window, Pixel(50, 10)));
+  ASSERT_NE(before.pixel(on_line), background);
+
+  window.MenuAction("mnuLDelete")->trigger();
+  Click(50, 0);
+  ASSERT_LT(db.Store.TypeAt(11), 0);
+  QApplication::processEvents();
+  const QImage after = window.screen()->grabWindow(window.winId()).toImage();
+  EXPECT_EQ(after.pixel(on_line), background);
+  EXPECT_NE(after.pixel(window.DrawWindow()->mapTo(&window, Pixel(50, 20))), background);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

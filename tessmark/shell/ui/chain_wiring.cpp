@@ -9,6 +9,8 @@
 #include "tessmark/geometry/duplicate_removal.h"
 #include "tessmark/geometry/group_to_chain.h"
 #include "tessmark/geometry/picking.h"
+#include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/offset_chain.h"
 
 #include "tessmark/shell/ui/chain_wiring.h"
 
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -135,6 +138,38 @@ std::vector<ExportForm> FormsOf(const std::string& filters) {
   return forms;
 }
 
+// The width in x of a chain: its points and the leftmost and rightmost points of its arcs.
+double WidthInX(const ChainArray& chain) {
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  const auto take = [&](double x) {
+    low = std::min(low, x);
+    high = std::max(high, x);
+  };
+  for (int i = 1; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    if (e.Kind < 0) continue;
+    if (e.Kind != ChainElementKind::kArc) {
+      take(e.D[1]);
+      take(e.D[4]);
+      continue;
+    }
+    take(ArcStartPoint(e).first);
+    take(ArcEndPoint(e).first);
+    // The sweep anticlockwise from its first to its last angle, in degrees from 0 up.
+    double from = e.D[6] >= 0 ? e.D[7] : e.D[8];
+    double to = e.D[6] >= 0 ? e.D[8] : e.D[7];
+    from = std::fmod(std::fmod(from, 360.0) + 360.0, 360.0);
+    to = std::fmod(std::fmod(to, 360.0) + 360.0, 360.0);
+    if (to <= from) to += 360.0;
+    const double radius = std::fabs(e.D[6]);
+    for (const double extreme : {0.0, 180.0, 360.0, 540.0}) {
+      if (extreme > from && extreme < to)
+        take(e.D[3] + (std::fmod(extreme, 360.0) == 0 ? radius : -radius));
+    }
+  }
+  return high >= low ? high - low : 0.0;
+}
+
 }  // namespace
 
 struct ChainWiring::Parts {
@@ -213,8 +248,44 @@ void ChainWiring::SetChainHooks() {
   };
   hooks.ColourLayer = settings.ColourLayer;
   hooks.WindowPathByLayer = settings.WindowPathByLayer;
+  // Direction by layer: the chain read back and offset a little outward or inward shows which
+  // way it runs.
+  hooks.MeasureChainWidths = [this](int slot, double& width, double& offset_width) {
+    ChainArray chain(window_.Session().Settings.MaximumElements);
+    if (!ReadChainOfSlot(slot, chain) || chain.Count < 2) return false;
+    width = WidthInX(chain);
+    OffsetContext offset;
+    offset.Params[OperationParams::kCorner] = 100010;
+    offset.ChainingTolerance = chains_.Settings.ChainingTolerance;
+    offset.IntersectionTolerance = ConstructionTolerance(chains_.Settings.ChainingTolerance);
+    double distance = 0.002 + 3.17e-12;
+    OffsetChain(chain, distance, offset);
+    offset_width = WidthInX(chain);
+    return true;
+  };
+  hooks.ReverseChainFile = [this](int slot) {
+    ChainArray chain(window_.Session().Settings.MaximumElements);
+    if (!ReadChainOfSlot(slot, chain)) return;
+    ChainWriteHooks write;
+    write.CheckWritable = chains_.Hooks.CheckWritable;
+    SaveChain(chain, chains_.TempFolder, chains_.Db.Current.Layer, chains_.ConstructionTolerance(),
+              write);
+  };
   hooks.AdjustChainStart = [this]() { engine_.AdjustChainStart(); };
   hooks.AllowCtrl = settings.AllowCtrl;
+}
+
+bool ChainWiring::ReadChainOfSlot(int slot, ChainArray& chain) {
+  const std::filesystem::path file = ChainTempFilePath(chains_.TempFolder, slot);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  chain.CurrentChainFile = file.filename().string();
+  ChainReadOptions options;
+  options.TempFolder = chains_.TempFolder;
+  options.ForOffset = true;
+  options.Repeating = true;
+  ReadChain(chain, options);
+  return chain.StopCode == 0;
 }
 
 void ChainWiring::SetShellHooks() {

@@ -11,6 +11,7 @@
 namespace marvane::tessmark {
 // Kept out of this header: the chain context's header does not compile after Qt's headers.
 struct ChainContext;
+class ChainArray;
 class CommandEngine;
 }  // namespace marvane::tessmark
 
@@ -37,6 +38,8 @@ class ChainWiring {
   void SetChainHooks();
   void SetShellHooks();
   void RegisterMenus();
+  // The chain file of a slot read into chain; false when there is none.
+  bool ReadChainOfSlot(int slot, ChainArray& chain);
 
   frmMain& window_;
   CommandEngine& engine_;

@@ -79,7 +79,8 @@ class ChainProgram : public ::testing::Test {
     }
     const std::string d = data.string();
     WriteWhole(data / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
+               "[Options]\r\nAppPath=" + d +
+                   "/\r\nWindowPathByLayer=1\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
                    "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
                    "/Mill Toolpath\r\nChainingTolerance=0.05\r\n");
     temp = data / "Temp";
@@ -297,7 +298,11 @@ TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {
   const std::int16_t chain = GroupOf(first);
   EXPECT_GT(chain, 0);
   for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), chain) << e;
-  EXPECT_TRUE(fs::exists(ChainTempFilePath(temp, chain)));
+  // Layer 0 takes its chains clockwise, so that a positive offset goes outward: the slot drawn
+  // anticlockwise is written back the other way round.
+  const std::string records = ReadWhole(ChainTempFilePath(temp, chain));
+  EXPECT_EQ(records.rfind("9,50.0,50.0,0.0,", 0), 0u) << records;
+  EXPECT_EQ(records.find("\r\n2,50.0,70.0,50.0,60.0,0.0,-10.0,"), records.find("\r\n")) << records;
   EXPECT_EQ(window.Session().Command.GroupCount, 0);
   EXPECT_FALSE(Enabled("mnuMWindowToFileChain"));
   EXPECT_TRUE(Enabled("mnuMUndoChain"));
@@ -315,7 +320,14 @@ TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
     // The chain form is offered, and chosen first, while chain files exist.
     EXPECT_TRUE(dialog.selectedNameFilter().contains("*.chn"))
         << dialog.selectedNameFilter().toStdString();
-    dialog.selectFile(QString::fromStdString(out.string()));
+    // Typed into the dialog's name box, as the user would.
+    QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+      ADD_FAILURE() << "no name box";
+      dialog.reject();
+      return;
+    }
+    name->setText(QString::fromStdString(out.string()));
     QMetaObject::invokeMethod(&dialog, "accept");
   };
   WhenModal<QFileDialog>(choose);

@@ -64,6 +64,19 @@ void WhenModal(std::function<void(W&)> answer) {
   poll->start();
 }
 
+// Runs act once ready holds, while the code under test waits in a loop of its own.
+void WhenReady(std::function<bool()> ready, std::function<void()> act) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, ready, act]() {
+    if (!ready()) return;
+    poll->stop();
+    poll->deleteLater();
+    act();
+  });
+  poll->start();
+}
+
 // The program as started from a data folder: drawing files, delete commands and the command
 // engine with its chains, in a view of scale 2 with the origin at pixel (300, 300).
 class ChainProgram : public ::testing::Test {
@@ -132,6 +145,28 @@ class ChainProgram : public ::testing::Test {
   static QPoint Pixel(double x, double y) {
     return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
   }
+
+  void AddRectangle(double x0, double y0, double x1, double y1) {
+    DrawingDatabase& db = window.Session().Db;
+    db.AddLine(x0, y0, 0, x1, y0, 0);
+    db.AddLine(x1, y0, 0, x1, y1, 0);
+    db.AddLine(x1, y1, 0, x0, y1, 0);
+    db.AddLine(x0, y1, 0, x0, y0, 0);
+  }
+
+  // A Create Group window of every kind from corner (x0, y0) to (x1, y1).
+  void GroupWindow(double x0, double y0, double x1, double y1) {
+    window.MenuAction("mnuMChainAllElements")->trigger();
+    Click(x0, y0);
+    DrawingView* draw = window.DrawWindow();
+    const QPoint corner = Pixel(x1, y1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(corner), draw->mapToGlobal(QPointF(corner)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(draw, &move);
+    Click(x1, y1);
+  }
+
+  bool Waiting() { return window.Session().Command.PickWaitActive; }
 
   // A move to the point and a left click there, as the mouse gives them.
   void Click(double x, double y, Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -278,15 +313,7 @@ TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {
   DrawingDatabase& db = window.Session().Db;
   db.AddLine(200, 200, 0, 220, 200, 0);  // outside the window: no member
   Drawn();
-  window.MenuAction("mnuMChainAllElements")->trigger();
-  // The window from (30, 30) to (120, 90): a press, a drag and the release.
-  Click(30, 30);
-  DrawingView* draw = window.DrawWindow();
-  const QPoint corner = Pixel(120, 90);
-  QMouseEvent move(QEvent::MouseMove, QPointF(corner), draw->mapToGlobal(QPointF(corner)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(draw, &move);
-  Click(120, 90);
+  GroupWindow(30, 30, 120, 90);
   for (std::int32_t e = first; e < first + 4; ++e) ASSERT_LT(GroupOf(e), 0) << e;
   EXPECT_EQ(GroupOf(first + 4), 0);
   ASSERT_TRUE(Enabled("mnuMWindowToFileChain"));
@@ -306,6 +333,89 @@ TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {
   EXPECT_EQ(window.Session().Command.GroupCount, 0);
   EXPECT_FALSE(Enabled("mnuMWindowToFileChain"));
   EXPECT_TRUE(Enabled("mnuMUndoChain"));
+}
+
+TEST_F(ChainProgram, GroupToChainAsksWhereEachChainOfAGroupStarts) {
+  AddRectangle(0, 0, 20, 20);
+  const std::int32_t first = 11;
+  AddRectangle(40, 0, 60, 20);
+  Drawn();
+  GroupWindow(-10, -10, 70, 30);
+  ASSERT_EQ(GroupOf(first), -1);
+  ASSERT_EQ(GroupOf(first + 4), -1);
+
+  std::vector<std::string> prompts, labels;
+  const auto answer = [&](double x, double y) {
+    prompts.push_back(Prompt());
+    labels.push_back(window.Session().Render.Context.links->GroupToChainLabel().Text);
+    Click(x, y);
+  };
+  // The second rectangle first: each chain starts where the user picks.
+  WhenReady([this] { return Waiting(); },
+            [&]() {
+              answer(56, 0);
+              WhenReady([this] { return Waiting(); }, [&]() { answer(10, 20); });
+            });
+  window.MenuAction("mnuMWindowToFileChain")->trigger();
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Pick Start position on Group [1] for Chain [1]",
+                                               "Pick Start position on Group [1] for Chain [2]"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "1"}));
+  EXPECT_TRUE(window.Session().Render.Context.links->GroupToChainLabel().Text.empty());
+  for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), 2) << e;
+  for (std::int32_t e = first + 4; e < first + 8; ++e) EXPECT_EQ(GroupOf(e), 1) << e;
+  const std::string records = ReadWhole(ChainTempFilePath(temp, 1));
+  // From the end of the picked element nearer the pick, along it.
+  EXPECT_EQ(records.rfind("9,60.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,", 0), 0u) << records;
+}
+
+TEST_F(ChainProgram, ABranchIsChosenByAClickOnOneOfTheElementsOnOffer) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 40, 0);
+  const std::int32_t up = db.Store.Count;
+  db.AddLine(40, 0, 0, 80, 0, 0);
+  const std::int32_t on = db.Store.Count;
+  Drawn();
+  window.Button("cmdChain")->click();
+  Click(2, 0);
+  std::vector<std::int32_t> offered;
+  std::string asked;
+  WhenReady([this] { return Waiting(); },
+            [&]() {
+              offered = window.Session().Render.Context.links->ChainBranches();
+              asked = Prompt();
+              // A redraw while the choice waits shows the branches again.
+              window.RedrawDrawing();
+              Click(70, 0);
+            });
+  window.Button("cmdChain")->click();
+  EXPECT_EQ(asked, "Select next element");
+  EXPECT_EQ(offered, (std::vector<std::int32_t>{up, on}));
+  EXPECT_TRUE(window.Session().Render.Context.links->ChainBranches().empty());
+  EXPECT_EQ(GroupOf(on), 1);
+  EXPECT_EQ(GroupOf(up), 0);
+  EXPECT_EQ(Prompt(), "Chain is not Closed!");
+}
+
+TEST_F(ChainProgram, ACtrlAltClickStartsTheChainAtTheCursorOnTheLongerPiece) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 100, 0, 0);
+  Drawn();
+  window.Button("cmdChain")->click();
+  DrawingView* draw = window.DrawWindow();
+  draw->setFocus();
+  QTest::keyPress(draw, Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyPress(draw, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+  Click(30, 0, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyRelease(draw, Qt::Key_Alt, Qt::ControlModifier);
+  ASSERT_EQ(db.Store.Count, 12) << "the line is broken at the cursor";
+  EXPECT_EQ(db.Store[11].D[4], 30);
+  EXPECT_EQ(GroupOf(12), 1) << "the chain starts on the longer piece";
+  EXPECT_EQ(GroupOf(11), 0);
+  window.Button("cmdChain")->click();
+  const std::string records = ReadWhole(ChainTempFilePath(temp, 1));
+  EXPECT_EQ(records.rfind("9,30.0,0.0,0.0,", 0), 0u) << records;
+  EXPECT_NE(records.find("\r\n1,100.0,0.0,0.0,"), std::string::npos) << records;
 }
 
 TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {

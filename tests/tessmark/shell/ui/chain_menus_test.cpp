@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,6 +246,24 @@ TEST_F(ChainProgram, AChainStartEnablesTheChainMenusAndEscapeClosesItsFile) {
   EXPECT_EQ(GroupOf(first), 1);
 }
 
+TEST_F(ChainProgram, AReadOnlyChainFileIsOfferedForOverwritingFirst) {
+  const fs::path file = ChainTempFilePath(temp, 1);
+  WriteWhole(file, "old");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  AddSlot();
+  std::string asked;
+  WhenModal<QMessageBox>([&asked](QMessageBox& box) {
+    asked = box.text().toStdString();
+    box.button(QMessageBox::No)->click();
+  });
+  window.Button("cmdChain")->click();
+  Click(52, 50);
+  EXPECT_NE(asked.find(file.string()), std::string::npos) << asked;
+  EXPECT_EQ(ReadWhole(file), "old") << "declined: the file stays as it was";
+  EXPECT_TRUE(window.Session().Render.Context.guards.AbortFlag);
+}
+
 TEST_F(ChainProgram, APickOfTheLastElementFollowsUpToItAndUndoChainSetsTheMembersFree) {
   const std::int32_t first = AddSlot();
   window.Button("cmdChain")->click();
@@ -333,6 +352,30 @@ TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {
   EXPECT_EQ(window.Session().Command.GroupCount, 0);
   EXPECT_FALSE(Enabled("mnuMWindowToFileChain"));
   EXPECT_TRUE(Enabled("mnuMUndoChain"));
+}
+
+TEST_F(ChainProgram, AGroupWindowInATurnedViewTakesWhatShowsInsideIt) {
+  ViewState& view = window.Session().View;
+  view.ViewAngle1 = 3.14159265358979 / 2;
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(10, 0, 0, 30, 0, 0);
+  const std::int32_t shown_inside = db.Store.Count;
+  // Where that line shows on the plane of the window's corners.
+  const auto plane = [&view](double x, double y) {
+    const ScreenPoint p = view.Project(x, y, 0);
+    return std::pair<double, double>{(p.x - 300) / 2, (300 - p.y) / 2};
+  };
+  const auto [ax, ay] = plane(10, 0);
+  const auto [bx, by] = plane(30, 0);
+  ASSERT_GT(std::hypot(ax - 10, ay), 1.0) << "the view turns the line";
+  // Drawn where the first line shows: in the turned view it shows elsewhere.
+  db.AddLine(ax, ay, 0, bx, by, 0);
+  const std::int32_t shown_outside = db.Store.Count;
+  Drawn();
+  GroupWindow(std::min(ax, bx) - 5, std::min(ay, by) - 5, std::max(ax, bx) + 5,
+              std::max(ay, by) + 5);
+  EXPECT_EQ(GroupOf(shown_inside), -1);
+  EXPECT_EQ(GroupOf(shown_outside), 0);
 }
 
 TEST_F(ChainProgram, GroupToChainAsksWhereEachChainOfAGroupStarts) {

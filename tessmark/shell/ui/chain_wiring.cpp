@@ -2,6 +2,7 @@
 // before any Qt header.
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/drawing_file_context.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chain_export.h"
 #include "tessmark/geometry/chaining.h"
@@ -181,10 +182,12 @@ struct ChainWiring::Parts {
   RenderLinks* replaced_links = nullptr;
 };
 
-ChainWiring::ChainWiring(frmMain& window, CommandEngine& engine, ChainContext& chains)
+ChainWiring::ChainWiring(frmMain& window, CommandEngine& engine, ChainContext& chains,
+                         DrawingFileContext* files)
     : window_(window),
       engine_(engine),
       chains_(chains),
+      files_(files),
       parts_(std::make_unique<Parts>(window, chains)) {
   DrawingContext& context = window_.Session().Render.Context;
   parts_->replaced_links = context.links;
@@ -326,6 +329,8 @@ void ChainWiring::Export() {
   TessmarkSession& session = window_.Session();
   session.Command.PromptText.clear();
   window_.Shell().ShowPrompt();
+  // The drawing's name becomes the exported file's: Save must not write the drawing over it.
+  if (files_ != nullptr) files_->flags.DrawingNamed = false;
   const CommandShellHooks& hooks = window_.Shell().Hooks;
   const bool chains_present = hooks.ChainFileExists && hooks.ChainFileExists();
 

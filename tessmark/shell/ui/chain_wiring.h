@@ -11,6 +11,7 @@
 namespace marvane::tessmark {
 // Kept out of this header: the chain context's header does not compile after Qt's headers.
 struct ChainContext;
+struct DrawingFileContext;
 class ChainArray;
 class CommandEngine;
 }  // namespace marvane::tessmark
@@ -21,7 +22,8 @@ class frmMain;
 
 class ChainWiring {
  public:
-  ChainWiring(frmMain& window, CommandEngine& engine, ChainContext& chains);
+  ChainWiring(frmMain& window, CommandEngine& engine, ChainContext& chains,
+              DrawingFileContext* files = nullptr);
   ChainWiring(const ChainWiring&) = delete;
   ChainWiring& operator=(const ChainWiring&) = delete;
   ~ChainWiring();
@@ -44,6 +46,7 @@ class ChainWiring {
   frmMain& window_;
   CommandEngine& engine_;
   ChainContext& chains_;
+  DrawingFileContext* files_;
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

@@ -107,7 +107,7 @@ CommandEngineWiring::~CommandEngineWiring() {
   }
 }
 
-void CommandEngineWiring::ConnectChains(ChainContext& chains) {
+void CommandEngineWiring::ConnectChains(ChainContext& chains, DrawingFileContext* files) {
   construction_view_ = std::make_unique<WindowConstructionView>(window_);
   chains.View = construction_view_.get();
   chain_picks_ = std::make_unique<WindowChainPicks>(engine_);
@@ -119,7 +119,7 @@ void CommandEngineWiring::ConnectChains(ChainContext& chains) {
   engine_.GroupWindow = &group_window_;
   zoom_window_.GroupWindowStarting = [this]() { return group_window_.GroupWindowActive; };
   chain_wiring_.reset();
-  chain_wiring_ = std::make_unique<ChainWiring>(window_, engine_, chains);
+  chain_wiring_ = std::make_unique<ChainWiring>(window_, engine_, chains, files);
 }
 
 bool CommandEngineWiring::eventFilter(QObject* watched, QEvent* event) {

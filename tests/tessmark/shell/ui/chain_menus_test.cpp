@@ -125,7 +125,7 @@ class ChainProgram : public ::testing::Test {
     deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
                                                window.Menus());
     wiring = std::make_unique<CommandEngineWiring>(window, *deleter);
-    wiring->ConnectChains(files.Chains());
+    wiring->ConnectChains(files.Chains(), &files.Context());
     wiring->Engine().Options.MouseBounce = 0;
     window.Shell().DisableChainMenus();
     window.show();
@@ -468,6 +468,8 @@ TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
   window.Button("cmdChain")->click();
   ASSERT_TRUE(fs::exists(ChainTempFilePath(temp, 1)));
 
+  // As after a save of the drawing under a name of its own.
+  files.Context().flags.DrawingNamed = true;
   const fs::path out = root / "data" / "slot.chn";
   const auto choose = [&out](QFileDialog& dialog) {
     // The chain form is offered, and chosen first, while chain files exist.
@@ -506,6 +508,11 @@ TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
       EXPECT_EQ(ReadWhole(out), "kept");
     }
   }
+  EXPECT_EQ(ReadWhole(out), exported);
+  // The drawing now bears the exported file's name, unsaved: Save leaves the export alone.
+  EXPECT_EQ(window.Session().Db.Flags.CurrentDrawingName, out.string());
+  window.Session().Db.Flags.DrawingChanged = true;
+  window.Dispatch().Dispatch("mnuFSave");
   EXPECT_EQ(ReadWhole(out), exported);
 }
 

@@ -245,8 +245,11 @@ void ChainWiring::SetChainHooks() {
   };
   hooks.MeasureText = engine_.Picks.Inputs.MeasureText;
   hooks.ViewScale = [&view]() { return static_cast<double>(view.Scale()); };
-  hooks.DrawLabel = [this](const std::string& text, double x, double y, bool erase) {
-    parts_->links.Label = erase ? PendingLabel{} : PendingLabel{text, x, y};
+  hooks.DrawLabel = [this, &view](const std::string& text, double x, double y, bool erase) {
+    // Beside the member rather than on it: up and to the right by the pick aperture.
+    const double scale = view.ViewScale[kMainView] != 0 ? view.ViewScale[kMainView] : 1.0;
+    const double aside = window_.Session().Render.Context.options.GravityField / scale;
+    parts_->links.Label = erase ? PendingLabel{} : PendingLabel{text, x + aside, y + aside};
     window_.RedrawDrawing();
   };
   hooks.ColourLayer = settings.ColourLayer;

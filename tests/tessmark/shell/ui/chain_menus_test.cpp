@@ -390,7 +390,9 @@ TEST_F(ChainProgram, GroupToChainAsksWhereEachChainOfAGroupStarts) {
   std::vector<std::string> prompts, labels;
   const auto answer = [&](double x, double y) {
     prompts.push_back(Prompt());
-    labels.push_back(window.Session().Render.Context.links->GroupToChainLabel().Text);
+    const PendingLabel label = window.Session().Render.Context.links->GroupToChainLabel();
+    labels.push_back(label.Text + " at " + std::to_string(label.X) + ", " +
+                     std::to_string(label.Y));
     Click(x, y);
   };
   // The second rectangle first: each chain starts where the user picks.
@@ -402,7 +404,9 @@ TEST_F(ChainProgram, GroupToChainAsksWhereEachChainOfAGroupStarts) {
   window.MenuAction("mnuMWindowToFileChain")->trigger();
   EXPECT_EQ(prompts, (std::vector<std::string>{"Pick Start position on Group [1] for Chain [1]",
                                                "Pick Start position on Group [1] for Chain [2]"}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"1", "1"}));
+  // At the member the scan stands on, moved aside by the pick aperture (8 pixels at scale 2).
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"1 at 4.000000, 4.000000", "1 at 24.000000, 4.000000"}));
   EXPECT_TRUE(window.Session().Render.Context.links->GroupToChainLabel().Text.empty());
   for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), 2) << e;
   for (std::int32_t e = first + 4; e < first + 8; ++e) EXPECT_EQ(GroupOf(e), 1) << e;

@@ -445,24 +445,48 @@ TEST_F(ChainProgram, ABranchIsChosenByAClickOnOneOfTheElementsOnOffer) {
 }
 
 TEST_F(ChainProgram, ACtrlAltClickStartsTheChainAtTheCursorOnTheLongerPiece) {
+  const struct Case {
+    const char* what;
+    bool arc;
+    double x, y;  // the click
+    std::int32_t longer;
+    const char* second_record;
+  } cases[] = {
+      {"line, longer piece after the cursor", false, 30, 0, 12, "1,100.0,0.0,0.0,"},
+      {"line, longer piece before the cursor", false, 70, 0, 11, "1,0.0,0.0,0.0,"},
+      {"arc, longer piece after the cursor", true, 40 * 0.7071, 40 * 0.7071, 12, "2,-40.0,0.0,"},
+      {"arc, longer piece before the cursor", true, -40 * 0.7071, 40 * 0.7071, 11, "2,40.0,0.0,"},
+  };
   DrawingDatabase& db = window.Session().Db;
-  db.AddLine(0, 0, 0, 100, 0, 0);
-  Drawn();
-  window.Button("cmdChain")->click();
   DrawingView* draw = window.DrawWindow();
-  draw->setFocus();
-  QTest::keyPress(draw, Qt::Key_Control, Qt::ControlModifier);
-  QTest::keyPress(draw, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
-  Click(30, 0, Qt::ControlModifier | Qt::AltModifier);
-  QTest::keyRelease(draw, Qt::Key_Alt, Qt::ControlModifier);
-  ASSERT_EQ(db.Store.Count, 12) << "the line is broken at the cursor";
-  EXPECT_EQ(db.Store[11].D[4], 30);
-  EXPECT_EQ(GroupOf(12), 1) << "the chain starts on the longer piece";
-  EXPECT_EQ(GroupOf(11), 0);
-  window.Button("cmdChain")->click();
-  const std::string records = ReadWhole(ChainTempFilePath(temp, 1));
-  EXPECT_EQ(records.rfind("9,30.0,0.0,0.0,", 0), 0u) << records;
-  EXPECT_NE(records.find("\r\n1,100.0,0.0,0.0,"), std::string::npos) << records;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.Shell().CancelCommand();
+    window.Shell().ClearChains();
+    window.Shell().DisableChainMenus();
+    db.Store.Count = 10;
+    if (c.arc) {
+      db.AddArc(0, 0, 0, 40, 0, 180);
+    } else {
+      db.AddLine(0, 0, 0, 100, 0, 0);
+    }
+    Drawn();
+    window.Button("cmdChain")->click();
+    draw->setFocus();
+    QTest::keyPress(draw, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(draw, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    Click(c.x, c.y, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyRelease(draw, Qt::Key_Alt, Qt::ControlModifier);
+    ASSERT_EQ(db.Store.Count, 12) << "the element is broken at the cursor";
+    EXPECT_EQ(GroupOf(c.longer), 1) << "the chain starts on the longer piece";
+    EXPECT_EQ(GroupOf(c.longer == 11 ? 12 : 11), 0);
+    window.Button("cmdChain")->click();
+    const std::string records = ReadWhole(ChainTempFilePath(temp, 1));
+    // From the break point, along the longer piece to its far end.
+    const std::string start = c.arc ? "9," : (c.x == 30 ? "9,30.0,0.0,0.0," : "9,70.0,0.0,0.0,");
+    EXPECT_EQ(records.rfind(start, 0), 0u) << records;
+    EXPECT_NE(records.find(std::string("\r\n") + c.second_record), std::string::npos) << records;
+  }
 }
 
 TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {

@@ -32,7 +32,7 @@ bool AddCandidateArc(ConstructionContext& context, double cx, double cy, double 
     end -= 360;
     if (end < start) std::swap(start, end);
   }
-  if (context.ArcOver180) std::swap(start, end);
+  if (context.Command.ArcOver180) std::swap(start, end);
 
   const int command = context.CommandCode();
   const bool final_arc = command == ConstructionCommand::kCircleThreePoints;
@@ -88,7 +88,7 @@ bool AcceptCandidate(ConstructionContext& context, std::int32_t slot) {
   const ElementRecord chosen = db.Store[slot];
   ClearConstructionPicks(context);
   ClearTempElements(context.Db, context.HighlightCurrent());
-  context.CandidatePickMode = false;
+  context.Command.CandidatePickMode = false;
   context.CandidatesShown = false;
   context.CandidateCount = 0;
   RestoreElementCount(context.Db.Store);

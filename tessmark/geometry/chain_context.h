@@ -185,9 +185,10 @@ struct ChainHooks {
   // The view is rotated: points are turned by the view angles before the window test.
   std::function<bool()> ViewRotated;
   std::function<void(double& x, double& y, double& z)> RotateToView;
-  // Text extent for the window test of texts (pixels), and the view scale.
+  // Text extent for the window test of texts (pixels), and the view scale as it stands at the
+  // test (none: 1).
   std::function<TextExtent(const std::string& text, double height)> MeasureText;
-  double ViewScale = 1;
+  std::function<double()> ViewScale;
   // The window's group label of Group to Chain: the group number drawn at a point, and erased.
   std::function<void(const std::string& text, double x, double y, bool erase)> DrawLabel;
   // "ColourLayer" of section "RidaRevoDuzo" and "WindowPathByLayer" of section "Options".

@@ -126,7 +126,7 @@ bool CommandEngine::RunFamily(const CommandCodeInfo& info, int step) {
     case ClickFamily::kCirclesAndCorners:
       return run(Steps.CirclesAndCorners);
     case ClickFamily::kEditingAndDimensions:
-      return run(Steps.EditingAndDimensions) || DialogStep(step);
+      return run(Steps.EditingAndDimensions) || DialogStep(step) || ChainReleaseStep(step);
     case ClickFamily::kNone:
       return false;
   }
@@ -197,25 +197,6 @@ bool CommandEngine::DeletionStep(int step) {
   if (state_.nCommand == CommandCode::kDelete) {
     FinishStep(Text(FindCommandCode(CommandCode::kDelete)->prompt));
   }
-  return true;
-}
-
-bool CommandEngine::ChainStep(int step) {
-  if (Chains == nullptr || step > 2) return false;
-  const PickState& pick = state_.Pick;
-  ChainPickState& chain_pick = Chains->Pick;
-  chain_pick.FoundElement = pick.FoundElement;
-  chain_pick.Pen = {pick.Pen.X, pick.Pen.Y, pick.Pen.Z};
-  chain_pick.ChainEnd = {pick.ChainEnd.X, pick.ChainEnd.Y, pick.ChainEnd.Z};
-  chain_pick.PickPointX = pick.PickPointX;
-  chain_pick.PickPointY = pick.PickPointY;
-  chain_pick.CtrlHeld = pick.CtrlHeld;
-  chain_pick.AltHeld = pick.AltHeld;
-  Chains->State.ArcRadius = pick.ArcRadius;
-  Chains->State.ArcStart = pick.ArcStart;
-  Chains->State.ArcEnd = pick.ArcEnd;
-  Chains->State.BranchMode = state_.BranchMode;
-  StartChain(*Chains);
   return true;
 }
 

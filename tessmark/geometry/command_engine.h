@@ -183,6 +183,10 @@ class CommandEngine {
                                     const std::function<void()>& pump);
   ChainPickAnswer WaitForGroupStartPick(const std::function<void()>& pump);
 
+  // The Ctrl+Alt start of a chain: the picked element is broken at the cursor and the chain
+  // starts on the longer piece, at the break. Chaining calls it through its hooks.
+  void AdjustChainStart();
+
   // Value dialogs: prepare and show the dialog of a mode (see value_dialog_requests.h).
   void OpenSingleValueDialog(int mode, double step_default = 0);
   void OpenDoubleValueDialog(int mode, const DoubleValueDefaults& step_defaults = {});
@@ -207,6 +211,10 @@ class CommandEngine {
   bool DeletionStep(int step);
   bool DialogStep(int step);
   bool ChainStep(int step);
+  // Undo Chain/Group and Delete Chain/Group: the chain or group of the picked member goes.
+  bool ChainReleaseStep(int step);
+  // The engine's pick as chaining reads it.
+  void CopyPickToChains();
   void FirstCornerPress(const MouseRecord& press);
   void ScreenCentrePress(const MouseRecord& press);
   void StartPan(const MouseRecord& press);

@@ -23,7 +23,7 @@ void ReportConstructionError(ConstructionContext& context) {
   view.ErrorBeep();
   view.ShowMessage(ConstructionErrorText(context.State, [&](int n) { return context.Text(n); }),
                    context.Text(GeometryTextNumbers::kGeometryError), MessageIcon::kWarning);
-  context.CandidatePickMode = false;
+  context.Command.CandidatePickMode = false;
   context.CandidateCount = 0;
   context.CandidatesShown = false;
   ClearConstructionPicks(context);

@@ -74,10 +74,9 @@ struct ConstructionContext {
   // The prompt the command showed at its first pick, shown again when it restarts.
   std::string SavedPrompt;
 
-  // Candidates: how many were placed in slots 2, 3, ..., whether picks search only them, and
-  // whether they are on show waiting for the user's choice.
+  // Candidates: how many were placed in slots 2, 3, ... and whether they are on show waiting for
+  // the user's choice (Command.CandidatePickMode makes picks search only them).
   std::int32_t CandidateCount = 0;
-  bool CandidatePickMode = false;
   bool CandidatesShown = false;
 
   // The point on the last picked element nearest the cursor.
@@ -88,10 +87,8 @@ struct ConstructionContext {
   // The Z level new elements are drawn at; 0 when none is set.
   double CurrentZLevel = 0;
 
-  // Drawing toggles.
-  bool ArcOver180 = false;
-  bool TrimDouble = false;
-  bool AutoTrim = false;
+  // The drawing toggles (ArcOver180, TrimDouble, AutoTrim) and the candidate pick mode are the
+  // tool bar's, kept in Command so that a click on a toggle reaches every construction at once.
   // Limits the trim to the first picked element (the automatic trim after a fillet).
   bool TrimSinglePass = false;
 

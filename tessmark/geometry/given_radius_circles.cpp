@@ -41,7 +41,7 @@ void RestartWithSavedPrompt(ConstructionContext& context) {
 void ShowCandidates(ConstructionContext& context) {
   context.PickStep = 3;
   context.CandidatesShown = true;
-  context.CandidatePickMode = true;
+  context.Command.CandidatePickMode = true;
   context.View->ShowPrompt(context.Text(Texts::kPickArcRequired));
 }
 

@@ -84,7 +84,7 @@ void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y
   } else {
     end = cut_angle;
   }
-  if (context.ArcOver180) std::swap(start, end);
+  if (context.Command.ArcOver180) std::swap(start, end);
 
   context.View->EraseElement(arc.Element);
   DrawingDatabase& db = context.Db;
@@ -216,7 +216,7 @@ PassOutcome TrimPass(ConstructionContext& context) {
 
 void IntersectPicked(ConstructionContext& context) {
   if (TrimPass(context) != PassOutcome::kTrimmed) return;
-  if (!context.TrimDouble || context.TrimSinglePass) return;
+  if (!context.Command.TrimDouble || context.TrimSinglePass) return;
   std::swap(context.Command.FirstPick, context.Command.SecondPick);
   std::swap(context.Command.PickSet1, context.Command.PickSet2);
   TrimPass(context);

@@ -17,6 +17,10 @@ struct Box {
   double X1, Y1, X2, Y2;
 };
 
+double ViewScaleOf(const ChainContext& context) {
+  return context.Hooks.ViewScale ? context.Hooks.ViewScale() : 1.0;
+}
+
 bool Inside(const ChainContext& context, const Box& box, double x, double y, double z) {
   if (context.Hooks.ViewRotated && context.Hooks.RotateToView && context.Hooks.ViewRotated()) {
     context.Hooks.RotateToView(x, y, z);
@@ -48,7 +52,7 @@ bool Joins(ChainContext& context, const GroupWindowState& window, const Box& box
       const bool annotation = e.Type == ElementType::kHatchLine || e.Type == ElementType::kText;
       if (annotation && (window.GroupLinesOnly || window.GroupLinesAndArcs)) return false;
       if (e.Type == ElementType::kText) {
-        MeasureText(e, context.Hooks.MeasureText, context.Hooks.ViewScale);
+        MeasureText(e, context.Hooks.MeasureText, ViewScaleOf(context));
       }
       return Inside(context, box, e.D[1], e.D[2], e.D[3]) &&
              Inside(context, box, e.D[4], e.D[5], e.D[6]);
@@ -64,7 +68,7 @@ bool Joins(ChainContext& context, const GroupWindowState& window, const Box& box
     case ElementType::kAngleDimension: {
       if (!any_kind) return false;
       DimensionGeometryOptions options;
-      options.ViewScale = context.Hooks.ViewScale;
+      options.ViewScale = ViewScaleOf(context);
       options.DecimalPlaces = context.Db.Style.DecimalPlaces;
       CurrentElement laid_out = e;
       DimensionGeometry(laid_out, options);

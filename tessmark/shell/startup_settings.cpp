@@ -9,6 +9,8 @@
 #include "platform/expression_evaluator.h"
 #include "platform/number_forms.h"
 #include "platform/windows_paths.h"
+#include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/construction_tolerance.h"
 
 namespace marvane::tessmark {
 
@@ -184,9 +186,10 @@ void StartupSettingsReader::ReadStoreOptions(StartupSettings& s) const {
   const std::string axes_dotted = Read(kOptions, "AxesDotted");
   s.AxesDotted = axes_dotted.empty() ? true : FlagAboveZero(axes_dotted);
 
-  const double tolerance = Number(Read(kRida, "ChainingTolerance"));
-  s.ChainingTolerance = tolerance == 0 ? 0.001 : tolerance;
-  s.ConstructionTolerance = s.ChainingTolerance / 5 < 0.00002 ? 0.00002 : s.ChainingTolerance / 5;
+  // Read here once for picking, constructions and the chain follow alike, through the chain
+  // settings' own guard, so that no two readers can disagree on an odd value.
+  s.ChainingTolerance = ChainingToleranceFromOption(Read(kRida, "ChainingTolerance"));
+  s.ConstructionTolerance = ConstructionTolerance(s.ChainingTolerance).Value();
 
   const std::string pecking = Read(kRida, "ExpandPecking");
   s.ExpandPecking = pecking.empty() ? 1 : Integer(pecking);

@@ -96,6 +96,7 @@ CommandEngineWiring::CommandEngineWiring(frmMain& window, DeleteCommands& delete
 }
 
 CommandEngineWiring::~CommandEngineWiring() {
+  chain_wiring_.reset();
   // The chains outlive this wiring; they go back to a view that shows nothing.
   static ConstructionView quiet_view;
   if (engine_.Chains != nullptr && engine_.Chains->View == construction_view_.get()) {
@@ -106,7 +107,7 @@ CommandEngineWiring::~CommandEngineWiring() {
   }
 }
 
-void CommandEngineWiring::ConnectChains(ChainContext& chains) {
+void CommandEngineWiring::ConnectChains(ChainContext& chains, DrawingFileContext* files) {
   construction_view_ = std::make_unique<WindowConstructionView>(window_);
   chains.View = construction_view_.get();
   chain_picks_ = std::make_unique<WindowChainPicks>(engine_);
@@ -117,6 +118,8 @@ void CommandEngineWiring::ConnectChains(ChainContext& chains) {
   engine_.Chains = &chains;
   engine_.GroupWindow = &group_window_;
   zoom_window_.GroupWindowStarting = [this]() { return group_window_.GroupWindowActive; };
+  chain_wiring_.reset();
+  chain_wiring_ = std::make_unique<ChainWiring>(window_, engine_, chains, files);
 }
 
 bool CommandEngineWiring::eventFilter(QObject* watched, QEvent* event) {
@@ -203,12 +206,22 @@ void CommandEngineWiring::ConnectWindowLinks() {
 
 void CommandEngineWiring::ConnectDrawingWindow() {
   DrawingView* view = window_.DrawWindow();
-  view->OnEngineMouseDown = [this](const MouseRecord& press) { engine_.MouseDown(press); };
+  // A press or a key may draw into the window's picture (a chain start, a deleted element): the
+  // window shows the picture again at once.
+  view->OnEngineMouseDown = [this, view](const MouseRecord& press) {
+    engine_.MouseDown(press);
+    view->update();
+  };
   view->OnEngineMouseMove = [this](const MouseRecord& move) { engine_.MouseMove(move); };
-  view->OnEngineMouseUp = [this](const MouseRecord& release) { engine_.MouseUp(release); };
-  view->OnEngineKeyDown = [this](const KeyRecord& key) {
+  view->OnEngineMouseUp = [this, view](const MouseRecord& release) {
+    engine_.MouseUp(release);
+    view->update();
+  };
+  view->OnEngineKeyDown = [this, view](const KeyRecord& key) {
     // Escape reaches the window's own key handler, which cancels the command.
-    if (key.Code != KeyCode::kEscape) engine_.KeyDown(key);
+    if (key.Code == KeyCode::kEscape) return;
+    engine_.KeyDown(key);
+    view->update();
   };
   view->OnEngineKeyUp = [this](const KeyRecord& key) { engine_.KeyUp(key); };
 }

@@ -7,11 +7,16 @@
 #include <QTimer>
 #include <memory>
 
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/commands/zoom_window.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/construction_context.h"
 #include "tessmark/geometry/window_selection.h"
-#include "tessmark/commands/delete_commands.h"
-#include "tessmark/commands/zoom_window.h"
+#include "tessmark/shell/ui/chain_wiring.h"
+
+namespace marvane::tessmark {
+struct DrawingFileContext;
+}  // namespace marvane::tessmark
 
 namespace marvane::tessmark::ui {
 
@@ -23,8 +28,12 @@ class CommandEngineWiring : public QObject {
   ~CommandEngineWiring() override;
 
   // The chain command and the Create Group windows work on these chains; their prompts, beeps
-  // and highlights go to the main window.
-  void ConnectChains(ChainContext& chains);
+  // and highlights go to the main window, and the chain, group, export and duplicate menus run
+  // on them.
+  // With the drawing files the export leaves the drawing unnamed, so that Save asks for a name
+  // rather than writing the drawing over the exported file.
+  void ConnectChains(ChainContext& chains, DrawingFileContext* files = nullptr);
+  ChainWiring* Chains() { return chain_wiring_.get(); }
 
   CommandEngine& Engine() { return engine_; }
   ZoomWindow& Zooms() { return zoom_window_; }
@@ -47,6 +56,7 @@ class CommandEngineWiring : public QObject {
   ZoomWindow zoom_window_;
   CommandEngine engine_;
   QTimer bounce_timer_;
+  std::unique_ptr<ChainWiring> chain_wiring_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -139,7 +139,7 @@ int RunTessmark(QApplication& app) {
   EditAndCloseWiring edit_and_close(window, settings::RegistrySettings::ForCurrentUser());
   edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
   CommandEngineWiring command_engine(window, edit_and_close.Deletes());
-  command_engine.ConnectChains(drawing_files.Chains());
+  command_engine.ConnectChains(drawing_files.Chains(), &drawing_files.Context());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -48,7 +48,7 @@ TEST_F(ErrorReportTest, ShowsTheErrorAndRestartsTheCommand) {
   command_state.FirstPick = first;
   command_state.SecondPick = second;
   context.SavedPrompt = "Pick First Line";
-  context.CandidatePickMode = true;
+  context.Command.CandidatePickMode = true;
   ParkForCandidates(context);
   context.CandidateCount = 2;
   context.State = ConstructionErrorCode::kParallelLines;
@@ -63,7 +63,7 @@ TEST_F(ErrorReportTest, ShowsTheErrorAndRestartsTheCommand) {
   EXPECT_EQ(command_state.FirstPick, 0);
   EXPECT_EQ(command_state.SecondPick, 0);
   EXPECT_EQ(context.CandidateCount, 0);
-  EXPECT_FALSE(context.CandidatePickMode);
+  EXPECT_FALSE(context.Command.CandidatePickMode);
   EXPECT_EQ(db.Store.Count, second);  // the parked count is back
   EXPECT_EQ(context.PickStep, 1);
   ASSERT_FALSE(view.Prompts.empty());
@@ -104,7 +104,7 @@ TEST_F(CandidateArcTest, TakesTheArcShorterThanAHalfTurn) {
   };
   double cx = 0;
   for (const auto& c : cases) {
-    context.ArcOver180 = c.over180;
+    context.Command.ArcOver180 = c.over180;
     cx += 10;  // a centre of its own, so that no candidate is left out
     ASSERT_TRUE(AddCandidateArc(context, cx, 0, -3, c.start, c.end));
     const CurrentElement arc = Slot(context.CandidateCount + 1);
@@ -163,7 +163,7 @@ TEST_F(CandidateArcTest, CandidatesTakeTheCurrentZLevel) {
 TEST_F(CandidateArcTest, AcceptingACandidateAddsItToTheDrawing) {
   AddCandidateArc(context, 1, 2, 3, 0, 90);
   AddCandidateArc(context, 4, 5, 6, 0, 45);
-  context.CandidatePickMode = true;
+  context.Command.CandidatePickMode = true;
   EXPECT_FALSE(AcceptCandidate(context, 11));  // not a candidate: beep
   EXPECT_EQ(view.Beeps, 1);
   ASSERT_TRUE(AcceptCandidate(context, 3));
@@ -175,7 +175,7 @@ TEST_F(CandidateArcTest, AcceptingACandidateAddsItToTheDrawing) {
   EXPECT_EQ(arc.Layer, db.Layers.CurrentLayer);
   EXPECT_EQ(StoredType(2), ElementType::kFreeSlot);
   EXPECT_EQ(StoredType(3), ElementType::kFreeSlot);
-  EXPECT_FALSE(context.CandidatePickMode);
+  EXPECT_FALSE(context.Command.CandidatePickMode);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(TrimTest, ArcAndArc) {
 }
 
 TEST_F(TrimTest, DoubleTrimEndsBothAtOnePoint) {
-  context.TrimDouble = true;
+  context.Command.TrimDouble = true;
   const std::int32_t a = Line(0, 0, 20, 0);
   const std::int32_t b = Line(10, -10, 10, 10);
   Pick(a, 2, 0, b, 10, 5);
@@ -157,7 +157,7 @@ TEST_F(TrimTest, DoubleTrimEndsBothAtOnePoint) {
 }
 
 TEST_F(TrimTest, DoubleTrimOfArcAndLineMeetsAtTheArcsEnd) {
-  context.TrimDouble = true;
+  context.Command.TrimDouble = true;
   const std::int32_t arc = Arc(0, 0, 10, 0, 90);
   const std::int32_t line = Line(5, -20, 5, 20);
   Pick(arc, 10 * std::cos(M_PI / 4), 10 * std::sin(M_PI / 4), line, 5, 9);
@@ -171,7 +171,7 @@ TEST_F(TrimTest, DoubleTrimOfArcAndLineMeetsAtTheArcsEnd) {
 }
 
 TEST_F(TrimTest, SinglePassLimitsADoubleTrim) {
-  context.TrimDouble = true;
+  context.Command.TrimDouble = true;
   context.TrimSinglePass = true;
   const std::int32_t a = Line(0, 0, 20, 0);
   const std::int32_t b = Line(10, -10, 10, 10);
@@ -182,7 +182,7 @@ TEST_F(TrimTest, SinglePassLimitsADoubleTrim) {
 }
 
 TEST_F(TrimTest, FirstPassFailureEndsWithoutASecondPass) {
-  context.TrimDouble = true;
+  context.Command.TrimDouble = true;
   context.SavedPrompt = "[Double] Pick First element to Trim";
   const std::int32_t a = Line(0, 0, 20, 0);
   const std::int32_t b = Line(0, 5, 20, 5);

@@ -18,6 +18,7 @@ namespace marvane::tessmark {
 namespace {
 
 // Error numbers of the boxes, as the old runtime numbered the failures.
+constexpr int kBadFileNameError = 52;
 constexpr int kFileNotFoundError = 53;
 constexpr int kPastEndError = 62;
 constexpr int kPermissionError = 70;
@@ -129,6 +130,10 @@ class Acceptance {
     Ctx().PreviousToolNumber = Ctx().LastWrittenTool;
     Ctx().SaveDialogSettings = true;
 
+    if (run_.ToolpathFile.empty()) {
+      OpenError(kBadFileNameError);
+      return false;
+    }
     const std::filesystem::path target = platform::ResolvePath(run_.ToolpathFile);
     std::error_code error;
     if (std::filesystem::exists(target, error) && platform::IsReadOnly(target)) {

@@ -239,7 +239,11 @@ void ToolpathFileWiring::RefreshSettings() {
   ToolpathSelectionSettings& settings = selection_->Settings;
   // A folder chosen in the file dialog stays the toolpath folder until the settings are read
   // again.
-  if (settings.ToolpathFolder.empty()) settings.ToolpathFolder = session.Paths.toolpath_folder;
+  if (settings.ToolpathFolder.empty() ||
+      session.Paths.toolpath_folder != settings_toolpath_folder_) {
+    settings.ToolpathFolder = session.Paths.toolpath_folder;
+    settings_toolpath_folder_ = session.Paths.toolpath_folder;
+  }
   settings.GeometryFolder = session.Paths.geometry_folder;
   settings.GeometryRequired = session.Settings.GeometryRequired;
   settings.PictureDialog = session.Settings.PictureDialog;

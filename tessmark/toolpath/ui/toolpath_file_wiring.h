@@ -69,6 +69,8 @@ class ToolpathFileWiring {
   DrawingFileWiring& files_;
   settings::RegistrySettings registry_;
   ToolpathSelectionState state_;
+  // The toolpath folder the settings named at the last refresh.
+  std::string settings_toolpath_folder_;
   std::unique_ptr<SelectionShell> selection_shell_;
   std::unique_ptr<ToolpathSelection> selection_;
   std::unique_ptr<AcceptShell> accept_shell_;

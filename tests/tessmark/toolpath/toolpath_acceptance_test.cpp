@@ -211,6 +211,8 @@ TEST_F(AcceptanceTest, FailedCopyLeavesTheOldFileAndToolFileUsed) {
          WriteBytes(t.root_ / "temp" / std::string(kRecordFileName), "15\r\nSide\r\n12\r\n");
        },
        "Input past end of file|Error 62"},
+      {"no toolpath file chosen", [](AcceptanceTest& t) { t.run_.ToolpathFile.clear(); },
+       "Error 52 File NOT saved|Machining Error"},
       {"no records at all",
        [](AcceptanceTest& t) { fs::remove(t.root_ / "temp" / std::string(kRecordFileName)); },
        "Error 53 File NOT saved|Machining Error"},
@@ -223,6 +225,7 @@ TEST_F(AcceptanceTest, FailedCopyLeavesTheOldFileAndToolFileUsed) {
     WriteBytes(Pst(), old);
     ini_->Write("PostProcessor", "ToolFileUsed", "/jobs/earlier.pst");
     selection_.ToolpathAppend = 0;
+    run_.ToolpathFile = Pst().string();
     Scratch(kProfile);
     shell_ = ScriptedShell();
     shell_.Answers["Accept Toolpath"] = {true};

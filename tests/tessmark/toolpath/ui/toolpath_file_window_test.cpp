@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -159,8 +161,8 @@ class ToolpathWindowTest : public ::testing::Test {
   void SetUp() override {
     // Socket paths are short on every system; the test's folder name is kept short with them.
     static int run = 0;
-    root_ = fs::temp_directory_path() / ("tp" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(++run));
+    root_ = fs::temp_directory_path() /
+            ("tp" + std::to_string(::getpid()) + "-" + std::to_string(++run));
     fs::remove_all(root_);
     for (const char* folder :
          {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp", "runtime"}) {
@@ -190,12 +192,21 @@ TEST_F(ToolpathWindowTest, ToolPathButtonChoosesAFileInThePictureDialog) {
   ProgramRun run(root_);
   run.window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
   const fs::path chosen = Data("Mill Toolpath/Plate.pst");
+  // The proposed job already has a drawing with its picture: the panel shows it.
+  fs::create_directories(Data("Mill Geometry/tmb"));
+  QImage picture(91, 67, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(
+      picture.save(QString::fromStdString(Data("Mill Geometry/tmb/New File.tmb").string()), "BMP"));
 
   WindowAnswerer answers;
   answers.Then([&](QWidget* window) {
     auto* dialog = dynamic_cast<frmToolpathFile*>(window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Save job");
+    const QPixmap shown = dialog->Picture()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     EXPECT_TRUE(dialog->ProgramNumberBox()->isEnabled());
     dialog->ProgramNumberBox()->setText("321");
     ChooseInFileDialog(dialog->Files(), chosen);

@@ -218,7 +218,8 @@ class Acceptance {
         }
       }
       if (++pairs % 10 == 0) {
-        shell_.ShowStatus(status + " " + platform::StrForm(static_cast<double>(pairs / 10)));
+        // The count in tens, with the number form's leading blank.
+        shell_.ShowStatus(status + platform::StrForm(static_cast<double>(pairs / 10)));
         shell_.YieldEvents();
       }
     }

@@ -176,6 +176,25 @@ TEST_F(AcceptanceTest, FirstOperationReplacesTheFileTheNextIsAppended) {
   EXPECT_EQ(shell_.Ends, 2);
 }
 
+TEST_F(AcceptanceTest, CopyShowsItsProgressEveryTenRecords) {
+  std::vector<std::pair<int, std::string>> records = {{15, "Long"}};
+  for (int i = 0; i < 23; ++i) records.push_back({1, "0 " + std::to_string(i) + " 0 0 0"});
+  records.push_back({12, "0"});
+  Scratch(records);
+  run_.ToolpathFile = (root_ / "jobs" / "p.pst").string();
+  shell_.Answers["Accept Toolpath"] = {true};
+  Accept();
+  std::string upper = run_.ToolpathFile;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string prefix = "Processing File [" + upper + "] Line";
+  std::vector<std::string> progress;
+  for (const std::string& status : shell_.Statuses) {
+    if (status.starts_with(prefix)) progress.push_back(status.substr(prefix.size()));
+  }
+  EXPECT_EQ(progress, (std::vector<std::string>{" 1", " 2"}));
+  EXPECT_EQ(ReadBytes(root_ / "jobs" / "p.pst"), Records(records));
+}
+
 TEST_F(AcceptanceTest, RejectedOperationLeavesTheFileAndRestoresTheTool) {
   const std::string old = "15\r\nkept\r\n12\r\n0\r\n";
   WriteBytes(Pst(), old);

@@ -436,5 +436,36 @@ TEST_F(AcceptanceWindowTest, UpdateToolpathOffWritesTheKeyButPokesNothing) {
   EXPECT_FALSE(Received());
 }
 
+TEST_F(ToolpathWindowTest, OpenFormOfTheJobListTakesOnlyAListedJob) {
+  WriteWhole(Data("Mill Geometry/Bracket.GEO"), "");
+  WriteWhole(Data("Mill Geometry/plate.geo"), "");
+  WriteWhole(Data("Mill Geometry/notes.txt"), "");
+  settings::RegistrySettings registry(platform::UserSettingsStore(root_ / "settings.ini"));
+  JobListRequest request;
+  request.OpenForm = true;
+  request.ProposedName = "Unknown";
+  request.GeometryFolder = Data("Mill Geometry").string();
+  request.ToolpathFolder = Data("Mill Toolpath").string();
+  frmJobList jobs(request, {}, registry);
+  jobs.show();
+  QApplication::processEvents();
+
+  EXPECT_EQ(jobs.windowTitle().toStdString(), "Open job");
+  EXPECT_TRUE(jobs.NameBox()->isReadOnly());
+  EXPECT_FALSE(jobs.ProgramNumberFrame()->isVisibleTo(&jobs));
+  ASSERT_EQ(jobs.Jobs()->topLevelItemCount(), 2);
+  EXPECT_EQ(jobs.Jobs()->topLevelItem(0)->text(0).toStdString(), "Bracket");
+  EXPECT_EQ(jobs.Jobs()->topLevelItem(1)->text(0).toStdString(), "plate");
+
+  // A name the list does not hold is not taken.
+  QTest::mouseClick(jobs.OkButton(), Qt::LeftButton);
+  EXPECT_TRUE(jobs.isVisible());
+  jobs.Jobs()->setCurrentItem(jobs.Jobs()->topLevelItem(1));
+  EXPECT_EQ(jobs.NameBox()->text().toStdString(), "plate");
+  QTest::mouseClick(jobs.OkButton(), Qt::LeftButton);
+  EXPECT_FALSE(jobs.isVisible());
+  EXPECT_EQ(jobs.Answer().JobName, "plate");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

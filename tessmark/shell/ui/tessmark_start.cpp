@@ -22,6 +22,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -140,6 +141,8 @@ int RunTessmark(QApplication& app) {
   edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
   CommandEngineWiring command_engine(window, edit_and_close.Deletes());
   command_engine.ConnectChains(drawing_files.Chains(), &drawing_files.Context());
+  ToolpathFileWiring toolpath_files(window, drawing_files,
+                                    settings::RegistrySettings::ForCurrentUser());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

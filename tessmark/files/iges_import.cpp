@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/number_forms.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_placement.h"
 
@@ -35,10 +36,8 @@ struct Matrix {
 // Records of the file: 80 columns each, separated by line ends or not at all.
 class RecordSource {
  public:
-  explicit RecordSource(std::string_view text) : text_(text) {
-    const std::size_t end = text.find_first_of("\r\n");
-    line_mode_ = end != std::string_view::npos && end <= kRecordLength + 1;
-  }
+  explicit RecordSource(std::string_view text)
+      : text_(text), line_mode_(text.find_first_of("\r\n") != std::string_view::npos) {}
 
   // The next record, padded to 80 columns; false at the end. A record over 80 columns sets
   // TooLong and ends the reading.
@@ -72,7 +71,7 @@ class RecordSource {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::int32_t number_ = 0;
-  bool line_mode_ = true;
+  bool line_mode_;
 };
 
 // A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
@@ -250,8 +249,11 @@ bool IgesRun::CircularArc(std::size_t weights, std::size_t points) {
   d[2] = centre.Y;
   d[3] = 0;
   d[4] = radius;
-  const double a0 = std::atan2(p0.Y - centre.Y, p0.X - centre.X) * kRadiansToDegrees;
-  const double a2 = std::atan2(p2.Y - centre.Y, p2.X - centre.X) * kRadiansToDegrees;
+  // Rounded so that the few ulps of the centre's computation do not show as a stray angle.
+  const double a0 = platform::RoundHalfAwayFromZero(
+      std::atan2(p0.Y - centre.Y, p0.X - centre.X) * kRadiansToDegrees, 10);
+  const double a2 = platform::RoundHalfAwayFromZero(
+      std::atan2(p2.Y - centre.Y, p2.X - centre.X) * kRadiansToDegrees, 10);
   d[5] = cross > 0 ? a0 : a2;
   d[6] = cross > 0 ? a2 : a0;
   db_.NormaliseArc();

@@ -204,5 +204,35 @@ TEST_F(DxfExportTest, NoToReplaceWritesNothing) {
   EXPECT_EQ(ReadText(path), "keep me");
 }
 
+// An outside reader audits what the exporter writes: the Debian package python3-ezdxf, when
+// installed, reads the file and lists the problems it finds and the entities it holds.
+TEST_F(DxfExportTest, AnOutsideReaderFindsNoErrorsInTheExportedFile) {
+  const std::string python = "/usr/bin/python3";
+  if (std::system((python + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  }
+  DrawParts();
+  for (const bool suppress : {false, true}) {
+    const fs::path path = temp / (suppress ? "plain.dxf" : "header.dxf");
+    DxfExporter exporter(side.ctx);
+    exporter.Options.SuppressHeader = suppress;
+    ASSERT_TRUE(exporter.WriteDXF(path.string()).Written);
+    const fs::path result = temp / "audit.txt";
+    WriteText(temp / "audit.py",
+              "import sys, ezdxf\n"
+              "from collections import Counter\n"
+              "doc = ezdxf.readfile(sys.argv[1])\n"
+              "auditor = doc.audit()\n"
+              "kinds = Counter(e.dxftype() for e in doc.modelspace())\n"
+              "with open(sys.argv[2], 'w') as out:\n"
+              "    out.write('errors %d\\n' % len(auditor.errors))\n"
+              "    for kind in sorted(kinds): out.write('%s %d\\n' % (kind, kinds[kind]))\n");
+    const std::string command = python + " '" + (temp / "audit.py").string() + "' '" +
+                                path.string() + "' '" + result.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadText(result), "errors 0\nARC 1\nCIRCLE 1\nLINE 10\nPOINT 1\nTEXT 3\n");
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -117,6 +117,7 @@ class DxfRun {
   bool Converts(std::string_view kind, bool in_block) const;
   // Passes over the pairs of an entity the reader does not convert.
   bool SkipEntity(Scope& scope, std::string_view& next);
+  void CountPassedOver(std::string_view kind);
 
   bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
   void ChooseLayer(std::string_view name);
@@ -386,9 +387,18 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   const bool counted_section = section_ == "ENTITIES" || section_ == "BLOCKS" || section_.empty();
   if (!scope.InBlock && counted_section && kind != "BLOCK" && kind != "ENDBLK" &&
       kind != "ENDSEC" && kind != "INSERT" && !kind.empty()) {
-    ++report_.PassedOver[std::string(kind)];
+    CountPassedOver(kind);
   }
   if (SkipEntity(scope, next)) have_next = true;
+}
+
+void DxfRun::CountPassedOver(std::string_view kind) {
+  const auto found = report_.PassedOver.find(kind);
+  if (found != report_.PassedOver.end()) {
+    ++found->second;
+  } else {
+    report_.PassedOver.emplace(std::string(kind), 1);
+  }
 }
 
 bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
@@ -849,7 +859,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       }
       ++report_.RefusedNestedInserts;
     } else if (!Converts(kind, true) && kind != "3DSOLID" && !kind.empty()) {
-      ++report_.PassedOver[std::string(kind)];
+      CountPassedOver(kind);
     } else if (kind == "3DSOLID") {
       ++report_.Solids;
     }

@@ -4,6 +4,7 @@
 // missing from the drawing and why.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct ImportReport {
   std::int32_t BulgesDrawnStraight = 0;
   std::int32_t InsertsIgnored = 0;
   // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).
-  std::map<std::string, std::int32_t> PassedOver;
+  std::map<std::string, std::int32_t, std::less<>> PassedOver;
 
   // IGES: entries of types 101 to 500 not converted, by type, and points made from control points.
   std::map<int, std::int32_t> NotConverted;

@@ -100,8 +100,11 @@ void ExchangeWiring::Import(const std::string& path) {
     importer.UseTransforms = Option(session, "IGSTransform", true);
     last_ = importer.ReadIGES(name);
   }
-  session.Db.Flags.CurrentDrawingName = name;
-  window_.setWindowTitle(QString::fromStdString(session.Caption(name)));
+  // A file that could not be read leaves the drawing, and its name, as they were.
+  if (!last_.Failed()) {
+    session.Db.Flags.CurrentDrawingName = name;
+    window_.setWindowTitle(QString::fromStdString(session.Caption(name)));
+  }
   window_.Dispatch().Dispatch("mnuWZoomFit");
   window_.Shell().UpdateMenusByCounts();
 }

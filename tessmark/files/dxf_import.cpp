@@ -193,6 +193,7 @@ class DxfRun {
   bool nested_asked_ = false;
   bool nested_allowed_ = false;
   bool in_definition_ = false;
+  std::size_t block_text_read_ = 0;
 };
 
 bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
@@ -947,6 +948,15 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
 }
 
 void DxfRun::ReadBlock(const BlockDefinition& block, double sx, double sy, double sz) {
+  // A small file can place a large block very often; past this much block text the file is
+  // refused rather than read for minutes.
+  constexpr std::size_t kBlockTextLimit = std::size_t{256} << 20;
+  block_text_read_ += block.Body.size();
+  if (block_text_read_ > kBlockTextLimit) {
+    report_.Error = "Blocks are placed so often that reading them would take too long";
+    stop_ = true;
+    return;
+  }
   const double kept_height = text_height_;
   const bool kept_polyline = in_polyline_;
   placer_.Insert.BaseX = block.BaseX * sx;

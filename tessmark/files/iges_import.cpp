@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/number_forms.h"
@@ -136,7 +137,7 @@ class IgesRun {
   std::deque<int> form_digits_;
   std::deque<std::int32_t> matrix_directories_;
   // Directory entry number → the matrix it names (field 7).
-  std::vector<std::int32_t> matrix_of_;
+  std::unordered_map<std::int32_t, std::int32_t> matrix_of_;
   bool stop_ = false;
 };
 
@@ -313,9 +314,9 @@ void IgesRun::Spline() {
 }
 
 void IgesRun::CheckReference(std::int32_t directory) {
-  if (directory <= 0 || static_cast<std::size_t>(directory) >= matrix_of_.size()) return;
-  const std::int32_t named = matrix_of_[static_cast<std::size_t>(directory)];
-  if (named != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
+  const auto found = matrix_of_.find(directory);
+  if (found == matrix_of_.end()) return;
+  if (found->second != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
 }
 
 void IgesRun::Entry(std::int32_t directory) {
@@ -393,12 +394,7 @@ void IgesRun::Run(std::string_view bytes) {
         if (!directory_second) {
           const std::int32_t number = DirectoryField(record, 73 + 1);
           const std::int32_t matrix = DirectoryField(record, 49);
-          if (number > 0 && number < 10000000) {
-            if (matrix_of_.size() <= static_cast<std::size_t>(number)) {
-              matrix_of_.resize(static_cast<std::size_t>(number) + 1, 0);
-            }
-            matrix_of_[static_cast<std::size_t>(number)] = matrix;
-          }
+          if (number > 0) matrix_of_[number] = matrix;
           if (options_.UseTransforms && DirectoryField(record, 1) == 124) {
             matrix_directories_.push_back(number);
           }

@@ -32,6 +32,25 @@ double PositiveNumber(const TessmarkSession& session, std::string_view key, doub
   return value && *value > 0 ? *value : fallback;
 }
 
+// Dimension texts measured in the window's dimension font, as the dimensions are drawn.
+class WindowTextMetrics : public DxfTextMetrics {
+ public:
+  explicit WindowTextMetrics(TextRenderer& text) : text_(text) {}
+  double Width(const std::string& text, double text_height) const override {
+    text_.MakeDimensionFont();
+    const TextSize size = text_.MeasureInFont(text_.ScreenFont(), text);
+    return size.width > 0 ? size.width : DxfTextMetrics::Width(text, text_height);
+  }
+  double CapitalHeight(double text_height) const override {
+    text_.MakeDimensionFont();
+    const TextSize size = text_.MeasureInFont(text_.ScreenFont(), "R");
+    return size.height > 0 ? size.height : DxfTextMetrics::CapitalHeight(text_height);
+  }
+
+ private:
+  TextRenderer& text_;
+};
+
 }  // namespace
 
 ExchangeWiring::ExchangeWiring(frmMain& window, DrawingFileWiring& files)
@@ -115,8 +134,10 @@ void ExchangeWiring::Export(const std::string& path, bool as_dxf) {
     files_.Writer().SaveDrawing(path);
     return;
   }
-  const TessmarkSession& session = window_.Session();
+  TessmarkSession& session = window_.Session();
   DxfExporter exporter(files_.Context());
+  const WindowTextMetrics metrics(window_.Session().Render.Text);
+  exporter.Metrics = &metrics;
   exporter.Options.SuppressHeader = Option(session, "SuppressHeader", false);
   exporter.Options.AutoBreakCircle = Option(session, "DXFAutoBreakCircle", false);
   exporter.Options.DimModifier = PositiveNumber(session, "DXFDimModifier", 0.75);

@@ -110,6 +110,15 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndExportWritesItBac
   EXPECT_NE(session.View.ViewScale[kMainView], scale_before);
   EXPECT_FALSE(exchange.LastReport().Failed());
 
+  // A dimension goes out exploded, its text measured in the window's dimension font.
+  CurrentElement dimension;
+  dimension.Type = ElementType::kDimension;
+  dimension.D = {0, 90, 45, 110, 45, 100, 52, 0, 0};
+  dimension.Colour = 5;
+  session.Db.Current = dimension;
+  ASSERT_TRUE(session.Db.NextElementIndex());
+  ASSERT_TRUE(session.Db.SaveElem(session.Db.Store.Count));
+
   const fs::path exported = root / "data" / "Mill Geometry" / "exported.dxf";
   exchange.ChooseExportFile = [&exported](bool& as_dxf) {
     as_dxf = true;
@@ -121,6 +130,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndExportWritesItBac
   EXPECT_EQ(text.rfind("  999\r\n", 0), 0u);
   EXPECT_NE(text.find("CIRCLE\r\n"), std::string::npos);
   EXPECT_NE(text.find("LINE\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1\r\n 20 \r\n"), std::string::npos);
 }
 
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {

@@ -727,7 +727,11 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
   if (intelligent_ && polyline_flags_ < 2) previous_bulge_ = RoundPlaces(vertex.Bulge, 5);
 }
 
-void DxfRun::EndPolyline(const EntityValues& v) {
+void DxfRun::EndPolyline(const EntityValues& values) {
+  // The closing side lies in the polyline's plane, whatever the SEQEND carries.
+  EntityValues v = values;
+  v.MirrorX = polyline_mirror_x_;
+  v.MirrorY = polyline_mirror_y_;
   // A closed polyline gets its closing segment, bulged or straight.
   if ((polyline_flags_ & 1) != 0 && vertex_count_ > 1 && !stop_ &&
       !(previous_.X == first_.X && previous_.Y == first_.Y && previous_.Z == first_.Z)) {

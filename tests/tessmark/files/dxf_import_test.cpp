@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "LINE L0 C6 G0 10 0 0 0 0 0\nLINE L0 C6 G0 10 10 0 10 0 0\n"
                     "LINE L0 C6 G0 0 10 0 10 10 0\nLINE L0 C6 G0 0 0 0 0 10 0\n",
                     "elements: 4\nbulges drawn straight: 1\n"},
+        // Extrusion (0,0,-1) on the header mirrors every side, the closing one too.
+        FixtureCase{"closed_polyline_mirrored.dxf", true, false, false,
+                    "LINE L0 C6 G0 -15 0 0 -5 0 0\nLINE L0 C6 G0 -15 10 0 -15 0 0\n"
+                    "LINE L0 C6 G0 -5 10 0 -15 10 0\nLINE L0 C6 G0 -5 0 0 -5 10 0\n",
+                    "elements: 4\n"},
         // Bulge 1 from (0,0) to (2,0): the half circle below the chord, through (1,-1).
         FixtureCase{"bulge_half_circle.dxf", true, false, false, "ARC L0 C6 G0 1 0 0 1 180 360\n",
                     "elements: 1\n"},

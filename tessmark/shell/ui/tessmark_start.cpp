@@ -19,6 +19,7 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
+#include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
@@ -124,6 +125,7 @@ int RunTessmark(QApplication& app) {
   frmMain window;
   DrawingFileWiring drawing_files(window);
   drawing_files.Context().registry = seams.registry_write;
+  ExchangeWiring exchange(window, drawing_files);
   seams.loader = &window.Loader();
   TessmarkStartup startup(window.Session(), seams);
   startup.Initialise();

@@ -1,0 +1,1073 @@
+#include "tessmark/files/dxf_import.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include "platform/number_forms.h"
+#include "tessmark/files/exchange_text.h"
+#include "tessmark/files/import_placement.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr int kYieldEvery = 37;
+constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
+
+struct Pair {
+  std::int32_t Code = 0;
+  std::string_view Value;
+};
+
+// What the group reader gathers of one entity.
+struct EntityValues {
+  std::array<double, 9> D{};
+  bool Named = false;  // group 2 came: an entity that is only a reference
+  bool HasHeight = false;
+  double Rotation = 0;
+  std::int32_t Flags = 0;
+  bool MirrorX = false;
+  bool MirrorY = false;
+  double Attribute = 0;
+  std::string_view Text;
+  bool HasText = false;
+};
+
+struct Vertex {
+  double X = 0, Y = 0, Z = 0;
+  double Bulge = 0;
+};
+
+// A block definition: the text of its entities (up to and including "ENDBLK") and its base point.
+struct BlockDefinition {
+  std::string_view Body;
+  double BaseX = 0, BaseY = 0, BaseZ = 0;
+};
+
+// Where the scanner reads: the file itself or a block's body placed by an INSERT, whose
+// coordinates are scaled as they are read.
+struct Scope {
+  LineSource* Source = nullptr;
+  bool InBlock = false;
+  double ScaleX = 1, ScaleY = 1, ScaleZ = 1;
+};
+
+enum class EntityKind { kPoint, kLine, kArc, kText, kVertex, kSpline };
+
+double RoundPlaces(double value, int places) {
+  return platform::RoundHalfAwayFromZero(value, places);
+}
+
+double LineStyleOf(std::string_view value) {
+  const std::string name = UpperAscii(TrimBlanks(value));
+  if (name == "CENTER" || name == "PHANTOM") return LineStyle::kDashDot;
+  if (name == "DOT") return LineStyle::kThick;
+  // The exporter names dotted lines HIDDEN, so they come back as they went out.
+  if (name.rfind("DASH", 0) == 0 || name == "HIDDEN") return LineStyle::kDotted;
+  return LineStyle::kSolid;
+}
+
+// A text value: after a closing brace directly followed by a double quote, only what follows;
+// every "%%" code removed together with the character after it.
+std::string CleanText(std::string_view text) {
+  if (const std::size_t brace = text.find("}\""); brace != std::string_view::npos) {
+    text.remove_prefix(brace + 2);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+class DxfRun {
+ public:
+  DxfRun(DrawingFileContext& ctx, const DxfImportOptions& options, ImportReport& report)
+      : ctx_(ctx), db_(ctx.db), options_(options), report_(report), placer_(ctx, report) {
+    intelligent_ = options.Intelligent || options.Texts;
+    create_splines_ = options.CreateSplines;
+    placer_.Flat = options.Flat;
+    text_height_ = db_.Style.TextHeight;
+    colour_ = db_.Layers.DefaultColour;
+    layer_ = 0;
+  }
+
+  void Run(std::string_view bytes, const std::string& label);
+
+ private:
+  // Reading.
+  bool ReadPair(LineSource& source, Pair& pair);
+  void CutOff(const LineSource& source);
+  double Number(std::string_view value) { return tally_.Real(value); }
+  std::int32_t Integer(std::string_view value);
+
+  // The scanner over one scope; returns when the scope ends, at "EOF", or when reading stops.
+  void Scan(Scope& scope);
+  // Handles one entity or section name; next holds a name the entity's reader ended on.
+  void Dispatch(Scope& scope, std::string_view kind, std::string_view& next, bool& have_next);
+  bool Converts(std::string_view kind, bool in_block) const;
+  // Passes over the pairs of an entity the reader does not convert.
+  bool SkipEntity(Scope& scope, std::string_view& next);
+  void CountPassedOver(std::string_view kind);
+
+  bool ReadEntity(Scope& scope, EntityKind kind, EntityValues& values, std::string_view& next);
+  void ChooseLayer(std::string_view name);
+  void SetColour(std::string_view value);
+
+  void CompleteEntity(EntityKind kind, EntityValues& values);
+  void StartElement(std::int16_t type, const EntityValues& values);
+  void Place(bool mirror_x, bool mirror_y);
+  void AddSplinePoint(const EntityValues& values);
+
+  // Polylines.
+  void BeginPolyline(std::int32_t flags);
+  void AddVertex(const Vertex& v, double tangent, const EntityValues& values);
+  void EndPolyline(const EntityValues& values);
+  void AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
+                  const EntityValues& values);
+  bool ReadLwPolyline(Scope& scope, std::string_view& next);
+
+  // Blocks.
+  bool ReadBlockDefinition(Scope& scope, std::string_view& next);
+  bool ReadInsert(Scope& scope, std::string_view& next);
+  void ReadBlock(const BlockDefinition& block, double sx, double sy, double sz);
+
+  void TakeTurn(const LineSource& source);
+
+  DrawingFileContext& ctx_;
+  DrawingDatabase& db_;
+  DxfImportOptions options_;
+  ImportReport& report_;
+  ImportedElementPlacer placer_;
+  bool reading_block_ = false;
+  bool intelligent_ = false;
+  bool create_splines_ = false;
+  bool stop_ = false;
+  bool reached_eof_ = false;
+  std::int32_t error_line_ = 0;
+  NumberTally tally_;
+  std::int64_t top_level_count_ = 0;
+  std::string section_;
+
+  // Layers and colour.
+  std::array<std::string, LayerTable::kUserLayers> layer_names_{};
+  int names_assigned_ = 0;
+  std::string last_layer_name_;
+  bool have_last_layer_ = false;
+  std::int16_t layer_ = 0;
+  std::int16_t colour_ = 0;
+  double text_height_ = 0;
+
+  // Polyline state.
+  bool in_polyline_ = false;
+  std::int32_t polyline_flags_ = 0;
+  int vertex_count_ = 0;
+  Vertex previous_{};
+  Vertex first_{};
+  double previous_bulge_ = 0;
+  bool tangent_counted_ = false;
+  std::int16_t polyline_group_ = 0;
+  bool polyline_mirror_x_ = false;
+  bool polyline_mirror_y_ = false;
+  std::vector<Vertex> lw_vertices_;
+
+  // Spline state.
+  bool in_spline_ = false;
+  std::int16_t spline_degree_ = 0;
+  std::int16_t control_count_ = 0;
+  std::int16_t spline_flags_ = 0;
+  std::int16_t control_index_ = 0;
+  std::int16_t spline_group_ = 0;
+
+  // Blocks.
+  std::map<std::string, BlockDefinition> blocks_;
+  bool nested_asked_ = false;
+  bool nested_allowed_ = false;
+  bool in_definition_ = false;
+  std::size_t block_text_read_ = 0;
+};
+
+bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
+  std::string_view code_line;
+  if (!source.Next(code_line)) return false;
+  const auto code = ParseInteger(code_line);
+  if (!code) {
+    if (TrimBlanks(code_line).empty() && source.AtEnd()) return false;
+    report_.Error =
+        "Group code expected, found \"" + std::string(TrimBlanks(code_line).substr(0, 40)) + "\"";
+    error_line_ = source.LineNumber();
+    stop_ = true;
+    return false;
+  }
+  std::string_view value;
+  if (!source.Next(value)) {
+    CutOff(source);
+    return false;
+  }
+  pair.Code = *code;
+  pair.Value = value;
+  return true;
+}
+
+void DxfRun::CutOff(const LineSource& source) {
+  if (!report_.Error.empty()) return;
+  report_.Error = db_.Text(426);
+  error_line_ = source.LineNumber();
+  stop_ = true;
+}
+
+std::int32_t DxfRun::Integer(std::string_view value) {
+  const double number = Number(value);
+  if (!(std::fabs(number) < 2e9)) return 0;
+  return static_cast<std::int32_t>(std::llround(number));
+}
+
+void DxfRun::TakeTurn(const LineSource& source) {
+  if (++top_level_count_ % kYieldEvery == 0) {
+    DrawingFileShell& shell = ctx_.Shell();
+    shell.ShowProgress(static_cast<std::int32_t>(source.Offset() >> 4),
+                       static_cast<std::int32_t>(source.Size() >> 4) + 1);
+    shell.YieldEvents();
+  }
+  if (ctx_.Shell().AbortRequested()) {
+    report_.Aborted = true;
+    stop_ = true;
+  }
+}
+
+void DxfRun::Run(std::string_view bytes, const std::string& label) {
+  (void)label;
+  LineSource source(bytes);
+  Scope scope;
+  scope.Source = &source;
+  Scan(scope);
+  if (!stop_ && !reached_eof_) CutOff(source);
+  report_.BadNumbers = tally_.Bad;
+  if (report_.Error.empty() && tally_.MostlyBad()) {
+    report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
+                    " values are not numbers";
+  }
+  report_.ErrorLine = report_.Error.empty() ? 0 : error_line_;
+  if (report_.StoreFull) report_.Aborted = true;
+}
+
+bool DxfRun::Converts(std::string_view kind, bool in_block) const {
+  if (kind == "POINT" || kind == "LINE" || kind == "3DLINE" || kind == "VERTEX" || kind == "ARC" ||
+      kind == "CIRCLE" || kind == "POLYLINE" || kind == "SEQEND" || kind == "LWPOLYLINE") {
+    return true;
+  }
+  if (kind == "TEXT") return options_.Texts;
+  if (kind == "SPLINE") return !options_.IgnoreSplines;
+  if (kind == "INSERT") return intelligent_ && !in_block;
+  return false;
+}
+
+void DxfRun::Scan(Scope& scope) {
+  LineSource& source = *scope.Source;
+  std::string_view kind;
+  bool have_kind = false;
+  Pair pair;
+  while (!stop_) {
+    if (!have_kind) {
+      if (!ReadPair(source, pair)) return;
+      if (pair.Code != 0) {
+        if (!scope.InBlock && pair.Code == 9 && TrimBlanks(pair.Value) == "$DIMTXT") {
+          if (!ReadPair(source, pair)) return;
+          if (pair.Code == 40) text_height_ = Number(pair.Value) * 1.5;
+          if (pair.Code == 0) {
+            kind = TrimBlanks(pair.Value);
+            have_kind = true;
+          }
+        }
+        continue;
+      }
+      kind = TrimBlanks(pair.Value);
+    }
+    have_kind = false;
+    std::string_view next;
+    Dispatch(scope, kind, next, have_kind);
+    if (have_kind) kind = next;
+    if (reached_eof_ || (scope.InBlock && kind == "ENDBLK" && !have_kind)) return;
+    TakeTurn(source);
+  }
+}
+
+void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& next,
+                      bool& have_next) {
+  LineSource& source = *scope.Source;
+  EntityValues values;
+  auto entity = [&](EntityKind entity_kind) {
+    if (ReadEntity(scope, entity_kind, values, next)) {
+      have_next = true;
+      CompleteEntity(entity_kind, values);
+    }
+  };
+  if (kind == "EOF" && !scope.InBlock) {
+    reached_eof_ = true;
+    return;
+  }
+  if (kind == "ENDBLK" && scope.InBlock) return;
+  if (kind == "SECTION" && !scope.InBlock) {
+    Pair pair;
+    if (!ReadPair(source, pair)) return;
+    section_ = pair.Code == 2 ? std::string(TrimBlanks(pair.Value)) : std::string();
+    if (pair.Code == 0) {
+      next = TrimBlanks(pair.Value);
+      have_next = true;
+      return;
+    }
+    if (section_ == "OBJECTS") {
+      while (ReadPair(source, pair)) {
+        if (pair.Code == 0 && TrimBlanks(pair.Value) == "ENDSEC") return;
+      }
+    }
+    return;
+  }
+  if (kind == "POINT") return entity(EntityKind::kPoint);
+  if (kind == "LINE" || kind == "3DLINE") return entity(EntityKind::kLine);
+  if (kind == "ARC" || kind == "CIRCLE") {
+    if (kind == "CIRCLE") values.D[5] = values.D[6] = 0;
+    return entity(EntityKind::kArc);
+  }
+  if (kind == "VERTEX") return entity(EntityKind::kVertex);
+  if (kind == "TEXT" && options_.Texts) return entity(EntityKind::kText);
+  if (kind == "SPLINE" && !options_.IgnoreSplines) {
+    if (!create_splines_) ++report_.UnsupportedSplines;
+    control_index_ = 0;
+    spline_degree_ = control_count_ = spline_flags_ = 0;
+    in_spline_ = true;
+    spline_group_ =
+        static_cast<std::int16_t>(ctx_.chains != nullptr ? -ctx_.chains->NewChainSlot() : 0);
+    entity(EntityKind::kSpline);
+    in_spline_ = false;
+    return;
+  }
+  if (kind == "POLYLINE") {
+    if (ReadEntity(scope, EntityKind::kVertex, values, next)) {
+      have_next = true;
+      polyline_mirror_x_ = values.MirrorX;
+      polyline_mirror_y_ = values.MirrorY;
+      BeginPolyline(values.Flags);
+    }
+    return;
+  }
+  if (kind == "SEQEND") {
+    EndPolyline(values);
+    if (SkipEntity(scope, next)) have_next = true;
+    return;
+  }
+  if (kind == "LWPOLYLINE") {
+    if (ReadLwPolyline(scope, next)) have_next = true;
+    return;
+  }
+  if (kind == "3DSOLID") {
+    ++report_.Solids;
+    if (SkipEntity(scope, next)) have_next = true;
+    return;
+  }
+  if (!scope.InBlock && intelligent_ && kind == "BLOCK") {
+    if (ReadBlockDefinition(scope, next)) have_next = true;
+    return;
+  }
+  if (!scope.InBlock && kind == "INSERT") {
+    if (intelligent_) {
+      if (ReadInsert(scope, next)) have_next = true;
+      return;
+    }
+    ++report_.InsertsIgnored;
+  }
+  const bool counted_section = section_ == "ENTITIES" || section_ == "BLOCKS" || section_.empty();
+  if (!scope.InBlock && counted_section && kind != "BLOCK" && kind != "ENDBLK" &&
+      kind != "ENDSEC" && kind != "INSERT" && !kind.empty()) {
+    CountPassedOver(kind);
+  }
+  if (SkipEntity(scope, next)) have_next = true;
+}
+
+void DxfRun::CountPassedOver(std::string_view kind) {
+  const auto found = report_.PassedOver.find(kind);
+  if (found != report_.PassedOver.end()) {
+    ++found->second;
+  } else {
+    report_.PassedOver.emplace(std::string(kind), 1);
+  }
+}
+
+bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
+  Pair pair;
+  while (ReadPair(*scope.Source, pair)) {
+    if (pair.Code == 0) {
+      next = TrimBlanks(pair.Value);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DxfRun::ChooseLayer(std::string_view name) {
+  if (have_last_layer_ && name == last_layer_name_) return;
+  have_last_layer_ = true;
+  last_layer_name_.assign(name);
+  const double numeric = platform::Val(name);
+  if (numeric > 0 || name == "0") {
+    const auto whole = platform::CLng(numeric);
+    layer_ = static_cast<std::int16_t>(whole ? (*whole % 10 + 10) % 10 : 0);
+  } else {
+    int found = -1;
+    for (int slot = 0; slot < names_assigned_; ++slot) {
+      if (layer_names_[static_cast<std::size_t>(slot)] == name) {
+        found = slot;
+        break;
+      }
+    }
+    if (found < 0) {
+      // Once slot 9 is taken every further new name replaces the name in slot 9.
+      found = names_assigned_ < LayerTable::kUserLayers ? names_assigned_ : 9;
+      layer_names_[static_cast<std::size_t>(found)] = last_layer_name_;
+      if (names_assigned_ < LayerTable::kUserLayers) ++names_assigned_;
+      if (intelligent_) {
+        db_.Layers.SetLayerName(found, last_layer_name_.substr(0, LayerTable::kMaxNameLength));
+        ctx_.Shell().LayersChanged();
+      }
+    }
+    layer_ = static_cast<std::int16_t>(found);
+  }
+  colour_ = db_.Layers.LayerColour(layer_);
+}
+
+void DxfRun::SetColour(std::string_view value) {
+  const double number = Number(value);
+  if (!(std::fabs(number) < 2e9)) {
+    colour_ = 0;
+    return;
+  }
+  // A negative colour marks a layer switched off; its colour is the absolute value.
+  const long long whole = std::llabs(std::llround(number));
+  colour_ = static_cast<std::int16_t>(whole % 16);
+}
+
+bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::string_view& next) {
+  LineSource& source = *scope.Source;
+  const bool arc = kind == EntityKind::kArc;
+  const double sx = arc ? std::fabs(scope.ScaleX) : scope.ScaleX;
+  const double sy = arc ? std::fabs(scope.ScaleY) : scope.ScaleY;
+  const double sz = arc ? std::fabs(scope.ScaleZ) : scope.ScaleZ;
+  if (kind == EntityKind::kVertex && in_polyline_) {
+    v.MirrorX = polyline_mirror_x_;
+    v.MirrorY = polyline_mirror_y_;
+  }
+  Pair pair;
+  while (ReadPair(source, pair)) {
+    const std::string_view value = pair.Value;
+    switch (pair.Code) {
+      case 0:
+        next = TrimBlanks(value);
+        return true;
+      case 1:
+        v.Text = value;
+        v.HasText = true;
+        if (v.HasHeight && v.D[4] > 0) {
+          text_height_ =
+              options_.ScaleDimensions != 0 ? v.D[4] / options_.DimModifier : db_.Style.TextHeight;
+        }
+        break;
+      case 2:
+        v.Named = true;
+        break;
+      case 6:
+        v.Attribute = LineStyleOf(value);
+        break;
+      case 8:
+        ChooseLayer(value);
+        break;
+      case 10:
+        v.D[1] = Number(value) * sx;
+        break;
+      case 20:
+        v.D[2] = Number(value) * sy;
+        break;
+      case 30:
+        v.D[3] = Number(value) * sz;
+        if (kind == EntityKind::kSpline) AddSplinePoint(v);
+        break;
+      case 11:
+        v.D[4] = Number(value) * scope.ScaleX;
+        break;
+      case 21:
+        v.D[5] = Number(value) * scope.ScaleY;
+        break;
+      case 31:
+        v.D[6] = Number(value) * scope.ScaleZ;
+        break;
+      case 40:
+        v.D[4] = Number(value) * sx;
+        v.HasHeight = true;
+        break;
+      case 42:
+        v.D[8] = Number(value);
+        break;
+      case 50:
+        v.D[5] = Number(value);
+        v.Rotation = v.D[5];
+        break;
+      case 51:
+        v.D[6] = Number(value);
+        break;
+      case 62:
+        SetColour(value);
+        break;
+      case 70:
+        v.Flags = Integer(value);
+        if (kind == EntityKind::kSpline) spline_flags_ = static_cast<std::int16_t>(v.Flags);
+        break;
+      case 71:
+        if (kind == EntityKind::kSpline) spline_degree_ = static_cast<std::int16_t>(Integer(value));
+        break;
+      case 73:
+        if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(Integer(value));
+        break;
+      case 220:
+        v.MirrorY = std::lround(Number(value)) == -1;
+        break;
+      case 230:
+        v.MirrorX = std::lround(Number(value)) == -1;
+        break;
+      default:
+        break;
+    }
+  }
+  // A block's body always ends with its ENDBLK, so only the file itself can be cut off.
+  CutOff(source);
+  return false;
+}
+
+void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
+  CurrentElement& e = db_.Current;
+  e = CurrentElement{};
+  e.Type = type;
+  for (std::size_t i = 1; i <= 6; ++i) e.D[i] = v.D[i];
+  e.Layer = layer_;
+  e.Colour = colour_;
+  e.Attribute = v.Attribute;
+  e.Group = in_polyline_ ? polyline_group_ : 0;
+}
+
+void DxfRun::Place(bool mirror_x, bool mirror_y) {
+  if (!placer_.PlaceImportedElement(mirror_x, mirror_y)) stop_ = true;
+}
+
+void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
+  if (v.Named || stop_) return;
+  switch (kind) {
+    case EntityKind::kPoint:
+      StartElement(ElementType::kPoint, v);
+      db_.Current.D[4] = db_.Current.D[5] = db_.Current.D[6] = 0;
+      Place(false, false);
+      break;
+    case EntityKind::kLine:
+      StartElement(ElementType::kLine, v);
+      db_.Current.Group = 0;
+      Place(v.MirrorX, v.MirrorY);
+      break;
+    case EntityKind::kArc: {
+      StartElement(ElementType::kArc, v);
+      CurrentElement& e = db_.Current;
+      e.Group = 0;
+      if (e.Attribute.AsNumber() == LineStyle::kDashDot) e.Attribute = LineStyle::kDotted;
+      e.D[4] = std::fabs(e.D[4]);
+      if (!reading_block_) {
+        e.D[5] = RoundPlaces(e.D[5], 4);
+        e.D[6] = RoundPlaces(e.D[6], 4);
+      }
+      db_.NormaliseArc();
+      Place(v.MirrorX, v.MirrorY);
+      break;
+    }
+    case EntityKind::kText: {
+      if (!v.HasText) break;
+      std::string text = CleanText(v.Text);
+      if (text.empty()) break;
+      StartElement(ElementType::kText, v);
+      CurrentElement& e = db_.Current;
+      e.Group = 0;
+      e.D[6] = -v.Rotation;
+      e.D[3] = text_height_;
+      e.Text = std::move(text);
+      Place(false, false);
+      break;
+    }
+    case EntityKind::kVertex: {
+      Vertex vertex{v.D[1], v.D[2], v.D[3], v.D[8]};
+      AddVertex(vertex, v.D[5], v);
+      break;
+    }
+    case EntityKind::kSpline:
+      break;
+  }
+  if (kind != EntityKind::kVertex && kind != EntityKind::kText) vertex_count_ = 0;
+}
+
+void DxfRun::AddSplinePoint(const EntityValues& v) {
+  if (stop_) return;
+  ++control_index_;
+  CurrentElement& e = db_.Current;
+  e = CurrentElement{};
+  e.D[1] = v.D[1];
+  e.D[2] = v.D[2];
+  e.D[3] = v.D[3];
+  e.Layer = layer_;
+  e.Colour = colour_;
+  e.Group = spline_group_;
+  if (create_splines_ && control_count_ > 2) {
+    e.Type = ElementType::kSplinePoint;
+    e.D[4] = control_count_;
+    e.D[5] = control_index_;
+    if (spline_flags_ == 1) {
+      e.Text = "CLOSED";
+      e.D[6] = 3;
+    } else {
+      e.Text = "BSPLIN";
+      e.D[6] = 5.0 * control_count_;
+      e.SplineParam = (spline_degree_ < 2 || spline_degree_ > control_count_) ? 3 : spline_degree_;
+    }
+  } else {
+    e.Type = ElementType::kPoint;
+  }
+  Place(false, false);
+}
+
+void DxfRun::BeginPolyline(std::int32_t flags) {
+  in_polyline_ = true;
+  vertex_count_ = 0;
+  previous_bulge_ = 0;
+  tangent_counted_ = false;
+  polyline_flags_ = flags;
+  polyline_group_ = 0;
+  if (intelligent_ && flags > 1) {
+    ++report_.UnsupportedPolylines;
+    polyline_group_ =
+        static_cast<std::int16_t>(ctx_.chains != nullptr ? -ctx_.chains->NewChainSlot() : 0);
+  }
+}
+
+void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
+                        const EntityValues& v) {
+  if (bulge == 0) {
+    StartElement(ElementType::kLine, v);
+    CurrentElement& e = db_.Current;
+    e.D[1] = to.X;
+    e.D[2] = to.Y;
+    e.D[3] = to.Z;
+    e.D[4] = from.X;
+    e.D[5] = from.Y;
+    e.D[6] = from.Z;
+    Place(v.MirrorX, v.MirrorY);
+    return;
+  }
+  // The arc's middle point lies off the chord's midpoint by the sagitta, to the right of the
+  // chord for a positive (anticlockwise) bulge; the centre is the circle through the three.
+  const double cx = to.X - from.X;
+  const double cy = to.Y - from.Y;
+  const double chord = std::hypot(cx, cy);
+  const double h = bulge * chord / 2;
+  const double mx = (from.X + to.X) / 2 + h * (cy / chord);
+  const double my = (from.Y + to.Y) / 2 - h * (cx / chord);
+  const double ax = from.X, ay = from.Y, bx = mx, by = my, qx = to.X, qy = to.Y;
+  const double det = 2 * (ax * (by - qy) + bx * (qy - ay) + qx * (ay - by));
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
+  if (!(std::fabs(det) > 1e-12 * (1 + a2 + b2 + q2))) {
+    ++report_.BulgeArcsNotBuilt;
+    return;
+  }
+  const double ux = (a2 * (by - qy) + b2 * (qy - ay) + q2 * (ay - by)) / det;
+  const double uy = (a2 * (qx - bx) + b2 * (ax - qx) + q2 * (bx - ax)) / det;
+  const double radius = std::hypot(ax - ux, ay - uy);
+  if (!(radius <= options_.MaximumRad)) {
+    ++report_.BulgeArcsNotBuilt;
+    return;
+  }
+  StartElement(ElementType::kArc, v);
+  CurrentElement& e = db_.Current;
+  e.D[1] = ux;
+  e.D[2] = uy;
+  e.D[3] = z;
+  e.D[4] = radius;
+  e.D[5] = std::atan2(ay - uy, ax - ux) * kRadiansToDegrees;
+  e.D[6] = std::atan2(qy - uy, qx - ux) * kRadiansToDegrees;
+  if (bulge < 0) std::swap(e.D[5], e.D[6]);
+  db_.NormaliseArc();
+  Place(v.MirrorX, v.MirrorY);
+}
+
+void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues& v) {
+  ++vertex_count_;
+  if (intelligent_ && tangent != 0 && !tangent_counted_) {
+    ++report_.UnsupportedPolylines;
+    tangent_counted_ = true;
+  }
+  if (!intelligent_ && vertex.Bulge != 0) ++report_.BulgesDrawnStraight;
+  if (vertex_count_ == 1) {
+    previous_ = first_ = vertex;
+  } else if (vertex.X == previous_.X && vertex.Y == previous_.Y && vertex.Z == previous_.Z) {
+    return;
+  } else {
+    const double bulge = intelligent_ ? previous_bulge_ : 0;
+    AddSegment(previous_, vertex, bulge, vertex.Z, v);
+    previous_ = vertex;
+  }
+  if (intelligent_ && polyline_flags_ < 2) previous_bulge_ = RoundPlaces(vertex.Bulge, 5);
+}
+
+void DxfRun::EndPolyline(const EntityValues& values) {
+  // The closing side lies in the polyline's plane, whatever the SEQEND carries.
+  EntityValues v = values;
+  v.MirrorX = polyline_mirror_x_;
+  v.MirrorY = polyline_mirror_y_;
+  // A closed polyline gets its closing segment, bulged or straight.
+  if ((polyline_flags_ & 1) != 0 && vertex_count_ > 1 && !stop_ &&
+      !(previous_.X == first_.X && previous_.Y == first_.Y && previous_.Z == first_.Z)) {
+    const double bulge = intelligent_ && polyline_flags_ == 1 ? previous_bulge_ : 0;
+    AddSegment(previous_, first_, bulge, first_.Z, v);
+  }
+  in_polyline_ = false;
+  polyline_flags_ = 0;
+  polyline_group_ = 0;
+  vertex_count_ = 0;
+  previous_bulge_ = 0;
+}
+
+bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
+  LineSource& source = *scope.Source;
+  lw_vertices_.clear();
+  EntityValues v;
+  std::int32_t flags = 0;
+  double elevation = 0;
+  Pair pair;
+  bool ended = false;
+  while (ReadPair(source, pair)) {
+    const std::string_view value = pair.Value;
+    if (pair.Code == 0) {
+      next = TrimBlanks(value);
+      ended = true;
+      break;
+    }
+    switch (pair.Code) {
+      case 6:
+        v.Attribute = LineStyleOf(value);
+        break;
+      case 8:
+        ChooseLayer(value);
+        break;
+      case 62:
+        SetColour(value);
+        break;
+      case 70:
+        flags = Integer(value);
+        break;
+      case 38:
+        elevation = Number(value) * scope.ScaleZ;
+        break;
+      case 10:
+        lw_vertices_.push_back(Vertex{Number(value) * scope.ScaleX, 0, 0, 0});
+        break;
+      case 20:
+        if (!lw_vertices_.empty()) lw_vertices_.back().Y = Number(value) * scope.ScaleY;
+        break;
+      case 42:
+        if (!lw_vertices_.empty()) lw_vertices_.back().Bulge = Number(value);
+        break;
+      case 220:
+        v.MirrorY = std::lround(Number(value)) == -1;
+        break;
+      case 230:
+        v.MirrorX = std::lround(Number(value)) == -1;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!ended) {
+    CutOff(source);
+    return false;
+  }
+  // Only the closed bit means anything to the outline; the others are drawing hints.
+  polyline_mirror_x_ = v.MirrorX;
+  polyline_mirror_y_ = v.MirrorY;
+  BeginPolyline(flags & 1);
+  for (Vertex vertex : lw_vertices_) {
+    if (stop_) break;
+    vertex.Z = elevation;
+    AddVertex(vertex, 0, v);
+  }
+  EndPolyline(v);
+  return true;
+}
+
+bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
+  LineSource& source = *scope.Source;
+  BlockDefinition block;
+  std::string name;
+  bool named = false;
+  Pair pair;
+  std::size_t body_start = 0;
+  for (;;) {
+    body_start = source.Offset();
+    if (!ReadPair(source, pair)) return false;
+    if (pair.Code == 0) break;
+    switch (pair.Code) {
+      case 2:
+        name.assign(TrimBlanks(pair.Value));
+        named = !name.empty();
+        break;
+      case 10:
+        block.BaseX = Number(pair.Value);
+        break;
+      case 20:
+        block.BaseY = Number(pair.Value);
+        break;
+      case 30:
+        block.BaseZ = Number(pair.Value);
+        break;
+      default:
+        break;
+    }
+  }
+  // The body: every entity up to and including the ENDBLK pair. Entities inside are read when an
+  // INSERT places the block; only nested INSERTs are acted on here.
+  const bool outer = !in_definition_;
+  in_definition_ = true;
+  std::string_view kind = TrimBlanks(pair.Value);
+  bool closed = false;
+  while (!stop_) {
+    if (kind == "ENDBLK") {
+      closed = true;
+      break;
+    }
+    if (kind == "INSERT") {
+      if (!nested_asked_) {
+        nested_asked_ = true;
+        nested_allowed_ = ctx_.Shell().AskYesNo(db_.Text(1140), db_.Text(1141));
+        if (!nested_allowed_) create_splines_ = false;
+      }
+      if (nested_allowed_) {
+        if (!ReadInsert(scope, kind)) break;
+        continue;
+      }
+      ++report_.RefusedNestedInserts;
+    } else if (!Converts(kind, true) && kind != "3DSOLID" && !kind.empty()) {
+      CountPassedOver(kind);
+    } else if (kind == "3DSOLID") {
+      ++report_.Solids;
+    }
+    if (!SkipEntity(scope, kind)) break;
+  }
+  if (outer) in_definition_ = false;
+  if (!closed) {
+    if (!stop_) CutOff(source);
+    return false;
+  }
+  const std::size_t body_end = source.Offset();
+  if (!named) {
+    ++report_.UnnamedBlocks;
+  } else {
+    block.Body = source.Text().substr(body_start, body_end - body_start);
+    blocks_[MakeSafeName(name)] = block;
+  }
+  return SkipEntity(scope, next);
+}
+
+bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
+  LineSource& source = *scope.Source;
+  std::string name;
+  double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
+  Pair pair;
+  bool ended = false;
+  while (ReadPair(source, pair)) {
+    const std::string_view value = pair.Value;
+    if (pair.Code == 0) {
+      next = TrimBlanks(value);
+      ended = true;
+      break;
+    }
+    switch (pair.Code) {
+      case 2:
+        name.assign(TrimBlanks(value));
+        break;
+      case 8:
+        ChooseLayer(value);
+        break;
+      case 62:
+        SetColour(value);
+        break;
+      case 10:
+        x = Number(value);
+        break;
+      case 20:
+        y = Number(value);
+        break;
+      case 30:
+        z = Number(value);
+        break;
+      case 41:
+        sx = Number(value);
+        break;
+      case 42:
+        sy = Number(value);
+        break;
+      case 43:
+        sz = Number(value);
+        break;
+      case 50:
+        rotation = Number(value);
+        break;
+      default:
+        break;
+    }
+  }
+  if (!ended) {
+    CutOff(source);
+    return false;
+  }
+  const auto found = blocks_.find(MakeSafeName(name));
+  if (found == blocks_.end()) {
+    ++report_.UndefinedBlockInserts;
+    return true;
+  }
+  placer_.Insert.X = x;
+  placer_.Insert.Y = y;
+  placer_.Insert.Z = z;
+  placer_.Insert.Rotation = rotation;
+  ReadBlock(found->second, sx, sy, sz);
+  placer_.Insert = InsertTransform{};
+  return true;
+}
+
+void DxfRun::ReadBlock(const BlockDefinition& block, double sx, double sy, double sz) {
+  // A small file can place a large block very often; past this much block text the file is
+  // refused rather than read for minutes.
+  constexpr std::size_t kBlockTextLimit = std::size_t{256} << 20;
+  block_text_read_ += block.Body.size();
+  if (block_text_read_ > kBlockTextLimit) {
+    report_.Error = "Blocks are placed so often that reading them would take too long";
+    stop_ = true;
+    return;
+  }
+  const double kept_height = text_height_;
+  const bool kept_polyline = in_polyline_;
+  placer_.Insert.BaseX = block.BaseX * sx;
+  placer_.Insert.BaseY = block.BaseY * sy;
+  placer_.Insert.BaseZ = block.BaseZ * sz;
+  const bool kept_block = reading_block_;
+  reading_block_ = true;
+  LineSource body(block.Body);
+  Scope scope;
+  scope.Source = &body;
+  scope.InBlock = true;
+  scope.ScaleX = sx;
+  scope.ScaleY = sy;
+  scope.ScaleZ = sz;
+  Scan(scope);
+  if (in_polyline_ && !kept_polyline) in_polyline_ = false;
+  text_height_ = kept_height;
+  reading_block_ = kept_block;
+}
+
+}  // namespace
+
+ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& label) {
+  ImportReport report;
+  DrawingDatabase& db = ctx_.db;
+  DrawingFileShell& shell = ctx_.Shell();
+  if (bytes.size() >= 51) {
+    std::string head = UpperAscii(bytes.substr(0, 50));
+    if (head.find("BINARY") != std::string::npos) {
+      report.Error = db.Text(664);
+      if (ShowMessages) ctx_.Message(report.Error, db.Text(408), MessageIcon::kInformation);
+      return report;
+    }
+  }
+  if (ShowMessages) shell.ShowStatus(db.Text(786) + label + "]");
+  const std::int32_t kept_count = db.Store.Count;
+  const ElementCounters kept_counters = db.Counters;
+  const bool kept_importing = db.Flags.ImportInProgress;
+  const std::int16_t kept_silent = db.Flags.ZeroLengthSilent;
+  const std::int32_t kept_zero = db.Flags.ZeroLengthCount;
+  db.Flags.ImportInProgress = true;
+  db.Flags.ZeroLengthSilent = 3;
+  db.Flags.ZeroLengthCount = 0;
+
+  DxfRun run(ctx_, Options, report);
+  run.Run(bytes, label);
+
+  report.ZeroLengthLines = db.Flags.ZeroLengthCount;
+  db.Flags.ImportInProgress = kept_importing;
+  db.Flags.ZeroLengthSilent = kept_silent;
+  db.Flags.ZeroLengthCount = kept_zero;
+  db.Layers.CurrentLayer = db.Layers.DefaultLayer;
+  shell.HideProgress();
+
+  if (report.Failed()) {
+    // A broken file adds nothing: what was read of it is taken out again.
+    db.Store.Count = kept_count;
+    db.Counters = kept_counters;
+    report.ElementsAdded = 0;
+    shell.ErrorBeep();
+    if (ShowMessages) {
+      shell.ShowStatus(report.Error);
+      std::string text = report.Error;
+      if (report.ErrorLine > 0) text += " (line " + std::to_string(report.ErrorLine) + ")";
+      ctx_.Message(text + "\r\n" + db.Text(464) + label + "]", db.Text(437), MessageIcon::kError);
+    }
+    return report;
+  }
+  if (ShowMessages) {
+    if (!report.Aborted) shell.ShowStatus(db.Text(583) + label + "]");
+    if (report.ZeroLengthLines > 0) {
+      ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
+                   MessageIcon::kWarning);
+    }
+    const std::vector<std::string> lines = report.DxfLines();
+    if (!lines.empty()) {
+      std::string text;
+      for (const std::string& line : lines) {
+        if (!text.empty()) text += "\r\n";
+        text += line;
+      }
+      ctx_.Message(text, db.Text(409), MessageIcon::kWarning);
+    }
+  }
+  if (ctx_.chains != nullptr) shell.EnableChainMenus();
+  return report;
+}
+
+ImportReport DxfImporter::ReadDXF(std::string& path) {
+  if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
+    path += ".dxf";
+  }
+  DrawingDatabase& db = ctx_.db;
+  FileBytes file = ReadWholeFile(path);
+  if (!file.Error.empty()) {
+    ImportReport report;
+    report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
+    if (ShowMessages) {
+      if (file.Missing) {
+        ctx_.Shell().ShowStatus(report.Error);
+      } else {
+        ctx_.Message(report.Error, db.Text(437), MessageIcon::kError);
+      }
+    }
+    return report;
+  }
+  return ReadBytes(file.Bytes, path);
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,55 @@
+#pragma once
+// DXF import: an ASCII DXF file read into the element store. Points, lines, arcs and circles,
+// texts, polylines and lightweight polylines with bulges, spline control points and the contents
+// of blocks placed by INSERT become elements; everything else is counted by kind in the report.
+//
+// The file is read from one buffer as group code / value pairs. A scanner looks at each entity
+// name and hands the entities it knows to a group reader, which turns their pairs into elements
+// through PlaceImportedElement. Block definitions are kept as the text of their entities and read
+// again at every INSERT that names them, with the insert's point, scales and rotation.
+//
+// Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
+// the pairs after it. A file that stops before its "EOF" marker, a binary DXF, a group code that
+// is not a number and a file whose values are mostly not numbers are errors with the line where
+// reading stopped: the elements read until then are taken out again, so the store never holds
+// part of a broken file. Escape (the abort flag) and a full store end the import with what was
+// added so far, and the report says so.
+
+#include <string>
+#include <string_view>
+
+#include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/import_report.h"
+
+namespace marvane::tessmark {
+
+struct DxfImportOptions {
+  bool Intelligent = false;    // "DXFPolyline": blocks, INSERT, bulges, closing, layer names
+  bool Texts = false;          // "DXFText": TEXT entities are read (and intelligent import on)
+  bool Flat = false;           // "FlatDXF": every Z becomes 0
+  double DimModifier = 0.75;   // "DXFDimModifier": divisor of text heights
+  bool IgnoreSplines = false;  // "IgnoreDXFSplines"
+  bool CreateSplines = false;  // "CreateSplines": control points become spline points
+  std::int32_t ScaleDimensions = 0;  // "ScaleDimensions": texts keep the file's height
+  double MaximumRad = 100000;        // "MaximumRad": largest radius of a bulge arc
+};
+
+class DxfImporter {
+ public:
+  explicit DxfImporter(DrawingFileContext& context) : ctx_(context) {}
+
+  DxfImportOptions Options;
+  // Message boxes and prompts as the window shows them; off for tools and fuzzing.
+  bool ShowMessages = true;
+
+  // Reads the file at path into the store after the elements already there. A path whose file
+  // name has no "." gets ".dxf" appended, in place.
+  ImportReport ReadDXF(std::string& path);
+  // Reads DXF text already in memory; label names it in messages.
+  ImportReport ReadBytes(std::string_view bytes, const std::string& label);
+
+ private:
+  DrawingFileContext& ctx_;
+};
+
+}  // namespace marvane::tessmark

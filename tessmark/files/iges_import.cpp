@@ -1,0 +1,517 @@
+#include "tessmark/files/iges_import.h"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <numbers>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/number_forms.h"
+#include "tessmark/files/exchange_text.h"
+#include "tessmark/files/import_placement.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr int kYieldEvery = 17;
+constexpr std::size_t kRecordLength = 80;
+constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
+
+struct Point3 {
+  double X = 0, Y = 0, Z = 0;
+};
+
+// A matrix R | T applied as R·p + T.
+struct Matrix {
+  std::array<double, 12> V{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  Point3 Apply(const Point3& p) const {
+    return {V[0] * p.X + V[1] * p.Y + V[2] * p.Z + V[3],
+            V[4] * p.X + V[5] * p.Y + V[6] * p.Z + V[7],
+            V[8] * p.X + V[9] * p.Y + V[10] * p.Z + V[11]};
+  }
+};
+
+// Records of the file: 80 columns each, separated by line ends or not at all.
+class RecordSource {
+ public:
+  explicit RecordSource(std::string_view text)
+      : text_(text), line_mode_(text.find_first_of("\r\n") != std::string_view::npos) {}
+
+  // The next record, padded to 80 columns; false at the end. A record over 80 columns sets
+  // TooLong and ends the reading.
+  bool Next(std::string& record) {
+    while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
+    if (pos_ >= text_.size()) return false;
+    ++number_;
+    std::size_t length = kRecordLength;
+    if (line_mode_) {
+      std::size_t end = text_.find_first_of("\r\n", pos_);
+      if (end == std::string_view::npos) end = text_.size();
+      length = end - pos_;
+      const std::string_view rest = text_.substr(pos_, length);
+      if (length > kRecordLength && !TrimBlanks(rest.substr(kRecordLength)).empty()) {
+        TooLong = true;
+        return false;
+      }
+    }
+    const std::string_view taken = text_.substr(pos_, std::min(length, kRecordLength));
+    pos_ += length;
+    record.assign(taken);
+    record.resize(kRecordLength, ' ');
+    return true;
+  }
+
+  std::int32_t Number() const { return number_; }
+  std::size_t Offset() const { return pos_; }
+  bool TooLong = false;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::int32_t number_ = 0;
+  bool line_mode_;
+};
+
+// A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
+std::int32_t DirectoryField(const std::string& record, std::size_t first) {
+  const auto value = ParseInteger(std::string_view(record).substr(first - 1, 8));
+  return value.value_or(0);
+}
+
+// IGES writes exponents with "D" as well as "E".
+std::optional<double> IgesReal(std::string_view text, std::string& scratch) {
+  if (text.find_first_of("dD") == std::string_view::npos) return ParseReal(text);
+  scratch.assign(text);
+  for (char& c : scratch) {
+    if (c == 'd' || c == 'D') c = 'E';
+  }
+  return ParseReal(scratch);
+}
+
+class IgesRun {
+ public:
+  IgesRun(DrawingFileContext& ctx, const IgesImporter& options, ImportReport& report)
+      : ctx_(ctx), db_(ctx.db), options_(options), report_(report), placer_(ctx, report) {
+    placer_.Flat = options.Flat;
+  }
+
+  void Run(std::string_view bytes);
+
+ private:
+  void Entry(std::int32_t directory);
+  bool Parameters(std::string_view entry);
+  double P(std::size_t index) const { return index < params_.size() ? params_[index] : 0; }
+  Point3 At(std::size_t index) const { return Transformed({P(index), P(index + 1), P(index + 2)}); }
+  Point3 Transformed(const Point3& p) const { return in_force_ ? matrix_.Apply(p) : p; }
+  void CheckReference(std::int32_t directory);
+
+  void Start(std::int16_t type, std::int16_t layer, std::int16_t colour);
+  void AddPoint(const Point3& p, std::int16_t layer, std::int16_t colour);
+  void AddLine(const Point3& a, const Point3& b, std::int16_t layer, std::int16_t colour);
+  void AddArc(const Point3& centre, const Point3& start, const Point3& end);
+  void Spline();
+  bool CircularArc(std::size_t weights, std::size_t points);
+  void CurvePoints(std::size_t weights, std::size_t points);
+  void NotConverted(int type) {
+    if (type >= 101 && type <= 500) ++report_.NotConverted[type];
+  }
+  void Place() {
+    if (!placer_.PlaceImportedElement(false, false)) stop_ = true;
+  }
+
+  DrawingFileContext& ctx_;
+  DrawingDatabase& db_;
+  const IgesImporter& options_;
+  ImportReport& report_;
+  ImportedElementPlacer placer_;
+  NumberTally tally_;
+  std::vector<double> params_;
+  std::string scratch_;
+  int type_ = 0;
+  Matrix matrix_;
+  bool in_force_ = false;
+  std::int32_t matrix_directory_ = 0;
+  std::deque<int> form_digits_;
+  std::deque<std::int32_t> matrix_directories_;
+  // Directory entry number → the matrix it names (field 7).
+  std::unordered_map<std::int32_t, std::int32_t> matrix_of_;
+  bool stop_ = false;
+};
+
+bool IgesRun::Parameters(std::string_view entry) {
+  params_.clear();
+  std::size_t comma = entry.find(',');
+  const auto type = ParseInteger(entry.substr(0, std::min(comma, entry.find(';'))));
+  type_ = type.value_or(0);
+  if (!type) ++tally_.Bad;
+  params_.push_back(type_);
+  while (comma != std::string_view::npos) {
+    const std::size_t start = comma + 1;
+    std::size_t end = entry.find_first_of(",;", start);
+    const std::string_view field =
+        entry.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (field.empty()) {
+      params_.push_back(0);  // a defaulted parameter
+    } else if (const auto value = IgesReal(field, scratch_)) {
+      ++tally_.Good;
+      params_.push_back(*value);
+    } else if (field.find('H') != std::string_view::npos) {
+      params_.push_back(0);  // a string parameter
+    } else {
+      ++tally_.Bad;
+      params_.push_back(0);
+    }
+    if (end == std::string_view::npos || entry[end] == ';') break;
+    comma = end;
+  }
+  return type.has_value();
+}
+
+void IgesRun::Start(std::int16_t type, std::int16_t layer, std::int16_t colour) {
+  CurrentElement& e = db_.Current;
+  e = CurrentElement{};
+  e.Type = type;
+  e.Layer = layer;
+  e.Colour = colour;
+}
+
+void IgesRun::AddPoint(const Point3& p, std::int16_t layer, std::int16_t colour) {
+  Start(ElementType::kPoint, layer, colour);
+  db_.Current.D[1] = p.X;
+  db_.Current.D[2] = p.Y;
+  db_.Current.D[3] = p.Z;
+  Place();
+}
+
+void IgesRun::AddLine(const Point3& a, const Point3& b, std::int16_t layer, std::int16_t colour) {
+  Start(ElementType::kLine, layer, colour);
+  auto& d = db_.Current.D;
+  d[1] = a.X;
+  d[2] = a.Y;
+  d[3] = a.Z;
+  d[4] = b.X;
+  d[5] = b.Y;
+  d[6] = b.Z;
+  Place();
+}
+
+double DirectionDegrees(double dx, double dy) {
+  double angle = std::atan2(dy, dx) * kRadiansToDegrees;
+  if (angle <= 0) angle += 360;
+  return angle;
+}
+
+void IgesRun::AddArc(const Point3& centre, const Point3& start, const Point3& end) {
+  Start(ElementType::kArc, db_.Layers.DefaultLayer, db_.Layers.DefaultColour);
+  auto& d = db_.Current.D;
+  d[1] = centre.X;
+  d[2] = centre.Y;
+  d[3] = centre.Z;
+  d[4] = std::hypot(start.X - centre.X, start.Y - centre.Y);
+  d[5] = DirectionDegrees(start.X - centre.X, start.Y - centre.Y);
+  d[6] = DirectionDegrees(end.X - centre.X, end.Y - centre.Y);
+  if (d[6] < d[5]) d[6] += 360;
+  db_.NormaliseArc();
+  Place();
+}
+
+bool IgesRun::CircularArc(std::size_t weights, std::size_t points) {
+  const double w0 = P(weights), w1 = P(weights + 1), w2 = P(weights + 2);
+  const Point3 p0 = At(points), p1 = At(points + 3), p2 = At(points + 6);
+  if (!(w0 > 0 && w2 > 0 && w1 > 0)) return false;
+  const double l01 = std::hypot(p1.X - p0.X, p1.Y - p0.Y);
+  const double l12 = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
+  const double chord = std::hypot(p2.X - p0.X, p2.Y - p0.Y);
+  if (!(l01 > 0 && l12 > 0 && chord > 0)) return false;
+  const double size = std::max({l01, l12, chord});
+  // A circle needs an isosceles control triangle and a middle weight, relative to the end
+  // weights, equal to the cosine of the angle between the chord and the tangent.
+  if (std::fabs(l01 - l12) > 1e-6 * size) return false;
+  const double cos_alpha = (chord / 2) / l01;
+  if (std::fabs(w1 / std::sqrt(w0 * w2) - cos_alpha) > 1e-6) return false;
+  const double cross = (p1.X - p0.X) * (p2.Y - p1.Y) - (p1.Y - p0.Y) * (p2.X - p1.X);
+  if (cross == 0) return false;
+  // The centre lies on the normals at both ends.
+  const double mx = (p0.X + p2.X) / 2, my = (p0.Y + p2.Y) / 2;
+  const double hx = p1.X - mx, hy = p1.Y - my;
+  const double h = std::hypot(hx, hy);
+  const double half = chord / 2;
+  // Distance from the chord's midpoint to the centre, away from the middle control point.
+  const double to_centre = half * half / h;
+  const Point3 centre{mx - hx / h * to_centre, my - hy / h * to_centre, 0};
+  const double radius = std::hypot(p0.X - centre.X, p0.Y - centre.Y);
+  if (!(radius <= options_.MaximumRad)) return false;
+  Start(ElementType::kArc, 2, 2);
+  auto& d = db_.Current.D;
+  d[1] = centre.X;
+  d[2] = centre.Y;
+  d[3] = 0;
+  d[4] = radius;
+  // Rounded so that the few ulps of the centre's computation do not show as a stray angle.
+  const double a0 = platform::RoundHalfAwayFromZero(
+      std::atan2(p0.Y - centre.Y, p0.X - centre.X) * kRadiansToDegrees, 10);
+  const double a2 = platform::RoundHalfAwayFromZero(
+      std::atan2(p2.Y - centre.Y, p2.X - centre.X) * kRadiansToDegrees, 10);
+  d[5] = cross > 0 ? a0 : a2;
+  d[6] = cross > 0 ? a2 : a0;
+  db_.NormaliseArc();
+  Place();
+  return true;
+}
+
+void IgesRun::CurvePoints(std::size_t weights, std::size_t points) {
+  constexpr int kSteps = 8;
+  const double w0 = P(weights), w1 = P(weights + 1), w2 = P(weights + 2);
+  const Point3 p0 = At(points), p1 = At(points + 3), p2 = At(points + 6);
+  for (int i = 0; i <= kSteps && !stop_; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const double b0 = (1 - t) * (1 - t) * w0, b1 = 2 * t * (1 - t) * w1, b2 = t * t * w2;
+    const double sum = b0 + b1 + b2;
+    if (!(std::fabs(sum) > 1e-300)) continue;
+    AddPoint({(b0 * p0.X + b1 * p1.X + b2 * p2.X) / sum, (b0 * p0.Y + b1 * p1.Y + b2 * p2.Y) / sum,
+              (b0 * p0.Z + b1 * p1.Z + b2 * p2.Z) / sum},
+             2, 2);
+    ++report_.ControlPointsMade;
+  }
+}
+
+void IgesRun::Spline() {
+  const double k_value = P(1), m_value = P(2);
+  if (!(k_value >= 1 && k_value < 1e6) || !(m_value >= 0 && m_value < 1e6)) {
+    NotConverted(126);
+    return;
+  }
+  const auto k = static_cast<std::size_t>(k_value);
+  const auto m = static_cast<std::size_t>(m_value);
+  const std::size_t weights = k + m + 9;
+  const std::size_t points = 2 * k + m + 10;
+  auto control_points = [&](std::int16_t layer) {
+    for (std::size_t i = 0; i <= k && !stop_; ++i) {
+      AddPoint(At(points + 3 * i), layer, layer);
+      ++report_.ControlPointsMade;
+    }
+    NotConverted(126);
+  };
+  if (m == 1 && k == 1) {
+    AddLine(At(points), At(points + 3), 1, 1);
+  } else if (m == 1) {
+    control_points(1);
+  } else if (m == 2 && k == 2 && P(points + 2) == 0 && P(points + 5) == 0 && P(points + 8) == 0) {
+    if (!CircularArc(weights, points)) {
+      CurvePoints(weights, points);
+      NotConverted(126);
+    }
+  } else if (m == 2) {
+    control_points(2);
+  } else if (m == 3) {
+    control_points(3);
+  } else {
+    NotConverted(126);
+  }
+}
+
+void IgesRun::CheckReference(std::int32_t directory) {
+  const auto found = matrix_of_.find(directory);
+  if (found == matrix_of_.end()) return;
+  if (found->second != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
+}
+
+void IgesRun::Entry(std::int32_t directory) {
+  const std::int16_t layer = db_.Layers.DefaultLayer;
+  const std::int16_t colour = db_.Layers.DefaultColour;
+  switch (type_) {
+    case 116:
+      CheckReference(directory);
+      AddPoint(At(1), layer, colour);
+      break;
+    case 110:
+      CheckReference(directory);
+      AddLine(At(1), At(4), layer, colour);
+      break;
+    case 100: {
+      CheckReference(directory);
+      const double z = P(1);
+      AddArc(Transformed({P(2), P(3), z}), Transformed({P(4), P(5), z}),
+             Transformed({P(6), P(7), z}));
+      break;
+    }
+    case 124:
+      if (!options_.UseTransforms) {
+        NotConverted(124);
+        break;
+      }
+      for (std::size_t i = 0; i < 12; ++i) matrix_.V[i] = P(i + 1);
+      in_force_ = !form_digits_.empty() && form_digits_.front() == 1;
+      matrix_directory_ = matrix_directories_.empty() ? 0 : matrix_directories_.front();
+      if (!form_digits_.empty()) form_digits_.pop_front();
+      if (!matrix_directories_.empty()) matrix_directories_.pop_front();
+      if (!in_force_) NotConverted(124);
+      break;
+    case 126:
+      CheckReference(directory);
+      Spline();
+      break;
+    default:
+      NotConverted(type_);
+      break;
+  }
+}
+
+void IgesRun::Run(std::string_view bytes) {
+  RecordSource records(bytes);
+  std::string record;
+  std::string entry;
+  bool any_section = false;
+  bool closed = false;
+  bool directory_second = false;
+  std::int32_t entry_directory = 0;
+  std::int32_t count = 0;
+  DrawingFileShell& shell = ctx_.Shell();
+  while (!stop_ && records.Next(record)) {
+    const char section = static_cast<char>(std::toupper(static_cast<unsigned char>(record[72])));
+    if (++count % kYieldEvery == 0) {
+      shell.ShowProgress(static_cast<std::int32_t>(records.Offset() >> 4),
+                         static_cast<std::int32_t>(bytes.size() >> 4) + 1);
+      shell.YieldEvents();
+      if (shell.AbortRequested()) {
+        report_.Aborted = true;
+        break;
+      }
+    }
+    switch (section) {
+      case 'S':
+        any_section = true;
+        break;
+      case 'T':
+        any_section = true;
+        closed = true;
+        break;
+      case 'D': {
+        any_section = true;
+        if (!directory_second) {
+          const std::int32_t number = DirectoryField(record, 73 + 1);
+          const std::int32_t matrix = DirectoryField(record, 49);
+          if (number > 0) matrix_of_[number] = matrix;
+          if (options_.UseTransforms && DirectoryField(record, 1) == 124) {
+            matrix_directories_.push_back(number);
+          }
+        } else if (options_.UseTransforms && DirectoryField(record, 1) == 124) {
+          const char digit = record[39];
+          form_digits_.push_back(digit >= '0' && digit <= '9' ? digit - '0' : 0);
+        }
+        directory_second = !directory_second;
+        break;
+      }
+      case 'G':
+      case 'P': {
+        any_section = true;
+        for (std::size_t i = 0; i < 64; ++i) {
+          if (record[i] != ' ') entry += record[i];
+        }
+        if (section == 'P') entry_directory = DirectoryField(record, 65);
+        if (record.find(';') == std::string::npos) break;
+        if (section == 'P') {
+          Parameters(entry);
+          Entry(entry_directory);
+        }
+        entry.clear();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  report_.BadNumbers = tally_.Bad;
+  if (records.TooLong) {
+    report_.Error = "Record " + std::to_string(records.Number()) + " is longer than 80 columns";
+    report_.ErrorLine = records.Number();
+  } else if (!any_section) {
+    report_.Error = "No IGES records (a section letter in column 73) found";
+  } else if (!stop_ && !report_.Aborted && (!closed || !entry.empty())) {
+    report_.Error = db_.Text(426);
+    report_.ErrorLine = records.Number();
+  } else if (tally_.MostlyBad()) {
+    report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
+                    " values are not numbers";
+  }
+  if (report_.StoreFull) report_.Aborted = true;
+}
+
+}  // namespace
+
+ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& label) {
+  ImportReport report;
+  DrawingDatabase& db = ctx_.db;
+  DrawingFileShell& shell = ctx_.Shell();
+  const std::int32_t kept_count = db.Store.Count;
+  const ElementCounters kept_counters = db.Counters;
+  const bool kept_importing = db.Flags.ImportInProgress;
+  const std::int16_t kept_silent = db.Flags.ZeroLengthSilent;
+  const std::int32_t kept_zero = db.Flags.ZeroLengthCount;
+  db.Flags.ImportInProgress = true;
+  db.Flags.ZeroLengthSilent = 3;
+  db.Flags.ZeroLengthCount = 0;
+
+  IgesRun run(ctx_, *this, report);
+  run.Run(bytes);
+
+  report.ZeroLengthLines = db.Flags.ZeroLengthCount;
+  db.Flags.ImportInProgress = kept_importing;
+  db.Flags.ZeroLengthSilent = kept_silent;
+  db.Flags.ZeroLengthCount = kept_zero;
+  shell.HideProgress();
+  shell.ClearAbort();
+  if (report.Failed()) {
+    db.Store.Count = kept_count;
+    db.Counters = kept_counters;
+    report.ElementsAdded = 0;
+    shell.ErrorBeep();
+    if (ShowMessages) {
+      std::string text = report.Error;
+      if (report.ErrorLine > 0) text += " (record " + std::to_string(report.ErrorLine) + ")";
+      shell.ShowStatus(report.Error);
+      ctx_.Message(text + "\r\n" + db.Text(464) + label + "]", db.Text(437), MessageIcon::kError);
+    }
+    return report;
+  }
+  if (ShowMessages) {
+    if (!report.Aborted) shell.ShowStatus(db.Text(583) + label + "]");
+    if (report.ZeroLengthLines > 0) {
+      ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
+                   MessageIcon::kWarning);
+    }
+    const std::vector<std::string> lines = report.IgesLines();
+    if (!lines.empty()) {
+      std::string text;
+      for (const std::string& line : lines) text += line + "\r\n";
+      ctx_.Message(text, db.Text(1174), MessageIcon::kInformation);
+    }
+  }
+  return report;
+}
+
+ImportReport IgesImporter::ReadIGES(std::string& path) {
+  if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
+    path += ".igs";
+  }
+  DrawingDatabase& db = ctx_.db;
+  FileBytes file = ReadWholeFile(path);
+  if (!file.Error.empty()) {
+    ImportReport report;
+    report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
+    if (ShowMessages) {
+      if (file.Missing) {
+        ctx_.Shell().ShowStatus(report.Error);
+      } else {
+        ctx_.Message(report.Error, db.Text(437), MessageIcon::kError);
+      }
+    }
+    return report;
+  }
+  return ReadBytes(file.Bytes, path);
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,45 @@
+#pragma once
+// IGES import: the wireframe geometry of an IGES file read into the element store. Circular arcs
+// (type 100), lines (110), points (116) and rational B-spline curves (126) become elements;
+// transformation matrices (124) of form 1 move the geometry that follows them. Every other entity
+// type is counted and listed by its IGES name in the report.
+//
+// A file is a sequence of 80-column records, with or without line ends between them; a record
+// cut short by a line end is read padded with blanks, and a record longer than 80 columns is an
+// error. The parameter data of consecutive P records form an entry, ended by ";". A file without
+// its closing T record is cut off: like any error it adds nothing to the drawing.
+//
+// A degree-2 spline of three control points whose weights describe a circle becomes that arc,
+// from its first to its last control point and tangent to the control polygon; other degree-2
+// curves become points along the curve, and higher degrees their control points.
+
+#include <string>
+#include <string_view>
+
+#include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/import_report.h"
+
+namespace marvane::tessmark {
+
+class IgesImporter {
+ public:
+  explicit IgesImporter(DrawingFileContext& context) : ctx_(context) {}
+
+  // "IGSTransform": type-124 matrices are read and, with form 1, applied.
+  bool UseTransforms = true;
+  // "FlatDXF": every Z becomes 0.
+  bool Flat = false;
+  // "MaximumRad": largest radius of an arc made from a spline.
+  double MaximumRad = 100000;
+  bool ShowMessages = true;
+
+  // Reads the file at path after the elements already in the store. A path whose file name has
+  // no "." gets ".igs" appended, in place.
+  ImportReport ReadIGES(std::string& path);
+  ImportReport ReadBytes(std::string_view bytes, const std::string& label);
+
+ private:
+  DrawingFileContext& ctx_;
+};
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,59 @@
+#pragma once
+// What one DXF or IGES import did: whether the file could be read at all, how it ended, how many
+// elements it added, and everything it left out, counted by kind, so that a user knows what is
+// missing from the drawing and why.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace marvane::tessmark {
+
+struct ImportReport {
+  // The file could not be read as a drawing: missing, unreadable, binary, cut off, or made of
+  // values that are not numbers. ErrorLine is the line where reading stopped (0: the whole file).
+  std::string Error;
+  std::int32_t ErrorLine = 0;
+  bool Aborted = false;    // Escape or Stop ended the import early
+  bool StoreFull = false;  // the element store filled up; later elements were not added
+
+  std::int32_t ElementsAdded = 0;
+  std::int32_t ZeroLengthLines = 0;
+  std::int64_t BadNumbers = 0;  // values that are not numbers, read as 0
+
+  // DXF
+  std::int32_t UnsupportedPolylines = 0;
+  std::int32_t Solids = 0;
+  std::int32_t UnsupportedSplines = 0;
+  std::int32_t RefusedNestedInserts = 0;
+  std::int32_t UnnamedBlocks = 0;
+  std::int32_t UndefinedBlockInserts = 0;
+  std::int32_t BulgeArcsNotBuilt = 0;
+  // Left out because intelligent import ("DXFPolyline") is off.
+  std::int32_t BulgesDrawnStraight = 0;
+  std::int32_t InsertsIgnored = 0;
+  // Entities the importer does not convert, by name (ELLIPSE, MTEXT, HATCH, ...).
+  std::map<std::string, std::int32_t, std::less<>> PassedOver;
+
+  // IGES: entries of types 101 to 500 not converted, by type, and points made from control points.
+  std::map<int, std::int32_t> NotConverted;
+  std::int32_t ControlPointsMade = 0;
+  // Geometry whose directory entry names a transformation matrix other than the one in force.
+  std::int32_t OtherMatrixReferences = 0;
+
+  bool Failed() const { return !Error.empty(); }
+
+  // The lines the user is shown after a DXF import: the unsupported counts, the block question's
+  // refusals, what was passed over and what the options left out. Empty when nothing was left out.
+  std::vector<std::string> DxfLines() const;
+  // The lines of the IGES report: one line per type not converted in rising type order, then the
+  // control-point count and the references to other matrices.
+  std::vector<std::string> IgesLines() const;
+};
+
+// The IGES name of an entity type; "Unknown" for a type without one.
+std::string IgesTypeName(int type);
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,238 @@
+#include "tessmark/files/dxf_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "drawing_file_fixture.h"
+#include "tessmark/files/dxf_import.h"
+#include "tests/tools/import_dump.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrawingSide;
+using testing::Element;
+using testing::ReadText;
+using testing::WriteText;
+
+const fs::path kGolden = fs::path(MARVANE_TEST_DATA) / "dxf_export";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+class DxfExportTest : public ::testing::Test {
+ protected:
+  DxfExportTest() : temp(testing::MakeTempFolder("dxf_export")), side(temp) {
+    side.view.ViewScale[kMainView] = 10;
+    side.view.CurrentView = kMainView;
+  }
+  ~DxfExportTest() override { fs::remove_all(temp); }
+
+  // One element of each kind the exporter writes, and some it leaves out.
+  void DrawParts() {
+    side.Add(Element(ElementType::kPoint, {1, 2, 3, 0, 0, 0}, 4, 1));
+    CurrentElement dotted = Element(ElementType::kLine, {0, 0, 0, 10, 0, 0}, 2, 0);
+    dotted.Attribute = LineStyle::kDotted;
+    side.Add(dotted);
+    side.Add(Element(ElementType::kHatchLine, {0, 1, 0, 10, 1, 0}, 7, 2));
+    CurrentElement dash_dot = Element(ElementType::kArc, {5, 5, 0, 2.5, 30, 120}, 12, 0);
+    dash_dot.Attribute = LineStyle::kDashDot;
+    side.Add(dash_dot);
+    side.Add(Element(ElementType::kArc, {-5, 5, 0, 1.25, 0, 360}, 1, 3));
+    CurrentElement turned = Element(ElementType::kText, {2, 8, 40, 0, 0, -30}, 15, 0);
+    turned.Text = "ANGLED";
+    side.Add(turned);
+    CurrentElement flat = Element(ElementType::kText, {2, 12, 40, 0, 0, 0}, 15, 0);
+    flat.Text = "FLAT";
+    side.Add(flat);
+    side.Add(Element(ElementType::kPathLine, {0, 0, 0, 5, 5, 0.5}, 21, 10));
+    CurrentElement spline = Element(ElementType::kSplinePoint, {1, 1, 0, 3, 1, 15}, 22, 0);
+    spline.Text = "BSPLIN";
+    side.Add(spline);
+    side.Add(Element(ElementType::kDimension, {0, 0, 40, 0, 20, 10}, 5, 0));
+  }
+
+  std::string Format(bool suppress_header) {
+    DxfExporter exporter(side.ctx);
+    exporter.Options.SuppressHeader = suppress_header;
+    bool hidden = false;
+    return exporter.FormatDXF(hidden);
+  }
+
+  void CheckGolden(const std::string& text, const std::string& name) {
+    if (std::getenv("MARVANE_WRITE_GOLDEN") != nullptr) WriteText(kGolden / name, text);
+    EXPECT_EQ(text, ReadText(kGolden / name)) << name;
+  }
+
+  fs::path temp;
+  DrawingSide side;
+};
+
+TEST_F(DxfExportTest, TheFileMatchesItsGoldenFormWithAndWithoutHeader) {
+  DrawParts();
+  const std::string with_header = Format(false);
+  CheckGolden(with_header, "parts_header.dxf");
+  const std::string without_header = Format(true);
+  CheckGolden(without_header, "parts_no_header.dxf");
+
+  const std::vector<std::string> lines = Lines(with_header);
+  ASSERT_GT(lines.size(), 90u);
+  EXPECT_EQ(lines[0], "  999");
+  EXPECT_EQ(lines[1], "DXF from Marvane V5 Mill 5.165");
+  // At 10 pixels per unit the HIDDEN pattern is 12.7 pixels long.
+  EXPECT_EQ(lines[2 + 29], "  1.27");
+  EXPECT_EQ(lines[2 + 84], "  0");
+  EXPECT_EQ(lines[2 + 85], "SECTION");
+  const std::vector<std::string> plain = Lines(without_header);
+  ASSERT_GT(plain.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(plain.begin(), plain.begin() + 4),
+            (std::vector<std::string>{"  0", "SECTION", "  2", "ENTITIES"}));
+  // Angle -30 is written as 30.0; a text at angle 0 has no group 50.
+  EXPECT_NE(with_header.find("1\r\nANGLED\r\n50\r\n30.0\r\n  0\r\n"), std::string::npos);
+  EXPECT_NE(with_header.find("1\r\nFLAT\r\n  0\r\n"), std::string::npos);
+  // A dotted line is HIDDEN; a dash-dot arc has no line type; spline points and tool paths are
+  // not written.
+  EXPECT_NE(with_header.find("LINE\r\n  8\r\n0\r\n  6\r\nHIDDEN\r\n"), std::string::npos);
+  EXPECT_NE(with_header.find("ARC\r\n  8\r\n0\r\n 62\r\n    12\r\n"), std::string::npos);
+  EXPECT_EQ(with_header.find("BSPLIN"), std::string::npos);
+  EXPECT_EQ(with_header.find("  8\r\n10\r\n"), std::string::npos);
+  EXPECT_EQ(without_header.find("  6\r\n"), std::string::npos);
+  EXPECT_EQ(without_header.find(" 7\r\n   Arial"), std::string::npos);
+}
+
+TEST_F(DxfExportTest, ACircleIsOneRecordOrTwoHalvesWhenAskedFor) {
+  side.Add(Element(ElementType::kArc, {0, 0, 0, 2, 90, 450}, 3, 0));
+  DxfExporter exporter(side.ctx);
+  bool hidden = false;
+  const std::string whole = exporter.FormatDXF(hidden);
+  EXPECT_NE(whole.find("CIRCLE\r\n"), std::string::npos);
+  EXPECT_EQ(whole.find("ARC\r\n"), std::string::npos);
+  exporter.Options.AutoBreakCircle = true;
+  const std::string halves = exporter.FormatDXF(hidden);
+  EXPECT_EQ(halves.find("CIRCLE\r\n"), std::string::npos);
+  EXPECT_NE(halves.find(" 50\r\n90.0\r\n 51\r\n270.0\r\n"), std::string::npos);
+  EXPECT_NE(halves.find(" 50\r\n270.0\r\n 51\r\n450.0\r\n"), std::string::npos);
+}
+
+TEST_F(DxfExportTest, ElementsOfHiddenLayersStayOutAndTheUserIsTold) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
+  side.Add(Element(ElementType::kLine, {0, 5, 0, 1, 5, 0}, 3, 4));
+  side.db.Layers.SetVisible(4, false);
+  const fs::path path = temp / "out.dxf";
+  DxfExporter exporter(side.ctx);
+  const DxfExportResult result = exporter.WriteDXF(path.string());
+  EXPECT_TRUE(result.Written);
+  EXPECT_TRUE(result.HiddenLayersSkipped);
+  EXPECT_EQ(ReadText(path).find("\r\n 20\r\n5.0\r\n"), std::string::npos);
+  EXPECT_EQ(side.messages.boxes,
+            std::vector<std::string>{"Information: Invisible Layers NOT Saved!"});
+  EXPECT_EQ(side.shell.status.back(), "Save of [" + path.string() + "] completed");
+}
+
+TEST_F(DxfExportTest, ExportThenImportKeepsEveryElement) {
+  side.Add(Element(ElementType::kPoint, {1.5, -2.25, 3, 0, 0, 0}, 4, 1));
+  CurrentElement dotted = Element(ElementType::kLine, {0, 0, 0.5, 10.125, -3, 0.5}, 2, 0);
+  dotted.Attribute = LineStyle::kDotted;
+  side.Add(dotted);
+  side.Add(Element(ElementType::kArc, {5, 5, 0, 2.5, 30, 120}, 12, 2));
+  side.Add(Element(ElementType::kArc, {-5, 5, 1, 1.25, 0, 360}, 1, 3));
+  CurrentElement text = Element(ElementType::kText, {2, 8, 4, 0, 0, -30}, 15, 1);
+  text.Text = "NAME 7";
+  side.Add(text);
+  side.view.ViewScale[kMainView] = 1;
+  const fs::path path = temp / "round.dxf";
+  DxfExporter exporter(side.ctx);
+  ASSERT_TRUE(exporter.WriteDXF(path.string()).Written);
+
+  DxfImportOptions options;
+  options.Intelligent = true;
+  options.Texts = true;
+  options.ScaleDimensions = 1;
+  const tools::DumpedFile back = tools::ImportForDump(path.string(), options);
+  EXPECT_EQ(back.Report, "elements: 5\n");
+  // Layers come back by number, colours as written; only the text's group 50 is taken as its
+  // angle, so D(5) of the text holds it too.
+  EXPECT_EQ(back.Elements,
+            "POINT L1 C4 G0 1.5 -2.25 3\n"
+            "LINE L0 C2 G0 0 0 0.5 10.125 -3 0.5 A-9999\n"
+            "ARC L2 C12 G0 5 5 0 2.5 30 120\n"
+            "ARC L3 C1 G0 -5 5 1 1.25 0 360\n"
+            "TEXT L1 C15 G0 2 8 4 3 30 -30 \"NAME 7\"\n");
+}
+
+TEST_F(DxfExportTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
+  const fs::path path = temp / "kept.dxf";
+  WriteText(path, "an earlier export");
+  // The temporary file's place is taken by a folder, so writing fails.
+  fs::create_directories(path.string() + ".part~");
+  DxfExporter exporter(side.ctx);
+  const DxfExportResult result = exporter.WriteDXF(path.string());
+  EXPECT_FALSE(result.Written);
+  EXPECT_FALSE(result.Error.empty());
+  EXPECT_EQ(ReadText(path), "an earlier export");
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_EQ(side.messages.boxes[0].rfind("Error: Save of [", 0), 0u);
+  EXPECT_EQ(side.shell.status.back(), "Save of [" + path.string() + "] not written");
+}
+
+TEST_F(DxfExportTest, NoToReplaceWritesNothing) {
+  side.Add(Element(ElementType::kLine, {0, 0, 0, 1, 0, 0}, 3, 0));
+  const fs::path path = temp / "asked.dxf";
+  WriteText(path, "keep me");
+  side.shell.answer = false;
+  DxfExporter exporter(side.ctx);
+  EXPECT_FALSE(exporter.WriteDXF(path.string()).Written);
+  EXPECT_EQ(side.shell.questions,
+            std::vector<std::string>{"File [" + path.string() + "] Exists: Replace File?"});
+  EXPECT_EQ(ReadText(path), "keep me");
+}
+
+// An outside reader audits what the exporter writes: the Debian package python3-ezdxf, when
+// installed, reads the file and lists the problems it finds and the entities it holds.
+TEST_F(DxfExportTest, AnOutsideReaderFindsNoErrorsInTheExportedFile) {
+  const std::string python = "/usr/bin/python3";
+  if (std::system((python + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  }
+  DrawParts();
+  for (const bool suppress : {false, true}) {
+    const fs::path path = temp / (suppress ? "plain.dxf" : "header.dxf");
+    DxfExporter exporter(side.ctx);
+    exporter.Options.SuppressHeader = suppress;
+    ASSERT_TRUE(exporter.WriteDXF(path.string()).Written);
+    const fs::path result = temp / "audit.txt";
+    WriteText(temp / "audit.py",
+              "import sys, ezdxf\n"
+              "from collections import Counter\n"
+              "doc = ezdxf.readfile(sys.argv[1])\n"
+              "auditor = doc.audit()\n"
+              "kinds = Counter(e.dxftype() for e in doc.modelspace())\n"
+              "with open(sys.argv[2], 'w') as out:\n"
+              "    out.write('errors %d\\n' % len(auditor.errors))\n"
+              "    for kind in sorted(kinds): out.write('%s %d\\n' % (kind, kinds[kind]))\n");
+    const std::string command = python + " '" + (temp / "audit.py").string() + "' '" +
+                                path.string() + "' '" + result.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadText(result), "errors 0\nARC 1\nCIRCLE 1\nLINE 10\nPOINT 1\nTEXT 3\n");
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -1,0 +1,309 @@
+#include "tessmark/files/dxf_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing_file_fixture.h"
+#include "tests/tools/import_dump.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrawingSide;
+using testing::MakeTempFolder;
+using testing::ReadText;
+using testing::WriteText;
+
+const fs::path kFixtures = fs::path(MARVANE_TEST_DATA) / "dxf";
+
+std::string Fixture(const std::string& name) {
+  return (kFixtures / name).string();
+}
+
+struct FixtureCase {
+  const char* file;
+  bool intelligent;
+  bool texts;
+  bool create_splines;
+  const char* elements;
+  const char* report;
+};
+
+class DxfFixtures : public ::testing::TestWithParam<FixtureCase> {};
+
+// Each fixture holds one edge case of the format; the elements and the report are what the store
+// and the user get.
+TEST_P(DxfFixtures, ImportsAsExpected) {
+  const FixtureCase& c = GetParam();
+  DxfImportOptions options;
+  options.Intelligent = c.intelligent;
+  options.Texts = c.texts;
+  options.CreateSplines = c.create_splines;
+  const tools::DumpedFile dumped = tools::ImportForDump(Fixture(c.file), options);
+  EXPECT_EQ(dumped.Elements, c.elements) << c.file;
+  EXPECT_EQ(dumped.Report, c.report) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, DxfFixtures,
+    ::testing::Values(
+        // An empty value keeps its place whatever the line ends.
+        FixtureCase{"empty_value_lf.dxf", true, false, false, "LINE L0 C6 G0 1 2 0 4 6 0\n",
+                    "elements: 1\n"},
+        FixtureCase{"empty_value_cr.dxf", true, false, false, "LINE L0 C6 G0 1 2 0 4 6 0\n",
+                    "elements: 1\n"},
+        FixtureCase{"empty_value_crlf.dxf", true, false, false, "LINE L0 C6 G0 1 2 0 4 6 0\n",
+                    "elements: 1\n"},
+        // "0", "3", "13" by number; other names take layers in order of appearance; the
+        // eleventh new name shares layer 9. Each layer's colour comes with it.
+        FixtureCase{"layer_names.dxf", true, false, false,
+                    "POINT L0 C6 G0 0 0 0\nPOINT L3 C9 G0 1 0 0\nPOINT L3 C9 G0 2 0 0\n"
+                    "POINT L0 C6 G0 3 0 0\nPOINT L1 C7 G0 4 0 0\nPOINT L2 C8 G0 5 0 0\n"
+                    "POINT L3 C9 G0 6 0 0\nPOINT L4 C10 G0 7 0 0\nPOINT L5 C11 G0 8 0 0\n"
+                    "POINT L6 C12 G0 9 0 0\nPOINT L7 C13 G0 10 0 0\nPOINT L8 C14 G0 11 0 0\n"
+                    "POINT L9 C15 G0 12 0 0\nPOINT L9 C15 G0 13 0 0\n",
+                    "elements: 14\n"},
+        // 256 (by layer) gives 0, 17 gives 1; the colour stays while the layer name does.
+        FixtureCase{"colours.dxf", true, false, false,
+                    "POINT L0 C0 G0 1 0 0\nPOINT L1 C1 G0 2 0 0\nPOINT L1 C1 G0 3 0 0\n"
+                    "POINT L2 C8 G0 4 0 0\n",
+                    "elements: 4\n"},
+        FixtureCase{"circle_and_arc.dxf", true, false, false,
+                    "ARC L0 C6 G0 5 5 0 2 0 360\nARC L0 C6 G0 0 0 0 3 350 370\n", "elements: 2\n"},
+        // A closed polyline keeps its closing side, straight or bulged.
+        FixtureCase{"closed_polyline.dxf", true, false, false,
+                    "LINE L0 C6 G0 10 0 0 0 0 0\nLINE L0 C6 G0 10 10 0 10 0 0\n"
+                    "LINE L0 C6 G0 0 10 0 10 10 0\nLINE L0 C6 G0 0 0 0 0 10 0\n",
+                    "elements: 4\n"},
+        FixtureCase{"closed_polyline_bulged_end.dxf", true, false, false,
+                    "LINE L0 C6 G0 10 0 0 0 0 0\nLINE L0 C6 G0 10 10 0 10 0 0\n"
+                    "LINE L0 C6 G0 0 10 0 10 10 0\nARC L0 C6 G0 0 5 0 5 90 270\n",
+                    "elements: 4\n"},
+        // Without intelligent import the bulge is a straight side, and the report says why.
+        FixtureCase{"closed_polyline_bulged_end.dxf", false, false, false,
+                    "LINE L0 C6 G0 10 0 0 0 0 0\nLINE L0 C6 G0 10 10 0 10 0 0\n"
+                    "LINE L0 C6 G0 0 10 0 10 10 0\nLINE L0 C6 G0 0 0 0 0 10 0\n",
+                    "elements: 4\nbulges drawn straight: 1\n"},
+        // Extrusion (0,0,-1) on the header mirrors every side, the closing one too.
+        FixtureCase{"closed_polyline_mirrored.dxf", true, false, false,
+                    "LINE L0 C6 G0 -15 0 0 -5 0 0\nLINE L0 C6 G0 -15 10 0 -15 0 0\n"
+                    "LINE L0 C6 G0 -5 10 0 -15 10 0\nLINE L0 C6 G0 -5 0 0 -5 10 0\n",
+                    "elements: 4\n"},
+        // Bulge 1 from (0,0) to (2,0): the half circle below the chord, through (1,-1).
+        FixtureCase{"bulge_half_circle.dxf", true, false, false, "ARC L0 C6 G0 1 0 0 1 180 360\n",
+                    "elements: 1\n"},
+        FixtureCase{"lwpolyline_closed_bulge.dxf", true, false, false,
+                    "LINE L0 C6 G0 4 0 0 0 0 0\nARC L0 C6 G0 4 2 0 2 270 450\n"
+                    "LINE L0 C6 G0 0 4 0 4 4 0\nLINE L0 C6 G0 0 0 0 0 4 0\n",
+                    "elements: 4\n"},
+        FixtureCase{"text.dxf", true, false, false, "", "passed over TEXT: 1\n"},
+        FixtureCase{"text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 10 0 30 -30 \"45\"\n",
+                    "elements: 1\n"},
+        // $DIMTXT 2 makes the height of a text without its own 3.
+        FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
+                    "elements: 1\n"},
+        FixtureCase{"spline_five.dxf", true, false, false,
+                    "POINT L0 C6 G-1 0 0 0\nPOINT L0 C6 G-1 1 2 0\nPOINT L0 C6 G-1 3 3 0\n"
+                    "POINT L0 C6 G-1 5 2 0\nPOINT L0 C6 G-1 6 0 0\n",
+                    "elements: 5\nunsupported splines: 1\n"},
+        FixtureCase{"spline_five.dxf", true, false, true,
+                    "SPLINEPOINT L0 C6 G-1 0 0 0 5 1 25 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 1 2 0 5 2 25 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 3 3 0 5 3 25 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 5 2 0 5 4 25 \"BSPLIN\" S3\n"
+                    "SPLINEPOINT L0 C6 G-1 6 0 0 5 5 25 \"BSPLIN\" S3\n",
+                    "elements: 5\n"},
+        FixtureCase{"insert_rotated.dxf", true, false, false, "LINE L0 C6 G0 10 10 0 10 11 0\n",
+                    "elements: 1\n"},
+        // Without intelligent import the block is drawn where it is defined and the insert is
+        // left out, which the report says.
+        FixtureCase{"insert_rotated.dxf", false, false, false, "LINE L0 C6 G0 0 0 0 1 0 0\n",
+                    "elements: 1\ninserts ignored: 1\n"},
+        // Scales (2, 3) and rotation 90 about the scaled base point (2, 3): a circle takes the X
+        // scale for its radius.
+        FixtureCase{"insert_scaled_rotated.dxf", true, false, false,
+                    "LINE L0 C6 G0 100 50 0 100 52 0\nARC L0 C6 G0 97 50 0 2 90 450\n",
+                    "elements: 2\n"},
+        FixtureCase{"solids.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
+                    "elements: 1\nsolids: 3\n"},
+        // Handles, owners and subclass markers of later versions pass unnoticed.
+        FixtureCase{"r2000_line.dxf", true, false, false, "LINE L0 C5 G0 1 1 0 3 4 0\n",
+                    "elements: 1\n"},
+        // Extrusion (0,0,-1) mirrors X: the arc's angles turn about 90 degrees.
+        FixtureCase{"extrusion_mirror.dxf", true, false, false,
+                    "ARC L0 C6 G0 -5 0 0 1 90 180\nLINE L0 C6 G0 -1 2 0 -3 4 0\n", "elements: 2\n"},
+        FixtureCase{"line_types.dxf", true, false, false,
+                    "ARC L0 C6 G0 0 0 0 1 0 90 A-9999\nLINE L0 C6 G0 0 0 0 1 0 0 A-9999\n"
+                    "LINE L0 C6 G0 0 1 0 1 1 0 A-99999\nLINE L0 C6 G0 0 2 0 1 2 0 A-999999\n",
+                    "elements: 4\n"},
+        // Entities the importer does not convert are counted by kind; an MTEXT whose text is
+        // "LINE" is not mistaken for a line.
+        FixtureCase{"passed_over.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
+                    "elements: 1\npassed over ELLIPSE: 2\npassed over MTEXT: 1\n"},
+        FixtureCase{"undefined_block.dxf", true, false, false, "",
+                    "inserts of undefined blocks: 1\n"},
+        FixtureCase{"not_numbers.dxf", true, false, false,
+                    "LINE L0 C6 G0 0 0 0 5 5 0\nLINE L0 C6 G0 1 1 0 5 7 0\n",
+                    "elements: 2\nvalues not numbers: 1\n"},
+        // Broken files add nothing and say where they broke.
+        FixtureCase{"all_not_numbers.dxf", true, false, false, "",
+                    "error: 6 of 6 values are not numbers\nzero-length lines: 1\n"
+                    "values not numbers: 6\n"},
+        FixtureCase{"bad_group_code.dxf", true, false, false, "",
+                    "error: Group code expected, found \"TWENTY\" (line 17)\n"},
+        FixtureCase{"truncated.dxf", true, false, false, "",
+                    "error: End of File reached unexpectedly (line 821)\n"},
+        FixtureCase{"binary_marker.dxf", true, false, false, "",
+                    "error: Only ASCII DXF files supported\n"}));
+
+// The importer as the window drives it: a database with elements already in it, a shell that
+// answers questions and can press Escape, message boxes recorded.
+class AbortingShell : public testing::RecordingFileShell {
+ public:
+  bool AbortRequested() const override { return yields >= abort_after_yields; }
+  void YieldEvents() override { ++yields; }
+  int yields = 0;
+  int abort_after_yields = 1 << 30;
+};
+
+class DxfImportWindowTest : public ::testing::Test {
+ protected:
+  DxfImportWindowTest() : temp(MakeTempFolder("dxf")), side(temp) {
+    side.ctx.shell = &shell;
+    side.db.AddLine(0, 0, 0, 1, 1, 0);
+  }
+  ~DxfImportWindowTest() override { fs::remove_all(temp); }
+
+  ImportReport Import(std::string path, DxfImportOptions options = {}) {
+    options.Intelligent = true;
+    DxfImporter importer(side.ctx);
+    importer.Options = options;
+    return importer.ReadDXF(path);
+  }
+
+  fs::path temp;
+  DrawingSide side;
+  AbortingShell shell;
+};
+
+TEST_F(DxfImportWindowTest, ElementsFollowTheDrawingAndTheReportIsShownUnderItsTitle) {
+  const ImportReport report = Import(Fixture("solids.dxf"));
+  EXPECT_EQ(side.db.Store.Count, 12);
+  EXPECT_EQ(side.db.Store.TypeAt(12), ElementType::kPoint);
+  EXPECT_EQ(side.db.Counters.Points, 1);
+  EXPECT_EQ(side.db.Counters.Lines, 1);
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_EQ(side.messages.boxes[0],
+            "DXF file MUST be exploded before import: 3 Unsupported Solid(s) found");
+  ASSERT_FALSE(shell.status.empty());
+  EXPECT_EQ(shell.status.back(), "Loaded File [" + Fixture("solids.dxf") + "]");
+  EXPECT_EQ(shell.drawn.size(), 1u);
+}
+
+TEST_F(DxfImportWindowTest, ANameWithoutExtensionGetsDxfAndAMissingFileIsNamed) {
+  WriteText(temp / "part.dxf", ReadText(kFixtures / "insert_rotated.dxf"));
+  std::string path = (temp / "part").string();
+  DxfImporter importer(side.ctx);
+  importer.Options.Intelligent = true;
+  const ImportReport found = importer.ReadDXF(path);
+  EXPECT_EQ(path, (temp / "part.dxf").string());
+  EXPECT_EQ(found.ElementsAdded, 1);
+
+  std::string missing = (temp / "gone").string();
+  const ImportReport none = importer.ReadDXF(missing);
+  EXPECT_TRUE(none.Failed());
+  EXPECT_EQ(shell.status.back(), "File [" + missing + "] not found");
+  EXPECT_EQ(side.db.Store.Count, 12);
+}
+
+TEST_F(DxfImportWindowTest, ABrokenFileLeavesTheDrawingAsItWasAndNamesTheLine) {
+  const ElementCounters before = side.db.Counters;
+  const ImportReport report = Import(Fixture("truncated.dxf"));
+  EXPECT_TRUE(report.Failed());
+  EXPECT_EQ(report.ErrorLine, 821);
+  EXPECT_EQ(side.db.Store.Count, 11);
+  EXPECT_EQ(side.db.Counters, before);
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_NE(side.messages.boxes[0].find("(line 821)"), std::string::npos);
+}
+
+TEST_F(DxfImportWindowTest, ABinaryFileIsRefusedWithItsMessage) {
+  Import(Fixture("binary_marker.dxf"));
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_EQ(side.messages.boxes[0], "DXF file is Binary: Only ASCII DXF files supported");
+  EXPECT_EQ(side.db.Store.Count, 11);
+}
+
+TEST_F(DxfImportWindowTest, TheNestedBlockQuestionIsAskedOnceAndNoRefusesEveryNestedInsert) {
+  shell.answer = false;
+  const ImportReport report = Import(Fixture("nested_blocks.dxf"));
+  EXPECT_EQ(shell.questions,
+            std::vector<std::string>{"Nested Block: Allow complex block structure"});
+  EXPECT_EQ(report.RefusedNestedInserts, 1);
+  EXPECT_EQ(report.ElementsAdded, 2);
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  EXPECT_EQ(side.messages.boxes[0],
+            "DXF file MUST be exploded before import: Block Structure too Complex");
+}
+
+TEST_F(DxfImportWindowTest, YesToTheNestedBlockQuestionDrawsTheNestedInsertOnce) {
+  shell.answer = true;
+  const ImportReport report = Import(Fixture("nested_blocks.dxf"));
+  EXPECT_EQ(shell.questions.size(), 1u);
+  EXPECT_EQ(report.RefusedNestedInserts, 0);
+  EXPECT_EQ(tools::DumpStore(side.db),
+            "LINE L0 C6 G0 0 0 0 1 1 0\nLINE L0 C6 G0 5 0 0 6 0 0\nPOINT L0 C6 G0 100 0 0\n"
+            "POINT L0 C6 G0 200 0 0\n");
+}
+
+TEST_F(DxfImportWindowTest, EscapeEndsTheImportWithWhatWasReadAndTheReport) {
+  shell.abort_after_yields = 1;
+  const ImportReport report = Import(Fixture("many_lines.dxf"));
+  EXPECT_TRUE(report.Aborted);
+  EXPECT_FALSE(report.Failed());
+  // The first turn of the message loop comes after 37 names; Escape is seen right after it.
+  EXPECT_GT(report.ElementsAdded, 0);
+  EXPECT_LT(report.ElementsAdded, 100);
+  EXPECT_EQ(side.db.Store.Count, 11 + report.ElementsAdded);
+  for (const std::string& status : shell.status)
+    EXPECT_EQ(status.find("Loaded File"), std::string::npos);
+}
+
+TEST_F(DxfImportWindowTest, AFullStoreStoresNothingMoreAndSaysSo) {
+  // Fill the store up to a few places below its largest size.
+  CurrentElement point;
+  point.Type = ElementType::kPoint;
+  while (side.db.Store.Count < ElementStore::kMaximumIndex - 3) {
+    side.db.Current = point;
+    side.db.Current.D[1] = side.db.Store.Count;
+    ASSERT_TRUE(side.db.NextElementIndex());
+    ASSERT_TRUE(side.db.SaveElem(side.db.Store.Count));
+  }
+  const ElementRecord last = side.db.Store[side.db.Store.Count];
+  const ImportReport report = Import(Fixture("many_lines.dxf"));
+  EXPECT_TRUE(report.StoreFull);
+  EXPECT_EQ(report.ElementsAdded, 3);
+  EXPECT_EQ(side.db.Store.Count, ElementStore::kMaximumIndex);
+  // The elements stored before the store filled up are untouched: nothing was written over them.
+  EXPECT_EQ(side.db.Store[ElementStore::kMaximumIndex - 3].D, last.D);
+  EXPECT_EQ(side.db.Store[ElementStore::kMaximumIndex].D[1], 2);
+  bool told = false;
+  for (const std::string& box : side.messages.boxes) {
+    told |= box.find("The element store is full") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+}
+
+TEST_F(DxfImportWindowTest, NewLayerNamesGoToTheLayerTable) {
+  Import(Fixture("layer_names.dxf"));
+  EXPECT_EQ(side.db.Layers.LayerName(0), "WALLS");
+  EXPECT_EQ(side.db.Layers.LayerName(2), "WINDOWS");
+  EXPECT_EQ(side.db.Layers.LayerName(9), "A11");
+  EXPECT_TRUE(side.db.Layers.IsUsed(9));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

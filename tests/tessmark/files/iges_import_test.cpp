@@ -1,0 +1,126 @@
+#include "tessmark/files/iges_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing_file_fixture.h"
+#include "tests/tools/import_dump.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(MARVANE_TEST_DATA) / "iges";
+
+struct IgesCase {
+  const char* file;
+  const char* elements;
+  const char* report;
+};
+
+class IgesFixtures : public ::testing::TestWithParam<IgesCase> {};
+
+TEST_P(IgesFixtures, ImportsAsExpected) {
+  const IgesCase& c = GetParam();
+  const tools::DumpedFile dumped = tools::ImportForDump((kFixtures / c.file).string(), {});
+  EXPECT_EQ(dumped.Elements, c.elements) << c.file;
+  EXPECT_EQ(dumped.Report, c.report) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, IgesFixtures,
+    ::testing::Values(
+        // The same line with records ended by LF, by nothing, and by CR LF with the blanks at
+        // the end of each record left off.
+        IgesCase{"line.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
+        IgesCase{"line_no_line_ends.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
+        IgesCase{"line_crlf_trailing_blanks_cut.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                 "elements: 1\n"},
+        // Centre (0,0), start (1,0), end (0,1): radius 1 from 0 to 90 degrees.
+        IgesCase{"arc.igs", "ARC L0 C6 G0 0 0 0 1 0 90\n", "elements: 1\n"},
+        // Types not converted are counted, listed in rising order.
+        IgesCase{"report_order.igs", "POINT L0 C6 G0 1 2 3\n",
+                 "elements: 1\nnot converted 143: 1\nnot converted 144: 2\n"},
+        IgesCase{"spline_degree3.igs",
+                 "POINT L3 C3 G0 0 0 0\nPOINT L3 C3 G0 1 2 0\nPOINT L3 C3 G0 3 3 0\n"
+                 "POINT L3 C3 G0 5 2 0\nPOINT L3 C3 G0 6 0 0\n",
+                 "elements: 5\nnot converted 126: 1\ncontrol points made: 5\n"},
+        // A rational quadratic with weights 1, cos 45, 1 is a quarter circle: the arc from the
+        // first to the last control point, anticlockwise whichever way the curve runs.
+        IgesCase{"spline_quarter_circle.igs", "ARC L2 C2 G0 0 0 0 1 0 90\n", "elements: 1\n"},
+        IgesCase{"spline_clockwise_quarter.igs", "ARC L2 C2 G0 0 0 0 1 0 90\n", "elements: 1\n"},
+        // Equal weights make a parabola: points along it, not an arc through its control points.
+        IgesCase{"spline_parabola.igs",
+                 "POINT L2 C2 G0 0 0 0\nPOINT L2 C2 G0 0.25 0.4375 0\nPOINT L2 C2 G0 0.5 0.75 0\n"
+                 "POINT L2 C2 G0 0.75 0.9375 0\nPOINT L2 C2 G0 1 1 0\n"
+                 "POINT L2 C2 G0 1.25 0.9375 0\nPOINT L2 C2 G0 1.5 0.75 0\n"
+                 "POINT L2 C2 G0 1.75 0.4375 0\nPOINT L2 C2 G0 2 0 0\n",
+                 "elements: 9\nnot converted 126: 1\ncontrol points made: 9\n"},
+        // A form-1 matrix turns by 90 degrees and moves by (10, 20) what follows it.
+        IgesCase{"matrix_form1.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
+        // Form 0 moves nothing; the line names that matrix, which the report says.
+        IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
+                 "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},
+        IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 7)\n"},
+        IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
+
+TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
+  const fs::path temp = testing::MakeTempFolder("iges");
+  {
+    testing::DrawingSide side(temp);
+    std::string path = (kFixtures / "report_order").string() + ".igs";
+    IgesImporter importer(side.ctx);
+    importer.ReadIGES(path);
+    ASSERT_EQ(side.messages.boxes.size(), 1u);
+    EXPECT_EQ(side.messages.boxes[0],
+              "The following primitives were not converted!: 143 x 1 - Unknown\r\n"
+              "144 x 2 - Trimmed Parametric Surface\r\n");
+
+    side.messages.boxes.clear();
+    path = (kFixtures / "spline_degree3.igs").string();
+    importer.ReadIGES(path);
+    ASSERT_EQ(side.messages.boxes.size(), 1u);
+    EXPECT_EQ(side.messages.boxes[0],
+              "The following primitives were not converted!: 126 x 1 - Rational BSpline Curve\r\n"
+              "\r\n5 Points created from primitive type 126  \r\n");
+  }
+  fs::remove_all(temp);
+}
+
+TEST(IgesImport, ANameWithoutExtensionGetsIgsAndWithoutTransformsMatricesAreReported) {
+  const fs::path temp = testing::MakeTempFolder("iges_name");
+  {
+    testing::DrawingSide side(temp);
+    testing::WriteText(temp / "moved.igs", testing::ReadText(kFixtures / "matrix_form1.igs"));
+    std::string path = (temp / "moved").string();
+    IgesImporter importer(side.ctx);
+    importer.UseTransforms = false;
+    const ImportReport report = importer.ReadIGES(path);
+    EXPECT_EQ(path, (temp / "moved.igs").string());
+    EXPECT_EQ(report.NotConverted.at(124), 1);
+    EXPECT_EQ(tools::DumpStore(side.db), "LINE L0 C6 G0 1 0 0 2 0 0\n");
+  }
+  fs::remove_all(temp);
+}
+
+TEST(IgesImport, ABrokenFileAddsNothing) {
+  const fs::path temp = testing::MakeTempFolder("iges_cut");
+  {
+    testing::DrawingSide side(temp);
+    side.db.AddLine(0, 0, 0, 5, 5, 0);
+    std::string path = (kFixtures / "cut_off.igs").string();
+    IgesImporter importer(side.ctx);
+    const ImportReport report = importer.ReadIGES(path);
+    EXPECT_TRUE(report.Failed());
+    EXPECT_EQ(side.db.Store.Count, 11);
+    ASSERT_EQ(side.messages.boxes.size(), 1u);
+    EXPECT_NE(side.messages.boxes[0].find("End of File reached unexpectedly"), std::string::npos);
+  }
+  fs::remove_all(temp);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -337,10 +337,9 @@ void ChainWiring::Export() {
   const CommandShellHooks& hooks = window_.Shell().Hooks;
   const bool chains_present = hooks.ChainFileExists && hooks.ChainFileExists();
 
-  // Without a DXF writer in this program the DXF form is not offered.
   std::vector<ExportForm> forms;
   for (const ExportForm& form : FormsOf(session.Db.Text(ExportTexts::kFilters))) {
-    if (form.Pattern != "*.dxf") forms.push_back(form);
+    if (form.Pattern != "*.dxf" || ExportDxf) forms.push_back(form);
   }
   if (chains_present) {
     for (const ExportForm& form : FormsOf(session.Db.Text(ExportTexts::kChainFilter))) {
@@ -371,6 +370,8 @@ void ChainWiring::Export() {
   session.Db.Flags.CurrentDrawingName = path;
   if (pattern == "*.chn") {
     ExportChains(chains_, path);
+  } else if (pattern == "*.dxf") {
+    ExportDxf(path);
   } else if (session.Db.Hooks.Saver != nullptr) {
     session.Db.Hooks.Saver->SaveDrawing(path);
   }

@@ -4,6 +4,8 @@
 // file, the follow keeps the window alive, the drawing shows the branches on offer and the group
 // label of Group to Chain, and the menu entries of these commands run them.
 
+#include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,8 @@ class ChainWiring {
   // File > Export: asks for the file and writes it; with chain files in the temp folder the chain
   // form is offered first.
   void Export();
+  // Writes the drawing as DXF; the DXF form is offered while it is set.
+  std::function<void(const std::string& path)> ExportDxf;
   // Modify > Group to Chain.
   void GroupToChain();
   // Modify > Delete Duplicate, exact (false) or smart (true) method.

@@ -63,19 +63,8 @@ ExchangeWiring::ExchangeWiring(frmMain& window, DrawingFileWiring& files)
                "*.mvn);;DXF (*.dxf);;IGES (*.igs *.iges);;All files (*)")
         .toStdString();
   };
-  ChooseExportFile = [this](bool& as_dxf) {
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(
-        &window_, QString(), QString::fromStdString(window_.Session().DrawingFolder),
-        "DXF (*.dxf);;Drawing (*.geo)", &filter);
-    as_dxf = !filter.startsWith("Drawing");
-    return path.toStdString();
-  };
   CommandDispatch& dispatch = window_.Dispatch();
   if (!dispatch.Handles("mnuFOpen")) dispatch.Register("mnuFOpen", [this]() { Open(); });
-  if (!dispatch.Handles("mnuFExport")) {
-    dispatch.Register("mnuFExport", [this]() { ExportCommand(); });
-  }
 }
 
 ExchangeWiring::~ExchangeWiring() {
@@ -128,12 +117,8 @@ void ExchangeWiring::Import(const std::string& path) {
   window_.Shell().UpdateMenusByCounts();
 }
 
-void ExchangeWiring::Export(const std::string& path, bool as_dxf) {
+void ExchangeWiring::ExportDxf(const std::string& path) {
   files_.RefreshOptions();
-  if (!as_dxf) {
-    files_.Writer().SaveDrawing(path);
-    return;
-  }
   TessmarkSession& session = window_.Session();
   DxfExporter exporter(files_.Context());
   const WindowTextMetrics metrics(window_.Session().Render.Text);
@@ -142,13 +127,6 @@ void ExchangeWiring::Export(const std::string& path, bool as_dxf) {
   exporter.Options.AutoBreakCircle = Option(session, "DXFAutoBreakCircle", false);
   exporter.Options.DimModifier = PositiveNumber(session, "DXFDimModifier", 0.75);
   exporter.WriteDXF(path);
-}
-
-void ExchangeWiring::ExportCommand() {
-  bool as_dxf = true;
-  const std::string path = ChooseExportFile ? ChooseExportFile(as_dxf) : std::string();
-  if (path.empty()) return;
-  Export(path, as_dxf);
 }
 
 }  // namespace marvane::tessmark::ui

@@ -1,7 +1,7 @@
 #pragma once
 // Connects DXF and IGES exchange to the main window: File > Open reads ".dxf", ".igs" and ".iges"
-// files through their importers (drawings go on to the drawing reader), and File > Export writes
-// the drawing as DXF or as a drawing file. Each import or export takes its options from the
+// files through their importers (drawings go on to the drawing reader), and the DXF form of
+// File > Export writes the drawing as DXF. Each import or export takes its options from the
 // settings as they stand at that moment.
 
 #include <functional>
@@ -19,26 +19,25 @@ class DrawingFileWiring;
 class ExchangeWiring {
  public:
   // Becomes the importer of DXF and IGES files behind the window's open path, and the handler of
-  // "mnuFOpen" and "mnuFExport" unless the window already has one.
+  // "mnuFOpen" unless the window already has one.
   ExchangeWiring(frmMain& window, DrawingFileWiring& files);
   ExchangeWiring(const ExchangeWiring&) = delete;
   ExchangeWiring& operator=(const ExchangeWiring&) = delete;
   ~ExchangeWiring();
 
-  // The file the user picks in the open and export dialogs; empty when the dialog is cancelled.
-  // Tests answer in place of the dialogs. The export chooser also tells which form was picked.
+  // The file the user picks in the open dialog; empty when the dialog is cancelled. Tests answer
+  // in place of the dialog.
   std::function<std::string()> ChooseFileToOpen;
-  std::function<std::string(bool& as_dxf)> ChooseExportFile;
 
   // Reads a DXF or IGES file as File > Open does: caption with the full path, report, Zoom Fit.
   void Import(const std::string& path);
-  void Export(const std::string& path, bool as_dxf);
+  // Writes the drawing as DXF (the DXF form of File > Export).
+  void ExportDxf(const std::string& path);
 
   const ImportReport& LastReport() const { return last_; }
 
  private:
   void Open();
-  void ExportCommand();
   DxfImportOptions DxfOptions() const;
 
   frmMain& window_;

@@ -143,6 +143,9 @@ int RunTessmark(QApplication& app) {
   edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
   CommandEngineWiring command_engine(window, edit_and_close.Deletes());
   command_engine.ConnectChains(drawing_files.Chains(), &drawing_files.Context());
+  command_engine.Chains()->ExportDxf = [&exchange](const std::string& path) {
+    exchange.ExportDxf(path);
+  };
   ToolpathFileWiring toolpath_files(window, drawing_files,
                                     settings::RegistrySettings::ForCurrentUser());
   window.setWindowTitle(QString::fromStdString(

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
+#include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -542,6 +544,27 @@ TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
   window.Session().Db.Flags.DrawingChanged = true;
   window.Dispatch().Dispatch("mnuFSave");
   EXPECT_EQ(ReadWhole(out), exported);
+}
+
+TEST_F(ChainProgram, ExportInTheDxfFormWritesTheDrawingAsDxf) {
+  ExchangeWiring exchange(window, files);
+  wiring->Chains()->ExportDxf = [&exchange](const std::string& path) { exchange.ExportDxf(path); };
+  window.Session().Db.AddLine(0, 0, 0, 40, 0, 0);
+  const fs::path out = root / "data" / "plate.dxf";
+  WhenModal<QFileDialog>([&out](QFileDialog& dialog) {
+    const QStringList filters = dialog.nameFilters();
+    const auto dxf = std::find_if(filters.begin(), filters.end(),
+                                  [](const QString& f) { return f.contains("*.dxf"); });
+    ASSERT_NE(dxf, filters.end()) << "the DXF form is offered";
+    dialog.selectNameFilter(*dxf);
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(out.string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  window.MenuAction("mnuFExport")->trigger();
+  const std::string text = ReadWhole(out);
+  EXPECT_NE(text.find("ENTITIES"), std::string::npos) << text.substr(0, 200);
+  EXPECT_NE(text.find("LINE\r\n"), std::string::npos);
+  EXPECT_NE(text.find("EOF"), std::string::npos);
 }
 
 TEST_F(ChainProgram, ADeleteClickShowsAtOnceInTheWindow) {

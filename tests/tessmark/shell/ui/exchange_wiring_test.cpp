@@ -87,7 +87,7 @@ class ExchangeWindowTest : public ::testing::Test {
   std::unique_ptr<TessmarkStartup> startup;
 };
 
-TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndExportWritesItBack) {
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndItsDxfFormWritesItBack) {
   const fs::path source = fs::path(MARVANE_TEST_DATA) / "dxf" / "insert_scaled_rotated.dxf";
   exchange.ChooseFileToOpen = [&source]() { return source.string(); };
   QAction* open = window.MenuAction("mnuFOpen");
@@ -120,11 +120,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndExportWritesItBac
   ASSERT_TRUE(session.Db.SaveElem(session.Db.Store.Count));
 
   const fs::path exported = root / "data" / "Mill Geometry" / "exported.dxf";
-  exchange.ChooseExportFile = [&exported](bool& as_dxf) {
-    as_dxf = true;
-    return exported.string();
-  };
-  window.MenuAction("mnuFExport")->trigger();
+  exchange.ExportDxf(exported.string());
   QApplication::processEvents();
   const std::string text = ReadWhole(exported);
   EXPECT_EQ(text.rfind("  999\r\n", 0), 0u);

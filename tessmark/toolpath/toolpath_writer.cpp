@@ -374,8 +374,7 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
          {path.CompensationText, diameter, SF(p[P::kClearance]), std::to_string(c.ExpandPecking),
           "4", std::to_string(s_.ToolPanel.ToolType + 4)});
 
-  OperationLine& line = operation_line_;
-  line = OperationLine();
+  OperationLine line;
   line.Field(OperationLine::kProgramNumber) = SF(p[P::kProgramNumber]);
   line.Field(OperationLine::kChainAttribute) =
       chain.Count < 2 ? "-1" : std::to_string(chain[1].Attribute);
@@ -414,7 +413,11 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
     Record(ToolpathCode::kSameToolStart,
            std::vector<std::string>(line.Fields.begin(), line.Fields.end()));
   }
-  path.OperationLineText = line.Text();
+  // Record 12 repeats the line its operation began with, not one of a later pass.
+  if (current_pass_first_) {
+    operation_line_ = line;
+    path.OperationLineText = line.Text();
+  }
   if (s_.Dialog.IndexTicked) {
     RawRecord(ToolpathCode::kIndexAngle, Evaluated(s_.Dialog.IndexAngleText));
     s_.Dialog.IndexTicked = false;

@@ -319,8 +319,8 @@ bool MachiningDriver::StartLevels(Levels& levels) {
   // No peck: one level at the full depth.
   const double peck = levels.PeckAside == 0 ? total : levels.PeckAside;
   double passes = peck == 0 ? 1 : RoundHalfEven(std::fabs(total / peck));
-  if (!std::isfinite(passes) || passes < 1) passes = 1;
-  if (passes > 100000) passes = 100000;
+  // As for the writer's passes, a count beyond what a file can hold is a mistyped peck.
+  if (!std::isfinite(passes) || passes < 1 || passes > 32767) passes = 1;
   double step = total / passes;
   if (std::fabs(static_cast<float>(step)) > std::fabs(static_cast<float>(peck))) {
     step = total / (passes + 1);

@@ -1,6 +1,5 @@
 #include "tessmark/toolpath/toolpath_writer.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/number_forms.h"
@@ -23,20 +22,6 @@ std::string SF(double v) {
   return ShortForm(v);
 }
 
-// A pass count far beyond any machine's travel is a typing slip; it is held here so the count
-// stays an int and the loop over passes ends.
-constexpr double kMostPasses = 100000;
-
-// Passes for a depth and a peck: the whole passes the peck fits, one more for a rest, at least
-// one; one pass for a peck of 0 or a depth or peck that is not a number.
-int PassCount(double total, double peck) {
-  if (peck == 0 || !std::isfinite(total) || !std::isfinite(peck)) return 1;
-  const double ratio = std::fabs(total / peck);
-  if (!std::isfinite(ratio) || ratio >= kMostPasses) return static_cast<int>(kMostPasses);
-  int passes = static_cast<int>(ratio);
-  if (static_cast<double>(passes) != ratio) ++passes;
-  return passes < 1 ? 1 : passes;
-}
 
 }  // namespace
 
@@ -206,7 +191,7 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
     pass.PeckAside = p[P::kPeck];
     const double total = p[P::kDepth] - (p[P::kRapidHeight] - safety);
     if (c.SlopeLevel.empty()) c.SlopeLevel = SF(p[P::kRapidHeight] - safety);
-    passes = PassCount(total, p[P::kPeck]);
+    passes = PassesFor(total, p[P::kPeck]).Count;
     pass.OperationPasses = passes;
     pass.DepthPerPass = total / passes;
     pass.Step = total / passes;
@@ -219,7 +204,7 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
     colour_offset_ = 0;
   } else {
     const double total = p[P::kDepth] - (p[P::kRapidHeight] - safety);
-    pass.OperationPasses = PassCount(total, p[P::kPeck]);
+    pass.OperationPasses = PassesFor(total, p[P::kPeck]).Count;
     pass.DepthPerPass = total / pass.OperationPasses;
   }
   pass.Remaining = passes - 1;

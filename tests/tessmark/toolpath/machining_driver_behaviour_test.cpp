@@ -189,7 +189,7 @@ TEST_F(DriverTest, PassesEndForEveryDepthAndPeck) {
   // Rapid 5 less safety 1: the passes run from 4.
   const Case cases[] = {{4, 2, false, 1},  {4, 0, false, 1},  {-2, 0, false, 1},
                         {-2, 2, false, 3}, {-2, 5, false, 2}, {-2, 0, true, 1},
-                        {-2, 7, true, 1},  {10, 2, false, 3}, {-2, 1e-300, false, 100000}};
+                        {-2, 7, true, 1},  {10, 2, false, 3}, {-2, 1e-300, false, 1}};
   WriteChainFile("00001.CM$", kOpenLine);
   session_.Params[P::kCompensation] = CompensationCode::kOff;
   for (const Case& c : cases) {

@@ -151,6 +151,7 @@ void MachiningDriver::MachineChains() {
   d.PathDissolved = false;
   d.ChainDissolved = false;
   d.LevelsStarted = false;
+  d.ContourPassesOverAllChains = false;
   c.RepeatRequested = false;
   s_.Offset.OffsetWarning = 0;
   if (!s_.ToolpathAppend && !(c.MultiLevelRun && c.LevelFileOpen)) c.LastWrittenTool = 0;
@@ -245,6 +246,11 @@ void MachiningDriver::NoOffsetLoop() {
                       : 1;
   }
   writer_.WriteToolPath(s_.ToolpathFile);
+  if (d.ContourPassesOverAllChains) {
+    d.RasterDone = false;
+    d.ContourPassesOverAllChains = false;
+    OffsetLoop();
+  }
 }
 
 void MachiningDriver::OffsetCurrentChain() {
@@ -410,7 +416,10 @@ void MachiningDriver::OffsetLoop() {
     }
     if (d.RasterDone) {
       d.RasterDone = false;
-      return;
+      // After the raster, either its contour was written with it, or every chain file gets its
+      // contour in turn.
+      if (!d.ContourPassesOverAllChains) return;
+      d.ContourPassesOverAllChains = false;
     }
   }
 }

@@ -87,6 +87,8 @@ struct DriverValues {
   bool RasterDone = false;
   bool RasterActive = false;
   bool RasterEmpty = false;
+  // The writer asks for contour passes over every chain file after a raster.
+  bool ContourPassesOverAllChains = false;
   double BallEntry = 0;
   std::string CurrentChainName;
   // Slot 14 as the driver set it aside (sweeps), put back by the writer.

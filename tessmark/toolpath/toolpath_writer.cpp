@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/file_io.h"
+#include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/drawing_database.h"
@@ -21,7 +23,6 @@ std::string CF(double v) {
 std::string SF(double v) {
   return ShortForm(v);
 }
-
 
 }  // namespace
 
@@ -142,8 +143,6 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
   OperationParams& p = s_.Params;
   MachiningContext& c = s_.Context;
   DriverValues& d = s_.Driver;
-  const double lead_aside = d.LeadRadius, exit_aside = d.ExitRadius;
-  const double lead_slot_aside = p[P::kLead], rapid_slot_aside = p[P::kRapidHeight];
   s_.ToolpathFile = toolpath_file;
   failed_ = false;
   std::int16_t layer_aside = 0;
@@ -181,10 +180,83 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
   have_straight_centre_ = false;
   s_.Path.SafetyDistance = std::fabs(c.SafetyDistance);
 
+  const std::filesystem::path raster_file = s_.TempFolder / std::string(kRasterFileName);
+  const bool raster = (d.RasterActive || c.SweepMode) && std::filesystem::exists(raster_file);
+  const bool raster_fill = raster && d.RasterActive;
+  raster_contour_ = false;
+  if (!WritePasses(raster ? PassSource::kRasterFile : PassSource::kChain)) return;
+  if (raster) {
+    std::error_code ignored;
+    std::filesystem::remove(raster_file, ignored);
+    if (d.RasterActive) {
+      d.RasterActive = false;
+      p[P::kOperationKind] = OperationKind::kContour;
+      if (s_.Options.PocketAllChains != 0 && !s_.Chain.ChainOwnZ && !d.RepeatPass) {
+        // The driver goes over every chain file again for their contours.
+        d.ContourPassesOverAllChains = true;
+        const auto names = platform::ListFolder(s_.TempFolder, "*.CM$");
+        d.CurrentChainName = names.empty() ? std::string() : names.front().filename().string();
+        if (!d.CurrentChainName.empty()) return;
+      } else {
+        // The chain's own contour follows the raster in the same operation.
+        raster_contour_ = true;
+        const bool ok = WritePasses(PassSource::kContourAfterRaster);
+        raster_contour_ = false;
+        if (!ok) return;
+      }
+      // The raster covered every chain of the operation.
+      d.CurrentChainName.clear();
+    }
+  }
+
+  if (s_.Chain.ChainOwnZ) {
+    d.RepeatPass = true;
+    return;
+  }
+  if (d.SweepRows > 0 && d.RowsLeft > 0) {
+    d.SweepRows = 2;
+    return;
+  }
+  d.RepeatPass = false;
+  if (!raster_fill) ChooseNextChain();
+  if (!d.CurrentChainName.empty()) return;
+  if (!c.MoreLevelsFollow) {
+    s_.Records.Close();
+    HandOver();
+  }
+  if (d.EdgeAllowanceAside) {
+    p[P::kEdgeAllowance] = *d.EdgeAllowanceAside;
+    d.EdgeAllowanceAside.reset();
+  }
+}
+
+bool ToolpathWriter::WritePasses(PassSource source) {
+  OperationParams& p = s_.Params;
+  MachiningContext& c = s_.Context;
+  DriverValues& d = s_.Driver;
+  const double lead_aside = d.LeadRadius, exit_aside = d.ExitRadius;
+  const double lead_slot_aside = p[P::kLead], rapid_slot_aside = p[P::kRapidHeight];
+  // Whatever stops the passes, the slots they lent out are given back.
+  const auto put_back = [&](const Pass& pass) {
+    d.LeadRadius = lead_aside;
+    d.ExitRadius = exit_aside;
+    p[P::kLead] = lead_slot_aside;
+    p[P::kRapidHeight] = rapid_slot_aside;
+    if (pass.WriterPasses) {
+      p[P::kRapidHeight] = pass.RapidAside;
+      p[P::kDepth] = pass.DepthAside;
+      p[P::kPeck] = pass.PeckAside;
+      colour_offset_ = 0;
+    }
+  };
   Pass pass;
+  pass.Source = source;
+  pass.Raster = source == PassSource::kRasterFile;
   const double safety = c.SafetyDistance;
   int passes = 1;
-  if (c.ExpandPecking > 0 && s_.Kind() < OperationKind::kDrilling) {
+  const bool single_contour =
+      source == PassSource::kContourAfterRaster && s_.Options.MultipleContourPocket == 0;
+  if (c.ExpandPecking > 0 && s_.Kind() < OperationKind::kDrilling && !single_contour) {
     pass.WriterPasses = true;
     pass.RapidAside = p[P::kRapidHeight];
     pass.DepthAside = p[P::kDepth];
@@ -218,15 +290,30 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
       p[P::kPeck] = 0;
     }
     if (d.RasterActive || d.RasterEmpty) c.RoughOperation = false;
-    s_.Path.HeaderWritten = false;
-    pass.Dissolved = d.ChainDissolved || s_.Chain.Count < 1;
+    elements_ = &s_.Chain;
+    if (pass.Raster) {
+      if (!LoadRasterFile()) return false;
+      elements_ = &raster_elements_;
+    }
+    // The contour after a raster is entered without a header of its own, unless it is cut in
+    // passes that each begin with a comment.
+    s_.Path.HeaderWritten = single_contour;
+    if (source == PassSource::kContourAfterRaster) {
+      // The raster used up the feeds and lifted the rapid height; the contour approaches and
+      // plunges afresh.
+      s_.Path.FeedText = SF(p[P::kFeed]);
+      s_.Path.ZFeedText = SF(c.ZFeedRate);
+      s_.Path.RapidText = SF(p[P::kRapidHeight]);
+    }
+    pass.Dissolved = d.ChainDissolved || Elements().Count < 1;
     pass.Raised = false;
+    pass.Entered = false;
     pass.CompensationBack = false;
     have_first_move_ = false;
-    const int count = s_.Chain.Count;
+    const int count = Elements().Count;
     pass.ExitLead = false;
-    if (!pass.Dissolved && d.ExitRadius != 0 && count >= 2 && !d.RasterActive) {
-      const std::int16_t last = s_.Chain[count].Kind;
+    if (!pass.Dissolved && d.ExitRadius != 0 && count >= 2 && !pass.Raster) {
+      const std::int16_t last = Elements()[count].Kind;
       pass.ExitLead = last == ChainElementKind::kLine || last == ChainElementKind::kArc;
     }
     if (!pass.Dissolved) {
@@ -237,52 +324,32 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
           s_.Records.Close();
           d.RasterActive = false;
           d.CurrentChainName.clear();
-          return;
+          put_back(pass);
+          return false;
         }
-        WriteElement(pass, i);
+        WriteElement(pass, Elements(), i);
       }
     }
-    if (failed_) return;
-    EndOfChain(pass);
-    EndOfOperation(pass);
-    if (failed_) return;
+    if (!failed_) {
+      EndOfChain(pass);
+      EndOfOperation(pass);
+    }
+    if (failed_) {
+      put_back(pass);
+      return false;
+    }
     d.LeadRadius = lead_aside;
     d.ExitRadius = exit_aside;
     p[P::kLead] = lead_slot_aside;
     p[P::kRapidHeight] = rapid_slot_aside;
     if (pass.Remaining > 0) {
       --pass.Remaining;
-      if (s_.Driver.OpenChain == 0 && !d.RasterActive) p[P::kRapidHeight] = p[P::kDepth];
+      if (s_.Driver.OpenChain == 0 && !pass.Raster) p[P::kRapidHeight] = p[P::kDepth];
       colour_offset_ ^= 1;
       continue;
     }
-    if (pass.WriterPasses) {
-      p[P::kRapidHeight] = pass.RapidAside;
-      p[P::kDepth] = pass.DepthAside;
-      p[P::kPeck] = pass.PeckAside;
-      colour_offset_ = 0;
-    }
-    break;
-  }
-
-  if (s_.Chain.ChainOwnZ) {
-    d.RepeatPass = true;
-    return;
-  }
-  if (d.SweepRows > 0 && d.RowsLeft > 0) {
-    d.SweepRows = 2;
-    return;
-  }
-  d.RepeatPass = false;
-  ChooseNextChain();
-  if (!d.CurrentChainName.empty()) return;
-  if (!c.MoreLevelsFollow) {
-    s_.Records.Close();
-    HandOver();
-  }
-  if (d.EdgeAllowanceAside) {
-    p[P::kEdgeAllowance] = *d.EdgeAllowanceAside;
-    d.EdgeAllowanceAside.reset();
+    put_back(pass);
+    return true;
   }
 }
 
@@ -328,17 +395,16 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
   const std::string home_z = rough ? "0" : SF(p[P::kHomeZ]);
   path.FeedText = SF(p[P::kFeed]);
   path.ZFeedText = SF(c.SweepMode ? p[P::kFeed] : c.ZFeedRate);
-  path.CompensationText =
-      s_.CompensationOn() && !chain.ChainOwnZ && !sweep_rows && !s_.Driver.RasterActive
-          ? SF(p[P::kCompensation] - CompensationCode::kRecordBase)
-          : "0";
+  path.CompensationText = s_.CompensationOn() && !chain.ChainOwnZ && !sweep_rows && !pass.Raster
+                              ? SF(p[P::kCompensation] - CompensationCode::kRecordBase)
+                              : "0";
   const double tool = std::fabs(p[P::kToolNumber]);
   const std::string tool_text = (s_.ToolPanel.SpindleReverse ? "-" : "") + SF(tool);
   path.RapidText = rough ? "0" : SF(p[P::kRapidHeight]);
   if (rough) {
     path.ZText = "0";
   } else {
-    path.ZText = c.EnteredDepth == 0 ? CF(chain[1].D[3]) : SF(p[P::kDepth]);
+    path.ZText = c.EnteredDepth == 0 ? CF(Elements()[1].D[3]) : SF(p[P::kDepth]);
   }
   const std::string diameter = SF(p[P::kToolDiameter]);
   if (s_.Options.ForceToolchange && !path.DiameterText.empty() && path.DiameterText != diameter) {
@@ -348,11 +414,10 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
 
   RawRecord(ToolpathCode::kComment, c.OperationComment);
   c.OperationComment.clear();
-  std::vector<std::string> home{diameter,
-                                s_.Driver.RasterActive ? "1" : std::to_string(s_.Driver.OpenChain),
+  std::vector<std::string> home{diameter, pass.Raster ? "1" : std::to_string(s_.Driver.OpenChain),
                                 SF(p[P::kHomeX]), SF(p[P::kHomeY]), home_z};
   if (!c.AllowElementCount) {
-    home.push_back(s_.Driver.RasterActive ? "0" : std::to_string(chain.Count));
+    home.push_back(pass.Raster ? "0" : std::to_string(chain.Count));
   }
   Record(ToolpathCode::kHome, home);
   Record(ToolpathCode::kTool,
@@ -371,8 +436,8 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
   line.Field(OperationLine::kSpindleSpeed) = SF(p[P::kSpindleSpeed]);
   line.Field(OperationLine::kFeed) = SF(p[P::kFeed]);
   line.Field(OperationLine::kCoolant) = SF(p[P::kCoolant] - CoolantCode::kRecordBase);
-  line.Field(OperationLine::kStartX) = CF(chain[1].D[1]);
-  line.Field(OperationLine::kStartY) = CF(chain[1].D[2]);
+  line.Field(OperationLine::kStartX) = CF(Elements()[1].D[1]);
+  line.Field(OperationLine::kStartY) = CF(Elements()[1].D[2]);
   line.Field(OperationLine::kRapidHeight) = path.RapidText;
   line.Field(OperationLine::kHomeX) = SF(p[P::kHomeX]);
   line.Field(OperationLine::kHomeY) = SF(p[P::kHomeY]);
@@ -431,11 +496,10 @@ bool ToolpathWriter::ContourMarkersWanted() const {
 }
 
 void ToolpathWriter::WriteApproach(Pass& pass) {
-  (void)pass;
   OperationParams& p = s_.Params;
   MachiningContext& c = s_.Context;
   PathState& path = s_.Path;
-  const ChainElement& start = s_.Chain[1];
+  const ChainElement& start = Elements()[1];
   const double x = start.D[1], y = start.D[2];
   WriteThreadCircle();
   const int code = path.FeedApproachPending ? ToolpathCode::kFeed : ToolpathCode::kRapid;
@@ -456,6 +520,11 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
     contour_started_ = true;
   }
   if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = CF(start.D[3]);
+  // The contour after a raster cut in several passes falls from the rapid height first.
+  if (raster_contour_ && pass.OperationPasses > 1 && c.ExpandPecking == 0) {
+    Record(ToolpathCode::kPlungeStep,
+           {SF(FieldNumber(path.ZText) - p[P::kRapidHeight]), path.ZText, SF(c.ZFeedRate)});
+  }
   if (!c.RoughOperation) {
     std::string z = path.ZText;
     if (s_.Dialog.SlopeWithFirstMove && closed && !c.SlopeLevel.empty()) z = c.SlopeLevel;
@@ -469,31 +538,34 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
   plunge_y_ = y;
 }
 
-void ToolpathWriter::WriteElement(Pass& pass, int index) {
+void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index) {
   OperationParams& p = s_.Params;
   MachiningContext& c = s_.Context;
   PathState& path = s_.Path;
-  ChainArray& chain = s_.Chain;
   const ChainElement& e = chain[index];
   if (e.Kind < 0) return;
   const bool drilling = s_.Kind() == OperationKind::kDrilling;
-  if (e.Kind == ChainElementKind::kStart && !path.HeaderWritten) {
-    WriteHeader(pass);
+  if (e.Kind == ChainElementKind::kStart && !pass.Entered) {
+    pass.Entered = true;
+    if (!path.HeaderWritten) WriteHeader(pass);
     if (drilling) {
       WriteHole(pass, e, true);
-    } else if (s_.Driver.LeadRadius != 0 && !s_.Driver.RasterActive) {
+    } else if (s_.Driver.LeadRadius != 0 && !pass.Raster) {
       WriteLeadApproach(pass);
     } else {
       WriteApproach(pass);
     }
     return;
   }
+  if (pass.Raster) {
+    WriteRasterElement(pass, e);
+    return;
+  }
   const int count = chain.Count;
   const bool last_pass = pass.Remaining == 0;
   if (c.RoughOperation) path.ZText = "0";
   // The last move, and no lead to leave by: the post processor is told the feed ends here.
-  if (index == count && !pass.ExitLead && !s_.Driver.RasterActive &&
-      (s_.Driver.OpenChain != 0 || last_pass)) {
+  if (index == count && !pass.ExitLead && (s_.Driver.OpenChain != 0 || last_pass)) {
     Record(ToolpathCode::kLastFeed, {std::string(kLastFeedText)});
   }
   std::string compensation = path.CompensationText;
@@ -584,10 +656,92 @@ void ToolpathWriter::WriteElement(Pass& pass, int index) {
     Record(ToolpathCode::kProgramStop, {std::string(kProgramStopText)});
   }
 
-  if (index == count && s_.CompensationOn() && !pass.ExitLead && !s_.Driver.RasterActive &&
-      !chain.ChainOwnZ && !s_.Driver.RepeatPass && s_.Driver.SweepRows == 0 &&
+  if (index == count && s_.CompensationOn() && !pass.ExitLead && !chain.ChainOwnZ &&
+      !s_.Driver.RepeatPass && s_.Driver.SweepRows == 0 &&
       !(s_.Driver.OpenChain == 0 && pass.Remaining > 0)) {
     Record(ToolpathCode::kCompensationOff, {std::string(kCompensationOffText)});
+  }
+}
+
+bool ToolpathWriter::ContourFollowsRaster() const {
+  return s_.Driver.RasterActive &&
+         !(s_.Options.PocketAllChains != 0 && !s_.Chain.ChainOwnZ && !s_.Driver.RepeatPass);
+}
+
+bool ToolpathWriter::LoadRasterFile() {
+  raster_elements_ = ChainArray(s_.ChainCapacity);
+  std::string bytes;
+  if (const auto error =
+          platform::ReadWholeFile(s_.TempFolder / std::string(kRasterFileName), bytes)) {
+    if (s_.Hooks.ShowMessageBox) {
+      s_.Hooks.ShowMessageBox(*error, "Error " + std::to_string(kWriteErrorNumber),
+                              MessageIcon::kError);
+    }
+    failed_ = true;
+    s_.Records.Close();
+    s_.Driver.StopCode = kStopCodeCancelled;
+    s_.Driver.CurrentChainName.clear();
+    return false;
+  }
+  ReadRasterRecords(bytes, raster_elements_);
+  return true;
+}
+
+void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
+  const OperationParams& p = s_.Params;
+  const MachiningContext& c = s_.Context;
+  PathState& path = s_.Path;
+  const auto level_of = [](double z) { return platform::PBROUND(z, 5); };
+  const bool several = pass.OperationPasses > 1;
+  switch (e.Kind) {
+    case ChainElementKind::kMove: {
+      if (c.ExpandPecking == 0) {
+        const double clearance = p[P::kClearance];
+        if (level_of(clearance) > level_of(path.Z) && several) {
+          Record(ToolpathCode::kDepthStep, {SF(clearance - path.Z), SF(clearance)});
+        }
+        Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), SF(clearance), "0"});
+      } else {
+        Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), CF(e.D[6]), "0"});
+      }
+      break;
+    }
+    case ChainElementKind::kLine: {
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? SF(p[P::kDepth]) : CF(e.D[6]);
+      const double target = FieldNumber(z);
+      if ((several || c.ExpandPecking != 0) && level_of(target) < level_of(path.Z)) {
+        if (c.ExpandPecking == 0) {
+          Record(ToolpathCode::kPlungeStep, {SF(target - path.Z), z, SF(c.ZFeedRate)});
+        } else {
+          Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), path.RapidText, "0"});
+        }
+        // The fall is cut at the Z feed; the feed comes back on the next move.
+        Record(ToolpathCode::kFeed, {"0", CF(e.D[4]), CF(e.D[5]), z, SF(c.ZFeedRate)});
+        path.FeedText = SF(p[P::kFeed]);
+      } else {
+        Record(ToolpathCode::kFeed, {"0", CF(e.D[4]), CF(e.D[5]), z, path.FeedText});
+        path.FeedText = "0";
+      }
+      break;
+    }
+    case ChainElementKind::kArc: {
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? SF(p[P::kDepth]) : CF(e.D[5]);
+      Record(e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
+             {"0", "0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), CF(e.D[4]), z, path.FeedText});
+      path.FeedText = "0";
+      if (e.D[6] > 0) {
+        DrawArc(e.D[3], e.D[4], FieldNumber(z), e.D[6], e.D[7], e.D[8]);
+      } else {
+        DrawArc(e.D[3], e.D[4], FieldNumber(z), e.D[6], e.D[8], e.D[7]);
+      }
+      break;
+    }
+    case ChainElementKind::kStart:
+      Record(ToolpathCode::kFeed, {"0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), path.FeedText});
+      path.FeedText = "0";
+      break;
+    default:
+      break;
   }
 }
 
@@ -641,11 +795,15 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
     return;
   }
   if (pass.ExitLead) WriteLeadExit(pass);
-  if (ContourMarkersWanted()) Record(ToolpathCode::kContourMarker, {"End_C"});
+  // One pair of contour markers brackets the operation: a raster whose contour follows leaves
+  // the closing marker to it.
+  if (ContourMarkersWanted() && !(pass.Raster && ContourFollowsRaster())) {
+    Record(ToolpathCode::kContourMarker, {"End_C"});
+  }
   if (p[P::kClearance] > p[P::kRapidHeight]) path.RapidText = SF(p[P::kClearance]);
   const bool closed = d.OpenChain == 0;
   const bool more = pass.Remaining > 0;
-  const bool stays_down = (closed && more) || d.RasterActive || s_.Context.RoughOperation;
+  const bool stays_down = (closed && more) || pass.Raster || s_.Context.RoughOperation;
   const bool skip = (stays_down && !pass.Dissolved) ||
                     (closed && (s_.Chain.ChainOwnZ || d.SweepRows > 0) && !pass.Dissolved);
   if (!skip) {
@@ -664,7 +822,8 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
 void ToolpathWriter::EndOfOperation(Pass& pass) {
   const bool more = pass.Remaining > 0 || s_.Chain.ChainOwnZ ||
                     (s_.Driver.SweepRows > 0 && s_.Driver.RowsLeft > 0);
-  if (more || !operation_open_) return;
+  // The raster's contour follows in the same operation, which it ends.
+  if (more || (pass.Raster && ContourFollowsRaster()) || !operation_open_) return;
   std::vector<std::string> fields(operation_line_.Fields.begin(), operation_line_.Fields.end());
   fields.emplace_back(kOperationVersion);
   Record(ToolpathCode::kOperationEnd, fields);

@@ -16,6 +16,7 @@
 
 #include "tessmark/toolpath/lead_moves.h"
 #include "tessmark/toolpath/machining_session.h"
+#include "tessmark/toolpath/raster_records.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -55,8 +56,15 @@ class ToolpathWriter {
   bool Failed() const { return failed_; }
 
  private:
+  // What a pass writes: the chain in hand, the raster file's moves, or the chain's contour after
+  // those moves in the same operation.
+  enum class PassSource { kChain, kRasterFile, kContourAfterRaster };
   // One pass of the chain and the values it carries to the next.
   struct Pass {
+    PassSource Source = PassSource::kChain;
+    bool Raster = false;
+    // The first start element has been written with its approach.
+    bool Entered = false;
     int Number = 0;
     int Remaining = 0;
     bool WriterPasses = false;
@@ -81,7 +89,12 @@ class ToolpathWriter {
   void WriteApproach(Pass& pass);
   void WriteLeadApproach(Pass& pass);
   void WriteLeadExit(Pass& pass);
-  void WriteElement(Pass& pass, int index);
+  bool WritePasses(PassSource source);
+  bool LoadRasterFile();
+  bool ContourFollowsRaster() const;
+  const ChainArray& Elements() const { return *elements_; }
+  void WriteElement(Pass& pass, const ChainArray& elements, int index);
+  void WriteRasterElement(Pass& pass, const ChainElement& e);
   void WriteHole(Pass& pass, const ChainElement& element, bool first);
   void EndOfChain(Pass& pass);
   void EndOfOperation(Pass& pass);
@@ -94,6 +107,9 @@ class ToolpathWriter {
 
   MachiningSession& s_;
   bool failed_ = false;
+  // The elements the pass writes: the chain, or the raster file's moves.
+  const ChainArray* elements_ = nullptr;
+  ChainArray raster_elements_;
   // The pass writes its header records; later passes and repeated chains leave some out.
   bool current_pass_first_ = true;
   OperationLine operation_line_;

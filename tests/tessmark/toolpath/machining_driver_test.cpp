@@ -23,10 +23,27 @@ const std::vector<std::string> kMidEdgeSquare = {"9,10.0,0.0,0.0,3,0",  "1,20.0,
 const std::vector<std::string> kOpenChain = {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0",
                                              "1,10.0,5.0,0.0,3,0", "1,20.0,5.0,0.0,3,0"};
 
+// Raster moves inside the square of side 20 for a tool of diameter 6: two passes joined by a
+// link, a rise over an island, an arc along the boundary.
+const std::vector<std::string> kRasterMoves = {
+    " 3 3 5 3 3 5",  // a kind that is not a move: skipped
+    " 9 4 4 5 4 4 5",      " 1 16 4 -2 16 4 -2",   " 1 16 6 -2 16 6 -2",
+    " 1 4 6 -2 4 6 -2",    " 0 4 6 -2 4 6 5",      " 0 4 12 5 4 12 5",
+    " 1 4 12 5 4 12 -2",   " 1 12 12 -2 12 12 -2", " 2 14 14 12 14 -2 2 270 360",
+    " 0 14 14 -2 14 14 -2"};
+
 struct GoldenCase {
+  GoldenCase(std::string name, std::vector<std::vector<std::string>> chains,
+             std::function<void(MachiningSession&)> setup, std::vector<std::string> raster = {})
+      : Name(std::move(name)),
+        Chains(std::move(chains)),
+        Setup(std::move(setup)),
+        Raster(std::move(raster)) {}
   std::string Name;
   std::vector<std::vector<std::string>> Chains;
   std::function<void(MachiningSession&)> Setup;
+  // The moves a raster pre-pass leaves in the raster file.
+  std::vector<std::string> Raster;
 };
 
 class GoldenTest : public DriverTest, public ::testing::WithParamInterface<GoldenCase> {};
@@ -37,7 +54,17 @@ TEST_P(GoldenTest, RecordFileMatchesGoldenFile) {
     WriteChainFile("0000" + std::to_string(i + 1) + ".CM$", c.Chains[i]);
   }
   if (c.Setup) c.Setup(session_);
+  if (!c.Raster.empty()) {
+    session_.Hooks.RunPrePass = [this, &c](PrePass pass) {
+      EXPECT_EQ(pass, PrePass::kRasterFill);
+      std::ofstream out(folder_ / std::string(kRasterFileName), std::ios::binary);
+      for (const std::string& line : c.Raster) out << line << "\r\n";
+      session_.Driver.RasterActive = true;
+      return true;
+    };
+  }
   Run();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / std::string(kRasterFileName)));
   EXPECT_TRUE(messages_.empty()) << messages_.front().Title << ": " << messages_.front().Text;
   EXPECT_EQ(hand_offs_, 1);
   ExpectGolden(c.Name);
@@ -172,6 +199,35 @@ const GoldenCase kGoldenCases[] = {
        s.Context.ExpandPecking = 0;
        s.Context.AllowElementCount = false;
      }},
+    // A raster pocket inside the square, then the square's contour in the same operation.
+    {"raster_then_contour",
+     {kMidEdgeSquare},
+     [](MachiningSession& s) {
+       s.Params[P::kOperationKind] = OperationKind::kRough;
+       s.Context.RoughOperation = true;
+       s.Context.KindText = "10";
+     },
+     kRasterMoves},
+    // The post processor repeats the passes: links rise to the clearance height and passes fall
+    // back to the level.
+    {"raster_post_processor_passes",
+     {kMidEdgeSquare},
+     [](MachiningSession& s) {
+       s.Params[P::kOperationKind] = OperationKind::kRough;
+       s.Params[P::kPeck] = 2;
+       s.Context.ExpandPecking = 0;
+       s.Context.KindText = "10";
+     },
+     kRasterMoves},
+    // Contours over every chain after the raster, each an operation of its own.
+    {"raster_then_all_chains",
+     {kMidEdgeSquare, kOpenChain},
+     [](MachiningSession& s) {
+       s.Params[P::kOperationKind] = OperationKind::kRough;
+       s.Options.PocketAllChains = 1;
+       s.Context.KindText = "10";
+     },
+     kRasterMoves},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, GoldenTest, ::testing::ValuesIn(kGoldenCases),

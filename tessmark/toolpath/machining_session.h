@@ -100,8 +100,13 @@ struct DriverValues {
 // The pre-passes that build their own moves before the writer runs.
 enum class PrePass { kRasterFill, kSweep, kTaper };
 
-// What the acceptance step needs when the writer has written the last chain of an operation.
+struct MachiningSession;
+
+// What the acceptance step needs when the writer has written the last chain of an operation. The
+// session gives it the rest: the operation record and context (tools, repeat markers, slot 14 and
+// the value the driver set aside for it), the writer's positions and the toolpath file's state.
 struct ToolpathHandOff {
+  MachiningSession* Session = nullptr;
   std::filesystem::path RecordFilePath;
   std::filesystem::path ToolpathFile;
   bool PathDissolved = false;

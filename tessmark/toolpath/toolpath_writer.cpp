@@ -377,6 +377,7 @@ void ToolpathWriter::HandOver() {
   s_.Records.Close();
   if (!s_.Hooks.AcceptToolpath) return;
   ToolpathHandOff hand_off;
+  hand_off.Session = &s_;
   hand_off.RecordFilePath = s_.RecordFilePath();
   hand_off.ToolpathFile = s_.ToolpathFile;
   hand_off.PathDissolved = s_.Driver.PathDissolved;

@@ -376,3 +376,49 @@ TEST(LoadPathOptions, DefaultsAndAdjustments) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A dialog that machines level by level calls the driver once per level: one record file for
+// all of them, handed over after the last.
+TEST_F(DriverTest, LevelByLevelRunKeepsOneRecordFile) {
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Context.MultiLevelRun = true;
+  for (const double depth : {-1.0, -2.0, -3.0}) {
+    session_.Context.MoreLevelsFollow = depth != -3.0;
+    session_.Params[P::kDepth] = depth;
+    session_.Context.EnteredDepth = depth;
+    MachiningDriver driver(session_);
+    driver.MachineChains();
+    EXPECT_EQ(hand_offs_, depth == -3.0 ? 1 : 0);
+  }
+  EXPECT_TRUE(messages_.empty());
+  ASSERT_EQ(last_hand_off_.Session, &session_);
+  const auto records = ReadToolpathFile(session_.RecordFilePath()).Records;
+  EXPECT_EQ(CountOf(records, 12), 3);
+  // Only the first level changes the tool.
+  EXPECT_EQ(CountOf(records, 10), 1);
+  EXPECT_EQ(CountOf(records, 14), 2);
+}
+
+// A record that cannot be written stops the operation: the user is told, nothing is handed over.
+TEST_F(DriverTest, RecordThatCannotBeWrittenStopsTheOperation) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Context.MultiLevelRun = true;
+  session_.Context.LevelFileOpen = true;
+  ASSERT_TRUE(session_.Records.Open("/dev/full"));
+  MachiningDriver driver(session_);
+  driver.MachineChains();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Title, "Error 57");
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+  EXPECT_EQ(session_.Params[P::kDepth], -2) << "the slots lent to the passes are given back";
+  EXPECT_EQ(session_.Params[P::kRapidHeight], 5);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

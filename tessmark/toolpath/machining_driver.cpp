@@ -280,9 +280,8 @@ void MachiningDriver::OffsetCurrentChain() {
   if (offset.StopCode > 0) d.StopCode = offset.StopCode;
 }
 
-bool MachiningDriver::StartLevels(Levels& levels) {
+bool MachiningDriver::AskLevelsBall() {
   OperationParams& p = s_.Params;
-  MachiningContext& c = s_.Context;
   DriverValues& d = s_.Driver;
   const double side = p[P::kCompensation] == CompensationCode::kRight ? -1 : 1;
   if (d.ToolRadius == 0) d.ToolRadius = 1e-8 * side;
@@ -309,11 +308,15 @@ bool MachiningDriver::StartLevels(Levels& levels) {
   }
   d.BallEntry = *ball;
   d.LevelsStarted = true;
-  if (d.BallEntry < 0) {
-    s_.Chain.ChainOwnZ = false;
-    return true;
-  }
+  return true;
+}
+
+void MachiningDriver::SetUpLevels(Levels& levels) {
+  OperationParams& p = s_.Params;
+  MachiningContext& c = s_.Context;
+  DriverValues& d = s_.Driver;
   const double safety = c.SafetyDistance;
+  levels = Levels();
   levels.On = true;
   levels.ExpandAside = c.ExpandPecking;
   c.ExpandPecking = 0;
@@ -334,8 +337,6 @@ bool MachiningDriver::StartLevels(Levels& levels) {
   }
   levels.Step = step;
   levels.Passes = static_cast<int>(passes);
-  levels.Count = 0;
-  return true;
 }
 
 void MachiningDriver::NextLevel(Levels& levels) {
@@ -363,14 +364,21 @@ void MachiningDriver::OffsetLoop() {
   chain = ChainArray(s_.ChainCapacity);
   Levels levels;
   while (!d.CurrentChainName.empty()) {
+    const std::string name = d.CurrentChainName;
     d.StopCode = 0;
     d.OpenChain = 1;
     chain.Count = 0;
     if (!c.SweepMode && !ReadCurrentChain(false)) return;
     chain.ChainOwnZ = chain.ChainOwnZ && s_.Kind() == OperationKind::kContour && !d.RasterDone &&
                       d.SweepRows == 0 && !c.RoughOperation && !s_.Offset.TaperMode;
-    if (chain.ChainOwnZ && !d.LevelsStarted) {
-      if (!StartLevels(levels)) return;
+    // Every chain that carries its own Z is cut level by level; the ball value is asked once.
+    if (chain.ChainOwnZ) {
+      if (!d.LevelsStarted && !AskLevelsBall()) return;
+      if (d.BallEntry < 0) {
+        chain.ChainOwnZ = false;
+      } else {
+        SetUpLevels(levels);
+      }
     }
     for (;;) {
       if (levels.On && !levels.Last) NextLevel(levels);
@@ -413,6 +421,12 @@ void MachiningDriver::OffsetLoop() {
         continue;
       }
       break;
+    }
+    // The writer asked for the same chain again but no level or row is left to cut: the run
+    // ends here rather than cut the chain over and over.
+    if (d.CurrentChainName == name && (d.RepeatPass || d.SweepRows == 2) && !d.RasterDone) {
+      s_.Records.Close();
+      return;
     }
     if (d.RasterDone) {
       d.RasterDone = false;

@@ -49,7 +49,8 @@ class MachiningDriver {
   void Fault(int number, const std::string& text);
   void NoOffsetLoop();
   void OffsetLoop();
-  bool StartLevels(Levels& levels);
+  bool AskLevelsBall();
+  void SetUpLevels(Levels& levels);
   void NextLevel(Levels& levels);
   bool ReadCurrentChain(bool repeating);
   void OffsetCurrentChain();

@@ -422,3 +422,53 @@ TEST_F(DriverTest, RecordThatCannotBeWrittenStopsTheOperation) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+TEST_F(DriverTest, EveryChainWithItsOwnZIsCutLevelByLevel) {
+  const std::vector<std::string> own_z = {"9,0.0,0.0,0.0,23,0", "1,10.0,0.0,0.0,23,0",
+                                          "1,10.0,10.0,0.0,23,0"};
+  WriteChainFile("00001.CM$", own_z);
+  WriteChainFile("00002.CM$", own_z);
+  session_.Context.ChainZMode = true;
+  session_.Params[P::kPeck] = 2;
+  int asked = 0;
+  session_.Hooks.AskValue = [&](const std::string&, const std::string&, const std::string&) {
+    ++asked;
+    return std::optional<double>(3.0);
+  };
+  const auto records = Run();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(CountOf(records, 15), 6) << Listing(records);
+  EXPECT_EQ(CountOf(records, 12), 2);
+  EXPECT_EQ(hand_offs_, 1);
+  EXPECT_EQ(session_.Params[P::kDepth], -2);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A pre-pass that leaves sweep rows the driver does not cut ends the run instead of writing the
+// chain again and again.
+TEST_F(DriverTest, RowsLeftWithoutARowToCutEndTheRun) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  session_.Params[P::kOperationKind] = OperationKind::kSweep;
+  session_.Params[P::kPeck] = 1;
+  session_.Context.ExpandPecking = 0;
+  session_.Hooks.RunPrePass = [this](PrePass) {
+    session_.Driver.SweepRows = 1;
+    session_.Driver.RowsLeft = 3;
+    return true;
+  };
+  const auto records = Run();
+  EXPECT_EQ(CountOf(records, 15), 1) << Listing(records);
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

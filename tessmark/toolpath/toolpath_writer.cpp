@@ -590,12 +590,15 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     case ChainElementKind::kArc: {
       z = tag ? SF(FieldNumber(ElementZ(pass, e.D[5])) + s_.Options.TagHeight)
               : ElementZ(pass, e.D[5]);
+      if (forced) {
+        Record(ToolpathCode::kRapid, {compensation, CF(e.D[1]), CF(e.D[2]), z, "0"}, tag);
+        break;
+      }
       const int code = e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc;
       Record(code,
-             {compensation, "0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), CF(e.D[4]), z,
-              forced ? "0" : path.FeedText},
+             {compensation, "0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), CF(e.D[4]), z, path.FeedText},
              tag);
-      if (!forced) path.FeedText = "0";
+      path.FeedText = "0";
       if (e.D[6] > 0) {
         DrawArc(e.D[3], e.D[4], FieldNumber(z), e.D[6], e.D[7], e.D[8]);
       } else {

@@ -76,18 +76,22 @@ TEST_F(DriverTest, ForcedRapidsCancelAndRestoreCompensation) {
   session_.Drawing = &db;
   session_.Options.ForceRapids = true;
   session_.Params[P::kToolDiameter] = 0;
-  // The middle element carries palette colour 12, the rapid colour.
-  WriteChainFile("00001.CM$", {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0", "1,20.0,0.0,0.0,12,0",
-                               "1,30.0,0.0,0.0,3,0"});
-  const auto records = Run();
-  std::vector<std::string> moves;
-  for (const ToolpathRecord& r : records) {
-    if (r.Code == 0 || r.Code == 1) moves.push_back(std::to_string(r.Code) + " " + r.Data);
+  // The middle element, a line or a clockwise half circle, carries palette colour 12, the rapid
+  // colour: either way it is a rapid to its end.
+  for (const std::string middle :
+       {"1,20.0,0.0,0.0,12,0", "2,20.0,0.0,15.0,0.0,0.0,-5.0,180.0,0.0,12,0"}) {
+    WriteChainFile("00001.CM$",
+                   {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0", middle, "1,30.0,0.0,0.0,3,0"});
+    const auto records = Run();
+    std::vector<std::string> moves;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code <= 3) moves.push_back(std::to_string(r.Code) + " " + r.Data);
+    }
+    const std::vector<std::string> expected = {
+        "0 41 0.0 0.0 10 0", "0 0 0.0 0.0 5 0",    "1 0 0.0 0.0 -2 100", "1 40 10.0 0.0 -2 500",
+        "0 0 20.0 0.0 -2 0", "1 41 30.0 0.0 -2 0", "0 0 30 0 10 0"};
+    EXPECT_EQ(moves, expected) << middle << "\n" << Listing(records);
   }
-  const std::vector<std::string> expected = {
-      "0 41 0.0 0.0 10 0", "0 0 0.0 0.0 5 0",    "1 0 0.0 0.0 -2 100", "1 40 10.0 0.0 -2 500",
-      "0 0 20.0 0.0 -2 0", "1 41 30.0 0.0 -2 0", "0 0 30 0 10 0"};
-  EXPECT_EQ(moves, expected) << Listing(records);
 }
 
 TEST_F(DriverTest, PrePassesThatCannotRunAbandonTheOperation) {

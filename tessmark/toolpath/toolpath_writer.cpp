@@ -220,13 +220,14 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
   d.RepeatPass = false;
   if (!raster_fill) ChooseNextChain();
   if (!d.CurrentChainName.empty()) return;
-  if (!c.MoreLevelsFollow) {
-    s_.Records.Close();
-    HandOver();
-  }
+  // The allowance a sweep lent out is back before the acceptance asks about it.
   if (d.EdgeAllowanceAside) {
     p[P::kEdgeAllowance] = *d.EdgeAllowanceAside;
     d.EdgeAllowanceAside.reset();
+  }
+  if (!c.MoreLevelsFollow) {
+    s_.Records.Close();
+    HandOver();
   }
 }
 

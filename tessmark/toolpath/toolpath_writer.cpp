@@ -1,6 +1,7 @@
 #include "tessmark/toolpath/toolpath_writer.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
@@ -41,6 +42,15 @@ void ToolpathWriter::ReportWriteFailure() {
   s_.Records.Close();
   s_.Driver.StopCode = kStopCodeCancelled;
   s_.Driver.CurrentChainName.clear();
+}
+
+void ToolpathWriter::ReportStepError(const std::string& text) {
+  if (s_.Hooks.ShowMessageBox) {
+    s_.Hooks.ShowMessageBox(text,
+                            std::string(kWriterErrorTitle) + " " + std::to_string(step_errors_),
+                            MessageIcon::kError);
+  }
+  ++step_errors_;
 }
 
 void ToolpathWriter::RawRecord(int code, const std::string& text) {
@@ -145,6 +155,7 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
   DriverValues& d = s_.Driver;
   s_.ToolpathFile = toolpath_file;
   failed_ = false;
+  step_errors_ = 0;
   std::int16_t layer_aside = 0;
   if (s_.Drawing != nullptr) {
     layer_aside = s_.Drawing->Layers.CurrentLayer;
@@ -328,7 +339,11 @@ bool ToolpathWriter::WritePasses(PassSource source) {
           put_back(pass);
           return false;
         }
-        WriteElement(pass, Elements(), i);
+        try {
+          WriteElement(pass, Elements(), i);
+        } catch (const std::exception& error) {
+          ReportStepError(error.what());
+        }
       }
     }
     if (!failed_) {

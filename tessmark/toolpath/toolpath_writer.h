@@ -33,6 +33,9 @@ inline constexpr std::int16_t kToolpathLayer = 10;
 // The record 18 text (text 933).
 inline constexpr std::string_view kProgramStopText = "Stop";
 inline constexpr int kProgramStopTextNumber = 933;
+// A step of the writer that failed for another reason is reported under this title followed by
+// the number of such reports before it in the call, and the writer goes on with the next step.
+inline constexpr std::string_view kWriterErrorTitle = "MachineError";
 // Where the write of a record failed, as the user sees it.
 inline constexpr int kWriteErrorNumber = 57;
 
@@ -101,12 +104,14 @@ class ToolpathWriter {
   void ChooseNextChain();
   void HandOver();
   void ReportWriteFailure();
+  void ReportStepError(const std::string& text);
   std::string ElementZ(const Pass& pass, double element_z) const;
   bool IsForcedRapid(int index) const;
   std::string Evaluated(const std::string& text) const;
 
   MachiningSession& s_;
   bool failed_ = false;
+  int step_errors_ = 0;
   // The elements the pass writes: the chain, or the raster file's moves.
   const ChainArray* elements_ = nullptr;
   ChainArray raster_elements_;

@@ -476,3 +476,32 @@ TEST_F(DriverTest, RowsLeftWithoutARowToCutEndTheRun) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A step that fails for a reason of its own is reported with a running number and the writer goes
+// on: the other moves are written and the operation is handed over.
+TEST_F(DriverTest, FailedStepIsReportedAndTheWriterGoesOn) {
+  DrawingDatabase db;
+  int arcs = 0;
+  db.Hooks.DrawElement = [&](CurrentElement& e, std::int16_t) {
+    if (e.Type == ElementType::kArc && ++arcs <= 2) throw std::runtime_error("cannot draw");
+  };
+  session_.Drawing = &db;
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  WriteChainFile("00001.CM$",
+                 {"9,0.0,0.0,0.0,3,0", "2,10.0,0.0,5.0,0.0,0.0,5.0,180.0,360.0,3,0",
+                  "2,20.0,0.0,15.0,0.0,0.0,5.0,180.0,360.0,3,0", "1,30.0,0.0,0.0,3,0"});
+  const auto records = Run();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[0].Title, "MachineError 0");
+  EXPECT_EQ(messages_[1].Title, "MachineError 1");
+  EXPECT_EQ(messages_[0].Text, "cannot draw");
+  EXPECT_EQ(CountOf(records, 3), 2);
+  EXPECT_EQ(CountOf(records, 12), 1);
+  EXPECT_EQ(hand_offs_, 1);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

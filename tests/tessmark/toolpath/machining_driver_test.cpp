@@ -199,6 +199,21 @@ const GoldenCase kGoldenCases[] = {
        s.Context.ExpandPecking = 0;
        s.Context.AllowElementCount = false;
      }},
+    // "Slope with first move": each later pass of a closed chain plunges only to the level
+    // before and ramps down along the first move, which is cut again at the end.
+    {"slope_with_first_move",
+     {kMidEdgeSquare},
+     [](MachiningSession& s) {
+       s.Params[P::kPeck] = 3;
+       s.Dialog.SlopeWithFirstMove = true;
+     }},
+    // "Allow 3D": the depth is added to each element's own Z.
+    {"allow_3d",
+     {{"9,0.0,0.0,1.0,3,0", "1,10.0,0.0,1.5,3,0", "2,20.0,0.0,15.0,0.0,0.5,5.0,180.0,360.0,3,0"}},
+     [](MachiningSession& s) {
+       s.Params[P::kCompensation] = CompensationCode::kOff;
+       s.Context.Allow3D = true;
+     }},
     // A raster pocket inside the square, then the square's contour in the same operation.
     {"raster_then_contour",
      {kMidEdgeSquare},

@@ -155,6 +155,7 @@ void MachiningDriver::MachineChains() {
   c.RepeatRequested = false;
   s_.Offset.OffsetWarning = 0;
   if (!s_.ToolpathAppend && !(c.MultiLevelRun && c.LevelFileOpen)) c.LastWrittenTool = 0;
+  if (!(c.MultiLevelRun && c.LevelFileOpen)) writer_.StartOperation();
 
   try {
     const double compensation = p[P::kCompensation];

@@ -149,6 +149,13 @@ std::string ToolpathWriter::ElementZ(const Pass& pass, double element_z) const {
   return s_.Path.ZText;
 }
 
+void ToolpathWriter::StartOperation() {
+  operation_open_ = false;
+  contour_started_ = false;
+  thread_circle_ = false;
+  raster_contour_ = false;
+}
+
 void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
   OperationParams& p = s_.Params;
   MachiningContext& c = s_.Context;

@@ -47,6 +47,10 @@ class ToolpathWriter {
   // file, then chooses the next chain file; after the last one, hands the operation over.
   void WriteToolPath(const std::filesystem::path& toolpath_file);
 
+  // A new operation begins in a new record file: nothing of an operation that was stopped
+  // half-way carries over.
+  void StartOperation();
+
   // Writes one record by the record rules. fields are joined for every code but 15 and 91,
   // which are written as given. tag marks a record that is never dropped.
   void Record(int code, const std::vector<std::string>& fields, bool tag = false);

@@ -505,3 +505,27 @@ TEST_F(DriverTest, FailedStepIsReportedAndTheWriterGoesOn) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// An operation stopped half-way leaves nothing behind for the next run of the same driver: a
+// next chain that vanishes writes no operation end of its own.
+TEST_F(DriverTest, StoppedOperationLeavesNothingForTheNextRun) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  MachiningDriver driver(session_);
+  // Escape once the header is written.
+  session_.Hooks.AbortRequested = [&] { return session_.Path.HeaderWritten; };
+  driver.MachineChains();
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(ReadToolpathFile(session_.RecordFilePath()).Records.empty());
+  session_.Hooks.AbortRequested = nullptr;
+  WriteChainFile("00001.CM$", SquareChain(4));
+  driver.MachineChains();
+  const auto records = ReadToolpathFile(session_.RecordFilePath()).Records;
+  EXPECT_TRUE(records.empty()) << Listing(records);
+  EXPECT_EQ(hand_offs_, 1);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

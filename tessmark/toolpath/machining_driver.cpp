@@ -1,0 +1,483 @@
+#include "tessmark/toolpath/machining_driver.h"
+
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
+#include "platform/windows_paths.h"
+#include "tessmark/toolpath/toolpath_records.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+using P = OperationParams;
+
+// A fault inside a step of the run, with the number the user sees.
+struct MachineFault {
+  int Number;
+  std::string Text;
+};
+
+double Sign(double v) {
+  return v < 0 ? -1 : 1;
+}
+
+std::string FirstChainFile(const std::filesystem::path& folder) {
+  const auto names = platform::ListFolder(folder, "*.CM$");
+  return names.empty() ? std::string() : names.front().filename().string();
+}
+
+// Rounds half to the even neighbour, as the level count does.
+double RoundHalfEven(double v) {
+  return std::nearbyint(v);
+}
+
+}  // namespace
+
+std::string PrePassUnavailableText(PrePass pass) {
+  switch (pass) {
+    case PrePass::kRasterFill:
+      return "Raster fill is not available: the operation was not machined.";
+    case PrePass::kSweep:
+      return "Sweep and revolve are not available: the operation was not machined.";
+    case PrePass::kTaper:
+      return "Taper machining is not available: the operation was not machined.";
+  }
+  return {};
+}
+
+struct MachiningDriver::Levels {
+  bool On = false;
+  bool Last = false;
+  int ExpandAside = 1;
+  double DepthAside = 0;
+  double PeckAside = 0;
+  double Step = 0;
+  int Count = 0;
+  int Passes = 1;
+};
+
+bool MachiningDriver::RunPrePass(PrePass pass) {
+  if (s_.Hooks.RunPrePass) return s_.Hooks.RunPrePass(pass);
+  if (s_.Hooks.Beep) s_.Hooks.Beep();
+  if (s_.Hooks.ShowMessageBox) {
+    s_.Hooks.ShowMessageBox(PrePassUnavailableText(pass), std::string(kMachiningErrorTitle),
+                            MessageIcon::kInformation);
+  }
+  return false;
+}
+
+void MachiningDriver::Fault(int number, const std::string& text) {
+  if (s_.Hooks.ShowMessageBox) {
+    s_.Hooks.ShowMessageBox(text, std::string(kMachineErrorTitle) + std::to_string(number),
+                            MessageIcon::kError);
+  }
+  ++errors_;
+  ++s_.Driver.ErrorCount;
+  if (s_.Hooks.SetAbortFlag) s_.Hooks.SetAbortFlag();
+}
+
+bool MachiningDriver::OpenRecordFile() {
+  const std::filesystem::path path = s_.RecordFilePath();
+  for (;;) {
+    try {
+      if (s_.Records.IsOpen()) {
+        throw MachineFault{kFileAlreadyOpenError, "File already open: " + path.string()};
+      }
+      if (s_.Hooks.CheckWritable && !s_.Hooks.CheckWritable(path)) {
+        throw MachineFault{kPathAccessError, "Path/File access error: " + path.string()};
+      }
+      if (const std::string why = PrepareScratchFolder(s_.TempFolder); !why.empty()) {
+        throw MachineFault{kPathAccessError, why};
+      }
+      if (!s_.Records.Open(path)) throw MachineFault{kPathAccessError, s_.Records.Error()};
+      if (s_.Context.MultiLevelRun) s_.Context.LevelFileOpen = true;
+      return true;
+    } catch (const MachineFault& fault) {
+      // A file left open by a run that was stopped is closed and opened afresh, once.
+      if (fault.Number == kFileAlreadyOpenError && errors_ == 0) {
+        ++errors_;
+        s_.Records.Close();
+        continue;
+      }
+      Fault(fault.Number, fault.Text);
+      return false;
+    }
+  }
+}
+
+ChainReadOptions MachiningDriver::ReadOptions(bool repeating) const {
+  ChainReadOptions options;
+  options.TempFolder = s_.TempFolder;
+  options.RasterActive = s_.Driver.RasterActive;
+  options.ContourWithLead = s_.Kind() == OperationKind::kContour && s_.Params[P::kLead] != 0;
+  options.ChainZMode = s_.Context.ChainZMode;
+  options.ForOffset = true;
+  options.Repeating = repeating;
+  options.AbortRequested = s_.Hooks.AbortRequested;
+  options.ProcessEvents = s_.Hooks.YieldEvents;
+  options.ShowStatus = s_.Hooks.ShowStatus;
+  return options;
+}
+
+bool MachiningDriver::ReadCurrentChain(bool repeating) {
+  s_.Chain.CurrentChainFile = s_.Driver.CurrentChainName;
+  ReadChain(s_.Chain, ReadOptions(repeating));
+  if (s_.Chain.StopCode > 0) {
+    s_.Driver.StopCode = s_.Chain.StopCode;
+    s_.Records.Close();
+    return false;
+  }
+  return true;
+}
+
+void MachiningDriver::EndRun() {
+  s_.Driver.ErrorCount = 0;
+  if (s_.Hooks.ShowStatus) s_.Hooks.ShowStatus("");
+}
+
+void MachiningDriver::MachineChains() {
+  OperationParams& p = s_.Params;
+  MachiningContext& c = s_.Context;
+  DriverValues& d = s_.Driver;
+  errors_ = 0;
+  d.CollisionFlag = 0;
+  d.StopCode = 0;
+  d.OpenChain = 1;
+  d.RepeatPass = false;
+  d.PathDissolved = false;
+  d.ChainDissolved = false;
+  d.LevelsStarted = false;
+  d.ContourPassesOverAllChains = false;
+  c.RepeatRequested = false;
+  s_.Offset.OffsetWarning = 0;
+  if (!s_.ToolpathAppend && !(c.MultiLevelRun && c.LevelFileOpen)) c.LastWrittenTool = 0;
+  if (!(c.MultiLevelRun && c.LevelFileOpen)) writer_.StartOperation();
+
+  try {
+    const double compensation = p[P::kCompensation];
+    double radius = p[P::kToolDiameter] < 0 ? 0 : p[P::kToolDiameter] / 2;
+    if (radius == 0 && p[P::kEdgeAllowance] != 0) radius = 1e-8;
+    if (compensation == CompensationCode::kRight) radius = -radius;
+    if (compensation == CompensationCode::kOff) radius = 0;
+    d.ToolRadius = radius;
+    double lead = std::fabs(p[P::kLead]);
+    if (compensation == CompensationCode::kRight) lead = -lead;
+    if (compensation == CompensationCode::kOff) lead = 0;
+    d.LeadRadius = lead;
+    d.ExitRadius = lead;
+
+    if (s_.Kind() == OperationKind::kRough) {
+      if (!RunPrePass(PrePass::kRasterFill)) {
+        s_.Records.Close();
+        EndRun();
+        return;
+      }
+      p[P::kOperationKind] = OperationKind::kContour;
+      d.RasterDone = true;
+    }
+    if (s_.Kind() == OperationKind::kSweep) {
+      if (p[P::kPeck] == 0 || !RunPrePass(PrePass::kSweep)) {
+        EndRun();
+        return;
+      }
+      p[P::kOperationKind] = OperationKind::kContour;
+    }
+    d.CurrentChainName = FirstChainFile(s_.TempFolder);
+
+    if (!c.LevelFileOpen || !s_.Records.IsOpen()) {
+      if (d.CurrentChainName.empty()) {
+        if (s_.Hooks.Beep) s_.Hooks.Beep();
+        if (s_.Hooks.ShowMessageBox) {
+          s_.Hooks.ShowMessageBox(std::string(kNoChainText), std::string(kMachiningErrorTitle),
+                                  MessageIcon::kError);
+        }
+        return;
+      }
+      if (!OpenRecordFile() || d.ErrorCount > 0) {
+        EndRun();
+        return;
+      }
+    }
+
+    if (s_.Kind() == OperationKind::kTrail) {
+      s_.Offset.TaperMode = false;
+      if ((p[P::kToolDiameter] > 0 || p[P::kPeck] > 0) && s_.CompensationOn()) {
+        if (!RunPrePass(PrePass::kTaper)) {
+          s_.Records.Close();
+          EndRun();
+          return;
+        }
+      }
+      p[P::kOperationKind] = OperationKind::kContour;
+    }
+
+    if (!s_.CompensationOn() && (c.RetractMode == 0 || s_.Kind() == OperationKind::kDrilling)) {
+      NoOffsetLoop();
+    } else {
+      OffsetLoop();
+    }
+  } catch (const std::exception& error) {
+    Fault(kInternalError, error.what());
+    s_.Records.Close();
+  }
+  EndRun();
+}
+
+void MachiningDriver::NoOffsetLoop() {
+  DriverValues& d = s_.Driver;
+  ChainArray& chain = s_.Chain;
+  chain = ChainArray(s_.ChainCapacity);
+  for (const auto& path : platform::ListFolder(s_.TempFolder, "*.CM$")) {
+    d.CurrentChainName = path.filename().string();
+    if (!ReadCurrentChain(false)) return;
+    if (d.RasterDone) break;
+  }
+  if (chain.Count >= 1) {
+    const ChainElement& first = chain[1];
+    const ChainElement& last = chain[chain.Count];
+    const double end_x = last.Kind == ChainElementKind::kArc ? last.D[1] : last.D[4];
+    const double end_y = last.Kind == ChainElementKind::kArc ? last.D[2] : last.D[5];
+    d.OpenChain = platform::PBROUND(first.D[1], 4) == platform::PBROUND(end_x, 4) &&
+                          platform::PBROUND(first.D[2], 4) == platform::PBROUND(end_y, 4)
+                      ? 0
+                      : 1;
+  }
+  writer_.WriteToolPath(s_.ToolpathFile);
+  if (d.ContourPassesOverAllChains) {
+    d.RasterDone = false;
+    d.ContourPassesOverAllChains = false;
+    OffsetLoop();
+  }
+}
+
+void MachiningDriver::OffsetCurrentChain() {
+  DriverValues& d = s_.Driver;
+  OffsetContext& offset = s_.Offset;
+  offset.Params = s_.Params;
+  offset.ChainingTolerance = s_.ChainingTolerance;
+  offset.IntersectionTolerance = ConstructionTolerance(s_.ChainingTolerance);
+  offset.FirstElementIndex = 0;
+  offset.ChainZMode = s_.Context.ChainZMode;
+  offset.LevelZ = d.LevelZ;
+  offset.BallEntry = d.BallEntry;
+  offset.LeadRadius = d.LeadRadius;
+  offset.ExitRadius = d.ExitRadius;
+  offset.StopBeforeMove = s_.Options.StopBeforeMove;
+  offset.StepoverFactor = s_.Context.StepoverFactor;
+  offset.TrailStepOver = s_.Options.TrailStepOver;
+  offset.TrailFollowCorner = s_.Options.TrailFollowCorner;
+  offset.OpenChain = d.OpenChain;
+  offset.StopCode = 0;
+  offset.AbortRequested = s_.Hooks.AbortRequested;
+  offset.ProcessEvents = s_.Hooks.YieldEvents;
+  offset.ShowPrompt = s_.Hooks.ShowStatus;
+  double distance = d.ToolRadius + s_.Params[P::kEdgeAllowance] * Sign(d.ToolRadius) + kOffsetNudge;
+  OffsetChain(s_.Chain, distance, offset);
+  d.OpenChain = offset.OpenChain;
+  if (offset.StopCode > 0) d.StopCode = offset.StopCode;
+}
+
+bool MachiningDriver::AskLevelsBall() {
+  OperationParams& p = s_.Params;
+  DriverValues& d = s_.Driver;
+  const double side = p[P::kCompensation] == CompensationCode::kRight ? -1 : 1;
+  if (d.ToolRadius == 0) d.ToolRadius = 1e-8 * side;
+  if (p[P::kToolDiameter] < 0) {
+    s_.Offset.KeepVanishingArcs = true;
+    p[P::kToolDiameter] = -p[P::kToolDiameter];
+    d.ToolRadius = p[P::kToolDiameter] / 2 * side;
+  }
+  std::optional<double> ball;
+  if (s_.Hooks.AskValue) {
+    ball = s_.Hooks.AskValue(std::string(kTaperMachiningCaption), std::string(kBallRadiusLabel),
+                             ShortForm(p[P::kToolDiameter] / 2));
+  } else {
+    ball = p[P::kToolDiameter] / 2;
+  }
+  if (!ball) {
+    s_.Records.Close();
+    return false;
+  }
+  if (s_.AbortRequested()) {
+    if (s_.Hooks.ShowDozoVireDialog) s_.Hooks.ShowDozoVireDialog();
+    s_.Records.Close();
+    return false;
+  }
+  d.BallEntry = *ball;
+  d.LevelsStarted = true;
+  return true;
+}
+
+void MachiningDriver::SetUpLevels(Levels& levels) {
+  OperationParams& p = s_.Params;
+  MachiningContext& c = s_.Context;
+  DriverValues& d = s_.Driver;
+  const double safety = c.SafetyDistance;
+  levels = Levels();
+  levels.On = true;
+  levels.ExpandAside = c.ExpandPecking;
+  c.ExpandPecking = 0;
+  levels.DepthAside = p[P::kDepth];
+  levels.PeckAside = p[P::kPeck];
+  p[P::kPeck] = 0;
+  const double total = p[P::kDepth] - (p[P::kRapidHeight] - safety);
+  d.LevelZ = 0;
+  // No peck: one level at the full depth.
+  const double peck = levels.PeckAside == 0 ? total : levels.PeckAside;
+  double passes = peck == 0 ? 1 : RoundHalfEven(std::fabs(total / peck));
+  // As for the writer's passes, a count beyond what a file can hold is a mistyped peck.
+  if (!std::isfinite(passes) || passes < 1 || passes > 32767) passes = 1;
+  double step = total / passes;
+  if (std::fabs(static_cast<float>(step)) > std::fabs(static_cast<float>(peck))) {
+    step = total / (passes + 1);
+    passes += 1;
+  }
+  levels.Step = step;
+  levels.Passes = static_cast<int>(passes);
+}
+
+void MachiningDriver::NextLevel(Levels& levels) {
+  OperationParams& p = s_.Params;
+  DriverValues& d = s_.Driver;
+  const double lift = p[P::kRapidHeight] - s_.Context.SafetyDistance;
+  const double last = platform::PBROUND(levels.DepthAside - lift - levels.Step, 4);
+  ++levels.Count;
+  // The count bounds the levels whatever the signs of the depth and the step.
+  if (platform::PBROUND(d.LevelZ, 4) > last && levels.Count < levels.Passes) {
+    d.LevelZ += levels.Step;
+  } else {
+    s_.Chain.ChainOwnZ = false;
+    levels.Last = true;
+    d.LevelZ += levels.Step;
+  }
+  p[P::kDepth] = d.LevelZ + lift;
+}
+
+void MachiningDriver::OffsetLoop() {
+  OperationParams& p = s_.Params;
+  MachiningContext& c = s_.Context;
+  DriverValues& d = s_.Driver;
+  ChainArray& chain = s_.Chain;
+  chain = ChainArray(s_.ChainCapacity);
+  Levels levels;
+  while (!d.CurrentChainName.empty()) {
+    const std::string name = d.CurrentChainName;
+    d.StopCode = 0;
+    d.OpenChain = 1;
+    chain.Count = 0;
+    if (!c.SweepMode && !ReadCurrentChain(false)) return;
+    chain.ChainOwnZ = chain.ChainOwnZ && s_.Kind() == OperationKind::kContour && !d.RasterDone &&
+                      d.SweepRows == 0 && !c.RoughOperation && !s_.Offset.TaperMode;
+    // Every chain that carries its own Z is cut level by level; the ball value is asked once.
+    if (chain.ChainOwnZ) {
+      if (!d.LevelsStarted && !AskLevelsBall()) return;
+      if (d.BallEntry < 0) {
+        chain.ChainOwnZ = false;
+      } else {
+        SetUpLevels(levels);
+      }
+    }
+    for (;;) {
+      if (levels.On && !levels.Last) NextLevel(levels);
+      d.ChainDissolved = false;
+      if (d.ToolRadius == 0) {
+        d.OpenChain = ChainIsClosed(chain) ? 0 : 1;
+      } else if (!c.SweepMode) {
+        OffsetCurrentChain();
+        if (d.StopCode > 0) {
+          s_.Records.Close();
+          return;
+        }
+        if (chain.Count <= 1) {
+          d.ChainDissolved = true;
+          d.PathDissolved = true;
+          chain.ChainOwnZ = false;
+        }
+      }
+      writer_.WriteToolPath(s_.ToolpathFile);
+      if (s_.Hooks.RestoreDrawingColour) s_.Hooks.RestoreDrawingColour();
+      if (levels.On && (levels.Last || !chain.ChainOwnZ)) {
+        p[P::kDepth] = levels.DepthAside;
+        p[P::kPeck] = levels.PeckAside;
+        d.LevelZ = levels.DepthAside;
+        c.ExpandPecking = levels.ExpandAside;
+        levels.On = false;
+      }
+      s_.Yield();
+      if (d.StopCode == kStopCodeCancelled) {
+        s_.Records.Close();
+        return;
+      }
+      if (chain.ChainOwnZ && levels.On) {
+        d.OpenChain = 1;
+        chain.SlopeEntryX = chain.SlopeEntryY = ChainArray::kNoSlopeEntry;
+        chain.Count = 0;
+        if (!ReadCurrentChain(true)) return;
+        // Reading marks the chain as carrying its own Z again; the levels decide.
+        chain.ChainOwnZ = true;
+        continue;
+      }
+      break;
+    }
+    // The writer asked for the same chain again but no level or row is left to cut: the run
+    // ends here rather than cut the chain over and over.
+    if (d.CurrentChainName == name && (d.RepeatPass || d.SweepRows == 2) && !d.RasterDone) {
+      s_.Records.Close();
+      return;
+    }
+    if (d.RasterDone) {
+      d.RasterDone = false;
+      // After the raster, either its contour was written with it, or every chain file gets its
+      // contour in turn.
+      if (!d.ContourPassesOverAllChains) return;
+      d.ContourPassesOverAllChains = false;
+    }
+  }
+}
+
+void LoadPathOptions(MachiningSession& session, const SettingsReader& ini,
+                     std::string* toolpath_folder) {
+  const auto text = [&](std::string_view key) -> std::string {
+    if (!ini) return {};
+    const auto value = ini("RidaRevoDuzo", key);
+    return value ? *value : std::string();
+  };
+  const auto number = [&](std::string_view key, double missing) {
+    const std::string value = text(key);
+    return value.empty() ? missing : platform::Val(value);
+  };
+  PathOptions& o = session.Options;
+  MachiningContext& c = session.Context;
+  o.TagHeight = number("TagHeight", 0);
+  if (o.TagHeight == 0) o.TagHeight = 1;
+  o.ContinueQuestion = static_cast<int>(number("ContinueQuestion", 0));
+  o.SlopeInPocket = static_cast<int>(number("SlopeInPocket", 0));
+  o.TrailStepOver = number("TrailStepOver", 0);
+  if (o.TrailStepOver == 0) o.TrailStepOver = 1.4286;
+  o.TrailFollowCorner = static_cast<int>(number("TrailFollowCorner", 0));
+  c.ExpandPecking = static_cast<int>(number("ExpandPecking", 1));
+  o.PocketAllChains = static_cast<int>(number("PocketAllChains", 0));
+  o.MultipleContourPocket = static_cast<int>(number("MultipleContourPocket", 0));
+  if (c.ExpandPecking == 0) {
+    o.PocketAllChains = 0;
+    o.MultipleContourPocket = 0;
+  }
+  o.ForceRapids = number("ForceRapids", 0) != 0;
+  o.ForceToolchange = number("ForceToolchange", 0) != 0;
+  o.StopBeforeMove = static_cast<int>(number("StopBeforeMove", 0));
+  c.AllowElementCount = number("AllowElementCount", 1) != 0;
+  if (toolpath_folder != nullptr) {
+    *toolpath_folder = text("ToolPathDirectory");
+    if (!toolpath_folder->empty() && toolpath_folder->back() != '\\' &&
+        toolpath_folder->back() != '/') {
+      *toolpath_folder += '\\';
+    }
+  }
+  c.LastWrittenTool = 0;
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's entry point for one machining operation. A machining dialog fills the session's
+// operation record and context and calls MachineChains, which derives the tool and lead radii,
+// runs the pre-pass the operation needs, opens the record file "Marvane V5.ln$" and then, chain
+// file by chain file, reads the chain, offsets it by the tool radius plus the edge allowance and
+// hands it to the toolpath writer, which hands the finished operation to the acceptance step.
+//
+// Errors inside a run are reported in a box titled "MachineError" followed by the error number;
+// a file found still open by a run that was stopped earlier is closed and the opening retried
+// once without a word.
+
+#include <string>
+#include <string_view>
+
+#include "tessmark/toolpath/machining_session.h"
+#include "tessmark/toolpath/toolpath_writer.h"
+
+namespace marvane::tessmark {
+
+// Texts of the driver.
+inline constexpr std::string_view kNoChainText = "No Chain existing!";
+inline constexpr std::string_view kMachiningErrorTitle = "Machining Error";
+inline constexpr std::string_view kMachineErrorTitle = "MachineError";
+inline constexpr std::string_view kPathDissolvedText = "[Path dissolved] ";
+inline constexpr std::string_view kBallRadiusLabel = "Ball Radius ";
+inline constexpr std::string_view kTaperMachiningCaption = "Taper Machining";
+// Error numbers the handler tells apart.
+inline constexpr int kFileAlreadyOpenError = 55;
+inline constexpr int kPathAccessError = 75;
+inline constexpr int kInternalError = 51;
+// Added to an offset distance so that a wanted zero never reaches the offset as an exact zero.
+inline constexpr double kOffsetNudge = 3.17e-12;
+
+// The message of a pre-pass the program cannot run.
+std::string PrePassUnavailableText(PrePass pass);
+
+class MachiningDriver {
+ public:
+  explicit MachiningDriver(MachiningSession& session) : s_(session), writer_(session) {}
+
+  void MachineChains();
+
+  ToolpathWriter& Writer() { return writer_; }
+
+ private:
+  struct Levels;
+  bool RunPrePass(PrePass pass);
+  bool OpenRecordFile();
+  void Fault(int number, const std::string& text);
+  void NoOffsetLoop();
+  void OffsetLoop();
+  bool AskLevelsBall();
+  void SetUpLevels(Levels& levels);
+  void NextLevel(Levels& levels);
+  bool ReadCurrentChain(bool repeating);
+  void OffsetCurrentChain();
+  void EndRun();
+  ChainReadOptions ReadOptions(bool repeating) const;
+
+  MachiningSession& s_;
+  ToolpathWriter writer_;
+  int errors_ = 0;
+};
+
+}  // namespace marvane::tessmark

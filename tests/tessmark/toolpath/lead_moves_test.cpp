@@ -1,0 +1,199 @@
+#include "tessmark/toolpath/lead_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace marvane::tessmark {
+namespace {
+
+constexpr double kTight = 1e-9;
+
+ChainElement Line(double x1, double y1, double x2, double y2) {
+  return {ChainElementKind::kLine, 0, {0, x1, y1, 0, x2, y2, 0, 0, 0}};
+}
+
+ChainElement Arc(double cx, double cy, double r, double from, double to) {
+  ChainElement arc{ChainElementKind::kArc, 0, {0, 0, 0, cx, cy, 0, r, from, to}};
+  const auto [x, y] = ArcEndPoint(arc);
+  arc.D[1] = x;
+  arc.D[2] = y;
+  return arc;
+}
+
+void ExpectPoint(const LeadPoint& p, double x, double y, const char* what) {
+  EXPECT_NEAR(p.X, x, kTight) << what;
+  EXPECT_NEAR(p.Y, y, kTight) << what;
+}
+
+TEST(LeadMoves, TangentsOfLinesAndArcs) {
+  struct Case {
+    const char* Name;
+    ChainElement Element;
+    double StartX, StartY, StartDirection;
+    double EndX, EndY, EndDirection;
+  };
+  const Case cases[] = {
+      {"line along X", Line(1, 2, 5, 2), 1, 2, 0, 5, 2, 180},
+      {"line down", Line(3, 4, 3, 0), 3, 4, 270, 3, 0, 90},
+      // Anticlockwise quarter from 0 to 90 degrees round the origin, radius 2: starts at (2, 0)
+      // heading up, ends at (0, 2) and looks back down the arc (to the right).
+      {"anticlockwise arc", Arc(0, 0, 2, 0, 90), 2, 0, 90, 0, 2, 0},
+      // Clockwise quarter from 90 to 0 degrees: starts at (0, 2) heading right.
+      {"clockwise arc", Arc(0, 0, -2, 90, 0), 0, 2, 360, 2, 0, 90},
+  };
+  for (const Case& c : cases) {
+    ElementTangent start, end;
+    ASSERT_TRUE(StartTangent(c.Element, start)) << c.Name;
+    ASSERT_TRUE(EndTangent(c.Element, end)) << c.Name;
+    ExpectPoint(start.Point, c.StartX, c.StartY, c.Name);
+    ExpectPoint(end.Point, c.EndX, c.EndY, c.Name);
+    EXPECT_NEAR(std::fmod(start.Direction - c.StartDirection + 720, 360), 0, 1e-9) << c.Name;
+    EXPECT_NEAR(std::fmod(end.Direction - c.EndDirection + 720, 360), 0, 1e-9) << c.Name;
+  }
+  ElementTangent none;
+  EXPECT_FALSE(StartTangent({ChainElementKind::kMove, 0, {}}, none));
+  EXPECT_FALSE(EndTangent({ChainElementKind::kStart, 0, {}}, none));
+}
+
+// The lead onto a line from (10, 3) heading along X, and off a line ending at (10, 3) that came
+// along X: the arc's centre lies on the lead side at the radius, the arc starts a quarter turn
+// back, the approach point lies the entry line further out along the normal.
+TEST(LeadMoves, LeadInAndOutPoints) {
+  struct Case {
+    const char* Name;
+    double R, L;
+    bool Straight;
+    double Cx, Cy, P0x, P0y, Ax, Ay;
+    double ExitCx, ExitCy, P1x, P1y, Qx, Qy;
+  };
+  const Case cases[] = {
+      {"left", 2, 0, false, 10, 5, 8, 5, 8, 5, 10, 5, 12, 5, 12, 5},
+      {"right", -2, 0, false, 10, 1, 8, 1, 8, 1, 10, 1, 12, 1, 12, 1},
+      {"left with entry line", 2, 5, false, 10, 5, 8, 5, 8, 10, 10, 5, 12, 5, 12, 10},
+      {"right with entry line", -2, 5, false, 10, 1, 8, 1, 8, -4, 10, 1, 12, 1, 12, -4},
+      {"straight left", 5, 5, true, 10, 8, 10, 3, 10, 8, 10, 8, 10, 3, 10, 8},
+      {"straight right", -5, 5, true, 10, -2, 10, 3, 10, -2, 10, -2, 10, 3, 10, -2},
+  };
+  for (const Case& c : cases) {
+    const ElementTangent start{{10, 3}, 0};
+    const LeadIn in = ComputeLeadIn(start, c.R, c.L, c.Straight, 0);
+    ExpectPoint(in.S, 10, 3, c.Name);
+    ExpectPoint(in.Centre, c.Cx, c.Cy, c.Name);
+    ExpectPoint(in.P0, c.P0x, c.P0y, c.Name);
+    ExpectPoint(in.A, c.Ax, c.Ay, c.Name);
+    const ElementTangent end{{10, 3}, 180};
+    const LeadOut out = ComputeLeadOut(end, c.R, c.L, c.Straight, nullptr);
+    ExpectPoint(out.Centre, c.ExitCx, c.ExitCy, c.Name);
+    ExpectPoint(out.P1, c.P1x, c.P1y, c.Name);
+    ExpectPoint(out.Q, c.Qx, c.Qy, c.Name);
+  }
+}
+
+// The drawn arcs run anticlockwise from ArcFrom to ArcTo and pass through both of their ends.
+TEST(LeadMoves, DrawingAnglesJoinTheArcEnds) {
+  for (const double r : {2.0, -2.0}) {
+    for (const double theta : {0.0, 37.0, 90.0, 200.0, 315.0}) {
+      const LeadIn in = ComputeLeadIn({{4, -1}, theta}, r, 0, false, 0);
+      const auto at = [&](double a) {
+        const double rad = a * M_PI / 180;
+        return LeadPoint{in.Centre.X + std::fabs(r) * std::cos(rad),
+                         in.Centre.Y + std::fabs(r) * std::sin(rad)};
+      };
+      EXPECT_NEAR(in.ArcTo - in.ArcFrom, 90, kTight);
+      // Anticlockwise (r > 0) the arc ends at S; clockwise it starts at S in drawing order.
+      ExpectPoint(at(r > 0 ? in.ArcTo : in.ArcFrom), 4, -1, "S");
+      ExpectPoint(at(r > 0 ? in.ArcFrom : in.ArcTo), in.P0.X, in.P0.Y, "P0");
+      const LeadOut out = ComputeLeadOut({{4, -1}, theta}, r, 0, false, nullptr);
+      EXPECT_NEAR(out.ArcTo - out.ArcFrom, 90, kTight);
+      const auto at_out = [&](double a) {
+        const double rad = a * M_PI / 180;
+        return LeadPoint{out.Centre.X + std::fabs(r) * std::cos(rad),
+                         out.Centre.Y + std::fabs(r) * std::sin(rad)};
+      };
+      ExpectPoint(at_out(r > 0 ? out.ArcFrom : out.ArcTo), 4, -1, "E");
+      ExpectPoint(at_out(r > 0 ? out.ArcTo : out.ArcFrom), out.P1.X, out.P1.Y, "P1");
+    }
+  }
+}
+
+TEST(LeadMoves, StraightExitEndsAtTheTurnedEntryCentre) {
+  const ElementTangent start{{0, 0}, 0};
+  const LeadIn in = ComputeLeadIn(start, 5, 5, true, 45);
+  // Turned by 45 degrees: the centre lies 5 from S at 135 degrees.
+  ExpectPoint(in.Centre, -5 / std::sqrt(2.0), 5 / std::sqrt(2.0), "turned centre");
+  const LeadOut out = ComputeLeadOut({{0, 0}, 180}, 5, 5, true, &in.Centre);
+  ExpectPoint(out.Q, in.Centre.X, in.Centre.Y, "exit end");
+  // Turned the other way for a lead on the right.
+  const LeadIn right = ComputeLeadIn(start, -5, 5, true, 45);
+  ExpectPoint(right.Centre, -5 / std::sqrt(2.0), -5 / std::sqrt(2.0), "turned right");
+}
+
+// The side check on a closed chain that starts on an arc of radius 2 round (0, 0), anticlockwise,
+// with the lead radius given; the chain start read from the file lies off the offset start.
+TEST(LeadMoves, SideCheckOnAFirstArc) {
+  struct Case {
+    const char* Name;
+    double ArcRadius;
+    double Lead;
+    bool EntryCheck;
+    bool CompensationLeft;
+    bool Roll;
+    double Expected;
+  };
+  const Case cases[] = {
+      {"equal radius, roll corners keep the sign", 2, 2, true, true, true, 2},
+      {"equal radius, sharp corners turn it", 2, 2, true, true, false, -2},
+      {"larger lead on an anticlockwise arc, left", 2, 3, true, true, true, -3},
+      {"larger lead on an anticlockwise arc, right", 2, 3, true, false, true, 3},
+      {"larger lead on a clockwise arc, right", -2, 3, true, false, true, -3},
+      {"smaller lead keeps it", 2, 1, true, true, false, 1},
+      {"no entry check keeps it", 2, 3, false, true, true, 3},
+  };
+  for (const Case& c : cases) {
+    const ChainElement first =
+        c.ArcRadius > 0 ? Arc(0, 0, c.ArcRadius, 0, 90) : Arc(0, 0, c.ArcRadius, 90, 0);
+    const ChainElement last = Line(5, 5, 2, 0);
+    LeadSideInput input;
+    input.First = &first;
+    input.Last = &last;
+    input.Radius = c.Lead;
+    input.EntryCheck = c.EntryCheck;
+    input.CompensationLeft = c.CompensationLeft;
+    input.RollCorners = c.Roll;
+    // The chain start lies on the normal of the first element's start, so the corner test
+    // leaves the side alone.
+    const auto [sx, sy] = ArcStartPoint(first);
+    input.ChainStartX = sx + (c.CompensationLeft ? -1 : 1);
+    input.ChainStartY = sy;
+    const LeadSide side = CheckLeadSide(input);
+    EXPECT_EQ(side.Radius, c.Expected) << c.Name;
+    EXPECT_EQ(side.TurnAngle, 0) << c.Name;
+  }
+}
+
+// A start at a corner: the offset start lies off the normal of the first element, so the lead
+// becomes a straight entry turned halfway between the two edges.
+TEST(LeadMoves, SideCheckAtACorner) {
+  const ChainElement first = Line(3, 3, 17, 3);
+  const ChainElement last = Line(3, 17, 3, 3);
+  LeadSideInput input;
+  input.First = &first;
+  input.Last = &last;
+  input.Radius = 2;
+  input.EntryCheck = true;
+  input.CompensationLeft = true;
+  input.RollCorners = true;
+  input.ChainStartX = 0;
+  input.ChainStartY = 0;
+  const LeadSide side = CheckLeadSide(input);
+  EXPECT_EQ(side.Radius, -2);
+  // Reversed directions 180 (first) and 90 (last): half the difference is 45, plus 180 on the
+  // left.
+  EXPECT_DOUBLE_EQ(side.TurnAngle, 225);
+  input.EntryCheck = false;
+  EXPECT_EQ(CheckLeadSide(input).Radius, 2);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -1,0 +1,531 @@
+// What a run does besides its records: messages, the hand-off, tool changes, the pre-passes the
+// program cannot run, the error handler, dissolved paths, bounded passes and levels, drawing, and
+// the toolpath options.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "machining_driver_support.h"
+#include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/layer_table.h"
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+using P = OperationParams;
+
+const std::vector<std::string> kOpenLine = {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0",
+                                            "1,10.0,10.0,0.0,3,0"};
+
+TEST_F(DriverTest, NoChainFileIsReportedAndNothingIsWritten) {
+  Run();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Text, "No Chain existing!");
+  EXPECT_EQ(messages_[0].Title, "Machining Error");
+  EXPECT_FALSE(std::filesystem::exists(session_.RecordFilePath()));
+  EXPECT_EQ(hand_offs_, 0);
+}
+
+TEST_F(DriverTest, ToolOfDiameterZeroIsOffsetByTheEdgeAllowance) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  session_.Params[P::kToolDiameter] = 0;
+  session_.Params[P::kEdgeAllowance] = 0.5;
+  const auto records = Run();
+  // Every move lies on the square moved inwards by the allowance plus a radius of 1e-8.
+  bool found = false;
+  for (const ToolpathRecord& r : records) {
+    if (r.Code != 1) continue;
+    const auto f = SplitDataFields(r.Data);
+    EXPECT_NEAR(FieldNumber(f[1]), FieldNumber(f[1]) > 10 ? 19.49999999 : 0.50000001, 1e-10)
+        << r.Data;
+    EXPECT_NEAR(FieldNumber(f[2]), FieldNumber(f[2]) > 10 ? 19.49999999 : 0.50000001, 1e-10)
+        << r.Data;
+    found = true;
+  }
+  EXPECT_TRUE(found) << Listing(records);
+}
+
+TEST_F(DriverTest, ToolChangeRecordFollowsTheToolAndTheDiameter) {
+  struct Step {
+    double Tool;
+    double Diameter;
+    bool ForceToolchange;
+    int ExpectedStart;
+  };
+  // One file: the first operation always changes the tool; the same tool continues with 14; a
+  // diameter change forces 10 only when asked; another tool is 10.
+  const Step steps[] = {{3, 6, false, 10}, {3, 6, false, 14}, {3, 8, false, 14},
+                        {3, 10, true, 10}, {3, 10, true, 14}, {4, 10, false, 10}};
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  for (const Step& step : steps) {
+    session_.Params[P::kToolNumber] = step.Tool;
+    session_.Params[P::kToolDiameter] = step.Diameter;
+    session_.Options.ForceToolchange = step.ForceToolchange;
+    const auto records = Run();
+    session_.ToolpathAppend = true;
+    EXPECT_EQ(CountOf(records, step.ExpectedStart), 1) << step.Tool << " " << step.Diameter << "\n"
+                                                       << Listing(records);
+  }
+}
+
+TEST_F(DriverTest, ForcedRapidsCancelAndRestoreCompensation) {
+  DrawingDatabase db;
+  db.Colours.SetValue(ColourIndex::kRapid, PaletteColour(12));
+  session_.Drawing = &db;
+  session_.Options.ForceRapids = true;
+  session_.Params[P::kToolDiameter] = 0;
+  // The middle element, a line or a clockwise half circle, carries palette colour 12, the rapid
+  // colour: either way it is a rapid to its end.
+  for (const std::string middle :
+       {"1,20.0,0.0,0.0,12,0", "2,20.0,0.0,15.0,0.0,0.0,-5.0,180.0,0.0,12,0"}) {
+    WriteChainFile("00001.CM$",
+                   {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0", middle, "1,30.0,0.0,0.0,3,0"});
+    const auto records = Run();
+    std::vector<std::string> moves;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code <= 3) moves.push_back(std::to_string(r.Code) + " " + r.Data);
+    }
+    const std::vector<std::string> expected = {
+        "0 41 0.0 0.0 10 0", "0 0 0.0 0.0 5 0",    "1 0 0.0 0.0 -2 100", "1 40 10.0 0.0 -2 500",
+        "0 0 20.0 0.0 -2 0", "1 41 30.0 0.0 -2 0", "0 0 30 0 10 0"};
+    EXPECT_EQ(moves, expected) << middle << "\n" << Listing(records);
+  }
+}
+
+TEST_F(DriverTest, PrePassesThatCannotRunAbandonTheOperation) {
+  struct Case {
+    double Kind;
+    double Peck;
+    const char* Start;
+  };
+  const Case cases[] = {{OperationKind::kRough, 0, "Raster fill"},
+                        {OperationKind::kSweep, 1, "Sweep"},
+                        {OperationKind::kTrail, 1, "Taper"}};
+  WriteChainFile("00001.CM$", SquareChain(20));
+  for (const Case& c : cases) {
+    messages_.clear();
+    std::filesystem::remove(session_.RecordFilePath());
+    session_.Params[P::kOperationKind] = c.Kind;
+    session_.Params[P::kPeck] = c.Peck;
+    MachiningDriver driver(session_);
+    driver.MachineChains();
+    ASSERT_EQ(messages_.size(), 1u) << c.Start;
+    EXPECT_EQ(messages_[0].Text.rfind(c.Start, 0), 0u) << messages_[0].Text;
+    EXPECT_EQ(messages_[0].Title, "Machining Error");
+    EXPECT_EQ(hand_offs_, 0);
+    EXPECT_FALSE(session_.Records.IsOpen());
+    std::string bytes;
+    platform::ReadWholeFile(session_.RecordFilePath(), bytes);
+    EXPECT_EQ(bytes, "") << c.Start;
+  }
+}
+
+TEST_F(DriverTest, SweepWithoutPeckEndsQuietly) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  session_.Params[P::kOperationKind] = OperationKind::kSweep;
+  Run();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(hand_offs_, 0);
+}
+
+TEST_F(DriverTest, FileLeftOpenIsReopenedWithoutAWord) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  ASSERT_TRUE(session_.Records.Open(folder_ / "stale.ln$"));
+  const auto records = Run();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(hand_offs_, 1);
+  EXPECT_EQ(CountOf(records, 12), 1);
+}
+
+TEST_F(DriverTest, SecondErrorShowsMachineErrorAndStops) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  ASSERT_TRUE(session_.Records.Open(folder_ / "stale.ln$"));
+  bool aborted = false;
+  session_.Hooks.SetAbortFlag = [&] { aborted = true; };
+  session_.Hooks.CheckWritable = [](const std::filesystem::path&) { return false; };
+  MachiningDriver driver(session_);
+  driver.MachineChains();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Title, "MachineError75");
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_EQ(session_.Driver.ErrorCount, 0);
+}
+
+TEST_F(DriverTest, FirstErrorOfAnotherKindIsShownAtOnce) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  session_.Hooks.CheckWritable = [](const std::filesystem::path&) { return false; };
+  Run();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Title, "MachineError75");
+}
+
+TEST_F(DriverTest, ChainThatVanishesInTheOffsetIsHandedOverAsDissolved) {
+  // A square of side 4 cannot hold a tool of diameter 6 inside it.
+  WriteChainFile("00001.CM$", SquareChain(4));
+  const auto records = Run();
+  EXPECT_TRUE(records.empty()) << Listing(records);
+  ASSERT_EQ(hand_offs_, 1);
+  EXPECT_TRUE(last_hand_off_.PathDissolved);
+}
+
+TEST_F(DriverTest, VanishedChainBetweenOthersKeepsTheirOperations) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  WriteChainFile("00002.CM$", SquareChain(4));
+  WriteChainFile("00003.CM$", SquareChain(30));
+  const auto records = Run();
+  const ToolpathOperations ops = SplitOperations(records);
+  EXPECT_TRUE(ops.Error.empty()) << ops.Error;
+  EXPECT_EQ(ops.Operations.size(), 2u) << Listing(records);
+  EXPECT_TRUE(last_hand_off_.PathDissolved);
+}
+
+// Passes and levels always end: depths and pecks that give no pass, or levels that run upwards.
+TEST_F(DriverTest, PassesEndForEveryDepthAndPeck) {
+  struct Case {
+    double Depth;
+    double Peck;
+    bool Thread;
+    int Passes;
+  };
+  // Rapid 5 less safety 1: the passes run from 4.
+  const Case cases[] = {{4, 2, false, 1},  {4, 0, false, 1},  {-2, 0, false, 1},
+                        {-2, 2, false, 3}, {-2, 5, false, 2}, {-2, 0, true, 1},
+                        {-2, 7, true, 1},  {10, 2, false, 3}, {-2, 1e-300, false, 1}};
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  for (const Case& c : cases) {
+    session_.Params[P::kDepth] = c.Depth;
+    session_.Params[P::kPeck] = c.Peck;
+    session_.Context.ThreadMillingMode = c.Thread;
+    const auto records = Run();
+    EXPECT_EQ(CountOf(records, 15), c.Passes) << c.Depth << " " << c.Peck << "\n"
+                                              << Listing(records);
+    EXPECT_EQ(CountOf(records, 12), 1);
+  }
+}
+
+TEST_F(DriverTest, LevelsOfAChainWithItsOwnZEndWhateverTheirDirection) {
+  WriteChainFile("00001.CM$",
+                 {"9,0.0,0.0,0.0,23,0", "1,10.0,0.0,0.0,23,0", "1,10.0,10.0,0.0,23,0"});
+  session_.Context.ChainZMode = true;
+  std::string asked;
+  session_.Hooks.AskValue = [&](const std::string& caption, const std::string& label,
+                                const std::string& proposed) -> std::optional<double> {
+    asked = caption + "|" + label + "|" + proposed;
+    return 3.0;
+  };
+  struct Case {
+    double Depth;
+    double Peck;
+    int Levels;
+  };
+  // From 4 down to -2 in steps of 2; no peck is one level; a depth above the rapid height ends
+  // after one level.
+  const Case cases[] = {{-2, 2, 3}, {-2, 0, 1}, {10, 2, 1}, {4, 2, 1}};
+  for (const Case& c : cases) {
+    session_.Params[P::kDepth] = c.Depth;
+    session_.Params[P::kPeck] = c.Peck;
+    session_.Params[P::kToolDiameter] = 6;
+    const auto records = Run();
+    EXPECT_EQ(asked, "Taper Machining|Ball Radius |3");
+    EXPECT_EQ(CountOf(records, 15), c.Levels) << Listing(records);
+    EXPECT_EQ(CountOf(records, 12), 1) << Listing(records);
+    EXPECT_EQ(session_.Params[P::kDepth], c.Depth);
+    EXPECT_EQ(session_.Params[P::kPeck], c.Peck);
+    EXPECT_EQ(session_.Context.ExpandPecking, 1);
+  }
+}
+
+TEST_F(DriverTest, LevelsCancelledAtTheBallValueWriteNothing) {
+  WriteChainFile("00001.CM$", {"9,0.0,0.0,0.0,23,0", "1,10.0,0.0,0.0,23,0"});
+  session_.Context.ChainZMode = true;
+  session_.Hooks.AskValue = [](const std::string&, const std::string&, const std::string&) {
+    return std::optional<double>();
+  };
+  const auto records = Run();
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+}
+
+TEST_F(DriverTest, EscapeStopsTheRunWithoutHandOff) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  int calls = 0;
+  session_.Hooks.AbortRequested = [&] { return ++calls > 3; };
+  Run();
+  EXPECT_EQ(session_.Driver.StopCode, kStopCodeCancelled);
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+}
+
+// Every move is drawn on layer 10 as it is written: rapids dotted in colour 20, feeds in colour
+// 21 on the first pass and 22 on the second; the current layer is given back.
+TEST_F(DriverTest, MovesAreDrawnOnTheToolpathLayer) {
+  DrawingDatabase db;
+  db.Layers.CurrentLayer = 4;
+  std::vector<CurrentElement> drawn;
+  db.Hooks.DrawElement = [&](CurrentElement& e, std::int16_t) { drawn.push_back(e); };
+  session_.Drawing = &db;
+  int restored_layer = -1;
+  session_.Hooks.AcceptToolpath = [&](const ToolpathHandOff&) {
+    restored_layer = db.Layers.CurrentLayer;
+  };
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Params[P::kPeck] = 3;
+  Run();
+  EXPECT_EQ(db.Layers.CurrentLayer, 4);
+  EXPECT_EQ(restored_layer, 10) << "the hand-off comes while the writer still draws";
+  std::map<int, int> by_colour;
+  for (const CurrentElement& e : drawn) {
+    EXPECT_EQ(e.Layer, 10);
+    ++by_colour[e.Colour];
+    EXPECT_EQ(e.Attribute.AsNumber(),
+              e.Colour == ColourIndex::kRapid ? LineStyle::kDotted : LineStyle::kSolid);
+  }
+  // Two passes of plunge and two lines; rapids: clearance, rapid height, retract each pass, and
+  // the move to the tool change position is not drawn for the first tool.
+  EXPECT_EQ(by_colour[ColourIndex::kFeed], 3);
+  EXPECT_EQ(by_colour[ColourIndex::kFeed + 1], 3);
+  EXPECT_EQ(by_colour[ColourIndex::kRapid], 6);
+}
+
+TEST_F(DriverTest, HolesAreDrawnWithTheirCircles) {
+  DrawingDatabase db;
+  std::vector<CurrentElement> drawn;
+  db.Hooks.DrawElement = [&](CurrentElement& e, std::int16_t) { drawn.push_back(e); };
+  session_.Drawing = &db;
+  WriteChainFile("00001.CM$", {"9,0.0,0.0,0.0,3,0"});
+  WriteChainFile("00002.CM$", {"9,10.0,0.0,0.0,3,0"});
+  session_.Params[P::kOperationKind] = OperationKind::kDrilling;
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  Run();
+  int circles = 0;
+  for (const CurrentElement& e : drawn) {
+    if (e.Type != ElementType::kArc) continue;
+    ++circles;
+    EXPECT_EQ(e.D[4], 3);
+    EXPECT_EQ(e.D[6] - e.D[5], 360);
+    EXPECT_TRUE(e.D[3] == 4 || e.D[3] == -2) << e.D[3];
+  }
+  EXPECT_EQ(circles, 4);
+}
+
+TEST_F(DriverTest, RecordsReadBackAsOneOperationPerChain) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  WriteChainFile("00002.CM$", kOpenLine);
+  const auto records = Run();
+  const ToolpathOperations ops = SplitOperations(records);
+  ASSERT_TRUE(ops.Error.empty()) << ops.Error;
+  ASSERT_EQ(ops.Operations.size(), 2u);
+  EXPECT_EQ(ops.Operations[0].Records[3].Code, 10);
+  EXPECT_EQ(ops.Operations[1].Records[3].Code, 14);
+  for (const ToolpathRecord& r : records) {
+    const std::size_t fields = SplitDataFields(r.Data).size();
+    const std::map<int, std::size_t> expected = {{0, 5},   {1, 5},   {2, 8},  {3, 8},
+                                                 {10, 18}, {14, 18}, {12, 19}};
+    if (const auto found = expected.find(r.Code); found != expected.end()) {
+      EXPECT_EQ(fields, found->second) << r.Data;
+    }
+  }
+}
+
+TEST(LoadPathOptions, DefaultsAndAdjustments) {
+  struct Case {
+    std::map<std::string, std::string> Ini;
+    double TagHeight;
+    double TrailStepOver;
+    int PocketAllChains;
+    int ExpandPecking;
+    bool AllowElementCount;
+  };
+  const Case cases[] = {
+      {{}, 1, 1.4286, 0, 1, true},
+      {{{"TagHeight", "0"}, {"TrailStepOver", "0"}}, 1, 1.4286, 0, 1, true},
+      {{{"TagHeight", "2.5"}, {"TrailStepOver", "2"}, {"PocketAllChains", "1"}},
+       2.5,
+       2,
+       1,
+       1,
+       true},
+      {{{"PocketAllChains", "1"}, {"ExpandPecking", "0"}, {"AllowElementCount", "0"}},
+       1,
+       1.4286,
+       0,
+       0,
+       false},
+  };
+  for (const Case& c : cases) {
+    MachiningSession session;
+    session.Context.LastWrittenTool = 7;
+    const SettingsReader ini = [&](std::string_view section,
+                                   std::string_view key) -> std::optional<std::string> {
+      EXPECT_EQ(section, "RidaRevoDuzo");
+      const auto found = c.Ini.find(std::string(key));
+      if (found == c.Ini.end()) return std::nullopt;
+      return found->second;
+    };
+    LoadPathOptions(session, ini);
+    EXPECT_EQ(session.Options.TagHeight, c.TagHeight);
+    EXPECT_EQ(session.Options.TrailStepOver, c.TrailStepOver);
+    EXPECT_EQ(session.Options.PocketAllChains, c.PocketAllChains);
+    EXPECT_EQ(session.Context.ExpandPecking, c.ExpandPecking);
+    EXPECT_EQ(session.Context.AllowElementCount, c.AllowElementCount);
+    EXPECT_EQ(session.Context.LastWrittenTool, 0);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A dialog that machines level by level calls the driver once per level: one record file for
+// all of them, handed over after the last.
+TEST_F(DriverTest, LevelByLevelRunKeepsOneRecordFile) {
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Context.MultiLevelRun = true;
+  for (const double depth : {-1.0, -2.0, -3.0}) {
+    session_.Context.MoreLevelsFollow = depth != -3.0;
+    session_.Params[P::kDepth] = depth;
+    session_.Context.EnteredDepth = depth;
+    MachiningDriver driver(session_);
+    driver.MachineChains();
+    EXPECT_EQ(hand_offs_, depth == -3.0 ? 1 : 0);
+  }
+  EXPECT_TRUE(messages_.empty());
+  ASSERT_EQ(last_hand_off_.Session, &session_);
+  const auto records = ReadToolpathFile(session_.RecordFilePath()).Records;
+  EXPECT_EQ(CountOf(records, 12), 3);
+  // Only the first level changes the tool.
+  EXPECT_EQ(CountOf(records, 10), 1);
+  EXPECT_EQ(CountOf(records, 14), 2);
+}
+
+// A record that cannot be written stops the operation: the user is told, nothing is handed over.
+TEST_F(DriverTest, RecordThatCannotBeWrittenStopsTheOperation) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Context.MultiLevelRun = true;
+  session_.Context.LevelFileOpen = true;
+  ASSERT_TRUE(session_.Records.Open("/dev/full"));
+  MachiningDriver driver(session_);
+  driver.MachineChains();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].Title, "Error 57");
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+  EXPECT_EQ(session_.Params[P::kDepth], -2) << "the slots lent to the passes are given back";
+  EXPECT_EQ(session_.Params[P::kRapidHeight], 5);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+TEST_F(DriverTest, EveryChainWithItsOwnZIsCutLevelByLevel) {
+  const std::vector<std::string> own_z = {"9,0.0,0.0,0.0,23,0", "1,10.0,0.0,0.0,23,0",
+                                          "1,10.0,10.0,0.0,23,0"};
+  WriteChainFile("00001.CM$", own_z);
+  WriteChainFile("00002.CM$", own_z);
+  session_.Context.ChainZMode = true;
+  session_.Params[P::kPeck] = 2;
+  int asked = 0;
+  session_.Hooks.AskValue = [&](const std::string&, const std::string&, const std::string&) {
+    ++asked;
+    return std::optional<double>(3.0);
+  };
+  const auto records = Run();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(CountOf(records, 15), 6) << Listing(records);
+  EXPECT_EQ(CountOf(records, 12), 2);
+  EXPECT_EQ(hand_offs_, 1);
+  EXPECT_EQ(session_.Params[P::kDepth], -2);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A pre-pass that leaves sweep rows the driver does not cut ends the run instead of writing the
+// chain again and again.
+TEST_F(DriverTest, RowsLeftWithoutARowToCutEndTheRun) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  session_.Params[P::kOperationKind] = OperationKind::kSweep;
+  session_.Params[P::kPeck] = 1;
+  session_.Context.ExpandPecking = 0;
+  session_.Hooks.RunPrePass = [this](PrePass) {
+    session_.Driver.SweepRows = 1;
+    session_.Driver.RowsLeft = 3;
+    return true;
+  };
+  const auto records = Run();
+  EXPECT_EQ(CountOf(records, 15), 1) << Listing(records);
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(session_.Records.IsOpen());
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A step that fails for a reason of its own is reported with a running number and the writer goes
+// on: the other moves are written and the operation is handed over.
+TEST_F(DriverTest, FailedStepIsReportedAndTheWriterGoesOn) {
+  DrawingDatabase db;
+  int arcs = 0;
+  db.Hooks.DrawElement = [&](CurrentElement& e, std::int16_t) {
+    if (e.Type == ElementType::kArc && ++arcs <= 2) throw std::runtime_error("cannot draw");
+  };
+  session_.Drawing = &db;
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  WriteChainFile("00001.CM$",
+                 {"9,0.0,0.0,0.0,3,0", "2,10.0,0.0,5.0,0.0,0.0,5.0,180.0,360.0,3,0",
+                  "2,20.0,0.0,15.0,0.0,0.0,5.0,180.0,360.0,3,0", "1,30.0,0.0,0.0,3,0"});
+  const auto records = Run();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[0].Title, "MachineError 0");
+  EXPECT_EQ(messages_[1].Title, "MachineError 1");
+  EXPECT_EQ(messages_[0].Text, "cannot draw");
+  EXPECT_EQ(CountOf(records, 3), 2);
+  EXPECT_EQ(CountOf(records, 12), 1);
+  EXPECT_EQ(hand_offs_, 1);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// An operation stopped half-way leaves nothing behind for the next run of the same driver: a
+// next chain that vanishes writes no operation end of its own.
+TEST_F(DriverTest, StoppedOperationLeavesNothingForTheNextRun) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  MachiningDriver driver(session_);
+  // Escape once the header is written.
+  session_.Hooks.AbortRequested = [&] { return session_.Path.HeaderWritten; };
+  driver.MachineChains();
+  EXPECT_EQ(hand_offs_, 0);
+  EXPECT_FALSE(ReadToolpathFile(session_.RecordFilePath()).Records.empty());
+  session_.Hooks.AbortRequested = nullptr;
+  WriteChainFile("00001.CM$", SquareChain(4));
+  driver.MachineChains();
+  const auto records = ReadToolpathFile(session_.RecordFilePath()).Records;
+  EXPECT_TRUE(records.empty()) << Listing(records);
+  EXPECT_EQ(hand_offs_, 1);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

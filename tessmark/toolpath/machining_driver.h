@@ -19,9 +19,7 @@ namespace marvane::tessmark {
 
 // Texts of the driver.
 inline constexpr std::string_view kNoChainText = "No Chain existing!";
-inline constexpr std::string_view kMachiningErrorTitle = "Machining Error";
 inline constexpr std::string_view kMachineErrorTitle = "MachineError";
-inline constexpr std::string_view kPathDissolvedText = "[Path dissolved] ";
 inline constexpr std::string_view kBallRadiusLabel = "Ball Radius ";
 inline constexpr std::string_view kTaperMachiningCaption = "Taper Machining";
 // Error numbers the handler tells apart.

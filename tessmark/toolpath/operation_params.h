@@ -139,10 +139,13 @@ struct MachiningContext {
 // The retract option text as the dialogs store it: 4 for "On", 0 for "Off", 4 for anything else.
 int RetractModeFromText(std::string_view text);
 
+// The title of the machining operations' error boxes.
+inline constexpr std::string_view kMachiningErrorTitle = "Machining Error";
+
 // The message numbers and texts of the refusals.
 struct MachiningRefusal {
   static constexpr int kTitleNumber = 590;
-  static constexpr std::string_view kTitle = "Machining Error";
+  static constexpr std::string_view kTitle = kMachiningErrorTitle;
   static constexpr std::string_view kNeedEntryExit = "Need Entry/Exit value for this Operation";
   static constexpr std::string_view kNeedLineLength = "Need Line Length value for this Operation";
 };

@@ -39,7 +39,6 @@ inline constexpr std::string_view kPathDissolvedPrefix = "[Path dissolved] ";
 inline constexpr std::string_view kLineArcWarningText =
     "Line Arc intersection Not found! Accept Toolpath";
 inline constexpr std::string_view kSweepCollisionText = "Sweep Collision found! Accept Toolpath";
-inline constexpr std::string_view kMachiningErrorTitle = "Machining Error";
 inline constexpr std::string_view kNotSavedStatus = "Toolpath NOT saved!";
 inline constexpr std::string_view kRepeatPointsText = "Repeat with the same Points";
 inline constexpr std::string_view kDrillingTitle = "Drilling";

@@ -273,13 +273,26 @@ bool ToolpathFileWiring::EnsureToolpathFile() {
 AcceptanceResult ToolpathFileWiring::Accept(OperationParams& params, MachiningContext& context,
                                             EngineOutcome& outcome) {
   TessmarkSession& session = window_.Session();
+  const AcceptanceLink link = Link();
   AcceptanceRun run(params, context, state_, outcome, session.Db, session.Chains);
   run.ToolpathFile = platform::ResolvePath(state_.CurrentToolpathFile).string();
   run.TempFolder = platform::ResolvePath(session.Paths.temp_folder);
-  if (session.Ini) run.Ini = &*session.Ini;
-  run.UpdateToolpath = session.Texts.UpdateToolpath();
-  run.Texts = [&session](int number) { return session.Texts.Text(number); };
+  run.Ini = link.Ini;
+  run.UpdateToolpath = link.UpdateToolpath;
+  run.Texts = link.Texts;
   return AcceptToolpath(run, *accept_shell_);
+}
+
+AcceptanceLink ToolpathFileWiring::Link() {
+  TessmarkSession& session = window_.Session();
+  AcceptanceLink link;
+  link.Selection = &state_;
+  link.Chains = &session.Chains;
+  link.Shell = accept_shell_.get();
+  if (session.Ini) link.Ini = &*session.Ini;
+  link.UpdateToolpath = session.Texts.UpdateToolpath();
+  link.Texts = [&session](int number) { return session.Texts.Text(number); };
+  return link;
 }
 
 }  // namespace marvane::tessmark::ui

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/toolpath/machining_acceptance.h"
 #include "tessmark/toolpath/operation_params.h"
 #include "tessmark/toolpath/toolpath_acceptance.h"
 #include "tessmark/toolpath/toolpath_file_selection.h"
@@ -52,6 +53,9 @@ class ToolpathFileWiring {
   // toolpath file.
   AcceptanceResult Accept(OperationParams& params, MachiningContext& context,
                           EngineOutcome& outcome);
+  // The same acceptance as the machining driver reaches it (ConnectAcceptance): the window's
+  // questions, the current toolpath file, the chain slots and the settings.
+  AcceptanceLink Link();
 
   // Seams of windows built elsewhere. The Modify/Arrange window over an existing file: the last
   // tool it reports, nothing when it is not available (the default). The caption of the

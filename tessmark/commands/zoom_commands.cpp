@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/expression_evaluator.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979 / 180.0;
+constexpr double kDegree = platform::kSystemPi / 180.0;
 // Kinds of the elements of a chain held in memory.
 constexpr std::int16_t kChainMove = 0;
 constexpr std::int16_t kChainLine = 1;

@@ -517,6 +517,13 @@ double RoundHalfAwayFromZero(double value, int places) {
   return RoundToPlaces(value, places, Tie::kAwayFromZero);
 }
 
+double RoundScaledHalfAwayFromZero(double value, int places) {
+  const double scale = kPowersOfTen[static_cast<std::size_t>(std::clamp(places, 0, 22))];
+  const double scaled = value * scale;
+  if (!(std::fabs(scaled) < 4503599627370496.0)) return value;  // 2^52, or not finite
+  return std::round(scaled) / scale;
+}
+
 std::optional<std::int16_t> CInt(double value) {
   const double rounded = RoundHalfEven(value);
   if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&

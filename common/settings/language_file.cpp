@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
 
@@ -173,12 +174,6 @@ class NumberReader {
   bool sticky_ = false;  // a non-zero digit was dropped beyond kMaxSignificantDigits
 };
 
-double RoundHalfToEven(double x) {
-  if (!std::isfinite(x)) return x;
-  if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
-  return std::round(x);
-}
-
 std::string DescribeError(const std::filesystem::path& path, std::string_view what) {
   return "The language file \"" + path.string() + "\" " + std::string(what);
 }
@@ -186,7 +181,7 @@ std::string DescribeError(const std::filesystem::path& path, std::string_view wh
 }  // namespace
 
 double LanguageLineNumber(std::string_view line) {
-  return RoundHalfToEven(NumberReader(line).Read());
+  return platform::RoundHalfEven(NumberReader(line).Read());
 }
 
 LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFileLines& lines,

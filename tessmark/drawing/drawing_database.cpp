@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
 #include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
@@ -17,21 +19,6 @@ constexpr int kLengthPlaces = 4;
 constexpr int kAnglePlaces = 3;
 constexpr int kWarningBeepType = 2;
 constexpr int kRadiusTooLargeError = 11;
-
-// x rounded half away from zero to the given number of decimal places (0..14). A value whose
-// scaled form has no fraction left is returned unchanged, so large values do not drift.
-double RoundToPlaces(double x, int places) {
-  static constexpr std::array<double, 15> kScales = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-  const double scale = kScales[static_cast<std::size_t>(places)];
-  const double scaled = x * scale;
-  if (!(std::fabs(scaled) < 4503599627370496.0)) return x;  // 2^52, or not finite
-  return std::round(scaled) / scale;
-}
-
-bool RoundsToZero(double difference, int places) {
-  return RoundToPlaces(difference, places) == 0;
-}
 
 double DegreesToRadians(double degrees) {
   return degrees * (3.14159265358979323846 / 180.0);
@@ -123,8 +110,9 @@ void DrawingDatabase::RefuseElement(std::int32_t index) {
 bool DrawingDatabase::SaveElem(std::int32_t index) {
   auto& d = Current.D;
   if (Current.Type == ElementType::kLine && Store.Count > ElementStore::kEmptyCount &&
-      RoundsToZero(d[1] - d[4], kLengthPlaces) && RoundsToZero(d[2] - d[5], kLengthPlaces) &&
-      RoundsToZero(d[3] - d[6], kLengthPlaces)) {
+      platform::RoundsToZero(d[1] - d[4], kLengthPlaces) &&
+      platform::RoundsToZero(d[2] - d[5], kLengthPlaces) &&
+      platform::RoundsToZero(d[3] - d[6], kLengthPlaces)) {
     RefuseElement(index);
     if (Flags.ZeroLengthSilent != 0) {
       ++Flags.ZeroLengthCount;
@@ -171,8 +159,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
   }
 
   // Tested before anything is written, so that a refused edit leaves the old element whole.
-  if (Current.Type == ElementType::kPathLine && RoundsToZero(d[1] - d[4], kLengthPlaces) &&
-      RoundsToZero(d[2] - d[5], kLengthPlaces)) {
+  if (Current.Type == ElementType::kPathLine &&
+      platform::RoundsToZero(d[1] - d[4], kLengthPlaces) &&
+      platform::RoundsToZero(d[2] - d[5], kLengthPlaces)) {
     RefuseElement(index);
     WarnZeroLength();
     return false;
@@ -194,7 +183,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
   ElementRecord& record = Store[index];
   for (int i = 1; i <= 6; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    record.D[at] = RoundToPlaces(d[at], kStoredPlaces);
+    // Stored values are snapped, not compared: the scaled rounding is cheap for every coordinate
+    // and leaves a value whose 14th place lies beyond a double's precision as it is.
+    record.D[at] = platform::RoundScaledHalfAwayFromZero(d[at], kStoredPlaces);
   }
   record.TypeLayer = static_cast<std::int16_t>(type_layer);
   if (index > ElementStore::kTemporarySlots) Layers.MarkUsed(Current.Layer);
@@ -422,8 +413,9 @@ void DrawingDatabase::NormaliseArc() {
   while (end < 0) end += 360;
   while (start < 0) start += 360;
   while (end < start) end += 360;
-  if (RoundToPlaces(end, kAnglePlaces) == RoundToPlaces(start, kAnglePlaces)) end += 360;
-  while (RoundToPlaces(start, kAnglePlaces) >= 360 && RoundToPlaces(end, kAnglePlaces) >= 360) {
+  if (platform::PBROUND(end, kAnglePlaces) == platform::PBROUND(start, kAnglePlaces)) end += 360;
+  while (platform::PBROUND(start, kAnglePlaces) >= 360 &&
+         platform::PBROUND(end, kAnglePlaces) >= 360) {
     start -= 360;
     end -= 360;
   }

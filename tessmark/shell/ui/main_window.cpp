@@ -42,7 +42,8 @@ constexpr int kRedrawDelayMs = 50;
 
 using platform::ToQString;
 
-// File > New until the drawing files take it over: an empty drawing in the window.
+// The loader a window has before the drawing files are wired to it (a window built on its own, as
+// in tests): File > New empties the drawing in the window.
 class NewDrawingOnly : public DrawingLoader {
  public:
   explicit NewDrawingOnly(frmMain& window) : window_(window) {}
@@ -54,7 +55,7 @@ class NewDrawingOnly : public DrawingLoader {
     window_.setWindowTitle(
         ToQString(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
   }
-  // The drawing reader comes with the drawing files; until then nothing is read.
+  // Reading is the drawing files' part: this loader reads nothing.
   void ImportDrawing(const std::string&) override {}
 
  private:

@@ -261,18 +261,23 @@ void DrawingDatabase::GrowExtentsWithPoint(double x, double y, double z, bool& c
 
 void DrawingDatabase::FitAfterAdding() {
   if (!AutoFitRunning()) return;
-  const auto& d = Current.D;
+  const CurrentElement& e = Current;
   bool changed = false;
   switch (Current.Type) {
-    case ElementType::kPoint:
-      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
+    case ElementType::kPoint: {
+      const auto point = PointOf(e);
+      GrowExtentsWithPoint(point.x, point.y, point.z, changed);
       break;
-    case ElementType::kLine:
-      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
-      GrowExtentsWithPoint(d[4], d[5], d[6], changed);
+    }
+    case ElementType::kLine: {
+      const auto line = LineOf(e);
+      GrowExtentsWithPoint(line.x1, line.y1, line.z1, changed);
+      GrowExtentsWithPoint(line.x2, line.y2, line.z2, changed);
       break;
+    }
     case ElementType::kArc: {
-      const double cx = d[1], cy = d[2], z = d[3], r = d[4], start = d[5], end = d[6];
+      const auto arc = ArcOf(e);
+      const double cx = arc.cx, cy = arc.cy, z = arc.z, r = arc.r, start = arc.start, end = arc.end;
       const auto grow_at = [&](double degrees) {
         const double a = DegreesToRadians(degrees);
         GrowExtentsWithPoint(cx + r * std::cos(a), cy + r * std::sin(a), z, changed);
@@ -294,11 +299,11 @@ void DrawingDatabase::FitAfterAdding() {
 
 void DrawingDatabase::AddPoint(double x, double y, double z) {
   if (!NextElementIndex()) return;
-  auto& d = Current.D;
-  d[1] = x;
-  d[2] = y;
-  d[3] = z;
-  d[4] = d[5] = d[6] = 0;
+  Current.D[4] = Current.D[5] = Current.D[6] = 0;
+  const auto point = PointOf(Current);
+  point.x = x;
+  point.y = y;
+  point.z = z;
   Current.Type = ElementType::kPoint;
   Current.Group = 0;
   // Counted before the store, so that storing the drawing's first point does not fit the view
@@ -324,13 +329,13 @@ void DrawingDatabase::AddLine(double x1, double y1, double z1, double x2, double
   const bool break_at_point = command == StoreCommandCodes::kBreakAtPoint;
   const bool breaking = break_at_point || command == StoreCommandCodes::kBreakAtMiddle;
   if (break_at_point) z1 = z2;
-  auto& d = Current.D;
-  d[1] = x1;
-  d[2] = y1;
-  d[3] = z1;
-  d[4] = x2;
-  d[5] = y2;
-  d[6] = z2;
+  const auto line = LineOf(Current);
+  line.x1 = x1;
+  line.y1 = y1;
+  line.z1 = z1;
+  line.x2 = x2;
+  line.y2 = y2;
+  line.z2 = z2;
   if (!breaking && !Flags.ImportInProgress && command != StoreCommandCodes::kOffsetLine) {
     Current.Attribute = 0.0;
   }
@@ -355,15 +360,15 @@ void DrawingDatabase::AddArc(double cx, double cy, double z, double r, double st
   const int command = CommandCode();
   const bool breaking =
       command == StoreCommandCodes::kBreakAtPoint || command == StoreCommandCodes::kBreakAtMiddle;
-  auto& d = Current.D;
-  d[1] = cx;
-  d[2] = cy;
-  d[3] = z;
-  d[4] = std::fabs(r);
-  d[5] = start;
-  d[6] = end;
+  const auto arc = ArcOf(Current);
+  arc.cx = cx;
+  arc.cy = cy;
+  arc.z = z;
+  arc.r = std::fabs(r);
+  arc.start = start;
+  arc.end = end;
   if (!breaking && !Flags.ImportInProgress) {
-    d[3] = 0;
+    arc.z = 0;
     Current.Attribute = 0.0;
   }
   Current.Type = ElementType::kArc;

@@ -114,18 +114,24 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
   double& z = ctx_.render.WorkZ;
   switch (e.Type) {
     case ElementType::kPoint:
-    case ElementType::kChainStart:
-      z = e.D[3];
-      primitives_.DrawPoint(e.D[1], e.D[2], z, colour);
+    case ElementType::kChainStart: {
+      const auto point = PointOf(e);
+      z = point.z;
+      primitives_.DrawPoint(point.x, point.y, z, colour);
       break;
-    case ElementType::kLine:
-      z = e.D[6];
-      primitives_.DrawLine(e.D[1], e.D[2], e.D[4], e.D[5], e.D[3], e.D[6], colour);
+    }
+    case ElementType::kLine: {
+      const auto line = LineOf(e);
+      z = line.z2;
+      primitives_.DrawLine(line.x1, line.y1, line.x2, line.y2, line.z1, line.z2, colour);
       break;
-    case ElementType::kArc:
-      z = e.D[3];
-      primitives_.DrawArc(e.D[1], e.D[2], z, e.D[5], e.D[6], e.D[4], colour);
+    }
+    case ElementType::kArc: {
+      const auto arc = ArcOf(e);
+      z = arc.z;
+      primitives_.DrawArc(arc.cx, arc.cy, z, arc.start, arc.end, arc.r, colour);
       break;
+    }
     case ElementType::kPathLine:
       v.ShowEndpoints = false;
       DrawPathLine(colour, endpoints);
@@ -143,13 +149,15 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
       dimensions_.DrawDimension(e.D[1], e.D[2], z, e.D[4], e.D[5], e.D[6], c);
       SetPrinterPenWidth(v.PrinterPenWidth);
       break;
-    case ElementType::kHatchLine:
+    case ElementType::kHatchLine: {
       v.ShowEndpoints = false;
-      z = e.D[6];
+      const auto hatch = LineOf(e);
+      z = hatch.z2;
       SetPrinterPenWidth(1);
-      primitives_.DrawLine(e.D[1], e.D[2], e.D[4], e.D[5], e.D[3], e.D[6], colour);
+      primitives_.DrawLine(hatch.x1, hatch.y1, hatch.x2, hatch.y2, hatch.z1, hatch.z2, colour);
       SetPrinterPenWidth(v.PrinterPenWidth);
       break;
+    }
     case ElementType::kText:
       v.ShowEndpoints = false;
       DrawText(colour);

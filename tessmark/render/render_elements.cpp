@@ -463,18 +463,10 @@ void ElementRenderer::RedrawAll() {
   };
   // Pass 1: plain geometry. Its records also list the elements each later pass would not pass
   // over, so that those passes walk their lists rather than every index of their ranges; they
-  // still ask of every element they come to. Threads need the list of the elements drawn before
-  // they start: without them the records are noted as they are drawn.
+  // still ask of every element they come to. The records are noted as they are drawn.
   PlainPassNotes notes;
   bool aborted = false;
-  const std::size_t range = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
-  bool on_threads = false;
-  if (range >= ctx_.options.ThreadedRedrawElements) {
-    notes = NotePlainPass(first, last);
-    on_threads = DrawPlainPassOnThreads(first, last, notes, aborted);
-    if (!on_threads) notes = PlainPassNotes{};
-  }
-  if (!on_threads) DrawPlainPassInOrder(first, last, notes, aborted);
+  DrawPlainPassInOrder(first, last, notes, aborted);
   const std::int32_t group_first = notes.group_first, group_last = notes.group_last;
   const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 

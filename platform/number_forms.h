@@ -82,6 +82,12 @@ inline double RoundHalfEven(double value) {
   return static_cast<double>(whole) + 0.0;
 }
 
+// RoundHalfEven(value) as an int, for values known to fit one (pixel positions, pen widths and
+// font sizes that the drawing code has already brought within the screen range).
+inline int RoundHalfEvenToInt(double value) {
+  return static_cast<int>(RoundHalfEven(value));
+}
+
 // The value rounded to a number of decimal places (0 when negative), an exact half going to the
 // even neighbour: RoundHalfEven(0.125, 2) is 0.12. The result is the double nearest to the rounded
 // decimal. Not-a-number and infinities come back unchanged.

@@ -19,9 +19,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // the drawing files' code page, held here as UTF-8).
 constexpr char kDimensionTextMark[] = "\xc2\xac";
 
-int RoundToInt(double v) {
-  return static_cast<int>(platform::RoundHalfEven(v));
-}
+using platform::RoundHalfEvenToInt;
 
 // Restores a value when the scope ends.
 template <typename T>
@@ -235,7 +233,7 @@ void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) 
     return;
   }
 
-  int width = RoundToInt(std::abs(w) * 2 * v.Scale());
+  int width = RoundHalfEvenToInt(std::abs(w) * 2 * v.Scale());
   if (v.Aspect != 1.0f) {
     if (ctx_.options.ShowOutline) PathLineOutline(colour);
     width = 1;
@@ -243,7 +241,7 @@ void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) 
   SetPenWidth(width == 0 ? 1 : width);
   if (v.Printing) {
     const double mean = (ctx_.printer.twips_per_pixel_x + ctx_.printer.twips_per_pixel_y) / 2;
-    SetPrinterPenWidth(RoundToInt((width == 0 ? 1 : width) / mean));
+    SetPrinterPenWidth(RoundHalfEvenToInt((width == 0 ? 1 : width) / mean));
   }
   ColourValue stroke = colour;
   if (!step && e.Group == kEraseMarkGroup) {
@@ -318,7 +316,7 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
       PathArcOutline(colour);
     return;
   }
-  int width = RoundToInt(h * 2 * v.Scale());
+  int width = RoundHalfEvenToInt(h * 2 * v.Scale());
   if (v.Aspect != 1.0f) {
     if (ctx_.options.ShowOutline) PathArcOutline(colour);
     width = 1;
@@ -327,7 +325,7 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
   SetPenWidth(width);
   if (v.Printing) {
     const double mean = (ctx_.printer.twips_per_pixel_x + ctx_.printer.twips_per_pixel_y) / 2;
-    SetPrinterPenWidth(RoundToInt(width / mean));
+    SetPrinterPenWidth(RoundHalfEvenToInt(width / mean));
   }
   arc(colour);
   SetPenWidth(1);
@@ -547,7 +545,7 @@ void ElementRenderer::RedrawAll() {
 
   if (ctx_.links->ZoomWindowWaiting() && surface != nullptr) {
     const ScreenPoint p = ctx_.links->LastMousePixel();
-    const int x = RoundToInt(p.x), y = RoundToInt(p.y);
+    const int x = RoundHalfEvenToInt(p.x), y = RoundHalfEvenToInt(p.y);
     surface->Line(0, y, ctx_.view.TargetWidth, y, surface->Foreground());
     surface->Line(x, 0, x, ctx_.view.TargetHeight, surface->Foreground());
   }

@@ -13,9 +13,6 @@
 namespace marvane::tessmark::bench {
 namespace {
 
-// The element count from which the threaded variants work elements out on several threads.
-constexpr std::size_t kThreadedFrom = 20000;
-
 // One redraw up to the picture shown, kept out of line to be found in a profile.
 template <typename Surface>
 [[gnu::noinline]] void RedrawAndShow(RenderEngine& engine, Surface& surface) {
@@ -25,10 +22,9 @@ template <typename Surface>
 
 // The window's surface, or (serial) the raster alone, every pixel written as its call comes.
 template <typename Surface>
-void Redraw(benchmark::State& state, bool zoomed, bool threaded_elements = false) {
+void Redraw(benchmark::State& state, bool zoomed) {
   RedrawScene scene(zoomed);
   RenderEngine& engine = scene.engine;
-  if (threaded_elements) engine.Context.options.ThreadedRedrawElements = kThreadedFrom;
   Surface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
   // A window redraws onto the same surface again and again: the figure is a redraw after the
@@ -43,13 +39,6 @@ void BM_RedrawImageFitted(benchmark::State& state) {
 }
 void BM_RedrawImageZoomedFarIn(benchmark::State& state) {
   Redraw<ImageSurface>(state, true);
-}
-// The plain elements worked out on several threads as well as the pixels.
-void BM_RedrawImageFittedThreadedElements(benchmark::State& state) {
-  Redraw<ImageSurface>(state, false, true);
-}
-void BM_RedrawImageZoomedFarInThreadedElements(benchmark::State& state) {
-  Redraw<ImageSurface>(state, true, true);
 }
 void BM_RedrawImageFittedSerial(benchmark::State& state) {
   Redraw<ImageRaster>(state, false);
@@ -67,8 +56,6 @@ void Register() {
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"BM_RedrawImageFitted", BM_RedrawImageFitted},
       {"BM_RedrawImageZoomedFarIn", BM_RedrawImageZoomedFarIn},
-      {"BM_RedrawImageFittedThreadedElements", BM_RedrawImageFittedThreadedElements},
-      {"BM_RedrawImageZoomedFarInThreadedElements", BM_RedrawImageZoomedFarInThreadedElements},
       {"BM_RedrawImageFittedSerial", BM_RedrawImageFittedSerial},
       {"BM_RedrawImageZoomedFarInSerial", BM_RedrawImageZoomedFarInSerial},
   };

@@ -9,31 +9,24 @@
 #include <vector>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::platform {
 namespace {
 
-constexpr double kDefaultPi = 3.14159265358979;
-
 // "\" and "Mod" work on whole numbers that a double holds exactly.
 constexpr double kLargestWhole = 9007199254740992.0;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string UpperText(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = Upper(c);
+  for (char& c : upper) c = AsciiUpper(c);
   return upper;
 }
 
@@ -148,7 +141,7 @@ class Parser {
   }
 
   void SkipBlanks() {
-    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && IsBlankOrLineBreak(text_[pos_])) ++pos_;
   }
 
   bool TakeChar(char c) {
@@ -323,7 +316,7 @@ class Parser {
     const std::size_t start = pos_;
     std::size_t end = pos_;
     if (text_[end] == '&') {
-      const char kind = end + 1 < text_.size() ? Upper(text_[end + 1]) : '\0';
+      const char kind = end + 1 < text_.size() ? AsciiUpper(text_[end + 1]) : '\0';
       const int radix = kind == 'H' ? 16 : (kind == 'O' ? 8 : 0);
       if (radix == 0) return Unexpected();
       end += 2;
@@ -356,7 +349,8 @@ class Parser {
   // Where an exponent ("E" or "D", a sign, digits) after a mantissa ends; without digits it is
   // none.
   std::size_t ExponentEnd(std::size_t end) const {
-    if (end >= text_.size() || (Upper(text_[end]) != 'E' && Upper(text_[end]) != 'D')) return end;
+    if (end >= text_.size() || (AsciiUpper(text_[end]) != 'E' && AsciiUpper(text_[end]) != 'D'))
+      return end;
     std::size_t at = end + 1;
     if (at < text_.size() && (text_[at] == '+' || text_[at] == '-')) ++at;
     const std::size_t digitsStart = at;
@@ -366,7 +360,7 @@ class Parser {
 
   static bool IsRadixDigit(char c, int radix) {
     if (radix == 8) return c >= '0' && c <= '7';
-    const char u = Upper(c);
+    const char u = AsciiUpper(c);
     return IsDigit(c) || (u >= 'A' && u <= 'F');
   }
 
@@ -389,7 +383,7 @@ class Parser {
     }
     if (call)
       return Fail(EvaluationError::kUnknownName, start, "no function named " + std::string(name));
-    if (upper == "PI") return variables_.empty() ? kDefaultPi : variables_[0];
+    if (upper == "PI") return variables_.empty() ? kSystemPi : variables_[0];
     if (upper == "MOD")
       return Fail(EvaluationError::kSyntax, start, "Mod needs a number on its left");
     if (upper.size() > 1 && upper[0] == 'V' &&

@@ -31,11 +31,16 @@ struct EvaluationResult {
   bool ok() const { return error == EvaluationError::kNone; }
 };
 
+// The system's value of π: entry 0 of the expression variables, and PI in an expression without
+// them. It stops at the 14th decimal, short of std::numbers::pi; typed expressions and the values
+// saved from them depend on exactly this value, so geometry that wants the true π does not use it.
+inline constexpr double kSystemPi = 3.14159265358979;
+
 // Nested brackets, signs and function calls allowed before kTooDeep.
 inline constexpr int kMaxExpressionDepth = 200;
 
 // Evaluates an arithmetic expression. V0, V1, ... read entries of `variables` (names are
-// case-insensitive); PI is entry 0 when the table has one, else 3.14159265358979.
+// case-insensitive); PI is entry 0 when the table has one, else kSystemPi.
 EvaluationResult EvaluateExpression(std::string_view text, std::span<const double> variables = {});
 
 }  // namespace marvane::platform

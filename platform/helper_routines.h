@@ -36,6 +36,10 @@ double PBANG(double dx, double dy);
 // round alike compare equal.
 double PBROUND(double x, int n);
 
+// PBROUND(x, places) == 0, the test that a rounded difference vanishes. A value plainly clear of
+// half a unit of the last place is answered without rounding it.
+bool RoundsToZero(double x, int places);
+
 // Remainder of x divided by m with the sign of x (PBMOD(-30, 360) is -30); m of 0 gives x back.
 double PBMOD(double x, double m);
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/text_helpers.h"
+
 namespace marvane::platform {
 namespace {
 
@@ -305,13 +307,9 @@ bool IsValBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const char u = Upper(c);
+  const char u = AsciiUpper(c);
   if (u >= 'A' && u <= 'Z') return u - 'A' + 10;
   return 99;
 }
@@ -404,7 +402,7 @@ ValParse ParseValPrefix(std::string_view text) {
   };
   skipBlanks();
   if (pos + 1 < text.size() && text[pos] == '&') {
-    const char kind = Upper(text[pos + 1]);
+    const char kind = AsciiUpper(text[pos + 1]);
     if (kind == 'H') return ParseRadixInteger(text, pos + 2, 16);
     if (kind == 'O') return ParseRadixInteger(text, pos + 2, 8);
   }
@@ -440,7 +438,7 @@ ValParse ParseValPrefix(std::string_view text) {
 
   // An exponent counts only when it has at least one digit.
   std::int64_t exponent = 0;
-  if (pos < text.size() && (Upper(text[pos]) == 'E' || Upper(text[pos]) == 'D')) {
+  if (pos < text.size() && (AsciiUpper(text[pos]) == 'E' || AsciiUpper(text[pos]) == 'D')) {
     std::size_t at = pos + 1;
     auto skip = [&] {
       while (at < text.size() && IsValBlank(text[at])) ++at;
@@ -517,6 +515,13 @@ double RoundHalfEven(double value, int places) {
 
 double RoundHalfAwayFromZero(double value, int places) {
   return RoundToPlaces(value, places, Tie::kAwayFromZero);
+}
+
+double RoundScaledHalfAwayFromZero(double value, int places) {
+  const double scale = kPowersOfTen[static_cast<std::size_t>(std::clamp(places, 0, 22))];
+  const double scaled = value * scale;
+  if (!(std::fabs(scaled) < 4503599627370496.0)) return value;  // 2^52, or not finite
+  return std::round(scaled) / scale;
 }
 
 std::optional<std::int16_t> CInt(double value) {

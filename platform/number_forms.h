@@ -82,13 +82,28 @@ inline double RoundHalfEven(double value) {
   return static_cast<double>(whole) + 0.0;
 }
 
+// RoundHalfEven(value) as an int, for values known to fit one (pixel positions, pen widths and
+// font sizes that the drawing code has already brought within the screen range).
+inline int RoundHalfEvenToInt(double value) {
+  return static_cast<int>(RoundHalfEven(value));
+}
+
 // The value rounded to a number of decimal places (0 when negative), an exact half going to the
 // even neighbour: RoundHalfEven(0.125, 2) is 0.12. The result is the double nearest to the rounded
 // decimal. Not-a-number and infinities come back unchanged.
 double RoundHalfEven(double value, int places);
 
-// As RoundHalfEven(value, places) but an exact half goes away from zero: 0.125 → 0.13.
+// As RoundHalfEven(value, places) but an exact half goes away from zero: 0.125 → 0.13. This is
+// the helper routines' PBROUND, the rounding that rounded values are compared by.
 double RoundHalfAwayFromZero(double value, int places);
+
+// value × 10^places (places 0 to 22) in double arithmetic, rounded half away from zero and divided
+// back. Unlike RoundHalfAwayFromZero it rounds the scaled double, not the exact decimal value, so
+// 0.0045 at 3 places gives 0.005 (0.0045 × 1000 is exactly 4.5 as a double although 0.0045 itself
+// is a shade below); and a value whose scaled form reaches 2^52 has no fraction left to round and
+// comes back unchanged. That makes it a cheap snap that never moves a value by more than half a
+// unit of the last place, for storing values, not for comparing them.
+double RoundScaledHalfAwayFromZero(double value, int places);
 
 // CInt and CLng: rounded half to even, then nothing when the result does not fit (or is not a
 // number), where the old runtime raised an overflow.

@@ -8,6 +8,7 @@
 
 #include "platform/file_io.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::platform {
@@ -17,26 +18,6 @@ namespace {
 
 // Branch files are small; anything larger is not one of ours.
 constexpr std::size_t kFileLimit = std::size_t{16} << 20;
-
-std::optional<std::string> EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
 
 bool StartsWithWord(std::string_view text, std::string_view lower_prefix) {
   if (text.size() < lower_prefix.size()) return false;
@@ -268,11 +249,11 @@ std::string FormatValueLine(const RegistryValue& value) {
 
 std::optional<std::string> ParseHexBytes(std::string_view list, std::string& error) {
   std::string out;
-  list = Trim(list);
+  list = TrimSpacesAndTabs(list);
   if (list.empty()) return out;
   while (true) {
     const std::size_t comma = list.find(',');
-    const std::string_view item = Trim(list.substr(0, comma));
+    const std::string_view item = TrimSpacesAndTabs(list.substr(0, comma));
     if (item.empty() || item.size() > 2 || HexDigit(item[0]) < 0 ||
         (item.size() == 2 && HexDigit(item[1]) < 0)) {
       error = "bad byte \"" + std::string(item) + "\" in a hex list";
@@ -293,7 +274,7 @@ std::optional<std::string> ParseText(std::string_view text, std::string& error) 
 
 bool ParseData(std::string_view text, RegistryValue& value, std::string& error) {
   if (StartsWithWord(text, "dword:")) {
-    const std::string_view digits = Trim(text.substr(6));
+    const std::string_view digits = TrimSpacesAndTabs(text.substr(6));
     std::uint32_t number = 0;
     if (digits.empty() || digits.size() > 8) {
       error = "dword: needs 1 to 8 hexadecimal digits";
@@ -339,7 +320,7 @@ bool ParseData(std::string_view text, RegistryValue& value, std::string& error) 
     return true;
   }
   const bool expand = StartsWithWord(text, "expand:");
-  auto data = ParseText(expand ? Trim(text.substr(7)) : text, error);
+  auto data = ParseText(expand ? TrimSpacesAndTabs(text.substr(7)) : text, error);
   if (!data) return false;
   value.type = expand ? RegistryValueType::kExpandString : RegistryValueType::kString;
   value.data = std::move(*data);
@@ -352,7 +333,7 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line, std::string& 
   if (line.front() == '"') {
     std::size_t pos = 0;
     if (!ReadQuoted(line, pos, value.name, error)) return std::nullopt;
-    rest = Trim(line.substr(pos));
+    rest = TrimSpacesAndTabs(line.substr(pos));
     if (rest.empty() || rest.front() != '=') {
       error = "\"=\" expected after the quoted name";
       return std::nullopt;
@@ -364,7 +345,7 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line, std::string& 
       error = "neither a key, a comment nor name=value";
       return std::nullopt;
     }
-    const std::string_view name = Trim(line.substr(0, equals));
+    const std::string_view name = TrimSpacesAndTabs(line.substr(0, equals));
     if (name.empty()) {
       error = "a value without a name (\"@\" names the default value)";
       return std::nullopt;
@@ -372,7 +353,7 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line, std::string& 
     if (name != "@") value.name = std::string(name);
     rest = line.substr(equals + 1);
   }
-  if (!ParseData(Trim(rest), value, error)) return std::nullopt;
+  if (!ParseData(TrimSpacesAndTabs(rest), value, error)) return std::nullopt;
   return value;
 }
 
@@ -381,7 +362,7 @@ std::optional<std::string> ParseHeader(std::string_view line, std::string& error
     error = "a key line must end with \"]\"";
     return std::nullopt;
   }
-  const std::string_view path = Trim(line.substr(1, line.size() - 2));
+  const std::string_view path = TrimSpacesAndTabs(line.substr(1, line.size() - 2));
   if (!path.empty() && path.front() == '"') return WholeQuoted(path, error);
   return std::string(path);
 }
@@ -411,7 +392,7 @@ Document ParseDocument(std::string_view text) {
   const std::vector<std::string> lines = SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& raw = lines[i];
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimSpacesAndTabs(raw);
     if (line.empty()) continue;
     std::string error;
     auto keep_raw = [&] {

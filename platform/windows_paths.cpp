@@ -9,17 +9,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/text_helpers.h"
+
 namespace marvane::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-// An environment value, or nothing when the variable is unset or empty.
-std::optional<std::string> EnvValue(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
 
 fs::path HomeFolder() {
   if (auto home = EnvValue("HOME")) return *home;
@@ -47,13 +42,6 @@ bool IsSeparator(char c) {
 bool IsAsciiLetter(char c) {
   const char lower = static_cast<char>(c | 0x20);
   return lower >= 'a' && lower <= 'z';
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 // Backslashes become slashes and runs of separators one slash; leading separators are dropped, so
@@ -226,12 +214,6 @@ bool MatchOne(std::string_view name, std::string_view wildcard) {
   return false;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 fs::path UserConfigHome() {
@@ -348,7 +330,7 @@ bool WildcardMatch(std::string_view name, std::string_view wildcard) {
   if (wildcard.find(';') == std::string_view::npos) return MatchOne(name, wildcard);
   while (true) {
     const std::size_t cut = wildcard.find(';');
-    const std::string_view one = TrimBlanks(wildcard.substr(0, cut));
+    const std::string_view one = TrimSpacesAndTabs(wildcard.substr(0, cut));
     if (!one.empty() && MatchOne(name, one)) return true;
     if (cut == std::string_view::npos) return false;
     wildcard.remove_prefix(cut + 1);

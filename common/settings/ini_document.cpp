@@ -3,8 +3,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "common/settings/text_compare.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::settings {
@@ -32,8 +32,8 @@ std::string_view RawValue(std::string_view key_line) {
 
 std::optional<std::string> IniEntryError(std::string_view section, std::string_view key,
                                          std::string_view value) {
-  const std::string_view name = TrimBlanks(section);
-  const std::string_view key_name = TrimBlanks(key);
+  const std::string_view name = platform::TrimSpacesTabsAndFeeds(section);
+  const std::string_view key_name = platform::TrimSpacesTabsAndFeeds(key);
   if (name.empty()) return "The section name is empty";
   if (key_name.empty()) return "The key name is empty";
   if (HoldsLineBreakOrNul(section) || HoldsLineBreakOrNul(key) || HoldsLineBreakOrNul(value)) {
@@ -49,19 +49,19 @@ std::optional<std::string> IniEntryError(std::string_view section, std::string_v
 
 IniDocument::LineKind IniDocument::KindOf(std::string_view text, std::string_view& name) {
   name = {};
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = platform::TrimSpacesTabsAndFeeds(text);
   if (trimmed.empty()) return LineKind::kBlank;
   if (trimmed.front() == ';') return LineKind::kComment;
   if (trimmed.front() == '[') {
     // A "[" line without its "]" is not a header: the keys after it stay in the section above.
     const std::size_t close = trimmed.find(']');
     if (close == std::string_view::npos) return LineKind::kOther;
-    name = TrimBlanks(trimmed.substr(1, close - 1));
+    name = platform::TrimSpacesTabsAndFeeds(trimmed.substr(1, close - 1));
     return LineKind::kSection;
   }
   const std::size_t equals = trimmed.find('=');
   if (equals == std::string_view::npos) return LineKind::kOther;
-  name = TrimBlanks(trimmed.substr(0, equals));
+  name = platform::TrimSpacesTabsAndFeeds(trimmed.substr(0, equals));
   return name.empty() ? LineKind::kOther : LineKind::kKey;
 }
 
@@ -96,8 +96,8 @@ std::string IniDocument::ToBytes() const {
 
 std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
                                                   std::string_view section, std::string_view key) {
-  const std::string_view section_name = TrimBlanks(section);
-  const std::string_view key_name = TrimBlanks(key);
+  const std::string_view section_name = platform::TrimSpacesTabsAndFeeds(section);
+  const std::string_view key_name = platform::TrimSpacesTabsAndFeeds(key);
   if (section_name.empty() || key_name.empty()) return std::nullopt;
   bool inside = false;
   std::size_t start = 0;
@@ -122,14 +122,14 @@ std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
       inside = platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), section_name);
     } else if (inside && kind == LineKind::kKey &&
                platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), key_name)) {
-      return platform::Cp1252ToUtf8(Unquote(TrimBlanks(RawValue(line))));
+      return platform::Cp1252ToUtf8(Unquote(platform::TrimSpacesTabsAndFeeds(RawValue(line))));
     }
   }
   return std::nullopt;
 }
 
 std::optional<IniDocument::Span> IniDocument::FindSection(std::string_view section) const {
-  const std::string_view name = TrimBlanks(section);
+  const std::string_view name = platform::TrimSpacesTabsAndFeeds(section);
   if (name.empty()) return std::nullopt;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != LineKind::kSection || !platform::EqualIgnoringCase(lines_[i].name, name))
@@ -142,7 +142,7 @@ std::optional<IniDocument::Span> IniDocument::FindSection(std::string_view secti
 }
 
 std::optional<std::size_t> IniDocument::FindKey(const Span& span, std::string_view key) const {
-  const std::string_view name = TrimBlanks(key);
+  const std::string_view name = platform::TrimSpacesTabsAndFeeds(key);
   if (name.empty()) return std::nullopt;
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     if (lines_[i].kind == LineKind::kKey && platform::EqualIgnoringCase(lines_[i].name, name))
@@ -157,7 +157,7 @@ std::optional<std::string> IniDocument::Value(std::string_view section,
   if (!span) return std::nullopt;
   const auto index = FindKey(*span, key);
   if (!index) return std::nullopt;
-  return std::string(Unquote(TrimBlanks(RawValue(lines_[*index].text))));
+  return std::string(Unquote(platform::TrimSpacesTabsAndFeeds(RawValue(lines_[*index].text))));
 }
 
 bool IniDocument::HasSection(std::string_view section) const {
@@ -188,8 +188,8 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   if (IniEntryError(section, key, value)) return false;
-  const std::string_view section_name = TrimBlanks(section);
-  const std::string_view key_name = TrimBlanks(key);
+  const std::string_view section_name = platform::TrimSpacesTabsAndFeeds(section);
+  const std::string_view key_name = platform::TrimSpacesTabsAndFeeds(key);
 
   const auto span = FindSection(section_name);
   if (!span) {
@@ -206,11 +206,11 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
   if (const auto index = FindKey(*span, key_name)) {
     const std::string& old_text = lines_[*index].text;
     const std::string_view old_value = RawValue(old_text);
-    if (TrimBlanks(old_value) == value) return false;
+    if (platform::TrimSpacesTabsAndFeeds(old_value) == value) return false;
     // Keep the key as spelt in the file and the blanks the user put after "=".
     const std::size_t equals = old_text.find('=');
     std::string text = old_text.substr(0, equals + 1);
-    const std::string_view kept_value = TrimBlanks(old_value);
+    const std::string_view kept_value = platform::TrimSpacesTabsAndFeeds(old_value);
     if (!value.empty() && !kept_value.empty()) {
       text += old_value.substr(0, static_cast<std::size_t>(kept_value.data() - old_value.data()));
     }
@@ -231,7 +231,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
 bool IniDocument::RemoveKey(std::string_view section, std::string_view key) {
   const auto span = FindSection(section);
   if (!span) return false;
-  const std::string_view key_name = TrimBlanks(key);
+  const std::string_view key_name = platform::TrimSpacesTabsAndFeeds(key);
   if (key_name.empty()) return false;
   std::vector<Line> kept;
   kept.reserve(lines_.size());
@@ -249,7 +249,7 @@ bool IniDocument::RemoveKey(std::string_view section, std::string_view key) {
 }
 
 bool IniDocument::RemoveSection(std::string_view section) {
-  const std::string_view name = TrimBlanks(section);
+  const std::string_view name = platform::TrimSpacesTabsAndFeeds(section);
   if (name.empty()) return false;
   std::vector<Line> kept;
   kept.reserve(lines_.size());

@@ -11,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::settings {
 namespace {
@@ -22,15 +24,11 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // beyond are only remembered as "something non-zero was there".
 constexpr std::size_t kMaxSignificantDigits = 800;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
+using platform::IsBlank;
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using platform::AsciiLower;
 
 // Reads a number from text[i] on, stepping over blanks wherever they stand, as the old runtime's
 // Val did.
@@ -176,17 +174,6 @@ class NumberReader {
   bool sticky_ = false;  // a non-zero digit was dropped beyond kMaxSignificantDigits
 };
 
-double RoundHalfToEven(double x) {
-  if (!std::isfinite(x)) return x;
-  if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
-  return std::round(x);
-}
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 std::string DescribeError(const std::filesystem::path& path, std::string_view what) {
   return "The language file \"" + path.string() + "\" " + std::string(what);
 }
@@ -194,7 +181,7 @@ std::string DescribeError(const std::filesystem::path& path, std::string_view wh
 }  // namespace
 
 double LanguageLineNumber(std::string_view line) {
-  return RoundHalfToEven(NumberReader(line).Read());
+  return platform::RoundHalfEven(NumberReader(line).Read());
 }
 
 LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFileLines& lines,
@@ -217,7 +204,7 @@ LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFil
     const std::size_t quote = line.find('"');
     if (quote == std::string_view::npos) continue;
     std::string_view text = line.substr(quote + 1);
-    if (lines.trim_trailing_blanks) text = TrimTrailingBlanks(text);
+    if (lines.trim_trailing_blanks) text = platform::TrimTrailingSpaces(text);
     if (text.empty()) continue;
     // The closing quote is expected last; whatever stands there is dropped.
     text.remove_suffix(1);

@@ -1,6 +1,6 @@
 #include "common/settings/main_ini.h"
 
-#include "common/settings/text_compare.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::settings {
@@ -78,7 +78,7 @@ std::string PerUserSection(std::string_view base_section, std::string_view curre
 }
 
 std::optional<bool> ParseIniFlag(std::string_view text) {
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = platform::TrimSpacesTabsAndFeeds(text);
   if (platform::EqualIgnoringCase(trimmed, "true")) return true;
   if (platform::EqualIgnoringCase(trimmed, "false")) return false;
   return NumberIsNonZero(trimmed);

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "common/settings/text_compare.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::settings {
@@ -98,7 +98,7 @@ std::string GetRegistryValue(const RegistryKeyLister& lister, std::string_view n
   if (!values) return {};
   for (const RegistryValue& value : *values) {
     if (platform::EqualIgnoringCase(value.name, name)) {
-      return std::string(TrimSpaces(RegistryDataText(value, limits)));
+      return std::string(platform::TrimSpaces(RegistryDataText(value, limits)));
     }
   }
   return {};

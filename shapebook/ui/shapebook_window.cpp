@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/qt/process_launcher.h"
+#include "platform/qt/qt_strings.h"
 #include "shapebook/shape_script.h"
 #include "shapebook/ui/shape_painter.h"
 #include "shapebook/ui/shape_preview.h"
@@ -21,12 +22,14 @@
 namespace marvane::shapebook::ui {
 namespace {
 
-// The layout is kept in the twips it was designed in: 15 to a pixel at the usual 96 dots an inch.
-int Px(int twips) {
+// The layout is kept in the twips it was designed in: 15 to a pixel at the usual 96 dots an inch,
+// to the nearest pixel.
+int TwipsToNearestPixel(int twips) {
   return (twips + 7) / 15;
 }
 QRect TwipRect(int left, int top, int width, int height) {
-  return {Px(left), Px(top), Px(width), Px(height)};
+  return {TwipsToNearestPixel(left), TwipsToNearestPixel(top), TwipsToNearestPixel(width),
+          TwipsToNearestPixel(height)};
 }
 
 constexpr int kRowStepTwips = 360;
@@ -34,9 +37,7 @@ const QColor kFocusedCaption(192, 0, 0);
 constexpr int kClientWidth = 436;
 constexpr int kClientHeight = 332;
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using platform::ToQString;
 
 QToolButton* MakeIconButton(QWidget* parent, const QRect& geometry, const QPixmap& icon) {
   auto* button = new QToolButton(parent);
@@ -78,7 +79,7 @@ ShapebookWindow::ShapebookWindow(ShapebookSetup setup, WindowPrompts* prompts, Q
 ShapebookWindow::~ShapebookWindow() = default;
 
 QString ShapebookWindow::Text(int entry) const {
-  return Q(setup_.texts.Get(entry));
+  return ToQString(setup_.texts.Get(entry));
 }
 
 QString ShapebookWindow::Caption(const CaptionSource& source) const {
@@ -129,7 +130,7 @@ void ShapebookWindow::BuildDataArea() {
   layer_caption->setFont(option_font);
   const std::string* captions[2] = {&layer_captions_.first, &layer_captions_.second};
   for (int i = 0; i < 2; ++i) {
-    auto* option = new QRadioButton(Q(*captions[i]), layer_panel_);
+    auto* option = new QRadioButton(ToQString(*captions[i]), layer_panel_);
     option->setFont(option_font);
     layer_options_[static_cast<std::size_t>(i)] = option;
   }
@@ -137,12 +138,12 @@ void ShapebookWindow::BuildDataArea() {
   // ones ("Outside", "Inside"); the panel's caption gets what is left.
   const int panel_width = layer_panel_->width();
   const int second_width = layer_options_[1]->sizeHint().width();
-  const int second_left = std::min(Px(2370), panel_width - 3 - second_width);
+  const int second_left = std::min(TwipsToNearestPixel(2370), panel_width - 3 - second_width);
   const int first_width = layer_options_[0]->sizeHint().width();
-  const int first_left = std::min(Px(1440), second_left - 2 - first_width);
+  const int first_left = std::min(TwipsToNearestPixel(1440), second_left - 2 - first_width);
   layer_options_[0]->setGeometry(first_left, 4, second_left - first_left - 2, 19);
   layer_options_[1]->setGeometry(second_left, 4, panel_width - 3 - second_left, 19);
-  layer_caption->setGeometry(2, 2, first_left - 3, Px(405) - 4);
+  layer_caption->setGeometry(2, 2, first_left - 3, TwipsToNearestPixel(405) - 4);
   QFont caption_font = option_font;
   while (caption_font.pointSizeF() > 6.0 &&
          QFontMetrics(caption_font).horizontalAdvance(layer_caption->text()) > first_left - 4) {
@@ -185,8 +186,9 @@ void ShapebookWindow::BuildDropPanels() {
     // Placed so that the panel's first button lies over the family button.
     const QPoint family_button_at =
         family_buttons_[static_cast<std::size_t>(k)]->mapTo(this, QPoint(0, 0));
-    drop->setGeometry(family_button_at.x() - Px(60), family_button_at.y() - Px(60), Px(720),
-                      Px(family.drop_height_twips));
+    drop->setGeometry(family_button_at.x() - TwipsToNearestPixel(60),
+                      family_button_at.y() - TwipsToNearestPixel(60), TwipsToNearestPixel(720),
+                      TwipsToNearestPixel(family.drop_height_twips));
     drop->setFrameStyle(QFrame::Panel | QFrame::Raised);
     drop->setAutoFillBackground(true);
     // Moving over a panel or its buttons leaves it open.
@@ -334,7 +336,7 @@ void ShapebookWindow::FocusRow(int row) {
 
 void ShapebookWindow::ShowError(const std::string& message) {
   last_message_ = message;
-  prompts_->ShowError(this, QString::fromUtf8(kProgramTitle), Q(message));
+  prompts_->ShowError(this, QString::fromUtf8(kProgramTitle), ToQString(message));
 }
 
 OkOutcome ShapebookWindow::PressOk() {

@@ -100,7 +100,7 @@ struct CommandState {
   PickState Pick;
 };
 
-// What the routines need of the window and of the parts that come later.
+// What the routines need of the window and of the layers above them, set by whoever owns each.
 struct CommandShellHooks {
   // Sets the caption of the prompt line.
   std::function<void(const std::string& caption)> SetPromptCaption;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/expression_evaluator.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979 / 180.0;
+constexpr double kDegree = platform::kSystemPi / 180.0;
 // Kinds of the elements of a chain held in memory.
 constexpr std::int16_t kChainMove = 0;
 constexpr std::int16_t kChainLine = 1;
@@ -65,17 +66,17 @@ void ZoomCommands::Widen(double x, double y, double z, bool text_point) {
 }
 
 void ZoomCommands::AddArcPoints(const CurrentElement& e) {
-  const double z = e.D[3];
+  const auto arc = ArcOf(e);
   const auto at = [&](double degrees) {
-    Widen(e.D[1] + e.D[4] * std::cos(degrees * kDegree),
-          e.D[2] + e.D[4] * std::sin(degrees * kDegree), z, false);
+    Widen(arc.cx + arc.r * std::cos(degrees * kDegree),
+          arc.cy + arc.r * std::sin(degrees * kDegree), arc.z, false);
   };
-  at(e.D[5]);
-  at(e.D[6]);
+  at(arc.start);
+  at(arc.end);
   const double step = ctx_.view.Rotated() ? 15.0 : 90.0;
-  const double last = e.D[6] > 360.01 ? 720.0 : 360.0;
+  const double last = arc.end > 360.01 ? 720.0 : 360.0;
   for (double k = 0; k <= last + 1e-9; k += step) {
-    if (StrictlyBetween(k, e.D[5], e.D[6])) at(k);
+    if (StrictlyBetween(k, arc.start, arc.end)) at(k);
   }
 }
 
@@ -119,13 +120,17 @@ void ZoomCommands::GetDrawingExtents() {
     const CurrentElement& e = db.Current;
     if (e.Type < 0 || !db.Layers.IsVisible(e.Layer)) continue;
     switch (e.Type) {
-      case ElementType::kPoint:
-        Widen(e.D[1], e.D[2], e.D[3], false);
+      case ElementType::kPoint: {
+        const auto point = PointOf(e);
+        Widen(point.x, point.y, point.z, false);
         break;
-      case ElementType::kLine:
-        Widen(e.D[1], e.D[2], e.D[3], false);
-        Widen(e.D[4], e.D[5], e.D[6], false);
+      }
+      case ElementType::kLine: {
+        const auto line = LineOf(e);
+        Widen(line.x1, line.y1, line.z1, false);
+        Widen(line.x2, line.y2, line.z2, false);
         break;
+      }
       case ElementType::kText: {
         Widen(e.D[1], e.D[2], e.D[3], false);
         double height = e.D[3];

@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/helper_routines.h"
+#include "platform/number_forms.h"
 #include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
@@ -17,21 +19,6 @@ constexpr int kLengthPlaces = 4;
 constexpr int kAnglePlaces = 3;
 constexpr int kWarningBeepType = 2;
 constexpr int kRadiusTooLargeError = 11;
-
-// x rounded half away from zero to the given number of decimal places (0..14). A value whose
-// scaled form has no fraction left is returned unchanged, so large values do not drift.
-double RoundToPlaces(double x, int places) {
-  static constexpr std::array<double, 15> kScales = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-  const double scale = kScales[static_cast<std::size_t>(places)];
-  const double scaled = x * scale;
-  if (!(std::fabs(scaled) < 4503599627370496.0)) return x;  // 2^52, or not finite
-  return std::round(scaled) / scale;
-}
-
-bool RoundsToZero(double difference, int places) {
-  return RoundToPlaces(difference, places) == 0;
-}
 
 double DegreesToRadians(double degrees) {
   return degrees * (3.14159265358979323846 / 180.0);
@@ -123,8 +110,9 @@ void DrawingDatabase::RefuseElement(std::int32_t index) {
 bool DrawingDatabase::SaveElem(std::int32_t index) {
   auto& d = Current.D;
   if (Current.Type == ElementType::kLine && Store.Count > ElementStore::kEmptyCount &&
-      RoundsToZero(d[1] - d[4], kLengthPlaces) && RoundsToZero(d[2] - d[5], kLengthPlaces) &&
-      RoundsToZero(d[3] - d[6], kLengthPlaces)) {
+      platform::RoundsToZero(d[1] - d[4], kLengthPlaces) &&
+      platform::RoundsToZero(d[2] - d[5], kLengthPlaces) &&
+      platform::RoundsToZero(d[3] - d[6], kLengthPlaces)) {
     RefuseElement(index);
     if (Flags.ZeroLengthSilent != 0) {
       ++Flags.ZeroLengthCount;
@@ -171,8 +159,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
   }
 
   // Tested before anything is written, so that a refused edit leaves the old element whole.
-  if (Current.Type == ElementType::kPathLine && RoundsToZero(d[1] - d[4], kLengthPlaces) &&
-      RoundsToZero(d[2] - d[5], kLengthPlaces)) {
+  if (Current.Type == ElementType::kPathLine &&
+      platform::RoundsToZero(d[1] - d[4], kLengthPlaces) &&
+      platform::RoundsToZero(d[2] - d[5], kLengthPlaces)) {
     RefuseElement(index);
     WarnZeroLength();
     return false;
@@ -194,7 +183,9 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
   ElementRecord& record = Store[index];
   for (int i = 1; i <= 6; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    record.D[at] = RoundToPlaces(d[at], kStoredPlaces);
+    // Stored values are snapped, not compared: the scaled rounding is cheap for every coordinate
+    // and leaves a value whose 14th place lies beyond a double's precision as it is.
+    record.D[at] = platform::RoundScaledHalfAwayFromZero(d[at], kStoredPlaces);
   }
   record.TypeLayer = static_cast<std::int16_t>(type_layer);
   if (index > ElementStore::kTemporarySlots) Layers.MarkUsed(Current.Layer);
@@ -270,18 +261,23 @@ void DrawingDatabase::GrowExtentsWithPoint(double x, double y, double z, bool& c
 
 void DrawingDatabase::FitAfterAdding() {
   if (!AutoFitRunning()) return;
-  const auto& d = Current.D;
+  const CurrentElement& e = Current;
   bool changed = false;
   switch (Current.Type) {
-    case ElementType::kPoint:
-      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
+    case ElementType::kPoint: {
+      const auto point = PointOf(e);
+      GrowExtentsWithPoint(point.x, point.y, point.z, changed);
       break;
-    case ElementType::kLine:
-      GrowExtentsWithPoint(d[1], d[2], d[3], changed);
-      GrowExtentsWithPoint(d[4], d[5], d[6], changed);
+    }
+    case ElementType::kLine: {
+      const auto line = LineOf(e);
+      GrowExtentsWithPoint(line.x1, line.y1, line.z1, changed);
+      GrowExtentsWithPoint(line.x2, line.y2, line.z2, changed);
       break;
+    }
     case ElementType::kArc: {
-      const double cx = d[1], cy = d[2], z = d[3], r = d[4], start = d[5], end = d[6];
+      const auto arc = ArcOf(e);
+      const double cx = arc.cx, cy = arc.cy, z = arc.z, r = arc.r, start = arc.start, end = arc.end;
       const auto grow_at = [&](double degrees) {
         const double a = DegreesToRadians(degrees);
         GrowExtentsWithPoint(cx + r * std::cos(a), cy + r * std::sin(a), z, changed);
@@ -303,11 +299,11 @@ void DrawingDatabase::FitAfterAdding() {
 
 void DrawingDatabase::AddPoint(double x, double y, double z) {
   if (!NextElementIndex()) return;
-  auto& d = Current.D;
-  d[1] = x;
-  d[2] = y;
-  d[3] = z;
-  d[4] = d[5] = d[6] = 0;
+  Current.D[4] = Current.D[5] = Current.D[6] = 0;
+  const auto point = PointOf(Current);
+  point.x = x;
+  point.y = y;
+  point.z = z;
   Current.Type = ElementType::kPoint;
   Current.Group = 0;
   // Counted before the store, so that storing the drawing's first point does not fit the view
@@ -333,13 +329,13 @@ void DrawingDatabase::AddLine(double x1, double y1, double z1, double x2, double
   const bool break_at_point = command == StoreCommandCodes::kBreakAtPoint;
   const bool breaking = break_at_point || command == StoreCommandCodes::kBreakAtMiddle;
   if (break_at_point) z1 = z2;
-  auto& d = Current.D;
-  d[1] = x1;
-  d[2] = y1;
-  d[3] = z1;
-  d[4] = x2;
-  d[5] = y2;
-  d[6] = z2;
+  const auto line = LineOf(Current);
+  line.x1 = x1;
+  line.y1 = y1;
+  line.z1 = z1;
+  line.x2 = x2;
+  line.y2 = y2;
+  line.z2 = z2;
   if (!breaking && !Flags.ImportInProgress && command != StoreCommandCodes::kOffsetLine) {
     Current.Attribute = 0.0;
   }
@@ -364,15 +360,15 @@ void DrawingDatabase::AddArc(double cx, double cy, double z, double r, double st
   const int command = CommandCode();
   const bool breaking =
       command == StoreCommandCodes::kBreakAtPoint || command == StoreCommandCodes::kBreakAtMiddle;
-  auto& d = Current.D;
-  d[1] = cx;
-  d[2] = cy;
-  d[3] = z;
-  d[4] = std::fabs(r);
-  d[5] = start;
-  d[6] = end;
+  const auto arc = ArcOf(Current);
+  arc.cx = cx;
+  arc.cy = cy;
+  arc.z = z;
+  arc.r = std::fabs(r);
+  arc.start = start;
+  arc.end = end;
   if (!breaking && !Flags.ImportInProgress) {
-    d[3] = 0;
+    arc.z = 0;
     Current.Attribute = 0.0;
   }
   Current.Type = ElementType::kArc;
@@ -422,8 +418,9 @@ void DrawingDatabase::NormaliseArc() {
   while (end < 0) end += 360;
   while (start < 0) start += 360;
   while (end < start) end += 360;
-  if (RoundToPlaces(end, kAnglePlaces) == RoundToPlaces(start, kAnglePlaces)) end += 360;
-  while (RoundToPlaces(start, kAnglePlaces) >= 360 && RoundToPlaces(end, kAnglePlaces) >= 360) {
+  if (platform::PBROUND(end, kAnglePlaces) == platform::PBROUND(start, kAnglePlaces)) end += 360;
+  while (platform::PBROUND(start, kAnglePlaces) >= 360 &&
+         platform::PBROUND(end, kAnglePlaces) >= 360) {
     start -= 360;
     end -= 360;
   }

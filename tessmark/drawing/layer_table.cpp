@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/text_helpers.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -14,16 +16,9 @@ constexpr std::string_view kColourSection = "Colour";
 constexpr std::string_view kLayerSection = "Layer";
 constexpr std::string_view kOptionsSection = "Options";
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // The whole text read as a number; nothing when it is empty or holds anything else.
 std::optional<double> ParseNumber(std::string_view text) {
-  text = Trimmed(text);
+  text = platform::TrimSpacesAndTabs(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;

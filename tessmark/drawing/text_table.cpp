@@ -4,12 +4,12 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/text_helpers.h"
+
 namespace marvane::tessmark {
 namespace {
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using platform::AsciiLower;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -17,13 +17,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
 }
 
 // A whole "&H…" or "&O…" integer; nothing when the text is not one.
@@ -47,7 +40,7 @@ std::optional<bool> RadixIntegerIsNonZero(std::string_view text) {
 // Converts a stored flag as the settings have always been read: "True" or "False" in any case, or
 // a number, true unless it is 0. Nothing when the text is neither.
 std::optional<bool> ConvertFlag(std::string_view raw) {
-  const std::string_view text = TrimBlanks(raw);
+  const std::string_view text = platform::TrimSpacesAndTabs(raw);
   if (EqualsIgnoringCase(text, "true")) return true;
   if (EqualsIgnoringCase(text, "false")) return false;
   if (auto radix = RadixIntegerIsNonZero(text)) return radix;

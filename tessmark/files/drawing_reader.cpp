@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/files/drawing_reader_state.h"
 #include "tessmark/drawing/number_text_helpers.h"
@@ -695,9 +696,7 @@ void DrawingReader::ReadFontLine(LoadState& st, const std::string& raw) {
 
 void DrawingReader::ReadLayerLine(LoadState& st, const std::string& raw, LoadResult& result) {
   std::string text = raw.substr(std::min<std::size_t>(5, raw.size()));
-  const std::size_t begin = text.find_first_not_of(' ');
-  const std::size_t end = text.find_last_not_of(' ');
-  text = begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+  text = std::string(platform::TrimSpaces(text));
   text += ",";
   std::array<bool, 10> visible{};
   for (std::size_t layer = 0; layer < 10; ++layer) {

@@ -13,12 +13,8 @@ constexpr int kLinePlaces = 4;
 constexpr int kAnglePlaces = 3;
 constexpr double kAuxiliaryLength = 10;
 
-bool RoundsToZero(double value, int places) {
-  return platform::PBROUND(value, places) == 0;
-}
-
 bool SamePoint(double x1, double y1, double x2, double y2, int places) {
-  return RoundsToZero(x1 - x2, places) && RoundsToZero(y1 - y2, places);
+  return platform::RoundsToZero(x1 - x2, places) && platform::RoundsToZero(y1 - y2, places);
 }
 
 // The angle equals another directly or whole turns apart.

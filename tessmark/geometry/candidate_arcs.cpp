@@ -17,8 +17,8 @@ bool SameCentre(double a, double b) {
 bool CentreAlreadyPlaced(const ConstructionContext& context, double cx, double cy) {
   const ElementStore& store = context.Db.Store;
   for (int slot = CandidateSlots::kFirstSlot; slot <= context.CandidateCount + 1; ++slot) {
-    const ElementRecord& record = store[slot];
-    if (SameCentre(record.D[1], cx) && SameCentre(record.D[2], cy)) return true;
+    const auto placed = ArcOf(store[slot]);
+    if (SameCentre(placed.cx, cx) && SameCentre(placed.cy, cy)) return true;
   }
   return false;
 }
@@ -52,12 +52,13 @@ bool AddCandidateArc(ConstructionContext& context, double cx, double cy, double 
   ++context.CandidateCount;
   CurrentElement& arc = db.Current;
   arc.Type = ElementType::kArc;
-  arc.D[1] = cx;
-  arc.D[2] = cy;
-  arc.D[3] = context.CurrentZLevel != 0 ? context.CurrentZLevel : context.Pen.Z;
-  arc.D[4] = radius < 0 ? -radius : radius;
-  arc.D[5] = start;
-  arc.D[6] = end;
+  const auto geometry = ArcOf(arc);
+  geometry.cx = cx;
+  geometry.cy = cy;
+  geometry.z = context.CurrentZLevel != 0 ? context.CurrentZLevel : context.Pen.Z;
+  geometry.r = radius < 0 ? -radius : radius;
+  geometry.start = start;
+  geometry.end = end;
   db.NormaliseArc();
   arc.Colour = db.Layers.CurrentColour;
   arc.Group = 0;
@@ -92,7 +93,8 @@ bool AcceptCandidate(ConstructionContext& context, std::int32_t slot) {
   context.CandidatesShown = false;
   context.CandidateCount = 0;
   RestoreElementCount(context.Db.Store);
-  db.AddArc(chosen.D[1], chosen.D[2], chosen.D[3], chosen.D[4], chosen.D[5], chosen.D[6]);
+  const auto picked = ArcOf(chosen);
+  db.AddArc(picked.cx, picked.cy, picked.z, picked.r, picked.start, picked.end);
   return true;
 }
 

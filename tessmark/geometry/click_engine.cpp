@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/helper_routines.h"
+#include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/command_engine.h"
@@ -29,13 +30,8 @@ std::string Str(int value) {
   return (value >= 0 ? " " : "") + std::to_string(value);
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-int Px(double v) {
+// A pixel position held as a real, to the nearest whole pixel (halves away from zero).
+int RoundToPixel(double v) {
   return static_cast<int>(std::lround(v));
 }
 
@@ -246,12 +242,12 @@ void CommandEngine::StartPan(const MouseRecord& press) {
   if (surface != nullptr) {
     surface->SetRasterMode(RasterMode::kNotXorPen);
     const double g = ctx_.options.GravityField;
-    const int x = Px(press.X);
-    const int y = Px(press.Y);
-    surface->Circle(x, y, Px(g), kPanMarkerColour);
-    surface->Circle(x, y, Px(g / 3), kPanMarkerColour);
-    surface->Line(Px(press.X - g + 1), y, Px(press.X + g), y, kPanMarkerColour);
-    surface->Line(x, Px(press.Y + g - 1), x, Px(press.Y - g), kPanMarkerColour);
+    const int x = RoundToPixel(press.X);
+    const int y = RoundToPixel(press.Y);
+    surface->Circle(x, y, RoundToPixel(g), kPanMarkerColour);
+    surface->Circle(x, y, RoundToPixel(g / 3), kPanMarkerColour);
+    surface->Line(RoundToPixel(press.X - g + 1), y, RoundToPixel(press.X + g), y, kPanMarkerColour);
+    surface->Line(x, RoundToPixel(press.Y + g - 1), x, RoundToPixel(press.Y - g), kPanMarkerColour);
     surface->Refresh();
   }
   pick.WindowPickState = WindowPick::kPan;
@@ -264,9 +260,10 @@ void CommandEngine::TrackPan(const MouseRecord& move) {
   if (surface != nullptr) {
     const ColourValue colour = surface->Foreground();
     const PixelPoint from = state_.PanPress;
-    surface->Line(Px(from.X), Px(from.Y), Px(pick.LastMousePixel.X), Px(pick.LastMousePixel.Y),
-                  colour);
-    surface->Line(Px(from.X), Px(from.Y), Px(at.X), Px(at.Y), colour);
+    surface->Line(RoundToPixel(from.X), RoundToPixel(from.Y), RoundToPixel(pick.LastMousePixel.X),
+                  RoundToPixel(pick.LastMousePixel.Y), colour);
+    surface->Line(RoundToPixel(from.X), RoundToPixel(from.Y), RoundToPixel(at.X),
+                  RoundToPixel(at.Y), colour);
     surface->Refresh();
   }
   pick.LastMousePixel = at;
@@ -361,8 +358,9 @@ void CommandEngine::ShowReadout() {
   }
   const ViewState& view = ctx_.view;
   const std::size_t label = view.AxisLabels[static_cast<std::size_t>(view.CurrentView)][0].size();
-  Window.SetReadout(Trimmed(Text(kReadoutXText)) + FormatReadout(x, label) + "  " +
-                    Trimmed(Text(kReadoutYText)) + FormatReadout(y, label));
+  Window.SetReadout(
+      std::string(platform::TrimSpaces(Text(kReadoutXText))) + FormatReadout(x, label) + "  " +
+      std::string(platform::TrimSpaces(Text(kReadoutYText))) + FormatReadout(y, label));
 }
 
 void CommandEngine::MouseUp(const MouseRecord& release) {

@@ -52,16 +52,17 @@ void AnalyseArcText(const CurrentElement& e, AnalysisLines& lines, std::span<dou
   const auto& d = e.D;
   std::array<double, kAnalysisVariableCount> v{};
   for (std::size_t k = 1; k <= 4; ++k) v[k] = d[k];
-  v[5] = std::fmod(d[5], 360.0);
-  v[6] = std::fmod(d[6], 360.0);
-  const double start = platform::PBDEGTORAD(d[5]);
-  const double end = platform::PBDEGTORAD(d[6]);
-  v[7] = d[1] + d[4] * std::cos(start);
-  v[8] = d[2] + d[4] * std::sin(start);
-  v[9] = d[1] + d[4] * std::cos(end);
-  v[10] = d[2] + d[4] * std::sin(end);
+  const auto arc = ArcOf(e);
+  v[5] = std::fmod(arc.start, 360.0);
+  v[6] = std::fmod(arc.end, 360.0);
+  const double start = platform::PBDEGTORAD(arc.start);
+  const double end = platform::PBDEGTORAD(arc.end);
+  v[7] = arc.cx + arc.r * std::cos(start);
+  v[8] = arc.cy + arc.r * std::sin(start);
+  v[9] = arc.cx + arc.r * std::cos(end);
+  v[10] = arc.cy + arc.r * std::sin(end);
   const bool tapered = e.Colour == ColourIndex::kTaper;
-  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * d[4] * (d[6] - d[5]) / 360;
+  v[11] = tapered ? e.TaperValue : 2 * std::numbers::pi * arc.r * (arc.end - arc.start) / 360;
   if (variables.size() >= kAnalysisVariableCount) {
     for (std::size_t k = 1; k < kAnalysisVariableCount; ++k) variables[k] = v[k];
   }

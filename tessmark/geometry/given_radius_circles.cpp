@@ -117,15 +117,18 @@ void CheckPointArcCandidates(ConstructionContext& context) {
   DrawingDatabase& db = context.Db;
   const ElementStore& store = db.Store;
   const int first = CandidateSlots::kFirstSlot;
-  if (!(store[first].D[5] == store[first + 1].D[5] && store[first].D[5] == store[first + 2].D[5] &&
-        store[first].D[6] == store[first + 1].D[6] && store[first].D[6] == store[first + 2].D[6])) {
+  const auto a1 = ArcOf(store[first]);
+  const auto a2 = ArcOf(store[first + 1]);
+  const auto a3 = ArcOf(store[first + 2]);
+  if (!(a1.start == a2.start && a1.start == a3.start && a1.end == a2.end && a1.end == a3.end)) {
     return;
   }
   const int third = first + 2;
   if (!db.LoadElem(third)) return;
   context.View->HighlightElement(db.Current);
-  db.Current.D[5] += 180;
-  db.Current.D[6] += 180;
+  const auto turned = ArcOf(db.Current);
+  turned.start += 180;
+  turned.end += 180;
   db.NormaliseArc();
   db.SaveElem(third);
   context.View->DrawElement(db.Current, ColourIndex::kChain);

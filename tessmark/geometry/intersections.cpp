@@ -31,10 +31,11 @@ LineForm OffsetLine(const LineForm& line, double offset) {
 
 LineCoefficientsResult LineCoefficients(const CurrentElement& element) {
   LineCoefficientsResult result;
-  result.X1 = element.D[1];
-  result.Y1 = element.D[2];
-  result.X2 = element.D[4];
-  result.Y2 = element.D[5];
+  const auto line = LineOf(element);
+  result.X1 = line.x1;
+  result.Y1 = line.y1;
+  result.X2 = line.x2;
+  result.Y2 = line.y2;
   result.Dx = result.X2 - result.X1;
   result.Dy = result.Y2 - result.Y1;
   result.LengthSquared = result.Dx * result.Dx + result.Dy * result.Dy;

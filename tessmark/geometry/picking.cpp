@@ -103,9 +103,10 @@ std::int32_t Picker::PickNearestPoint() {
     const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
     if (type != ElementType::kPoint && type != ElementType::kSplinePoint) return;
     if (!db_.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer))) return;
-    double x = record.D[1];
-    double y = record.D[2];
-    MapToViewPlane(view_, x, y, record.D[3]);
+    const auto at = PointOf(record);
+    double x = at.x;
+    double y = at.y;
+    MapToViewPlane(view_, x, y, at.z);
     if (!InSquare(x, y, p.CursorX, p.CursorY, a)) return;
     const double d = PBRAD(p.CursorX - x, p.CursorY - y);
     if (d < best) {
@@ -114,12 +115,12 @@ std::int32_t Picker::PickNearestPoint() {
     }
   });
   if (point > 0) {
-    const ElementRecord& record = db_.Store[point];
+    const auto at = PointOf(db_.Store[point]);
     p.FoundElement = p.PickedElement = point;
     db_.LoadElem(point);
-    p.PickPointX = record.D[1];
-    p.PickPointY = record.D[2];
-    p.Pen = p.ChainEnd = {record.D[1], record.D[2], record.D[3]};
+    p.PickPointX = at.x;
+    p.PickPointY = at.y;
+    p.Pen = p.ChainEnd = {at.x, at.y, at.z};
     return p.FoundElement;
   }
   if (IsOneOf(command_.nCommand,
@@ -202,26 +203,27 @@ bool Picker::Skipped(std::int32_t index, std::int16_t type, const ElementRecord&
 
 bool Picker::TestArc(const CurrentElement& e, bool second_pass, double aperture, Hit& hit) const {
   const PickState& p = command_.Pick;
-  double cx = e.D[1];
-  double cy = e.D[2];
-  MapToViewPlane(view_, cx, cy, e.D[3]);
+  const auto arc = ArcOf(e);
+  double cx = arc.cx;
+  double cy = arc.cy;
+  MapToViewPlane(view_, cx, cy, arc.z);
   const double dx = p.CursorX - cx;
   const double dy = p.CursorY - cy;
   const double dist = PBRAD(dx, dy);
-  const double r = std::fabs(e.D[4]);
+  const double r = std::fabs(arc.r);
   if (dist < r - aperture || dist > r + aperture) return false;
   const double unscaled = view_.PickAperture[static_cast<std::size_t>(view_.CurrentView)];
   const double t = std::atan2(unscaled, r) * kDegrees;
   double c = PBANG(dx, dy) * kDegrees;
   if (c >= 360.0) c -= 360.0;
-  const double start = e.D[5];
-  const double end = e.D[6];
+  const double start = arc.start;
+  const double end = arc.end;
   if (second_pass && PBROUND(end, 3) > 360.0) c += 360.0;
   if (c < start - t || c > end + t) return false;
   const bool nearer_end = c - start > end - c;
-  const double z = e.D[3];
-  const double ux = e.D[1];
-  const double uy = e.D[2];
+  const double z = arc.z;
+  const double ux = arc.cx;
+  const double uy = arc.cy;
   hit.IsArc = true;
   hit.ArcRadius = r;
   hit.ArcStart = start;
@@ -250,10 +252,11 @@ bool Picker::TestSegment(const CurrentElement& e, double aperture, Hit& hit) con
   const IntersectionPoint minus = IntersectLineCircle(line.Form, round_cursor, -1, tolerance);
   hit.LineHitX = plus.X;
   hit.LineHitY = plus.Y;
-  const double x1 = PBROUND(e.D[1], 5);
-  const double y1 = PBROUND(e.D[2], 5);
-  const double x2 = PBROUND(e.D[4], 5);
-  const double y2 = PBROUND(e.D[5], 5);
+  const auto segment = LineOf(e);
+  const double x1 = PBROUND(segment.x1, 5);
+  const double y1 = PBROUND(segment.y1, 5);
+  const double x2 = PBROUND(segment.x2, 5);
+  const double y2 = PBROUND(segment.y2, 5);
   const double mx = (x1 + x2) / 2;
   const double my = (y1 + y2) / 2;
   const double d_plus = PBRAD(plus.X - mx, plus.Y - my);
@@ -338,8 +341,9 @@ bool Picker::TestElement(std::int32_t index, bool second_pass, double aperture, 
   // The hit is tested where the segment shows; Pen and the pick point lie on the stored one.
   const std::array<double, 9> stored = e.D;
   if (view_.Rotated()) {
-    MapToViewPlane(view_, e.D[1], e.D[2], e.D[3]);
-    if (type == ElementType::kLine) MapToViewPlane(view_, e.D[4], e.D[5], e.D[6]);
+    const auto segment = LineOf(e);
+    MapToViewPlane(view_, segment.x1, segment.y1, segment.z1);
+    if (type == ElementType::kLine) MapToViewPlane(view_, segment.x2, segment.y2, segment.z2);
   }
   if (!TestSegment(e, aperture, hit)) return false;
   PlaceOnSegment(stored, hit);
@@ -423,8 +427,9 @@ void Picker::ApplyMidPointSnap() {
     const double z = e.Type == ElementType::kPathLine ? e.D[3] : (e.D[3] + e.D[6]) / 2;
     pen = {(e.D[1] + e.D[4]) / 2, (e.D[2] + e.D[5]) / 2, z};
   } else if (e.Type == ElementType::kArc) {
-    const double middle = Radians((e.D[5] + e.D[6]) / 2);
-    pen = {e.D[1] + e.D[4] * std::cos(middle), e.D[2] + e.D[4] * std::sin(middle), e.D[3]};
+    const auto arc = ArcOf(e);
+    const double middle = Radians((arc.start + arc.end) / 2);
+    pen = {arc.cx + arc.r * std::cos(middle), arc.cy + arc.r * std::sin(middle), arc.z};
   }
 }
 

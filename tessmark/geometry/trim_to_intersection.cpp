@@ -57,25 +57,26 @@ void TrimLine(ConstructionContext& context, const Picked& line, double x, double
   }
   context.View->EraseElement(line.Element);
   CurrentElement trimmed = line.Element;
-  const double old_start_z = trimmed.D[3];
-  trimmed.D[1] = x;
-  trimmed.D[2] = y;
-  trimmed.D[4] = sx;
-  trimmed.D[5] = sy;
+  const auto ends = LineOf(trimmed);
+  const double old_start_z = ends.z1;
+  ends.x1 = x;
+  ends.y1 = y;
+  ends.x2 = sx;
+  ends.y2 = sy;
   if (new_start_z != nullptr) {
-    trimmed.D[3] = *new_start_z;
-    if (trimmed.Type == ElementType::kLine) trimmed.D[6] = old_start_z;
+    ends.z1 = *new_start_z;
+    if (trimmed.Type == ElementType::kLine) ends.z2 = old_start_z;
   }
   StoreAndDraw(context, line.Index, line.Element, trimmed);
 }
 
 void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y) {
-  const auto& d = arc.Element.D;
-  double start = d[5];
-  double end = d[6];
+  const auto d = ArcOf(arc.Element);
+  double start = d.start;
+  double end = d.end;
   double pick_angle =
-      DirectionDegrees((*arc.Set)[PickSet::kPickX] - d[1], (*arc.Set)[PickSet::kPickY] - d[2]);
-  double cut_angle = DirectionDegrees(x - d[1], y - d[2]);
+      DirectionDegrees((*arc.Set)[PickSet::kPickX] - d.cx, (*arc.Set)[PickSet::kPickY] - d.cy);
+  double cut_angle = DirectionDegrees(x - d.cx, y - d.cy);
   if (pick_angle < start && pick_angle < end) pick_angle += 360;
   if (cut_angle < start && cut_angle < end) cut_angle += 360;
   if (std::fabs(cut_angle - pick_angle) > 180) cut_angle -= 360;
@@ -89,8 +90,8 @@ void TrimArc(ConstructionContext& context, const Picked& arc, double x, double y
   context.View->EraseElement(arc.Element);
   DrawingDatabase& db = context.Db;
   db.Current = arc.Element;
-  db.Current.D[5] = start;
-  db.Current.D[6] = end;
+  ArcOf(db.Current).start = start;
+  ArcOf(db.Current).end = end;
   db.NormaliseArc();
   const CurrentElement trimmed = db.Current;
   StoreAndDraw(context, arc.Index, arc.Element, trimmed);
@@ -110,10 +111,11 @@ void Fail(ConstructionContext& context, ConstructionState state) {
 void MergeArcs(ConstructionContext& context, const Picked& first, const Picked& second) {
   DrawingDatabase& db = context.Db;
   CurrentElement merged = first.Element;
-  if (second.Element.D[6] > first.Element.D[6]) {
-    merged.D[6] = second.Element.D[6];
+  const auto other = ArcOf(second.Element);
+  if (other.end > ArcOf(first.Element).end) {
+    ArcOf(merged).end = other.end;
   } else {
-    merged.D[5] = second.Element.D[5];
+    ArcOf(merged).start = other.start;
   }
   context.View->EraseElement(first.Element);
   StoreAndDraw(context, first.Index, first.Element, merged);
@@ -168,7 +170,8 @@ PassOutcome TrimPass(ConstructionContext& context) {
     const Picked& line = line_then_arc ? first : second;
     const Picked& arc = line_then_arc ? second : first;
     const LineForm form = LineCoefficients(line.Element).Form;
-    const Circle circle{arc.Element.D[1], arc.Element.D[2], arc.Element.D[4]};
+    const auto on = ArcOf(arc.Element);
+    const Circle circle{on.cx, on.cy, on.r};
     const IntersectionPoint a = IntersectLineCircle(form, circle, +1, tolerance);
     const IntersectionPoint b = IntersectLineCircle(form, circle, -1, tolerance);
     context.State = a.Found() ? b.State : a.State;
@@ -187,8 +190,10 @@ PassOutcome TrimPass(ConstructionContext& context) {
   }
 
   if (t1 == ElementType::kArc && t2 == ElementType::kArc) {
-    const Circle c1{first.Element.D[1], first.Element.D[2], first.Element.D[4]};
-    const Circle c2{second.Element.D[1], second.Element.D[2], second.Element.D[4]};
+    const auto a1 = ArcOf(first.Element);
+    const auto a2 = ArcOf(second.Element);
+    const Circle c1{a1.cx, a1.cy, a1.r};
+    const Circle c2{a2.cx, a2.cy, a2.r};
     const double d = Distance(c1.Cx, c1.Cy, c2.Cx, c2.Cy);
     if (!(d >= tolerance.Value())) {
       if (context.CommandCode() == ConstructionCommand::kTrimOrExtend && c1.R == c2.R) {

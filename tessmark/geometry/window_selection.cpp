@@ -29,10 +29,12 @@ bool Inside(const ChainContext& context, const Box& box, double x, double y, dou
 }
 
 double ArcX(const CurrentElement& e, double angle) {
-  return e.D[1] + e.D[4] * std::cos(angle * kDegree);
+  const auto arc = ArcOf(e);
+  return arc.cx + arc.r * std::cos(angle * kDegree);
 }
 double ArcY(const CurrentElement& e, double angle) {
-  return e.D[2] + e.D[4] * std::sin(angle * kDegree);
+  const auto arc = ArcOf(e);
+  return arc.cy + arc.r * std::sin(angle * kDegree);
 }
 
 // Whether the loaded element joins the group the window collects.
@@ -41,9 +43,11 @@ bool Joins(ChainContext& context, const GroupWindowState& window, const Box& box
   const bool any_kind = !window.GroupPointsOnly && !window.GroupLinesOnly &&
                         !window.GroupArcsOnly && !window.GroupLinesAndArcs;
   switch (e.Type) {
-    case ElementType::kPoint:
+    case ElementType::kPoint: {
       if (window.GroupLinesOnly || window.GroupArcsOnly || window.GroupLinesAndArcs) return false;
-      return Inside(context, box, e.D[1], e.D[2], e.D[3]);
+      const auto point = PointOf(e);
+      return Inside(context, box, point.x, point.y, point.z);
+    }
     case ElementType::kLine:
     case ElementType::kPathLine:
     case ElementType::kHatchLine:
@@ -59,10 +63,11 @@ bool Joins(ChainContext& context, const GroupWindowState& window, const Box& box
     }
     case ElementType::kArc: {
       if (window.GroupPointsOnly || window.GroupLinesOnly) return false;
-      const double middle = (e.D[5] + e.D[6]) / 2;
-      return Inside(context, box, ArcX(e, e.D[5]), ArcY(e, e.D[5]), e.D[3]) &&
-             Inside(context, box, ArcX(e, e.D[6]), ArcY(e, e.D[6]), e.D[3]) &&
-             Inside(context, box, ArcX(e, middle), ArcY(e, middle), e.D[3]);
+      const auto arc = ArcOf(e);
+      const double middle = (arc.start + arc.end) / 2;
+      return Inside(context, box, ArcX(e, arc.start), ArcY(e, arc.start), arc.z) &&
+             Inside(context, box, ArcX(e, arc.end), ArcY(e, arc.end), arc.z) &&
+             Inside(context, box, ArcX(e, middle), ArcY(e, middle), arc.z);
     }
     case ElementType::kDimension:
     case ElementType::kAngleDimension: {

@@ -22,9 +22,7 @@ constexpr double kDegree = kPi / 180.0;
 double Sign(double v) {
   return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
 }
-int RoundToInt(double v) {
-  return static_cast<int>(platform::RoundHalfEven(v));
-}
+using platform::RoundHalfEvenToInt;
 
 // A value between its label and its unit.
 std::string Labelled(std::string_view before, std::string_view value, std::string_view after) {
@@ -68,8 +66,8 @@ TextSize DimensionRenderer::Measure(const std::string& text, int escapement) con
     device->SetFont(font);
     TextSize e = device->MeasureText(text);
     device->SetFont(previous);
-    e.width = RoundToInt(e.width * ctx_.printer.twips_per_pixel_x);
-    e.height = RoundToInt(e.height * ctx_.printer.twips_per_pixel_y);
+    e.width = RoundHalfEvenToInt(e.width * ctx_.printer.twips_per_pixel_x);
+    e.height = RoundHalfEvenToInt(e.height * ctx_.printer.twips_per_pixel_y);
     return e;
   }
   const FontSpec& screen = text_.ScreenFont();
@@ -98,7 +96,7 @@ void DimensionRenderer::WriteText(double x, double y, const std::string& text, i
     font.escapement = escapement;
     const FontSpec previous = surface->Font();
     surface->SetFont(font);
-    surface->Text(RoundToInt(x * v.Aspect), RoundToInt(y), text, colour);
+    surface->Text(RoundHalfEvenToInt(x * v.Aspect), RoundHalfEvenToInt(y), text, colour);
     surface->SetFont(previous);
     return;
   }
@@ -109,8 +107,8 @@ void DimensionRenderer::WriteText(double x, double y, const std::string& text, i
   font.escapement = escapement;
   const FontSpec previous = device->Font();
   device->SetFont(font);
-  device->Text(RoundToInt(x / ctx_.printer.twips_per_pixel_x),
-               RoundToInt(y / ctx_.printer.twips_per_pixel_y), text, colour);
+  device->Text(RoundHalfEvenToInt(x / ctx_.printer.twips_per_pixel_x),
+               RoundHalfEvenToInt(y / ctx_.printer.twips_per_pixel_y), text, colour);
   device->SetFont(previous);
 }
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,11 +42,6 @@ struct DrawingOptions {
   // Arcs far larger than the window skip the runs of chords that lie off the window instead of
   // walking them one by one. The drawn result is the same; tests switch it off to compare.
   bool CullOffscreenChords = true;
-  // A full redraw with at least this many plain elements works them out on several threads when
-  // the surface takes calls so; smaller ones are quicker on one. Off unless set: while the threads
-  // writing the pixels set the pace of a fitted redraw, the extra threads only compete with them
-  // (a fitted full store measured about 1.5 ms slower with them, zoomed far in 0.5 ms quicker).
-  std::size_t ThreadedRedrawElements = std::numeric_limits<std::size_t>::max();
 };
 
 // The three guard flags that keep re-entry in check while a long operation pumps events.

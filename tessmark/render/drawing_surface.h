@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,18 +106,9 @@ struct SurfaceRows {
   bool Meets(SurfaceRows other) const { return first <= other.last && other.first <= last; }
 };
 
-class SurfaceStretches;
-
 class DrawingSurface {
  public:
   virtual ~DrawingSurface() = default;
-
-  // Consecutive stretches of a long series of calls, for threads of their own to make at once;
-  // null when the surface takes calls from one thread only.
-  virtual std::unique_ptr<SurfaceStretches> OpenStretches(int count) {
-    (void)count;
-    return nullptr;
-  }
 
   // A surface that writes only some rows of a picture (a band of it, played every call on a thread
   // of its own) writes nothing for a line, run of lines, arc run or dot all of whose points lie in
@@ -173,25 +163,6 @@ class DrawingSurface {
   virtual void SetPointer(SurfacePointer pointer) = 0;
   // Shows the picture in its window.
   virtual void Refresh() = 0;
-};
-
-// The stretches of one series of calls, each made by a thread of its own: the surface gets the
-// calls of stretch 0, then those of stretch 1, and so on, exactly as if one thread had made them
-// all in that order. While any is open, the surface itself takes no calls.
-class SurfaceStretches {
- public:
-  virtual ~SurfaceStretches() = default;
-
-  virtual int Count() const = 0;
-  virtual DrawingSurface& Stretch(int k) = 0;
-  // The pen width and style the calls before stretch k leave, which it reports until it sets them
-  // itself; nothing is drawn. Before its thread starts.
-  virtual void Assume(int k, int pen_width, PenStyle style) = 0;
-  // Stretch k is complete: called by the thread that made its calls, which touches it no more.
-  virtual void Close(int k) = 0;
-  // Returns once every stretch is closed; the surface then holds the state their calls left and
-  // takes calls again.
-  virtual void Join() = 0;
 };
 
 // The printer as the drawing code sees it: a surface plus the two facts it asks about the device.

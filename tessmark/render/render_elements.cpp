@@ -19,9 +19,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // the drawing files' code page, held here as UTF-8).
 constexpr char kDimensionTextMark[] = "\xc2\xac";
 
-int RoundToInt(double v) {
-  return static_cast<int>(platform::RoundHalfEven(v));
-}
+using platform::RoundHalfEvenToInt;
 
 // Restores a value when the scope ends.
 template <typename T>
@@ -114,18 +112,24 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
   double& z = ctx_.render.WorkZ;
   switch (e.Type) {
     case ElementType::kPoint:
-    case ElementType::kChainStart:
-      z = e.D[3];
-      primitives_.DrawPoint(e.D[1], e.D[2], z, colour);
+    case ElementType::kChainStart: {
+      const auto point = PointOf(e);
+      z = point.z;
+      primitives_.DrawPoint(point.x, point.y, z, colour);
       break;
-    case ElementType::kLine:
-      z = e.D[6];
-      primitives_.DrawLine(e.D[1], e.D[2], e.D[4], e.D[5], e.D[3], e.D[6], colour);
+    }
+    case ElementType::kLine: {
+      const auto line = LineOf(e);
+      z = line.z2;
+      primitives_.DrawLine(line.x1, line.y1, line.x2, line.y2, line.z1, line.z2, colour);
       break;
-    case ElementType::kArc:
-      z = e.D[3];
-      primitives_.DrawArc(e.D[1], e.D[2], z, e.D[5], e.D[6], e.D[4], colour);
+    }
+    case ElementType::kArc: {
+      const auto arc = ArcOf(e);
+      z = arc.z;
+      primitives_.DrawArc(arc.cx, arc.cy, z, arc.start, arc.end, arc.r, colour);
       break;
+    }
     case ElementType::kPathLine:
       v.ShowEndpoints = false;
       DrawPathLine(colour, endpoints);
@@ -143,13 +147,15 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
       dimensions_.DrawDimension(e.D[1], e.D[2], z, e.D[4], e.D[5], e.D[6], c);
       SetPrinterPenWidth(v.PrinterPenWidth);
       break;
-    case ElementType::kHatchLine:
+    case ElementType::kHatchLine: {
       v.ShowEndpoints = false;
-      z = e.D[6];
+      const auto hatch = LineOf(e);
+      z = hatch.z2;
       SetPrinterPenWidth(1);
-      primitives_.DrawLine(e.D[1], e.D[2], e.D[4], e.D[5], e.D[3], e.D[6], colour);
+      primitives_.DrawLine(hatch.x1, hatch.y1, hatch.x2, hatch.y2, hatch.z1, hatch.z2, colour);
       SetPrinterPenWidth(v.PrinterPenWidth);
       break;
+    }
     case ElementType::kText:
       v.ShowEndpoints = false;
       DrawText(colour);
@@ -227,7 +233,7 @@ void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) 
     return;
   }
 
-  int width = RoundToInt(std::abs(w) * 2 * v.Scale());
+  int width = RoundHalfEvenToInt(std::abs(w) * 2 * v.Scale());
   if (v.Aspect != 1.0f) {
     if (ctx_.options.ShowOutline) PathLineOutline(colour);
     width = 1;
@@ -235,7 +241,7 @@ void ElementRenderer::DrawPathLine(ColourValue colour, bool endpoints_on_entry) 
   SetPenWidth(width == 0 ? 1 : width);
   if (v.Printing) {
     const double mean = (ctx_.printer.twips_per_pixel_x + ctx_.printer.twips_per_pixel_y) / 2;
-    SetPrinterPenWidth(RoundToInt((width == 0 ? 1 : width) / mean));
+    SetPrinterPenWidth(RoundHalfEvenToInt((width == 0 ? 1 : width) / mean));
   }
   ColourValue stroke = colour;
   if (!step && e.Group == kEraseMarkGroup) {
@@ -310,7 +316,7 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
       PathArcOutline(colour);
     return;
   }
-  int width = RoundToInt(h * 2 * v.Scale());
+  int width = RoundHalfEvenToInt(h * 2 * v.Scale());
   if (v.Aspect != 1.0f) {
     if (ctx_.options.ShowOutline) PathArcOutline(colour);
     width = 1;
@@ -319,7 +325,7 @@ void ElementRenderer::DrawPathArc(ColourValue colour) {
   SetPenWidth(width);
   if (v.Printing) {
     const double mean = (ctx_.printer.twips_per_pixel_x + ctx_.printer.twips_per_pixel_y) / 2;
-    SetPrinterPenWidth(RoundToInt(width / mean));
+    SetPrinterPenWidth(RoundHalfEvenToInt(width / mean));
   }
   arc(colour);
   SetPenWidth(1);
@@ -455,18 +461,10 @@ void ElementRenderer::RedrawAll() {
   };
   // Pass 1: plain geometry. Its records also list the elements each later pass would not pass
   // over, so that those passes walk their lists rather than every index of their ranges; they
-  // still ask of every element they come to. Threads need the list of the elements drawn before
-  // they start: without them the records are noted as they are drawn.
+  // still ask of every element they come to. The records are noted as they are drawn.
   PlainPassNotes notes;
   bool aborted = false;
-  const std::size_t range = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
-  bool on_threads = false;
-  if (range >= ctx_.options.ThreadedRedrawElements) {
-    notes = NotePlainPass(first, last);
-    on_threads = DrawPlainPassOnThreads(first, last, notes, aborted);
-    if (!on_threads) notes = PlainPassNotes{};
-  }
-  if (!on_threads) DrawPlainPassInOrder(first, last, notes, aborted);
+  DrawPlainPassInOrder(first, last, notes, aborted);
   const std::int32_t group_first = notes.group_first, group_last = notes.group_last;
   const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 
@@ -547,7 +545,7 @@ void ElementRenderer::RedrawAll() {
 
   if (ctx_.links->ZoomWindowWaiting() && surface != nullptr) {
     const ScreenPoint p = ctx_.links->LastMousePixel();
-    const int x = RoundToInt(p.x), y = RoundToInt(p.y);
+    const int x = RoundHalfEvenToInt(p.x), y = RoundHalfEvenToInt(p.y);
     surface->Line(0, y, ctx_.view.TargetWidth, y, surface->Foreground());
     surface->Line(x, 0, x, ctx_.view.TargetHeight, surface->Foreground());
   }

@@ -4,9 +4,7 @@
 // last control point of a spline regenerating its curve; and the routines every command draws
 // with: DrawCurrent, HighlightCurrent, EraseCurrent, RedrawAll and RefreshView.
 
-#include <atomic>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "tessmark/render/dimension_render.h"
@@ -24,10 +22,9 @@ inline constexpr int kTypeErrorTitle = 999;
 // A tool-path line with this group number is a transient erase mark.
 inline constexpr std::int16_t kEraseMarkGroup = 32765;
 
-// What the first pass of a full redraw finds out from the stored records: the elements it draws,
-// and those the later passes come to.
+// What the first pass of a full redraw finds out from the stored records: the elements the later
+// passes come to.
 struct PlainPassNotes {
-  std::vector<std::int32_t> drawn;
   std::vector<std::int32_t> group_candidates;
   std::vector<std::int32_t> note_candidates;
   std::int32_t group_first = 0, group_last = -1;
@@ -60,8 +57,6 @@ class ElementRenderer {
 
  private:
   ColourScene Scene() const;
-  // The records of the first pass's range, in order.
-  PlainPassNotes NotePlainPass(std::int32_t first, std::int32_t last) const;
   // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
   // draws it.
   bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;
@@ -69,16 +64,6 @@ class ElementRenderer {
   // is left as loading every element of first..last in turn leaves it (up to an abort).
   void DrawPlainPassInOrder(std::int32_t first, std::int32_t last, PlainPassNotes& notes,
                             bool& aborted);
-  // The first pass on threads of their own, one stretch of `notes.drawn` each, while this thread
-  // keeps the events going; false, with nothing drawn, when the redraw is not one for threads.
-  bool DrawPlainPassOnThreads(std::int32_t first, std::int32_t last, const PlainPassNotes& notes,
-                              bool& aborted);
-  // Loads and draws each element into this renderer's own current element, up to a stop.
-  void DrawPlainElements(std::span<const std::int32_t> indices, const std::atomic<bool>& stop);
-  // The colour the first pass last resolved once it has drawn `drawn`.
-  ColourValue ColourAfter(std::span<const std::int32_t> drawn) const;
-  // The current element as the first pass over first..last would have left it.
-  void LoadAsFirstPassLeaves(std::int32_t first, std::int32_t last);
   // The elements whose loads show in the current element once the first pass has come to its
   // last: the last loaded whole, the last with a text and the last with a taper (-1: none).
   struct FirstPassLeft {

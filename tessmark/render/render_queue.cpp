@@ -53,11 +53,11 @@ RenderQueue::RenderQueue(DrawingSurface& target) : RenderQueue({&target}, nullpt
 RenderQueue::RenderQueue(std::vector<DrawingSurface*> bands, BandMeeting* meeting)
     : bands_(std::move(bands)),
       meeting_(meeting),
-      own_(*this, true),
+      own_(*this),
       next_batch_(bands_.size(), 0),
       busy_(bands_.size(), 0.0) {}
 
-RenderQueue::Segment::Segment(RenderQueue& queue, bool live) : queue_(queue), live_(live) {
+RenderQueue::Segment::Segment(RenderQueue& queue) : queue_(queue) {
   Fill(std::make_unique<Batch>());
 }
 
@@ -184,62 +184,17 @@ void RenderQueue::StartWorkers() {
 
 void RenderQueue::HandOver(Segment& segment) {
   std::unique_lock lock(mutex_);
-  if (segment.live_) {
-    done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
-    segment.Filled();
-    waiting_.push_back({std::move(segment.filling_), bands_.size()});
-  } else {
-    // Not drawn before the segments ahead of it: nobody waits for these, so they are not counted
-    // against the batches waiting.
-    segment.Filled();
-    segment.held_.push_back(std::move(segment.filling_));
-  }
+  done_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
+  segment.Filled();
+  waiting_.push_back({std::move(segment.filling_), bands_.size()});
   segment.Fill(SpareBatch());
   StartWorkers();
   lock.unlock();
   wake_.notify_all();
 }
 
-std::vector<RenderQueue::Segment*> RenderQueue::OpenSegments(int count) {
-  // The calls made so far come first.
-  if (!own_.Empty()) HandOver(own_);
-  std::vector<Segment*> opened;
-  std::lock_guard lock(mutex_);
-  for (int k = 0; k < count; ++k) {
-    segments_.push_back(std::unique_ptr<Segment>(new Segment(*this, segments_.empty())));
-    opened.push_back(segments_.back().get());
-  }
-  return opened;
-}
-
-void RenderQueue::CloseSegment(Segment& segment) {
-  if (!segment.Empty()) HandOver(segment);
-  {
-    std::lock_guard lock(mutex_);
-    segment.closed_ = true;
-    while (!segments_.empty() && segments_.front()->closed_) {
-      spare_.push_back(std::move(segments_.front()->filling_));
-      segments_.pop_front();
-      if (segments_.empty()) break;
-      Segment& next = *segments_.front();
-      next.live_ = true;
-      for (std::unique_ptr<Batch>& batch : next.held_)
-        waiting_.push_back({std::move(batch), bands_.size()});
-      next.held_.clear();
-    }
-    if (segments_.empty()) segments_closed_.notify_all();
-  }
-  wake_.notify_all();
-}
-
-void RenderQueue::WaitForSegments() {
-  std::unique_lock lock(mutex_);
-  segments_closed_.wait(lock, [&] { return segments_.empty(); });
-}
-
 void RenderQueue::Drain() {
   std::unique_lock lock(mutex_);
-  segments_closed_.wait(lock, [&] { return segments_.empty(); });
   // Played here, the calls cost every band's share in turn; handed over, the bands share them
   // out once woken, which is worth it for more than a few that draw (the calls that set state
   // cost next to nothing, and zoomed far in they are nearly all there is).

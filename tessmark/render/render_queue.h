@@ -79,9 +79,8 @@ class RenderQueue {
   };
 
  public:
-  // A stretch of the series filled on a thread of its own while other stretches are filled on
-  // theirs: the drawing threads play it once every stretch before it is complete, so the target
-  // gets the calls in the order of the stretches, as if one thread had made them all.
+  // The calls made on the queue, collected a batch at a time: each full batch is handed to the
+  // drawing threads.
   class Segment {
    public:
     Segment(const Segment&) = delete;
@@ -113,7 +112,7 @@ class RenderQueue {
 
    private:
     friend class RenderQueue;
-    Segment(RenderQueue& queue, bool live);
+    explicit Segment(RenderQueue& queue);
     Call& Add(Kind kind);
     Call& Add(Kind kind, SurfaceRows rows);
     // The call at next_ is complete.
@@ -137,12 +136,6 @@ class RenderQueue {
     // Where the next call of the batch goes, and the end of its room.
     Call* next_ = nullptr;
     Call* end_ = nullptr;
-    // Batches filled while a stretch before this one is still open, waiting to follow it.
-    std::vector<std::unique_ptr<Batch>> held_;
-    // Every stretch before this one is complete: its batches go straight to the drawing threads.
-    // Under the queue's mutex.
-    bool live_;
-    bool closed_ = false;
   };
 
   // Calls are played onto target, which nobody else may touch until Drain returns.
@@ -175,15 +168,6 @@ class RenderQueue {
     own_.Text(x, y, text, colour);
   }
 
-  // `count` stretches that follow every call made so far, in order, each to be filled by a thread
-  // of its own and closed by it. No call is made on the queue itself until WaitForSegments
-  // returns; a drain meanwhile waits for every stretch first.
-  std::vector<Segment*> OpenSegments(int count);
-  // The stretch is complete; the thread that filled it touches it no more.
-  void CloseSegment(Segment& segment);
-  // Returns once every stretch opened is closed and handed to the drawing threads.
-  void WaitForSegments();
-
   // Returns once every call so far has been played onto the target. A few calls are played on
   // the caller's thread; a long series goes to the drawing threads batch by batch.
   void Drain();
@@ -213,8 +197,7 @@ class RenderQueue {
  private:
   // The index the next entry of a batch's side list gets.
   static int NextIndex(std::size_t size) { return static_cast<int>(size); }
-  // Hands the segment's batch to the drawing threads, or keeps it with the segment while a
-  // segment before it is open.
+  // Hands the batch being filled to the drawing threads.
   void HandOver(Segment& segment);
   // Under the mutex.
   std::unique_ptr<Batch> SpareBatch();
@@ -248,9 +231,6 @@ class RenderQueue {
   std::atomic<bool> failing_{false};
   std::vector<std::unique_ptr<Batch>> spare_;
   bool stop_ = false;
-  // Open segments, in order; the front one is live.
-  std::deque<std::unique_ptr<Segment>> segments_;
-  std::condition_variable segments_closed_;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
 };

@@ -7,11 +7,7 @@
 
 namespace marvane::tessmark {
 
-namespace {
-int RoundToInt(double v) {
-  return static_cast<int>(platform::RoundHalfEven(v));
-}
-}  // namespace
+using platform::RoundHalfEvenToInt;
 
 DrawingSurface* TextRenderer::MainSurface() const {
   if (DrawingSurface* main = ctx_.surfaces[kMainView]) return main;
@@ -34,12 +30,12 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const double font_width = scaling != 0 ? height * 0.44 * scale * 0.8 : height * 0.44;
   const int escapement = -angle;
   if (std::abs(font_height) > kTallestFont) return;
-  const int rounded_height = RoundToInt(font_height);
+  const int rounded_height = RoundHalfEvenToInt(font_height);
   if (screen_font_.height == rounded_height && screen_font_.escapement == escapement) return;
   FontSpec font;
   font.face = ctx_.db.Style.FontName;
   font.height = rounded_height;
-  font.width = RoundToInt(font_width);
+  font.width = RoundHalfEvenToInt(font_width);
   font.escapement = escapement;
   font.weight = 400;
   font.char_set = 1;
@@ -89,8 +85,8 @@ void TextRenderer::MakePrinterFont(double height, int escapement) {
   }
   FontSpec font;
   font.face = ctx_.db.Style.FontName;
-  font.height = -std::abs(RoundToInt(v));
-  font.width = RoundToInt(w);
+  font.height = -std::abs(RoundHalfEvenToInt(v));
+  font.width = RoundHalfEvenToInt(w);
   font.escapement = escapement;
   font.weight = 400;
   font.char_set = 1;
@@ -115,14 +111,14 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   if (!printing) {
     DrawingSurface* surface = ctx_.Surface();
     if (surface == nullptr) return;
-    std::int16_t angle = static_cast<std::int16_t>(RoundToInt(e.D[6] * 10.0));
+    std::int16_t angle = static_cast<std::int16_t>(RoundHalfEvenToInt(e.D[6] * 10.0));
     SetTextFont(h, angle);
     const FontSpec previous = surface->Font();
     surface->SetFont(screen_font_);
     const double big_h = std::abs(screen_font_.height);
     const double theta = e.D[6] * std::numbers::pi / 180.0;
-    surface->Text(RoundToInt(sx + big_h * std::sin(theta)),
-                  RoundToInt(sy - big_h * std::cos(theta)), text, colour);
+    surface->Text(RoundHalfEvenToInt(sx + big_h * std::sin(theta)),
+                  RoundHalfEvenToInt(sy - big_h * std::cos(theta)), text, colour);
     surface->SetFont(previous);
     MakeDimensionFont();
     return;
@@ -131,12 +127,13 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   DrawingSurface* device = ctx_.printer.TextDevice();
   if (device == nullptr) return;
   if (ctx_.printer.monochrome) colour = kBlackColour;
-  MakePrinterFont(h, -RoundToInt(e.D[6] * 10.0));
+  MakePrinterFont(h, -RoundHalfEvenToInt(e.D[6] * 10.0));
   const double tx = PrinterTextFactorX();
   const double ty = PrinterTextFactorY();
   const FontSpec previous = device->Font();
   device->SetFont(printer_font_);
-  device->Text(RoundToInt(sx / tx), RoundToInt(sy / ty - printer_font_.width / 0.44), text, colour);
+  device->Text(RoundHalfEvenToInt(sx / tx),
+               RoundHalfEvenToInt(sy / ty - printer_font_.width / 0.44), text, colour);
   device->SetFont(previous);
 }
 

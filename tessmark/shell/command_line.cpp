@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::tessmark {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string TrimBlanks(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
+using platform::IsBlank;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -76,7 +67,7 @@ CommandLineRequest ParseCommandLine(std::string_view command_line) {
     name.erase(at, kDevelopmentWord.size());
   }
   RemoveDebugWord(name);
-  name = TrimBlanks(name);
+  name = std::string(platform::TrimSpacesAndTabs(name));
   if (name.empty()) return request;
 
   const std::string extension = NameExtension(name);

@@ -7,18 +7,17 @@
 
 #include "common/settings/folder_path.h"
 #include "common/settings/recent_files.h"
-#include "common/settings/text_compare.h"
+#include "platform/expression_evaluator.h"
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/registry.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // A folder of the settings as a native path string, keeping a trailing separator.
 std::string Native(std::string_view folder) {
@@ -28,10 +27,6 @@ std::string Native(std::string_view folder) {
 
 std::string NativeFolder(std::string_view folder) {
   return settings::WithTrailingSeparator(Native(folder));
-}
-
-std::string TrimmedText(const std::string& text) {
-  return std::string(settings::TrimSpaces(text));
 }
 
 // Construction error entries 1 to 16: text numbers, 0 for the three fixed texts.
@@ -167,7 +162,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   s.Db.Layers.MarkUsed(LayerTable::kPathLayer);
   s.Db.Layers.SetVisible(LayerTable::kPathLayer, true);
   s.ExpressionVariables.fill(0);
-  s.ExpressionVariables[0] = kPi;
+  s.ExpressionVariables[0] = platform::kSystemPi;
 
   s.Db.Store = ElementStore();
   s.Db.Flags.DrawingChanged = false;
@@ -212,8 +207,8 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   if (registry) s.Db.Layers.Load(registry);
 
   s.View.AxisLabels[0] = {"", ""};
-  const std::string x = TrimmedText(Text(13));
-  const std::string y = TrimmedText(Text(14));
+  const std::string x(platform::TrimSpaces(Text(13)));
+  const std::string y(platform::TrimSpaces(Text(14)));
   s.View.AxisLabels[1] = {x, y};
   s.View.AxisLabels[2] = {"X", "Z"};
   s.View.AxisLabels[3] = {"Z", "Y"};
@@ -268,7 +263,7 @@ std::optional<std::string> TessmarkStartup::OpenCommandLineDrawing(
     if (loader) loader->NewDrawing();
     return std::nullopt;
   };
-  if (settings::TrimSpaces(seams_.command_line).empty()) return start_new();
+  if (platform::TrimSpaces(seams_.command_line).empty()) return start_new();
 
   const CommandLineRequest request = ParseCommandLine(seams_.command_line);
   if (request.drawing.empty()) return start_new();

@@ -5,9 +5,9 @@
 
 #include "common/settings/main_ini.h"
 #include "common/settings/settings_paths.h"
-#include "common/settings/text_compare.h"
 #include "platform/expression_evaluator.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/construction_tolerance.h"
@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kRida = "RidaRevoDuzo";
 constexpr std::string_view kLogin = "Login";
-constexpr double kPi = 3.14159265358979;
 
 bool EndsWithSeparator(std::string_view text) {
   return !text.empty() && (text.back() == '\\' || text.back() == '/');
@@ -34,7 +33,7 @@ std::string WithoutTrailingSeparator(std::string text) {
 // path.
 std::string UserFolder(std::string_view stored, const std::string& default_name,
                        const std::string& data_folder) {
-  std::string folder(settings::TrimSpaces(stored));
+  std::string folder(platform::TrimSpaces(stored));
   if (folder.empty()) folder = default_name;
   if (!SettingConversions::IsAbsoluteFolder(folder)) folder = data_folder + folder;
   return folder;
@@ -84,7 +83,7 @@ std::optional<bool> SettingConversions::Boolean(std::string_view text) {
 
 double SettingConversions::Expression(std::string_view text, double fallback) {
   if (text.empty()) return fallback;
-  const double variables[] = {kPi};
+  const double variables[] = {platform::kSystemPi};
   const platform::EvaluationResult result = platform::EvaluateExpression(text, variables);
   return result.ok() ? result.value : fallback;
 }
@@ -132,7 +131,7 @@ void StartupSettingsReader::ReadFolders(StartupSettings& s) const {
   s.GeometryFolder = WithoutTrailingSeparator(UserFolder(
       Read(section, "GeometryDirectory"), context_.geometry_folder_name, context_.data_folder));
 
-  std::string mvn(settings::TrimSpaces(Read(section, "MVNDirectory")));
+  std::string mvn(platform::TrimSpaces(Read(section, "MVNDirectory")));
   if (mvn.empty()) mvn = context_.data_folder + "MVN";
   s.MvnFolder = WithoutTrailingSeparator(mvn);
 
@@ -168,7 +167,7 @@ void StartupSettingsReader::ReadDisplayOptions(StartupSettings& s) const {
     const double divisor = context_.nt_family ? 40.0 : 4.0;
     s.DrawDelay = platform::RoundHalfEven(context_.speed_figure / divisor);
     if (ini_write_) {
-      ini_write_(user_rida, "DrawDelay", settings::TrimSpaces(platform::StrForm(s.DrawDelay)));
+      ini_write_(user_rida, "DrawDelay", platform::TrimSpaces(platform::StrForm(s.DrawDelay)));
     }
   }
   if (s.DrawDelay < 10) s.DrawDelay = 10;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/text_helpers.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -9,11 +11,7 @@ namespace {
 constexpr double kSmallestLead = 2e-5;
 constexpr double kTypedZeroDepth = 1e-6;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using platform::TrimSpacesAndTabs;
 
 }  // namespace
 
@@ -43,7 +41,7 @@ double LeadSlot(double lead_radius, double entry_line_length, bool entry_line_ch
 }
 
 double DepthSlot(std::string_view text, double value) {
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimSpacesAndTabs(text);
   if (trimmed == "Z" || trimmed == "z") return 0;
   return value == 0 ? kTypedZeroDepth : value;
 }
@@ -85,7 +83,7 @@ void MachiningContext::ClearAfterRun() {
 }
 
 int RetractModeFromText(std::string_view text) {
-  return Trim(text) == "Off" ? 0 : 4;
+  return TrimSpacesAndTabs(text) == "Off" ? 0 : 4;
 }
 
 std::optional<std::string> ProfileRefusal(const OperationParams& params,

@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
@@ -14,10 +15,9 @@ namespace {
 constexpr int kRegionStatusEvery = 17;
 constexpr double kRadiansPerDegree = 0.017453292519943278;
 
+// A field's text for a record, without the spaces and tabs around it.
 std::string Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
+  return std::string(platform::TrimSpacesAndTabs(text));
 }
 
 std::string Joined(std::initializer_list<std::string> fields) {

@@ -8,6 +8,7 @@
 #include "common/settings/main_ini.h"
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/text_table.h"
 #include "tessmark/toolpath/record_file.h"
@@ -33,10 +34,7 @@ std::string Upper(std::string_view text) {
 }
 
 std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
+  return std::string(platform::TrimSpacesAndTabs(text));
 }
 
 class Acceptance {

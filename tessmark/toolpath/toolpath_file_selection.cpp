@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/drawing/text_table.h"
@@ -18,8 +19,7 @@ namespace {
 
 std::string AsciiLower(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : lower) c = platform::AsciiLower(c);
   return lower;
 }
 

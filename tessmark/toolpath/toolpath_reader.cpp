@@ -3,24 +3,18 @@
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::tessmark {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using platform::IsBlank;
+using platform::TrimSpacesAndTabs;
 
 // A code line's number, or -1 when the line is not a code from 0 to 99.
 int ParseCode(std::string_view line) {
-  const std::string_view digits = TrimBlanks(line);
+  const std::string_view digits = TrimSpacesAndTabs(line);
   if (digits.empty() || digits.size() > 2) return -1;
   int code = 0;
   for (const char c : digits) {
@@ -56,7 +50,7 @@ ToolpathReadResult ReadToolpathBytes(std::string_view bytes) {
       // Blank lines after the last record are harmless; anything else is not a record.
       bool only_blank_left = true;
       for (std::size_t j = i; j < lines.size() && only_blank_left; ++j) {
-        only_blank_left = TrimBlanks(lines[j]).empty();
+        only_blank_left = TrimSpacesAndTabs(lines[j]).empty();
       }
       if (only_blank_left) break;
       result.Error = "Line " + std::to_string(i + 1) + ": not a record code";

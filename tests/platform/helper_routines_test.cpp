@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -46,6 +48,26 @@ TEST(HelperRoutinesTest, SquareRootDistanceAndDirection) {
     EXPECT_GE(a, 0.0);
     EXPECT_LT(a, 2 * kPi);
   }
+}
+
+// The quick answers of RoundsToZero must agree with rounding: values around the half-unit
+// boundary of every place count, a step or two of the last bit either side, both signs.
+TEST(HelperRoutinesTest, RoundsToZeroAgreesWithRounding) {
+  for (int places = -1; places <= 16; ++places) {
+    const double unit = std::pow(10.0, -std::max(places, 0));
+    for (const double base : {0.0, unit / 4, unit / 2, unit * 0.49999999, unit * 0.50000001, unit,
+                              unit * 3 / 4, unit * 2, 1e-300, 1e300}) {
+      double x = base;
+      for (int step = 0; step < 3; ++step) {
+        for (const double v : {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e308)}) {
+          EXPECT_EQ(RoundsToZero(v, places), PBROUND(v, places) == 0) << v << " " << places;
+        }
+        x = std::nextafter(x, 1e308);
+      }
+    }
+  }
+  EXPECT_FALSE(RoundsToZero(std::nan(""), 4));
+  EXPECT_FALSE(RoundsToZero(-std::numeric_limits<double>::infinity(), 4));
 }
 
 TEST(HelperRoutinesTest, RoundingRemainderAndAngleUnits) {

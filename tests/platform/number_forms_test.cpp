@@ -307,6 +307,38 @@ TEST(RoundingTest, HalfToEvenAndHalfAwayFromZero) {
   EXPECT_EQ(RoundHalfEven(kInf, 2), kInf);
 }
 
+// The two half-away rules part where the scaled double lands on a half that the exact value falls
+// short of (0.0045 is a shade below 0.0045, yet 0.0045 × 1000 is exactly 4.5), and where the
+// scaled form has no fraction left (values above about 45 at 14 places).
+TEST(RoundingTest, ExactAndScaledHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int places;
+    double exact;
+    double scaled;
+  };
+  const Case cases[] = {
+      {0.0045, 3, 0.004, 0.005},
+      {-0.0045, 3, -0.004, -0.005},
+      {1.0005, 3, 1.0, 1.001},
+      {2.675, 2, 2.67, 2.68},
+      {0.125, 2, 0.13, 0.13},
+      {-2.5, 0, -3.0, -3.0},
+      {359.9995, 3, 360.0, 360.0},
+      {0.1 + 0.2, 14, 0.3, 0.3},
+      {12.345678901234567, 14, 12.34567890123457, 12.34567890123457},
+      {50.123456789012344, 14, 50.12345678901234, 50.123456789012344},
+      {1e20, 2, 1e20, 1e20},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundHalfAwayFromZero(c.value, c.places), c.exact) << c.value << " " << c.places;
+    EXPECT_EQ(RoundScaledHalfAwayFromZero(c.value, c.places), c.scaled)
+        << c.value << " " << c.places;
+  }
+  EXPECT_TRUE(std::isnan(RoundScaledHalfAwayFromZero(kNaN, 3)));
+  EXPECT_EQ(RoundScaledHalfAwayFromZero(-kInf, 14), -kInf);
+}
+
 TEST(RoundingTest, WholeNumbersCIntCLngIntFix) {
   EXPECT_EQ(RoundHalfEven(0.5), 0.0);
   EXPECT_EQ(RoundHalfEven(1.5), 2.0);

@@ -1,5 +1,6 @@
 // The chain context names its members in ways Qt's headers define away: the chain headers go
 // before any Qt header.
+#include "platform/qt/qt_strings.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/drawing_file_context.h"
@@ -29,9 +30,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 struct ExportTexts {
   static constexpr int kFilters = 410;
@@ -44,7 +42,7 @@ class WindowChainQuestions : public ChainQuestions {
  public:
   explicit WindowChainQuestions(frmMain& window) : window_(window) {}
   bool AskReplace(const std::string& text, const std::string& title) override {
-    QMessageBox box(QMessageBox::Critical, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Critical, platform::ToQString(title), platform::ToQString(text), QMessageBox::Yes | QMessageBox::No,
                     &window_);
     return box.exec() == QMessageBox::Yes;
   }
@@ -60,7 +58,7 @@ class WindowWriteAsker : public WriteAccessAsker {
   bool AllowWriteAccess(const std::filesystem::path& path) override {
     const WriteAccessQuestion question = MakeWriteAccessQuestion(
         path.string(), [this](int n) { return window_.Session().Db.Text(n); });
-    QMessageBox box(QMessageBox::Question, Q(question.title), Q(question.text),
+    QMessageBox box(QMessageBox::Question, platform::ToQString(question.title), platform::ToQString(question.text),
                     QMessageBox::Yes | QMessageBox::No, &window_);
     return box.exec() == QMessageBox::Yes;
   }
@@ -131,7 +129,7 @@ struct ExportForm {
 
 // The "caption|pattern|caption|pattern" lists of the text table as file-dialog forms.
 std::vector<ExportForm> FormsOf(const std::string& filters) {
-  const QStringList parts = Q(filters).split('|', Qt::SkipEmptyParts);
+  const QStringList parts = platform::ToQString(filters).split('|', Qt::SkipEmptyParts);
   std::vector<ExportForm> forms;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     forms.push_back({parts[i] + " (" + parts[i + 1] + ")", parts[i + 1].trimmed().toLower()});
@@ -351,8 +349,8 @@ void ChainWiring::Export() {
   for (const ExportForm& form : forms) names << form.Name;
 
   const std::filesystem::path current(session.Db.Flags.CurrentDrawingName);
-  const QString folder = Q(session.Paths.data_folder);
-  QFileDialog dialog(&window_, Q(session.Db.Text(ExportTexts::kTitle)), folder);
+  const QString folder = platform::ToQString(session.Paths.data_folder);
+  QFileDialog dialog(&window_, platform::ToQString(session.Db.Text(ExportTexts::kTitle)), folder);
   dialog.setObjectName("dlgExport");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -360,7 +358,7 @@ void ChainWiring::Export() {
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters(names);
   dialog.selectNameFilter(names.back());
-  dialog.selectFile(Q(current.stem().string()));
+  dialog.selectFile(platform::ToQString(current.stem().string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
   const std::string path = dialog.selectedFiles().front().toStdString();

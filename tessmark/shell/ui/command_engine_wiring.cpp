@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <cmath>
 
+#include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/shell/ui/main_window.h"
 
@@ -15,9 +16,7 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using platform::ToQString;
 
 constexpr qint64 kReadoutFlashMilliseconds = 200;
 
@@ -31,7 +30,7 @@ class WindowConstructionView : public ConstructionView {
   }
   void ErrorBeep() override { QApplication::beep(); }
   void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
-    QMessageBox::information(&window_, Q(title), Q(text));
+    QMessageBox::information(&window_, ToQString(title), ToQString(text));
   }
   void EraseElement(const CurrentElement& element) override {
     WithCurrent(element, [this]() { window_.Session().Render.Elements.EraseCurrent(); });
@@ -165,11 +164,11 @@ void CommandEngineWiring::ConnectWindowLinks() {
   EngineWindowLinks& links = engine_.Window;
   links.ErrorBeep = []() { QApplication::beep(); };
   links.ShowPlainBox = [this](const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), Q(text), QMessageBox::Ok, &window_);
+    QMessageBox box(QMessageBox::NoIcon, QString(), ToQString(text), QMessageBox::Ok, &window_);
     box.exec();
   };
   links.ShowInformation = [this](const std::string& text, const std::string& title) {
-    QMessageBox::information(&window_, Q(title), Q(text));
+    QMessageBox::information(&window_, ToQString(title), ToQString(text));
   };
   links.ShowPopupMenu = [this]() {
     if (QMenu* popup = window_.PopupMenu()) popup->popup(QCursor::pos());
@@ -179,7 +178,9 @@ void CommandEngineWiring::ConnectWindowLinks() {
     bounce_timer_.setInterval(milliseconds);
     bounce_timer_.start();
   };
-  links.SetReadout = [this](const std::string& text) { window_.MouseBox()->setText(Q(text)); };
+  links.SetReadout = [this](const std::string& text) {
+    window_.MouseBox()->setText(ToQString(text));
+  };
   links.WindowSurface = [this](int index) -> DrawingSurface* {
     return index == 0 ? &window_.DrawWindow()->Surface() : nullptr;
   };

@@ -1,5 +1,6 @@
 // The chain context names a constructor parameter "slots", which Qt's headers define away: the
 // chain headers go before any Qt header.
+#include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chain_block_writer.h"
 #include "tessmark/geometry/chain_context.h"
 // Qt headers may follow.
@@ -19,9 +20,7 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using platform::ToQString;
 
 GuardFlags& Guards(frmMain& window) {
   return window.Session().Render.Context.guards;
@@ -30,7 +29,7 @@ GuardFlags& Guards(frmMain& window) {
 }  // namespace
 
 void WindowFileShell::ShowStatus(const std::string& text) {
-  if (QLabel* box = window_.MessageBox(); box != nullptr) box->setText(Q(text));
+  if (QLabel* box = window_.MessageBox(); box != nullptr) box->setText(ToQString(text));
 }
 
 void WindowFileShell::ShowProgress(std::int32_t value, std::int32_t maximum) {
@@ -62,13 +61,14 @@ void WindowFileShell::SetAbort() {
 }
 
 bool WindowFileShell::AskYesNo(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Critical, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No,
-                  &window_);
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, &window_);
   return box.exec() == QMessageBox::Yes;
 }
 
 bool WindowFileShell::AllowWriteAccess(const std::string& path) {
-  QMessageBox box(QMessageBox::Question, Q(path), Q(path + " is read-only. Write it anyway?"),
+  QMessageBox box(QMessageBox::Question, ToQString(path),
+                  ToQString(path + " is read-only. Write it anyway?"),
                   QMessageBox::Yes | QMessageBox::No, &window_);
   return box.exec() == QMessageBox::Yes;
 }
@@ -78,7 +78,7 @@ void WindowFileShell::ErrorBeep() {
 }
 
 void WindowFileShell::SetCaption(const std::string& caption) {
-  window_.setWindowTitle(Q(caption));
+  window_.setWindowTitle(ToQString(caption));
 }
 
 void WindowFileShell::EnableCommand(FileMenuCommand command, bool enabled) {
@@ -143,7 +143,8 @@ void WindowDrawingLoader::NewDrawing() {
   loader_.NewDrawing();
   TessmarkSession& session = window_.Session();
   session.Db.Flags.CurrentDrawingName = session.Texts.Text(StoreTextNumbers::kNewFile) + ".Geo";
-  window_.setWindowTitle(Q(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
+  window_.setWindowTitle(
+      ToQString(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();
 }
@@ -151,7 +152,7 @@ void WindowDrawingLoader::NewDrawing() {
 void WindowDrawingLoader::ImportDrawing(const std::string& path) {
   TessmarkSession& session = window_.Session();
   if (Prepare) Prepare();
-  window_.setWindowTitle(Q(session.Caption(FileTitle(path))));
+  window_.setWindowTitle(ToQString(session.Caption(FileTitle(path))));
   loader_.ImportDrawing(path);
   // The reader itself tells where a damaged file stopped.
   const LoadResult& result = loader_.LastResult();

@@ -38,8 +38,8 @@ class EditAndCloseWiring : public QObject, private ShutdownDrawing {
   frmMessage& Message() { return *message_; }
   ProcessSlotTable& Programs() { return programs_; }
   ScratchFiles& Scratch() { return scratch_; }
-  // File > Save; until the drawing files provide it, a save that cannot run leaves the drawing
-  // changed, so the question comes back.
+  // File > Save. Without it a save cannot run and the drawing stays changed, so the question
+  // comes back.
   std::function<void()> SaveDrawing;
   // Answers the save question instead of asking (tests and scripted runs).
   std::function<SaveAnswer(const std::string& text, const std::string& title)> AskOverride;

@@ -16,53 +16,6 @@ std::vector<std::unique_ptr<ImageRaster>> MakeRasters(int count) {
 
 }  // namespace
 
-class ImageSurface::Stretches : public SurfaceStretches {
- public:
-  Stretches(ImageSurface& surface, int count) : surface_(surface) {
-    const ImageSurfaceStretch::State start{surface.pen_width_,       surface.pen_style_,
-                                           surface.raster_mode_,     surface.background_,
-                                           surface.horizontal_unit_, surface.font_};
-    for (RenderQueue::Segment* segment : surface.Queue().OpenSegments(count)) {
-      stretches_.push_back(
-          std::make_unique<ImageSurfaceStretch>(*segment, surface.width_, surface.height_, start));
-    }
-    closed_.assign(stretches_.size(), 0);
-  }
-  // Only once no thread makes calls any more: a stretch never closed is closed here, so that the
-  // queue does not wait for it.
-  ~Stretches() override {
-    for (std::size_t k = 0; k < stretches_.size(); ++k)
-      if (closed_[k] == 0) Close(static_cast<int>(k));
-    Join();
-  }
-  Stretches(const Stretches&) = delete;
-  Stretches& operator=(const Stretches&) = delete;
-
-  int Count() const override { return static_cast<int>(stretches_.size()); }
-  DrawingSurface& Stretch(int k) override { return *stretches_[static_cast<std::size_t>(k)]; }
-  void Assume(int k, int pen_width, PenStyle style) override {
-    stretches_[static_cast<std::size_t>(k)]->Assume(pen_width, style);
-  }
-  void Close(int k) override {
-    const auto at = static_cast<std::size_t>(k);
-    closed_[at] = 1;
-    surface_.queue_.CloseSegment(stretches_[at]->Segment());
-  }
-  void Join() override {
-    if (joined_) return;
-    surface_.queue_.WaitForSegments();
-    joined_ = true;
-    for (const auto& stretch : stretches_) surface_.TakeStateOf(*stretch);
-  }
-
- private:
-  ImageSurface& surface_;
-  std::vector<std::unique_ptr<ImageSurfaceStretch>> stretches_;
-  // Written by each stretch's own thread, one byte each.
-  std::vector<char> closed_;
-  bool joined_ = false;
-};
-
 ImageSurface::ImageSurface(int width, int height, int bands)
     : raster_(width, height),
       other_bands_(MakeRasters(std::max(1, bands) - 1)),
@@ -224,21 +177,6 @@ void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour)
     raster_font_ = font_;
   }
   Queue().Text(x, y, text, colour);
-}
-
-std::unique_ptr<SurfaceStretches> ImageSurface::OpenStretches(int count) {
-  return std::make_unique<Stretches>(*this, count);
-}
-
-void ImageSurface::TakeStateOf(const ImageSurfaceStretch& stretch) {
-  const ImageSurfaceStretch::Sent& sent = stretch.SentState();
-  if (sent.pen_width) pen_width_ = *sent.pen_width;
-  if (sent.pen_style) pen_style_ = *sent.pen_style;
-  if (sent.raster_mode) raster_mode_ = *sent.raster_mode;
-  if (sent.background) background_ = *sent.background;
-  if (sent.horizontal_unit) horizontal_unit_ = *sent.horizontal_unit;
-  if (sent.font) raster_font_ = *sent.font;
-  if (sent.selected_font) font_ = *sent.selected_font;
 }
 
 void ImageSurface::SetPointer(SurfacePointer pointer) {

@@ -15,7 +15,6 @@
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/render_queue.h"
 #include "tessmark/shell/ui/image_surface_raster.h"
-#include "tessmark/shell/ui/image_surface_stretch.h"
 
 namespace marvane::tessmark {
 
@@ -70,13 +69,7 @@ class ImageSurface : public DrawingSurface {
   void SetPointer(SurfacePointer pointer) override;
   void Refresh() override;
 
-  // Each stretch starts from the state the surface has now and fills a segment of the queue.
-  std::unique_ptr<SurfaceStretches> OpenStretches(int count) override;
-
  private:
-  class Stretches;
-  // The state the calls of a stretch left, for the calls after every stretch.
-  void TakeStateOf(const ImageSurfaceStretch& stretch);
   std::vector<DrawingSurface*> Bands();
   // Gives each band an even share of the image's rows.
   void SplitBands();

@@ -15,35 +15,35 @@
 #include <exception>
 #include <tuple>
 
-#include "common/settings/text_compare.h"
+#include "platform/qt/qt_strings.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/render/grid_and_axes.h"
 #include "tessmark/shell/main_menus.h"
-#include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
 
-// Sizes as designed, in twips; 15 twips make a pixel.
-constexpr int Px(int twips) {
+// Sizes as designed, in twips; 15 twips make a pixel, a part pixel dropped.
+constexpr int TwipsToPixels(int twips) {
   return twips / 15;
 }
-constexpr int kButtonBarWidth = Px(1185);
-constexpr int kStripHeight = Px(720);
-constexpr int kButtonRowHeight = Px(435);
-constexpr int kMessageRowHeight = Px(285);
-constexpr int kMouseBoxWidth = Px(2145);
-constexpr int kBottomButtonWidth = Px(585);
-constexpr int kStripButtonWidth = Px(810);
+constexpr int kButtonBarWidth = TwipsToPixels(1185);
+constexpr int kStripHeight = TwipsToPixels(720);
+constexpr int kButtonRowHeight = TwipsToPixels(435);
+constexpr int kMessageRowHeight = TwipsToPixels(285);
+constexpr int kMouseBoxWidth = TwipsToPixels(2145);
+constexpr int kBottomButtonWidth = TwipsToPixels(585);
+constexpr int kStripButtonWidth = TwipsToPixels(810);
 // The redraw after a resize waits this long for the next resize.
 constexpr int kRedrawDelayMs = 50;
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using platform::ToQString;
 
-// File > New until the drawing files take it over: an empty drawing in the window.
+// The loader a window has before the drawing files are wired to it (a window built on its own, as
+// in tests): File > New empties the drawing in the window.
 class NewDrawingOnly : public DrawingLoader {
  public:
   explicit NewDrawingOnly(frmMain& window) : window_(window) {}
@@ -52,9 +52,10 @@ class NewDrawingOnly : public DrawingLoader {
     QAction* autofit = window_.MenuAction("mnuWAutoFit");
     session.Db.ClearForNewDrawing(autofit != nullptr && autofit->isChecked());
     session.Db.Flags.CurrentDrawingName = session.Texts.Text(StoreTextNumbers::kNewFile) + ".Geo";
-    window_.setWindowTitle(Q(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
+    window_.setWindowTitle(
+        ToQString(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
   }
-  // The drawing reader comes with the drawing files; until then nothing is read.
+  // Reading is the drawing files' part: this loader reads nothing.
   void ImportDrawing(const std::string&) override {}
 
  private:
@@ -71,7 +72,7 @@ class WindowMessages : public ShellMessages {
     if (icon == MessageIcon::kWarning) shown = QMessageBox::Warning;
     if (icon == MessageIcon::kError) shown = QMessageBox::Critical;
     if (icon == MessageIcon::kQuestion) shown = QMessageBox::Question;
-    QMessageBox box(shown, Q(title), Q(text), QMessageBox::Ok, &window_);
+    QMessageBox box(shown, ToQString(title), ToQString(text), QMessageBox::Ok, &window_);
     box.exec();
   }
   void Beep(int) override { QApplication::beep(); }
@@ -148,14 +149,14 @@ frmMain::frmMain(QWidget* parent)
   connect(&redraw_timer_, &QTimer::timeout, this, [this]() { DeferredRedraw(); });
   button_bar_->installEventFilter(this);
   draw_window_->OnKey = [this](QKeyEvent* event) { OnDrawingKey(event); };
-  resize(Px(11670), Px(8355));
+  resize(TwipsToPixels(11670), TwipsToPixels(8355));
 }
 
 frmMain::~frmMain() = default;
 
 QToolButton* frmMain::MakeButton(QWidget* parent, const std::string& name, const QString& caption) {
   auto* button = new QToolButton(parent);
-  button->setObjectName(Q(name));
+  button->setObjectName(ToQString(name));
   button->setText(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   buttons_[name] = button;
@@ -170,12 +171,12 @@ void frmMain::BuildMenus() {
     const std::string menu_name(definition.name);
     const bool popup = menu_name == "mnuPopup";
     QMenu* menu = popup ? new QMenu(this)
-                        : menuBar()->addMenu(Q(MenuCaption(texts, definition.name, definition.text,
-                                                           definition.fixed_caption)));
-    menu->setObjectName(Q(menu_name));
+                        : menuBar()->addMenu(ToQString(MenuCaption(
+                              texts, definition.name, definition.text, definition.fixed_caption)));
+    menu->setObjectName(ToQString(menu_name));
     menus_[menu_name] = menu;
     if (!popup) {
-      menu->menuAction()->setObjectName(Q(menu_name));
+      menu->menuAction()->setObjectName(ToQString(menu_name));
       menu->menuAction()->setVisible(!definition.hidden);
       actions_[menu_name] = menu->menuAction();
     }
@@ -184,8 +185,8 @@ void frmMain::BuildMenus() {
       if (entry.fixed_caption == "-") {
         action = menu->addSeparator();
       } else {
-        action =
-            menu->addAction(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        action = menu->addAction(
+            ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
         const std::string name(entry.name);
         if (entry.checkable) {
@@ -201,7 +202,7 @@ void frmMain::BuildMenus() {
       }
       action->setVisible(!entry.hidden);
       if (!entry.name.empty()) {
-        action->setObjectName(Q(std::string(entry.name)));
+        action->setObjectName(ToQString(std::string(entry.name)));
         actions_[std::string(entry.name)] = action;
       }
     }
@@ -240,7 +241,7 @@ void frmMain::BuildButtonBar() {
   int row = 1;
   for (const auto& value : values) {
     auto* label =
-        new QLabel(Q(std::string(settings::TrimSpaces(texts.Text(value.text)))), pnl_tool_);
+        new QLabel(ToQString(std::string(platform::TrimSpaces(texts.Text(value.text)))), pnl_tool_);
     label->setObjectName(value.box);
     auto* panel = new QLabel(pnl_tool_);
     panel->setObjectName(value.panel);
@@ -300,7 +301,7 @@ void frmMain::BuildButtonBar() {
   const std::pair<const char*, int> tool_buttons[] = {
       {"cmdToolpath", 984}, {"cmdBackplot", 254}, {"cmdChain", 297}, {"cmdLayer", 542}};
   for (const auto& [name, text] : tool_buttons) {
-    QToolButton* button = MakeButton(tool_panel_, name, Q(texts.Text(text)));
+    QToolButton* button = MakeButton(tool_panel_, name, ToQString(texts.Text(text)));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tool_layout->addWidget(button);
   }
@@ -319,11 +320,11 @@ void frmMain::BuildButtonBar() {
   // The current colour and layer.
   auto* colour_bar = new QLabel(button_bar_);
   colour_bar->setObjectName("ColourBar");
-  colour_bar->setFixedHeight(Px(285));
+  colour_bar->setFixedHeight(TwipsToPixels(285));
   colour_bar->setAutoFillBackground(true);
   controls_["ColourBar"] = colour_bar;
   bar_layout->addWidget(colour_bar);
-  QToolButton* layer_box = MakeButton(button_bar_, "LayerBox", Q(texts.Text(485)));
+  QToolButton* layer_box = MakeButton(button_bar_, "LayerBox", ToQString(texts.Text(485)));
   layer_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   bar_layout->addWidget(layer_box);
 }
@@ -342,13 +343,14 @@ void frmMain::BuildBottomStrip() {
   int left = 0;
   for (int i = 1; i <= 9; ++i) {
     const std::string name = "tbButton(" + std::to_string(i) + ")";
-    const int width = i == 7 ? Px(780) : (i >= 8 ? Px(240) : kStripButtonWidth);
+    const int width =
+        i == 7 ? TwipsToPixels(780) : (i >= 8 ? TwipsToPixels(240) : kStripButtonWidth);
     QToolButton* button = MakeButton(tb_show_, name, QString::number(i));
     button->setGeometry(left, 0, width, kButtonRowHeight);
     if (i >= 8) button->hide();
     left += width;
   }
-  tb_show_->resize(Px(5640), kButtonRowHeight);
+  tb_show_->resize(TwipsToPixels(5640), kButtonRowHeight);
 
   tb_function_ = new QFrame(tb_);
   tb_function_->setObjectName("tbFunction");
@@ -359,7 +361,7 @@ void frmMain::BuildBottomStrip() {
     MakeButton(tb_function_, name, QString::number(i))
         ->setGeometry(i * kStripButtonWidth, 0, kStripButtonWidth, kButtonRowHeight);
   }
-  tb_function_->resize(Px(4860), kButtonRowHeight);
+  tb_function_->resize(TwipsToPixels(4860), kButtonRowHeight);
 
   message_box_ = new QLabel(central_);
   message_box_->setObjectName("MessageBox");
@@ -398,7 +400,7 @@ void frmMain::ConnectStoreHooks() {
 void frmMain::WireShell() {
   CommandShellHooks& hooks = shell_.Hooks;
   hooks.SetPromptCaption = [this](const std::string& caption) {
-    message_box_->setText(Q(caption));
+    message_box_->setText(ToQString(caption));
   };
   hooks.HighlightCurrent = [this]() { session_->Render.Elements.HighlightCurrent(); };
   hooks.DrawCurrent = [this]() {
@@ -533,13 +535,13 @@ void frmMain::ApplyCaptions() {
   const TextTable& texts = session_->Texts;
   for (const MenuDefinition& definition : MainMenuDefinitions()) {
     if (QMenu* menu = TopMenu(definition.name)) {
-      menu->setTitle(
-          Q(MenuCaption(texts, definition.name, definition.text, definition.fixed_caption)));
+      menu->setTitle(ToQString(
+          MenuCaption(texts, definition.name, definition.text, definition.fixed_caption)));
     }
     for (const MenuEntry& entry : definition.entries) {
       if (entry.name.empty() || entry.fixed_caption == "-") continue;
       if (QAction* action = MenuAction(entry.name)) {
-        action->setText(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        action->setText(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
       }
     }
   }
@@ -553,7 +555,8 @@ void frmMain::ApplyTooltips() {
   const TextTable& texts = session_->Texts;
   for (const ControlTip& tip : MainWindowTooltips()) {
     if (QWidget* control = Control(tip.name)) {
-      control->setToolTip(tip.text >= 0 ? Q(texts.Text(tip.text)) : Q(std::string(tip.fixed_tip)));
+      control->setToolTip(tip.text >= 0 ? ToQString(texts.Text(tip.text))
+                                        : ToQString(std::string(tip.fixed_tip)));
     }
   }
 }
@@ -567,7 +570,7 @@ void frmMain::ApplyStartup(bool points_program_present) {
   // Layout by style.
   if (options.Style) {
     Button("tbButton(10)")->hide();
-    Button("tbButton(0)")->setFixedWidth(Px(1170));
+    Button("tbButton(0)")->setFixedWidth(TwipsToPixels(1170));
   } else {
     Button("cmdToolpath")->hide();
     MenuAction("mnuFSave")->setVisible(false);
@@ -575,13 +578,14 @@ void frmMain::ApplyStartup(bool points_program_present) {
   MenuAction("mnuLSplineFilter")->setVisible(s.DevelopmentMode);
   MenuAction("mnuFFilter")->setVisible(s.DevelopmentMode);
   MenuAction("mnuUser")->setVisible(options.AllowPathChanges);
-  if (!options.CurrentUser.empty()) MenuAction("mnuUserCurrent")->setText(Q(options.CurrentUser));
+  if (!options.CurrentUser.empty())
+    MenuAction("mnuUserCurrent")->setText(ToQString(options.CurrentUser));
   MenuAction("mnuPAlongChain")->setVisible(points_program_present);
   MenuAction("mnuWLineStyle")->setVisible(options.LineStyle);
   MenuAction("mnuFMacro")->setVisible(options.Macro);
   MenuAction("mnuFMacroBar")->setVisible(options.Macro);
   MenuAction("mnuMStop")->setVisible(options.AllowStop);
-  if (options.StopBeforeMove == 2) MenuAction("mnuMStop")->setText(Q(s.Texts.Text(1159)));
+  if (options.StopBeforeMove == 2) MenuAction("mnuMStop")->setText(ToQString(s.Texts.Text(1159)));
   MenuAction("mnuLSpline")->setVisible(options.AllowSpline);
   MenuAction("mnuLSplineBar")->setVisible(options.AllowSpline);
   MenuAction("mnuWAxis")->setChecked(options.AxesDisplay);
@@ -593,13 +597,13 @@ void frmMain::ApplyStartup(bool points_program_present) {
   // Tool panel values.
   const StartupRegistryValues& stored = s.Stored;
   auto set_panel = [this](const char* name, const std::string& text) {
-    if (auto* label = qobject_cast<QLabel*>(Control(name))) label->setText(Q(text));
+    if (auto* label = qobject_cast<QLabel*>(Control(name))) label->setText(ToQString(text));
   };
-  set_panel("pnlToolNumber", std::string(settings::TrimSpaces(stored.MillToolInUse)));
+  set_panel("pnlToolNumber", std::string(platform::TrimSpaces(stored.MillToolInUse)));
   set_panel("pnlFeedrate", stored.Feedrate);
   set_panel("pnlSpindle", stored.Spindle);
   set_panel("pnlDiameter", stored.Diameter);
-  Button("imgTool")->setText("T" + Q(std::to_string(stored.DrawToolInUse)));
+  Button("imgTool")->setText("T" + ToQString(std::to_string(stored.DrawToolInUse)));
 
   // Current colour and layer.
   const LayerTable& layers = s.Db.Layers;
@@ -609,7 +613,7 @@ void frmMain::ApplyStartup(bool points_program_present) {
     palette.setColor(QPalette::Window, QColor(RedOf(value), GreenOf(value), BlueOf(value)));
     colour_bar->setPalette(palette);
   }
-  Button("LayerBox")->setText(Q(layers.LayerName(layers.CurrentLayer)));
+  Button("LayerBox")->setText(ToQString(layers.LayerName(layers.CurrentLayer)));
 
   // With the bar on the right the strip buttons are packed against the strips' right ends, next
   // to the two fixed bottom buttons.
@@ -622,10 +626,10 @@ void frmMain::ApplyStartup(bool points_program_present) {
   } else if (stored.WindowSize == 1) {
     setWindowState(Qt::WindowMinimized);
   } else {
-    int top = Px(stored.Top);
-    int left = Px(stored.Left);
-    const int width = std::max(Px(stored.Width), Px(2520));
-    const int height = std::max(Px(stored.Height), Px(7035));
+    int top = TwipsToPixels(stored.Top);
+    int left = TwipsToPixels(stored.Left);
+    const int width = std::max(TwipsToPixels(stored.Width), TwipsToPixels(2520));
+    const int height = std::max(TwipsToPixels(stored.Height), TwipsToPixels(7035));
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
     if (!screen.isEmpty() && left + width > screen.width()) {
       top = 0;
@@ -642,7 +646,7 @@ void frmMain::ApplyRecentFiles(const std::vector<std::string>& captions) {
     QAction* action = MenuAction("mnuFRecent" + std::to_string(i));
     if (action == nullptr) continue;
     const bool has = shown && i < captions.size();
-    action->setText(has ? Q(captions[i]) : QString());
+    action->setText(has ? ToQString(captions[i]) : QString());
     action->setVisible(has);
   }
 }
@@ -675,9 +679,9 @@ void frmMain::ArrangeMainWindow() {
   // button the bar needs more height.
   QAbstractButton* machining_button = Button("tbButton(10)");
   const bool machining_shown = machining_button != nullptr && !machining_button->isHidden();
-  setMinimumSize(Px(kMinimumWindowWidth),
-                 Px(machining_shown ? kMinimumHeightWithMachiningButton
-                                    : kMinimumHeightWithoutMachiningButton));
+  setMinimumSize(TwipsToPixels(kMinimumWindowWidth),
+                 TwipsToPixels(machining_shown ? kMinimumHeightWithMachiningButton
+                                               : kMinimumHeightWithoutMachiningButton));
   const int inner_width = central_->width();
   const int inner_height = central_->height();
   const bool bar_left = session_->Settings.BarLeft;

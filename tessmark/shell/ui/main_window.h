@@ -98,7 +98,7 @@ class frmMain : public QMainWindow {
   void RedrawDrawing();
   // Places the drawing window, the button bar and the bottom rows.
   void ArrangeMainWindow();
-  // The drawing loader the load step and File > New use until the drawing files take over.
+  // The drawing loader the load step and File > New use: the drawing files' once they are wired.
   DrawingLoader& Loader() { return *loader_; }
   void SetLoader(DrawingLoader* loader) { loader_ = loader; }
   // The hidden view the thumbnails of saved drawings are drawn in.

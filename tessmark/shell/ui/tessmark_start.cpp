@@ -14,6 +14,7 @@
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/process_launcher.h"
 #include "platform/registry.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/startup.h"
@@ -91,8 +92,7 @@ StartupSeams MachineSeams(const std::string& program_folder, const std::string& 
     return platform::StartProgram(*program, {argument}, folder).process_id.has_value();
   };
   seams.environment = [](std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    return value != nullptr ? std::string(value) : std::string();
+    return platform::EnvValue(std::string(name)).value_or(std::string());
   };
   seams.enter_folder = [](const std::string& folder) {
     std::error_code error;

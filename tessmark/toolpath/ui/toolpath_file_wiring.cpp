@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/qt/poke_link.h"
+#include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
@@ -19,9 +20,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
@@ -39,18 +37,18 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 void ShowBoxOver(QWidget* parent, const std::string& text, const std::string& title,
                  MessageIcon icon) {
-  QMessageBox box(BoxIcon(icon), Q(title), Q(text), QMessageBox::Ok, parent);
+  QMessageBox box(BoxIcon(icon), platform::ToQString(title), platform::ToQString(text), QMessageBox::Ok, parent);
   box.exec();
 }
 
 bool AskYesNoOver(QWidget* parent, const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Question, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No,
+  QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text), QMessageBox::Yes | QMessageBox::No,
                   parent);
   return box.exec() == QMessageBox::Yes;
 }
 
 void ShowOnPromptLine(frmMain& window, const std::string& text) {
-  if (QLabel* box = window.MessageBox(); box != nullptr) box->setText(Q(text));
+  if (QLabel* box = window.MessageBox(); box != nullptr) box->setText(platform::ToQString(text));
 }
 
 // The picture the file windows show for a job whose drawing is empty: the thumbnail view's size
@@ -69,7 +67,7 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
     ShowBoxOver(&owner_.window_, text, title, icon);
   }
   DestroyAnswer AskDestroy(const std::string& text, const std::string& title) override {
-    QMessageBox box(QMessageBox::Question, Q(title), Q(text),
+    QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &owner_.window_);
     switch (box.exec()) {
       case QMessageBox::Yes:
@@ -98,9 +96,9 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
                                       const std::string& start) override {
     QInputDialog dialog(&owner_.window_);
     dialog.setObjectName("frmSingle");
-    dialog.setWindowTitle(Q(caption));
-    dialog.setLabelText(Q(label));
-    dialog.setTextValue(Q(start));
+    dialog.setWindowTitle(platform::ToQString(caption));
+    dialog.setLabelText(platform::ToQString(label));
+    dialog.setTextValue(platform::ToQString(start));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
   }
@@ -129,13 +127,13 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
     std::filesystem::create_directories(target.parent_path(), error);
     QImage picture(kPlaceholderWidth, kPlaceholderHeight, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    picture.save(Q(target.string()), "BMP");
+    picture.save(platform::ToQString(target.string()), "BMP");
   }
   void SetDrawingPath(const std::string& path) override {
     TessmarkSession& session = owner_.window_.Session();
     session.Db.Flags.CurrentDrawingName = path;
     owner_.files_.Context().flags.DrawingNamed = true;
-    owner_.window_.setWindowTitle(Q(session.Caption(FileTitle(path))));
+    owner_.window_.setWindowTitle(platform::ToQString(session.Caption(FileTitle(path))));
   }
   std::optional<double> ShowArrangeWindow(const std::string& path) override {
     return owner_.ArrangeWindow ? owner_.ArrangeWindow(path) : std::nullopt;

@@ -9,13 +9,12 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_strings.h"
+
 namespace marvane::tessmark::ui {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The picture panel's size: the thumbnail view of 1365 x 1005 twips.
 constexpr int kPictureWidth = 91;
@@ -34,7 +33,7 @@ void ShowPicture(QLabel* label, const std::string& file, const ThumbnailFolders&
   label->clear();
   if (file.empty()) return;
   if (const auto thumbnail = FindThumbnail(file, folders)) {
-    QPixmap pixmap(Q(*thumbnail));
+    QPixmap pixmap(platform::ToQString(*thumbnail));
     if (!pixmap.isNull()) {
       label->setPixmap(pixmap.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -44,14 +43,14 @@ void ShowPicture(QLabel* label, const std::string& file, const ThumbnailFolders&
 QLineEdit* MakeProgramNumberBox(QWidget* parent, settings::RegistrySettings& registry) {
   auto* box = new QLineEdit(parent);
   box->setObjectName("txtProgNo");
-  box->setText(Q(registry.Read(kProgramNumberSection, kProgramNumberKey, "0")));
+  box->setText(platform::ToQString(registry.Read(kProgramNumberSection, kProgramNumberKey, "0")));
   return box;
 }
 
 }  // namespace
 
 QStringList NameFilters(const std::string& filter) {
-  const QStringList parts = Q(filter).split('|');
+  const QStringList parts = platform::ToQString(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
@@ -67,20 +66,20 @@ QStringList NameFilters(const std::string& filter) {
 void ConfigureFileDialog(QFileDialog& dialog, const ToolpathFileDialogRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setWindowTitle(Q(request.Title));
+  dialog.setWindowTitle(platform::ToQString(request.Title));
   dialog.setAcceptMode(request.OpenForm ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.OpenForm ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(request.Filter));
-  dialog.setDefaultSuffix(Q(request.DefaultExtension));
-  if (!request.InitialFolder.empty()) dialog.setDirectory(Q(request.InitialFolder));
-  if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
+  dialog.setDefaultSuffix(platform::ToQString(request.DefaultExtension));
+  if (!request.InitialFolder.empty()) dialog.setDirectory(platform::ToQString(request.InitialFolder));
+  if (!request.FileName.empty()) dialog.selectFile(platform::ToQString(request.FileName));
 }
 
 frmToolpathFile::frmToolpathFile(const ToolpathFileDialogRequest& request, ThumbnailFolders folders,
                                  settings::RegistrySettings& registry, QWidget* parent)
     : QDialog(parent), folders_(std::move(folders)), registry_(registry) {
   setObjectName("frmDialog");
-  setWindowTitle(Q(request.Title));
+  setWindowTitle(platform::ToQString(request.Title));
   auto* layout = new QHBoxLayout(this);
 
   files_ = new QFileDialog(this);
@@ -112,7 +111,7 @@ frmToolpathFile::frmToolpathFile(const ToolpathFileDialogRequest& request, Thumb
     chosen_.clear();
     reject();
   });
-  ShowThumbnail(Q(request.FileName));
+  ShowThumbnail(platform::ToQString(request.FileName));
 }
 
 void frmToolpathFile::ShowThumbnail(const QString& path) {
@@ -162,7 +161,7 @@ frmJobList::frmJobList(const JobListRequest& request, ThumbnailFolders folders,
   txt_filename_ = new QLineEdit(this);
   txt_filename_->setObjectName("txtFilename");
   FillList();
-  txt_filename_->setText(Q(request.ProposedName));
+  txt_filename_->setText(platform::ToQString(request.ProposedName));
   txt_filename_->setReadOnly(request.OpenForm);
   layout->addWidget(txt_filename_, 1, 0, 1, 2);
 
@@ -202,7 +201,7 @@ frmJobList::frmJobList(const JobListRequest& request, ThumbnailFolders folders,
 
 void frmJobList::FillList() {
   lvw_files_->clear();
-  const QString folder = Q(request_.OpenForm ? request_.GeometryFolder : request_.ToolpathFolder);
+  const QString folder = platform::ToQString(request_.OpenForm ? request_.GeometryFolder : request_.ToolpathFolder);
   QDir dir(folder);
   dir.setNameFilters({request_.OpenForm ? "*.geo" : "*.pst"});
   dir.setFilter(QDir::Files);

@@ -47,7 +47,7 @@ TEST_F(RayHitsTest, FirstHitIsTheNearestAhead) {
 }
 
 TEST_F(RayHitsTest, ProbeReachesAcrossLargePockets) {
-  // 200 units wide: far beyond the tolerance ratio that used to bound the probe.
+  // 200 units wide: far beyond any probe length bounded by a tolerance ratio.
   RegionPtr plate = RegionOf(RectangleLoop(0, 0, 200, 120));
   Point2D hit;
   ASSERT_TRUE(RegionFirstRayHit(plate.get(), {1, 60}, 0, &hit, nullptr));

@@ -326,6 +326,19 @@ TEST_F(ElementStoreTest, StoresCoordinatesRoundedToFourteenPlaces) {
   }
 }
 
+// Storing snaps a coordinate to 14 places only where a double holds them: from about 45 up the
+// value is kept to the bit, so an element saved again never drifts.
+TEST_F(ElementStoreTest, StoredCoordinatesBeyondFourteenPlacesKeepEveryBit) {
+  AddLinesUpTo(12);
+  for (const double given : {50.123456789012344, -63.99999999999999, 1234.5678901234567}) {
+    SCOPED_TRACE(given);
+    db.AddPoint(given, 0, 0);
+    EXPECT_EQ(db.Store[db.Store.Count].D[1], given);
+  }
+  db.AddPoint(0.1 + 0.2, 0, 0);
+  EXPECT_EQ(db.Store[db.Store.Count].D[1], 0.3);
+}
+
 TEST_F(ElementStoreTest, StoreGrowsByOneHundredRecords) {
   db.Current.Type = ElementType::kPoint;
   EXPECT_TRUE(db.SaveElem(8203));
@@ -401,6 +414,10 @@ TEST_F(ElementStoreTest, NormaliseArcBringsAnglesIntoRange) {
       {-720, -360, 0, 360},
       {720, 1080.0004, 0, 360.0004},
       {10, 10.0004, 10, 370.0004},
+      // Angles compare by the helper rounding of their exact values: 1.0005 is a shade below
+      // 1.0005 and rounds to 1.000 (a full circle), 1.0015 a shade above and rounds to 1.002.
+      {1, 1.0005, 1, 361.0005},
+      {1, 1.0015, 1, 1.0015},
       {90, 450, 90, 450},
       {1e12, 1e12 + 90, std::fmod(1e12, 360.0), std::fmod(1e12, 360.0) + 90},
   };

@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, EntriesAndButtonsGoToTheDispatch) {
   window.MenuAction("mnuPValues")->trigger();
   QTest::mouseClick(window.Button("cmdChain"), Qt::LeftButton);
   EXPECT_EQ(calls, (std::vector<std::string>{"mnuPValues", "cmdChain"}));
-  // An entry whose command comes later does nothing.
+  // An entry with no command behind it does nothing.
   window.MenuAction("mnuLChamfer")->setEnabled(true);
   window.MenuAction("mnuLChamfer")->trigger();
   EXPECT_EQ(calls.size(), 2u);

@@ -1,0 +1,47 @@
+#pragma once
+// Small text helpers shared by the whole tree: ASCII case, blank tests, trimming and the
+// environment. Each trim says in its name which characters it strips, because the readers differ
+// on purpose (the old runtime's Trim$ cuts spaces only, the settings files also tabs and feeds) and
+// a caller must keep the rule of the text it reads. Trims return a view into the text they are
+// given; none allocates.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marvane::platform {
+
+// 'A'..'Z' to 'a'..'z' and back; every other byte (UTF-8 bytes included) is left as it is.
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A blank between fields of a line: space or tab.
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A blank or a line break: space, tab, carriage return or line feed.
+constexpr bool IsBlankOrLineBreak(char c) {
+  return IsBlank(c) || c == '\r' || c == '\n';
+}
+
+// The text without spaces at either end (tabs kept), as the old runtime's Trim$ cut them.
+std::string_view TrimSpaces(std::string_view text);
+
+// The text without spaces at its end.
+std::string_view TrimTrailingSpaces(std::string_view text);
+
+// The text without spaces and tabs at either end.
+std::string_view TrimSpacesAndTabs(std::string_view text);
+
+// The text without spaces, tabs, vertical tabs and form feeds at either end.
+std::string_view TrimSpacesTabsAndFeeds(std::string_view text);
+
+// An environment value, or nothing when the variable is unset or empty.
+std::optional<std::string> EnvValue(const std::string& name);
+
+}  // namespace marvane::platform

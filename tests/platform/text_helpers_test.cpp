@@ -1,0 +1,81 @@
+#include "platform/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace marvane::platform {
+namespace {
+
+// Each trim keeps the rule of the texts it serves: a table row shows what each one strips, so a
+// trim that strips too much (a tab from a language-file text) or too little (a tab around an INI
+// key) shows up by name.
+TEST(TextHelpers, EachTrimStripsOnlyWhatItsNameSays) {
+  struct Case {
+    std::string text;
+    std::string spaces;
+    std::string trailing_spaces;
+    std::string spaces_and_tabs;
+    std::string spaces_tabs_and_feeds;
+  };
+  const Case cases[] = {
+      {"", "", "", "", ""},
+      {"   ", "", "", "", ""},
+      {"a", "a", "a", "a", "a"},
+      {"  a b  ", "a b", "  a b", "a b", "a b"},
+      {"\ta\t", "\ta\t", "\ta\t", "a", "a"},
+      {" \t a \t ", "\t a \t", " \t a \t", "a", "a"},
+      {"\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "a"},
+      {" \va\f ", "\va\f", " \va\f", "\va\f", "a"},
+      {"\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n"},
+      {"\t\v \f", "\t\v \f", "\t\v \f", "\v \f", ""},
+      {"x\t y", "x\t y", "x\t y", "x\t y", "x\t y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimSpaces(c.text), c.spaces) << '"' << c.text << '"';
+    EXPECT_EQ(TrimTrailingSpaces(c.text), c.trailing_spaces) << '"' << c.text << '"';
+    EXPECT_EQ(TrimSpacesAndTabs(c.text), c.spaces_and_tabs) << '"' << c.text << '"';
+    EXPECT_EQ(TrimSpacesTabsAndFeeds(c.text), c.spaces_tabs_and_feeds) << '"' << c.text << '"';
+  }
+}
+
+TEST(TextHelpers, TrimsViewTheTextTheyAreGiven) {
+  const std::string text = "  key = value  ";
+  const std::string_view trimmed = TrimSpacesAndTabs(text);
+  EXPECT_EQ(trimmed.data(), text.data() + 2);
+  EXPECT_EQ(TrimTrailingSpaces(text).data(), text.data());
+}
+
+// Only the 26 ASCII letters change case: bytes of UTF-8 sequences and Windows-1252 letters such as
+// 0xC4 must pass unchanged, or names would compare equal that are not.
+TEST(TextHelpers, CaseChangesOnlyAsciiLetters) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool upper = b >= 'A' && b <= 'Z';
+    const bool lower = b >= 'a' && b <= 'z';
+    EXPECT_EQ(AsciiLower(c), upper ? static_cast<char>(b + 32) : c) << b;
+    EXPECT_EQ(AsciiUpper(c), lower ? static_cast<char>(b - 32) : c) << b;
+  }
+}
+
+TEST(TextHelpers, BlanksAreSpaceAndTabAndLineBreaksOnlyWhenAsked) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool blank = c == ' ' || c == '\t';
+    EXPECT_EQ(IsBlank(c), blank) << b;
+    EXPECT_EQ(IsBlankOrLineBreak(c), blank || c == '\r' || c == '\n') << b;
+  }
+}
+
+TEST(TextHelpers, AnEmptyEnvironmentValueCountsAsUnset) {
+  ::setenv("MARVANE_TEXT_HELPERS_PROBE", "", 1);
+  EXPECT_FALSE(EnvValue("MARVANE_TEXT_HELPERS_PROBE").has_value());
+  ::setenv("MARVANE_TEXT_HELPERS_PROBE", "/some/where", 1);
+  EXPECT_EQ(EnvValue("MARVANE_TEXT_HELPERS_PROBE"), "/some/where");
+  ::unsetenv("MARVANE_TEXT_HELPERS_PROBE");
+  EXPECT_FALSE(EnvValue("MARVANE_TEXT_HELPERS_PROBE").has_value());
+}
+
+}  // namespace
+}  // namespace marvane::platform

@@ -211,7 +211,7 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
                 const ArcMeetings& meetings) {
   Edge* e = pair.e;
   Edge* f = pair.f;
-  List<CurveIntersection> records;
+  OwnedCurveIntersections records;
   if (whole) {
     CurvesIntersectByKind(*e->curve, *f->curve, records);
   } else if (solved) {
@@ -239,7 +239,6 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
     if (!RecordStep(pair, record)) --count;
     node = node->next;
   }
-  ListFreeWith(std::move(records), CurveIntersectionFree);
   return count;
 }
 

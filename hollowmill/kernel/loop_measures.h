@@ -167,7 +167,7 @@ bool LoopMergeHorizontalPass(Loop* loop);
 bool LoopMergeHorizontalLines(Loop* loop);
 // Open loops of copies of the edges, a new one begun wherever the side mark changes; each carries
 // its side as loop flag.
-List<Loop> LoopSplitBySide(const Loop* loop);
+OwnedLoops LoopSplitBySide(const Loop* loop);
 
 // ---- Lengths and even sampling ----
 

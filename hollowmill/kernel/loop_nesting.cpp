@@ -156,7 +156,7 @@ void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out
 }
 
 List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode) {
-  List<NestRecord> records;
+  OwnedNestRecords records;
   LoopsNestRecords(loops, records);
   while (!records.empty()) NestTakeOne(loops, records, out, mode);
   return out;

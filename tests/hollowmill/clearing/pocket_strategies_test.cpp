@@ -181,7 +181,7 @@ TEST(PocketParallel, SingleRegionKeepsAStartOutsideIt) {
 }
 
 PassChains Passes(const std::vector<std::vector<Point2D>>& lines) {
-  PassChains chains = std::make_unique<List<Loop>>();
+  PassChains chains = std::make_unique<OwnedLoops>();
   for (const auto& line : lines) {
     // An empty polyline stands for a pass the path cannot start.
     ListAppend(*chains, line.empty() ? LoopNew() : LoopFromPoints(line, false));

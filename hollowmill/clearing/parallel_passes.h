@@ -21,10 +21,9 @@
 
 namespace marvane::hollowmill {
 
-// A list of pass chains; none (null) when the region cannot be cleared this way (no edges, a step
-// that is not positive or so fine that the passes could not be counted, no cells, or a cell whose
-// hatch table cannot be built).
-// The list frees the chains still in it when it goes.
+// A list of pass chains, which frees the chains still in it when it goes; none (null) when the
+// region cannot be cleared this way (no edges, a step that is not positive or so fine that the
+// passes could not be counted, no cells, or a cell whose hatch table cannot be built).
 using PassChains = std::unique_ptr<OwnedLoops>;
 
 // Frees the loops and the list now.

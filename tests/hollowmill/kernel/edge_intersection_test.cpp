@@ -53,8 +53,7 @@ TEST_F(EdgeIntersections, MeetingsAtTheCurvesStartNeedFromStart) {
   };
   for (const Case c : {Case{false, 1}, Case{true, 2}}) {
     OwnedHits hits;
-    EXPECT_EQ(CurveIntersectLoop(*probe, square.get(), true, c.from_start, false, hits),
-              c.hits);
+    EXPECT_EQ(CurveIntersectLoop(*probe, square.get(), true, c.from_start, false, hits), c.hits);
   }
 }
 

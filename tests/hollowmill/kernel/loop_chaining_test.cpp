@@ -155,8 +155,7 @@ TEST_F(LoopChaining, NearestEndTiesKeepTheFirstCurveAndTheEndAfterTheChain) {
   Point2D t;
   double distance = 0.0;
   int code = kChainEndByDistance;
-  ListNode<Curve>* node =
-      CurvesNearestEnd(curves, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
+  ListNode<Curve>* node = CurvesNearestEnd(curves, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->data, first);
   EXPECT_EQ(code, kChainEndItemStart);

@@ -10,10 +10,8 @@
 
 namespace {
 
-using marvane::hollowmill::CurveIntersection;
-using marvane::hollowmill::CurveIntersectionFree;
 using marvane::hollowmill::CurvesIntersect;
-using marvane::hollowmill::List;
+using marvane::hollowmill::OwnedCurveIntersections;
 using marvane::hollowmill::SegmentPairSearch;
 using marvane::hollowmill::SetResolution;
 using marvane::hollowmill::testing::DenseClosedPolyCurve;
@@ -25,10 +23,9 @@ void Intersect(benchmark::State& state, SegmentPairSearch search) {
   auto b = DenseClosedPolyCurve(n, {3, -2}, 95, 1.1, 2);
   std::int64_t records = 0;
   for (auto _ : state) {
-    List<CurveIntersection> list;
+    OwnedCurveIntersections list;
     records = CurvesIntersect(*a, *b, list, search);
     benchmark::DoNotOptimize(records);
-    marvane::hollowmill::ListFreeWith(std::move(list), CurveIntersectionFree);
   }
   state.counters["records"] = static_cast<double>(records);
   state.SetComplexityN(n);

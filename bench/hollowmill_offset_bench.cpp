@@ -24,19 +24,17 @@ struct LadderResult {
 // made or nothing is left.
 LadderResult Ladder(const Region& start, double step, int steps) {
   LadderResult result;
-  List<Region> level;
+  OwnedRegions level;
   ListAppend(level, RegionCopy(&start));
   for (int i = 0; i < steps && !level.empty(); ++i) {
-    List<Region> next;
+    OwnedRegions next;
     for (Region* region : level) RegionOffset(*region, -step, nullptr, next);
-    ListFreeWith(std::move(level), RegionFree);
     level = std::move(next);
     ++result.steps;
     for (const Region* region : level) result.loops += region->loops.count();
   }
   // Only the last level's area is reported, so only it is worked out.
   result.lastArea = RegionsArea(level);
-  ListFreeWith(std::move(level), RegionFree);
   return result;
 }
 

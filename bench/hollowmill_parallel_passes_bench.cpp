@@ -46,7 +46,6 @@ void BM_MonotoneCells(benchmark::State& state) {
   for (auto _ : state) {
     CellList list = RegionMonotoneCells(*plate);
     cells = list ? list->count() : -1;
-    CellsFree(std::move(list));
   }
   state.counters["cells"] = cells;
 }
@@ -63,7 +62,6 @@ void BM_ParallelPasses(benchmark::State& state) {
     PassChains list = kZigZag ? ZigZagPasses(*pocket, step, 1.0, angle, nullptr)
                               : OneWayPasses(*pocket, step, angle, nullptr);
     chains = list ? list->count() : -1;
-    PassChainsFree(std::move(list));
   }
   state.counters["chains"] = chains;
 }

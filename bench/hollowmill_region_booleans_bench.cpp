@@ -25,7 +25,7 @@ using namespace marvane::hollowmill;
 // A wavy ring of n edges (alternately bulging arcs and lines) about the centre, with islands
 // holding about a tenth of the edges.
 Region* DenseRegion(int n, Point2D centre, double radius, double phase) {
-  List<Curve> curves;
+  OwnedCurves curves;
   const int islands = std::max(1, n / 40);
   const int outline = n - 2 * islands;
   std::vector<Point2D> points;
@@ -47,12 +47,10 @@ Region* DenseRegion(int n, Point2D centre, double radius, double phase) {
         curves,
         CurveNewCircle({centre.x + r * std::cos(a), centre.y + r * std::sin(a)}, size).release());
   }
-  List<Region> regions;
+  OwnedRegions regions;
   CurvesToRegions(curves, nullptr, 1e-4, regions);
-  ListFreeWith(std::move(curves), CurveFree);
   Region* region = ListFirstData(regions);
   ListPopFront(regions);
-  ListFreeWith(std::move(regions), RegionFree);
   return region;
 }
 
@@ -64,14 +62,13 @@ void Boolean(benchmark::State& state, EdgeSearch search) {
   RegionPtr b(DenseRegion(n, {23.0, -11.0}, 97.0, 0.37));
   std::int64_t made = 0;
   for (auto _ : state) {
-    List<Region> out;
+    OwnedRegions out;
     if constexpr (kUnion) {
       RegionUnion(a.get(), b.get(), out, search);
     } else {
       RegionSubtract(a.get(), b.get(), out, search);
     }
     made = out.count();
-    ListFreeWith(std::move(out), RegionFree);
   }
   state.counters["regions"] = static_cast<double>(made);
   state.SetComplexityN(n);
@@ -113,12 +110,12 @@ void ChainShuffled(benchmark::State& state, Chain chain) {
   const auto segments = ShuffledSegments(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    List<Curve> curves;
+    OwnedCurves curves;
     for (const auto& [p, q] : segments) ListAppend(curves, CurveNewLine(p, q).release());
     state.ResumeTiming();
     chain(curves);
     state.PauseTiming();
-    ListFreeWith(std::move(curves), CurveFree);
+    curves.FreeAll();
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
@@ -126,11 +123,11 @@ void ChainShuffled(benchmark::State& state, Chain chain) {
 
 void BM_ChainCurvesToRegions(benchmark::State& state) {
   ChainShuffled(state, [&](List<Curve>& curves) {
-    List<Region> regions;
+    OwnedRegions regions;
     CurvesToRegions(curves, nullptr, 1e-4, regions);
     benchmark::DoNotOptimize(regions.count());
     state.PauseTiming();
-    ListFreeWith(std::move(regions), RegionFree);
+    regions.FreeAll();
     state.ResumeTiming();
   });
 }

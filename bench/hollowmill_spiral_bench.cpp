@@ -23,7 +23,7 @@ struct JobCounts {
 
 JobCounts SpiralJob(const Region& boundary, double radius, double step) {
   JobCounts counts;
-  List<Region> centres;
+  OwnedRegions centres;
   RegionOffset(const_cast<Region&>(boundary), -radius, nullptr, centres);
   ToolPath path;
   for (const Region* region : centres) {
@@ -41,7 +41,6 @@ JobCounts SpiralJob(const Region& boundary, double radius, double step) {
   ProfileChains(&centres, nullptr, job, profile);
   for (const PathMove* move : path.moves) counts.contours += move->kind == MoveKind::kContour;
   counts.moves = path.moves.count() + profile.moves.count();
-  ListFreeWith(std::move(centres), RegionFree);
   return counts;
 }
 

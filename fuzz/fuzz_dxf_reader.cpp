@@ -39,13 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   DxfFilter filter = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
   if (std::optional<std::vector<DxfCurve>> boundary = DxfReadBytesCurves(bytes, "", &filter)) {
-    List<Curve> kernel = DxfCurvesToKernel(*boundary);
+    OwnedCurves kernel = DxfCurvesToKernel(*boundary);
     for (Curve* curve : kernel) {
       (void)CurveLength(*curve);
       CurveUpdateBox(*curve);
     }
     (void)CurvesExplode(kernel);
-    ListFreeWith(std::move(kernel), CurveFree);
   }
   DxfFilterSetLayer(filter, "CLAMPS");
   (void)DxfReadBytesCurves(bytes, "", &filter);

@@ -69,11 +69,11 @@ double Area(const List<Region>& regions) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetResolution(1e-5);
-  List<Curve> first;
-  List<Curve> second;
+  OwnedCurves first;
+  OwnedCurves second;
   ReadCurves(data, size, first, second);
-  List<Region> a;
-  List<Region> b;
+  OwnedRegions a;
+  OwnedRegions b;
   CurvesToRegions(first, nullptr, 1e-4, a);
   CurvesToRegions(second, nullptr, 1e-4, b);
   Require(first.empty() && second.empty());
@@ -82,21 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double area_a = Area(a);
   const double area_b = Area(b);
   if (!a.empty() && !b.empty()) {
-    List<Region> united;
+    OwnedRegions united;
     RegionUnion(ListFirstData(a), ListFirstData(b), united);
     CheckRegions(united);
-    List<Region> difference;
+    OwnedRegions difference;
     RegionSubtract(ListFirstData(a), ListFirstData(b), difference);
     CheckRegions(difference);
-    ListFreeWith(std::move(united), RegionFree);
-    ListFreeWith(std::move(difference), RegionFree);
   }
   Require(Area(a) == area_a && Area(b) == area_b);
-  List<Region> merged;
+  OwnedRegions merged;
   ListSplice(a, b);
   RegionsMerge(a, merged);
   Require(a.empty());
   CheckRegions(merged);
-  ListFreeWith(std::move(merged), RegionFree);
   return 0;
 }

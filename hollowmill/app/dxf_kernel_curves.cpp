@@ -59,8 +59,8 @@ bool DxfCurveToKernel(const DxfCurve& curve, List<Curve>& out) {
   return true;
 }
 
-List<Curve> DxfCurvesToKernel(const std::vector<DxfCurve>& curves) {
-  List<Curve> out;
+OwnedCurves DxfCurvesToKernel(const std::vector<DxfCurve>& curves) {
+  OwnedCurves out;
   for (const DxfCurve& curve : curves) (void)DxfCurveToKernel(curve, out);
   return out;
 }

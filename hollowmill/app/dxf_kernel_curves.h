@@ -14,10 +14,10 @@ namespace marvane::hollowmill {
 // The kernel curve of a reader's curve; null when it could not be made (a polycurve without
 // points, or memory running out).
 CurvePtr DxfCurveToKernelCurve(const DxfCurve& curve);
-// Appends the curve's kernel curve to the list (which does not own it: free the list's curves with
-// ListFreeWith(std::move(list), CurveFree)). False when the curve could not be made.
+// Appends the curve's kernel curve to the list, whose owner frees it. False when the curve could
+// not be made.
 bool DxfCurveToKernel(const DxfCurve& curve, List<Curve>& out);
 // Every curve of the list; curves that cannot be made are left out.
-List<Curve> DxfCurvesToKernel(const std::vector<DxfCurve>& curves);
+OwnedCurves DxfCurvesToKernel(const std::vector<DxfCurve>& curves);
 
 }  // namespace marvane::hollowmill

@@ -19,11 +19,7 @@ namespace {
 
 // The engine's own regions behind a job region list; freed with the list.
 struct EngineRegions {
-  EngineRegions() = default;
-  EngineRegions(const EngineRegions&) = delete;
-  EngineRegions& operator=(const EngineRegions&) = delete;
-  ~EngineRegions() { ListFreeWith(std::move(regions), RegionFree); }
-  List<Region> regions;
+  OwnedRegions regions;
 };
 
 EngineRegions& Engine(JobRegionList& list) {

@@ -44,7 +44,7 @@ double RunningSweep(const PocketEdge& edge) {
 
 JobView::JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect,
                  std::filesystem::path folder, ClearingCalls& calls)
-    : PreviewView(gfx, window, rect, kJobViewParams), folder_(std::move(folder)), calls_(calls) {}
+    : preview_(gfx, window, rect, kJobViewParams), folder_(std::move(folder)), calls_(calls) {}
 
 void JobView::ResetResults() {
   tool_centre_.reset();
@@ -156,7 +156,7 @@ void JobView::Fit() {
   Box2D box{100000, 100000, -100000, -100000};
   for (const CurvePtr& curve : boundary_) BoxAddBox(box, curve->box);
   for (const CurvePtr& curve : clamps_) BoxAddBox(box, curve->box);
-  FitBox(box, kJobFitMargin);
+  preview_.FitBox(box, kJobFitMargin);
   const double dx = box.xmax - box.xmin;
   const double dy = box.ymax - box.ymin;
   // An empty box (no curves) is inside out: it counts as large.
@@ -174,21 +174,23 @@ void JobView::WriteRegionFile() {
 
 void JobView::DrawEdge(const PocketEdge& edge) {
   if (!edge.is_arc || edge.sense == 0) {
-    if (const CurvePtr line = CurveNewLine(edge.start, edge.end)) DrawCurve(*line);
+    if (const CurvePtr line = CurveNewLine(edge.start, edge.end)) preview_.DrawCurve(*line);
     return;
   }
   const double sweep = RunningSweep(edge);
   if (std::abs(sweep) < 2.0 * std::numbers::pi) {
     if (const CurvePtr arc = CurveNewArcBulge(edge.start, edge.end, std::tan(sweep / 4.0))) {
-      DrawCurve(*arc);
+      preview_.DrawCurve(*arc);
     }
     return;
   }
   // A full circle: two half circles through the opposite point.
   const Point2D middle = edge.centre + (-1.0) * (edge.start - edge.centre);
   const double bulge = sweep > 0.0 ? 1.0 : -1.0;
-  if (const CurvePtr first = CurveNewArcBulge(edge.start, middle, bulge)) DrawCurve(*first);
-  if (const CurvePtr second = CurveNewArcBulge(middle, edge.end, bulge)) DrawCurve(*second);
+  if (const CurvePtr first = CurveNewArcBulge(edge.start, middle, bulge))
+    preview_.DrawCurve(*first);
+  if (const CurvePtr second = CurveNewArcBulge(middle, edge.end, bulge))
+    preview_.DrawCurve(*second);
 }
 
 void JobView::DrawRegions(const std::vector<PocketRegion>& regions) {
@@ -200,8 +202,8 @@ void JobView::DrawRegions(const std::vector<PocketRegion>& regions) {
 }
 
 void JobView::DrawPath(const PocketPath& path) {
-  GfxContext& gfx = Gfx();
-  const double view_width = Extents().first;
+  GfxContext& gfx = preview_.Gfx();
+  const double view_width = preview_.Extents().first;
   const double s = view_width > 0.0 ? kSwathPixels / view_width * swath_width_ : 0.0;
   // A wide cut is a grey band with a cyan core; a thin one a single lime line.
   const auto solid = [&](const auto& draw) {
@@ -221,8 +223,8 @@ void JobView::DrawPath(const PocketPath& path) {
       case PocketMoveKind::kFeedLink:
         if (move.from && move.to) {
           solid([&] {
-            MoveTo(*move.from);
-            DrawSegment(*move.to);
+            preview_.MoveTo(*move.from);
+            preview_.DrawSegment(*move.to);
           });
         }
         break;
@@ -233,8 +235,8 @@ void JobView::DrawPath(const PocketPath& path) {
         if (move.from && move.to && s <= 2.0) {
           gfx.SetColor(kGfxGrey, 0.0);
           gfx.SetLineStyle(kGfxDashed);
-          MoveTo(*move.from);
-          DrawSegment(*move.to);
+          preview_.MoveTo(*move.from);
+          preview_.DrawSegment(*move.to);
           gfx.SetLineStyle(kGfxSolid);
         }
         break;
@@ -245,25 +247,25 @@ void JobView::DrawPath(const PocketPath& path) {
 }
 
 void JobView::Redraw(GfxDevice* device) {
-  if (!valid()) return;
-  GfxContext& gfx = Gfx();
-  gfx.Begin(&Window(), device);
-  DrawFrame();
-  ClipBegin();
+  if (!preview_.valid()) return;
+  GfxContext& gfx = preview_.Gfx();
+  gfx.Begin(&preview_.Window(), device);
+  preview_.DrawFrame();
+  preview_.ClipBegin();
   gfx.Clear(kGfxWhite);
   const bool own_colours = draw_style_ == kJobStyleEdge || draw_style_ == kJobStylePath;
   gfx.SetLineStyle(own_colours ? kGfxSolid : kGfxDashed);
   gfx.SetColor(own_colours ? kGfxRed : kGfxGrey, 0.0);
-  for (const CurvePtr& curve : boundary_) DrawCurve(*curve);
+  for (const CurvePtr& curve : boundary_) preview_.DrawCurve(*curve);
   gfx.SetColor(own_colours ? kGfxBlue : kGfxGrey, 0.0);
-  for (const CurvePtr& curve : clamps_) DrawCurve(*curve);
+  for (const CurvePtr& curve : clamps_) preview_.DrawCurve(*curve);
   gfx.SetLineStyle(kGfxSolid);
   if (path_) DrawPath(path_->plain);
   if (uncut_ && show_uncut_) {
     gfx.SetColor(kGfxMaroon, 0.0);
     DrawRegions(uncut_->plain);
   }
-  ClipEnd();
+  preview_.ClipEnd();
   gfx.End();
 }
 

@@ -35,7 +35,8 @@ inline constexpr double kJobSmallChainTolerance = 1e-5;
 inline constexpr int kJobStyleEdge = 1;
 inline constexpr int kJobStylePath = 2;
 
-class JobView : public PreviewView {
+// The job paints into its own preview view, which a dialog lends the window and client area.
+class JobView {
  public:
   // `folder` is the exchange folder (empty: the current folder).
   JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect, std::filesystem::path folder,
@@ -63,8 +64,9 @@ class JobView : public PreviewView {
   void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
 
   // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.
-  void Fit() override;
-  void Redraw(GfxDevice* device) override;
+  void Fit();
+  // Paints one pass on the device.
+  void Redraw(GfxDevice* device);
   // The uncut regions into the region file while they are shown (empty when there are none).
   void WriteRegionFile();
 
@@ -75,6 +77,7 @@ class JobView : public PreviewView {
   bool HasBoundaryRegions() const { return boundary_regions_.has_value(); }
   const std::optional<JobToolPath>& ToolPath() const { return path_; }
   const std::optional<JobRegionList>& UncutRegions() const { return uncut_; }
+  const PreviewView& Preview() const { return preview_; }
 
  private:
   void ResetResults();
@@ -84,6 +87,7 @@ class JobView : public PreviewView {
   void DrawEdge(const PocketEdge& edge);
   void DrawRegions(const std::vector<PocketRegion>& regions);
 
+  PreviewView preview_;
   std::filesystem::path folder_;
   ClearingCalls& calls_;
   double swath_width_ = 0.0;

@@ -18,10 +18,8 @@ constexpr std::size_t kEditTextLimit = 511;
 
 // The kernel curves of the boundary file's curves, each owned once.
 std::vector<CurvePtr> KernelCurves(const std::vector<DxfCurve>& curves) {
-  List<Curve> list = DxfCurvesToKernel(curves);
   std::vector<CurvePtr> owned;
-  for (auto* node = list.first(); node != nullptr; node = node->next)
-    owned.emplace_back(node->data);
+  for (Curve* curve : DxfCurvesToKernel(curves).Disown()) owned.emplace_back(curve);
   return owned;
 }
 

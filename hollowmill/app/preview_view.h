@@ -5,7 +5,7 @@
 // margin stays free at each side, U points right and V up.
 //
 // `PreviewView` binds a transform to a window and draws through the drawing context; the job
-// driver derives from it.
+// driver paints through one.
 
 #include <array>
 #include <optional>
@@ -82,13 +82,8 @@ class PreviewView {
  public:
   // Without a usable client size the view has no transform (`valid()` is false) and draws nothing.
   PreviewView(GfxContext& gfx, const GfxWindow& window, ViewRect rect, ViewParams params);
-  virtual ~PreviewView() = default;
   PreviewView(const PreviewView&) = delete;
   PreviewView& operator=(const PreviewView&) = delete;
-
-  virtual void Fit() {}
-  // Paints one pass on the device.
-  virtual void Redraw(GfxDevice* /*device*/) {}
 
   bool valid() const { return record_.has_value(); }
   const ViewRecord& Record() const { return *record_; }
@@ -112,9 +107,11 @@ class PreviewView {
   // Fills the window rectangle and outlines it, then restores colour and line style.
   void DrawFrame();
 
- protected:
+  // The drawing context and the window the view draws through.
   GfxContext& Gfx() { return gfx_; }
   const GfxWindow& Window() const { return window_; }
+
+ protected:
   Point2D Project(Point2D world) const;
   bool Rebuild(Vector3 centre, Vector3 u, Vector3 v);
 

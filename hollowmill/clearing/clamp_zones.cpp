@@ -1,6 +1,7 @@
 #include "hollowmill/clearing/clamp_zones.h"
 
 #include <cmath>
+#include <utility>
 
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
@@ -15,21 +16,20 @@ namespace {
 // The clamp outlines chained into regions and grown by the radius, merged into regions that do
 // not overlap, each edge marked side 1. False when a copy or an offset fails.
 bool BuildZones(const List<Curve>& clamps, double radius, double gap, List<Region>& zones) {
-  List<Curve> copies;
+  OwnedCurves copies;
   if (!CurvesCopyAll(clamps, copies)) return false;
-  List<Region> outlines;
+  OwnedRegions outlines;
   const bool chained = CurvesToRegions(copies, nullptr, gap, outlines);
-  ListFreeWith(std::move(copies), CurveFree);
+  copies.FreeAll();
   bool ok = chained;
-  List<Region> grown;
+  OwnedRegions grown;
   for (Region* outline : outlines) {
     if (ok && !RegionOffset(*outline, std::abs(radius), nullptr, grown)) ok = false;
   }
-  ListFreeWith(std::move(outlines), RegionFree);
+  outlines.FreeAll();
   for (Region* zone : grown) RegionOrEdgeFlags(zone, kEdgeSide1);
   // Merged once here, the zones serve every region they are taken from.
   RegionsMerge(grown, zones);
-  ListFreeWith(std::move(grown), RegionFree);
   return ok;
 }
 
@@ -45,13 +45,9 @@ bool RegionsSubtractClamps(List<Region>& regions, const List<Curve>& clamps, dou
     ListSplice(out, regions);
     return true;
   }
-  List<Region> zones;
-  if (!BuildZones(clamps, radius, gap, zones)) {
-    ListFreeWith(std::move(zones), RegionFree);
-    return false;
-  }
+  OwnedRegions zones;
+  if (!BuildZones(clamps, radius, gap, zones)) return false;
   for (Region* region : regions) RegionSubtractList(region, zones, out);
-  ListFreeWith(std::move(zones), RegionFree);
   return true;
 }
 
@@ -61,16 +57,14 @@ bool LoopsSubtractClamps(List<Loop>& loops, const List<Curve>& clamps, double ra
     ListSplice(out, loops);
     return true;
   }
-  List<Region> zones;
-  if (!BuildZones(clamps, radius, gap, zones)) {
-    ListFreeWith(std::move(zones), RegionFree);
-    ListFreeWith(std::move(loops), LoopFree);
-    return false;
-  }
-  for (Loop* loop : loops) {
+  // Taken over: whatever path this leaves by, the given loops are freed.
+  OwnedLoops taken(std::move(loops));
+  OwnedRegions zones;
+  if (!BuildZones(clamps, radius, gap, zones)) return false;
+  for (Loop* loop : taken) {
     Region* own = RegionFromLoop(loop);
     if (own == nullptr) continue;
-    List<Region> pieces;
+    OwnedRegions pieces;
     RegionSubtractList(own, zones, pieces);
     ListClear(own->loops);
     RegionFreeShallow(own);
@@ -81,11 +75,8 @@ bool LoopsSubtractClamps(List<Loop>& loops, const List<Curve>& clamps, double ra
       outer->owner = nullptr;
       if (ListAppend(out, outer) == nullptr) LoopFree(outer);
     }
-    // The islands of the pieces have no place among plain loops.
-    ListFreeWith(std::move(pieces), RegionFree);
+    // The islands of the pieces go with them: they have no place among plain loops.
   }
-  ListFreeWith(std::move(zones), RegionFree);
-  ListFreeWith(std::move(loops), LoopFree);
   return true;
 }
 

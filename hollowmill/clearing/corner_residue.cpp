@@ -50,10 +50,6 @@ bool JunctionHasResidue(const Junction& junction, double step, double toolRadius
   return step / (1.0 + std::sqrt((dot + 1.0) * 0.5)) > toolRadius;
 }
 
-void FreeRegions(List<Region>& regions) {
-  ListFreeWith(std::move(regions), RegionFree);
-}
-
 // Where the line from the point along the direction first meets the edges strictly after `from`
 // and strictly before `to` (walking forwards, wrapping); the hit nearest the point wins.
 bool CornerBetween(const Loop& q, Edge* from, Edge* to, Point2D point, Point2D direction,
@@ -70,7 +66,7 @@ bool CornerBetween(const Loop& q, Edge* from, Edge* to, Point2D point, Point2D d
   double best = 0.0;
   for (node = ListNextCircular(*node, q.edges); node->data != to;
        node = ListNextCircular(*node, q.edges)) {
-    List<EdgeIntersection> hits;
+    OwnedEdgeIntersections hits;
     EdgeIntersectCurve(node->data, *ray, false, hits);
     for (EdgeIntersection* hit : hits) {
       const double d = PointDistance(point, hit->intersection.point);
@@ -80,7 +76,6 @@ bool CornerBetween(const Loop& q, Edge* from, Edge* to, Point2D point, Point2D d
         corner = hit->intersection.point;
       }
     }
-    ListFreeWith(std::move(hits), EdgeIntersectionFree);
     if (node->data == from) break;  // came all the way round
   }
   return found;
@@ -100,10 +95,9 @@ bool LoopMarkResidueCorners(Loop& loop, const Loop* previous, double step, doubl
   const Loop* outer = previous != nullptr ? previous : loop.source;
   if (outer == nullptr) return false;
   LoopPtr outer_copy(LoopCopy(outer));
-  List<Loop> offsets;
+  OwnedLoops offsets;
   if (outer_copy == nullptr || !LoopOffset(*outer_copy, -toolRadius, nullptr, offsets) ||
       offsets.count() != 1) {
-    ListFreeWith(std::move(offsets), LoopFree);
     return false;
   }
   LoopPtr q(offsets.first()->data);
@@ -139,7 +133,7 @@ bool LoopMarkResidueCorners(Loop& loop, const Loop* previous, double step, doubl
 
 bool RegionOffsetInwardRetry(Region& region, double step, double toolRadius, List<Region>& out) {
   double distance = toolRadius;
-  List<Region> results;
+  OwnedRegions results;
   if (!RegionOffsetOuter(region, -distance, nullptr, results)) return false;
   if (std::fabs(step) > Tolerances().Coincidence()) {
     while (results.empty()) {
@@ -186,32 +180,29 @@ void AddIslandPieces(Region& region, const List<Region>& coverage, std::int32_t 
 
 void OffsetTreeAddResidue(Region& region, const List<Region>& results, double toolRadius,
                           std::int32_t cornerFlags, OffsetTreeNode& node) {
-  List<Region> coverage;
+  OwnedRegions coverage;
   Coverage(results, toolRadius, coverage);
-  List<Region> shrunk;
+  OwnedRegions shrunk;
   RegionOffsetOuter(region, -toolRadius, nullptr, shrunk);
   for (Region* part : shrunk) {
-    List<Region> left;
+    OwnedRegions left;
     RegionSubtractList(part, coverage, left);
     for (Region* piece : left) {
       Loop* outer = ListFirstData(piece->loops);
       Loop* copy = outer != nullptr ? LoopCopy(outer) : nullptr;
       if (copy != nullptr && OffsetTreeNodeAddChild(node, copy) == nullptr) LoopFree(copy);
     }
-    FreeRegions(left);
   }
-  FreeRegions(shrunk);
+  shrunk.FreeAll();
   AddIslandPieces(region, coverage, cornerFlags, node);
-  FreeRegions(coverage);
 }
 
 void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, double toolRadius,
                                 std::int32_t cornerFlags, OffsetTreeNode& node) {
   if (region.loops.count() < 2) return;
-  List<Region> coverage;
+  OwnedRegions coverage;
   Coverage(results, toolRadius, coverage);
   AddIslandPieces(region, coverage, cornerFlags, node);
-  FreeRegions(coverage);
 }
 
 double ResidueStepBound(const List<Loop>& loops, double distance) {

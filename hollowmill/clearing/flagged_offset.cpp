@@ -46,7 +46,7 @@ std::optional<Hit> FirstHitAhead(const Loop* loop, std::int32_t from, std::int32
                                  Point2D point, Point2D direction) {
   CurvePtr probe = CurveNewLineAngle(point, VectorDirectionAngle(direction));
   if (!probe) return std::nullopt;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   std::int32_t index = 0;
   for (Edge* edge : loop->edges) {
     if (index >= from && index < upTo) CurveIntersectEdge(*probe, edge, true, false, true, hits);
@@ -58,12 +58,8 @@ std::optional<Hit> FirstHitAhead(const Loop* loop, std::int32_t from, std::int32
     if (hit->second == nullptr || hit->intersection.first.t <= res) continue;
     if (best == nullptr || hit->intersection.first.t < best->intersection.first.t) best = hit;
   }
-  std::optional<Hit> found;
-  if (best != nullptr) {
-    found = Hit{best->intersection.point, {best->second, best->intersection.second}};
-  }
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
-  return found;
+  if (best == nullptr) return std::nullopt;
+  return Hit{best->intersection.point, {best->second, best->intersection.second}};
 }
 
 // The side a run moved to, from its edges' marks: bit 0 wins over bit 1 as in the kernel's split.
@@ -223,8 +219,8 @@ bool OffsetRunsJoinIntoLoops(List<Loop>& pieces, List<Loop>& out) {
 }
 
 bool LoopOffsetFlagged(const Loop& loop, double distance, List<Loop>& out) {
-  List<Loop> runs;
-  List<Loop> moved;
+  OwnedLoops runs;
+  OwnedLoops moved;
   bool ok = RunsBySide(loop, runs);
   for (ListNode<Loop>* node = runs.first(); ok && node != nullptr; node = node->next) {
     Loop* run = node->data;
@@ -236,10 +232,10 @@ bool LoopOffsetFlagged(const Loop& loop, double distance, List<Loop>& out) {
       m->data->flags = (m->data->flags & ~kEdgeSideMask) | side;
     }
   }
-  ListFreeWith(std::move(runs), LoopFree);
+  runs.FreeAll();
   const std::int32_t before = out.count();
   ok = ok && OffsetRunsJoinIntoLoops(moved, out);
-  ListFreeWith(std::move(moved), LoopFree);
+  moved.FreeAll();
   Loop* source = loop.source != nullptr ? loop.source : const_cast<Loop*>(&loop);
   for (ListNode<Loop>* node = NodeAfter(out, before); node != nullptr; node = node->next) {
     LoopJoinEdges(node->data, 100.0 * Tolerances().Coincidence());
@@ -250,16 +246,13 @@ bool LoopOffsetFlagged(const Loop& loop, double distance, List<Loop>& out) {
 }
 
 bool RegionOffsetFlagged(Region& region, double distance, List<Region>& out) {
-  List<Loop> loops;
+  OwnedLoops loops;
   for (const Loop* loop : region.loops) {
-    if (!LoopOffsetFlagged(*loop, distance, loops)) {
-      ListFreeWith(std::move(loops), LoopFree);
-      return false;
-    }
+    if (!LoopOffsetFlagged(*loop, distance, loops)) return false;
   }
   const std::int32_t before = out.count();
   const bool ok = OffsetLoopsToRegions(loops, true, out);
-  ListFreeWith(std::move(loops), LoopFree);
+  loops.FreeAll();
   ListNode<Region>* node = out.first();
   for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
   for (; node != nullptr; node = node->next) node->data->source = &region;

@@ -43,11 +43,11 @@ std::vector<HatchInterval> RegionHatchIntervals(const Region& region, double y) 
   const double margin = 1.0 + (box.xmax - box.xmin);
   CurvePtr line = CurveNewLine({box.xmin - margin, y}, {box.xmax + margin, y});
   if (!line) return intervals;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   CurveIntersectRegion(*line, &region, true, true, hits);
   std::vector<double> xs;
   for (const EdgeIntersection* hit : hits) xs.push_back(hit->intersection.point.x);
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
+  hits.FreeAll();
   std::sort(xs.begin(), xs.end());
   const double tol = Tolerances().Coincidence();
   xs.erase(std::unique(xs.begin(), xs.end(), [tol](double a, double b) { return b - a <= tol; }),

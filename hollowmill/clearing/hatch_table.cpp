@@ -34,14 +34,14 @@ std::vector<Hit> LineCrossings(const Loop& loop, Point2D through, Point2D direct
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
   if (!line) return hits;
-  List<EdgeIntersection> found;
+  OwnedEdgeIntersections found;
   CurveIntersectLoop(*line, &loop, true, true, false, found);
   for (const EdgeIntersection* record : found) {
     const Point2D p = record->intersection.point;
     hits.push_back({p, record->intersection.second, record->second,
                     (p.x - through.x) * direction.x + (p.y - through.y) * direction.y});
   }
-  ListFreeWith(std::move(found), EdgeIntersectionFree);
+  found.FreeAll();
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.along < b.along; });
   const double tol = Tolerances().Coincidence();
   hits.erase(std::unique(hits.begin(), hits.end(),

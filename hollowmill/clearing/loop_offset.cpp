@@ -95,7 +95,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   }
   const bool reversed = effective < 0.0;
   const double magnitude = std::abs(distance);
-  List<Loop> made;
+  OwnedLoops made;
   std::optional<OffsetValidity> restored;
   {
     const bool noted = reversed && source.edges.count() >= kIndexFromTurnEdges;
@@ -123,10 +123,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
     const bool assembled = OffsetPiecesAssemble(pieces, made);
     pieces.clear();
-    if (!assembled) {
-      ListFreeWith(std::move(made), LoopFree);
-      return false;
-    }
+    if (!assembled) return false;
   }
   if (!restored) restored.emplace(source, distance, spec);
   FilterResults(source, *restored, reversed, made, out);

@@ -52,7 +52,7 @@ void SettleIsland(Loop& island) {
 // Cuts the loop's edges into runs of edges that share a bit with the run's first edge.
 bool CutIntoRuns(Loop& loop, List<Loop>& runs) {
   while (!loop.edges.empty()) {
-    List<Edge> run;
+    OwnedEdges run;
     const Edge* first = ListFirstData(loop.edges);
     const std::int32_t flags = first->flags;
     while (!loop.edges.empty() && (ListFirstData(loop.edges)->flags & flags) != 0) {
@@ -66,10 +66,7 @@ bool CutIntoRuns(Loop& loop, List<Loop>& runs) {
       run.Link(run.last(), node);
     }
     Loop* made = LoopNew(nullptr, std::move(run));
-    if (made == nullptr) {
-      ListFreeWith(std::move(run), EdgeFree);
-      return false;
-    }
+    if (made == nullptr) return false;
     made->flags = flags;
     ListAppend(runs, made);
   }
@@ -120,7 +117,7 @@ bool RegionOffsetMarkedEdges(const Region& region, double distance, bool capMode
     ListAppend(out, copy);
     return true;
   }
-  List<Loop> pieces;
+  OwnedLoops pieces;
   bool ok = true;
   bool outer = true;
   for (const Loop* source : region.loops) {
@@ -151,11 +148,10 @@ bool RegionOffsetMarkedEdges(const Region& region, double distance, bool capMode
     ListClear(runs);
     if (!ok) break;
   }
-  List<Loop> joined;
+  OwnedLoops joined;
   LoopsJoinEndToEnd(pieces, joined);
   for (Loop* loop : joined) LoopUpdateClosed(loop);
   LoopsNest(joined, out);
-  ListFreeWith(std::move(joined), LoopFree);
   return ok;
 }
 

@@ -389,16 +389,13 @@ CellList Decompose(const Region& region, bool bothPasses) {
   RegionPtr work(RegionCopy(&region));
   if (!work) return nullptr;
   ClearCellBits(*work);
-  auto first = std::make_unique<List<Loop>>();
-  if (!CutPass(*work, *first)) {
-    CellsFree(std::move(first));
-    return nullptr;
-  }
+  auto first = std::make_unique<OwnedLoops>();
+  if (!CutPass(*work, *first)) return nullptr;
   if (!bothPasses) return first;
   Loop* outer = ListFirstData(work->loops);
   LoopUpdateBox(outer);
   const Point2D centre = BoxCentre(outer->box);
-  auto cells = std::make_unique<List<Loop>>();
+  auto cells = std::make_unique<OwnedLoops>();
   bool failed = false;
   while (!failed && !first->empty()) {
     Loop* cell = ListFirstData(*first);
@@ -430,18 +427,13 @@ CellList Decompose(const Region& region, bool bothPasses) {
       }
     }
   }
-  if (failed || !AreaMatches(region, *cells)) {
-    CellsFree(std::move(cells));
-    return nullptr;
-  }
+  if (failed || !AreaMatches(region, *cells)) return nullptr;
   return cells;
 }
 
 }  // namespace
 
-void CellsFree(CellList cells) {
-  if (cells) ListFreeWith(std::move(*cells), LoopFree);
-}
+void CellsFree(CellList /*cells*/) {}
 
 CellList RegionMonotoneCells(const Region& region) {
   return Decompose(region, true);

@@ -49,9 +49,10 @@ inline constexpr std::int32_t kCellHasCutUp = 0x10;
 inline constexpr std::int32_t kCellHasHorizontal = 0x200;
 inline constexpr std::int32_t kCellHasEntry = 0x400;
 
-using CellList = std::unique_ptr<List<Loop>>;
+// Null where no cells could be made; the list frees its cells when it goes.
+using CellList = std::unique_ptr<OwnedLoops>;
 
-// Frees the cells and the list.
+// Frees the cells and the list now.
 void CellsFree(CellList cells);
 
 // The monotone cells of the region, which is left as it was. A first pass cuts from every turning

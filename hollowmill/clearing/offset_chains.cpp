@@ -241,24 +241,18 @@ bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec
   RawChains& raw = scratch.chains;
   if (!RawChainsOf(source, distance, spec, false, raw)) return false;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
-    List<Edge> edges;
+    OwnedEdges edges;
     for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
       RawEdge& entry = raw.edges[i];
       EdgePtr edge =
           entry.made != nullptr ? std::move(entry.made) : EdgePtr(EdgeCopy(entry.source));
-      if (edge == nullptr || ListAppend(edges, edge.get()) == nullptr) {
-        ListFreeWith(std::move(edges), EdgeFree);
-        return false;
-      }
+      if (edge == nullptr || ListAppend(edges, edge.get()) == nullptr) return false;
       edge->owner = nullptr;
       edge->cornerKind = entry.cornerKind;
       edge.release();
     }
     LoopPtr loop(LoopNew(nullptr, std::move(edges)));
-    if (loop == nullptr) {
-      ListFreeWith(std::move(edges), EdgeFree);
-      return false;
-    }
+    if (loop == nullptr) return false;
     chains.push_back(OffsetChain{std::move(loop), raw.starts[chain].second});
   }
   return true;
@@ -326,20 +320,14 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     made->cornerKind = cornerKind;
     return true;
   }
-  List<Curve> curves;
-  if (OffsetEdgeCurves(edge, distance, mode, curves) <= 0) {
-    ListFreeWith(std::move(curves), CurveFree);
-    return false;
-  }
+  OwnedCurves curves;
+  if (OffsetEdgeCurves(edge, distance, mode, curves) <= 0) return false;
   Edge* lastMade = nullptr;
   while (!curves.empty()) {
     CurvePtr curve(ListFirstData(curves));
     ListPopFront(curves);
     lastMade = AppendOffsetEdge(std::move(curve), edge, root, edges);
-    if (lastMade == nullptr) {
-      ListFreeWith(std::move(curves), CurveFree);
-      return false;
-    }
+    if (lastMade == nullptr) return false;
   }
   lastMade->cornerKind = cornerKind;
   return true;
@@ -358,7 +346,7 @@ bool RunsMeet(const List<Edge>& before, const List<Edge>& after) {
 }
 
 // Cuts the edges, in order, into runs that meet end to start; the list is left empty.
-void SplitWhereEdgesPart(List<Edge>& edges, std::vector<List<Edge>>& runs) {
+void SplitWhereEdgesPart(List<Edge>& edges, std::vector<OwnedEdges>& runs) {
   while (!edges.empty()) {
     ListNode<Edge>* node = edges.first();
     Edge* edge = node->data;
@@ -453,7 +441,6 @@ class PieceMaker {
  public:
   PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces)
       : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces) {}
-  ~PieceMaker() { ListFreeWith(std::move(made_), EdgeFree); }
   PieceMaker(const PieceMaker&) = delete;
   PieceMaker& operator=(const PieceMaker&) = delete;
 
@@ -474,18 +461,13 @@ class PieceMaker {
   // goes on; where they do not cross so, the chain ends there as at any concave junction. False
   // when memory runs out.
   bool AddAcrossConcaveJunction(const Edge& edge, std::int32_t cornerKind, Edge* root) {
-    List<Edge> fresh;
+    OwnedEdges fresh;
     const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
     Edge* after = made ? ListFirstData(fresh) : nullptr;
     const bool cut =
         last_ != nullptr && after != nullptr && fresh.count() == 1 &&
         CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
-    if (!cut || made_.count() >= kMostEdgesPerPiece) {
-      if (!Finish()) {
-        ListFreeWith(std::move(fresh), EdgeFree);
-        return false;
-      }
-    }
+    if ((!cut || made_.count() >= kMostEdgesPerPiece) && !Finish()) return false;
     ListSplice(made_, fresh);
     if (!made) failed_ = true;
     Note(after, edge);
@@ -519,19 +501,16 @@ class PieceMaker {
     // The offset edges no longer meet everywhere: each run of edges that still meet one after the
     // other becomes a piece, the last run going in front of the first when it ends where that one
     // starts.
-    std::vector<List<Edge>> runs;
+    std::vector<OwnedEdges> runs;
     SplitWhereEdgesPart(made_, runs);
     if (runs.size() > 1 && RunsMeet(runs.back(), runs.front())) {
       ListSplice(runs.back(), runs.front());
       runs.front() = std::move(runs.back());
       runs.pop_back();
     }
-    for (List<Edge>& run : runs) {
+    for (OwnedEdges& run : runs) {
       LoopPtr loop(LoopNew(nullptr, std::move(run)));
-      if (loop == nullptr) {
-        for (List<Edge>& rest : runs) ListFreeWith(std::move(rest), EdgeFree);
-        return false;
-      }
+      if (loop == nullptr) return false;
       LoopTryClose(loop.get(), 10.0 * Tolerances().Coincidence());
       pieces_.push_back(OffsetChain{std::move(loop), distance_});
     }
@@ -553,7 +532,7 @@ class PieceMaker {
 
   OffsetCornerMode mode_;
   std::vector<OffsetChain>& pieces_;
-  List<Edge> made_;
+  OwnedEdges made_;
   double distance_ = 0.0;
   bool failed_ = false;
   bool started_ = false;

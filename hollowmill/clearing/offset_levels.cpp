@@ -44,7 +44,7 @@ int LoopOffsetLevels(const Loop& loop, double distance, int count, const OffsetS
   if (levels[0] == nullptr) return 0;
   for (int i = 1; i < count; ++i) {
     Loop& previous = *levels[static_cast<std::size_t>(i - 1)];
-    List<Loop> results;
+    OwnedLoops results;
     LoopOffset(previous, distance, spec, results);
     if (results.empty()) return i;
     Loop* chosen = nullptr;
@@ -59,7 +59,7 @@ int LoopOffsetLevels(const Loop& loop, double distance, int count, const OffsetS
       }
     }
     if (chosen != nullptr) ListRemoveData(results, chosen);
-    ListFreeWith(std::move(results), LoopFree);
+    results.FreeAll();
     if (chosen == nullptr) return -i;
     levels[static_cast<std::size_t>(i)].reset(chosen);
   }
@@ -67,13 +67,13 @@ int LoopOffsetLevels(const Loop& loop, double distance, int count, const OffsetS
 }
 
 int LoopsOffsetLevels(const Loop& loop, double distance, int count, const OffsetSpec* spec,
-                      std::vector<List<Loop>>& levels) {
+                      std::vector<OwnedLoops>& levels) {
   if (count <= 0) return count;
   if (levels.size() < static_cast<std::size_t>(count))
     levels.resize(static_cast<std::size_t>(count));
-  Loop* copy = LoopCopy(&loop);
-  if (copy == nullptr) return 0;
-  ListAppend(levels[0], copy);
+  LoopPtr copy(LoopCopy(&loop));
+  if (copy == nullptr || ListAppend(levels[0], copy.get()) == nullptr) return 0;
+  copy.release();
   for (int i = 1; i < count; ++i) {
     List<Loop>& level = levels[static_cast<std::size_t>(i)];
     const std::int32_t before = level.count();

@@ -20,7 +20,7 @@ int LoopOffsetLevels(const Loop& loop, double distance, int count, const OffsetS
 // levels[0] holds a copy of the loop and level i every offset of the loops of level i - 1. Answers
 // the first level that came out empty, else count. Lists already in `levels` are appended to.
 int LoopsOffsetLevels(const Loop& loop, double distance, int count, const OffsetSpec* spec,
-                      std::vector<List<Loop>>& levels);
+                      std::vector<OwnedLoops>& levels);
 
 // A closed loop round the edge's curve (or the segment) at the half-width: the curve offset to
 // both sides joined by two half circles. A copy stands in for an offset that fails; null when the

@@ -15,10 +15,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-void FreeRegions(List<Region>& regions) {
-  ListFreeWith(std::move(regions), RegionFree);
-}
-
 // A region still to be shrunk, and the node its next loops go to.
 struct GrowthItem {
   RegionPtr region;
@@ -64,11 +60,8 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
                std::vector<GrowthItem>& stack, LoopBudget& budget) {
   Region& region = *item.region;
   OffsetTreeNode& node = *item.node;
-  List<Region> results;
-  if (!RegionOffsetOuter(region, -step, nullptr, results)) {
-    FreeRegions(results);
-    return true;
-  }
+  OwnedRegions results;
+  if (!RegionOffsetOuter(region, -step, nullptr, results)) return true;
   for (ListNode<Region>* r = results.first(); r != nullptr;) {
     ListNode<Region>* next = r->next;
     Loop* outer = ListFirstData(r->data->loops);
@@ -90,7 +83,7 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
   if (results.count() == 1 && residue) {
     Loop* outer = ListFirstData(results.first()->data->loops);
     if (!LoopMarkResidueCorners(*outer, ListFirstData(region.loops), step, toolRadius)) {
-      FreeRegions(results);
+      results.FreeAll();
       // A retry that gives up leaves the level unused: the run ends as if nothing were left.
       RegionOffsetInwardRetry(region, step, toolRadius, results);
     }

@@ -60,21 +60,15 @@ PassChains CellChains(const Region& region, double step, const Point2D* start, S
   int started = ZigZagStart(*cells, start, entry);
   // A start point outside every cell is of no use here; the clearing then starts as without one.
   if (started == kStartNone && start != nullptr) started = ZigZagStart(*cells, nullptr, entry);
-  if (started == kStartNone) {
-    CellsFree(std::move(cells));
-    return nullptr;
-  }
+  if (started == kStartNone) return nullptr;
   CellsPrepare(*cells, false);
-  PassChains chains = std::make_unique<List<Loop>>();
+  PassChains chains = std::make_unique<OwnedLoops>();
   PassChainBuilder builder(*chains);
   const bool done = (strategy == Strategy::kZigZag ? ZigZagCellPasses(step, *cells, builder)
                                                    : OneWayCellPasses(step, *cells, builder)) &&
                     RunUnusedCuts(*cells, builder);
   CellsFree(std::move(cells));
-  if (!done || builder.failed()) {
-    PassChainsFree(std::move(chains));
-    return nullptr;
-  }
+  if (!done || builder.failed()) return nullptr;
   for (Loop* chain : *chains) {
     LoopUpdateClosed(chain);
     LoopUpdateBox(chain);
@@ -114,9 +108,7 @@ PassChains ParallelPasses(Region& region, double step, double angle, const Point
 
 }  // namespace
 
-void PassChainsFree(PassChains chains) {
-  if (chains) ListFreeWith(std::move(*chains), LoopFree);
-}
+void PassChainsFree(PassChains /*chains*/) {}
 
 void PassChainsJoin(List<Loop>& chains) {
   bool joined = true;

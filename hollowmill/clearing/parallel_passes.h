@@ -21,12 +21,12 @@
 
 namespace marvane::hollowmill {
 
-// A list of pass chains; none (null) when the region cannot be cleared this way (no edges, a step
-// that is not positive or so fine that the passes could not be counted, no cells, or a cell whose
-// hatch table cannot be built).
-using PassChains = std::unique_ptr<List<Loop>>;
+// A list of pass chains, which frees the chains still in it when it goes; none (null) when the
+// region cannot be cleared this way (no edges, a step that is not positive or so fine that the
+// passes could not be counted, no cells, or a cell whose hatch table cannot be built).
+using PassChains = std::unique_ptr<OwnedLoops>;
 
-// Frees the loops and the list.
+// Frees the loops and the list now.
 void PassChainsFree(PassChains chains);
 
 // Zig-zag passes. Collinear neighbouring lines of the region's loops are merged (the region keeps

@@ -80,14 +80,11 @@ void Pair(Edge* a, Edge* b) {
 // A cell of the cut edges around the stretch from one place forwards to another; null when the
 // stretch cannot be copied.
 Loop* CellAround(Edge* in, const LoopPosition& from, const LoopPosition& to, Edge* out) {
-  List<Edge> edges;
+  EdgePtr last(out);
+  OwnedEdges edges;
   if (in != nullptr) ListAppend(edges, in);
-  if (!LoopStretchCopy(from, to, edges)) {
-    ListFreeWith(std::move(edges), EdgeFree);
-    EdgeFree(out);
-    return nullptr;
-  }
-  if (out != nullptr) ListAppend(edges, out);
+  if (!LoopStretchCopy(from, to, edges)) return nullptr;
+  if (last != nullptr && ListAppend(edges, last.get()) != nullptr) last.release();
   for (Edge* edge : edges) edge->partner = nullptr;
   Loop* cell = LoopNew(nullptr, std::move(edges));
   if (cell != nullptr) LoopUpdateBox(cell);

@@ -169,12 +169,11 @@ bool PassChainBuilder::Link(const LoopPosition& from, const LoopPosition& to, bo
       from.edge->owner != to.edge->owner) {
     return true;
   }
-  List<Edge> pieces;
+  OwnedEdges pieces;
   std::vector<Edge*> originals;
   const bool copied = forwards ? CopyForwards(from, to, pieces, originals)
                                : CopyForwards(to, from, pieces, originals);
   if (!copied) {
-    ListFreeWith(std::move(pieces), EdgeFree);
     failed_ = true;
     return false;
   }
@@ -200,10 +199,7 @@ bool PassChainBuilder::Link(const LoopPosition& from, const LoopPosition& to, bo
     Edge* piece = ListFirstData(pieces);
     ListPopFront(pieces);
     const bool isLast = pieces.empty();
-    if (!Append(piece, isLast && provisional && !lastIsCutOrLevel)) {
-      ListFreeWith(std::move(pieces), EdgeFree);
-      return false;
-    }
+    if (!Append(piece, isLast && provisional && !lastIsCutOrLevel)) return false;
   }
   return true;
 }

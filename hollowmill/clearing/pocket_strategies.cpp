@@ -5,17 +5,15 @@
 
 namespace marvane::hollowmill {
 
-// A refused loop and those after it are freed here, so that nothing is left without an owner.
+// A refused loop and those after it stay in the chains, which free them as they go.
 int PathAddPassChains(PassChains chains, ToolPath& path) {
   if (!chains) return -4;
   int result = 0;
-  ListNode<Loop>* node = chains->first();
-  for (; node != nullptr; node = node->next) {
+  for (ListNode<Loop>* node = chains->first(); node != nullptr; node = node->next) {
     result = PathAddLoop(node->data, nullptr, nullptr, path);
-    node->data = result > 0 ? nullptr : node->data;
     if (result <= 0) break;
+    node->data = nullptr;  // the path holds it now
   }
-  for (; node != nullptr; node = node->next) LoopFree(node->data);
   return result;
 }
 

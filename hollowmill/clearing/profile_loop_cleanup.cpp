@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -83,20 +84,20 @@ void LoopSharpenCorners(Loop* loop, double x, const OffsetSpec& spec) {
     const int count = matches ? CurveArcCornerPoints(*arc->curve, four, points) : 0;
     if (count >= 2) {
       // Lines in curve order, placed in running order.
-      std::vector<Edge*> lines;
+      std::vector<EdgePtr> lines;
       for (int i = 0; i + 1 < count; ++i) {
-        Edge* line = EdgeNew(loop, CurveNewLine(points[i], points[i + 1]), arc->direction);
+        EdgePtr line(EdgeNew(loop, CurveNewLine(points[i], points[i + 1]), arc->direction));
         if (line == nullptr) break;
         line->flags = arc->flags;
-        lines.push_back(line);
+        lines.push_back(std::move(line));
       }
       if (lines.size() == static_cast<std::size_t>(count - 1)) {
         if (arc->direction < 0) std::reverse(lines.begin(), lines.end());
-        for (Edge* line : lines) LoopInsertEdge(loop, node, line, true);
+        for (EdgePtr& line : lines) {
+          if (LoopInsertEdge(loop, node, line.get(), true) != nullptr) line.release();
+        }
         loop->edges.Erase(node);
         EdgeFree(arc);
-      } else {
-        for (Edge* line : lines) EdgeFree(line);
       }
     }
     node = next;

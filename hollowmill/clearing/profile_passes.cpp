@@ -13,27 +13,19 @@
 namespace marvane::hollowmill {
 namespace {
 
-void FreeRegions(List<Region>& regions) {
-  ListFreeWith(std::move(regions), RegionFree);
-}
-
 // The region offset by d, or a copy of it when the offset is within the resolution. False when
 // no list could be made.
 bool OffsetOrCopy(const Region& region, double offset, double d, ProfileJob& job,
                   List<Region>& out) {
   if (offset > Tolerances().Resolution()) {
     job.cornerSpec.mode = static_cast<std::int32_t>(OffsetCornerMode::kRound);
-    Region* source = RegionCopy(&region);
+    RegionPtr source(RegionCopy(&region));
     if (source == nullptr) return false;
-    const bool made = RegionOffset(*source, d, &job.cornerSpec, out);
-    RegionFree(source);
-    return made;
+    return RegionOffset(*source, d, &job.cornerSpec, out);
   }
-  Region* copy = RegionCopy(&region);
-  if (copy == nullptr || ListAppend(out, copy) == nullptr) {
-    RegionFree(copy);
-    return false;
-  }
+  RegionPtr copy(RegionCopy(&region));
+  if (copy == nullptr || ListAppend(out, copy.get()) == nullptr) return false;
+  copy.release();
   return true;
 }
 
@@ -69,9 +61,9 @@ void RotateToNearestEdge(Loop& loop, Point2D start) {
 // The tool-centre regions of a closed pass, with the job's corner mode applied and its offsets
 // used up, so the passes run on the regions as they are. False, with nothing kept, when the offset
 // fails.
-bool OffsetForPasses(const Region& region, double d, ProfileJob& job, List<Region>& regions) {
+bool OffsetForPasses(const Region& region, double d, ProfileJob& job, OwnedRegions& regions) {
   if (!OffsetOrCopy(region, job.offset, d, job, regions)) {
-    FreeRegions(regions);
+    regions.FreeAll();
     return false;
   }
   ProfileApplyCornerMode(job);
@@ -106,12 +98,11 @@ int ProfileClosedChain(const Region& region, const ProfileJob& job, ToolPath& pa
   if (copy.pathMode == 1) return ProfileClosedDefault(region, copy, path);
   if (copy.side == kProfileSideByPoint) ProfileSideByPoint(region, copy);
   const double d = std::fabs(copy.offset) * ProfileSideSign(copy);
-  List<Region> regions;
+  OwnedRegions regions;
   if (!OffsetForPasses(region, d, copy, regions)) return kProfileOffsetFailed;
   const bool minus = (copy.side == kProfileSide1 && copy.direction == 1) ||
                      (copy.side == kProfileSide2 && copy.direction == 0);
   EmitRegionLoops(regions, d, minus ? -1 : 1, false, copy, path);
-  FreeRegions(regions);
   return kProfileDone;
 }
 
@@ -119,7 +110,7 @@ int ProfileClosedDefault(const Region& region, const ProfileJob& job, ToolPath& 
   ProfileJob copy = job;
   copy.side = kProfileSide1;
   const double d = -std::fabs(copy.offset);
-  List<Region> regions;
+  OwnedRegions regions;
   if (!OffsetForPasses(region, d, copy, regions)) return kProfileOffsetFailed;
   copy.reverse = 0;
   if (copy.hasStart == 0) {
@@ -132,7 +123,6 @@ int ProfileClosedDefault(const Region& region, const ProfileJob& job, ToolPath& 
     }
   }
   EmitRegionLoops(regions, d, copy.direction == 1 ? 1 : -1, copy.direction == 0, copy, path);
-  FreeRegions(regions);
   return kProfileDone;
 }
 
@@ -148,17 +138,14 @@ int ProfileEmitContour(Loop& loop, ProfileJob& job, ToolPath& path) {
     }
   }
   const int a = ProfileSideSign(job);
-  List<Loop> results;
+  OwnedLoops results;
   if (std::fabs(job.offset) <= 10.0 * Tolerances().Resolution()) {
-    Loop* copy = LoopCopy(&loop);
-    if (copy == nullptr || ListAppend(results, copy) == nullptr) {
-      LoopFree(copy);
-      return kProfileOffsetFailed;
-    }
+    LoopPtr copy(LoopCopy(&loop));
+    if (copy == nullptr || ListAppend(results, copy.get()) == nullptr) return kProfileOffsetFailed;
+    copy.release();
   } else {
     job.cornerSpec.mode = static_cast<std::int32_t>(OffsetCornerMode::kRound);
     if (!LoopOffset(loop, std::fabs(job.offset) * a, &job.cornerSpec, results)) {
-      ListFreeWith(std::move(results), LoopFree);
       return kProfileOffsetFailed;
     }
   }

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/region_offset.h"
 
+#include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
@@ -22,19 +23,16 @@ bool FirstLoopClosed(const Region& region) {
 }  // namespace
 
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
-  List<Loop> working;
+  OwnedLoops working;
   for (Loop* loop : region.loops) {
     if (loop->edges.empty()) continue;
-    if (!LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working)) {
-      ListFreeWith(std::move(working), LoopFree);
-      return false;
-    }
+    if (!LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working)) return false;
   }
   return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
 }
 
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
-  List<Loop> working;
+  OwnedLoops working;
   bool first = true;
   for (Loop* loop : region.loops) {
     bool made = true;
@@ -42,15 +40,12 @@ bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, 
       made = loop->edges.empty() ||
              LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working);
     } else {
-      Loop* copy = LoopCopy(loop);
-      made = copy != nullptr && ListAppend(working, copy) != nullptr;
-      if (!made) LoopFree(copy);
+      LoopPtr copy(LoopCopy(loop));
+      made = copy != nullptr && ListAppend(working, copy.get()) != nullptr;
+      if (made) copy.release();
     }
     first = false;
-    if (!made) {
-      ListFreeWith(std::move(working), LoopFree);
-      return false;
-    }
+    if (!made) return false;
   }
   return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
 }
@@ -73,12 +68,13 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
 
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out) {
   // The loops are freed once resolved, so the resolved ones may take their edges.
-  for (Loop* loop : loops) loop->edgesSpent = true;
-  List<Loop> resolved;
+  OwnedLoops taken(std::move(loops));
+  for (Loop* loop : taken) loop->edgesSpent = true;
+  OwnedLoops resolved;
   // The areas measured while joining the resolved loops; nothing edits them before they nest.
   std::vector<double> areas;
-  const bool ok = LoopsResolveCrossings(loops, resolved, &areas);
-  ListFreeWith(std::move(loops), LoopFree);
+  const bool ok = LoopsResolveCrossings(taken, resolved, &areas);
+  taken.FreeAll();
   if (areas.size() != static_cast<std::size_t>(resolved.count())) areas.clear();
   std::size_t kept = 0;
   std::size_t order = 0;
@@ -101,7 +97,6 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
   }
   if (!areas.empty()) areas.resize(kept);
   RegionsAssemble(resolved, out, &areas);
-  ListFreeWith(std::move(resolved), LoopFree);
   return ok;
 }
 

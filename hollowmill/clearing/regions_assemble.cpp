@@ -54,16 +54,14 @@ void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>
   const double known = areas != nullptr && !areas->empty() ? areas->front() : std::nan("");
   const double area = std::isnan(known) ? LoopArea(loop) : known;
   ListRemoveData(loops, loop);
-  Region* region = nullptr;
-  if (area > Tolerances().Coincidence()) {
-    List<Loop> members;
-    ListAppend(members, loop);
-    region = RegionNew(std::move(members));
-    if (region == nullptr) ListFreeWith(std::move(members), LoopFree);
-  } else {
+  if (!(area > Tolerances().Coincidence())) {
     LoopFree(loop);
+    return;
   }
-  if (region != nullptr && ListAppend(out, region) == nullptr) RegionFree(region);
+  OwnedLoops members;
+  ListAppend(members, loop);
+  RegionPtr region(RegionNew(std::move(members)));
+  if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
 }
 
 }  // namespace
@@ -73,7 +71,7 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     AssembleOne(loops, out, areas);
     return;
   }
-  List<NestRecord> records;
+  OwnedNestRecords records;
   LoopsNestRecords(loops, records, areas);
   DropHolesWithoutBoundary(loops, records);
   const double tol = Tolerances().Coincidence();
@@ -81,7 +79,7 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
   // regions from the back builds the innermost first.
   while (ListNode<NestRecord>* outerNode = LastCounterClockwise(records)) {
     Loop* outer = outerNode->data->loop;
-    List<Loop> members;
+    OwnedLoops members;
     ListAppend(members, outer);
     double area = outerNode->data->area;
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
@@ -98,13 +96,9 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     NestRecordFree(outerNode->data);
     records.Erase(outerNode);
     for (Loop* member : members) ListRemoveData(loops, member);
-    Region* region = area > tol ? RegionNew(std::move(members)) : nullptr;
-    if (region == nullptr || ListAppend(out, region) == nullptr) {
-      if (region != nullptr) RegionFree(region);
-      ListFreeWith(std::move(members), LoopFree);
-    }
+    RegionPtr region(area > tol ? RegionNew(std::move(members)) : nullptr);
+    if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
   }
-  ListFreeWith(std::move(records), NestRecordFree);
 }
 
 }  // namespace marvane::hollowmill

@@ -43,11 +43,11 @@ int Combined(int clampCode, bool leftOver) {
 
 }  // namespace
 
-bool CurvesCopyAll(const List<Curve>& curves, List<Curve>& copies) {
+bool CurvesCopyAll(const List<Curve>& curves, OwnedCurves& copies) {
   for (const Curve* curve : curves) {
     CurvePtr copy = CurveCopy(*curve);
     if (copy == nullptr || ListAppend(copies, copy.get()) == nullptr) {
-      ListFreeWith(std::move(copies), CurveFree);
+      copies.FreeAll();
       return false;
     }
     copy.release();
@@ -69,25 +69,20 @@ int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps
                             double clampDistance, double tolerance, EdgeMark mark,
                             List<Region>& out) {
   const List<Curve>& prepared = CurveListPrepare(clamps);
-  List<Curve> copies;
+  OwnedCurves copies;
   if (!CurvesCopyAll(curves, copies)) return kCurvesCopyFailed;
-  List<Loop> loops;
+  OwnedLoops loops;
   bool leftOver = false;
-  if (!ChainCopies(copies, tolerance, loops, leftOver)) {
-    ListFreeWith(std::move(copies), CurveFree);
-    ListFreeWith(std::move(loops), LoopFree);
-    return kCurvesCopyFailed;
-  }
-  ListFreeWith(std::move(copies), CurveFree);
+  if (!ChainCopies(copies, tolerance, loops, leftOver)) return kCurvesCopyFailed;
+  copies.FreeAll();
   for (Loop* loop : loops) LoopOrient(loop, true);
-  List<Region> regions;
+  OwnedRegions regions;
   LoopsNest(loops, regions);
   if (!loops.empty()) leftOver = true;
-  ListFreeWith(std::move(loops), LoopFree);
+  loops.FreeAll();
   if (regions.empty()) return kCurvesNoRegion;
   MarkEdges(regions, mark);
   const int clampCode = ClampAvoidRegions(regions, prepared, clampDistance, tolerance, out);
-  ListFreeWith(std::move(regions), RegionFree);
   return Combined(clampCode, leftOver);
 }
 
@@ -110,71 +105,56 @@ int RegionsFromCurvesIslands(const List<Curve>& boundary, const List<Curve>& isl
                              double distance, bool capMode, const List<Curve>& clamps,
                              double clampDistance, double tolerance, List<Region>& out) {
   const List<Curve>& prepared = CurveListPrepare(clamps);
-  List<Curve> copiesA;
-  List<Curve> copiesB;
+  OwnedCurves copiesA;
+  OwnedCurves copiesB;
   if (!CurvesCopyAll(boundary, copiesA)) return kCurvesCopyFailed;
-  if (!CurvesCopyAll(islands, copiesB)) {
-    ListFreeWith(std::move(copiesA), CurveFree);
-    return kCurvesCopyFailed;
-  }
-  List<Region> regions;
+  if (!CurvesCopyAll(islands, copiesB)) return kCurvesCopyFailed;
+  OwnedRegions regions;
   const bool built =
       RegionsFromTaggedCurves(copiesA, kEdgeSide1, copiesB, kEdgeSide2, tolerance, regions);
   const bool leftOver = !copiesA.empty() || !copiesB.empty();
-  ListFreeWith(std::move(copiesA), CurveFree);
-  ListFreeWith(std::move(copiesB), CurveFree);
-  if (!built || regions.empty()) {
-    ListFreeWith(std::move(regions), RegionFree);
-    return built ? kCurvesNoRegion : kCurvesCopyFailed;
-  }
-  List<Region> moved;
+  copiesA.FreeAll();
+  copiesB.FreeAll();
+  if (!built || regions.empty()) return built ? kCurvesNoRegion : kCurvesCopyFailed;
+  OwnedRegions moved;
   bool ok = true;
   for (const Region* region : regions) {
     ok = ok && RegionOffsetMarkedEdges(*region, distance, capMode, moved);
   }
-  ListFreeWith(std::move(regions), RegionFree);
-  if (!ok) {
-    ListFreeWith(std::move(moved), RegionFree);
-    return kCurvesCopyFailed;
-  }
+  regions.FreeAll();
+  if (!ok) return kCurvesCopyFailed;
   const int clampCode = ClampAvoidRegions(moved, prepared, clampDistance, tolerance, out);
-  ListFreeWith(std::move(moved), RegionFree);
   return Combined(clampCode, leftOver);
 }
 
 int ContoursFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clampDistance,
                        const Point2D* point, double tolerance, List<Region>* regions,
                        List<Loop>* contours) {
-  List<Curve> copies;
+  OwnedCurves copies;
   if (!CurvesCopyAll(curves, copies)) return kCurvesCopyFailed;
-  List<Loop> loops;
+  OwnedLoops loops;
   const bool chained = CurvesToLoops(nullptr, copies, nullptr, true, tolerance, loops);
   const bool leftOver = !copies.empty();
-  ListFreeWith(std::move(copies), CurveFree);
-  if (!chained || loops.empty()) {
-    ListFreeWith(std::move(loops), LoopFree);
-    return chained ? kCurvesNoRegion : kCurvesCopyFailed;
-  }
+  copies.FreeAll();
+  if (!chained || loops.empty()) return chained ? kCurvesNoRegion : kCurvesCopyFailed;
   int regionCode = kCurvesAllUsed;
   if (regions != nullptr) {
-    List<Loop> copiesForRegions;
+    OwnedLoops copiesForRegions;
     for (Loop* loop : loops) {
-      Loop* copy = LoopCopy(loop);
-      if (copy != nullptr) ListAppend(copiesForRegions, copy);
+      LoopPtr copy(LoopCopy(loop));
+      if (copy != nullptr && ListAppend(copiesForRegions, copy.get()) != nullptr) copy.release();
     }
-    List<Region> nested;
+    OwnedRegions nested;
     LoopsNest(copiesForRegions, nested);
-    ListFreeWith(std::move(copiesForRegions), LoopFree);
+    copiesForRegions.FreeAll();
     regionCode =
         Combined(ClampAvoidRegions(nested, clamps, clampDistance, tolerance, *regions), leftOver);
-    ListFreeWith(std::move(nested), RegionFree);
   }
   int contourCode = kCurvesAllUsed;
   if (contours != nullptr) {
     for (Loop* loop : loops) LoopStartNearestEnd(loop, point);
     contourCode = ClampAvoidLoops(loops, clamps, clampDistance, tolerance, *contours);
   }
-  ListFreeWith(std::move(loops), LoopFree);
   return contourCode <= 0 ? contourCode : regionCode;
 }
 

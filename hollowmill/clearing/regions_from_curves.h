@@ -56,6 +56,6 @@ int ClampAvoidLoops(List<Loop>& loops, const List<Curve>& clamps, double clampDi
                     double tolerance, List<Loop>& out);
 
 // Copies of the curves, or false (nothing left allocated) when one cannot be made.
-bool CurvesCopyAll(const List<Curve>& curves, List<Curve>& copies);
+bool CurvesCopyAll(const List<Curve>& curves, OwnedCurves& copies);
 
 }  // namespace marvane::hollowmill

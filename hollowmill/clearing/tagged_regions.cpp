@@ -93,7 +93,7 @@ bool RegionsFromTaggedCurves(List<Curve>& curvesA, std::int32_t tagA, List<Curve
                              std::int32_t tagB, double gap, List<Region>& out) {
   List<Edge> edges;
   bool ok = MoveCurvesToEdges(curvesA, tagA, edges) && MoveCurvesToEdges(curvesB, tagB, edges);
-  List<Loop> closed;
+  OwnedLoops closed;
   List<Edge> left;
   while (ok && !edges.empty()) {
     Loop* loop = BuildLoop(edges, gap);
@@ -113,7 +113,7 @@ bool RegionsFromTaggedCurves(List<Curve>& curvesA, std::int32_t tagA, List<Curve
   }
   ListSplice(edges, left);
   LoopsNest(closed, out);
-  ListFreeWith(std::move(closed), LoopFree);
+  closed.FreeAll();
   while (!edges.empty()) {
     Edge* edge = ListFirstData(edges);
     ListPopFront(edges);

@@ -53,43 +53,35 @@ Point2D OuterBoxCentre(const Region* region) {
 }  // namespace
 
 bool LoopOpening(Loop& loop, double radius, List<Loop>& out) {
-  List<Loop> shrunk;
+  OwnedLoops shrunk;
   bool ok = LoopOffset(loop, -radius, nullptr, shrunk);
   for (ListNode<Loop>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
     ok = LoopOffset(*node->data, radius, nullptr, out);
   }
-  ListFreeWith(std::move(shrunk), LoopFree);
   return ok;
 }
 
 bool RegionOpening(Region& region, double radius, List<Region>& out) {
-  List<Region> shrunk;
-  List<Region> grown;
+  OwnedRegions shrunk;
+  OwnedRegions grown;
   bool ok = RegionOffset(region, -radius, nullptr, shrunk);
   for (ListNode<Region>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
     ok = RegionOffset(*node->data, radius, nullptr, grown);
   }
-  ListFreeWith(std::move(shrunk), RegionFree);
-  if (!ok) {
-    ListFreeWith(std::move(grown), RegionFree);
-    return false;
-  }
+  shrunk.FreeAll();
+  if (!ok) return false;
   RegionsMerge(grown, out);
-  ListFreeWith(std::move(grown), RegionFree);
   return true;
 }
 
 bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
-  List<Region> opening;
-  if (!RegionOpening(region, radius, opening)) {
-    ListFreeWith(std::move(opening), RegionFree);
-    return false;
-  }
+  OwnedRegions opening;
+  if (!RegionOpening(region, radius, opening)) return false;
   for (Region* part : opening) RegionSetEdgeSide2(part);
   RegionSetEdgeSide1(&region);
   const std::int32_t before = out.count();
   RegionSubtractList(&region, opening, out);
-  ListFreeWith(std::move(opening), RegionFree);
+  opening.FreeAll();
   ListNode<Region>* node = out.first();
   for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
   for (; node != nullptr; node = node->next) MarkUncutSides(*node->data, region);
@@ -100,7 +92,7 @@ bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
 int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<Region>* out,
                         ToolPath* path) {
   if (regions == nullptr || regions->empty()) return -5;
-  List<Region> own;
+  OwnedRegions own;
   List<Region>& work = out != nullptr ? *out : own;
   int result = 1;
   for (Region* region : *regions) {
@@ -115,7 +107,6 @@ int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<
   if (result > 0 && path != nullptr && job.clearUncut) {
     result = UncutRegionsClear(work, job, *path);
   }
-  ListFreeWith(std::move(own), RegionFree);
   return result;
 }
 
@@ -153,7 +144,7 @@ int RegionClearByOffsetTree(const Region& region, const PocketJob& job, ToolPath
 
 int UncutRegionsClear(List<Region>& uncut, const PocketJob& job, ToolPath& path) {
   RegionsOrderNearest(uncut);
-  List<Region> moved;
+  OwnedRegions moved;
   bool ok = true;
   for (ListNode<Region>* node = uncut.first(); ok && node != nullptr; node = node->next) {
     ok = RegionOffsetFlagged(*node->data, job.uncutOffset, moved);
@@ -164,7 +155,7 @@ int UncutRegionsClear(List<Region>& uncut, const PocketJob& job, ToolPath& path)
     const Loop* outer = ListFirstData(own->loops);
     // The neighbours' uncut parts are cut away from copies, so that the union may consume them
     // while the caller keeps its list.
-    List<Region> others;
+    OwnedRegions others;
     for (const Region* other : moved) {
       if (other->source == own->source || other->source == nullptr) continue;
       const Loop* otherOuter = ListFirstData(other->source->loops);
@@ -174,24 +165,24 @@ int UncutRegionsClear(List<Region>& uncut, const PocketJob& job, ToolPath& path)
       bool seen = false;
       for (const Region* held : others) seen = seen || held->source == other->source;
       if (seen) continue;
-      Region* copy = RegionCopy(other->source);
-      if (copy == nullptr || ListAppend(others, copy) == nullptr) {
-        RegionFree(copy);
+      RegionPtr copy(RegionCopy(other->source));
+      if (copy == nullptr || ListAppend(others, copy.get()) == nullptr) {
         ok = false;
+      } else {
+        copy.release();
       }
     }
-    List<Region> pieces;
+    OwnedRegions pieces;
     if (ok) RegionSubtractUnion(own, others, pieces);
-    ListFreeWith(std::move(others), RegionFree);
+    others.FreeAll();
     if (ok) {
       result = 0;
       for (const Region* piece : pieces) result = RegionClearByOffsetTree(*piece, job, path);
     }
-    ListFreeWith(std::move(pieces), RegionFree);
     if (!ok || result <= 0) break;
   }
   const bool stopped = !ok || (result <= 0 && !moved.empty());
-  ListFreeWith(std::move(moved), RegionFree);
+  moved.FreeAll();
   if (!ok) return 0;
   if (stopped) return result;
   PathFinish(&path);

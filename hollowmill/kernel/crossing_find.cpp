@@ -72,8 +72,8 @@ std::int32_t TurnKind(const EdgePair& pair, const CurveIntersection& record) {
   if (!ue || !uf) return kCrossingPlain;
   const double c = VectorCross(*ue, *uf);
   const double res = Tolerances().Resolution();
-  if (c > res) return 16;
-  if (c < -res) return 8;
+  if (c > res) return kCrossingAfterOutside;
+  if (c < -res) return kCrossingAfterInside;
   return kCrossingPlain;
 }
 
@@ -149,18 +149,18 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
     pair.lone_ends = 0;
     if (s1_end || s1_start || s2_end || s2_start) {
       if (pair.ClosingJunction() && (s1_end || s2_start)) {
-        kind = 4;
+        kind = kCrossingBeforeOutside;
       } else if (pair.OpeningJunction() && (s1_start || s2_end)) {
-        kind = 16;
+        kind = kCrossingAfterOutside;
       }
     } else if (record.multiplicity == 1 && !record.near_tangent) {
       kind = TurnKind(pair, record);
     }
-  } else if (record.multiplicity == -2) {
+  } else if (record.multiplicity == kMeetOverlapEnd) {
     if (pair.ClosingJunction() && (s1_end || s2_start)) {
-      kind = 8;
+      kind = kCrossingAfterInside;
     } else if (pair.OpeningJunction() && (s1_start || s2_end)) {
-      kind = 2;
+      kind = kCrossingBeforeInside;
     } else {
       Point2D te;
       Point2D tf;
@@ -211,7 +211,7 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
                 const ArcMeetings& meetings) {
   Edge* e = pair.e;
   Edge* f = pair.f;
-  List<CurveIntersection> records;
+  OwnedCurveIntersections records;
   if (whole) {
     CurvesIntersectByKind(*e->curve, *f->curve, records);
   } else if (solved) {
@@ -222,7 +222,7 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
   int count = records.count();
   for (ListNode<CurveIntersection>* node = records.first(); node != nullptr;) {
     const CurveIntersection& record = *node->data;
-    if (record.multiplicity == -2 && node->next != nullptr) {
+    if (record.multiplicity == kMeetOverlapEnd && node->next != nullptr) {
       const CurveIntersection& second = *node->next->data;
       const double t1 = record.first.t;
       const double t2 = second.first.t;
@@ -239,7 +239,6 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
     if (!RecordStep(pair, record)) --count;
     node = node->next;
   }
-  ListFreeWith(std::move(records), CurveIntersectionFree);
   return count;
 }
 

@@ -6,7 +6,7 @@
 // (span 0).
 //
 // Curve records come from the curve pool; a CurvePtr returns its curve there. A List<Curve> does
-// not own its curves: hand them back with ListFreeWith(std::move(list), CurveFree).
+// not own its curves; an OwnedCurves hands them back when it goes.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +77,8 @@ struct CurveReturn {
   void operator()(Curve* curve) const { CurveFree(curve); }
 };
 using CurvePtr = std::unique_ptr<Curve, CurveReturn>;
+// A list of curves it returns to the pool when it goes.
+using OwnedCurves = OwnedList<Curve, CurveReturn>;
 
 ObjectPool<Curve>& CurvePool();
 // The number of returned curve records the pool keeps for reuse (none unless set).

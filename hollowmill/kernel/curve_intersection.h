@@ -25,10 +25,16 @@ struct CurveIntersection {
   bool near_tangent = false;
 };
 
-// Records live in the caller's list: ListFreeWith(std::move(list), CurveIntersectionFree). New
-// answers a copy of the record, null when memory runs out.
+// Records live in the caller's list, usually an OwnedCurveIntersections. New answers a copy of the
+// record, null when memory runs out.
 CurveIntersection* CurveIntersectionNew(const CurveIntersection& record);
 void CurveIntersectionFree(CurveIntersection* record);
+
+struct CurveIntersectionRelease {
+  void operator()(CurveIntersection* record) const { CurveIntersectionFree(record); }
+};
+// A list of intersection records it frees when it goes.
+using OwnedCurveIntersections = OwnedList<CurveIntersection, CurveIntersectionRelease>;
 
 // How the polycurve solvers pick the segment pairs to solve. Both visit the pairs in the same
 // order and give the same records; the box index skips pairs whose boxes are apart.

@@ -73,14 +73,11 @@ int CurvePolyOffsetInto(const Curve& curve, double d, List<Curve>& list) {
 
 CurvePtr CurveOffset(const Curve& curve, double d) {
   if (std::holds_alternative<PolyCurve>(curve.geometry)) {
-    List<Curve> pieces;
+    OwnedCurves pieces;
     const int n = CurvePolyOffsetInto(curve, d, pieces);
-    CurvePtr one;
-    if (n == 1) {
-      one.reset(ListFirstData(pieces));
-      ListClear(pieces);
-    }
-    ListFreeWith(std::move(pieces), CurveFree);
+    if (n != 1) return nullptr;
+    CurvePtr one(ListFirstData(pieces));
+    ListClear(pieces);
     return one;
   }
   CurvePtr out = CurveNew();

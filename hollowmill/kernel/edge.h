@@ -4,8 +4,7 @@
 // direction; the parameters themselves are always those of its curve and are never reversed.
 //
 // Edge records come from the edge pool and own their curve; EdgeFree returns both. A List<Edge>
-// does not own its edges: a loop frees the edges it holds, anyone else hands them back with
-// ListFreeWith(std::move(list), EdgeFree).
+// does not own its edges: a loop frees the edges it holds, anyone else keeps them in an OwnedEdges.
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +74,8 @@ struct EdgeRelease {
   void operator()(Edge* edge) const { EdgeFree(edge); }
 };
 using EdgePtr = std::unique_ptr<Edge, EdgeRelease>;
+// A list of edges it frees when it goes.
+using OwnedEdges = OwnedList<Edge, EdgeRelease>;
 
 // ---- Range and parameters ----
 

@@ -69,7 +69,7 @@ bool EdgesChainNearest(List<Edge>& edges, double gap, List<Edge>& out) {
 
 bool EdgesFromCurvesChained(List<Curve>& curves, double gap, List<Edge>& out) {
   CurvesExplode(curves);
-  List<Edge> edges;
+  OwnedEdges edges;
   ListFreeWith(std::move(curves), [&](Curve* curve) {
     if (Edge* edge = EdgeNew(nullptr, CurvePtr(curve), 1)) {
       if (ListAppend(edges, edge) == nullptr) EdgeFree(edge);
@@ -79,7 +79,6 @@ bool EdgesFromCurvesChained(List<Curve>& curves, double gap, List<Edge>& out) {
   EdgesChainNearest(edges, gap, chain);
   EdgesJoinGaps(chain, gap);
   ListSplice(out, chain);
-  ListFreeWith(std::move(edges), EdgeFree);
   return true;
 }
 
@@ -99,7 +98,7 @@ double LoopsJoinEdges(const List<Loop>& loops, double gap) {
 bool EdgesCloseAtIntersection(Edge* a, Edge* b, Point2D loopStart, Point2D loopEnd,
                               double distance) {
   if (a == nullptr || b == nullptr || !a->curve || !b->curve) return false;
-  List<CurveIntersection> meetings;
+  OwnedCurveIntersections meetings;
   CurvesIntersectByKind(*a->curve, *b->curve, meetings);
   const double a_end = EdgeEndParam(a).t;
   const double b_start = EdgeStartParam(b).t;
@@ -117,9 +116,7 @@ bool EdgesCloseAtIntersection(Edge* a, Edge* b, Point2D loopStart, Point2D loopE
     EdgeSetRange(a, nullptr, &best->first);
     EdgeSetRange(b, &best->second, nullptr);
   }
-  const bool met = !meetings.empty();
-  ListFreeWith(std::move(meetings), CurveIntersectionFree);
-  return met;
+  return !meetings.empty();
 }
 
 bool LoopTryClose(Loop* loop, double distance) {

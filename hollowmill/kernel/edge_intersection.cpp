@@ -73,11 +73,11 @@ void EdgeIntersectionFree(EdgeIntersection* record) {
 int CurveIntersectEdge(const Curve& curve, Edge* edge, bool all, bool fromStart, bool whole,
                        List<EdgeIntersection>& list) {
   if (edge == nullptr || edge->curve == nullptr) return 0;
-  List<CurveIntersection> found;
+  OwnedCurveIntersections found;
   const int n = whole ? CurvesIntersectByKind(curve, *edge->curve, found)
                       : CurvesIntersect(curve, *edge->curve, found);
   if (n < 0) {
-    ListFreeWith(std::move(found), CurveIntersectionFree);
+    found.FreeAll();
     return OverlapEndRecords(curve, edge, fromStart, list);
   }
   int kept = 0;
@@ -91,7 +91,6 @@ int CurveIntersectEdge(const Curve& curve, Edge* edge, bool all, bool fromStart,
     }
     ++kept;
   }
-  ListFreeWith(std::move(found), CurveIntersectionFree);
   return kept;
 }
 

@@ -23,8 +23,14 @@ EdgeIntersection* EdgeIntersectionNew(Edge* first, Edge* second,
                                       const CurveIntersection& intersection);
 // Exchanges the edges and the two parameters (values and spans).
 void EdgeIntersectionSwap(EdgeIntersection& record);
-// Null is ignored. Lists of records: ListFreeWith(std::move(list), EdgeIntersectionFree).
+// Null is ignored.
 void EdgeIntersectionFree(EdgeIntersection* record);
+
+struct EdgeIntersectionRelease {
+  void operator()(EdgeIntersection* record) const { EdgeIntersectionFree(record); }
+};
+// A list of edge intersection records it frees when it goes.
+using OwnedEdgeIntersections = OwnedList<EdgeIntersection, EdgeIntersectionRelease>;
 
 // Appends {null, edge, record} for the meetings of the curve with the edge and answers their
 // count. Whole solves the whole curves (an overlap then gives the edge's ends that lie on the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_chaining.h"
@@ -28,26 +29,22 @@ std::array<Point2D, 4> QuadCorners(const Point2D* origin, double w, double h, do
   return {p0, p1, p1 + p3 - p0, p3};
 }
 
-Loop* LoopOfCurves(List<Curve>& curves) {
-  Loop* loop = LoopFromCurves(nullptr, curves, nullptr, Tolerances().Coincidence());
-  ListFreeWith(std::move(curves), CurveFree);
-  return loop;
+Loop* LoopOfCurves(OwnedCurves curves) {
+  return LoopFromCurves(nullptr, curves, nullptr, Tolerances().Coincidence());
 }
 
 }  // namespace
 
 Region* PolygonRegion(std::span<const Point2D> points) {
-  List<Curve> curves;
+  OwnedCurves curves;
   if (!PolygonCurves(points, curves)) return nullptr;
-  Region* region = CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
-  ListFreeWith(std::move(curves), CurveFree);
-  return region;
+  return CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
 }
 
 Loop* PolygonLoop(std::span<const Point2D> points) {
-  List<Curve> curves;
+  OwnedCurves curves;
   if (!PolygonCurves(points, curves)) return nullptr;
-  return LoopOfCurves(curves);
+  return LoopOfCurves(std::move(curves));
 }
 
 Region* QuadRegion(const Point2D* origin, double w, double h, double angle) {
@@ -61,21 +58,19 @@ Loop* QuadLoop(const Point2D* origin, double w, double h, double angle) {
 }
 
 Region* CircleRegion(Point2D centre, double radius) {
-  List<Curve> curves;
+  OwnedCurves curves;
   CurvePtr circle = CurveNewCircle(centre, radius);
   if (!circle || ListAppend(curves, circle.get()) == nullptr) return nullptr;
   circle.release();
-  Region* region = CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
-  ListFreeWith(std::move(curves), CurveFree);
-  return region;
+  return CurvesToRegionOneOuter(curves, nullptr, Tolerances().Coincidence());
 }
 
 Loop* CircleLoop(Point2D centre, double radius) {
-  List<Curve> curves;
+  OwnedCurves curves;
   CurvePtr circle = CurveNewCircle(centre, radius);
   if (!circle || ListAppend(curves, circle.get()) == nullptr) return nullptr;
   circle.release();
-  return LoopOfCurves(curves);
+  return LoopOfCurves(std::move(curves));
 }
 
 }  // namespace marvane::hollowmill

@@ -2,7 +2,8 @@
 // The doubly linked list that holds every collection of the kernel. A list owns its nodes and never
 // its data: it stores plain `T*` that some other owner keeps alive, the same element may stand in
 // several lists at once, and clearing or destroying a list leaves the elements alone. Whoever built
-// the elements frees them, usually with ListFreeWith and the element type's free function.
+// the elements keeps them in an OwnedList (below), which frees what is still in it when it goes;
+// ListFreeWith frees the elements of a plain list on the spot.
 //
 // Node pointers are stable handles: sorting and nearest ordering move data pointers between nodes,
 // and the reordering operations relink nodes without allocating, so a caller may keep a node across
@@ -210,6 +211,36 @@ void ListFreeWith(List<T>&& list, Free freeData) {
     node = next;
   }
 }
+
+// ---- Owning lists ----
+
+// A list that owns the elements still in it: destroying it, FreeAll, or moving another owned list
+// over it hands each of them, first to last, to Release (the element type's deleter, as for its
+// unique_ptr). It is a List, so every operation of this header and every kernel operation taking a
+// List works on it; an element that leaves it (ListRemoveData, ListMoveRange, a kernel operation
+// that takes the nodes) is kept by whoever took it. Moving it into a plain List hands that list
+// the elements without their ownership: Disown says so where it is meant.
+template <typename T, typename Release>
+class OwnedList : public List<T> {
+ public:
+  OwnedList() = default;
+  // Takes ownership of the elements of a plain list, which is left empty.
+  explicit OwnedList(List<T>&& elements) noexcept : List<T>(std::move(elements)) {}
+  OwnedList(OwnedList&& other) noexcept = default;
+  OwnedList& operator=(OwnedList&& other) noexcept {
+    if (this != &other) {
+      FreeAll();
+      List<T>::operator=(std::move(other));
+    }
+    return *this;
+  }
+  ~OwnedList() { FreeAll(); }
+
+  // Frees every element now; the list stays, empty.
+  void FreeAll() noexcept { ListFreeWith(std::move(static_cast<List<T>&>(*this)), Release{}); }
+  // The elements as a plain list that no longer frees them; this list is left empty.
+  List<T> Disown() noexcept { return List<T>(std::move(static_cast<List<T>&>(*this))); }
+};
 
 // ---- Reading ----
 

@@ -75,23 +75,16 @@ void LoopFreeShallow(Loop* loop) {
 
 Loop* LoopCopy(const Loop* loop, const Edge* from, const Edge* to) {
   if (loop == nullptr) return nullptr;
-  List<Edge> copies;
+  OwnedEdges copies;
   ListNode<Edge>* node = from != nullptr ? ListFind(loop->edges, from) : loop->edges.first();
-  bool failed = false;
   for (; node != nullptr; node = node->next) {
-    Edge* copy = EdgeCopy(node->data);
-    if (copy == nullptr || ListAppend(copies, copy) == nullptr) {
-      EdgeFree(copy);
-      failed = true;
-      break;
-    }
+    EdgePtr copy(EdgeCopy(node->data));
+    if (copy == nullptr || ListAppend(copies, copy.get()) == nullptr) return nullptr;
+    copy.release();
     if (to != nullptr && node->data == to) break;
   }
-  Loop* result = failed ? nullptr : LoopNew(nullptr, std::move(copies));
-  if (result == nullptr) {
-    ListFreeWith(std::move(copies), EdgeFree);
-    return nullptr;
-  }
+  Loop* result = LoopNew(nullptr, std::move(copies));
+  if (result == nullptr) return nullptr;
   result->flags = loop->flags;
   result->source = loop->source != nullptr ? loop->source : const_cast<Loop*>(loop);
   return result;

@@ -71,6 +71,8 @@ struct LoopRelease {
   void operator()(Loop* loop) const { LoopFree(loop); }
 };
 using LoopPtr = std::unique_ptr<Loop, LoopRelease>;
+// A list of loops it frees when it goes.
+using OwnedLoops = OwnedList<Loop, LoopRelease>;
 
 // The position {edge, t} with the span recomputed for the edge's curve.
 void EdgePositionFromValue(Edge* edge, double t, LoopPosition& position);

@@ -99,7 +99,7 @@ Loop* LoopCloseToBase(List<Edge>& edges, double base) {
   Point2D p;
   if (edges.empty() || !EdgeStartPoint(ListFirstData(edges), p)) return nullptr;
   const Point2D b{p.x, base};
-  List<Edge> part;
+  OwnedEdges part;
   if (std::abs(p.y - base) > tol) {
     if (Edge* up = LineEdge(nullptr, b, p, kEdgeClosingLine)) ListAppend(part, up);
   }
@@ -120,10 +120,7 @@ Loop* LoopCloseToBase(List<Edge>& edges, double base) {
     }
   }
   Loop* loop = LoopNew(nullptr, std::move(part));
-  if (loop == nullptr) {
-    ListFreeWith(std::move(part), EdgeFree);
-    return nullptr;
-  }
+  if (loop == nullptr) return nullptr;
   LoopUpdateClosed(loop);
   LoopOrient(loop, true);
   return loop;

@@ -245,11 +245,10 @@ bool CurvesToLoops(void* owner, List<Curve>& curves, Curve* startCurve, bool dis
 }
 
 bool CurvesToRegions(List<Curve>& curves, Curve* startCurve, double gap, List<Region>& out) {
-  List<Loop> loops;
+  OwnedLoops loops;
   if (!CurvesToLoops(nullptr, curves, startCurve, false, gap, loops)) return false;
   for (Loop* loop : loops) LoopOrient(loop, true);
   LoopsNest(loops, out);
-  ListFreeWith(std::move(loops), LoopFree);
   return true;
 }
 
@@ -268,11 +267,9 @@ void RegionDissolveInto(Region* region, List<Curve>& curves) {
 }
 
 Loop* LoopFromPolycurve(void* owner, const Curve& curve) {
-  List<Curve> segments;
+  OwnedCurves segments;
   CurveExplodeInto(curve, segments);
-  Loop* loop = LoopFromCurves(owner, segments, nullptr, 10.0 * Tolerances().Coincidence());
-  ListFreeWith(std::move(segments), CurveFree);
-  return loop;
+  return LoopFromCurves(owner, segments, nullptr, 10.0 * Tolerances().Coincidence());
 }
 
 double LoopRightmostPosition(const Loop* loop, LoopPosition& position) {
@@ -307,7 +304,7 @@ void LoopsOrientOuterFirst(List<Loop>& loops) {
 }
 
 Region* CurvesToRegionOneOuter(List<Curve>& curves, Curve* startCurve, double gap) {
-  List<Loop> loops;
+  OwnedLoops loops;
   CurvesToLoops(nullptr, curves, startCurve, false, gap, loops);
   if (loops.empty()) return nullptr;
   LoopsOrientOuterFirst(loops);
@@ -322,9 +319,7 @@ Region* CurvesToRegionOneOuter(List<Curve>& curves, Curve* startCurve, double ga
     }
     node = next;
   }
-  Region* region = RegionNew(std::move(loops));
-  if (region == nullptr) ListFreeWith(std::move(loops), LoopFree);
-  return region;
+  return RegionNew(std::move(loops));
 }
 
 }  // namespace marvane::hollowmill

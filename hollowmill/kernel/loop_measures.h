@@ -136,6 +136,12 @@ struct ExtremumRecord {
 ExtremumRecord* ExtremumRecordNew(std::int32_t type, std::int32_t range, Edge* edge0, double t0,
                                   Edge* edge1, double t1, double value);
 void ExtremumRecordFree(ExtremumRecord* record);
+
+struct ExtremumRecordRelease {
+  void operator()(ExtremumRecord* record) const { ExtremumRecordFree(record); }
+};
+// A list of turn records it frees when it goes.
+using OwnedExtremumRecords = OwnedList<ExtremumRecord, ExtremumRecordRelease>;
 // The record as text on the stream (standard output by default); nothing for a null record.
 void ExtremumRecordPrint(const ExtremumRecord* record, std::FILE* stream = stdout);
 // A record {edge ending at the junction, its end parameter, 1, its direction of travel} for every
@@ -167,7 +173,7 @@ bool LoopMergeHorizontalPass(Loop* loop);
 bool LoopMergeHorizontalLines(Loop* loop);
 // Open loops of copies of the edges, a new one begun wherever the side mark changes; each carries
 // its side as loop flag.
-List<Loop> LoopSplitBySide(const Loop* loop);
+OwnedLoops LoopSplitBySide(const Loop* loop);
 
 // ---- Lengths and even sampling ----
 

@@ -19,7 +19,7 @@ void InteriorMeetings(const Curve& curve, const Loop* loop, Keep keep) {
   const double res = Tolerances().Resolution();
   for (const Edge* edge : loop->edges) {
     if (edge->curve == nullptr) continue;
-    List<CurveIntersection> found;
+    OwnedCurveIntersections found;
     if (CurvesIntersect(curve, *edge->curve, found) > 0) {
       for (const CurveIntersection* record : found) {
         if (record->first.t > curve.start.t + res && record->first.t < curve.end.t - res) {
@@ -27,7 +27,6 @@ void InteriorMeetings(const Curve& curve, const Loop* loop, Keep keep) {
         }
       }
     }
-    ListFreeWith(std::move(found), CurveIntersectionFree);
   }
 }
 
@@ -49,7 +48,7 @@ void FilePiece(Loop& loop, Edge* edge, Edge* piece, bool before) {
 
 int EdgeIntersectCurve(Edge* edge, const Curve& curve, bool whole, List<EdgeIntersection>& hits) {
   if (edge == nullptr || edge->curve == nullptr) return 0;
-  List<CurveIntersection> found;
+  OwnedCurveIntersections found;
   const int n = whole ? CurvesIntersectByKind(*edge->curve, curve, found)
                       : CurvesIntersect(*edge->curve, curve, found);
   int kept = 0;
@@ -67,7 +66,6 @@ int EdgeIntersectCurve(Edge* edge, const Curve& curve, bool whole, List<EdgeInte
       ++kept;
     }
   }
-  ListFreeWith(std::move(found), CurveIntersectionFree);
   return kept;
 }
 
@@ -102,7 +100,7 @@ bool LoopCircleHits(const Loop* loop, Point2D centre, double radius, Point2D* la
                     LoopPosition* lastPosition, Point2D* firstPoint, LoopPosition* firstPosition) {
   CurvePtr circle = CurveNewCircle(centre, radius);
   if (circle == nullptr) return false;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   LoopIntersectCurve(loop, *circle, true, hits);
   const EdgeIntersection* first = nullptr;
   const EdgeIntersection* last = nullptr;
@@ -124,7 +122,6 @@ bool LoopCircleHits(const Loop* loop, Point2D centre, double radius, Point2D* la
     if (firstPoint != nullptr) *firstPoint = first->intersection.point;
     if (firstPosition != nullptr) *firstPosition = {first->first, first->intersection.first};
   }
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
   return any;
 }
 
@@ -165,7 +162,7 @@ bool LoopsMeetAtCorner(Loop* a, Loop* b, bool convexOnly) {
     const double s = VectorCross(pb - pa, tb) / VectorCross(ta, tb);
     corner = pa + s * ta;
   }
-  List<CurveIntersection> found;
+  OwnedCurveIntersections found;
   const CurveIntersection* nearest = nullptr;
   if (CurvesIntersectByKind(*tail->curve, *head->curve, found) > 0) {
     double best = std::numeric_limits<double>::infinity();
@@ -185,7 +182,6 @@ bool LoopsMeetAtCorner(Loop* a, Loop* b, bool convexOnly) {
   } else if (!meet) {
     LoopAddCurve(a, CurveNewLine(pa, pb), 1, kCornerNone, true);
   }
-  ListFreeWith(std::move(found), CurveIntersectionFree);
   return true;
 }
 

@@ -113,8 +113,8 @@ bool LoopMergeHorizontalLines(Loop* loop) {
   return any;
 }
 
-List<Loop> LoopSplitBySide(const Loop* loop) {
-  List<Loop> result;
+OwnedLoops LoopSplitBySide(const Loop* loop) {
+  OwnedLoops result;
   if (loop == nullptr) return result;
   std::int32_t side = 0;
   Loop* current = nullptr;

@@ -146,23 +146,17 @@ void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out
   const bool ccw = first->data->ccw;
   DropRecord(records, first);
   ListRemoveData(loops, outer);
-  List<Loop> members;
+  OwnedLoops members;
   const bool made = mode == NestMode::kByContainment
                         ? NestIslands(outer, ccw, loops, records, members)
                         : NestIslandsByOrientation(outer, ccw, loops, records, members);
   if (!made) return;
-  Region* region = RegionNew(std::move(members));
-  if (region == nullptr || ListAppend(out, region) == nullptr) {
-    if (region != nullptr) {
-      RegionFree(region);
-    } else {
-      ListFreeWith(std::move(members), LoopFree);
-    }
-  }
+  RegionPtr region(RegionNew(std::move(members)));
+  if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
 }
 
 List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode) {
-  List<NestRecord> records;
+  OwnedNestRecords records;
   LoopsNestRecords(loops, records);
   while (!records.empty()) NestTakeOne(loops, records, out, mode);
   return out;

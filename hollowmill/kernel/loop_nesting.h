@@ -43,12 +43,18 @@ enum class NestMode {
 List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out);
 List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode);
 
-// A record for every closed loop, sorted by NestOrder. The caller frees the records
-// (ListFreeWith with NestRecordFree). `areas`, when given, holds the signed area of each loop in
-// list order as measured on its present edges, or not a number where it is not known.
+// A record for every closed loop, sorted by NestOrder, for the caller to free (an
+// OwnedNestRecords does). `areas`, when given, holds the signed area of each loop in list order as
+// measured on its present edges, or not a number where it is not known.
 void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
                       const std::vector<double>* areas = nullptr);
 void NestRecordFree(NestRecord* record);
+
+struct NestRecordRelease {
+  void operator()(NestRecord* record) const { NestRecordFree(record); }
+};
+// A list of nesting records it frees when it goes.
+using OwnedNestRecords = OwnedList<NestRecord, NestRecordRelease>;
 // Whether a may stay before b: farther right first, then the larger signed area, then the
 // counter-clockwise one.
 bool NestOrder(const NestRecord* a, const NestRecord* b);

@@ -194,7 +194,7 @@ class PieceStartIndex {
 // One chain of pieces from the first remaining one; null when it gathered no edge.
 Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
   const KernelTolerances& tol = Tolerances();
-  List<Edge> edges;
+  OwnedEdges edges;
   ListNode<Piece>* node = pieces.first();
   int order = index.Head();
   const Point2D start = node->data->startPoint;
@@ -226,9 +226,7 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
     node = index.Next(pieces, end, order);
   }
   if (edges.empty()) return nullptr;
-  Loop* loop = LoopNew(nullptr, std::move(edges));
-  if (loop == nullptr) ListFreeWith(std::move(edges), EdgeFree);
-  return loop;
+  return LoopNew(nullptr, std::move(edges));
 }
 
 bool MiddleOf(const Edge* edge, double a, double b, Point2D& point) {

@@ -24,12 +24,6 @@ CurvePtr Probe(Point2D from, double angle) {
   return CurveNewLineAngle(from, angle);
 }
 
-bool NearestAndFree(List<EdgeIntersection>& hits, Point2D* point, LoopPosition* position) {
-  const bool found = HitsNearest(hits, true, point, position);
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
-  return found;
-}
-
 // The hits in the order of their probe parameters; equal ones keep the order they were found in.
 std::vector<const EdgeIntersection*> AlongProbe(const List<EdgeIntersection>& hits) {
   std::vector<const EdgeIntersection*> sorted;
@@ -118,9 +112,9 @@ bool RegionFirstRayHit(const Region* region, Point2D point, double angle, Point2
   if (region == nullptr) return false;
   CurvePtr probe = Probe(point, angle);
   if (probe == nullptr) return false;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   CurveIntersectRegion(*probe, region, true, false, hits);
-  return NearestAndFree(hits, hit, position);
+  return HitsNearest(hits, true, hit, position);
 }
 
 bool EdgesFirstRayHit(const List<Edge>& edges, Point2D point, double angle, Point2D* hit,
@@ -128,9 +122,9 @@ bool EdgesFirstRayHit(const List<Edge>& edges, Point2D point, double angle, Poin
   if (hit == nullptr && position == nullptr) return true;
   CurvePtr probe = Probe(point, angle);
   if (probe == nullptr) return false;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   for (Edge* edge : edges) CurveIntersectEdge(*probe, edge, true, false, true, hits);
-  return NearestAndFree(hits, hit, position);
+  return HitsNearest(hits, true, hit, position);
 }
 
 bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit,
@@ -160,11 +154,9 @@ bool LoopInteriorPoint(const Loop* loop, Point2D& point) {
   Point2D middle;
   CurvePtr probe;
   if (!InteriorProbe(edge, middle, probe)) return false;
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   CurveIntersectLoop(*probe, loop, false, false, true, hits);
-  const bool found = WidestInsideMiddle(middle, hits, point);
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
-  return found;
+  return WidestInsideMiddle(middle, hits, point);
 }
 
 bool RegionInteriorPoint(const Region* region, Point2D& point) {
@@ -173,13 +165,11 @@ bool RegionInteriorPoint(const Region* region, Point2D& point) {
     Point2D middle;
     CurvePtr probe;
     if (!InteriorProbe(edge, middle, probe)) continue;
-    List<EdgeIntersection> hits;
+    OwnedEdgeIntersections hits;
     for (const Loop* loop : region->loops) {
       CurveIntersectLoop(*probe, loop, false, false, true, hits);
     }
-    const bool found = WidestInsideMiddle(middle, hits, point);
-    ListFreeWith(std::move(hits), EdgeIntersectionFree);
-    if (found) return true;
+    if (WidestInsideMiddle(middle, hits, point)) return true;
   }
   return false;
 }

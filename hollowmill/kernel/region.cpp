@@ -41,20 +41,14 @@ void RegionFreeShallow(Region* region) {
 
 Region* RegionCopy(const Region* region) {
   if (region == nullptr) return nullptr;
-  List<Loop> copies;
+  OwnedLoops copies;
   for (const Loop* loop : region->loops) {
-    Loop* copy = LoopCopy(loop);
-    if (copy == nullptr || ListAppend(copies, copy) == nullptr) {
-      LoopFree(copy);
-      ListFreeWith(std::move(copies), LoopFree);
-      return nullptr;
-    }
+    LoopPtr copy(LoopCopy(loop));
+    if (copy == nullptr || ListAppend(copies, copy.get()) == nullptr) return nullptr;
+    copy.release();
   }
   Region* copy = RegionNew(std::move(copies));
-  if (copy == nullptr) {
-    ListFreeWith(std::move(copies), LoopFree);
-    return nullptr;
-  }
+  if (copy == nullptr) return nullptr;
   copy->tag = region->tag;
   copy->source = region->source != nullptr ? region->source : const_cast<Region*>(region);
   return copy;

@@ -37,5 +37,7 @@ struct RegionRelease {
   void operator()(Region* region) const { RegionFree(region); }
 };
 using RegionPtr = std::unique_ptr<Region, RegionRelease>;
+// A list of regions it frees when it goes.
+using OwnedRegions = OwnedList<Region, RegionRelease>;
 
 }  // namespace marvane::hollowmill

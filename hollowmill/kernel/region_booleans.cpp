@@ -84,9 +84,9 @@ void CutEdges(BooleanSide& side, const BooleanSide& other) {
       if (!edge->curve) continue;
       const Curve& curve = *edge->curve;
       if (other.index) other.index->EdgesNearBox(curve.box, margin, near);
-      List<CurveIntersection> records;
+      OwnedCurveIntersections records;
       for (const Edge* f : other.index ? near : all) {
-        List<CurveIntersection> meetings;
+        OwnedCurveIntersections meetings;
         CurvesIntersect(curve, *f->curve, meetings);
         // Kept ones join the edge's list as if found straight into it, merging with meetings
         // of earlier edges at the same place.
@@ -95,7 +95,6 @@ void CutEdges(BooleanSide& side, const BooleanSide& other) {
           CurveIntersectionAdd(records, m->first, m->second, m->point, m->error, m->multiplicity,
                                m->near_tangent);
         }
-        ListFreeWith(std::move(meetings), CurveIntersectionFree);
       }
       cuts.clear();
       for (CurveIntersection* record : records) cuts.push_back(record);
@@ -109,7 +108,6 @@ void CutEdges(BooleanSide& side, const BooleanSide& other) {
         from = &cut->first;
       }
       AddPiece(side, edge, CurveCopyBetween(curve, from, nullptr));
-      ListFreeWith(std::move(records), CurveIntersectionFree);
     }
   }
 }
@@ -184,7 +182,7 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
     Classify(side_a, side_b);
     Classify(side_b, side_a);
   }
-  List<Curve> curves;
+  OwnedCurves curves;
   Take(side_a, PieceSide::kOutside, curves);
   if (operation == Operation::kUnion) {
     Take(side_b, PieceSide::kOutside, curves);
@@ -194,7 +192,6 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
     Take(side_a, PieceSide::kOppositeWay, curves);
   }
   CurvesToRegions(curves, nullptr, 10.0 * GetResolution(), out);
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 std::int32_t EdgeCount(const Region* region) {
@@ -232,7 +229,7 @@ void RegionsMerge(List<Region>& regions, List<Region>& out) {
     for (ListNode<Region>* node = first->next; node != nullptr && !merged; node = node->next) {
       Region* other = node->data;
       if (!FirstBoxesOverlap(r, other)) continue;
-      List<Region> united;
+      OwnedRegions united;
       RegionUnion(r, other, united);
       const std::int32_t made = united.count();
       if (made == 1 || made > 2) {
@@ -252,7 +249,6 @@ void RegionsMerge(List<Region>& regions, List<Region>& out) {
         merged = true;
         break;
       }
-      ListFreeWith(std::move(united), RegionFree);
     }
     if (!merged) {
       regions.Erase(first);
@@ -263,27 +259,23 @@ void RegionsMerge(List<Region>& regions, List<Region>& out) {
 }
 
 void RegionSubtractList(const Region* region, const List<Region>& regions, List<Region>& out) {
-  Region* copy = RegionCopy(region);
+  RegionPtr copy(RegionCopy(region));
   if (copy == nullptr) return;
-  List<Region> current;
-  if (ListAppend(current, copy) == nullptr) {
-    RegionFree(copy);
-    return;
-  }
+  OwnedRegions current;
+  if (ListAppend(current, copy.get()) == nullptr) return;
+  copy.release();
   for (const Region* subtrahend : regions) {
-    List<Region> next;
+    OwnedRegions next;
     for (const Region* piece : current) RegionSubtract(piece, subtrahend, next);
-    ListFreeWith(std::move(current), RegionFree);
     current = std::move(next);
   }
   ListSplice(out, current);
 }
 
 void RegionSubtractUnion(const Region* region, List<Region>& regions, List<Region>& out) {
-  List<Region> merged;
+  OwnedRegions merged;
   RegionsMerge(regions, merged);
   RegionSubtractList(region, merged, out);
-  ListFreeWith(std::move(merged), RegionFree);
 }
 
 void LoopSubtractUnion(Loop* loop, List<Region>& regions, List<Region>& out) {

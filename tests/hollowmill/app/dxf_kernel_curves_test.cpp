@@ -41,7 +41,7 @@ TEST_F(DxfKernelCurvesTest, EachEntityBecomesOneKernelCurve) {
       "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n1\n" +
       Polyline(1, Vertex(0, 0) + Vertex(0, 0) + Vertex(2, 0, 1)));
   ASSERT_EQ(curves.size(), 4u);
-  List<Curve> kernel = DxfCurvesToKernel(curves);
+  OwnedCurves kernel = DxfCurvesToKernel(curves);
   ASSERT_EQ(kernel.count(), 4);
   auto* node = kernel.first();
   Point2D end;
@@ -60,7 +60,6 @@ TEST_F(DxfKernelCurvesTest, EachEntityBecomesOneKernelCurve) {
   EXPECT_EQ(CurvePolyVertexCount(poly), 4);
   EXPECT_EQ(poly.end, (CurveParam{3.0, 2}));
   EXPECT_TRUE(CurveIsClosed(poly));
-  ListFreeWith(std::move(kernel), CurveFree);
 }
 
 TEST_F(DxfKernelCurvesTest, ClosedPolylineTakesTheLastBulgeOnItsClosingSegment) {
@@ -108,14 +107,13 @@ TEST_F(DxfKernelCurvesTest, LongPolylineKeepsItsBlocksAndTheGlobalParameter) {
 TEST_F(DxfKernelCurvesTest, PolycurveExplodesIntoItsSegmentsForChaining) {
   const std::vector<DxfCurve> curves =
       Read(Polyline(0, Vertex(0, 0) + Vertex(2, 0, 0.5) + Vertex(2, 2) + Vertex(0, 2)));
-  List<Curve> kernel = DxfCurvesToKernel(curves);
+  OwnedCurves kernel = DxfCurvesToKernel(curves);
   ASSERT_EQ(kernel.count(), 1);
   EXPECT_TRUE(CurvesExplode(kernel));
   ASSERT_EQ(kernel.count(), 3);
   const CurveKind kinds[] = {CurveKind::kLine, CurveKind::kArc, CurveKind::kLine};
   int i = 0;
   for (const Curve* curve : kernel) EXPECT_EQ(CurveKindOf(*curve), kinds[i++]);
-  ListFreeWith(std::move(kernel), CurveFree);
 }
 
 // Files written by other programs: every curve they give becomes one kernel curve, and exploding
@@ -130,7 +128,7 @@ TEST_F(DxfKernelCurvesTest, CorpusCurvesBecomeKernelCurvesSegmentForSegment) {
         DxfReadFileCurves(entry.path(), "", &filter);
     if (!curves) continue;
     const std::string name = entry.path().filename().string();
-    List<Curve> kernel = DxfCurvesToKernel(*curves);
+    OwnedCurves kernel = DxfCurvesToKernel(*curves);
     ASSERT_EQ(kernel.count(), static_cast<std::int32_t>(curves->size())) << name;
     std::int32_t segments = 0;
     for (const Curve* curve : kernel) {
@@ -152,7 +150,6 @@ TEST_F(DxfKernelCurvesTest, CorpusCurvesBecomeKernelCurvesSegmentForSegment) {
     }
     CurvesExplode(kernel);
     EXPECT_EQ(kernel.count(), segments) << name;
-    ListFreeWith(std::move(kernel), CurveFree);
   }
   EXPECT_GT(polycurves, 0);
 }

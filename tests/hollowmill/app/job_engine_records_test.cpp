@@ -15,10 +15,6 @@ namespace {
 
 class EngineRecordsTest : public ::testing::Test {
  protected:
-  ~EngineRecordsTest() override {
-    ListFreeWith(std::move(curves_), CurveFree);
-    ListFreeWith(std::move(clamps_), CurveFree);
-  }
   void AddCurve(List<Curve>& list, CurvePtr curve) {
     ASSERT_TRUE(curve);
     list.InsertAfter(list.last(), curve.release());
@@ -37,8 +33,8 @@ class EngineRecordsTest : public ::testing::Test {
   }
 
   TolerancesScope tolerances_{1e-5};
-  List<Curve> curves_;
-  List<Curve> clamps_;
+  OwnedCurves curves_;
+  OwnedCurves clamps_;
 };
 
 TEST_F(EngineRecordsTest, SquareBecomesOneRegionAndShrinksByTheOffset) {

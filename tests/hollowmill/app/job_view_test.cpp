@@ -182,7 +182,7 @@ TEST_F(JobViewTest, ChainToleranceFollowsTheBoundarySize) {
   job_->SetBoundary({});
   job_->Fit();  // no curves: an empty box counts as large
   EXPECT_EQ(job_->ChainTolerance(), 1e-4);
-  EXPECT_TRUE(job_->valid());
+  EXPECT_TRUE(job_->Preview().valid());
 }
 
 TEST_F(JobViewTest, OffsetMovesInwardsByRadiusPlusAllowance) {

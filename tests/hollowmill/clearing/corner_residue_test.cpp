@@ -79,10 +79,9 @@ TEST(RegionOffsetInwardRetry, ShrinksTheRadiusUntilAreaIsLeftOrHalfTheRadiusIsPa
   const Case cases[] = {{3.0, true}, {1.9, true}, {1.1, true}, {1.05, false}, {0.5, false}};
   for (const Case& c : cases) {
     RegionPtr region(RegionOf({Rectangle(0, 0, c.width, c.width)}));
-    List<Region> out;
+    OwnedRegions out;
     EXPECT_EQ(RegionOffsetInwardRetry(*region, 2.0, 1.0, out), c.made) << c.width;
     EXPECT_EQ(!out.empty(), c.made) << c.width;
-    ListFreeWith(std::move(out), RegionFree);
   }
 }
 

@@ -101,7 +101,7 @@ TEST(OffsetRunsJoinEnds, WithoutMergeTheRuleDecidesAndTheSecondIsCutInPlace) {
 
 TEST(OffsetRunsJoinIntoLoops, RunsAreClosedOntoTheFirst) {
   // Three sides of a square as runs in order, the last one ending where the first begins.
-  List<Loop> pieces;
+  OwnedLoops pieces;
   const std::vector<std::vector<Point2D>> runs = {
       {{0, 0}, {4, 0}}, {{4, 0}, {4, 4}, {0, 4}}, {{0, 4}, {0, 0}}};
   for (const auto& run : runs) {
@@ -109,7 +109,7 @@ TEST(OffsetRunsJoinIntoLoops, RunsAreClosedOntoTheFirst) {
     piece->flags = 1;
     ListAppend(pieces, piece);
   }
-  List<Loop> out;
+  OwnedLoops out;
   ASSERT_TRUE(OffsetRunsJoinIntoLoops(pieces, out));
   ASSERT_EQ(out.count(), 1);
   const Loop* loop = ListFirstData(out);
@@ -118,22 +118,20 @@ TEST(OffsetRunsJoinIntoLoops, RunsAreClosedOntoTheFirst) {
   EXPECT_NEAR(LoopArea(loop), 16, 1e-9);
   EXPECT_EQ(pieces.count(), 3);
   EXPECT_EQ(ListFirstData(pieces)->edges.count(), 1);
-  ListFreeWith(std::move(out), LoopFree);
-  ListFreeWith(std::move(pieces), LoopFree);
 }
 
 TEST(OffsetRunsJoinIntoLoops, RunThatCannotBeJoinedBeginsALoopOfItsOwn) {
   // The second run starts straight behind the first one's end, so no connector reaches it. The
   // closing bridges the second loop's end to the first loop's start but leaves them two loops,
   // both open, which the region assembly then drops.
-  List<Loop> pieces;
+  OwnedLoops pieces;
   for (const std::vector<Point2D>& run :
        {std::vector<Point2D>{{0, 0}, {10, 0}}, std::vector<Point2D>{{5, 0}, {5, -4}}}) {
     Loop* piece = LoopFromPoints(run, false);
     piece->flags = 2;
     ListAppend(pieces, piece);
   }
-  List<Loop> out;
+  OwnedLoops out;
   ASSERT_TRUE(OffsetRunsJoinIntoLoops(pieces, out));
   ASSERT_EQ(out.count(), 2);
   for (const Loop* loop : out) {
@@ -145,8 +143,6 @@ TEST(OffsetRunsJoinIntoLoops, RunThatCannotBeJoinedBeginsALoopOfItsOwn) {
   ASSERT_TRUE(LoopEndPoint(ListLastData(out), end));
   EXPECT_NEAR(end.x, 0, 1e-9);
   EXPECT_NEAR(end.y, 0, 1e-9);
-  ListFreeWith(std::move(out), LoopFree);
-  ListFreeWith(std::move(pieces), LoopFree);
 }
 
 TEST(OffsetRunsJoinIntoLoops, EmptyListAddsNothing) {
@@ -196,7 +192,7 @@ const RegionCase kRegionCases[] = {
 TEST(RegionOffsetFlagged, RegionsAgainstHandWorkedShapes) {
   for (const RegionCase& c : kRegionCases) {
     RegionPtr region(RegionOf({MarkedPolygon(c.points, c.sides)}));
-    List<Region> out;
+    OwnedRegions out;
     ASSERT_TRUE(RegionOffsetFlagged(*region, 1.0, out)) << c.name;
     ASSERT_EQ(out.count(), 1) << c.name;
     const Region* result = ListFirstData(out);
@@ -207,7 +203,6 @@ TEST(RegionOffsetFlagged, RegionsAgainstHandWorkedShapes) {
     EXPECT_NEAR(box.ymin, c.box.ymin, 1e-6) << c.name;
     EXPECT_NEAR(box.xmax, c.box.xmax, 1e-6) << c.name;
     EXPECT_NEAR(box.ymax, c.box.ymax, 1e-6) << c.name;
-    ListFreeWith(std::move(out), RegionFree);
   }
 }
 
@@ -229,25 +224,24 @@ TEST(RegionOffsetFlagged, InwardOffsetThatSplitsKeepsEveryPart) {
                                             {10, 10},
                                             {0, 10}},
                                            std::vector<std::int32_t>(12, 1))}));
-  List<Region> out;
+  OwnedRegions out;
   ASSERT_TRUE(RegionOffsetFlagged(*region, 1.0, out));
   EXPECT_EQ(out.count(), 2);
   EXPECT_NEAR(RegionsArea(out), 2 * (64 + 2 * sliver), 1e-6);
   for (const Region* part : out) EXPECT_NEAR(RegionArea(part), 64 + 2 * sliver, 1e-6);
-  ListFreeWith(std::move(out), RegionFree);
 }
 
 TEST(LoopOffsetFlagged, NewLoopsNameTheSourceAndCarryTheFlags) {
   LoopPtr loop(MarkedPolygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {1, 2, 1, 1}));
   loop->flags = 0x10;
-  List<Loop> out;
+  OwnedLoops out;
   ASSERT_TRUE(LoopOffsetFlagged(*loop, 0.5, out));
   ASSERT_GE(out.count(), 1);
   for (const Loop* result : out) {
     EXPECT_EQ(result->source, loop.get());
     EXPECT_NE(result->flags & 0x10, 0);
   }
-  ListFreeWith(std::move(out), LoopFree);
+  out.FreeAll();
 
   LoopPtr unmarked(MarkedPolygon({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, {0, 0, 0, 0}));
   ASSERT_TRUE(LoopOffsetFlagged(*unmarked, 0.5, out));

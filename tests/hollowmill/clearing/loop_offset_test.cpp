@@ -23,8 +23,7 @@ using testing::Rectangle;
 
 class LoopOffsetTest : public testing::RunTimeTolerances {
  protected:
-  ~LoopOffsetTest() override { ListFreeWith(std::move(out), LoopFree); }
-  List<Loop> out;
+  OwnedLoops out;
 };
 
 int CountKind(const Loop& loop, CurveKind kind) {
@@ -66,7 +65,7 @@ TEST_F(LoopOffsetTest, SquareCornersInsideAndOutside) {
     LoopPtr square(Rectangle(0, 0, 4, 4));
     OffsetSpec spec;
     spec.mode = c.mode;
-    List<Loop> results;
+    OwnedLoops results;
     ASSERT_TRUE(LoopOffset(*square, c.distance, &spec, results)) << c.name;
     ASSERT_EQ(results.count(), 1) << c.name;
     const Loop& loop = *ListFirstData(results);
@@ -75,7 +74,6 @@ TEST_F(LoopOffsetTest, SquareCornersInsideAndOutside) {
     EXPECT_EQ(CountKind(loop, CurveKind::kArc), c.arcs) << c.name;
     EXPECT_NEAR(LoopArea(&loop), c.area, 1e-6) << c.name;
     EXPECT_EQ(LoopOrientation(square.get()), kLoopCounterClockwise) << "the source keeps its sense";
-    ListFreeWith(std::move(results), LoopFree);
   }
 }
 
@@ -104,7 +102,7 @@ TEST_F(LoopOffsetTest, NarrowPlacesVanishOrSplit) {
   };
   for (const Case& c : cases) {
     LoopPtr loop(LoopFromPoints(c.outline, true));
-    List<Loop> results;
+    OwnedLoops results;
     ASSERT_TRUE(LoopOffset(*loop, -1.0, nullptr, results)) << c.name;
     EXPECT_EQ(results.count(), c.loops) << c.name;
     for (const Loop* result : results) {
@@ -113,14 +111,13 @@ TEST_F(LoopOffsetTest, NarrowPlacesVanishOrSplit) {
       EXPECT_GT(LoopArea(result), 4.0) << c.name;
       EXPECT_LT(LoopArea(result), 4.2) << c.name;
     }
-    ListFreeWith(std::move(results), LoopFree);
   }
 }
 
 TEST_F(LoopOffsetTest, AnOpenLineOffsetsToTheSideOnlyNotRoundItsEnds) {
   for (const double d : {2.0, -2.0}) {
     LoopPtr line(LoopFromPoints({{0, 0}, {10, 0}}, false));
-    List<Loop> results;
+    OwnedLoops results;
     ASSERT_TRUE(LoopOffset(*line, d, nullptr, results));
     ASSERT_EQ(results.count(), 1) << d;
     const Loop& loop = *ListFirstData(results);
@@ -133,7 +130,6 @@ TEST_F(LoopOffsetTest, AnOpenLineOffsetsToTheSideOnlyNotRoundItsEnds) {
     EXPECT_TRUE(PointNear(start, {0, -d}, 1e-7)) << d;
     EXPECT_TRUE(PointNear(end, {10, -d}, 1e-7)) << d;
     EXPECT_EQ(CountKind(loop, CurveKind::kArc), 0) << d;
-    ListFreeWith(std::move(results), LoopFree);
   }
 }
 
@@ -145,7 +141,7 @@ TEST_F(LoopOffsetTest, ResultsRunTheWayTheSourceRuns) {
   for (const Case c : {Case{false, -1.0}, Case{false, 1.0}, Case{true, -1.0}, Case{true, 1.0}}) {
     LoopPtr circle(Circle({0, 0}, 5, c.clockwise));
     const int sense = LoopOrientation(circle.get());
-    List<Loop> results;
+    OwnedLoops results;
     ASSERT_TRUE(LoopOffset(*circle, c.distance, nullptr, results));
     ASSERT_EQ(results.count(), 1);
     EXPECT_EQ(LoopOrientation(ListFirstData(results)), sense);
@@ -154,7 +150,6 @@ TEST_F(LoopOffsetTest, ResultsRunTheWayTheSourceRuns) {
     const double radius = 5.0 + (c.clockwise ? -c.distance : c.distance);
     EXPECT_NEAR(std::abs(LoopArea(ListFirstData(results))), std::numbers::pi * radius * radius,
                 1e-6);
-    ListFreeWith(std::move(results), LoopFree);
   }
 }
 

@@ -148,14 +148,14 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopTakenWholeGivesTheLoopsOfTheFullResolu
       for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         std::mt19937 one(seed);
         std::mt19937 two(seed);
-        List<Loop> whole;
-        List<Loop> cut;
+        OwnedLoops whole;
+        OwnedLoops cut;
         ListAppend(whole, shape.make(one));
         ListAppend(cut, shape.make(two));
         ListFirstData(whole)->edgesSpent = spent;
         ListFirstData(cut)->edgesSpent = spent;
-        List<Loop> fromWhole;
-        List<Loop> fromCut;
+        OwnedLoops fromWhole;
+        OwnedLoops fromCut;
         std::vector<double> wholeAreas;
         std::vector<double> cutAreas;
         EXPECT_TRUE(LoopsResolveCrossings(whole, fromWhole, &wholeAreas, true));
@@ -165,9 +165,6 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopTakenWholeGivesTheLoopsOfTheFullResolu
         ExpectAreasOf(fromCut, cutAreas);
         // What is left of the input is alike too: all of it unless its edges were spent.
         ExpectSameLoops(cut, whole);
-        for (List<Loop>* list : {&whole, &cut, &fromWhole, &fromCut}) {
-          ListFreeWith(std::move(*list), LoopFree);
-        }
       }
     }
   }
@@ -191,10 +188,11 @@ void AddRandomLoops(std::mt19937& random, List<Loop>& loops) {
 
 // Nesting of the resolved loops as it runs without any areas handed on.
 void ResolveThenNest(List<Loop>& loops, bool closedOnly, List<Region>& out) {
-  for (Loop* loop : loops) loop->edgesSpent = true;
-  List<Loop> resolved;
-  LoopsResolveCrossings(loops, resolved, nullptr, false);
-  ListFreeWith(std::move(loops), LoopFree);
+  OwnedLoops taken(std::move(loops));
+  for (Loop* loop : taken) loop->edgesSpent = true;
+  OwnedLoops resolved;
+  LoopsResolveCrossings(taken, resolved, nullptr, false);
+  taken.FreeAll();
   for (ListNode<Loop>* node = resolved.first(); node != nullptr;) {
     ListNode<Loop>* next = node->next;
     if (!node->data->closed) {
@@ -210,7 +208,6 @@ void ResolveThenNest(List<Loop>& loops, bool closedOnly, List<Region>& out) {
     node = next;
   }
   RegionsAssemble(resolved, out);
-  ListFreeWith(std::move(resolved), LoopFree);
 }
 
 TEST_F(LoopsResolveCrossingsTest, RegionsFromHandedOnAreasMatchRegionsFromMeasuredOnes) {
@@ -227,14 +224,12 @@ TEST_F(LoopsResolveCrossingsTest, RegionsFromHandedOnAreasMatchRegionsFromMeasur
     lone += fast.count() == 1 ? 1 : 0;
     crossed += fast.count() > 1 ? 1 : 0;
     const bool closedOnly = seed % 3 != 0;
-    List<Region> fromFast;
-    List<Region> fromPlain;
+    OwnedRegions fromFast;
+    OwnedRegions fromPlain;
     EXPECT_TRUE(OffsetLoopsToRegions(fast, closedOnly, fromFast));
     ResolveThenNest(plain, closedOnly, fromPlain);
     EXPECT_TRUE(fast.empty());
     ExpectSameRegions(fromPlain, fromFast);
-    ListFreeWith(std::move(fromFast), RegionFree);
-    ListFreeWith(std::move(fromPlain), RegionFree);
   }
   EXPECT_GT(lone, 5);
   EXPECT_GT(crossed, 30);
@@ -303,9 +298,9 @@ TEST_F(LoopsResolveCrossingsTest, LoopsNothingCrossesGoAsIfCutAtTheirEnds) {
         AddRandomLoops(random, list);
       }
     };
-    List<Loop> loops;
-    List<Loop> reference;
-    List<Loop> counted;
+    OwnedLoops loops;
+    OwnedLoops reference;
+    OwnedLoops counted;
     make(loops);
     make(reference);
     make(counted);
@@ -315,8 +310,8 @@ TEST_F(LoopsResolveCrossingsTest, LoopsNothingCrossesGoAsIfCutAtTheirEnds) {
     for (Loop* loop : counted) LoopClearCrossings(loop);
     for (Loop* loop : loops) loop->edgesSpent = seed % 2 == 0;
     for (Loop* loop : reference) loop->edgesSpent = seed % 2 == 0;
-    List<Loop> got;
-    List<Loop> want;
+    OwnedLoops got;
+    OwnedLoops want;
     std::vector<double> gotAreas;
     std::vector<double> wantAreas;
     EXPECT_TRUE(LoopsResolveCrossings(loops, got, &gotAreas, false));
@@ -328,9 +323,6 @@ TEST_F(LoopsResolveCrossingsTest, LoopsNothingCrossesGoAsIfCutAtTheirEnds) {
                   (std::isnan(gotAreas[i]) && std::isnan(wantAreas[i])));
     }
     ExpectSameLoops(reference, loops);
-    for (List<Loop>* list : {&loops, &reference, &counted, &got, &want}) {
-      ListFreeWith(std::move(*list), LoopFree);
-    }
   }
   EXPECT_GT(apart, 100);
   EXPECT_GT(crossed, 50);
@@ -371,11 +363,11 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopAssemblyKeepsOnlyCounterClockwiseArea)
   for (const Case& c : cases) {
     for (const bool known : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (known ? ", area known" : ", area measured"));
-      List<Loop> loops;
+      OwnedLoops loops;
       Loop* loop = c.make();
       ListAppend(loops, loop);
       const std::vector<double> areas = {known ? LoopArea(loop) : std::nan("")};
-      List<Region> out;
+      OwnedRegions out;
       RegionsAssemble(loops, out, &areas);
       EXPECT_EQ(out.count(), c.region ? 1 : 0);
       EXPECT_EQ(loops.count(), c.left ? 1 : 0);
@@ -383,8 +375,6 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopAssemblyKeepsOnlyCounterClockwiseArea)
         ASSERT_EQ(ListFirstData(out)->loops.count(), 1);
         EXPECT_EQ(ListFirstData(ListFirstData(out)->loops), loop);
       }
-      ListFreeWith(std::move(out), RegionFree);
-      ListFreeWith(std::move(loops), LoopFree);
     }
   }
 }

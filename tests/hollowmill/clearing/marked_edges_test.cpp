@@ -18,8 +18,7 @@ using testing::RegionOf;
 
 class MarkedEdgesTest : public testing::RunTimeTolerances {
  protected:
-  ~MarkedEdgesTest() override { ListFreeWith(std::move(out), RegionFree); }
-  List<Region> out;
+  OwnedRegions out;
 };
 
 TEST_F(MarkedEdgesTest, AMarkedSideMovesAndIsJoinedBackByCapsOrLines) {
@@ -41,13 +40,13 @@ TEST_F(MarkedEdgesTest, AMarkedSideMovesAndIsJoinedBackByCapsOrLines) {
     EXPECT_NEAR(ListFirstData(ListFirstData(out)->loops)->box.ymax, 10.0, 1e-9)
         << "the connectors reach back to the unmoved sides";
     EXPECT_NEAR(RegionArea(square.get()), 100.0, 1e-9) << "the source region is left alone";
-    ListFreeWith(std::move(out), RegionFree);
+    out.FreeAll();
   }
 }
 
 TEST_F(MarkedEdgesTest, TaggedCurvesCloseLoopsAcrossBothListsAndStraysGoHome) {
-  List<Curve> a;
-  List<Curve> b;
+  OwnedCurves a;
+  OwnedCurves b;
   ListAppend(a, CurveNewLine({0, 0}, {10, 0}).release());
   ListAppend(a, CurveNewLine({10, 0}, {10, 10}).release());
   ListAppend(a, CurveNewLine({10, 10}, {0, 10}).release());
@@ -65,13 +64,11 @@ TEST_F(MarkedEdgesTest, TaggedCurvesCloseLoopsAcrossBothListsAndStraysGoHome) {
   EXPECT_NEAR(RegionArea(ListFirstData(out)), 100.0, 1e-9);
   EXPECT_EQ(a.count(), 1);
   EXPECT_EQ(b.count(), 1);
-  ListFreeWith(std::move(a), CurveFree);
-  ListFreeWith(std::move(b), CurveFree);
 }
 
 TEST_F(MarkedEdgesTest, IslandCurvesMoveTheirStretchOfTheBoundary) {
-  List<Curve> boundary;
-  List<Curve> islands;
+  OwnedCurves boundary;
+  OwnedCurves islands;
   List<Curve> clamps;
   ListAppend(boundary, CurveNewLine({0, 0}, {10, 0}).release());
   ListAppend(boundary, CurveNewLine({10, 0}, {10, 10}).release());
@@ -82,8 +79,6 @@ TEST_F(MarkedEdgesTest, IslandCurvesMoveTheirStretchOfTheBoundary) {
   ASSERT_EQ(out.count(), 1);
   EXPECT_NEAR(RegionArea(ListFirstData(out)), 80.0, 1e-6);
   EXPECT_EQ(boundary.count(), 3) << "the caller's curves are left alone";
-  ListFreeWith(std::move(boundary), CurveFree);
-  ListFreeWith(std::move(islands), CurveFree);
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
         const double d = sign * magnitude(random);
         const std::string what = std::string(shape.name) + " round " + std::to_string(round) +
                                  " distance " + std::to_string(d);
-        List<Loop> cut;
-        List<Loop> split;
+        OwnedLoops cut;
+        OwnedLoops split;
         ASSERT_TRUE(LoopOffset(*source, d, &cutting, cut)) << what;
         ASSERT_TRUE(LoopOffset(*source, d, &splitting, split)) << what;
         ExpectSameLoops(LoopsOf(cut), LoopsOf(split), what);
@@ -149,16 +149,12 @@ TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
         // Once more from each loop of the cut result, the same way.
         if (!cut.empty()) {
           Loop& again = *ListFirstData(cut);
-          List<Loop> cut2;
-          List<Loop> split2;
+          OwnedLoops cut2;
+          OwnedLoops split2;
           ASSERT_TRUE(LoopOffset(again, 0.7 * d, &cutting, cut2)) << what;
           ASSERT_TRUE(LoopOffset(again, 0.7 * d, &splitting, split2)) << what;
           ExpectSameLoops(LoopsOf(cut2), LoopsOf(split2), what + ", again");
-          ListFreeWith(std::move(cut2), LoopFree);
-          ListFreeWith(std::move(split2), LoopFree);
         }
-        ListFreeWith(std::move(cut), LoopFree);
-        ListFreeWith(std::move(split), LoopFree);
       }
     }
   }
@@ -182,28 +178,24 @@ TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
     if (trial % 3 != 2) loops.push_back(testing::Circle({-3.2, 2.6}, 0.8, true));
     RegionPtr start(testing::RegionOf(loops));
     const double s = step(random);
-    List<Region> cut;
-    List<Region> split;
+    OwnedRegions cut;
+    OwnedRegions split;
     ListAppend(cut, RegionCopy(start.get()));
     ListAppend(split, RegionCopy(start.get()));
     for (int level = 0; level < 30 && !(cut.empty() && split.empty()); ++level) {
       const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
-      List<Region> nextCut;
-      List<Region> nextSplit;
+      OwnedRegions nextCut;
+      OwnedRegions nextSplit;
       for (Region* region : cut) ASSERT_TRUE(RegionOffset(*region, -s, &cutting, nextCut)) << what;
       for (Region* region : split) {
         ASSERT_TRUE(RegionOffset(*region, -s, &splitting, nextSplit)) << what;
       }
-      ListFreeWith(std::move(cut), RegionFree);
-      ListFreeWith(std::move(split), RegionFree);
       cut = std::move(nextCut);
       split = std::move(nextSplit);
       ASSERT_EQ(cut.count(), split.count()) << what;
       EXPECT_NEAR(RegionsArea(cut), RegionsArea(split), 1e-9) << what;
       ExpectSameLoops(LoopsOf(cut), LoopsOf(split), what);
     }
-    ListFreeWith(std::move(cut), RegionFree);
-    ListFreeWith(std::move(split), RegionFree);
   }
 }
 

@@ -18,7 +18,7 @@ class OffsetOfOffsetTest : public testing::RunTimeTolerances {
  protected:
   // The single loop the offset makes, or null.
   static LoopPtr OnlyOffset(Loop& source, double distance) {
-    List<Loop> out;
+    OwnedLoops out;
     EXPECT_TRUE(LoopOffset(source, distance, nullptr, out));
     LoopPtr only(out.count() == 1 ? ListFirstData(out) : nullptr);
     if (only != nullptr) {
@@ -26,7 +26,6 @@ class OffsetOfOffsetTest : public testing::RunTimeTolerances {
     } else {
       ADD_FAILURE() << "offset by " << distance << " made " << out.count() << " loops";
     }
-    ListFreeWith(std::move(out), LoopFree);
     return only;
   }
 };
@@ -51,13 +50,12 @@ TEST_F(OffsetOfOffsetTest, StarShrunkTwiceIsStarShrunkByTheSum) {
 
 TEST_F(OffsetOfOffsetTest, SpiralOfTheStarGoesInsideItsBoundaryLoop) {
   RegionPtr boundary(testing::RegionOf({testing::ArcStar(2000)}));
-  List<Region> centres;
+  OwnedRegions centres;
   ASSERT_TRUE(RegionOffset(*boundary, -3.0, nullptr, centres));
   ASSERT_EQ(centres.count(), 1);
   ToolPath path;
   EXPECT_EQ(testing::RunSpiral(*ListFirstData(centres), 3.0, 3.0, nullptr, true, 1, 3.0, path), 1);
   EXPECT_GT(testing::Contours(path).size(), 1u);
-  ListFreeWith(std::move(centres), RegionFree);
 }
 
 }  // namespace

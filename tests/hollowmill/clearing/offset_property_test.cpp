@@ -62,7 +62,7 @@ TEST_F(OffsetPropertyTest, EveryResultLiesAtTheDistanceFromItsSource) {
   for (int trial = 0; trial < 40; ++trial) {
     LoopPtr source(testing::LoopFromBulges(RandomOutline(random, {0, 0}, 0.0), true));
     for (const double d : {-1.5, -0.4, 0.7, 2.5}) {
-      List<Loop> results;
+      OwnedLoops results;
       ASSERT_TRUE(LoopOffset(*source, d, nullptr, results));
       EXPECT_FALSE(results.empty()) << "trial " << trial << " d " << d;
       for (const Loop* result : results) {
@@ -72,7 +72,6 @@ TEST_F(OffsetPropertyTest, EveryResultLiesAtTheDistanceFromItsSource) {
               << "trial " << trial << " d " << d << " at " << p.x << ", " << p.y;
         }
       }
-      ListFreeWith(std::move(results), LoopFree);
     }
   }
 }
@@ -81,11 +80,10 @@ TEST_F(OffsetPropertyTest, ShrinkingPastTheInnerRadiusLeavesNothing) {
   std::mt19937 random(99);
   for (int trial = 0; trial < 20; ++trial) {
     LoopPtr source(testing::LoopFromBulges(RandomOutline(random, {0, 0}, 0.0), true));
-    List<Loop> results;
+    OwnedLoops results;
     // Every outline lies within radius 10 * (1 + bulge) of the origin, so nothing is 13 deep.
     ASSERT_TRUE(LoopOffset(*source, -13.0, nullptr, results));
     EXPECT_TRUE(results.empty()) << "trial " << trial;
-    ListFreeWith(std::move(results), LoopFree);
   }
 }
 
@@ -100,8 +98,8 @@ TEST_F(OffsetPropertyTest, OpeningStaysInsideAndClosingCoversTheOriginal) {
   for (int trial = 0; trial < 20; ++trial) {
     RegionPtr original(RandomRegion(random, {0, 0}, 0.0));
     for (const double d : {0.8, -0.8}) {
-      List<Region> once;
-      List<Region> back;
+      OwnedRegions once;
+      OwnedRegions back;
       ASSERT_TRUE(RegionOffset(*original, -d, nullptr, once));
       for (Region* region : once) ASSERT_TRUE(RegionOffset(*region, d, nullptr, back));
       if (d > 0) {
@@ -125,8 +123,6 @@ TEST_F(OffsetPropertyTest, OpeningStaysInsideAndClosingCoversTheOriginal) {
         }
         EXPECT_GE(RegionsArea(back), RegionArea(original.get()) - 1e-6);
       }
-      ListFreeWith(std::move(once), RegionFree);
-      ListFreeWith(std::move(back), RegionFree);
     }
   }
 }
@@ -140,8 +136,8 @@ TEST_F(OffsetPropertyTest, TurningAndMovingTheRegionMovesItsOffsetAlong) {
     // The same outline, every vertex turned by 0.7 about the origin and moved.
     const Point2D shift{123.25, -47.5};
     RegionPtr moved(RandomRegion(again, shift, 0.7));
-    List<Region> a;
-    List<Region> b;
+    OwnedRegions a;
+    OwnedRegions b;
     ASSERT_TRUE(RegionOffset(*plain, -1.25, nullptr, a));
     ASSERT_TRUE(RegionOffset(*moved, -1.25, nullptr, b));
     ASSERT_EQ(a.count(), b.count()) << "trial " << trial;
@@ -151,8 +147,6 @@ TEST_F(OffsetPropertyTest, TurningAndMovingTheRegionMovesItsOffsetAlong) {
     for (const Region* region : a) loopsA += region->loops.count();
     for (const Region* region : b) loopsB += region->loops.count();
     EXPECT_EQ(loopsA, loopsB) << "trial " << trial;
-    ListFreeWith(std::move(a), RegionFree);
-    ListFreeWith(std::move(b), RegionFree);
   }
 }
 

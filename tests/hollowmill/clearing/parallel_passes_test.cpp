@@ -325,7 +325,7 @@ TEST(ParallelPasses, RefusedSteps) {
 }
 
 TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {
-  List<Loop> chains;
+  OwnedLoops chains;
   ListAppend(chains, LoopFromPoints({{0, 0}, {1, 0}}, false));
   ListAppend(chains, LoopFromPoints({{5, 5}, {6, 6}}, false));
   ListAppend(chains, LoopFromPoints({{2, 1}, {1, 0}}, false));
@@ -333,7 +333,6 @@ TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {
   PassChainsJoin(chains);
   ASSERT_EQ(chains.count(), 2);
   ExpectPoints(Vertices(ListFirstData(chains)), {{0, 0}, {1, 0}, {2, 1}, {3, 3}});
-  ListFreeWith(std::move(chains), LoopFree);
 }
 
 TEST(ZigZagPasses, ManyIslandsEndAndCover) {

@@ -15,11 +15,6 @@ using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
-struct Regions {
-  ~Regions() { ListFreeWith(std::move(list), RegionFree); }
-  List<Region> list;
-};
-
 using Strategy = int (*)(List<Region>*, PocketJob&, ToolPath&);
 
 struct StrategyCase {
@@ -57,11 +52,11 @@ TEST(PocketStrategies, NoRegionsIsMinusFiveWithNothingAppended) {
 
 TEST(PocketStrategies, EveryStrategyClearsARectangleAndFinishes) {
   for (const StrategyCase& s : kStrategies) {
-    Regions regions;
-    ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+    OwnedRegions regions;
+    ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6)}));
     PocketJobPtr job = Job(1.0, 0.5);
     ToolPath path;
-    EXPECT_EQ(s.run(&regions.list, *job, path), 1) << s.name;
+    EXPECT_EQ(s.run(&regions, *job, path), 1) << s.name;
     EXPECT_GT(PathMoveCount(&path), 2) << s.name;
     EXPECT_EQ(ListLastData(path.moves)->kind, MoveKind::kRapidLink) << s.name;
   }
@@ -69,16 +64,16 @@ TEST(PocketStrategies, EveryStrategyClearsARectangleAndFinishes) {
 
 TEST(PocketStrategies, ParallelStartInTheSecondRegionCutsItFirst) {
   for (const StrategyCase& s : kParallel) {
-    Regions regions;
+    OwnedRegions regions;
     Region* left = RegionOf({Rectangle(0, 0, 10, 6)});
     Region* right = RegionOf({Rectangle(20, 0, 10, 6)});
-    ListAppend(regions.list, left);
-    ListAppend(regions.list, right);
+    ListAppend(regions, left);
+    ListAppend(regions, right);
     PocketJobPtr job = Job(1.0, 0.5);
     PocketJobSetStartPoint(job.get(), {24, 3.5});
     ToolPath path;
-    ASSERT_EQ(s.run(&regions.list, *job, path), 1) << s.name;
-    EXPECT_EQ(ListFirstData(regions.list), right) << s.name;
+    ASSERT_EQ(s.run(&regions, *job, path), 1) << s.name;
+    EXPECT_EQ(ListFirstData(regions), right) << s.name;
     const Point2D first = FirstPoint(path);
     EXPECT_NEAR(first.x, 24, 1e-9) << s.name;
     EXPECT_NEAR(first.y, 3.5, 1e-9) << s.name;
@@ -88,25 +83,25 @@ TEST(PocketStrategies, ParallelStartInTheSecondRegionCutsItFirst) {
 
 TEST(PocketStrategies, ParallelStartOnABoundaryKeepsTheOrder) {
   for (const StrategyCase& s : kParallel) {
-    Regions regions;
+    OwnedRegions regions;
     Region* left = RegionOf({Rectangle(0, 0, 10, 6)});
-    ListAppend(regions.list, left);
-    ListAppend(regions.list, RegionOf({Rectangle(20, 0, 10, 6)}));
+    ListAppend(regions, left);
+    ListAppend(regions, RegionOf({Rectangle(20, 0, 10, 6)}));
     PocketJobPtr job = Job(1.0, 0.5);
     PocketJobSetStartPoint(job.get(), {20, 3});
     ToolPath path;
-    EXPECT_EQ(s.run(&regions.list, *job, path), 1) << s.name;
-    EXPECT_EQ(ListFirstData(regions.list), left) << s.name;
+    EXPECT_EQ(s.run(&regions, *job, path), 1) << s.name;
+    EXPECT_EQ(ListFirstData(regions), left) << s.name;
   }
 }
 
 TEST(PocketStrategies, ParallelWithoutPassListIsMinusFour) {
   for (const StrategyCase& s : kParallel) {
-    Regions regions;
-    ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+    OwnedRegions regions;
+    ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6)}));
     PocketJobPtr job = Job(0.0, 0.5);
     ToolPath path;
-    EXPECT_EQ(s.run(&regions.list, *job, path), -4) << s.name;
+    EXPECT_EQ(s.run(&regions, *job, path), -4) << s.name;
   }
 }
 
@@ -138,11 +133,11 @@ const FrameCase kFrameCases[] = {
 
 TEST(PocketParallel, StartRegionFirstAndFailuresStopAtOnce) {
   for (const FrameCase& c : kFrameCases) {
-    Regions regions;
+    OwnedRegions regions;
     Region* made[3];
     for (int i = 0; i < 3; ++i) {
       made[i] = RegionOf({Rectangle(20.0 * i, 0, 10, 6)});
-      ListAppend(regions.list, made[i]);
+      ListAppend(regions, made[i]);
     }
     PocketJobPtr job = Job(1.0, 0.5);
     PocketJobSetStartPoint(job.get(), c.start);
@@ -152,10 +147,10 @@ TEST(PocketParallel, StartRegionFirstAndFailuresStopAtOnce) {
       return static_cast<int>(calls.size()) - 1 == c.failAt ? c.failWith : 1;
     };
     ToolPath path;
-    EXPECT_EQ(PocketParallel(&regions.list, *job, path, step), c.expected) << c.name;
+    EXPECT_EQ(PocketParallel(&regions, *job, path, step), c.expected) << c.name;
     ASSERT_EQ(static_cast<int>(calls.size()), c.calls) << c.name;
     EXPECT_EQ(calls[0].region, made[c.firstIndex]) << c.name;
-    EXPECT_EQ(ListFirstData(regions.list), made[c.firstIndex]) << c.name;
+    EXPECT_EQ(ListFirstData(regions), made[c.firstIndex]) << c.name;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       EXPECT_EQ(calls[i].withStart, i == 0) << c.name << " call " << i;
     }
@@ -164,13 +159,13 @@ TEST(PocketParallel, StartRegionFirstAndFailuresStopAtOnce) {
 }
 
 TEST(PocketParallel, SingleRegionKeepsAStartOutsideIt) {
-  Regions regions;
-  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+  OwnedRegions regions;
+  ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6)}));
   PocketJobPtr job = Job(1.0, 0.5);
   PocketJobSetStartPoint(job.get(), {50, 50});
   bool withStart = false;
   ToolPath path;
-  EXPECT_EQ(PocketParallel(&regions.list, *job, path,
+  EXPECT_EQ(PocketParallel(&regions, *job, path,
                            [&](Region&, const PocketJob& j, ToolPath&) {
                              withStart = j.hasStart != 0;
                              return 1;
@@ -181,7 +176,7 @@ TEST(PocketParallel, SingleRegionKeepsAStartOutsideIt) {
 }
 
 PassChains Passes(const std::vector<std::vector<Point2D>>& lines) {
-  PassChains chains = std::make_unique<List<Loop>>();
+  PassChains chains = std::make_unique<OwnedLoops>();
   for (const auto& line : lines) {
     // An empty polyline stands for a pass the path cannot start.
     ListAppend(*chains, line.empty() ? LoopNew() : LoopFromPoints(line, false));
@@ -223,14 +218,14 @@ TEST(PocketSpiral, StartOutsideIsDroppedAndOutForcedOn) {
   // drops it for every later region.
   const Case cases[] = {{"one region", 1, {50, 50}}, {"inside a later region", 2, {24, 3}}};
   for (const Case& c : cases) {
-    Regions regions;
+    OwnedRegions regions;
     for (int i = 0; i < c.regions; ++i) {
-      ListAppend(regions.list, RegionOf({Rectangle(20.0 * i, 0, 10, 6)}));
+      ListAppend(regions, RegionOf({Rectangle(20.0 * i, 0, 10, 6)}));
     }
     PocketJobPtr job = Job(1.0, 0.5);
     PocketJobSetStartPoint(job.get(), c.start);
     ToolPath path;
-    EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1) << c.name;
+    EXPECT_EQ(PocketSpiral(&regions, *job, path), 1) << c.name;
     EXPECT_FALSE(job->hasStart) << c.name;
     EXPECT_TRUE(job->out) << c.name;
     // Nothing is cut from the dropped point: the path begins in the first region.
@@ -240,12 +235,12 @@ TEST(PocketSpiral, StartOutsideIsDroppedAndOutForcedOn) {
 }
 
 TEST(PocketSpiral, StartOnTheBoundaryCountsAsInside) {
-  Regions regions;
-  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 6)}));
+  OwnedRegions regions;
+  ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 6)}));
   PocketJobPtr job = Job(1.0, 0.5);
   PocketJobSetStartPoint(job.get(), {10, 3});
   ToolPath path;
-  EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1);
+  EXPECT_EQ(PocketSpiral(&regions, *job, path), 1);
   EXPECT_TRUE(job->hasStart);
   EXPECT_FALSE(job->out);
   const Point2D first = FirstPoint(path);
@@ -254,11 +249,11 @@ TEST(PocketSpiral, StartOnTheBoundaryCountsAsInside) {
 }
 
 TEST(PocketSpiral, RegionTooThinForAnyShrinkStillClears) {
-  Regions regions;
-  ListAppend(regions.list, RegionOf({Rectangle(0, 0, 10, 0.4)}));
+  OwnedRegions regions;
+  ListAppend(regions, RegionOf({Rectangle(0, 0, 10, 0.4)}));
   PocketJobPtr job = Job(1.0, 0.5);
   ToolPath path;
-  EXPECT_EQ(PocketSpiral(&regions.list, *job, path), 1);
+  EXPECT_EQ(PocketSpiral(&regions, *job, path), 1);
   EXPECT_GT(PathMoveCount(&path), 1);
 }
 

@@ -324,7 +324,7 @@ TEST(LoopSharpenCorners, RoundedCornersOfTheRadiusBecomeLines) {
   const double cut = 0.5 * (2.0 - std::sqrt(2.0)) * (2.0 - std::sqrt(2.0));
   const Case cases[] = {{1, 144.0}, {2, 144.0 - 4.0 * cut}};
   for (const Case& c : cases) {
-    List<Region> grown;
+    OwnedRegions grown;
     ASSERT_TRUE(RegionOffset(*square, 1.0, nullptr, grown));
     Loop* loop = ListFirstData(ListFirstData(grown)->loops);
     OffsetSpec spec;
@@ -338,7 +338,6 @@ TEST(LoopSharpenCorners, RoundedCornersOfTheRadiusBecomeLines) {
     }
     LoopMergeParallelEdges(loop);
     EXPECT_NEAR(LoopArea(loop), c.area, 1e-6) << c.specMode;
-    ListFreeWith(std::move(grown), RegionFree);
   }
 }
 

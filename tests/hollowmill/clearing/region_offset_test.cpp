@@ -28,12 +28,6 @@ constexpr double kPi = std::numbers::pi;
 
 class RegionOffsetTest : public testing::RunTimeTolerances {
  protected:
-  ~RegionOffsetTest() override {
-    ListFreeWith(std::move(out), RegionFree);
-    ListFreeWith(std::move(curves), CurveFree);
-    ListFreeWith(std::move(clamps), CurveFree);
-  }
-
   // The outline of a rectangle as loose lines.
   static void AddRectangleCurves(List<Curve>& list, double x, double y, double w, double h) {
     const Point2D p[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -48,9 +42,9 @@ class RegionOffsetTest : public testing::RunTimeTolerances {
 
   double TotalArea() const { return RegionsArea(out); }
 
-  List<Region> out;
-  List<Curve> curves;
-  List<Curve> clamps;
+  OwnedRegions out;
+  OwnedCurves curves;
+  OwnedCurves clamps;
 };
 
 TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
@@ -83,7 +77,7 @@ TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
         EXPECT_EQ(LoopOrientation(island->data), kLoopClockwise) << c.name;
       }
     }
-    ListFreeWith(std::move(out), RegionFree);
+    out.FreeAll();
   }
 }
 
@@ -121,7 +115,7 @@ TEST_F(RegionOffsetTest, OpenResultsBecomeRegionsOnlyWhenAsked) {
     ASSERT_TRUE(OffsetLoopsToRegions(loops, closedOnly, out));
     EXPECT_TRUE(loops.empty());
     EXPECT_EQ(out.count(), closedOnly ? 0 : 1);
-    ListFreeWith(std::move(out), RegionFree);
+    out.FreeAll();
   }
 }
 
@@ -139,15 +133,14 @@ TEST_F(RegionOffsetTest, RegionsFromCurvesTellsWhetherEveryCurveWasUsed) {
       {"only a stray line", false, true, kCurvesNoRegion, 0},
   };
   for (const Case& c : cases) {
-    List<Curve> input;
+    OwnedCurves input;
     if (c.square) AddRectangleCurves(input, 0, 0, 10, 10);
     if (c.stray) ListAppend(input, CurveNewLine({20, 0}, {30, 5}).release());
     const int before = input.count();
     EXPECT_EQ(RegionsFromCurves(input, clamps, 1.0, 0.01, out), c.code) << c.name;
     EXPECT_EQ(out.count(), c.regions) << c.name;
     EXPECT_EQ(input.count(), before) << c.name << ": the caller's curves are left alone";
-    ListFreeWith(std::move(input), CurveFree);
-    ListFreeWith(std::move(out), RegionFree);
+    out.FreeAll();
   }
 }
 
@@ -164,19 +157,17 @@ TEST_F(RegionOffsetTest, ClampZonesAreTakenFromEveryRegionTheyReach) {
       {"wholly outside", {40, 40}, 0.0},
   };
   for (const Case& c : cases) {
-    List<Curve> input;
+    OwnedCurves input;
     AddRectangleCurves(input, 0, 0, 10, 10);
     AddRectangleCurves(input, 12, 0, 10, 10);
-    List<Curve> clampCurves;
+    OwnedCurves clampCurves;
     AddRectangleCurves(clampCurves, c.clampCorner.x, c.clampCorner.y, 4, 2);
     EXPECT_EQ(RegionsFromCurves(input, clampCurves, 1.0, 0.01, out), kCurvesAllUsed) << c.name;
     ASSERT_EQ(out.count(), 2) << c.name;
     for (const Region* region : out) {
       EXPECT_NEAR(RegionArea(region), 100.0 - c.lostPerRegion, 1e-3) << c.name;
     }
-    ListFreeWith(std::move(input), CurveFree);
-    ListFreeWith(std::move(clampCurves), CurveFree);
-    ListFreeWith(std::move(out), RegionFree);
+    out.FreeAll();
   }
 }
 

@@ -100,7 +100,7 @@ TEST(SpiralProperty, ToolStaysInsideWithItsAllowanceAndMovesJoin) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     std::mt19937 random(seed);
     const Pocket pocket = MakePocket(random);
-    List<Region> centres;
+    OwnedRegions centres;
     ASSERT_TRUE(
         RegionOffset(*pocket.boundary, -(pocket.radius + pocket.allowance), nullptr, centres));
     const double linkDistance =
@@ -137,7 +137,6 @@ TEST(SpiralProperty, ToolStaysInsideWithItsAllowanceAndMovesJoin) {
     for (const Point2D& p : CuttingPoints(profile)) {
       EXPECT_GE(DistanceToBoundary(*pocket.boundary, p), keep) << "seed " << seed;
     }
-    ListFreeWith(std::move(centres), RegionFree);
   }
 }
 

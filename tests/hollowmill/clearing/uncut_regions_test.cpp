@@ -23,11 +23,6 @@ using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
-struct Regions {
-  ~Regions() { ListFreeWith(std::move(list), RegionFree); }
-  List<Region> list;
-};
-
 PocketJobPtr Job(double radius) {
   PocketJobPtr job(PocketJobNew());
   PocketJobSetToolRadius(job.get(), radius);
@@ -63,14 +58,14 @@ struct CornerCase {
 };
 
 void ExpectFourCornerPieces(const CornerCase& c) {
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, c.width, 10)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({Rectangle(0, 0, c.width, 10)}));
   PocketJobPtr job = Job(c.radius);
-  Regions uncut;
-  ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
-  ASSERT_EQ(uncut.list.count(), 4) << "width " << c.width << " radius " << c.radius;
+  OwnedRegions uncut;
+  ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+  ASSERT_EQ(uncut.count(), 4) << "width " << c.width << " radius " << c.radius;
   const double cornerArea = c.radius * c.radius * (1.0 - std::numbers::pi / 4);
-  for (const Region* part : uncut.list) {
+  for (const Region* part : uncut) {
     EXPECT_NEAR(RegionArea(part), cornerArea, 1e-3);
     int side1 = 0;
     int side2 = 0;
@@ -141,14 +136,14 @@ TEST(UncutRegions, CornersOfShapesAgainstTheirClosedForm) {
   for (const ShapeCase& c : cases) {
     std::vector<Loop*> loops;
     for (const auto& points : c.loops) loops.push_back(LoopFromPoints(points, true));
-    Regions pocket;
-    ListAppend(pocket.list, RegionOf(loops));
+    OwnedRegions pocket;
+    ListAppend(pocket, RegionOf(loops));
     PocketJobPtr job = Job(c.radius);
-    Regions uncut;
-    ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1) << c.name;
-    EXPECT_EQ(uncut.list.count(), c.count) << c.name;
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1) << c.name;
+    EXPECT_EQ(uncut.count(), c.count) << c.name;
     double area = 0.0;
-    for (const Region* part : uncut.list) {
+    for (const Region* part : uncut) {
       area += RegionArea(part);
       bool wall = false;
       bool reached = false;
@@ -172,17 +167,17 @@ TEST(UncutRegions, SliversNoLargerThanRadiusTimesToleranceVanish) {
     int count;
   };
   for (const Case c : {Case{0.1, 4}, Case{0.3, 5}}) {
-    Regions pocket;
+    OwnedRegions pocket;
     ListAppend(
-        pocket.list,
+        pocket,
         RegionOf({LoopFromPoints(
             {{0, 0}, {20, 0}, {20, 10}, {10, 10 + 10 * std::tan(c.bend / 2)}, {0, 10}}, true)}));
     PocketJobPtr job = Job(1.0);
     PocketJobSetMinUncutArea(job.get(), 0.0);
-    Regions uncut;
-    ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
-    EXPECT_EQ(uncut.list.count(), c.count) << c.bend;
-    for (const Region* part : uncut.list) EXPECT_GT(RegionArea(part), 1e-4) << c.bend;
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+    EXPECT_EQ(uncut.count(), c.count) << c.bend;
+    for (const Region* part : uncut) EXPECT_GT(RegionArea(part), 1e-4) << c.bend;
   }
 }
 
@@ -190,12 +185,12 @@ TEST(UncutRegions, SecondToolKeepsOffTheWallsAndReachesPastTheCornerArcs) {
   // Tool radius 3 leaves each corner of the 20 x 10 pocket uncut up to an arc of radius 3. The
   // second tool (radius 0.5) is held 0.5 off the walls and runs 0.5 out over the reached area,
   // that is up to the arc of radius 2.5 about the first tool's corner position.
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 10)}));
   PocketJobPtr job = SecondToolJob();
-  Regions uncut;
+  OwnedRegions uncut;
   ToolPath path;
-  ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, &path), 1);
+  ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, &path), 1);
   std::vector<Point2D> points;
   for (const PathMove* move : path.moves) {
     if (move->kind != MoveKind::kContour) continue;
@@ -239,22 +234,22 @@ TEST(UncutRegions, ClearingNothingIsMinusTwo) {
 }
 
 TEST(UncutRegions, CornersRoundedByTheRadiusLeaveNothing) {
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({RoundedRectangle(20, 10, 1.5)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({RoundedRectangle(20, 10, 1.5)}));
   PocketJobPtr job = Job(1.0);
-  Regions uncut;
-  ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
-  EXPECT_EQ(uncut.list.count(), 0);
+  OwnedRegions uncut;
+  ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+  EXPECT_EQ(uncut.count(), 0);
 }
 
 TEST(UncutRegions, SlotNarrowerThanTheToolIsUncutWhole) {
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 1.5)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 1.5)}));
   PocketJobPtr job = Job(1.0);
-  Regions uncut;
-  ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
-  ASSERT_EQ(uncut.list.count(), 1);
-  EXPECT_NEAR(RegionArea(ListFirstData(uncut.list)), 30.0, 1e-6);
+  OwnedRegions uncut;
+  ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+  ASSERT_EQ(uncut.count(), 1);
+  EXPECT_NEAR(RegionArea(ListFirstData(uncut)), 30.0, 1e-6);
 }
 
 TEST(UncutRegions, MinimumAreaFilterByItsSign) {
@@ -263,31 +258,31 @@ TEST(UncutRegions, MinimumAreaFilterByItsSign) {
     int expected;
   };
   for (const Case c : {Case{0.5, 0}, Case{0.1, 4}, Case{-1.0, 4}, Case{0.0, 4}}) {
-    Regions pocket;
-    ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 21, 10)}));
+    OwnedRegions pocket;
+    ListAppend(pocket, RegionOf({Rectangle(0, 0, 21, 10)}));
     PocketJobPtr job = Job(1.0);
     PocketJobSetMinUncutArea(job.get(), c.minimum);
-    Regions uncut;
-    ASSERT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, nullptr), 1);
-    EXPECT_EQ(uncut.list.count(), c.expected) << c.minimum;
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+    EXPECT_EQ(uncut.count(), c.expected) << c.minimum;
   }
 }
 
 TEST(UncutRegions, NoRegionsLeaveTheOutListAlone) {
   PocketJobPtr job = Job(1.0);
-  Regions uncut;
-  ListAppend(uncut.list, RegionOf({Rectangle(0, 0, 1, 1)}));
+  OwnedRegions uncut;
+  ListAppend(uncut, RegionOf({Rectangle(0, 0, 1, 1)}));
   List<Region> none;
-  EXPECT_EQ(UncutRegionsCompute(&none, *job, &uncut.list, nullptr), -5);
-  EXPECT_EQ(UncutRegionsCompute(nullptr, *job, &uncut.list, nullptr), -5);
-  EXPECT_EQ(uncut.list.count(), 1);
+  EXPECT_EQ(UncutRegionsCompute(&none, *job, &uncut, nullptr), -5);
+  EXPECT_EQ(UncutRegionsCompute(nullptr, *job, &uncut, nullptr), -5);
+  EXPECT_EQ(uncut.count(), 1);
 }
 
 TEST(UncutRegions, WithoutOutListTheyAreComputedAndFreed) {
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 10)}));
   PocketJobPtr job = Job(1.0);
-  EXPECT_EQ(UncutRegionsCompute(&pocket.list, *job, nullptr, nullptr), 1);
+  EXPECT_EQ(UncutRegionsCompute(&pocket, *job, nullptr, nullptr), 1);
 }
 
 TEST(RegionOpening, PartsGrownBackIntoEachOtherAreUnited) {
@@ -313,10 +308,9 @@ TEST(RegionOpening, PartsGrownBackIntoEachOtherAreUnited) {
                                                {10, 10},
                                                {0, 10}},
                                               true)}));
-    List<Region> opening;
+    OwnedRegions opening;
     ASSERT_TRUE(RegionOpening(*region, 1.0, opening)) << c.neck;
     EXPECT_EQ(opening.count(), c.regions) << c.neck;
-    ListFreeWith(std::move(opening), RegionFree);
   }
 }
 
@@ -329,25 +323,24 @@ TEST(LoopOpening, SquareLosesItsCornersAndAThinStripVanishes) {
   const double square = 100 - 4 * (1 - std::numbers::pi / 4);
   for (const Case c : {Case{10, 1, square}, Case{1.5, 0, 0}}) {
     LoopPtr loop(Rectangle(0, 0, c.width, 10));
-    List<Loop> opening;
+    OwnedLoops opening;
     ASSERT_TRUE(LoopOpening(*loop, 1.0, opening)) << c.width;
     EXPECT_EQ(opening.count(), c.loops) << c.width;
     double area = 0;
     for (const Loop* l : opening) area += LoopArea(l);
     EXPECT_NEAR(area, c.area, 1e-6) << c.width;
-    ListFreeWith(std::move(opening), LoopFree);
   }
 }
 
 TEST(RegionsOrderNearest, LeftmostFirstThenNearest) {
-  Regions regions;
+  OwnedRegions regions;
   for (const Point2D c : {Point2D{5, 0}, Point2D{0, 0}, Point2D{1, 10}, Point2D{2, 0}}) {
-    ListAppend(regions.list, RegionOf({Rectangle(c.x - 0.25, c.y - 0.25, 0.5, 0.5)}));
+    ListAppend(regions, RegionOf({Rectangle(c.x - 0.25, c.y - 0.25, 0.5, 0.5)}));
   }
-  RegionsOrderNearest(regions.list);
+  RegionsOrderNearest(regions);
   const Point2D expected[] = {{0, 0}, {2, 0}, {5, 0}, {1, 10}};
   int i = 0;
-  for (const Region* region : regions.list) {
+  for (const Region* region : regions) {
     const Box2D box = ListFirstData(region->loops)->box;
     EXPECT_NEAR(0.5 * (box.xmin + box.xmax), expected[i].x, 1e-9) << i;
     EXPECT_NEAR(0.5 * (box.ymin + box.ymax), expected[i].y, 1e-9) << i;
@@ -364,7 +357,7 @@ TEST(RegionOffsetFlagged, SideMarksChooseTheDirection) {
     RegionPtr rectangle(RegionOf({Rectangle(0, 0, 10, 6)}));
     if (c.side == 1) RegionSetEdgeSide1(rectangle.get());
     if (c.side == 2) RegionSetEdgeSide2(rectangle.get());
-    List<Region> out;
+    OwnedRegions out;
     ASSERT_TRUE(RegionOffsetFlagged(*rectangle, 1.0, out));
     if (c.side == 0) {
       EXPECT_EQ(out.count(), 0);
@@ -373,18 +366,17 @@ TEST(RegionOffsetFlagged, SideMarksChooseTheDirection) {
       EXPECT_NEAR(RegionArea(ListFirstData(out)), c.expectedArea, 1e-3) << c.side;
       EXPECT_EQ(ListFirstData(out)->source, rectangle.get());
     }
-    ListFreeWith(std::move(out), RegionFree);
   }
 }
 
 TEST(UncutRegions, ClearingWithASecondToolCutsTheCorners) {
-  Regions pocket;
-  ListAppend(pocket.list, RegionOf({Rectangle(0, 0, 20, 10)}));
+  OwnedRegions pocket;
+  ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 10)}));
   PocketJobPtr job = SecondToolJob();
-  Regions uncut;
+  OwnedRegions uncut;
   ToolPath path;
-  EXPECT_EQ(UncutRegionsCompute(&pocket.list, *job, &uncut.list, &path), 1);
-  EXPECT_EQ(uncut.list.count(), 4);
+  EXPECT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, &path), 1);
+  EXPECT_EQ(uncut.count(), 4);
   EXPECT_GT(PathMoveCount(&path), 4);
 }
 

@@ -112,7 +112,7 @@ TEST(ZigZagStart, InsideSplitsOnTheBoundaryStartsOutsideFindsNothing) {
 }
 
 TEST(PassChainBuilder, ContinuesNewChainsAndDropsAProvisionalLink) {
-  List<Loop> chains;
+  OwnedLoops chains;
   PassChainBuilder builder(chains);
   ASSERT_TRUE(builder.AppendLine({0, 0}, {1, 0}));
   ASSERT_TRUE(builder.AppendLine({1, 0}, {1, 1}));
@@ -129,7 +129,6 @@ TEST(PassChainBuilder, ContinuesNewChainsAndDropsAProvisionalLink) {
   ASSERT_TRUE(builder.Current(here));
   EXPECT_TRUE(PointsCoincide(here, {6, 5}));
   EXPECT_FALSE(builder.failed());
-  ListFreeWith(std::move(chains), LoopFree);
 }
 
 // The cell loops finish every cell, each once, however many cells the islands make.
@@ -148,12 +147,11 @@ TEST(ZigZagCellPasses, EveryCellOfManyIslandsIsDoneOnce) {
     Point2D entry;
     ASSERT_EQ(ZigZagStart(*cells, nullptr, entry), kStartInside);
     CellsPrepare(*cells, false);
-    List<Loop> chains;
+    OwnedLoops chains;
     PassChainBuilder builder(chains);
     EXPECT_TRUE(zigzag ? ZigZagCellPasses(0.8, *cells, builder)
                        : OneWayCellPasses(0.8, *cells, builder));
     for (const Loop* cell : *cells) EXPECT_NE(cell->flags & kCellDone, 0);
-    ListFreeWith(std::move(chains), LoopFree);
     CellsFree(std::move(cells));
   }
 }

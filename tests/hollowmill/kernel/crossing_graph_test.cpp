@@ -296,7 +296,7 @@ TEST_F(CrossingGraph, AFewLoopsMeetInTheOrderATreeOfManyGives) {
       for (const int farAway : {0, 20}) {
         std::mt19937 random(seed);
         const int count = 2 + static_cast<int>(seed) * 7 % 15;
-        List<Loop> loops;
+        OwnedLoops loops;
         for (int i = 0; i < count; ++i) {
           const Point2D centre{place(random), place(random)};
           ListAppend(loops, RandomStar(random, centre, 12).release());
@@ -310,7 +310,6 @@ TEST_F(CrossingGraph, AFewLoopsMeetInTheOrderATreeOfManyGives) {
         for (const Loop* loop : loops) {
           if (index++ < count) found.back().push_back(Records(loop));
         }
-        ListFreeWith(std::move(loops), LoopFree);
       }
       std::size_t vertices = 0;
       for (const std::vector<VertexRecord>& records : found[0]) vertices += records.size();

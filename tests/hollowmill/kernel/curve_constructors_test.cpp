@@ -158,7 +158,7 @@ TEST_F(CurveConstructorTest, PolycurveBuildersGrowRangeAndBox) {
 }
 
 TEST_F(CurveConstructorTest, CurvesChainIntoPolycurvesAndExplodeBack) {
-  List<Curve> curves;
+  OwnedCurves curves;
   ListAppend(curves, CurveNewLine({0, 0}, {1, 0}).release());
   ListAppend(curves, CurveNewArcBulge({1, 1}, {1, 0}, 0.5).release());  // runs backwards
   ListAppend(curves, CurveNewLine({1, 1}, {0, 1}).release());
@@ -170,16 +170,13 @@ TEST_F(CurveConstructorTest, CurvesChainIntoPolycurvesAndExplodeBack) {
   Point2D end;
   ASSERT_TRUE(CurveEndPoint(*one, end));
   EXPECT_TRUE(PointNear(end, {0, 1}));
-  List<Curve> many;
+  OwnedCurves many;
   CurvesToPolyCurves(curves, 1e-6, many);
   EXPECT_EQ(ListCount(many), 2);
-  List<Curve> pieces;
+  OwnedCurves pieces;
   CurveExplodeInto(*one, pieces);
   ASSERT_EQ(ListCount(pieces), 3);
   EXPECT_EQ(CurveKindOf(*ListSecond(pieces)->data), CurveKind::kArc);
-  ListFreeWith(std::move(pieces), CurveFree);
-  ListFreeWith(std::move(many), CurveFree);
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 }  // namespace

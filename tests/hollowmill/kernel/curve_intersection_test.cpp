@@ -24,16 +24,15 @@ using testing::PointNear;
 class CurveIntersectionTest : public testing::RunTimeTolerances {};
 
 // The records of a list, copied out so the list can be freed at once.
-std::vector<CurveIntersection> Records(List<CurveIntersection>&& list) {
+std::vector<CurveIntersection> Records(OwnedCurveIntersections list) {
   std::vector<CurveIntersection> out;
   for (const CurveIntersection* record : list) out.push_back(*record);
-  ListFreeWith(std::move(list), CurveIntersectionFree);
   return out;
 }
 
 std::vector<CurveIntersection> Intersect(const Curve& a, const Curve& b,
                                          SegmentPairSearch search = SegmentPairSearch::kBoxIndex) {
-  List<CurveIntersection> list;
+  OwnedCurveIntersections list;
   const int n = CurvesIntersect(a, b, list, search);
   EXPECT_EQ(n, ListCount(list));
   return Records(std::move(list));
@@ -106,7 +105,7 @@ TEST_F(CurveIntersectionTest, CrossingLinesCarryParametersAndSpans) {
 TEST_F(CurveIntersectionTest, OneCircleTwiceIsOneSupportThenOverlapRecords) {
   CurvePtr a = CurveNewCircle({0, 0}, 1);
   CurvePtr b = CurveNewCircle({0, 0}, 1);
-  List<CurveIntersection> list;
+  OwnedCurveIntersections list;
   EXPECT_EQ(CurvesIntersectByKind(*a, *b, list), kOneSupport);
   EXPECT_TRUE(list.empty());
   const std::vector<CurveIntersection> found = Intersect(*a, *b);
@@ -128,7 +127,7 @@ TEST_F(CurveIntersectionTest, SeamPointOfARangeEndingAtTwoIsNamedTwo) {
 }
 
 TEST_F(CurveIntersectionTest, AddKeepsTheSmallerErrorAndLoosensForDoubleRoots) {
-  List<CurveIntersection> list;
+  OwnedCurveIntersections list;
   EXPECT_TRUE(CurveIntersectionAdd(list, {0.5, 0}, {0.25, 1}, {1, 1}, 0.1, 1, false));
   EXPECT_FALSE(CurveIntersectionAdd(list, {0.5, 0}, {0.25, 1}, {2, 2}, 0.05, 1, false));
   EXPECT_EQ(ListFirstData(list)->point, (Point2D{2, 2}));
@@ -138,7 +137,6 @@ TEST_F(CurveIntersectionTest, AddKeepsTheSmallerErrorAndLoosensForDoubleRoots) {
   EXPECT_TRUE(CurveIntersectionAdd(list, {0.501, 0}, {0.25, 1}, {4, 4}, 0.0, 1, false));
   EXPECT_FALSE(CurveIntersectionAdd(list, {0.502, 0}, {0.25, 1}, {5, 5}, 0.0, 2, false));
   EXPECT_EQ(ListCount(list), 2);
-  ListFreeWith(std::move(list), CurveIntersectionFree);
 }
 
 TEST_F(CurveIntersectionTest, ClosedPolycurveCrossedAtItsStartGivesOneRecord) {
@@ -156,7 +154,7 @@ TEST_F(CurveIntersectionTest, ClosedPolycurveCrossedAtItsStartGivesOneRecord) {
 TEST_F(CurveIntersectionTest, SelfCrossingOfAFigureEight) {
   const std::array<Point2D, 5> eight{{{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}}};
   CurvePtr poly = CurveNewPolygon(eight);
-  List<CurveIntersection> list;
+  OwnedCurveIntersections list;
   EXPECT_EQ(CurvesIntersect(*poly, *poly, list), 1);
   const std::vector<CurveIntersection> found = Records(std::move(list));
   EXPECT_TRUE(PointNear(found[0].point, {1, 1}, 1e-9));
@@ -346,13 +344,11 @@ TEST_F(CurveIntersectionTest, BoxIndexGivesTheAllPairsRecordsInOrder) {
       EXPECT_EQ(all[k].second, boxed[k].second);
       EXPECT_EQ(all[k].multiplicity, boxed[k].multiplicity);
     }
-    List<CurveIntersection> self_all;
-    List<CurveIntersection> self_boxed;
+    OwnedCurveIntersections self_all;
+    OwnedCurveIntersections self_boxed;
     CurveSelfIntersect(*a, self_all, SegmentPairSearch::kAllPairs);
     CurveSelfIntersect(*a, self_boxed, SegmentPairSearch::kBoxIndex);
     EXPECT_EQ(ListCount(self_all), ListCount(self_boxed));
-    ListFreeWith(std::move(self_all), CurveIntersectionFree);
-    ListFreeWith(std::move(self_boxed), CurveIntersectionFree);
   }
 }
 

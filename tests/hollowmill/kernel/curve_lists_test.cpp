@@ -16,7 +16,7 @@ using testing::PointNear;
 class CurveListTest : public testing::RunTimeTolerances {};
 
 TEST_F(CurveListTest, ExplodeHalvesCirclesAndBreaksPolycurvesInPlace) {
-  List<Curve> curves;
+  OwnedCurves curves;
   Curve* first = CurveNewLine({-5, -5}, {-4, -5}).release();
   ListAppend(curves, first);
   ListAppend(curves, CurveNewCircle({0, 0}, 1).release());
@@ -41,11 +41,10 @@ TEST_F(CurveListTest, ExplodeHalvesCirclesAndBreaksPolycurvesInPlace) {
   EXPECT_EQ(CurveKindOf(*order[5]), CurveKind::kLine);
   EXPECT_EQ(order[6], last);
   EXPECT_FALSE(CurvesExplode(curves));
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 TEST_F(CurveListTest, CollinearNeighboursMerge) {
-  List<Curve> curves;
+  OwnedCurves curves;
   ListAppend(curves, CurveNewLine({0, 0}, {1, 0}).release());
   ListAppend(curves, CurveNewLine({1, 0}, {2, 1e-6}).release());
   ListAppend(curves, CurveNewLine({2, 1e-6}, {3, 0}).release());
@@ -55,7 +54,6 @@ TEST_F(CurveListTest, CollinearNeighboursMerge) {
   Point2D e;
   CurveEndPoint(*ListFirstData(curves), e);
   EXPECT_EQ(e, (Point2D{3, 0}));
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 TEST_F(CurveListTest, DispatchAnswersForLinesArcsAndOtherKinds) {

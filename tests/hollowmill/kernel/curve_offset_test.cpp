@@ -100,12 +100,11 @@ TEST_F(CurveOffsetTest, ClosedSquareOffsetsIntoOneRoundedPiece) {
   // Clockwise, so offsetting to the right grows it and every corner opens a gap.
   const std::array<Point2D, 5> square{{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}}};
   CurvePtr poly = CurveNewPolygon(square);
-  List<Curve> out;
+  OwnedCurves out;
   ASSERT_EQ(CurveOffsetInto(*poly, -1, out), 1);
   const Curve& piece = *ListFirstData(out);
   EXPECT_TRUE(CurveIsClosed(piece));
   EXPECT_NEAR(CurveLength(piece), 16 + 2 * std::numbers::pi, 1e-9);
-  ListFreeWith(std::move(out), CurveFree);
 }
 
 TEST_F(CurveOffsetTest, ReversalAndInnerCornersSplitAPolycurveIntoPieces) {
@@ -113,7 +112,7 @@ TEST_F(CurveOffsetTest, ReversalAndInnerCornersSplitAPolycurveIntoPieces) {
   // follow: the walk turns round (a half circle joins the reversal) and then starts anew.
   const std::array<Point2D, 5> path{{{0, 0}, {10, 0}, {4, 0}, {4, -0.5}, {0, -0.5}}};
   CurvePtr poly = CurveNewPolygon(path);
-  List<Curve> out;
+  OwnedCurves out;
   const int n = CurveOffsetInto(*poly, 1, out);
   EXPECT_GE(n, 2);
   EXPECT_EQ(n, ListCount(out));
@@ -126,7 +125,6 @@ TEST_F(CurveOffsetTest, ReversalAndInnerCornersSplitAPolycurveIntoPieces) {
     }
   }
   EXPECT_FALSE(CurveOffset(*poly, 1));  // more than one piece
-  ListFreeWith(std::move(out), CurveFree);
 }
 
 TEST_F(CurveOffsetTest, TrimCodes) {

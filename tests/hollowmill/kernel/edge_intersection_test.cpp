@@ -15,12 +15,10 @@ namespace {
 
 class EdgeIntersections : public RunTimeTolerances {};
 
-struct OwnedHits {
-  List<EdgeIntersection> list;
-  ~OwnedHits() { ListFreeWith(std::move(list), EdgeIntersectionFree); }
+struct OwnedHits : OwnedEdgeIntersections {
   std::vector<Point2D> Points() const {
     std::vector<Point2D> points;
-    for (const EdgeIntersection* hit : list) points.push_back(hit->intersection.point);
+    for (const EdgeIntersection* hit : *this) points.push_back(hit->intersection.point);
     return points;
   }
 };
@@ -30,12 +28,12 @@ TEST_F(EdgeIntersections, ACornerIsReportedOnceByTheEdgeThatStartsThere) {
   // A diagonal through two opposite corners, starting outside.
   CurvePtr diagonal = CurveNewLine({-1.0, -1.0}, {3.0, 3.0});
   OwnedHits hits;
-  EXPECT_EQ(CurveIntersectLoop(*diagonal, square.get(), true, false, false, hits.list), 2);
+  EXPECT_EQ(CurveIntersectLoop(*diagonal, square.get(), true, false, false, hits), 2);
   const std::vector<Point2D> points = hits.Points();
   ASSERT_EQ(points.size(), 2u);
   EXPECT_TRUE(PointNear(points[0], {0.0, 0.0}));
   EXPECT_TRUE(PointNear(points[1], {2.0, 2.0}));
-  for (const EdgeIntersection* hit : hits.list) {
+  for (const EdgeIntersection* hit : hits) {
     EXPECT_EQ(hit->first, nullptr);
     ASSERT_NE(hit->second, nullptr);
     // Each corner belongs to the edge leaving it.
@@ -55,8 +53,7 @@ TEST_F(EdgeIntersections, MeetingsAtTheCurvesStartNeedFromStart) {
   };
   for (const Case c : {Case{false, 1}, Case{true, 2}}) {
     OwnedHits hits;
-    EXPECT_EQ(CurveIntersectLoop(*probe, square.get(), true, c.from_start, false, hits.list),
-              c.hits);
+    EXPECT_EQ(CurveIntersectLoop(*probe, square.get(), true, c.from_start, false, hits), c.hits);
   }
 }
 
@@ -65,9 +62,9 @@ TEST_F(EdgeIntersections, ASharedStretchGivesTheEdgeEndsOnTheCurve) {
   // Runs along the bottom side and beyond it on both ends, whole curves intersected.
   CurvePtr along = CurveNewLine({-1.0, 0.0}, {3.0, 0.0});
   OwnedHits hits;
-  CurveIntersectRegion(*along, square.get(), true, false, hits.list);
+  CurveIntersectRegion(*along, square.get(), true, false, hits);
   bool overlap_ends = false;
-  for (const EdgeIntersection* hit : hits.list) {
+  for (const EdgeIntersection* hit : hits) {
     if (hit->intersection.multiplicity == -2) overlap_ends = true;
   }
   EXPECT_TRUE(overlap_ends);
@@ -78,8 +75,8 @@ TEST_F(EdgeIntersections, SwappingExchangesEdgesAndParameters) {
   LoopPtr square = Path({{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}, true);
   CurvePtr cut = CurveNewLine({1.0, -1.0}, {1.0, 1.0});
   OwnedHits hits;
-  ASSERT_EQ(CurveIntersectLoop(*cut, square.get(), true, false, false, hits.list), 1);
-  EdgeIntersection* hit = ListFirstData(hits.list);
+  ASSERT_EQ(CurveIntersectLoop(*cut, square.get(), true, false, false, hits), 1);
+  EdgeIntersection* hit = ListFirstData(hits);
   const CurveParam on_curve = hit->intersection.first;
   const CurveParam on_edge = hit->intersection.second;
   Edge* edge = hit->second;

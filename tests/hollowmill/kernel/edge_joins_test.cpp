@@ -17,9 +17,7 @@ namespace {
 
 struct EdgeJoinsTest : ::testing::Test {
   TolerancesScope restore{1e-5};
-  List<Edge> edges;
-
-  ~EdgeJoinsTest() override { ListFreeWith(std::move(edges), EdgeFree); }
+  OwnedEdges edges;
 
   // Quarter arcs of the unit circle round the origin, counter-clockwise; the second is moved
   // `shift` along the x axis, so it starts that far from where the first ends.
@@ -53,7 +51,7 @@ TEST_F(EdgeJoinsTest, OnlyEndsApartAreMoved) {
   for (const Case& c :
        {Case{0.0, false}, Case{0.5 * fine, false}, Case{20.0 * fine, true}, Case{1e-3, true}}) {
     SCOPED_TRACE(c.shift);
-    ListFreeWith(std::move(edges), EdgeFree);
+    edges.FreeAll();
     QuarterArcs(c.shift);
     const std::vector<BulgeArc> before = Records();
     const double gap = EdgesJoinGaps(edges, 0.01);
@@ -86,7 +84,7 @@ TEST_F(EdgeJoinsTest, ShortEdgesAreThoseOfLittleLength) {
        {Case{1.0, 0.0, 1.0, false}, Case{1e-4, 0.0, 1.0, true},
         Case{2.0 * std::numbers::pi - 1e-4, 0.0, 1.0, false}, Case{1.0, 0.5, 0.5 + 1e-5, true}}) {
     SCOPED_TRACE(c.sweep);
-    ListFreeWith(std::move(edges), EdgeFree);
+    edges.FreeAll();
     CurvePtr arc = CurveNewArc({0, 0}, 1.0, 0.0, c.sweep, 1);
     ASSERT_NE(arc, nullptr);
     CurveSetRangeT(*arc, c.from, c.to);
@@ -163,15 +161,14 @@ void ExpectSameChain(const List<Edge>& got, const List<Edge>& want) {
 TEST_F(EdgeJoinsTest, ChainJoinsAsJunctionByJunction) {
   for (unsigned seed = 0; seed < 40; ++seed) {
     SCOPED_TRACE(seed);
-    ListFreeWith(std::move(edges), EdgeFree);
+    edges.FreeAll();
     SeededChain(seed, edges);
-    List<Edge> one_by_one;
+    OwnedEdges one_by_one;
     SeededChain(seed, one_by_one);
     const double expected = JoinJunctionsOneByOne(one_by_one);
     ASSERT_GT(expected, Tolerances().Fine());
     EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
     ExpectSameChain(edges, one_by_one);
-    ListFreeWith(std::move(one_by_one), EdgeFree);
   }
 }
 
@@ -202,9 +199,9 @@ void SeededChainWithShortEdges(unsigned seed, List<Edge>& chain) {
 TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
   for (unsigned seed = 0; seed < 40; ++seed) {
     SCOPED_TRACE(seed);
-    ListFreeWith(std::move(edges), EdgeFree);
+    edges.FreeAll();
     SeededChainWithShortEdges(seed, edges);
-    List<Edge> reference;
+    OwnedEdges reference;
     SeededChainWithShortEdges(seed, reference);
     const std::int32_t before = reference.count();
     EdgesDropShort(reference, Tolerances().Coincidence());
@@ -212,7 +209,6 @@ TEST_F(EdgeJoinsTest, ShortEdgesGoAsIfDroppedBeforeTheJoins) {
     const double expected = JoinJunctionsOneByOne(reference);
     EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
     ExpectSameChain(edges, reference);
-    ListFreeWith(std::move(reference), EdgeFree);
   }
 }
 
@@ -243,9 +239,9 @@ TEST_F(EdgeJoinsTest, ClosingJoinFollowsTheOthers) {
   for (const double closing : {0.0, 0.5 * Tolerances().Fine(), 2e-4, 2.0 * gap}) {
     for (unsigned seed = 0; seed < 24; ++seed) {
       SCOPED_TRACE(::testing::Message() << "closing " << closing << " seed " << seed);
-      ListFreeWith(std::move(edges), EdgeFree);
+      edges.FreeAll();
       SeededClosedChain(seed, closing, edges);
-      List<Edge> reference;
+      OwnedEdges reference;
       SeededClosedChain(seed, closing, reference);
       EdgesDropShort(reference, Tolerances().Coincidence());
       double expected = JoinJunctionsOneByOne(reference);
@@ -260,7 +256,6 @@ TEST_F(EdgeJoinsTest, ClosingJoinFollowsTheOthers) {
       }
       EXPECT_EQ(EdgesJoinGaps(edges, gap), expected);
       ExpectSameChain(edges, reference);
-      ListFreeWith(std::move(reference), EdgeFree);
     }
   }
 }

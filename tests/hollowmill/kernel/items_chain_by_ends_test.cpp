@@ -95,7 +95,7 @@ class CurvesToPolyCurveTest : public testing::RunTimeTolerances {};
 
 // The curves arrive shuffled and partly backwards; the chain grows at both of its ends.
 TEST_F(CurvesToPolyCurveTest, ChainsShuffledCurvesByNearestEnds) {
-  List<Curve> curves;
+  OwnedCurves curves;
   ListAppend(curves, CurveNewLine({1, 0}, {2, 0}).release());
   ListAppend(curves, CurveNewArcBulge({3, 1}, {2, 0}, -0.4).release());  // runs backwards
   ListAppend(curves, CurveNewLine({0, 0}, {1, 0}).release());            // before the first
@@ -122,15 +122,13 @@ TEST_F(CurvesToPolyCurveTest, ChainsShuffledCurvesByNearestEnds) {
   CurveStartPoint(*curves.first()->data, first);
   EXPECT_TRUE(PointNear(first, {1, 0}));
 
-  List<Curve> pieces;
+  OwnedCurves pieces;
   CurvesToPolyCurves(curves, 1e-6, pieces);
   EXPECT_EQ(ListCount(pieces), 1);
-  ListFreeWith(std::move(pieces), CurveFree);
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 TEST_F(CurvesToPolyCurveTest, GapsLargerThanTheToleranceSplitThePolycurves) {
-  List<Curve> curves;
+  OwnedCurves curves;
   ListAppend(curves, CurveNewLine({0, 0}, {1, 0}).release());
   ListAppend(curves, CurveNewLine({5, 0}, {6, 0}).release());
   ListAppend(curves, CurveNewLine({1, 0}, {1, 1}).release());
@@ -138,14 +136,12 @@ TEST_F(CurvesToPolyCurveTest, GapsLargerThanTheToleranceSplitThePolycurves) {
   CurvePtr one = CurvesToPolyCurve(curves, 1e-6);
   ASSERT_TRUE(one);
   EXPECT_EQ(CurvePolyVertexCount(*one), 3);
-  List<Curve> pieces;
+  OwnedCurves pieces;
   CurvesToPolyCurves(curves, 1e-6, pieces);
   ASSERT_EQ(ListCount(pieces), 2);
   int total = 0;
   for (const Curve* piece : pieces) total += CurvePolyVertexCount(*piece);
   EXPECT_EQ(total, 6);
-  ListFreeWith(std::move(pieces), CurveFree);
-  ListFreeWith(std::move(curves), CurveFree);
 }
 
 }  // namespace

@@ -197,6 +197,73 @@ TEST_F(ListTest, FreeWithHandsEveryElementOverInOrder) {
   EXPECT_EQ(freed, (std::vector<int>{2, 0, 1}));
 }
 
+// Records every element an owned list hands back, in order.
+struct Recorded {
+  static std::vector<int>& freed() {
+    static std::vector<int> values;
+    return values;
+  }
+  void operator()(int* d) const { freed().push_back(*d); }
+};
+using OwnedInts = OwnedList<int, Recorded>;
+
+TEST_F(ListTest, AnOwnedListFreesWhatIsStillInItWhenItGoes) {
+  Recorded::freed().clear();
+  const ListCounters before = ListDiagnostics();
+  {
+    OwnedInts owned(ListOf({3, 1, 2}));
+    ListRemoveData(owned, &items[1]);  // taken out: no longer the list's to free
+    ListAppend(owned, &items[5]);
+    EXPECT_EQ(Values(owned), (std::vector<int>{3, 2, 5}));
+    EXPECT_TRUE(Recorded::freed().empty());
+  }
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{3, 2, 5}));
+  EXPECT_EQ(ListDiagnostics().live_nodes, before.live_nodes);
+  EXPECT_EQ(ListDiagnostics().live_lists, before.live_lists);
+}
+
+// An early return from a function holding owned lists frees each exactly once.
+int ReturnEarly(OwnedInts&& given, bool early) {
+  OwnedInts local(std::move(given));
+  if (early) return -1;
+  return local.count();
+}
+
+TEST_F(ListTest, MovesHandOwnershipOnAndFreeEachElementOnce) {
+  Recorded::freed().clear();
+  {
+    OwnedInts a(ListOf({0, 1}));
+    OwnedInts b(std::move(a));
+    EXPECT_TRUE(a.empty());
+    OwnedInts c(ListOf({4}));
+    c = std::move(b);  // c's own 4 goes now, 0 and 1 move over
+    EXPECT_EQ(Recorded::freed(), (std::vector<int>{4}));
+    EXPECT_EQ(Values(c), (std::vector<int>{0, 1}));
+    OwnedInts& same = c;
+    c = std::move(same);  // onto itself: nothing is freed
+    EXPECT_EQ(Values(c), (std::vector<int>{0, 1}));
+    List<int> plain = c.Disown();
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(Values(plain), (std::vector<int>{0, 1}));
+  }
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{4}));
+
+  Recorded::freed().clear();
+  EXPECT_EQ(ReturnEarly(OwnedInts(ListOf({6, 7})), true), -1);
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(ReturnEarly(OwnedInts(ListOf({2})), false), 1);
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{6, 7, 2}));
+
+  Recorded::freed().clear();
+  OwnedInts now(ListOf({5, 3}));
+  now.FreeAll();
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{5, 3}));
+  EXPECT_TRUE(now.empty());
+  ListAppend(now, &items[0]);
+  now.FreeAll();
+  EXPECT_EQ(Recorded::freed(), (std::vector<int>{5, 3, 0}));
+}
+
 TEST_F(ListTest, CopiesShareTheData) {
   List<int> list = ListOf({0, 1, 2});
   List<int> copy = ListCopy(list);

@@ -47,12 +47,12 @@ TEST_F(LoopBuilders, AProfileIsClosedDownToItsLowestPoint) {
   LoopPtr arch = Path({{0.0, 1.0}, {2.0, 3.0}, {4.0, 0.0}}, false);
   OwnedRegions regions;
   double base = 99.0;
-  RegionsUnderProfile(arch.get(), &base, regions.list);
+  RegionsUnderProfile(arch.get(), &base, regions);
   EXPECT_EQ(base, 0.0);
   ASSERT_EQ(regions.count(), 1);
   // Trapezoid under the first line plus the triangle-topped part under the second.
-  EXPECT_NEAR(regions.Area(), 0.5 * (1.0 + 3.0) * 2.0 + 0.5 * 3.0 * 2.0, 1e-9);
-  const Loop* closed = ListFirstData(regions.at(0)->loops);
+  EXPECT_NEAR(RegionsArea(regions), 0.5 * (1.0 + 3.0) * 2.0 + 0.5 * 3.0 * 2.0, 1e-9);
+  const Loop* closed = ListFirstData(At(regions, 0)->loops);
   EXPECT_EQ(LoopOrientation(closed), kLoopCounterClockwise);
   LoopPtr opened(LoopCopyAroundFlagged(closed));
   ASSERT_TRUE(opened);

@@ -23,13 +23,11 @@ namespace {
 
 class LoopChaining : public RunTimeTolerances {};
 
-// A list of curves that frees whatever is left in it.
-struct OwnedCurves {
-  List<Curve> list;
-  ~OwnedCurves() { ListFreeWith(std::move(list), CurveFree); }
+// A figure of curves, owned as a list that frees whatever is left in it.
+struct CurveFigure : OwnedCurves {
   Curve* Line(Point2D a, Point2D b) {
     Curve* curve = CurveNewLine(a, b).release();
-    ListAppend(list, curve);
+    ListAppend(*this, curve);
     return curve;
   }
   void Polygon(std::initializer_list<Point2D> points) {
@@ -47,27 +45,27 @@ TEST_F(LoopChaining, EndsApartByTheGapChainAndFartherOnesDoNot) {
     std::int32_t loops;
   };
   for (const Case c : {Case{0.25, 1}, Case{0.25 + 1e-6, 2}}) {
-    OwnedCurves curves;
+    CurveFigure curves;
     curves.Line({0.0, 0.0}, {1.0, 0.0});
     curves.Line({1.0 + c.gap_between, 0.0}, {2.0, 0.0});
     OwnedLoops loops;
-    ASSERT_TRUE(CurvesToLoops(nullptr, curves.list, nullptr, false, 0.25, loops.list));
-    EXPECT_EQ(loops.list.count(), c.loops) << c.gap_between;
-    EXPECT_TRUE(curves.list.empty());
-    for (const Loop* loop : loops.list) EXPECT_FALSE(loop->closed);
+    ASSERT_TRUE(CurvesToLoops(nullptr, curves, nullptr, false, 0.25, loops));
+    EXPECT_EQ(loops.count(), c.loops) << c.gap_between;
+    EXPECT_TRUE(curves.empty());
+    for (const Loop* loop : loops) EXPECT_FALSE(loop->closed);
   }
 }
 
 TEST_F(LoopChaining, ShuffledReversedCurvesOfASquareChainIntoOneClosedLoop) {
-  OwnedCurves curves;
+  CurveFigure curves;
   curves.Line({2.0, 0.0}, {2.0, 2.0});
   curves.Line({0.0, 0.0}, {2.0, 0.0});
   curves.Line({0.0, 0.0}, {0.0, 2.0});
   curves.Line({0.0, 2.0}, {2.0, 2.0});
   OwnedLoops loops;
-  CurvesToLoops(nullptr, curves.list, nullptr, false, 1e-3, loops.list);
-  ASSERT_EQ(loops.list.count(), 1);
-  const Loop* loop = ListFirstData(loops.list);
+  CurvesToLoops(nullptr, curves, nullptr, false, 1e-3, loops);
+  ASSERT_EQ(loops.count(), 1);
+  const Loop* loop = ListFirstData(loops);
   EXPECT_TRUE(loop->closed);
   EXPECT_EQ(loop->edges.count(), 4);
   EXPECT_NEAR(std::abs(LoopArea(loop)), 4.0, 1e-12);
@@ -77,12 +75,12 @@ TEST_F(LoopChaining, AFullCircleGivesTwoHalvesAndOneRegion) {
   List<Curve> curves;
   ListAppend(curves, CurveNewCircle({1.0, 1.0}, 2.0).release());
   OwnedRegions regions;
-  ASSERT_TRUE(CurvesToRegions(curves, nullptr, 1e-3, regions.list));
+  ASSERT_TRUE(CurvesToRegions(curves, nullptr, 1e-3, regions));
   ASSERT_EQ(regions.count(), 1);
-  const Loop* loop = ListFirstData(regions.at(0)->loops);
+  const Loop* loop = ListFirstData(At(regions, 0)->loops);
   EXPECT_EQ(loop->edges.count(), 2);
   EXPECT_TRUE(loop->closed);
-  EXPECT_NEAR(RegionArea(regions.at(0)), 4.0 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(RegionArea(At(regions, 0)), 4.0 * std::numbers::pi, 1e-9);
 }
 
 TEST_F(LoopChaining, NestedSquaresAlternateOuterAndIsland) {
@@ -99,13 +97,13 @@ TEST_F(LoopChaining, NestedSquaresAlternateOuterAndIsland) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OwnedCurves curves;
+    CurveFigure curves;
     for (const double side : c.sides) curves.Square(-side / 2.0, -side / 2.0, side);
     OwnedRegions regions;
-    CurvesToRegions(curves.list, nullptr, 1e-3, regions.list);
+    CurvesToRegions(curves, nullptr, 1e-3, regions);
     ASSERT_EQ(regions.count(), c.regions);
     for (std::int32_t i = 0; i < regions.count(); ++i) {
-      const Region* region = regions.at(i);
+      const Region* region = At(regions, i);
       EXPECT_EQ(region->loops.count(), c.loops_per_region[static_cast<std::size_t>(i)]);
       bool outer = true;
       for (const Loop* loop : region->loops) {
@@ -118,55 +116,54 @@ TEST_F(LoopChaining, NestedSquaresAlternateOuterAndIsland) {
 }
 
 TEST_F(LoopChaining, DisjointSquaresComeFarthestRightFirst) {
-  OwnedCurves curves;
+  CurveFigure curves;
   curves.Square(0.0, 0.0, 1.0);
   curves.Square(5.0, 0.0, 1.0);
   OwnedRegions regions;
-  CurvesToRegions(curves.list, nullptr, 1e-3, regions.list);
+  CurvesToRegions(curves, nullptr, 1e-3, regions);
   ASSERT_EQ(regions.count(), 2);
-  EXPECT_EQ(RegionClassifyPoint(regions.at(0), {5.5, 0.5}), kPointInside);
-  EXPECT_EQ(RegionClassifyPoint(regions.at(1), {0.5, 0.5}), kPointInside);
+  EXPECT_EQ(RegionClassifyPoint(At(regions, 0), {5.5, 0.5}), kPointInside);
+  EXPECT_EQ(RegionClassifyPoint(At(regions, 1), {0.5, 0.5}), kPointInside);
 }
 
 TEST_F(LoopChaining, AnOpenPolylineGivesNoRegion) {
-  OwnedCurves curves;
+  CurveFigure curves;
   curves.Line({0.0, 0.0}, {1.0, 0.0});
   curves.Line({1.0, 0.0}, {1.0, 1.0});
   OwnedRegions regions;
-  EXPECT_TRUE(CurvesToRegions(curves.list, nullptr, 1e-3, regions.list));
+  EXPECT_TRUE(CurvesToRegions(curves, nullptr, 1e-3, regions));
   EXPECT_EQ(regions.count(), 0);
-  EXPECT_TRUE(curves.list.empty());
+  EXPECT_TRUE(curves.empty());
 }
 
 TEST_F(LoopChaining, OpenLoopsGoBackIntoTheListWhenDissolved) {
-  OwnedCurves curves;
+  CurveFigure curves;
   curves.Square(0.0, 0.0, 1.0);
   curves.Line({5.0, 0.0}, {6.0, 0.0});
   curves.Line({6.0, 0.0}, {6.0, 1.0});
   OwnedLoops loops;
-  CurvesToLoops(nullptr, curves.list, nullptr, true, 1e-3, loops.list);
-  EXPECT_EQ(loops.list.count(), 1);
-  EXPECT_EQ(curves.list.count(), 2);
+  CurvesToLoops(nullptr, curves, nullptr, true, 1e-3, loops);
+  EXPECT_EQ(loops.count(), 1);
+  EXPECT_EQ(curves.count(), 2);
 }
 
 TEST_F(LoopChaining, NearestEndTiesKeepTheFirstCurveAndTheEndAfterTheChain) {
-  OwnedCurves curves;
+  CurveFigure curves;
   Curve* first = curves.Line({1.0, 1.0}, {1.0, 2.0});
   curves.Line({1.0, -1.0}, {1.0, -2.0});
   Point2D s;
   Point2D t;
   double distance = 0.0;
   int code = kChainEndByDistance;
-  ListNode<Curve>* node =
-      CurvesNearestEnd(curves.list, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
+  ListNode<Curve>* node = CurvesNearestEnd(curves, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->data, first);
   EXPECT_EQ(code, kChainEndItemStart);
 
   // Both ends of one curve equally far from the chain's end: the curve's start continues it.
-  OwnedCurves single;
+  CurveFigure single;
   single.Line({1.0, 1.0}, {1.0, -1.0});
-  node = CurvesNearestEnd(single.list, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
+  node = CurvesNearestEnd(single, {-5.0, 0.0}, {0.0, 0.0}, s, t, distance, code);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(code, kChainEndItemStart);
   EXPECT_NEAR(distance, std::sqrt(2.0), 1e-15);
@@ -244,17 +241,15 @@ TEST_F(LoopChaining, TryCloseNeedsTheEndCurvesToMeet) {
 }
 
 TEST_F(LoopChaining, EdgeChainingStopsAtAnEdgeOutOfReach) {
-  List<Edge> edges;
+  OwnedEdges edges;
   ListAppend(edges, EdgeNew(nullptr, CurveNewLine({0.0, 0.0}, {1.0, 0.0}), 1));
   ListAppend(edges, EdgeNew(nullptr, CurveNewLine({2.0, 0.0}, {1.0, 0.0}), 1));
   ListAppend(edges, EdgeNew(nullptr, CurveNewLine({9.0, 9.0}, {8.0, 9.0}), 1));
-  List<Edge> chain;
+  OwnedEdges chain;
   EXPECT_FALSE(EdgesChainNearest(edges, 1e-3, chain));
   EXPECT_EQ(chain.count(), 2);
   EXPECT_EQ(edges.count(), 1);
   EXPECT_EQ(ListLastData(chain)->direction, -1);
-  ListFreeWith(std::move(edges), EdgeFree);
-  ListFreeWith(std::move(chain), EdgeFree);
 }
 
 TEST_F(LoopChaining, GapsAreJoinedOncePerLoop) {
@@ -277,7 +272,7 @@ TEST_F(LoopChaining, TheEndGridAgreesWithThePlainScanWithinReach) {
   std::uniform_real_distribution<double> nudge(-0.4, 0.4);
   for (int round = 0; round < 20; ++round) {
     const double gap = round % 2 == 0 ? 0.3 : 2.0;
-    OwnedCurves curves;
+    CurveFigure curves;
     std::vector<ItemEnds> ends;
     for (int i = 0; i < 300; ++i) {
       const Point2D a{std::round(coordinate(random)), std::round(coordinate(random))};
@@ -296,12 +291,12 @@ TEST_F(LoopChaining, TheEndGridAgreesWithThePlainScanWithinReach) {
       double distance = 0.0;
       int code = 0;
       ListNode<Curve>* plain =
-          CurvesNearestEnd(curves.list, chain_start, chain_end, s, t, distance, code);
+          CurvesNearestEnd(curves, chain_start, chain_end, s, t, distance, code);
       ChainEndMatch match;
       const std::int32_t item = grid.Nearest(chain_start, chain_end, match);
       if (plain != nullptr && distance <= gap) {
         ASSERT_GE(item, 0);
-        EXPECT_EQ(ListNodeAt(curves.list, item), plain);
+        EXPECT_EQ(ListNodeAt(curves, item), plain);
         EXPECT_EQ(match.code, code);
         EXPECT_EQ(match.distance, distance);
       } else {
@@ -314,7 +309,7 @@ TEST_F(LoopChaining, TheEndGridAgreesWithThePlainScanWithinReach) {
 // Chaining many curves (through the grid) and few (plain) must give the same loops.
 TEST_F(LoopChaining, ManyShuffledHalfReversedCurvesOfPolygonsChainIntoTheirLoops) {
   std::mt19937 random(7);
-  OwnedCurves curves;
+  CurveFigure curves;
   std::vector<std::pair<Point2D, Point2D>> segments;
   for (int polygon = 0; polygon < 5; ++polygon) {
     const Point2D centre{polygon * 30.0, 0.0};
@@ -330,15 +325,15 @@ TEST_F(LoopChaining, ManyShuffledHalfReversedCurvesOfPolygonsChainIntoTheirLoops
   std::shuffle(segments.begin(), segments.end(), random);
   for (const auto& [p, q] : segments) curves.Line(p, q);
   OwnedRegions regions;
-  CurvesToRegions(curves.list, nullptr, 1e-3, regions.list);
+  CurvesToRegions(curves, nullptr, 1e-3, regions);
   ASSERT_EQ(regions.count(), 5);
   const double polygon_area = 0.5 * 40 * 100.0 * std::sin(2.0 * std::numbers::pi / 40);
-  for (const Region* region : regions.list) {
+  for (const Region* region : regions) {
     EXPECT_EQ(EdgeCount(region), 40);
     EXPECT_NEAR(RegionArea(region), polygon_area, 1e-9);
   }
   // Farthest right first.
-  EXPECT_EQ(RegionClassifyPoint(regions.at(0), {120.0, 0.0}), kPointInside);
+  EXPECT_EQ(RegionClassifyPoint(At(regions, 0), {120.0, 0.0}), kPointInside);
 }
 
 }  // namespace

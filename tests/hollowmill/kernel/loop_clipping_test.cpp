@@ -30,20 +30,20 @@ Point2D End(const Loop* loop) {
 
 TEST_F(LoopClipping, AnOpenPathThroughARegionLeavesItsTwoOutsideParts) {
   OwnedRegions regions;
-  regions.Add(Rectangle(2.0, -1.0, 4.0, 1.0).release());
+  ListAppend(regions, Rectangle(2.0, -1.0, 4.0, 1.0).release());
   LoopPtr path = Path({{0.0, 0.0}, {6.0, 0.0}}, false);
   OwnedLoops out;
-  LoopClipOutsideRegions(path.get(), regions.list, out.list);
-  ASSERT_EQ(out.list.count(), 2);
-  const Loop* first = ListFirstData(out.list);
-  const Loop* second = ListLastData(out.list);
+  LoopClipOutsideRegions(path.get(), regions, out);
+  ASSERT_EQ(out.count(), 2);
+  const Loop* first = ListFirstData(out);
+  const Loop* second = ListLastData(out);
   EXPECT_TRUE(PointNear(Start(first), {0.0, 0.0}));
   EXPECT_TRUE(PointNear(End(first), {2.0, 0.0}));
   EXPECT_TRUE(PointNear(Start(second), {4.0, 0.0}));
   EXPECT_TRUE(PointNear(End(second), {6.0, 0.0}));
   EXPECT_FALSE(first->closed);
   // The region's loops are left as they were.
-  for (const Loop* loop : ListFirstData(regions.list)->loops) EXPECT_TRUE(loop->crossings.empty());
+  for (const Loop* loop : ListFirstData(regions)->loops) EXPECT_TRUE(loop->crossings.empty());
 }
 
 TEST_F(LoopClipping, WholeLoopsAreKeptOutsideAndDroppedInside) {
@@ -57,14 +57,14 @@ TEST_F(LoopClipping, WholeLoopsAreKeptOutsideAndDroppedInside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OwnedRegions regions;
-    regions.Add(Rectangle(0.0, 0.0, 4.0, 4.0).release());
+    ListAppend(regions, Rectangle(0.0, 0.0, 4.0, 4.0).release());
     LoopPtr square = Path({{c.x0, 1.0}, {c.x0 + 1.0, 1.0}, {c.x0 + 1.0, 2.0}, {c.x0, 2.0}}, true);
     OwnedLoops out;
-    LoopClipOutsideRegions(square.get(), regions.list, out.list);
-    ASSERT_EQ(out.list.count(), c.parts);
+    LoopClipOutsideRegions(square.get(), regions, out);
+    ASSERT_EQ(out.count(), c.parts);
     if (c.parts > 0) {
-      EXPECT_TRUE(ListFirstData(out.list)->closed);
-      EXPECT_NEAR(LoopArea(ListFirstData(out.list)), c.area, 1e-12);
+      EXPECT_TRUE(ListFirstData(out)->closed);
+      EXPECT_NEAR(LoopArea(ListFirstData(out)), c.area, 1e-12);
     }
   }
 }
@@ -73,12 +73,12 @@ TEST_F(LoopClipping, OutsidePartsMeetingAtTheStartAreJoined) {
   // A closed square starting outside the region whose right half lies inside it: the part from
   // the start to the region and the part from the region back to the start become one loop.
   OwnedRegions regions;
-  regions.Add(Rectangle(2.0, -1.0, 5.0, 5.0).release());
+  ListAppend(regions, Rectangle(2.0, -1.0, 5.0, 5.0).release());
   LoopPtr square = Path({{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}, {0.0, 4.0}}, true);
   OwnedLoops out;
-  LoopClipOutsideRegions(square.get(), regions.list, out.list);
-  ASSERT_EQ(out.list.count(), 1);
-  const Loop* part = ListFirstData(out.list);
+  LoopClipOutsideRegions(square.get(), regions, out);
+  ASSERT_EQ(out.count(), 1);
+  const Loop* part = ListFirstData(out);
   EXPECT_TRUE(PointNear(Start(part), {2.0, 4.0}));
   EXPECT_TRUE(PointNear(End(part), {2.0, 0.0}));
 }
@@ -87,10 +87,10 @@ TEST_F(LoopClipping, ALineClippedInsideASquareKeepsTheMiddle) {
   LoopPtr clip = Path({{0.0, 0.0}, {2.0, 0.0}, {2.0, 2.0}, {0.0, 2.0}}, true);
   LoopPtr line = Path({{-1.0, 1.0}, {3.0, 1.0}}, false);
   OwnedLoops out;
-  LoopClipInsideLoop(line.get(), clip.get(), out.list);
-  ASSERT_EQ(out.list.count(), 1);
-  EXPECT_TRUE(PointNear(Start(ListFirstData(out.list)), {0.0, 1.0}));
-  EXPECT_TRUE(PointNear(End(ListFirstData(out.list)), {2.0, 1.0}));
+  LoopClipInsideLoop(line.get(), clip.get(), out);
+  ASSERT_EQ(out.count(), 1);
+  EXPECT_TRUE(PointNear(Start(ListFirstData(out)), {0.0, 1.0}));
+  EXPECT_TRUE(PointNear(End(ListFirstData(out)), {2.0, 1.0}));
   EXPECT_TRUE(clip->crossings.empty());
 }
 
@@ -104,11 +104,11 @@ TEST_F(LoopClipping, PiecesChainBackIntoALoop) {
   ListAppend(pieces, PieceNew({e2, {0.5, 1}}, {e0, {0.5, 1}}));
   ListAppend(pieces, PieceNew({e0, {0.5, 1}}, {e2, {0.5, 1}}));
   OwnedLoops out;
-  PiecesJoinIntoLoops(pieces, out.list);
+  PiecesJoinIntoLoops(pieces, out);
   EXPECT_TRUE(pieces.empty());
-  ASSERT_EQ(out.list.count(), 1);
-  EXPECT_TRUE(ListFirstData(out.list)->closed);
-  EXPECT_NEAR(LoopArea(ListFirstData(out.list)), 4.0, 1e-12);
+  ASSERT_EQ(out.count(), 1);
+  EXPECT_TRUE(ListFirstData(out)->closed);
+  EXPECT_NEAR(LoopArea(ListFirstData(out)), 4.0, 1e-12);
 }
 
 TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
@@ -162,11 +162,11 @@ TEST_F(LoopClipping, PiecesChainToTheFirstOfTheNearestStarts) {
         ListAppend(pieces, PieceNew({farEdge, {from, 1}}, {farEdge, {from + 0.25 / fillers, 1}}));
       }
       OwnedLoops out;
-      PiecesJoinIntoLoops(pieces, out.list);
+      PiecesJoinIntoLoops(pieces, out);
       EXPECT_TRUE(pieces.empty());
-      ASSERT_EQ(out.list.count(), static_cast<std::int32_t>(c.loops.size()) + fillers);
+      ASSERT_EQ(out.count(), static_cast<std::int32_t>(c.loops.size()) + fillers);
       std::size_t i = 0;
-      for (const Loop* loop : out.list) {
+      for (const Loop* loop : out) {
         if (i == c.loops.size()) break;
         EXPECT_FALSE(loop->closed);
         EXPECT_DOUBLE_EQ(Start(loop).x, c.loops[i].from) << "loop " << i;

@@ -33,15 +33,15 @@ std::vector<Point2D> StartPoints(const Loop* loop) {
 
 TEST_F(LoopEndJoining, SegmentsInAnyDirectionJoinIntoOneChain) {
   OwnedLoops input;
-  ListAppend(input.list, Segment({1.0, 0.0}, {2.0, 0.0}));
-  ListAppend(input.list, Segment({1.0, 0.0}, {0.0, 0.0}));  // before the group, reversed
-  ListAppend(input.list, Segment({3.0, 0.0}, {2.0, 0.0}));  // after the group, reversed
-  ListAppend(input.list, Segment({3.0, 0.0}, {4.0, 0.0}));  // after the group as it runs
+  ListAppend(input, Segment({1.0, 0.0}, {2.0, 0.0}));
+  ListAppend(input, Segment({1.0, 0.0}, {0.0, 0.0}));  // before the group, reversed
+  ListAppend(input, Segment({3.0, 0.0}, {2.0, 0.0}));  // after the group, reversed
+  ListAppend(input, Segment({3.0, 0.0}, {4.0, 0.0}));  // after the group as it runs
   OwnedLoops out;
-  LoopsJoinEndToEnd(input.list, out.list);
-  EXPECT_TRUE(input.list.empty());
-  ASSERT_EQ(out.list.count(), 1);
-  const std::vector<Point2D> starts = StartPoints(ListFirstData(out.list));
+  LoopsJoinEndToEnd(input, out);
+  EXPECT_TRUE(input.empty());
+  ASSERT_EQ(out.count(), 1);
+  const std::vector<Point2D> starts = StartPoints(ListFirstData(out));
   ASSERT_EQ(starts.size(), 4u);
   for (std::size_t i = 0; i < starts.size(); ++i) {
     EXPECT_TRUE(PointNear(starts[i], {static_cast<double>(i), 0.0}));
@@ -52,31 +52,31 @@ TEST_F(LoopEndJoining, GroupsAreNotMergedWithEachOther) {
   // The middle segment arrives last: it extends the first group, which then ends where the second
   // group starts, but groups never join.
   OwnedLoops input;
-  ListAppend(input.list, Segment({0.0, 0.0}, {1.0, 0.0}));
-  ListAppend(input.list, Segment({2.0, 0.0}, {3.0, 0.0}));
-  ListAppend(input.list, Segment({1.0, 0.0}, {2.0, 0.0}));
+  ListAppend(input, Segment({0.0, 0.0}, {1.0, 0.0}));
+  ListAppend(input, Segment({2.0, 0.0}, {3.0, 0.0}));
+  ListAppend(input, Segment({1.0, 0.0}, {2.0, 0.0}));
   OwnedLoops out;
-  LoopsJoinEndToEnd(input.list, out.list);
-  ASSERT_EQ(out.list.count(), 2);
-  EXPECT_EQ(ListFirstData(out.list)->edges.count(), 2);
-  EXPECT_EQ(ListLastData(out.list)->edges.count(), 1);
+  LoopsJoinEndToEnd(input, out);
+  ASSERT_EQ(out.count(), 2);
+  EXPECT_EQ(ListFirstData(out)->edges.count(), 2);
+  EXPECT_EQ(ListLastData(out)->edges.count(), 1);
 }
 
 TEST_F(LoopEndJoining, NearestStartOrderingNeverReverses) {
   OwnedLoops loops;
-  ListAppend(loops.list, Segment({5.0, 0.0}, {6.0, 0.0}));
-  ListAppend(loops.list, Segment({0.0, 0.0}, {1.0, 0.0}));
-  ListAppend(loops.list, Segment({1.5, 0.0}, {2.0, 0.0}));
-  ListAppend(loops.list, Segment({2.0, 0.0}, {3.0, 0.0}));
+  ListAppend(loops, Segment({5.0, 0.0}, {6.0, 0.0}));
+  ListAppend(loops, Segment({0.0, 0.0}, {1.0, 0.0}));
+  ListAppend(loops, Segment({1.5, 0.0}, {2.0, 0.0}));
+  ListAppend(loops, Segment({2.0, 0.0}, {3.0, 0.0}));
   const Point2D from{-1.0, 0.0};
-  LoopsOrderNearest(loops.list, &from);
+  LoopsOrderNearest(loops, &from);
   std::vector<double> starts;
-  for (const Loop* loop : loops.list) starts.push_back(StartPoints(loop).front().x);
+  for (const Loop* loop : loops) starts.push_back(StartPoints(loop).front().x);
   EXPECT_EQ(starts, (std::vector<double>{0.0, 1.5, 2.0, 5.0}));
 
   // Without a point the first stays first.
-  LoopsOrderNearest(loops.list, nullptr);
-  EXPECT_EQ(StartPoints(ListFirstData(loops.list)).front().x, 0.0);
+  LoopsOrderNearest(loops, nullptr);
+  EXPECT_EQ(StartPoints(ListFirstData(loops)).front().x, 0.0);
 }
 
 }  // namespace

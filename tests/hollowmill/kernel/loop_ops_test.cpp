@@ -229,7 +229,7 @@ TEST_F(LoopOpsTest, CopyBetweenOnAFullCircleRunsThroughTheSeam) {
   Edge* edge = LoopFirstEdge(circle.get());
   const CurveParam from{1.5, 1};
   const CurveParam to{0.5, 0};
-  List<Edge> out;
+  OwnedEdges out;
   EXPECT_TRUE(LoopCopyBetween(edge, &from, edge, &to, 0x10, out));
   ASSERT_EQ(out.count(), 2);
   EXPECT_DOUBLE_EQ(out.first()->data->curve->start.t, 1.5);
@@ -237,7 +237,6 @@ TEST_F(LoopOpsTest, CopyBetweenOnAFullCircleRunsThroughTheSeam) {
   EXPECT_DOUBLE_EQ(out.last()->data->curve->start.t, 0.0);
   EXPECT_DOUBLE_EQ(out.last()->data->curve->end.t, 0.5);
   EXPECT_EQ(edge->flags & 0x10, 0x10);
-  ListFreeWith(std::move(out), EdgeFree);
 }
 
 TEST_F(LoopOpsTest, CopyBetweenWrapsAndMarksWholeEdges) {
@@ -247,7 +246,7 @@ TEST_F(LoopOpsTest, CopyBetweenWrapsAndMarksWholeEdges) {
   e[3]->partner = partner.get();
   const CurveParam from{0.5, 1};
   const CurveParam to{0.5, 1};
-  List<Edge> out;
+  OwnedEdges out;
   EXPECT_TRUE(LoopCopyBetween(e[2], &from, e[0], &to, 4, out));
   std::vector<Point2D> points;
   for (const Edge* copy : out) {
@@ -267,23 +266,20 @@ TEST_F(LoopOpsTest, CopyBetweenWrapsAndMarksWholeEdges) {
   EXPECT_EQ(partner->flags, 4);
   EXPECT_EQ(e[2]->flags, 0);
   EXPECT_EQ(e[0]->flags, 0);
-  ListFreeWith(std::move(out), EdgeFree);
 
   // A marked edge in between is skipped and reported.
-  List<Edge> again;
+  OwnedEdges again;
   EXPECT_FALSE(LoopCopyBetween(e[2], &from, e[0], &to, 4, again));
   EXPECT_EQ(again.count(), 2);
-  ListFreeWith(std::move(again), EdgeFree);
 
   // On one edge with the end after the start nothing wraps.
-  List<Edge> inside;
+  OwnedEdges inside;
   const CurveParam a{0.25, 1};
   const CurveParam b{0.75, 1};
   EXPECT_TRUE(LoopCopyBetween(e[1], &a, e[1], &b, 0, inside));
   ASSERT_EQ(inside.count(), 1);
   EXPECT_DOUBLE_EQ(inside.first()->data->curve->start.t, 0.25);
   EXPECT_DOUBLE_EQ(inside.first()->data->curve->end.t, 0.75);
-  ListFreeWith(std::move(inside), EdgeFree);
   List<Edge> nothing;
   EXPECT_TRUE(LoopCopyBetween(e[1], &a, e[1], &a, 0, nothing));
   EXPECT_TRUE(nothing.empty());

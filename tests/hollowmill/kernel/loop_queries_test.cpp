@@ -156,19 +156,17 @@ TEST_F(LoopQueriesTest, MeetingsWithCurvesAndCircles) {
   LoopPtr loop = RectangleLoop(0, 0, 4, 2);
   std::vector<Edge*> e = EdgesOf(*loop);
   CurvePtr line = CurveNewLine({1, -1}, {3, 3});
-  List<EdgeIntersection> hits;
+  OwnedEdgeIntersections hits;
   EXPECT_EQ(LoopIntersectCurve(loop.get(), *line, false, hits), 2);
   ASSERT_EQ(hits.count(), 2);
   EXPECT_EQ(hits.first()->data->first, e[0]);
   EXPECT_EQ(hits.first()->data->second, nullptr);
   EXPECT_TRUE(PointNear(hits.first()->data->intersection.point, {1.5, 0}, 1e-9));
   EXPECT_EQ(hits.last()->data->first, e[2]);
-  ListFreeWith(std::move(hits), EdgeIntersectionFree);
   EdgePtr probe(EdgeNew(nullptr, CurveNewLine({2, 1}, {2, 5}), 1));
-  List<EdgeIntersection> with_edge;
+  OwnedEdgeIntersections with_edge;
   EXPECT_EQ(EdgeIntersectLoop(probe.get(), loop.get(), with_edge), 1);
   EXPECT_EQ(with_edge.first()->data->second, probe.get());
-  ListFreeWith(std::move(with_edge), EdgeIntersectionFree);
 
   Point2D last;
   Point2D first;

@@ -33,7 +33,7 @@ TEST_F(LoopSplitsTest, EdgesSplitAtTheirAxisExtremes) {
 
   for (const int direction : {1, -1}) {
     EdgePtr arc = UpperHalfCircle(direction);
-    List<Edge> pieces;
+    OwnedEdges pieces;
     ASSERT_TRUE(EdgeSplitAtExtremes(arc.get(), 1, pieces)) << direction;
     ASSERT_EQ(pieces.count(), 2);
     Point2D start;
@@ -48,7 +48,6 @@ TEST_F(LoopSplitsTest, EdgesSplitAtTheirAxisExtremes) {
     EXPECT_TRUE(PointNear(middle_again, {0, 1}, 1e-9));
     EXPECT_TRUE(PointNear(start, {static_cast<double>(direction), 0}, 1e-9));
     EXPECT_TRUE(PointNear(end, {-static_cast<double>(direction), 0}, 1e-9));
-    ListFreeWith(std::move(pieces), EdgeFree);
     // Along x the half circle turns only at its ends.
     List<Edge> across;
     EXPECT_FALSE(EdgeSplitAtExtremes(arc.get(), 0, across));
@@ -95,7 +94,7 @@ TEST_F(LoopSplitsTest, AxisExtremesAndTurns) {
   EXPECT_TRUE(PointNear(lowest, {0, 0}));
   EXPECT_TRUE(PointNear(highest, {3, 3}));
 
-  List<ExtremumRecord> turns;
+  OwnedExtremumRecords turns;
   EXPECT_EQ(LoopAxisTurns(zigzag.get(), 1, turns), 3);
   std::vector<ExtremumRecord*> t;
   for (ExtremumRecord* record : turns) t.push_back(record);
@@ -104,13 +103,12 @@ TEST_F(LoopSplitsTest, AxisExtremesAndTurns) {
   EXPECT_EQ(t[1]->edge0, e[1]);
   EXPECT_EQ(t[1]->type, -1);
   EXPECT_EQ(t[2]->edge0, e[2]);
-  ListFreeWith(std::move(turns), ExtremumRecordFree);
 }
 
 TEST_F(LoopSplitsTest, ExtremumRecordsOfAClosedLoop) {
   // A plateau on top, a valley at the bottom corner.
   LoopPtr loop = PolygonLoop({{0, 0}, {2, 2}, {3, 2}, {4, 2}, {6, 0}, {3, -3}});
-  List<ExtremumRecord> records;
+  OwnedExtremumRecords records;
   const int n = LoopAxisExtremumRecords(loop.get(), 1, records);
   EXPECT_EQ(loop->edges.count(), 5);
   ASSERT_EQ(n, 2);
@@ -141,7 +139,6 @@ TEST_F(LoopSplitsTest, ExtremumRecordsOfAClosedLoop) {
       printed.rfind("Extremum record data:\n\ntype: -1\nrange: 2\nvalue: 2.000000\nedge0: ", 0),
       0u);
   EXPECT_NE(printed.find(" t1: "), std::string::npos);
-  ListFreeWith(std::move(records), ExtremumRecordFree);
 }
 
 TEST_F(LoopSplitsTest, CollinearLinesMerge) {
@@ -204,7 +201,7 @@ TEST_F(LoopSplitsTest, SplitBySideMakesOneOpenLoopPerRun) {
   LoopPtr marked = PolygonLoop({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}}, false);
   std::size_t i = 0;
   for (Edge* edge : marked->edges) edge->flags = marks[i++];
-  List<Loop> parts = LoopSplitBySide(marked.get());
+  OwnedLoops parts = LoopSplitBySide(marked.get());
   ASSERT_EQ(parts.count(), 3);
   std::vector<std::int32_t> flags;
   std::vector<std::int32_t> sizes;
@@ -215,14 +212,12 @@ TEST_F(LoopSplitsTest, SplitBySideMakesOneOpenLoopPerRun) {
   }
   EXPECT_EQ(flags, (std::vector<std::int32_t>{1, 2, 1}));
   EXPECT_EQ(sizes, (std::vector<std::int32_t>{2, 2, 1}));
-  ListFreeWith(std::move(parts), LoopFree);
 
   // Unmarked edges before the first marked one each begin a loop of their own.
   LoopPtr plain = PolygonLoop({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false);
   EdgesOf(*plain)[2]->flags = kEdgeSide2;
-  List<Loop> plain_parts = LoopSplitBySide(plain.get());
+  OwnedLoops plain_parts = LoopSplitBySide(plain.get());
   EXPECT_EQ(plain_parts.count(), 3);
-  ListFreeWith(std::move(plain_parts), LoopFree);
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
     const LoopPosition ct = PlaceOn(ce[j], fj);
     const LoopPosition tf = PlaceOn(te[i], fi);
     const LoopPosition tt = PlaceOn(te[j], fj);
-    List<Edge> a;
-    List<Edge> b;
+    OwnedEdges a;
+    OwnedEdges b;
     EXPECT_EQ(LoopCopyBetween(cf.edge, &cf.param, ct.edge, &ct.param, 0, a),
               LoopTakeBetween(tf.edge, &tf.param, tt.edge, &tt.param, b));
     ExpectSameEdges(a, b);
@@ -143,8 +143,6 @@ TEST_F(LoopTakeTest, TakenStretchesMatchCopiesOverSeededLoops) {
       moved += inner;
       EXPECT_EQ(taken->edges.count(), count - inner);
     }
-    ListFreeWith(std::move(a), EdgeFree);
-    ListFreeWith(std::move(b), EdgeFree);
   }
   // The seeds reach both kinds of stretch; whole loops are rare here and have a test of their own.
   EXPECT_GT(wrapped, 20);
@@ -175,8 +173,8 @@ TEST_F(LoopTakeTest, WholeLoopMovesItsEndsOnlyWhenNoOtherStretchCanUseThem) {
       CrossingInsert(place.edge, place.param, nullptr, {}, kCrossingPlain, nullptr);
     }
     ASSERT_EQ(taken->crossings.count(), static_cast<std::int32_t>(c.vertexAt.size()));
-    List<Edge> a;
-    List<Edge> b;
+    OwnedEdges a;
+    OwnedEdges b;
     EXPECT_TRUE(LoopCopyBetween(ce.front(), nullptr, ce.back(), nullptr, 0, a));
     EXPECT_TRUE(LoopTakeBetween(te.front(), nullptr, te.back(), nullptr, b));
     ExpectSameEdges(a, b);
@@ -184,8 +182,6 @@ TEST_F(LoopTakeTest, WholeLoopMovesItsEndsOnlyWhenNoOtherStretchCanUseThem) {
     EXPECT_EQ(b.first()->data == te.front(), c.endsMove);
     EXPECT_EQ(b.last()->data == te.back(), c.endsMove);
     LoopClearCrossings(taken.get());
-    ListFreeWith(std::move(a), EdgeFree);
-    ListFreeWith(std::move(b), EdgeFree);
   }
 }
 
@@ -194,25 +190,23 @@ TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {
   LoopPtr loop = MixedLoop(random, 6);
   std::vector<Edge*> e = EdgesOf(*loop);
   // Original edges have no root to keep, so they are copied and stay.
-  List<Edge> out;
+  OwnedEdges out;
   EXPECT_TRUE(LoopTakeBetween(e[0], nullptr, e[5], nullptr, out));
   EXPECT_EQ(out.count(), 6);
   EXPECT_EQ(loop->edges.count(), 6);
   for (const Edge* copy : out) EXPECT_NE(copy->rootEdge, nullptr);
-  ListFreeWith(std::move(out), EdgeFree);
 
   // A moved edge leaves its partner behind, as a copy never has one.
   LoopPtr copy(LoopCopy(loop.get()));
   EXPECT_FALSE(copy->edgesSpent);
   std::vector<Edge*> c = EdgesOf(*copy);
   c[2]->partner = c[4];
-  List<Edge> taken;
+  OwnedEdges taken;
   EXPECT_TRUE(LoopTakeBetween(c[1], nullptr, c[3], nullptr, taken));
   ASSERT_EQ(taken.count(), 3);
   EXPECT_EQ(taken.first()->next->data, c[2]);
   EXPECT_EQ(c[2]->partner, nullptr);
   EXPECT_EQ(copy->edges.count(), 5);
-  ListFreeWith(std::move(taken), EdgeFree);
 
   // A copy of a spent loop is not spent.
   copy->edgesSpent = true;
@@ -239,8 +233,8 @@ TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
     te[4]->partner = te[1];
     const auto k = static_cast<std::size_t>(c.rootless);
     if (c.rootless >= 0) te[k]->rootEdge = nullptr;
-    List<Edge> a;
-    List<Edge> b;
+    OwnedEdges a;
+    OwnedEdges b;
     EXPECT_TRUE(LoopCopyBetween(ce.front(), nullptr, ce.back(), nullptr, 0, a));
     EXPECT_TRUE(LoopTakeBetween(te.front(), nullptr, te.back(), nullptr, b));
     ASSERT_EQ(b.count(), 6);
@@ -262,8 +256,6 @@ TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
       ListNodeAt(a, static_cast<std::int32_t>(k))->data->rootEdge = te[k];
     }
     ExpectSameEdges(a, b);
-    ListFreeWith(std::move(a), EdgeFree);
-    ListFreeWith(std::move(b), EdgeFree);
   }
 }
 
@@ -299,8 +291,8 @@ TEST_F(LoopTakeTest, JoiningPiecesOfASpentLoopGivesTheSameLoops) {
     List<Piece> b;
     CutIntoPieces(*kept, cuts, a);
     CutIntoPieces(*spent, cuts, b);
-    List<Loop> fromKept;
-    List<Loop> fromSpent;
+    OwnedLoops fromKept;
+    OwnedLoops fromSpent;
     PiecesJoinIntoLoops(a, fromKept);
     PiecesJoinIntoLoops(b, fromSpent);
     ASSERT_EQ(fromKept.count(), 1);
@@ -317,8 +309,6 @@ TEST_F(LoopTakeTest, JoiningPiecesOfASpentLoopGivesTheSameLoops) {
     EXPECT_EQ(spent->edges.count(), static_cast<int>(cuts.size()) +
                                         (count - 1 - static_cast<int>(cuts.back().first)) +
                                         static_cast<int>(cuts.front().first));
-    ListFreeWith(std::move(fromKept), LoopFree);
-    ListFreeWith(std::move(fromSpent), LoopFree);
   }
 }
 

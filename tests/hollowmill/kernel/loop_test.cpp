@@ -100,12 +100,12 @@ TEST_F(LoopTest, NeighboursAreFoundAtEveryPlaceOfTheChain) {
 
 TEST_F(LoopTest, FreeShallowLeavesTheEdgesUsable) {
   LoopPtr loop = RectangleLoop(0, 0, 2, 1);
-  std::vector<Edge*> edges = EdgesOf(*loop);
+  const std::vector<Edge*> edges = EdgesOf(*loop);
   LoopFreeShallow(loop.release());
+  const std::vector<EdgePtr> owned(edges.begin(), edges.end());
   Point2D p;
   ASSERT_TRUE(EdgeEndPoint(edges[1], p));
   EXPECT_TRUE(PointNear(p, {2, 1}));
-  for (Edge* edge : edges) EdgeFree(edge);
 }
 
 TEST_F(LoopTest, CopyKeepsProvenanceAndTakesAStretch) {

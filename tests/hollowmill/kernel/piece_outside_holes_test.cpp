@@ -73,7 +73,7 @@ TEST_F(PieceOutsideHolesTest, HolesFoundOnceAnswerAsTheFullWalk) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
-    List<Loop> loops;
+    OwnedLoops loops;
     ListAppend(loops, Outline(random, {0, 0}, 40.0));
     const int islands = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < islands; ++i) {
@@ -107,7 +107,6 @@ TEST_F(PieceOutsideHolesTest, HolesFoundOnceAnswerAsTheFullWalk) {
         (walked ? outside : inside) += 1;
       }
     }
-    ListFreeWith(std::move(loops), LoopFree);
   }
   // The seeds reach both answers often.
   EXPECT_GT(inside, 50);

@@ -49,7 +49,7 @@ RegionPtr RandomRegion(std::mt19937& random, Point2D centre, bool arcs, bool isl
     const double r = radius(random);
     points.push_back(placement.Apply({centre.x + r * std::cos(a), centre.y + r * std::sin(a)}));
   }
-  List<Curve> curves;
+  OwnedCurves curves;
   for (int i = 0; i < n; ++i) {
     const Point2D p = points[static_cast<std::size_t>(i)];
     const Point2D q = points[static_cast<std::size_t>((i + 1) % n)];
@@ -60,12 +60,10 @@ RegionPtr RandomRegion(std::mt19937& random, Point2D centre, bool arcs, bool isl
   if (island) {
     ListAppend(curves, CurveNewCircle(placement.Apply(centre), 0.8).release());
   }
-  List<Region> regions;
+  OwnedRegions regions;
   CurvesToRegions(curves, nullptr, 1e-4, regions);
-  ListFreeWith(std::move(curves), CurveFree);
   RegionPtr region(ListFirstData(regions));
   ListPopFront(regions);
-  ListFreeWith(std::move(regions), RegionFree);
   return region;
 }
 
@@ -90,17 +88,17 @@ TEST_F(RegionBooleanProperties, TheUnionIsTheFirstPlusWhatTheSecondAdds) {
     const Pair pair = RandomPair(seed, {});
     ASSERT_TRUE(pair.a && pair.b);
     OwnedRegions united;
-    RegionUnion(pair.a.get(), pair.b.get(), united.list);
+    RegionUnion(pair.a.get(), pair.b.get(), united);
     OwnedRegions added;
-    RegionSubtract(pair.b.get(), pair.a.get(), added.list);
+    RegionSubtract(pair.b.get(), pair.a.get(), added);
     OwnedRegions left;
-    RegionSubtract(pair.a.get(), pair.b.get(), left.list);
+    RegionSubtract(pair.a.get(), pair.b.get(), left);
     const double area_a = RegionArea(pair.a.get());
     const double area_b = RegionArea(pair.b.get());
-    EXPECT_NEAR(united.Area(), area_a + added.Area(), kAreaTolerance);
-    EXPECT_NEAR(united.Area(), area_b + left.Area(), kAreaTolerance);
-    EXPECT_LE(united.Area(), area_a + area_b + kAreaTolerance);
-    EXPECT_GE(united.Area(), std::max(area_a, area_b) - kAreaTolerance);
+    EXPECT_NEAR(RegionsArea(united), area_a + RegionsArea(added), kAreaTolerance);
+    EXPECT_NEAR(RegionsArea(united), area_b + RegionsArea(left), kAreaTolerance);
+    EXPECT_LE(RegionsArea(united), area_a + area_b + kAreaTolerance);
+    EXPECT_GE(RegionsArea(united), std::max(area_a, area_b) - kAreaTolerance);
   }
 }
 
@@ -114,19 +112,19 @@ TEST_F(RegionBooleanProperties, MovingAndTurningBothOperandsKeepsTheResults) {
     SCOPED_TRACE(seed);
     const Pair here = RandomPair(seed, {});
     OwnedRegions united;
-    RegionUnion(here.a.get(), here.b.get(), united.list);
+    RegionUnion(here.a.get(), here.b.get(), united);
     OwnedRegions difference;
-    RegionSubtract(here.a.get(), here.b.get(), difference.list);
+    RegionSubtract(here.a.get(), here.b.get(), difference);
     for (const Placement& placement : placements) {
       const Pair there = RandomPair(seed, placement);
       OwnedRegions moved_union;
-      RegionUnion(there.a.get(), there.b.get(), moved_union.list);
+      RegionUnion(there.a.get(), there.b.get(), moved_union);
       OwnedRegions moved_difference;
-      RegionSubtract(there.a.get(), there.b.get(), moved_difference.list);
+      RegionSubtract(there.a.get(), there.b.get(), moved_difference);
       EXPECT_EQ(moved_union.count(), united.count());
-      EXPECT_NEAR(moved_union.Area(), united.Area(), kAreaTolerance);
+      EXPECT_NEAR(RegionsArea(moved_union), RegionsArea(united), kAreaTolerance);
       EXPECT_EQ(moved_difference.count(), difference.count());
-      EXPECT_NEAR(moved_difference.Area(), difference.Area(), kAreaTolerance);
+      EXPECT_NEAR(RegionsArea(moved_difference), RegionsArea(difference), kAreaTolerance);
     }
   }
 }
@@ -134,8 +132,8 @@ TEST_F(RegionBooleanProperties, MovingAndTurningBothOperandsKeepsTheResults) {
 void ExpectSameRegions(const OwnedRegions& x, const OwnedRegions& y) {
   ASSERT_EQ(x.count(), y.count());
   for (std::int32_t i = 0; i < x.count(); ++i) {
-    const Region* rx = x.at(i);
-    const Region* ry = y.at(i);
+    const Region* rx = At(x, i);
+    const Region* ry = At(y, i);
     ASSERT_EQ(rx->loops.count(), ry->loops.count());
     ListNode<Loop>* lx = rx->loops.first();
     ListNode<Loop>* ly = ry->loops.first();
@@ -163,11 +161,11 @@ TEST_F(RegionBooleanProperties, TheIndexedSearchGivesWhatTheFullWalkGives) {
       OwnedRegions indexed;
       OwnedRegions plain;
       if (unite) {
-        RegionUnion(pair.a.get(), pair.b.get(), indexed.list, EdgeSearch::kIndexed);
-        RegionUnion(pair.a.get(), pair.b.get(), plain.list, EdgeSearch::kAllEdges);
+        RegionUnion(pair.a.get(), pair.b.get(), indexed, EdgeSearch::kIndexed);
+        RegionUnion(pair.a.get(), pair.b.get(), plain, EdgeSearch::kAllEdges);
       } else {
-        RegionSubtract(pair.a.get(), pair.b.get(), indexed.list, EdgeSearch::kIndexed);
-        RegionSubtract(pair.a.get(), pair.b.get(), plain.list, EdgeSearch::kAllEdges);
+        RegionSubtract(pair.a.get(), pair.b.get(), indexed, EdgeSearch::kIndexed);
+        RegionSubtract(pair.a.get(), pair.b.get(), plain, EdgeSearch::kAllEdges);
       }
       ExpectSameRegions(indexed, plain);
     }

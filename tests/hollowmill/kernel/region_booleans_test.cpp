@@ -49,16 +49,16 @@ TEST_F(RegionBooleans, SquarePairsGiveTheirUnionAndDifference) {
     RegionPtr b = Rectangle(c.x0, c.y0, c.x1, c.y1);
     ASSERT_TRUE(a && b);
     OwnedRegions united;
-    RegionUnion(a.get(), b.get(), united.list);
+    RegionUnion(a.get(), b.get(), united);
     EXPECT_EQ(united.count(), c.union_regions);
-    EXPECT_NEAR(united.Area(), c.union_area, 1e-9);
-    for (const Region* region : united.list) {
+    EXPECT_NEAR(RegionsArea(united), c.union_area, 1e-9);
+    for (const Region* region : united) {
       EXPECT_EQ(LoopOrientation(ListFirstData(region->loops)), kLoopCounterClockwise);
     }
     OwnedRegions difference;
-    RegionSubtract(a.get(), b.get(), difference.list);
+    RegionSubtract(a.get(), b.get(), difference);
     EXPECT_EQ(difference.count(), c.difference_regions);
-    EXPECT_NEAR(difference.Area(), c.difference_area, 1e-9);
+    EXPECT_NEAR(RegionsArea(difference), c.difference_area, 1e-9);
   }
 }
 
@@ -66,21 +66,21 @@ TEST_F(RegionBooleans, OverlappingSquaresLeaveAnLOfSixEdges) {
   RegionPtr a = Rectangle(0.0, 0.0, 2.0, 2.0);
   RegionPtr b = Rectangle(1.0, 1.0, 3.0, 3.0);
   OwnedRegions difference;
-  RegionSubtract(a.get(), b.get(), difference.list);
+  RegionSubtract(a.get(), b.get(), difference);
   ASSERT_EQ(difference.count(), 1);
-  ASSERT_EQ(difference.at(0)->loops.count(), 1);
-  EXPECT_EQ(EdgeCount(difference.at(0)), 6);
-  EXPECT_EQ(RegionClassifyPoint(difference.at(0), {1.5, 1.5}), kPointOutside);
-  EXPECT_EQ(RegionClassifyPoint(difference.at(0), {0.5, 1.5}), kPointInside);
+  ASSERT_EQ(At(difference, 0)->loops.count(), 1);
+  EXPECT_EQ(EdgeCount(At(difference, 0)), 6);
+  EXPECT_EQ(RegionClassifyPoint(At(difference, 0), {1.5, 1.5}), kPointOutside);
+  EXPECT_EQ(RegionClassifyPoint(At(difference, 0), {0.5, 1.5}), kPointInside);
 }
 
 TEST_F(RegionBooleans, AnInnerSquareBecomesAClockwiseIsland) {
   RegionPtr a = Rectangle(0.0, 0.0, 4.0, 4.0);
   RegionPtr b = Rectangle(1.0, 1.0, 2.0, 2.0);
   OwnedRegions difference;
-  RegionSubtract(a.get(), b.get(), difference.list);
+  RegionSubtract(a.get(), b.get(), difference);
   ASSERT_EQ(difference.count(), 1);
-  const Region* ring = difference.at(0);
+  const Region* ring = At(difference, 0);
   ASSERT_EQ(ring->loops.count(), 2);
   EXPECT_EQ(LoopOrientation(ListFirstData(ring->loops)), kLoopCounterClockwise);
   EXPECT_EQ(LoopOrientation(ListLastData(ring->loops)), kLoopClockwise);

@@ -69,10 +69,10 @@ TEST_F(RegionSubtractTouching, RectangleLessRoundedRectangleKeepsFourCorners) {
         RegionPtr opening = RoundedRectangle(c.width, 10, c.radius, spill);
         ASSERT_TRUE(pocket && opening);
         OwnedRegions corners;
-        RegionSubtract(pocket.get(), opening.get(), corners.list, search);
+        RegionSubtract(pocket.get(), opening.get(), corners, search);
         ASSERT_EQ(corners.count(), 4);
         const double corner = c.radius * c.radius * (1.0 - std::numbers::pi / 4);
-        for (const Region* part : corners.list) EXPECT_NEAR(RegionArea(part), corner, 1e-6);
+        for (const Region* part : corners) EXPECT_NEAR(RegionArea(part), corner, 1e-6);
       }
     }
   }

@@ -73,8 +73,8 @@ TEST_F(RegionTest, FreeShallowLeavesTheLoopsAlive) {
   std::vector<Loop*> loops;
   for (Loop* loop : plate->loops) loops.push_back(loop);
   RegionFreeShallow(plate.release());
+  const std::vector<LoopPtr> owned(loops.begin(), loops.end());
   EXPECT_EQ(loops[1]->edges.count(), 4);
-  for (Loop* loop : loops) LoopFree(loop);
 }
 
 TEST_F(RegionTest, CursorVisitsEveryEdgeOnce) {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the region tests: figures as owned regions, lists that free their regions, and the
-// areas and orientations the tests compare.
+// Helpers of the region tests: figures as owned regions, the region at an index, and the areas and
+// orientations the tests compare.
 
 #include <initializer_list>
 #include <vector>
@@ -12,28 +12,10 @@
 
 namespace marvane::hollowmill::testing {
 
-// A list of regions that frees them when it goes.
-struct OwnedRegions {
-  List<Region> list;
-  OwnedRegions() = default;
-  OwnedRegions(const OwnedRegions&) = delete;
-  OwnedRegions& operator=(const OwnedRegions&) = delete;
-  ~OwnedRegions() { ListFreeWith(std::move(list), RegionFree); }
-
-  std::int32_t count() const { return list.count(); }
-  const Region* at(std::int32_t i) const { return ListData(ListNodeAt(list, i)); }
-  void Add(Region* region) { ListAppend(list, region); }
-  double Area() const { return RegionsArea(list); }
-};
-
-// A list of loops that frees them when it goes.
-struct OwnedLoops {
-  List<Loop> list;
-  OwnedLoops() = default;
-  OwnedLoops(const OwnedLoops&) = delete;
-  OwnedLoops& operator=(const OwnedLoops&) = delete;
-  ~OwnedLoops() { ListFreeWith(std::move(list), LoopFree); }
-};
+// The region at the index; null past the end.
+inline const Region* At(const List<Region>& regions, std::int32_t i) {
+  return ListData(ListNodeAt(regions, i));
+}
 
 // A loop of lines through the points, closed back to the first when asked.
 inline LoopPtr Path(std::initializer_list<Point2D> points, bool close) {

@@ -25,7 +25,7 @@ struct Box {
 };
 
 void AddRectangles(OwnedRegions& regions, std::initializer_list<Box> boxes) {
-  for (const Box& b : boxes) regions.Add(Rectangle(b.x0, b.y0, b.x1, b.y1).release());
+  for (const Box& b : boxes) ListAppend(regions, Rectangle(b.x0, b.y0, b.x1, b.y1).release());
 }
 
 TEST_F(RegionListBooleans, OverlappingRegionsBecomeOneAndOthersStay) {
@@ -47,10 +47,10 @@ TEST_F(RegionListBooleans, OverlappingRegionsBecomeOneAndOthersStay) {
     OwnedRegions input;
     AddRectangles(input, c.boxes);
     OwnedRegions merged;
-    RegionsMerge(input.list, merged.list);
-    EXPECT_TRUE(input.list.empty());
+    RegionsMerge(input, merged);
+    EXPECT_TRUE(input.empty());
     EXPECT_EQ(merged.count(), c.regions);
-    EXPECT_NEAR(merged.Area(), c.area, 1e-9);
+    EXPECT_NEAR(RegionsArea(merged), c.area, 1e-9);
   }
 }
 
@@ -65,13 +65,13 @@ TEST_F(RegionListBooleans, EveryRegionOfAUnionIsKept) {
     ListAppend(loops, loop);
   }
   OwnedRegions input;
-  input.Add(RegionNew(std::move(loops)));
-  input.Add(Rectangle(1.0, 1.0, 3.0, 3.0).release());
+  ListAppend(input, RegionNew(std::move(loops)));
+  ListAppend(input, Rectangle(1.0, 1.0, 3.0, 3.0).release());
   OwnedRegions merged;
-  RegionsMerge(input.list, merged.list);
-  EXPECT_TRUE(input.list.empty());
+  RegionsMerge(input, merged);
+  EXPECT_TRUE(input.empty());
   EXPECT_EQ(merged.count(), 3);
-  EXPECT_NEAR(merged.Area(), 7.0 + 4.0 + 4.0, 1e-9);
+  EXPECT_NEAR(RegionsArea(merged), 7.0 + 4.0 + 4.0, 1e-9);
 }
 
 TEST_F(RegionListBooleans, SubtractingAListTakesEachRegionAwayInTurn) {
@@ -79,12 +79,12 @@ TEST_F(RegionListBooleans, SubtractingAListTakesEachRegionAwayInTurn) {
   OwnedRegions holes;
   AddRectangles(holes, {{1, 1, 3, 3}, {2, 1, 4, 3}, {8, -1, 11, 5}});
   OwnedRegions left;
-  RegionSubtractList(plate.get(), holes.list, left.list);
+  RegionSubtractList(plate.get(), holes, left);
   EXPECT_EQ(holes.count(), 3);
   ASSERT_EQ(left.count(), 1);
-  EXPECT_NEAR(left.Area(), 40.0 - 6.0 - 8.0, 1e-9);
-  EXPECT_EQ(RegionClassifyPoint(left.at(0), {2.5, 2.0}), kPointOutside);
-  EXPECT_EQ(RegionClassifyPoint(left.at(0), {5.0, 2.0}), kPointInside);
+  EXPECT_NEAR(RegionsArea(left), 40.0 - 6.0 - 8.0, 1e-9);
+  EXPECT_EQ(RegionClassifyPoint(At(left, 0), {2.5, 2.0}), kPointOutside);
+  EXPECT_EQ(RegionClassifyPoint(At(left, 0), {5.0, 2.0}), kPointInside);
   EXPECT_NEAR(RegionArea(plate.get()), 40.0, 1e-12);
 }
 
@@ -93,34 +93,34 @@ TEST_F(RegionListBooleans, SubtractingAUnionConsumesTheList) {
   OwnedRegions holes;
   AddRectangles(holes, {{1, 1, 3, 3}, {2, 1, 4, 3}});
   OwnedRegions left;
-  RegionSubtractUnion(plate.get(), holes.list, left.list);
-  EXPECT_TRUE(holes.list.empty());
+  RegionSubtractUnion(plate.get(), holes, left);
+  EXPECT_TRUE(holes.empty());
   ASSERT_EQ(left.count(), 1);
-  EXPECT_EQ(left.at(0)->loops.count(), 2);
-  EXPECT_NEAR(left.Area(), 34.0, 1e-9);
+  EXPECT_EQ(At(left, 0)->loops.count(), 2);
+  EXPECT_NEAR(RegionsArea(left), 34.0, 1e-9);
 
   RegionPtr owner = Rectangle(0.0, 0.0, 10.0, 4.0);
   Loop* loop = ListFirstData(owner->loops);
   OwnedRegions more_holes;
   AddRectangles(more_holes, {{-1, -1, 5, 5}});
   OwnedRegions rest;
-  LoopSubtractUnion(loop, more_holes.list, rest.list);
+  LoopSubtractUnion(loop, more_holes, rest);
   EXPECT_EQ(loop->owner, owner.get());
   EXPECT_EQ(owner->loops.count(), 1);
-  EXPECT_NEAR(rest.Area(), 20.0, 1e-9);
+  EXPECT_NEAR(RegionsArea(rest), 20.0, 1e-9);
 }
 
 TEST_F(RegionListBooleans, ArcOutlinesMerge) {
   OwnedRegions input;
-  input.Add(CircleRegion({0.0, 0.0}, 1.0));
-  input.Add(CircleRegion({1.0, 0.0}, 1.0));
+  ListAppend(input, CircleRegion({0.0, 0.0}, 1.0));
+  ListAppend(input, CircleRegion({1.0, 0.0}, 1.0));
   OwnedRegions merged;
-  RegionsMerge(input.list, merged.list);
+  RegionsMerge(input, merged);
   ASSERT_EQ(merged.count(), 1);
   // Two unit circles one radius apart overlap in a lens of 2 pi / 3 - sqrt(3) / 2.
   const double lens = 2.0 * std::numbers::pi / 3.0 - std::sqrt(3.0) / 2.0;
-  EXPECT_NEAR(merged.Area(), 2.0 * std::numbers::pi - lens, 1e-9);
-  EXPECT_EQ(LoopOrientation(ListFirstData(merged.at(0)->loops)), kLoopCounterClockwise);
+  EXPECT_NEAR(RegionsArea(merged), 2.0 * std::numbers::pi - lens, 1e-9);
+  EXPECT_EQ(LoopOrientation(ListFirstData(At(merged, 0)->loops)), kLoopCounterClockwise);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The chain context names a constructor parameter "slots", which Qt's headers define away: the
 // chain headers go before any Qt header.
+#include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/chain_block_writer.h"
 #include "tessmark/geometry/chain_context.h"
 // Qt headers may follow.
@@ -10,9 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/files/ui/image_thumbnail_picture.h"
-#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -138,6 +139,42 @@ double WindowFileShell::ThumbnailWidthRatio() const {
   return static_cast<double>(window_.ThumbnailSurface().InnerWidth()) / main_view->width();
 }
 
+void WindowFileShell::ClearUndeleteState() {
+  chains_.State.LastDeletedChain = 0;
+  if (Deletes == nullptr) return;
+  Deletes->Deleted.Clear();
+  Deletes->LastDeleted = 0;
+  Deletes->Oops = OopsData{};
+}
+
+void WindowFileShell::DrawGridAndAxes() {
+  if (RenderLinks* links = window_.Session().Render.Context.links; links != nullptr) {
+    links->DrawGridAndAxes();
+  }
+}
+
+void WindowFileShell::SetTextFont(double height) {
+  std::int16_t angle = 0;
+  window_.Session().Render.Text.SetTextFont(height, angle);
+}
+
+bool WindowFileShell::AxisVisible() const {
+  return window_.Session().Settings.AxesDisplay;
+}
+
+void WindowFileShell::SetAxisVisible(bool visible) {
+  window_.Session().Settings.AxesDisplay = visible;
+  if (QAction* axis = window_.MenuAction("mnuWAxis")) axis->setChecked(visible);
+}
+
+void WindowFileShell::SelectViewButton(bool iso) {
+  window_.ShowViewChoice(iso ? ViewChoice::kIsometric : ViewChoice::kPlan);
+}
+
+void WindowFileShell::LayersChanged() {
+  window_.ShowCurrentLayer();
+}
+
 void WindowDrawingLoader::NewDrawing() {
   if (Prepare) Prepare();
   loader_.NewDrawing();
@@ -168,7 +205,7 @@ struct DrawingFileWiring::Parts {
       : chains(window.Session().Db, window.Session().Command, window.Session().Chains,
                window.Session().Render.Context.guards),
         chain_sink(chains),
-        shell(window),
+        shell(window, chains),
         ctx(window.Session().Db, window.Session().View),
         writer(ctx),
         loader(ctx),
@@ -219,6 +256,10 @@ DrawingLoader& DrawingFileWiring::Loader() {
 }
 ChainContext& DrawingFileWiring::Chains() {
   return parts_->chains;
+}
+
+void DrawingFileWiring::ConnectDeletes(DeleteCommands& deletes) {
+  parts_->shell.Deletes = &deletes;
 }
 
 void DrawingFileWiring::RefreshOptions() {

@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "tessmark/files/drawing_loader.h"
 #include "tessmark/commands/command_dispatch.h"
 #include "tessmark/commands/command_state.h"
-#include "tessmark/shell/main_window_layout.h"
 #include "tessmark/commands/menu_state.h"
+#include "tessmark/files/drawing_loader.h"
+#include "tessmark/shell/main_window_layout.h"
 #include "tessmark/shell/tessmark_session.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/qt_event_pump.h"
@@ -77,6 +77,11 @@ class frmMain : public QMainWindow {
   CommandShell& Shell() { return shell_; }
   CommandDispatch& Dispatch() { return dispatch_; }
   WindowMenuSwitches& Menus() { return menu_switches_; }
+  // Runs a menu entry, button or key by its control name; one without a command says so in the
+  // prompt line under its caption, and gives false.
+  bool RunControl(std::string_view name, const QString& caption);
+  // The caption the prompt line names a button by: its tooltip, else its text, else its name.
+  static QString ButtonCaption(const QAbstractButton& button);
 
   // Control lookup by name, for the load step, the later commands and tests.
   QAction* MenuAction(std::string_view name) const;
@@ -118,6 +123,11 @@ class frmMain : public QMainWindow {
   void ResetToolBarPanels();
   // Selects the XY or ISO button as its pop-up entry does; the button's command follows.
   void SelectView(ViewChoice choice);
+  // Shows a view choice on the XY and ISO buttons and the pop-up entries without running it: a
+  // drawing read with its own view angles keeps them.
+  void ShowViewChoice(ViewChoice choice);
+  // The layer button shows the current layer's name and the colour bar its colour.
+  void ShowCurrentLayer();
   // The grid spacing the Grid Spacing dialog accepted.
   void ApplyGridSpacing(double value);
   // Stores the AutoFit check ("0" on, "1" off) after each toggle.
@@ -134,11 +144,15 @@ class frmMain : public QMainWindow {
   void WireShell();
   // The element routines reach the window, the menus and the command state through these.
   void ConnectStoreHooks();
+  // The Geometry Error box of a construction error code; the command restarts at its first pick.
+  void ReportConstructionError(int code);
   void RegisterOwnCommands();
   QToolButton* MakeButton(QWidget* parent, const std::string& name, const QString& caption);
   void ApplyCaptions();
   void ApplyTooltips();
   void OnDrawingKey(QKeyEvent* event);
+  void OnDrawingKeyRelease(QKeyEvent* event);
+  void RegisterKeyCommands();
   void RegisterViewCommands();
   void OnWindowResize();
   void DeferredRedraw();
@@ -153,6 +167,7 @@ class frmMain : public QMainWindow {
   CommandDispatch dispatch_;
   std::unique_ptr<DrawingLoader> default_loader_;
   std::unique_ptr<ShellMessages> messages_;
+  std::unique_ptr<MachiningBarButtons> machining_bar_;
   DrawingLoader* loader_ = nullptr;
 
   std::map<std::string, QAction*, std::less<>> actions_;

@@ -35,15 +35,11 @@ void WindowFileShell::ShowStatus(const std::string& text) {
 }
 
 void WindowFileShell::ShowProgress(std::int32_t value, std::int32_t maximum) {
-  if (maximum <= 0) return;
-  const std::int64_t percent = static_cast<std::int64_t>(value) * 100 / maximum;
-  if (QLabel* box = window_.MessageBox(); box != nullptr) {
-    box->setText(QString::number(percent) + " %");
-  }
+  window_.ShowProgress(value, maximum);
 }
 
 void WindowFileShell::HideProgress() {
-  if (QLabel* box = window_.MessageBox(); box != nullptr) box->clear();
+  window_.HideProgress();
 }
 
 void WindowFileShell::YieldEvents() {

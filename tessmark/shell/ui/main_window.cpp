@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -229,13 +230,24 @@ void frmMain::BuildMenus() {
       menu->menuAction()->setVisible(!definition.hidden);
       actions_[menu_name] = menu->menuAction();
     }
+    QMenu* heading = nullptr;
+    int heading_left = 0;
     for (const MenuEntry& entry : definition.entries) {
+      QMenu* target = heading_left > 0 ? heading : menu;
+      if (heading_left > 0) --heading_left;
       QAction* action = nullptr;
       if (entry.fixed_caption == "-") {
-        action = menu->addSeparator();
+        action = target->addSeparator();
+      } else if (entry.children > 0) {
+        heading =
+            target->addMenu(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        heading->setObjectName(Q(std::string(entry.name)));
+        menus_[std::string(entry.name)] = heading;
+        heading_left = entry.children;
+        action = heading->menuAction();
       } else {
         action =
-            menu->addAction(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+            target->addAction(Q(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
         const std::string name(entry.name);
         if (entry.checkable) {
@@ -425,6 +437,24 @@ void frmMain::BuildBottomStrip() {
   mouse_box_->setFrameShape(QFrame::Panel);
   mouse_box_->setFrameShadow(QFrame::Sunken);
   controls_["MouseBox"] = mouse_box_;
+  // The progress of long reads and writes shows over the coordinate read-out.
+  progress_bar_ = new QProgressBar(mouse_box_);
+  progress_bar_->setObjectName("ProgressBar");
+  progress_bar_->setTextVisible(false);
+  progress_bar_->hide();
+  controls_["ProgressBar"] = progress_bar_;
+}
+
+void frmMain::ShowProgress(int value, int maximum) {
+  if (maximum <= 0) return;
+  progress_bar_->setRange(0, maximum);
+  progress_bar_->setValue(std::clamp(value, 0, maximum));
+  progress_bar_->setGeometry(mouse_box_->contentsRect());
+  progress_bar_->show();
+}
+
+void frmMain::HideProgress() {
+  progress_bar_->hide();
 }
 
 void frmMain::ConnectStoreHooks() {
@@ -483,6 +513,7 @@ void frmMain::WireShell() {
                                                                 : Qt::ArrowCursor);
   };
   hooks.YieldOnce = [this]() { session_->Yielder.ProcessEventsOnce(); };
+  hooks.HideProgressBar = [this]() { HideProgress(); };
   hooks.ShowCopyToggleImage = [this](int image) {
     if (QAbstractButton* button = Button("barToggle(2).1")) button->setChecked(image == 5);
   };
@@ -524,6 +555,15 @@ void frmMain::RegisterViewCommands() {
     }
   };
   if (!zoom.Links.FocusSurface) zoom.Links.FocusSurface = [this]() { draw_window_->setFocus(); };
+  zoom.Links.CurrentPrompt = [this]() { return session_->Command.PromptText; };
+  zoom.Links.EnableAutoFitMenu = [this](bool enabled) {
+    menu_switches_.Enable("mnuWAutoFit", enabled);
+  };
+  // A strip shown over the bottom of the drawing window hides that much of it from a fit.
+  zoom.Links.CoveringStripHeight = [this]() {
+    const bool covered = tb_show_->isVisible() || tb_function_->isVisible();
+    return covered ? kButtonRowHeight : 0;
+  };
   MenuAction("mnuPopupXY")->setChecked(true);
   for (const auto& [button, choice] :
        {std::pair{"optXY", ViewChoice::kPlan}, std::pair{"optISO", ViewChoice::kIsometric}}) {
@@ -670,6 +710,12 @@ QMenu* frmMain::TopMenu(std::string_view name) const {
 QAbstractButton* frmMain::Button(std::string_view name) const {
   const auto it = buttons_.find(name);
   return it == buttons_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> frmMain::ButtonNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, button] : buttons_) names.push_back(name);
+  return names;
 }
 
 QWidget* frmMain::Control(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +89,8 @@ class frmMain : public QMainWindow {
   QMenu* TopMenu(std::string_view name) const;
   QAbstractButton* Button(std::string_view name) const;
   QWidget* Control(std::string_view name) const;
+  // The names of every button, check box and option button of the window.
+  std::vector<std::string> ButtonNames() const;
   DrawingView* DrawWindow() const { return draw_window_; }
   QLabel* MessageBox() const { return message_box_; }
   QLabel* MouseBox() const { return mouse_box_; }
@@ -121,6 +124,9 @@ class frmMain : public QMainWindow {
   void ButtonBarDoubleClick();
   // Closes the bottom strips and sends the bottom panel back behind the drawing window.
   void ResetToolBarPanels();
+  // The progress bar over the coordinate read-out: at value of maximum, and hidden.
+  void ShowProgress(int value, int maximum);
+  void HideProgress();
   // Selects the XY or ISO button as its pop-up entry does; the button's command follows.
   void SelectView(ViewChoice choice);
   // Shows a view choice on the XY and ISO buttons and the pop-up entries without running it: a
@@ -188,6 +194,7 @@ class frmMain : public QMainWindow {
   QFrame* tb_function_ = nullptr;
   QLabel* message_box_ = nullptr;
   QLabel* mouse_box_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
   QTimer redraw_timer_;
   ResizeTracker resize_tracker_;
   int deferred_redraws_ = 0;

@@ -652,9 +652,16 @@ void frmMain::OnDrawingKey(QKeyEvent* event) {
   }
   const GuardFlags& guards = session_->Render.Context.guards;
   if (guards.BusyFlag && !session_->Backplot.BackplotActive) return;
-  const QString typed = event->text();
-  if (typed.isEmpty()) return;
-  const int code = TranslateDrawingKey(typed.at(0).unicode(), session_->Texts.LanguageFileRead(),
+  // Ctrl with a letter types that letter's control code on every platform.
+  int typed = 0;
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+    typed = event->key() - Qt::Key_A + 1;
+  } else if (!event->text().isEmpty()) {
+    typed = event->text().at(0).unicode();
+  }
+  if (typed == 0) return;
+  const int code = TranslateDrawingKey(typed, session_->Texts.LanguageFileRead(),
                                        session_->Texts.Text(kShortcutLettersText));
   const DrawingKeyCommand key = DrawingKeyPress(code);
   if (!key.control.empty()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,8 +69,9 @@ class DataFolder {
 
   // The load step's seams on this folder: the machine registry names the INI folder, the
   // per-user store is empty, the helper has the version given.
+  // A helper version of nothing stands for a helper that cannot be called.
   StartupSeams Seams(const std::string& command_line, AnsweringDialogs& dialogs,
-                     double helper_version = 1.3) const {
+                     std::optional<double> helper_version = 1.3) const {
     StartupSeams seams = MachineSeams((root / "bin").string(), command_line);
     const std::string ini_folder = (root / "data").string() + "/";
     seams.machine_registry =
@@ -85,7 +87,7 @@ class DataFolder {
       return std::nullopt;
     };
     seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = [helper_version]() -> std::optional<double> { return helper_version; };
+    seams.helper_version = [helper_version]() { return helper_version; };
     seams.start_browser = [](const std::string&, const std::string&) { return true; };
     seams.enter_folder = [](const std::string&) { return true; };
     seams.dialogs = &dialogs;
@@ -97,8 +99,9 @@ class DataFolder {
 
 // The program started as RunTessmark starts it, up to the window shown and waiting.
 struct RunningProgram {
-  RunningProgram(const DataFolder& folder, const std::string& command_line = "")
-      : program(folder.Seams(command_line, dialogs),
+  explicit RunningProgram(const DataFolder& folder, const std::string& command_line = "",
+                          std::optional<double> helper_version = 1.3)
+      : program(folder.Seams(command_line, dialogs, helper_version),
                 settings::RegistrySettings(platform::UserSettingsStore(folder.Store()))) {
     Window().resize(900, 650);
     helper = program.CheckHelper();

@@ -50,7 +50,7 @@ DrawingKeyCommand DrawingKeyPress(int code) {
     case 18:
       return {K::kRedrawAll, "Ctrl+R"};
     case 19:
-      return {K::kSave, "Ctrl+S"};
+      return {K::kSave, "Ctrl+S", true};
     case 26:
       return {K::kOops, "Ctrl+Z"};
     case 32:

@@ -15,7 +15,7 @@ struct DrawingKeyCommand {
   std::string_view control;
   // The key as the prompt line names it when its command is not available.
   std::string_view key_name;
-  // A branch wait, the analysis window and a backplot are stopped before the control runs.
+  // A branch wait is stopped before the control runs (T, U and Ctrl+S).
   bool stops = false;
   // The request to a running backplot (A runs its control when no backplot runs).
   int backplot_key = 0;

@@ -42,7 +42,7 @@ TEST(DrawingKeysTest, TheKeyTable) {
       {15, DrawingKeyControls::kAnalysisLog, false, 0},
       {16, DrawingKeyControls::kPrint, false, 0},
       {18, DrawingKeyControls::kRedrawAll, false, 0},
-      {19, DrawingKeyControls::kSave, false, 0},
+      {19, DrawingKeyControls::kSave, true, 0},
       {26, DrawingKeyControls::kOops, false, 0},
       {' ', DrawingKeyControls::kBackplotKey, false, 32},
       {'+', DrawingKeyControls::kBackplotKey, false, 43},

@@ -193,10 +193,19 @@ TEST(ProgramBehaviourTest, AHelperTooOldClosesThroughTheShutdownAndOneFailingEnd
   for (const Case& c :
        {Case{1.0, HelperCheck::kTooOld, true}, Case{std::nullopt, HelperCheck::kFailed, false}}) {
     DataFolder folder("helper");
-    RunningProgram run(folder, "", c.version);
-    EXPECT_EQ(run.helper, c.expected);
-    EXPECT_EQ(run.program.EditAndClose() != nullptr, c.shutdown);
-    EXPECT_FALSE(run.Window().isVisible());
+    AnsweringDialogs dialogs;
+    dialogs.answer = false;
+    TessmarkProgram program(
+        folder.Seams("", dialogs, c.version),
+        settings::RegistrySettings(platform::UserSettingsStore(folder.Store())));
+    // A chain file in the temp folder shows whether the shutdown ran.
+    program.Window().Session().Paths.temp_folder = folder.Temp().string() + "/";
+    WriteWhole(folder.Temp() / "00001.CM$", "x\r\n");
+    EXPECT_EQ(program.CheckHelper(), c.expected);
+    EXPECT_EQ(program.EditAndClose() != nullptr, c.shutdown);
+    EXPECT_EQ(fs::exists(folder.Temp() / "00001.CM$"), !c.shutdown);
+    EXPECT_FALSE(program.Window().isVisible());
+    EXPECT_FALSE(dialogs.asked.empty());
     // Nothing was read yet, so nothing is written back over what the user stored.
     const settings::RegistrySettings stored(platform::UserSettingsStore(folder.Store()));
     EXPECT_EQ(stored.Read("Display", "Size"), "");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tessmark/drawing/chain_slots.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/render/drawing_context.h"
 #include "tessmark/commands/menu_state.h"
 #include "tessmark/commands/pick_state.h"
@@ -121,7 +122,24 @@ struct CommandShellHooks {
   // Whether a chain temp file lies in the temp folder, and deleting them all.
   std::function<bool()> ChainFileExists;
   std::function<void()> DeleteChainFiles;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("CommandShellHooks")
+        .Check("SetPromptCaption", SetPromptCaption)
+        .Check("DefaultAnalysisPointer", DefaultAnalysisPointer)
+        .Check("EndChain", EndChain)
+        .Check("HighlightCurrent", HighlightCurrent)
+        .Check("DrawCurrent", DrawCurrent)
+        .Check("HideProgressBar", HideProgressBar)
+        .Check("FocusDrawingWindow", FocusDrawingWindow)
+        .Check("YieldOnce", YieldOnce)
+        .Check("ShowCopyToggleImage", ShowCopyToggleImage)
+        .Check("ChainFileExists", ChainFileExists)
+        .Check("DeleteChainFiles", DeleteChainFiles)
+        .Names();
+  }
 };
+static_assert(sizeof(CommandShellHooks) == HookStructSize(11), "list a new hook in UnsetHooks");
 
 class CommandShell {
  public:

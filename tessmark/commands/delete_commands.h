@@ -10,6 +10,7 @@
 #include "tessmark/commands/command_state.h"
 #include "tessmark/drawing/deleted_stack.h"
 #include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/commands/menu_state.h"
 #include "tessmark/render/render_elements.h"
 
@@ -49,7 +50,21 @@ struct DeleteLinks {
   // Whether end-point markers are shown, and switching them.
   std::function<bool()> EndpointsShown;
   std::function<void(bool)> ShowEndpoints;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("DeleteLinks")
+        .Check("PickNearestPoint", PickNearestPoint)
+        .Check("PickElement", PickElement)
+        .Check("UpdateMenusByCounts", UpdateMenusByCounts)
+        .Check("ShowPrompt", ShowPrompt)
+        .Check("RefreshMainView", RefreshMainView)
+        .Check("CurrentPickState", CurrentPickState)
+        .Check("EndpointsShown", EndpointsShown)
+        .Check("ShowEndpoints", ShowEndpoints)
+        .Names();
+  }
 };
+static_assert(sizeof(DeleteLinks) == HookStructSize(8), "list a new hook in UnsetHooks");
 
 // The bookkeeping shared by deletions and constructions.
 // Parks the drawing's element count so that candidates land in slots 2, 3, ...; parking twice

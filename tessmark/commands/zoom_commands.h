@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tessmark/render/drawing_context.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/render/render_elements.h"
 #include "tessmark/render/text_render.h"
 
@@ -70,7 +71,21 @@ struct ZoomLinks {
   std::function<bool()> BackplotPaused;
   // Shows or hides the Dimension entries that only work in the plan view.
   std::function<void(bool)> ShowPlanViewEntries;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ZoomLinks")
+        .Check("CurrentPrompt", CurrentPrompt)
+        .Check("ReplotToolpath", ReplotToolpath)
+        .Check("ToolpathBounds", ToolpathBounds)
+        .Check("EnableAutoFitMenu", EnableAutoFitMenu)
+        .Check("FocusSurface", FocusSurface)
+        .Check("CoveringStripHeight", CoveringStripHeight)
+        .Check("BackplotPaused", BackplotPaused)
+        .Check("ShowPlanViewEntries", ShowPlanViewEntries)
+        .Names();
+  }
 };
+static_assert(sizeof(ZoomLinks) == HookStructSize(8), "list a new hook in UnsetHooks");
 
 // The two views the XY and ISO buttons choose between, as view angles in degrees.
 enum class ViewChoice { kPlan, kIsometric };

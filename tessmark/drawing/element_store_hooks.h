@@ -1,7 +1,7 @@
 #pragma once
 // What the element routines need of the rest of the program: the user's messages, drawing of
 // added elements, the fitted view, the command state and the menus. Each is optional; a routine
-// whose hook is missing skips that step.
+// whose hook is missing skips that step, and UnsetHooks names the ones left unset.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,7 @@
 #include "tessmark/drawing/drawing_saver.h"
 #include "tessmark/drawing/machining_bar_buttons.h"
 #include "tessmark/drawing/element_record.h"
+#include "tessmark/drawing/unset_hooks.h"
 
 namespace marvane::tessmark {
 
@@ -78,7 +79,25 @@ struct ElementStoreHooks {
   MachiningBarButtons* MachiningBar = nullptr;
   // The drawing writer, which saves a full store in development mode.
   DrawingSaver* Saver = nullptr;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ElementStoreHooks")
+        .Check("DrawElement", DrawElement)
+        .Check("Extents", Extents)
+        .Check("CommandCode", CommandCode)
+        .Check("AutoFitChecked", AutoFitChecked)
+        .Check("ZoomFit", ZoomFit)
+        .Check("SetAbortFlag", SetAbortFlag)
+        .Check("RestoreDrawingCursor", RestoreDrawingCursor)
+        .Check("EnablePointMenus", EnablePointMenus)
+        .Check("UpdateMenusByCounts", UpdateMenusByCounts)
+        .Check("ReportConstructionError", ReportConstructionError)
+        .Check("MachiningBar", MachiningBar)
+        .Check("Saver", Saver)
+        .Names();
+  }
 };
+static_assert(sizeof(ElementStoreHooks) == HookStructSize(9, 3), "list a new hook in UnsetHooks");
 
 struct StoreOptions {
   double MaximumRad = 100000;  // "MaximumRad" of section "Options"

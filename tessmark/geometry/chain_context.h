@@ -19,6 +19,7 @@
 #include "tessmark/commands/command_state.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/drawing/settings_access.h"
+#include "tessmark/drawing/unset_hooks.h"
 
 namespace marvane::tessmark {
 
@@ -202,7 +203,30 @@ struct ChainHooks {
   // the longer piece); "AllowCTRL" of section "RidaRevoDuzo".
   std::function<void()> AdjustChainStart;
   bool AllowCtrl = true;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ChainHooks")
+        .Check("ProcessEventsOnce", ProcessEventsOnce)
+        .Check("YieldEvents", YieldEvents)
+        .Check("ShowProgress", ShowProgress)
+        .Check("HideProgress", HideProgress)
+        .Check("EnableChainMenus", EnableChainMenus)
+        .Check("DisableChainMenus", DisableChainMenus)
+        .Check("EnableMenu", EnableMenu)
+        .Check("RefreshView", RefreshView)
+        .Check("CheckWritable", CheckWritable)
+        .Check("ViewRotated", ViewRotated)
+        .Check("RotateToView", RotateToView)
+        .Check("MeasureText", MeasureText)
+        .Check("ViewScale", ViewScale)
+        .Check("DrawLabel", DrawLabel)
+        .Check("MeasureChainWidths", MeasureChainWidths)
+        .Check("ReverseChainFile", ReverseChainFile)
+        .Check("AdjustChainStart", AdjustChainStart)
+        .Names();
+  }
 };
+static_assert(sizeof(ChainHooks) == HookStructSize(17, 2), "list a new hook in UnsetHooks");
 
 // How a follow finds the elements that meet the chain end: the plain scan over the store, or an
 // index of end points that gives the same elements in the same order.

@@ -17,6 +17,7 @@
 #include "tessmark/commands/command_dispatch.h"
 #include "tessmark/commands/command_state.h"
 #include "tessmark/render/drawing_context.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/commands/zoom_window.h"
 
 namespace marvane::tessmark {
@@ -106,7 +107,32 @@ struct EngineWindowLinks {
   // Redraws the view after a pan or a new screen centre; replots a shown toolpath.
   std::function<void()> Redraw;
   std::function<void()> ReplotToolpath;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("EngineWindowLinks")
+        .Check("ErrorBeep", ErrorBeep)
+        .Check("ShowPlainBox", ShowPlainBox)
+        .Check("ShowInformation", ShowInformation)
+        .Check("ShowPopupMenu", ShowPopupMenu)
+        .Check("RestartBounceTimer", RestartBounceTimer)
+        .Check("SetReadout", SetReadout)
+        .Check("WindowSurface", WindowSurface)
+        .Check("FocusDrawingWindow", FocusDrawingWindow)
+        .Check("OpenAnalysisWindow", OpenAnalysisWindow)
+        .Check("EndAnalyseMode", EndAnalyseMode)
+        .Check("CloseAnalyseWindow", CloseAnalyseWindow)
+        .Check("StopBackplot", StopBackplot)
+        .Check("BackplotModeWord", BackplotModeWord)
+        .Check("SetBackplotModeWord", SetBackplotModeWord)
+        .Check("SetBackplotPause", SetBackplotPause)
+        .Check("SetBackplotKey", SetBackplotKey)
+        .Check("ShowToggle", ShowToggle)
+        .Check("Redraw", Redraw)
+        .Check("ReplotToolpath", ReplotToolpath)
+        .Names();
+  }
 };
+static_assert(sizeof(EngineWindowLinks) == HookStructSize(19, 2), "list a new hook in UnsetHooks");
 
 // The click work of the command families that later parts fill in, and the hand-off to their
 // value dialogs. A step returns false when it does not handle the command at that step.
@@ -127,7 +153,26 @@ struct ClickSteps {
   std::function<void()> ShowRotationDialog;
   // Continue of the popup menu and a top-level menu end a modal pick wait.
   std::function<void()> EndBranchWait;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ClickSteps")
+        .Check("PointsAndLines", PointsAndLines)
+        .Check("CirclesAndCorners", CirclesAndCorners)
+        .Check("EditingAndDimensions", EditingAndDimensions)
+        .Check("ShowSingleValueDialog", ShowSingleValueDialog)
+        .Check("ShowDoubleValueDialog", ShowDoubleValueDialog)
+        .Check("ShowPointsOnLineDialog", ShowPointsOnLineDialog)
+        .Check("RunWithoutPick", RunWithoutPick)
+        .Check("Undelete", Undelete)
+        .Check("Oops", Oops)
+        .Check("ViewXY", ViewXY)
+        .Check("ViewIso", ViewIso)
+        .Check("ShowRotationDialog", ShowRotationDialog)
+        .Check("EndBranchWait", EndBranchWait)
+        .Names();
+  }
 };
+static_assert(sizeof(ClickSteps) == HookStructSize(13, 0), "list a new hook in UnsetHooks");
 
 class CommandEngine {
  public:

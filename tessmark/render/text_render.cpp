@@ -17,8 +17,10 @@ DrawingSurface* TextRenderer::MainSurface() const {
 void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const int scaling = ctx_.options.ScaleDimensions;
   const float scale = ctx_.view.Scale();
+  // A drawing read with another font name keeps its height: the name is part of the key too.
+  const std::string& face = ctx_.db.Style.FontName;
   if (cached_ && height == cached_height_ && angle == cached_angle_ && scaling == cached_scaling_ &&
-      scale == cached_scale_)
+      scale == cached_scale_ && face == screen_font_.face)
     return;
   cached_ = true;
   cached_height_ = height;
@@ -31,9 +33,11 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const int escapement = -angle;
   if (std::abs(font_height) > kTallestFont) return;
   const int rounded_height = RoundHalfEvenToInt(font_height);
-  if (screen_font_.height == rounded_height && screen_font_.escapement == escapement) return;
+  if (screen_font_.height == rounded_height && screen_font_.escapement == escapement &&
+      screen_font_.face == face)
+    return;
   FontSpec font;
-  font.face = ctx_.db.Style.FontName;
+  font.face = face;
   font.height = rounded_height;
   font.width = RoundHalfEvenToInt(font_width);
   font.escapement = escapement;

@@ -18,6 +18,9 @@ MenuEntry Hidden(std::string_view name, int text) {
 MenuEntry Check(std::string_view name, int text) {
   return MenuEntry{name, text, {}, false, true};
 }
+MenuEntry Heading(std::string_view name, int text, int children) {
+  return MenuEntry{name, text, {}, false, false, children};
+}
 MenuEntry Separator(std::string_view name = {}, bool hidden = false) {
   return MenuEntry{name, -1, "-", hidden, false};
 }
@@ -116,7 +119,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Item("mnuMBreakAtPoint", 124),
                     Item("mnuMBreakAtMiddle", 265),
                     Separator(),
-                    Item("mnuMWindowChain", 347),
+                    Heading("mnuMWindowChain", 347, 7),
                     Item("mnuMChainAllElements", 211),
                     Item("mnuMChainArcsOnly", 240),
                     Item("mnuMChainLinesOnly", 579),
@@ -134,7 +137,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Item("mnuMChangeTaper", 887),
                     Item("mnuMStop", 886),
                     Separator(),
-                    Item("mnuMDeleteDuplicateVectors", 359),
+                    Heading("mnuMDeleteDuplicateVectors", 359, 2),
                     Item("mnuMDeleteSimilarDuplicate", 1111),
                     Item("mnuDeleteExactDuplicate", 1112),
                     Item("mnuMDeleteChain", 137)}});
@@ -145,7 +148,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Separator("mnuWRotateBar", true),
                     Hidden("mnuWRotate", 837),
                     Separator(),
-                    Item("mnuZoomZoom", 194),
+                    Heading("mnuZoomZoom", 194, 5),
                     Item("mnuWZoomFit", 148),
                     Item("mnuWZoomHalf", 152),
                     Item("mnuWZoomDouble", 140),
@@ -158,7 +161,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Check("mnuWAxis", 121),
                     Check("mnuWEndpoints", 142),
                     Separator(),
-                    Item("mnuWColor", 134),
+                    Heading("mnuWColor", 134, 6),
                     Item("mnuWGeomColour", 150),
                     Item("mnuWScreenColour", 122),
                     Item("mnuWGoupColour", 488),

@@ -17,6 +17,8 @@ struct MenuEntry {
   std::string_view fixed_caption;
   bool hidden = false;  // hidden until the load step shows it
   bool checkable = false;
+  // A heading: the next `children` entries form its submenu, and it runs no command itself.
+  int children = 0;
 };
 
 struct MenuDefinition {

@@ -132,6 +132,26 @@ std::vector<std::filesystem::path> DeleteScratchFiles(const std::filesystem::pat
   return deleted;
 }
 
+void RecordChainScratchFiles(ScratchFiles& scratch, const std::filesystem::path& temp_folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (temp_folder.empty() || !fs::is_directory(temp_folder, error)) return;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(temp_folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file(error) &&
+        (EndsWithNoCase(name, ".CM$") || EndsWithNoCase(name, "LastCh.M$$"))) {
+      found.push_back(it->path());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  for (const fs::path& file : found) {
+    const auto& recorded = scratch.Files();
+    if (std::find(recorded.begin(), recorded.end(), file) == recorded.end()) scratch.Record(file);
+  }
+}
+
 bool RunShutdown(ShutdownSteps& steps, const ShutdownValues& values) {
   if (!AskToSaveBeforeClosing(steps)) return false;
   if (steps.Registry != nullptr) WriteBackSettings(*steps.Registry, values);

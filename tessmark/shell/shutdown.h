@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/drawing/unset_hooks.h"
 
 namespace marvane::tessmark {
 
@@ -54,6 +55,11 @@ class ScratchFiles {
   std::vector<std::filesystem::path> files_;
 };
 
+// Records the chain temp files of the temp folder ("*.CM$" and the deleted chain's copy
+// "LastCh.M$$"). The load step deletes every leftover chain file, so each one found was written
+// by this run.
+void RecordChainScratchFiles(ScratchFiles& scratch, const std::filesystem::path& temp_folder);
+
 // What shutdown writes back.
 struct ShutdownValues {
   int DrawToolInUse = 1;
@@ -80,7 +86,20 @@ struct ShutdownSteps {
   std::function<void(double seconds)> YieldEvents;
   std::function<std::string(int number)> Text;
   bool DevelopmentMode = false;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ShutdownSteps")
+        .Check("Drawing", Drawing)
+        .Check("Registry", Registry)
+        .Check("Programs", Programs)
+        .Check("Scratch", Scratch)
+        .Check("YieldEvents", YieldEvents)
+        .Check("Text", Text)
+        .Names();
+  }
 };
+static_assert(sizeof(ShutdownSteps) == HookStructSize(2, 5) + sizeof(std::filesystem::path),
+              "list a new hook in UnsetHooks");
 
 // False when the user cancelled at the save question: the program goes on.
 bool AskToSaveBeforeClosing(ShutdownSteps& steps);

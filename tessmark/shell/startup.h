@@ -16,6 +16,7 @@
 #include "tessmark/files/drawing_loader.h"
 #include "tessmark/shell/command_line.h"
 #include "tessmark/drawing/settings_access.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/shell/tessmark_session.h"
 
 namespace marvane::tessmark {
@@ -53,7 +54,25 @@ struct StartupSeams {
   DrawingLoader* loader = nullptr;
   // Whether the program folder holds the points program.
   std::function<bool()> points_program_present;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("StartupSeams")
+        .Check("machine_registry", machine_registry)
+        .Check("user_registry", user_registry)
+        .Check("registry_read", registry_read)
+        .Check("registry_write", registry_write)
+        .Check("helper_version", helper_version)
+        .Check("start_browser", start_browser)
+        .Check("environment", environment)
+        .Check("enter_folder", enter_folder)
+        .Check("dialogs", dialogs)
+        .Check("loader", loader)
+        .Check("points_program_present", points_program_present)
+        .Names();
+  }
 };
+static_assert(sizeof(StartupSeams) == HookStructSize(9, 3) + 2 * sizeof(std::string),
+              "list a new hook in UnsetHooks");
 
 enum class HelperCheck { kPassed, kTooOld, kFailed };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tessmark/drawing/element_record.h"
+#include "tessmark/drawing/unset_hooks.h"
 
 namespace marvane::tessmark {
 
@@ -141,7 +142,15 @@ struct ChainWriteHooks {
   std::function<bool(const std::filesystem::path&)> CheckWritable;
   // "Maximum number of elements exceeded" titled "Chain Error" (texts 599, 293), with a beep.
   std::function<void()> ShowTooManyElements;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("ChainWriteHooks")
+        .Check("CheckWritable", CheckWritable)
+        .Check("ShowTooManyElements", ShowTooManyElements)
+        .Names();
+  }
 };
+static_assert(sizeof(ChainWriteHooks) == HookStructSize(2), "list a new hook in UnsetHooks");
 
 enum class SaveChainResult { kSaved, kTooManyElements, kRefused, kWriteFailed };
 

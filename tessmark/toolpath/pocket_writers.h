@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
@@ -87,7 +88,17 @@ struct RegionImportHooks {
   std::function<void()> ClearAbort;
   std::function<void()> YieldEvents;
   std::function<void(const std::string&)> ShowPrompt;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("RegionImportHooks")
+        .Check("AbortRequested", AbortRequested)
+        .Check("ClearAbort", ClearAbort)
+        .Check("YieldEvents", YieldEvents)
+        .Check("ShowPrompt", ShowPrompt)
+        .Names();
+  }
 };
+static_assert(sizeof(RegionImportHooks) == HookStructSize(4), "list a new hook in UnsetHooks");
 
 // Imports "Marvane Region.dat" from the exchange folder as lines and arcs at Z on the layer and
 // colour given; the current layer and colour are given back afterwards. Returns how many

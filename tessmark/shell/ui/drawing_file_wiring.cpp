@@ -1,6 +1,7 @@
 // The chain context names a constructor parameter "slots", which Qt's headers define away: the
 // chain headers go before any Qt header.
 #include "platform/qt/qt_strings.h"
+#include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/chain_block_writer.h"
 #include "tessmark/geometry/chain_context.h"
 // Qt headers may follow.
@@ -11,9 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/files/ui/image_thumbnail_picture.h"
-#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -33,15 +34,11 @@ void WindowFileShell::ShowStatus(const std::string& text) {
 }
 
 void WindowFileShell::ShowProgress(std::int32_t value, std::int32_t maximum) {
-  if (maximum <= 0) return;
-  const std::int64_t percent = static_cast<std::int64_t>(value) * 100 / maximum;
-  if (QLabel* box = window_.MessageBox(); box != nullptr) {
-    box->setText(QString::number(percent) + " %");
-  }
+  window_.ShowProgress(value, maximum);
 }
 
 void WindowFileShell::HideProgress() {
-  if (QLabel* box = window_.MessageBox(); box != nullptr) box->clear();
+  window_.HideProgress();
 }
 
 void WindowFileShell::YieldEvents() {
@@ -138,6 +135,42 @@ double WindowFileShell::ThumbnailWidthRatio() const {
   return static_cast<double>(window_.ThumbnailSurface().InnerWidth()) / main_view->width();
 }
 
+void WindowFileShell::ClearUndeleteState() {
+  chains_.State.LastDeletedChain = 0;
+  if (Deletes == nullptr) return;
+  Deletes->Deleted.Clear();
+  Deletes->LastDeleted = 0;
+  Deletes->Oops = OopsData{};
+}
+
+void WindowFileShell::DrawGridAndAxes() {
+  if (RenderLinks* links = window_.Session().Render.Context.links; links != nullptr) {
+    links->DrawGridAndAxes();
+  }
+}
+
+void WindowFileShell::SetTextFont(double height) {
+  std::int16_t angle = 0;
+  window_.Session().Render.Text.SetTextFont(height, angle);
+}
+
+bool WindowFileShell::AxisVisible() const {
+  return window_.Session().Settings.AxesDisplay;
+}
+
+void WindowFileShell::SetAxisVisible(bool visible) {
+  window_.Session().Settings.AxesDisplay = visible;
+  if (QAction* axis = window_.MenuAction("mnuWAxis")) axis->setChecked(visible);
+}
+
+void WindowFileShell::SelectViewButton(bool iso) {
+  window_.ShowViewChoice(iso ? ViewChoice::kIsometric : ViewChoice::kPlan);
+}
+
+void WindowFileShell::LayersChanged() {
+  window_.ShowCurrentLayer();
+}
+
 void WindowDrawingLoader::NewDrawing() {
   if (Prepare) Prepare();
   loader_.NewDrawing();
@@ -169,7 +202,7 @@ struct DrawingFileWiring::Parts {
       : chains(window.Session().Db, window.Session().Command, window.Session().Chains,
                window.Session().Render.Context.guards),
         chain_sink(chains),
-        shell(window),
+        shell(window, chains),
         ctx(window.Session().Db, window.Session().View),
         writer(ctx),
         loader(ctx),
@@ -220,6 +253,10 @@ DrawingLoader& DrawingFileWiring::Loader() {
 }
 ChainContext& DrawingFileWiring::Chains() {
   return parts_->chains;
+}
+
+void DrawingFileWiring::ConnectDeletes(DeleteCommands& deletes) {
+  parts_->shell.Deletes = &deletes;
 }
 
 void DrawingFileWiring::RefreshOptions() {

@@ -16,6 +16,7 @@
 namespace marvane::tessmark {
 // Kept out of this header: the chain context's header does not compile after Qt's headers.
 struct ChainContext;
+class DeleteCommands;
 }  // namespace marvane::tessmark
 
 namespace marvane::tessmark::ui {
@@ -25,7 +26,10 @@ class frmMain;
 // The main window as the drawing reader and writer see it.
 class WindowFileShell : public DrawingFileShell {
  public:
-  explicit WindowFileShell(frmMain& window) : window_(window) {}
+  WindowFileShell(frmMain& window, ChainContext& chains) : window_(window), chains_(chains) {}
+
+  // The delete commands whose undelete stack a save clears.
+  DeleteCommands* Deletes = nullptr;
 
   void ShowStatus(const std::string& text) override;
   void ShowProgress(std::int32_t value, std::int32_t maximum) override;
@@ -45,9 +49,17 @@ class WindowFileShell : public DrawingFileShell {
   void EnableChainMenus() override;
   void RefreshMainView() override;
   double ThumbnailWidthRatio() const override;
+  void ClearUndeleteState() override;
+  void DrawGridAndAxes() override;
+  void SetTextFont(double height) override;
+  bool AxisVisible() const override;
+  void SetAxisVisible(bool visible) override;
+  void SelectViewButton(bool iso) override;
+  void LayersChanged() override;
 
  private:
   frmMain& window_;
+  ChainContext& chains_;
 };
 
 // File > Import and File > New as the window runs them: the reader's work, then the caption, the
@@ -80,6 +92,10 @@ class DrawingFileWiring {
   // File > Save: a drawing with a name is written over its file without a question; a drawing
   // without one is left changed (naming it belongs to Save As).
   void Save();
+
+  // A save compacts the store, which moves the elements the undelete stack and Oops point at:
+  // they are cleared with it.
+  void ConnectDeletes(DeleteCommands& deletes);
 
   // Takes the folders and options the load step settled; every read and write calls it first.
   void RefreshOptions();

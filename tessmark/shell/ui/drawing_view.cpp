@@ -133,6 +133,7 @@ void DrawingView::keyPressEvent(QKeyEvent* event) {
 
 void DrawingView::keyReleaseEvent(QKeyEvent* event) {
   if (OnEngineKeyUp) OnEngineKeyUp(ToKeyRecord(*event));
+  if (OnKeyReleased && !event->isAutoRepeat()) OnKeyReleased(event);
 }
 
 void DrawingView::mouseMoveEvent(QMouseEvent* event) {

@@ -28,6 +28,7 @@ class DrawingView : public QWidget {
   // The surface was resized to the window; the owner redraws.
   std::function<void()> OnResized;
   std::function<void(QKeyEvent*)> OnKey;
+  std::function<void(QKeyEvent*)> OnKeyReleased;
   std::function<void(QMouseEvent*)> OnMouseMove;
   std::function<void(QMouseEvent*)> OnMousePress;
 

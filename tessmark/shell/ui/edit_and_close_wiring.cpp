@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "platform/qt/process_launcher.h"
+#include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -13,6 +14,10 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr int kYesLetterText = 1055;
+constexpr int kPointDeleteCommand = 5112;
+constexpr int kLineDeleteCommand = 5211;
+constexpr int kUndoChainCommand = 5410;
+constexpr int kDeleteChainCommand = 5411;
 
 void LetEventsRun(double seconds) {
   QCoreApplication::processEvents();
@@ -73,6 +78,24 @@ EditAndCloseWiring::EditAndCloseWiring(frmMain& window, settings::RegistrySettin
   dispatch.Register("mnuPUnDelete", undelete(ElementType::kPoint));
   dispatch.Register("mnuLUnDelete", undelete(ElementType::kLine));
   dispatch.Register("mnuCUnDelete", undelete(ElementType::kArc));
+  // Ctrl+A: every point or every tool-path line at once while P-Delete or L-Delete waits.
+  dispatch.Register(DrawingKeyControls::kDeleteAll, [this] {
+    switch (window_.Session().Command.nCommand) {
+      case kPointDeleteCommand:
+        deletes_.DeleteAllOfKind(ElementType::kPoint);
+        break;
+      case kLineDeleteCommand:
+        deletes_.DeleteAllOfKind(ElementType::kPathLine);
+        break;
+      case kUndoChainCommand:
+      case kDeleteChainCommand:
+        window_.RunControl(DrawingKeyControls::kReleaseAllChains, "Ctrl+A");
+        break;
+      default:
+        return;
+    }
+    if (window_.DrawWindow() != nullptr) window_.DrawWindow()->update();
+  });
   window.installEventFilter(this);
 }
 
@@ -118,20 +141,26 @@ ShutdownValues EditAndCloseWiring::CurrentValues() const {
   return values;
 }
 
-bool EditAndCloseWiring::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_ || event->type() != QEvent::Close || closing_) {
-    return QObject::eventFilter(watched, event);
-  }
+ShutdownSteps EditAndCloseWiring::Steps() {
   TessmarkSession& session = window_.Session();
+  RecordChainScratchFiles(scratch_, session.Paths.temp_folder);
   ShutdownSteps steps;
   steps.Drawing = this;
-  steps.Registry = &registry_;
+  steps.Registry = SettingsLoaded ? &registry_ : nullptr;
   steps.Programs = &programs_;
   steps.Scratch = &scratch_;
   steps.TempFolder = session.Paths.temp_folder;
   steps.YieldEvents = LetEventsRun;
   steps.Text = [&session](int n) { return session.Texts.Text(n); };
   steps.DevelopmentMode = session.DevelopmentMode;
+  return steps;
+}
+
+bool EditAndCloseWiring::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &window_ || event->type() != QEvent::Close || closing_) {
+    return QObject::eventFilter(watched, event);
+  }
+  ShutdownSteps steps = Steps();
   if (!RunShutdown(steps, CurrentValues())) {
     event->ignore();
     return true;

@@ -43,6 +43,13 @@ class EditAndCloseWiring : public QObject, private ShutdownDrawing {
   std::function<void()> SaveDrawing;
   // Answers the save question instead of asking (tests and scripted runs).
   std::function<SaveAnswer(const std::string& text, const std::string& title)> AskOverride;
+  // The load step has read the tool values and the window geometry. A shutdown before it (a helper
+  // too old) writes nothing back: the defaults would replace what the user stored.
+  bool SettingsLoaded = true;
+
+  // The shutdown as the close request runs it. The chain temp files written while the program
+  // ran are recorded as scratch files first: nothing outside the program reads them.
+  ShutdownSteps Steps();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,3 +1,6 @@
+// The construction headers go before Qt's, which define "slots" away.
+#include "tessmark/geometry/construction_context.h"
+// Qt headers may follow.
 #include "tessmark/shell/ui/main_window.h"
 
 #include <QActionGroup>
@@ -8,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -20,6 +24,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/render/grid_and_axes.h"
+#include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 
 namespace marvane::tessmark::ui {
@@ -39,6 +44,9 @@ constexpr int kBottomButtonWidth = TwipsToPixels(585);
 constexpr int kStripButtonWidth = TwipsToPixels(810);
 // The redraw after a resize waits this long for the next resize.
 constexpr int kRedrawDelayMs = 50;
+// The letters of the drawing window's shortcuts in a language file, and the yes letter.
+constexpr int kShortcutLettersText = 1098;
+constexpr int kYesLetterText = 1055;
 
 using platform::ToQString;
 
@@ -79,6 +87,45 @@ class WindowMessages : public ShellMessages {
   void ClearPrompt() override {
     window_.Session().Command.PromptText.clear();
     window_.Shell().ShowPrompt();
+  }
+
+ private:
+  frmMain& window_;
+};
+
+// A construction error reported by the element routines: the Geometry Error box, and the command
+// back at its first pick, as the constructions report their own errors.
+class StoreErrorView : public ConstructionView {
+ public:
+  explicit StoreErrorView(frmMain& window, ShellMessages& messages)
+      : window_(window), messages_(messages) {}
+  void ShowPrompt(const std::string& text) override {
+    window_.Session().Command.PromptText = text;
+    window_.Shell().ShowPrompt();
+  }
+  void ErrorBeep() override { messages_.Beep(0); }
+  void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
+    messages_.ShowMessageBox(text, title, icon);
+  }
+  void HighlightElement(const CurrentElement& element) override {
+    CurrentElement& current = window_.Session().Db.Current;
+    const CurrentElement kept = current;
+    current = element;
+    window_.Session().Render.Elements.HighlightCurrent();
+    current = kept;
+  }
+
+ private:
+  frmMain& window_;
+  ShellMessages& messages_;
+};
+
+// The machining bar's Hand Rough button, which the first element of a drawing enables.
+class WindowMachiningBar : public MachiningBarButtons {
+ public:
+  explicit WindowMachiningBar(frmMain& window) : window_(window) {}
+  void EnableHandRoughButton() override {
+    if (QAbstractButton* button = window_.Button("tbButton(6)")) button->setEnabled(true);
   }
 
  private:
@@ -149,6 +196,7 @@ frmMain::frmMain(QWidget* parent)
   connect(&redraw_timer_, &QTimer::timeout, this, [this]() { DeferredRedraw(); });
   button_bar_->installEventFilter(this);
   draw_window_->OnKey = [this](QKeyEvent* event) { OnDrawingKey(event); };
+  draw_window_->OnKeyReleased = [this](QKeyEvent* event) { OnDrawingKeyRelease(event); };
   resize(TwipsToPixels(11670), TwipsToPixels(8355));
 }
 
@@ -161,7 +209,10 @@ QToolButton* frmMain::MakeButton(QWidget* parent, const std::string& name, const
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   buttons_[name] = button;
   controls_[name] = button;
-  connect(button, &QToolButton::clicked, this, [this, name]() { dispatch_.Dispatch(name); });
+  connect(button, &QToolButton::clicked, this, [this, button, name]() {
+    // A toggle without a command stays as it was.
+    if (!RunControl(name, ButtonCaption(*button)) && button->isCheckable()) button->toggle();
+  });
   return button;
 }
 
@@ -180,24 +231,36 @@ void frmMain::BuildMenus() {
       menu->menuAction()->setVisible(!definition.hidden);
       actions_[menu_name] = menu->menuAction();
     }
+    QMenu* heading = nullptr;
+    int heading_left = 0;
     for (const MenuEntry& entry : definition.entries) {
+      QMenu* target = heading_left > 0 ? heading : menu;
+      if (heading_left > 0) --heading_left;
       QAction* action = nullptr;
       if (entry.fixed_caption == "-") {
-        action = menu->addSeparator();
+        action = target->addSeparator();
+      } else if (entry.children > 0) {
+        heading =
+            target->addMenu(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        heading->setObjectName(ToQString(std::string(entry.name)));
+        menus_[std::string(entry.name)] = heading;
+        heading_left = entry.children;
+        action = heading->menuAction();
       } else {
-        action = menu->addAction(
-            ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        action =
+            target->addAction(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
         const std::string name(entry.name);
         if (entry.checkable) {
           // The command sets the check itself (it may refuse while busy); Qt's own toggle is
-          // taken back first and kept only when no command answers.
+          // taken back first.
           connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
             action->setChecked(!checked);
-            if (!dispatch_.Dispatch(name)) action->setChecked(checked);
+            RunControl(name, action->text());
           });
         } else {
-          connect(action, &QAction::triggered, this, [this, name]() { dispatch_.Dispatch(name); });
+          connect(action, &QAction::triggered, this,
+                  [this, action, name]() { RunControl(name, action->text()); });
         }
       }
       action->setVisible(!entry.hidden);
@@ -284,7 +347,8 @@ void frmMain::BuildButtonBar() {
     const std::string name = option->objectName().toStdString();
     buttons_[name] = option;
     controls_[name] = option;
-    connect(option, &QRadioButton::clicked, this, [this, name]() { dispatch_.Dispatch(name); });
+    connect(option, &QRadioButton::clicked, this,
+            [this, option, name]() { RunControl(name, option->text()); });
   }
   icon_grid->addWidget(opt_xy, 3, 0, 1, 2);
   icon_grid->addWidget(opt_iso, 4, 0, 1, 2);
@@ -311,7 +375,9 @@ void frmMain::BuildButtonBar() {
     buttons_[name] = check;
     controls_[name] = check;
     const std::string control(name);
-    connect(check, &QCheckBox::clicked, this, [this, control]() { dispatch_.Dispatch(control); });
+    connect(check, &QCheckBox::clicked, this, [this, check, control]() {
+      if (!RunControl(control, ButtonCaption(*check))) check->toggle();
+    });
     tool_layout->addWidget(check);
   }
   bar_layout->addWidget(tool_panel_);
@@ -373,6 +439,24 @@ void frmMain::BuildBottomStrip() {
   mouse_box_->setFrameShape(QFrame::Panel);
   mouse_box_->setFrameShadow(QFrame::Sunken);
   controls_["MouseBox"] = mouse_box_;
+  // The progress of long reads and writes shows over the coordinate read-out.
+  progress_bar_ = new QProgressBar(mouse_box_);
+  progress_bar_->setObjectName("ProgressBar");
+  progress_bar_->setTextVisible(false);
+  progress_bar_->hide();
+  controls_["ProgressBar"] = progress_bar_;
+}
+
+void frmMain::ShowProgress(int value, int maximum) {
+  if (maximum <= 0) return;
+  progress_bar_->setRange(0, maximum);
+  progress_bar_->setValue(std::clamp(value, 0, maximum));
+  progress_bar_->setGeometry(mouse_box_->contentsRect());
+  progress_bar_->show();
+}
+
+void frmMain::HideProgress() {
+  progress_bar_->hide();
 }
 
 void frmMain::ConnectStoreHooks() {
@@ -395,6 +479,23 @@ void frmMain::ConnectStoreHooks() {
     menu_switches_.Enable("mnuMChainPointsOnly", true);
   };
   hooks.UpdateMenusByCounts = [this]() { shell_.UpdateMenusByCounts(); };
+  hooks.ReportConstructionError = [this](int code) { ReportConstructionError(code); };
+  machining_bar_ = std::make_unique<WindowMachiningBar>(*this);
+  hooks.MachiningBar = machining_bar_.get();
+}
+
+void frmMain::ReportConstructionError(int code) {
+  CommandState& command = session_->Command;
+  StoreErrorView view(*this, *messages_);
+  ConstructionContext context(session_->Db, command, &view);
+  context.State = static_cast<ConstructionState>(code);
+  context.PickStep = command.nSelect;
+  context.SavedPrompt = command.SavedPrompt;
+  context.CandidateCount = command.CandidateCount;
+  tessmark::ReportConstructionError(context);
+  command.nSelect = context.PickStep;
+  command.CandidatePickMode = false;
+  command.CandidateCount = 0;
 }
 
 void frmMain::WireShell() {
@@ -413,6 +514,7 @@ void frmMain::WireShell() {
                                                                 : Qt::ArrowCursor);
   };
   hooks.YieldOnce = [this]() { session_->Yielder.ProcessEventsOnce(); };
+  hooks.HideProgressBar = [this]() { HideProgress(); };
   hooks.ShowCopyToggleImage = [this](int image) {
     if (QAbstractButton* button = Button("barToggle(2).1")) button->setChecked(image == 5);
   };
@@ -443,6 +545,7 @@ void frmMain::RegisterOwnCommands() {
   dispatch_.Register("mnuPopUpCancel", [this]() { shell_.CancelCommand(); });
   dispatch_.Register("barToggle(2).1", [this]() { shell_.ToggleMoveCopy(); });
   RegisterViewCommands();
+  RegisterKeyCommands();
 }
 
 void frmMain::RegisterViewCommands() {
@@ -453,6 +556,15 @@ void frmMain::RegisterViewCommands() {
     }
   };
   if (!zoom.Links.FocusSurface) zoom.Links.FocusSurface = [this]() { draw_window_->setFocus(); };
+  zoom.Links.CurrentPrompt = [this]() { return session_->Command.PromptText; };
+  zoom.Links.EnableAutoFitMenu = [this](bool enabled) {
+    menu_switches_.Enable("mnuWAutoFit", enabled);
+  };
+  // A strip shown over the bottom of the drawing window hides that much of it from a fit.
+  zoom.Links.CoveringStripHeight = [this]() {
+    const bool covered = tb_show_->isVisible() || tb_function_->isVisible();
+    return covered ? kButtonRowHeight : 0;
+  };
   MenuAction("mnuPopupXY")->setChecked(true);
   for (const auto& [button, choice] :
        {std::pair{"optXY", ViewChoice::kPlan}, std::pair{"optISO", ViewChoice::kIsometric}}) {
@@ -492,6 +604,25 @@ void frmMain::SelectView(ViewChoice choice) {
     button->click();
 }
 
+void frmMain::ShowViewChoice(ViewChoice choice) {
+  const bool iso = choice == ViewChoice::kIsometric;
+  // setChecked sends no click, so the view command does not run.
+  if (QAbstractButton* button = Button(iso ? "optISO" : "optXY")) button->setChecked(true);
+  MenuAction("mnuPopupXY")->setChecked(!iso);
+  MenuAction("mnuPopupISO")->setChecked(iso);
+}
+
+void frmMain::ShowCurrentLayer() {
+  const LayerTable& layers = session_->Db.Layers;
+  if (auto* colour_bar = Control("ColourBar")) {
+    const ColourValue value = PaletteColour(layers.CurrentColour);
+    QPalette palette = colour_bar->palette();
+    palette.setColor(QPalette::Window, QColor(RedOf(value), GreenOf(value), BlueOf(value)));
+    colour_bar->setPalette(palette);
+  }
+  Button("LayerBox")->setText(ToQString(layers.LayerName(layers.CurrentLayer)));
+}
+
 void frmMain::ApplyGridSpacing(double value) {
   TessmarkSession& s = *session_;
   if (s.Zoom.SetGridSpacing(s.Stored.Grid, value, s.Settings.AxesDisplay)) {
@@ -501,6 +632,20 @@ void frmMain::ApplyGridSpacing(double value) {
   s.Command.nCommand = 0;
 }
 
+bool frmMain::RunControl(std::string_view name, const QString& caption) {
+  if (dispatch_.Dispatch(name)) return true;
+  // A user must be able to tell a command this version does not have from one that did nothing.
+  session_->Command.PromptText = NotAvailableText(caption.toStdString());
+  shell_.ShowPrompt();
+  return false;
+}
+
+QString frmMain::ButtonCaption(const QAbstractButton& button) {
+  if (!button.toolTip().isEmpty()) return button.toolTip();
+  if (!button.text().isEmpty()) return button.text();
+  return button.objectName();
+}
+
 void frmMain::OnDrawingKey(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     shell_.CancelCommand();
@@ -508,7 +653,56 @@ void frmMain::OnDrawingKey(QKeyEvent* event) {
   }
   const GuardFlags& guards = session_->Render.Context.guards;
   if (guards.BusyFlag && !session_->Backplot.BackplotActive) return;
-  dispatch_.Dispatch("DrawWindow.Key." + event->text().toStdString());
+  // Ctrl with a letter types that letter's control code on every platform.
+  int typed = 0;
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+    typed = event->key() - Qt::Key_A + 1;
+  } else if (!event->text().isEmpty()) {
+    typed = event->text().at(0).unicode();
+  }
+  if (typed == 0) return;
+  const int code = TranslateDrawingKey(typed, session_->Texts.LanguageFileRead(),
+                                       session_->Texts.Text(kShortcutLettersText));
+  const DrawingKeyCommand key = DrawingKeyPress(code);
+  if (!key.control.empty()) {
+    if (key.stops && session_->Command.Candidates > 0) session_->Command.BranchStop = true;
+    // A runs its entry unless a backplot takes the key.
+    const bool to_backplot =
+        key.backplot_key != 0 &&
+        (key.control == DrawingKeyControls::kBackplotKey || session_->Backplot.BackplotActive);
+    RunControl(to_backplot ? DrawingKeyControls::kBackplotKey : key.control,
+               QString::fromUtf8(key.key_name.data(), static_cast<qsizetype>(key.key_name.size())));
+  }
+  session_->Yielder.ProcessEventsOnce();
+}
+
+void frmMain::OnDrawingKeyRelease(QKeyEvent* event) {
+  const int virtual_key = VirtualKeyOf(event->key());
+  const DrawingKeyRelease release = DrawingKeyUp(virtual_key, session_->Texts.Text(kYesLetterText));
+  if (release.oops) RunControl(DrawingKeyControls::kOops, "Insert");
+  if (release.delete_button) RunControl(DrawingKeyControls::kDeleteButton, "Delete");
+  if (release.message_answer != 0)
+    session_->Command.MessageAnswer = static_cast<std::int16_t>(release.message_answer);
+}
+
+void frmMain::RegisterKeyCommands() {
+  dispatch_.Register(DrawingKeyControls::kRedrawAll, [this]() { RedrawDrawing(); });
+  dispatch_.Register(DrawingKeyControls::kSave, [this]() {
+    if (session_->Db.Store.Count < ElementStore::kFirstDrawingIndex) return;
+    if (QAction* save = MenuAction("mnuFSave")) RunControl("mnuFSave", save->text());
+  });
+  dispatch_.Register(DrawingKeyControls::kPrint, [this]() {
+    QAction* print = MenuAction("mnuFPrint");
+    if (print != nullptr && print->isEnabled()) RunControl("mnuFPrint", print->text());
+  });
+  dispatch_.Register(DrawingKeyControls::kRotate, [this]() {
+    QAction* rotate = MenuAction("mnuWRotate");
+    if (session_->Render.Context.guards.BusyFlag || rotate == nullptr || !rotate->isVisible()) {
+      return;
+    }
+    RunControl("mnuWRotate", rotate->text());
+  });
 }
 
 QAction* frmMain::MenuAction(std::string_view name) const {
@@ -524,6 +718,12 @@ QMenu* frmMain::TopMenu(std::string_view name) const {
 QAbstractButton* frmMain::Button(std::string_view name) const {
   const auto it = buttons_.find(name);
   return it == buttons_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> frmMain::ButtonNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, button] : buttons_) names.push_back(name);
+  return names;
 }
 
 QWidget* frmMain::Control(std::string_view name) const {
@@ -605,15 +805,7 @@ void frmMain::ApplyStartup(bool points_program_present) {
   set_panel("pnlDiameter", stored.Diameter);
   Button("imgTool")->setText("T" + ToQString(std::to_string(stored.DrawToolInUse)));
 
-  // Current colour and layer.
-  const LayerTable& layers = s.Db.Layers;
-  if (auto* colour_bar = Control("ColourBar")) {
-    const ColourValue value = PaletteColour(layers.CurrentColour);
-    QPalette palette = colour_bar->palette();
-    palette.setColor(QPalette::Window, QColor(RedOf(value), GreenOf(value), BlueOf(value)));
-    colour_bar->setPalette(palette);
-  }
-  Button("LayerBox")->setText(ToQString(layers.LayerName(layers.CurrentLayer)));
+  ShowCurrentLayer();
 
   // With the bar on the right the strip buttons are packed against the strips' right ends, next
   // to the two fixed bottom buttons.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -17,11 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "tessmark/files/drawing_loader.h"
 #include "tessmark/commands/command_dispatch.h"
 #include "tessmark/commands/command_state.h"
-#include "tessmark/shell/main_window_layout.h"
 #include "tessmark/commands/menu_state.h"
+#include "tessmark/files/drawing_loader.h"
+#include "tessmark/shell/main_window_layout.h"
 #include "tessmark/shell/tessmark_session.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/qt_event_pump.h"
@@ -77,12 +78,19 @@ class frmMain : public QMainWindow {
   CommandShell& Shell() { return shell_; }
   CommandDispatch& Dispatch() { return dispatch_; }
   WindowMenuSwitches& Menus() { return menu_switches_; }
+  // Runs a menu entry, button or key by its control name; one without a command says so in the
+  // prompt line under its caption, and gives false.
+  bool RunControl(std::string_view name, const QString& caption);
+  // The caption the prompt line names a button by: its tooltip, else its text, else its name.
+  static QString ButtonCaption(const QAbstractButton& button);
 
   // Control lookup by name, for the load step, the later commands and tests.
   QAction* MenuAction(std::string_view name) const;
   QMenu* TopMenu(std::string_view name) const;
   QAbstractButton* Button(std::string_view name) const;
   QWidget* Control(std::string_view name) const;
+  // The names of every button, check box and option button of the window.
+  std::vector<std::string> ButtonNames() const;
   DrawingView* DrawWindow() const { return draw_window_; }
   QLabel* MessageBox() const { return message_box_; }
   QLabel* MouseBox() const { return mouse_box_; }
@@ -116,8 +124,16 @@ class frmMain : public QMainWindow {
   void ButtonBarDoubleClick();
   // Closes the bottom strips and sends the bottom panel back behind the drawing window.
   void ResetToolBarPanels();
+  // The progress bar over the coordinate read-out: at value of maximum, and hidden.
+  void ShowProgress(int value, int maximum);
+  void HideProgress();
   // Selects the XY or ISO button as its pop-up entry does; the button's command follows.
   void SelectView(ViewChoice choice);
+  // Shows a view choice on the XY and ISO buttons and the pop-up entries without running it: a
+  // drawing read with its own view angles keeps them.
+  void ShowViewChoice(ViewChoice choice);
+  // The layer button shows the current layer's name and the colour bar its colour.
+  void ShowCurrentLayer();
   // The grid spacing the Grid Spacing dialog accepted.
   void ApplyGridSpacing(double value);
   // Stores the AutoFit check ("0" on, "1" off) after each toggle.
@@ -134,11 +150,15 @@ class frmMain : public QMainWindow {
   void WireShell();
   // The element routines reach the window, the menus and the command state through these.
   void ConnectStoreHooks();
+  // The Geometry Error box of a construction error code; the command restarts at its first pick.
+  void ReportConstructionError(int code);
   void RegisterOwnCommands();
   QToolButton* MakeButton(QWidget* parent, const std::string& name, const QString& caption);
   void ApplyCaptions();
   void ApplyTooltips();
   void OnDrawingKey(QKeyEvent* event);
+  void OnDrawingKeyRelease(QKeyEvent* event);
+  void RegisterKeyCommands();
   void RegisterViewCommands();
   void OnWindowResize();
   void DeferredRedraw();
@@ -153,6 +173,7 @@ class frmMain : public QMainWindow {
   CommandDispatch dispatch_;
   std::unique_ptr<DrawingLoader> default_loader_;
   std::unique_ptr<ShellMessages> messages_;
+  std::unique_ptr<MachiningBarButtons> machining_bar_;
   DrawingLoader* loader_ = nullptr;
 
   std::map<std::string, QAction*, std::less<>> actions_;
@@ -173,6 +194,7 @@ class frmMain : public QMainWindow {
   QFrame* tb_function_ = nullptr;
   QLabel* message_box_ = nullptr;
   QLabel* mouse_box_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
   QTimer redraw_timer_;
   ResizeTracker resize_tracker_;
   int deferred_redraws_ = 0;

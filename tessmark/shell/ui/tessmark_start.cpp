@@ -105,6 +105,82 @@ StartupSeams MachineSeams(const std::string& program_folder, const std::string& 
   return seams;
 }
 
+TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings registry)
+    : registry_(std::move(registry)),
+      window_(std::make_unique<frmMain>()),
+      drawing_files_(std::make_unique<DrawingFileWiring>(*window_)),
+      exchange_(std::make_unique<ExchangeWiring>(*window_, *drawing_files_)) {
+  drawing_files_->Context().registry = seams.registry_write;
+  seams.loader = &window_->Loader();
+  startup_ = std::make_unique<TessmarkStartup>(window_->Session(), std::move(seams));
+  startup_->Initialise();
+}
+
+TessmarkProgram::~TessmarkProgram() {
+  // The wirings hold on to the window; they go first.
+  toolpath_files_.reset();
+  command_engine_.reset();
+  edit_and_close_.reset();
+  exchange_.reset();
+  drawing_files_.reset();
+}
+
+HelperCheck TessmarkProgram::CheckHelper() {
+  const HelperCheck check = CheckHelperVersion(startup_->Seams(), window_->Session().DebugBoxes);
+  if (check == HelperCheck::kTooOld) {
+    ConnectEditAndClose();
+    edit_and_close_->SettingsLoaded = false;
+    window_->close();
+  }
+  return check;
+}
+
+void TessmarkProgram::ConnectEditAndClose() {
+  if (edit_and_close_) return;
+  edit_and_close_ = std::make_unique<EditAndCloseWiring>(*window_, registry_);
+  frmMain& window = *window_;
+  edit_and_close_->SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
+}
+
+LoadedStartup TessmarkProgram::Load() {
+  frmMain& window = *window_;
+  const LoadedStartup loaded = startup_->LoadSettings();
+  window.ApplyStartup(loaded.points_program_present);
+  ConnectEditAndClose();
+  edit_and_close_->SettingsLoaded = true;
+  drawing_files_->ConnectDeletes(edit_and_close_->Deletes());
+  command_engine_ = std::make_unique<CommandEngineWiring>(window, edit_and_close_->Deletes());
+  command_engine_->ConnectChains(drawing_files_->Chains(), &drawing_files_->Context());
+  ExchangeWiring& exchange = *exchange_;
+  command_engine_->Chains()->ExportDxf = [&exchange](const std::string& path) {
+    exchange.ExportDxf(path);
+  };
+  toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
+  window.setWindowTitle(QString::fromStdString(
+      window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
+  // AutoFit stored as 1 runs the AutoFit command once, which switches it off.
+  if (window.Session().Stored.AutoFitOnce) window.Dispatch().Dispatch("mnuWAutoFit");
+  return loaded;
+}
+
+bool TessmarkProgram::Open() {
+  frmMain& window = *window_;
+  startup_->DeleteLeftoverChainFiles();
+  startup_->DeleteScratchLeftovers();
+  if (auto caption = startup_->OpenCommandLineDrawing({})) {
+    window.setWindowTitle(QString::fromStdString(*caption));
+    window.RedrawDrawing();
+    window.Shell().UpdateMenusByCounts();
+  }
+  window.Shell().DisableChainMenus();
+  window.Shell().UpdateMenusByCounts();
+  window.setCursor(Qt::ArrowCursor);
+  window.ApplyRecentFiles(startup_->RecentFiles());
+  if (!startup_->CheckWorkingFolders()) return false;
+  if (window.Session().Settings.HideMenus) window.HideEmptyMenuEntries();
+  return true;
+}
+
 int RunTessmark(QApplication& app) {
   // One instance at a time: a second one ends at once without a word.
   const auto instance_lock = platform::TakeInstanceLock("Tessmark");
@@ -122,54 +198,19 @@ int RunTessmark(QApplication& app) {
   // The title window reads nothing itself: the stored geometry is applied by the load step.
   auto title = std::make_unique<frmTitle>();
   title_window = title.get();
-  frmMain window;
-  DrawingFileWiring drawing_files(window);
-  drawing_files.Context().registry = seams.registry_write;
-  ExchangeWiring exchange(window, drawing_files);
-  seams.loader = &window.Loader();
-  TessmarkStartup startup(window.Session(), seams);
-  startup.Initialise();
+  TessmarkProgram program(std::move(seams), settings::RegistrySettings::ForCurrentUser());
+  frmMain& window = program.Window();
   if (!window.Session().DevelopmentMode) title->ShowCentred();
 
-  if (CheckHelperVersion(startup.Seams(), window.Session().DebugBoxes) != HelperCheck::kPassed) {
-    return 0;
-  }
-  const LoadedStartup loaded = startup.LoadSettings();
+  if (program.CheckHelper() != HelperCheck::kPassed) return 0;
+  const LoadedStartup loaded = program.Load();
   if (!loaded.language_message.empty()) {
     std::fprintf(stderr, "Tessmark: %s\n", loaded.language_message.c_str());
   }
-  window.ApplyStartup(loaded.points_program_present);
-  EditAndCloseWiring edit_and_close(window, settings::RegistrySettings::ForCurrentUser());
-  edit_and_close.SaveDrawing = [&window]() { window.Dispatch().Dispatch("mnuFSave"); };
-  CommandEngineWiring command_engine(window, edit_and_close.Deletes());
-  command_engine.ConnectChains(drawing_files.Chains(), &drawing_files.Context());
-  command_engine.Chains()->ExportDxf = [&exchange](const std::string& path) {
-    exchange.ExportDxf(path);
-  };
-  ToolpathFileWiring toolpath_files(window, drawing_files,
-                                    settings::RegistrySettings::ForCurrentUser());
-  window.setWindowTitle(QString::fromStdString(
-      window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
-  // AutoFit stored as 1 runs the AutoFit command once, which switches it off.
-  if (window.Session().Stored.AutoFitOnce) window.Dispatch().Dispatch("mnuWAutoFit");
   window.show();
   dialog_parent = &window;
-
-  startup.DeleteLeftoverChainFiles();
-  startup.DeleteScratchLeftovers();
-  if (auto caption = startup.OpenCommandLineDrawing({})) {
-    window.setWindowTitle(QString::fromStdString(*caption));
-    window.RedrawDrawing();
-    window.Shell().UpdateMenusByCounts();
-  }
-  window.Shell().DisableChainMenus();
-  window.Shell().UpdateMenusByCounts();
   title->TimerHide().start();
-  window.setCursor(Qt::ArrowCursor);
-  window.ApplyRecentFiles(startup.RecentFiles());
-
-  if (!startup.CheckWorkingFolders()) return 0;
-  if (window.Session().Settings.HideMenus) window.HideEmptyMenuEntries();
+  if (!program.Open()) return 0;
   title_window = nullptr;
   title.reset();
   QCoreApplication::processEvents();

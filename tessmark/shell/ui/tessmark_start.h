@@ -3,8 +3,10 @@
 // the load step and the main window shown and waiting for commands.
 
 #include <QApplication>
+#include <memory>
 #include <string>
 
+#include "common/settings/registry_settings.h"
 #include "tessmark/shell/startup.h"
 
 namespace marvane::tessmark::ui {
@@ -12,6 +14,57 @@ namespace marvane::tessmark::ui {
 // The load step's seams on this machine: the registry branches, the settings store, the helper
 // routines, process start and the environment.
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line);
+
+class frmMain;
+class DrawingFileWiring;
+class EditAndCloseWiring;
+class CommandEngineWiring;
+class ExchangeWiring;
+class ToolpathFileWiring;
+
+// The main window with every part that connects it to the rest of the program, put together in
+// the order the program starts them. The program and the tests of the running window build it
+// through this one class, so that a test sees exactly the wiring a user gets.
+class TessmarkProgram {
+ public:
+  // The window and its drawing files; the load step's first part (Form_Initialize) has run.
+  TessmarkProgram(StartupSeams seams, settings::RegistrySettings registry);
+  TessmarkProgram(const TessmarkProgram&) = delete;
+  TessmarkProgram& operator=(const TessmarkProgram&) = delete;
+  ~TessmarkProgram();
+
+  // The helper version check. A helper that is too old closes the main window, which runs the
+  // shutdown; one that cannot be called ends the program without it.
+  HelperCheck CheckHelper();
+  // The settings, texts and store read and applied to the window, and the command engine, the
+  // edit commands and the shutdown connected.
+  LoadedStartup Load();
+  // After the window is shown: leftover chain files removed, the command-line drawing opened, the
+  // menus set from the counters and the recent files, the working folders checked. False when the
+  // program must end.
+  bool Open();
+
+  frmMain& Window() { return *window_; }
+  DrawingFileWiring& DrawingFiles() { return *drawing_files_; }
+  TessmarkStartup& Startup() { return *startup_; }
+  // Built by Load (or by a helper check that closes the window).
+  EditAndCloseWiring* EditAndClose() { return edit_and_close_.get(); }
+  CommandEngineWiring* CommandEngine() { return command_engine_.get(); }
+  ExchangeWiring& Exchange() { return *exchange_; }
+  ToolpathFileWiring* ToolpathFiles() { return toolpath_files_.get(); }
+
+ private:
+  void ConnectEditAndClose();
+
+  settings::RegistrySettings registry_;
+  std::unique_ptr<frmMain> window_;
+  std::unique_ptr<DrawingFileWiring> drawing_files_;
+  std::unique_ptr<ExchangeWiring> exchange_;
+  std::unique_ptr<TessmarkStartup> startup_;
+  std::unique_ptr<EditAndCloseWiring> edit_and_close_;
+  std::unique_ptr<CommandEngineWiring> command_engine_;
+  std::unique_ptr<ToolpathFileWiring> toolpath_files_;
+};
 
 // Runs the start-up and the message loop; the exit code of the program.
 int RunTessmark(QApplication& app);

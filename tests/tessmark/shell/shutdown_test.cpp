@@ -177,6 +177,24 @@ TEST_F(ShutdownTest, ScratchFilesOfTheSessionAndLeftoversGo) {
   EXPECT_EQ(left, (std::set<std::string>{"d.ln$", "keep.geo"}));
 }
 
+TEST(RecordChainScratchFilesTest, RecordsTheChainFilesOnceAndNothingElse) {
+  TempFolder temp;
+  for (const char* name : {"00001.CM$", "00017.cm$", "LastCh.M$$", "Shape.mvn", "00001.CM$.bak"}) {
+    temp.Make(name);
+  }
+  ScratchFiles scratch;
+  RecordChainScratchFiles(scratch, temp.path());
+  RecordChainScratchFiles(scratch, temp.path());
+  const std::vector<fs::path> expected = {temp.path() / "00001.CM$", temp.path() / "00017.cm$",
+                                          temp.path() / "LastCh.M$$"};
+  EXPECT_EQ(scratch.Files(), expected);
+  // No temp folder, or one that is gone: nothing to record.
+  ScratchFiles none;
+  RecordChainScratchFiles(none, {});
+  RecordChainScratchFiles(none, temp.path() / "missing");
+  EXPECT_TRUE(none.Files().empty());
+}
+
 TEST(MainWindowLayoutTest, BothBarSides) {
   MainLayoutInput in;
   in.WindowWidth = 12000;

@@ -1,8 +1,8 @@
 #include "tessmark/toolpath/raster_fill.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -33,9 +33,10 @@ double Round(double value, int places) {
 
 std::string Plain(double value) {
   if (value == 0 || !std::isfinite(value)) value = 0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10f", value);
-  std::string text = buffer;
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 10);
+  std::string text(buffer, written.ptr);
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";

@@ -141,7 +141,9 @@ TEST(RasterFill, RectangleGoldenFile) {
   f.Run();
   const auto path = std::filesystem::path(MARVANE_TEST_DATA) / "toolpath/raster_rectangle.rf";
   // MARVANE_UPDATE_GOLDEN=1 writes the file anew, to be checked by eye before it is committed.
-  if (std::getenv("MARVANE_UPDATE_GOLDEN")) ASSERT_FALSE(platform::ReplaceFile(path, f.File()));
+  if (std::getenv("MARVANE_UPDATE_GOLDEN")) {
+    ASSERT_FALSE(platform::ReplaceFile(path, f.File()));
+  }
   std::string golden;
   ASSERT_FALSE(platform::ReadWholeFile(path, golden));
   EXPECT_EQ(f.File(), golden);

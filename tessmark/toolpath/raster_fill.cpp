@@ -141,7 +141,7 @@ bool RasterRun::ReadChains() {
       return false;
     }
     if (chains_.Count > rq_.MaximumElements) {
-      if (hooks_.ShowTooManyElements) hooks_.ShowTooManyElements();
+      Box(db_.Text(kTooManyElementsText), kChainErrorTitle);
       Stop();
       return false;
     }
@@ -168,7 +168,7 @@ bool RasterRun::ReadChains() {
       double d = r + allowance * (r > 0 ? 1 : -1) + kOffsetNudge;
       OffsetChain(chains_, d, offset_);
       if (chains_.Count > rq_.MaximumElements) {
-        if (hooks_.ShowTooManyElements) hooks_.ShowTooManyElements();
+        Box(db_.Text(kTooManyElementsText), kChainErrorTitle);
         Stop();
         return false;
       }

@@ -64,8 +64,6 @@ struct RasterFillHooks {
   std::function<void(const std::string&)> ShowPrompt;
   // The read-only check before the raster file is replaced; false when the user refused.
   std::function<bool(const std::filesystem::path&)> CheckWritable;
-  // "Maximum number of elements exceeded" titled "Chain Error".
-  std::function<void()> ShowTooManyElements;
   // Marks a crossing of a scan line.
   std::function<void(double x, double y)> DrawPoint;
   // Draws a move as it is written (rapid moves too).

@@ -149,6 +149,28 @@ TEST(RasterFill, RectangleGoldenFile) {
   EXPECT_EQ(f.File(), golden);
 }
 
+TEST(RasterFill, SlopeEntryPointStartsTheRaster) {
+  RasterFixture f;
+  // A chain that begins at a point element: the point is the slope entry, the line from it
+  // becomes the chain start.
+  ChainArray chain =
+      raster_test::Polyline({{50, 25}, {0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}});
+  chain[1].Attribute = ChainAttribute::kPointChain;
+  raster_test::WriteChainFile(f.temp.Path(), 1, chain);
+  const auto result = f.Run();
+  EXPECT_EQ(result.StopCode, 0);
+  const auto moves = f.Moves();
+  ASSERT_GT(moves.size(), 3u);
+  EXPECT_EQ(moves[0].Code, RasterRecord::kStart);
+  EXPECT_EQ(moves[0].V, (std::vector<double>{50, 25, 5, 50, 25, 5}));
+  // Then down to the first pass's start, at the depth.
+  EXPECT_EQ(moves[1].Code, RasterRecord::kFeed);
+  EXPECT_NEAR(moves[1].V[3], 5, 1e-3);
+  EXPECT_NEAR(moves[1].V[4], 5.001, 1e-3);
+  EXPECT_EQ(moves[1].V[5], -3);
+  EXPECT_EQ(f.chains.SlopeEntryX, ChainArray::kNoSlopeEntry);
+}
+
 TEST(RasterFill, AnglesAlongXAreTakenAsATraceOfAnAngle) {
   std::string reference;
   for (double angle : {0.0, 180.0, 360.0, 1e-5}) {
@@ -260,6 +282,19 @@ TEST(RasterFill, OpenChainIsRefusedByItsNumber) {
   ASSERT_FALSE(f.prompts.empty());
   EXPECT_EQ(f.prompts.back(), "Chain [2] not closed");
   EXPECT_EQ(f.messages.Beeps, 1);
+  EXPECT_TRUE(f.File().empty());
+}
+
+TEST(RasterFill, TooManyElementsAreRefused) {
+  RasterFixture f;
+  f.request.MaximumElements = 8;
+  f.Chain(1, raster_test::Rectangle(0, 0, 100, 100));
+  f.Chain(2, raster_test::Rectangle(40, 40, 60, 60, false));
+  const auto result = f.Run();
+  EXPECT_EQ(result.StopCode, kStopCodeCancelled);
+  EXPECT_EQ(result.IntersectionCount, 0);
+  EXPECT_EQ(f.messages.Boxes,
+            std::vector<std::string>{"Chain Error: Maximum number of elements exceeded"});
   EXPECT_TRUE(f.File().empty());
 }
 

@@ -168,6 +168,36 @@ TEST(OffsetCopies, FailedFilletInTheCornerCommandKeepsThePickedChain) {
   EXPECT_TRUE(f.Added().empty());
 }
 
+// Elements that carry their own Z: a line keeps its end Z as its value and lies at its start Z;
+// an arc keeps its Z as its value and lies at the start Z of the last such line.
+TEST(OffsetCopies, OwnZElementsCarryTheirZAsTheirValue) {
+  CopiesFixture f;
+  // Start at Z 2, a line up to Z 4, a clockwise half circle at Z 7; offset 1 to the left.
+  ChainArray chain = offset_test::Started(0, 0);
+  chain[1].D[3] = chain[1].D[6] = 2;
+  offset_test::AddLine(chain, 0, 0, 0, 10, ChainAttribute::kOwnZ);
+  chain[chain.Count].D[3] = 2;
+  chain[chain.Count].D[6] = 4;
+  offset_test::AddArc(chain, 5, 10, -5, 180, 0);
+  chain[chain.Count].Attribute = ChainAttribute::kOwnZ;
+  chain[chain.Count].D[5] = 7;
+  MarkChainEnds(chain);
+  f.Run(chain, 1, 1, false);
+  const auto added = f.Added();
+  ASSERT_EQ(added.size(), 2u);
+  const ElementRecord& line = added[0];
+  EXPECT_EQ(TypeOfTypeLayer(line.TypeLayer), ElementType::kLine);
+  EXPECT_EQ(line.Colour, ChainAttribute::kOwnZ);
+  const std::array<double, 7> line_expected{0, -1, 0, 2, -1, 10, 2};
+  for (std::size_t i = 1; i <= 6; ++i) EXPECT_NEAR(line.D[i], line_expected[i], 1e-9) << i;
+  EXPECT_EQ(line.Attribute.AsNumber(), 4);
+  const ElementRecord& arc = added[1];
+  EXPECT_EQ(TypeOfTypeLayer(arc.TypeLayer), ElementType::kArc);
+  const std::array<double, 7> arc_expected{0, 5, 10, 2, 6, 0, 180};
+  for (std::size_t i = 1; i <= 6; ++i) EXPECT_NEAR(arc.D[i], arc_expected[i], 1e-9) << i;
+  EXPECT_EQ(arc.Attribute.AsNumber(), 7);
+}
+
 TEST(OffsetCopies, MissingChainAddsNothing) {
   CopiesFixture f;
   OffsetCopiesRequest request;

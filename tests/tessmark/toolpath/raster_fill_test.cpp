@@ -272,6 +272,47 @@ TEST(RasterFill, MoreThanAHundredCrossingsOnALine) {
   EXPECT_GT(highest, 90);  // the teeth were cut
 }
 
+// A round pocket of two half circles with a round island: the crossings with arcs, the links
+// along the outline's arcs and, with "Follow", along the island's.
+TEST(RasterFill, RoundPocketWithRoundIsland) {
+  for (const auto style : {RasterIslandStyle::kHop, RasterIslandStyle::kFollow}) {
+    RasterFixture f;
+    f.request.IslandStyle = style;
+    f.request.PocketingAngle = 30;
+    ChainArray outer = offset_test::Started(50, 0);
+    offset_test::AddArc(outer, 0, 0, 50, 0, 180);
+    offset_test::AddArc(outer, 0, 0, 50, 180, 360);
+    MarkChainEnds(outer);
+    raster_test::WriteChainFile(f.temp.Path(), 1, outer);
+    ChainArray island = offset_test::Started(20, 0);
+    offset_test::AddArc(island, 0, 0, -10, 360, 180);
+    offset_test::AddArc(island, 0, 0, -10, 180, 0);
+    MarkChainEnds(island);
+    // The island's arcs are centred 10 to the right of the outline's centre.
+    for (int i = 1; i <= island.Count; ++i) {
+      if (island[i].Kind == ChainElementKind::kArc) {
+        island[i].D[3] += 10;
+        const auto [x, y] = ArcEndPoint(island[i]);
+        island[i].D[1] = x;
+        island[i].D[2] = y;
+      }
+    }
+    raster_test::WriteChainFile(f.temp.Path(), 2, island);
+    const auto result = f.Run();
+    ASSERT_EQ(result.StopCode, 0);
+    const auto moves = f.Moves();
+    int arcs = 0;
+    for (const Move& m : moves) arcs += m.Code == RasterRecord::kArc;
+    EXPECT_GT(arcs, 0);
+    const auto samples = DepthSamples(moves, -3);
+    ASSERT_GT(samples.size(), 100u);
+    for (const auto& [x, y] : samples) {
+      EXPECT_LE(std::hypot(x, y), 45 + 1e-6) << x << " " << y;
+      EXPECT_GE(std::hypot(x - 10, y), 15 - 1e-6) << x << " " << y;
+    }
+  }
+}
+
 TEST(RasterFill, OpenChainIsRefusedByItsNumber) {
   RasterFixture f;
   f.Chain(1, raster_test::Rectangle(0, 0, 100, 100));

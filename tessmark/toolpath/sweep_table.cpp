@@ -191,9 +191,11 @@ bool SweepRun::Revolve() {
 
   std::string records;
   bool first_record = true;
+  bool cancelled = false;
   int s = 0;
   int lines = 0;
   for (const std::string& row : rows_) {
+    if (cancelled) break;
     if (lines++ >= st_.RowsLeft) break;
     const std::size_t comma = row.find(',');
     const double px = platform::Val(row.substr(0, comma));
@@ -225,8 +227,11 @@ bool SweepRun::Revolve() {
     if (m != q) m += 1;
     if (!(m >= 1)) m = 1;
     const double step = (to - from) / m;
-    for (int j = 1; j <= static_cast<int>(m) + 1; ++j) {
-      if (Aborted()) return false;
+    for (int j = 1; j <= static_cast<int>(m) + 1 && !cancelled; ++j) {
+      if (Aborted()) {
+        cancelled = true;
+        break;
+      }
       const double theta = from + (j - 1) * step;
       const double x = fx + std::cos(theta) * r * std::cos(rho);
       const double y = fy + std::cos(theta) * r * std::sin(rho);
@@ -240,10 +245,11 @@ bool SweepRun::Revolve() {
         records += RasterRecordLine(RasterRecord::kFeed, {px, py, z3, x, y, z}) + "\r\n";
       }
       Mark(x, y, z);
-      if (Aborted()) return false;
+      cancelled = Aborted();
     }
     std::swap(st_.SweepStartAngle, st_.SweepEndAngle);
   }
+  // A cancelled revolve leaves the records made so far, as a closed file.
   const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFileName);
   if (hooks_.CheckWritable && !hooks_.CheckWritable(path)) {
     result_.WriteError = "The raster file is read-only.";
@@ -253,7 +259,7 @@ bool SweepRun::Revolve() {
     result_.WriteError = *error;
     return false;
   }
-  return true;
+  return !cancelled;
 }
 
 SweepResult SweepRun::Run() {

@@ -275,6 +275,35 @@ TEST(Revolve, PointOnTheOtherSideTurnsWithRadiusZero) {
   EXPECT_NEAR(before[6], 0.5, 1e-6);
 }
 
+// Escape during the walk or the revolve: a sweep keeps the rows written so far but is not ready;
+// a revolve stops writing records, deletes the table and clears the revolve mode.
+TEST(SweepTable, EscapeStopsTheBuild) {
+  for (const bool revolve : {false, true}) {
+    SweepFixture f;
+    f.state.SweepMode = revolve;
+    f.request.RowStep = 1;
+    f.request.RevolveEndAngle = 180;
+    int calls = 0;
+    // The walk asks about 40 times; the revolve twice a point, some 25 points a row.
+    const int allowed = revolve ? 80 : 12;
+    f.hooks.AbortRequested = [&] { return ++calls > allowed; };
+    f.Chain(1, revolve ? Points{{0, 0}, {100, 0}} : Points{{0, 0}, {0, 40}});
+    f.Chain(2, revolve ? Points{{0, 10}, {40, 10}} : Points{{0, 0}, {100, 0}});
+    f.Run();
+    EXPECT_EQ(f.state.SweepRows, 0) << revolve;
+    if (revolve) {
+      EXPECT_FALSE(f.state.SweepMode);
+      EXPECT_TRUE(f.Table().empty());
+      const auto records = f.Lines(kRasterFileName);
+      EXPECT_GT(records.size(), 0u);
+      EXPECT_LT(records.size(), 100u);
+    } else {
+      EXPECT_GT(f.Table().size(), 0u);
+      EXPECT_LT(f.Table().size(), 41u);
+    }
+  }
+}
+
 TEST(CheckCollision, DiscAgainstProfileElements) {
   std::vector<ChainElement> profile;
   profile.push_back({ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}});

@@ -226,6 +226,7 @@ void RasterRun::Scan() {
     }
   }
   const double diagonal = std::hypot(max_x - min_x, max_y - min_y);
+  if (!std::isfinite(diagonal)) return;
   const double c = std::cos(angle * kPi / 180), s = std::sin(angle * kPi / 180);
   const double bx = sx - diagonal * c, by = sy - diagonal * s;
 

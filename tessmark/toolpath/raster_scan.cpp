@@ -44,6 +44,8 @@ ScanLineIndex::ScanLineIndex(const ChainArray& chains, std::vector<int> chain_of
     } else {
       continue;
     }
+    // An element too far out to place across the scan lines is met by none of them.
+    if (!std::isfinite(span.Low) || !std::isfinite(span.High)) continue;
     by_low_.push_back(span);
   }
   by_high_ = by_low_;
@@ -66,7 +68,8 @@ void ScanLineIndex::Cross(int index, double u, std::vector<ScanHit>& out) const 
     if (!inside) return;
     const double t = (u - ua) / (ub - ua);
     const double x = x1 + t * (x2 - x1), y = y1 + t * (y2 - y1);
-    out.push_back({x, y, index, chain, x * cos_ + y * sin_});
+    const double along = x * cos_ + y * sin_;
+    if (std::isfinite(along)) out.push_back({x, y, index, chain, along});
     return;
   }
   if (e.Kind != ChainElementKind::kArc) return;
@@ -84,7 +87,9 @@ void ScanLineIndex::Cross(int index, double u, std::vector<ScanHit>& out) const 
     const double angle = std::atan2(y - cy, x - cx) * 180 / kPi;
     double from_start = anticlockwise ? Norm360(angle - e.D[7]) : Norm360(e.D[7] - angle);
     if (from_start > 360 - kAngleEnd) from_start = 0;
-    if (from_start < sweep - kAngleEnd) out.push_back({x, y, index, chain, x * cos_ + y * sin_});
+    const double along = x * cos_ + y * sin_;
+    if (from_start < sweep - kAngleEnd && std::isfinite(along))
+      out.push_back({x, y, index, chain, along});
   }
 }
 
@@ -97,7 +102,7 @@ void ScanLineIndex::Order(std::vector<ScanHit>& hits) {
 std::vector<ScanHit> ScanLineIndex::HitsOfEveryElement(double x, double y) const {
   const double u = -x * sin_ + y * cos_;
   std::vector<ScanHit> hits;
-  for (int i = 1; i <= chains_.Count; ++i) Cross(i, u, hits);
+  for (const Span& s : by_low_) Cross(s.Element, u, hits);
   Order(hits);
   return hits;
 }

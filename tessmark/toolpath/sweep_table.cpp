@@ -226,6 +226,7 @@ bool SweepRun::Revolve() {
     double m = platform::RoundHalfEven(q);
     if (m != q) m += 1;
     if (!(m >= 1)) m = 1;
+    m = std::min(m, kMaximumRevolvePoints);
     const double step = (to - from) / m;
     for (int j = 1; j <= static_cast<int>(m) + 1 && !cancelled; ++j) {
       if (Aborted()) {
@@ -324,7 +325,7 @@ SweepResult SweepRun::Run() {
   if (n < 1) n = 1;
   if (st_.SweepMode && std::fmod(n, 2) != 0) n += 1;
   const double spacing = (length - tolerance) / n;
-  if (rq_.RowStep == 0 || !(spacing > 0) || !std::isfinite(spacing)) {
+  if (rq_.RowStep == 0 || !(spacing > 0) || !std::isfinite(spacing) || n > kMaximumSweepRows) {
     Box(SweepMessages::kNoSpacing, SweepMessages::kChainError);
     st_.SweepMode = false;
     return result_;

@@ -22,14 +22,19 @@ namespace marvane::tessmark {
 // Written under this name; names in the temp folder are matched without regard to case.
 inline constexpr std::string_view kSweepTableName = "Sweep.dl$";
 inline constexpr double kNoTrimmingPlane = -999999;
+// More rows than this are refused; more points than this on one revolved row are not made (the
+// chord then deviates more than asked).
+inline constexpr double kMaximumSweepRows = 1000000;
+inline constexpr double kMaximumRevolvePoints = 100000;
 
 struct SweepMessages {
   static constexpr std::string_view kOnlyTwoChains = "ONLY TWO Chains allowed";
   static constexpr std::string_view kChainError = "Chain Error";
   static constexpr std::string_view kCentreLine = "First Chain MUST be a Centre line";
   static constexpr std::string_view kRevolveError = "Revolve Error";
-  // A row step of 0, or a profile no longer than the chaining tolerance, leaves no spacing.
-  static constexpr std::string_view kNoSpacing = "Row Step too large or profile too short";
+  // A row step of 0, a profile no longer than the chaining tolerance, or more rows than
+  // kMaximumSweepRows: the row step does not suit the profile.
+  static constexpr std::string_view kNoSpacing = "Row Step does not suit the profile length";
 };
 
 struct SweepRequest {

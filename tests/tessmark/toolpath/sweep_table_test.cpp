@@ -94,6 +94,28 @@ TEST(SweepTable, RowsAreRelativeToTheCentreOfRotation) {
                                                  "-2.0,7.999,-1"}));
 }
 
+TEST(SweepTable, SamplesOfAnArcProfileLieEvenlyOnIt) {
+  SweepFixture f;
+  f.request.RowStep = 4;
+  ChainArray profile = offset_test::Started(10, 0);
+  offset_test::AddArc(profile, 0, 0, 10, 0, 90);
+  MarkChainEnds(profile);
+  raster_test::WriteChainFile(f.temp.Path(), 1, profile);
+  f.Chain(2, {{0, 0}, {100, 0}});
+  f.Run();
+  const auto rows = f.Table();
+  // Length 15.708 / 4 = 3.93, rounded 4, not whole: 5 samples after the start row.
+  ASSERT_EQ(rows.size(), 6u);
+  const double spacing = (10 * M_PI / 2 - 0.001) / 5;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::size_t comma = rows[k].find(',');
+    const double x = std::stod(rows[k].substr(0, comma));
+    const double y = std::stod(rows[k].substr(comma + 1));
+    EXPECT_NEAR(std::hypot(x, y), 10, 2e-4) << rows[k];
+    EXPECT_NEAR(std::atan2(y, x), static_cast<double>(k) * spacing / 10, 2e-5) << rows[k];
+  }
+}
+
 TEST(SweepTable, SwapNegatesEverySideFlag) {
   std::vector<std::string> plain, swapped;
   for (bool swap : {false, true}) {
@@ -183,6 +205,17 @@ TEST(SweepTable, RefusalsLeaveNoTable) {
               std::vector<std::string>{"Revolve Error: First Chain MUST be a Centre line"});
     EXPECT_FALSE(f.state.SweepMode);
     EXPECT_TRUE(f.Lines(kRasterFileName).empty());
+  }
+  {
+    // Ten million rows are not made.
+    SweepFixture f;
+    f.Chain(1, {{0, 0}, {0, 1000}});
+    f.Chain(2, {{0, 0}, {100, 0}});
+    f.request.RowStep = 0.0001;
+    f.Run();
+    EXPECT_EQ(f.messages.Boxes,
+              std::vector<std::string>{"Chain Error: " + std::string(SweepMessages::kNoSpacing)});
+    EXPECT_TRUE(f.Table().empty());
   }
   {
     // A profile no longer than the chaining tolerance leaves no spacing between rows.

@@ -362,12 +362,16 @@ void RasterRun::ArcPiece(const ChainElement& arc, double from_angle, double to_a
   const double sweep =
       anticlockwise ? Norm360(to_angle - from_angle) : Norm360(from_angle - to_angle);
   if (sweep * r * kPi / 180 < 1e-9) return;
-  const double low = Norm360(anticlockwise ? from_angle : to_angle);
-  const double high = low + sweep;
+  // The directions of the move's start and end point, the end brought above the start.
+  const double start = Norm360(from_angle);
+  const double end = start + (anticlockwise ? sweep : 360 - sweep);
   const double ex = cx + r * std::cos(to_angle * kPi / 180);
   const double ey = cy + r * std::sin(to_angle * kPi / 180);
-  Record(RasterRecord::kArc, {ex, ey, cx, cy, depth_, anticlockwise ? r : -r, low, high});
-  if (hooks_.DrawArc) hooks_.DrawArc(cx, cy, r, low, high);
+  Record(RasterRecord::kArc, {ex, ey, cx, cy, depth_, anticlockwise ? r : -r, start, end});
+  if (hooks_.DrawArc) {
+    const double low = anticlockwise ? start : Norm360(to_angle);
+    hooks_.DrawArc(cx, cy, r, low, low + sweep);
+  }
   here_x_ = ex;
   here_y_ = ey;
 }
@@ -460,7 +464,7 @@ void RasterRun::StoreHatchLine(double x1, double y1, double x2, double y2) {
 void RasterRun::WriteFile() {
   if (!first_pass_)
     Record(RasterRecord::kRapid, {here_x_, here_y_, depth_, here_x_, here_y_, depth_});
-  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFileName);
+  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFillFileName);
   if (hooks_.CheckWritable && !hooks_.CheckWritable(path)) {
     result_.WriteError = "The raster file is read-only.";
     Stop();

@@ -19,7 +19,7 @@
 
 namespace marvane::tessmark {
 
-inline constexpr std::string_view kRasterFileName = "Marvane V5.rf$";
+inline constexpr std::string_view kRasterFillFileName = "Marvane V5.rf$";
 
 // Raster file record codes.
 struct RasterRecord {
@@ -30,7 +30,10 @@ struct RasterRecord {
 };
 
 // One raster file line (without its line end): the code, then each value after a blank, in
-// plain decimal form with "." and a leading blank when not negative.
+// plain decimal form with "." and a leading blank when not negative. The values are those of a
+// chain element's D1 to D8; an arc's two angles are the directions of the move's start and end
+// point from the centre, the start in 0..360 and the end above it, whichever way the move turns
+// (the sign of the radius tells that).
 std::string RasterRecordLine(int code, std::initializer_list<double> values);
 
 // How passes on either side of an island are joined: lifted over it, or along its boundary.

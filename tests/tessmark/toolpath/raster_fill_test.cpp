@@ -64,7 +64,8 @@ struct RasterFixture {
   RasterFillResult Run() { return HatchChains(chains, db, request, offset, hooks); }
   std::string File() const {
     std::string bytes;
-    const auto error = platform::ReadWholeFile(temp.Path() / std::string(kRasterFileName), bytes);
+    const auto error =
+        platform::ReadWholeFile(temp.Path() / std::string(kRasterFillFileName), bytes);
     return error ? std::string() : bytes;
   }
   std::vector<Move> Moves() const { return ParseRaster(File()); }
@@ -82,8 +83,10 @@ std::vector<std::pair<double, double>> DepthSamples(const std::vector<Move>& mov
   for (const Move& m : moves) {
     if (m.Code == RasterRecord::kArc) {
       const double cx = m.V[2], cy = m.V[3], r = std::fabs(m.V[5]);
+      // A clockwise move turns from its start direction down to its end direction.
+      const double to = m.V[5] > 0 ? m.V[7] : m.V[7] - 360;
       for (int k = 0; k <= 8; ++k) {
-        const double a = (m.V[6] + (m.V[7] - m.V[6]) * k / 8) * M_PI / 180;
+        const double a = (m.V[6] + (to - m.V[6]) * k / 8) * M_PI / 180;
         samples.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
       }
       x = m.V[0];
@@ -301,8 +304,29 @@ TEST(RasterFill, RoundPocketWithRoundIsland) {
     const auto result = f.Run();
     ASSERT_EQ(result.StopCode, 0);
     const auto moves = f.Moves();
+    // Each arc starts where the tool is, at the direction of its first angle, ends at the
+    // direction of the second, which lies above the first, and sweeps what its radius's sign says.
     int arcs = 0;
-    for (const Move& m : moves) arcs += m.Code == RasterRecord::kArc;
+    double tool_x = 0, tool_y = 0;
+    for (const Move& m : moves) {
+      if (m.Code == RasterRecord::kArc) {
+        ++arcs;
+        const double cx = m.V[2], cy = m.V[3], r = std::fabs(m.V[5]);
+        const double a = m.V[6] * M_PI / 180, b = m.V[7] * M_PI / 180;
+        EXPECT_GE(m.V[6], 0);
+        EXPECT_LT(m.V[6], 360);
+        EXPECT_GT(m.V[7], m.V[6]);
+        EXPECT_NEAR(cx + r * std::cos(a), tool_x, 1e-6);
+        EXPECT_NEAR(cy + r * std::sin(a), tool_y, 1e-6);
+        EXPECT_NEAR(cx + r * std::cos(b), m.V[0], 1e-6);
+        EXPECT_NEAR(cy + r * std::sin(b), m.V[1], 1e-6);
+        tool_x = m.V[0];
+        tool_y = m.V[1];
+      } else {
+        tool_x = m.V[3];
+        tool_y = m.V[4];
+      }
+    }
     EXPECT_GT(arcs, 0);
     const auto samples = DepthSamples(moves, -3);
     ASSERT_GT(samples.size(), 100u);

@@ -11,10 +11,17 @@ namespace {
 // Keeps a wanted zero from reaching the offset as an exact zero.
 constexpr double kOffsetNudge = 3.17e-12;
 
+// Copy-pen drawing while the copies are added, and the fillet's both-sides state, both ended at
+// every exit.
 class CopyPenScope {
  public:
-  explicit CopyPenScope(const OffsetCopiesHooks& hooks) : hooks_(hooks) {}
+  CopyPenScope(const OffsetCopiesHooks& hooks, OffsetContext& context, bool fillet)
+      : hooks_(hooks), context_(context) {
+    // A fillet offsets to both sides: the arcs that vanish on the way are not drawn.
+    context_.BothSides = fillet;
+  }
   ~CopyPenScope() {
+    context_.BothSides = false;
     if (hooks_.SetCopyPen) hooks_.SetCopyPen(false);
   }
   CopyPenScope(const CopyPenScope&) = delete;
@@ -25,6 +32,7 @@ class CopyPenScope {
 
  private:
   const OffsetCopiesHooks& hooks_;
+  OffsetContext& context_;
 };
 
 // One offset; false when it failed: the corner command stopped, or nothing was left.
@@ -79,7 +87,7 @@ void SetUpCurrent(CurrentElement& current, const ChainElement& e, double& own_z)
 OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest& request,
                                   OffsetContext& context, const OffsetCopiesHooks& hooks) {
   OffsetCopiesResult result;
-  CopyPenScope pen(hooks);
+  CopyPenScope pen(hooks, context, request.Fillet);
   int copies = request.Copies <= 0 ? 1 : request.Copies;
 
   const std::filesystem::path file = ChainTempFilePath(request.TempFolder, request.ChainNumber);

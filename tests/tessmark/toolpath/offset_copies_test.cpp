@@ -137,6 +137,7 @@ TEST(OffsetCopies, FilletRoundsAZigZagInPlaceAndReleasesTheChain) {
   const auto result = f.Run(raster_test::Polyline(zig), 1, 5, true, /*fillet=*/true);
   EXPECT_FALSE(result.Stopped);
   EXPECT_TRUE(result.Released);
+  EXPECT_FALSE(f.context.BothSides);
   EXPECT_EQ(f.released, std::vector<int>{3});
   EXPECT_EQ(f.commands, (std::vector<int>{kFilletReleaseCommand, 0}));
   int lines = 0, arcs = 0;

@@ -3,7 +3,9 @@
 // polygon chains for the offset-copy, raster, orientation and sweep tests.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/file_io.h"
 #include "tessmark/drawing/drawing_database.h"
@@ -17,14 +18,20 @@
 
 namespace {
 
+// A private folder for the chain files, removed when the fuzzer exits.
+struct ScratchFolder {
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("fuzz_raster_fill_" + std::to_string(::getpid()));
+  ScratchFolder() { std::filesystem::create_directories(Path); }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+};
+
 std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path =
-        std::filesystem::temp_directory_path() / ("fuzz_raster_fill_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+  static const ScratchFolder folder;
+  return folder.Path;
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "tessmark/toolpath/chain_orientation.h"
+
+#include <gtest/gtest.h>
+
+#include "raster_test_support.h"
+
+namespace marvane::tessmark {
+namespace {
+
+// Twice the signed area of the chain read back from its file: positive anticlockwise.
+double SignedArea(const std::filesystem::path& folder, int slot) {
+  ChainArray chain;
+  chain.CurrentChainFile = ChainTempFileName(slot);
+  ChainReadOptions read;
+  read.TempFolder = folder;
+  ReadChain(chain, read);
+  double area = 0;
+  for (int i = 2; i <= chain.Count; ++i)
+    area += chain[i].D[1] * chain[i].D[5] - chain[i].D[4] * chain[i].D[2];
+  return area;
+}
+
+struct OrientFixture {
+  raster_test::TempFolder temp;
+  OffsetContext context;
+  OrientChainsSetup setup;
+  OrientFixture() {
+    setup.TempFolder = temp.Path();
+    context.Params[OperationParams::kCorner] = CornerCode::kRoll;
+  }
+};
+
+TEST(OrientChains, SquareTurnsForTheSideAsked) {
+  struct Case {
+    bool anticlockwise;
+    std::int16_t side;
+    bool expect_anticlockwise;
+  };
+  const Case cases[] = {
+      {true, 1, false},   // side not 0: a positive offset must grow it, so clockwise
+      {true, 0, true},    // already as asked
+      {false, 1, false},  // already as asked
+      {false, 0, true},
+  };
+  for (const Case& c : cases) {
+    OrientFixture f;
+    raster_test::WriteChainFile(
+        f.temp.Path(), 1,
+        raster_test::Polyline(raster_test::Rectangle(0, 0, 10, 10, c.anticlockwise)));
+    std::int16_t side = c.side, toggle = 0;
+    const int reversed = OrientChains(side, toggle, f.context, f.setup);
+    EXPECT_EQ(reversed, c.anticlockwise == c.expect_anticlockwise ? 0 : 1);
+    EXPECT_EQ(SignedArea(f.temp.Path(), 1) > 0, c.expect_anticlockwise)
+        << c.anticlockwise << " side " << c.side;
+    EXPECT_EQ(f.context.Params[OperationParams::kCorner], CornerCode::kSharp);
+    EXPECT_EQ(f.context.FirstElementIndex, 1);
+    EXPECT_EQ(side, c.side);
+  }
+}
+
+TEST(OrientChains, OpenHorizontalLineIsNeverReversed) {
+  for (std::int16_t side : {0, 1}) {
+    OrientFixture f;
+    raster_test::WriteChainFile(f.temp.Path(), 1, raster_test::Polyline({{0, 0}, {20, 0}}));
+    std::int16_t s = side, toggle = 0;
+    EXPECT_EQ(OrientChains(s, toggle, f.context, f.setup), 0);
+    ChainArray chain;
+    chain.CurrentChainFile = ChainTempFileName(1);
+    ChainReadOptions read;
+    read.TempFolder = f.temp.Path();
+    ReadChain(chain, read);
+    ASSERT_EQ(chain.Count, 2);
+    EXPECT_EQ(chain[2].D[1], 0);
+    EXPECT_EQ(chain[2].D[4], 20);
+  }
+}
+
+TEST(OrientChains, ToggleGivesTheChainsAfterTheFirstTheOppositeSide) {
+  OrientFixture f;
+  // An outline and two islands, all anticlockwise.
+  raster_test::WriteChainFile(f.temp.Path(), 1,
+                              raster_test::Polyline(raster_test::Rectangle(0, 0, 100, 100)));
+  raster_test::WriteChainFile(f.temp.Path(), 2,
+                              raster_test::Polyline(raster_test::Rectangle(10, 10, 20, 20)));
+  raster_test::WriteChainFile(f.temp.Path(), 3,
+                              raster_test::Polyline(raster_test::Rectangle(50, 50, 60, 60)));
+  std::int16_t side = 1, toggle = 1;
+  EXPECT_EQ(OrientChains(side, toggle, f.context, f.setup), 1);
+  EXPECT_EQ(toggle, 0);
+  EXPECT_EQ(side, 0);
+  EXPECT_LT(SignedArea(f.temp.Path(), 1), 0);  // the side asked: clockwise
+  EXPECT_GT(SignedArea(f.temp.Path(), 2), 0);  // the opposite side
+  EXPECT_GT(SignedArea(f.temp.Path(), 3), 0);
+}
+
+TEST(ChainXExtent, ArcsCountByTheirSweptPart) {
+  ChainArray chain = offset_test::Started(10, 0);
+  offset_test::AddArc(chain, 0, 0, 10, 0, 90);  // quarter: x 0..10
+  EXPECT_NEAR(ChainXExtent(chain), 10, 1e-9);
+  ChainArray half = offset_test::Started(0, 10);
+  offset_test::AddArc(half, 0, 0, 10, 90, 270);  // through the far left: x -10..0
+  EXPECT_NEAR(ChainXExtent(half), 10, 1e-9);
+  ChainArray clockwise = offset_test::Started(0, 10);
+  offset_test::AddArc(clockwise, 0, 0, -10, 90, -90);  // through the far right: x 0..10
+  EXPECT_NEAR(ChainXExtent(clockwise), 10, 1e-9);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

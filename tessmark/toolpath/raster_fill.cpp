@@ -464,7 +464,7 @@ void RasterRun::StoreHatchLine(double x1, double y1, double x2, double y2) {
 void RasterRun::WriteFile() {
   if (!first_pass_)
     Record(RasterRecord::kRapid, {here_x_, here_y_, depth_, here_x_, here_y_, depth_});
-  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFillFileName);
+  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFileName);
   if (hooks_.CheckWritable && !hooks_.CheckWritable(path)) {
     result_.WriteError = "The raster file is read-only.";
     Stop();

@@ -16,10 +16,9 @@
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/offset_chain.h"
 #include "tessmark/toolpath/operation_params.h"
+#include "tessmark/toolpath/raster_records.h"
 
 namespace marvane::tessmark {
-
-inline constexpr std::string_view kRasterFillFileName = "Marvane V5.rf$";
 
 // Raster file record codes.
 struct RasterRecord {

@@ -251,7 +251,7 @@ bool SweepRun::Revolve() {
     std::swap(st_.SweepStartAngle, st_.SweepEndAngle);
   }
   // A cancelled revolve leaves the records made so far, as a closed file.
-  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFillFileName);
+  const std::filesystem::path path = rq_.TempFolder / std::string(kRasterFileName);
   if (hooks_.CheckWritable && !hooks_.CheckWritable(path)) {
     result_.WriteError = "The raster file is read-only.";
     return false;

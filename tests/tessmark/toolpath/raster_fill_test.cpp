@@ -65,7 +65,7 @@ struct RasterFixture {
   std::string File() const {
     std::string bytes;
     const auto error =
-        platform::ReadWholeFile(temp.Path() / std::string(kRasterFillFileName), bytes);
+        platform::ReadWholeFile(temp.Path() / std::string(kRasterFileName), bytes);
     return error ? std::string() : bytes;
   }
   std::vector<Move> Moves() const { return ParseRaster(File()); }

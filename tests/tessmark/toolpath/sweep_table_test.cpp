@@ -204,7 +204,7 @@ TEST(SweepTable, RefusalsLeaveNoTable) {
     EXPECT_EQ(f.messages.Boxes,
               std::vector<std::string>{"Revolve Error: First Chain MUST be a Centre line"});
     EXPECT_FALSE(f.state.SweepMode);
-    EXPECT_TRUE(f.Lines(kRasterFillFileName).empty());
+    EXPECT_TRUE(f.Lines(kRasterFileName).empty());
   }
   {
     // Ten million rows are not made.
@@ -254,7 +254,7 @@ TEST(Revolve, SecondLineTurnsBackAndTheTableGoes) {
   f.Chain(2, {{0, 10}, {10, 10}});
   f.Run();
   EXPECT_TRUE(f.Table().empty());
-  const auto records = Records(f.Lines(kRasterFillFileName));
+  const auto records = Records(f.Lines(kRasterFileName));
   ASSERT_GT(records.size(), 4u);
   EXPECT_EQ(records[0][0], RasterRecord::kStart);
   EXPECT_EQ(records[1][0], RasterRecord::kFeed);
@@ -297,7 +297,7 @@ TEST(Revolve, PointOnTheOtherSideTurnsWithRadiusZero) {
   f.Chain(1, {{0, 0}, {100, 0}});
   f.Chain(2, {{0, 10}, {0, -10}});
   f.Run();
-  const auto records = Records(f.Lines(kRasterFillFileName));
+  const auto records = Records(f.Lines(kRasterFileName));
   ASSERT_FALSE(records.empty());
   // The last row's two points lie on the axis at Z = 0 + allowance - 0.
   const auto& last = records.back();
@@ -327,7 +327,7 @@ TEST(SweepTable, EscapeStopsTheBuild) {
     if (revolve) {
       EXPECT_FALSE(f.state.SweepMode);
       EXPECT_TRUE(f.Table().empty());
-      const auto records = f.Lines(kRasterFillFileName);
+      const auto records = f.Lines(kRasterFileName);
       EXPECT_GT(records.size(), 0u);
       EXPECT_LT(records.size(), 100u);
     } else {

@@ -187,6 +187,11 @@ void WindowDrawingLoader::ImportDrawing(const std::string& path) {
   if (Prepare) Prepare();
   window_.setWindowTitle(ToQString(session.Caption(FileTitle(path))));
   loader_.ImportDrawing(path);
+  // A file that gave no drawing opens unnamed: the caption names no file.
+  if (session.Db.Flags.CurrentDrawingName != path) {
+    window_.setWindowTitle(
+        ToQString(session.Caption(FileTitle(session.Db.Flags.CurrentDrawingName))));
+  }
   // The reader itself tells where a damaged file stopped.
   const LoadResult& result = loader_.LastResult();
   if (result.Format == DrawingFormat::kCurrent) {

@@ -113,6 +113,26 @@ TEST(ProgramBehaviourTest, ADrawingOpensWithItsFontAxesViewAndLayer) {
   EXPECT_TRUE(session.View.Rotated());
 }
 
+// A file that gives no drawing (junk, or another kind of file named ".Geo") opens unnamed with a
+// word, and File > Save cannot put an empty drawing in its place.
+TEST(ProgramBehaviourTest, AFileOfNoDrawingOpensUnnamedAndSaveLeavesIt) {
+  DataFolder folder("no-data");
+  const fs::path junk = folder.Geometry() / "REPORT.Geo";
+  const std::string bytes(200 * 1024, '\x7f');
+  WriteWhole(junk, bytes);
+  RunningProgram run(folder);
+  frmMain& window = run.Window();
+  BoxCatcher box(&window);
+  window.Loader().ImportDrawing(junk.string());
+  QApplication::processEvents();
+  EXPECT_EQ(box.text, "File contains NO DATA!");
+  EXPECT_EQ(window.windowTitle().toStdString().find("REPORT"), std::string::npos)
+      << window.windowTitle().toStdString();
+  window.Dispatch().Dispatch("mnuFSave");
+  QApplication::processEvents();
+  EXPECT_EQ(ReadWhole(junk), bytes);
+}
+
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {
   DataFolder folder("max-rad");
   RunningProgram run(folder);

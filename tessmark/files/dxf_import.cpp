@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_placement.h"
 
@@ -63,7 +64,7 @@ double RoundPlaces(double value, int places) {
 }
 
 double LineStyleOf(std::string_view value) {
-  const std::string name = UpperAscii(TrimBlanks(value));
+  const std::string name = UpperAscii(platform::TrimSpacesAndTabs(value));
   if (name == "CENTER" || name == "PHANTOM") return LineStyle::kDashDot;
   if (name == "DOT") return LineStyle::kThick;
   // The exporter names dotted lines HIDDEN, so they come back as they went out.
@@ -201,9 +202,9 @@ bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
   if (!source.Next(code_line)) return false;
   const auto code = ParseInteger(code_line);
   if (!code) {
-    if (TrimBlanks(code_line).empty() && source.AtEnd()) return false;
+    if (platform::TrimSpacesAndTabs(code_line).empty() && source.AtEnd()) return false;
     report_.Error =
-        "Group code expected, found \"" + std::string(TrimBlanks(code_line).substr(0, 40)) + "\"";
+        "Group code expected, found \"" + std::string(platform::TrimSpacesAndTabs(code_line).substr(0, 40)) + "\"";
     error_line_ = source.LineNumber();
     stop_ = true;
     return false;
@@ -280,17 +281,17 @@ void DxfRun::Scan(Scope& scope) {
     if (!have_kind) {
       if (!ReadPair(source, pair)) return;
       if (pair.Code != 0) {
-        if (!scope.InBlock && pair.Code == 9 && TrimBlanks(pair.Value) == "$DIMTXT") {
+        if (!scope.InBlock && pair.Code == 9 && platform::TrimSpacesAndTabs(pair.Value) == "$DIMTXT") {
           if (!ReadPair(source, pair)) return;
           if (pair.Code == 40) text_height_ = Number(pair.Value) * 1.5;
           if (pair.Code == 0) {
-            kind = TrimBlanks(pair.Value);
+            kind = platform::TrimSpacesAndTabs(pair.Value);
             have_kind = true;
           }
         }
         continue;
       }
-      kind = TrimBlanks(pair.Value);
+      kind = platform::TrimSpacesAndTabs(pair.Value);
     }
     have_kind = false;
     std::string_view next;
@@ -319,15 +320,15 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "SECTION" && !scope.InBlock) {
     Pair pair;
     if (!ReadPair(source, pair)) return;
-    section_ = pair.Code == 2 ? std::string(TrimBlanks(pair.Value)) : std::string();
+    section_ = pair.Code == 2 ? std::string(platform::TrimSpacesAndTabs(pair.Value)) : std::string();
     if (pair.Code == 0) {
-      next = TrimBlanks(pair.Value);
+      next = platform::TrimSpacesAndTabs(pair.Value);
       have_next = true;
       return;
     }
     if (section_ == "OBJECTS") {
       while (ReadPair(source, pair)) {
-        if (pair.Code == 0 && TrimBlanks(pair.Value) == "ENDSEC") return;
+        if (pair.Code == 0 && platform::TrimSpacesAndTabs(pair.Value) == "ENDSEC") return;
       }
     }
     return;
@@ -406,7 +407,7 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
   Pair pair;
   while (ReadPair(*scope.Source, pair)) {
     if (pair.Code == 0) {
-      next = TrimBlanks(pair.Value);
+      next = platform::TrimSpacesAndTabs(pair.Value);
       return true;
     }
   }
@@ -470,7 +471,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
     const std::string_view value = pair.Value;
     switch (pair.Code) {
       case 0:
-        next = TrimBlanks(value);
+        next = platform::TrimSpacesAndTabs(value);
         return true;
       case 1:
         v.Text = value;
@@ -756,7 +757,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   while (ReadPair(source, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
-      next = TrimBlanks(value);
+      next = platform::TrimSpacesAndTabs(value);
       ended = true;
       break;
     }
@@ -825,7 +826,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
     if (pair.Code == 0) break;
     switch (pair.Code) {
       case 2:
-        name.assign(TrimBlanks(pair.Value));
+        name.assign(platform::TrimSpacesAndTabs(pair.Value));
         named = !name.empty();
         break;
       case 10:
@@ -845,7 +846,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   // INSERT places the block; only nested INSERTs are acted on here.
   const bool outer = !in_definition_;
   in_definition_ = true;
-  std::string_view kind = TrimBlanks(pair.Value);
+  std::string_view kind = platform::TrimSpacesAndTabs(pair.Value);
   bool closed = false;
   while (!stop_) {
     if (kind == "ENDBLK") {
@@ -894,13 +895,13 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   while (ReadPair(source, pair)) {
     const std::string_view value = pair.Value;
     if (pair.Code == 0) {
-      next = TrimBlanks(value);
+      next = platform::TrimSpacesAndTabs(value);
       ended = true;
       break;
     }
     switch (pair.Code) {
       case 2:
-        name.assign(TrimBlanks(value));
+        name.assign(platform::TrimSpacesAndTabs(value));
         break;
       case 8:
         ChooseLayer(value);
@@ -1050,24 +1051,11 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
 }
 
 ImportReport DxfImporter::ReadDXF(std::string& path) {
-  if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
-    path += ".dxf";
-  }
-  DrawingDatabase& db = ctx_.db;
-  FileBytes file = ReadWholeFile(path);
-  if (!file.Error.empty()) {
-    ImportReport report;
-    report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
-    if (ShowMessages) {
-      if (file.Missing) {
-        ctx_.Shell().ShowStatus(report.Error);
-      } else {
-        ctx_.Message(report.Error, db.Text(437), MessageIcon::kError);
-      }
-    }
-    return report;
-  }
-  return ReadBytes(file.Bytes, path);
+  ImportReport failed;
+  const std::optional<std::string> bytes =
+      ReadImportFile(ctx_, path, ".dxf", ShowMessages, failed);
+  if (!bytes) return failed;
+  return ReadBytes(*bytes, path);
 }
 
 }  // namespace marvane::tessmark

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include "platform/text_helpers.h"
 
 namespace marvane::tessmark {
 
@@ -60,14 +61,6 @@ bool LineSource::Next(std::string_view& line) {
   return true;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
-  std::size_t last = text.size();
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-  return text.substr(first, last - first);
-}
-
 std::string RemoveBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -78,7 +71,7 @@ std::string RemoveBlanks(std::string_view text) {
 }
 
 std::optional<double> ParseReal(std::string_view text) {
-  text = TrimBlanks(text);
+  text = platform::TrimSpacesAndTabs(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;
@@ -88,7 +81,7 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
-  text = TrimBlanks(text);
+  text = platform::TrimSpacesAndTabs(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::int32_t value = 0;

@@ -41,8 +41,6 @@ class LineSource {
   std::int32_t line_number_ = 0;
 };
 
-// The text without blanks and tabs at either end.
-std::string_view TrimBlanks(std::string_view text);
 // The text with every blank and tab removed.
 std::string RemoveBlanks(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_placement.h"
 
@@ -52,7 +53,7 @@ class RecordSource {
       if (end == std::string_view::npos) end = text_.size();
       length = end - pos_;
       const std::string_view rest = text_.substr(pos_, length);
-      if (length > kRecordLength && !TrimBlanks(rest.substr(kRecordLength)).empty()) {
+      if (length > kRecordLength && !platform::TrimSpacesAndTabs(rest.substr(kRecordLength)).empty()) {
         TooLong = true;
         return false;
       }
@@ -494,24 +495,11 @@ ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& 
 }
 
 ImportReport IgesImporter::ReadIGES(std::string& path) {
-  if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
-    path += ".igs";
-  }
-  DrawingDatabase& db = ctx_.db;
-  FileBytes file = ReadWholeFile(path);
-  if (!file.Error.empty()) {
-    ImportReport report;
-    report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
-    if (ShowMessages) {
-      if (file.Missing) {
-        ctx_.Shell().ShowStatus(report.Error);
-      } else {
-        ctx_.Message(report.Error, db.Text(437), MessageIcon::kError);
-      }
-    }
-    return report;
-  }
-  return ReadBytes(file.Bytes, path);
+  ImportReport failed;
+  const std::optional<std::string> bytes =
+      ReadImportFile(ctx_, path, ".igs", ShowMessages, failed);
+  if (!bytes) return failed;
+  return ReadBytes(*bytes, path);
 }
 
 }  // namespace marvane::tessmark

@@ -1,7 +1,10 @@
 #include "tessmark/files/import_placement.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+
+#include "tessmark/files/exchange_text.h"
 
 namespace marvane::tessmark {
 
@@ -96,6 +99,26 @@ std::string MakeSafeName(std::string name) {
     if (code < '0' || code > 'z' || c == '?') c = '~';
   }
   return name;
+}
+
+std::optional<std::string> ReadImportFile(DrawingFileContext& context, std::string& path,
+                                          std::string_view extension, bool show_messages,
+                                          ImportReport& report) {
+  if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
+    path += extension;
+  }
+  DrawingDatabase& db = context.db;
+  FileBytes file = ReadWholeFile(path);
+  if (file.Error.empty()) return std::move(file.Bytes);
+  report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
+  if (show_messages) {
+    if (file.Missing) {
+      context.Shell().ShowStatus(report.Error);
+    } else {
+      context.Message(report.Error, db.Text(437), MessageIcon::kError);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace marvane::tessmark

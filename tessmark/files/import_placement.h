@@ -3,7 +3,9 @@
 // database's current element is moved by the insert being expanded, flattened when asked,
 // mirrored by its extrusion direction, stored, counted and drawn.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "tessmark/files/drawing_file_context.h"
 #include "tessmark/files/import_report.h"
@@ -39,5 +41,12 @@ class ImportedElementPlacer {
 // A block name as a file name part: every character below "0" or above "z", and every "?",
 // becomes "~"; blanks stay.
 std::string MakeSafeName(std::string name);
+
+// The whole of an exchange file for its importer; a name without an extension gets `extension`
+// (".dxf", ".igs"). A missing file is told in the status line, an unreadable one in a box (when
+// `show_messages`), and gives nothing, with the error in `report`.
+std::optional<std::string> ReadImportFile(DrawingFileContext& context, std::string& path,
+                                          std::string_view extension, bool show_messages,
+                                          ImportReport& report);
 
 }  // namespace marvane::tessmark

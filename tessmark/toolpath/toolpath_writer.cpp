@@ -18,18 +18,11 @@ namespace {
 
 using P = OperationParams;
 
-std::string CF(double v) {
-  return CoordinateForm(v);
-}
-std::string SF(double v) {
-  return ShortForm(v);
-}
-
 }  // namespace
 
 std::string ToolpathWriter::Evaluated(const std::string& text) const {
   const double value = s_.Hooks.Evaluate ? s_.Hooks.Evaluate(text) : platform::Val(text);
-  return SF(value);
+  return ShortForm(value);
 }
 
 void ToolpathWriter::ReportWriteFailure() {
@@ -140,11 +133,11 @@ bool ToolpathWriter::IsForcedRapid(int index) const {
 }
 
 std::string ToolpathWriter::ElementZ(const Pass& pass, double element_z) const {
-  if (s_.Context.Allow3D) return SF(element_z + s_.Params[P::kDepth]);
+  if (s_.Context.Allow3D) return ShortForm(element_z + s_.Params[P::kDepth]);
   if (s_.Context.RoughOperation) return "0";
   if (s_.Context.EnteredDepth == 0) {
-    if (pass.WriterPasses && pass.Remaining > 0) return SF(s_.Params[P::kDepth]);
-    return CF(element_z);
+    if (pass.WriterPasses && pass.Remaining > 0) return ShortForm(s_.Params[P::kDepth]);
+    return CoordinateForm(element_z);
   }
   return s_.Path.ZText;
 }
@@ -281,7 +274,7 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     pass.DepthAside = p[P::kDepth];
     pass.PeckAside = p[P::kPeck];
     const double total = p[P::kDepth] - (p[P::kRapidHeight] - safety);
-    if (c.SlopeLevel.empty()) c.SlopeLevel = SF(p[P::kRapidHeight] - safety);
+    if (c.SlopeLevel.empty()) c.SlopeLevel = ShortForm(p[P::kRapidHeight] - safety);
     passes = PassesFor(total, p[P::kPeck]).Count;
     pass.OperationPasses = passes;
     pass.DepthPerPass = total / passes;
@@ -320,9 +313,9 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     if (source == PassSource::kContourAfterRaster) {
       // The raster used up the feeds and lifted the rapid height; the contour approaches and
       // plunges afresh.
-      s_.Path.FeedText = SF(p[P::kFeed]);
-      s_.Path.ZFeedText = SF(c.ZFeedRate);
-      s_.Path.RapidText = SF(p[P::kRapidHeight]);
+      s_.Path.FeedText = ShortForm(p[P::kFeed]);
+      s_.Path.ZFeedText = ShortForm(c.ZFeedRate);
+      s_.Path.RapidText = ShortForm(p[P::kRapidHeight]);
     }
     pass.Dissolved = d.ChainDissolved || Elements().Count < 1;
     pass.Raised = false;
@@ -416,21 +409,21 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
   const ChainArray& chain = s_.Chain;
   const bool rough = c.RoughOperation;
   const bool sweep_rows = s_.Driver.SweepRows > 0;
-  const std::string home_z = rough ? "0" : SF(p[P::kHomeZ]);
-  path.FeedText = SF(p[P::kFeed]);
-  path.ZFeedText = SF(c.SweepMode ? p[P::kFeed] : c.ZFeedRate);
+  const std::string home_z = rough ? "0" : ShortForm(p[P::kHomeZ]);
+  path.FeedText = ShortForm(p[P::kFeed]);
+  path.ZFeedText = ShortForm(c.SweepMode ? p[P::kFeed] : c.ZFeedRate);
   path.CompensationText = s_.CompensationOn() && !chain.ChainOwnZ && !sweep_rows && !pass.Raster
-                              ? SF(p[P::kCompensation] - CompensationCode::kRecordBase)
+                              ? ShortForm(p[P::kCompensation] - CompensationCode::kRecordBase)
                               : "0";
   const double tool = std::fabs(p[P::kToolNumber]);
-  const std::string tool_text = (s_.ToolPanel.SpindleReverse ? "-" : "") + SF(tool);
-  path.RapidText = rough ? "0" : SF(p[P::kRapidHeight]);
+  const std::string tool_text = (s_.ToolPanel.SpindleReverse ? "-" : "") + ShortForm(tool);
+  path.RapidText = rough ? "0" : ShortForm(p[P::kRapidHeight]);
   if (rough) {
     path.ZText = "0";
   } else {
-    path.ZText = c.EnteredDepth == 0 ? CF(Elements()[1].D[3]) : SF(p[P::kDepth]);
+    path.ZText = c.EnteredDepth == 0 ? CoordinateForm(Elements()[1].D[3]) : ShortForm(p[P::kDepth]);
   }
-  const std::string diameter = SF(p[P::kToolDiameter]);
+  const std::string diameter = ShortForm(p[P::kToolDiameter]);
   if (s_.Options.ForceToolchange && !path.DiameterText.empty() && path.DiameterText != diameter) {
     c.LastWrittenTool = 0;
   }
@@ -439,39 +432,39 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
   RawRecord(ToolpathCode::kComment, c.OperationComment);
   c.OperationComment.clear();
   std::vector<std::string> home{diameter, pass.Raster ? "1" : std::to_string(s_.Driver.OpenChain),
-                                SF(p[P::kHomeX]), SF(p[P::kHomeY]), home_z};
+                                ShortForm(p[P::kHomeX]), ShortForm(p[P::kHomeY]), home_z};
   if (!c.AllowElementCount) {
     home.push_back(pass.Raster ? "0" : std::to_string(chain.Count));
   }
   Record(ToolpathCode::kHome, home);
   Record(ToolpathCode::kTool,
-         {path.CompensationText, diameter, SF(p[P::kClearance]), std::to_string(c.ExpandPecking),
+         {path.CompensationText, diameter, ShortForm(p[P::kClearance]), std::to_string(c.ExpandPecking),
           "4", std::to_string(s_.ToolPanel.ToolType + 4)});
 
   OperationLine line;
-  line.Field(OperationLine::kProgramNumber) = SF(p[P::kProgramNumber]);
+  line.Field(OperationLine::kProgramNumber) = ShortForm(p[P::kProgramNumber]);
   line.Field(OperationLine::kChainAttribute) =
       chain.Count < 2 ? "-1" : std::to_string(chain[1].Attribute);
-  line.Field(OperationLine::kSafetyDistance) = SF(std::fabs(c.SafetyDistance));
+  line.Field(OperationLine::kSafetyDistance) = ShortForm(std::fabs(c.SafetyDistance));
   line.Field(OperationLine::kToolNumber) = tool_text;
   line.Field(OperationLine::kDepthPasses) =
       s_.Kind() > OperationKind::kContour ? "0" : std::to_string(pass.OperationPasses);
-  line.Field(OperationLine::kDepthPerPass) = SF(pass.DepthPerPass);
-  line.Field(OperationLine::kSpindleSpeed) = SF(p[P::kSpindleSpeed]);
-  line.Field(OperationLine::kFeed) = SF(p[P::kFeed]);
-  line.Field(OperationLine::kCoolant) = SF(p[P::kCoolant] - CoolantCode::kRecordBase);
-  line.Field(OperationLine::kStartX) = CF(Elements()[1].D[1]);
-  line.Field(OperationLine::kStartY) = CF(Elements()[1].D[2]);
+  line.Field(OperationLine::kDepthPerPass) = ShortForm(pass.DepthPerPass);
+  line.Field(OperationLine::kSpindleSpeed) = ShortForm(p[P::kSpindleSpeed]);
+  line.Field(OperationLine::kFeed) = ShortForm(p[P::kFeed]);
+  line.Field(OperationLine::kCoolant) = ShortForm(p[P::kCoolant] - CoolantCode::kRecordBase);
+  line.Field(OperationLine::kStartX) = CoordinateForm(Elements()[1].D[1]);
+  line.Field(OperationLine::kStartY) = CoordinateForm(Elements()[1].D[2]);
   line.Field(OperationLine::kRapidHeight) = path.RapidText;
-  line.Field(OperationLine::kHomeX) = SF(p[P::kHomeX]);
-  line.Field(OperationLine::kHomeY) = SF(p[P::kHomeY]);
+  line.Field(OperationLine::kHomeX) = ShortForm(p[P::kHomeX]);
+  line.Field(OperationLine::kHomeY) = ShortForm(p[P::kHomeY]);
   line.Field(OperationLine::kHomeZ) = home_z;
-  line.Field(OperationLine::kZFeed) = SF(c.SweepMode ? p[P::kFeed] : c.ZFeedRate);
+  line.Field(OperationLine::kZFeed) = ShortForm(c.SweepMode ? p[P::kFeed] : c.ZFeedRate);
   std::string kind = c.KindText.empty() ? "0" : c.KindText;
   if (chain.ChainOwnZ) kind = "5";
   if (c.LastWrittenTool != tool) {
     line.Field(OperationLine::kKindText) = c.SweepMode ? "8" : kind;
-    line.Field(OperationLine::kEdgeAllowance) = SF(p[P::kEdgeAllowance]);
+    line.Field(OperationLine::kEdgeAllowance) = ShortForm(p[P::kEdgeAllowance]);
     Record(ToolpathCode::kToolChangeStart,
            std::vector<std::string>(line.Fields.begin(), line.Fields.end()));
     const double from_x = path.X, from_y = path.Y, from_z = path.Z;
@@ -508,8 +501,8 @@ void ToolpathWriter::WriteThreadCircle() {
   }
   const ChainElement& arc = chain[2];
   Record(ToolpathCode::kThreadCircle,
-         {Evaluated(s_.Dialog.ThreadPitchText), CF(arc.D[3]), CF(arc.D[4]), s_.Path.ZText,
-          SF(std::fabs(arc.D[6])), Evaluated(s_.Dialog.TaperAngleText),
+         {Evaluated(s_.Dialog.ThreadPitchText), CoordinateForm(arc.D[3]), CoordinateForm(arc.D[4]), s_.Path.ZText,
+          ShortForm(std::fabs(arc.D[6])), Evaluated(s_.Dialog.TaperAngleText),
           s_.Dialog.ThreadInternal ? "1" : "2", s_.Dialog.ThreadClockwise ? "2" : "3"});
   thread_circle_ = true;
 }
@@ -534,26 +527,26 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
   if (!(closed && at_start)) {
     std::string compensation = path.CompensationText;
     if (p[P::kClearance] > p[P::kRapidHeight]) {
-      Record(ToolpathCode::kRapid, {compensation, CF(x), CF(y), SF(p[P::kClearance]), feed});
+      Record(ToolpathCode::kRapid, {compensation, CoordinateForm(x), CoordinateForm(y), ShortForm(p[P::kClearance]), feed});
       compensation = "0";
     }
-    Record(code, {compensation, CF(x), CF(y), path.RapidText, feed});
+    Record(code, {compensation, CoordinateForm(x), CoordinateForm(y), path.RapidText, feed});
   }
   if (ContourMarkersWanted() && !contour_started_) {
     Record(ToolpathCode::kContourMarker, {"Start_C"});
     contour_started_ = true;
   }
-  if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = CF(start.D[3]);
+  if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = CoordinateForm(start.D[3]);
   // The contour after a raster cut in several passes falls from the rapid height first.
   if (raster_contour_ && pass.OperationPasses > 1 && c.ExpandPecking == 0) {
     Record(ToolpathCode::kPlungeStep,
-           {SF(FieldNumber(path.ZText) - p[P::kRapidHeight]), path.ZText, SF(c.ZFeedRate)});
+           {ShortForm(FieldNumber(path.ZText) - p[P::kRapidHeight]), path.ZText, ShortForm(c.ZFeedRate)});
   }
   if (!c.RoughOperation) {
     std::string z = path.ZText;
     if (s_.Dialog.SlopeWithFirstMove && closed && !c.SlopeLevel.empty()) z = c.SlopeLevel;
-    if (c.Allow3D) z = SF(start.D[3] + p[P::kDepth]);
-    Record(ToolpathCode::kFeed, {"0", CF(x), CF(y), z, path.ZFeedText});
+    if (c.Allow3D) z = ShortForm(start.D[3] + p[P::kDepth]);
+    Record(ToolpathCode::kFeed, {"0", CoordinateForm(x), CoordinateForm(y), z, path.ZFeedText});
     path.ZFeedText = "0";
   }
   c.SlopeLevel = path.ZText;
@@ -600,26 +593,26 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
   std::string z;
   switch (e.Kind) {
     case ChainElementKind::kLine: {
-      z = tag ? SF(FieldNumber(ElementZ(pass, e.D[6])) + s_.Options.TagHeight)
+      z = tag ? ShortForm(FieldNumber(ElementZ(pass, e.D[6])) + s_.Options.TagHeight)
               : ElementZ(pass, e.D[6]);
       if (forced) {
-        Record(ToolpathCode::kRapid, {compensation, CF(e.D[4]), CF(e.D[5]), z, "0"}, tag);
+        Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, "0"}, tag);
       } else {
-        Record(ToolpathCode::kFeed, {compensation, CF(e.D[4]), CF(e.D[5]), z, path.FeedText}, tag);
+        Record(ToolpathCode::kFeed, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText}, tag);
         path.FeedText = "0";
       }
       break;
     }
     case ChainElementKind::kArc: {
-      z = tag ? SF(FieldNumber(ElementZ(pass, e.D[5])) + s_.Options.TagHeight)
+      z = tag ? ShortForm(FieldNumber(ElementZ(pass, e.D[5])) + s_.Options.TagHeight)
               : ElementZ(pass, e.D[5]);
       if (forced) {
-        Record(ToolpathCode::kRapid, {compensation, CF(e.D[1]), CF(e.D[2]), z, "0"}, tag);
+        Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), z, "0"}, tag);
         break;
       }
       const int code = e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc;
       Record(code,
-             {compensation, "0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), CF(e.D[4]), z, path.FeedText},
+             {compensation, "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), CoordinateForm(e.D[4]), z, path.FeedText},
              tag);
       path.FeedText = "0";
       if (e.D[6] > 0) {
@@ -634,7 +627,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
         WriteHole(pass, e, false);
       } else {
         Record(ToolpathCode::kRapid,
-               {compensation, CF(e.D[4]), CF(e.D[5]), ElementZ(pass, e.D[6]), "0"});
+               {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), ElementZ(pass, e.D[6]), "0"});
       }
       break;
     case ChainElementKind::kStart:
@@ -642,7 +635,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
         WriteHole(pass, e, false);
       } else {
         Record(ToolpathCode::kFeed,
-               {"0", CF(e.D[1]), CF(e.D[2]), ElementZ(pass, e.D[3]), path.FeedText});
+               {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), ElementZ(pass, e.D[3]), path.FeedText});
         path.FeedText = "0";
       }
       break;
@@ -652,7 +645,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
   path.CompensationText = "0";
   pass.CompensationBack = false;
   if (forced) {
-    path.CompensationText = SF(p[P::kCompensation] - CompensationCode::kRecordBase);
+    path.CompensationText = ShortForm(p[P::kCompensation] - CompensationCode::kRecordBase);
     pass.CompensationBack = s_.CompensationOn();
     if (!s_.CompensationOn()) path.CompensationText = "0";
   }
@@ -671,10 +664,10 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
                                                                       : ElementZ(pass, e.D[6]));
     if (next_is_tag && !pass.Raised) {
       Record(ToolpathCode::kFeed,
-             {"0", SF(path.X), SF(path.Y), SF(level + s_.Options.TagHeight), "0"}, true);
+             {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level + s_.Options.TagHeight), "0"}, true);
       pass.Raised = true;
     } else if (pass.Raised && !next_is_tag) {
-      Record(ToolpathCode::kFeed, {"0", SF(path.X), SF(path.Y), SF(level), "0"}, true);
+      Record(ToolpathCode::kFeed, {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level), "0"}, true);
       pass.Raised = false;
     }
   } else if (stops == 0 && e.Attribute == ChainAttribute::kStopTag) {
@@ -725,36 +718,36 @@ void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
       if (c.ExpandPecking == 0) {
         const double clearance = p[P::kClearance];
         if (level_of(clearance) > level_of(path.Z) && several) {
-          Record(ToolpathCode::kDepthStep, {SF(clearance - path.Z), SF(clearance)});
+          Record(ToolpathCode::kDepthStep, {ShortForm(clearance - path.Z), ShortForm(clearance)});
         }
-        Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), SF(clearance), "0"});
+        Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), ShortForm(clearance), "0"});
       } else {
-        Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), CF(e.D[6]), "0"});
+        Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), CoordinateForm(e.D[6]), "0"});
       }
       break;
     }
     case ChainElementKind::kLine: {
-      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? SF(p[P::kDepth]) : CF(e.D[6]);
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth]) : CoordinateForm(e.D[6]);
       const double target = FieldNumber(z);
       if ((several || c.ExpandPecking != 0) && level_of(target) < level_of(path.Z)) {
         if (c.ExpandPecking == 0) {
-          Record(ToolpathCode::kPlungeStep, {SF(target - path.Z), z, SF(c.ZFeedRate)});
+          Record(ToolpathCode::kPlungeStep, {ShortForm(target - path.Z), z, ShortForm(c.ZFeedRate)});
         } else {
-          Record(ToolpathCode::kRapid, {"0", CF(e.D[4]), CF(e.D[5]), path.RapidText, "0"});
+          Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), path.RapidText, "0"});
         }
         // The fall is cut at the Z feed; the feed comes back on the next move.
-        Record(ToolpathCode::kFeed, {"0", CF(e.D[4]), CF(e.D[5]), z, SF(c.ZFeedRate)});
-        path.FeedText = SF(p[P::kFeed]);
+        Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, ShortForm(c.ZFeedRate)});
+        path.FeedText = ShortForm(p[P::kFeed]);
       } else {
-        Record(ToolpathCode::kFeed, {"0", CF(e.D[4]), CF(e.D[5]), z, path.FeedText});
+        Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText});
         path.FeedText = "0";
       }
       break;
     }
     case ChainElementKind::kArc: {
-      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? SF(p[P::kDepth]) : CF(e.D[5]);
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth]) : CoordinateForm(e.D[5]);
       Record(e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-             {"0", "0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), CF(e.D[4]), z, path.FeedText});
+             {"0", "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), CoordinateForm(e.D[4]), z, path.FeedText});
       path.FeedText = "0";
       if (e.D[6] > 0) {
         DrawArc(e.D[3], e.D[4], FieldNumber(z), e.D[6], e.D[7], e.D[8]);
@@ -764,7 +757,7 @@ void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
       break;
     }
     case ChainElementKind::kStart:
-      Record(ToolpathCode::kFeed, {"0", CF(e.D[1]), CF(e.D[2]), CF(e.D[3]), path.FeedText});
+      Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), path.FeedText});
       path.FeedText = "0";
       break;
     default:
@@ -784,10 +777,10 @@ void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, bool first) {
     double peck = std::fabs(p[P::kPeck]);
     if (pass.DepthPerPass < 0 && c.DrillCycle != 3) peck = -peck;
     Record(ToolpathCode::kDrillCycle,
-           {std::to_string(c.DrillCycle), CF(x), CF(y), path.ZText, SF(p[P::kEdgeAllowance]),
-            path.FeedText, SF(pass.DepthPerPass), SF(peck), "0", "0", path.RapidText,
-            SF(p[P::kClearance])});
-    if (p[P::kClearance] > rapid) path.RapidText = SF(p[P::kClearance]);
+           {std::to_string(c.DrillCycle), CoordinateForm(x), CoordinateForm(y), path.ZText, ShortForm(p[P::kEdgeAllowance]),
+            path.FeedText, ShortForm(pass.DepthPerPass), ShortForm(peck), "0", "0", path.RapidText,
+            ShortForm(p[P::kClearance])});
+    if (p[P::kClearance] > rapid) path.RapidText = ShortForm(p[P::kClearance]);
     path.ZText = path.RapidText;
     path.X = x;
     path.Y = y;
@@ -796,10 +789,10 @@ void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, bool first) {
   } else {
     std::string z = path.ZText;
     if (c.EnteredDepth == 0) {
-      z = CF(e.D[6]);
+      z = CoordinateForm(e.D[6]);
       pass.DrillDepth = e.D[6];
     }
-    Record(ToolpathCode::kRapid, {path.CompensationText, CF(x), CF(y), z, "0"});
+    Record(ToolpathCode::kRapid, {path.CompensationText, CoordinateForm(x), CoordinateForm(y), z, "0"});
     path.Z = rapid;
   }
   if (failed_) return;
@@ -827,7 +820,7 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
   if (ContourMarkersWanted() && !(pass.Raster && ContourFollowsRaster())) {
     Record(ToolpathCode::kContourMarker, {"End_C"});
   }
-  if (p[P::kClearance] > p[P::kRapidHeight]) path.RapidText = SF(p[P::kClearance]);
+  if (p[P::kClearance] > p[P::kRapidHeight]) path.RapidText = ShortForm(p[P::kClearance]);
   const bool closed = d.OpenChain == 0;
   const bool more = pass.Remaining > 0;
   const bool stays_down = (closed && more) || pass.Raster || s_.Context.RoughOperation;
@@ -836,9 +829,9 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
   if (!skip) {
     if (s_.Dialog.SlopeWithFirstMove && have_first_move_ && !pass.Dissolved) {
       Record(ToolpathCode::kFeed,
-             {path.CompensationText, CF(first_move_x_), CF(first_move_y_), path.ZText, "0"});
+             {path.CompensationText, CoordinateForm(first_move_x_), CoordinateForm(first_move_y_), path.ZText, "0"});
     }
-    Record(ToolpathCode::kRapid, {"0", SF(path.X), SF(path.Y), path.RapidText, "0"});
+    Record(ToolpathCode::kRapid, {"0", ShortForm(path.X), ShortForm(path.Y), path.RapidText, "0"});
   }
   if (thread_circle_) {
     Record(ToolpathCode::kThreadCircleEnd, {"0"});

@@ -14,13 +14,6 @@ namespace {
 
 using P = OperationParams;
 
-std::string CF(double v) {
-  return CoordinateForm(v);
-}
-std::string SF(double v) {
-  return ShortForm(v);
-}
-
 }  // namespace
 
 bool ToolpathWriter::SlopeEntryUsed() const {
@@ -84,22 +77,22 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   if (!repeated_closed) {
     if (p[P::kClearance] > p[P::kRapidHeight] && (first_of_call || !closed)) {
       Record(ToolpathCode::kRapid,
-             {compensation, SF(target.X), SF(target.Y), SF(p[P::kClearance]), feed});
+             {compensation, ShortForm(target.X), ShortForm(target.Y), ShortForm(p[P::kClearance]), feed});
       compensation = "0";
     }
-    Record(code, {compensation, SF(target.X), SF(target.Y), path.RapidText, feed});
+    Record(code, {compensation, ShortForm(target.X), ShortForm(target.Y), path.RapidText, feed});
   }
-  if (c.EnteredDepth == 0) path.ZText = CF(chain[1].D[3]);
+  if (c.EnteredDepth == 0) path.ZText = CoordinateForm(chain[1].D[3]);
   if (!c.RoughOperation) {
     if (ContourMarkersWanted() && !contour_started_) {
       Record(ToolpathCode::kContourMarker, {"Start_C"});
       contour_started_ = true;
     }
-    Record(ToolpathCode::kFeed, {"0", SF(target.X), SF(target.Y), path.ZText, path.ZFeedText});
+    Record(ToolpathCode::kFeed, {"0", ShortForm(target.X), ShortForm(target.Y), path.ZText, path.ZFeedText});
     path.ZFeedText = "0";
   }
   if (slope) {
-    Record(ToolpathCode::kFeed, {"0", SF(lead.A.X), SF(lead.A.Y), path.ZText, path.ZFeedText});
+    Record(ToolpathCode::kFeed, {"0", ShortForm(lead.A.X), ShortForm(lead.A.Y), path.ZText, path.ZFeedText});
   }
   c.SlopeLevel = path.ZText;
   have_plunge_ = true;
@@ -107,14 +100,14 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   plunge_y_ = target.Y;
   if (entry_line != 0 || straight_now) {
     const LeadPoint end = straight_now ? lead.S : lead.P0;
-    Record(ToolpathCode::kFeed, {path.CompensationText, straight_now ? CF(end.X) : SF(end.X),
-                                 straight_now ? CF(end.Y) : SF(end.Y), path.ZText, path.FeedText});
+    Record(ToolpathCode::kFeed, {path.CompensationText, straight_now ? CoordinateForm(end.X) : ShortForm(end.X),
+                                 straight_now ? CoordinateForm(end.Y) : ShortForm(end.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
   }
   path.CompensationText = "0";
   if (p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-           {"0", "0", CF(lead.S.X), CF(lead.S.Y), SF(lead.Centre.X), SF(lead.Centre.Y), path.ZText,
+           {"0", "0", CoordinateForm(lead.S.X), CoordinateForm(lead.S.Y), ShortForm(lead.Centre.X), ShortForm(lead.Centre.Y), path.ZText,
             path.FeedText});
     path.FeedText = "0";
     DrawArc(lead.Centre.X, lead.Centre.Y, FieldNumber(path.ZText), radius, lead.ArcFrom,
@@ -138,8 +131,8 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   const double z = FieldNumber(path.ZText);
   if (p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-           {path.CompensationText, "0", SF(lead.P1.X), SF(lead.P1.Y), SF(lead.Centre.X),
-            SF(lead.Centre.Y), path.ZText, path.FeedText});
+           {path.CompensationText, "0", ShortForm(lead.P1.X), ShortForm(lead.P1.Y), ShortForm(lead.Centre.X),
+            ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
     DrawArc(lead.Centre.X, lead.Centre.Y, z, radius, lead.ArcFrom, lead.ArcTo);
   }
@@ -151,12 +144,12 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   }
   if (entry_line != 0 || straight) {
     Record(ToolpathCode::kFeed,
-           {path.CompensationText, SF(lead.Q.X), SF(lead.Q.Y), path.ZText, path.FeedText});
+           {path.CompensationText, ShortForm(lead.Q.X), ShortForm(lead.Q.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
   }
   if (SlopeEntryUsed()) {
     Record(ToolpathCode::kFeed,
-           {"0", SF(chain.SlopeEntryX), SF(chain.SlopeEntryY), path.ZText, path.ZFeedText});
+           {"0", ShortForm(chain.SlopeEntryX), ShortForm(chain.SlopeEntryY), path.ZText, path.ZFeedText});
   }
 }
 

@@ -29,6 +29,10 @@ constexpr bool IsBlankOrLineBreak(char c) {
   return IsBlank(c) || c == '\r' || c == '\n';
 }
 
+// Copies of the text in ASCII lower or upper case.
+std::string AsciiLowerCopy(std::string_view text);
+std::string AsciiUpperCopy(std::string_view text);
+
 // The text without spaces at either end (tabs kept), as the old runtime's Trim$ cut them.
 std::string_view TrimSpaces(std::string_view text);
 

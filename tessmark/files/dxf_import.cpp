@@ -64,7 +64,7 @@ double RoundPlaces(double value, int places) {
 }
 
 double LineStyleOf(std::string_view value) {
-  const std::string name = UpperAscii(platform::TrimSpacesAndTabs(value));
+  const std::string name = platform::AsciiUpperCopy(platform::TrimSpacesAndTabs(value));
   if (name == "CENTER" || name == "PHANTOM") return LineStyle::kDashDot;
   if (name == "DOT") return LineStyle::kThick;
   // The exporter names dotted lines HIDDEN, so they come back as they went out.
@@ -989,7 +989,7 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
   DrawingDatabase& db = ctx_.db;
   DrawingFileShell& shell = ctx_.Shell();
   if (bytes.size() >= 51) {
-    std::string head = UpperAscii(bytes.substr(0, 50));
+    std::string head = platform::AsciiUpperCopy(bytes.substr(0, 50));
     if (head.find("BINARY") != std::string::npos) {
       report.Error = db.Text(664);
       if (ShowMessages) ctx_.Message(report.Error, db.Text(408), MessageIcon::kInformation);

@@ -90,12 +90,5 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   return value;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 }  // namespace marvane::tessmark

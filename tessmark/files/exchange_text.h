@@ -66,7 +66,5 @@ struct NumberTally {
   bool MostlyBad() const { return Bad > 0 && Bad >= Good; }
 };
 
-// Upper-cased copy of an ASCII text.
-std::string UpperAscii(std::string_view text);
 
 }  // namespace marvane::tessmark

@@ -26,12 +26,6 @@ constexpr int kPermissionError = 70;
 constexpr int kPathAccessError = 75;
 constexpr int kPathNotFoundError = 76;
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return upper;
-}
 
 std::string Trimmed(std::string_view text) {
   return std::string(platform::TrimSpacesAndTabs(text));
@@ -191,7 +185,7 @@ class Acceptance {
       WriteError("Input past end of file", kPastEndError);
       return false;
     }
-    const std::string status = "Processing File [" + Upper(run_.ToolpathFile) + "] Line";
+    const std::string status = "Processing File [" + platform::AsciiUpperCopy(run_.ToolpathFile) + "] Line";
     auto write_line = [&content](std::string_view line) {
       content += line;
       content += "\r\n";
@@ -253,7 +247,7 @@ class Acceptance {
       }
     }
     if (run_.UpdateToolpath) shell_.PokePostProcessor(PostProcessorPokeText(run_.ToolpathFile));
-    shell_.ShowStatus("Completed Output of [" + Upper(run_.ToolpathFile) + "]");
+    shell_.ShowStatus("Completed Output of [" + platform::AsciiUpperCopy(run_.ToolpathFile) + "]");
   }
 
   void ReleaseChains() {

@@ -17,11 +17,6 @@ namespace marvane::tessmark {
 
 namespace {
 
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = platform::AsciiLower(c);
-  return lower;
-}
 
 // The name after the last folder separator of either kind.
 std::string_view AfterLastSeparator(std::string_view path) {
@@ -40,7 +35,7 @@ std::string WithoutSeparator(std::string folder) {
 }
 
 bool EndsWithPst(std::string_view name) {
-  return name.size() >= 4 && AsciiLower(name.substr(name.size() - 4)) == ".pst";
+  return name.size() >= 4 && platform::AsciiLowerCopy(name.substr(name.size() - 4)) == ".pst";
 }
 
 bool FileExists(const std::string& path) {
@@ -68,12 +63,12 @@ std::string ProposedToolpathName(std::string_view toolpath_name, std::string_vie
                                  bool look_for_mvn, std::string_view new_file_text) {
   if (toolpath_name.size() >= 5) {
     std::string name(AfterLastSeparator(toolpath_name));
-    const auto cut = AsciiLower(name).find(".pst");
+    const auto cut = platform::AsciiLowerCopy(name).find(".pst");
     if (cut != std::string::npos) name.erase(cut);
     return name;
   }
   if (drawing_path.empty()) return std::string(new_file_text);
-  const std::string lower = AsciiLower(drawing_path);
+  const std::string lower = platform::AsciiLowerCopy(drawing_path);
   auto cut = lower.find(".geo");
   if (cut == std::string::npos && look_for_mvn) cut = lower.find(".mvn");
   if (cut == std::string::npos && drawing_path.size() >= 2) {
@@ -211,9 +206,7 @@ void ToolpathSelection::BrowseToolPath(int open_mode) {
 
 void ToolpathSelection::SaveCompanion(const std::string& job_title, bool ask_replace) {
   if (Settings.DrawingEmpty) {
-    std::string upper = job_title;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string upper = platform::AsciiUpperCopy(job_title);
     shell_.SavePlaceholderThumbnail(WithSeparator(Settings.GeometryFolder) + "tmb/" + upper +
                                     ".TMB");
     return;

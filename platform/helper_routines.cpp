@@ -33,18 +33,6 @@ double PBROUND(double x, int n) {
   return RoundHalfAwayFromZero(x, n);
 }
 
-bool RoundsToZero(double x, int places) {
-  constexpr std::array<double, 15> kUnits = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
-                                             1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
-  if (places >= 0 && places < static_cast<int>(kUnits.size())) {
-    // Rounding moves a value by at most half a unit: at a unit or more it stays non-zero, at a
-    // quarter unit or less it becomes 0.
-    const double unit = kUnits[static_cast<std::size_t>(places)];
-    if (std::fabs(x) >= unit) return false;
-    if (std::fabs(x) <= unit / 4) return true;
-  }
-  return PBROUND(x, places) == 0;
-}
 
 double PBMOD(double x, double m) {
   if (m == 0.0) return x;

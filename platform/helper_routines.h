@@ -3,6 +3,7 @@
 // Our own build of the helper library routines that the programs call by their old names.
 // All of them are plain functions without state; none throws.
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,8 +38,20 @@ double PBANG(double dx, double dy);
 double PBROUND(double x, int n);
 
 // PBROUND(x, places) == 0, the test that a rounded difference vanishes. A value plainly clear of
-// half a unit of the last place is answered without rounding it.
-bool RoundsToZero(double x, int places);
+// half a unit of the last place is answered without rounding it, which costs far more than the
+// question; inline, since the chain offset asks it for every pair of elements.
+inline bool RoundsToZero(double x, int places) {
+  constexpr double kUnits[15] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
+                                 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
+  if (places >= 0 && places < 15) {
+    // Rounding moves a value by at most half a unit: at a unit or more it stays non-zero, at a
+    // quarter unit or less it becomes 0.
+    const double unit = kUnits[places];
+    if (std::fabs(x) >= unit) return false;
+    if (std::fabs(x) <= unit / 4) return true;
+  }
+  return PBROUND(x, places) == 0;
+}
 
 // Remainder of x divided by m with the sign of x (PBMOD(-30, 360) is -30); m of 0 gives x back.
 double PBMOD(double x, double m);

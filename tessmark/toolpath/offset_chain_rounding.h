@@ -18,12 +18,7 @@ inline double OffsetPlaceUnit(int places) {
 }
 
 // Round(x, places) == 0.
-inline bool RoundsToZero(double x, int places) {
-  const double unit = OffsetPlaceUnit(places);
-  if (std::fabs(x) >= unit) return false;
-  if (std::fabs(x) <= unit / 4) return true;
-  return platform::PBROUND(x, places) == 0;
-}
+using platform::RoundsToZero;
 
 // Round(a, places) == Round(b, places).
 inline bool RoundToSame(double a, double b, int places) {

@@ -1,0 +1,293 @@
+#include "tessmark/toolpath/ui/backplot_wiring.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "tessmark/shell/ui/main_window.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+bool IniOn(const TessmarkSession& session, std::string_view section, std::string_view key) {
+  const std::string value = session.ReadIni(section, key);
+  return !value.empty() && value != "0" && value != "False" && value != "false";
+}
+
+double IniNumber(const TessmarkSession& session, std::string_view section, std::string_view key,
+                 double fallback) {
+  const std::string value = session.ReadIni(section, key);
+  if (value.empty()) return fallback;
+  try {
+    return std::stod(value);
+  } catch (...) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+// The plot's window side: draws into the main view, turns the message loop, and maps the abort
+// flag and a vanished window to the stop request.
+class BackplotWiring::WindowHost : public BackplotHost {
+ public:
+  explicit WindowHost(BackplotWiring& owner) : owner_(owner) {}
+
+  void Draw(const PlotElement& element) override {
+    if (!owner_.alive_) return;
+    owner_.drawing_.Draw(element);
+    if (!owner_.window_.Session().Backplot.PlotToEnd) Show();
+  }
+  void Yield(bool quick) override {
+    // A quick turn comes at most every so often so that a long plot to the end keeps its pace.
+    if (quick && since_.isValid() && since_.elapsed() < 50) return;
+    since_.restart();
+    Show();
+    Turn();
+  }
+  void WaitSeconds(double seconds) override {
+    QElapsedTimer timer;
+    timer.start();
+    Show();
+    while (timer.elapsed() < seconds * 1000.0 && !Stopping()) Turn(20);
+  }
+  void WaitForStep(BackplotState& state) override {
+    Show();
+    while (state.BackplotKey == 0 && state.Interactive && !state.NextOperationMode &&
+           !state.PlotToEnd) {
+      Turn(50);
+      if (Stopping()) break;
+    }
+  }
+  void ShowReadOut(const AnalysisLines& lines) override {
+    if (owner_.ShowReadOut) {
+      owner_.ShowReadOut(lines);
+      return;
+    }
+    Prompt(lines.Line1 + lines.Line2);
+  }
+  void Prompt(const std::string& text) override {
+    if (!owner_.alive_) return;
+    TessmarkSession& s = owner_.window_.Session();
+    s.Command.PromptText = text;
+    owner_.window_.Shell().ShowPrompt();
+  }
+  void ErrorBeep() override { QApplication::beep(); }
+  bool OperationExcluded(int operation) const override {
+    return owner_.OperationExcluded && owner_.OperationExcluded(operation);
+  }
+  void RedrawAll() override {
+    if (owner_.alive_) owner_.window_.RedrawDrawing();
+  }
+  void ShowSummary(const AnalysisLines& lines, bool invisible) override {
+    owner_.last_summary_ = lines.Line1 + lines.Line2 + lines.Line3;
+    Prompt(std::string(kBackplotCompleteText));
+    if (owner_.ShowReadOut) owner_.ShowReadOut(lines);
+    if (invisible && owner_.alive_) {
+      QMessageBox::information(&owner_.window_, "Information",
+                               QString::fromStdString(std::string(kPathsInvisibleText)));
+    }
+  }
+  void WriteToolFileUsed(const std::string& path) override {
+    if (!owner_.alive_) return;
+    TessmarkSession& s = owner_.window_.Session();
+    if (s.Ini) s.Ini->Write("PostProcessor", "ToolFileUsed", path);
+  }
+
+ private:
+  bool Stopping() {
+    BackplotState& st = owner_.window_.Session().Backplot;
+    if (!owner_.alive_) {
+      st.BackplotKey = 27;
+      return true;
+    }
+    GuardFlags& guards = owner_.window_.Session().Render.Context.guards;
+    if (guards.AbortFlag) {
+      guards.AbortFlag = false;
+      st.BackplotKey = 27;
+    }
+    return st.BackplotKey == 27 || st.BackplotKey == 2;
+  }
+  void Turn(int wait_ms = 0) {
+    if (wait_ms > 0)
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, wait_ms);
+    else
+      QApplication::processEvents();
+    Stopping();
+  }
+  void Show() {
+    if (!owner_.alive_) return;
+    if (DrawingSurface* surface = owner_.window_.Session().Render.Context.Surface())
+      surface->Refresh();
+  }
+  BackplotWiring& owner_;
+  QElapsedTimer since_;
+};
+
+BackplotWiring::BackplotWiring(frmMain& window)
+    : window_(window),
+      alive_(&window),
+      drawing_(window.Session().Render),
+      host_(std::make_unique<WindowHost>(*this)),
+      plotter_(window.Session().Backplot, *host_) {
+  ChooseFile = [this]() {
+    const QString name =
+        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst)");
+    return name.toStdString();
+  };
+  window_.Dispatch().Register("cmdBackplot", [this]() {
+    if (plotter_.Running()) return;
+    const std::string path = ChooseFile ? ChooseFile() : std::string();
+    if (!path.empty()) Plot(path);
+  });
+  ZoomLinks& links = window_.Session().Zoom.Links;
+  links.ReplotToolpath = [this]() {
+    if (!fitting_) Replot();
+  };
+  links.ToolpathBounds = [this](std::array<double, 3>& max, std::array<double, 3>& min) {
+    const auto& e = window_.Session().Backplot.ToolpathExtents;
+    max = {e[0], e[1], e[2]};
+    min = {e[3], e[4], e[5]};
+  };
+  links.BackplotPaused = [this]() { return window_.Session().Backplot.PausedAtOperation; };
+  window_.installEventFilter(this);
+  if (QWidget* draw = window_.DrawWindow()) draw->installEventFilter(this);
+}
+
+BackplotWiring::~BackplotWiring() {
+  if (!alive_) return;
+  ZoomLinks& links = window_.Session().Zoom.Links;
+  links.ReplotToolpath = nullptr;
+  links.ToolpathBounds = nullptr;
+  links.BackplotPaused = nullptr;
+}
+
+void BackplotWiring::ReadSettings() {
+  TessmarkSession& s = window_.Session();
+  BackplotSettings& b = plotter_.Settings;
+  b.NoAddPath = IniOn(s, "Options", "NoAddPath");
+  b.HomeMoveOff = IniOn(s, "RidaRevoDuzo", "HomeMoveOff");
+  b.RoundValues = IniOn(s, "RidaRevoDuzo", "BackplotWithDecimalPlaces");
+  b.DimPlaces = static_cast<int>(IniNumber(s, "Options", "DimPlaces", 3));
+  b.NotPostOut = IniOn(s, "Options", "NotPostOut");
+  b.SelectTools = s.Settings.SelectTools;
+  b.MakeRapidsLine = static_cast<int>(IniNumber(s, "Options", "MakeRapidsLine", 0));
+  b.AllowTools = s.Settings.AllowTools;
+  b.AutoAnalyse = s.Settings.AutoAnalyse;
+  b.ExpandPecking = static_cast<int>(IniNumber(s, "RidaRevoDuzo", "ExpandPecking", 1));
+  b.BackPlotDelay = s.Settings.BackPlotDelay;
+  const ViewState& v = s.View;
+  plotter_.ViewRotated = v.Rotated();
+  plotter_.PlanView = !v.Rotated();
+}
+
+void BackplotWiring::CloseShown() {
+  BackplotState& st = window_.Session().Backplot;
+  st.ToolpathShown = false;
+  st.ToolpathExtents = BackplotState{}.ToolpathExtents;
+}
+
+PlotEnd BackplotWiring::Plot(std::string path) {
+  if (plotter_.Running()) return PlotEnd::kBusy;
+  TessmarkSession& s = window_.Session();
+  BackplotState& st = s.Backplot;
+  ReadSettings();
+  CloseShown();
+  // The toolpath's extents first, from a quiet pass, so that the view fits drawing and toolpath.
+  {
+    BackplotState quiet;
+    quiet.ToolpathShown = true;
+    BackplotHost nothing;
+    Backplotter measure(quiet, nothing);
+    measure.Settings = plotter_.Settings;
+    std::string probe = path;
+    if (measure.PlotToolPath(probe) == PlotEnd::kNotFound) {
+      host_->Prompt(FileNotFoundText(probe));
+      return PlotEnd::kNotFound;
+    }
+    st.ToolpathExtents = quiet.ToolpathExtents;
+    st.ToolpathShown = true;
+    fitting_ = true;
+    s.Zoom.ZoomFit();
+    fitting_ = false;
+    CloseShown();
+  }
+  st.WidthDisplay = true;
+  st.BackplotActive = true;
+  s.Render.Context.guards.AbortFlag = false;
+  const PlotEnd end = plotter_.PlotToolPath(path);
+  if (!alive_) return end;
+  st.BackplotActive = false;
+  st.BackplotWaiting = false;
+  if (end == PlotEnd::kCompleted) shown_file_ = path;
+  if (DrawingSurface* surface = s.Render.Context.Surface()) surface->Refresh();
+  return end;
+}
+
+void BackplotWiring::Replot() {
+  if (plotter_.Running() || shown_file_.empty()) return;
+  if (!window_.Session().Backplot.ToolpathShown) return;
+  std::string path = shown_file_;
+  plotter_.PlotToolPath(path);
+  if (DrawingSurface* surface = window_.Session().Render.Context.Surface()) surface->Refresh();
+}
+
+void BackplotWiring::Key(int request) {
+  window_.Session().Backplot.BackplotKey = request;
+}
+
+bool BackplotWiring::eventFilter(QObject* watched, QEvent* event) {
+  BackplotState& st = window_.Session().Backplot;
+  if (watched == &window_ && event->type() == QEvent::Close && plotter_.Running()) {
+    Key(27);
+    return false;
+  }
+  if (!plotter_.Running() || watched == &window_) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        Key(27);
+        return false;  // the window's own cancel runs as well
+      case Qt::Key_Space:
+        Key(32);
+        return true;
+      case Qt::Key_Plus:
+        Key(43);
+        return true;
+      case Qt::Key_Minus:
+        Key(45);
+        return true;
+      case Qt::Key_A:
+        Key(65);
+        return true;
+      case Qt::Key_S:
+        Key(83);
+        return true;
+      default:
+        break;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress && st.BackplotWaiting) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      st.StepLatch = 1;
+      Key(1);
+      return true;
+    }
+    if (mouse->button() == Qt::RightButton) {
+      st.StepLatch = 2;
+      Key(2);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace marvane::tessmark::ui

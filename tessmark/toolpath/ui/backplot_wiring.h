@@ -1,0 +1,66 @@
+#pragma once
+// Connects the backplot to the main window: the Backplot button asks for a toolpath file, fits the
+// view to the drawing and the toolpath together and plots it move by move; the drawing window's
+// keys and clicks step it, Escape and closing the window stop it; the view commands re-plot the
+// shown toolpath from the records already read. The plot runs on this thread and gives the
+// message loop turns while it waits, so every request reaches it through the backplot state, and
+// a request to plot while a plot runs is refused rather than nested.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "tessmark/toolpath/backplot.h"
+#include "tessmark/toolpath/backplot_draw.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+
+class BackplotWiring : public QObject {
+ public:
+  // Registers the Backplot button ("cmdBackplot"), the drawing window's stepping keys and the
+  // re-plot of the view commands.
+  explicit BackplotWiring(frmMain& window);
+  BackplotWiring(const BackplotWiring&) = delete;
+  BackplotWiring& operator=(const BackplotWiring&) = delete;
+  ~BackplotWiring() override;
+
+  // Plots the file fresh, fitted into the view. Returns how the plot ended.
+  PlotEnd Plot(std::string path);
+  // The shown toolpath again, to the end, from the records read last.
+  void Replot();
+  // Clears the shown toolpath (the next view command draws the drawing alone).
+  void CloseShown();
+
+  bool Running() const { return plotter_.Running(); }
+  const Backplotter& Plotter() const { return plotter_; }
+  const std::string& ShownFile() const { return shown_file_; }
+  // The summary of the last complete fresh plot, lines joined.
+  const std::string& LastSummary() const { return last_summary_; }
+
+  // Seams: the file the Backplot button plots (a file dialog by default; empty: nothing), where
+  // the read-out goes (the prompt line by default), and the include flags of the arrange window.
+  std::function<std::string()> ChooseFile;
+  std::function<void(const AnalysisLines&)> ShowReadOut;
+  std::function<bool(int operation)> OperationExcluded;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class WindowHost;
+  void ReadSettings();
+  void Key(int request);
+  frmMain& window_;
+  QPointer<frmMain> alive_;
+  BackplotDrawing drawing_;
+  std::unique_ptr<WindowHost> host_;
+  Backplotter plotter_;
+  std::string shown_file_;
+  std::string last_summary_;
+  bool fitting_ = false;
+};
+
+}  // namespace marvane::tessmark::ui

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/toolpath/machining_driver_support.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -146,6 +147,51 @@ TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   ClickBackplot();
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
             "File [" + (folder_ / "none.pst").string() + "] not found");
+}
+
+// The operation the machining driver writes for a square, handed off into the job's toolpath file
+// as the acceptance copies it, plotted from the Backplot button.
+class DriverJobInTheWindow : public driver_test::DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    WriteChainFile("00001.CM$", driver_test::SquareChain(40));
+    MachiningDriver driver(session_);
+    driver.MachineChains();
+    fs::copy_file(session_.RecordFilePath(), session_.ToolpathFile,
+                  fs::copy_options::overwrite_existing);
+    window_.resize(900, 650);
+    window_.show();
+    QApplication::processEvents();
+    wiring_.ChooseFile = [this]() { return session_.ToolpathFile.string(); };
+  }
+  void WhenWaiting(std::function<void()> action) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
+      if (!window_.Session().Backplot.BackplotWaiting) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start();
+  }
+
+  frmMain window_;
+  BackplotWiring wiring_{window_};
+};
+
+TEST_F(DriverJobInTheWindow, EscapeStopsThenAFullPlotCompletes) {
+  WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape); });
+  window_.Button("cmdBackplot")->click();
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_TRUE(wiring_.LastSummary().empty());
+
+  WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+  window_.Button("cmdBackplot")->click();
+  EXPECT_TRUE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_NE(wiring_.LastSummary().find("Feed distance:143.0"), std::string::npos)
+      << wiring_.LastSummary();
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/toolpath/ui/tool_picture_frames.h"
 
 namespace marvane::tessmark::ui {
 
@@ -42,7 +44,21 @@ class BackplotWiring::WindowHost : public BackplotHost {
   void Draw(const PlotElement& element) override {
     if (!owner_.alive_) return;
     owner_.drawing_.Draw(element);
+    if (element.Kind == PlotElement::Shape::kElement) PlaceTool(element);
     if (!owner_.window_.Session().Backplot.PlotToEnd) Show();
+  }
+  void ShowTool(const ToolShown& tool) override {
+    ToolPictureOverlay* pictures = owner_.pictures_;
+    if (pictures == nullptr || !owner_.pictures_on_) return;
+    TessmarkSession& s = owner_.window_.Session();
+    if (!s.Backplot.BackplotActive) return;
+    const double view_scale = s.View.ViewScale[static_cast<std::size_t>(s.View.CurrentView)];
+    const double scale = ToolPictureScale(view_scale);
+    if (scale > 25.4) return;
+    const bool plan = !s.View.Rotated();
+    pictures->SetPicture(tool.Picture, tool.Diameter, scale, owner_.aspect_,
+                         plan ? tool.SignedTool : std::abs(tool.SignedTool));
+    PlaceAt(tool.HomeX, tool.HomeY, tool.HomeZ);
   }
   void Yield(bool quick) override {
     // A quick turn comes at most every so often so that a long plot to the end keeps its pace.
@@ -126,6 +142,21 @@ class BackplotWiring::WindowHost : public BackplotHost {
     if (DrawingSurface* surface = owner_.window_.Session().Render.Context.Surface())
       surface->Refresh();
   }
+  void PlaceTool(const PlotElement& e) {
+    if (e.Type == 2 || e.Type == 4) {
+      const double a = e.D[5] * 3.14159265358979 / 180.0;
+      const double r = std::abs(e.D[4]);
+      PlaceAt(e.D[1] + r * std::cos(a), e.D[2] + r * std::sin(a), e.Type == 2 ? e.D[3] : 0.0);
+    } else {
+      PlaceAt(e.D[4], e.D[5], e.Type == 3 ? e.D[3] : e.D[6]);
+    }
+  }
+  void PlaceAt(double x, double y, double z) {
+    ToolPictureOverlay* pictures = owner_.pictures_;
+    if (pictures == nullptr || !pictures->isVisible()) return;
+    const ScreenPoint p = owner_.window_.Session().View.Project(x, y, z);
+    pictures->MoveTo(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  }
   BackplotWiring& owner_;
   QElapsedTimer since_;
 };
@@ -157,7 +188,10 @@ BackplotWiring::BackplotWiring(frmMain& window)
   };
   links.BackplotPaused = [this]() { return window_.Session().Backplot.PausedAtOperation; };
   window_.installEventFilter(this);
-  if (QWidget* draw = window_.DrawWindow()) draw->installEventFilter(this);
+  if (QWidget* draw = window_.DrawWindow()) {
+    draw->installEventFilter(this);
+    pictures_ = new ToolPictureOverlay(draw);
+  }
 }
 
 BackplotWiring::~BackplotWiring() {
@@ -185,6 +219,12 @@ void BackplotWiring::ReadSettings() {
   const ViewState& v = s.View;
   plotter_.ViewRotated = v.Rotated();
   plotter_.PlanView = !v.Rotated();
+  constexpr double kDegree = 3.14159265358979 / 180.0;
+  const bool isometric =
+      std::abs(v.ViewAngle1 - 315 * kDegree) < 1e-6 && std::abs(v.ViewAngle2 - 60 * kDegree) < 1e-6;
+  pictures_on_ = b.AllowTools && (!v.Rotated() || isometric);
+  aspect_ = IniNumber(s, "Options", "Aspect", 1.0);
+  if (!(aspect_ > 0)) aspect_ = 1.0;
 }
 
 void BackplotWiring::CloseShown() {
@@ -223,6 +263,7 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   s.Render.Context.guards.AbortFlag = false;
   const PlotEnd end = plotter_.PlotToolPath(path);
   if (!alive_) return end;
+  if (pictures_) pictures_->hide();
   st.BackplotActive = false;
   st.BackplotWaiting = false;
   if (end == PlotEnd::kCompleted) shown_file_ = path;

@@ -13,6 +13,7 @@
 
 #include "tessmark/toolpath/backplot.h"
 #include "tessmark/toolpath/backplot_draw.h"
+#include "tessmark/toolpath/ui/tool_picture_frames.h"
 
 namespace marvane::tessmark::ui {
 
@@ -39,6 +40,8 @@ class BackplotWiring : public QObject {
   const std::string& ShownFile() const { return shown_file_; }
   // The summary of the last complete fresh plot, lines joined.
   const std::string& LastSummary() const { return last_summary_; }
+  // The tool picture on the drawing window (hidden outside a plot).
+  ToolPictureOverlay* Pictures() const { return pictures_; }
 
   // Seams: the file the Backplot button plots (a file dialog by default; empty: nothing), where
   // the read-out goes (the prompt line by default), and the include flags of the arrange window.
@@ -61,6 +64,10 @@ class BackplotWiring : public QObject {
   std::string shown_file_;
   std::string last_summary_;
   bool fitting_ = false;
+  // Tool pictures are on for this plot ("AllowTools", plan or isometric view).
+  bool pictures_on_ = false;
+  double aspect_ = 1.0;
+  QPointer<ToolPictureOverlay> pictures_;
 };
 
 }  // namespace marvane::tessmark::ui

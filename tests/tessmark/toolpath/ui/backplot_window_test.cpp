@@ -119,6 +119,22 @@ TEST_F(BackplotWindow, StepsThenPlotsToTheEndAndShowsTheSummary) {
   EXPECT_GT(InkPixels(), before + 200);
 }
 
+TEST_F(BackplotWindow, ToolPictureSitsOnTheToolWhileThePlotRuns) {
+  window_.Session().Settings.AllowTools = true;
+  bool shown = false;
+  int number = 0;
+  WhenWaiting([&]() {
+    shown = wiring_.Pictures()->isVisible();
+    number = wiring_.Pictures()->Number();
+    QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus);
+  });
+  ClickBackplot();
+  EXPECT_TRUE(shown);
+  // The end mill of the tool record (picture 6) seen from above in the plan view.
+  EXPECT_EQ(number, 14);
+  EXPECT_FALSE(wiring_.Pictures()->isVisible());
+}
+
 TEST_F(BackplotWindow, EscapeStopsARunningPlotAndASecondPlotIsRefused) {
   bool refused = false;
   WhenWaiting([&]() {

@@ -1,6 +1,7 @@
 #include "tessmark/toolpath/backplot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,31 @@ std::string Trimmed(std::string_view s) {
   return std::string(s);
 }
 
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Hands each value of a data line, at most 18, to `take`. The common plain numbers are read in
+// place; anything else goes through the toolpath reader's own field reading.
+template <class Take>
+void ScanBackplotValues(std::string_view data, Take take) {
+  std::size_t i = 0;
+  std::size_t taken = 0;
+  while (taken < kBackplotValueCount) {
+    while (i < data.size() && Blank(data[i])) ++i;
+    if (i >= data.size() || data[i] == '\r') break;
+    std::size_t end = i;
+    while (end < data.size() && !Blank(data[end]) && data[end] != '\r') ++end;
+    const std::string_view field = data.substr(i, end - i);
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec != std::errc() || ptr != field.data() + field.size()) value = FieldNumber(field);
+    take(value);
+    ++taken;
+    i = end;
+  }
+}
+
 }  // namespace
 
 double RoundToPlaces(double value, int places) {
@@ -38,10 +64,7 @@ double RoundToPlaces(double value, int places) {
 
 std::vector<double> ReadBackplotValues(std::string_view data) {
   std::vector<double> values;
-  for (const std::string& field : SplitDataFields(data)) {
-    if (values.size() == kBackplotValueCount) break;
-    values.push_back(FieldNumber(field));
-  }
+  ScanBackplotValues(data, [&](double v) { values.push_back(v); });
   return values;
 }
 
@@ -53,6 +76,10 @@ bool BackplotReadsValues(int code) {
 ParsedToolpath ParseToolpathText(std::string_view bytes) {
   ParsedToolpath parsed;
   parsed.Bytes = bytes.size();
+  // A record takes at least two short lines and a value at least two characters with its
+  // separator: room enough at once, rather than copies of a growing list.
+  parsed.Records.reserve(bytes.size() / 16);
+  parsed.Values.reserve(bytes.size() / 5);
   std::size_t pos = 0;
   auto next_line = [&](std::string_view& line) {
     if (pos >= bytes.size()) return false;
@@ -78,9 +105,12 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
     record.EndOffset = std::min<std::uint64_t>(pos, bytes.size());
     record.First = static_cast<std::uint32_t>(parsed.Values.size());
     if (BackplotReadsValues(record.Code)) {
-      const std::vector<double> values = ReadBackplotValues(data_line);
-      record.Count = static_cast<std::uint8_t>(values.size());
-      parsed.Values.insert(parsed.Values.end(), values.begin(), values.end());
+      std::uint8_t count = 0;
+      ScanBackplotValues(data_line, [&](double v) {
+        parsed.Values.push_back(v);
+        ++count;
+      });
+      record.Count = count;
     }
     parsed.Records.push_back(record);
   }

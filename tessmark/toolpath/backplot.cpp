@@ -57,6 +57,16 @@ void ScanBackplotValues(std::string_view data, Take take) {
 
 }  // namespace
 
+double PeckLevelSum(double r, double step, double n) {
+  if (!(n >= 1) || !std::isfinite(n) || !std::isfinite(r) || !std::isfinite(step)) return 0.0;
+  // Levels r + i * step, i = 1 to n, summed by magnitude without a loop (a tiny peck step in a
+  // file would otherwise count billions of pecks): those below zero count negated.
+  const auto sum = [&](double m) { return m * r + step * m * (m + 1) / 2; };
+  double below = step > 0 ? std::ceil(-r / step) - 1 : 0;
+  below = std::clamp(below, 0.0, n);
+  return sum(n) - 2 * sum(below);
+}
+
 double RoundToPlaces(double value, int places) {
   const double f = std::pow(10.0, places);
   return std::round(value * f) / f;
@@ -436,14 +446,10 @@ struct Backplotter::Run {
       const double step = peck == 0 ? 1 : std::abs(peck);
       stats.FeedDistance += r_height;
       stats.FeedTime += r_height / cycle_feed;
-      const long n = static_cast<long>(std::abs(hole_depth) / step);
-      double level = r_height;
-      for (long i = 1; i <= n; ++i) {
-        level += step;
-        stats.FeedDistance += step;
-        stats.FeedTime += step / cycle_feed;
-        stats.RapidDistance += 2 * std::abs(level);
-      }
+      const double n = std::floor(std::abs(hole_depth) / step);
+      stats.FeedDistance += n * step;
+      stats.FeedTime += n * step / cycle_feed;
+      stats.RapidDistance += 2 * PeckLevelSum(r_height, step, n);
       stats.RapidDistance -= rd;
     }
     stats.RapidDistance += 2 * std::abs(clearance - r_height);

@@ -54,6 +54,9 @@ bool BackplotReadsValues(int code);
 
 ParsedToolpath ParseToolpathText(std::string_view bytes);
 
+// The magnitudes of the levels r + i x step for i = 1 to n (whole n, positive step) added up.
+double PeckLevelSum(double r, double step, double n);
+
 // Rounds half away from zero to the given places.
 double RoundToPlaces(double value, int places);
 

@@ -215,6 +215,26 @@ TEST_F(Backplot, PeckedCycleStatistics) {
   EXPECT_NEAR(plot_.Statistics().RapidDistance, 8 + 12 + 20 - 12 + 16 + 10, 1e-9);
 }
 
+TEST(BackplotPecks, LevelSumMatchesCountingEveryPeck) {
+  struct Case {
+    double r, step, n;
+  };
+  const std::vector<Case> cases = {{2, 4, 2},    {-7, 2, 9}, {-6, 2, 9},   {0, 1, 5},
+                                   {5, 0.5, 30}, {-1, 3, 1}, {-100, 1, 3}, {1.5, 0.25, 40}};
+  for (const Case& c : cases) {
+    double reference = 0;
+    double level = c.r;
+    for (int i = 1; i <= c.n; ++i) {
+      level += c.step;
+      reference += std::abs(level);
+    }
+    EXPECT_NEAR(PeckLevelSum(c.r, c.step, c.n), reference, 1e-9) << c.r << " " << c.step;
+  }
+  EXPECT_EQ(PeckLevelSum(2, 1, 0), 0);
+  // A hostile peck step finishes at once.
+  EXPECT_GT(PeckLevelSum(-1, 1e-300, 1e300), 0);
+}
+
 TEST_F(Backplot, ToolChangeGoesHomeAndCountsTools) {
   const Records two_tools = {
       {11, "0 6 10 0 0 6"}, {10, OperationLine(1, 1, 0, 0, 10)},  {1, "41 10 0 10 100"}, {12, "x"},

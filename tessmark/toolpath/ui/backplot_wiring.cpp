@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "tessmark/shell/ui/main_window.h"
@@ -161,6 +162,79 @@ class BackplotWiring::WindowHost : public BackplotHost {
   QElapsedTimer since_;
 };
 
+// Import mode: the moves become elements of the drawing.
+class BackplotWiring::ImportHost : public BackplotHost {
+ public:
+  explicit ImportHost(BackplotWiring& owner) : owner_(owner) {}
+  void AddLine(double x1, double y1, double z1, double x2, double y2, double z2,
+               int colour) override {
+    LayerTable& layers = Db().Layers;
+    const std::int16_t kept = layers.CurrentColour;
+    if (colour != 0) layers.CurrentColour = static_cast<std::int16_t>(colour);
+    Db().AddLine(x1, y1, z1, x2, y2, z2);
+    layers.CurrentColour = kept;
+  }
+  void AddArc(double cx, double cy, double z, double radius, double start, double end) override {
+    Db().AddArc(cx, cy, z, radius, start, end);
+  }
+  void AddPoint(double x, double y, double z) override { Db().AddPoint(x, y, z); }
+  bool EndImportAtArc() override {
+    return QMessageBox::question(&owner_.window_, "Display Error",
+                                 QString::fromStdString(std::string(kArcNotInPlaneText)),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  }
+  void ShowTool(const ToolShown& tool) override {
+    Db().Layers.CurrentLayer = static_cast<std::int16_t>(tool.ToolNumber % 10);
+  }
+  void Prompt(const std::string& text) override {
+    if (text.empty()) return;
+    TessmarkSession& s = owner_.window_.Session();
+    s.Command.PromptText = text;
+    owner_.window_.Shell().ShowPrompt();
+  }
+  void ErrorBeep() override { QApplication::beep(); }
+
+ private:
+  DrawingDatabase& Db() { return owner_.window_.Session().Db; }
+  BackplotWiring& owner_;
+};
+
+void BackplotWiring::ToolpathLoader::ImportDrawing(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto ends = [&](std::string_view e) { return lower.ends_with(e); };
+  if (ends(".pst") || ends(".cnk") || ends(".lnk")) {
+    owner_.Import(path);
+    return;
+  }
+  owner_.previous_loader_->ImportDrawing(path);
+}
+
+PlotEnd BackplotWiring::Import(std::string path) {
+  if (plotter_.Running() || importing_) return PlotEnd::kBusy;
+  TessmarkSession& s = window_.Session();
+  BackplotState& st = s.Backplot;
+  ReadSettings();
+  ImportHost host(*this);
+  Backplotter importer(st, host);
+  importer.Settings = plotter_.Settings;
+  const std::int16_t layer = s.Db.Layers.CurrentLayer;
+  const bool shown = st.ToolpathShown;
+  st.ImportMode = true;
+  st.ToolpathShown = false;
+  importing_ = true;
+  const PlotEnd end = importer.PlotToolPath(path);
+  importing_ = false;
+  if (!alive_) return end;
+  st.ImportMode = false;
+  st.ToolpathShown = shown;
+  s.Db.Layers.CurrentLayer = layer;
+  window_.RedrawDrawing();
+  window_.Shell().UpdateMenusByCounts();
+  return end;
+}
+
 BackplotWiring::BackplotWiring(frmMain& window)
     : window_(window),
       alive_(&window),
@@ -192,10 +266,13 @@ BackplotWiring::BackplotWiring(frmMain& window)
     draw->installEventFilter(this);
     pictures_ = new ToolPictureOverlay(draw);
   }
+  previous_loader_ = &window_.Loader();
+  window_.SetLoader(&loader_);
 }
 
 BackplotWiring::~BackplotWiring() {
   if (!alive_) return;
+  if (&window_.Loader() == &loader_) window_.SetLoader(previous_loader_);
   ZoomLinks& links = window_.Session().Zoom.Links;
   links.ReplotToolpath = nullptr;
   links.ToolpathBounds = nullptr;

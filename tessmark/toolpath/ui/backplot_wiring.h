@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tessmark/files/drawing_loader.h"
 #include "tessmark/toolpath/backplot.h"
 #include "tessmark/toolpath/backplot_draw.h"
 #include "tessmark/toolpath/ui/tool_picture_frames.h"
@@ -32,6 +33,9 @@ class BackplotWiring : public QObject {
   PlotEnd Plot(std::string path);
   // The shown toolpath again, to the end, from the records read last.
   void Replot();
+  // Turns a toolpath file (".pst", ".cnk", ".lnk") into drawing elements: feed moves become
+  // lines, arcs arcs, rapids points (or lines with "MakeRapidsLine"), each tool on its own layer.
+  PlotEnd Import(std::string path);
   // Clears the shown toolpath (the next view command draws the drawing alone).
   void CloseShown();
 
@@ -54,6 +58,18 @@ class BackplotWiring : public QObject {
 
  private:
   class WindowHost;
+  class ImportHost;
+  // File Open and Import go through this: toolpath files are imported, everything else reaches
+  // the drawing loader it replaced.
+  class ToolpathLoader : public DrawingLoader {
+   public:
+    explicit ToolpathLoader(BackplotWiring& owner) : owner_(owner) {}
+    void NewDrawing() override { owner_.previous_loader_->NewDrawing(); }
+    void ImportDrawing(const std::string& path) override;
+
+   private:
+    BackplotWiring& owner_;
+  };
   void ReadSettings();
   void Key(int request);
   frmMain& window_;
@@ -68,6 +84,9 @@ class BackplotWiring : public QObject {
   bool pictures_on_ = false;
   double aspect_ = 1.0;
   QPointer<ToolPictureOverlay> pictures_;
+  DrawingLoader* previous_loader_ = nullptr;
+  ToolpathLoader loader_{*this};
+  bool importing_ = false;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -158,6 +158,30 @@ TEST_F(BackplotWindow, ClosingTheWindowStopsThePlot) {
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
 }
 
+TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
+  DrawingDatabase& db = window_.Session().Db;
+  const auto before = db.Store.Count;
+  // File Open and Import hand every file to the window's loader.
+  window_.Loader().ImportDrawing(file_.string());
+  // Two rapids as points, four feed moves as lines, one arc; all on the tool's layer.
+  ASSERT_EQ(db.Store.Count - before, 7);
+  int lines = 0, arcs = 0, points = 0;
+  for (auto i = before + 1; i <= db.Store.Count; ++i) {
+    ASSERT_TRUE(db.LoadElem(i));
+    EXPECT_EQ(db.Current.Layer, 1);
+    lines += db.Current.Type == ElementType::kLine;
+    arcs += db.Current.Type == ElementType::kArc;
+    points += db.Current.Type == ElementType::kPoint;
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(arcs, 1);
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "Loaded File [" + file_.string() + "]");
+  EXPECT_FALSE(window_.Session().Backplot.ImportMode);
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+}
+
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   wiring_.ChooseFile = [this]() { return (folder_ / "none").string(); };
   ClickBackplot();

@@ -393,6 +393,36 @@ TEST_F(Backplot, NextOperationPausesAtTheNextStart) {
   EXPECT_EQ(host_.ReadOuts[1].Line1, "Path1 Line  T1 ");
 }
 
+TEST_F(Backplot, MarkerIndexRedrawRoughMarkingAndSettings) {
+  const Records records = {
+      {11, "0 6 10 0 3 6"},  // a roughing tool
+      {10, OperationLine(1, 1, 0, 0, 10)},
+      {8, "mark"},
+      {1, "41 10 0 3 100"},   // odd Z: drawn at 0 in the Taper colour
+      {1, "41 20 0 -2 100"},  // even Z: the Feed colour
+      {91, "360"},
+      {0, "0 20.00049 0 10 0"},
+  };
+  plot_.Settings.NotPostOut = true;
+  plot_.Settings.RoundValues = true;
+  plot_.Settings.DimPlaces = 3;
+  host_.Keys = {32, 32, 32};
+  ASSERT_EQ(Plot(records), PlotEnd::kCompleted);
+  ASSERT_GE(host_.Drawn.size(), 4u);
+  EXPECT_EQ(host_.Drawn[0].Kind, PlotElement::Shape::kMarker);
+  EXPECT_EQ(host_.Drawn[0].D[4], 2);
+  EXPECT_EQ(host_.Drawn[0].Colour, BackplotColour::kMarker);
+  EXPECT_EQ(host_.Drawn[1].Colour, BackplotColour::kTaper);
+  EXPECT_EQ(host_.Drawn[1].D[6], 0);
+  EXPECT_EQ(host_.Drawn[2].Colour, BackplotColour::kFeed);
+  EXPECT_TRUE(state_.RoughMarking);
+  EXPECT_EQ(host_.Redraws, 1);
+  // Rounded to 3 places, the rapid ends at 20.0: no move in X.
+  EXPECT_EQ(host_.Drawn[3].D[4], 20.0);
+  EXPECT_TRUE(host_.SummaryShown);
+  EXPECT_TRUE(host_.ToolFileUsed.empty());
+}
+
 TEST_F(Backplot, ImportTurnsMovesIntoElements) {
   state_.ImportMode = true;
   ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);

@@ -63,7 +63,10 @@ class BackplotWiring::WindowHost : public BackplotHost {
   }
   void Yield(bool quick) override {
     // A quick turn comes at most every so often so that a long plot to the end keeps its pace.
-    if (quick && since_.isValid() && since_.elapsed() < 50) return;
+    // A re-plot after a view command keeps its turns further apart still.
+    const BackplotState& st = owner_.window_.Session().Backplot;
+    const qint64 gap = st.ToolpathShown && !st.BackplotActive ? 1200 : 50;
+    if (quick && since_.isValid() && since_.elapsed() < gap) return;
     since_.restart();
     Show();
     Turn();

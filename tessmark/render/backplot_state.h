@@ -27,6 +27,32 @@ class BackplotState {
   bool ToolpathShown = false;
   // The machining driver is writing its output: points are single pixels in the Feed colour.
   bool MachiningOutputOpen = false;
+  // Read-outs and pauses after moves.
+  bool Interactive = false;
+  // The rest is plotted without pauses or read-outs.
+  bool PlotToEnd = false;
+  // Plot without pauses up to the next operation start or tool change.
+  bool NextOperationMode = false;
+  // Seconds of pause after each move in automatic mode; 0 steps move by move.
+  double AutoDelay = 0.0;
+  // The last request: 32 step, 43 plot to end, 45 step, 65 automatic, 79 next operation,
+  // 83 single step, 27 and 2 stop, 1 step (left click); 0 none.
+  int BackplotKey = 0;
+  // A step was granted and no drawn move has used it yet (1 left, 2 right button).
+  int StepLatch = 0;
+  // The plot waits for a step.
+  bool BackplotWaiting = false;
+  // The plot stands at an operation boundary: window commands stay available.
+  bool PausedAtOperation = false;
+  // Above 0 while a dialog plots records of its own: no summary and no settings write.
+  int RecordsReady = 0;
+  // The file is turned into drawing elements instead of being plotted.
+  bool ImportMode = false;
+  // Feed moves and arcs are drawn with the tool's width.
+  bool WidthDisplay = false;
+  // A roughing tool has been read: odd-Z moves are drawn at Z 0 in the Taper colour.
+  bool RoughMarking = false;
+
   // Widened record by record while a toolpath is shown: maximum x, y, z, then minimum x, y, z.
   std::array<float, 6> ToolpathExtents{-9999999.0f, -9999999.0f, -9999999.0f,
                                        9999999.0f,  9999999.0f,  9999999.0f};

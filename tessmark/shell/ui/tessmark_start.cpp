@@ -24,6 +24,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
+#include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
@@ -118,6 +119,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  backplot_.reset();
   toolpath_files_.reset();
   command_engine_.reset();
   edit_and_close_.reset();
@@ -156,6 +158,7 @@ LoadedStartup TessmarkProgram::Load() {
     exchange.ExportDxf(path);
   };
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
+  backplot_ = std::make_unique<BackplotWiring>(window);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

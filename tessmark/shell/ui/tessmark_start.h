@@ -21,6 +21,7 @@ class EditAndCloseWiring;
 class CommandEngineWiring;
 class ExchangeWiring;
 class ToolpathFileWiring;
+class BackplotWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -52,6 +53,7 @@ class TessmarkProgram {
   CommandEngineWiring* CommandEngine() { return command_engine_.get(); }
   ExchangeWiring& Exchange() { return *exchange_; }
   ToolpathFileWiring* ToolpathFiles() { return toolpath_files_.get(); }
+  BackplotWiring* Backplot() { return backplot_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -64,6 +66,7 @@ class TessmarkProgram {
   std::unique_ptr<EditAndCloseWiring> edit_and_close_;
   std::unique_ptr<CommandEngineWiring> command_engine_;
   std::unique_ptr<ToolpathFileWiring> toolpath_files_;
+  std::unique_ptr<BackplotWiring> backplot_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -33,10 +33,7 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.OpenAnalysisWindow",
     "EngineWindowLinks.EndAnalyseMode",
     "EngineWindowLinks.CloseAnalyseWindow",
-    // The backplot and the plot of a toolpath file.
-    "ZoomLinks.ReplotToolpath",
-    "ZoomLinks.ToolpathBounds",
-    "ZoomLinks.BackplotPaused",
+    // The backplot control panel.
     "EngineWindowLinks.StopBackplot",
     "EngineWindowLinks.BackplotModeWord",
     "EngineWindowLinks.SetBackplotModeWord",

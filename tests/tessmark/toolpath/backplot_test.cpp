@@ -1,0 +1,514 @@
+// The backplot read headless: the values of data lines, the statistics and the exact summary of
+// small toolpath files worked out by hand, drill cycles, tool changes, the wrapped axis, arcs, the
+// closing move, excluded operations, the stepping requests and the import of a file as elements.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/tessmark/toolpath/backplot_support.h"
+
+namespace marvane::tessmark::backplot_test {
+namespace {
+
+using Records = std::vector<std::pair<int, std::string>>;
+
+std::string FileText(const Records& records) {
+  std::string text;
+  for (const auto& [code, data] : records) text += std::to_string(code) + "\r\n" + data + "\r\n";
+  return text;
+}
+
+// Operation line: safety 5, tool, kind, spindle 1000, feed 100, wrap diameter, home, Z feed 50.
+std::string OperationLine(int tool, int kind, double hx, double hy, double hz,
+                          double wrap_diameter = 0) {
+  return "0 0 5 " + std::to_string(tool) + " 0 0 " + std::to_string(kind) + " 1000 100 0 0 " +
+         std::to_string(wrap_diameter) + " 0 " + std::to_string(hx) + " " + std::to_string(hy) +
+         " " + std::to_string(hz) + " 0 50";
+}
+
+const Records kProfile = {
+    {15, "Profile"},
+    {11, "0 6 10 0 0 6"},
+    {10, OperationLine(1, 1, 0, 0, 10)},
+    {0, "0 10 0 5 0"},
+    {1, "41 10 0 -2 100"},
+    {1, "41 30 0 -2 100"},
+    {2, "41 0 40 10 30 10 -2 100"},
+    {0, "0 40 10 5 0"},
+    {12, OperationLine(1, 1, 0, 0, 10) + " 5.165"},
+};
+
+class Backplot : public ::testing::Test {
+ protected:
+  void SetUp() override { plot_.Analysis.AnalyseMode = true; }
+  PlotEnd Plot(const Records& records) {
+    parsed_ = ParseToolpathText(FileText(records));
+    return plot_.PlotParsed(parsed_, "job.pst");
+  }
+  std::string SummaryText() const {
+    return host_.Summary.Line1 + "|" + host_.Summary.Line2 + "|" + host_.Summary.Line3;
+  }
+
+  BackplotState state_;
+  ScriptedHost host_;
+  Backplotter plot_{state_, host_};
+  ParsedToolpath parsed_;
+};
+
+TEST(BackplotValues, BlanksRunsAndLimits) {
+  EXPECT_EQ(ReadBackplotValues("1 2.5 -3"), (std::vector<double>{1, 2.5, -3}));
+  EXPECT_EQ(ReadBackplotValues("1   2.5    -3"), ReadBackplotValues("1 2.5 -3"));
+  // The pocket writers' leading and trailing blanks shift nothing.
+  EXPECT_EQ(ReadBackplotValues(" 1 2.5 -3 "), ReadBackplotValues("1 2.5 -3"));
+  EXPECT_EQ(ReadBackplotValues("x .5 1E-05 5.165#"), (std::vector<double>{0, 0.5, 1e-05, 5.165}));
+  std::string many;
+  for (int k = 1; k <= 25; ++k) many += std::to_string(k) + " ";
+  const std::vector<double> values = ReadBackplotValues(many);
+  ASSERT_EQ(values.size(), 18u);
+  EXPECT_EQ(values.back(), 18);
+}
+
+TEST(BackplotValues, ShorterLineKeepsTheLaterValuesAndRawRecordsAreNotRead) {
+  const ParsedToolpath parsed =
+      ParseToolpathText(FileText({{1, "1 2 3 4 5"}, {1, "7 8"}, {15, "12 34"}, {13, "Start C"}}));
+  ASSERT_EQ(parsed.Records.size(), 4u);
+  EXPECT_EQ(parsed.Records[0].Count, 5);
+  EXPECT_EQ(parsed.Records[1].Count, 2);
+  EXPECT_EQ(parsed.Records[2].Count, 0);
+  EXPECT_EQ(parsed.Records[3].Count, 0);
+  EXPECT_FALSE(parsed.EndedUnexpectedly);
+  EXPECT_TRUE(ParseToolpathText("15\r\nx\r\n0\r\n").EndedUnexpectedly);
+}
+
+TEST_F(Backplot, ProfileStatisticsAndSummary) {
+  host_.Keys = {32, 32, 32, 32, 32};
+  ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);
+  const BackplotStatistics& s = plot_.Statistics();
+  // Home (0,0,10) to (10,0,5), the last rapid 7, the closing move to home sqrt(1725).
+  EXPECT_NEAR(s.RapidDistance, std::sqrt(125.0) + 7 + std::sqrt(1725.0), 1e-9);
+  // 7 down, 20 along, three quarters of a circle of radius 10.
+  EXPECT_NEAR(s.FeedDistance, 27 + 15 * 3.14159265358979, 1e-9);
+  EXPECT_NEAR(s.FeedTime, 7.0 / 50 + 0.2 + 0.15 * 3.14159265358979, 1e-9);
+  EXPECT_EQ(s.ToolCount, 1);
+  EXPECT_EQ(host_.WaitsForStep, 5);
+  EXPECT_EQ(SummaryText(),
+            "(X:40.0  Y:10.0  Z:5.0)\n<X-6.0:46.0  Y-6.0:16.0>\n<Z-2.0:10.0>\n|"
+            "Rapid distance:59.71\nFeed distance:74.12\n|"
+            "Feed Time:0.81\nNumber of Tools used:1");
+  EXPECT_EQ(host_.ToolFileUsed, "job.pst");
+  EXPECT_TRUE(state_.ToolpathShown);
+  EXPECT_FALSE(host_.Invisible);
+  // The closing move after record 12 is a dotted rapid back to home.
+  ASSERT_FALSE(host_.Drawn.empty());
+  const PlotElement& last = host_.Drawn.back();
+  EXPECT_TRUE(last.Dotted);
+  EXPECT_EQ(last.Colour, BackplotColour::kRapid);
+  EXPECT_EQ((std::array<double, 3>{last.D[4], last.D[5], last.D[6]}),
+            (std::array<double, 3>{0, 0, 10}));
+}
+
+TEST_F(Backplot, ArcElementAnglesAndWidth) {
+  state_.WidthDisplay = true;
+  host_.Keys = {43};
+  ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);
+  std::vector<PlotElement> arcs;
+  for (const PlotElement& e : host_.Drawn)
+    if (e.Type == 2 || e.Type == 4) arcs.push_back(e);
+  ASSERT_EQ(arcs.size(), 1u);
+  // A tool-path arc: centre, half the diameter, radius positive (clockwise), end-point angle
+  // first, start-point angle second.
+  EXPECT_EQ(arcs[0].Type, 4);
+  EXPECT_EQ(arcs[0].D[1], 30);
+  EXPECT_EQ(arcs[0].D[2], 10);
+  EXPECT_EQ(arcs[0].D[3], 3);
+  EXPECT_EQ(arcs[0].D[4], 10);
+  EXPECT_EQ(arcs[0].D[5], 0);
+  EXPECT_EQ(arcs[0].D[6], 270);
+  // Plot to end at the first wait: one read-out, no more waits.
+  EXPECT_EQ(host_.WaitsForStep, 1);
+  EXPECT_EQ(host_.ReadOuts.size(), 1u);
+}
+
+TEST_F(Backplot, FullCircleAndAnticlockwiseArcLengths) {
+  struct Case {
+    const char* name;
+    int code;
+    std::string data;
+    double length;
+  };
+  const double pi = 3.14159265358979;
+  const std::vector<Case> cases = {
+      {"full circle clockwise", 2, "0 0 10 0 15 0 0 100", 2 * pi * 5},
+      {"full circle anticlockwise", 3, "0 0 10 0 15 0 0 100", 2 * pi * 5},
+      // From the left of the centre to the top.
+      {"quarter clockwise", 2, "0 0 15 5 15 0 0 100", pi * 5 / 2},
+      {"three quarters anticlockwise", 3, "0 0 15 5 15 0 0 100", 3 * pi * 5 / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {43};
+    Backplotter plot(state, host);
+    const ParsedToolpath parsed = ParseToolpathText(FileText({
+        {11, "0 4 10 0 0 6"},
+        {10, OperationLine(1, 1, 10, 0, 0)},
+        {c.code, c.data},
+    }));
+    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
+    EXPECT_NEAR(plot.Statistics().FeedDistance, c.length, 1e-9);
+  }
+}
+
+TEST_F(Backplot, DrillCyclesCountEveryHole) {
+  const Records drill = {
+      {15, "Drill"},
+      {11, "0 5 10 0 0 10"},
+      {10, OperationLine(2, 2, 0, 0, 20)},
+      {81, "0 20 30 -10 0 80 0 0 0 0 2 10"},
+      {0, "0 40 30 2 0"},
+      {80, "0"},
+      {12, OperationLine(2, 2, 0, 0, 20) + " 5.165"},
+  };
+  host_.Keys = {43};
+  ASSERT_EQ(Plot(drill), PlotEnd::kCompleted);
+  const BackplotStatistics& s = plot_.Statistics();
+  // Per hole: 12 fed and 12 back, 16 up and down between R and clearance; 8 for the first
+  // descent, 20 across to the second hole, sqrt(2600) home.
+  EXPECT_NEAR(s.FeedDistance, 24, 1e-9);
+  EXPECT_NEAR(s.FeedTime, 0.3, 1e-9);
+  EXPECT_NEAR(s.RapidDistance, 8 + 28 + 20 + 28 + std::sqrt(2600.0), 1e-9);
+  // Two plunges with two tool circles each, at the depth and at R less the safety distance.
+  int circles = 0;
+  for (const PlotElement& e : host_.Drawn)
+    if (e.Kind == PlotElement::Shape::kToolCircle) {
+      ++circles;
+      EXPECT_EQ(e.D[4], 2.5);
+    }
+  EXPECT_EQ(circles, 4);
+  // Both holes are inside the extents the zoom fits.
+  EXPECT_EQ(SummaryText(),
+            "(X:20.0  Y:30.0  Z:10.0)\n<X0.0:40.0  Y0.0:30.0>\n<Z10.0:20.0>\n|"
+            "Rapid distance:134.99\nFeed distance:24.0\n|"
+            "Feed Time:0.3\nNumber of Tools used:1");
+}
+
+TEST_F(Backplot, PeckedCycleStatistics) {
+  const Records peck = {
+      {11, "0 5 10 0 0 10"},
+      {10, OperationLine(2, 2, 0, 0, 20)},
+      // G83 (cycle 2): depth -10 in pecks of 4 from R 2, clearance 10.
+      {81, "2 0 0 -10 0 100 4 0 0 0 2 10"},
+  };
+  host_.Keys = {43};
+  ASSERT_EQ(Plot(peck), PlotEnd::kCompleted);
+  // Feed: R, then two whole pecks of 4. Rapid: 8 down, 2 x |6| + 2 x |10| back out, less 12,
+  // 16 between R and clearance, then home sqrt(100) from (0,0,10).
+  EXPECT_NEAR(plot_.Statistics().FeedDistance, 2 + 8, 1e-9);
+  EXPECT_NEAR(plot_.Statistics().FeedTime, 0.1, 1e-9);
+  EXPECT_NEAR(plot_.Statistics().RapidDistance, 8 + 12 + 20 - 12 + 16 + 10, 1e-9);
+}
+
+TEST(BackplotPecks, LevelSumMatchesCountingEveryPeck) {
+  struct Case {
+    double r, step, n;
+  };
+  const std::vector<Case> cases = {{2, 4, 2},    {-7, 2, 9}, {-6, 2, 9},   {0, 1, 5},
+                                   {5, 0.5, 30}, {-1, 3, 1}, {-100, 1, 3}, {1.5, 0.25, 40}};
+  for (const Case& c : cases) {
+    double reference = 0;
+    double level = c.r;
+    for (int i = 1; i <= c.n; ++i) {
+      level += c.step;
+      reference += std::abs(level);
+    }
+    EXPECT_NEAR(PeckLevelSum(c.r, c.step, c.n), reference, 1e-9) << c.r << " " << c.step;
+  }
+  EXPECT_EQ(PeckLevelSum(2, 1, 0), 0);
+  // A hostile peck step finishes at once.
+  EXPECT_GT(PeckLevelSum(-1, 1e-300, 1e300), 0);
+}
+
+TEST_F(Backplot, ToolChangeGoesHomeAndCountsTools) {
+  const Records two_tools = {
+      {11, "0 6 10 0 0 6"}, {10, OperationLine(1, 1, 0, 0, 10)},  {1, "41 10 0 10 100"}, {12, "x"},
+      {11, "0 2 10 0 0 5"}, {10, OperationLine(3, 1, 50, 0, 10)}, {1, "41 60 0 10 100"},
+  };
+  for (bool home_move_off : {false, true}) {
+    SCOPED_TRACE(home_move_off);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {43};
+    Backplotter plot(state, host);
+    plot.Settings.HomeMoveOff = home_move_off;
+    ASSERT_EQ(plot.PlotParsed(ParseToolpathText(FileText(two_tools)), "t.pst"),
+              PlotEnd::kCompleted);
+    EXPECT_EQ(plot.Statistics().ToolCount, 2);
+    std::vector<PlotElement> rapids;
+    for (const PlotElement& e : host.Drawn)
+      if (e.Dotted) rapids.push_back(e);
+    // Back to the old home; the move to the new home; the closing move home (none without).
+    ASSERT_EQ(rapids.size(), home_move_off ? 1u : 2u);
+    EXPECT_EQ(rapids[0].D[4], 0);
+    if (!home_move_off) {
+      EXPECT_EQ(rapids[1].D[4], 50);
+    }
+    // The closing move after a feed is counted but not drawn.
+    EXPECT_NEAR(plot.Statistics().RapidDistance, home_move_off ? 0 : 10, 1e-9);
+    ASSERT_EQ(host.Tools.size(), 2u);
+    // Plan view: an end mill (6) shows from above (14), a slot drill (5) as picture 2.
+    EXPECT_EQ(host.Tools[0].Picture, 14);
+    EXPECT_EQ(host.Tools[1].Picture, 2);
+    EXPECT_EQ(host.Tools[1].ToolNumber, 3);
+  }
+}
+
+TEST_F(Backplot, WrapClearanceTurnsAnglesIntoLengths) {
+  struct Case {
+    std::string clearance;
+    double feed_length;
+  };
+  // A clearance of 99999 (to one place) wraps: Y 90 is a quarter turn of radius 10.
+  const std::vector<Case> cases = {{"99999", 3.14159265358979 * 5},
+                                   {"99999.04", 3.14159265358979 * 5},
+                                   {"99998.9", 90},
+                                   {"10", 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clearance);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {43};
+    Backplotter plot(state, host);
+    plot.Settings.HomeMoveOff = true;
+    const Records wrap = {
+        {11, "0 6 " + c.clearance + " 0 0 6"},
+        {10, OperationLine(1, 20, 0, 0, 0, 20)},
+        {1, "41 0 90 0 100"},
+    };
+    ASSERT_EQ(plot.PlotParsed(ParseToolpathText(FileText(wrap)), "w.pst"), PlotEnd::kCompleted);
+    EXPECT_NEAR(plot.Statistics().FeedDistance, c.feed_length, 1e-9);
+  }
+}
+
+TEST_F(Backplot, UnexpectedEndPromptsAndStillReturnsHome) {
+  const std::string text =
+      FileText({{10, OperationLine(1, 1, 0, 0, 10)}, {11, "0 6 10 0 0 6"}, {0, "0 3 4 10 0"}}) +
+      "1\r\n";
+  host_.Keys = {43};
+  parsed_ = ParseToolpathText(text);
+  ASSERT_EQ(plot_.PlotParsed(parsed_, "cut.pst"), PlotEnd::kCompleted);
+  ASSERT_FALSE(host_.Prompts.empty());
+  EXPECT_EQ(host_.Prompts.front(), "End of File reached unexpectedly");
+  EXPECT_EQ(host_.Beeps, 1);
+  // 5 out and 5 back: the closing move is drawn as the pair counts as code -1.
+  EXPECT_NEAR(plot_.Statistics().RapidDistance, 10, 1e-9);
+  EXPECT_EQ(host_.Drawn.back().D[4], 0);
+  EXPECT_TRUE(host_.Drawn.back().Dotted);
+}
+
+TEST_F(Backplot, ExcludedOperationIsNotDrawnAndReported) {
+  const Records ops = {
+      {15, "one"},
+      {11, "0 6 10 0 0 6"},
+      {10, OperationLine(1, 1, 0, 0, 10)},
+      {1, "41 10 0 10 100"},
+      {12, "x"},
+      {15, "two"},
+      {14, OperationLine(1, 1, 0, 0, 10)},
+      {1, "41 99 99 10 100"},
+      {12, "x"},
+  };
+  plot_.Settings.SelectTools = 1;
+  host_.Excluded = {1};
+  host_.Keys = {43};
+  ASSERT_EQ(Plot(ops), PlotEnd::kCompleted);
+  for (const PlotElement& e : host_.Drawn) EXPECT_NE(e.D[4], 99);
+  EXPECT_TRUE(host_.SummaryShown);
+  EXPECT_TRUE(host_.Invisible);
+  EXPECT_EQ(kPathsInvisibleText, "Some Path(s) are Invisible");
+}
+
+TEST_F(Backplot, RequestsStopStepAndReplot) {
+  // Escape at the first wait: no summary, nothing shown, nothing written.
+  host_.Keys = {27};
+  EXPECT_EQ(Plot(kProfile), PlotEnd::kStopped);
+  EXPECT_FALSE(host_.SummaryShown);
+  EXPECT_FALSE(state_.ToolpathShown);
+  EXPECT_TRUE(host_.ToolFileUsed.empty());
+
+  // A fresh plot to the end, then a re-plot (a zoom): no pauses, no summary.
+  ScriptedHost fresh;
+  Backplotter plot(state_, fresh);
+  fresh.Keys = {43};
+  ASSERT_EQ(plot.PlotParsed(parsed_, "job.pst"), PlotEnd::kCompleted);
+  ASSERT_TRUE(state_.ToolpathShown);
+  ScriptedHost again;
+  Backplotter replot(state_, again);
+  ASSERT_EQ(replot.PlotParsed(parsed_, "job.pst"), PlotEnd::kCompleted);
+  EXPECT_EQ(again.WaitsForStep, 0);
+  EXPECT_FALSE(again.SummaryShown);
+  EXPECT_EQ(again.Drawn.size(), fresh.Drawn.size());
+}
+
+TEST_F(Backplot, AutomaticModeWaitsAndShowsReadOutsByDelay) {
+  struct Case {
+    double delay;
+    bool auto_analyse;
+    std::size_t read_outs;
+  };
+  // Five moves; the first wait switches to automatic mode.
+  const std::vector<Case> cases = {{0.2, false, 1}, {0.2, true, 5}, {0.5, false, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {65};
+    Backplotter plot(state, host);
+    plot.Settings.BackPlotDelay = c.delay;
+    plot.Settings.AutoAnalyse = c.auto_analyse;
+    ASSERT_EQ(plot.PlotParsed(ParseToolpathText(FileText(kProfile)), "a.pst"), PlotEnd::kCompleted);
+    EXPECT_EQ(host.WaitsForStep, 1);
+    EXPECT_EQ(host.Waits.size(), 4u);
+    EXPECT_EQ(host.ReadOuts.size(), c.read_outs);
+  }
+}
+
+TEST_F(Backplot, NextOperationPausesAtTheNextStart) {
+  const Records ops = {
+      {11, "0 6 10 0 0 6"},  {10, OperationLine(1, 1, 0, 0, 10)}, {1, "41 10 0 10 100"},
+      {1, "41 20 0 10 100"}, {14, OperationLine(1, 1, 0, 0, 10)}, {1, "41 30 0 10 100"},
+      {1, "41 40 0 10 100"},
+  };
+  host_.Keys = {79, 43};
+  ASSERT_EQ(Plot(ops), PlotEnd::kCompleted);
+  // The first move waits; the second runs through; the move after record 14 waits again.
+  EXPECT_EQ(host_.WaitsForStep, 2);
+  ASSERT_EQ(host_.ReadOuts.size(), 2u);
+  EXPECT_EQ(host_.ReadOuts[1].Line1, "Path1 Line  T1 ");
+}
+
+TEST_F(Backplot, MarkerIndexRedrawRoughMarkingAndSettings) {
+  const Records records = {
+      {11, "0 6 10 0 3 6"},  // a roughing tool
+      {10, OperationLine(1, 1, 0, 0, 10)},
+      {8, "mark"},
+      {1, "41 10 0 3 100"},   // odd Z: drawn at 0 in the Taper colour
+      {1, "41 20 0 -2 100"},  // even Z: the Feed colour
+      {91, "360"},
+      {0, "0 20.00049 0 10 0"},
+  };
+  plot_.Settings.NotPostOut = true;
+  plot_.Settings.RoundValues = true;
+  plot_.Settings.DimPlaces = 3;
+  host_.Keys = {32, 32, 32};
+  ASSERT_EQ(Plot(records), PlotEnd::kCompleted);
+  ASSERT_GE(host_.Drawn.size(), 4u);
+  EXPECT_EQ(host_.Drawn[0].Kind, PlotElement::Shape::kMarker);
+  EXPECT_EQ(host_.Drawn[0].D[4], 2);
+  EXPECT_EQ(host_.Drawn[0].Colour, BackplotColour::kMarker);
+  EXPECT_EQ(host_.Drawn[1].Colour, BackplotColour::kTaper);
+  EXPECT_EQ(host_.Drawn[1].D[6], 0);
+  EXPECT_EQ(host_.Drawn[2].Colour, BackplotColour::kFeed);
+  EXPECT_TRUE(state_.RoughMarking);
+  EXPECT_EQ(host_.Redraws, 1);
+  // Rounded to 3 places, the rapid ends at 20.0: no move in X.
+  EXPECT_EQ(host_.Drawn[3].D[4], 20.0);
+  EXPECT_TRUE(host_.SummaryShown);
+  EXPECT_TRUE(host_.ToolFileUsed.empty());
+}
+
+TEST_F(Backplot, ImportTurnsMovesIntoElements) {
+  state_.ImportMode = true;
+  ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);
+  std::string kinds;
+  for (const auto& e : host_.Elements) kinds += e.Kind;
+  EXPECT_EQ(kinds, "PLLAP");
+  // Rapids become points at Z less the safety distance.
+  EXPECT_EQ(host_.Elements[0].A[2], 0);
+  // The clockwise arc keeps its angles: from 0 (the end) round to 270 (the start).
+  EXPECT_EQ(host_.Elements[3].A[3], 10);
+  EXPECT_EQ(host_.Elements[3].A[4], 0);
+  EXPECT_EQ(host_.Elements[3].A[5], 270);
+  EXPECT_TRUE(host_.Drawn.empty());
+  EXPECT_EQ(host_.WaitsForStep, 0);
+  EXPECT_FALSE(host_.SummaryShown);
+  EXPECT_EQ(host_.Prompts.back(), "Loaded File [job.pst]");
+  EXPECT_FALSE(state_.ToolpathShown);
+}
+
+TEST_F(Backplot, ImportAnticlockwiseArcSwapsAnglesAndRapidsAsLines) {
+  state_.ImportMode = true;
+  plot_.Settings.MakeRapidsLine = 1;
+  ASSERT_EQ(Plot({{11, "0 4 10 0 0 6"},
+                  {10, OperationLine(1, 1, 10, 0, 0)},
+                  {3, "0 0 15 5 15 0 0 100"},
+                  {0, "0 15 5 4 0"}}),
+            PlotEnd::kCompleted);
+  ASSERT_EQ(host_.Elements.size(), 2u);
+  EXPECT_EQ(host_.Elements[0].Kind, 'A');
+  // Anticlockwise from the start (180) round to the end (90 + 360), as a drawing arc.
+  EXPECT_EQ(host_.Elements[0].A[3], 5);
+  EXPECT_EQ(host_.Elements[0].A[4], 180);
+  EXPECT_EQ(host_.Elements[0].A[5], 450);
+  EXPECT_EQ(host_.Elements[1].Kind, 'L');
+  EXPECT_EQ(host_.Elements[1].Colour, BackplotColour::kRapid);
+}
+
+TEST_F(Backplot, ImportArcOutsideThePlaneAsksToEnd) {
+  const Records tilted = {{10, OperationLine(1, 1, 0, 0, 0)},
+                          {11, "0 4 10 0 0 6"},
+                          {2, "0 1 10 0 5 0 0 100"},
+                          {1, "0 20 0 0 100"}};
+  for (bool end : {true, false}) {
+    SCOPED_TRACE(end);
+    BackplotState state;
+    state.ImportMode = true;
+    ScriptedHost host;
+    host.EndImport = end;
+    Backplotter plot(state, host);
+    const PlotEnd result = plot.PlotParsed(ParseToolpathText(FileText(tilted)), "p.pst");
+    EXPECT_EQ(host.ArcQuestions, 1);
+    EXPECT_EQ(result, end ? PlotEnd::kImportEnded : PlotEnd::kCompleted);
+    EXPECT_EQ(host.Elements.size(), end ? 0u : 1u);
+  }
+}
+
+TEST(BackplotFile, NameWithoutExtensionMissingFileAndReparseOnChange) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "backplot_file_test";
+  std::filesystem::create_directories(folder);
+  BackplotState state;
+  ScriptedHost host;
+  Backplotter plot(state, host);
+  std::string missing = (folder / "nothing").string();
+  EXPECT_EQ(plot.PlotToolPath(missing), PlotEnd::kNotFound);
+  EXPECT_EQ(missing, (folder / "nothing.pst").string());
+  EXPECT_EQ(host.Prompts.back(), "File [" + missing + "] not found");
+
+  {
+    std::ofstream out(folder / "job.pst", std::ios::binary);
+    out << FileText(kProfile);
+  }
+  std::string path = (folder / "job").string();
+  host.Keys = {43};
+  ASSERT_EQ(plot.PlotToolPath(path), PlotEnd::kCompleted);
+  EXPECT_EQ(path, (folder / "job.pst").string());
+  ASSERT_EQ(plot.PlotToolPath(path), PlotEnd::kCompleted);
+  EXPECT_EQ(plot.ParseCount(), 1);
+  {
+    std::ofstream out(folder / "job.pst", std::ios::binary | std::ios::app);
+    out << "0\r\n0 99 0 10 0\r\n";
+  }
+  ASSERT_EQ(plot.PlotToolPath(path), PlotEnd::kCompleted);
+  EXPECT_EQ(plot.ParseCount(), 2);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::backplot_test

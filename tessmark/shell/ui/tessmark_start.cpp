@@ -24,6 +24,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+#include "tessmark/machining/ui/machining_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -148,6 +149,7 @@ int RunTessmark(QApplication& app) {
   };
   ToolpathFileWiring toolpath_files(window, drawing_files,
                                     settings::RegistrySettings::ForCurrentUser());
+  MachiningWiring machining(window, toolpath_files, settings::RegistrySettings::ForCurrentUser());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <filesystem>
@@ -31,6 +32,24 @@ constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Mi
                                            "Milling",    "Pocketing", "Standard Pockets",
                                            "Hand Rough", "DozoVire"};
 constexpr const char* kPocketProgram = "Hollowmill5.exe";
+
+// Runs `open` on a double-click of any watched widget.
+class DoubleClickOpener : public QObject {
+ public:
+  explicit DoubleClickOpener(std::function<void()> open) : open_(std::move(open)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      open_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> open_;
+};
 
 bool TagOn(QWidget* panel) {
   return panel != nullptr && panel->property(kTagProperty).toString() == "On";
@@ -76,6 +95,11 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
     dispatch.Register(toggle, [this]() { FocusDrawing(); });
+  }
+  panel_clicks_ = std::make_unique<DoubleClickOpener>([this]() { ShowToolDialog(); });
+  for (const char* name :
+       {"boxTool", "pnlToolNumber", "boxFeed", "pnlFeedrate", "boxSpindle", "pnlSpindle"}) {
+    if (QWidget* box = window_.Control(name)) box->installEventFilter(panel_clicks_.get());
   }
 }
 

@@ -63,6 +63,8 @@ class MachiningWiring {
   QTimer timer3_;
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
+  // Double-clicks on the tool panel's boxes open the tool library.
+  std::unique_ptr<QObject> panel_clicks_;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
 };

@@ -191,5 +191,51 @@ TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   EXPECT_NE(Prompt().find("Drilling"), std::string::npos) << Prompt();
 }
 
+TEST_F(MillingWindow, ChangeToolOpensTheToolWindowAndThenTheDialogAgain) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr);
+    Type(mill, "txtData(2)", "-4");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdChangeTool"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    Type(tool, "Text1(0)", "9");
+    Type(tool, "Text1(3)", "12");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  std::string depth_kept;
+  answers.Then([&depth_kept](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    depth_kept = Child<QLineEdit>(mill, "txtData(2)")->text().toStdString();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(depth_kept, "-4") << "the dialog is hidden, not remade";
+  EXPECT_EQ(Child<QLabel>(&window, "pnlToolNumber")->text(), "9");
+  EXPECT_EQ(Child<QLabel>(&window, "pnlDiameter")->text(), "12.0");
+  EXPECT_FALSE(machining->ReopenTimer().isActive());
+}
+
+TEST_F(MillingWindow, ADoubleClickOnTheToolPanelOpensTheToolWindow) {
+  WriteIni();
+  Start();
+  WindowAnswerer answers;
+  bool tool_window = false;
+  answers.Then([&tool_window](QWidget* tool) {
+    tool_window = dynamic_cast<frmTool*>(tool) != nullptr;
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(window.Control("pnlFeedrate"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(tool_window);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -146,7 +146,7 @@ ProfileFill FillProfileOperation(const ProfileFields& fields, const FrameInputs&
   c.OperationComment = fields.Data[MillField::kComment];
   c.DialogKind = 2;
   p[P::kOperationKind] = OperationKind::kContour;
-  c.KindText = "1";
+  c.KindText = std::string(1, '1');
 
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[MillField::kIndexAngle];

@@ -238,7 +238,8 @@ void MachiningWiring::OpenMill() {
   PrepareSession();
   frmMill& mill = MillDialog();
   mill.TempFolder = session_.TempFolder;
-  mill.ShowChangeTool(true);
+  // In the setup style the tool is edited in the setup window, not through Change Tool.
+  mill.ShowChangeTool(!window_.Session().Settings.Style);
   mill.exec();
 }
 

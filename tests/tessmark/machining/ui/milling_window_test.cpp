@@ -237,5 +237,26 @@ TEST_F(MillingWindow, ADoubleClickOnTheToolPanelOpensTheToolWindow) {
   EXPECT_TRUE(tool_window);
 }
 
+TEST_F(MillingWindow, ExtraFunctionsTakeTheBottomBarAndGiveTheMachiningBarBack) {
+  WriteIni();
+  Start();
+  QWidget* functions = window.Control("tbFunction");
+  QWidget* machining_bar = window.Control("tbShow");
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  EXPECT_TRUE(functions->isVisible());
+  EXPECT_FALSE(machining_bar->isVisible());
+  EXPECT_EQ(functions->property("Tag").toString(), "On");
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  EXPECT_FALSE(functions->isVisible());
+  EXPECT_TRUE(machining_bar->isVisible()) << "machining mode is still on";
+  // Machining mode closes the function bar.
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  EXPECT_FALSE(functions->isVisible());
+  EXPECT_FALSE(machining_bar->isVisible());
+  EXPECT_EQ(functions->property("Tag").toString(), "Off");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

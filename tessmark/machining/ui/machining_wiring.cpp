@@ -269,6 +269,7 @@ void MachiningWiring::MillOk() {
   mill.hide();
   FocusDrawing();
   if (RunProfileOperation(fields, session_)) mill.StoreSettings();
+  mill.SetIndexTicked(session_.Dialog.IndexTicked);
   window_.RedrawDrawing();
   if (session_.Context.RepeatRequested) timer3_.start(kReopenMilliseconds);
 }

@@ -216,6 +216,10 @@ void frmMill::ShowChangeTool(bool shown) {
   change_tool_->setVisible(shown);
 }
 
+void frmMill::SetIndexTicked(bool ticked) {
+  index_->setChecked(ticked);
+}
+
 void frmMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
   for (std::size_t i = 0; i < 3; ++i) {

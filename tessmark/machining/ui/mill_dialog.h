@@ -43,6 +43,8 @@ class frmMill : public QDialog {
   // The texts of the fields and the home point, stored after an accepted operation.
   void StoreSettings();
   void ShowChangeTool(bool shown);
+  // The writer clears the Index option once it has written the index record.
+  void SetIndexTicked(bool ticked);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -123,6 +123,8 @@ TEST_F(MillingWindow, ARejectedOperationLeavesTheDialogTextsUnstored) {
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* mill) {
     Type(mill, "txtData(2)", "-7");
+    Child<QCheckBox>(mill, "chkIndex")->setChecked(true);
+    Type(mill, "txtData(5)", "90");
     Type(mill, "txtData(7)", "4");
     Type(mill, "txtData(8)", "2");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
@@ -134,6 +136,8 @@ TEST_F(MillingWindow, ARejectedOperationLeavesTheDialogTextsUnstored) {
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Mill2"), "");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "");
   EXPECT_FALSE(fs::exists(Data("Mill Toolpath/Plate.pst")));
+  // The index record was written once: the option is cleared for the next operation.
+  EXPECT_FALSE(Child<QCheckBox>(&machining->MillDialog(), "chkIndex")->isChecked());
 }
 
 TEST_F(MillingWindow, CompensationWithoutAToolDiameterIsRefusedAndTheDialogStays) {

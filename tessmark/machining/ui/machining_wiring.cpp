@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <filesystem>
 
 #include "platform/windows_paths.h"
@@ -33,14 +34,23 @@ constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Mi
                                            "Hand Rough", "DozoVire"};
 constexpr const char* kPocketProgram = "Hollowmill5.exe";
 
-// Runs `open` on a double-click of any watched widget.
-class DoubleClickOpener : public QObject {
+// Runs `open` on a click (a release of the button) or a double-click of any watched widget.
+class ClickOpener : public QObject {
  public:
-  explicit DoubleClickOpener(std::function<void()> open) : open_(std::move(open)) {}
+  ClickOpener(QEvent::Type trigger, std::function<void()> open)
+      : trigger_(trigger), open_(std::move(open)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == trigger_) {
+      // A click on one of the panel's own boxes reaches the panel too; only the panel's bare
+      // area counts as a click on it.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (trigger_ == QEvent::MouseButtonRelease && widget != nullptr &&
+          widget->childAt(mouse->position().toPoint()) != nullptr) {
+        return false;
+      }
       open_();
       return true;
     }
@@ -48,6 +58,7 @@ class DoubleClickOpener : public QObject {
   }
 
  private:
+  QEvent::Type trigger_;
   std::function<void()> open_;
 };
 
@@ -96,10 +107,18 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
     dispatch.Register(toggle, [this]() { FocusDrawing(); });
   }
-  panel_clicks_ = std::make_unique<DoubleClickOpener>([this]() { ShowToolDialog(); });
+  panel_clicks_ =
+      std::make_unique<ClickOpener>(QEvent::MouseButtonDblClick, [this]() { ShowToolDialog(); });
   for (const char* name :
        {"boxTool", "pnlToolNumber", "boxFeed", "pnlFeedrate", "boxSpindle", "pnlSpindle"}) {
     if (QWidget* box = window_.Control(name)) box->installEventFilter(panel_clicks_.get());
+  }
+  // In the setup style the tool is edited in the setup window; the panel itself opens nothing.
+  panel_frame_click_ = std::make_unique<ClickOpener>(QEvent::MouseButtonRelease, [this]() {
+    if (!window_.Session().Settings.Style) ShowToolDialog();
+  });
+  if (QWidget* frame = window_.Control("pnlTool")) {
+    frame->installEventFilter(panel_frame_click_.get());
   }
 }
 

@@ -65,6 +65,7 @@ class MachiningWiring {
   std::unique_ptr<frmTool> tool_;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
+  std::unique_ptr<QObject> panel_frame_click_;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
 };

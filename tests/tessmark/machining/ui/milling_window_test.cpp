@@ -239,6 +239,18 @@ TEST_F(MillingWindow, ADoubleClickOnTheToolPanelOpensTheToolWindow) {
   QTest::mouseDClick(window.Control("pnlFeedrate"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(tool_window);
+  QTest::qWait(100);
+  EXPECT_TRUE(answers.Unexpected.empty()) << "one double-click, one window";
+
+  // A click on the panel around the values opens it too.
+  tool_window = false;
+  answers.Then([&tool_window](QWidget* tool) {
+    tool_window = dynamic_cast<frmTool*>(tool) != nullptr;
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Control("pnlTool"), Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(tool_window);
 }
 
 TEST_F(MillingWindow, ExtraFunctionsTakeTheBottomBarAndGiveTheMachiningBarBack) {

@@ -22,6 +22,7 @@ class CommandEngineWiring;
 class ExchangeWiring;
 class ToolpathFileWiring;
 class BackplotWiring;
+class MachiningWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -54,6 +55,7 @@ class TessmarkProgram {
   ExchangeWiring& Exchange() { return *exchange_; }
   ToolpathFileWiring* ToolpathFiles() { return toolpath_files_.get(); }
   BackplotWiring* Backplot() { return backplot_.get(); }
+  MachiningWiring* Machining() { return machining_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -67,6 +69,7 @@ class TessmarkProgram {
   std::unique_ptr<CommandEngineWiring> command_engine_;
   std::unique_ptr<ToolpathFileWiring> toolpath_files_;
   std::unique_ptr<BackplotWiring> backplot_;
+  std::unique_ptr<MachiningWiring> machining_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -164,10 +164,13 @@ TEST(ProgramWiringTest, AnEntryBeingBuiltSaysSoInThePromptLine) {
   EXPECT_EQ(Prompt(window),
             frmMain::ButtonCaption(*layer).toStdString() + ": not available in this version");
   // A check box without a command keeps its state.
-  QAbstractButton* coolant = window.Button("chkCool");
-  const bool was = coolant->isChecked();
-  QTest::mouseClick(coolant, Qt::LeftButton);
-  EXPECT_EQ(coolant->isChecked(), was);
+  for (const std::string& name : EntriesBeingBuilt()) {
+    QAbstractButton* box = window.Button(name);
+    if (box == nullptr || !box->isCheckable() || !box->isVisible()) continue;
+    const bool was = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(box->isChecked(), was) << name;
+  }
 }
 
 }  // namespace

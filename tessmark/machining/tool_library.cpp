@@ -1,0 +1,185 @@
+#include "tessmark/machining/tool_library.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/text_helpers.h"
+#include "platform/number_forms.h"
+#include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/machining/profile_milling.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kToolTypeNames = {
+    "Slot Drill", "End Mill", "Super Mill", "Ball End Slot Drill", "Centre Drill", "Drill",
+    "Tap",        "Ream",     "Face Mill"};
+
+// Spin results are compared with the limits with this much room, so that ten steps of 0.1 land
+// on a limit rather than a hair past it.
+constexpr double kSpinTolerance = 1e-9;
+
+std::string Key(std::string_view name, int number) {
+  return std::string(name) + std::to_string(number);
+}
+
+std::optional<std::string> Stored(const settings::MainIni& ini, const std::string& section,
+                                  const std::string& key) {
+  std::string value = ini.Read(section, key);
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+std::string Trimmed(std::string_view text) {
+  return std::string(platform::TrimSpaces(text));
+}
+
+std::string ShownValue(double value) {
+  // The tool dialogs show values as the main view with its one-letter axis label would.
+  return FormatValue(value, false, 1);
+}
+
+}  // namespace
+
+std::string_view ToolTypeName(int type) {
+  if (type < 1 || type > 9) return {};
+  return kToolTypeNames[static_cast<std::size_t>(type - 1)];
+}
+
+std::string ToolLibrary::MaterialSection(std::string_view material) {
+  return std::string(kMaterialListSection) + "-" + std::string(material);
+}
+
+std::vector<std::string> ToolLibrary::Materials() const {
+  std::vector<std::string> names = ini_.KeyNames(kMaterialListSection);
+  if (names.empty()) names.emplace_back(kDefaultMaterial);
+  return names;
+}
+
+void ToolLibrary::AddMaterial(std::string_view name) const {
+  ini_.Write(kMaterialListSection, name, "");
+}
+
+void ToolLibrary::RemoveMaterial(std::string_view name,
+                                 const std::vector<std::string>& remaining) const {
+  ini_.DeleteSection(MaterialSection(name));
+  ini_.DeleteSection(kMaterialListSection);
+  for (const std::string& entry : remaining) ini_.Write(kMaterialListSection, entry, "");
+}
+
+ToolRecord ToolLibrary::Read(std::string_view material, int number) const {
+  const std::string section = MaterialSection(material);
+  ToolRecord record;
+  record.Tool = Stored(ini_, section, Key("Tool", number));
+  record.Feed = Stored(ini_, section, Key("Feed", number));
+  record.ZFeed = Stored(ini_, section, Key("ZFeed", number));
+  record.Spindle = Stored(ini_, section, Key("Spindle", number));
+  record.Diameter = Stored(ini_, section, Key("Diameter", number));
+  record.Comment = Stored(ini_, section, Key("Comment", number));
+  record.ToolInUse = Stored(ini_, section, Key("ToolInUse", number));
+  return record;
+}
+
+void ToolLibrary::Write(std::string_view material, int number, const ToolFields& fields) const {
+  const std::string section = MaterialSection(material);
+  ini_.Write(section, Key("Tool", number), fields.Tool);
+  ini_.Write(section, Key("Feed", number), fields.Feed);
+  ini_.Write(section, Key("ZFeed", number), fields.ZFeed);
+  ini_.Write(section, Key("Spindle", number), fields.Spindle);
+  ini_.Write(section, Key("Diameter", number), fields.Diameter);
+  ini_.Write(section, Key("Comment", number), fields.Comment);
+}
+
+void ToolLibrary::WriteKey(std::string_view material, std::string_view key, int number,
+                           std::string_view value) const {
+  ini_.Write(MaterialSection(material), Key(key, number), value);
+}
+
+void ToolLibrary::WriteType(std::string_view material, int number, int type) const {
+  WriteKey(material, "ToolInUse", number, std::to_string(type));
+}
+
+std::optional<std::string> ToolLibrary::SafetyDistance(std::string_view material) const {
+  return Stored(ini_, MaterialSection(material), "SafetyDistance");
+}
+
+void ToolLibrary::WriteSafetyDistance(std::string_view material, std::string_view value) const {
+  ini_.Write(MaterialSection(material), "SafetyDistance", value);
+}
+
+ToolFields FieldsForRecord(const ToolRecord& record, const std::string& number_text) {
+  ToolFields fields;
+  fields.Tool = number_text;
+  fields.Feed = record.Feed.value_or("");
+  fields.ZFeed = record.ZFeed.value_or("");
+  fields.Spindle = record.Spindle.value_or("");
+  fields.Diameter = record.Diameter.value_or("");
+  fields.Comment = record.Comment.value_or("");
+  return fields;
+}
+
+std::string SpinStep(ToolSpin field, const std::string& text, bool up) {
+  const double value = EvaluateText(text);
+  switch (field) {
+    case ToolSpin::kNumber: {
+      const double next = std::fabs(platform::Int(value)) + (up ? 1 : -1);
+      if (next >= kToolRecords + 1) return "1";
+      if (next <= 0) return std::to_string(kToolRecords);
+      return std::to_string(static_cast<int>(next));
+    }
+    case ToolSpin::kFeed:
+    case ToolSpin::kZFeed: {
+      const double next = value + (up ? 25 : -25);
+      if (up && next > 1000) return "25";
+      if (!up && next < 0) return "1000";
+      return ShownValue(next);
+    }
+    case ToolSpin::kSpindle: {
+      const double next = value + (up ? 100 : -100);
+      if (up && next > 3000) return "10";
+      if (!up && next < 0) return "3000";
+      return FormatTrimmed("#####.#", next);
+    }
+    case ToolSpin::kDiameter: {
+      // A step that would cross a limit stops on it first; only a step from the limit itself
+      // wraps to the other end.
+      constexpr double kSmallest = 0.1, kLargest = 25;
+      const double next = value + (up ? 0.1 : -0.1);
+      if (up && next > kLargest + kSpinTolerance) {
+        return value < kLargest - kSpinTolerance ? "25" : "0.1";
+      }
+      if (!up && next < kSmallest - kSpinTolerance) {
+        return value > kSmallest + kSpinTolerance ? "0.1" : "25";
+      }
+      return FormatTrimmed("#####.#", next);
+    }
+  }
+  return text;
+}
+
+std::string ToolListText(const ToolLibrary& library, std::string_view material,
+                         const ToolListCaptions& captions) {
+  std::string text = captions.Frame + "  -  " + std::string(material) + "\n";
+  const auto box = [&captions](ToolSpin field) {
+    return Trimmed(captions.Boxes[static_cast<std::size_t>(field)]);
+  };
+  for (int i = 1; i <= kToolRecords; ++i) {
+    const ToolRecord record = library.Read(material, i);
+    if (!record.Present()) continue;
+    char number[32];
+    std::snprintf(number, sizeof number, " %02.0f", std::fabs(platform::Val(*record.Tool)));
+    text += "\n" + box(ToolSpin::kNumber) + number + " - ";
+    text += box(ToolSpin::kFeed) + " " + Trimmed(record.Feed.value_or("")) + " - ";
+    text += box(ToolSpin::kZFeed) + " " + Trimmed(record.ZFeed.value_or("")) + " - ";
+    text += box(ToolSpin::kSpindle) + " " + Trimmed(record.Spindle.value_or("")) + " - ";
+    text += box(ToolSpin::kDiameter) + " " + Trimmed(record.Diameter.value_or(""));
+    if (record.Comment) text += " -  (" + Trimmed(*record.Comment) + ")";
+    if (record.ToolInUse) {
+      text += " - " + std::string(ToolTypeName(static_cast<int>(platform::Val(*record.ToolInUse))));
+    }
+  }
+  return text;
+}
+
+}  // namespace marvane::tessmark

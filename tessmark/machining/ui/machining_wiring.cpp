@@ -1,0 +1,355 @@
+#include "tessmark/machining/ui/machining_wiring.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <filesystem>
+
+#include "platform/qt/qt_strings.h"
+#include "platform/windows_paths.h"
+#include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/toolpath/machining_acceptance.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+
+constexpr int kReopenMilliseconds = 150;
+constexpr int kMillButton = 3;
+constexpr int kPocketButton = 4;
+// The machining bar's operations by button number; the milling dialog is the one this program
+// opens, the others say on the prompt line that they are not part of it.
+constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Milling",
+                                           "Milling",    "Pocketing", "Standard Pockets",
+                                           "Hand Rough", "DozoVire"};
+constexpr const char* kPocketProgram = "Hollowmill5.exe";
+
+// Runs `open` on a click (a release of the button) or a double-click of any watched widget.
+class ClickOpener : public QObject {
+ public:
+  ClickOpener(QEvent::Type trigger, std::function<void()> open)
+      : trigger_(trigger), open_(std::move(open)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == trigger_) {
+      // A click on one of the panel's own boxes reaches the panel too; only the panel's bare
+      // area counts as a click on it.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (trigger_ == QEvent::MouseButtonRelease && widget != nullptr &&
+          widget->childAt(mouse->position().toPoint()) != nullptr) {
+        return false;
+      }
+      open_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QEvent::Type trigger_;
+  std::function<void()> open_;
+};
+
+bool TagOn(QWidget* panel) {
+  return panel != nullptr && panel->property(kTagProperty).toString() == "On";
+}
+
+void SetTag(QWidget* panel, bool on) {
+  if (panel != nullptr) panel->setProperty(kTagProperty, on ? "On" : "Off");
+}
+
+}  // namespace
+
+MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
+                                 settings::RegistrySettings registry)
+    : window_(window), toolpath_files_(toolpath_files), registry_(std::move(registry)) {
+  ConnectAcceptance(session_, toolpath_files_.Link());
+  toolpath_files_.LastWrittenTool = &session_.Context.LastWrittenTool;
+  toolpath_files_.PreviousToolNumber = &session_.Context.PreviousToolNumber;
+  session_.Drawing = &window_.Session().Db;
+  MachiningHooks& hooks = session_.Hooks;
+  hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
+    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
+  };
+  hooks.AskYesNo = [this](const std::string& text, const std::string& title) {
+    return QMessageBox::question(&window_, platform::ToQString(title), platform::ToQString(text)) == QMessageBox::Yes;
+  };
+  hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
+  hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
+  hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
+
+  for (QWidget* panel : {window_.Control("tbShow"), window_.Control("tbFunction")}) {
+    if (panel != nullptr && !panel->property(kTagProperty).isValid()) SetTag(panel, false);
+  }
+  timer3_.setSingleShot(true);
+  timer3_.setInterval(kReopenMilliseconds);
+  QObject::connect(&timer3_, &QTimer::timeout, [this]() { ReopenTick(); });
+
+  CommandDispatch& dispatch = window_.Dispatch();
+  dispatch.Register("tbButton(0)", [this]() { ToggleExtraFunctions(); });
+  dispatch.Register("tbButton(10)", [this]() { ToggleMachiningMode(); });
+  for (int i = 1; i <= 9; ++i) {
+    dispatch.Register("tbButton(" + std::to_string(i) + ")", [this, i]() { OperationButton(i); });
+  }
+  dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
+  for (const char* toggle : {"chkCool", "chkSpindle"}) {
+    dispatch.Register(toggle, [this]() { FocusDrawing(); });
+  }
+  panel_clicks_ =
+      std::make_unique<ClickOpener>(QEvent::MouseButtonDblClick, [this]() { ShowToolDialog(); });
+  for (const char* name :
+       {"boxTool", "pnlToolNumber", "boxFeed", "pnlFeedrate", "boxSpindle", "pnlSpindle"}) {
+    if (QWidget* box = window_.Control(name)) box->installEventFilter(panel_clicks_.get());
+  }
+  // In the setup style the tool is edited in the setup window; the panel itself opens nothing.
+  panel_frame_click_ = std::make_unique<ClickOpener>(QEvent::MouseButtonRelease, [this]() {
+    if (!window_.Session().Settings.Style) ShowToolDialog();
+  });
+  if (QWidget* frame = window_.Control("pnlTool")) {
+    frame->installEventFilter(panel_frame_click_.get());
+  }
+}
+
+MachiningWiring::~MachiningWiring() = default;
+
+frmMill& MachiningWiring::MillDialog() {
+  if (!mill_) {
+    const std::optional<bool> allow =
+        settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "AllowCheckEntry"));
+    mill_ = std::make_unique<frmMill>(registry_, allow.value_or(false), &window_);
+    mill_->OnOk = [this]() { MillOk(); };
+    mill_->OnCancel = [this]() {
+      window_.Session().Command.nSelect = 0;
+      window_.Session().Command.nCommand = 0;
+    };
+    mill_->OnChangeTool = [this]() {
+      ChangeToolRequested = true;
+      timer3_.start(kReopenMilliseconds);
+    };
+    mill_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
+    mill_->ToolComment = [this]() { return ToolDialog().Comment(); };
+  }
+  return *mill_;
+}
+
+frmTool& MachiningWiring::ToolDialog() {
+  if (!tool_) {
+    static const settings::MainIni kNoIni{std::filesystem::path()};
+    const settings::MainIni& ini = window_.Session().Ini ? *window_.Session().Ini : kNoIni;
+    tool_ = std::make_unique<frmTool>(
+        ini, registry_, [this]() { return ReadPanel(); },
+        [this](const ToolPanelTexts& panel, int type) { SetPanel(panel, type); },
+        session_.Context.ZFeedRate, &window_);
+  }
+  return *tool_;
+}
+
+void MachiningWiring::ToggleExtraFunctions() {
+  QWidget* functions = window_.Control("tbFunction");
+  QWidget* show = window_.Control("tbShow");
+  QWidget* bar = window_.Control("tb");
+  if (functions == nullptr || show == nullptr || bar == nullptr) return;
+  if (TagOn(functions)) {
+    SetTag(functions, false);
+    functions->hide();
+    if (TagOn(show)) {
+      show->show();
+    } else {
+      bar->lower();
+    }
+  } else {
+    SetTag(functions, true);
+    functions->show();
+    functions->raise();
+    show->hide();
+    bar->raise();
+  }
+  FocusDrawing();
+}
+
+void MachiningWiring::ToggleMachiningMode() {
+  QWidget* functions = window_.Control("tbFunction");
+  QWidget* show = window_.Control("tbShow");
+  QWidget* bar = window_.Control("tb");
+  QWidget* icons = window_.Control("IconPanel");
+  QWidget* tools = window_.Control("ToolPanel");
+  if (functions == nullptr || show == nullptr || bar == nullptr) return;
+  functions->hide();
+  SetTag(functions, false);
+  const bool entering = !TagOn(show);
+  SetTag(show, entering);
+  show->setVisible(entering);
+  if (entering) {
+    bar->raise();
+    show->raise();
+  } else {
+    bar->lower();
+  }
+  if (icons != nullptr) icons->setVisible(!entering);
+  if (tools != nullptr) tools->setVisible(entering);
+  if (QAbstractButton* button = window_.Button("tbButton(10)")) {
+    button->setToolTip(platform::ToQString(window_.Session().Texts.Text(entering ? 486 : 487)));
+    button->setDown(false);
+    button->setCheckable(true);
+    button->setChecked(entering);
+  }
+  FocusDrawing();
+}
+
+void MachiningWiring::OperationButton(int number) {
+  if (number > 7) {
+    FocusDrawing();
+    return;
+  }
+  if (number == kMillButton) {
+    OpenMill();
+    return;
+  }
+  std::string name = kOperationNames[number];
+  if (number == kPocketButton) {
+    const std::filesystem::path data = platform::ResolvePath(window_.Session().Paths.data_folder);
+    std::error_code error;
+    const bool pocketing_program =
+        std::filesystem::exists(data / kPocketProgram, error) ||
+        std::filesystem::exists(data / " PocketData$" / kPocketProgram, error);
+    if (!pocketing_program) name = "Old-style pocketing";
+  }
+  ShowPrompt(name + " is not available in this program; Milling is.");
+  FocusDrawing();
+}
+
+void MachiningWiring::PrepareSession() {
+  const TessmarkSession& session = window_.Session();
+  session_.TempFolder = platform::ResolvePath(session.Paths.temp_folder);
+  session_.ToolpathFile = platform::ResolvePath(toolpath_files_.State().CurrentToolpathFile);
+  session_.ToolpathAppend = toolpath_files_.State().ToolpathAppend != 0;
+  if (!PathOptionsLoaded && session.Ini) {
+    const settings::MainIni& ini = *session.Ini;
+    const SettingsReader reader = [&ini](std::string_view section,
+                                         std::string_view key) -> std::optional<std::string> {
+      std::string value = ini.Read(section, key);
+      if (value.empty()) return std::nullopt;
+      return value;
+    };
+    LoadPathOptions(session_, reader);
+    PathOptionsLoaded = true;
+  }
+}
+
+void MachiningWiring::OpenMill() {
+  active_dialog_ = kMillButton;
+  if (!toolpath_files_.EnsureToolpathFile()) {
+    FocusDrawing();
+    return;
+  }
+  PrepareSession();
+  frmMill& mill = MillDialog();
+  mill.TempFolder = session_.TempFolder;
+  // In the setup style the tool is edited in the setup window, not through Change Tool.
+  mill.ShowChangeTool(!window_.Session().Settings.Style);
+  mill.exec();
+}
+
+void MachiningWiring::MillOk() {
+  frmMill& mill = MillDialog();
+  PrepareSession();
+  FrameInputs frame;
+  frame.Panel = ReadPanel();
+  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
+  frame.SafetyText = ToolDialog().SafetyText();
+  if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
+    frame.CoolantPressed = cool->isChecked();
+  }
+  frame.ZFeedRate = session_.Context.ZFeedRate;
+  const ProfileFields fields = mill.Fields();
+  const ProfileFill fill = FillProfileOperation(fields, frame, session_);
+  if (fill.Refusal) {
+    QMessageBox::critical(&mill, platform::ToQString(std::string(MachiningRefusal::kTitle)), platform::ToQString(*fill.Refusal));
+    return;
+  }
+  if (fill.ToolNumberReplaced) SetPanelNumber("1");
+  session_.ToolPanel.SpindleReverse = false;
+  if (auto* spindle = qobject_cast<QCheckBox*>(window_.Button("chkSpindle"))) {
+    session_.ToolPanel.SpindleReverse = spindle->isChecked();
+  }
+  session_.ToolPanel.ToolType = ToolDialog().StoredType();
+  mill.hide();
+  FocusDrawing();
+  if (RunProfileOperation(fields, session_)) mill.StoreSettings();
+  mill.SetIndexTicked(session_.Dialog.IndexTicked);
+  window_.RedrawDrawing();
+  if (session_.Context.RepeatRequested) timer3_.start(kReopenMilliseconds);
+}
+
+void MachiningWiring::ReopenTick() {
+  if (ChangeToolRequested) {
+    ChangeToolRequested = false;
+    ToolDialog().exec();
+    QCoreApplication::processEvents();
+  } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested) {
+    ToolDialog().exec();
+    QCoreApplication::processEvents();
+  }
+  if (active_dialog_ == kMillButton) {
+    PrepareSession();
+    MillDialog().TempFolder = session_.TempFolder;
+    MillDialog().exec();
+  }
+}
+
+void MachiningWiring::ShowToolDialog() {
+  ToolDialog().exec();
+  FocusDrawing();
+}
+
+ToolPanelTexts MachiningWiring::ReadPanel() const {
+  const auto text = [this](const char* name) {
+    auto* label = qobject_cast<QLabel*>(window_.Control(name));
+    const std::string value = label != nullptr ? label->text().toStdString() : std::string();
+    return value.empty() ? std::string("0") : value;
+  };
+  return {text("pnlToolNumber"), text("pnlDiameter"), text("pnlFeedrate"), text("pnlSpindle")};
+}
+
+void MachiningWiring::SetPanel(const ToolPanelTexts& panel, int type) {
+  const std::pair<const char*, const std::string*> values[] = {{"pnlToolNumber", &panel.Number},
+                                                               {"pnlDiameter", &panel.Diameter},
+                                                               {"pnlFeedrate", &panel.Feed},
+                                                               {"pnlSpindle", &panel.Spindle}};
+  for (const auto& [name, value] : values) {
+    if (auto* label = qobject_cast<QLabel*>(window_.Control(name))) label->setText(platform::ToQString(*value));
+  }
+  if (QAbstractButton* tool = window_.Button("imgTool")) {
+    tool->setToolTip(platform::ToQString(std::string(ToolTypeName(type))));
+    tool->setText(QString::number(type));
+  }
+  session_.ToolPanel.ToolType = type;
+  FocusDrawing();
+}
+
+void MachiningWiring::SetPanelNumber(const std::string& number) {
+  if (auto* label = qobject_cast<QLabel*>(window_.Control("pnlToolNumber"))) {
+    label->setText(platform::ToQString(number));
+  }
+}
+
+void MachiningWiring::ShowPrompt(const std::string& text) {
+  window_.Session().Command.PromptText = text;
+  window_.Shell().ShowPrompt();
+}
+
+void MachiningWiring::FocusDrawing() {
+  if (DrawingView* view = window_.DrawWindow()) view->setFocus();
+}
+
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,73 @@
+#pragma once
+// Connects the machining operations to the main window: the machining-mode and extra-functions
+// toggles of the bottom bar, the operation buttons of the machining bar, the tool panel's click
+// that opens the tool library, the one-shot re-open timer, and the milling dialog with its Ok
+// course through the machining driver into the toolpath file chosen by the toolpath file wiring.
+
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "common/settings/registry_settings.h"
+#include "tessmark/machining/profile_milling.h"
+#include "tessmark/toolpath/machining_session.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+class frmMill;
+class frmTool;
+class ToolpathFileWiring;
+
+// The bar's panels carry "On" or "Off" in this property.
+inline constexpr const char* kTagProperty = "Tag";
+
+class MachiningWiring {
+ public:
+  MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
+                  settings::RegistrySettings registry);
+  MachiningWiring(const MachiningWiring&) = delete;
+  MachiningWiring& operator=(const MachiningWiring&) = delete;
+  ~MachiningWiring();
+
+  MachiningSession& Session() { return session_; }
+  // The dialogs, made at their first use and kept hidden between uses.
+  frmMill& MillDialog();
+  frmTool& ToolDialog();
+  // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
+  // again.
+  QTimer& ReopenTimer() { return timer3_; }
+
+  bool ChangeToolRequested = false;
+  bool PathOptionsLoaded = false;
+
+ private:
+  void ToggleMachiningMode();
+  void ToggleExtraFunctions();
+  void OperationButton(int number);
+  void OpenMill();
+  void MillOk();
+  void ReopenTick();
+  void ShowToolDialog();
+  ToolPanelTexts ReadPanel() const;
+  void SetPanel(const ToolPanelTexts& panel, int type);
+  void SetPanelNumber(const std::string& number);
+  void ShowPrompt(const std::string& text);
+  void FocusDrawing();
+  void PrepareSession();
+
+  frmMain& window_;
+  ToolpathFileWiring& toolpath_files_;
+  settings::RegistrySettings registry_;
+  MachiningSession session_;
+  QTimer timer3_;
+  std::unique_ptr<frmMill> mill_;
+  std::unique_ptr<frmTool> tool_;
+  // Double-clicks on the tool panel's boxes open the tool library.
+  std::unique_ptr<QObject> panel_clicks_;
+  std::unique_ptr<QObject> panel_frame_click_;
+  // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
+  int active_dialog_ = 0;
+};
+
+}  // namespace marvane::tessmark::ui

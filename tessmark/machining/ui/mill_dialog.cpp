@@ -1,0 +1,284 @@
+#include "tessmark/machining/ui/mill_dialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_strings.h"
+#include "tessmark/machining/dialog_placement.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+
+std::string Indexed(std::string_view name, int index) {
+  return std::string(name) + "(" + std::to_string(index) + ")";
+}
+
+template <std::size_t N>
+QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
+                       const char* button_name, const std::array<const char*, N>& tips,
+                       QWidget* parent) {
+  auto* group = new QGroupBox(caption, parent);
+  group->setObjectName(name);
+  auto* layout = new QHBoxLayout(group);
+  for (std::size_t i = 0; i < N; ++i) {
+    buttons[i] = new QRadioButton(tips[i], group);
+    buttons[i]->setObjectName(platform::ToQString(Indexed(button_name, static_cast<int>(i))));
+    buttons[i]->setToolTip(tips[i]);
+    layout->addWidget(buttons[i]);
+  }
+  return group;
+}
+
+}  // namespace
+
+frmMill::frmMill(settings::RegistrySettings& registry, bool allow_check_entry, QWidget* parent)
+    : QDialog(parent), registry_(registry) {
+  setObjectName(platform::ToQString(kMillSection));
+  setWindowTitle("Mill");
+  setModal(true);
+  Build(allow_check_entry);
+  LoadSettings();
+  ShowOptions();
+}
+
+void frmMill::Build(bool allow_check_entry) {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  top->addLayout(grid);
+  const struct {
+    int field;
+    const char* label_name;
+    const char* caption;
+  } boxes[] = {{MillField::kClearance, "lblClear", "Clearance Height"},
+               {MillField::kRapid, "lblRapid", "Rapid Height"},
+               {MillField::kDepth, "lblDepth", "Machining Depth"},
+               {MillField::kMaxPeck, "lblMaxPeck", "Maximum Peck"},
+               {MillField::kEdge, "lblEdge", "Edge Allowance"},
+               {MillField::kLine, "lblLine", "Line"},
+               {MillField::kRadius, "lblRadius", "Radius"},
+               {MillField::kComment, "SSPanel2", " Program Comment"}};
+  int row = 0;
+  for (const auto& box : boxes) {
+    auto* label = new QLabel(box.caption, this);
+    label->setObjectName(box.label_name);
+    auto* edit = new QLineEdit("0", this);
+    edit->setObjectName(platform::ToQString(Indexed("txtData", box.field)));
+    edit->installEventFilter(this);
+    data_[static_cast<std::size_t>(box.field)] = edit;
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    if (box.field == MillField::kEdge) edge_label_ = label;
+    if (box.field == MillField::kLine) line_label_ = label;
+    if (box.field == MillField::kRadius) radius_label_ = label;
+    ++row;
+  }
+  index_ = new QCheckBox("Index", this);
+  index_->setObjectName("chkIndex");
+  data_[MillField::kIndexAngle] = new QLineEdit("0", this);
+  data_[MillField::kIndexAngle]->setObjectName(platform::ToQString(Indexed("txtData", MillField::kIndexAngle)));
+  grid->addWidget(index_, row, 0);
+  grid->addWidget(data_[MillField::kIndexAngle], row, 1);
+  ++row;
+  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
+  const char* home_labels[] = {"X", "Y", "Z"};
+  auto* home_panel = new QGroupBox(" Toolchange", this);
+  home_panel->setObjectName("SSPanel1");
+  auto* home_layout = new QHBoxLayout(home_panel);
+  for (int i = 0; i < 3; ++i) {
+    home_layout->addWidget(new QLabel(home_labels[i], home_panel));
+    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
+    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
+    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
+  }
+  top->addWidget(home_panel);
+
+  comp_frame_ =
+      OptionGroup<3>("fraComp", "Compensation", comp_, "optComp", {"Off", "Left", "Right"}, this);
+  corner_frame_ =
+      OptionGroup<2>("fraCorner", "Corner style", corner_, "optCorner", {"Roll", "Sharp"}, this);
+  entry_frame_ = OptionGroup<3>("fraEntry", "Entry style", entry_, "optEntry",
+                                {"None", "Radius", "Line"}, this);
+  retract_panel_ = OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this);
+  for (QWidget* group : {comp_frame_, corner_frame_, entry_frame_, retract_panel_}) {
+    top->addWidget(group);
+  }
+  for (int i = 0; i < 3; ++i) {
+    connect(comp_[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i]() {
+      options_.ChooseCompensation(static_cast<Compensation>(i), TempFolder);
+      ShowOptions();
+    });
+    connect(entry_[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i]() {
+      options_.ChooseEntry(static_cast<EntryStyle>(i));
+      ShowOptions();
+    });
+  }
+  auto* slope_panel = new QWidget(this);
+  slope_panel->setObjectName("pnlSlope");
+  auto* slope_layout = new QHBoxLayout(slope_panel);
+  slope_ = new QCheckBox("Slope with first move", slope_panel);
+  slope_->setObjectName("chkSlope");
+  slope_layout->addWidget(slope_);
+  top->addWidget(slope_panel);
+  allow3d_ = new QCheckBox("Allow 3D", this);
+  allow3d_->setObjectName("chkAllow3D");
+  top->addWidget(allow3d_);
+  entry_check_ = new QCheckBox("Entry", this);
+  entry_check_->setObjectName("chkEntry");
+  entry_check_->setChecked(true);
+  entry_check_->setVisible(allow_check_entry);
+  top->addWidget(entry_check_);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [this, buttons](const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* new_path = button("cmdChangePath", "New Tool Path");
+  change_tool_ = button("cmdChangeTool", "Change Tool");
+  ok_ = button("cmdGO", "Ok");
+  QPushButton* cancel = button("cmdStop", "Cancel");
+  top->addLayout(buttons);
+  connect(new_path, &QPushButton::clicked, this, [this]() {
+    if (OnNewToolpath) OnNewToolpath();
+  });
+  connect(change_tool_, &QPushButton::clicked, this, [this]() {
+    hide();
+    if (OnChangeTool) OnChangeTool();
+  });
+  connect(ok_, &QPushButton::clicked, this, [this]() { Ok(); });
+  connect(cancel, &QPushButton::clicked, this, [this]() {
+    hide();
+    if (OnCancel) OnCancel();
+  });
+}
+
+void frmMill::LoadSettings() {
+  for (int i = 0; i < MillField::kCount; ++i) {
+    const std::string stored =
+        registry_.Read(kSharedSection, std::string(kMillPrefix) + std::to_string(i));
+    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
+  }
+  const std::string entry = registry_.Read(kSharedSection, "Mill9", "1");
+  entry_check_->setChecked(entry != "0");
+}
+
+ProfileFields frmMill::Fields() {
+  ProfileFields& fields = options_.Fields;
+  for (std::size_t i = 0; i < data_.size(); ++i) fields.Data[i] = data_[i]->text().toStdString();
+  for (std::size_t i = 0; i < 3; ++i) fields.Home[i] = home_[i]->text().toStdString();
+  fields.EntryTicked = entry_check_->isChecked();
+  fields.Corner = corner_[1]->isChecked() ? CornerStyle::kSharp : CornerStyle::kRoll;
+  fields.RetractOn = !retract_[1]->isChecked();
+  fields.Slope = slope_->isEnabled() && slope_->isChecked();
+  fields.Allow3D = allow3d_->isChecked();
+  fields.Index = index_->isChecked();
+  return fields;
+}
+
+void frmMill::ShowOptions() {
+  const ProfileFields& fields = options_.Fields;
+  const ProfileEnablement& on = options_.Enabled;
+  comp_[static_cast<std::size_t>(fields.Comp)]->setChecked(true);
+  corner_[static_cast<std::size_t>(fields.Corner)]->setChecked(true);
+  entry_[static_cast<std::size_t>(fields.Entry)]->setChecked(true);
+  retract_[fields.RetractOn ? 0 : 1]->setChecked(true);
+  entry_frame_->setEnabled(on.EntryFrame || on.EntryNone);
+  entry_[0]->setEnabled(on.EntryNone);
+  entry_[1]->setEnabled(on.EntryRadius);
+  entry_[2]->setEnabled(on.EntryLine);
+  radius_label_->setEnabled(on.RadiusBox);
+  data_[MillField::kRadius]->setEnabled(on.RadiusBox);
+  line_label_->setEnabled(on.LineBox);
+  data_[MillField::kLine]->setEnabled(on.LineBox);
+  edge_label_->setEnabled(on.Edge);
+  data_[MillField::kEdge]->setEnabled(on.Edge);
+  corner_frame_->setEnabled(on.Corner);
+  retract_panel_->setEnabled(on.Retract);
+  slope_->setEnabled(on.Slope);
+  if (!on.Slope) slope_->setChecked(false);
+  ok_->setEnabled(on.Ok);
+}
+
+void frmMill::ShowChangeTool(bool shown) {
+  change_tool_->setVisible(shown);
+}
+
+void frmMill::SetIndexTicked(bool ticked) {
+  index_->setChecked(ticked);
+}
+
+void frmMill::Activate() {
+  for (QLineEdit* edit : data_) edit->selectAll();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
+    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
+  }
+  Fields();
+  options_.Activate(TempFolder);
+  ShowOptions();
+}
+
+void frmMill::Ok() {
+  Fields();
+  if (OnOk) OnOk();
+}
+
+void frmMill::StoreSettings() {
+  for (std::size_t i = 0; i < data_.size(); ++i) {
+    registry_.Write(kSharedSection, std::string(kMillPrefix) + std::to_string(i),
+                    data_[i]->text().toStdString());
+  }
+  registry_.Write(kSharedSection, "Mill9", entry_check_->isChecked() ? "1" : "0");
+  for (std::size_t i = 0; i < 3; ++i) {
+    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
+                    home_[i] -> text().toStdString());
+  }
+}
+
+void frmMill::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    adjustSize();
+    const auto stored = [this](const char* key) -> std::optional<std::string> {
+      std::string value = registry_.Read(kMillSection, key);
+      if (value.empty()) return std::nullopt;
+      return value;
+    };
+    const QScreen* screen = QApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const ScreenRect placed =
+        PlaceWindow(stored("Top"), stored("Left"),
+                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
+    move(placed.Left, placed.Top);
+  }
+  QDialog::showEvent(event);
+  Activate();
+}
+
+void frmMill::hideEvent(QHideEvent* event) {
+  registry_.Write(kMillSection, "Top", std::to_string(y() * kTwipsPerPixel));
+  registry_.Write(kMillSection, "Left", std::to_string(x() * kTwipsPerPixel));
+  QDialog::hideEvent(event);
+}
+
+bool frmMill::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == data_[MillField::kComment] && event->type() == QEvent::MouseButtonDblClick &&
+      ToolComment) {
+    data_[MillField::kComment]->setText(platform::ToQString(ToolComment()));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,256 @@
+#pragma once
+// The program as started from a data folder, with its drawing files, chains, toolpath files and
+// machining wired as the program wires them, and a helper that answers modal windows in turn.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings/registry_settings.h"
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/shell/ui/command_engine_wiring.h"
+#include "tessmark/shell/ui/drawing_file_wiring.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/message_window.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+
+namespace marvane::tessmark::ui::machining_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class QuietDialogs : public StartupDialogs {
+ public:
+  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
+  void ShowError(const std::string&, const std::string&) override {}
+};
+
+// Answers the modal windows as they come up, one step per window, in order. Windows nobody
+// expected are closed and recorded.
+class WindowAnswerer {
+ public:
+  using Step = std::function<void(QWidget* window)>;
+  WindowAnswerer() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this]() { Poll(); });
+    timer_.start();
+  }
+  void Then(Step step) { steps_.push_back(std::move(step)); }
+  bool Done() const { return steps_.empty() && running_ == 0; }
+  std::vector<std::string> Unexpected;
+  std::vector<std::string> Seen;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == last_) return;
+    last_ = modal;
+    QString text = modal->windowTitle();
+    if (auto* message = qobject_cast<QMessageBox*>(modal)) text += ": " + message->text();
+    if (auto* own = dynamic_cast<frmMessage*>(modal)) text += ": " + own->MessageText();
+    Seen.push_back(text.toStdString());
+    if (steps_.empty()) {
+      Unexpected.push_back(text.toStdString());
+      if (auto* own = dynamic_cast<frmMessage*>(modal)) {
+        own->NoButton()->click();
+      } else {
+        modal->close();
+      }
+      return;
+    }
+    // The step runs after this tick, so that a window it opens in turn is seen by a later tick
+    // while the step waits in that window's loop.
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    ++running_;
+    QTimer::singleShot(0, [this, step = std::move(step), modal]() {
+      step(modal);
+      --running_;
+      // The same window may come up again with the next question.
+      last_ = nullptr;
+    });
+  }
+  int running_ = 0;
+  QTimer timer_;
+  std::deque<Step> steps_;
+  QWidget* last_ = nullptr;
+};
+
+// A question answered Yes, whichever of the two question windows asks it.
+inline void AnswerYes(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) {
+    own->YesButton()->click();
+  } else if (auto* box = qobject_cast<QMessageBox*>(window);
+             box != nullptr && box->button(QMessageBox::Yes) != nullptr) {
+    box->button(QMessageBox::Yes)->click();
+  } else {
+    ADD_FAILURE() << "not a question: " << window->windowTitle().toStdString();
+    window->close();
+  }
+}
+
+inline void AnswerNo(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) {
+    own->NoButton()->click();
+  } else if (auto* box = qobject_cast<QMessageBox*>(window);
+             box != nullptr && box->button(QMessageBox::No) != nullptr) {
+    box->button(QMessageBox::No)->click();
+  } else {
+    ADD_FAILURE() << "not a question: " << window->windowTitle().toStdString();
+    window->close();
+  }
+}
+
+class MachiningProgram : public ::testing::Test {
+ protected:
+  MachiningProgram()
+      : root(fs::temp_directory_path() /
+             ("mach" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        registry(platform::UserSettingsStore(root / "settings.ini")) {}
+
+  void SetUp() override {
+    for (const char* folder :
+         {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp", "runtime"}) {
+      fs::create_directories(root / folder);
+    }
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+  }
+  void TearDown() override {
+    machining.reset();
+    toolpaths.reset();
+    engine.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  fs::path Data(const std::string& name) const { return root / "data" / name; }
+  fs::path IniPath() const { return Data("Marvane V5.INI"); }
+
+  void WriteIni(const std::string& more = "") {
+    const std::string d = (root / "data").string();
+    WriteWhole(IniPath(),
+               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
+                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
+                   "/Mill Toolpath\r\n" + more);
+  }
+
+  // Starts the program on the data folder, as its start-up does.
+  void Start() {
+    window.resize(900, 700);
+    StartupSeams seams;
+    seams.program_folder = (root / "bin").string();
+    const std::string ini_folder = (root / "data").string() + "/";
+    seams.machine_registry =
+        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
+      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
+      return std::vector<platform::RegistryValue>{
+          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
+    };
+    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
+      return std::nullopt;
+    };
+    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
+    seams.helper_version = []() -> std::optional<double> { return 1.3; };
+    seams.enter_folder = [](const std::string&) { return true; };
+    seams.dialogs = &dialogs;
+    seams.loader = &window.Loader();
+    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
+    startup->Initialise();
+    startup->LoadSettings();
+    window.ApplyStartup(false);
+    TessmarkSession& session = window.Session();
+    deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
+                                               window.Menus());
+    engine = std::make_unique<CommandEngineWiring>(window, *deleter);
+    engine->ConnectChains(files.Chains(), &files.Context());
+    engine->Engine().Options.MouseBounce = 0;
+    toolpaths = std::make_unique<ToolpathFileWiring>(window, files, registry);
+    machining = std::make_unique<MachiningWiring>(window, *toolpaths, registry);
+    window.Shell().DisableChainMenus();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+    ViewState& view = session.View;
+    view.ViewScale[kMainView] = 2.0f;
+    view.ViewOriginX[kMainView] = 300;
+    view.ViewOriginY[kMainView] = 300;
+    view.PickAperture[kMainView] = 4.0f;
+  }
+
+  static QPoint Pixel(double x, double y) {
+    return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
+  }
+
+  void Click(double x, double y) {
+    DrawingView* draw = window.DrawWindow();
+    const QPoint at = Pixel(x, y);
+    for (QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held =
+          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held,
+                        Qt::NoModifier);
+      QApplication::sendEvent(draw, &event);
+    }
+  }
+
+  // A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
+  // Chain button again, which follows it round.
+  void ChainRectangle(double x0, double y0, double x1, double y1) {
+    DrawingDatabase& db = window.Session().Db;
+    db.AddLine(x0, y0, 0, x1, y0, 0);
+    db.AddLine(x1, y0, 0, x1, y1, 0);
+    db.AddLine(x1, y1, 0, x0, y1, 0);
+    db.AddLine(x0, y1, 0, x0, y0, 0);
+    window.Shell().UpdateMenusByCounts();
+    window.RedrawDrawing();
+    QApplication::processEvents();
+    window.Button("cmdChain")->click();
+    Click(x0 + 2, y0);
+    window.Button("cmdChain")->click();
+  }
+
+  std::string Prompt() const { return window.MessageBox()->text().toStdString(); }
+
+  fs::path root;
+  settings::RegistrySettings registry;
+  frmMain window;
+  DrawingFileWiring files{window};
+  QuietDialogs dialogs;
+  std::unique_ptr<TessmarkStartup> startup;
+  std::unique_ptr<DeleteCommands> deleter;
+  std::unique_ptr<CommandEngineWiring> engine;
+  std::unique_ptr<ToolpathFileWiring> toolpaths;
+  std::unique_ptr<MachiningWiring> machining;
+};
+
+}  // namespace marvane::tessmark::ui::machining_test

@@ -29,6 +29,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+#include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui::machining_test {
 
@@ -49,57 +50,6 @@ class QuietDialogs : public StartupDialogs {
  public:
   bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
   void ShowError(const std::string&, const std::string&) override {}
-};
-
-// Answers the modal windows as they come up, one step per window, in order. Windows nobody
-// expected are closed and recorded.
-class WindowAnswerer {
- public:
-  using Step = std::function<void(QWidget* window)>;
-  WindowAnswerer() {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this]() { Poll(); });
-    timer_.start();
-  }
-  void Then(Step step) { steps_.push_back(std::move(step)); }
-  bool Done() const { return steps_.empty() && running_ == 0; }
-  std::vector<std::string> Unexpected;
-  std::vector<std::string> Seen;
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal == last_) return;
-    last_ = modal;
-    QString text = modal->windowTitle();
-    if (auto* message = qobject_cast<QMessageBox*>(modal)) text += ": " + message->text();
-    if (auto* own = dynamic_cast<frmMessage*>(modal)) text += ": " + own->MessageText();
-    Seen.push_back(text.toStdString());
-    if (steps_.empty()) {
-      Unexpected.push_back(text.toStdString());
-      if (auto* own = dynamic_cast<frmMessage*>(modal)) {
-        own->NoButton()->click();
-      } else {
-        modal->close();
-      }
-      return;
-    }
-    // The step runs after this tick, so that a window it opens in turn is seen by a later tick
-    // while the step waits in that window's loop.
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    ++running_;
-    QTimer::singleShot(0, [this, step = std::move(step), modal]() {
-      step(modal);
-      --running_;
-      // The same window may come up again with the next question.
-      last_ = nullptr;
-    });
-  }
-  int running_ = 0;
-  QTimer timer_;
-  std::deque<Step> steps_;
-  QWidget* last_ = nullptr;
 };
 
 // A question answered Yes, whichever of the two question windows asks it.

@@ -30,6 +30,7 @@
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -50,45 +51,6 @@ class QuietDialogs : public StartupDialogs {
  public:
   bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
   void ShowError(const std::string&, const std::string&) override {}
-};
-
-// Answers the modal windows as they come up, one step per window, in order; each step gets the
-// window and does to it what a user would. Windows nobody expected are closed and recorded.
-class WindowAnswerer {
- public:
-  using Step = std::function<void(QWidget* window)>;
-  WindowAnswerer() {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this]() { Poll(); });
-    timer_.start();
-  }
-  void Then(Step step) { steps_.push_back(std::move(step)); }
-  bool Done() const { return steps_.empty(); }
-  std::vector<std::string> Unexpected;
-  std::vector<std::string> Seen;
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal == last_) return;
-    last_ = modal;
-    QString text = modal->windowTitle();
-    if (auto* message = qobject_cast<QMessageBox*>(modal)) text += ": " + message->text();
-    if (auto* own = dynamic_cast<frmMessage*>(modal)) text += ": " + own->MessageText();
-    Seen.push_back(text.toStdString());
-    if (steps_.empty()) {
-      Unexpected.push_back(text.toStdString());
-      modal->close();
-      return;
-    }
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    step(modal);
-    last_ = nullptr;
-  }
-  QTimer timer_;
-  std::deque<Step> steps_;
-  QWidget* last_ = nullptr;
 };
 
 void AnswerMessage(QWidget* window, bool yes) {

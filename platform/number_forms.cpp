@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,21 +30,20 @@ constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// 2^53: below it every whole number is a double and the scaled fast path is exact enough.
-constexpr double kExactWholeLimit = 9007199254740992.0;
+// 2^52: below it a double still holds halves.
+constexpr double kFractionLimit = 4503599627370496.0;
 
 // Places after the point in the exact decimal expansion of a finite double: m × 2^e with m odd
 // has -e places when e < 0 (the last one being a 5), none otherwise.
 int ExactPlaces(double magnitude) {
   if (magnitude == 0.0) return 0;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  int binaryExponent = exponent - 53;
-  while ((mantissa & 1U) == 0U) {
-    mantissa >>= 1U;
-    ++binaryExponent;
-  }
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>((bits >> 52U) & 0x7FFU);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52U) - 1U);
+  // Subnormals have no hidden bit and the exponent of the smallest normal.
+  int binaryExponent = biased == 0 ? -1074 : biased - 1075;
+  if (biased != 0) mantissa |= std::uint64_t{1} << 52U;
+  binaryExponent += std::countr_zero(mantissa);
   return binaryExponent < 0 ? -binaryExponent : 0;
 }
 
@@ -128,41 +128,25 @@ void RoundDigits(Digits& digits, int places, Tie tie) {
   digits = std::move(rounded);
 }
 
-// The value × 10^places rounded to a whole number, when the scaled double is certainly on the same
-// side of the half-way point as the exact product; nothing when the exact path must decide.
-std::optional<std::uint64_t> ScaledRound(double magnitude, int places) {
+// The value × 10^places rounded to a whole number by the tie rule, decided on the exact product:
+// the rounding error of the double product is itself a double, found with one fused multiply-add,
+// so the product's exact distance from the half-way point is known. Nothing when 10^places is not
+// an exact double or the product reaches 2^52 (from there on the error may reach half a unit below
+// a whole number, a tie the floor of the product does not see).
+std::optional<std::uint64_t> ScaledRound(double magnitude, int places, Tie tie) {
   if (places < 0 || places >= static_cast<int>(kPowersOfTen.size())) return std::nullopt;
-  const double scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(places)];
-  if (!(scaled < kExactWholeLimit)) return std::nullopt;
+  const double power = kPowersOfTen[static_cast<std::size_t>(places)];
+  const double scaled = magnitude * power;
+  if (!(scaled < kFractionLimit)) return std::nullopt;
+  const double error = std::fma(magnitude, power, -scaled);  // exact: product = scaled + error
   const double whole = std::floor(scaled);
-  const double rest = scaled - whole;
-  // The product is off by at most half an ulp of the scaled value; keep well clear of the tie.
-  const double margin = scaled * 0x1p-50;
-  if (std::fabs(rest - 0.5) <= margin) return std::nullopt;
-  return static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1U : 0U);
-}
-
-Digits DigitsOfScaled(std::uint64_t scaled, std::size_t places) {
-  std::array<char, 24> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), scaled);
-  std::string text(buffer.data(), result.ptr);
-  if (text.size() <= places) text.insert(0, places + 1 - text.size(), '0');
-  Digits digits;
-  digits.fraction = text.substr(text.size() - places);
-  text.resize(text.size() - places);
-  const auto first = text.find_first_not_of('0');
-  digits.whole = first == std::string::npos ? std::string() : text.substr(first);
-  return digits;
-}
-
-// A finite non-negative value rounded to a number of places (negative: whole digits).
-Digits RoundedDigits(double magnitude, int places, Tie tie) {
-  if (const auto scaled = ScaledRound(magnitude, places)) {
-    return DigitsOfScaled(*scaled, static_cast<std::size_t>(places));
+  // Both terms are exact; the sign of their rounded sum is the sign of the exact one.
+  const double pastHalf = (scaled - whole - 0.5) + error;
+  auto rounded = static_cast<std::uint64_t>(whole);
+  if (pastHalf > 0 || (pastHalf == 0 && (tie == Tie::kAwayFromZero || (rounded & 1U) != 0U))) {
+    ++rounded;
   }
-  Digits digits = ExactDigits(magnitude);
-  RoundDigits(digits, places, tie);
-  return digits;
+  return rounded;
 }
 
 bool IsZero(const Digits& digits) {
@@ -198,7 +182,7 @@ double RoundToPlaces(double value, int places, Tie tie) {
   const double magnitude = std::fabs(value);
   if (places >= ExactPlaces(magnitude)) return value + 0.0;
   double rounded = 0.0;
-  if (const auto scaled = ScaledRound(magnitude, places)) {
+  if (const auto scaled = ScaledRound(magnitude, places, tie)) {
     // Both operands are exact, so the quotient is the double nearest to the rounded decimal.
     rounded = static_cast<double>(*scaled) / kPowersOfTen[static_cast<std::size_t>(places)];
   } else {
@@ -245,7 +229,7 @@ struct Significant {
   int exponent = 0;
 };
 
-Significant LeadingDigits(double magnitude, std::size_t count) {
+Significant LeadingDigitsExact(double magnitude, std::size_t count) {
   const Digits exact = ExactDigits(magnitude);
   const std::string all = exact.whole + exact.fraction;
   const auto first = all.find_first_not_of('0');
@@ -268,35 +252,171 @@ Significant LeadingDigits(double magnitude, std::size_t count) {
   return result;
 }
 
+// Splits a scientific form written by to_chars ("1.2345e+03", "5e-07") into its digits and the
+// exponent of the first.
+void SplitScientific(std::string_view text, Significant& into) {
+  const auto e = text.find('e');
+  into.digits.clear();
+  for (const char c : text.substr(0, e)) {
+    if (c != '.') into.digits += c;
+  }
+  std::string_view power = text.substr(e + 1);
+  if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+  std::from_chars(power.data(), power.data() + power.size(), into.exponent);
+}
+
+void DropTrailingZeros(std::string& digits) {
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+constexpr std::array<std::uint64_t, 18> kWholePowersOfTen = {1ULL,
+                                                             10ULL,
+                                                             100ULL,
+                                                             1'000ULL,
+                                                             10'000ULL,
+                                                             100'000ULL,
+                                                             1'000'000ULL,
+                                                             10'000'000ULL,
+                                                             100'000'000ULL,
+                                                             1'000'000'000ULL,
+                                                             10'000'000'000ULL,
+                                                             100'000'000'000ULL,
+                                                             1'000'000'000'000ULL,
+                                                             10'000'000'000'000ULL,
+                                                             100'000'000'000'000ULL,
+                                                             1'000'000'000'000'000ULL,
+                                                             10'000'000'000'000'000ULL,
+                                                             100'000'000'000'000'000ULL};
+
+// The value rounded to `count` significant digits through one scaled product, when the product
+// decides the rounding (see ScaledRound); nothing otherwise. The decimal exponent is guessed from
+// the binary one and corrected by the number of digits the product comes out with.
+std::optional<Significant> ScaledLeadingDigits(double magnitude, std::size_t count) {
+  // The magnitude lies in [2^binary, 2^(binary + 1)): a normal double's biased exponent less 1023.
+  const int binary =
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52U) & 0x7FFU) - 1023;
+  int exponent = static_cast<int>(std::floor(binary * 0.301029995663981195));
+  const std::uint64_t low = kWholePowersOfTen[count - 1];
+  const std::uint64_t high = kWholePowersOfTen[count];
+  // The guess from the binary exponent is the true one or one below it.
+  const int places = static_cast<int>(count) - 1 - exponent;
+  if (places >= 0 && places < static_cast<int>(kPowersOfTen.size()) &&
+      magnitude * kPowersOfTen[static_cast<std::size_t>(places)] >= static_cast<double>(high)) {
+    ++exponent;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto scaled =
+        ScaledRound(magnitude, static_cast<int>(count) - 1 - exponent, Tie::kAwayFromZero);
+    if (!scaled) return std::nullopt;
+    if (*scaled < low) {
+      --exponent;
+      continue;
+    }
+    if (*scaled > high) {
+      ++exponent;
+      continue;
+    }
+    Significant result;
+    if (*scaled == high) {
+      // Rounded up to the next power of ten.
+      result.digits = "1";
+      result.exponent = exponent + 1;
+      return result;
+    }
+    std::uint64_t digits = *scaled;
+    while (digits % 10U == 0U) digits /= 10U;
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), digits).ptr;
+    result.digits.assign(buffer.data(), end);
+    result.exponent = exponent;
+    return result;
+  }
+  return std::nullopt;
+}
+
+// LeadingDigitsExact without writing out the exact expansion, which runs to hundreds of digits.
+Significant LeadingDigits(double magnitude, std::size_t count) {
+  if (magnitude >= std::numeric_limits<double>::min()) {
+    if (auto scaled = ScaledLeadingDigits(magnitude, count)) return std::move(*scaled);
+  }
+  std::array<char, 48> buffer{};
+  Significant result;
+  if (count <= static_cast<std::size_t>(kDoubleDigits) &&
+      magnitude >= std::numeric_limits<double>::min()) {
+    // A normal double resolves more than 15 digits: its shortest form lies within a fifth of a
+    // unit of the 15th digit, so when that form has no more digits than asked for, rounding the
+    // exact value gives it back. Subnormals carry fewer digits and take the long way.
+    const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                        std::chars_format::scientific);
+    SplitScientific(std::string_view(buffer.data(), shortest.ptr), result);
+    if (result.digits.size() <= count) {
+      DropTrailingZeros(result.digits);
+      return result;
+    }
+  }
+  // 25 digits rounded from the exact value decide the rounding at `count` digits, unless the
+  // digits past it read exactly a half: the exact value may then lie on either side.
+  const auto long_form = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::scientific, 24);
+  SplitScientific(std::string_view(buffer.data(), long_form.ptr), result);
+  const std::string_view past = std::string_view(result.digits).substr(count);
+  if (past.front() == '5' && past.find_first_not_of('0', 1) == std::string_view::npos) {
+    return LeadingDigitsExact(magnitude, count);
+  }
+  const bool up = past.front() >= '5';
+  result.digits.resize(count);
+  if (up) {
+    auto it = result.digits.rbegin();
+    for (; it != result.digits.rend() && *it == '9'; ++it) *it = '0';
+    if (it == result.digits.rend()) {
+      result.digits = "1";
+      ++result.exponent;
+    } else {
+      ++*it;
+    }
+  }
+  DropTrailingZeros(result.digits);
+  return result;
+}
+
 // The shared body of StrForm and GeneralForm, without the sign.
-std::string ShortMagnitude(double magnitude, int significantDigits, bool zeroBeforePoint) {
-  if (magnitude == 0.0) return "0";
+void AppendShortMagnitude(std::string& text, double magnitude, int significantDigits,
+                          bool zeroBeforePoint) {
+  if (magnitude == 0.0) {
+    text += '0';
+    return;
+  }
   const Significant sig = LeadingDigits(magnitude, static_cast<std::size_t>(significantDigits));
+  const std::string_view digits = sig.digits;
   const int exponent = sig.exponent;
   if (exponent >= significantDigits || exponent < -4) {
-    std::string text(1, sig.digits.front());
-    if (sig.digits.size() > 1) {
+    text += digits.front();
+    if (digits.size() > 1) {
       text += '.';
-      text.append(sig.digits, 1);
+      text += digits.substr(1);
     }
     text += exponent < 0 ? "E-" : "E+";
-    const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (power.size() < 2) text += '0';
-    return text + power;
+    std::array<char, 8> power{};
+    const auto end = std::to_chars(power.data(), power.data() + power.size(),
+                                   exponent < 0 ? -exponent : exponent)
+                         .ptr;
+    if (end - power.data() < 2) text += '0';
+    text.append(power.data(), end);
+    return;
   }
   if (exponent >= 0) {
     const auto wholeCount = static_cast<std::size_t>(exponent) + 1;
-    std::string text = sig.digits.substr(0, wholeCount);
-    if (text.size() < wholeCount) text.append(wholeCount - text.size(), '0');
-    if (sig.digits.size() > wholeCount) {
+    text += digits.substr(0, wholeCount);
+    if (digits.size() < wholeCount) text.append(wholeCount - digits.size(), '0');
+    if (digits.size() > wholeCount) {
       text += '.';
-      text.append(sig.digits, wholeCount);
+      text += digits.substr(wholeCount);
     }
-    return text;
+    return;
   }
-  std::string text = zeroBeforePoint ? "0." : ".";
+  text += zeroBeforePoint ? "0." : ".";
   text.append(static_cast<std::size_t>(-exponent - 1), '0');
-  return text + sig.digits;
+  text += digits;
 }
 
 int ClampDigits(int significantDigits) {
@@ -348,6 +468,73 @@ ValParse ParseRadixInteger(std::string_view text, std::size_t pos, int radix) {
   return parse;
 }
 
+// FormatPattern's text from the value × 10^places rounded to a whole number, written straight
+// from the integer's digits.
+std::string PatternFromScaled(std::uint64_t scaled, std::size_t places, const PatternShape& shape,
+                              bool negative) {
+  std::array<char, 24> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), scaled).ptr;
+  const std::string_view all(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  std::string_view whole = all.size() > places ? all.substr(0, all.size() - places) : "";
+  while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+  std::string text;
+  text.reserve(whole.size() + shape.wholeZeros + shape.places + 2);
+  if (negative && scaled != 0) text += '-';
+  if (whole.size() < shape.wholeZeros) text.append(shape.wholeZeros - whole.size(), '0');
+  text += whole;
+  if (!shape.hasPoint) return text;
+  text += '.';
+  const std::size_t fractionStart = text.size();
+  if (places > all.size()) text.append(places - all.size(), '0');
+  text += all.substr(all.size() - std::min(places, all.size()));
+  text.append(shape.places - places, '0');
+  std::size_t fraction = text.size() - fractionStart;
+  while (fraction > shape.placeZeros && text.back() == '0') {
+    text.pop_back();
+    --fraction;
+  }
+  return text;
+}
+
+// The common case of Val: a number without blanks inside and with an "E" exponent or none, read in
+// place without copying it out. Nothing when the full reading must decide.
+std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start, bool negative) {
+  std::size_t pos = start;
+  std::size_t end = 0;
+  bool anyDigit = false;
+  bool sawPoint = false;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c >= '0' && c <= '9') {
+      anyDigit = true;
+      end = ++pos;
+    } else if (c == '.' && !sawPoint) {
+      sawPoint = true;
+      ++pos;
+      if (anyDigit) end = pos;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit || (pos < text.size() && IsValBlank(text[pos]))) return std::nullopt;
+  if (pos < text.size() && (text[pos] == 'D' || text[pos] == 'd')) return std::nullopt;
+  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+    std::size_t at = pos + 1;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t digitsFrom = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at < text.size() && IsValBlank(text[at])) return std::nullopt;
+    if (at > digitsFrom) end = at;
+  }
+  double magnitude = 0.0;
+  const auto result = std::from_chars(text.data() + start, text.data() + end, magnitude);
+  if (result.ec != std::errc{} || result.ptr != text.data() + end) return std::nullopt;
+  ValParse parse;
+  parse.length = end;
+  parse.value = negative && magnitude != 0.0 ? -magnitude : magnitude;
+  return parse;
+}
+
 }  // namespace
 
 std::string FormatPattern(double value, std::string_view pattern) {
@@ -361,7 +548,12 @@ std::string FormatPattern(double value, std::string_view pattern) {
   const double magnitude = std::fabs(value);
   int places = static_cast<int>(std::min<std::size_t>(shape->places, 400));
   if (magnitude != 0.0) places = std::min(places, kShownDigits - 1 - DecimalExponent(magnitude));
-  Digits digits = RoundedDigits(magnitude, places, Tie::kAwayFromZero);
+  if (const auto scaled = ScaledRound(magnitude, places, Tie::kAwayFromZero)) {
+    return PatternFromScaled(*scaled, static_cast<std::size_t>(places), *shape,
+                             std::signbit(value));
+  }
+  Digits digits = ExactDigits(magnitude);
+  RoundDigits(digits, places, Tie::kAwayFromZero);
   if (digits.fraction.size() < shape->places)
     digits.fraction.append(shape->places - digits.fraction.size(), '0');
   while (digits.fraction.size() > shape->placeZeros && digits.fraction.back() == '0') {
@@ -380,18 +572,24 @@ std::string FormatPattern(double value, std::string_view pattern) {
 }
 
 std::string StrForm(double value, int significantDigits) {
+  std::string text;
+  text.reserve(24);
   // One blank stands where a minus sign would.
-  std::string text(1, std::signbit(value) && !std::isnan(value) && value != 0.0 ? '-' : ' ');
-  text += std::isfinite(value)
-              ? ShortMagnitude(std::fabs(value), ClampDigits(significantDigits), false)
-              : NonFiniteText(std::fabs(value));
+  text += std::signbit(value) && !std::isnan(value) && value != 0.0 ? '-' : ' ';
+  if (std::isfinite(value)) {
+    AppendShortMagnitude(text, std::fabs(value), ClampDigits(significantDigits), false);
+  } else {
+    text += NonFiniteText(std::fabs(value));
+  }
   return text;
 }
 
 std::string GeneralForm(double value, int significantDigits) {
   if (!std::isfinite(value)) return NonFiniteText(value);
-  std::string text = value < 0 ? "-" : "";
-  text += ShortMagnitude(std::fabs(value), ClampDigits(significantDigits), true);
+  std::string text;
+  text.reserve(24);
+  if (value < 0) text += '-';
+  AppendShortMagnitude(text, std::fabs(value), ClampDigits(significantDigits), true);
   return text;
 }
 
@@ -412,6 +610,7 @@ ValParse ParseValPrefix(std::string_view text) {
     negative = text[pos] == '-';
     ++pos;
   }
+  if (const auto plain = ReadPlainNumber(text, pos, negative)) return *plain;
   std::string mantissa;
   bool sawPoint = false;
   bool anyDigit = false;

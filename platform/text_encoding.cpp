@@ -1,7 +1,10 @@
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "platform/text_helpers.h"
 
 namespace marvane::platform {
 namespace {
@@ -66,9 +69,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
+  // Drawing files are almost all plain ASCII, which reads the same in both: copy that stretch
+  // whole.
+  const auto high = std::find_if(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+  const auto plain = static_cast<std::size_t>(high - bytes.begin());
+  if (plain == bytes.size()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char c : bytes) {
+  out.append(bytes.substr(0, plain));
+  for (char c : bytes.substr(plain)) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b < 0x80) {
       out.push_back(c);
@@ -82,9 +92,13 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
+  std::size_t i = std::find_if(utf8.begin(), utf8.end(),
+                               [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; }) -
+                  utf8.begin();
+  if (i == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
+  out.append(utf8.substr(0, i));
   while (i < utf8.size()) {
     char32_t cp = 0;
     const std::size_t len = DecodeUtf8(utf8, i, cp);
@@ -102,16 +116,14 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(c);
-    }
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Copy each stretch up to a line break whole.
+    const std::size_t brk = FindLineBreak(text, i);
+    out.append(text.substr(i, brk == std::string_view::npos ? std::string_view::npos : brk - i));
+    if (brk == std::string_view::npos) break;
+    out += "\r\n";
+    i = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
   }
   return out;
 }

@@ -29,6 +29,15 @@ constexpr bool IsBlankOrLineBreak(char c) {
   return IsBlank(c) || c == '\r' || c == '\n';
 }
 
+// The position of the first carriage return or line feed at or after `from`, or npos. A string's
+// find_first_of with the two would search the pair once per character of the text.
+constexpr std::size_t FindLineBreak(std::string_view text, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  }
+  return std::string_view::npos;
+}
+
 // Copies of the text in ASCII lower or upper case.
 std::string AsciiLowerCopy(std::string_view text);
 std::string AsciiUpperCopy(std::string_view text);

@@ -205,7 +205,7 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
   std::size_t at = 0;
   st.LineNumber = 0;
   while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
+    std::size_t end = platform::FindLineBreak(bytes, at);
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view raw_bytes = bytes.substr(at, end - at);
     at = end;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
@@ -183,22 +183,42 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
 using Key = std::array<double, 7>;  // [0] the type, then the values a duplicate must share
 
 double Canonical(double value) {
-  return value == 0 ? 0.0 : value;  // -0 and +0 compare equal, so they must hash alike
+  return value == 0 ? 0.0 : value;  // -0 and +0 compare equal, so they must have one key
 }
 
-struct KeyHash {
-  std::size_t operator()(const Key& key) const {
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const double value : key) {
-      hash ^= std::bit_cast<std::uint64_t>(value);
-      hash *= 1099511628211ull;
-      hash ^= hash >> 29;
-    }
-    return static_cast<std::size_t>(hash);
+// Keys are ordered and matched by their bits: Canonical makes the two zeros one, and a key with a
+// not-a-number matches only its own bits, which the comparison of the elements then turns down.
+bool KeyLess(const Key& a, const Key& b) {
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const auto x = std::bit_cast<std::uint64_t>(a[k]);
+    const auto y = std::bit_cast<std::uint64_t>(b[k]);
+    if (x != y) return x < y;
   }
-};
+  return false;
+}
 
-using Buckets = std::unordered_map<Key, std::vector<std::int32_t>, KeyHash>;
+// Every key with the index of its element, sorted by key and then index: one allocation for the
+// whole drawing where a hash of lists would make one or two per element.
+struct Entry {
+  Key key;
+  std::int32_t index;
+};
+using Entries = std::vector<Entry>;
+
+void SortEntries(Entries& entries) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (KeyLess(a.key, b.key)) return true;
+    if (KeyLess(b.key, a.key)) return false;
+    return a.index < b.index;
+  });
+}
+
+// The entries of one key, in rising index order.
+struct EntryRange {
+  const Entry* first = nullptr;
+  const Entry* last = nullptr;
+  bool operator==(const EntryRange&) const = default;
+};
 
 Key MakeKey(std::int16_t type, std::initializer_list<double> values) {
   Key key{};
@@ -222,41 +242,44 @@ class CandidateIndex {
  public:
   CandidateIndex(const DrawingDatabase& db, DuplicateMethod method) : method_(method) {
     const ElementStore& store = db.Store;
+    first_.reserve(static_cast<std::size_t>(std::max(store.Count, 0)));
     for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= store.Count; ++i) {
       const std::int16_t type = store.TypeAt(i);
       if (type < 0 || !db.Layers.IsVisible(store.LayerAt(i))) continue;
       const auto& d = store[i].D;
       if (method_ == DuplicateMethod::kExact) {
-        first_[ExactKey(type, d)].push_back(i);
+        first_.push_back({ExactKey(type, d), i});
         if (type == ElementType::kLine) {
-          second_[MakeKey(type, {d[1], d[2], d[4], d[5], d[3], d[6]})].push_back(i);
+          second_.push_back({MakeKey(type, {d[1], d[2], d[4], d[5], d[3], d[6]}), i});
         }
         continue;
       }
       switch (type) {
         case ElementType::kPoint:
-          first_[MakeKey(type, {d[1], d[2], d[3]})].push_back(i);
+          first_.push_back({MakeKey(type, {d[1], d[2], d[3]}), i});
           break;
         case ElementType::kLine: {
           const Key start = MakeKey(type, {d[1], d[2], d[3]});
           const Key end = MakeKey(type, {d[4], d[5], d[6]});
-          first_[start].push_back(i);
-          if (end != start) first_[end].push_back(i);
+          first_.push_back({start, i});
+          if (KeyLess(start, end) || KeyLess(end, start)) first_.push_back({end, i});
           break;
         }
         case ElementType::kArc:
-          first_[MakeKey(type, {d[1], d[2], d[4]})].push_back(i);
+          first_.push_back({MakeKey(type, {d[1], d[2], d[4]}), i});
           break;
         default:
           break;
       }
     }
+    SortEntries(first_);
+    SortEntries(second_);
   }
 
   template <typename Visit>
   void operator()(std::int32_t j, std::int16_t type, const Values& s, const Visit& visit) const {
-    const std::vector<std::int32_t>* a = nullptr;
-    const std::vector<std::int32_t>* b = nullptr;
+    EntryRange a;
+    EntryRange b;
     if (method_ == DuplicateMethod::kExact) {
       a = Find(first_, ExactKey(type, s));
       if (type == ElementType::kLine)
@@ -269,7 +292,7 @@ class CandidateIndex {
         case ElementType::kLine:
           a = Find(first_, MakeKey(type, {s[1], s[2], s[3]}));
           b = Find(first_, MakeKey(type, {s[4], s[5], s[6]}));
-          if (a == b) b = nullptr;
+          if (a == b) b = EntryRange{};
           break;
         case ElementType::kArc:
           a = Find(first_, MakeKey(type, {s[1], s[2], s[4]}));
@@ -282,28 +305,37 @@ class CandidateIndex {
   }
 
  private:
-  static const std::vector<std::int32_t>* Find(const Buckets& buckets, const Key& key) {
-    const auto found = buckets.find(key);
-    return found == buckets.end() ? nullptr : &found->second;
+  static EntryRange Find(const Entries& entries, const Key& key) {
+    const auto first = std::lower_bound(
+        entries.begin(), entries.end(), key,
+        [](const Entry& entry, const Key& wanted) { return KeyLess(entry.key, wanted); });
+    auto last = first;
+    while (last != entries.end() && !KeyLess(key, last->key)) ++last;
+    if (first == last) return {};
+    return {&*first, &*first + (last - first)};
   }
 
-  // Visits the indexes above j of both rising lists in rising order, each once.
+  // The first entry of the range whose index is above j.
+  static const Entry* After(const EntryRange& range, std::int32_t j) {
+    return std::upper_bound(range.first, range.last, j, [](std::int32_t index, const Entry& entry) {
+      return index < entry.index;
+    });
+  }
+
+  // Visits the indexes above j of both rising ranges in rising order, each once.
   template <typename Visit>
-  static void VisitMerged(std::int32_t j, const std::vector<std::int32_t>* a,
-                          const std::vector<std::int32_t>* b, const Visit& visit) {
-    static const std::vector<std::int32_t> kNone;
-    const auto& first = a != nullptr ? *a : kNone;
-    const auto& second = b != nullptr ? *b : kNone;
-    auto x = std::upper_bound(first.begin(), first.end(), j);
-    auto y = std::upper_bound(second.begin(), second.end(), j);
-    while (x != first.end() || y != second.end()) {
+  static void VisitMerged(std::int32_t j, const EntryRange& a, const EntryRange& b,
+                          const Visit& visit) {
+    const Entry* x = After(a, j);
+    const Entry* y = After(b, j);
+    while (x != a.last || y != b.last) {
       std::int32_t next = 0;
-      if (y == second.end() || (x != first.end() && *x < *y)) {
-        next = *x++;
-      } else if (x == first.end() || *y < *x) {
-        next = *y++;
+      if (y == b.last || (x != a.last && x->index < y->index)) {
+        next = (x++)->index;
+      } else if (x == a.last || y->index < x->index) {
+        next = (y++)->index;
       } else {
-        next = *x++;
+        next = (x++)->index;
         ++y;
       }
       if (visit(next)) return;
@@ -311,8 +343,8 @@ class CandidateIndex {
   }
 
   DuplicateMethod method_;
-  Buckets first_;
-  Buckets second_;
+  Entries first_;
+  Entries second_;
 };
 
 }  // namespace

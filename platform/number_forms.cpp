@@ -156,7 +156,21 @@ bool IsZero(const Digits& digits) {
 // The decimal exponent of the leading digit of a finite non-zero value, read from its shortest
 // form. Just below a power of ten the shortest form may already show the power; rounding to 15
 // digits gives that power either way.
-int DecimalExponent(double magnitude) {
+// The doubles nearest to 10^-308 ... 10^308, read once from their texts.
+const std::array<double, 617>& NearestPowersOfTen() {
+  static const std::array<double, 617> powers = [] {
+    std::array<double, 617> table{};
+    for (int k = -308; k <= 308; ++k) {
+      const std::string text = "1e" + std::to_string(k);
+      std::from_chars(text.data(), text.data() + text.size(),
+                      table[static_cast<std::size_t>(k + 308)]);
+    }
+    return table;
+  }();
+  return powers;
+}
+
+int ShortestFormExponent(double magnitude) {
   std::array<char, 40> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                     std::chars_format::scientific);
@@ -168,6 +182,19 @@ int DecimalExponent(double magnitude) {
     if (!power.empty() && power.front() == '+') power.remove_prefix(1);
     std::from_chars(power.data(), power.data() + power.size(), exponent);
   }
+  return exponent;
+}
+
+// The exponent of the leading digit of the value's shortest form. The binary exponent gives it or
+// a value one or two below; a shortest form reaches 10^k exactly when the value reaches the double
+// nearest to 10^k, since rounding to doubles keeps the order.
+int DecimalExponent(double magnitude) {
+  if (!(magnitude >= 1e-300 && magnitude < 1e300)) return ShortestFormExponent(magnitude);
+  const int binary =
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52U) & 0x7FFU) - 1023;
+  int exponent = static_cast<int>(std::floor(binary * 0.301029995663981195));
+  const auto& powers = NearestPowersOfTen();
+  while (magnitude >= powers[static_cast<std::size_t>(exponent + 1 + 308)]) ++exponent;
   return exponent;
 }
 
@@ -539,7 +566,14 @@ std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start
 
 std::string FormatPattern(double value, std::string_view pattern) {
   if (pattern.empty()) return GeneralForm(value);
-  const auto shape = ReadPattern(pattern);
+  // Writers format field after field with one pattern: read it once.
+  thread_local std::string lastPattern;
+  thread_local std::optional<PatternShape> lastShape;
+  if (pattern != lastPattern) {
+    lastPattern.assign(pattern);
+    lastShape = ReadPattern(pattern);
+  }
+  const std::optional<PatternShape> shape = lastShape;
   if (!shape) return {};
   if (!std::isfinite(value)) return NonFiniteText(value);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <system_error>
 
 #include "platform/file_io.h"
@@ -20,12 +21,21 @@ std::string ErrnoText(const std::string& what, const std::filesystem::path& path
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-std::string Tail(int colour, int layer) {
-  std::string tail(1, ',');
-  tail += std::to_string(colour);
-  tail += ',';
-  tail += std::to_string(layer);
-  return tail;
+// A chain record built in one string: the kind, then each value after a ",", then colour and
+// layer. Chaining writes one per element, so no intermediate strings are made.
+std::string Record(int kind, std::initializer_list<double> values, int colour, int layer) {
+  std::string record;
+  record.reserve(24 * values.size() + 16);
+  record += std::to_string(kind);
+  for (const double value : values) {
+    record += ',';
+    record += platform::FormatPattern(value, kChainRecordPattern);
+  }
+  record += ',';
+  record += std::to_string(colour);
+  record += ',';
+  record += std::to_string(layer);
+  return record;
 }
 
 }  // namespace
@@ -35,17 +45,14 @@ std::string ChainNumber(double value) {
 }
 
 std::string ChainPointRecord(int kind, double x, double y, double z, int colour, int layer) {
-  return std::to_string(kind) + "," + ChainNumber(x) + "," + ChainNumber(y) + "," + ChainNumber(z) +
-         Tail(colour, layer);
+  return Record(kind, {x, y, z}, colour, layer);
 }
 
 std::string ChainArcRecord(double end_x, double end_y, double centre_x, double centre_y, double z,
                            double radius, double from_angle, double to_angle, int colour,
                            int layer) {
-  return std::to_string(ChainRecordKind::kArc) + "," + ChainNumber(end_x) + "," +
-         ChainNumber(end_y) + "," + ChainNumber(centre_x) + "," + ChainNumber(centre_y) + "," +
-         ChainNumber(z) + "," + ChainNumber(radius) + "," + ChainNumber(from_angle) + "," +
-         ChainNumber(to_angle) + Tail(colour, layer);
+  return Record(ChainRecordKind::kArc,
+                {end_x, end_y, centre_x, centre_y, z, radius, from_angle, to_angle}, colour, layer);
 }
 
 std::string ChainTempFileName(int slot) {

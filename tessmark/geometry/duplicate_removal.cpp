@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -186,38 +187,59 @@ double Canonical(double value) {
   return value == 0 ? 0.0 : value;  // -0 and +0 compare equal, so they must have one key
 }
 
-// Keys are ordered and matched by their bits: Canonical makes the two zeros one, and a key with a
+// Keys are matched by their bits: Canonical makes the two zeros one, and a key with a
 // not-a-number matches only its own bits, which the comparison of the elements then turns down.
-bool KeyLess(const Key& a, const Key& b) {
+bool SameKey(const Key& a, const Key& b) {
   for (std::size_t k = 0; k < a.size(); ++k) {
-    const auto x = std::bit_cast<std::uint64_t>(a[k]);
-    const auto y = std::bit_cast<std::uint64_t>(b[k]);
-    if (x != y) return x < y;
+    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
   }
-  return false;
+  return true;
 }
 
-// Every key with the index of its element, sorted by key and then index: one allocation for the
-// whole drawing where a hash of lists would make one or two per element.
+std::uint64_t KeyHash(const Key& key) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (const double value : key) {
+    hash ^= std::bit_cast<std::uint64_t>(value);
+    hash *= 1099511628211ull;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+// Every key's hash with the index of its element and the key's place in the key list, sorted by
+// hash and then index: two allocations for the whole drawing where a hash of lists would make one
+// or two per element, and small entries to sort.
 struct Entry {
-  Key key;
+  std::uint64_t hash;
   std::int32_t index;
+  std::uint32_t slot;
 };
-using Entries = std::vector<Entry>;
 
-void SortEntries(Entries& entries) {
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (KeyLess(a.key, b.key)) return true;
-    if (KeyLess(b.key, a.key)) return false;
-    return a.index < b.index;
-  });
-}
+struct KeyedEntries {
+  std::vector<Entry> entries;
+  std::vector<Key> keys;
+  void Add(const Key& key, std::int32_t index) {
+    entries.push_back({KeyHash(key), index, static_cast<std::uint32_t>(keys.size())});
+    keys.push_back(key);
+  }
+  void Sort() {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+    });
+  }
+};
 
-// The entries of one key, in rising index order.
+// The entries whose hash is the key's, in rising index order; those of another key with the same
+// hash are passed over while visiting.
 struct EntryRange {
   const Entry* first = nullptr;
   const Entry* last = nullptr;
-  bool operator==(const EntryRange&) const = default;
+  const KeyedEntries* from = nullptr;
+  Key key{};
+  bool Matches(const Entry& entry) const { return SameKey(from->keys[entry.slot], key); }
+  bool SameAs(const EntryRange& other) const {
+    return first == other.first && last == other.last && SameKey(key, other.key);
+  }
 };
 
 Key MakeKey(std::int16_t type, std::initializer_list<double> values) {
@@ -242,38 +264,41 @@ class CandidateIndex {
  public:
   CandidateIndex(const DrawingDatabase& db, DuplicateMethod method) : method_(method) {
     const ElementStore& store = db.Store;
-    first_.reserve(static_cast<std::size_t>(std::max(store.Count, 0)));
+    first_.entries.reserve(static_cast<std::size_t>(std::max(store.Count, 0)));
+    first_.keys.reserve(first_.entries.capacity());
     for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= store.Count; ++i) {
       const std::int16_t type = store.TypeAt(i);
       if (type < 0 || !db.Layers.IsVisible(store.LayerAt(i))) continue;
       const auto& d = store[i].D;
       if (method_ == DuplicateMethod::kExact) {
-        first_.push_back({ExactKey(type, d), i});
+        exact_slot_.resize(static_cast<std::size_t>(i) + 1, kNoSlot);
+        exact_slot_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(first_.keys.size());
+        first_.Add(ExactKey(type, d), i);
         if (type == ElementType::kLine) {
-          second_.push_back({MakeKey(type, {d[1], d[2], d[4], d[5], d[3], d[6]}), i});
+          second_.Add(MakeKey(type, {d[1], d[2], d[4], d[5], d[3], d[6]}), i);
         }
         continue;
       }
       switch (type) {
         case ElementType::kPoint:
-          first_.push_back({MakeKey(type, {d[1], d[2], d[3]}), i});
+          first_.Add(MakeKey(type, {d[1], d[2], d[3]}), i);
           break;
         case ElementType::kLine: {
           const Key start = MakeKey(type, {d[1], d[2], d[3]});
           const Key end = MakeKey(type, {d[4], d[5], d[6]});
-          first_.push_back({start, i});
-          if (KeyLess(start, end) || KeyLess(end, start)) first_.push_back({end, i});
+          first_.Add(start, i);
+          if (!SameKey(start, end)) first_.Add(end, i);
           break;
         }
         case ElementType::kArc:
-          first_.push_back({MakeKey(type, {d[1], d[2], d[4]}), i});
+          first_.Add(MakeKey(type, {d[1], d[2], d[4]}), i);
           break;
         default:
           break;
       }
     }
-    SortEntries(first_);
-    SortEntries(second_);
+    first_.Sort();
+    second_.Sort();
   }
 
   template <typename Visit>
@@ -281,7 +306,11 @@ class CandidateIndex {
     EntryRange a;
     EntryRange b;
     if (method_ == DuplicateMethod::kExact) {
-      a = Find(first_, ExactKey(type, s));
+      // The element's own rounded key, made when the index was built, unless it was not indexed.
+      const auto own = static_cast<std::size_t>(j);
+      const bool indexed = own < exact_slot_.size() && exact_slot_[own] != kNoSlot &&
+                           first_.keys[exact_slot_[own]][0] == type;
+      a = Find(first_, indexed ? first_.keys[exact_slot_[own]] : ExactKey(type, s));
       if (type == ElementType::kLine)
         b = Find(second_, MakeKey(type, {s[4], s[5], s[1], s[2], s[6], s[3]}));
     } else {
@@ -292,7 +321,7 @@ class CandidateIndex {
         case ElementType::kLine:
           a = Find(first_, MakeKey(type, {s[1], s[2], s[3]}));
           b = Find(first_, MakeKey(type, {s[4], s[5], s[6]}));
-          if (a == b) b = EntryRange{};
+          if (a.SameAs(b)) b = EntryRange{};
           break;
         case ElementType::kArc:
           a = Find(first_, MakeKey(type, {s[1], s[2], s[4]}));
@@ -305,21 +334,26 @@ class CandidateIndex {
   }
 
  private:
-  static EntryRange Find(const Entries& entries, const Key& key) {
-    const auto first = std::lower_bound(
-        entries.begin(), entries.end(), key,
-        [](const Entry& entry, const Key& wanted) { return KeyLess(entry.key, wanted); });
-    auto last = first;
-    while (last != entries.end() && !KeyLess(key, last->key)) ++last;
+  static EntryRange Find(const KeyedEntries& keyed, const Key& key) {
+    const std::uint64_t hash = KeyHash(key);
+    const auto [first, last] =
+        std::equal_range(keyed.entries.begin(), keyed.entries.end(), Entry{hash, 0, 0},
+                         [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
     if (first == last) return {};
-    return {&*first, &*first + (last - first)};
+    return {&*first, &*first + (last - first), &keyed, key};
   }
 
-  // The first entry of the range whose index is above j.
+  // The first entry of the range whose index is above j and whose key is the range's.
   static const Entry* After(const EntryRange& range, std::int32_t j) {
-    return std::upper_bound(range.first, range.last, j, [](std::int32_t index, const Entry& entry) {
-      return index < entry.index;
-    });
+    const Entry* at = std::upper_bound(
+        range.first, range.last, j,
+        [](std::int32_t index, const Entry& entry) { return index < entry.index; });
+    return Skip(range, at);
+  }
+
+  static const Entry* Skip(const EntryRange& range, const Entry* at) {
+    while (at != range.last && !range.Matches(*at)) ++at;
+    return at;
   }
 
   // Visits the indexes above j of both rising ranges in rising order, each once.
@@ -331,20 +365,27 @@ class CandidateIndex {
     while (x != a.last || y != b.last) {
       std::int32_t next = 0;
       if (y == b.last || (x != a.last && x->index < y->index)) {
-        next = (x++)->index;
+        next = x->index;
+        x = Skip(a, x + 1);
       } else if (x == a.last || y->index < x->index) {
-        next = (y++)->index;
+        next = y->index;
+        y = Skip(b, y + 1);
       } else {
-        next = (x++)->index;
-        ++y;
+        next = x->index;
+        x = Skip(a, x + 1);
+        y = Skip(b, y + 1);
       }
       if (visit(next)) return;
     }
   }
 
+  static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
   DuplicateMethod method_;
-  Entries first_;
-  Entries second_;
+  KeyedEntries first_;
+  KeyedEntries second_;
+  // By element index: the place of its exact key in first_.keys.
+  std::vector<std::uint32_t> exact_slot_;
 };
 
 }  // namespace

@@ -605,9 +605,7 @@ std::string FormatPattern(double value, std::string_view pattern) {
   return text;
 }
 
-std::string StrForm(double value, int significantDigits) {
-  std::string text;
-  text.reserve(24);
+void AppendStrForm(std::string& text, double value, int significantDigits) {
   // One blank stands where a minus sign would.
   text += std::signbit(value) && !std::isnan(value) && value != 0.0 ? '-' : ' ';
   if (std::isfinite(value)) {
@@ -615,6 +613,12 @@ std::string StrForm(double value, int significantDigits) {
   } else {
     text += NonFiniteText(std::fabs(value));
   }
+}
+
+std::string StrForm(double value, int significantDigits) {
+  std::string text;
+  text.reserve(24);
+  AppendStrForm(text, value, significantDigits);
   return text;
 }
 

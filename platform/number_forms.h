@@ -46,6 +46,10 @@ inline constexpr int kSingleDigits = 7;
 // 1E+07 up. Digit counts are kept within 1 to 17.
 std::string StrForm(double value, int significantDigits = kDoubleDigits);
 
+// StrForm(value, significantDigits) appended to a text, for writers that build a record in one
+// string.
+void AppendStrForm(std::string& text, double value, int significantDigits = kDoubleDigits);
+
 // The same digits as StrForm but without the leading blank and with a zero before a bare point
 // ("12.5", "-0.25", "0", "1E-05"); the form in which an evaluated input is shown back.
 std::string GeneralForm(double value, int significantDigits = kDoubleDigits);

@@ -15,13 +15,26 @@ std::string LineBreaksToBlanks(std::string_view text) {
 }
 
 // The values of the record, each in short form followed by ", ".
-std::string Values(const CurrentElement& e, int count) {
-  std::string out;
+void AppendValues(std::string& out, const CurrentElement& e, int count) {
   for (int i = 1; i <= count; ++i) {
-    out += ShortForm(e.D[static_cast<std::size_t>(i)]);
+    platform::AppendStrForm(out, e.D[static_cast<std::size_t>(i)]);
     out += ", ";
   }
-  return out;
+}
+
+// The colour without the place of its sign, "," and the layer, then ",".
+void AppendColourAndLayer(std::string& out, const CurrentElement& e) {
+  const std::size_t at = out.size();
+  platform::AppendStrForm(out, e.Colour);
+  out.erase(at, 1);
+  out += ',';
+  platform::AppendStrForm(out, e.Layer);
+  out += ',';
+}
+
+void AppendPrinted(std::string& out, double value) {
+  platform::AppendStrForm(out, value);
+  out += ' ';
 }
 
 // The line style, or the taper number of a colour-23 element.
@@ -45,44 +58,82 @@ std::string PrintedForm(double value) {
   return platform::StrForm(value) + " ";
 }
 
-AttribTail MakeAttribText(const CurrentElement& element) {
-  const std::string colour = ShortForm(element.Colour);
-  const std::string layer = ShortForm(element.Layer);
-  AttribTail tails;
-  tails.Tail[0] = colour.substr(1) + "," + layer + ", 1";
-  tails.Tail[1] = tails.Tail[0];
-  tails.Tail[2] = "1," + colour + "," + layer + ", 1";
-  return tails;
-}
-
 std::optional<std::string> FormatDrawingRecord(const CurrentElement& e) {
-  const AttribTail tails = MakeAttribText(e);
-  const std::string& line_tail = tails.Tail[1];
+  // One string per record: a save writes tens of thousands of them.
+  std::string out;
+  out.reserve(200);
+  const auto values = [&](const char* keyword, int count) {
+    out += keyword;
+    AppendValues(out, e, count);
+  };
+  // Colour, layer, " 1" and the line style.
+  const auto styled = [&] {
+    AppendColourAndLayer(out, e);
+    out += " 1, ";
+    platform::AppendStrForm(out, StyleValue(e));
+  };
   // Tool-path and hatch lines carry their group number in place of the closing " 1".
-  const auto grouped_tail = [&] {
-    return line_tail.substr(0, line_tail.size() - 2) + ShortForm(e.Group);
+  const auto grouped = [&] {
+    AppendColourAndLayer(out, e);
+    platform::AppendStrForm(out, e.Group);
   };
   switch (e.Type) {
     case ElementType::kPoint:
-      return "POINT   " + Values(e, 3) + tails.Tail[0] + ", " + ShortForm(StyleValue(e));
+      values("POINT   ", 3);
+      styled();
+      return out;
     case ElementType::kLine:
-      return "LINE    " + Values(e, 6) + line_tail + ", " + ShortForm(StyleValue(e));
+      values("LINE    ", 6);
+      styled();
+      return out;
     case ElementType::kArc:
-      return "ARC     " + Values(e, 6) + tails.Tail[2] + ", " + ShortForm(StyleValue(e));
+      values("ARC     ", 6);
+      out += "1,";
+      platform::AppendStrForm(out, e.Colour);
+      out += ',';
+      platform::AppendStrForm(out, e.Layer);
+      out += ", 1, ";
+      platform::AppendStrForm(out, StyleValue(e));
+      return out;
     case ElementType::kPathLine:
-      return "HAND    " + Values(e, 6) + grouped_tail();
+      values("HAND    ", 6);
+      grouped();
+      return out;
     case ElementType::kDimension:
     case ElementType::kAngleDimension:
-      return "DIM     " + Values(e, 6) + line_tail + "," + PrintedForm(e.Type);
+      values("DIM     ", 6);
+      AppendColourAndLayer(out, e);
+      out += " 1,";
+      AppendPrinted(out, e.Type);
+      return out;
     case ElementType::kHatchLine:
-      return "HATCH   " + Values(e, 6) + grouped_tail();
+      values("HATCH   ", 6);
+      grouped();
+      return out;
     case ElementType::kText:
-      return "TEXT    " + ShortForm(e.D[1]) + ", " + ShortForm(e.D[2]) + ", " + ShortForm(e.D[3]) +
-             ", " + PrintedForm(e.Colour) + ", " + PrintedForm(e.Layer) + ", " + ShortForm(e.D[6]) +
-             ";" + LineBreaksToBlanks(e.Text);
+      out += "TEXT    ";
+      for (const std::size_t k : {1, 2, 3}) {
+        platform::AppendStrForm(out, e.D[k]);
+        out += ", ";
+      }
+      AppendPrinted(out, e.Colour);
+      out += ", ";
+      AppendPrinted(out, e.Layer);
+      out += ", ";
+      platform::AppendStrForm(out, e.D[6]);
+      out += ';';
+      out += LineBreaksToBlanks(e.Text);
+      return out;
     case ElementType::kSplinePoint:
-      return SplineKind(e.Text) + "  " + Values(e, 6) + PrintedForm(e.SplineParam) + ", " +
-             PrintedForm(e.Layer) + ", " + ShortForm(e.Group);
+      out += SplineKind(e.Text);
+      out += "  ";
+      AppendValues(out, e, 6);
+      AppendPrinted(out, e.SplineParam);
+      out += ", ";
+      AppendPrinted(out, e.Layer);
+      out += ", ";
+      platform::AppendStrForm(out, e.Group);
+      return out;
     default:
       return std::nullopt;
   }

@@ -22,13 +22,6 @@ std::string ShortForm(double value, int digits = 15);
 // The short form and one blank.
 std::string PrintedForm(double value);
 
-// The closing fields of the records, from an element's colour and layer: 0 points, 1 lines and
-// dimensions, 2 arcs.
-struct AttribTail {
-  std::array<std::string, 3> Tail;
-};
-AttribTail MakeAttribText(const CurrentElement& element);
-
 // The record of an element; nothing for tool-path arcs, chain starts and deleted elements.
 // Characters that would break the line apart when read back are replaced: a line break in a text
 // becomes a blank.

@@ -28,17 +28,25 @@ TEST(DrawingNumberForms, ShortAndPrintedForms) {
   EXPECT_EQ(ShortForm(static_cast<float>(1.0 / 3.0), 7), " .3333333");
 }
 
-TEST(DrawingRecords, AttribTailsOfColourAndLayer) {
-  CurrentElement e;
-  e.Colour = 3;
-  e.Layer = 0;
-  const AttribTail tails = MakeAttribText(e);
-  EXPECT_EQ(tails.Tail[0], "3, 0, 1");
-  EXPECT_EQ(tails.Tail[1], "3, 0, 1");
-  EXPECT_EQ(tails.Tail[2], "1, 3, 0, 1");
-  e.Colour = 1005;
-  e.Layer = 9;
-  EXPECT_EQ(MakeAttribText(e).Tail[0], "1005, 9, 1");
+TEST(DrawingRecords, ColourAndLayerCloseTheRecords) {
+  // Points and lines give the colour without its sign place; arcs give it whole after a "1,".
+  const struct {
+    std::int16_t type;
+    std::int16_t colour;
+    std::int16_t layer;
+    const char* tail;
+  } cases[] = {
+      {ElementType::kLine, 3, 0, " 3, 0, 1,  0"},
+      {ElementType::kPoint, 3, 0, " 3, 0, 1,  0"},
+      {ElementType::kArc, 3, 0, "1, 3, 0, 1,  0"},
+      {ElementType::kLine, 1005, 9, " 1005, 9, 1,  0"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> record =
+        FormatDrawingRecord(Element(c.type, {0, 0, 0, 0, 0, 0}, c.colour, c.layer));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->ends_with(c.tail)) << *record;
+  }
 }
 
 TEST(DrawingRecords, EveryElementTypeHasItsRecordForm) {

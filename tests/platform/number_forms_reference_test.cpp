@@ -69,13 +69,21 @@ class ValueSource {
   unsigned kind_ = 0;
 };
 
+// The unoptimised sanitizer build runs the exact reference far slower: a share of the values
+// there keeps its run short, the plain build takes them all.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr int kValues = 20'000;
+#else
+constexpr int kValues = 400'000;
+#endif
+
 bool SameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 TEST(NumberFormsReferenceTest, ShortFormsMatchTheExactOnesByteForByte) {
   ValueSource values(20261215);
-  for (int i = 0; i < 400'000; ++i) {
+  for (int i = 0; i < kValues; ++i) {
     const double v = values.Next();
     const int digits = i % 4 == 0 ? static_cast<int>(values.Pick(17)) + 1 : kDoubleDigits;
     ASSERT_EQ(StrForm(v, digits), reference::StrForm(v, digits)) << v << " " << digits;
@@ -88,7 +96,7 @@ TEST(NumberFormsReferenceTest, PatternFormsMatchTheExactOnesByteForByte) {
   const char* patterns[] = {"0.0000", "#######0.0###",          "0.000000000000",    "#.#", "0",
                             "00000",  "0.00000000000000000000", "#0.##############", "."};
   ValueSource values(4711);
-  for (int i = 0; i < 400'000; ++i) {
+  for (int i = 0; i < kValues; ++i) {
     const double v = values.Next();
     for (const char* pattern : patterns) {
       ASSERT_EQ(FormatPattern(v, pattern), reference::FormatPattern(v, pattern))
@@ -99,7 +107,7 @@ TEST(NumberFormsReferenceTest, PatternFormsMatchTheExactOnesByteForByte) {
 
 TEST(NumberFormsReferenceTest, RoundedValuesMatchTheExactOnesBitForBit) {
   ValueSource values(77);
-  for (int i = 0; i < 400'000; ++i) {
+  for (int i = 0; i < kValues; ++i) {
     const double v = values.Next();
     const int places = static_cast<int>(values.Pick(24)) - 1;
     ASSERT_TRUE(SameBits(RoundHalfEven(v, places), reference::RoundHalfEven(v, places)))
@@ -120,7 +128,7 @@ TEST(NumberFormsReferenceTest, ReadingMatchesTheFullReadingOnWrittenAndRandomTex
     ASSERT_EQ(fast.length, exact.length) << '"' << text << '"';
     ASSERT_EQ(fast.overflow, exact.overflow) << '"' << text << '"';
   };
-  for (int i = 0; i < 300'000; ++i) {
+  for (int i = 0; i < kValues; ++i) {
     const double v = values.Next();
     same(StrForm(v));
     same(FormatPattern(v, "0.000000000000") + ",7");

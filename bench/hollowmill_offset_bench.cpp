@@ -60,8 +60,13 @@ void BM_LineStarForty(benchmark::State& state) {
   RunLadder(state, testing::RegionOf({testing::LineStar(20000)}), 0.5, 40);
 }
 
+// The islands of the reference pocketing job, so the figure compares like for like with it.
 void BM_RectangleIslandsUntilEmpty(benchmark::State& state) {
-  RunLadder(state, testing::RectangleWithIslands(), 1.0, 1000);
+  using testing::Circle;
+  RunLadder(state,
+            testing::RegionOf({testing::Rectangle(0, 0, 100, 60), Circle({25, 28}, 8, true),
+                               Circle({52, 33}, 8, true), Circle({77, 26.5}, 8, true)}),
+            1.0, 1000);
 }
 
 BENCHMARK(BM_ArcStarForty)->Unit(benchmark::kMillisecond);

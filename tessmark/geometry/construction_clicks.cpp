@@ -316,8 +316,11 @@ void ConstructionClicks::Taper(double v) {
 void ConstructionClicks::DoubleOk(std::string& first, std::string& second) {
   ValueDialogAnswers& answers = engine_.Answers;
   const std::string second_as_typed = second;
-  const double f = Evaluate(first);
-  const double g = Evaluate(second);
+  // An annotation's first field is its text, and a height with a colon is read as two plain
+  // numbers: neither is an expression to refuse.
+  const bool annotation = state_.DoubleInputMode == 12;
+  const double f = annotation ? 0 : Evaluate(first);
+  const double g = annotation && second.find(':') != std::string::npos ? 0 : Evaluate(second);
   answers.FirstText = first;
   answers.SecondText = second;
   switch (state_.DoubleInputMode) {

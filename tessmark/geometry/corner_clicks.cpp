@@ -142,9 +142,19 @@ bool ConstructionClicks::OnCornerStep() {
   return true;
 }
 
-// The temporary chain goes: its file, and its slot with the chain count.
+// The temporary chain goes: its file, its slot with the chain count, and the membership of
+// elements that were not rounded (a zero radius, Escape), which would otherwise point at a slot
+// that is free.
 void ConstructionClicks::FreeCornerSlot() {
   if (!corner_open_ || engine_.Chains == nullptr) return;
+  for (std::int32_t index : corner_elements_) {
+    if (index > 0 && index <= db_.Store.Count && db_.Store.TypeAt(index) > 0 &&
+        db_.LoadElem(index) && db_.Current.Group == corner_slot_) {
+      db_.Current.Group = 0;
+      db_.SaveElem(index);
+      view_.DrawElement(db_.Current, db_.Current.Colour);
+    }
+  }
   ChainContext& chains = *engine_.Chains;
   std::error_code ignored;
   std::filesystem::remove(ChainTempFilePath(chains.TempFolder, corner_slot_), ignored);

@@ -105,8 +105,17 @@ void ConstructionWiring::ConnectLinks() {
       command.nCommand = static_cast<std::int16_t>(code == 0 ? kept : code);
     };
     window_.DrawWindow()->setCursor(Qt::WaitCursor);
-    offset_.AbortFlag = 0;
-    const OffsetCopiesResult result = OffsetGeometry(window_.Session().Db, request, offset_, hooks);
+    // The fillet offsets to one side, twice as far back and then forward again; only the side
+    // inside the corner keeps every element on the way, so the other side is tried when the
+    // first one had to stop.
+    OffsetCopiesResult result;
+    for (double side : {1.0, -1.0}) {
+      request.Step = side * radius;
+      offset_.AbortFlag = 0;
+      offset_.StopCode = 0;
+      result = OffsetGeometry(window_.Session().Db, request, offset_, hooks);
+      if (!result.Stopped && offset_.AbortFlag == 0) break;
+    }
     window_.DrawWindow()->unsetCursor();
     window_.RedrawDrawing();
     return !result.Stopped && offset_.AbortFlag == 0 && result.Released;

@@ -35,9 +35,10 @@ ValueDialog::ValueDialog(const char* window_name, int number, int width_twips, i
   cancel_ = new QPushButton("Cancel", this);
   cancel_->setObjectName("Command3D2");
   cancel_->setToolTip("Cancel");
-  // Enter on a field moves on; only a focused button takes Enter as its press.
-  ok_->setAutoDefault(false);
-  cancel_->setAutoDefault(false);
+  // Enter on a field moves on (the fields' filter takes it); a focused button takes Enter as its
+  // press.
+  ok_->setAutoDefault(true);
+  cancel_->setAutoDefault(true);
   connect(ok_, &QPushButton::clicked, this, [this]() {
     outcome_ = DialogOutcome::kOk;
     hide();
@@ -118,8 +119,9 @@ void ValueDialog::ApplyFocusRule() {
 void ValueDialog::showEvent(QShowEvent* event) {
   Place();
   QDialog::showEvent(event);
-  ApplyFocusRule();
   just_shown_ = true;
+  // The fields take the focus once the window is up.
+  QTimer::singleShot(0, this, [this]() { ApplyFocusRule(); });
 }
 
 bool ValueDialog::event(QEvent* event) {

@@ -151,6 +151,8 @@ class ConstructionClicks {
   bool CrossingPointStep(int step, bool arc_first);
   bool ChooseCandidatePoint();
   bool OnCentresStep();
+  bool PointsOnLineStep();
+  bool RectangleStep(int step);
   bool PolarPointStep();
   bool PointPointLineStep(int step);
   bool PointAngleLineStep();

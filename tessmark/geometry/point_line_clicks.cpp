@@ -6,6 +6,7 @@
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/candidate_arcs.h"
+#include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/construction_clicks.h"
 
 namespace marvane::tessmark {
@@ -49,6 +50,8 @@ bool ConstructionClicks::PointsAndLines(int step) {
       return CrossingPointStep(step, false);
     case 5108:
       return CrossingPointStep(step, true);
+    case 5110:
+      return step == 1 && PointsOnLineStep();
     case 5111:
       return step == 1 && PolarPointStep();
     case 5114:
@@ -63,6 +66,8 @@ bool ConstructionClicks::PointsAndLines(int step) {
       return TangentStep(step, false);
     case 5204:
       return ArcAngleLineStep(step);
+    case 5205:
+      return RectangleStep(step);
     case 5206:
       return AxisLineStep(step, true);
     case 5207:
@@ -259,14 +264,78 @@ bool ConstructionClicks::OnCentresStep() {
     return true;
   }
   const double r = db_.Current.D[4];
+  // With the make-chain choice of the pattern dialogs the points become one chain, in order.
+  ChainContext* chain = state_.ChainPoints ? engine_.Chains : nullptr;
+  bool started = false;
   const std::int32_t last = db_.Store.Count;
   for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= last; ++i) {
     if (db_.Store.TypeAt(i) != ElementType::kArc) continue;
     const auto arc = ArcOf(db_.Store[i]);
     if (arc.r != r) continue;
-    db_.AddPoint(arc.cx, arc.cy, arc.z);
+    const ChainPoint centre{arc.cx, arc.cy, arc.z};
+    db_.AddPoint(centre.X, centre.Y, centre.Z);
+    if (chain == nullptr) continue;
+    const std::int32_t point = db_.Store.Count;
+    if (!started) {
+      state_.PointChainOpen = false;
+      chain->State.ChainSign = 1;
+      chain->Pick.FoundElement = point;
+      chain->Pick.Pen = chain->Pick.ChainEnd = centre;
+      StartChain(*chain);
+      started = state_.ChainStarted;
+      continue;
+    }
+    if (!db_.LoadElem(point)) continue;
+    chain->State.RecordEnd = centre;
+    WriteChainPoint(*chain);
+    db_.Current.Group = chain->State.CurrentSlot;
+    db_.SaveElem(point);
+    view_.DrawElement(db_.Current, ColourIndex::kChain);
+    chain->Pick.ChainEnd = centre;
+  }
+  if (started) {
+    EndChain(*chain);
+    state_.PointChainOpen = false;
   }
   Done(Texts::kPickArc);
+  return true;
+}
+
+bool ConstructionClicks::PointsOnLineStep() {
+  if (!PickOf(ElementType::kLine)) {
+    Beep();
+    return true;
+  }
+  state_.SingleInputMode = 2;
+  state_.FirstPick = 0;
+  state_.SecondPick = state_.Pick.PickedElement;
+  view_.HighlightElement(db_.Current);
+  state_.nSelect = 0;
+  engine_.OpenPointsOnLineDialog();
+  return true;
+}
+
+// Rectangle by Points: the two picks are opposite corners of a rectangle square to the axes.
+bool ConstructionClicks::RectangleStep(int step) {
+  const PickPoint3 pen = state_.Pick.Pen;
+  if (step == 1) {
+    LineStart = At(pen);
+    view_.DrawMarker(pen.X, pen.Y, ColourIndex::kPick);
+    Prompt(Text(Texts::kPickSecondPoint));
+    state_.nSelect = 2;
+    return true;
+  }
+  if (step != 2) return false;
+  if (pen.X == LineStart.X || pen.Y == LineStart.Y) {
+    Beep();
+    return true;
+  }
+  const double x1 = LineStart.X, y1 = LineStart.Y, z = LineStart.Z;
+  db_.AddLine(x1, y1, z, pen.X, y1, z);
+  db_.AddLine(pen.X, y1, z, pen.X, pen.Y, z);
+  db_.AddLine(pen.X, pen.Y, z, x1, pen.Y, z);
+  db_.AddLine(x1, pen.Y, z, x1, y1, z);
+  Done(Texts::kPickFirstPoint);
   return true;
 }
 

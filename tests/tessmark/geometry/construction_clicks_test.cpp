@@ -180,6 +180,21 @@ TEST_F(ConstructionClicksTest, OnCentresAddsAPointAtEveryArcOfExactlyThePickedRa
   EXPECT_EQ(points[2].D[1], 50);
 }
 
+TEST_F(ConstructionClicksTest, OnCentresChainsThePointsWhenThePatternDialogsAskedForAChain) {
+  Arc(0, 0, 10);
+  Arc(100, 50, 10);
+  Arc(50, -80, 10);
+  state.ChainPoints = true;
+  Start(5114);
+  ClickAt(10, 0);
+  const auto points = OfType(ElementType::kPoint);
+  ASSERT_EQ(points.size(), 3u);
+  for (const CurrentElement& point : points) EXPECT_EQ(point.Group, 1);
+  EXPECT_TRUE(fs::exists(temp / "00001.CM$"));
+  EXPECT_FALSE(state.ChainFileOpen);
+  EXPECT_FALSE(state.PointChainOpen);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lines.
 
@@ -243,6 +258,23 @@ TEST_F(ConstructionClicksTest, LinePointAngleTakesTypedExpressions) {
   EXPECT_NEAR(lines[0].D[4], 0, 1e-9);
   EXPECT_NEAR(lines[0].D[5], 20, 1e-9);
   EXPECT_EQ(commands.Answers.FirstText, "20") << "the field shows the evaluated value";
+}
+
+TEST_F(ConstructionClicksTest, RectangleByPointsDrawsFourSidesSquareToTheAxes) {
+  Start("mnuLRectPoints");
+  ClickAt(-20, -10);
+  ClickAt(-20, 30);
+  EXPECT_TRUE(OfType(ElementType::kLine).empty()) << "corners in line make no rectangle";
+  ClickAt(40, 30);
+  const auto lines = OfType(ElementType::kLine);
+  ASSERT_EQ(lines.size(), 4u);
+  double perimeter = 0;
+  for (const CurrentElement& l : lines) {
+    EXPECT_TRUE(l.D[1] == l.D[4] || l.D[2] == l.D[5]);
+    perimeter += std::hypot(l.D[4] - l.D[1], l.D[5] - l.D[2]);
+  }
+  EXPECT_NEAR(perimeter, 2 * (60 + 40), 1e-9);
+  EXPECT_EQ(state.nSelect, 1);
 }
 
 struct TangentCase {

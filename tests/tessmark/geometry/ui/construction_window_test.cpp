@@ -250,6 +250,60 @@ TEST_F(ConstructionWindowTest, EnterMovesOnEscapeHidesAndTheCloseBoxUnloads) {
   EXPECT_EQ(shown, "0") << "loaded afresh";
 }
 
+TEST_F(ConstructionWindowTest, WithTextFocusTheFieldTakesTheFocusEveryTimeAndStartsTheKeyboard) {
+  Wiring().Shared().TextFocus = true;
+  int keyboards = 0;
+  Wiring().Shared().ShowKeyboard = [&keyboards]() { ++keyboards; };
+  Session().Db.AddLine(-50, 0, 0, 50, 0, 0);
+  Choose("mnuLOffset");
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    std::string focused;
+    bool selected = false;
+    answerer.Then([&](QWidget* dialog) {
+      QWidget* field = dialog->focusWidget();
+      focused = field != nullptr ? field->objectName().toStdString() : "";
+      selected = dialog->findChild<QLineEdit*>("Text1")->hasSelectedText();
+      dialog->findChild<QPushButton*>("Command3D2")->click();
+    });
+    ClickAt(30, 0);
+    ClickAt(0, 20);
+    ExpectNoStrayWindows();
+    EXPECT_EQ(focused, "Text1");
+    EXPECT_TRUE(selected);
+    Choose("mnuLOffset");
+  }
+  EXPECT_GE(keyboards, 2) << "the field's focus starts the on-screen keyboard";
+}
+
+TEST_F(ConstructionWindowTest, AQuestionMarkRemembersTheFieldAcrossASwitchOfWindows) {
+  Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  Session().Db.AddLine(0, 0, 0, 0, 40, 0);
+  Choose("mnuLChamfer");
+  ClickAt(30, 0);
+  std::string typed;
+  std::string focused_after;
+  answerer.Then([&](QWidget* dialog) {
+    auto* second = dialog->findChild<QLineEdit*>("Text2");
+    second->setFocus();
+    second->selectAll();
+    QTest::keyClicks(second, "?");
+    typed = second->text().toStdString();
+    // Another window comes up and goes; the dialog is activated again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog, &activate);
+    QWidget* field = dialog->focusWidget();
+    focused_after = field != nullptr ? field->objectName().toStdString() : "";
+    dialog->findChild<QPushButton*>("Command3D2")->click();
+  });
+  ClickAt(0, 30);
+  ExpectNoStrayWindows();
+  EXPECT_EQ(typed, "?") << "the character is still typed";
+  EXPECT_EQ(focused_after, "Text2");
+  EXPECT_TRUE(Wiring().Shared().RememberedField.isNull()) << "used once";
+  EXPECT_EQ(Session().Command.FirstPick, 0) << "Cancel lets the picks go";
+}
+
 class PlacedDialogTest : public ConstructionWindowTest {
  protected:
   PlacedDialogTest() : ConstructionWindowTest("placed") {}

@@ -440,6 +440,41 @@ TEST_F(ConstructionClicksTest, CircleOnTwoLinesIsTangentToBothAndAutoTrimEndsThe
   }
 }
 
+TEST_F(ConstructionClicksTest, LinePointCirclesTouchTheLineAndPassThroughThePoint) {
+  Line(-50, 0, 50, 0);
+  db.AddPoint(0, 10, 0);
+  Start(5309);
+  ClickAt(30, 0);
+  ASSERT_EQ(state.nSelect, 2);
+  single_answers.push_back("10");
+  ClickAt(0, 10);
+  ASSERT_EQ(state.nSelect, 3);
+  ASSERT_GE(state.CandidateCount, 1);
+  for (std::int32_t slot = 2; slot < 2 + state.CandidateCount; ++slot) {
+    const CurrentElement arc = At(slot);
+    EXPECT_NEAR(std::fabs(arc.D[2]), 10, 1e-6) << "touches the line";
+    EXPECT_NEAR(std::hypot(arc.D[1], arc.D[2] - 10), 10, 1e-6) << "passes through the point";
+  }
+}
+
+TEST_F(ConstructionClicksTest, ArcArcCirclesTouchBothArcs) {
+  Arc(0, 0, 10);
+  Arc(50, 0, 10);
+  Start(5306);
+  ClickAt(10, 0);
+  single_answers.push_back("20");
+  ClickAt(40, 0);
+  ASSERT_EQ(state.nSelect, 3);
+  ASSERT_GE(state.CandidateCount, 1);
+  for (std::int32_t slot = 2; slot < 2 + state.CandidateCount; ++slot) {
+    const CurrentElement arc = At(slot);
+    const double d1 = std::hypot(arc.D[1], arc.D[2]);
+    const double d2 = std::hypot(arc.D[1] - 50, arc.D[2]);
+    EXPECT_TRUE(std::fabs(d1 - 30) < 1e-6 || std::fabs(d1 - 10) < 1e-6) << d1;
+    EXPECT_TRUE(std::fabs(d2 - 30) < 1e-6 || std::fabs(d2 - 10) < 1e-6) << d2;
+  }
+}
+
 TEST_F(ConstructionClicksTest, CandidateOutsideTheCandidateSlotsBeeps) {
   Line(0, 0, 50, 0);
   Line(0, 0, 0, 40);

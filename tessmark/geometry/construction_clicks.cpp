@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
+constexpr int kGridSpacingCommand = 5507;
 
 double Sign(double v) {
   return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -36,6 +37,23 @@ ConstructionClicks::ConstructionClicks(CommandEngine& engine, DrawingDatabase& d
 void ConstructionClicks::ConnectTo(CommandEngine& engine) {
   engine.Steps.PointsAndLines = [this](int step) { return PointsAndLines(step); };
   engine.Steps.CirclesAndCorners = [this](int step) { return CirclesAndCorners(step); };
+}
+
+bool ConstructionClicks::RunWithoutPick(int code) {
+  if (code != kGridSpacingCommand) return false;
+  if (engine_.Guards().BusyFlag) return true;
+  const double grid = engine_.Options.GridSpacingNow ? engine_.Options.GridSpacingNow()
+                                                     : engine_.Options.GridSpacing;
+  ValueDialogRequest request;
+  request.Mode = 1;
+  request.Caption = Text(ConstructionTexts::kGrid) + " " + Text(ConstructionTexts::kSnap);
+  request.FirstLabel = " " + Text(ConstructionTexts::kGridValue);
+  request.FirstValue = DialogDefaultText(grid);
+  request.FocusValueBox = state_.nCommand != state_.LastDialogCommand;
+  state_.LastDialogCommand = state_.nCommand;
+  state_.SingleInputMode = 1;
+  if (engine_.Steps.ShowSingleValueDialog) engine_.Steps.ShowSingleValueDialog(request);
+  return true;
 }
 
 void ConstructionClicks::Prompt(const std::string& text) {
@@ -139,6 +157,10 @@ void ConstructionClicks::SingleOk(std::string& text) {
   const double v = Evaluate(text);
   answers.SingleText = text;
   switch (mode) {
+    case 1:
+      if (Links.SetGridSpacing) Links.SetGridSpacing(v);
+      state_.nCommand = 0;
+      break;
     case 3:
       LineOffset(v);
       break;

@@ -35,6 +35,8 @@ struct ConstructionLinks {
   std::function<void(const std::string& key, const std::string& value)> WriteOption;
   // The menu entry that turns hatch into lines.
   std::function<void()> EnableHatchToLines;
+  // The grid spacing accepted by the Grid Spacing dialog (mode 1); the command ends.
+  std::function<void(double spacing)> SetGridSpacing;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ConstructionLinks")
@@ -42,15 +44,19 @@ struct ConstructionLinks {
         .Check("HatchChains", HatchChains)
         .Check("WriteOption", WriteOption)
         .Check("EnableHatchToLines", EnableHatchToLines)
+        .Check("SetGridSpacing", SetGridSpacing)
         .Names();
   }
 };
-static_assert(sizeof(ConstructionLinks) == HookStructSize(4), "list a new hook in UnsetHooks");
+static_assert(sizeof(ConstructionLinks) == HookStructSize(5), "list a new hook in UnsetHooks");
 
 // The text numbers of these clicks and dialogs.
 struct ConstructionTexts {
   static constexpr int kChamferOneTooLong = 299;
   static constexpr int kChamferTwoTooLong = 300;
+  static constexpr int kGridValue = 489;
+  static constexpr int kGrid = 490;
+  static constexpr int kSnap = 912;
   static constexpr int kCorner = 344;
   static constexpr int kGeometryError = 483;
   static constexpr int kOffsetSide = 518;
@@ -91,6 +97,8 @@ class ConstructionClicks {
 
   // Sets the click hooks of the engine.
   void ConnectTo(CommandEngine& engine);
+  // The entries that open a dialog without a pick: Grid Spacing (5507). False for another code.
+  bool RunWithoutPick(int code);
 
   // The click steps of the two families; false for a step the family does not handle.
   bool PointsAndLines(int step);

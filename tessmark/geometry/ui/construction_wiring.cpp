@@ -81,6 +81,7 @@ ConstructionWiring::~ConstructionWiring() {
   engine_.Steps.ShowDoubleValueDialog = nullptr;
   engine_.Steps.PointsAndLines = nullptr;
   engine_.Steps.CirclesAndCorners = nullptr;
+  engine_.Steps.RunWithoutPick = nullptr;
 }
 
 void ConstructionWiring::ConnectLinks() {
@@ -125,6 +126,8 @@ void ConstructionWiring::ConnectLinks() {
     registry_.Write(kOptions, key, value);
   };
   links.EnableHatchToLines = [this]() { window_.Menus().Enable("mnuDHatchToLines", true); };
+  links.SetGridSpacing = [this](double spacing) { window_.ApplyGridSpacing(spacing); };
+  engine_.Steps.RunWithoutPick = [this](int code) { clicks_->RunWithoutPick(code); };
 }
 
 bool ConstructionWiring::Hatch(double spacing, double angle) {

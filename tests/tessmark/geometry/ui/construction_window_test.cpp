@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -302,6 +303,22 @@ TEST_F(ConstructionWindowTest, AQuestionMarkRemembersTheFieldAcrossASwitchOfWind
   EXPECT_EQ(focused_after, "Text2");
   EXPECT_TRUE(Wiring().Shared().RememberedField.isNull()) << "used once";
   EXPECT_EQ(Session().Command.FirstPick, 0) << "Cancel lets the picks go";
+}
+
+TEST_F(ConstructionWindowTest, GridSpacingIsTypedIntoTheOneValueDialog) {
+  std::string caption;
+  std::string label;
+  answerer.Then([&](QWidget* dialog) {
+    caption = dialog->windowTitle().toStdString();
+    label = dialog->findChild<QLabel*>("pnlSingle")->text().toStdString();
+    Type({"2.5*4"})(dialog);
+  });
+  Choose("mnuWGridValue");
+  ExpectNoStrayWindows();
+  EXPECT_EQ(caption, "Grid Snap");
+  EXPECT_EQ(label, " Grid Value");
+  EXPECT_FLOAT_EQ(static_cast<float>(Session().Stored.Grid), 10.0f);
+  EXPECT_EQ(Session().Command.nCommand, 0);
 }
 
 class PlacedDialogTest : public ConstructionWindowTest {

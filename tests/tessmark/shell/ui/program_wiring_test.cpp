@@ -40,9 +40,8 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.SetBackplotPause",
     "EngineWindowLinks.SetBackplotKey",
     "EngineWindowLinks.ReplotToolpath",
-    // The points-on-line dialog, the points program and the grid spacing dialog.
+    // The points-on-line dialog.
     "ClickSteps.ShowPointsOnLineDialog",
-    "ClickSteps.RunWithoutPick",
     // Oops and Undelete of the selection bar, with the picks kept for Oops.
     "ClickSteps.Oops",
     "ClickSteps.Undelete",

@@ -277,6 +277,43 @@ TEST_F(ConstructionClicksTest, RectangleByPointsDrawsFourSidesSquareToTheAxes) {
   EXPECT_EQ(state.nSelect, 1);
 }
 
+TEST_F(ConstructionClicksTest, HorizontalAndVerticalLinesTakeTheTypedPosition) {
+  struct Case {
+    std::int16_t code;
+    const char* typed;
+    double x1, y1, x2, y2;
+  } cases[] = {{5206, "15", -20, 15, 30, 15}, {5207, "-5", -5, -10, -5, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    db.InitialiseStore();
+    Start(c.code);
+    ClickAt(-20, -10);
+    single_answers.push_back(c.typed);
+    ClickAt(30, 25);
+    const auto lines = OfType(ElementType::kLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].D[1], c.x1);
+    EXPECT_EQ(lines[0].D[2], c.y1);
+    EXPECT_EQ(lines[0].D[4], c.x2);
+    EXPECT_EQ(lines[0].D[5], c.y2);
+    EXPECT_EQ(state.nSelect, 1);
+  }
+}
+
+TEST_F(ConstructionClicksTest, PerpendicularRunsFromThePointSquareToTheLine) {
+  Line(-50, 0, 50, 0);
+  db.AddPoint(20, 30, 0);
+  Start(5215);
+  ClickAt(40, 0);
+  ClickAt(20, 30);
+  const auto lines = OfType(ElementType::kLine);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].D[1], 20);
+  EXPECT_EQ(lines[1].D[2], 30);
+  EXPECT_NEAR(lines[1].D[4], 20, 1e-9);
+  EXPECT_NEAR(lines[1].D[5], 0, 1e-9);
+}
+
 struct TangentCase {
   const char* name;
   double x2, r2;

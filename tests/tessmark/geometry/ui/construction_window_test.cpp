@@ -208,6 +208,7 @@ TEST_F(ConstructionWindowTest, RepeatedOffsetPutsTheFocusOnOkSoEnterAcceptsTheSa
 
 TEST_F(ConstructionWindowTest, EnterMovesOnEscapeHidesAndTheCloseBoxUnloads) {
   Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  const std::int32_t first_line = Session().Db.Store.Count;
   Session().Db.AddLine(0, 0, 0, 0, 40, 0);
   Choose("mnuLChamfer");
   ClickAt(30, 0);
@@ -232,7 +233,7 @@ TEST_F(ConstructionWindowTest, EnterMovesOnEscapeHidesAndTheCloseBoxUnloads) {
   EXPECT_EQ(OfType(ElementType::kLine).size(), 2u) << "Escape builds nothing";
   ASSERT_NE(Wiring().Double(), nullptr);
   EXPECT_FALSE(Wiring().Double()->isVisible());
-  EXPECT_EQ(Session().Command.FirstPick, 3 - 2 + 10) << "Escape skips Cancel's clean-up";
+  EXPECT_EQ(Session().Command.FirstPick, first_line) << "Escape skips Cancel's clean-up";
 
   Choose("mnuLPointAngle");
   answerer.Then([](QWidget* dialog) { dialog->close(); });

@@ -162,6 +162,24 @@ TEST_F(ConstructionWindowTest, CornerOfARectangleIsFilletedThroughTheChainOffset
   EXPECT_EQ(Session().Command.nCommand, 5216);
 }
 
+TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcMeetingWithinFourPlacesIsRounded) {
+  DrawingDatabase& db = Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddArc(50.00001, 0, 0, 10, 90, 180);
+  Choose("mnuCCorner");
+  answerer.Then(Type({"2"}));
+  ClickAt(40.5, 0.5);
+  ExpectNoStrayWindows();
+  std::vector<CurrentElement> fillets;
+  for (const CurrentElement& arc : OfType(ElementType::kArc)) {
+    if (std::fabs(arc.D[4] - 2) < 1e-6) fillets.push_back(arc);
+  }
+  ASSERT_EQ(fillets.size(), 1u);
+  EXPECT_NEAR(fillets[0].D[2], 2, 1e-6) << "touches the line";
+  EXPECT_NEAR(std::hypot(fillets[0].D[1] - 50.00001, fillets[0].D[2]), 12, 1e-6)
+      << "touches the arc from outside";
+}
+
 TEST_F(ConstructionWindowTest, CircleTangentToTwoLinesIsChosenAndTrimsThemWithAutoTrim) {
   DrawingDatabase& db = Session().Db;
   db.AddLine(0, 0, 0, 50, 0, 0);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "tessmark/geometry/value_dialog_focus.h"
@@ -152,11 +153,6 @@ void ValueDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void ValueDialog::reject() {
-  // Escape (and the close box, which reaches here too) only hide the dialog.
-  QDialog::reject();
-}
-
 bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* field = qobject_cast<QLineEdit*>(watched);
   if (field == nullptr) return QDialog::eventFilter(watched, event);
@@ -184,14 +180,14 @@ bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 frmSingle::frmSingle(ValueDialogShared& shared, QWidget* parent)
-    : ValueDialog("frmSingle", 1, 3420, 1455, shared, parent) {
+    : ValueDialog("frmSingle", ValueDialogNumber::kSingle, 3420, 1455, shared, parent) {
   setWindowTitle("Single Input");
   text1_ = AddField("pnlSingle", label_);
   Finish(660);
 }
 
 frmDouble::frmDouble(ValueDialogShared& shared, QWidget* parent)
-    : ValueDialog("frmDouble", 2, 3450, 1965, shared, parent) {
+    : ValueDialog("frmDouble", ValueDialogNumber::kDouble, 3450, 1965, shared, parent) {
   setWindowTitle("Double Input");
   text1_ = AddField("pnlDouble1", label1_);
   text2_ = AddField("pnlDouble2", label2_);

@@ -55,7 +55,6 @@ class ValueDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
   bool event(QEvent* event) override;
   // A field lost the focus (frmDouble copies its first chamfer).
   virtual void FieldLeft(QLineEdit*) {}

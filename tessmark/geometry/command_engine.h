@@ -191,6 +191,8 @@ class CommandEngine {
   std::int16_t ModifyGroupSlot = 0;
   // Remembered values the value dialogs show as defaults.
   RememberedValues Remembered;
+  // What the value dialogs leave for the steps that read their fields.
+  ValueDialogAnswers Answers;
 
   // The interactive P-, L- and C-Delete and the Delete command pick through this engine.
   void ConnectDeleter(DeleteCommands& deleter);
@@ -241,6 +243,9 @@ class CommandEngine {
   void FinishStep(const std::string& first_prompt);
   // A pick that does not fit: a beep; step and prompt stay.
   void RejectPick();
+
+  // The busy, redraw and abort flags the constructions test and clear.
+  GuardFlags& Guards() { return ctx_.guards; }
 
   // The text of the unhandled-step box.
   static std::string UnhandledStepText(int step, int code);

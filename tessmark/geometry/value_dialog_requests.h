@@ -37,6 +37,31 @@ struct ValueDialogRequest {
   bool FocusValueBox = false;
 };
 
+// What the two generic dialogs leave behind for the callers that read their fields after the
+// modal showing returns (the plain modes 0, 8, 9, 10 and 11 and the two-value modes 0, 5, 9 and
+// 10), and the values their OK handlers set for later steps.
+struct ValueDialogAnswers {
+  // The fields as the dialogs hold them when they close.
+  std::string SingleText = "0";
+  std::string FirstText = "0";
+  std::string SecondText = "0";
+  // Mode 11: the accepted value, and whether the dialog was cancelled (set before showing).
+  double SingleInputValue = 0;
+  bool SingleInputCancelled = false;
+  // Two-value dialog: 1 after OK in mode 9, 2 after Cancel.
+  std::int16_t DoubleInputResult = 0;
+  // Mode 10: the rotation angle of the mouse transform, its running count and move flag.
+  double RotationAngle = 90;
+  int TransformCount = 0;
+  bool TransformMoves = false;
+  // Mode 12: the annotation's height and angle (degrees).
+  double AnnotationHeight = 0;
+  double AnnotationAngle = 0;
+  // Mode 6 of the two-value dialog: the dimension text height and decimal places.
+  double DimensionHeight = 0;
+  int DimensionPlaces = 0;
+};
+
 // Defaults the step itself supplies (positions, the taper value, the annotation text).
 struct DoubleValueDefaults {
   double First = 0;

@@ -40,18 +40,13 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.SetBackplotPause",
     "EngineWindowLinks.SetBackplotKey",
     "EngineWindowLinks.ReplotToolpath",
-    // The value dialogs, the points program and the grid spacing dialog.
-    "ClickSteps.ShowSingleValueDialog",
-    "ClickSteps.ShowDoubleValueDialog",
+    // The points-on-line dialog.
     "ClickSteps.ShowPointsOnLineDialog",
-    "ClickSteps.RunWithoutPick",
     // Oops and Undelete of the selection bar, with the picks kept for Oops.
     "ClickSteps.Oops",
     "ClickSteps.Undelete",
     "DeleteLinks.CurrentPickState",
     // The construction and editing clicks of the drawing window.
-    "ClickSteps.PointsAndLines",
-    "ClickSteps.CirclesAndCorners",
     "ClickSteps.EditingAndDimensions",
     // The end of a branch wait from the popup menu's Continue and a top-level menu.
     "ClickSteps.EndBranchWait",

@@ -5,6 +5,7 @@
 // toolpath is on show. The plotter derives from this class to move its tool pictures.
 
 #include <array>
+#include <functional>
 
 namespace marvane::tessmark {
 
@@ -57,11 +58,13 @@ class BackplotState {
   std::array<float, 6> ToolpathExtents{-9999999.0f, -9999999.0f, -9999999.0f,
                                        9999999.0f,  9999999.0f,  9999999.0f};
 
-  // Moves the tool picture to the screen point and waits for the animation. Nothing happens
-  // until a plotter with tool pictures fills this in.
+  // Where the window that animates the tool picture takes each traced position; empty: the
+  // plot has no tool pictures.
+  std::function<void(int sx, int sy)> StepWait;
+
+  // Moves the tool picture to the screen point and waits for the animation.
   virtual void PlotStepWait(int sx, int sy) {
-    (void)sx;
-    (void)sy;
+    if (StepWait) StepWait(sx, sy);
   }
 };
 

@@ -187,7 +187,11 @@ class BackplotWiring::ImportHost : public BackplotHost {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   }
   void ShowTool(const ToolShown& tool) override {
-    Db().Layers.CurrentLayer = static_cast<std::int16_t>(tool.ToolNumber % 10);
+    LayerTable& layers = Db().Layers;
+    layers.CurrentLayer = static_cast<std::int16_t>(tool.ToolNumber % 10);
+    // The drawing reader translates no old colours, so each entry of its table is its own number.
+    layers.CurrentColour =
+        static_cast<std::int16_t>(ImportToolColour(tool.ToolNumber, {}, layers.DefaultColour));
   }
   void Prompt(const std::string& text) override {
     if (text.empty()) return;
@@ -223,6 +227,8 @@ PlotEnd BackplotWiring::Import(std::string path) {
   Backplotter importer(st, host);
   importer.Settings = plotter_.Settings;
   const std::int16_t layer = s.Db.Layers.CurrentLayer;
+  const std::int16_t colour = s.Db.Layers.CurrentColour;
+  s.Db.Layers.CurrentColour = s.Db.Layers.DefaultColour;
   const bool shown = st.ToolpathShown;
   st.ImportMode = true;
   st.ToolpathShown = false;
@@ -233,6 +239,7 @@ PlotEnd BackplotWiring::Import(std::string path) {
   st.ImportMode = false;
   st.ToolpathShown = shown;
   s.Db.Layers.CurrentLayer = layer;
+  s.Db.Layers.CurrentColour = colour;
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();
   return end;
@@ -340,6 +347,10 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   }
   st.WidthDisplay = true;
   st.BackplotActive = true;
+  st.ReplotInProgress = false;
+  // Traced moves advance two picture scales a piece.
+  st.ToolStepScale =
+      ToolPictureScale(s.View.ViewScale[static_cast<std::size_t>(s.View.CurrentView)]);
   s.Render.Context.guards.AbortFlag = false;
   const PlotEnd end = plotter_.PlotToolPath(path);
   if (!alive_) return end;

@@ -39,6 +39,8 @@ class BackplotState {
   // The last request: 32 step, 43 plot to end, 45 step, 65 automatic, 79 next operation,
   // 83 single step, 27 and 2 stop, 1 step (left click); 0 none.
   int BackplotKey = 0;
+  // The request of the backplot key the drawing window took last.
+  int KeyRequest = 0;
   // A step was granted and no drawn move has used it yet (1 left, 2 right button).
   int StepLatch = 0;
   // The plot waits for a step.

@@ -256,6 +256,10 @@ BackplotWiring::BackplotWiring(frmMain& window)
         QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst)");
     return name.toStdString();
   };
+  // The drawing window's stepping keys (space, "+", "-", "A", "S" and their translated letters).
+  window_.Dispatch().Register("DrawWindow.BackplotKey", [this]() {
+    if (plotter_.Running()) Key(window_.Session().Backplot.KeyRequest);
+  });
   window_.Dispatch().Register("cmdBackplot", [this]() {
     if (plotter_.Running()) return;
     const std::string path = ChooseFile ? ChooseFile() : std::string();
@@ -381,30 +385,10 @@ bool BackplotWiring::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (!plotter_.Running() || watched == &window_) return QObject::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        Key(27);
-        return false;  // the window's own cancel runs as well
-      case Qt::Key_Space:
-        Key(32);
-        return true;
-      case Qt::Key_Plus:
-        Key(43);
-        return true;
-      case Qt::Key_Minus:
-        Key(45);
-        return true;
-      case Qt::Key_A:
-        Key(65);
-        return true;
-      case Qt::Key_S:
-        Key(83);
-        return true;
-      default:
-        break;
-    }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    Key(27);
+    return false;  // the window's own cancel runs as well
   }
   if (event->type() == QEvent::MouseButtonPress && st.BackplotWaiting) {
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -298,5 +298,72 @@ TEST(PanelPlaceTest, StoredPlaceIsKeptOnTheScreen) {
   }
 }
 
+// The file windows of the toolpath file selection, answered from a script.
+class ScriptedSelectionShell : public ToolpathSelectionShell {
+ public:
+  void ShowMessageBox(const std::string&, const std::string&, MessageIcon) override {}
+  DestroyAnswer AskDestroy(const std::string&, const std::string&) override {
+    return DestroyAnswer::kCancel;
+  }
+  ToolpathFileDialogAnswer AskFileName(const ToolpathFileDialogRequest& request) override {
+    asked = request;
+    ToolpathFileDialogAnswer answer;
+    answer.FileName = file_answer;
+    return answer;
+  }
+  JobListAnswer AskJobName(const JobListRequest& request) override {
+    job_open = request.OpenForm;
+    return JobListAnswer{job_answer, ""};
+  }
+  std::optional<std::string> AskValue(const std::string&, const std::string&,
+                                      const std::string&) override {
+    return std::nullopt;
+  }
+  void SaveDrawingCopy(const std::string&, bool) override {}
+  void SavePlaceholderThumbnail(const std::string&) override {}
+
+  ToolpathFileDialogRequest asked;
+  std::string file_answer;
+  std::string job_answer;
+  bool job_open = false;
+};
+
+TEST(ChooseBackplotFileTest, FileDialogAsksForAnExistingFileUnderItsTitle) {
+  ToolpathSelectionState state;
+  state.ToolpathFileName = "/old/jobs/last.pst";
+  ScriptedSelectionShell shell;
+  shell.file_answer = "/jobs/older";
+  ToolpathSelection selection(state, shell);
+  selection.Settings.FileDialogStyle = true;
+  selection.Settings.PictureDialog = false;
+  selection.Settings.ToolpathFolder = "/data/Mill Toolpath";
+  EXPECT_EQ(ChooseBackplotFile(selection, kBackplotDialogTitle, kBackplotFilter),
+            "/jobs/older.pst");
+  EXPECT_TRUE(shell.asked.OpenForm);
+  EXPECT_EQ(shell.asked.Title, "BackPlot Filename");
+  EXPECT_NE(shell.asked.Filter.find("*.cnk"), std::string::npos);
+  EXPECT_NE(shell.asked.Filter.find("*.lnk"), std::string::npos);
+  // The folder of the last ".pst" chosen is where the window opens; the name comes back.
+  EXPECT_EQ(shell.asked.InitialFolder, "/old/jobs/");
+  EXPECT_EQ(state.ToolpathFileName, "/old/jobs/last.pst");
+
+  shell.file_answer = "/jobs/old.lnk";
+  EXPECT_EQ(ChooseBackplotFile(selection, kBackplotDialogTitle, kBackplotFilter), "/jobs/old.lnk");
+  shell.file_answer.clear();
+  EXPECT_EQ(ChooseBackplotFile(selection, kBackplotDialogTitle, kBackplotFilter), "");
+}
+
+TEST(ChooseBackplotFileTest, JobListNamesAJobInTheToolpathFolder) {
+  ToolpathSelectionState state;
+  ScriptedSelectionShell shell;
+  shell.job_answer = "Plate";
+  ToolpathSelection selection(state, shell);
+  selection.Settings.ToolpathFolder = "/data/Mill Toolpath";
+  EXPECT_EQ(ChooseBackplotFile(selection, kBackplotDialogTitle, kBackplotFilter),
+            "/data/Mill Toolpath/Plate.pst");
+  EXPECT_TRUE(shell.job_open);
+  EXPECT_EQ(state.ToolpathFileName, "");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

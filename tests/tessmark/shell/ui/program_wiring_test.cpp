@@ -33,13 +33,6 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.OpenAnalysisWindow",
     "EngineWindowLinks.EndAnalyseMode",
     "EngineWindowLinks.CloseAnalyseWindow",
-    // The backplot control panel.
-    "EngineWindowLinks.StopBackplot",
-    "EngineWindowLinks.BackplotModeWord",
-    "EngineWindowLinks.SetBackplotModeWord",
-    "EngineWindowLinks.SetBackplotPause",
-    "EngineWindowLinks.SetBackplotKey",
-    "EngineWindowLinks.ReplotToolpath",
     // The value dialogs, the points program and the grid spacing dialog.
     "ClickSteps.ShowSingleValueDialog",
     "ClickSteps.ShowDoubleValueDialog",

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,28 @@ void BackplotPanelWiring::EnableAnalyseMenus(bool enabled) {
   window_.Menus().Enable("mnuDDistance", enabled);
 }
 
+namespace {
+
+QLabel* PanelLabel(const frmMain& window, const char* name) {
+  return qobject_cast<QLabel*>(window.Control(name));
+}
+
+}  // namespace
+
 void BackplotPanelWiring::ShowPlotPanel() {
+  // The tool panel takes the icon panel's place while the plot shows its tools.
+  kept_.Kept = true;
+  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) kept_.Diameter = label->text();
+  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) kept_.Feed = label->text();
+  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) kept_.Spindle = label->text();
+  if (QWidget* icons = window_.findChild<QWidget*>("IconPanel")) {
+    kept_.IconPanelShown = !icons->isHidden();
+    icons->hide();
+  }
+  if (QWidget* tools = window_.Control("ToolPanel")) {
+    kept_.ToolPanelShown = !tools->isHidden();
+    tools->show();
+  }
   frmAnalyse& w = PanelWindow();
   w.setWindowTitle(ToQString(Text(BackplotPanelTexts::kPlot)));
   w.SetReadOut(QString());
@@ -272,6 +294,14 @@ void BackplotPanelWiring::EndBackplotPanels() {
   timer2_.stop();
   animation_.Reset();
   if (ToolPictureOverlay* pictures = backplot_.Pictures()) pictures->hide();
+  if (!kept_.Kept) return;
+  kept_.Kept = false;
+  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) label->setText(kept_.Diameter);
+  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) label->setText(kept_.Feed);
+  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) label->setText(kept_.Spindle);
+  if (QWidget* icons = window_.findChild<QWidget*>("IconPanel"))
+    icons->setVisible(kept_.IconPanelShown);
+  if (QWidget* tools = window_.Control("ToolPanel")) tools->setVisible(kept_.ToolPanelShown);
 }
 
 void BackplotPanelWiring::SetAccelerateEnabled(bool enabled) {

@@ -81,6 +81,13 @@ class BackplotPanelWiring : public QObject, private BackplotPanelHost {
   QTimer timer2_;
   ToolAnimation animation_;
   int positions_ = 0;
+  // The main window's panels as the plot found them, put back at its end.
+  struct KeptPanels {
+    bool Kept = false;
+    QString Diameter, Feed, Spindle;
+    bool IconPanelShown = true, ToolPanelShown = true;
+  };
+  KeptPanels kept_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -5,12 +5,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "platform/number_forms.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/ui/tool_picture_frames.h"
 
@@ -49,6 +51,15 @@ class BackplotWiring::WindowHost : public BackplotHost {
     if (!owner_.window_.Session().Backplot.PlotToEnd) Show();
   }
   void ShowTool(const ToolShown& tool) override {
+    // The main window's tool panels show the tool as plain numbers.
+    const std::pair<const char*, double> panels[] = {{"pnlToolNumber", tool.ToolNumber},
+                                                     {"pnlDiameter", tool.Diameter},
+                                                     {"pnlFeedrate", tool.Feed},
+                                                     {"pnlSpindle", tool.Spindle}};
+    for (const auto& [name, value] : panels) {
+      if (auto* label = qobject_cast<QLabel*>(owner_.window_.Control(name)))
+        label->setText(QString::fromStdString(platform::GeneralForm(value)));
+    }
     ToolPictureOverlay* pictures = owner_.pictures_;
     if (pictures == nullptr || !owner_.pictures_on_) return;
     TessmarkSession& s = owner_.window_.Session();

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -106,6 +107,10 @@ class BackplotPanelWindow : public ::testing::Test {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
   }
+  std::string Label(const char* name) {
+    auto* label = qobject_cast<QLabel*>(Window().Control(name));
+    return label != nullptr ? label->text().toStdString() : "(none)";
+  }
   std::string ButtonText() { return Window().Button("cmdBackplot")->text().toStdString(); }
   int InkPixels() {
     const QImage& image = Window().DrawWindow()->Surface().Image();
@@ -129,7 +134,8 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
   WindowAnswerer answers;
   AnswerFileChoice(answers);
   int waits = 0;
-  std::string caption, button_during;
+  const std::string diameter_before = Label("pnlDiameter");
+  std::string caption, button_during, diameter_during;
   bool panel_shown = false;
   bool accelerate_enabled = true;
   WhileWaiting([&]() {
@@ -139,6 +145,7 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
       panel_shown = panel.isVisible() && panel.PlotPanel()->isVisible();
       caption = panel.windowTitle().toStdString();
       button_during = ButtonText();
+      diameter_during = Label("pnlDiameter");
       // The panel's "Next move", then a space in the drawing window.
       panel.ToolbarButton(BackplotToolbarTag::kNextMove)->trigger();
       return true;
@@ -160,6 +167,9 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
   EXPECT_EQ(caption, "Plot");
   EXPECT_EQ(button_during, "Run");
   EXPECT_FALSE(accelerate_enabled);
+  // The tool panel showed the plot's tool and has its own values back.
+  EXPECT_EQ(diameter_during, "6");
+  EXPECT_EQ(Label("pnlDiameter"), diameter_before);
 
   // The plot reached its end and stays shown, with its summary in the panel's read-out.
   EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);

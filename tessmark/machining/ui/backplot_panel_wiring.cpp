@@ -122,6 +122,7 @@ frmAnalyse& BackplotPanelWiring::PanelWindow() {
                ToQString(Text(BackplotPanelTexts::kSimulateFeedrate)),
                ToQString(Text(BackplotPanelTexts::kDoubleClickCopies)));
   }
+  if (window_.Session().Settings.PointerFinger) w.setCursor(Qt::PointingHandCursor);
   w.OnToolbar = [this](int tag) { panel_.ToolbarButton(tag); };
   w.OnAccelerate = [this]() { panel_.AccelerateDown(); };
   w.OnDrawMove = [this]() { panel_.DrawMoveDown(); };

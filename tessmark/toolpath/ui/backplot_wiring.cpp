@@ -264,7 +264,7 @@ BackplotWiring::BackplotWiring(frmMain& window)
       plotter_(window.Session().Backplot, *host_) {
   ChooseFile = [this]() {
     const QString name =
-        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst)");
+        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst *.cnk *.lnk)");
     return name.toStdString();
   };
   // The drawing window's stepping keys (space, "+", "-", "A", "S" and their translated letters).

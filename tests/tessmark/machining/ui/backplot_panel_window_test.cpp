@@ -278,5 +278,22 @@ TEST_F(BackplotPanelWindow, LongDrawDelayWaitsWithoutSpinning) {
   EXPECT_FALSE(Wiring().PanelWindow().Accelerate()->isEnabled());
 }
 
+TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {
+  Start("panel-lnk");
+  job_ = (folder_->root / "data" / "Mill Toolpath" / "older.lnk").string();
+  WriteWhole(job_, kJob);
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  WhileWaiting([&]() {
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(Wiring().Panel().CurrentFile(), job_);
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+  EXPECT_TRUE(State().ToolpathShown);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -5,6 +5,7 @@
 // toolpath is on show. The plotter derives from this class to move its tool pictures.
 
 #include <array>
+#include <functional>
 
 namespace marvane::tessmark {
 
@@ -38,6 +39,8 @@ class BackplotState {
   // The last request: 32 step, 43 plot to end, 45 step, 65 automatic, 79 next operation,
   // 83 single step, 27 and 2 stop, 1 step (left click); 0 none.
   int BackplotKey = 0;
+  // The request of the backplot key the drawing window took last.
+  int KeyRequest = 0;
   // A step was granted and no drawn move has used it yet (1 left, 2 right button).
   int StepLatch = 0;
   // The plot waits for a step.
@@ -57,11 +60,13 @@ class BackplotState {
   std::array<float, 6> ToolpathExtents{-9999999.0f, -9999999.0f, -9999999.0f,
                                        9999999.0f,  9999999.0f,  9999999.0f};
 
-  // Moves the tool picture to the screen point and waits for the animation. Nothing happens
-  // until a plotter with tool pictures fills this in.
+  // Where the window that animates the tool picture takes each traced position; empty: the
+  // plot has no tool pictures.
+  std::function<void(int sx, int sy)> StepWait;
+
+  // Moves the tool picture to the screen point and waits for the animation.
   virtual void PlotStepWait(int sx, int sy) {
-    (void)sx;
-    (void)sy;
+    if (StepWait) StepWait(sx, sy);
   }
 };
 

@@ -780,6 +780,18 @@ PlotEnd Backplotter::PlotToolPath(std::string& path) {
   return PlotParsed(parsed_, path);
 }
 
+int ImportToolColour(int tool, const std::vector<std::int16_t>& table, int default_colour) {
+  constexpr int kDisplayColour = 19;
+  if (tool < 0 || tool >= 16) return default_colour;
+  const auto entry = [&](int index) {
+    if (index < 0) return default_colour;
+    const auto at = static_cast<std::size_t>(index);
+    return at < table.size() ? static_cast<int>(table[at]) : index;
+  };
+  const int colour = entry(16 - tool);
+  return colour == kDisplayColour ? entry(16 - (tool + 1)) : colour;
+}
+
 PlotEnd Backplotter::PlotParsed(const ParsedToolpath& parsed, const std::string& path) {
   if (running_) return PlotEnd::kBusy;
   running_ = true;

@@ -75,6 +75,11 @@ struct BackplotSettings {
   double BackPlotDelay = 0.5;  // "BackPlotDelay" (seconds)
 };
 
+// The colour of the elements an import adds for a tool: entry 16 - tool of the drawing reader's
+// colour table (an entry the table does not hold is its own number), the next tool's entry when
+// that one is the Display colour, the default drawing colour for tools from 16 on.
+int ImportToolColour(int tool, const std::vector<std::int16_t>& table, int default_colour);
+
 // Colour indexes of the plot.
 struct BackplotColour {
   static constexpr int kRapid = 20;

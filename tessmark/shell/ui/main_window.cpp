@@ -671,6 +671,7 @@ void frmMain::OnDrawingKey(QKeyEvent* event) {
     const bool to_backplot =
         key.backplot_key != 0 &&
         (key.control == DrawingKeyControls::kBackplotKey || session_->Backplot.BackplotActive);
+    if (to_backplot) session_->Backplot.KeyRequest = key.backplot_key;
     RunControl(to_backplot ? DrawingKeyControls::kBackplotKey : key.control,
                QString::fromUtf8(key.key_name.data(), static_cast<qsizetype>(key.key_name.size())));
   }

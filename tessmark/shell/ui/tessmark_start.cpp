@@ -28,6 +28,7 @@
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
+#include "tessmark/machining/ui/backplot_panel_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -121,6 +122,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  backplot_panel_.reset();
   construction_.reset();
   machining_.reset();
   backplot_.reset();
@@ -165,6 +167,8 @@ LoadedStartup TessmarkProgram::Load() {
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
+  backplot_panel_ = std::make_unique<BackplotPanelWiring>(
+      window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

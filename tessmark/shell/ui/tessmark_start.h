@@ -24,6 +24,7 @@ class ToolpathFileWiring;
 class BackplotWiring;
 class MachiningWiring;
 class ConstructionWiring;
+class BackplotPanelWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -58,6 +59,7 @@ class TessmarkProgram {
   BackplotWiring* Backplot() { return backplot_.get(); }
   MachiningWiring* Machining() { return machining_.get(); }
   ConstructionWiring* Construction() { return construction_.get(); }
+  BackplotPanelWiring* BackplotPanel() { return backplot_panel_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -73,6 +75,7 @@ class TessmarkProgram {
   std::unique_ptr<BackplotWiring> backplot_;
   std::unique_ptr<MachiningWiring> machining_;
   std::unique_ptr<ConstructionWiring> construction_;
+  std::unique_ptr<BackplotPanelWiring> backplot_panel_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -5,12 +5,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "platform/number_forms.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/ui/tool_picture_frames.h"
 
@@ -49,6 +51,15 @@ class BackplotWiring::WindowHost : public BackplotHost {
     if (!owner_.window_.Session().Backplot.PlotToEnd) Show();
   }
   void ShowTool(const ToolShown& tool) override {
+    // The main window's tool panels show the tool as plain numbers.
+    const std::pair<const char*, double> panels[] = {{"pnlToolNumber", tool.ToolNumber},
+                                                     {"pnlDiameter", tool.Diameter},
+                                                     {"pnlFeedrate", tool.Feed},
+                                                     {"pnlSpindle", tool.Spindle}};
+    for (const auto& [name, value] : panels) {
+      if (auto* label = qobject_cast<QLabel*>(owner_.window_.Control(name)))
+        label->setText(QString::fromStdString(platform::GeneralForm(value)));
+    }
     ToolPictureOverlay* pictures = owner_.pictures_;
     if (pictures == nullptr || !owner_.pictures_on_) return;
     TessmarkSession& s = owner_.window_.Session();
@@ -187,7 +198,11 @@ class BackplotWiring::ImportHost : public BackplotHost {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   }
   void ShowTool(const ToolShown& tool) override {
-    Db().Layers.CurrentLayer = static_cast<std::int16_t>(tool.ToolNumber % 10);
+    LayerTable& layers = Db().Layers;
+    layers.CurrentLayer = static_cast<std::int16_t>(tool.ToolNumber % 10);
+    // The drawing reader translates no old colours, so each entry of its table is its own number.
+    layers.CurrentColour =
+        static_cast<std::int16_t>(ImportToolColour(tool.ToolNumber, {}, layers.DefaultColour));
   }
   void Prompt(const std::string& text) override {
     if (text.empty()) return;
@@ -223,6 +238,8 @@ PlotEnd BackplotWiring::Import(std::string path) {
   Backplotter importer(st, host);
   importer.Settings = plotter_.Settings;
   const std::int16_t layer = s.Db.Layers.CurrentLayer;
+  const std::int16_t colour = s.Db.Layers.CurrentColour;
+  s.Db.Layers.CurrentColour = s.Db.Layers.DefaultColour;
   const bool shown = st.ToolpathShown;
   st.ImportMode = true;
   st.ToolpathShown = false;
@@ -233,6 +250,7 @@ PlotEnd BackplotWiring::Import(std::string path) {
   st.ImportMode = false;
   st.ToolpathShown = shown;
   s.Db.Layers.CurrentLayer = layer;
+  s.Db.Layers.CurrentColour = colour;
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();
   return end;
@@ -246,9 +264,13 @@ BackplotWiring::BackplotWiring(frmMain& window)
       plotter_(window.Session().Backplot, *host_) {
   ChooseFile = [this]() {
     const QString name =
-        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst)");
+        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst *.cnk *.lnk)");
     return name.toStdString();
   };
+  // The drawing window's stepping keys (space, "+", "-", "A", "S" and their translated letters).
+  window_.Dispatch().Register("DrawWindow.BackplotKey", [this]() {
+    if (plotter_.Running()) Key(window_.Session().Backplot.KeyRequest);
+  });
   window_.Dispatch().Register("cmdBackplot", [this]() {
     if (plotter_.Running()) return;
     const std::string path = ChooseFile ? ChooseFile() : std::string();
@@ -340,6 +362,10 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   }
   st.WidthDisplay = true;
   st.BackplotActive = true;
+  st.ReplotInProgress = false;
+  // Traced moves advance two picture scales a piece.
+  st.ToolStepScale =
+      ToolPictureScale(s.View.ViewScale[static_cast<std::size_t>(s.View.CurrentView)]);
   s.Render.Context.guards.AbortFlag = false;
   const PlotEnd end = plotter_.PlotToolPath(path);
   if (!alive_) return end;
@@ -370,30 +396,10 @@ bool BackplotWiring::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (!plotter_.Running() || watched == &window_) return QObject::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        Key(27);
-        return false;  // the window's own cancel runs as well
-      case Qt::Key_Space:
-        Key(32);
-        return true;
-      case Qt::Key_Plus:
-        Key(43);
-        return true;
-      case Qt::Key_Minus:
-        Key(45);
-        return true;
-      case Qt::Key_A:
-        Key(65);
-        return true;
-      case Qt::Key_S:
-        Key(83);
-        return true;
-      default:
-        break;
-    }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    Key(27);
+    return false;  // the window's own cancel runs as well
   }
   if (event->type() == QEvent::MouseButtonPress && st.BackplotWaiting) {
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -148,6 +148,14 @@ void ToolPictureOverlay::MoveTo(int x, int y) {
   move(x - first.width() / 2, y - down);
 }
 
+void ToolPictureOverlay::ShowFrameAt(int k, int left, int top) {
+  if (k < 1 || k > 3 || frames_[0].isNull()) return;
+  turn_.stop();
+  frame_ = k;
+  move(left, top);
+  update();
+}
+
 void ToolPictureOverlay::paintEvent(QPaintEvent*) {
   const QImage& image = frames_[static_cast<std::size_t>(frame_ - 1)];
   if (image.isNull()) return;

@@ -25,6 +25,9 @@ class ToolPictureOverlay : public QWidget {
   // Puts the tool position at the pixel: the picture's centre for a top view, its tip (the tip
   // factor down a side view) otherwise.
   void MoveTo(int x, int y);
+  // Shows frame k (1 to 3) at the top-left pixel given; the frames then change only when the
+  // animation timer asks, not by themselves.
+  void ShowFrameAt(int k, int left, int top);
   int Number() const { return number_; }
   int CurrentFrame() const { return frame_; }
   const QImage& Frame(int k) const { return frames_[static_cast<std::size_t>(k - 1)]; }

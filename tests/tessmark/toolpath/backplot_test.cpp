@@ -510,5 +510,19 @@ TEST(BackplotFile, NameWithoutExtensionMissingFileAndReparseOnChange) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(ImportToolColourTest, ToolsTakeTheirEntryOfTheColourTable) {
+  const std::vector<std::int16_t> table = {0, 1,  2,  3,  4,  5,  6,  7, 8,
+                                           9, 10, 11, 12, 19, 14, 15, 16};
+  struct Case {
+    int tool;
+    int colour;
+  };
+  // Tool 3's entry is the Display colour: it takes tool 4's entry instead.
+  const Case cases[] = {{1, 15}, {2, 14}, {3, 12}, {15, 1}, {16, 6}, {40, 6}};
+  for (const Case& c : cases) EXPECT_EQ(ImportToolColour(c.tool, table, 6), c.colour) << c.tool;
+  // A table without the entry gives the entry's own number.
+  EXPECT_EQ(ImportToolColour(1, {}, 6), 15);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::backplot_test

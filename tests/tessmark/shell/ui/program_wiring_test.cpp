@@ -33,13 +33,6 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.OpenAnalysisWindow",
     "EngineWindowLinks.EndAnalyseMode",
     "EngineWindowLinks.CloseAnalyseWindow",
-    // The backplot control panel.
-    "EngineWindowLinks.StopBackplot",
-    "EngineWindowLinks.BackplotModeWord",
-    "EngineWindowLinks.SetBackplotModeWord",
-    "EngineWindowLinks.SetBackplotPause",
-    "EngineWindowLinks.SetBackplotKey",
-    "EngineWindowLinks.ReplotToolpath",
     // The points-on-line dialog.
     "ClickSteps.ShowPointsOnLineDialog",
     // Oops and Undelete of the selection bar, with the picks kept for Oops.

@@ -162,13 +162,19 @@ TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
   DrawingDatabase& db = window_.Session().Db;
   const auto before = db.Store.Count;
   // File Open and Import hand every file to the window's loader.
+  const std::int16_t colour = db.Layers.CurrentColour;
   window_.Loader().ImportDrawing(file_.string());
+  EXPECT_EQ(db.Layers.CurrentColour, colour);
   // Two rapids as points, four feed moves as lines, one arc; all on the tool's layer.
   ASSERT_EQ(db.Store.Count - before, 7);
   int lines = 0, arcs = 0, points = 0;
   for (auto i = before + 1; i <= db.Store.Count; ++i) {
     ASSERT_TRUE(db.LoadElem(i));
     EXPECT_EQ(db.Current.Layer, 1);
+    // Tool 1 takes entry 15 of the colour table.
+    if (db.Current.Type != ElementType::kPoint) {
+      EXPECT_EQ(db.Current.Colour, 15);
+    }
     lines += db.Current.Type == ElementType::kLine;
     arcs += db.Current.Type == ElementType::kArc;
     points += db.Current.Type == ElementType::kPoint;

@@ -1,0 +1,346 @@
+#include "tessmark/machining/ui/backplot_panel_wiring.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/qt_strings.h"
+#include "tessmark/geometry/command_engine.h"
+#include "tessmark/machining/ui/backplot_panel_window.h"
+#include "tessmark/shell/ui/drawing_view.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/toolpath/tool_pictures.h"
+#include "tessmark/toolpath/ui/backplot_wiring.h"
+#include "tessmark/toolpath/ui/tool_picture_frames.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+using platform::ToQString;
+
+constexpr int kTwips = 15;
+constexpr std::string_view kPanelSection = "frmAnalyse";
+
+// The read-out's lines one under the other, whatever line ends they carry.
+QString ReadOutText(const AnalysisLines& lines) {
+  QString text;
+  for (const std::string* line : {&lines.Line1, &lines.Line2, &lines.Line3}) {
+    QString part = ToQString(*line);
+    part.replace("\r\n", "\n");
+    if (part.isEmpty()) continue;
+    if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
+    text += part;
+  }
+  return text;
+}
+
+bool Stopping(const BackplotState& st, const GuardFlags& guards) {
+  return st.BackplotKey == BackplotRequest::kStop ||
+         st.BackplotKey == BackplotRequest::kRightClick || guards.AbortFlag;
+}
+
+}  // namespace
+
+BackplotPanelWiring::BackplotPanelWiring(frmMain& window, BackplotWiring& backplot,
+                                         ToolpathFileWiring& toolpaths, CommandEngine& engine,
+                                         settings::RegistrySettings registry)
+    : window_(window),
+      alive_(&window),
+      backplot_(backplot),
+      toolpaths_(toolpaths),
+      registry_(std::move(registry)),
+      panel_(window.Session().Backplot, *this) {
+  TessmarkSession& session = window_.Session();
+  panel_.BackPlotDelay = session.Settings.BackPlotDelay;
+  timer2_.setObjectName("Timer2");
+  SetTimer(AnimationRuleFor(session.Settings.DrawDelay).TimerInterval);
+  connect(&timer2_, &QTimer::timeout, this, [this]() { AnimationTick(); });
+  session.Backplot.StepWait = [this](int x, int y) { StepWait(x, y); };
+
+  CommandDispatch& dispatch = window_.Dispatch();
+  dispatch.Register("cmdBackplot", [this]() { panel_.BackplotCommand(); });
+  dispatch.Register("cmdToolpath", [this]() {
+    if (!panel_.ToolpathCommand()) toolpaths_.EnsureToolpathFile();
+  });
+  backplot_.ShowReadOut = [this](const AnalysisLines& lines) {
+    PanelWindow().SetReadOut(ReadOutText(lines));
+  };
+  ConnectEngine(engine);
+}
+
+BackplotPanelWiring::~BackplotPanelWiring() {
+  if (!alive_) return;
+  window_.Session().Backplot.StepWait = nullptr;
+  backplot_.ShowReadOut = nullptr;
+  timer2_.stop();
+  delete analyse_;
+}
+
+void BackplotPanelWiring::ConnectEngine(CommandEngine& engine) {
+  EngineWindowLinks& links = engine.Window;
+  links.StopBackplot = [this]() { panel_.StopBackplot(); };
+  links.BackplotModeWord = [this]() -> std::string {
+    switch (panel_.DeleteMode()) {
+      case DeleteButtonMode::kAuto:
+        return Text(BackplotPanelTexts::kAuto);
+      case DeleteButtonMode::kSingle:
+        return std::string(kSingleWord);
+      case DeleteButtonMode::kDelete:
+        break;
+    }
+    return Text(BackplotPanelTexts::kDelete);
+  };
+  links.SetBackplotModeWord = [this](const std::string& word) {
+    if (word == Text(BackplotPanelTexts::kAuto))
+      panel_.SetDeleteMode(DeleteButtonMode::kAuto);
+    else if (word == kSingleWord)
+      panel_.SetDeleteMode(DeleteButtonMode::kSingle);
+    else
+      panel_.SetDeleteMode(DeleteButtonMode::kDelete);
+  };
+  links.SetBackplotPause = [this](double pause) { window_.Session().Backplot.AutoDelay = pause; };
+  links.SetBackplotKey = [this](int key) { window_.Session().Backplot.BackplotKey = key; };
+  links.ReplotToolpath = [this]() { backplot_.Replot(); };
+}
+
+std::string BackplotPanelWiring::Text(int number) const {
+  return window_.Session().Texts.Text(number);
+}
+
+frmAnalyse& BackplotPanelWiring::PanelWindow() {
+  if (analyse_ != nullptr) return *analyse_;
+  analyse_ = new frmAnalyse(&window_);
+  frmAnalyse& w = *analyse_;
+  if (window_.Session().Texts.LanguageFileRead()) {
+    w.SetTexts(ToQString(Text(BackplotPanelTexts::kPlotToEnd)),
+               ToQString(Text(BackplotPanelTexts::kSimulateFeedrate)),
+               ToQString(Text(BackplotPanelTexts::kDoubleClickCopies)));
+  }
+  if (window_.Session().Settings.PointerFinger) w.setCursor(Qt::PointingHandCursor);
+  w.OnToolbar = [this](int tag) { panel_.ToolbarButton(tag); };
+  w.OnAccelerate = [this]() { panel_.AccelerateDown(); };
+  w.OnDrawMove = [this]() { panel_.DrawMoveDown(); };
+  w.OnClosed = [this]() {
+    SavePlace();
+    panel_.PanelClosed();
+  };
+  w.OnFocusBack = [this]() {
+    FocusDrawing();
+    Yield();
+  };
+
+  // The stored place, in twips, kept on the screen; none: the middle of the screen.
+  const auto stored = [this](std::string_view key) -> std::optional<std::string> {
+    std::string value = registry_.Read(kPanelSection, key);
+    if (value.empty()) return std::nullopt;
+    return value;
+  };
+  QRect screen(0, 0, 1024, 768);
+  if (QScreen* s = window_.screen()) screen = s->availableGeometry();
+  const PanelPlace place =
+      PlaceBackplotPanel(stored("Top"), stored("Left"), screen.width() * kTwips,
+                         screen.height() * kTwips, w.width() * kTwips, w.height() * kTwips);
+  w.move(screen.left() + place.Left / kTwips, screen.top() + place.Top / kTwips);
+
+  const std::string aspect_text = window_.Session().ReadIni("Options", "Aspect");
+  double aspect = 1.0;
+  if (!aspect_text.empty()) {
+    try {
+      aspect = std::stod(aspect_text);
+    } catch (...) {
+      aspect = 1.0;
+    }
+  }
+  panel_.PanelLoaded(aspect);
+  return w;
+}
+
+void BackplotPanelWiring::SavePlace() {
+  if (analyse_ == nullptr) return;
+  const QPoint at = analyse_->pos();
+  registry_.Write(kPanelSection, "Top", std::to_string(at.y() * kTwips));
+  registry_.Write(kPanelSection, "Left", std::to_string(at.x() * kTwips));
+}
+
+void BackplotPanelWiring::SetTimer(double milliseconds) {
+  timer2_.setInterval(static_cast<int>(std::lround(milliseconds)));
+}
+
+// Each traced position waits for the animation to move the picture there. A draw delay of 1000
+// or more is a count of loop rounds, given as a timed wait so the message loop keeps running.
+void BackplotPanelWiring::StepWait(int x, int y) {
+  ToolPictureOverlay* pictures = backplot_.Pictures();
+  if (pictures == nullptr || pictures->isHidden() || !alive_) return;
+  TessmarkSession& session = window_.Session();
+  const BackplotState& st = session.Backplot;
+  const GuardFlags& guards = session.Render.Context.guards;
+  ++positions_;
+  animation_.Pass(x, y);
+  if (!timer2_.isActive()) timer2_.start();
+  const AnimationRule rule = AnimationRuleFor(session.Settings.DrawDelay);
+  if (rule.WaitForTick) {
+    while (animation_.MovePending && timer2_.isActive() && alive_ && !Stopping(st, guards)) {
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                  timer2_.interval());
+    }
+    return;
+  }
+  QApplication::processEvents();
+  const int wait_ms = std::max(1, rule.LoopRounds * kMicrosecondsPerLoopRound / 1000);
+  QEventLoop pause;
+  QTimer::singleShot(wait_ms, &pause, &QEventLoop::quit);
+  pause.exec();
+}
+
+void BackplotPanelWiring::AnimationTick() {
+  ToolPictureOverlay* pictures = backplot_.Pictures();
+  if (pictures == nullptr || pictures->isHidden()) {
+    animation_.MovePending = false;
+    return;
+  }
+  const bool plan = !window_.Session().View.Rotated();
+  const double half = pictures->width() / 2.0;
+  const int offset = ToolFrameOffset(plan, half, plan ? 0.0 : ToolTipFactor(pictures->Number()));
+  const ToolAnimation::Placement place =
+      animation_.Tick(static_cast<int>(std::lround(half)), offset);
+  pictures->ShowFrameAt(place.Shown, place.Left, place.Top);
+}
+
+std::string BackplotPanelWiring::ChooseFile() {
+  toolpaths_.RefreshSettings();
+  return ChooseBackplotFile(toolpaths_.Selection(), Text(BackplotPanelTexts::kFilename),
+                            Text(BackplotPanelTexts::kFilter));
+}
+
+PlotEnd BackplotPanelWiring::Plot(const std::string& path) {
+  return backplot_.Plot(path);
+}
+
+void BackplotPanelWiring::EndAnalyseMode() {
+  if (analyse_ == nullptr || analyse_->isHidden()) return;
+  TessmarkSession& session = window_.Session();
+  session.Command.nCommand = 0;
+  session.Command.nSelect = 0;
+  const bool shown = session.Backplot.ToolpathShown;
+  backplot_.CloseShown();
+  EnableAnalyseMenus(true);
+  analyse_->hide();
+  // The plot on show leaves the drawing with it.
+  if (shown) window_.RedrawDrawing();
+}
+
+void BackplotPanelWiring::ClearCommand() {
+  CommandState& command = window_.Session().Command;
+  command.PromptText.clear();
+  window_.Shell().ShowPrompt();
+  command.nCommand = 0;
+  command.nSelect = 0;
+}
+
+void BackplotPanelWiring::CancelCommand() {
+  window_.Shell().CancelCommand();
+}
+
+void BackplotPanelWiring::SetAbort() {
+  window_.Session().Render.Context.guards.AbortFlag = true;
+}
+
+void BackplotPanelWiring::SetBusy(bool busy) {
+  window_.Session().Render.Context.guards.BusyFlag = busy;
+}
+
+void BackplotPanelWiring::EnableAnalyseMenus(bool enabled) {
+  window_.Menus().Enable("mnuDAnalyse", enabled);
+  window_.Menus().Enable("mnuDDistance", enabled);
+}
+
+namespace {
+
+QLabel* PanelLabel(const frmMain& window, const char* name) {
+  return qobject_cast<QLabel*>(window.Control(name));
+}
+
+}  // namespace
+
+void BackplotPanelWiring::ShowPlotPanel() {
+  // The tool panel takes the icon panel's place while the plot shows its tools.
+  kept_.Kept = true;
+  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) kept_.Diameter = label->text();
+  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) kept_.Feed = label->text();
+  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) kept_.Spindle = label->text();
+  if (QWidget* icons = window_.findChild<QWidget*>("IconPanel")) {
+    kept_.IconPanelShown = !icons->isHidden();
+    icons->hide();
+  }
+  if (QWidget* tools = window_.Control("ToolPanel")) {
+    kept_.ToolPanelShown = !tools->isHidden();
+    tools->show();
+  }
+  frmAnalyse& w = PanelWindow();
+  w.setWindowTitle(ToQString(Text(BackplotPanelTexts::kPlot)));
+  w.SetReadOut(QString());
+  w.ShowPlotArea(true);
+  w.show();
+  w.raise();
+}
+
+void BackplotPanelWiring::EndBackplotPanels() {
+  if (analyse_ != nullptr) analyse_->ShowPlotArea(false);
+  timer2_.stop();
+  animation_.Reset();
+  if (ToolPictureOverlay* pictures = backplot_.Pictures()) pictures->hide();
+  if (!kept_.Kept) return;
+  kept_.Kept = false;
+  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) label->setText(kept_.Diameter);
+  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) label->setText(kept_.Feed);
+  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) label->setText(kept_.Spindle);
+  if (QWidget* icons = window_.findChild<QWidget*>("IconPanel"))
+    icons->setVisible(kept_.IconPanelShown);
+  if (QWidget* tools = window_.Control("ToolPanel")) tools->setVisible(kept_.ToolPanelShown);
+}
+
+void BackplotPanelWiring::SetAccelerateEnabled(bool enabled) {
+  if (analyse_ != nullptr) analyse_->Accelerate()->setEnabled(enabled);
+}
+
+void BackplotPanelWiring::ShowDrawMove(bool pressed) {
+  if (analyse_ != nullptr) analyse_->DrawMove()->setChecked(pressed);
+}
+
+void BackplotPanelWiring::ShowButtonState(BackplotButtonState state) {
+  QAbstractButton* button = window_.Button("cmdBackplot");
+  if (button == nullptr) return;
+  switch (state) {
+    case BackplotButtonState::kBackplot:
+      button->setText(ToQString(Text(BackplotPanelTexts::kBackplot)));
+      break;
+    case BackplotButtonState::kRun:
+      button->setText(ToQString(std::string(kRunWord)));
+      break;
+    case BackplotButtonState::kCancel:
+      button->setText(ToQString(Text(BackplotPanelTexts::kCancel)));
+      break;
+  }
+}
+
+void BackplotPanelWiring::UnloadPanel() {
+  if (analyse_ == nullptr) return;
+  SavePlace();
+  analyse_->hide();
+}
+
+void BackplotPanelWiring::FocusDrawing() {
+  if (alive_) window_.DrawWindow()->setFocus();
+}
+
+void BackplotPanelWiring::Yield() {
+  QApplication::processEvents();
+}
+
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,52 @@
+#pragma once
+// Connects the drawing windows of the Points, Lines, Circles and Dimension menus to the main
+// window: the point, line, circle and rectangle value windows, the spline kinds and Splines to
+// Lines, and the trace filter of development mode. The current point these windows start from and
+// move is the chain pick's Pen, the point every pick of the drawing window leaves there.
+
+#include <memory>
+#include <string>
+
+#include "tessmark/geometry/chain_context.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+class ValueFieldsDialog;
+class frmPointValues;
+class frmLVal;
+class frmCircleValues;
+class frmRect;
+
+class DrawingWiring {
+ public:
+  DrawingWiring(frmMain& window, ChainContext& chains);
+  DrawingWiring(const DrawingWiring&) = delete;
+  DrawingWiring& operator=(const DrawingWiring&) = delete;
+  ~DrawingWiring();
+
+  // Made at first use and kept hidden between uses, so that their fields last.
+  frmPointValues& PointValues();
+  frmLVal& LineValues();
+  frmCircleValues& CircleValues();
+  frmRect& RectDialog();
+
+ private:
+  std::string Text(int number) const;
+  double Evaluate(ValueFieldsDialog& dialog, int field);
+  void ShowRectangleLoop();
+  void PointOk();
+  void LineOk();
+  void CircleOk();
+  void RectangleOk();
+  void Beep();
+
+  frmMain& window_;
+  ChainContext& chains_;
+  std::unique_ptr<frmPointValues> point_values_;
+  std::unique_ptr<frmLVal> line_values_;
+  std::unique_ptr<frmCircleValues> circle_values_;
+  std::unique_ptr<frmRect> rect_;
+};
+
+}  // namespace marvane::tessmark::ui

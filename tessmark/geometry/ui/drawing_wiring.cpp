@@ -7,6 +7,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
 #include "tessmark/geometry/value_entry.h"
+#include "tessmark/machining/profile_milling.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -35,6 +36,14 @@ DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains)
     CircleValues().exec();
   });
   dispatch.Register("mnuLRectValues", [this]() { ShowRectangleLoop(); });
+  dispatch.Register("mnuLBspline", [this]() { MakeSpline(kBSplineKind, 3, 0); });
+  dispatch.Register("mnuLBiCubic", [this]() { MakeSpline(kCubicKind, 0, 0); });
+  dispatch.Register("mnuLBezier", [this]() { MakeSpline(kBezierKind, 0, 0); });
+  dispatch.Register("mnuLTSpline", [this]() { MakeSpline(kTensionKind, 0, 30); });
+  dispatch.Register("mnuLClosed", [this]() { MakeClosed(); });
+  dispatch.Register("mnuLSplineLines", [this]() { ConvertSplines(); });
+  // Splines to Lines waits for a spline to be drawn.
+  window_.Menus().Enable("mnuLSplineLines", false);
 }
 
 DrawingWiring::~DrawingWiring() = default;
@@ -143,6 +152,72 @@ void DrawingWiring::RectangleOk() {
                          platform::ToQString(Text(kRadiusBelowLength)));
   }
   dialog.done(QDialog::Accepted);
+}
+
+SplineOptions DrawingWiring::ReadSplineOptions() const {
+  SplineOptions options;
+  const TessmarkSession& session = window_.Session();
+  const std::string segments = session.ReadIni("RidaRevoDuzo", "SplineSegments");
+  if (!segments.empty()) options.SplineSegments = EvaluateText(segments);
+  const std::string iterations = session.ReadIni("RidaRevoDuzo", "ClosedIterations");
+  if (!iterations.empty()) options.ClosedIterations = EvaluateText(iterations);
+  return options;
+}
+
+std::optional<SplineQuestion> DrawingWiring::AskSpline(const SplineQuestion& question) {
+  std::string title = "Cubic Spline";
+  std::vector<std::string> labels = {" Segments"};
+  std::vector<std::string> values = {FormatValue(question.Segments, false, 1)};
+  if (question.Kind == kBSplineKind) {
+    title = "Natural Spline";
+    labels = {" Degree", " Segments"};
+  } else if (question.Kind == kTensionKind) {
+    title = "Tension Spline";
+    labels = {" Tension", " Segments"};
+  } else if (question.Kind == kBezierKind) {
+    title = "Bezier Spline";
+  } else if (question.Kind == kClosedKind) {
+    title = "Closed Spline";
+    labels = {" Curve Iterations (2 - 7)"};
+  }
+  if (question.AsksFirst) {
+    values.insert(values.begin(), FormatValue(question.First, false, 1));
+    if (!question.AsksSegments) values.pop_back();
+  }
+  ValueFieldsDialog dialog(title, labels, values, "pnlSpline", &window_);
+  dialog.setObjectName("frmSplineValues");
+  dialog.OnOk = [&dialog]() { dialog.accept(); };
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  SplineQuestion answer = question;
+  int field = 1;
+  if (question.AsksFirst) answer.First = Evaluate(dialog, field++);
+  if (question.AsksSegments) answer.Segments = Evaluate(dialog, field);
+  return answer;
+}
+
+void DrawingWiring::MakeSpline(const std::string& kind, int p, int q) {
+  const bool made = MakeOpenSpline(
+      chains_, kind, p, q, [this](const SplineQuestion& question) { return AskSpline(question); },
+      ReadSplineOptions());
+  if (made) window_.RedrawDrawing();
+  window_.Shell().ShowPrompt();
+}
+
+void DrawingWiring::MakeClosed() {
+  const bool made = MakeClosedSpline(
+      chains_, [this](const SplineQuestion& question) { return AskSpline(question); },
+      ReadSplineOptions());
+  if (made) window_.RedrawDrawing();
+  window_.Shell().ShowPrompt();
+}
+
+void DrawingWiring::ConvertSplines() {
+  const bool ctrl = (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
+  SplinesToLines(window_.Session().Db, ctrl);
+  window_.Menus().Enable("mnuLSplineLines", false);
+  window_.Menus().Enable("mnuMWindowToFileChain", true);
+  window_.Shell().UpdateMenusByCounts();
+  window_.RedrawDrawing();
 }
 
 }  // namespace marvane::tessmark::ui

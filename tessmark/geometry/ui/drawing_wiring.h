@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/splines.h"
 
 namespace marvane::tessmark::ui {
 
@@ -40,6 +41,12 @@ class DrawingWiring {
   void CircleOk();
   void RectangleOk();
   void Beep();
+  // The spline kinds of the Spline submenu, and Splines to Lines.
+  void MakeSpline(const std::string& kind, int p, int q);
+  void MakeClosed();
+  void ConvertSplines();
+  std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
+  SplineOptions ReadSplineOptions() const;
 
   frmMain& window_;
   ChainContext& chains_;

@@ -191,7 +191,7 @@ std::vector<SplinePoint> SplineCurveEndingAt(DrawingDatabase& db, std::int32_t l
   return OpenSplineCurve(kind, points, tail.SplineParam, SampleCount(tail.D[6], points.size()));
 }
 
-int SplinesToLines(DrawingDatabase& db, bool as_points) {
+int SplinesToLines(DrawingDatabase& db, bool as_points, bool keep_control_points) {
   // Every spline is computed from the store itself, so one on a hidden layer (which a redraw
   // never regenerates) is converted like any other.
   std::vector<std::vector<SplinePoint>> curves;
@@ -206,6 +206,7 @@ int SplinesToLines(DrawingDatabase& db, bool as_points) {
     for (std::size_t i = 1; i < curve.size(); ++i) AddPiece(db, curve[i - 1], curve[i], as_points);
   }
   db.Flags.ZeroLengthSilent = silent;
+  if (keep_control_points) return static_cast<int>(curves.size());
   for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
     if (db.Store.TypeAt(i) != ElementType::kSplinePoint) continue;
     db.LoadElem(i);

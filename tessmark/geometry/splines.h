@@ -53,8 +53,9 @@ bool MakeClosedSpline(ChainContext& chains, const SplineAsk& ask, const SplineOp
 std::vector<SplinePoint> SplineCurveEndingAt(DrawingDatabase& db, std::int32_t last);
 
 // Every spline of the drawing, hidden layers included, becomes line elements (point elements at
-// each sample but an open curve's first with `as_points`); then every control point becomes a
-// plain point of no group, or a deleted point with `as_points`. The count of splines converted.
-int SplinesToLines(DrawingDatabase& db, bool as_points);
+// each sample but an open curve's first with `as_points`); then, unless `keep_control_points`,
+// every control point becomes a plain point of no group, or a deleted point with `as_points`. The
+// count of splines converted.
+int SplinesToLines(DrawingDatabase& db, bool as_points, bool keep_control_points = false);
 
 }  // namespace marvane::tessmark

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/trace_filter.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
 #include "tessmark/geometry/value_entry.h"
 #include "tessmark/machining/profile_milling.h"
@@ -18,6 +20,8 @@ constexpr int kRadiusBelowLength = 797;
 constexpr int kGeometryError = 483;
 // The Z level the value windows put new points and circles at; the drawing holds none.
 constexpr double kNoZLevel = 0;
+// The trace filter's output, in the temp folder.
+constexpr const char* kTraceFilterFile = "pp.pst";
 
 }  // namespace
 
@@ -42,6 +46,7 @@ DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains)
   dispatch.Register("mnuLTSpline", [this]() { MakeSpline(kTensionKind, 0, 30); });
   dispatch.Register("mnuLClosed", [this]() { MakeClosed(); });
   dispatch.Register("mnuLSplineLines", [this]() { ConvertSplines(); });
+  dispatch.Register("mnuLSplineFilter", [this]() { RunTraceFilter(); });
   // Splines to Lines waits for a spline to be drawn.
   window_.Menus().Enable("mnuLSplineLines", false);
 }
@@ -218,6 +223,18 @@ void DrawingWiring::ConvertSplines() {
   window_.Menus().Enable("mnuMWindowToFileChain", true);
   window_.Shell().UpdateMenusByCounts();
   window_.RedrawDrawing();
+}
+
+void DrawingWiring::RunTraceFilter() {
+  DrawingDatabase& db = window_.Session().Db;
+  SplinesToLines(db, false, true);
+  const TraceFilterResult result = FilterPoints(CollectTracePoints(db));
+  // A file that cannot be written leaves the report as it is.
+  platform::ReplaceFile(chains_.TempFolder / kTraceFilterFile, result.FileText());
+  window_.RedrawDrawing();
+  QMessageBox box(QMessageBox::NoIcon, window_.windowTitle(), platform::ToQString(result.Report()),
+                  QMessageBox::Ok, &window_);
+  box.exec();
 }
 
 }  // namespace marvane::tessmark::ui

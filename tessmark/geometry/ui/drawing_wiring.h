@@ -45,6 +45,8 @@ class DrawingWiring {
   void MakeSpline(const std::string& kind, int p, int q);
   void MakeClosed();
   void ConvertSplines();
+  // The trace filter of development mode.
+  void RunTraceFilter();
   std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
   SplineOptions ReadSplineOptions() const;
 

@@ -1,12 +1,15 @@
 #include "tessmark/geometry/ui/drawing_wiring.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFontMetricsF>
 #include <QMessageBox>
 
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/trace_filter.h"
+#include "tessmark/geometry/ui/drawing_sheet_dialog.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
 #include "tessmark/geometry/value_entry.h"
 #include "tessmark/machining/profile_milling.h"
@@ -20,13 +23,20 @@ constexpr int kRadiusBelowLength = 797;
 constexpr int kGeometryError = 483;
 // The Z level the value windows put new points and circles at; the drawing holds none.
 constexpr double kNoZLevel = 0;
+// Where the sheet window keeps its values, and the main INI section that renames its labels.
+constexpr const char* kSheetSection = "RidaRevoDuzo";
+constexpr const char* kSheetLabelSection = "Drawing";
+constexpr int kDefaultSheetLayer = 8;
+// A font above this many pixels is not made; the one before stays.
+constexpr double kLargestFontPixels = 400;
 // The trace filter's output, in the temp folder.
 constexpr const char* kTraceFilterFile = "pp.pst";
 
 }  // namespace
 
-DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains)
-    : window_(window), chains_(chains) {
+DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains,
+                             settings::RegistrySettings registry)
+    : window_(window), chains_(chains), registry_(std::move(registry)) {
   CommandDispatch& dispatch = window_.Dispatch();
   dispatch.Register("mnuPValues", [this]() {
     window_.Session().Command.PromptText.clear();
@@ -47,6 +57,7 @@ DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains)
   dispatch.Register("mnuLClosed", [this]() { MakeClosed(); });
   dispatch.Register("mnuLSplineLines", [this]() { ConvertSplines(); });
   dispatch.Register("mnuLSplineFilter", [this]() { RunTraceFilter(); });
+  dispatch.Register("mnuDDrawingSheet", [this]() { ShowSheet(); });
   // Splines to Lines waits for a spline to be drawn.
   window_.Menus().Enable("mnuLSplineLines", false);
 }
@@ -235,6 +246,103 @@ void DrawingWiring::RunTraceFilter() {
   QMessageBox box(QMessageBox::NoIcon, window_.windowTitle(), platform::ToQString(result.Report()),
                   QMessageBox::Ok, &window_);
   box.exec();
+}
+
+frmDrawing& DrawingWiring::SheetDialog() {
+  if (sheet_) return *sheet_;
+  sheet_ = std::make_unique<frmDrawing>(&window_);
+  frmDrawing& dialog = *sheet_;
+  for (int i = 0; i <= 7; ++i) {
+    const std::string stored = registry_.Read(kSheetSection, std::to_string(i) + "Drawing", "");
+    if (!stored.empty()) dialog.Field(i)->setText(platform::ToQString(stored));
+  }
+  for (int i = 0; i <= 6; ++i) {
+    const std::string caption =
+        window_.Session().ReadIni(kSheetLabelSection, dialog.Label(i)->text().toStdString());
+    if (!caption.empty()) dialog.Label(i)->setText(platform::ToQString(caption));
+  }
+  const auto checked = [this](const char* key, bool fallback) {
+    const std::string value = registry_.Read(kSheetSection, key, fallback ? "1" : "0");
+    return EvaluateText(value) != 0;
+  };
+  dialog.FitBox()->setChecked(checked("DrawingFit", false));
+  dialog.BoldBox()->setChecked(checked("DrawingBold", true));
+  dialog.GroupBox()->setChecked(checked("DrawingGroup", true));
+  const std::string layer =
+      registry_.Read(kSheetSection, "DrawingLayer", std::to_string(kDefaultSheetLayer));
+  const int stored_layer = static_cast<int>(EvaluateText(layer));
+  dialog.LayerList()->setCurrentIndex(stored_layer >= 0 && stored_layer <= 9 ? stored_layer
+                                                                             : kDefaultSheetLayer);
+  const QDate today = QDate::currentDate();
+  dialog.Field(8)->setText(
+      platform::ToQString(SheetDate(today.year(), today.month(), today.day())));
+  dialog.OnOk = [this]() { SheetOk(); };
+  dialog.OnCopyMode = [this](bool copy) {
+    if (copy != window_.Session().Command.CopyMode) window_.Shell().ToggleMoveCopy();
+  };
+  return dialog;
+}
+
+void DrawingWiring::ShowSheet() {
+  frmDrawing& dialog = SheetDialog();
+  TessmarkSession& session = window_.Session();
+  dialog.ShowCopyMode(session.Command.CopyMode);
+  dialog.OfferFit(session.Db.Store.Count > ElementStore::kEmptyCount && !session.View.Rotated());
+  dialog.exec();
+}
+
+void DrawingWiring::SheetOk() {
+  frmDrawing& dialog = SheetDialog();
+  TessmarkSession& session = window_.Session();
+  SheetView view;
+  view.ViewScale = session.View.ViewScale[kMainView];
+  const QString font_name = platform::ToQString(session.Db.Style.FontName);
+  const double scale = view.ViewScale;
+  // Sheet texts are drawing units that follow the zoom, as the renderer draws them.
+  view.TextWidth = [font_name, scale](const std::string& text, double height) {
+    QFont font(font_name);
+    const double pixels = std::min(height * scale * 0.8, kLargestFontPixels);
+    font.setPixelSize(std::max(1, static_cast<int>(pixels + 0.5)));
+    return QFontMetricsF(font).horizontalAdvance(platform::ToQString(text));
+  };
+  const bool fit = dialog.FitBox()->isChecked();
+  if (fit) {
+    session.Zoom.GetDrawingExtents();
+    view.MinX = session.View.Extents.MinX;
+    view.MaxX = session.View.Extents.MaxX;
+    view.MinY = session.View.Extents.MinY;
+    view.MaxY = session.View.Extents.MaxY;
+  }
+  const SheetPlan plan =
+      PlanDrawingSheet(dialog.Fields(), dialog.Labels(), fit, dialog.BoldBox()->isChecked(), view,
+                       [](const std::string& text) { return EvaluateText(text); });
+  if (plan.Refusal) {
+    QMessageBox::information(&dialog, kSheetRefusalTitle, platform::ToQString(*plan.Refusal));
+    if (!plan.StayOpen) dialog.reject();
+    return;
+  }
+  AddDrawingSheet(chains_, plan, dialog.LayerList()->currentIndex(),
+                  dialog.GroupBox()->isChecked());
+  double max_x = plan.X0 + plan.Length;
+  double min_x = plan.X0;
+  session.Zoom.ZoomToBox(max_x, min_x, plan.Y0 + plan.Height, plan.Y0);
+  StoreSheet();
+  window_.Shell().UpdateMenusByCounts();
+  window_.RedrawDrawing();
+  dialog.accept();
+}
+
+void DrawingWiring::StoreSheet() {
+  frmDrawing& dialog = SheetDialog();
+  for (int i = 0; i <= 7; ++i) {
+    registry_.Write(kSheetSection, std::to_string(i) + "Drawing",
+                    dialog.Field(i)->text().toStdString());
+  }
+  registry_.Write(kSheetSection, "DrawingFit", dialog.FitBox()->isChecked() ? "1" : "0");
+  registry_.Write(kSheetSection, "DrawingBold", dialog.BoldBox()->isChecked() ? "1" : "0");
+  registry_.Write(kSheetSection, "DrawingGroup", dialog.GroupBox()->isChecked() ? "1" : "0");
+  registry_.Write(kSheetSection, "DrawingLayer",
+                  std::to_string(dialog.LayerList()->currentIndex()));
 }
 
 }  // namespace marvane::tessmark::ui

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/settings/registry_settings.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/splines.h"
 
@@ -18,10 +19,11 @@ class frmPointValues;
 class frmLVal;
 class frmCircleValues;
 class frmRect;
+class frmDrawing;
 
 class DrawingWiring {
  public:
-  DrawingWiring(frmMain& window, ChainContext& chains);
+  DrawingWiring(frmMain& window, ChainContext& chains, settings::RegistrySettings registry);
   DrawingWiring(const DrawingWiring&) = delete;
   DrawingWiring& operator=(const DrawingWiring&) = delete;
   ~DrawingWiring();
@@ -31,6 +33,7 @@ class DrawingWiring {
   frmLVal& LineValues();
   frmCircleValues& CircleValues();
   frmRect& RectDialog();
+  frmDrawing& SheetDialog();
 
  private:
   std::string Text(int number) const;
@@ -47,6 +50,10 @@ class DrawingWiring {
   void ConvertSplines();
   // The trace filter of development mode.
   void RunTraceFilter();
+  // The drawing sheet.
+  void ShowSheet();
+  void SheetOk();
+  void StoreSheet();
   std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
   SplineOptions ReadSplineOptions() const;
 
@@ -56,6 +63,8 @@ class DrawingWiring {
   std::unique_ptr<frmLVal> line_values_;
   std::unique_ptr<frmCircleValues> circle_values_;
   std::unique_ptr<frmRect> rect_;
+  std::unique_ptr<frmDrawing> sheet_;
+  settings::RegistrySettings registry_;
 };
 
 }  // namespace marvane::tessmark::ui

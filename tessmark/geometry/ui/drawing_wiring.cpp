@@ -7,12 +7,15 @@
 
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
+#include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/machining_fonts.h"
 #include "tessmark/geometry/trace_filter.h"
 #include "tessmark/geometry/ui/drawing_sheet_dialog.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
 #include "tessmark/geometry/value_entry.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
@@ -29,14 +32,17 @@ constexpr const char* kSheetLabelSection = "Drawing";
 constexpr int kDefaultSheetLayer = 8;
 // A font above this many pixels is not made; the one before stays.
 constexpr double kLargestFontPixels = 400;
+// The prompt and command of the circle pick that carries a machining text round it.
+constexpr int kPickArc = 694;
+constexpr std::int16_t kTextRoundArcCommand = 5105;
 // The trace filter's output, in the temp folder.
 constexpr const char* kTraceFilterFile = "pp.pst";
 
 }  // namespace
 
-DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains,
+DrawingWiring::DrawingWiring(frmMain& window, DrawingFileWiring& files,
                              settings::RegistrySettings registry)
-    : window_(window), chains_(chains), registry_(std::move(registry)) {
+    : window_(window), files_(files), chains_(files.Chains()), registry_(std::move(registry)) {
   CommandDispatch& dispatch = window_.Dispatch();
   dispatch.Register("mnuPValues", [this]() {
     window_.Session().Command.PromptText.clear();
@@ -58,6 +64,7 @@ DrawingWiring::DrawingWiring(frmMain& window, ChainContext& chains,
   dispatch.Register("mnuLSplineLines", [this]() { ConvertSplines(); });
   dispatch.Register("mnuLSplineFilter", [this]() { RunTraceFilter(); });
   dispatch.Register("mnuDDrawingSheet", [this]() { ShowSheet(); });
+  dispatch.Register("mnuDMarvaneFonts", [this]() { ShowMachiningText(); });
   // Splines to Lines waits for a spline to be drawn.
   window_.Menus().Enable("mnuLSplineLines", false);
 }
@@ -343,6 +350,58 @@ void DrawingWiring::StoreSheet() {
   registry_.Write(kSheetSection, "DrawingGroup", dialog.GroupBox()->isChecked() ? "1" : "0");
   registry_.Write(kSheetSection, "DrawingLayer",
                   std::to_string(dialog.LayerList()->currentIndex()));
+}
+
+void DrawingWiring::ShowMachiningText() {
+  TessmarkSession& session = window_.Session();
+  const std::vector<std::string> fonts = AvailableMachiningFonts(
+      session.Settings.MachiningFonts, platform::ToNativePath(session.Paths.data_folder));
+  if (fonts.empty()) {
+    // Without a font there is nothing to write with: the window goes and so does its entry.
+    text_.reset();
+    window_.Menus().Enable("mnuDMarvaneFonts", false);
+    return;
+  }
+  if (!text_) {
+    text_ = std::make_unique<frmText>(fonts, &window_);
+    text_->OnOk = [this]() { MachiningTextOk(); };
+  }
+  text_->exec();
+}
+
+void DrawingWiring::MachiningTextOk() {
+  frmText& dialog = *text_;
+  dialog.accept();
+  TessmarkSession& session = window_.Session();
+  const double height = Evaluate(dialog, 2);
+  GlyphTextSettings& glyphs = files_.Reader().Reader().Glyphs;
+  glyphs.X = Evaluate(dialog, 4);
+  glyphs.Y = Evaluate(dialog, 5);
+  glyphs.Height = height;
+  glyphs.Spacing = height * Evaluate(dialog, 3) / 100;
+  glyphs.Bend = dialog.TopOfArc()->isChecked() ? 1 : dialog.BottomOfArc()->isChecked() ? -1 : 0;
+  glyphs.Group = true;
+  const std::string path =
+      MachiningTextPath(dialog.FontList()->currentText().toStdString(), dialog.FieldText(1));
+  if (glyphs.Bend != 0) {
+    // The circle is picked in the drawing window, which lays the text round it.
+    pending_arc_text_ = path;
+    session.Command.TextRoundArc = true;
+    session.Command.PromptText = Text(kPickArc);
+    session.Command.nCommand = kTextRoundArcCommand;
+    session.Command.nSelect = 1;
+    window_.Shell().ShowPrompt();
+  } else {
+    pending_arc_text_.clear();
+    files_.RefreshOptions();
+    files_.Reader().Reader().LoadDrawing(path);
+    session.Command.TextRoundArc = false;
+    if (QAction* autofit = window_.MenuAction("mnuWAutoFit"); autofit && autofit->isChecked()) {
+      session.Zoom.ZoomFit();
+    }
+  }
+  window_.Shell().UpdateMenusByCounts();
+  window_.RedrawDrawing();
 }
 
 }  // namespace marvane::tessmark::ui

@@ -20,10 +20,12 @@ class frmLVal;
 class frmCircleValues;
 class frmRect;
 class frmDrawing;
+class frmText;
+class DrawingFileWiring;
 
 class DrawingWiring {
  public:
-  DrawingWiring(frmMain& window, ChainContext& chains, settings::RegistrySettings registry);
+  DrawingWiring(frmMain& window, DrawingFileWiring& files, settings::RegistrySettings registry);
   DrawingWiring(const DrawingWiring&) = delete;
   DrawingWiring& operator=(const DrawingWiring&) = delete;
   ~DrawingWiring();
@@ -34,6 +36,10 @@ class DrawingWiring {
   frmCircleValues& CircleValues();
   frmRect& RectDialog();
   frmDrawing& SheetDialog();
+  // The machining-font text window; none while no font folder exists.
+  frmText* TextDialog() { return text_.get(); }
+  // The text a pick of a circle is to carry round it ("FONT:" path), empty when none waits.
+  const std::string& PendingArcText() const { return pending_arc_text_; }
 
  private:
   std::string Text(int number) const;
@@ -54,16 +60,22 @@ class DrawingWiring {
   void ShowSheet();
   void SheetOk();
   void StoreSheet();
+  // The machining-font text.
+  void ShowMachiningText();
+  void MachiningTextOk();
   std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
   SplineOptions ReadSplineOptions() const;
 
   frmMain& window_;
+  DrawingFileWiring& files_;
   ChainContext& chains_;
   std::unique_ptr<frmPointValues> point_values_;
   std::unique_ptr<frmLVal> line_values_;
   std::unique_ptr<frmCircleValues> circle_values_;
   std::unique_ptr<frmRect> rect_;
   std::unique_ptr<frmDrawing> sheet_;
+  std::unique_ptr<frmText> text_;
+  std::string pending_arc_text_;
   settings::RegistrySettings registry_;
 };
 

@@ -167,4 +167,45 @@ QRadioButton* frmRect::DatumOption(int k) const {
   return static_cast<QRadioButton*>(datum_.button(k));
 }
 
+frmText::frmText(const std::vector<std::string>& fonts, QWidget* parent)
+    : ValueFieldsDialog(
+          "Machining Fonts",
+          {" Text String", " Text Height", " Spacing as % of Height", " X Location", " Y Location"},
+          {"", "10", "20", "0", "0"}, "pnlText", parent) {
+  setObjectName("frmText");
+  auto* column = new QVBoxLayout(Extra());
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(" Font Style", Extra()));
+  fonts_ = new QComboBox(Extra());
+  fonts_->setObjectName("lstText");
+  for (const std::string& font : fonts) fonts_->addItem(platform::ToQString(font));
+  fonts_->setCurrentIndex(0);
+  row->addWidget(fonts_);
+  column->addLayout(row);
+  top_ = new QCheckBox("Around Top of Circle", Extra());
+  top_->setObjectName("optTopOfArc");
+  bottom_ = new QCheckBox("Around Bottom of Circle", Extra());
+  bottom_->setObjectName("optBottomOfArc");
+  column->addWidget(top_);
+  column->addWidget(bottom_);
+  connect(top_, &QCheckBox::clicked, this, [this]() { ArcChoiceClicked(); });
+  connect(bottom_, &QCheckBox::clicked, this, [this]() { ArcChoiceClicked(); });
+}
+
+void frmText::ArcChoiceClicked() {
+  const bool top = top_->isChecked();
+  const bool bottom = bottom_->isChecked();
+  bottom_->setEnabled(!top);
+  top_->setEnabled(!bottom);
+  for (int field : {4, 5}) Field(field)->parentWidget()->setEnabled(!top && !bottom);
+}
+
+void frmText::showEvent(QShowEvent* event) {
+  top_->setChecked(false);
+  bottom_->setChecked(false);
+  ArcChoiceClicked();
+  ValueFieldsDialog::showEvent(event);
+}
+
 }  // namespace marvane::tessmark::ui

@@ -7,6 +7,8 @@
 // menu entry shows it again until Cancel or Escape.
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +87,26 @@ class frmRect : public ValueFieldsDialog {
 
  private:
   QButtonGroup datum_;
+};
+
+// frmText, the machining-font text: the font, the text, its height, the spacing as a percentage
+// of the height and the start position, or the choice to run the text round the top or the
+// bottom of a circle (which frees the start position).
+class frmText : public ValueFieldsDialog {
+ public:
+  frmText(const std::vector<std::string>& fonts, QWidget* parent);
+  QComboBox* FontList() const { return fonts_; }
+  QCheckBox* TopOfArc() const { return top_; }
+  QCheckBox* BottomOfArc() const { return bottom_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ArcChoiceClicked();
+  QComboBox* fonts_ = nullptr;
+  QCheckBox* top_ = nullptr;
+  QCheckBox* bottom_ = nullptr;
 };
 
 }  // namespace marvane::tessmark::ui

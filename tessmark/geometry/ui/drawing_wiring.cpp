@@ -10,6 +10,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/machining_fonts.h"
+#include "tessmark/geometry/point_patterns.h"
 #include "tessmark/geometry/trace_filter.h"
 #include "tessmark/geometry/ui/drawing_sheet_dialog.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
@@ -35,6 +36,9 @@ constexpr double kLargestFontPixels = 400;
 // The prompt and command of the circle pick that carries a machining text round it.
 constexpr int kPickArc = 694;
 constexpr std::int16_t kTextRoundArcCommand = 5105;
+// The first prompts of the pattern commands.
+constexpr int kPickCentrePoint = 696;
+constexpr int kPickLine = 722;
 // The trace filter's output, in the temp folder.
 constexpr const char* kTraceFilterFile = "pp.pst";
 
@@ -402,6 +406,102 @@ void DrawingWiring::MachiningTextOk() {
   }
   window_.Shell().UpdateMenusByCounts();
   window_.RedrawDrawing();
+}
+
+void DrawingWiring::ConnectEngine(CommandEngine& engine) {
+  engine_ = &engine;
+  engine.Steps.ShowPointsOnLineDialog = [this](const std::string& count) {
+    ShowPointsOnLine(count);
+  };
+}
+
+namespace {
+
+template <typename Dialog>
+void ConnectMakeChain(Dialog& dialog, bool& make_chain) {
+  make_chain = true;
+  dialog.ChainOption()->setChecked(true);
+  QObject::connect(dialog.ChainOption(), &QRadioButton::clicked,
+                   [&make_chain]() { make_chain = true; });
+  QObject::connect(dialog.PointsOption(), &QRadioButton::clicked,
+                   [&make_chain]() { make_chain = false; });
+}
+
+}  // namespace
+
+frmPCD& DrawingWiring::PitchCircleDialog() {
+  if (!pcd_) {
+    pcd_ = std::make_unique<frmPCD>([this](int n) { return Text(n); }, &window_);
+    pcd_->OnOk = [this]() { PitchCircleOk(); };
+    ConnectMakeChain(*pcd_, make_chain_);
+  }
+  return *pcd_;
+}
+
+frmPOL& DrawingWiring::PointsOnLineDialog() {
+  if (!pol_) {
+    pol_ = std::make_unique<frmPOL>([this](int n) { return Text(n); }, &window_);
+    pol_->OnOk = [this]() { PointsOnLineOk(); };
+    ConnectMakeChain(*pol_, make_chain_);
+    QObject::connect(pol_->CancelButton(), &QPushButton::clicked,
+                     [this]() { PointsOnLineCancel(); });
+  }
+  return *pol_;
+}
+
+void DrawingWiring::ShowPitchCircle() {
+  PitchCircleDialog().exec();
+}
+
+void DrawingWiring::ShowPointsOnLine(const std::string& count) {
+  frmPOL& dialog = PointsOnLineDialog();
+  dialog.Field(1)->setText(platform::ToQString(count));
+  dialog.exec();
+}
+
+void DrawingWiring::PitchCircleOk() {
+  frmPCD& dialog = PitchCircleDialog();
+  dialog.accept();
+  PitchCircleValues values;
+  values.Radius = Evaluate(dialog, 1);
+  values.Count = Evaluate(dialog, 2);
+  values.StartAngle = Evaluate(dialog, 3);
+  values.Increment = Evaluate(dialog, 4);
+  TessmarkSession& session = window_.Session();
+  if (!PlacePitchCirclePoints(chains_, values, make_chain_)) {
+    Beep();
+    return;
+  }
+  session.Command.PromptText = Text(kPickCentrePoint);
+  session.Command.nSelect = 1;
+  window_.Shell().ShowPrompt();
+  if (QAction* autofit = window_.MenuAction("mnuWAutoFit"); autofit && autofit->isChecked()) {
+    session.Zoom.ZoomFit();
+  }
+  window_.RedrawDrawing();
+}
+
+void DrawingWiring::PointsOnLineOk() {
+  frmPOL& dialog = PointsOnLineDialog();
+  dialog.accept();
+  const std::int64_t count = RoundHalfEven(Evaluate(dialog, 1));
+  if (engine_ != nullptr) engine_->Remembered.PointsOnLineCount = static_cast<double>(count);
+  TessmarkSession& session = window_.Session();
+  if (!PlacePointsOnLine(chains_, count, make_chain_)) {
+    Beep();
+    return;
+  }
+  session.Command.PromptText = Text(kPickLine);
+  session.Command.FirstPick = 0;
+  session.Command.SecondPick = 0;
+  session.Command.nSelect = 1;
+  window_.Shell().ShowPrompt();
+  window_.RedrawDrawing();
+}
+
+void DrawingWiring::PointsOnLineCancel() {
+  window_.Shell().CancelCommand();
+  if (window_.DrawWindow() != nullptr) window_.DrawWindow()->setFocus();
 }
 
 }  // namespace marvane::tessmark::ui

@@ -9,6 +9,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/splines.h"
 
 namespace marvane::tessmark::ui {
@@ -21,6 +22,8 @@ class frmCircleValues;
 class frmRect;
 class frmDrawing;
 class frmText;
+class frmPCD;
+class frmPOL;
 class DrawingFileWiring;
 
 class DrawingWiring {
@@ -36,6 +39,14 @@ class DrawingWiring {
   frmCircleValues& CircleValues();
   frmRect& RectDialog();
   frmDrawing& SheetDialog();
+  frmPCD& PitchCircleDialog();
+  frmPOL& PointsOnLineDialog();
+
+  // The engine's points-on-line step opens frmPOL; its OK remembers the count in the engine.
+  void ConnectEngine(CommandEngine& engine);
+  // The pitch circle about the current point (Pick.Pen): the On PCD step's window.
+  void ShowPitchCircle();
+  void ShowPointsOnLine(const std::string& count);
   // The machining-font text window; none while no font folder exists.
   frmText* TextDialog() { return text_.get(); }
   // The text a pick of a circle is to carry round it ("FONT:" path), empty when none waits.
@@ -63,6 +74,9 @@ class DrawingWiring {
   // The machining-font text.
   void ShowMachiningText();
   void MachiningTextOk();
+  void PitchCircleOk();
+  void PointsOnLineOk();
+  void PointsOnLineCancel();
   std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
   SplineOptions ReadSplineOptions() const;
 
@@ -75,6 +89,11 @@ class DrawingWiring {
   std::unique_ptr<frmRect> rect_;
   std::unique_ptr<frmDrawing> sheet_;
   std::unique_ptr<frmText> text_;
+  std::unique_ptr<frmPCD> pcd_;
+  std::unique_ptr<frmPOL> pol_;
+  CommandEngine* engine_ = nullptr;
+  // Join the pattern's points into a chain; shared by the two pattern windows.
+  bool make_chain_ = true;
   std::string pending_arc_text_;
   settings::RegistrySettings registry_;
 };

@@ -167,6 +167,34 @@ QRadioButton* frmRect::DatumOption(int k) const {
   return static_cast<QRadioButton*>(datum_.button(k));
 }
 
+PatternDialog::PatternDialog(const std::function<std::string(int)>& text,
+                             const std::string& caption, const std::vector<std::string>& labels,
+                             const std::string& panel_prefix, QWidget* parent)
+    : ValueFieldsDialog(caption, labels, std::vector<std::string>(labels.size(), "0"), panel_prefix,
+                        parent) {
+  auto* row = new QHBoxLayout(Extra());
+  chain_ = new QRadioButton(platform::ToQString(text(297)), Extra());
+  chain_->setObjectName("optCopy(0)");
+  points_ = new QRadioButton(platform::ToQString(text(771)), Extra());
+  points_->setObjectName("optCopy(2)");
+  chain_->setChecked(true);
+  row->addWidget(chain_);
+  row->addWidget(points_);
+}
+
+frmPCD::frmPCD(const std::function<std::string(int)>& text, QWidget* parent)
+    : PatternDialog(text, text(741),
+                    {Blank(text(798)), Blank(text(649)), Blank(text(920)), Blank(text(228))},
+                    "pnlDouble", parent) {
+  setObjectName("frmPCD");
+}
+
+frmPOL::frmPOL(const std::function<std::string(int)>& text, QWidget* parent)
+    : PatternDialog(text, text(769), {Blank(text(649))}, "pnlSingle", parent) {
+  setObjectName("frmPOL");
+  setSizeGripEnabled(true);
+}
+
 frmText::frmText(const std::vector<std::string>& fonts, QWidget* parent)
     : ValueFieldsDialog(
           "Machining Fonts",

@@ -89,6 +89,32 @@ class frmRect : public ValueFieldsDialog {
   QButtonGroup datum_;
 };
 
+// The Chain/Points choice of the pattern windows (optCopy(0) and optCopy(2)).
+class PatternDialog : public ValueFieldsDialog {
+ public:
+  PatternDialog(const std::function<std::string(int)>& text, const std::string& caption,
+                const std::vector<std::string>& labels, const std::string& panel_prefix,
+                QWidget* parent);
+  QRadioButton* ChainOption() const { return chain_; }
+  QRadioButton* PointsOption() const { return points_; }
+
+ private:
+  QRadioButton* chain_ = nullptr;
+  QRadioButton* points_ = nullptr;
+};
+
+// frmPCD: points on a pitch circle round the current point.
+class frmPCD : public PatternDialog {
+ public:
+  frmPCD(const std::function<std::string(int)>& text, QWidget* parent);
+};
+
+// frmPOL: points spread along a picked line; a sizable window.
+class frmPOL : public PatternDialog {
+ public:
+  frmPOL(const std::function<std::string(int)>& text, QWidget* parent);
+};
+
 // frmText, the machining-font text: the font, the text, its height, the spacing as a percentage
 // of the height and the start position, or the choice to run the text round the top or the
 // bottom of a circle (which frees the start position).

@@ -165,6 +165,7 @@ LoadedStartup TessmarkProgram::Load() {
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
+  drawing_->ConnectEngine(command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

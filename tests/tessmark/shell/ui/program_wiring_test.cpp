@@ -40,10 +40,9 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.SetBackplotPause",
     "EngineWindowLinks.SetBackplotKey",
     "EngineWindowLinks.ReplotToolpath",
-    // The value dialogs, the points program and the grid spacing dialog.
+    // The value dialogs of the click steps, the points program and the grid spacing dialog.
     "ClickSteps.ShowSingleValueDialog",
     "ClickSteps.ShowDoubleValueDialog",
-    "ClickSteps.ShowPointsOnLineDialog",
     "ClickSteps.RunWithoutPick",
     // Oops and Undelete of the selection bar, with the picks kept for Oops.
     "ClickSteps.Oops",

@@ -1,8 +1,10 @@
 #include "tessmark/geometry/splines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -22,7 +24,12 @@ std::vector<double> Fields(const std::string& line) {
   std::size_t start = 0;
   while (start <= line.size()) {
     const std::size_t comma = std::min(line.find(',', start), line.size());
-    values.push_back(std::atof(line.substr(start, comma - start).c_str()));
+    // Chain files always use "." whatever the locale, so the value is read without it.
+    std::size_t from = start;
+    while (from < comma && line[from] == ' ') ++from;
+    double value = 0;
+    std::from_chars(line.data() + from, line.data() + comma, value);
+    values.push_back(value);
     start = comma + 1;
   }
   return values;
@@ -88,19 +95,30 @@ std::vector<SplinePoint> ControlPointsFromChainFiles(const std::filesystem::path
   std::vector<SplinePoint> points;
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
-      const std::vector<double> f = Fields(line);
-      if (f.size() < 4) continue;
-      const int kind = static_cast<int>(f[0]);
-      if (kind == ChainRecordKind::kArc) {
-        if (f.size() < 6) continue;
-        points.push_back({f[1], f[2], f[5]});
-      } else {
-        points.push_back({f[1], f[2], f[3]});
-      }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<SplinePoint> more = ControlPointsFromChainBytes(bytes);
+    points.insert(points.end(), more.begin(), more.end());
+  }
+  return points;
+}
+
+std::vector<SplinePoint> ControlPointsFromChainBytes(std::string_view bytes) {
+  std::vector<SplinePoint> points;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string line(bytes.substr(start, end - start));
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const std::vector<double> f = Fields(line);
+    if (f.size() < 4) continue;
+    if (static_cast<int>(f[0]) == ChainRecordKind::kArc) {
+      if (f.size() < 6) continue;
+      points.push_back({f[1], f[2], f[5]});
+    } else {
+      points.push_back({f[1], f[2], f[3]});
     }
   }
   return points;

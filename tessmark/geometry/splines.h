@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessmark/geometry/chain_context.h"
@@ -20,6 +21,8 @@ namespace marvane::tessmark {
 // The control points of the chain files in the temp folder (every "*.CM$" by name): each record's
 // end point with its Z.
 std::vector<SplinePoint> ControlPointsFromChainFiles(const std::filesystem::path& temp_folder);
+// The control points of one chain file's bytes; lines that are no record are passed over.
+std::vector<SplinePoint> ControlPointsFromChainBytes(std::string_view bytes);
 
 // What the spline's parameter window asks and gives back.
 struct SplineQuestion {

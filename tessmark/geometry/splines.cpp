@@ -126,7 +126,6 @@ std::vector<SplinePoint> ControlPointsFromChainBytes(std::string_view bytes) {
 
 bool MakeOpenSpline(ChainContext& chains, const std::string& kind, int p, int q,
                     const SplineAsk& ask, const SplineOptions& options) {
-  chains.Guards.AbortFlag = false;
   const std::vector<SplinePoint> points = ControlPointsFromChainFiles(chains.TempFolder);
   if (points.size() < 3) return false;
   const std::size_t n = points.size();
@@ -149,7 +148,6 @@ bool MakeOpenSpline(ChainContext& chains, const std::string& kind, int p, int q,
     if (!answer) {
       // A cancelled spline keeps nothing, its slot included.
       FreeChainSlot(chains, slot);
-      chains.Guards.AbortFlag = true;
       return false;
     }
     value = answer->Segments;

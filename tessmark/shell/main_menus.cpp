@@ -83,7 +83,13 @@ std::vector<MenuDefinition> BuildMenus() {
                     Item("mnuLOffset", 654),
                     Item("mnuLChamfer", 132),
                     Separator(),
-                    Item("mnuLSpline", 1158),
+                    Heading("mnuLSpline", 1158, 6),
+                    Fixed("mnuLBspline", "&Natural..."),
+                    Fixed("mnuLBiCubic", "&Cubic..."),
+                    Fixed("mnuLBezier", "&Bezier..."),
+                    Fixed("mnuLTSpline", "&Tension..."),
+                    Fixed("mnuLClosed", "Clo&sed..."),
+                    Fixed("mnuLSplineLines", "Splines to &Lines"),
                     Separator("mnuLSplineBar"),
                     Fixed("mnuLSplineFilter", "Spline &Filter", true),
                     Item("mnuLDelete", 538),
@@ -103,7 +109,8 @@ std::vector<MenuDefinition> BuildMenus() {
        {Item("mnuDPoints", 171), Item("mnuDElement", 141), Item("mnuDAngle", 118),
         Item("mnuDAnalyse", 217), Item("mnuDDistance", 139), Separator(), Item("mnuDHatch", 153),
         Item("mnuDHatchToLines", 503), Separator(), Item("mnuDDimFont", 179),
-        Item("mnuDAnnotate", 201), Item("mnuDMarvaneFonts", 159)}});
+        Item("mnuDAnnotate", 201), Item("mnuDMarvaneFonts", 159),
+        Fixed("mnuDDrawingSheet", "Drawing &Sheet...")}});
   menus.push_back(
       {"mnuTransform",
        193,

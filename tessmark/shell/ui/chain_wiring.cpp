@@ -72,7 +72,9 @@ class WindowWriteAsker : public WriteAccessAsker {
 class ChainRenderLinks : public ShellRenderLinks {
  public:
   ChainRenderLinks(frmMain& window, ChainContext& chains)
-      : ShellRenderLinks(window.Session(), window.Shell()), window_(window), chains_(chains) {}
+      : ShellRenderLinks(window.Session(), window.Shell(), &window.Menus()),
+        window_(window),
+        chains_(chains) {}
 
   std::vector<std::int32_t> ChainBranches() const override {
     const int offered = window_.Session().Command.Candidates;

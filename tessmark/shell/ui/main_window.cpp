@@ -24,6 +24,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/render/grid_and_axes.h"
+#include "tessmark/geometry/spline_drawing.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 
@@ -146,13 +147,29 @@ void ShellRenderLinks::DrawGridAndAxes() {
   tessmark::DrawGridAndAxes(session_.Render.Context, session_.Render.Primitives, options);
 }
 
+void ShellRenderLinks::DrawClosedSpline(const SplinePointArray& spline) {
+  DrawSplineCurve(session_.Render.Context, session_.Render.Primitives, spline, "CLOSED", 0);
+}
+
+void ShellRenderLinks::DrawOpenSpline(const SplinePointArray& spline, int first, int second) {
+  const std::string kind = session_.Render.Context.Current().Text.substr(0, 6);
+  DrawSplineCurve(session_.Render.Context, session_.Render.Primitives, spline, kind,
+                  first + second);
+}
+
+void ShellRenderLinks::EnableSplineMenus() {
+  if (menus_ == nullptr) return;
+  menus_->Enable("mnuLSplineLines", true);
+  menus_->Enable("mnuLSpline", true);
+}
+
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent),
       session_(std::make_unique<TessmarkSession>()),
       menu_switches_(*this),
       shell_(session_->Command, session_->Render.Context.guards, session_->Db, session_->Backplot,
              session_->Chains, menu_switches_),
-      links_(*session_, shell_) {
+      links_(*session_, shell_, &menu_switches_) {
   setObjectName("frmMain");
   setWindowTitle("Marvane V5");
   default_loader_ = std::make_unique<NewDrawingOnly>(*this);

@@ -45,8 +45,8 @@ class WindowMenuSwitches : public MenuSwitches {
 // What the drawing code asks of the command engine, answered from the command state.
 class ShellRenderLinks : public RenderLinks {
  public:
-  ShellRenderLinks(TessmarkSession& session, CommandShell& shell)
-      : session_(session), shell_(shell) {}
+  ShellRenderLinks(TessmarkSession& session, CommandShell& shell, MenuSwitches* menus = nullptr)
+      : session_(session), shell_(shell), menus_(menus) {}
   void DrawGridAndAxes() override;
   std::int32_t FirstPick() const override { return session_.Command.FirstPick; }
   std::int32_t SecondPick() const override { return session_.Command.SecondPick; }
@@ -63,10 +63,15 @@ class ShellRenderLinks : public RenderLinks {
     session_.Command.PromptText = text;
     shell_.ShowPrompt();
   }
+  // Spline curves are drawn in the plate colour at every redraw.
+  void DrawClosedSpline(const SplinePointArray& spline) override;
+  void DrawOpenSpline(const SplinePointArray& spline, int first, int second) override;
+  void EnableSplineMenus() override;
 
  private:
   TessmarkSession& session_;
   CommandShell& shell_;
+  MenuSwitches* menus_;
 };
 
 class frmMain : public QMainWindow {

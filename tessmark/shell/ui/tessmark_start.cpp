@@ -29,6 +29,7 @@
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
+#include "tessmark/geometry/ui/drawing_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -122,6 +123,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  drawing_.reset();
   backplot_panel_.reset();
   construction_.reset();
   machining_.reset();
@@ -169,6 +171,8 @@ LoadedStartup TessmarkProgram::Load() {
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
   backplot_panel_ = std::make_unique<BackplotPanelWiring>(
       window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);
+  drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
+  drawing_->ConnectEngine(command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

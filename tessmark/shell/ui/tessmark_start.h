@@ -25,6 +25,7 @@ class BackplotWiring;
 class MachiningWiring;
 class ConstructionWiring;
 class BackplotPanelWiring;
+class DrawingWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -60,6 +61,7 @@ class TessmarkProgram {
   MachiningWiring* Machining() { return machining_.get(); }
   ConstructionWiring* Construction() { return construction_.get(); }
   BackplotPanelWiring* BackplotPanel() { return backplot_panel_.get(); }
+  DrawingWiring* Drawing() { return drawing_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -76,6 +78,7 @@ class TessmarkProgram {
   std::unique_ptr<MachiningWiring> machining_;
   std::unique_ptr<ConstructionWiring> construction_;
   std::unique_ptr<BackplotPanelWiring> backplot_panel_;
+  std::unique_ptr<DrawingWiring> drawing_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -33,8 +33,6 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.OpenAnalysisWindow",
     "EngineWindowLinks.EndAnalyseMode",
     "EngineWindowLinks.CloseAnalyseWindow",
-    // The points-on-line dialog.
-    "ClickSteps.ShowPointsOnLineDialog",
     // Oops and Undelete of the selection bar, with the picks kept for Oops.
     "ClickSteps.Oops",
     "ClickSteps.Undelete",

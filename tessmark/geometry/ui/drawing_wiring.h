@@ -1,0 +1,101 @@
+#pragma once
+// Connects the drawing windows of the Points, Lines, Circles and Dimension menus to the main
+// window: the point, line, circle and rectangle value windows, the spline kinds and Splines to
+// Lines, and the trace filter of development mode. The current point these windows start from and
+// move is the chain pick's Pen, the point every pick of the drawing window leaves there.
+
+#include <memory>
+#include <string>
+
+#include "common/settings/registry_settings.h"
+#include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/command_engine.h"
+#include "tessmark/geometry/splines.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+class ValueFieldsDialog;
+class frmPointValues;
+class frmLVal;
+class frmCircleValues;
+class frmRect;
+class frmDrawing;
+class frmText;
+class frmPCD;
+class frmPOL;
+class DrawingFileWiring;
+
+class DrawingWiring {
+ public:
+  DrawingWiring(frmMain& window, DrawingFileWiring& files, settings::RegistrySettings registry);
+  DrawingWiring(const DrawingWiring&) = delete;
+  DrawingWiring& operator=(const DrawingWiring&) = delete;
+  ~DrawingWiring();
+
+  // Made at first use and kept hidden between uses, so that their fields last.
+  frmPointValues& PointValues();
+  frmLVal& LineValues();
+  frmCircleValues& CircleValues();
+  frmRect& RectDialog();
+  frmDrawing& SheetDialog();
+  frmPCD& PitchCircleDialog();
+  frmPOL& PointsOnLineDialog();
+
+  // The engine's points-on-line step opens frmPOL; its OK remembers the count in the engine.
+  void ConnectEngine(CommandEngine& engine);
+  // The pitch circle about the current point (Pick.Pen): the On PCD step's window.
+  void ShowPitchCircle();
+  void ShowPointsOnLine(const std::string& count);
+  // The machining-font text window; none while no font folder exists.
+  frmText* TextDialog() { return text_.get(); }
+  // The text a pick of a circle is to carry round it ("FONT:" path), empty when none waits.
+  const std::string& PendingArcText() const { return pending_arc_text_; }
+
+ private:
+  std::string Text(int number) const;
+  double Evaluate(ValueFieldsDialog& dialog, int field);
+  void ShowRectangleLoop();
+  void PointOk();
+  void LineOk();
+  void CircleOk();
+  void RectangleOk();
+  void Beep();
+  // The spline kinds of the Spline submenu, and Splines to Lines.
+  void MakeSpline(const std::string& kind, int p, int q);
+  void MakeClosed();
+  void ConvertSplines();
+  // The trace filter of development mode.
+  void RunTraceFilter();
+  // The drawing sheet.
+  void ShowSheet();
+  void SheetOk();
+  void StoreSheet();
+  // The machining-font text.
+  void ShowMachiningText();
+  void MachiningTextOk();
+  void PitchCircleOk();
+  void PointsOnLineOk();
+  void PointsOnLineCancel();
+  std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
+  SplineOptions ReadSplineOptions() const;
+
+  frmMain& window_;
+  DrawingFileWiring& files_;
+  ChainContext& chains_;
+  std::unique_ptr<frmPointValues> point_values_;
+  std::unique_ptr<frmLVal> line_values_;
+  std::unique_ptr<frmCircleValues> circle_values_;
+  std::unique_ptr<frmRect> rect_;
+  std::unique_ptr<frmDrawing> sheet_;
+  std::unique_ptr<frmText> text_;
+  std::unique_ptr<frmPCD> pcd_;
+  std::unique_ptr<frmPOL> pol_;
+  CommandEngine* engine_ = nullptr;
+  // Join the pattern's points into a chain; shared by the two pattern windows.
+  bool make_chain_ = true;
+  std::string pending_arc_text_;
+  settings::RegistrySettings registry_;
+};
+
+}  // namespace marvane::tessmark::ui

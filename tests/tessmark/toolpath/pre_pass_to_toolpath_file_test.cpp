@@ -218,3 +218,41 @@ TEST_F(PrePassToToolpathFile, TaperCornersBelowTheMinimumAngleStayPlain) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A pocket entered at its slope point: with "SlopeInPocket" on the plunge there stops at the
+// slope level (the rapid height less the safety distance) and the raster ramps down from it;
+// with it off the plunge goes to the depth.
+TEST_F(PrePassToToolpathFile, SlopeInPocketPlungesToTheSlopeLevel) {
+  struct Case {
+    int SlopeInPocket;
+    const char* PlungeZ;
+  };
+  for (const Case c : {Case{1, "4"}, Case{0, "-2"}}) {
+    WriteChainFile("00001.CM$", {"9,50,25,0,9928,0", "0,0,0,0,3,0", "1,100,0,0,3,0",
+                                 "1,100,50,0,3,0", "1,0,50,0,3,0", "1,0,0,0,3,0"});
+    session_.Params[P::kToolDiameter] = 10;
+    session_.Params[P::kOperationKind] = OperationKind::kRough;
+    session_.Context.RoughOperation = true;
+    session_.Context.ExpandPecking = 1;
+    session_.Context.SlopeLevel.clear();
+    session_.Options.SlopeInPocket = c.SlopeInPocket;
+    std::filesystem::remove(session_.ToolpathFile);
+    selection_.ToolpathAppend = 0;
+    session_.ToolpathAppend = false;
+    const auto records = MachineAndRead();
+    std::string plunge;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code == 1) {
+        plunge = r.Data;
+        break;
+      }
+    }
+    EXPECT_EQ(plunge, std::string("0 50.0 25.0 ") + c.PlungeZ + " 100") << Listing(records);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

@@ -74,8 +74,8 @@ class PrePassToToolpathFile : public MachiningToToolpathFile {
 // A rectangle 100 x 50 whose first side runs along X, tool 10 at 70 %: passes parallel to X,
 // the first 0.001 inside the offset side, then every 7, alternating in direction.
 TEST_F(PrePassToToolpathFile, RasterFillOfARectangle) {
-  WriteChainFile("00001.CM$", {"9,0,0,0,3,0", "1,100,0,0,3,0", "1,100,50,0,3,0", "1,0,50,0,3,0",
-                               "1,0,0,0,3,0"});
+  WriteChainFile("00001.CM$",
+                 {"9,0,0,0,3,0", "1,100,0,0,3,0", "1,100,50,0,3,0", "1,0,50,0,3,0", "1,0,0,0,3,0"});
   session_.Params[P::kToolDiameter] = 10;
   session_.Params[P::kOperationKind] = OperationKind::kRough;
   session_.Context.RoughOperation = true;

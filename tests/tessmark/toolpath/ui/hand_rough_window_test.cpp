@@ -119,6 +119,27 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
 }
 
+// Escape in the drawing window ends the hand-rough command, and with it the drawing.
+TEST_F(HandRoughWindow, EscapeEndsTheDrawingWithItsChain) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  window.Dispatch().Dispatch("tbButton(6)");
+  Click(20, 20);
+  Click(60, 20);
+  ASSERT_EQ(PathLines(), 1);
+  QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  QTest::qWait(200);
+  EXPECT_FALSE(run_.program.HandRough()->Path().Running());
+  CurrentElement line;
+  window.Session().Db.LoadInto(window.Session().Db.Store.Count, line);
+  EXPECT_EQ(line.Type, ElementType::kPathLine);
+  EXPECT_NE(line.Group, 0);
+  // A click after the end draws nothing more.
+  Click(60, 100);
+  EXPECT_EQ(PathLines(), 1);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
 TEST_F(HandRoughWindow, ATooLargeToolIsRefused) {
   frmMain& window = run_.Window();
   window.Session().View.ViewScale[kMainView] = 100;

@@ -51,10 +51,14 @@ class MachiningDriver {
     double Difference = 0;
     int ExpandPecking = 1;
     double Depth = 0, Peck = 0, EnteredDepth = 0;
+    // The previous row's point in the profile's plane, for the drawn section.
+    bool HaveRowPoint = false;
+    double RowX = 0, RowY = 0;
   };
   bool RunPrePass(PrePass pass);
   bool StartSweep();
   bool NextSweepRow();
+  void DrawRowSection(double x, double y, double side);
   void EndSweepRows();
   void EndRevolve();
   bool OpenRecordFile();

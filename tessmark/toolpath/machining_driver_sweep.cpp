@@ -1,6 +1,7 @@
 // The sweep and revolve course of the machining driver: the ball radius, the sweep build, and
 // the path chain cut once per row of the sweep table.
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -168,6 +169,7 @@ bool MachiningDriver::NextSweepRow() {
   // The ball's two edges in the profile's plane, tested against the profile as drawn.
   const double x = s_.SweepPage.CentreX + sideways;
   const double y = s_.SweepPage.CentreY + height;
+  DrawRowSection(x, y, side);
   const double radius = std::fabs(std::fabs(ball) - 0.001);
   std::int16_t flag = static_cast<std::int16_t>(d.CollisionFlag);
   const auto draw_circle = [this](double cx, double cy, double r) {
@@ -187,6 +189,30 @@ bool MachiningDriver::NextSweepRow() {
     d.RowsLeft = 0;
   }
   return true;
+}
+
+void MachiningDriver::DrawRowSection(double x, double y, double side) {
+  const bool first = !sweep_.HaveRowPoint;
+  const double from_x = sweep_.RowX, from_y = sweep_.RowY;
+  sweep_.HaveRowPoint = true;
+  sweep_.RowX = x;
+  sweep_.RowY = y;
+  if (s_.Drawing == nullptr || !s_.Drawing->Hooks.DrawElement) return;
+  const auto draw = [this](std::int16_t type, std::array<double, 9> d) {
+    CurrentElement e;
+    e.Type = type;
+    e.D = d;
+    e.Colour = ColourIndex::kGroup;
+    s_.Drawing->Hooks.DrawElement(e, e.Colour);
+  };
+  if (!first) draw(ElementType::kLine, {0, from_x, from_y, 0, x, y, 0, 0, 0});
+  const double flat = sweep_.Difference * side;
+  if (flat == 0) return;
+  // The tool's flat beside the ball, and the ball's quarter turn down to its tip.
+  const double ball = std::fabs(s_.Driver.SweepBallRadius);
+  draw(ElementType::kLine, {0, x, y, 0, x + flat, y, 0, 0, 0});
+  const double start = flat > 0 ? 270 : 180;
+  draw(ElementType::kArc, {0, x + flat, y, 0, ball, start, start + 90, 0, 0});
 }
 
 void MachiningDriver::EndSweepRows() {

@@ -123,8 +123,14 @@ TEST_F(PrePassToToolpathFile, SweepCutsThePathOncePerRow) {
     asked.push_back(caption + "|" + label + "|" + proposed);
     return 3;
   };
+  // The section of each row is drawn in the group colour: a line from the row before.
+  int section_lines = 0;
+  db_.Hooks.DrawElement = [&](CurrentElement& e, std::int16_t colour) {
+    if (colour == ColourIndex::kGroup && e.Type == ElementType::kLine) ++section_lines;
+  };
   const auto records = MachineAndRead();
   EXPECT_EQ(asked, std::vector<std::string>{"Sweep|Ball Radius |3"});
+  EXPECT_EQ(section_lines, 3);
 
   std::set<double> levels;
   for (const ToolpathRecord& r : records) {

@@ -56,6 +56,16 @@ class HandRoughWindow : public ::testing::Test {
     QTest::mouseClick(view, button, {}, Pixel(x, y));
     QTest::qWait(150);
   }
+  // Machining mode, then the machining bar's Hand Rough button.
+  void ClickHandRough() {
+    frmMain& window = run_.Window();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    QAbstractButton* button = window.Button("tbButton(6)");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
   int PathLines() {
     const DrawingDatabase& db = run_.Window().Session().Db;
     int lines = 0;
@@ -72,10 +82,7 @@ class HandRoughWindow : public ::testing::Test {
 TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  QAbstractButton* button = window.Button("tbButton(6)");
-  ASSERT_NE(button, nullptr);
-  window.Dispatch().Dispatch("tbButton(6)");
-  QApplication::processEvents();
+  ClickHandRough();
   EXPECT_EQ(window.Session().Command.PromptText, "Hit 'Esc' or right Mouse Button when finished");
   EXPECT_EQ(window.Session().Command.nCommand, kHandRoughCommand);
 
@@ -123,7 +130,7 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
 TEST_F(HandRoughWindow, EscapeEndsTheDrawingWithItsChain) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  window.Dispatch().Dispatch("tbButton(6)");
+  ClickHandRough();
   Click(20, 20);
   Click(60, 20);
   ASSERT_EQ(PathLines(), 1);
@@ -145,7 +152,7 @@ TEST_F(HandRoughWindow, ATooLargeToolIsRefused) {
   window.Session().View.ViewScale[kMainView] = 100;
   WindowAnswerer answers;
   answers.Then([](QWidget* box) { box->close(); });
-  window.Dispatch().Dispatch("tbButton(6)");
+  ClickHandRough();
   QTest::qWait(200);
   ASSERT_EQ(answers.Seen.size(), 1u);
   EXPECT_EQ(answers.Seen[0], "Hand Error: Maximum display size for Tool exceeded");

@@ -262,3 +262,36 @@ TEST_F(PrePassToToolpathFile, SlopeInPocketPlungesToTheSlopeLevel) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A tool wider than its ball cuts with a flat beside the ball, on the side away from a profile
+// that rises straight up. With the sides swapped ("Swap") the flat reaches into the profile and
+// the operation is handed over marked as colliding; a ball as wide as the tool has no flat.
+TEST_F(DriverTest, SweepRowsTestTheToolsFlatAgainstTheProfile) {
+  struct Case {
+    double Diameter;
+    bool Swap;
+    int Collision;
+  };
+  for (const Case c : {Case{10, false, 0}, Case{10, true, 3}, Case{6, true, 0}}) {
+    session_.SweepPage.SwapSides = c.Swap;
+    WriteChainFile("00001.CM$", {"9,0,0,0,3,0", "1,0,9,0,3,0"});
+    WriteChainFile("00002.CM$", SquareChain(40));
+    session_.Params[P::kOperationKind] = OperationKind::kSweep;
+    session_.Params[P::kToolDiameter] = c.Diameter;
+    session_.Params[P::kPeck] = 3;
+    session_.Context.ExpandPecking = 0;
+    session_.Hooks.AskValue = [](const std::string&, const std::string&,
+                                 const std::string&) -> std::optional<double> { return 3; };
+    hand_offs_ = 0;
+    const auto records = Run();
+    ASSERT_EQ(hand_offs_, 1) << c.Diameter;
+    EXPECT_EQ(last_hand_off_.CollisionFlag, c.Collision) << c.Diameter << " " << c.Swap << "\n"
+                                                         << Listing(records);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

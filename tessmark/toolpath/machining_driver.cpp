@@ -119,6 +119,9 @@ bool MachiningDriver::ReadCurrentChain(bool repeating) {
 }
 
 void MachiningDriver::EndRun() {
+  // Whatever ended the run, a sweep or revolve gives back what it set aside.
+  if (sweep_.Rows || !sweep_rows_.empty()) EndSweepRows();
+  if (sweep_.Revolve) EndRevolve();
   s_.Driver.ErrorCount = 0;
   if (s_.Hooks.ShowStatus) s_.Hooks.ShowStatus("");
 }
@@ -345,8 +348,7 @@ void MachiningDriver::OffsetLoop() {
     chain.Count = 0;
     if (!c.SweepMode && !ReadCurrentChain(false)) return;
     chain.ChainOwnZ = chain.ChainOwnZ && s_.Kind() == OperationKind::kContour && !d.RasterDone &&
-                      d.SweepRows == 0 && !c.SweepMode && !c.RoughOperation &&
-                      !s_.Offset.TaperMode;
+                      d.SweepRows == 0 && !c.SweepMode && !c.RoughOperation && !s_.Offset.TaperMode;
     // Every chain that carries its own Z is cut level by level; the ball value is asked once.
     if (chain.ChainOwnZ) {
       if (!d.LevelsStarted && !AskLevelsBall()) return;
@@ -385,8 +387,8 @@ void MachiningDriver::OffsetLoop() {
         levels.On = false;
       }
       s_.Yield();
-      if (d.SweepRows > 0 && (d.RowsLeft <= 0 || s_.AbortRequested() ||
-                              d.StopCode == kStopCodeCancelled)) {
+      if (d.SweepRows > 0 &&
+          (d.RowsLeft <= 0 || s_.AbortRequested() || d.StopCode == kStopCodeCancelled)) {
         EndSweepRows();
       }
       if (d.StopCode == kStopCodeCancelled) {

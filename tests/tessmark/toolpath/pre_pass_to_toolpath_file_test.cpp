@@ -295,3 +295,28 @@ TEST_F(DriverTest, SweepRowsTestTheToolsFlatAgainstTheProfile) {
 
 }  // namespace
 }  // namespace marvane::tessmark::driver_test
+
+namespace marvane::tessmark::driver_test {
+namespace {
+
+// A revolve without compensation and without retracts goes the no-offset way; it too writes its
+// moves and gives back the depth, the row step and the revolve switch.
+TEST_F(PrePassToToolpathFile, RevolveWithoutCompensationGivesBackWhatItSetAside) {
+  WriteChainFile("00001.CM$", {"9,0,0,0,3,0", "1,10,0,0,3,0"});
+  WriteChainFile("00002.CM$", {"9,0,5,0,3,0", "1,10,5,0,3,0"});
+  session_.Params[P::kOperationKind] = OperationKind::kSweep;
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  session_.Params[P::kPeck] = 5;
+  session_.Params[P::kDepth] = -4;
+  session_.Context.RetractMode = 0;
+  session_.Context.SweepMode = true;
+  session_.SweepPage.RevolveEndAngle = 90;
+  const auto records = MachineAndRead();
+  EXPECT_GT(CountOf(records, 1), 4) << Listing(records);
+  EXPECT_FALSE(session_.Context.SweepMode);
+  EXPECT_EQ(session_.Params[P::kDepth], -4);
+  EXPECT_EQ(session_.Params[P::kPeck], 5);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::driver_test

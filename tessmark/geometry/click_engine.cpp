@@ -66,6 +66,10 @@ void CommandEngine::MouseDown(const MouseRecord& press) {
     StartPan(press);
     return;
   }
+  if (Hand != nullptr && Hand->Running() && press.Window == kMainView) {
+    Hand->MousePressed(press.Button, press.X, press.Y);
+    return;
+  }
   if (press.Button == MouseButton::kRight && pick.WindowPickState == WindowPick::kNone) {
     if (Options.NoEscMenu) {
       shell_.CancelCommand();
@@ -289,6 +293,10 @@ void CommandEngine::MouseMove(const MouseRecord& move) {
     return;
   }
   if (ctx_.guards.BusyFlag || ctx_.guards.RedrawFlag) return;
+  if (Hand != nullptr && Hand->Running() && move.Window == kMainView) {
+    Hand->MouseMoved(move.X, move.Y);
+    return;
+  }
   ViewState& view = ctx_.view;
   if (pick.WindowPickState >= WindowPick::kBand && move.Window != view.CurrentView) {
     if (zoom_window_.SetZoomPointer) zoom_window_.SetZoomPointer(false);

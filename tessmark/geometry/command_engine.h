@@ -12,6 +12,7 @@
 
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/command_codes.h"
+#include "tessmark/geometry/hand_input.h"
 #include "tessmark/geometry/picking.h"
 #include "tessmark/geometry/value_dialog_requests.h"
 #include "tessmark/commands/command_dispatch.h"
@@ -187,6 +188,8 @@ class CommandEngine {
   DeleteCommands* Deleter = nullptr;
   ChainContext* Chains = nullptr;
   GroupWindowState* GroupWindow = nullptr;
+  // A hand drawing that takes the main window's mouse while it runs.
+  HandInput* Hand = nullptr;
   // The group slot Modify Group adds to and removes from; 0 until its first start reserves one.
   std::int16_t ModifyGroupSlot = 0;
   // Remembered values the value dialogs show as defaults.

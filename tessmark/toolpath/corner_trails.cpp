@@ -4,6 +4,7 @@
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/geometry/intersections.h"
 
 namespace marvane::tessmark {
@@ -145,6 +146,43 @@ std::string TrailEntryText(const std::vector<TrailPoint>& trail) {
             platform::StrForm(point.Z) + "\r\n";
   }
   return text;
+}
+
+std::vector<std::vector<TrailPoint>> ReadTrailEntries(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > at) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::vector<TrailPoint>> entries;
+  std::size_t line = 0;
+  while (line < lines.size()) {
+    const std::string_view count_text = platform::TrimSpaces(lines[line]);
+    if (count_text.empty() || count_text.find_first_not_of("0123456789") != std::string_view::npos ||
+        count_text.size() > 9) {
+      break;
+    }
+    const std::size_t count = static_cast<std::size_t>(platform::Val(count_text));
+    if (count > lines.size() - line - 1) break;
+    std::vector<TrailPoint> entry;
+    entry.reserve(count);
+    for (std::size_t k = 1; k <= count; ++k) {
+      const std::string_view point = lines[line + k];
+      const std::size_t first = point.find(',');
+      const std::size_t second =
+          first == std::string_view::npos ? first : point.find(',', first + 1);
+      if (second == std::string_view::npos) return entries;
+      entry.push_back({platform::Val(point.substr(0, first)),
+                       platform::Val(point.substr(first + 1, second - first - 1)),
+                       platform::Val(point.substr(second + 1))});
+    }
+    entries.push_back(std::move(entry));
+    line += count + 1;
+  }
+  return entries;
 }
 
 }  // namespace marvane::tessmark

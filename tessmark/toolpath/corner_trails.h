@@ -54,4 +54,10 @@ std::vector<TrailPoint> CornerTrail(const TrailElement& p, const TrailElement& n
 // line ending in CR LF.
 std::string TrailEntryText(const std::vector<TrailPoint>& trail);
 
+// The entries of a trail file in order, one per line of the file's count lines: the first
+// belongs to the chain's start, each further one to the corner at the end of the element of
+// that place. A count beyond the point lines that follow, a negative count, or a line that is
+// no number ends the reading there: the entries read so far stand.
+std::vector<std::vector<TrailPoint>> ReadTrailEntries(std::string_view text);
+
 }  // namespace marvane::tessmark

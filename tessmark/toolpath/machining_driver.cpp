@@ -7,6 +7,7 @@
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "platform/windows_paths.h"
+#include "tessmark/toolpath/machining_pre_passes.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -37,18 +38,6 @@ double RoundHalfEven(double v) {
 
 }  // namespace
 
-std::string PrePassUnavailableText(PrePass pass) {
-  switch (pass) {
-    case PrePass::kRasterFill:
-      return "Raster fill is not available: the operation was not machined.";
-    case PrePass::kSweep:
-      return "Sweep and revolve are not available: the operation was not machined.";
-    case PrePass::kTaper:
-      return "Taper machining is not available: the operation was not machined.";
-  }
-  return {};
-}
-
 struct MachiningDriver::Levels {
   bool On = false;
   bool Last = false;
@@ -62,12 +51,7 @@ struct MachiningDriver::Levels {
 
 bool MachiningDriver::RunPrePass(PrePass pass) {
   if (s_.Hooks.RunPrePass) return s_.Hooks.RunPrePass(pass);
-  if (s_.Hooks.Beep) s_.Hooks.Beep();
-  if (s_.Hooks.ShowMessageBox) {
-    s_.Hooks.ShowMessageBox(PrePassUnavailableText(pass), std::string(kMachiningErrorTitle),
-                            MessageIcon::kInformation);
-  }
-  return false;
+  return RunEnginePrePass(s_, pass);
 }
 
 void MachiningDriver::Fault(int number, const std::string& text) {
@@ -135,6 +119,9 @@ bool MachiningDriver::ReadCurrentChain(bool repeating) {
 }
 
 void MachiningDriver::EndRun() {
+  // Whatever ended the run, a sweep or revolve gives back what it set aside.
+  if (sweep_.Rows || !sweep_rows_.empty()) EndSweepRows();
+  if (sweep_.Revolve) EndRevolve();
   s_.Driver.ErrorCount = 0;
   if (s_.Hooks.ShowStatus) s_.Hooks.ShowStatus("");
 }
@@ -152,7 +139,15 @@ void MachiningDriver::MachineChains() {
   d.ChainDissolved = false;
   d.LevelsStarted = false;
   d.ContourPassesOverAllChains = false;
+  d.SweepRows = 0;
+  d.RowsLeft = 0;
   c.RepeatRequested = false;
+  sweep_ = SweepAside();
+  sweep_rows_.clear();
+  next_row_ = 0;
+  // A trail file of an earlier operation is never read into this one.
+  s_.Offset.TaperMode = false;
+  s_.Offset.SweepRows = false;
   s_.Offset.OffsetWarning = 0;
   if (!s_.ToolpathAppend && !(c.MultiLevelRun && c.LevelFileOpen)) c.LastWrittenTool = 0;
   if (!(c.MultiLevelRun && c.LevelFileOpen)) writer_.StartOperation();
@@ -180,13 +175,13 @@ void MachiningDriver::MachineChains() {
       d.RasterDone = true;
     }
     if (s_.Kind() == OperationKind::kSweep) {
-      if (p[P::kPeck] == 0 || !RunPrePass(PrePass::kSweep)) {
+      if (!StartSweep()) {
         EndRun();
         return;
       }
-      p[P::kOperationKind] = OperationKind::kContour;
+    } else {
+      d.CurrentChainName = FirstChainFile(s_.TempFolder);
     }
-    d.CurrentChainName = FirstChainFile(s_.TempFolder);
 
     if (!c.LevelFileOpen || !s_.Records.IsOpen()) {
       if (d.CurrentChainName.empty()) {
@@ -256,29 +251,11 @@ void MachiningDriver::NoOffsetLoop() {
 
 void MachiningDriver::OffsetCurrentChain() {
   DriverValues& d = s_.Driver;
-  OffsetContext& offset = s_.Offset;
-  offset.Params = s_.Params;
-  offset.ChainingTolerance = s_.ChainingTolerance;
-  offset.IntersectionTolerance = ConstructionTolerance(s_.ChainingTolerance);
-  offset.FirstElementIndex = 0;
-  offset.ChainZMode = s_.Context.ChainZMode;
-  offset.LevelZ = d.LevelZ;
-  offset.BallEntry = d.BallEntry;
-  offset.LeadRadius = d.LeadRadius;
-  offset.ExitRadius = d.ExitRadius;
-  offset.StopBeforeMove = s_.Options.StopBeforeMove;
-  offset.StepoverFactor = s_.Context.StepoverFactor;
-  offset.TrailStepOver = s_.Options.TrailStepOver;
-  offset.TrailFollowCorner = s_.Options.TrailFollowCorner;
-  offset.OpenChain = d.OpenChain;
-  offset.StopCode = 0;
-  offset.AbortRequested = s_.Hooks.AbortRequested;
-  offset.ProcessEvents = s_.Hooks.YieldEvents;
-  offset.ShowPrompt = s_.Hooks.ShowStatus;
+  PrepareOffsetContext(s_);
   double distance = d.ToolRadius + s_.Params[P::kEdgeAllowance] * Sign(d.ToolRadius) + kOffsetNudge;
-  OffsetChain(s_.Chain, distance, offset);
-  d.OpenChain = offset.OpenChain;
-  if (offset.StopCode > 0) d.StopCode = offset.StopCode;
+  OffsetChain(s_.Chain, distance, s_.Offset);
+  d.OpenChain = s_.Offset.OpenChain;
+  if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
 }
 
 bool MachiningDriver::AskLevelsBall() {
@@ -371,7 +348,7 @@ void MachiningDriver::OffsetLoop() {
     chain.Count = 0;
     if (!c.SweepMode && !ReadCurrentChain(false)) return;
     chain.ChainOwnZ = chain.ChainOwnZ && s_.Kind() == OperationKind::kContour && !d.RasterDone &&
-                      d.SweepRows == 0 && !c.RoughOperation && !s_.Offset.TaperMode;
+                      d.SweepRows == 0 && !c.SweepMode && !c.RoughOperation && !s_.Offset.TaperMode;
     // Every chain that carries its own Z is cut level by level; the ball value is asked once.
     if (chain.ChainOwnZ) {
       if (!d.LevelsStarted && !AskLevelsBall()) return;
@@ -384,7 +361,9 @@ void MachiningDriver::OffsetLoop() {
     for (;;) {
       if (levels.On && !levels.Last) NextLevel(levels);
       d.ChainDissolved = false;
-      if (d.ToolRadius == 0) {
+      if (d.SweepRows > 0) {
+        if (!NextSweepRow()) return;
+      } else if (d.ToolRadius == 0) {
         d.OpenChain = ChainIsClosed(chain) ? 0 : 1;
       } else if (!c.SweepMode) {
         OffsetCurrentChain();
@@ -408,9 +387,19 @@ void MachiningDriver::OffsetLoop() {
         levels.On = false;
       }
       s_.Yield();
+      if (d.SweepRows > 0 &&
+          (d.RowsLeft <= 0 || s_.AbortRequested() || d.StopCode == kStopCodeCancelled)) {
+        EndSweepRows();
+      }
       if (d.StopCode == kStopCodeCancelled) {
         s_.Records.Close();
         return;
+      }
+      if (d.SweepRows > 0) {
+        d.OpenChain = 1;
+        chain.Count = 0;
+        if (!ReadCurrentChain(true)) return;
+        continue;
       }
       if (chain.ChainOwnZ && levels.On) {
         d.OpenChain = 1;
@@ -425,6 +414,7 @@ void MachiningDriver::OffsetLoop() {
     }
     // The writer asked for the same chain again but no level or row is left to cut: the run
     // ends here rather than cut the chain over and over.
+    if (sweep_.Revolve) EndRevolve();
     if (d.CurrentChainName == name && (d.RepeatPass || d.SweepRows == 2) && !d.RasterDone) {
       s_.Records.Close();
       return;

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessmark/toolpath/machining_session.h"
 #include "tessmark/toolpath/toolpath_writer.h"
@@ -22,15 +23,16 @@ inline constexpr std::string_view kNoChainText = "No Chain existing!";
 inline constexpr std::string_view kMachineErrorTitle = "MachineError";
 inline constexpr std::string_view kBallRadiusLabel = "Ball Radius ";
 inline constexpr std::string_view kTaperMachiningCaption = "Taper Machining";
+inline constexpr std::string_view kSweepCaption = "Sweep";
+inline constexpr std::string_view kPathDissolvedStatus = "[Path dissolved] ";
+inline constexpr std::string_view kResetRapidQuestion = "Found Z move > Z Rapid!. Reset Z Rapid";
+inline constexpr std::string_view kPositionErrorTitle = "Machining Position Error";
 // Error numbers the handler tells apart.
 inline constexpr int kFileAlreadyOpenError = 55;
 inline constexpr int kPathAccessError = 75;
 inline constexpr int kInternalError = 51;
 // Added to an offset distance so that a wanted zero never reaches the offset as an exact zero.
 inline constexpr double kOffsetNudge = 3.17e-12;
-
-// The message of a pre-pass the program cannot run.
-std::string PrePassUnavailableText(PrePass pass);
 
 class MachiningDriver {
  public:
@@ -42,7 +44,23 @@ class MachiningDriver {
 
  private:
   struct Levels;
+  // What a sweep or revolve sets aside while its rows are cut.
+  struct SweepAside {
+    bool Rows = false;
+    bool Revolve = false;
+    double Difference = 0;
+    int ExpandPecking = 1;
+    double Depth = 0, Peck = 0, EnteredDepth = 0;
+    // The previous row's point in the profile's plane, for the drawn section.
+    bool HaveRowPoint = false;
+    double RowX = 0, RowY = 0;
+  };
   bool RunPrePass(PrePass pass);
+  bool StartSweep();
+  bool NextSweepRow();
+  void DrawRowSection(double x, double y, double side);
+  void EndSweepRows();
+  void EndRevolve();
   bool OpenRecordFile();
   void Fault(int number, const std::string& text);
   void NoOffsetLoop();
@@ -58,6 +76,10 @@ class MachiningDriver {
   MachiningSession& s_;
   ToolpathWriter writer_;
   int errors_ = 0;
+  // The rows of the sweep table still to cut, and what the rows set aside.
+  std::vector<std::string> sweep_rows_;
+  std::size_t next_row_ = 0;
+  SweepAside sweep_;
 };
 
 }  // namespace marvane::tessmark

@@ -20,7 +20,9 @@
 #include "tessmark/toolpath/machining_dialog_state.h"
 #include "tessmark/toolpath/offset_chain.h"
 #include "tessmark/toolpath/operation_params.h"
+#include "tessmark/toolpath/raster_fill.h"
 #include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/sweep_table.h"
 
 namespace marvane::tessmark {
 
@@ -95,6 +97,10 @@ struct DriverValues {
   std::optional<double> EdgeAllowanceAside;
   // The first chain of the operation has been read at its 3-D levels.
   bool LevelsStarted = false;
+  // The ball radius of a sweep or revolve, signed like the tool radius.
+  double SweepBallRadius = 0;
+  // The raster began at the chain's slope entry point.
+  bool RasterSlopeEntry = false;
 };
 
 // The pre-passes that build their own moves before the writer runs.
@@ -140,7 +146,7 @@ struct MachiningHooks {
   std::function<double(const std::string&)> Evaluate;
   // The pre-pass of an operation that needs one. True when it ran and left its moves for the
   // writer; false when it could not, after telling the user: the operation is then abandoned.
-  // Missing: every pre-pass answers that it is not available.
+  // Missing: the engine's own pre-pass runs (machining_pre_passes.h).
   std::function<bool(PrePass)> RunPrePass;
   // Takes an operation written to the record file into the toolpath file, asking the user.
   std::function<void(const ToolpathHandOff&)> AcceptToolpath;
@@ -164,6 +170,12 @@ struct MachiningSession {
   std::filesystem::path TempFolder;
   double ChainingTolerance = ConstructionTolerance::kDefaultChainingTolerance;
   int ChainCapacity = ChainArray::kDefaultCapacity;
+  // The old-style pocket dialog's values for the raster fill.
+  double PocketingAngle = 0;
+  RasterIslandStyle IslandStyle = RasterIslandStyle::kHop;
+  // The DozoVire pages' values for a sweep or revolve; the ball radius, row step, allowance and
+  // tool side are filled from the operation by the driver.
+  SweepRequest SweepPage;
 
   // The engine's own state.
   DriverValues Driver;
@@ -171,6 +183,8 @@ struct MachiningSession {
   ChainArray Chain;
   RecordFile Records;
   OffsetContext Offset;
+  // What the sweep build leaves for the driver and keeps between builds.
+  SweepState Sweep;
 
   // The drawing the writer draws its moves into (layer 10); nothing is drawn without it.
   DrawingDatabase* Drawing = nullptr;

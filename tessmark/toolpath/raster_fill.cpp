@@ -320,6 +320,7 @@ void RasterRun::Pass(const ScanHit& from, const ScanHit& to) {
     here_x_ = x0;
     here_y_ = y0;
     if (slope) FeedTo(from.X, from.Y);
+    result_.SlopeEntryUsed = slope;
   } else {
     Link(last_exit_, entry);
   }

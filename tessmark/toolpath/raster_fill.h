@@ -80,6 +80,8 @@ struct RasterFillResult {
   // 0, or kStopCodeCancelled when the run failed or was cancelled.
   int StopCode = 0;
   int HatchLinesStored = 0;
+  // The raster begins at the chain's slope entry point and feeds from there to its first pass.
+  bool SlopeEntryUsed = false;
   // The hatch group number after the run: one more than before when hatch lines were stored.
   int HatchGroupNumber = 0;
   // Why the raster file could not be written; empty otherwise.

@@ -303,6 +303,7 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     }
     if (d.RasterActive || d.RasterEmpty) c.RoughOperation = false;
     elements_ = &s_.Chain;
+    LoadCornerTrails();
     if (pass.Raster) {
       if (!LoadRasterFile()) return false;
       elements_ = &raster_elements_;
@@ -545,6 +546,11 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
   if (!c.RoughOperation) {
     std::string z = path.ZText;
     if (s_.Dialog.SlopeWithFirstMove && closed && !c.SlopeLevel.empty()) z = c.SlopeLevel;
+    // A pocket entered at its slope point goes down to the slope level and ramps in from there.
+    if (pass.Raster && s_.Driver.RasterSlopeEntry && s_.Options.SlopeInPocket != 0 &&
+        c.ExpandPecking != 0 && !c.SlopeLevel.empty()) {
+      z = c.SlopeLevel;
+    }
     if (c.Allow3D) z = ShortForm(start.D[3] + p[P::kDepth]);
     Record(ToolpathCode::kFeed, {"0", CoordinateForm(x), CoordinateForm(y), z, path.ZFeedText});
     path.ZFeedText = "0";
@@ -649,6 +655,7 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     pass.CompensationBack = s_.CompensationOn();
     if (!s_.CompensationOn()) path.CompensationText = "0";
   }
+  WriteCornerTrail(index);
   if (!have_first_move_ &&
       (e.Kind == ChainElementKind::kLine || e.Kind == ChainElementKind::kArc)) {
     have_first_move_ = true;
@@ -680,6 +687,24 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       !s_.Driver.RepeatPass && s_.Driver.SweepRows == 0 &&
       !(s_.Driver.OpenChain == 0 && pass.Remaining > 0)) {
     Record(ToolpathCode::kCompensationOff, {std::string(kCompensationOffText)});
+  }
+}
+
+void ToolpathWriter::LoadCornerTrails() {
+  trails_.clear();
+  if (!s_.Offset.TaperMode) return;
+  std::string bytes;
+  if (platform::ReadWholeFile(s_.TempFolder / std::string(kCornerTrailFileName), bytes)) return;
+  trails_ = ReadTrailEntries(bytes);
+}
+
+void ToolpathWriter::WriteCornerTrail(int index) {
+  if (index < 1 || static_cast<std::size_t>(index) > trails_.size()) return;
+  // The tool climbs the corner at the heights of the trail and is back at the level after it.
+  for (const TrailPoint& point : trails_[static_cast<std::size_t>(index) - 1]) {
+    Record(ToolpathCode::kFeed, {"0", CoordinateForm(point.X), CoordinateForm(point.Y),
+                                 CoordinateForm(point.Z), s_.Path.FeedText});
+    s_.Path.FeedText = "0";
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/toolpath/corner_trails.h"
 #include "tessmark/toolpath/lead_moves.h"
 #include "tessmark/toolpath/machining_session.h"
 #include "tessmark/toolpath/raster_records.h"
@@ -101,6 +102,8 @@ class ToolpathWriter {
   bool ContourFollowsRaster() const;
   const ChainArray& Elements() const { return *elements_; }
   void WriteElement(Pass& pass, const ChainArray& elements, int index);
+  void LoadCornerTrails();
+  void WriteCornerTrail(int index);
   void WriteRasterElement(Pass& pass, const ChainElement& e);
   void WriteHole(Pass& pass, const ChainElement& element, bool first);
   void EndOfChain(Pass& pass);
@@ -119,6 +122,8 @@ class ToolpathWriter {
   // The elements the pass writes: the chain, or the raster file's moves.
   const ChainArray* elements_ = nullptr;
   ChainArray raster_elements_;
+  // The corner trails of a tapered wall, one entry per element of the chain.
+  std::vector<std::vector<TrailPoint>> trails_;
   // The pass writes its header records; later passes and repeated chains leave some out.
   bool current_pass_first_ = true;
   OperationLine operation_line_;

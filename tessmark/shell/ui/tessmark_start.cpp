@@ -27,6 +27,7 @@
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/toolpath/ui/hand_rough_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
@@ -126,6 +127,7 @@ TessmarkProgram::~TessmarkProgram() {
   drawing_.reset();
   backplot_panel_.reset();
   construction_.reset();
+  hand_rough_.reset();
   machining_.reset();
   backplot_.reset();
   toolpath_files_.reset();
@@ -168,6 +170,8 @@ LoadedStartup TessmarkProgram::Load() {
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
+  hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
+                                                  drawing_files_->Chains());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
   backplot_panel_ = std::make_unique<BackplotPanelWiring>(
       window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);

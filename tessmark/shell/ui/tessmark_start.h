@@ -23,6 +23,7 @@ class ExchangeWiring;
 class ToolpathFileWiring;
 class BackplotWiring;
 class MachiningWiring;
+class HandRoughWiring;
 class ConstructionWiring;
 class BackplotPanelWiring;
 class DrawingWiring;
@@ -59,6 +60,7 @@ class TessmarkProgram {
   ToolpathFileWiring* ToolpathFiles() { return toolpath_files_.get(); }
   BackplotWiring* Backplot() { return backplot_.get(); }
   MachiningWiring* Machining() { return machining_.get(); }
+  HandRoughWiring* HandRough() { return hand_rough_.get(); }
   ConstructionWiring* Construction() { return construction_.get(); }
   BackplotPanelWiring* BackplotPanel() { return backplot_panel_.get(); }
   DrawingWiring* Drawing() { return drawing_.get(); }
@@ -76,6 +78,7 @@ class TessmarkProgram {
   std::unique_ptr<ToolpathFileWiring> toolpath_files_;
   std::unique_ptr<BackplotWiring> backplot_;
   std::unique_ptr<MachiningWiring> machining_;
+  std::unique_ptr<HandRoughWiring> hand_rough_;
   std::unique_ptr<ConstructionWiring> construction_;
   std::unique_ptr<BackplotPanelWiring> backplot_panel_;
   std::unique_ptr<DrawingWiring> drawing_;

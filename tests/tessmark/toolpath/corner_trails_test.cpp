@@ -123,3 +123,35 @@ TEST(CornerTrails, ASetStepOfZeroOrAHugeCountStillEnds) {
 
 }  // namespace
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+// The trail file as the writer reads it back: one entry per count line, in order; a count the
+// file cannot hold, or a line that is no count, ends the reading with the entries before it.
+TEST(TrailEntries, ReadBackAsWritten) {
+  const std::vector<TrailPoint> corner{{40, 0, 0}, {38, 2, 0}, {38, 2, -2}};
+  const std::string text = TrailEntryText({}) + TrailEntryText(corner) + TrailEntryText({}) +
+                           TrailEntryText({{1.5, -2, 3}});
+  const auto entries = ReadTrailEntries(text);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_TRUE(entries[0].empty());
+  ASSERT_EQ(entries[1].size(), 3u);
+  EXPECT_EQ(entries[1][2].X, 38);
+  EXPECT_EQ(entries[1][2].Z, -2);
+  EXPECT_TRUE(entries[2].empty());
+  EXPECT_EQ(entries[3][0].Y, -2);
+
+  struct Case {
+    const char* Text;
+    std::size_t Entries;
+  };
+  for (const Case& c :
+       {Case{"0\r\n5\r\n 1, 2, 3\r\n", 1}, Case{"0\r\n-1\r\n", 1}, Case{"0\r\nx\r\n0\r\n", 1},
+        Case{"0\r\n1\r\n 1 2 3\r\n", 1}, Case{"", 0}, Case{"0\n0\n", 2}}) {
+    EXPECT_EQ(ReadTrailEntries(c.Text).size(), c.Entries) << c.Text;
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "machining_driver_support.h"
@@ -94,32 +95,32 @@ TEST_F(DriverTest, ForcedRapidsCancelAndRestoreCompensation) {
   }
 }
 
-TEST_F(DriverTest, PrePassesThatCannotRunAbandonTheOperation) {
+// A pre-pass that refuses the chains it finds abandons the operation before a record is written.
+TEST_F(DriverTest, PrePassesThatRefuseTheChainsAbandonTheOperation) {
   struct Case {
     double Kind;
     double Peck;
-    const char* Start;
+    const char* Why;
   };
-  const Case cases[] = {{OperationKind::kRough, 0, "Raster fill"},
-                        {OperationKind::kSweep, 1, "Sweep"},
-                        {OperationKind::kTrail, 1, "Taper"}};
-  WriteChainFile("00001.CM$", SquareChain(20));
+  // An open chain cannot be filled; a sweep needs a profile and a path.
+  const Case cases[] = {{OperationKind::kRough, 0, "open chain"},
+                        {OperationKind::kSweep, 1, "one chain"}};
+  WriteChainFile("00001.CM$", {"9,0,0,0,3,0", "1,20,0,0,3,0", "1,20,20,0,3,0"});
+  std::vector<std::string> statuses;
+  session_.Hooks.ShowStatus = [&](const std::string& text) { statuses.push_back(text); };
   for (const Case& c : cases) {
-    messages_.clear();
+    statuses.clear();
     std::filesystem::remove(session_.RecordFilePath());
     session_.Params[P::kOperationKind] = c.Kind;
     session_.Params[P::kPeck] = c.Peck;
     MachiningDriver driver(session_);
     driver.MachineChains();
-    ASSERT_EQ(messages_.size(), 1u) << c.Start;
-    EXPECT_EQ(messages_[0].Text.rfind(c.Start, 0), 0u) << messages_[0].Text;
-    EXPECT_EQ(messages_[0].Title, "Machining Error");
-    EXPECT_EQ(hand_offs_, 0);
-    EXPECT_FALSE(session_.Records.IsOpen());
-    std::string bytes;
-    platform::ReadWholeFile(session_.RecordFilePath(), bytes);
-    EXPECT_EQ(bytes, "") << c.Start;
+    EXPECT_EQ(hand_offs_, 0) << c.Why;
+    EXPECT_FALSE(session_.Records.IsOpen()) << c.Why;
+    EXPECT_FALSE(std::filesystem::exists(session_.RecordFilePath())) << c.Why;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / std::string(kRasterFileName))) << c.Why;
   }
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "[Path dissolved] "), statuses.end());
 }
 
 TEST_F(DriverTest, SweepWithoutPeckEndsQuietly) {
@@ -456,20 +457,22 @@ TEST_F(DriverTest, EveryChainWithItsOwnZIsCutLevelByLevel) {
 namespace marvane::tessmark::driver_test {
 namespace {
 
-// A pre-pass that leaves sweep rows the driver does not cut ends the run instead of writing the
-// chain again and again.
-TEST_F(DriverTest, RowsLeftWithoutARowToCutEndTheRun) {
+// A sweep build that counts rows but leaves no table to read them from ends the run: nothing is
+// written and the chain is not cut again and again.
+TEST_F(DriverTest, RowsWithoutATableEndTheRun) {
   WriteChainFile("00001.CM$", SquareChain(20));
+  WriteChainFile("00002.CM$", SquareChain(20));
   session_.Params[P::kOperationKind] = OperationKind::kSweep;
   session_.Params[P::kPeck] = 1;
   session_.Context.ExpandPecking = 0;
   session_.Hooks.RunPrePass = [this](PrePass) {
+    session_.Chain.Count = 3;
     session_.Driver.SweepRows = 1;
     session_.Driver.RowsLeft = 3;
     return true;
   };
   const auto records = Run();
-  EXPECT_EQ(CountOf(records, 15), 1) << Listing(records);
+  EXPECT_TRUE(records.empty()) << Listing(records);
   EXPECT_EQ(hand_offs_, 0);
   EXPECT_FALSE(session_.Records.IsOpen());
 }

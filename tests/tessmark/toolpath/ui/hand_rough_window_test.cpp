@@ -1,0 +1,163 @@
+// Hand roughing in the running program, offscreen: the machining bar's Hand Rough button starts
+// the drawing with the tool panel's diameter, mouse clicks in the drawing window add tool-path
+// lines, a click whose move would take the tool across a chained element is refused, "B" takes
+// the last line back, and the right button ends the drawing with the lines joined into a chain
+// file.
+
+#include "tessmark/toolpath/ui/hand_rough_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+
+#include "tessmark/shell/ui/drawing_view.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/shell/ui/program_fixture.h"
+#include "tests/tessmark/shell/ui/window_answerer.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+using namespace testing;
+
+class HandRoughWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.opened);
+    frmMain& window = run_.Window();
+    TessmarkSession& session = window.Session();
+    // A chained wall across the middle of the drawing, x 100 from y 0 to y 300.
+    session.Db.AddLine(100, 0, 0, 100, 300, 0);
+    session.Db.LoadElem(session.Db.Store.Count);
+    session.Db.Current.Group = 1;
+    session.Db.SaveElem(session.Db.Store.Count);
+    // One drawing unit a pixel, the world origin at the window's bottom left.
+    ViewState& view = session.View;
+    view.ViewScale[kMainView] = 1;
+    view.ViewOriginX[kMainView] = 0;
+    view.ViewOriginY[kMainView] = window.DrawWindow()->height();
+    if (auto* diameter = qobject_cast<QLabel*>(window.Control("pnlDiameter"))) {
+      diameter->setText("10");
+    }
+  }
+  // The pixel of a world point.
+  QPoint Pixel(double x, double y) {
+    return {static_cast<int>(x), run_.Window().DrawWindow()->height() - static_cast<int>(y)};
+  }
+  void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+    DrawingView* view = run_.Window().DrawWindow();
+    QTest::mouseMove(view, Pixel(x, y));
+    // The drawing window ignores moves for a moment after a press.
+    QTest::qWait(150);
+    QTest::mouseClick(view, button, {}, Pixel(x, y));
+    QTest::qWait(150);
+  }
+  // Machining mode, then the machining bar's Hand Rough button.
+  void ClickHandRough() {
+    frmMain& window = run_.Window();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    QAbstractButton* button = window.Button("tbButton(6)");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  int PathLines() {
+    const DrawingDatabase& db = run_.Window().Session().Db;
+    int lines = 0;
+    for (std::int32_t i = ElementStore::kEmptyCount + 1; i <= db.Store.Count; ++i) {
+      lines += db.Store.TypeAt(i) == ElementType::kPathLine ? 1 : 0;
+    }
+    return lines;
+  }
+
+  DataFolder folder_{"hand-rough"};
+  RunningProgram run_{folder_};
+};
+
+TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  ClickHandRough();
+  EXPECT_EQ(window.Session().Command.PromptText, "Hit 'Esc' or right Mouse Button when finished");
+  EXPECT_EQ(window.Session().Command.nCommand, kHandRoughCommand);
+
+  Click(20, 20);
+  Click(60, 20);
+  Click(60, 200);
+  EXPECT_EQ(PathLines(), 2);
+  // Across the chained wall at x 100: refused, no line.
+  Click(160, 200);
+  EXPECT_EQ(PathLines(), 2);
+  // Beside the wall, 3 away from it with a tool of radius 5: the band touches it, refused.
+  Click(97, 250);
+  EXPECT_EQ(PathLines(), 2);
+  Click(20, 250);
+  EXPECT_EQ(PathLines(), 3);
+  // "B" takes the last line back.
+  QTest::keyClick(window.DrawWindow(), Qt::Key_B);
+  QApplication::processEvents();
+  EXPECT_EQ(PathLines(), 2);
+
+  const auto chain_files = [&]() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Temp())) {
+      n += entry.path().extension() == ".CM$" ? 1 : 0;
+    }
+    return n;
+  };
+  const int chains_before = chain_files();
+  Click(20, 20, Qt::RightButton);
+  QTest::qWait(100);
+  EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
+  EXPECT_EQ(chain_files(), chains_before + 1);
+  // The two lines of the path are members of the new chain.
+  const DrawingDatabase& db = window.Session().Db;
+  for (std::int32_t i = ElementStore::kEmptyCount + 1; i <= db.Store.Count; ++i) {
+    if (db.Store.TypeAt(i) != ElementType::kPathLine) continue;
+    CurrentElement line;
+    db.LoadInto(i, line);
+    EXPECT_NE(line.Group, 0) << i;
+  }
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+// Escape in the drawing window ends the hand-rough command, and with it the drawing.
+TEST_F(HandRoughWindow, EscapeEndsTheDrawingWithItsChain) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  ClickHandRough();
+  Click(20, 20);
+  Click(60, 20);
+  ASSERT_EQ(PathLines(), 1);
+  QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  QTest::qWait(200);
+  EXPECT_FALSE(run_.program.HandRough()->Path().Running());
+  CurrentElement line;
+  window.Session().Db.LoadInto(window.Session().Db.Store.Count, line);
+  EXPECT_EQ(line.Type, ElementType::kPathLine);
+  EXPECT_NE(line.Group, 0);
+  // A click after the end draws nothing more.
+  Click(60, 100);
+  EXPECT_EQ(PathLines(), 1);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+TEST_F(HandRoughWindow, ATooLargeToolIsRefused) {
+  frmMain& window = run_.Window();
+  window.Session().View.ViewScale[kMainView] = 100;
+  WindowAnswerer answers;
+  answers.Then([](QWidget* box) { box->close(); });
+  ClickHandRough();
+  QTest::qWait(200);
+  ASSERT_EQ(answers.Seen.size(), 1u);
+  EXPECT_EQ(answers.Seen[0], "Hand Error: Maximum display size for Tool exceeded");
+  EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

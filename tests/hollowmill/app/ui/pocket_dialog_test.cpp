@@ -68,7 +68,10 @@ class PocketDialogTest : public ::testing::Test {
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
   std::unique_ptr<PocketDialog> OpenDialog() {
     auto dialog = std::make_unique<PocketDialog>(folder_);
-    dialog->SetBoundaryMessage([this](QWidget*) { ++messages_; });
+    dialog->SetErrorMessage([this](QWidget*, const QString& text) {
+      ++messages_;
+      last_message_ = text;
+    });
     dialog->Open();
     if (!dialog->Ended()) {
       dialog->show();
@@ -86,6 +89,7 @@ class PocketDialogTest : public ::testing::Test {
   TolerancesScope tolerances_{1e-5};
   fs::path folder_;
   int messages_ = 0;
+  QString last_message_;
 };
 
 TEST_F(PocketDialogTest, ControlsCarryTheirCaptionsAndPlaces) {

@@ -16,8 +16,10 @@
 #include <string>
 
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
+#include "platform/qt/qt_strings.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -287,6 +289,76 @@ TEST_F(PocketDialogTest, UntickingOutUnticksClimb) {
   EXPECT_FALSE(dialog->Job()->Climb());
 }
 
+TEST_F(PocketDialogTest, DamagedBoundaryIsRefusedWithItsOwnMessage) {
+  const std::string whole = Boundary();
+  // Cut before the clamp square, the last entities of the file.
+  Write(kBoundaryFileName, whole.substr(0, whole.find("CLAMPS") - 20));
+  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(last_message_.startsWith("The Boundary file is incomplete or damaged!"))
+      << last_message_.toStdString();
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
+TEST_F(PocketDialogTest, RefusedSpiralStepIsShownAndHoldsOkBack) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  EXPECT_FALSE(refusal->isVisible());
+  const std::string pocket = Read(kPocketFileName);
+  QLineEdit* step = Child<QLineEdit>(*dialog, "stepEdit");
+  step->setFocus();
+  step->selectAll();
+  QTest::keyClicks(step, "0.0006");
+  // Shown while typing, before Enter.
+  EXPECT_TRUE(refusal->isVisible());
+  EXPECT_EQ(refusal->text().toStdString(), kPocketStepRefusedMessage);
+  EXPECT_FALSE(ok->isEnabled());
+  QTest::keyClick(step, Qt::Key_Return);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
+  EXPECT_EQ(Read(kPocketFileName), pocket);
+  step->selectAll();
+  QTest::keyClicks(step, "3");
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  QTest::keyClick(step, Qt::Key_Return);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 3.000000, 45.000000, 0.500000, 2\r\n");
+}
+
+TEST_F(PocketDialogTest, CloseWhileTheBoundaryMessageIsOpenEndsAtOnce) {
+  WriteInputs(false);
+  auto dialog = std::make_unique<PocketDialog>(folder_);
+  PocketDialog* raw = dialog.get();
+  dialog->SetErrorMessage([raw](QWidget*, const QString&) { raw->close(); });
+  EXPECT_EQ(dialog->Run(), 0);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "97");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+TEST_F(PocketDialogTest, UnwritableFileIsToldAndEndsWithAFailure) {
+  WriteInputs();
+  // A folder in place of the profile file cannot be replaced, whoever runs the test.
+  fs::create_directories(ExchangePath(folder_, kProfileFileName));
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(last_message_.startsWith(platform::ToQString(kWriteFailedMessage)));
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(dialog->Run(), kExitWriteFailed);
+  EXPECT_EQ(Read(kStatusFileName), "99");
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {
@@ -337,6 +409,19 @@ TEST_F(HollowmillProgramTest, CloseRequestEndsLikeTheCloseBox) {
   ASSERT_TRUE(process->waitForFinished(30000));
   EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(Read(kStatusFileName), "97");
+}
+
+TEST_F(HollowmillProgramTest, CloseRequestWhileTheBoundaryMessageIsOpenEndsAtOnce) {
+  WriteInputs(false);
+  QProcess* process = Start("");
+  // The message waits for an answer that never comes; the close request must not.
+  QTest::qWait(1500);
+  ASSERT_EQ(process->state(), QProcess::Running);
+  process->terminate();
+  ASSERT_TRUE(process->waitForFinished(10000));
+  EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Read(kStatusFileName), "97");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
 }
 
 TEST_F(HollowmillProgramTest, MissingOptionsEndsWithCode1) {

@@ -76,4 +76,19 @@ BENCHMARK(BM_ParallelPasses<false>)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
+// Zig-zag over a 100 by 60 pocket at angle 0 with steps of ten thousandths: about a hundred
+// thousand passes, whose join into chains must not grow with the square of their number.
+void BM_ZigZagFineStep(benchmark::State& state) {
+  SetResolution(1e-5);
+  RegionPtr pocket(RegionOf({Rectangle(0, 0, 100, 60)}));
+  const double step = static_cast<double>(state.range(0)) * 1e-4;
+  int chains = 0;
+  for (auto _ : state) {
+    PassChains list = ZigZagPasses(*pocket, step, 1.0, 0.0, nullptr);
+    chains = list ? list->count() : -1;
+  }
+  state.counters["chains"] = chains;
+}
+BENCHMARK(BM_ZigZagFineStep)->Arg(7)->Arg(6)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -335,6 +335,78 @@ TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {
   ExpectPoints(Vertices(ListFirstData(chains)), {{0, 0}, {1, 0}, {2, 1}, {3, 3}});
 }
 
+// The join as a plain scan that starts again from the first chain after every join: slow, but
+// plainly what the join means.
+void ReferenceJoin(List<Loop>& chains) {
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (ListNode<Loop>* a = chains.first(); a != nullptr && !joined; a = a->next) {
+      Point2D end;
+      if (!LoopEndPoint(a->data, end)) continue;
+      for (ListNode<Loop>* b = a->next; b != nullptr; b = b->next) {
+        Point2D bStart;
+        Point2D bEnd;
+        if (!LoopStartPoint(b->data, bStart) || !LoopEndPoint(b->data, bEnd)) continue;
+        const bool forwards = PointsCoincide(bStart, end);
+        if (!forwards && !PointsCoincide(bEnd, end)) continue;
+        if (!forwards) LoopReverse(b->data);
+        LoopJoin(a->data, b->data);
+        LoopFree(b->data);
+        chains.Erase(b);
+        LoopUpdateClosed(a->data);
+        joined = true;
+        break;
+      }
+    }
+  }
+}
+
+// Short chains between few lattice points, so that ends meet often, in every direction and also
+// within the coincidence tolerance rather than exactly; some chains are closed.
+TEST(PassChainsJoin, SameChainsInTheSameOrderAsTheReferenceScan) {
+  const TolerancesScope scope(1e-5);
+  const double tolerance = Tolerances().Coincidence();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> lattice(0, 6);
+    std::uniform_real_distribution<double> jitter(-0.4 * tolerance, 0.4 * tolerance);
+    std::uniform_int_distribution<int> length(1, 3);
+    const auto point = [&] {
+      return Point2D{lattice(rng) + jitter(rng), lattice(rng) + jitter(rng)};
+    };
+    OwnedLoops fast;
+    OwnedLoops reference;
+    const int count = 20 + static_cast<int>(seed) * 5;
+    for (int i = 0; i < count; ++i) {
+      std::vector<Point2D> points{point()};
+      const int n = length(rng);
+      for (int k = 0; k < n; ++k) {
+        Point2D next = point();
+        while (PointsCoincide(next, points.back())) next = point();
+        points.push_back(next);
+      }
+      const bool closed = i % 11 == 5;
+      ListAppend(fast, LoopFromPoints(points, closed));
+      ListAppend(reference, LoopFromPoints(points, closed));
+    }
+    PassChainsJoin(fast);
+    ReferenceJoin(reference);
+    EXPECT_LT(fast.count(), count * 3 / 4) << "seed " << seed;  // the fixture joins a lot
+    ASSERT_EQ(fast.count(), reference.count()) << "seed " << seed;
+    ListNode<Loop>* r = reference.first();
+    for (ListNode<Loop>* f = fast.first(); f != nullptr; f = f->next, r = r->next) {
+      EXPECT_EQ(f->data->closed, r->data->closed) << "seed " << seed;
+      const std::vector<Point2D> got = Vertices(f->data);
+      const std::vector<Point2D> want = Vertices(r->data);
+      ASSERT_EQ(got.size(), want.size()) << "seed " << seed;
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k], want[k]) << "seed " << seed << " point " << k;
+      }
+    }
+  }
+}
+
 TEST(ZigZagPasses, ManyIslandsEndAndCover) {
   std::vector<Loop*> loops{Rectangle(0, 0, 42, 42)};
   for (int i = 0; i < 8; ++i) {

@@ -29,6 +29,17 @@ std::vector<std::string_view> TrimmedLines(std::string_view bytes) {
   return lines;
 }
 
+// At most six digits, with an optional sign: every group code of the format and none that would
+// overflow.
+bool IsGroupCode(std::string_view line) {
+  if (!line.empty() && (line.front() == '-' || line.front() == '+')) line.remove_prefix(1);
+  if (line.empty() || line.size() > 6) return false;
+  for (const char c : line) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 std::string DamagedAt(std::string_view what) {
   return std::string(kBoundaryDamagedMessage) + "\n" + std::string(what);
 }
@@ -40,9 +51,8 @@ std::string AsciiProblem(std::string_view bytes) {
   if (used == 0) return DamagedAt("The file is empty.");
   // Group codes stand on the even lines, their values on the odd ones.
   for (std::size_t i = 0; i + 1 < used; i += 2) {
-    const NumberPrefix code = ParseDoublePrefix(lines[i]);
-    if (code.length == 0) break;  // not a DXF text from here on: the ending check names it
-    if (DxfGroupKind(static_cast<int>(code.value)) != DxfValueKind::kReal) continue;
+    if (!IsGroupCode(lines[i])) break;  // not a DXF text from here on: the ending check names it
+    if (DxfGroupKind(ParseIntPrefix(lines[i])) != DxfValueKind::kReal) continue;
     if (!std::isfinite(ParseDoublePrefix(lines[i + 1]).value)) {
       return DamagedAt("Line " + std::to_string(i + 2) + " holds \"" + std::string(lines[i + 1]) +
                        "\", which is not a finite coordinate.");

@@ -12,11 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/clearing/pocket_job.h"
+#include "tests/hollowmill/clearing/pass_sense_support.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
@@ -357,6 +361,72 @@ TEST_F(PocketDialogTest, UnwritableFileIsToldAndEndsWithAFailure) {
   EXPECT_TRUE(dialog->Ended());
   EXPECT_EQ(dialog->Run(), kExitWriteFailed);
   EXPECT_EQ(Read(kStatusFileName), "99");
+}
+
+// The pocket file's records as cuts in path order; false when a record does not start where the
+// tool stands (a rapid or a feed link, a contour edge, a plunge or a retract elsewhere).
+bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) {
+  std::optional<Point2D> at;
+  std::size_t begin = 0;
+  while (begin < records.size()) {
+    std::size_t end = records.find('\n', begin);
+    if (end == std::string::npos) end = records.size();
+    std::vector<double> v;
+    for (const QString& field : QString::fromStdString(records.substr(begin, end - begin))
+                                    .trimmed()
+                                    .split(", ")) {
+      v.push_back(field.toDouble());
+    }
+    begin = end + 1;
+    const int code = static_cast<int>(v[0]);
+    const auto same = [&](Point2D p) {
+      return !at || (std::abs(p.x - at->x) < 1e-5 && std::abs(p.y - at->y) < 1e-5);
+    };
+    if (code == 4 || code == 5) {
+      if (!same({v[1], v[2]})) return false;
+      continue;
+    }
+    const Point2D from{v[1], v[2]};
+    const Point2D to{v[3], v[4]};
+    if (!same(from)) return false;
+    if (code != 0) cuts.push_back({from, to});
+    at = to;
+  }
+  return true;
+}
+
+// Unidirectional through the real window, with Climb ticked and unticked: every pass of the
+// written path runs the same way and meets the material on the same side, and every record starts
+// where the one before it ended.
+TEST_F(PocketDialogTest, UnidirectionalPassesRunOneWayWithClimbOnAndOff) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  Child<QRadioButton>(*dialog, "unidirectionalRadio")->click();
+  QCheckBox* climb = Child<QCheckBox>(*dialog, "climbCheck");
+  constexpr double kAngle = 45 * 0.0174532925199433;
+  int leftwards_with_climb = 0;
+  for (const bool climbing : {true, false}) {
+    if (climb->isChecked() != climbing) climb->click();
+    ASSERT_EQ(dialog->Job()->Climb(), climbing);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(Read(kPocketFileName), cuts)) << "climb " << climbing;
+    // Passes lie strictly inside the tool-centre square, off the seam through its middle.
+    const testing::PassSenses senses = testing::JudgePasses(cuts, kAngle, 4.0, [](Point2D p) {
+      const bool inside = p.x > 3 + 1e-6 && p.x < 37 - 1e-6 && p.y > 3 + 1e-6 && p.y < 37 - 1e-6;
+      return inside && std::abs((p.y - 20) - (p.x - 20)) > 1e-6;
+    });
+    EXPECT_GT(senses.leftwards + senses.rightwards, 4) << "climb " << climbing;
+    EXPECT_TRUE(senses.leftwards == 0 || senses.rightwards == 0)
+        << "climb " << climbing << ": " << senses.leftwards << " " << senses.rightwards;
+    EXPECT_TRUE(senses.climb == 0 || senses.conventional == 0)
+        << "climb " << climbing << ": " << senses.climb << " " << senses.conventional;
+    if (climbing) {
+      leftwards_with_climb = senses.leftwards;
+    } else {
+      // The whole path is turned: the passes run the other way.
+      EXPECT_EQ(senses.leftwards == 0, leftwards_with_climb != 0);
+    }
+  }
 }
 
 // ---- The real program ----

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the options reader. Whatever the bytes, reading must not crash; a field
-// that is not finite is refused; every field text is cut after its decimals; the line written from the values reads back into the
-// same line.
+// that is not finite is refused; every field text is cut after its decimals; the line written from
+// the values reads back into the same line.
 
 #include <cmath>
 #include <cstddef>

@@ -80,7 +80,9 @@ std::string BinaryProblem(std::string_view bytes) {
   return {};
 }
 
-bool Finite(Point2D p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(Point2D p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool CurveFinite(const DxfCurve& curve) {
   if (const auto* line = std::get_if<DxfLineCurve>(&curve.shape)) {

@@ -223,8 +223,8 @@ void PocketDialogLogic::Recompute() {
   }
 
   if (step == kNoStepPlaceholder) step = 0.0;
-  if (!Written(WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish,
-                                                        state_)))) {
+  if (!Written(
+          WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish, state_)))) {
     return;
   }
   RepaintAll();

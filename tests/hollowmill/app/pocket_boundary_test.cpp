@@ -59,8 +59,8 @@ std::string PocketWithIsland(std::string_view island_x = "50.0") {
   const double c[5][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
   for (int i = 0; i < 4; ++i) {
     text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" +
-            std::to_string(c[i][1]) + "\r\n 11\r\n" + std::to_string(c[i + 1][0]) +
-            "\r\n 21\r\n" + std::to_string(c[i + 1][1]) + "\r\n";
+            std::to_string(c[i][1]) + "\r\n 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" +
+            std::to_string(c[i + 1][1]) + "\r\n";
   }
   text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::string(island_x) +
           "\r\n 20\r\n30.0\r\n 40\r\n10.0\r\n";

@@ -384,11 +384,13 @@ TEST_F(PocketDialogLogicTest, UnusableBoundaryOrOptionsEndWithStatus99AndTheirOw
       {"cut short", whole.substr(0, whole.find("  0\r\nENDSEC")), "6, 2, 45, 1, 0\r\n",
        "without the closing ENDSEC and EOF"},
       {"junk", "junk\r\n", "6, 2, 45, 1, 0\r\n", "incomplete or damaged"},
-      {"NaN coordinate", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n  8\r\n0\r\n"
-                         " 10\r\nNaN\r\n 20\r\n0\r\n 40\r\n5\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+      {"NaN coordinate",
+       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n  8\r\n0\r\n"
+       " 10\r\nNaN\r\n 20\r\n0\r\n 40\r\n5\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
        "6, 2, 45, 1, 0\r\n", "not a finite coordinate"},
-      {"no curve on layer 0", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
-       "6, 2, 45, 1, 0\r\n", "no pocket boundary"},
+      {"no curve on layer 0",
+       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", "6, 2, 45, 1, 0\r\n",
+       "no pocket boundary"},
       {"nan option", whole, "nan, 2, 45, 1, 0\r\n", "tool diameter is not a finite"},
       {"inf option", whole, "6, inf, 45, 1, 0\r\n", "step is not a finite"},
       {"overflowing option", whole, "6, 2, 1e400, 1, 0\r\n", "angle is not a finite"},
@@ -405,8 +407,8 @@ TEST_F(PocketDialogLogicTest, UnusableBoundaryOrOptionsEndWithStatus99AndTheirOw
     Write(kOptionsFileName, c.options);
     logic.Open();
     EXPECT_EQ(host.messages, 1) << c.name;
-    EXPECT_NE(host.last_message.find(c.says), std::string::npos) << c.name << ": "
-                                                                   << host.last_message;
+    EXPECT_NE(host.last_message.find(c.says), std::string::npos)
+        << c.name << ": " << host.last_message;
     EXPECT_EQ(host.ended, 0) << c.name;
     EXPECT_EQ(logic.State(), kDialogStateNoBoundary) << c.name;
     EXPECT_EQ(Read(kStatusFileName), "99") << c.name;

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "clearing_test_support.h"
-#include "pass_sense_support.h"
 #include "hollowmill/clearing/hatch_lines.h"
 #include "hollowmill/clearing/monotone_cells.h"
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/clearing/parallel_passes_cells.h"
 #include "hollowmill/clearing/parallel_passes_chains.h"
-#include "hollowmill/kernel/loop_transforms.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loop_transforms.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "pass_sense_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -517,8 +517,9 @@ TEST(OneWayPasses, EveryPassRunsOneWayAgainstTheMaterial) {
       {"rectangle", RegionOf({Rectangle(0, 0, 10, 6)}), 1.0, 0.0},
       {"U", RegionOf({UShape()}), 0.7, 0.0},
       {"U across", RegionOf({UShape()}), 0.6, std::numbers::pi / 2},
-      {"plate", RegionOf({Rectangle(0, 0, 40, 30), Circle({12, 15}, 4, true),
-                          Circle({28, 10}, 3, true), Circle({26, 22}, 2.5, true)}),
+      {"plate",
+       RegionOf({Rectangle(0, 0, 40, 30), Circle({12, 15}, 4, true), Circle({28, 10}, 3, true),
+                 Circle({26, 22}, 2.5, true)}),
        0.8, 0.4},
   };
   std::mt19937 rng(21);
@@ -526,9 +527,11 @@ TEST(OneWayPasses, EveryPassRunsOneWayAgainstTheMaterial) {
   for (int trial = 0; trial < 6; ++trial) {
     std::vector<Loop*> loops{Rectangle(0, 0, 30 + 20 * unit(rng), 25)};
     for (int k = 0; k < 1 + trial % 3; ++k) {
-      loops.push_back(Circle({6 + 9 * k + 2 * unit(rng), 8 + 9 * unit(rng)}, 1.5 + unit(rng), true));
+      loops.push_back(
+          Circle({6 + 9 * k + 2 * unit(rng), 8 + 9 * unit(rng)}, 1.5 + unit(rng), true));
     }
-    cases.push_back({"seeded", RegionOf(loops), 0.5 + unit(rng), std::numbers::pi * (unit(rng) - 0.5)});
+    cases.push_back(
+        {"seeded", RegionOf(loops), 0.5 + unit(rng), std::numbers::pi * (unit(rng) - 0.5)});
   }
   for (const Case& c : cases) {
     RegionPtr region(c.region);
@@ -543,13 +546,12 @@ TEST(OneWayPasses, EveryPassRunsOneWayAgainstTheMaterial) {
       }
     }
     const std::vector<testing::Cut> seams = CellSeams(*region, c.angle);
-    const testing::PassSenses senses =
-        testing::JudgePasses(cuts, c.angle, c.step, [&](Point2D p) {
-          for (const testing::Cut& seam : seams) {
-            if (testing::DistanceToCut(p, seam) < 1e-6) return false;
-          }
-          return RegionClassifyPoint(region.get(), p) == 0;
-        });
+    const testing::PassSenses senses = testing::JudgePasses(cuts, c.angle, c.step, [&](Point2D p) {
+      for (const testing::Cut& seam : seams) {
+        if (testing::DistanceToCut(p, seam) < 1e-6) return false;
+      }
+      return RegionClassifyPoint(region.get(), p) == 0;
+    });
     EXPECT_GT(senses.leftwards, 3) << c.name;
     EXPECT_EQ(senses.rightwards, 0) << c.name;
     EXPECT_GT(senses.conventional, senses.leftwards / 2) << c.name;

@@ -15,15 +15,15 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/clearing/pocket_job.h"
-#include "tests/hollowmill/clearing/pass_sense_support.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
+#include "tests/hollowmill/clearing/pass_sense_support.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -372,9 +372,8 @@ bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) 
     std::size_t end = records.find('\n', begin);
     if (end == std::string::npos) end = records.size();
     std::vector<double> v;
-    for (const QString& field : QString::fromStdString(records.substr(begin, end - begin))
-                                    .trimmed()
-                                    .split(", ")) {
+    for (const QString& field :
+         QString::fromStdString(records.substr(begin, end - begin)).trimmed().split(", ")) {
       v.push_back(field.toDouble());
     }
     begin = end + 1;

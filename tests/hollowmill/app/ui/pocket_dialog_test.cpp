@@ -432,11 +432,13 @@ TEST_F(PocketDialogTest, UnidirectionalPassesRunOneWayWithClimbOnAndOff) {
 
 class HollowmillProgramTest : public PocketDialogTest {
  protected:
-  QProcess* Start(const QString& clicks) {
+  // With a picture file, the program saves a picture once its first event loop runs.
+  QProcess* Start(const QString& clicks, const QString& picture = {}) {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (!clicks.isEmpty()) env.insert("MARVANE_HOLLOWMILL_CLICKS", clicks);
+    if (!picture.isEmpty()) env.insert("MARVANE_HOLLOWMILL_SCREENSHOT", picture);
     process_->setProcessEnvironment(env);
     process_->setWorkingDirectory(QString::fromStdString(folder_.string()));
     process_->start(HOLLOWMILL_PROGRAM, {});
@@ -482,9 +484,13 @@ TEST_F(HollowmillProgramTest, CloseRequestEndsLikeTheCloseBox) {
 
 TEST_F(HollowmillProgramTest, CloseRequestWhileTheBoundaryMessageIsOpenEndsAtOnce) {
   WriteInputs(false);
-  QProcess* process = Start("");
-  // The message waits for an answer that never comes; the close request must not.
-  QTest::qWait(1500);
+  const fs::path picture = folder_ / "up.png";
+  QProcess* process = Start("", QString::fromStdString(picture.string()));
+  // The first event loop is the message's, which waits for an answer that never comes; the close
+  // request must not.
+  for (int i = 0; i < 1000 && !fs::exists(picture); ++i) QTest::qWait(20);
+  ASSERT_TRUE(fs::exists(picture));
+  QTest::qWait(200);
   ASSERT_EQ(process->state(), QProcess::Running);
   process->terminate();
   ASSERT_TRUE(process->waitForFinished(10000));

@@ -228,10 +228,8 @@ void PocketDialog::Connect() {
           [this](const QString& text) { logic_.SetDiameterText(text.toStdString()); });
   connect(edge_, &QLineEdit::textEdited, this,
           [this](const QString& text) { logic_.SetEdgeAllowanceText(text.toStdString()); });
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    logic_.OnOk();
-    status_written_ = true;
-  });
+  // Ending writes the status through EndDialog; a refused Ok leaves the dialog as it was.
+  connect(ok_, &QPushButton::clicked, this, [this] { Act([this] { logic_.OnOk(); }); });
   connect(step_plus_, &QPushButton::clicked, this,
           [this] { Act([this] { logic_.OnStepPlus(); }); });
   connect(step_minus_, &QPushButton::clicked, this,

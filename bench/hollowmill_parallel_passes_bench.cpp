@@ -76,4 +76,27 @@ BENCHMARK(BM_ParallelPasses<false>)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
+// Zig-zag over a 100 by 60 pocket (or the round-island one) at angle 0 with steps of ten
+// thousandths: up to a hundred thousand passes, whose join into chains must not grow with the
+// square of their number.
+void BM_ZigZagFineStep(benchmark::State& state) {
+  SetResolution(1e-5);
+  RegionPtr pocket(state.range(1) == 0 ? RegionOf({Rectangle(0, 0, 100, 60)}) : RoundIslands());
+  const double step = static_cast<double>(state.range(0)) * 1e-4;
+  int chains = 0;
+  for (auto _ : state) {
+    PassChains list = ZigZagPasses(*pocket, step, 1.0, 0.0, nullptr);
+    chains = list ? list->count() : -1;
+  }
+  state.counters["chains"] = chains;
+}
+// Second argument 1: the round-island pocket instead of the plain one.
+BENCHMARK(BM_ZigZagFineStep)
+    ->Args({7, 0})
+    ->Args({6, 0})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 }  // namespace

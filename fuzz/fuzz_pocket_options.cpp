@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the options reader. Whatever the bytes, reading must not crash; every
-// field text is cut after its decimals; the line written from the values reads back into the
-// same line.
+// Feeds arbitrary bytes to the options reader. Whatever the bytes, reading must not crash; a field
+// that is not finite is refused; every field text is cut after its decimals; the line written from
+// the values reads back into the same line.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireCut(texts.angle, 1);
   RequireCut(texts.edge_allowance, 4);
   RequireCut(texts.finish_allowance, 4);
+
+  // Values that are not finite are refused, so they are never shown or written back.
+  const bool finite = std::isfinite(values.diameter) && std::isfinite(values.step) &&
+                      std::isfinite(values.angle) && std::isfinite(values.edge_allowance) &&
+                      std::isfinite(values.finish_allowance);
+  Require(OptionsProblem(values).empty() == finite);
 
   const PocketOptionsLine line =
       OptionsLineFor(values.diameter, values.step, values.angle, values.edge_allowance,

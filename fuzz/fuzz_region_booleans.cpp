@@ -52,7 +52,7 @@ void ReadCurves(const std::uint8_t* data, std::size_t size, List<Curve>& first,
 void CheckRegions(const List<Region>& regions) {
   for (const Region* region : regions) {
     for (const Loop* loop : region->loops) {
-      Require(loop->owner == region);
+      Require(loop->owner.region() == region);
       Require(loop->closed);
       for (const Edge* edge : loop->edges) Require(edge->owner == loop);
     }

@@ -87,7 +87,11 @@ std::optional<JobToolPath> JobView::RunProfile(double tool_radius) {
 void JobView::WritePathFile(std::string_view name, bool omit_plunge, bool reverse) {
   const std::string records =
       path_ ? JobWritePath(&path_->plain, omit_plunge, reverse, out_) : std::string();
-  (void)WritePocketRecordFile(folder_, name, records);
+  NoteWrite(WritePocketRecordFile(folder_, name, records));
+}
+
+void JobView::NoteWrite(platform::FileError error) {
+  if (error && !write_error_) write_error_ = std::move(error);
 }
 
 void JobView::ComputeProfile(double tool_radius) {
@@ -169,7 +173,7 @@ void JobView::Fit() {
 void JobView::WriteRegionFile() {
   if (!show_uncut_) return;
   const std::string records = uncut_ ? JobWriteRegionList(uncut_->plain) : std::string();
-  (void)WritePocketRecordFile(folder_, kRegionFileName, records);
+  NoteWrite(WritePocketRecordFile(folder_, kRegionFileName, records));
 }
 
 void JobView::DrawEdge(const PocketEdge& edge) {

@@ -11,12 +11,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/app/job_clearing_calls.h"
 #include "hollowmill/app/pocket_path_records.h"
 #include "hollowmill/app/preview_view.h"
 #include "hollowmill/kernel/curve.h"
+#include "platform/file_io.h"
 
 namespace marvane::hollowmill {
 
@@ -69,6 +71,8 @@ class JobView {
   void Redraw(GfxDevice* device);
   // The uncut regions into the region file while they are shown (empty when there are none).
   void WriteRegionFile();
+  // The first file write that failed since the last call, for the user; nothing when all worked.
+  platform::FileError TakeWriteError() { return std::exchange(write_error_, std::nullopt); }
 
   double ChainTolerance() const { return chain_tolerance_; }
   int DrawStyle() const { return draw_style_; }
@@ -83,6 +87,7 @@ class JobView {
   void ResetResults();
   std::optional<JobToolPath> RunProfile(double tool_radius);
   void WritePathFile(std::string_view name, bool omit_plunge, bool reverse);
+  void NoteWrite(platform::FileError error);
   void DrawPath(const PocketPath& path);
   void DrawEdge(const PocketEdge& edge);
   void DrawRegions(const std::vector<PocketRegion>& regions);
@@ -104,6 +109,7 @@ class JobView {
   bool overcut_ = false;
   bool out_ = true;
   double chain_tolerance_ = kJobChainTolerance;
+  platform::FileError write_error_;
 };
 
 }  // namespace marvane::hollowmill

@@ -1,9 +1,106 @@
 #include "hollowmill/app/pocket_boundary.h"
 
+#include <cmath>
+#include <system_error>
+
+#include "hollowmill/app/c_numbers.h"
+#include "hollowmill/app/dxf_file.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "platform/file_io.h"
 
 namespace marvane::hollowmill {
+namespace {
+
+// The file's lines with their ends and surrounding blanks taken off.
+std::vector<std::string_view> TrimmedLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// At most six digits, with an optional sign: every group code of the format and none that would
+// overflow.
+bool IsGroupCode(std::string_view line) {
+  if (!line.empty() && (line.front() == '-' || line.front() == '+')) line.remove_prefix(1);
+  if (line.empty() || line.size() > 6) return false;
+  for (const char c : line) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::string DamagedAt(std::string_view what) {
+  return std::string(kBoundaryDamagedMessage) + "\n" + std::string(what);
+}
+
+std::string AsciiProblem(std::string_view bytes) {
+  std::vector<std::string_view> lines = TrimmedLines(bytes);
+  std::size_t used = lines.size();
+  while (used > 0 && lines[used - 1].empty()) --used;
+  if (used == 0) return DamagedAt("The file is empty.");
+  // Group codes stand on the even lines, their values on the odd ones.
+  for (std::size_t i = 0; i + 1 < used; i += 2) {
+    if (!IsGroupCode(lines[i])) break;  // not a DXF text from here on: the ending check names it
+    if (DxfGroupKind(ParseIntPrefix(lines[i])) != DxfValueKind::kReal) continue;
+    if (!std::isfinite(ParseDoublePrefix(lines[i + 1]).value)) {
+      return DamagedAt("Line " + std::to_string(i + 2) + " holds \"" + std::string(lines[i + 1]) +
+                       "\", which is not a finite coordinate.");
+    }
+  }
+  const bool ended = used >= 4 && lines[used - 4] == "0" && lines[used - 3] == "ENDSEC" &&
+                     lines[used - 2] == "0" && lines[used - 1] == "EOF";
+  if (!ended) {
+    return DamagedAt("It stops after line " + std::to_string(used) +
+                     " without the closing ENDSEC and EOF.");
+  }
+  return {};
+}
+
+std::string BinaryProblem(std::string_view bytes) {
+  // The last two groups, with one- or two-byte group codes.
+  const std::string_view eof("EOF\0", 4);
+  const std::string_view endsec("ENDSEC\0", 7);
+  const bool ended = bytes.size() >= 24 && bytes.substr(bytes.size() - 4) == eof &&
+                     bytes.substr(bytes.size() - 16).find(endsec) != std::string_view::npos;
+  if (!ended) {
+    return DamagedAt("It stops after byte " + std::to_string(bytes.size()) +
+                     " without the closing ENDSEC and EOF.");
+  }
+  return {};
+}
+
+bool Finite(Point2D p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool CurveFinite(const DxfCurve& curve) {
+  if (const auto* line = std::get_if<DxfLineCurve>(&curve.shape)) {
+    return Finite(line->start) && Finite(line->end);
+  }
+  if (const auto* arc = std::get_if<DxfArcCurve>(&curve.shape)) {
+    return Finite(arc->centre) && std::isfinite(arc->radius) && std::isfinite(arc->start_angle) &&
+           std::isfinite(arc->sweep);
+  }
+  for (const auto& block : std::get<DxfPolyCurve>(curve.shape).blocks) {
+    for (const DxfPolyVertex& vertex : block) {
+      if (!Finite(vertex.point) || !std::isfinite(vertex.bulge)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   PocketBoundaryCurves curves;
@@ -14,10 +111,46 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   return curves;
 }
 
-std::optional<PocketBoundaryCurves> ReadBoundaryFile(const std::filesystem::path& folder) {
+std::string BoundaryTextProblem(std::string_view bytes) {
+  if (bytes.substr(0, kDxfBinarySentinel.size()) == kDxfBinarySentinel) {
+    return BinaryProblem(bytes);
+  }
+  return AsciiProblem(bytes);
+}
+
+PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
+  PocketBoundaryLoad load;
+  load.problem = BoundaryTextProblem(bytes);
+  if (!load.problem.empty()) return load;
+  load.curves = ReadBoundaryBytes(bytes);
+  for (const auto* list : {&load.curves.boundary, &load.curves.clamps}) {
+    for (const DxfCurve& curve : *list) {
+      if (!CurveFinite(curve)) {
+        load.problem = DamagedAt("A curve has a coordinate that is not a finite number.");
+        return load;
+      }
+    }
+  }
+  if (load.curves.boundary.empty()) load.problem = std::string(kBoundaryEmptyMessage);
+  return load;
+}
+
+PocketBoundaryLoad LoadBoundaryFile(const std::filesystem::path& folder) {
+  const std::filesystem::path path = ExchangePath(folder, kBoundaryFileName);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    PocketBoundaryLoad load;
+    load.missing = true;
+    load.problem = std::string(kBoundaryMissingMessage);
+    return load;
+  }
   std::string bytes;
-  if (platform::ReadWholeFile(ExchangePath(folder, kBoundaryFileName), bytes)) return std::nullopt;
-  return ReadBoundaryBytes(bytes);
+  if (const platform::FileError read = platform::ReadWholeFile(path, bytes)) {
+    PocketBoundaryLoad load;
+    load.problem = DamagedAt(*read);
+    return load;
+  }
+  return LoadBoundaryBytes(bytes);
 }
 
 }  // namespace marvane::hollowmill

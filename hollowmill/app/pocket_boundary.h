@@ -1,26 +1,54 @@
 #pragma once
 // The pocket boundary that Tessmark writes before starting Hollowmill: a DXF ENTITIES section of
 // lines, circles and arcs, the boundary on layer "0" and the clamps on layer "CLAMPS" (both names
-// matched exactly).
+// matched exactly), closed by "ENDSEC" and "EOF".
+//
+// A boundary is machined only when it is whole: a file cut short would otherwise be read as far
+// as it goes and lose its last islands without a word, and a coordinate that is not a finite
+// number would poison every offset. Such a file, like one with no curve on layer "0", is refused
+// with a message for the user that says what is wrong and where.
 
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hollowmill/app/dxf_curves.h"
 
 namespace marvane::hollowmill {
 
+inline constexpr std::string_view kBoundaryMissingMessage = "The Boundary file could not be found!";
+inline constexpr std::string_view kBoundaryDamagedMessage =
+    "The Boundary file is incomplete or damaged!";
+inline constexpr std::string_view kBoundaryEmptyMessage =
+    "The Boundary file holds no pocket boundary on layer \"0\"!";
+
 struct PocketBoundaryCurves {
   std::vector<DxfCurve> boundary;  // layer "0"
   std::vector<DxfCurve> clamps;    // layer "CLAMPS"
 };
 
-// The curves of every entity type on the two layers, in any colour. A file without an ENTITIES
-// section gives no curves.
+// The curves of every entity type on the two layers, in any colour, read as far as the file goes.
+// A file without an ENTITIES section gives no curves.
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes);
-// "Marvane Boundary.dat" in the folder; none when the file is not there (or cannot be read).
-std::optional<PocketBoundaryCurves> ReadBoundaryFile(const std::filesystem::path& folder);
+
+// What makes the file's text unfit to machine, for the user; empty when nothing does. An ASCII
+// file must end with the groups 0 "ENDSEC" and 0 "EOF" (blank lines after them are allowed) and
+// every real value of a group must be a finite number; a binary file must end with the same two
+// groups.
+std::string BoundaryTextProblem(std::string_view bytes);
+
+struct PocketBoundaryLoad {
+  PocketBoundaryCurves curves;
+  bool missing = false;  // the file is not there
+  std::string problem;   // empty when the boundary can be machined
+};
+
+// The boundary of the bytes with its problem, if any: the text's own, then a curve whose numbers
+// are not finite, then no curve on layer "0".
+PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes);
+// "Marvane Boundary.dat" in the folder. A file that is there but cannot be read is a problem of its
+// own, not a missing file.
+PocketBoundaryLoad LoadBoundaryFile(const std::filesystem::path& folder);
 
 }  // namespace marvane::hollowmill

@@ -10,6 +10,7 @@
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/app/pocket_options.h"
 #include "hollowmill/app/pocket_status.h"
+#include "hollowmill/clearing/pocket_job.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -87,34 +88,37 @@ void PocketDialogLogic::SelectUnidirectional() {
 }
 
 bool PocketDialogLogic::LoadBoundary() {
-  std::error_code error;
-  const std::optional<PocketBoundaryCurves> curves =
-      controls_.boundary_name.empty() || !std::filesystem::is_regular_file(
-                                             ExchangePath(folder_, controls_.boundary_name), error)
-          ? std::nullopt
-          : ReadBoundaryFile(folder_);
-  if (!curves) {
-    host_.ShowBoundaryMissing();
-    state_ = kDialogStateNoBoundary;
-    (void)WritePocketStatus(folder_, PocketStatus::kBoundaryMissing);
-    host_.EndDialog(0);
+  PocketBoundaryLoad load;
+  if (controls_.boundary_name.empty()) {
+    load.missing = true;
+    load.problem = std::string(kBoundaryMissingMessage);
+  } else {
+    load = LoadBoundaryFile(folder_);
+  }
+  if (!load.problem.empty()) {
+    RefuseBoundary(load.problem);
     return true;
   }
   if (job_) {
-    job_->SetBoundary(KernelCurves(curves->boundary));
-    job_->SetClamps(KernelCurves(curves->clamps));
+    job_->SetBoundary(KernelCurves(load.curves.boundary));
+    job_->SetClamps(KernelCurves(load.curves.clamps));
     job_->Fit();
-    const std::optional<PocketOptionTexts> options = ReadOptionsFile(folder_);
+    const std::optional<PocketOptionValues> options = ReadOptionsFile(folder_);
     if (!options) {
       exiting_ = true;
       host_.ExitProgram(AbandonForMissingOptions(folder_));
       return false;
     }
-    SetDiameterText(options->diameter);
-    controls_.step = options->step;
-    controls_.angle = options->angle;
-    SetEdgeAllowanceText(options->edge_allowance);
-    controls_.finish_allowance = options->finish_allowance;
+    if (const std::string problem = OptionsProblem(*options); !problem.empty()) {
+      RefuseBoundary(problem);
+      return true;
+    }
+    const PocketOptionTexts texts = OptionTextsFrom(*options);
+    SetDiameterText(texts.diameter);
+    controls_.step = texts.step;
+    controls_.angle = texts.angle;
+    SetEdgeAllowanceText(texts.edge_allowance);
+    controls_.finish_allowance = texts.finish_allowance;
     controls_.show_solid = true;
     controls_.climb = true;
     job_->SetShowSolid(true);
@@ -125,9 +129,52 @@ bool PocketDialogLogic::LoadBoundary() {
   return true;
 }
 
+void PocketDialogLogic::RefuseBoundary(const std::string& message) {
+  // The state goes first: a close request while the message is open still leaves state 99.
+  state_ = kDialogStateNoBoundary;
+  host_.ShowBoundaryError(message);
+  if (!closed_ && !Written(WritePocketStatus(folder_, PocketStatus::kBoundaryMissing))) return;
+  host_.EndDialog(0);
+}
+
+bool PocketDialogLogic::CheckStep() {
+  controls_.step_refusal.clear();
+  if (strategy_ == PocketStrategy::kSpiral) {
+    const double diameter = EditNumber(controls_.diameter);
+    const double step = EditNumber(controls_.step);
+    // A step or diameter of 0 stands for "no step" and is never handed to the strategy as such.
+    if (step != 0.0 && diameter != 0.0 &&
+        PocketCheckStep(step, diameter / 2.0) == PocketStepCheck::kStepTooSmall) {
+      controls_.step_refusal = std::string(kPocketStepRefusedMessage);
+    }
+  }
+  controls_.ok_enabled = controls_.step_refusal.empty();
+  return !controls_.step_refusal.empty();
+}
+
+void PocketDialogLogic::SetStepText(std::string text) {
+  controls_.step = std::move(text);
+  CheckStep();
+}
+
+bool PocketDialogLogic::Written(const platform::FileError& error) {
+  if (!error) return true;
+  if (!exiting_) {
+    exiting_ = true;
+    // Tessmark would take a missing status for success and machine whatever older files lie
+    // there; abandoning is told to it where the folder still lets anything through.
+    (void)WritePocketStatus(folder_, PocketStatus::kBoundaryMissing);
+    (void)WriteOptionsFile(folder_, OptionsLineFor(0, 0, 0, 0, 0, kPocketStateAbandoned));
+    host_.ShowWriteError(std::string(kWriteFailedMessage) + "\n" + *error);
+    host_.ExitProgram(kExitWriteFailed);
+  }
+  return false;
+}
+
 void PocketDialogLogic::Recompute() {
   if (exiting_) return;
   if (reload_ && !LoadBoundary()) return;
+  if (exiting_) return;
 
   double edge = EditNumber(controls_.edge_allowance);
   const double finish = EditNumber(controls_.finish_allowance);
@@ -136,6 +183,12 @@ void PocketDialogLogic::Recompute() {
     // Rewriting the edit with the same text would redo the offsets for nothing.
     std::string text = CutDecimals(finish, 4);
     if (text != controls_.edge_allowance) SetEdgeAllowanceText(std::move(text));
+  }
+
+  // A refused step writes nothing: the files of the last accepted step stay for Tessmark.
+  if (state_ == kDialogStateStrategy && CheckStep()) {
+    host_.Repaint();
+    return;
   }
 
   const double diameter = EditNumber(controls_.diameter);
@@ -166,15 +219,23 @@ void PocketDialogLogic::Recompute() {
       dirty_ = false;
     }
     job_->ComputePocket(radius, step, strategy_, angle_radians);
+    if (!Written(job_->TakeWriteError())) return;
   }
 
   if (step == kNoStepPlaceholder) step = 0.0;
-  (void)WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish, state_));
+  if (!Written(
+          WriteOptionsFile(folder_, OptionsLineFor(diameter, step, angle, edge, finish, state_)))) {
+    return;
+  }
   RepaintAll();
 }
 
 void PocketDialogLogic::RepaintAll() {
-  if (job_) job_->WriteRegionFile();
+  if (exiting_) return;
+  if (job_) {
+    job_->WriteRegionFile();
+    if (!Written(job_->TakeWriteError())) return;
+  }
   host_.Repaint();
 }
 
@@ -240,13 +301,16 @@ void PocketDialogLogic::OnShowUncut(bool checked) {
 }
 
 void PocketDialogLogic::OnOk() {
+  if (exiting_ || !controls_.ok_enabled) return;
   state_ = kDialogStateAccepted;
-  (void)WritePocketStatus(folder_, PocketStatus::kAccepted);
+  if (!Written(WritePocketStatus(folder_, PocketStatus::kAccepted))) return;
   host_.EndDialog(0);
 }
 
 void PocketDialogLogic::OnClosed() {
-  (void)WritePocketStatus(folder_, PocketStatus::kClosed);
+  closed_ = true;
+  if (exiting_) return;
+  (void)Written(WritePocketStatus(folder_, PocketStatus::kClosed));
 }
 
 }  // namespace marvane::hollowmill

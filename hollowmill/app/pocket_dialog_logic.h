@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "hollowmill/app/job_view.h"
+#include "platform/file_io.h"
 
 namespace marvane::hollowmill {
 
@@ -39,6 +41,10 @@ struct PocketControls {
   bool overcut_enabled = true;
   bool step_controls_enabled = true;   // step edit and its buttons, diameter edit, Show Uncut
   bool angle_controls_enabled = true;  // angle edit and its buttons
+  bool ok_enabled = true;
+
+  // Why the chosen strategy refuses the typed step, shown in the dialog; empty when it takes it.
+  std::string step_refusal;
 };
 
 // Dialog states written in the options file's last field.
@@ -55,11 +61,21 @@ inline constexpr double kAngleNudge = 0.08726646259971647;  // five degrees
 // The step stands at this while the step or the diameter is 0 (written back as 0).
 inline constexpr double kNoStepPlaceholder = 32767.0;
 
+// Exit codes: the options file could not be read; an exchange file could not be written.
+inline constexpr int kExitNoOptions = 1;
+inline constexpr int kExitWriteFailed = 2;
+inline constexpr std::string_view kWriteFailedMessage =
+    "The pocket files cannot be written in the exchange folder!";
+
 class PocketDialogHost {
  public:
   virtual ~PocketDialogHost() = default;
-  // "The Boundary file could not be found!" titled "Marvane Pocket Error", OK only.
-  virtual void ShowBoundaryMissing() = 0;
+  // Why the boundary (or the options) cannot be used, titled "Marvane Pocket Error", OK only;
+  // "The Boundary file could not be found!" when it is missing. A close request while it is open
+  // reaches `OnClosed` and must end the message at once.
+  virtual void ShowBoundaryError(const std::string& message) = 0;
+  // An exchange file could not be written; the program ends with a failure after it.
+  virtual void ShowWriteError(const std::string& message) = 0;
   // Ends the dialog with the result (the window's own cancel ends it without a call here).
   virtual void EndDialog(int result) = 0;
   // Ends the program at once with the exit code.
@@ -96,8 +112,9 @@ class PocketDialogLogic {
   void Recompute();
 
   // Typing in an edit: the text is kept; tool diameter and edge allowance mark the offsets stale.
+  // A step the strategy refuses is told at once and holds Ok back.
   void SetAngleText(std::string text) { controls_.angle = std::move(text); }
-  void SetStepText(std::string text) { controls_.step = std::move(text); }
+  void SetStepText(std::string text);
   void SetDiameterText(std::string text);
   void SetEdgeAllowanceText(std::string text);
 
@@ -112,15 +129,23 @@ class PocketDialogLogic {
   void OnShowSolid(bool checked);
   void OnOverCut(bool checked);
   void OnShowUncut(bool checked);
-  // Ok: status "0" and the dialog ends.
+  // Ok: status "0" and the dialog ends; nothing while the step is refused.
   void OnOk();
-  // The close box (or the main program's close request), after the dialog has ended: status "97".
+  // The close box (or the main program's close request): status "97". When it comes while a
+  // boundary error is being shown, the options line still goes out in state 99, so that Tessmark
+  // abandons the pocket whichever way it answers the "97".
   void OnClosed();
 
  private:
   void Select(PocketStrategy strategy);
   void EnableStepControls(bool enable);
   bool LoadBoundary();
+  // Ends the dialog for a boundary or options file that cannot be used.
+  void RefuseBoundary(const std::string& message);
+  // Refreshes the step refusal and Ok; true when the step is refused.
+  bool CheckStep();
+  // False (and the program ends with a failure) when the write failed.
+  bool Written(const platform::FileError& error);
   void ScaleStep(bool up);
   void NudgeAngle(bool up);
   void RepaintAll();
@@ -134,6 +159,7 @@ class PocketDialogLogic {
   bool reload_ = true;
   bool dirty_ = true;
   bool exiting_ = false;
+  bool closed_ = false;
 };
 
 // The number at the start of an edit's text (at most 511 characters read; no number gives 0).

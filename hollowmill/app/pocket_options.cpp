@@ -1,5 +1,7 @@
 #include "hollowmill/app/pocket_options.h"
 
+#include <cmath>
+
 #include "hollowmill/app/c_numbers.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/app/pocket_status.h"
@@ -39,12 +41,30 @@ PocketOptionTexts OptionTextsFrom(const PocketOptionValues& values) {
           CutDecimals(values.finish_allowance, 4)};
 }
 
-std::optional<PocketOptionTexts> ReadOptionsFile(const std::filesystem::path& folder) {
+std::optional<PocketOptionValues> ReadOptionsFile(const std::filesystem::path& folder) {
   std::string bytes;
   if (platform::ReadWholeFile(ExchangePath(folder, kOptionsFileName), bytes, 1 << 20)) {
     return std::nullopt;
   }
-  return OptionTextsFrom(ParseOptionsText(bytes));
+  return ParseOptionsText(bytes);
+}
+
+std::string OptionsProblem(const PocketOptionValues& values) {
+  const struct {
+    const char* name;
+    double value;
+  } fields[] = {{"tool diameter", values.diameter},
+                {"step", values.step},
+                {"angle", values.angle},
+                {"edge allowance", values.edge_allowance},
+                {"finish allowance", values.finish_allowance}};
+  for (const auto& field : fields) {
+    if (!std::isfinite(field.value)) {
+      return "The Options file is damaged!\nIts " + std::string(field.name) +
+             " is not a finite number.";
+    }
+  }
+  return {};
 }
 
 std::string FormatOptionsLine(const PocketOptionsLine& line) {

@@ -41,7 +41,11 @@ PocketOptionValues ParseOptionsText(std::string_view text);
 PocketOptionTexts OptionTextsFrom(const PocketOptionValues& values);
 
 // Reads "Marvane Options.dat" in the folder; none when it cannot be read.
-std::optional<PocketOptionTexts> ReadOptionsFile(const std::filesystem::path& folder);
+std::optional<PocketOptionValues> ReadOptionsFile(const std::filesystem::path& folder);
+
+// What makes the values unfit to show and write back, for the user: a field that is not a finite
+// number ("nan", "inf", "1e400"); empty when every field is finite.
+std::string OptionsProblem(const PocketOptionValues& values);
 
 // State codes written in field 5.
 inline constexpr int kPocketStateAccepted = 0;

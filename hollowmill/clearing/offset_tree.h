@@ -71,7 +71,7 @@ void OffsetTreeClearLoopFlags(OffsetTreeNode* tree, std::int32_t bits);
 std::vector<OffsetTreeNode*> OffsetTreeNodes(OffsetTreeNode* tree);
 // The node that holds the loop (its owner).
 inline OffsetTreeNode* LoopTreeNode(const Loop* loop) {
-  return static_cast<OffsetTreeNode*>(loop->owner);
+  return loop->owner.treeNode();
 }
 
 // ---- Building ----

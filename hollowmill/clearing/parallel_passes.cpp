@@ -110,31 +110,6 @@ PassChains ParallelPasses(Region& region, double step, double angle, const Point
 
 void PassChainsFree(PassChains /*chains*/) {}
 
-void PassChainsJoin(List<Loop>& chains) {
-  bool joined = true;
-  while (joined) {
-    joined = false;
-    for (ListNode<Loop>* a = chains.first(); a != nullptr && !joined; a = a->next) {
-      Point2D end;
-      if (!LoopEndPoint(a->data, end)) continue;
-      for (ListNode<Loop>* b = a->next; b != nullptr; b = b->next) {
-        Point2D bStart;
-        Point2D bEnd;
-        if (!LoopStartPoint(b->data, bStart) || !LoopEndPoint(b->data, bEnd)) continue;
-        const bool forwards = PointsCoincide(bStart, end);
-        if (!forwards && !PointsCoincide(bEnd, end)) continue;
-        if (!forwards) LoopReverse(b->data);
-        LoopJoin(a->data, b->data);
-        LoopFree(b->data);
-        chains.Erase(b);
-        LoopUpdateClosed(a->data);
-        joined = true;
-        break;
-      }
-    }
-  }
-}
-
 PassChains ZigZagPasses(Region& region, double step, double /*toolRadius*/, double angle,
                         const Point2D* start) {
   RegionMergeCollinearLines(&region);

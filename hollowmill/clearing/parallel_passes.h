@@ -39,7 +39,9 @@ PassChains ZigZagPasses(Region& region, double step, double toolRadius, double a
 PassChains OneWayPasses(Region& region, double step, double angle, const Point2D* start);
 
 // Joins chains end to start (a later chain reversed when its end meets an earlier one's end)
-// until no two join. Every join removes a chain, so it ends after at most count - 1 joins.
+// until no two join: each chain in list order takes, again and again, the first later chain that
+// meets its end. An index of the chain ends finds that chain among the few near the end, so the
+// cost grows as n log n with the number of chains, not as n squared.
 void PassChainsJoin(List<Loop>& chains);
 
 }  // namespace marvane::hollowmill

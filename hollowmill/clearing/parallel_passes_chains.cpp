@@ -122,6 +122,7 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
       if (last->edges.empty()) {
         ListRemoveData(chains_, last);
         LoopFree(last);
+        if (!groups_.empty()) groups_.pop_back();
       } else {
         LoopUpdateBox(last);
       }
@@ -129,7 +130,7 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
     }
   }
   Point2D end;
-  if (last == nullptr || !LoopEndPoint(last, end) || !PointsCoincide(end, start)) {
+  if (startNew_ || last == nullptr || !LoopEndPoint(last, end) || !PointsCoincide(end, start)) {
     last = LoopNew();
     if (last == nullptr || ListAppend(chains_, last) == nullptr) {
       LoopFree(last);
@@ -137,6 +138,8 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
       failed_ = true;
       return false;
     }
+    groups_.push_back(group_);
+    startNew_ = false;
   }
   if (provisional) edge->flags |= kCellEdgeProvisional;
   if (LoopAddEdge(last, edge, false) == nullptr) {
@@ -146,6 +149,11 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
   }
   LoopUpdateClosed(last);
   return true;
+}
+
+void PassChainBuilder::BeginGroup(std::int32_t group) {
+  group_ = group;
+  startNew_ = true;
 }
 
 bool PassChainBuilder::AppendLine(Point2D from, Point2D to) {

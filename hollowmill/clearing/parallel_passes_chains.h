@@ -42,7 +42,13 @@ class PassChainBuilder {
 
   // Where the last chain ends; false before any chain.
   bool Current(Point2D& point) const;
+
+  // The chains made from here on belong to the group; the next edge begins a chain of its own.
+  void BeginGroup(std::int32_t group);
+  // The group of each chain, in list order (-1 for chains made before any group began).
+  const std::vector<std::int32_t>& ChainGroups() const { return groups_; }
   bool failed() const { return failed_; }
+  List<Loop>& Chains() { return chains_; }
 
   // The stretches of cell boundary run since the last call, each from its first place forwards
   // to its last.
@@ -55,6 +61,10 @@ class PassChainBuilder {
  private:
   List<Loop>& chains_;
   std::vector<Stretch> run_;
+  // One entry per chain of the list, kept in step as chains are made and dropped.
+  std::vector<std::int32_t> groups_;
+  std::int32_t group_ = -1;
+  bool startNew_ = false;
   bool failed_ = false;
 };
 

@@ -1,11 +1,13 @@
 // The one-way cell step and its cell loop.
 
+#include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/cell_hatch.h"
 #include "hollowmill/clearing/monotone_cells.h"
 #include "hollowmill/clearing/zigzag_cells.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -33,10 +35,37 @@ Edge* HighestStart(Loop& cell) {
   return best;
 }
 
+// A cell's strips are loops round the bands between passes, all run the same way round, so a cell
+// whose passes were made towards +x was cleared downwards. Taking its strips in the opposite order,
+// each turned, clears it upwards with every pass towards -x, and leaves every pass with the
+// material on the same side as in the other cells.
+void TurnRightwardCells(PassChainBuilder& chains, const std::vector<bool>& rightwards) {
+  List<Loop>& list = chains.Chains();
+  const std::vector<std::int32_t>& groups = chains.ChainGroups();
+  if (groups.size() != static_cast<std::size_t>(list.count())) return;
+  std::vector<ListNode<Loop>*> nodes;
+  std::size_t index = 0;
+  for (ListNode<Loop>* node = list.first(); node != nullptr; node = node->next, ++index) {
+    const std::int32_t group = groups[index];
+    const bool turn = group >= 0 && static_cast<std::size_t>(group) < rightwards.size() &&
+                      rightwards[static_cast<std::size_t>(group)];
+    if (!turn) continue;
+    nodes.push_back(node);
+    const bool lastOfGroup = node->next == nullptr || groups[index + 1] != group;
+    if (!lastOfGroup) continue;
+    for (std::size_t i = 0, j = nodes.size() - 1; i < j; ++i, --j) {
+      std::swap(nodes[i]->data, nodes[j]->data);
+    }
+    for (ListNode<Loop>* turned : nodes) LoopReverse(turned->data);
+    nodes.clear();
+  }
+}
+
 }  // namespace
 
 Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainBuilder& chains,
-                         bool& failed) {
+                         bool& failed, bool* rightwards) {
+  if (rightwards != nullptr) *rightwards = false;
   Loop& cell = *entry->owner;
   cell.flags |= kCellDone;
   Edge* e = entry;
@@ -59,6 +88,10 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   }
   const HatchTable& table = *hatch.table;
   const std::int32_t pairs = table.count / 2;
+  // Every pass of the cell runs from entry a + 1 to entry a.
+  if (rightwards != nullptr && pairs > 0) {
+    *rightwards = HatchEntryPoint(table, 1).x < HatchEntryPoint(table, 0).x;
+  }
   const bool cutOrLevel = CellEdgeIsCutOrLevel(e);
   // The entry edge is run its own way, so that the first strip closes where it began.
   if (cutOrLevel && !CellEdgeHas(e, kCellEdgeUsed)) {
@@ -108,10 +141,16 @@ bool OneWayCellPasses(double step, List<Loop>& cells, PassChainBuilder& chains) 
   Loop* first = CellsFirstOpen(cells, false, entry);
   if (first == nullptr) return true;
   if (entry == nullptr) entry = HighestStart(*first);
+  std::vector<bool> rightwards;
   for (std::int32_t k = 0; entry != nullptr && k < bound && !failed; ++k) {
-    entry = OneWayCellDispatch(cells, step, entry, chains, failed);
+    chains.BeginGroup(k);
+    bool right = false;
+    entry = OneWayCellDispatch(cells, step, entry, chains, failed, &right);
+    rightwards.push_back(right);
   }
-  return !failed;
+  if (failed) return false;
+  TurnRightwardCells(chains, rightwards);
+  return true;
 }
 
 }  // namespace marvane::hollowmill

@@ -23,8 +23,10 @@ struct ZigZagState {
 // `failed` is set when the cell's hatch table cannot be built or a chain cannot be extended.
 Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainBuilder& chains,
                          ZigZagState& state, bool& failed);
+// `rightwards` tells whether the cell's passes run towards +x (its strips then follow one another
+// downwards).
 Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainBuilder& chains,
-                         bool& failed);
+                         bool& failed, bool* rightwards = nullptr);
 
 // After a zig-zag cell: zig-zag links the passes on alternate sides, so beside a wall slanted to
 // the passes the stretch it skips can lie farther than half a step from any pass. A single such
@@ -37,6 +39,10 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
 // their y extremes). Every dispatch finishes one cell, so the loops end after at most one dispatch
 // per cell. False when a dispatch failed.
 bool ZigZagCellPasses(double step, List<Loop>& cells, PassChainBuilder& chains);
+// One-way cuts every pass towards -x, and the strips of every cell follow one another upwards, so
+// that every pass meets the material on the same side: each cell's strips are chains of their
+// own, and a cell whose passes were made towards +x has its strips taken in the opposite order,
+// each turned.
 bool OneWayCellPasses(double step, List<Loop>& cells, PassChainBuilder& chains);
 
 }  // namespace marvane::hollowmill

@@ -35,7 +35,7 @@ ListNode<Edge>* OwnNode(const Loop& loop, const Edge* edge) {
 
 }  // namespace
 
-Loop* LoopNew(void* owner, List<Edge>&& edges) {
+Loop* LoopNew(LoopOwner owner, List<Edge>&& edges) {
   // Offsetting makes and frees loop records by the thousand: their blocks are kept for reuse.
   Loop* loop = RecordBlocks<Loop>::New();
   if (loop == nullptr) return nullptr;
@@ -56,7 +56,7 @@ Loop* LoopNew(void* owner, List<Edge>&& edges) {
   return loop;
 }
 
-Loop* LoopNew(void* owner) {
+Loop* LoopNew(LoopOwner owner) {
   return LoopNew(owner, List<Edge>{});
 }
 

@@ -15,6 +15,7 @@
 #include "hollowmill/kernel/crossing_vertex.h"
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/kernel_list.h"
+#include "hollowmill/kernel/loop_owner.h"
 
 namespace marvane::hollowmill {
 
@@ -26,9 +27,8 @@ inline constexpr std::int32_t kLoopSide2 = 2;
 inline constexpr std::int32_t kLoopGapsJoined = 0x2000;
 
 struct Loop {
-  // The region holding the loop, or an offset-tree node; null for a free loop. Untyped because the
-  // holder's kind is known only to the code that set it.
-  void* owner = nullptr;
+  // The region or offset-tree node holding the loop; none for a free loop.
+  LoopOwner owner;
   // In running order; every edge names this loop as its owner.
   List<Edge> edges;
   // In loop order: by edge, and along one edge in its running direction.
@@ -54,8 +54,8 @@ struct LoopPosition {
 // A loop taking over the edges; null when memory runs out (the edges are left in the list then).
 // With edges, the box encloses them, every edge's owner is the loop and `closed` says whether the
 // last edge ends where the first starts.
-Loop* LoopNew(void* owner, List<Edge>&& edges);
-Loop* LoopNew(void* owner = nullptr);
+Loop* LoopNew(LoopOwner owner, List<Edge>&& edges);
+Loop* LoopNew(LoopOwner owner = nullptr);
 // Frees the edges, the crossing vertices and the record. Null is ignored.
 void LoopFree(Loop* loop);
 // Frees the crossing vertices and the record; the edges stay alive and still name the loop as

@@ -120,7 +120,7 @@ bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,
   return true;
 }
 
-Loop* LoopFromCurvesWith(void* owner, List<Curve>& curves, Curve* startCurve, double gap,
+Loop* LoopFromCurvesWith(LoopOwner owner, List<Curve>& curves, Curve* startCurve, double gap,
                          CurveChainSearch& search) {
   Loop* loop = LoopNew(owner);
   if (loop == nullptr) return nullptr;
@@ -211,12 +211,12 @@ bool LoopChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double 
   return ChainCurves(loop, curves, startCurve, gap, search);
 }
 
-Loop* LoopFromCurves(void* owner, List<Curve>& curves, Curve* startCurve, double gap) {
+Loop* LoopFromCurves(LoopOwner owner, List<Curve>& curves, Curve* startCurve, double gap) {
   CurveChainSearch search(curves, gap);
   return LoopFromCurvesWith(owner, curves, startCurve, gap, search);
 }
 
-bool CurvesToLoops(void* owner, List<Curve>& curves, Curve* startCurve, bool dissolveOpen,
+bool CurvesToLoops(LoopOwner owner, List<Curve>& curves, Curve* startCurve, bool dissolveOpen,
                    double gap, List<Loop>& out) {
   CurvesExplode(curves);
   CurveChainSearch search(curves, gap);
@@ -266,7 +266,7 @@ void RegionDissolveInto(Region* region, List<Curve>& curves) {
   RegionFree(region);
 }
 
-Loop* LoopFromPolycurve(void* owner, const Curve& curve) {
+Loop* LoopFromPolycurve(LoopOwner owner, const Curve& curve) {
   OwnedCurves segments;
   CurveExplodeInto(curve, segments);
   return LoopFromCurves(owner, segments, nullptr, 10.0 * Tolerances().Coincidence());

@@ -26,11 +26,11 @@ bool CurvesToRegions(List<Curve>& curves, Curve* startCurve, double gap, List<Re
 // Explodes circles and polycurves, then chains loop after loop until no curve is left. Closed
 // loops are appended first, in the order made; the open ones follow them, or with dissolveOpen go
 // back into the curve list as loose curves. The start curve, when given, begins the first loop.
-bool CurvesToLoops(void* owner, List<Curve>& curves, Curve* startCurve, bool dissolveOpen,
+bool CurvesToLoops(LoopOwner owner, List<Curve>& curves, Curve* startCurve, bool dissolveOpen,
                    double gap, List<Loop>& out);
 
 // One loop grown from the curves, its gaps then joined; null when no curve could be placed.
-Loop* LoopFromCurves(void* owner, List<Curve>& curves, Curve* startCurve, double gap);
+Loop* LoopFromCurves(LoopOwner owner, List<Curve>& curves, Curve* startCurve, double gap);
 
 // Grows the loop at both ends with the curve nearest to either end while that lies within the gap
 // and the loop is not closed. False when an empty loop could not be started or the ends of the
@@ -58,7 +58,7 @@ void RegionDissolveInto(Region* region, List<Curve>& curves);
 
 // The segments of a polycurve chained into one loop at ten times the coincidence tolerance; the
 // polycurve itself is left alone.
-Loop* LoopFromPolycurve(void* owner, const Curve& curve);
+Loop* LoopFromPolycurve(LoopOwner owner, const Curve& curve);
 
 // Chains the curves (open loops kept), puts the loop reaching farthest right first and counter-
 // clockwise, dissolves every other loop that does not lie inside it back into the list, and makes

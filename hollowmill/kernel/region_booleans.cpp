@@ -280,7 +280,7 @@ void RegionSubtractUnion(const Region* region, List<Region>& regions, List<Regio
 
 void LoopSubtractUnion(Loop* loop, List<Region>& regions, List<Region>& out) {
   if (loop == nullptr) return;
-  void* owner = loop->owner;
+  const LoopOwner owner = loop->owner;
   Region* region = RegionFromLoop(loop);
   if (region == nullptr) return;
   RegionSubtractUnion(region, regions, out);

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "hollowmill/kernel/tolerances.h"
+#include "platform/qt/qt_strings.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -94,9 +95,8 @@ PocketDialog::PocketDialog(std::filesystem::path folder, QWidget* parent)
   QFont font("MS Sans Serif");
   font.setPointSize(8);
   setFont(font);
-  boundary_message_ = [](QWidget* parent_widget) {
-    QMessageBox box(QMessageBox::NoIcon, kBoundaryMissingTitle, kBoundaryMissingText,
-                    QMessageBox::Ok, parent_widget);
+  error_message_ = [](QWidget* parent_widget, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, kPocketErrorTitle, text, QMessageBox::Ok, parent_widget);
     box.exec();
   };
   BuildControls();
@@ -201,6 +201,12 @@ void PocketDialog::BuildControls() {
   finish_ = edit("finishEdit", du.Rect(365, 10, 30, 12));
   finish_->removeEventFilter(this);
   finish_->hide();
+  // Over the top of the preview, where it is seen at once while the step is typed.
+  step_refusal_ = new QLabel(this);
+  step_refusal_->setObjectName("stepRefusalLabel");
+  step_refusal_->setGeometry(du.Rect(10, 45, 420, 10));
+  step_refusal_->setStyleSheet("color: rgb(192, 0, 0); background: white;");
+  step_refusal_->hide();
 
   auto* strategies = new QButtonGroup(this);
   for (QRadioButton* r : {zigzag_, spiral_, unidirectional_}) strategies->addButton(r);
@@ -215,16 +221,15 @@ void PocketDialog::Connect() {
           [this] { Act([this] { logic_.SelectUnidirectional(); }); });
   connect(angle_, &QLineEdit::textEdited, this,
           [this](const QString& text) { logic_.SetAngleText(text.toStdString()); });
-  connect(step_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { logic_.SetStepText(text.toStdString()); });
+  connect(step_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Act([this, text] { logic_.SetStepText(text.toStdString()); });
+  });
   connect(diameter_, &QLineEdit::textEdited, this,
           [this](const QString& text) { logic_.SetDiameterText(text.toStdString()); });
   connect(edge_, &QLineEdit::textEdited, this,
           [this](const QString& text) { logic_.SetEdgeAllowanceText(text.toStdString()); });
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    logic_.OnOk();
-    status_written_ = true;
-  });
+  // Ending writes the status through EndDialog; a refused Ok leaves the dialog as it was.
+  connect(ok_, &QPushButton::clicked, this, [this] { Act([this] { logic_.OnOk(); }); });
   connect(step_plus_, &QPushButton::clicked, this,
           [this] { Act([this] { logic_.OnStepPlus(); }); });
   connect(step_minus_, &QPushButton::clicked, this,
@@ -286,6 +291,9 @@ void PocketDialog::SyncControls() {
                      static_cast<QWidget*>(angle_minus_)}) {
     w->setEnabled(c.angle_controls_enabled);
   }
+  ok_->setEnabled(c.ok_enabled);
+  step_refusal_->setText(platform::ToQString(c.step_refusal));
+  step_refusal_->setVisible(!c.step_refusal.empty());
   const QString name = QString::fromStdString(c.boundary_name);
   if (!name.isEmpty() && boundary_name_->findText(name) < 0) {
     const QSignalBlocker block(boundary_name_);
@@ -325,6 +333,14 @@ void PocketDialog::keyPressEvent(QKeyEvent* event) {
 
 void PocketDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
+  if (showing_error_) {
+    // A close request ends the program at once, not when someone answers the message.
+    logic_.OnClosed();
+    status_written_ = true;
+    ended_ = true;
+    for (QMessageBox* box : findChildren<QMessageBox*>()) box->done(QMessageBox::Ok);
+    return;
+  }
   // An Ok or a missing boundary already told Tessmark how the dialog ended.
   if (!status_written_) {
     logic_.OnClosed();
@@ -344,8 +360,19 @@ bool PocketDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void PocketDialog::ShowBoundaryMissing() {
-  if (boundary_message_) boundary_message_(this);
+void PocketDialog::ShowBoundaryError(const std::string& message) {
+  ShowError(message);
+}
+
+void PocketDialog::ShowWriteError(const std::string& message) {
+  ShowError(message);
+}
+
+void PocketDialog::ShowError(const std::string& message) {
+  if (!error_message_) return;
+  showing_error_ = true;
+  error_message_(this, platform::ToQString(message));
+  showing_error_ = false;
 }
 
 void PocketDialog::EndDialog(int result) {

@@ -24,14 +24,14 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace marvane::hollowmill::ui {
 
-inline constexpr const char* kBoundaryMissingTitle = "Marvane Pocket Error";
-inline constexpr const char* kBoundaryMissingText = "The Boundary file could not be found!";
+inline constexpr const char* kPocketErrorTitle = "Marvane Pocket Error";
 
 class PocketDialog : public QDialog, private PocketDialogHost {
   Q_OBJECT
@@ -49,9 +49,10 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   bool Ended() const { return ended_; }
   int ExitCode() const { return exit_code_; }
 
-  // Replaces the message box shown when the boundary file is missing (tests answer it at once).
-  void SetBoundaryMessage(std::function<void(QWidget*)> show) {
-    boundary_message_ = std::move(show);
+  // Replaces the message box that tells why the boundary cannot be used or a file cannot be
+  // written (tests answer it at once).
+  void SetErrorMessage(std::function<void(QWidget*, const QString&)> show) {
+    error_message_ = std::move(show);
   }
 
   PocketDialogLogic& Logic() { return logic_; }
@@ -64,7 +65,9 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ShowBoundaryMissing() override;
+  void ShowBoundaryError(const std::string& message) override;
+  void ShowWriteError(const std::string& message) override;
+  void ShowError(const std::string& message);
   void EndDialog(int result) override;
   void ExitProgram(int code) override;
   void Repaint() override;
@@ -84,7 +87,8 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   PreviewFrame* preview_ = nullptr;
   std::unique_ptr<WidgetWindow> preview_window_;
   std::optional<JobView> job_;
-  std::function<void(QWidget*)> boundary_message_;
+  std::function<void(QWidget*, const QString&)> error_message_;
+  bool showing_error_ = false;
   bool ended_ = false;
   bool status_written_ = false;
   int exit_code_ = 0;
@@ -109,6 +113,7 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   QCheckBox* show_solid_ = nullptr;
   QCheckBox* climb_ = nullptr;
   QCheckBox* overcut_ = nullptr;
+  QLabel* step_refusal_ = nullptr;
 };
 
 }  // namespace marvane::hollowmill::ui

@@ -19,13 +19,18 @@ TEST(PocketBoundaryTest, BoundaryAndClampsOfTheExchangeFile) {
   const fs::path folder = fs::temp_directory_path() / ("boundary_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
-  EXPECT_FALSE(ReadBoundaryFile(folder));  // a missing boundary is told apart from an empty one
+  // A missing boundary is told apart from an empty one.
+  const PocketBoundaryLoad missing = LoadBoundaryFile(folder);
+  EXPECT_TRUE(missing.missing);
+  EXPECT_EQ(missing.problem, kBoundaryMissingMessage);
 
   fs::copy_file(fs::path(MARVANE_TEST_DATA) / "hollowmill" / "boundary_with_clamps.dat",
                 ExchangePath(folder, kBoundaryFileName));
-  const std::optional<PocketBoundaryCurves> curves = ReadBoundaryFile(folder);
+  const PocketBoundaryLoad load = LoadBoundaryFile(folder);
   fs::remove_all(folder);
-  ASSERT_TRUE(curves);
+  EXPECT_FALSE(load.missing);
+  EXPECT_EQ(load.problem, "");
+  const PocketBoundaryCurves* curves = &load.curves;
   ASSERT_EQ(curves->boundary.size(), 8u);
   ASSERT_EQ(curves->clamps.size(), 2u);  // "clamps" in lower case is neither
   const auto& corner = std::get<DxfArcCurve>(curves->boundary[1].shape);
@@ -46,6 +51,73 @@ TEST(PocketBoundaryTest, FileWithoutEntitiesGivesNoCurves) {
       ReadBoundaryBytes("0\r\nSECTION\r\n2\r\nHEADER\r\n0\r\nEOF\r\n");
   EXPECT_TRUE(curves.boundary.empty());
   EXPECT_TRUE(curves.clamps.empty());
+}
+
+// A 100 x 60 pocket with a round island, as Tessmark writes it: the island comes last.
+std::string PocketWithIsland(std::string_view island_x = "50.0") {
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  const double c[5][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" +
+            std::to_string(c[i][1]) + "\r\n 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" +
+            std::to_string(c[i + 1][1]) + "\r\n";
+  }
+  text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::string(island_x) +
+          "\r\n 20\r\n30.0\r\n 40\r\n10.0\r\n";
+  return text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+TEST(PocketBoundaryTest, WholeBoundaryIsTaken) {
+  const PocketBoundaryLoad load = LoadBoundaryBytes(PocketWithIsland());
+  EXPECT_EQ(load.problem, "");
+  EXPECT_EQ(load.curves.boundary.size(), 5u);
+  // Blank lines after EOF and LF line ends are still a whole file.
+  std::string lf = PocketWithIsland() + "\r\n\r\n";
+  EXPECT_EQ(LoadBoundaryBytes(lf).problem, "");
+  std::erase(lf, '\r');
+  EXPECT_EQ(LoadBoundaryBytes(lf).problem, "");
+}
+
+TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
+  const std::string whole = PocketWithIsland();
+  const std::size_t island = whole.find("  0\r\nCIRCLE");
+  const std::size_t ending = whole.find("  0\r\nENDSEC");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* says;  // part of the message
+  } cases[] = {
+      {"cut before the island", whole.substr(0, island), "stops after line 52"},
+      {"cut inside the island", whole.substr(0, island + 30), "without the closing ENDSEC"},
+      {"cut before EOF", whole.substr(0, ending + 16), "without the closing ENDSEC"},
+      {"empty", "", "The file is empty."},
+      {"junk", "\x01\x02 not a drawing at all\n\xff\xfe", "stops after line 2"},
+      {"NaN centre", PocketWithIsland("nan"), "Line 58 holds \"nan\""},
+      {"infinite centre", PocketWithIsland("-inf"), "not a finite coordinate"},
+      {"overflowing centre", PocketWithIsland("1e400"), "Line 58 holds \"1e400\""},
+      {"no entities", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+       "no pocket boundary on layer \"0\""},
+  };
+  for (const auto& c : cases) {
+    const PocketBoundaryLoad load = LoadBoundaryBytes(c.bytes);
+    EXPECT_FALSE(load.missing) << c.name;
+    EXPECT_NE(load.problem.find(c.says), std::string::npos) << c.name << ": " << load.problem;
+    // "could not be found" is only for a file that is not there.
+    EXPECT_EQ(load.problem.find("could not be found"), std::string::npos) << c.name;
+  }
+  for (const auto& c : cases) {
+    if (std::string_view(c.name) == "no entities") continue;
+    EXPECT_NE(LoadBoundaryBytes(c.bytes).problem.find(kBoundaryDamagedMessage), std::string::npos)
+        << c.name;
+  }
+}
+
+TEST(PocketBoundaryTest, BinaryBoundaryMustEndToo) {
+  std::string binary(kDxfBinarySentinel);
+  binary += std::string("\0SECTION\0\x02ENTITIES\0", 20);
+  EXPECT_NE(BoundaryTextProblem(binary).find("stops after byte"), std::string::npos);
+  binary += std::string("\0ENDSEC\0\0EOF\0", 13);
+  EXPECT_EQ(BoundaryTextProblem(binary), "");
 }
 
 }  // namespace

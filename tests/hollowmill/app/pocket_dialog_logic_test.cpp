@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
 #include "tests/hollowmill/app/preview_test_support.h"
@@ -30,11 +32,22 @@ std::string SquareBoundary() {
 
 class RecordingHost : public PocketDialogHost {
  public:
-  void ShowBoundaryMissing() override { ++messages; }
+  void ShowBoundaryError(const std::string& message) override {
+    ++messages;
+    last_message = message;
+    if (on_message) on_message();
+  }
+  void ShowWriteError(const std::string& message) override {
+    ++write_errors;
+    last_message = message;
+  }
   void EndDialog(int result) override { ended = result; }
   void ExitProgram(int code) override { exit_code = code; }
   void Repaint() override { ++repaints; }
   int messages = 0;
+  int write_errors = 0;
+  std::string last_message;
+  std::function<void()> on_message;
   int ended = -1;
   int exit_code = -1;
   int repaints = 0;
@@ -358,6 +371,117 @@ TEST_F(PocketDialogLogicTest, MissingOptionsEndsTheProgram) {
   // Tessmark is told to give up instead of waiting for files that never come.
   EXPECT_EQ(Read(kStatusFileName), "99");
   EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+TEST_F(PocketDialogLogicTest, UnusableBoundaryOrOptionsEndWithStatus99AndTheirOwnMessage) {
+  const std::string whole = SquareBoundary();
+  const struct {
+    const char* name;
+    std::string boundary;
+    const char* options;
+    const char* says;
+  } cases[] = {
+      {"cut short", whole.substr(0, whole.find("  0\r\nENDSEC")), "6, 2, 45, 1, 0\r\n",
+       "without the closing ENDSEC and EOF"},
+      {"junk", "junk\r\n", "6, 2, 45, 1, 0\r\n", "incomplete or damaged"},
+      {"NaN coordinate",
+       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n  8\r\n0\r\n"
+       " 10\r\nNaN\r\n 20\r\n0\r\n 40\r\n5\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
+       "6, 2, 45, 1, 0\r\n", "not a finite coordinate"},
+      {"no curve on layer 0",
+       "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", "6, 2, 45, 1, 0\r\n",
+       "no pocket boundary"},
+      {"nan option", whole, "nan, 2, 45, 1, 0\r\n", "tool diameter is not a finite"},
+      {"inf option", whole, "6, inf, 45, 1, 0\r\n", "step is not a finite"},
+      {"overflowing option", whole, "6, 2, 1e400, 1, 0\r\n", "angle is not a finite"},
+  };
+  for (const auto& c : cases) {
+    for (auto name : {kStatusFileName, kPocketFileName, kProfileFileName, kEdgeFileName}) {
+      fs::remove(ExchangePath(folder_, name));
+    }
+    CountingEngine engine;
+    JobView job(gfx_, window_, ViewRect{0, 0, 600, 400}, folder_, engine);
+    RecordingHost host;
+    PocketDialogLogic logic(folder_, host, &job);
+    Write(kBoundaryFileName, c.boundary);
+    Write(kOptionsFileName, c.options);
+    logic.Open();
+    EXPECT_EQ(host.messages, 1) << c.name;
+    EXPECT_NE(host.last_message.find(c.says), std::string::npos)
+        << c.name << ": " << host.last_message;
+    EXPECT_EQ(host.ended, 0) << c.name;
+    EXPECT_EQ(logic.State(), kDialogStateNoBoundary) << c.name;
+    EXPECT_EQ(Read(kStatusFileName), "99") << c.name;
+    // The bad option is neither shown nor written back.
+    EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n") << c.name;
+    EXPECT_EQ(logic.Controls().diameter, "") << c.name;
+    EXPECT_EQ(engine.pocket_runs, 0) << c.name;
+    for (auto name : {kPocketFileName, kProfileFileName, kEdgeFileName}) {
+      EXPECT_EQ(Read(name), "(missing)") << c.name << " " << name;
+    }
+  }
+}
+
+TEST_F(PocketDialogLogicTest, CloseWhileTheBoundaryMessageIsOpenKeepsState99) {
+  Write(kOptionsFileName, "6, 2, 45, 1, 0\r\n");
+  host_.on_message = [this] { logic_->OnClosed(); };
+  logic_->Open();
+  EXPECT_EQ(host_.ended, 0);
+  // The close is told as the close box tells it, and the options line still abandons the pocket.
+  EXPECT_EQ(Read(kStatusFileName), "97");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+TEST_F(PocketDialogLogicTest, SpiralStepBelowTheFloorIsRefusedAndWritesNothing) {
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  const std::string pocket = Read(kPocketFileName);
+  const int runs = engine_.pocket_runs;
+  const struct {
+    const char* step;
+    bool refused;
+  } cases[] = {{"0.0009", true}, {"-1", true}, {"0.001", false}, {"0", false}, {"0.0005", true}};
+  for (const auto& c : cases) {
+    logic_->SetStepText(c.step);
+    // Told while the step is typed, before anything is recomputed.
+    EXPECT_EQ(logic_->Controls().step_refusal.empty(), !c.refused) << c.step;
+    EXPECT_EQ(logic_->Controls().ok_enabled, !c.refused) << c.step;
+  }
+  ASSERT_EQ(logic_->Controls().step_refusal, kPocketStepRefusedMessage);
+  logic_->OnEnter();
+  EXPECT_EQ(engine_.pocket_runs, runs);
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 2.000000, 45.000000, 1.000000, 2\r\n");
+  EXPECT_EQ(Read(kPocketFileName), pocket);
+  logic_->OnOk();
+  EXPECT_EQ(host_.ended, -1);
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  // The other strategies take fine steps.
+  logic_->SelectZigZag();
+  EXPECT_TRUE(logic_->Controls().ok_enabled);
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 0.000500, 45.000000, 1.000000, 2\r\n");
+  logic_->SelectSpiral();
+  EXPECT_FALSE(logic_->Controls().ok_enabled);
+  logic_->SetStepText("0.5");
+  logic_->OnEnter();
+  EXPECT_TRUE(logic_->Controls().step_refusal.empty());
+  logic_->OnOk();
+  EXPECT_EQ(host_.ended, 0);
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 0.500000, 45.000000, 1.000000, 2\r\n");
+}
+
+TEST_F(PocketDialogLogicTest, FileThatCannotBeWrittenEndsWithAFailure) {
+  // A folder in place of a path file cannot be replaced, whoever runs the test.
+  fs::create_directories(ExchangePath(folder_, kPocketFileName));
+  OpenWith("6, 2, 45, 1, 0\r\n");
+  EXPECT_EQ(host_.write_errors, 1);
+  EXPECT_NE(host_.last_message.find(kWriteFailedMessage), std::string::npos);
+  EXPECT_EQ(host_.exit_code, kExitWriteFailed);
+  EXPECT_TRUE(logic_->Exiting());
+  // What can still be written tells Tessmark to abandon the pocket.
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+  logic_->OnOk();
+  EXPECT_EQ(Read(kStatusFileName), "99");
 }
 
 }  // namespace

@@ -117,10 +117,39 @@ TEST(PocketOptionsTest, ReadingTable) {
 TEST_F(ExchangeFolder, OptionsFileRoundTrip) {
   ASSERT_FALSE(WriteOptionsFile(folder_, {6, 3, 45, 0.5, 2}));
   EXPECT_EQ(Read(kOptionsFileName), "6.000000, 3.000000, 45.000000, 0.500000, 2\r\n");
-  const std::optional<PocketOptionTexts> texts = ReadOptionsFile(folder_);
-  ASSERT_TRUE(texts);
-  EXPECT_EQ(texts->angle, "45.0");
-  EXPECT_EQ(texts->finish_allowance, "2.0000");
+  const std::optional<PocketOptionValues> values = ReadOptionsFile(folder_);
+  ASSERT_TRUE(values);
+  const PocketOptionTexts texts = OptionTextsFrom(*values);
+  EXPECT_EQ(texts.angle, "45.0");
+  EXPECT_EQ(texts.finish_allowance, "2.0000");
+}
+
+TEST(PocketOptions, FieldsThatAreNotFiniteAreNamed) {
+  const struct {
+    const char* text;
+    const char* field;  // nullptr: every field is finite
+  } cases[] = {
+      {"6, 3, 45, 0.5, 0.2", nullptr},
+      {"nan, 3, 45, 0.5, 0.2", "tool diameter"},
+      {"6, inf, 45, 0.5, 0.2", "step"},
+      {"6, 3, 1e400, 0.5, 0.2", "angle"},
+      {"6, 3, 45, -inf, 0.2", "edge allowance"},
+      // Fewer than five fields repeat the last one, so a bad last field fills the rest.
+      {"6, 3, 45, NAN", "edge allowance"},
+      {"6, 3, 45, 0.5, 0.2e999", "finish allowance"},
+      // Underflow is a finite zero.
+      {"6, 3, 45, 1e-400, 0", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = OptionsProblem(ParseOptionsText(c.text));
+    if (c.field == nullptr) {
+      EXPECT_EQ(problem, "") << c.text;
+    } else {
+      EXPECT_NE(problem.find("The Options file is damaged!"), std::string::npos) << c.text;
+      EXPECT_NE(problem.find(std::string(c.field) + " is not a finite"), std::string::npos)
+          << c.text << ": " << problem;
+    }
+  }
 }
 
 TEST_F(ExchangeFolder, MissingOptionsFileLeavesAnAbandonedPocket) {

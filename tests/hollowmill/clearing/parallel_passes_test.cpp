@@ -14,11 +14,16 @@
 
 #include "clearing_test_support.h"
 #include "hollowmill/clearing/hatch_lines.h"
+#include "hollowmill/clearing/monotone_cells.h"
 #include "hollowmill/clearing/parallel_passes.h"
+#include "hollowmill/clearing/parallel_passes_cells.h"
+#include "hollowmill/clearing/parallel_passes_chains.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loop_transforms.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "pass_sense_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -259,9 +264,11 @@ TEST(OneWayPasses, RectangleStripsAreChainsOfTheirOwn) {
       {{5, 3}, {10, 3}, {10, 4}, {0, 4}, {0, 3}, {5, 3}},
       {{10, 4}, {10, 5}, {0, 5}, {0, 4}},
       {{10, 5}, {10, 6}, {0, 6}, {0, 5}},
-      {{0, 3}, {0, 2}, {10, 2}, {10, 3}, {5, 3}},
-      {{0, 2}, {0, 1}, {10, 1}, {10, 2}},
-      {{0, 1}, {0, 0}, {10, 0}, {10, 1}},
+      // The lower cell, entered from above, is cleared from its bottom up so that its passes
+      // also run right to left.
+      {{10, 1}, {10, 0}, {0, 0}, {0, 1}},
+      {{10, 2}, {10, 1}, {0, 1}, {0, 2}},
+      {{5, 3}, {10, 3}, {10, 2}, {0, 2}, {0, 3}},
   };
   ASSERT_EQ(chains->count(), static_cast<std::int32_t>(expected.size()));
   std::size_t index = 0;
@@ -335,6 +342,78 @@ TEST(PassChainsJoin, JoinsEndToStartAndReversedEndToEnd) {
   ExpectPoints(Vertices(ListFirstData(chains)), {{0, 0}, {1, 0}, {2, 1}, {3, 3}});
 }
 
+// The join as a plain scan that starts again from the first chain after every join: slow, but
+// plainly what the join means.
+void ReferenceJoin(List<Loop>& chains) {
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (ListNode<Loop>* a = chains.first(); a != nullptr && !joined; a = a->next) {
+      Point2D end;
+      if (!LoopEndPoint(a->data, end)) continue;
+      for (ListNode<Loop>* b = a->next; b != nullptr; b = b->next) {
+        Point2D bStart;
+        Point2D bEnd;
+        if (!LoopStartPoint(b->data, bStart) || !LoopEndPoint(b->data, bEnd)) continue;
+        const bool forwards = PointsCoincide(bStart, end);
+        if (!forwards && !PointsCoincide(bEnd, end)) continue;
+        if (!forwards) LoopReverse(b->data);
+        LoopJoin(a->data, b->data);
+        LoopFree(b->data);
+        chains.Erase(b);
+        LoopUpdateClosed(a->data);
+        joined = true;
+        break;
+      }
+    }
+  }
+}
+
+// Short chains between few lattice points, so that ends meet often, in every direction and also
+// within the coincidence tolerance rather than exactly; some chains are closed.
+TEST(PassChainsJoin, SameChainsInTheSameOrderAsTheReferenceScan) {
+  const TolerancesScope scope(1e-5);
+  const double tolerance = Tolerances().Coincidence();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> lattice(0, 6);
+    std::uniform_real_distribution<double> jitter(-0.4 * tolerance, 0.4 * tolerance);
+    std::uniform_int_distribution<int> length(1, 3);
+    const auto point = [&] {
+      return Point2D{lattice(rng) + jitter(rng), lattice(rng) + jitter(rng)};
+    };
+    OwnedLoops fast;
+    OwnedLoops reference;
+    const int count = 20 + static_cast<int>(seed) * 5;
+    for (int i = 0; i < count; ++i) {
+      std::vector<Point2D> points{point()};
+      const int n = length(rng);
+      for (int k = 0; k < n; ++k) {
+        Point2D next = point();
+        while (PointsCoincide(next, points.back())) next = point();
+        points.push_back(next);
+      }
+      const bool closed = i % 11 == 5;
+      ListAppend(fast, LoopFromPoints(points, closed));
+      ListAppend(reference, LoopFromPoints(points, closed));
+    }
+    PassChainsJoin(fast);
+    ReferenceJoin(reference);
+    EXPECT_LT(fast.count(), count * 3 / 4) << "seed " << seed;  // the fixture joins a lot
+    ASSERT_EQ(fast.count(), reference.count()) << "seed " << seed;
+    ListNode<Loop>* r = reference.first();
+    for (ListNode<Loop>* f = fast.first(); f != nullptr; f = f->next, r = r->next) {
+      EXPECT_EQ(f->data->closed, r->data->closed) << "seed " << seed;
+      const std::vector<Point2D> got = Vertices(f->data);
+      const std::vector<Point2D> want = Vertices(r->data);
+      ASSERT_EQ(got.size(), want.size()) << "seed " << seed;
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k], want[k]) << "seed " << seed << " point " << k;
+      }
+    }
+  }
+}
+
 TEST(ZigZagPasses, ManyIslandsEndAndCover) {
   std::vector<Loop*> loops{Rectangle(0, 0, 42, 42)};
   for (int i = 0; i < 8; ++i) {
@@ -387,6 +466,101 @@ TEST_P(SeededPockets, AreCoveredWithinHalfAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, SeededPockets, ::testing::Values(0.0, 1e-5));
+
+// The seams between the cells the parallel strategies cut the region into, as they cut it: turned
+// by the angle about the centre of the outer loop's box, split once more where the clearing starts,
+// turned back. The strips run along them both ways; they are no passes.
+std::vector<testing::Cut> CellSeams(Region& region, double angle) {
+  Loop* outer = ListFirstData(region.loops);
+  LoopUpdateBox(outer);
+  const Point2D centre = BoxCentre(outer->box);
+  RegionRotate(&region, centre, -angle);
+  for (Loop* loop : region.loops) LoopUpdateBox(loop);
+  std::vector<testing::Cut> seams;
+  if (CellList cells = RegionMonotoneCells(region)) {
+    CellsPrepare(*cells, true);
+    Point2D entry;
+    ZigZagStart(*cells, nullptr, entry);
+    for (const Loop* cell : *cells) {
+      for (const Edge* edge : cell->edges) {
+        testing::Cut seam;
+        if (CellCutKind(edge) != 0 && EdgeStartPoint(edge, seam.from) &&
+            EdgeEndPoint(edge, seam.to)) {
+          const double c = std::cos(angle);
+          const double s = std::sin(angle);
+          const auto back = [&](Point2D p) {
+            return Point2D{centre.x + c * (p.x - centre.x) - s * (p.y - centre.y),
+                           centre.y + s * (p.x - centre.x) + c * (p.y - centre.y)};
+          };
+          seams.push_back({back(seam.from), back(seam.to)});
+        }
+      }
+    }
+  }
+  RegionRotate(&region, centre, angle);
+  for (Loop* loop : region.loops) LoopUpdateBox(loop);
+  return seams;
+}
+
+// Every one-way pass runs the same way and meets the material on the same side, whichever way
+// its cell was entered: on the rectangle split in two cells, the U whose arms are cells of their
+// own, and pockets with round islands at any angle.
+TEST(OneWayPasses, EveryPassRunsOneWayAgainstTheMaterial) {
+  TolerancesScope scope(1e-5);
+  struct Case {
+    const char* name;
+    Region* region;
+    double step;
+    double angle;
+  };
+  std::vector<Case> cases = {
+      {"rectangle", RegionOf({Rectangle(0, 0, 10, 6)}), 1.0, 0.0},
+      {"U", RegionOf({UShape()}), 0.7, 0.0},
+      {"U across", RegionOf({UShape()}), 0.6, std::numbers::pi / 2},
+      {"plate",
+       RegionOf({Rectangle(0, 0, 40, 30), Circle({12, 15}, 4, true), Circle({28, 10}, 3, true),
+                 Circle({26, 22}, 2.5, true)}),
+       0.8, 0.4},
+  };
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 6; ++trial) {
+    std::vector<Loop*> loops{Rectangle(0, 0, 30 + 20 * unit(rng), 25)};
+    for (int k = 0; k < 1 + trial % 3; ++k) {
+      loops.push_back(
+          Circle({6 + 9 * k + 2 * unit(rng), 8 + 9 * unit(rng)}, 1.5 + unit(rng), true));
+    }
+    cases.push_back(
+        {"seeded", RegionOf(loops), 0.5 + unit(rng), std::numbers::pi * (unit(rng) - 0.5)});
+  }
+  for (const Case& c : cases) {
+    RegionPtr region(c.region);
+    PassChains chains = OneWayPasses(*region, c.step, c.angle, nullptr);
+    ASSERT_TRUE(chains) << c.name;
+    std::vector<testing::Cut> cuts;
+    for (const Loop* chain : *chains) {
+      for (const Edge* edge : chain->edges) {
+        testing::Cut cut;
+        ASSERT_TRUE(EdgeStartPoint(edge, cut.from) && EdgeEndPoint(edge, cut.to));
+        cuts.push_back(cut);
+      }
+    }
+    const std::vector<testing::Cut> seams = CellSeams(*region, c.angle);
+    const testing::PassSenses senses = testing::JudgePasses(cuts, c.angle, c.step, [&](Point2D p) {
+      for (const testing::Cut& seam : seams) {
+        if (testing::DistanceToCut(p, seam) < 1e-6) return false;
+      }
+      return RegionClassifyPoint(region.get(), p) == 0;
+    });
+    EXPECT_GT(senses.leftwards, 3) << c.name;
+    EXPECT_EQ(senses.rightwards, 0) << c.name;
+    EXPECT_GT(senses.conventional, senses.leftwards / 2) << c.name;
+    EXPECT_EQ(senses.climb, 0) << c.name;
+    ExpectInside(*region, *chains);
+    ExpectCovered(*region, *chains, c.step, rng);
+    PassChainsFree(std::move(chains));
+  }
+}
 
 }  // namespace
 }  // namespace marvane::hollowmill

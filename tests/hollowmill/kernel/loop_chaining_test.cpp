@@ -108,7 +108,7 @@ TEST_F(LoopChaining, NestedSquaresAlternateOuterAndIsland) {
       bool outer = true;
       for (const Loop* loop : region->loops) {
         EXPECT_EQ(LoopOrientation(loop), outer ? kLoopCounterClockwise : kLoopClockwise);
-        EXPECT_EQ(loop->owner, region);
+        EXPECT_EQ(loop->owner.region(), region);
         outer = false;
       }
     }

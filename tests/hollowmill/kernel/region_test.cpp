@@ -28,12 +28,12 @@ TEST_F(RegionTest, NewRegionOwnsItsLoops) {
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->source, nullptr);
   EXPECT_EQ(plate->tag, nullptr);
-  for (const Loop* loop : plate->loops) EXPECT_EQ(loop->owner, plate.get());
+  for (const Loop* loop : plate->loops) EXPECT_EQ(loop->owner.region(), plate.get());
   LoopPtr loop = RectangleLoop(0, 0, 1, 1);
   RegionPtr single(RegionFromLoop(loop.get()));
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(ListFirstData(single->loops), loop.release());
-  EXPECT_EQ(ListFirstData(single->loops)->owner, single.get());
+  EXPECT_EQ(ListFirstData(single->loops)->owner.region(), single.get());
   RegionFree(nullptr);
   RegionFreeShallow(nullptr);
 }
@@ -49,7 +49,7 @@ TEST_F(RegionTest, CopyTakesEveryLoopAndRemembersItsSource) {
   ASSERT_EQ(copy->loops.count(), 2);
   ListNode<Loop>* original = plate->loops.first();
   for (const Loop* loop : copy->loops) {
-    EXPECT_EQ(loop->owner, copy.get());
+    EXPECT_EQ(loop->owner.region(), copy.get());
     EXPECT_EQ(loop->source, original->data);
     EXPECT_EQ(loop->edges.count(), original->data->edges.count());
     original = original->next;

@@ -105,7 +105,7 @@ TEST_F(RegionListBooleans, SubtractingAUnionConsumesTheList) {
   AddRectangles(more_holes, {{-1, -1, 5, 5}});
   OwnedRegions rest;
   LoopSubtractUnion(loop, more_holes, rest);
-  EXPECT_EQ(loop->owner, owner.get());
+  EXPECT_EQ(loop->owner.region(), owner.get());
   EXPECT_EQ(owner->loops.count(), 1);
   EXPECT_NEAR(RegionsArea(rest), 20.0, 1e-9);
 }

@@ -12,12 +12,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
+#include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
+#include "platform/qt/qt_strings.h"
+#include "tests/hollowmill/clearing/pass_sense_support.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -68,7 +74,10 @@ class PocketDialogTest : public ::testing::Test {
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
   std::unique_ptr<PocketDialog> OpenDialog() {
     auto dialog = std::make_unique<PocketDialog>(folder_);
-    dialog->SetBoundaryMessage([this](QWidget*) { ++messages_; });
+    dialog->SetErrorMessage([this](QWidget*, const QString& text) {
+      ++messages_;
+      last_message_ = text;
+    });
     dialog->Open();
     if (!dialog->Ended()) {
       dialog->show();
@@ -86,6 +95,7 @@ class PocketDialogTest : public ::testing::Test {
   TolerancesScope tolerances_{1e-5};
   fs::path folder_;
   int messages_ = 0;
+  QString last_message_;
 };
 
 TEST_F(PocketDialogTest, ControlsCarryTheirCaptionsAndPlaces) {
@@ -283,15 +293,152 @@ TEST_F(PocketDialogTest, UntickingOutUnticksClimb) {
   EXPECT_FALSE(dialog->Job()->Climb());
 }
 
+TEST_F(PocketDialogTest, DamagedBoundaryIsRefusedWithItsOwnMessage) {
+  const std::string whole = Boundary();
+  // Cut before the clamp square, the last entities of the file.
+  Write(kBoundaryFileName, whole.substr(0, whole.find("CLAMPS") - 20));
+  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(last_message_.startsWith("The Boundary file is incomplete or damaged!"))
+      << last_message_.toStdString();
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "99");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+  EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
+TEST_F(PocketDialogTest, RefusedSpiralStepIsShownAndHoldsOkBack) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  EXPECT_FALSE(refusal->isVisible());
+  const std::string pocket = Read(kPocketFileName);
+  QLineEdit* step = Child<QLineEdit>(*dialog, "stepEdit");
+  step->setFocus();
+  step->selectAll();
+  QTest::keyClicks(step, "0.0006");
+  // Shown while typing, before Enter.
+  EXPECT_TRUE(refusal->isVisible());
+  EXPECT_EQ(refusal->text().toStdString(), kPocketStepRefusedMessage);
+  EXPECT_FALSE(ok->isEnabled());
+  QTest::keyClick(step, Qt::Key_Return);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 4.000000, 45.000000, 0.500000, 2\r\n");
+  EXPECT_EQ(Read(kPocketFileName), pocket);
+  step->selectAll();
+  QTest::keyClicks(step, "3");
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  QTest::keyClick(step, Qt::Key_Return);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  EXPECT_EQ(Read(kOptionsFileName), "6.000000, 3.000000, 45.000000, 0.500000, 2\r\n");
+}
+
+TEST_F(PocketDialogTest, CloseWhileTheBoundaryMessageIsOpenEndsAtOnce) {
+  WriteInputs(false);
+  auto dialog = std::make_unique<PocketDialog>(folder_);
+  PocketDialog* raw = dialog.get();
+  dialog->SetErrorMessage([raw](QWidget*, const QString&) { raw->close(); });
+  EXPECT_EQ(dialog->Run(), 0);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "97");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
+}
+
+TEST_F(PocketDialogTest, UnwritableFileIsToldAndEndsWithAFailure) {
+  WriteInputs();
+  // A folder in place of the profile file cannot be replaced, whoever runs the test.
+  fs::create_directories(ExchangePath(folder_, kProfileFileName));
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 1);
+  EXPECT_TRUE(last_message_.startsWith(platform::ToQString(kWriteFailedMessage)));
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(dialog->Run(), kExitWriteFailed);
+  EXPECT_EQ(Read(kStatusFileName), "99");
+}
+
+// The pocket file's records as cuts in path order; false when a record does not start where the
+// tool stands (a rapid or a feed link, a contour edge, a plunge or a retract elsewhere).
+bool CutsOfRecords(const std::string& records, std::vector<testing::Cut>& cuts) {
+  std::optional<Point2D> at;
+  std::size_t begin = 0;
+  while (begin < records.size()) {
+    std::size_t end = records.find('\n', begin);
+    if (end == std::string::npos) end = records.size();
+    std::vector<double> v;
+    for (const QString& field :
+         QString::fromStdString(records.substr(begin, end - begin)).trimmed().split(", ")) {
+      v.push_back(field.toDouble());
+    }
+    begin = end + 1;
+    const int code = static_cast<int>(v[0]);
+    const auto same = [&](Point2D p) {
+      return !at || (std::abs(p.x - at->x) < 1e-5 && std::abs(p.y - at->y) < 1e-5);
+    };
+    if (code == 4 || code == 5) {
+      if (!same({v[1], v[2]})) return false;
+      continue;
+    }
+    const Point2D from{v[1], v[2]};
+    const Point2D to{v[3], v[4]};
+    if (!same(from)) return false;
+    if (code != 0) cuts.push_back({from, to});
+    at = to;
+  }
+  return true;
+}
+
+// Unidirectional through the real window, with Climb ticked and unticked: every pass of the
+// written path runs the same way and meets the material on the same side, and every record starts
+// where the one before it ended.
+TEST_F(PocketDialogTest, UnidirectionalPassesRunOneWayWithClimbOnAndOff) {
+  WriteInputs();
+  auto dialog = OpenDialog();
+  Child<QRadioButton>(*dialog, "unidirectionalRadio")->click();
+  QCheckBox* climb = Child<QCheckBox>(*dialog, "climbCheck");
+  constexpr double kAngle = 45 * 0.0174532925199433;
+  int leftwards_with_climb = 0;
+  for (const bool climbing : {true, false}) {
+    if (climb->isChecked() != climbing) climb->click();
+    ASSERT_EQ(dialog->Job()->Climb(), climbing);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(Read(kPocketFileName), cuts)) << "climb " << climbing;
+    // Passes lie strictly inside the tool-centre square, off the seam through its middle.
+    const testing::PassSenses senses = testing::JudgePasses(cuts, kAngle, 4.0, [](Point2D p) {
+      const bool inside = p.x > 3 + 1e-6 && p.x < 37 - 1e-6 && p.y > 3 + 1e-6 && p.y < 37 - 1e-6;
+      return inside && std::abs((p.y - 20) - (p.x - 20)) > 1e-6;
+    });
+    EXPECT_GT(senses.leftwards + senses.rightwards, 4) << "climb " << climbing;
+    EXPECT_TRUE(senses.leftwards == 0 || senses.rightwards == 0)
+        << "climb " << climbing << ": " << senses.leftwards << " " << senses.rightwards;
+    EXPECT_TRUE(senses.climb == 0 || senses.conventional == 0)
+        << "climb " << climbing << ": " << senses.climb << " " << senses.conventional;
+    if (climbing) {
+      leftwards_with_climb = senses.leftwards;
+    } else {
+      // The whole path is turned: the passes run the other way.
+      EXPECT_EQ(senses.leftwards == 0, leftwards_with_climb != 0);
+    }
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {
  protected:
-  QProcess* Start(const QString& clicks) {
+  // With a picture file, the program saves a picture once its first event loop runs.
+  QProcess* Start(const QString& clicks, const QString& picture = {}) {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (!clicks.isEmpty()) env.insert("MARVANE_HOLLOWMILL_CLICKS", clicks);
+    if (!picture.isEmpty()) env.insert("MARVANE_HOLLOWMILL_SCREENSHOT", picture);
     process_->setProcessEnvironment(env);
     process_->setWorkingDirectory(QString::fromStdString(folder_.string()));
     process_->start(HOLLOWMILL_PROGRAM, {});
@@ -333,6 +480,23 @@ TEST_F(HollowmillProgramTest, CloseRequestEndsLikeTheCloseBox) {
   ASSERT_TRUE(process->waitForFinished(30000));
   EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(Read(kStatusFileName), "97");
+}
+
+TEST_F(HollowmillProgramTest, CloseRequestWhileTheBoundaryMessageIsOpenEndsAtOnce) {
+  WriteInputs(false);
+  const fs::path picture = folder_ / "up.png";
+  QProcess* process = Start("", QString::fromStdString(picture.string()));
+  // The first event loop is the message's, which waits for an answer that never comes; the close
+  // request must not.
+  for (int i = 0; i < 1000 && !fs::exists(picture); ++i) QTest::qWait(20);
+  ASSERT_TRUE(fs::exists(picture));
+  QTest::qWait(200);
+  ASSERT_EQ(process->state(), QProcess::Running);
+  process->terminate();
+  ASSERT_TRUE(process->waitForFinished(10000));
+  EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Read(kStatusFileName), "97");
+  EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
 }
 
 TEST_F(HollowmillProgramTest, MissingOptionsEndsWithCode1) {

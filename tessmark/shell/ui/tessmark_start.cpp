@@ -27,6 +27,7 @@
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/pocket_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -162,6 +163,7 @@ LoadedStartup TessmarkProgram::Load() {
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
+  machining_->Pocket().DrawingFiles = drawing_files_.get();
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -142,8 +142,7 @@ class Conversion {
           result_.Aborted = true;
           return false;
         }
-        if (i + 1 == lines.size() && !Record(kLastFeedRecord, "LastFeed")) return false;
-        if (!Line(lines[i])) return false;
+        if (!Line(lines[i], i + 1 == lines.size())) return false;
       }
     }
     if (!in_.ExpandPecking && !Record(kCRecord, "End C")) return false;
@@ -164,8 +163,13 @@ class Conversion {
     }
   }
 
-  bool Line(const std::string& line) {
+  // "LastFeed" goes before the file's last line; when that line is also the pass's first move it
+  // follows the entry, so that no record comes before the operation's header.
+  bool LastFeed() { return Record(kLastFeedRecord, "LastFeed"); }
+
+  bool Line(const std::string& line, bool last) {
     Parse(line);
+    if (last && k_ > 0 && !LastFeed()) return false;
     int code = code_;
     if (code == kRetractPoint) {
       if (in_.AllowMultiPocket && k_ > 0 && zcur_ != in_.Clearance) {
@@ -205,7 +209,10 @@ class Conversion {
         hooks_.ShowPrompt(std::string(kProcessingMoveText) + platform::StrForm(moves_));
       }
     }
-    if (k_ == 0 && !Entry()) return false;
+    if (k_ == 0) {
+      if (!Entry()) return false;
+      if (last && !LastFeed()) return false;
+    }
     if (code == kRapid && !RapidLink()) return false;
     ++k_;
     if (tool_up_ && (code == kFeed || code == kClockwise || code == kAnticlockwise) &&

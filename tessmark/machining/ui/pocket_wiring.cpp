@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -49,6 +50,26 @@ PocketAnswer AskThreeWay(QWidget* parent, const std::string& text, const QString
 }
 
 std::string Shown(double value) { return FormatValue(value, false, 1); }
+
+// While Hollowmill runs, Escape in any of this program's windows asks the hand-off to stop.
+class EscapeWatch : public QObject {
+ public:
+  explicit EscapeWatch(bool& abort) : abort_(abort) { qApp->installEventFilter(this); }
+  ~EscapeWatch() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      abort_ = true;
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool& abort_;
+};
 
 }  // namespace
 
@@ -197,6 +218,7 @@ void PocketWiring::HandOff() {
                                  exchange.string(), std::string(kPocketProgramName))));
     return;
   }
+  const EscapeWatch escape(session.Render.Context.guards.AbortFlag);
   while (platform::IsProgramRunning(*started.process_id)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitMilliseconds);
     if (AbortRequested()) {

@@ -19,6 +19,7 @@
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
+#include "tessmark/machining/ui/tool_dialog.h"
 #include "platform/text_helpers.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -312,6 +313,102 @@ TEST_F(PocketWindow, BoundaryAndOptionsFilesAreWrittenForHollowmill) {
   }
   EXPECT_EQ(lines, 12u);
   EXPECT_EQ(ReadWhole(Extra() / "options.copy"), "6.0, 3.0, 45.0, 0.2, 0.0\r\n");
+}
+
+// Hollowmill's answer laid out beforehand: its options with another diameter and stepover,
+// clearing and profile paths, an uncut region and the Ok status.
+void WriteAnswer(const fs::path& folder) {
+  fs::create_directories(folder);
+  WriteWhole(folder / std::string(kPocketOptionsFile),
+             "8.000000, 2.000000, 30.000000, 0.200000, 2\r\n");
+  WriteWhole(folder / std::string(kPocketPathFile),
+             "0, 10.000000, 10.000000, 10.000000, 10.000000\r\n"
+             "1, 10.000000, 10.000000, 90.000000, 10.000000\r\n"
+             "1, 90.000000, 10.000000, 90.000000, 50.000000\r\n");
+  WriteWhole(folder / std::string(kPocketProfileFile),
+             "1, 4.000000, 4.000000, 96.000000, 4.000000\r\n");
+  WriteWhole(folder / std::string(kPocketRegionFile),
+             "1, 1.000000, 1.000000, 3.000000, 1.000000\r\n");
+  WriteWhole(folder / std::string(kPocketStatusFile), "0\r\n");
+}
+
+TEST_F(PocketWindow, AcceptanceTakesHollowmillsValuesReleasesChainsAndLoadsRegions) {
+  WriteAnswer(folder.root / "answer");
+  InstallStandIn("cp '" + (folder.root / "answer").string() + "'/* .");
+  Start();
+  ChainPocket();
+  const std::int32_t elements = Window().Session().Db.Store.Count;
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* dialog) {
+    Type(dialog, "txtData(2)", "-3");
+    Type(dialog, "txtData(4)", "0.5");
+    Child<QCheckBox>(dialog, "chkRegion")->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  std::vector<std::string> asked;
+  const auto answer = [&asked](QMessageBox::StandardButton which) {
+    return [&asked, which](QWidget* box) {
+      asked.push_back(BoxText(box));
+      Answer(box, which);
+    };
+  };
+  answers.Then(answer(QMessageBox::No));   // the finish pass
+  answers.Then(answer(QMessageBox::Yes));  // accept
+  answers.Then(answer(QMessageBox::No));   // repeat
+  answers.Then(answer(QMessageBox::Yes));  // undo chains
+  Pocket(answers, 10000);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Finsh Pass using Edge Allowance", "Accept Toolpath",
+                                             "Repeat with a new Edge Allowance", "Undo Chain(s)"}));
+
+  // Hollowmill's diameter, stepover and angle come back into the panel, dialog and library.
+  frmNewPocket& dialog = run->program.Machining()->Pocket().Dialog();
+  EXPECT_EQ(Child<QLabel>(&Window(), "pnlDiameter")->text(), "8.0");
+  EXPECT_EQ(dialog.Text(PocketField::kStepover), "2.0");
+  EXPECT_EQ(dialog.Text(PocketField::kEdge), "0.2");
+  EXPECT_EQ(dialog.AngleText(), "30.0");
+  const std::string material = run->program.Machining()->ToolDialog().Material();
+  EXPECT_EQ(Window().Session().Ini->Read("MillMaterial-" + material, "Diameter4"), "8.0");
+  EXPECT_EQ(run->program.Machining()->ToolDialog().findChild<QLineEdit*>("Text1(3)")->text(),
+            "8.0");
+  // The chains are released, the region is on layer 9 at the depth.
+  EXPECT_FALSE(fs::exists(ChainTempFilePath(Data() / "Temp", 1)));
+  DrawingDatabase& db = Window().Session().Db;
+  ASSERT_EQ(db.Store.Count, elements + 1);
+  ASSERT_TRUE(db.LoadElem(db.Store.Count));
+  EXPECT_EQ(db.Current.Layer, 9);
+  EXPECT_EQ(db.Current.D[3], -3);
+  ASSERT_TRUE(db.LoadElem(elements));
+  EXPECT_EQ(db.Current.Group, 0);
+  // The texts are remembered.
+  const std::string pst = ReadWhole(Pst());
+  EXPECT_NE(pst.find("\r\n12\r\n"), std::string::npos) << pst;
+  EXPECT_EQ(run->program.Machining()->Pocket().Dialog().Text(PocketField::kDepth), "-3");
+}
+
+TEST_F(PocketWindow, RepeatShowsTheDialogWithoutAStepoverAndKeepsTheExchange) {
+  WriteAnswer(folder.root / "answer");
+  InstallStandIn("cp '" + (folder.root / "answer").string() + "'/* .");
+  Start();
+  ChainPocket();
+  WindowAnswerer answers;
+  FillAndGo(answers, "0.5");
+  answers.Then([](QWidget* box) { Answer(box, QMessageBox::No); });   // the finish pass
+  answers.Then([](QWidget* box) { Answer(box, QMessageBox::Yes); });  // accept
+  answers.Then([](QWidget* box) {
+    EXPECT_EQ(BoxText(box), "Repeat with a new Edge Allowance");
+    Answer(box, QMessageBox::Yes);
+  });
+  std::string stepover;
+  answers.Then([&stepover](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmNewPocket*>(dialog), nullptr) << BoxText(dialog);
+    stepover = Child<QLineEdit>(dialog, "txtData(6)")->text().toStdString();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  Pocket(answers, 10000);
+  EXPECT_EQ(stepover, "0");
+  EXPECT_TRUE(fs::exists(Extra() / std::string(kPocketPathFile)));
+  EXPECT_TRUE(fs::exists(Pst()));
 }
 
 TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {

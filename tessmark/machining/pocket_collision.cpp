@@ -32,7 +32,9 @@ Arc Normalised(Arc arc) {
   return arc;
 }
 
-double Degrees(double dx, double dy) { return platform::PBANG(dx, dy) * kDegreesPerRadian; }
+double Degrees(double dx, double dy) {
+  return platform::PBANG(dx, dy) * kDegreesPerRadian;
+}
 
 bool Between(double value, double a, double b) {
   return (a <= value && value <= b) || (b <= value && value <= a);
@@ -61,8 +63,7 @@ bool EndNearLine(const PocketBoundaryEntry& line, double bx, double by, double w
   const double ex = platform::PBROUND(line.D[3], 3), ey = platform::PBROUND(line.D[4], 3);
   const double mx = (sx + ex) / 2, my = (sy + ey) / 2;
   IntersectionPoint point = IntersectLineCircle(form, circle, -1, tolerance);
-  if (!point.Found() ||
-      Distance(first.X, first.Y, mx, my) < Distance(point.X, point.Y, mx, my)) {
+  if (!point.Found() || Distance(first.X, first.Y, mx, my) < Distance(point.X, point.Y, mx, my)) {
     point = first;
   }
   const double ix = platform::PBROUND(point.X, 3), iy = platform::PBROUND(point.Y, 3);
@@ -85,7 +86,8 @@ bool SideHitsLine(const LineForm& side, const PocketBoundaryEntry& line, double 
   const IntersectionPoint i =
       IntersectLines(side, MakeLineForm(sx, sy, ex, ey), ConstructionTolerance());
   if (!i.Found()) return false;
-  if (!platform::RoundsToZero(platform::PBANG(ex - sx, ey - sy) - platform::PBANG(ex - i.X, ey - i.Y), 4)) {
+  if (!platform::RoundsToZero(
+          platform::PBANG(ex - sx, ey - sy) - platform::PBANG(ex - i.X, ey - i.Y), 4)) {
     return false;
   }
   if (platform::PBROUND(Distance(sx, sy, ex, ey) - Distance(i.X, i.Y, ex, ey), 4) < 0) return false;
@@ -101,8 +103,7 @@ bool SideHitsArc(const LineForm& side, const Arc& stored, double p0x, double p0y
         IntersectLineCircle(side, Circle{arc.Cx, arc.Cy, arc.Rho}, selector, tolerance);
     if (!i.Found()) continue;
     double phi = Degrees(i.X - arc.Cx, i.Y - arc.Cy);
-    const bool on_circle =
-        platform::RoundsToZero(Distance(i.X, i.Y, arc.Cx, arc.Cy) - arc.Rho, 4);
+    const bool on_circle = platform::RoundsToZero(Distance(i.X, i.Y, arc.Cx, arc.Cy) - arc.Rho, 4);
     if (!on_circle) continue;
     bool within = arc.A0 <= phi && phi <= arc.A1;
     if (!within && arc.A1 > 360) {

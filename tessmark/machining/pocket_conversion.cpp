@@ -21,7 +21,6 @@ constexpr int kPlungePoint = 4;
 constexpr int kRetractPoint = 5;
 constexpr int kFeedLink = 11;
 
-constexpr int kOperationEndRecord = 12;
 constexpr int kCRecord = 13;
 constexpr int kNextFileRecord = 14;
 constexpr int kCommentRecord = 15;
@@ -34,7 +33,9 @@ constexpr int kMoveStatusStep = 17;
 const std::string kMachiningTitle = "Machining";
 const std::string kMachiningErrorTitle = "Machining Error";
 
-std::string Plain(double value) { return platform::GeneralForm(value); }
+std::string Plain(double value) {
+  return platform::GeneralForm(value);
+}
 
 bool Same5(double x1, double y1, double x2, double y2) {
   return platform::PBROUND(x1, 5) == platform::PBROUND(x2, 5) &&
@@ -106,7 +107,39 @@ class Conversion {
     return Record(kNextFileRecord, writer_.KeptOperationLine + " " + std::string(kPocketVersion));
   }
   bool Point(int code, double x, double y, double z) {
+    DrawLine(code == kRapid, x, y, z);
     return Check(writer_.WritePocketPoint(code, x, y, z));
+  }
+  void DrawLine(bool rapid, double x, double y, double z) {
+    if (hooks_.DrawMove) {
+      PlotElement element;
+      element.Type = 1;
+      element.D = {0, drawn_x_, drawn_y_, drawn_z_, x, y, z};
+      element.Colour = rapid ? BackplotColour::kRapid : BackplotColour::kFeed;
+      element.Dotted = rapid;
+      hooks_.DrawMove(element);
+    }
+    drawn_x_ = x;
+    drawn_y_ = y;
+    drawn_z_ = z;
+  }
+  // The arc as the drawing holds arcs: anticlockwise from its first direction to its second.
+  void DrawArc(int code, double z) {
+    if (hooks_.DrawMove) {
+      constexpr double kDegrees = 57.295779513082323;
+      const double from = platform::PBANG(a_[0] - a_[4], a_[1] - a_[5]) * kDegrees;
+      const double to = platform::PBANG(a_[2] - a_[4], a_[3] - a_[5]) * kDegrees;
+      double start = code == kAnticlockwise ? from : to;
+      double end = code == kAnticlockwise ? to : from;
+      if (end <= start) end += 360;
+      PlotElement element;
+      element.Type = 2;
+      element.D = {0, a_[4], a_[5], z, platform::PBRAD(a_[2] - a_[4], a_[3] - a_[5]), start, end};
+      hooks_.DrawMove(element);
+    }
+    drawn_x_ = a_[2];
+    drawn_y_ = a_[3];
+    drawn_z_ = z;
   }
   std::string ZFeed() const { return Plain(writer_.ZFeedRate); }
   double Top() const { return in_.RapidHeight - in_.Safety; }
@@ -151,7 +184,9 @@ class Conversion {
   }
 
   void Parse(const std::string& line) {
-    code_ = static_cast<int>(platform::RoundHalfEven(platform::Val(line)));
+    // A code no path line carries is ignored as the unknown line it is, however large.
+    const double code = platform::RoundHalfEven(platform::Val(line));
+    code_ = code >= -1 && code <= kFeedLink ? static_cast<int>(code) : -1;
     std::size_t at = 0;
     for (double& value : a_) {
       at = line.find(',', at);
@@ -243,6 +278,10 @@ class Conversion {
     }
     x_ = a_[0];
     y_ = a_[1];
+    drawn_x_ = in_.HomeX;
+    drawn_y_ = in_.HomeY;
+    drawn_z_ = std::max(in_.HomeZ, in_.Clearance);
+    DrawLine(true, x_, y_, drawn_z_);
     writer_.KindText = " 10 ";
     if (!header_written_) {
       header_written_ = true;
@@ -379,6 +418,7 @@ class Conversion {
     const double start_direction = platform::PBANG(a_[0] - a_[4], a_[1] - a_[5]);
     const double end_direction = platform::PBANG(a_[2] - a_[4], a_[3] - a_[5]);
     const bool closed_on_itself = x_ == a_[2] && y_ == a_[3] && start_direction != end_direction;
+    DrawArc(code, zc_);
     if (!closed_on_itself &&
         !Check(writer_.WritePocketArc(code, a_[2], a_[3], a_[4], a_[5], zc_))) {
       return false;
@@ -400,6 +440,7 @@ class Conversion {
   double a_[10] = {};
   double x_ = 0, y_ = 0, zcur_ = 0, zc_ = 0;
   double entry_x_ = 0, entry_y_ = 0;
+  double drawn_x_ = 0, drawn_y_ = 0, drawn_z_ = 0;
   int pass_ = 1;
   int k_ = 0;
   int moves_ = 0;

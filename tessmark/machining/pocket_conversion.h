@@ -15,6 +15,7 @@
 
 #include "tessmark/machining/pocket_collision.h"
 #include "tessmark/machining/pocket_exchange.h"
+#include "tessmark/toolpath/backplot.h"
 #include "tessmark/toolpath/pocket_writers.h"
 
 namespace marvane::tessmark {
@@ -27,6 +28,8 @@ inline constexpr std::string_view kProcessingMoveText = "Processing Move";
 
 struct PocketConversionInputs {
   double Clearance = 0, RapidHeight = 0, Depth = 0, Safety = 0;
+  // The home point the first move is drawn from.
+  double HomeX = 0, HomeY = 0, HomeZ = 0;
   int Passes = 1;
   double DepthPerPass = 0;
   bool ExpandPecking = true;
@@ -63,6 +66,9 @@ struct PocketConversionHooks {
   std::function<PocketAnswer(const std::string&, const std::string&)> AskYesNoCancel;
   // The collision test; missing: TestLinkCollision over the inputs' boundary.
   std::function<bool(double ax, double ay, double bx, double by)> LinkBlocked;
+  // Draws one move on the toolpath layer: rapids dotted in the rapid colour, cuts solid in the
+  // feed colour. Missing: nothing is drawn.
+  std::function<void(const PlotElement&)> DrawMove;
 };
 
 struct PocketConversionResult {

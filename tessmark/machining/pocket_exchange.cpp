@@ -149,8 +149,8 @@ PocketBoundary BuildPocketBoundary(const DrawingDatabase& db,
       boundary.StartPoint = std::make_pair(element.D[1], element.D[2]);
     }
     if (type != ElementType::kLine && type != ElementType::kArc) continue;
-    const bool clamp = element.Layer >= 0 && element.Layer < 10 &&
-                       !clamp_layer_by_number[element.Layer].empty();
+    const bool clamp =
+        element.Layer >= 0 && element.Layer < 10 && !clamp_layer_by_number[element.Layer].empty();
     if (!clamp && !chained) continue;
     const std::string_view layer = clamp ? kClampsLayer : "0";
     if (chained) {

@@ -22,7 +22,9 @@ constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr const char* kAngleKey = "RoughNewAngle";
 constexpr const char* kFinishKey = "Finish8";
 
-std::string DataName(int index) { return "txtData(" + std::to_string(index) + ")"; }
+std::string DataName(int index) {
+  return "txtData(" + std::to_string(index) + ")";
+}
 
 }  // namespace
 
@@ -115,12 +117,12 @@ void frmNewPocket::Build() {
   };
   region_ = check("chkRegion", "Load Regions",
                   "Check this to load the uncut areas of geometry to layer 9", false);
-  slope_ = check("chkSlope", "Slope", "Check this so that the Z plunge will slope in X and or Y",
-                 true);
+  slope_ =
+      check("chkSlope", "Slope", "Check this so that the Z plunge will slope in X and or Y", true);
   stay_down_ = check("chkStayDown", "Retract",
                      "Check this to force a retract from the pocket on all rapid moves", true);
-  profile_ = check("chkProfile", "Profile Only", "Check this to machine just the edge of the pocket",
-                   false);
+  profile_ = check("chkProfile", "Profile Only",
+                   "Check this to machine just the edge of the pocket", false);
   edge_ = check("chkEdge", "Edge", "Check this for a final pass around the pocket edge", false);
   reverse_ = check("chkReverse", "Reverse", "Check this to reverse the generated toolpath", false);
   connect(profile_, &QCheckBox::clicked, this, [this]() { ProfileClicked(); });
@@ -161,7 +163,8 @@ void frmNewPocket::Build() {
 
 void frmNewPocket::LoadSettings() {
   for (int i = 0; i <= PocketField::kStepover; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string(kPocketPrefix) + std::to_string(i));
+    const std::string stored =
+        registry_.Read(kShared, std::string(kPocketPrefix) + std::to_string(i));
     SetText(i, stored.empty() ? "0" : stored);
   }
   const std::string finish = registry_.Read(kShared, kFinishKey);
@@ -170,11 +173,15 @@ void frmNewPocket::LoadSettings() {
   SetAngleText(angle.empty() ? "45.0" : angle);
 }
 
-std::string frmNewPocket::Text(int field) const { return Data(field)->text().toStdString(); }
+std::string frmNewPocket::Text(int field) const {
+  return Data(field)->text().toStdString();
+}
 void frmNewPocket::SetText(int field, const std::string& text) {
   Data(field)->setText(platform::ToQString(text));
 }
-std::string frmNewPocket::AngleText() const { return angle_->text().toStdString(); }
+std::string frmNewPocket::AngleText() const {
+  return angle_->text().toStdString();
+}
 void frmNewPocket::SetAngleText(const std::string& text) {
   angle_->setText(platform::ToQString(text));
 }
@@ -191,7 +198,9 @@ void frmNewPocket::SetTicked(const char* name, bool ticked) {
   if (auto* box = findChild<QCheckBox*>(name)) box->setChecked(ticked);
 }
 
-bool frmNewPocket::EdgeAllowanceEnabled() const { return Data(PocketField::kEdge)->isEnabled(); }
+bool frmNewPocket::EdgeAllowanceEnabled() const {
+  return Data(PocketField::kEdge)->isEnabled();
+}
 
 void frmNewPocket::SetProfileOnly(bool ticked) {
   profile_->setChecked(ticked);
@@ -222,7 +231,9 @@ void frmNewPocket::EdgeClicked() {
   profile_->setEnabled(!edge_->isChecked());
 }
 
-void frmNewPocket::ShowChangeTool(bool shown) { change_tool_->setVisible(shown); }
+void frmNewPocket::ShowChangeTool(bool shown) {
+  change_tool_->setVisible(shown);
+}
 
 void frmNewPocket::StoreSettings() {
   for (int i = 0; i <= PocketField::kStepover; ++i) {
@@ -231,7 +242,7 @@ void frmNewPocket::StoreSettings() {
   registry_.Write(kShared, kFinishKey, Text(PocketField::kFinish));
   registry_.Write(kShared, kAngleKey, AngleText());
   for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i]->text().toStdString());
+    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/toolpath/backplot_draw.h"
 #include "tessmark/toolpath/toolpath_acceptance.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
@@ -49,7 +50,9 @@ PocketAnswer AskThreeWay(QWidget* parent, const std::string& text, const QString
   return PocketAnswer::kCancel;
 }
 
-std::string Shown(double value) { return FormatValue(value, false, 1); }
+std::string Shown(double value) {
+  return FormatValue(value, false, 1);
+}
 
 // While Hollowmill runs, Escape in any of this program's windows asks the hand-off to stop.
 class EscapeWatch : public QObject {
@@ -74,8 +77,7 @@ class EscapeWatch : public QObject {
 }  // namespace
 
 PocketWiring::PocketWiring(frmMain& window, MachiningWiring& machining,
-                           ToolpathFileWiring& toolpath_files,
-                           settings::RegistrySettings& registry)
+                           ToolpathFileWiring& toolpath_files, settings::RegistrySettings& registry)
     : window_(window),
       machining_(machining),
       toolpath_files_(toolpath_files),
@@ -92,8 +94,8 @@ frmNewPocket& PocketWiring::Dialog() {
     const bool expand =
         settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "ExpandPecking"))
             .value_or(true);
-    dialog_ = std::make_unique<frmNewPocket>(registry_, platform::Val(Panel("pnlDiameter")),
-                                             expand, &window_);
+    dialog_ = std::make_unique<frmNewPocket>(registry_, platform::Val(Panel("pnlDiameter")), expand,
+                                             &window_);
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() {
       window_.Session().Command.nSelect = 0;
@@ -158,7 +160,9 @@ bool PocketWiring::AbortRequested() const {
   return window_.Session().Render.Context.guards.AbortFlag;
 }
 
-void PocketWiring::SetAbort(bool on) { window_.Session().Render.Context.guards.AbortFlag = on; }
+void PocketWiring::SetAbort(bool on) {
+  window_.Session().Render.Context.guards.AbortFlag = on;
+}
 
 void PocketWiring::Ok() {
   HandOff();
@@ -190,10 +194,9 @@ void PocketWiring::HandOff() {
 
   // What Hollowmill leaves is read only when this run wrote it.
   DeletePocketResults(exchange);
-  const std::string options =
-      PocketOptionsLine(Panel("pnlDiameter"), value(PocketField::kStepover),
-                        EvaluateText(dialog.AngleText()), edge, finish) +
-      "\r\n";
+  const std::string options = PocketOptionsLine(Panel("pnlDiameter"), value(PocketField::kStepover),
+                                                EvaluateText(dialog.AngleText()), edge, finish) +
+                              "\r\n";
   if (auto failure = platform::ReplaceFile(exchange / kPocketOptionsFile, options)) {
     QMessageBox::critical(&dialog, kMachiningTitle, platform::ToQString(*failure));
     return;
@@ -311,6 +314,9 @@ void PocketWiring::HandOff() {
   in.ToolpathAppend = toolpath_files_.State().ToolpathAppend != 0;
   in.IndexTicked = dialog.Ticked("chkIndex");
   in.IndexAngleText = dialog.Text(PocketField::kIndexAngle);
+  in.HomeX = EvaluateText(dialog.HomeText(0));
+  in.HomeY = EvaluateText(dialog.HomeText(1));
+  in.HomeZ = EvaluateText(dialog.HomeText(2));
   in.Dialog.Comment = dialog.Text(PocketField::kComment);
   in.Dialog.HomeX = dialog.HomeText(0);
   in.Dialog.HomeY = dialog.HomeText(1);
@@ -361,6 +367,8 @@ void PocketWiring::HandOff() {
   hooks.AskYesNoCancel = [this](const std::string& text, const std::string& title) {
     return AskThreeWay(&window_, text, platform::ToQString(title));
   };
+  BackplotDrawing drawing(session.Render);
+  hooks.DrawMove = [&drawing](const PlotElement& move) { drawing.Draw(move); };
   const PocketConversionResult converted = ConvertPocketPaths(in, writer, hooks);
   context.ZFeedRate = writer.ZFeedRate;
   ShowPrompt("");
@@ -453,8 +461,8 @@ bool PocketWiring::Accept(double edge_allowance, double stepover, double depth,
         hooks.ClearAbort = [this]() { SetAbort(false); };
         hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
         hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
-        const std::optional<PocketProgramPlace> place = FindPocketProgram(
-            platform::ResolvePath(window_.Session().Paths.data_folder));
+        const std::optional<PocketProgramPlace> place =
+            FindPocketProgram(platform::ResolvePath(window_.Session().Paths.data_folder));
         if (place) {
           ReadRegion(db, place->ExchangeFolder, kRegionLayer, db.Layers.LayerColour(kRegionLayer),
                      depth, hooks);

@@ -42,9 +42,14 @@ TEST(PocketCollisionTest, LinkTable) {
       {"sides clear of a circle", circle, -20, 11.5, 20, 11.5, 1, false},
       {"end near a circle", circle, 0, 0, 9.5, 0, 1, true},
       {"end at 5 degrees on an arc 300..370", across_zero, 0.9 * c5, 0.9 * s5, c5, s5, 0.5, true},
-      {"end at 5 degrees off an arc 300..350", below_zero, 0.9 * c5, 0.9 * s5, c5, s5, 0.5,
-       false},
-      {"negative radius arc, end inside its span", {Arc(0, 0, -10, 90, 0)}, 20, 20, 7, 7, 0.5,
+      {"end at 5 degrees off an arc 300..350", below_zero, 0.9 * c5, 0.9 * s5, c5, s5, 0.5, false},
+      {"negative radius arc, end inside its span",
+       {Arc(0, 0, -10, 90, 0)},
+       20,
+       20,
+       7,
+       7,
+       0.5,
        true},
   };
   for (const auto& c : cases) {
@@ -69,8 +74,8 @@ TEST(PocketCollisionTest, SquareIsNeverCrossed) {
                                                    Line(100, 100, 0, 100), Line(0, 100, 0, 0)};
   for (int degrees = 0; degrees < 360; degrees += 15) {
     const double a = degrees * kDegree;
-    EXPECT_TRUE(TestLinkCollision(50, 50, 50 + 80 * std::cos(a), 50 + 80 * std::sin(a), 2, square)
-                    .Blocked)
+    EXPECT_TRUE(
+        TestLinkCollision(50, 50, 50 + 80 * std::cos(a), 50 + 80 * std::sin(a), 2, square).Blocked)
         << degrees;
     EXPECT_FALSE(
         TestLinkCollision(50, 50, 50 + 20 * std::cos(a), 50 + 20 * std::sin(a), 2, square).Blocked)

@@ -132,6 +132,32 @@ TEST_F(PocketConversionTest, ClearLinksFeedAcrossAtDepth) {
   EXPECT_EQ(records_[8].data, "0 40 20 -3 0");
 }
 
+TEST_F(PocketConversionTest, EveryMoveIsDrawnFromHome) {
+  Path(kPocketPathFile, kClearing);
+  in_.HomeX = -10;
+  in_.HomeZ = 1;
+  std::vector<PlotElement> drawn;
+  hooks_.DrawMove = [&drawn](const PlotElement& move) { drawn.push_back(move); };
+  ASSERT_TRUE(Run().Completed);
+  std::size_t moves = 0;
+  for (const Record& r : records_) moves += r.code >= 0 && r.code <= 3;
+  ASSERT_EQ(drawn.size(), moves + 1) << "the way from home, then every move written";
+  EXPECT_EQ(drawn[0].D[1], -10);
+  EXPECT_EQ(drawn[0].D[3], 5) << "home below the clearance is drawn from the clearance";
+  EXPECT_TRUE(drawn[0].Dotted);
+  int arcs = 0;
+  for (const PlotElement& move : drawn) {
+    if (move.Type != 2) continue;
+    ++arcs;
+    // The clockwise arc from (20, 10) to (30, 20) about (30, 10): anticlockwise from 90 to 180.
+    EXPECT_NEAR(move.D[5], 90, 1e-9);
+    EXPECT_NEAR(move.D[6], 180, 1e-9);
+    EXPECT_NEAR(move.D[4], 10, 1e-9);
+    EXPECT_FALSE(move.Dotted);
+  }
+  EXPECT_EQ(arcs, 1);
+}
+
 TEST_F(PocketConversionTest, EmptyBoundaryRetractsEveryLink) {
   Path(kPocketPathFile, kClearing);
   blocked_ = false;
@@ -223,7 +249,8 @@ TEST_F(PocketConversionTest, SlopeRampsBeforeLinesAndIsDroppedBeforeArcs) {
   EXPECT_DOUBLE_EQ(std::stod(records_[8].data.substr(6)), -0.5) << "half a pass up";
   EXPECT_EQ(records_[9].data, "0 0 0 -3 50");
 
-  Path(kPocketPathFile, "4, 0, 0\r\n2, 0, 0, 10, 10, 10, 0\r\n4, 0, 0\r\n2, 10, 10, 0, 0, 10, 0\r\n");
+  Path(kPocketPathFile,
+       "4, 0, 0\r\n2, 0, 0, 10, 10, 10, 0\r\n4, 0, 0\r\n2, 10, 10, 0, 0, 10, 0\r\n");
   ASSERT_TRUE(Run().Completed);
   EXPECT_EQ(warnings_, std::vector<std::string>{"Machining Error: Slope Ignored - Arc Avoidance"});
 }
@@ -277,6 +304,12 @@ TEST_F(PocketConversionTest, MissingFileAndWriteFailure) {
   const PocketConversionResult result = ConvertPocketPaths(in_, writer, hooks_);
   EXPECT_FALSE(result.Completed);
   EXPECT_FALSE(result.Error.empty());
+}
+
+TEST_F(PocketConversionTest, UnknownAndHugeCodesAreIgnored) {
+  Path(kPocketPathFile, "1e30, 1, 2, 3, 4\r\n-7e30, 1\r\n12, 1, 1\r\n1, 0, 0, 5, 0\r\n");
+  ASSERT_TRUE(Run().Completed);
+  EXPECT_EQ(Codes(), "15 5 11 10 0 99 0 1 1 0 12");
 }
 
 TEST_F(PocketConversionTest, AbortStopsWithoutTheEnd) {

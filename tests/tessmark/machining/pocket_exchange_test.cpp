@@ -41,10 +41,10 @@ TEST(PocketBoundaryTest, WritesChainedElementsAndVisibleClampsAsTheGoldenFileHas
   Put(db, ElementType::kArc, {5, 5, -1, 2, 0, 360}, 1, 0, -1);
   Put(db, ElementType::kArc, {5, 5, 0, 2, 90, 450}, 2);
   Put(db, ElementType::kArc, {1.0 / 3, -0.25, 0, 2, 0, 180}, 2);
-  Put(db, ElementType::kLine, {0, 0, 0, 1, 1, 0}, 0);            // unchained: not written
-  Put(db, ElementType::kLine, {0, 0, 0, 2, 2, 0}, 0, 3);         // hidden clamps: not written
+  Put(db, ElementType::kLine, {0, 0, 0, 1, 1, 0}, 0);     // unchained: not written
+  Put(db, ElementType::kLine, {0, 0, 0, 2, 2, 0}, 0, 3);  // hidden clamps: not written
   Put(db, ElementType::kLine, {1e-12, 0, 0, 123456.5, 2, 0}, 0, 4, 12);  // visible clamps
-  Put(db, ElementType::kLine, {7, 7, 0, 8, 8, 0}, 3, 3);         // chained, hidden clamps: "0"
+  Put(db, ElementType::kLine, {7, 7, 0, 8, 8, 0}, 3, 3);  // chained, hidden clamps: "0"
 
   const PocketBoundary boundary = BuildPocketBoundary(db);
   const std::string expected =
@@ -86,8 +86,12 @@ TEST(PocketBoundaryTest, NumberForms) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0, "0.0"},        {2, "2.0"},          {-0.25, "-0.25"},
-               {1e-12, "0.0"},    {1.0 / 3, "0.333333333"}, {1e20, "100000000000000000000.0"},
+  } cases[] = {{0, "0.0"},
+               {2, "2.0"},
+               {-0.25, "-0.25"},
+               {1e-12, "0.0"},
+               {1.0 / 3, "0.333333333"},
+               {1e20, "100000000000000000000.0"},
                {-1234.5, "-1234.5"}};
   for (const auto& c : cases) EXPECT_EQ(BoundaryNumber(c.value), c.text) << c.value;
 }

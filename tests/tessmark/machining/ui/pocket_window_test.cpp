@@ -14,13 +14,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
-#include "platform/text_helpers.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/toolpath_reader.h"

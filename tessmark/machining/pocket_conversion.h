@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/machining/pocket_collision.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/backplot.h"
@@ -69,7 +70,20 @@ struct PocketConversionHooks {
   // Draws one move on the toolpath layer: rapids dotted in the rapid colour, cuts solid in the
   // feed colour. Missing: nothing is drawn.
   std::function<void(const PlotElement&)> DrawMove;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("PocketConversionHooks")
+        .Check("AbortRequested", AbortRequested)
+        .Check("YieldEvents", YieldEvents)
+        .Check("ShowPrompt", ShowPrompt)
+        .Check("ShowWarning", ShowWarning)
+        .Check("AskYesNoCancel", AskYesNoCancel)
+        .Check("LinkBlocked", LinkBlocked)
+        .Check("DrawMove", DrawMove)
+        .Names();
+  }
 };
+static_assert(sizeof(PocketConversionHooks) == HookStructSize(7), "list a new hook in UnsetHooks");
 
 struct PocketConversionResult {
   // Every record up to record 12 was written and the record file closed.

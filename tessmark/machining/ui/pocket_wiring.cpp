@@ -367,6 +367,9 @@ void PocketWiring::HandOff() {
   hooks.AskYesNoCancel = [this](const std::string& text, const std::string& title) {
     return AskThreeWay(&window_, text, platform::ToQString(title));
   };
+  hooks.LinkBlocked = [&in](double ax, double ay, double bx, double by) {
+    return TestLinkCollision(ax, ay, bx, by, in.CorridorHalfWidth, in.Boundary).Blocked;
+  };
   BackplotDrawing drawing(session.Render);
   hooks.DrawMove = [&drawing](const PlotElement& move) { drawing.Draw(move); };
   const PocketConversionResult converted = ConvertPocketPaths(in, writer, hooks);

@@ -248,11 +248,22 @@ TEST_F(PocketWindow, EscapeWhileHollowmillRunsClosesItAndReadsNothing) {
   ChainPocket();
   WindowAnswerer answers;
   FillAndGo(answers);
-  // Escape once Hollowmill is up.
-  QTimer::singleShot(1500, [this]() { QTest::keyClick(&Window(), Qt::Key_Escape); });
-  Pocket(answers, 10000);
+  // Escape once Hollowmill is up: it has rewritten the options after its first computation.
+  QTimer watch;
+  watch.setInterval(50);
+  QObject::connect(&watch, &QTimer::timeout, [this, &watch]() {
+    if (ReadWhole(Extra() / std::string(kPocketOptionsFile)).find("000000") == std::string::npos) {
+      return;
+    }
+    watch.stop();
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+  });
+  watch.start();
+  Pocket(answers, 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&watch] { return !watch.isActive(); }, 60000));
   EXPECT_TRUE(QTest::qWaitFor(
       [this] { return fs::exists(Extra() / std::string(kPocketStatusFile)); }, 10000));
+  EXPECT_EQ(ReadWhole(Extra() / std::string(kPocketStatusFile)).substr(0, 2), "97");
   EXPECT_EQ(ReadWhole(Pst()), "15\r\nearlier\r\n");
   EXPECT_TRUE(fs::exists(Extra() / std::string(kPocketBoundaryFile))) << "nothing is cleaned";
 }

@@ -127,7 +127,6 @@ void PocketWiring::Open() {
     FocusDrawing();
     return;
   }
-  recorded_diameter_ = Panel("pnlDiameter");
   Show();
 }
 
@@ -136,6 +135,8 @@ void PocketWiring::Show() {
   dialog.TempFolder = platform::ResolvePath(window_.Session().Paths.temp_folder);
   machining_.Session().TempFolder = dialog.TempFolder;
   dialog.ShowChangeTool(!window_.Session().Settings.Style);
+  // The tool in the panel now is the one Hollowmill's diameter is compared with.
+  recorded_diameter_ = Panel("pnlDiameter");
   SetAbort(false);
   ShowPrompt("");
   dialog.exec();

@@ -220,6 +220,10 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
   EXPECT_FALSE(fs::exists(Extra() / std::string(kPocketPathFile)));
   EXPECT_TRUE(fs::exists(Data() / "Mill Geometry" / "Plate.Geo"));
   EXPECT_EQ(Window().Session().Ini->Read("PostProcessor", "ToolFileUsed"), Pst().string());
+  // Hollowmill kept the diameter: the tool library is left alone.
+  const std::string material = run->program.Machining()->ToolDialog().Material();
+  EXPECT_EQ(Window().Session().Ini->Read("MillMaterial-" + material, "Diameter4"), "");
+  EXPECT_EQ(Child<QLabel>(&Window(), "pnlDiameter")->text(), "6.0");
 }
 
 TEST_F(PocketWindow, HollowmillEndingWithoutAResultLeavesEverythingAsItWas) {

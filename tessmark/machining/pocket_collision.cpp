@@ -115,15 +115,45 @@ bool SideHitsArc(const LineForm& side, const Arc& stored, double p0x, double p0y
   return false;
 }
 
-}  // namespace
+// Every point a stage can hit with lies within this of the entry's own extent: the rounding to 3
+// and 4 decimals and the construction tolerance move it by well under a hundredth.
+constexpr double kReach = 0.01;
 
-LinkCollision TestLinkCollision(double ax, double ay, double bx, double by, double w,
-                                const std::vector<PocketBoundaryEntry>& list) {
+struct Box {
+  double X0, Y0, X1, Y1;
+  bool Overlaps(const Box& other) const {
+    return X0 <= other.X1 && other.X0 <= X1 && Y0 <= other.Y1 && other.Y0 <= Y1;
+  }
+};
+
+Box Around(double x1, double y1, double x2, double y2, double margin) {
+  return {std::min(x1, x2) - margin, std::min(y1, y2) - margin, std::max(x1, x2) + margin,
+          std::max(y1, y2) + margin};
+}
+
+Box ExtentOf(const PocketBoundaryEntry& entry) {
+  if (entry.Kind == 2) {
+    const double rho = std::fabs(entry.D[3]);
+    return Around(entry.D[0] - rho, entry.D[1] - rho, entry.D[0] + rho, entry.D[1] + rho, kReach);
+  }
+  return Around(entry.D[0], entry.D[1], entry.D[3], entry.D[4], kReach);
+}
+
+LinkCollision Test(double ax, double ay, double bx, double by, double w,
+                   const std::vector<PocketBoundaryEntry>& list, bool skip_far_entries) {
   w = std::fabs(w);
   const auto hit = [](std::size_t index) { return LinkCollision{true, index}; };
+  // An entry whose extent the end point's circle, or the corridor, cannot reach is passed over
+  // without the costly rounded comparisons: it could not block anyway.
+  const Box end_box = Around(bx, by, bx, by, w);
+  const Box corridor = Around(ax, ay, bx, by, w);
+  const auto far = [skip_far_entries](const PocketBoundaryEntry& entry, const Box& box) {
+    return skip_far_entries && !ExtentOf(entry).Overlaps(box);
+  };
 
   for (std::size_t i = 0; i < list.size(); ++i) {
     const PocketBoundaryEntry& entry = list[i];
+    if (entry.Kind != 2 && far(entry, end_box)) continue;
     if (entry.Kind == 2 ? EndNearArc(ArcOf(entry), bx, by, w, false)
                         : EndNearLine(entry, bx, by, w)) {
       return hit(i);
@@ -144,12 +174,25 @@ LinkCollision TestLinkCollision(double ax, double ay, double bx, double by, doub
     const LineForm side = MakeLineForm(p0x, p0y, p1x, p1y);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const PocketBoundaryEntry& entry = list[i];
+      if (far(entry, corridor)) continue;
       const bool blocked = entry.Kind == 2 ? SideHitsArc(side, ArcOf(entry), p0x, p0y, p1x, p1y)
                                            : SideHitsLine(side, entry, p0x, p0y, p1x, p1y);
       if (blocked) return hit(i);
     }
   }
   return {};
+}
+
+}  // namespace
+
+LinkCollision TestLinkCollision(double ax, double ay, double bx, double by, double w,
+                                const std::vector<PocketBoundaryEntry>& list) {
+  return Test(ax, ay, bx, by, w, list, true);
+}
+
+LinkCollision TestLinkCollisionEveryEntry(double ax, double ay, double bx, double by, double w,
+                                          const std::vector<PocketBoundaryEntry>& list) {
+  return Test(ax, ay, bx, by, w, list, false);
 }
 
 }  // namespace marvane::tessmark

@@ -24,4 +24,9 @@ struct LinkCollision {
 LinkCollision TestLinkCollision(double ax, double ay, double bx, double by, double w,
                                 const std::vector<PocketBoundaryEntry>& list);
 
+// The same test comparing every entry in full, however far from the move: the reference the fast
+// test is checked against.
+LinkCollision TestLinkCollisionEveryEntry(double ax, double ay, double bx, double by, double w,
+                                          const std::vector<PocketBoundaryEntry>& list);
+
 }  // namespace marvane::tessmark

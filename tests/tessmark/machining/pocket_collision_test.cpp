@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace marvane::tessmark {
 namespace {
@@ -81,6 +82,52 @@ TEST(PocketCollisionTest, SquareIsNeverCrossed) {
         TestLinkCollision(50, 50, 50 + 20 * std::cos(a), 50 + 20 * std::sin(a), 2, square).Blocked)
         << degrees;
   }
+}
+
+// Passing over far entries never changes an answer: random boundaries of lines and arcs, random
+// links and corridor widths, short and long, give the same result and the same entry as the full
+// comparison of every entry.
+TEST(PocketCollisionTest, FastTestAnswersAsTheFullComparison) {
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<double> coordinate(-50, 50);
+  std::uniform_real_distribution<double> angle(0, 360);
+  std::uniform_real_distribution<double> sweep(1, 359);
+  std::uniform_real_distribution<double> width(0, 8);
+  int blocked = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<PocketBoundaryEntry> list;
+    for (int i = 0; i < 12; ++i) {
+      if (random() % 3 == 0) {
+        const double a0 = angle(random);
+        const double r = std::fabs(coordinate(random)) / 2 + 0.5;
+        list.push_back(Arc(coordinate(random), coordinate(random), random() % 5 == 0 ? -r : r, a0,
+                           a0 + sweep(random)));
+      } else if (random() % 4 == 0) {
+        const double x = std::round(coordinate(random));
+        list.push_back(Line(x, coordinate(random), x, coordinate(random)));
+      } else {
+        list.push_back(
+            Line(coordinate(random), coordinate(random), coordinate(random), coordinate(random)));
+      }
+    }
+    for (int link = 0; link < 10; ++link) {
+      const double ax = coordinate(random), ay = coordinate(random);
+      double bx = coordinate(random), by = coordinate(random);
+      if (link % 3 == 0) by = ay;  // along X
+      if (link % 5 == 0) {
+        bx = ax + coordinate(random) / 20;
+        by = ay + coordinate(random) / 20;
+      }
+      const double w = width(random);
+      const LinkCollision fast = TestLinkCollision(ax, ay, bx, by, w, list);
+      const LinkCollision full = TestLinkCollisionEveryEntry(ax, ay, bx, by, w, list);
+      ASSERT_EQ(fast.Blocked, full.Blocked) << trial << " " << link;
+      ASSERT_EQ(fast.Entry, full.Entry) << trial << " " << link;
+      blocked += fast.Blocked;
+    }
+  }
+  EXPECT_GT(blocked, 400);
+  EXPECT_LT(blocked, 3800);
 }
 
 }  // namespace

@@ -94,8 +94,10 @@ void frmNewPocket::Build() {
   auto* home_layout = new QHBoxLayout(home_panel);
   const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
   const char* home_labels[] = {"X", "Y", "Z"};
+  home_panel_ = home_panel;
   for (std::size_t i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(home_labels[i], home_panel));
+    home_labels_[i] = new QLabel(home_labels[i], home_panel);
+    home_layout->addWidget(home_labels_[i]);
     home_[i] = new QLineEdit("0", home_panel);
     home_[i]->setObjectName(home_names[i]);
     home_layout->addWidget(home_[i]);
@@ -233,6 +235,31 @@ void frmNewPocket::EdgeClicked() {
 
 void frmNewPocket::ShowChangeTool(bool shown) {
   change_tool_->setVisible(shown);
+}
+
+void frmNewPocket::TakeTexts(const std::function<std::string(int)>& text) {
+  const auto q = [&text](int number) { return platform::ToQString(text(number)); };
+  setWindowTitle(q(762));
+  const std::pair<const char*, int> tips[] = {{"cmdChangeTool", 305},
+                                              {"cmdStop", 287},
+                                              {"cmdGO", 660},
+                                              {"cmdChangePath", 634},
+                                              {"cmdSelect", 877}};
+  for (const auto& [name, number] : tips) {
+    if (auto* button = findChild<QPushButton*>(name)) button->setToolTip(q(number));
+  }
+  const std::pair<int, int> labels[] = {
+      {PocketField::kStepover, 931}, {PocketField::kEdge, 418}, {PocketField::kRapid, 801},
+      {PocketField::kDepth, 589},    {PocketField::kPeck, 600}, {PocketField::kClearance, 314},
+      {PocketField::kComment, 70}};
+  for (const auto& [field, number] : labels) {
+    labels_[static_cast<std::size_t>(field)]->setText(q(number));
+  }
+  if (auto* panel = qobject_cast<QGroupBox*>(home_panel_)) panel->setTitle(q(87));
+  home_labels_[0]->setText(q(1041));
+  home_labels_[1]->setText(q(1055));
+  home_labels_[2]->setText("Z");
+  index_->setText(q(517));
 }
 
 void frmNewPocket::StoreSettings() {

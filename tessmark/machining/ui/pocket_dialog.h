@@ -64,6 +64,8 @@ class frmNewPocket : public QDialog {
   void SetProfileOnly(bool ticked);
   bool EdgeAllowanceEnabled() const;
   void ShowChangeTool(bool shown);
+  // With a language file in use: the caption, labels and tool tips from the text table.
+  void TakeTexts(const std::function<std::string(int)>& text);
   // The field texts, home point and angle, stored after an accepted operation.
   void StoreSettings();
 
@@ -84,6 +86,8 @@ class frmNewPocket : public QDialog {
   std::array<QLineEdit*, PocketField::kCount> data_{};
   std::array<QLabel*, PocketField::kCount> labels_{};
   std::array<QLineEdit*, 3> home_{};
+  std::array<QLabel*, 3> home_labels_{};
+  QWidget* home_panel_ = nullptr;
   QLineEdit* angle_ = nullptr;
   QCheckBox* region_ = nullptr;
   QCheckBox* slope_ = nullptr;

@@ -96,6 +96,10 @@ frmNewPocket& PocketWiring::Dialog() {
             .value_or(true);
     dialog_ = std::make_unique<frmNewPocket>(registry_, platform::Val(Panel("pnlDiameter")), expand,
                                              &window_);
+    const TextTable& texts = window_.Session().Texts;
+    if (texts.LanguageFileRead()) {
+      dialog_->TakeTexts([&texts](int number) { return texts.Text(number); });
+    }
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() {
       window_.Session().Command.nSelect = 0;

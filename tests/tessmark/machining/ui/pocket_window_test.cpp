@@ -462,5 +462,22 @@ TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {
   Pocket(answers, 10000);
 }
 
+TEST(PocketDialogTexts, LanguageFileTextsReplaceTheCaptions) {
+  const fs::path store =
+      fs::temp_directory_path() / ("pocket-dialog-texts-" + std::to_string(::getpid()) + ".ini");
+  settings::RegistrySettings registry{platform::UserSettingsStore(store)};
+  frmNewPocket dialog(registry, 8, true, nullptr);
+  EXPECT_EQ(dialog.Text(PocketField::kStepover), "4.0") << "half the tool's diameter";
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "RoughNew6"), "4.0");
+  EXPECT_EQ(dialog.AngleText(), "45.0");
+  dialog.TakeTexts([](int number) { return "T" + std::to_string(number); });
+  EXPECT_EQ(dialog.windowTitle(), "T762");
+  EXPECT_EQ(Child<QLabel>(&dialog, "lblAngle")->text(), "T931");
+  EXPECT_EQ(Child<QCheckBox>(&dialog, "chkIndex")->text(), "T517");
+  EXPECT_EQ(Child<QPushButton>(&dialog, "cmdGO")->toolTip(), "T660");
+  EXPECT_EQ(Child<QPushButton>(&dialog, "cmdSelect")->toolTip(), "T877");
+  fs::remove(store);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::testing

@@ -398,7 +398,11 @@ TEST_F(PocketWindow, AcceptanceTakesHollowmillsValuesReleasesChainsAndLoadsRegio
   // The texts are remembered.
   const std::string pst = ReadWhole(Pst());
   EXPECT_NE(pst.find("\r\n12\r\n"), std::string::npos) << pst;
-  EXPECT_EQ(run->program.Machining()->Pocket().Dialog().Text(PocketField::kDepth), "-3");
+  settings::RegistrySettings stored{platform::UserSettingsStore(folder.Store())};
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "RoughNew2"), "-3");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "RoughNew6"), "2.0");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "RoughNewAngle"), "30.0");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "Finish8"), "0");
 }
 
 TEST_F(PocketWindow, RepeatShowsTheDialogWithoutAStepoverAndKeepsTheExchange) {

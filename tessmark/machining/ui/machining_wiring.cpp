@@ -12,6 +12,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_acceptance.h"
@@ -30,7 +31,6 @@ constexpr int kPocketButton = 4;
 constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Milling",
                                            "Milling",    "Pocketing", "Standard Pockets",
                                            "Hand Rough", "DozoVire"};
-constexpr const char* kPocketProgram = "Hollowmill5.exe";
 
 // Runs `open` on a click (a release of the button) or a double-click of any watched widget.
 class ClickOpener : public QObject {
@@ -77,6 +77,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   toolpath_files_.LastWrittenTool = &session_.Context.LastWrittenTool;
   toolpath_files_.PreviousToolNumber = &session_.Context.PreviousToolNumber;
   session_.Drawing = &window_.Session().Db;
+  pocket_ = std::make_unique<PocketWiring>(window_, *this, toolpath_files_, registry_);
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
@@ -217,12 +218,12 @@ void MachiningWiring::OperationButton(int number) {
   }
   std::string name = kOperationNames[number];
   if (number == kPocketButton) {
-    const std::filesystem::path data = platform::ResolvePath(window_.Session().Paths.data_folder);
-    std::error_code error;
-    const bool pocketing_program =
-        std::filesystem::exists(data / kPocketProgram, error) ||
-        std::filesystem::exists(data / " PocketData$" / kPocketProgram, error);
-    if (!pocketing_program) name = "Old-style pocketing";
+    if (pocket_->ProgramAvailable()) {
+      active_dialog_ = kPocketButton;
+      pocket_->Open();
+      return;
+    }
+    name = "Old-style pocketing";
   }
   ShowPrompt(name + " is not available in this program; Milling is.");
   FocusDrawing();
@@ -299,6 +300,10 @@ void MachiningWiring::ReopenTick() {
   } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested) {
     ToolDialog().exec();
     QCoreApplication::processEvents();
+  }
+  if (active_dialog_ == kPocketButton && pocket_->ReopenPending) {
+    pocket_->ReopenPending = false;
+    pocket_->Show();
   }
   if (active_dialog_ == kMillButton) {
     PrepareSession();

@@ -17,6 +17,7 @@ namespace marvane::tessmark::ui {
 class frmMain;
 class frmMill;
 class frmTool;
+class PocketWiring;
 class ToolpathFileWiring;
 
 // The bar's panels carry "On" or "Off" in this property.
@@ -34,6 +35,8 @@ class MachiningWiring {
   // The dialogs, made at their first use and kept hidden between uses.
   frmMill& MillDialog();
   frmTool& ToolDialog();
+  // The pocket dialog and its hand-off to Hollowmill.
+  PocketWiring& Pocket() { return *pocket_; }
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
@@ -63,6 +66,7 @@ class MachiningWiring {
   QTimer timer3_;
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
+  std::unique_ptr<PocketWiring> pocket_;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
   std::unique_ptr<QObject> panel_frame_click_;

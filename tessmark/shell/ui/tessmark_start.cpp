@@ -31,6 +31,7 @@
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
+#include "tessmark/machining/ui/pocket_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -170,6 +171,7 @@ LoadedStartup TessmarkProgram::Load() {
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
+  machining_->Pocket().DrawingFiles = drawing_files_.get();
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);

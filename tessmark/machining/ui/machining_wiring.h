@@ -12,11 +12,16 @@
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/toolpath/machining_session.h"
 
+namespace marvane::tessmark {
+class CommandEngine;
+}
+
 namespace marvane::tessmark::ui {
 
 class frmMain;
 class frmMill;
 class frmTool;
+class frmToolPath;
 class ToolpathFileWiring;
 
 // The bar's panels carry "On" or "Off" in this property.
@@ -40,6 +45,15 @@ class MachiningWiring {
 
   bool ChangeToolRequested = false;
   bool PathOptionsLoaded = false;
+  // The dialogs are shown as tabs of the setup window.
+  bool DialogsDocked = false;
+  // A Select Point waits for the pick in the drawing window.
+  bool HomePickPending = false;
+
+  // The drawing window's pick for a dialog's Select Point.
+  void ConnectPicks(CommandEngine& engine);
+  // The setup window while it is loaded.
+  frmToolPath* SetupWindow() { return setup_.get(); }
 
  private:
   void ToggleMachiningMode();
@@ -55,6 +69,13 @@ class MachiningWiring {
   void ShowPrompt(const std::string& text);
   void FocusDrawing();
   void PrepareSession();
+  void OpenSetup();
+  void ShowSetup();
+  void ReshowActive();
+  void SelectPoint();
+  bool HomePicked(double x, double y, double z);
+  void ShowPanel(const ToolPanelTexts& panel, int type);
+  void HideActive();
 
   frmMain& window_;
   ToolpathFileWiring& toolpath_files_;
@@ -63,6 +84,8 @@ class MachiningWiring {
   QTimer timer3_;
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
+  std::unique_ptr<frmToolPath> setup_;
+  CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
   std::unique_ptr<QObject> panel_frame_click_;

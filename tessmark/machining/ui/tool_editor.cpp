@@ -333,6 +333,9 @@ bool ToolEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) Notify();
   }
   if (watched == safety_ && event->type() == QEvent::FocusIn) safety_->setSelection(0, 5);
+  if (watched == safety_ && event->type() == QEvent::FocusOut && SafetyLeft) {
+    SafetyLeft(SafetyText());
+  }
   for (int i = 0; i < 6; ++i) {
     if (watched != text_[static_cast<std::size_t>(i)]) continue;
     if (event->type() == QEvent::FocusIn) {

@@ -42,6 +42,8 @@ class ToolEditor : public QWidget {
 
   // Runs after the user changed the shown tool.
   std::function<void()> Changed;
+  // Runs when the safety allowance box loses the focus, with its text.
+  std::function<void(const std::string&)> SafetyLeft;
 
   // The record the fields show, loaded from the library.
   void GetTool();

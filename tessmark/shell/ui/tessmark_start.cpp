@@ -162,6 +162,7 @@ LoadedStartup TessmarkProgram::Load() {
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
+  machining_->ConnectPicks(command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

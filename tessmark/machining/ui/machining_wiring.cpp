@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <filesystem>
 
 #include "platform/qt/qt_strings.h"
@@ -19,6 +20,7 @@
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/machining/ui/tool_editor.h"
 #include "tessmark/machining/ui/toolpath_setup_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_acceptance.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
@@ -36,6 +38,8 @@ constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Mi
                                            "Milling",    "Pocketing", "Standard Pockets",
                                            "Hand Rough", "DozoVire"};
 constexpr const char* kPocketProgram = "Hollowmill5.exe";
+// The tool tip of the tool dialog's clipboard button, taken at every load.
+constexpr int kClipboardTip = 1116;
 
 // Runs `open` on a click (a release of the button) or a double-click of any watched widget.
 class ClickOpener : public QObject {
@@ -134,6 +138,8 @@ frmMill& MachiningWiring::MillDialog() {
     const std::optional<bool> allow =
         settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "AllowCheckEntry"));
     mill_ = std::make_unique<frmMill>(registry_, allow.value_or(false), &window_);
+    ApplyCaptions(*mill_, FrameCaptions(), window_.Session().Texts);
+    ApplyCaptions(*mill_, MillCaptions(), window_.Session().Texts);
     mill_->OnOk = [this]() { MillOk(); };
     mill_->OnCancel = [this]() {
       HideActive();
@@ -160,6 +166,10 @@ frmTool& MachiningWiring::ToolDialog() {
         ini, registry_, [this]() { return ReadPanel(); },
         [this](const ToolPanelTexts& panel, int type) { SetPanel(panel, type); },
         session_.Context.ZFeedRate, &window_);
+    ApplyCaptions(*tool_, ToolCaptions(), window_.Session().Texts);
+    if (QWidget* clip = tool_->findChild<QWidget*>("barTools(10)")) {
+      clip->setToolTip(platform::ToQString(window_.Session().Texts.Text(kClipboardTip)));
+    }
     tool_->Editor().SafetyLeft = [this](const std::string& text) {
       if (setup_) setup_->SetSafetyText(text);
     };
@@ -474,6 +484,15 @@ void MachiningWiring::OpenSetup() {
       PocketProgramPresent(platform::ResolvePath(window_.Session().Paths.data_folder));
   setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate, pocket_program,
                                          std::move(partners), &window_);
+  const TextTable& texts = window_.Session().Texts;
+  ApplyCaptions(*setup_, SetupToolCaptions(), texts);
+  if (auto* tabs = setup_->findChild<QTabBar*>("tabMach");
+      tabs != nullptr && texts.LanguageFileRead()) {
+    for (int tab = 1; tab <= kSetupTabs; ++tab) {
+      const int number = SetupTab(tab).TextNumber;
+      if (number > 0) tabs->setTabText(tab - 1, platform::ToQString(texts.Text(number)));
+    }
+  }
   if (!setup_->Open()) {
     setup_.reset();
     DialogsDocked = false;

@@ -98,7 +98,9 @@ void frmMill::Build(bool allow_check_entry) {
   home_panel->setObjectName("SSPanel1");
   auto* home_layout = new QHBoxLayout(home_panel);
   for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(home_labels[i], home_panel));
+    auto* label = new QLabel(home_labels[i], home_panel);
+    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
+    home_layout->addWidget(label);
     home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
     home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
     home_layout->addWidget(home_[static_cast<std::size_t>(i)]);

@@ -336,3 +336,40 @@ TEST_F(MillingWindow, SelectPointTakesTheHomePointFromAPickAndStoresItOnlyWhenAc
 
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(MillingWindow, TheDialogsTakeTheirCaptionsFromTheLanguageFile) {
+  WriteIni();
+  WriteWhole(Data("Marvane V5.rc"),
+             "84 \"Werkzeug\"\r\n314 \"Sicherheitsabstand\"\r\n564 \"Links\"\r\n"
+             "596 \"Werkzeugdaten\"\r\n660 \"Gut\"\r\n877 \"Punkt waehlen\"\r\n"
+             "879 \"Werkzeug waehlen\"\r\n");
+  Start();
+  frmMill& mill = machining->MillDialog();
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdSelect")->text(), "Punkt waehlen");
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdGO")->text(), "Gut");
+  EXPECT_EQ(Child<QLabel>(&mill, "lblClear")->text(), "Sicherheitsabstand");
+  EXPECT_EQ(Child<QRadioButton>(&mill, "optComp(1)")->toolTip(), "Links");
+  // Entries the file does not hold keep their built-in texts.
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdStop")->text(), "Cancel");
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Werkzeug waehlen");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), "Werkzeug");
+  EXPECT_EQ(Child<QPushButton>(&tool, "Command3D1")->toolTip(), "Gut");
+}
+
+TEST_F(MillingWindow, WithoutALanguageFileTheDialogsKeepTheirOwnCaptions) {
+  WriteIni();
+  Start();
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Select Tool type and Number");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), " Tool No.");
+  EXPECT_EQ(Child<QWidget>(&tool, "barTools(10)")->toolTip(),
+            "Place the Tool Data on the Clipboard");
+  EXPECT_EQ(Child<QPushButton>(&machining->MillDialog(), "cmdSelect")->text(), "Select Point");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

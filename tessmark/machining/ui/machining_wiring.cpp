@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <filesystem>
 
+#include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
@@ -111,6 +112,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   for (int i = 1; i <= 9; ++i) {
     dispatch.Register("tbButton(" + std::to_string(i) + ")", [this, i]() { OperationButton(i); });
   }
+  ShowPictures();
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
   dispatch.Register("cmdToolpath", [this]() { OpenSetup(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
@@ -225,6 +227,7 @@ void MachiningWiring::ToggleMachiningMode() {
     button->setDown(false);
     button->setCheckable(true);
     button->setChecked(entering);
+    button->setIcon(MachiningModePicture(!entering));
   }
   FocusDrawing();
 }
@@ -509,6 +512,28 @@ void MachiningWiring::ShowSetup() {
     DialogsDocked = false;
   }
   FocusDrawing();
+}
+
+}  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+
+void MachiningWiring::ShowPictures() {
+  for (int i = 1; i <= 7; ++i) {
+    if (QAbstractButton* button = window_.Button("tbButton(" + std::to_string(i) + ")")) {
+      button->setIcon(OperationPicture(i));
+    }
+  }
+  if (QAbstractButton* mode = window_.Button("tbButton(10)")) {
+    mode->setIcon(MachiningModePicture(true));
+  }
+  if (QAbstractButton* coolant = window_.Button("chkCool")) coolant->setIcon(CoolantPicture());
+  if (QAbstractButton* spindle = window_.Button("chkSpindle")) spindle->setIcon(SpindlePicture());
+  if (QAbstractButton* tool = window_.Button("imgTool")) {
+    const int stored =
+        static_cast<int>(platform::Val(registry_.Read("RidaRevoDuzo", "DrawToolInUse")));
+    tool->setIcon(ToolTypePicture(stored >= 1 && stored <= 9 ? stored : 1));
+  }
 }
 
 }  // namespace marvane::tessmark::ui

@@ -76,6 +76,8 @@ class MachiningWiring {
   bool HomePicked(double x, double y, double z);
   void ShowPanel(const ToolPanelTexts& panel, int type);
   void HideActive();
+  // The painted pictures of the machining bar, the mode toggle and the tool panel.
+  void ShowPictures();
 
   frmMain& window_;
   ToolpathFileWiring& toolpath_files_;

@@ -173,10 +173,18 @@ TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   Start();
   window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
   QAbstractButton* mode = window.Button("tbButton(10)");
+  const auto picture = [mode]() { return mode->icon().pixmap(32, 32).toImage(); };
+  const QImage first_picture = picture();
+  EXPECT_FALSE(first_picture.isNull());
   QTest::mouseClick(mode, Qt::LeftButton);
   EXPECT_EQ(mode->toolTip().toStdString(), "Goto Drawing Mode");
+  EXPECT_NE(picture(), first_picture);
   QTest::mouseClick(mode, Qt::LeftButton);
   EXPECT_EQ(mode->toolTip().toStdString(), "Goto Machining Mode");
+  EXPECT_EQ(picture(), first_picture);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_FALSE(window.Button("tbButton(" + std::to_string(i) + ")")->icon().isNull()) << i;
+  }
   EXPECT_FALSE(window.Control("tbShow")->isVisible());
   EXPECT_TRUE(window.Control("IconPanel")->isVisible());
 

@@ -39,6 +39,9 @@ constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Mi
                                            "Milling",    "Pocketing", "Standard Pockets",
                                            "Hand Rough", "DozoVire"};
 constexpr const char* kPocketProgram = "Hollowmill5.exe";
+// The backplot's mode word and the key that makes it step on by itself.
+constexpr int kAutoWord = 247;
+constexpr int kAutoStepKey = 83;
 // The tool tip of the tool dialog's clipboard button, taken at every load.
 constexpr int kClipboardTip = 1116;
 
@@ -418,7 +421,11 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   command.nCommand = 0;
   ShowPrompt("");
   const auto shown = [](double value) { return FormatValue(value, false, 1); };
-  if (active_dialog_ == kMillButton) MillDialog().SetPickedHome({shown(x), shown(y), shown(z)});
+  // A docked panel comes back with the setup window, which activates it again only after a
+  // change of tab.
+  if (active_dialog_ == kMillButton) {
+    MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
+  }
   // The dialog comes back once the drawing window's click has been handled.
   QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
   return true;
@@ -438,6 +445,15 @@ void MachiningWiring::ReshowActive() {
 
 void MachiningWiring::OpenSetup() {
   FocusDrawing();
+  BackplotState& backplot = window_.Session().Backplot;
+  if (backplot.BackplotActive) {
+    // During a backplot the button switches it to automatic stepping.
+    if (engine_ != nullptr && engine_->Window.SetBackplotModeWord) {
+      engine_->Window.SetBackplotModeWord(window_.Session().Texts.Text(kAutoWord));
+    }
+    backplot.BackplotKey = kAutoStepKey;
+    return;
+  }
   if (setup_) return;
   DialogsDocked = true;
   static const settings::MainIni kNoIni{std::filesystem::path()};

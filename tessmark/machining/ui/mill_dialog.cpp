@@ -233,8 +233,8 @@ void frmMill::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
-void frmMill::SetPickedHome(const std::array<std::string, 3>& home) {
-  picked_home_ = home;
+void frmMill::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
   for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 

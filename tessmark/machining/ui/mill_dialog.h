@@ -48,9 +48,9 @@ class frmMill : public QDialog {
   void ShowChangeTool(bool shown);
   // The writer clears the Index option once it has written the index record.
   void SetIndexTicked(bool ticked);
-  // The home point picked in the drawing window; it stands over the stored one at the next
-  // activation.
-  void SetPickedHome(const std::array<std::string, 3>& home);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation);
   // The dialog's whole content, which the setup window docks into one of its tabs.
   QWidget* Panel() const { return panel_; }
   // The steps of each showing, also run by the setup window when it docks the panel.

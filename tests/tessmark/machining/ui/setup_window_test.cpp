@@ -226,5 +226,42 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_EQ(Machining().MillDialog().Panel()->parentWidget()->objectName(), "picMach");
 }
 
+TEST_F(SetupWindow, DuringABackplotTheToolpathButtonMakesItStepOnByItself) {
+  Start();
+  Window().Session().Backplot.BackplotActive = true;
+  WindowAnswerer answers;
+  QTest::mouseClick(Window().Button("cmdToolpath"), Qt::LeftButton);
+  QTest::qWait(100);
+  EXPECT_TRUE(answers.Seen.empty()) << answers.Seen.front();
+  EXPECT_EQ(Window().Session().Backplot.BackplotKey, 83);
+  EXPECT_EQ(Machining().SetupWindow(), nullptr);
+  Window().Session().Backplot.BackplotActive = false;
+}
+
+TEST_F(SetupWindow, SelectPointInTheDockedPanelHidesTheSetupWindowAndBringsItBack) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start();
+  std::vector<std::string> home_shown;
+  InSetupWindow([](frmToolPath* setup) {
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  WindowAnswerer answers;
+  answers.Then([&home_shown](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    setup->reject();
+  });
+  ClickDrawing(Window(), 1, 1);  // snaps to the rectangle's corner at the origin
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"0.0", "0.0"}));
+  EXPECT_EQ(Machining().SetupWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -102,6 +102,13 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
 
+  // The toolpath file's caption: the active dialog and the setup window show it, and so does
+  // the prompt line, where the user sees it between operations.
+  toolpath_files_.CaptionChanged = [this](const std::string& caption) {
+    if (active_dialog_ == kMillButton) MillDialog().setWindowTitle(platform::ToQString(caption));
+    if (setup_) setup_->setWindowTitle(platform::ToQString(caption));
+    ShowPrompt(caption);
+  };
   for (QWidget* panel : {window_.Control("tbShow"), window_.Control("tbFunction")}) {
     if (panel != nullptr && !panel->property(kTagProperty).isValid()) SetTag(panel, false);
   }

@@ -106,6 +106,7 @@ TEST_F(SetupWindow, TabsDockOnePanelAtATimeAndTheClosedWindowStoresItsTab) {
   frmMill* mill = &Machining().MillDialog();
   QWidget* panel = mill->Panel();
   InSetupWindow([this, mill, panel](frmToolPath* setup) {
+    EXPECT_EQ(setup->windowTitle().toStdString(), "Start [" + Pst().string() + "]");
     QWidget* dock = Child<QWidget>(setup, "picMach");
     // A stored fifth tab opens on Drilling, which this program does not have.
     EXPECT_EQ(Child<QTabBar>(setup, "tabMach")->currentIndex(), 0);

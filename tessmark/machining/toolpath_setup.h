@@ -64,6 +64,8 @@ class ToolpathSetup {
   bool PocketProgram = false;
   // The tab seen at the last activation of the window.
   int ActivatedTab = 0;
+  // "AllowMultiPocket" of the shared section, read when the window loads; the pocket dialog asks.
+  bool AllowMultiPocket = false;
 
   // The dialog that tab `tab` docks now.
   std::string_view DialogOf(int tab) const;

@@ -128,7 +128,7 @@ bool frmToolPath::Open() {
       }
     }
   }
-  allow_multi_pocket_ =
+  state_.AllowMultiPocket =
       settings::ParseIniFlag(ini_.Read("RidaRevoDuzo", "AllowMultiPocket")).value_or(false);
   if (partners_.EnsureToolpath && !partners_.EnsureToolpath()) {
     if (partners_.FocusDrawing) partners_.FocusDrawing();

@@ -89,7 +89,6 @@ class frmToolPath : public QDialog, private SetupPanels {
   ToolpathSetup state_;
   bool placed_ = false;
   bool unloaded_ = false;
-  bool allow_multi_pocket_ = false;
   const settings::MainIni& ini_;
   ToolEditor* editor_ = nullptr;
   QCheckBox* spindle_ = nullptr;

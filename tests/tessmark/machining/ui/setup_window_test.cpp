@@ -134,7 +134,8 @@ TEST_F(SetupWindow, TabsDockOnePanelAtATimeAndTheClosedWindowStoresItsTab) {
 
 TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
   Start(
-      "[MillMaterial]\r\nSteel=\r\n[MillMaterial-Steel]\r\nTool5=5\r\nFeed5=100\r\nZFeed5=50\r\n"
+      "AllowMultiPocket=True\r\n[MillMaterial]\r\nSteel=\r\n[MillMaterial-Steel]\r\nTool5="
+      "5\r\nFeed5=100\r\nZFeed5=50\r\n"
       "Spindle5=3000\r\nDiameter5=6\r\n");
   auto* coolant = qobject_cast<QCheckBox*>(Window().Button("chkCool"));
   auto* spindle = qobject_cast<QCheckBox*>(Window().Button("chkSpindle"));
@@ -145,6 +146,7 @@ TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
   std::vector<bool> coolant_seen;
   std::string ini_after_browsing;
   InSetupWindow([&](frmToolPath* setup) {
+    EXPECT_TRUE(setup->State().AllowMultiPocket);
     Type(setup, "Text1(0)", "5");
     Type(setup, "Text1(1)", "");  // leaving the number loads record 5 and shows it
     EXPECT_EQ(Child<QLabel>(&Window(), "pnlFeedrate")->text(), "100.0");

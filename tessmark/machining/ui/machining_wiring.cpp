@@ -461,8 +461,13 @@ void MachiningWiring::OpenSetup() {
     backplot.BackplotKey = kAutoStepKey;
     return;
   }
-  if (setup_) return;
   DialogsDocked = true;
+  // Hidden by a docked dialog's Ok or Select Point, the window is still loaded: it comes back as
+  // the user left it.
+  if (setup_) {
+    ShowSetup();
+    return;
+  }
   static const settings::MainIni kNoIni{std::filesystem::path()};
   const settings::MainIni& ini = window_.Session().Ini ? *window_.Session().Ini : kNoIni;
   SetupPartners partners;

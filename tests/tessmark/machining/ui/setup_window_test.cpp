@@ -4,6 +4,7 @@
 // panel; the milling tab mills a chained rectangle into the toolpath file.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,9 @@ TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
     Child<QLineEdit>(setup, "Text1(0)")->setFocus();
     Child<QLineEdit>(setup, "Text1(2)")->setFocus();
     ini_after_browsing = testing::ReadWhole(folder.root / "data" / "Marvane V5.INI");
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdClip"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().substr(0, 24),
+              "Tooling Data  -  Steel\n\n");
     coolant_seen.push_back(coolant->isChecked());
     // Feed 0 with Z feed 30: the panel's feed is the Z feed.
     Type(setup, "Text1(1)", "0");
@@ -227,6 +231,21 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
   // The setup window was hidden by Ok, not closed: its milling panel stays docked in it.
   ASSERT_NE(Machining().SetupWindow(), nullptr);
   EXPECT_EQ(Machining().MillDialog().Panel()->parentWidget()->objectName(), "picMach");
+
+  // The Toolpath button brings it back on the same tab, with the file already chosen.
+  WindowAnswerer answers;
+  int tab_shown = 0;
+  answers.Then([&tab_shown](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    tab_shown = setup->State().DockedTab;
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Window().Button("cmdToolpath"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(tab_shown, 2);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible()) << "Cancel of the docked dialog hides it";
 }
 
 TEST_F(SetupWindow, DuringABackplotTheToolpathButtonMakesItStepOnByItself) {

@@ -188,6 +188,10 @@ std::string ToolEditor::Comment() const {
   return text_[5]->text().toStdString();
 }
 
+void ToolEditor::SetComment(const std::string& text) {
+  text_[5]->setText(platform::ToQString(text));
+}
+
 ToolFields ToolEditor::ShownFields() const {
   const auto t = [this](int i) { return text_[static_cast<std::size_t>(i)]->text().toStdString(); };
   return {t(0), t(1), t(4), t(2), t(3), t(5)};

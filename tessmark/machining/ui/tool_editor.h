@@ -63,6 +63,7 @@ class ToolEditor : public QWidget {
   std::string SafetyText() const;
   void SetSafetyText(const std::string& text);
   std::string Comment() const;
+  void SetComment(const std::string& text);
   ToolFields ShownFields() const;
   ToolLibrary& Library() { return library_; }
   // The window became active: Add and Delete wait for the material box.

@@ -122,11 +122,7 @@ bool frmToolPath::Open() {
   const std::vector<std::string> materials = library.Materials();
   if (!materials.empty()) {
     const ToolRecord first = library.Read(materials.front(), editor_->RecordNumber());
-    if (first.Comment) {
-      if (auto* comment = editor_->findChild<QLineEdit*>("Text1(5)")) {
-        comment->setText(platform::ToQString(*first.Comment));
-      }
-    }
+    if (first.Comment) editor_->SetComment(*first.Comment);
   }
   state_.AllowMultiPocket =
       settings::ParseIniFlag(ini_.Read("RidaRevoDuzo", "AllowMultiPocket")).value_or(false);

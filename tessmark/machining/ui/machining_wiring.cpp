@@ -248,6 +248,11 @@ void MachiningWiring::OperationButton(int number) {
     return;
   }
   DialogsDocked = false;
+  // A dialog opened from the bar shows its own panel: a setup window left hidden gives it back.
+  if (setup_) {
+    setup_->Unload();
+    setup_.reset();
+  }
   if (number == kMillButton) {
     OpenMill();
     return;

@@ -246,6 +246,20 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(tab_shown, 2);
   EXPECT_FALSE(Machining().SetupWindow()->isVisible()) << "Cancel of the docked dialog hides it";
+
+  // The machining bar's Milling shows the dialog with its own panel back in it.
+  bool own_panel = false;
+  answers.Then([&own_panel](QWidget* window) {
+    auto* mill = dynamic_cast<frmMill*>(window);
+    ASSERT_NE(mill, nullptr) << window->windowTitle().toStdString();
+    own_panel = mill->Panel()->parentWidget() == mill && mill->Panel()->isVisible();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  Window().Dispatch().Dispatch("tbButton(3)");
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(own_panel);
+  EXPECT_EQ(Machining().SetupWindow(), nullptr);
 }
 
 TEST_F(SetupWindow, DuringABackplotTheToolpathButtonMakesItStepOnByItself) {

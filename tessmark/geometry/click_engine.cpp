@@ -107,6 +107,14 @@ bool CommandEngine::DispatchStep(int step) {
   if (info == nullptr) return false;
   Picks.Inputs.GroupToChainRunning = Chains != nullptr && Chains->State.GroupChaining;
   if (info->PointPickAt(step)) Picks.PickPointStep();
+  if (state_.nCommand == CommandCode::kSelectPoint && step == 1 && Steps.DialogPoint) {
+    const PickState& pick = state_.Pick;
+    const bool snapped = pick.FoundElement != -1;
+    if (Steps.DialogPoint(snapped ? pick.Pen.X : pick.CursorX, snapped ? pick.Pen.Y : pick.CursorY,
+                          snapped ? pick.Pen.Z : 0.0)) {
+      return true;
+    }
+  }
   return RunFamily(*info, step);
 }
 

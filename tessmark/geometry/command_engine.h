@@ -154,6 +154,9 @@ struct ClickSteps {
   std::function<void()> ShowRotationDialog;
   // Continue of the popup menu and a top-level menu end a modal pick wait.
   std::function<void()> EndBranchWait;
+  // The pick of a machining dialog's Select Point (x, y, z of the snapped point, or of the cursor
+  // at z 0 when nothing snaps); false when no dialog waits for a point.
+  std::function<bool(double x, double y, double z)> DialogPoint;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ClickSteps")
@@ -170,10 +173,11 @@ struct ClickSteps {
         .Check("ViewIso", ViewIso)
         .Check("ShowRotationDialog", ShowRotationDialog)
         .Check("EndBranchWait", EndBranchWait)
+        .Check("DialogPoint", DialogPoint)
         .Names();
   }
 };
-static_assert(sizeof(ClickSteps) == HookStructSize(13, 0), "list a new hook in UnsetHooks");
+static_assert(sizeof(ClickSteps) == HookStructSize(14, 0), "list a new hook in UnsetHooks");
 
 class CommandEngine {
  public:

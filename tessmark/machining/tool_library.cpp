@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/text_helpers.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/machining/profile_milling.h"
 

@@ -7,13 +7,22 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <filesystem>
 
+#include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/command_engine.h"
+#include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/tool_editor.h"
+#include "tessmark/machining/ui/toolpath_setup_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_acceptance.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
@@ -21,7 +30,6 @@
 namespace marvane::tessmark::ui {
 
 namespace {
-
 
 constexpr int kReopenMilliseconds = 150;
 constexpr int kMillButton = 3;
@@ -31,6 +39,11 @@ constexpr int kPocketButton = 4;
 constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Milling",
                                            "Milling",    "Pocketing", "Standard Pockets",
                                            "Hand Rough", "DozoVire"};
+// The backplot's mode word and the key that makes it step on by itself.
+constexpr int kAutoWord = 247;
+constexpr int kAutoStepKey = 83;
+// The tool tip of the tool dialog's clipboard button, taken at every load.
+constexpr int kClipboardTip = 1116;
 
 // Runs `open` on a click (a release of the button) or a double-click of any watched widget.
 class ClickOpener : public QObject {
@@ -83,12 +96,20 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
   };
   hooks.AskYesNo = [this](const std::string& text, const std::string& title) {
-    return QMessageBox::question(&window_, platform::ToQString(title), platform::ToQString(text)) == QMessageBox::Yes;
+    return QMessageBox::question(&window_, platform::ToQString(title), platform::ToQString(text)) ==
+           QMessageBox::Yes;
   };
   hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
 
+  // The toolpath file's caption: the active dialog and the setup window show it, and so does
+  // the prompt line, where the user sees it between operations.
+  toolpath_files_.CaptionChanged = [this](const std::string& caption) {
+    if (active_dialog_ == kMillButton) MillDialog().setWindowTitle(platform::ToQString(caption));
+    if (setup_) setup_->setWindowTitle(platform::ToQString(caption));
+    ShowPrompt(caption);
+  };
   for (QWidget* panel : {window_.Control("tbShow"), window_.Control("tbFunction")}) {
     if (panel != nullptr && !panel->property(kTagProperty).isValid()) SetTag(panel, false);
   }
@@ -102,7 +123,9 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   for (int i = 1; i <= 9; ++i) {
     dispatch.Register("tbButton(" + std::to_string(i) + ")", [this, i]() { OperationButton(i); });
   }
+  ShowPictures();
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
+  dispatch.Register("cmdToolpath", [this]() { OpenSetup(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
     dispatch.Register(toggle, [this]() { FocusDrawing(); });
   }
@@ -128,17 +151,22 @@ frmMill& MachiningWiring::MillDialog() {
     const std::optional<bool> allow =
         settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "AllowCheckEntry"));
     mill_ = std::make_unique<frmMill>(registry_, allow.value_or(false), &window_);
+    ApplyCaptions(*mill_, FrameCaptions(), window_.Session().Texts);
+    ApplyCaptions(*mill_, MillCaptions(), window_.Session().Texts);
     mill_->OnOk = [this]() { MillOk(); };
     mill_->OnCancel = [this]() {
+      HideActive();
       window_.Session().Command.nSelect = 0;
       window_.Session().Command.nCommand = 0;
     };
     mill_->OnChangeTool = [this]() {
+      HideActive();
       ChangeToolRequested = true;
       timer3_.start(kReopenMilliseconds);
     };
     mill_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
-    mill_->ToolComment = [this]() { return ToolDialog().Comment(); };
+    mill_->ToolComment = [this]() { return setup_ ? setup_->Comment() : ToolDialog().Comment(); };
+    mill_->OnSelectPoint = [this]() { SelectPoint(); };
   }
   return *mill_;
 }
@@ -151,6 +179,13 @@ frmTool& MachiningWiring::ToolDialog() {
         ini, registry_, [this]() { return ReadPanel(); },
         [this](const ToolPanelTexts& panel, int type) { SetPanel(panel, type); },
         session_.Context.ZFeedRate, &window_);
+    ApplyCaptions(*tool_, ToolCaptions(), window_.Session().Texts);
+    if (QWidget* clip = tool_->findChild<QWidget*>("barTools(10)")) {
+      clip->setToolTip(platform::ToQString(window_.Session().Texts.Text(kClipboardTip)));
+    }
+    tool_->Editor().SafetyLeft = [this](const std::string& text) {
+      if (setup_) setup_->SetSafetyText(text);
+    };
   }
   return *tool_;
 }
@@ -203,6 +238,7 @@ void MachiningWiring::ToggleMachiningMode() {
     button->setDown(false);
     button->setCheckable(true);
     button->setChecked(entering);
+    button->setIcon(MachiningModePicture(!entering));
   }
   FocusDrawing();
 }
@@ -211,6 +247,12 @@ void MachiningWiring::OperationButton(int number) {
   if (number > 7) {
     FocusDrawing();
     return;
+  }
+  DialogsDocked = false;
+  // A dialog opened from the bar shows its own panel: a setup window left hidden gives it back.
+  if (setup_) {
+    setup_->Unload();
+    setup_.reset();
   }
   if (number == kMillButton) {
     OpenMill();
@@ -267,7 +309,7 @@ void MachiningWiring::MillOk() {
   FrameInputs frame;
   frame.Panel = ReadPanel();
   frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = ToolDialog().SafetyText();
+  frame.SafetyText = setup_ ? setup_->SafetyText() : ToolDialog().SafetyText();
   if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
     frame.CoolantPressed = cool->isChecked();
   }
@@ -275,7 +317,8 @@ void MachiningWiring::MillOk() {
   const ProfileFields fields = mill.Fields();
   const ProfileFill fill = FillProfileOperation(fields, frame, session_);
   if (fill.Refusal) {
-    QMessageBox::critical(&mill, platform::ToQString(std::string(MachiningRefusal::kTitle)), platform::ToQString(*fill.Refusal));
+    QMessageBox::critical(&mill, platform::ToQString(std::string(MachiningRefusal::kTitle)),
+                          platform::ToQString(*fill.Refusal));
     return;
   }
   if (fill.ToolNumberReplaced) SetPanelNumber("1");
@@ -285,6 +328,7 @@ void MachiningWiring::MillOk() {
   }
   session_.ToolPanel.ToolType = ToolDialog().StoredType();
   mill.hide();
+  HideActive();
   FocusDrawing();
   if (RunProfileOperation(fields, session_)) mill.StoreSettings();
   mill.SetIndexTicked(session_.Dialog.IndexTicked);
@@ -305,11 +349,7 @@ void MachiningWiring::ReopenTick() {
     pocket_->ReopenPending = false;
     pocket_->Show();
   }
-  if (active_dialog_ == kMillButton) {
-    PrepareSession();
-    MillDialog().TempFolder = session_.TempFolder;
-    MillDialog().exec();
-  }
+  ReshowActive();
 }
 
 void MachiningWiring::ShowToolDialog() {
@@ -327,19 +367,24 @@ ToolPanelTexts MachiningWiring::ReadPanel() const {
 }
 
 void MachiningWiring::SetPanel(const ToolPanelTexts& panel, int type) {
+  ShowPanel(panel, type);
+  FocusDrawing();
+}
+
+void MachiningWiring::ShowPanel(const ToolPanelTexts& panel, int type) {
   const std::pair<const char*, const std::string*> values[] = {{"pnlToolNumber", &panel.Number},
                                                                {"pnlDiameter", &panel.Diameter},
                                                                {"pnlFeedrate", &panel.Feed},
                                                                {"pnlSpindle", &panel.Spindle}};
   for (const auto& [name, value] : values) {
-    if (auto* label = qobject_cast<QLabel*>(window_.Control(name))) label->setText(platform::ToQString(*value));
+    if (auto* label = qobject_cast<QLabel*>(window_.Control(name)))
+      label->setText(platform::ToQString(*value));
   }
   if (QAbstractButton* tool = window_.Button("imgTool")) {
     tool->setToolTip(platform::ToQString(std::string(ToolTypeName(type))));
-    tool->setText(QString::number(type));
+    tool->setIcon(ToolTypePicture(type));
   }
   session_.ToolPanel.ToolType = type;
-  FocusDrawing();
 }
 
 void MachiningWiring::SetPanelNumber(const std::string& number) {
@@ -355,6 +400,178 @@ void MachiningWiring::ShowPrompt(const std::string& text) {
 
 void MachiningWiring::FocusDrawing() {
   if (DrawingView* view = window_.DrawWindow()) view->setFocus();
+}
+
+}  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+
+void MachiningWiring::ConnectPicks(CommandEngine& engine) {
+  engine_ = &engine;
+  engine.Steps.DialogPoint = [this](double x, double y, double z) { return HomePicked(x, y, z); };
+}
+
+void MachiningWiring::HideActive() {
+  if (DialogsDocked && setup_) setup_->hide();
+}
+
+void MachiningWiring::SelectPoint() {
+  active_dialog_ = kMillButton;
+  HideActive();
+  HomePickPending = true;
+  if (engine_ != nullptr) {
+    engine_->SelectPointForDialog();
+  } else {
+    CommandState& command = window_.Session().Command;
+    ShowPrompt(window_.Session().Texts.Text(728));
+    command.nSelect = 1;
+    command.nCommand = 5111;
+  }
+  FocusDrawing();
+}
+
+bool MachiningWiring::HomePicked(double x, double y, double z) {
+  if (!HomePickPending) return false;
+  HomePickPending = false;
+  CommandState& command = window_.Session().Command;
+  command.nSelect = 0;
+  command.nCommand = 0;
+  ShowPrompt("");
+  const auto shown = [](double value) { return FormatValue(value, false, 1); };
+  // A docked panel comes back with the setup window, which activates it again only after a
+  // change of tab.
+  if (active_dialog_ == kMillButton) {
+    MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
+  }
+  // The dialog comes back once the drawing window's click has been handled.
+  QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
+  return true;
+}
+
+void MachiningWiring::ReshowActive() {
+  if (DialogsDocked) {
+    ShowSetup();
+    return;
+  }
+  if (active_dialog_ == kMillButton) {
+    PrepareSession();
+    MillDialog().TempFolder = session_.TempFolder;
+    MillDialog().exec();
+  }
+}
+
+void MachiningWiring::OpenSetup() {
+  FocusDrawing();
+  BackplotState& backplot = window_.Session().Backplot;
+  if (backplot.BackplotActive) {
+    // During a backplot the button switches it to automatic stepping.
+    if (engine_ != nullptr && engine_->Window.SetBackplotModeWord) {
+      engine_->Window.SetBackplotModeWord(window_.Session().Texts.Text(kAutoWord));
+    }
+    backplot.BackplotKey = kAutoStepKey;
+    return;
+  }
+  DialogsDocked = true;
+  // Hidden by a docked dialog's Ok or Select Point, the window is still loaded: it comes back as
+  // the user left it.
+  if (setup_) {
+    ShowSetup();
+    return;
+  }
+  static const settings::MainIni kNoIni{std::filesystem::path()};
+  const settings::MainIni& ini = window_.Session().Ini ? *window_.Session().Ini : kNoIni;
+  SetupPartners partners;
+  partners.ReadPanel = [this]() { return ReadPanel(); };
+  partners.SetPanel = [this](const SetupToolOutcome& outcome, int type) {
+    ShowPanel(outcome.Panel, type);
+    for (const auto& [name, pressed] :
+         {std::pair{"chkCool", outcome.CoolantPressed}, {"chkSpindle", outcome.SpindlePressed}}) {
+      if (auto* toggle = qobject_cast<QCheckBox*>(window_.Button(name)))
+        toggle->setChecked(pressed);
+    }
+  };
+  partners.SetToggles = [this](bool coolant, bool spindle) {
+    for (const auto& [name, pressed] : {std::pair{"chkCool", coolant}, {"chkSpindle", spindle}}) {
+      if (auto* toggle = qobject_cast<QCheckBox*>(window_.Button(name)))
+        toggle->setChecked(pressed);
+    }
+  };
+  const auto pressed = [this](const char* name) {
+    auto* toggle = qobject_cast<QCheckBox*>(window_.Button(name));
+    return toggle != nullptr && toggle->isChecked();
+  };
+  partners.CoolantPressed = [pressed]() { return pressed("chkCool"); };
+  partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
+  partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
+    return dialog == kMillSection ? MillDialog().Panel() : nullptr;
+  };
+  partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
+    return dialog == kMillSection ? &MillDialog() : nullptr;
+  };
+  partners.ActivateDialog = [this](std::string_view dialog) {
+    if (dialog != kMillSection) return;
+    active_dialog_ = kMillButton;
+    PrepareSession();
+    frmMill& mill = MillDialog();
+    mill.TempFolder = session_.TempFolder;
+    mill.ShowChangeTool(false);
+    mill.Activate();
+  };
+  partners.EnsureToolpath = [this]() { return toolpath_files_.EnsureToolpathFile(); };
+  partners.LoadPathOptions = [this]() { PrepareSession(); };
+  partners.SafetyLeft = [this](const std::string& text) { ToolDialog().SetSafetyText(text); };
+  partners.FocusDrawing = [this]() { FocusDrawing(); };
+  const bool pocket_program =
+      PocketProgramPresent(platform::ResolvePath(window_.Session().Paths.data_folder));
+  setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate, pocket_program,
+                                         std::move(partners), &window_);
+  const TextTable& texts = window_.Session().Texts;
+  ApplyCaptions(*setup_, SetupToolCaptions(), texts);
+  if (auto* tabs = setup_->findChild<QTabBar*>("tabMach");
+      tabs != nullptr && texts.LanguageFileRead()) {
+    for (int tab = 1; tab <= kSetupTabs; ++tab) {
+      const int number = SetupTab(tab).TextNumber;
+      if (number > 0) tabs->setTabText(tab - 1, platform::ToQString(texts.Text(number)));
+    }
+  }
+  if (!setup_->Open()) {
+    setup_.reset();
+    DialogsDocked = false;
+    return;
+  }
+  ShowSetup();
+}
+
+void MachiningWiring::ShowSetup() {
+  if (!setup_) return;
+  setup_->exec();
+  if (setup_ && setup_->Unloaded()) {
+    setup_.reset();
+    DialogsDocked = false;
+  }
+  FocusDrawing();
+}
+
+}  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+
+void MachiningWiring::ShowPictures() {
+  for (int i = 1; i <= 7; ++i) {
+    if (QAbstractButton* button = window_.Button("tbButton(" + std::to_string(i) + ")")) {
+      button->setIcon(OperationPicture(i));
+    }
+  }
+  if (QAbstractButton* mode = window_.Button("tbButton(10)")) {
+    mode->setIcon(MachiningModePicture(true));
+  }
+  if (QAbstractButton* coolant = window_.Button("chkCool")) coolant->setIcon(CoolantPicture());
+  if (QAbstractButton* spindle = window_.Button("chkSpindle")) spindle->setIcon(SpindlePicture());
+  if (QAbstractButton* tool = window_.Button("imgTool")) {
+    const int stored =
+        static_cast<int>(platform::Val(registry_.Read("RidaRevoDuzo", "DrawToolInUse")));
+    tool->setIcon(ToolTypePicture(stored >= 1 && stored <= 9 ? stored : 1));
+  }
 }
 
 }  // namespace marvane::tessmark::ui

@@ -12,12 +12,17 @@
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/toolpath/machining_session.h"
 
+namespace marvane::tessmark {
+class CommandEngine;
+}
+
 namespace marvane::tessmark::ui {
 
 class frmMain;
 class frmMill;
 class frmTool;
 class PocketWiring;
+class frmToolPath;
 class ToolpathFileWiring;
 
 // The bar's panels carry "On" or "Off" in this property.
@@ -43,6 +48,15 @@ class MachiningWiring {
 
   bool ChangeToolRequested = false;
   bool PathOptionsLoaded = false;
+  // The dialogs are shown as tabs of the setup window.
+  bool DialogsDocked = false;
+  // A Select Point waits for the pick in the drawing window.
+  bool HomePickPending = false;
+
+  // The drawing window's pick for a dialog's Select Point.
+  void ConnectPicks(CommandEngine& engine);
+  // The setup window while it is loaded.
+  frmToolPath* SetupWindow() { return setup_.get(); }
 
  private:
   void ToggleMachiningMode();
@@ -58,6 +72,15 @@ class MachiningWiring {
   void ShowPrompt(const std::string& text);
   void FocusDrawing();
   void PrepareSession();
+  void OpenSetup();
+  void ShowSetup();
+  void ReshowActive();
+  void SelectPoint();
+  bool HomePicked(double x, double y, double z);
+  void ShowPanel(const ToolPanelTexts& panel, int type);
+  void HideActive();
+  // The painted pictures of the machining bar, the mode toggle and the tool panel.
+  void ShowPictures();
 
   frmMain& window_;
   ToolpathFileWiring& toolpath_files_;
@@ -67,6 +90,8 @@ class MachiningWiring {
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
   std::unique_ptr<PocketWiring> pocket_;
+  std::unique_ptr<frmToolPath> setup_;
+  CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
   std::unique_ptr<QObject> panel_frame_click_;

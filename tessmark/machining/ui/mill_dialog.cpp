@@ -16,7 +16,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-
 std::string Indexed(std::string_view name, int index) {
   return std::string(name) + "(" + std::to_string(index) + ")";
 }
@@ -50,7 +49,12 @@ frmMill::frmMill(settings::RegistrySettings& registry, bool allow_check_entry, Q
 }
 
 void frmMill::Build(bool allow_check_entry) {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   const struct {
@@ -83,7 +87,8 @@ void frmMill::Build(bool allow_check_entry) {
   index_ = new QCheckBox("Index", this);
   index_->setObjectName("chkIndex");
   data_[MillField::kIndexAngle] = new QLineEdit("0", this);
-  data_[MillField::kIndexAngle]->setObjectName(platform::ToQString(Indexed("txtData", MillField::kIndexAngle)));
+  data_[MillField::kIndexAngle]->setObjectName(
+      platform::ToQString(Indexed("txtData", MillField::kIndexAngle)));
   grid->addWidget(index_, row, 0);
   grid->addWidget(data_[MillField::kIndexAngle], row, 1);
   ++row;
@@ -93,11 +98,21 @@ void frmMill::Build(bool allow_check_entry) {
   home_panel->setObjectName("SSPanel1");
   auto* home_layout = new QHBoxLayout(home_panel);
   for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(home_labels[i], home_panel));
+    auto* label = new QLabel(home_labels[i], home_panel);
+    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
+    home_layout->addWidget(label);
     home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
     home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
     home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
   }
+  auto* select = new QPushButton("Select Point", home_panel);
+  select->setObjectName("cmdSelect");
+  select->setAutoDefault(false);
+  home_layout->addWidget(select);
+  connect(select, &QPushButton::clicked, this, [this]() {
+    hide();
+    if (OnSelectPoint) OnSelectPoint();
+  });
   top->addWidget(home_panel);
 
   comp_frame_ =
@@ -218,11 +233,20 @@ void frmMill::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
+void frmMill::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
+  for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
+}
+
 void frmMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
     if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
+  }
+  if (picked_home_) {
+    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
+    picked_home_.reset();
   }
   Fields();
   options_.Activate(TempFolder);

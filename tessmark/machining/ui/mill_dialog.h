@@ -12,6 +12,8 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/machining/profile_milling.h"
@@ -34,6 +36,7 @@ class frmMill : public QDialog {
   std::function<void()> OnChangeTool;
   std::function<void()> OnNewToolpath;
   std::function<void()> OnCancel;
+  std::function<void()> OnSelectPoint;
   // The comment box takes the tool comment on a double-click.
   std::function<std::string()> ToolComment;
 
@@ -45,6 +48,13 @@ class frmMill : public QDialog {
   void ShowChangeTool(bool shown);
   // The writer clears the Index option once it has written the index record.
   void SetIndexTicked(bool ticked);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation);
+  // The dialog's whole content, which the setup window docks into one of its tabs.
+  QWidget* Panel() const { return panel_; }
+  // The steps of each showing, also run by the setup window when it docks the panel.
+  void Activate();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -54,12 +64,13 @@ class frmMill : public QDialog {
  private:
   void Build(bool allow_check_entry);
   void LoadSettings();
-  void Activate();
   void ShowOptions();
   void Ok();
 
   settings::RegistrySettings& registry_;
   ProfileOptions options_;
+  QWidget* panel_ = nullptr;
+  std::optional<std::array<std::string, 3>> picked_home_;
   bool placed_ = false;
   std::array<QLineEdit*, MillField::kCount> data_{};
   std::array<QLineEdit*, 3> home_{};

@@ -179,6 +179,7 @@ LoadedStartup TessmarkProgram::Load() {
       window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
   drawing_->ConnectEngine(command_engine_->Engine());
+  machining_->ConnectPicks(command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -77,6 +77,49 @@ inline void AnswerNo(QWidget* window) {
   }
 }
 
+// The main view at scale 2 with the origin at pixel (300, 300), as the drawing helpers expect.
+inline void SetTestView(frmMain& window) {
+  ViewState& view = window.Session().View;
+  view.ViewScale[kMainView] = 2.0f;
+  view.ViewOriginX[kMainView] = 300;
+  view.ViewOriginY[kMainView] = 300;
+  view.PickAperture[kMainView] = 4.0f;
+}
+
+inline QPoint Pixel(double x, double y) {
+  return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
+}
+
+// A click of the left button in the drawing window at drawing point (x, y).
+inline void ClickDrawing(frmMain& window, double x, double y) {
+  DrawingView* draw = window.DrawWindow();
+  const QPoint at = Pixel(x, y);
+  for (QEvent::Type type :
+       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(draw, &event);
+  }
+}
+
+// A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
+// Chain button again, which follows it round.
+inline void ChainRectangleIn(frmMain& window, double x0, double y0, double x1, double y1) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(x0, y0, 0, x1, y0, 0);
+  db.AddLine(x1, y0, 0, x1, y1, 0);
+  db.AddLine(x1, y1, 0, x0, y1, 0);
+  db.AddLine(x0, y1, 0, x0, y0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, x0 + 2, y0);
+  window.Button("cmdChain")->click();
+}
+
 class MachiningProgram : public ::testing::Test {
  protected:
   MachiningProgram()
@@ -144,49 +187,17 @@ class MachiningProgram : public ::testing::Test {
     engine->Engine().Options.MouseBounce = 0;
     toolpaths = std::make_unique<ToolpathFileWiring>(window, files, registry);
     machining = std::make_unique<MachiningWiring>(window, *toolpaths, registry);
+    machining->ConnectPicks(engine->Engine());
     window.Shell().DisableChainMenus();
     window.show();
     QApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
-    ViewState& view = session.View;
-    view.ViewScale[kMainView] = 2.0f;
-    view.ViewOriginX[kMainView] = 300;
-    view.ViewOriginY[kMainView] = 300;
-    view.PickAperture[kMainView] = 4.0f;
+    SetTestView(window);
   }
 
-  static QPoint Pixel(double x, double y) {
-    return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
-  }
-
-  void Click(double x, double y) {
-    DrawingView* draw = window.DrawWindow();
-    const QPoint at = Pixel(x, y);
-    for (QEvent::Type type :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-      const Qt::MouseButtons held =
-          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-      QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held,
-                        Qt::NoModifier);
-      QApplication::sendEvent(draw, &event);
-    }
-  }
-
-  // A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
-  // Chain button again, which follows it round.
+  void Click(double x, double y) { ClickDrawing(window, x, y); }
   void ChainRectangle(double x0, double y0, double x1, double y1) {
-    DrawingDatabase& db = window.Session().Db;
-    db.AddLine(x0, y0, 0, x1, y0, 0);
-    db.AddLine(x1, y0, 0, x1, y1, 0);
-    db.AddLine(x1, y1, 0, x0, y1, 0);
-    db.AddLine(x0, y1, 0, x0, y0, 0);
-    window.Shell().UpdateMenusByCounts();
-    window.RedrawDrawing();
-    QApplication::processEvents();
-    window.Button("cmdChain")->click();
-    Click(x0 + 2, y0);
-    window.Button("cmdChain")->click();
+    ChainRectangleIn(window, x0, y0, x1, y1);
   }
 
   std::string Prompt() const { return window.MessageBox()->text().toStdString(); }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
@@ -172,10 +173,18 @@ TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   Start();
   window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
   QAbstractButton* mode = window.Button("tbButton(10)");
+  const auto picture = [mode]() { return mode->icon().pixmap(32, 32).toImage(); };
+  const QImage first_picture = picture();
+  EXPECT_FALSE(first_picture.isNull());
   QTest::mouseClick(mode, Qt::LeftButton);
   EXPECT_EQ(mode->toolTip().toStdString(), "Goto Drawing Mode");
+  EXPECT_NE(picture(), first_picture);
   QTest::mouseClick(mode, Qt::LeftButton);
   EXPECT_EQ(mode->toolTip().toStdString(), "Goto Machining Mode");
+  EXPECT_EQ(picture(), first_picture);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_FALSE(window.Button("tbButton(" + std::to_string(i) + ")")->icon().isNull()) << i;
+  }
   EXPECT_FALSE(window.Control("tbShow")->isVisible());
   EXPECT_TRUE(window.Control("IconPanel")->isVisible());
 
@@ -272,6 +281,102 @@ TEST_F(MillingWindow, ExtraFunctionsTakeTheBottomBarAndGiveTheMachiningBarBack) 
   EXPECT_FALSE(functions->isVisible());
   EXPECT_FALSE(machining_bar->isVisible());
   EXPECT_EQ(functions->property("Tag").toString(), "Off");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(MillingWindow, SelectPointTakesTheHomePointFromAPickAndStoresItOnlyWhenAccepted) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  std::string prompt_while_picking;
+  std::vector<std::string> home_shown;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdSelect"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_FALSE(machining->MillDialog().isVisible());
+  EXPECT_TRUE(machining->HomePickPending);
+  prompt_while_picking = Prompt();
+
+  // A pick near the rectangle's far corner snaps to it; the dialog comes back with the point.
+  answers.Then([&home_shown](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home_shown.push_back(Child<QLineEdit>(mill, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  Click(39, 29);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(std::string(platform::TrimSpaces(prompt_while_picking)), "Pick Point");
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0", "0.0"}));
+  EXPECT_FALSE(machining->HomePickPending);
+  EXPECT_EQ(window.Session().Command.nCommand, 0);
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "") << "stored only after an accepted run";
+
+  // Accepted, the picked point is stored.
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // the drawing copy exists
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    Type(mill, "txtData(7)", "4");
+    Type(mill, "txtData(8)", "2");
+    Type(mill, "txtData(2)", "-1");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "40.0");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeY"), "30.0");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(MillingWindow, TheDialogsTakeTheirCaptionsFromTheLanguageFile) {
+  WriteIni();
+  WriteWhole(Data("Marvane V5.rc"),
+             "84 \"Werkzeug\"\r\n314 \"Sicherheitsabstand\"\r\n564 \"Links\"\r\n"
+             "596 \"Werkzeugdaten\"\r\n660 \"Gut\"\r\n877 \"Punkt waehlen\"\r\n"
+             "879 \"Werkzeug waehlen\"\r\n");
+  Start();
+  frmMill& mill = machining->MillDialog();
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdSelect")->text(), "Punkt waehlen");
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdGO")->text(), "Gut");
+  EXPECT_EQ(Child<QLabel>(&mill, "lblClear")->text(), "Sicherheitsabstand");
+  EXPECT_EQ(Child<QRadioButton>(&mill, "optComp(1)")->toolTip(), "Links");
+  // Entries the file does not hold keep their built-in texts.
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdStop")->text(), "Cancel");
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Werkzeug waehlen");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), "Werkzeug");
+  EXPECT_EQ(Child<QPushButton>(&tool, "Command3D1")->toolTip(), "Gut");
+}
+
+TEST_F(MillingWindow, WithoutALanguageFileTheDialogsKeepTheirOwnCaptions) {
+  WriteIni();
+  Start();
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Select Tool type and Number");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), " Tool No.");
+  EXPECT_EQ(Child<QWidget>(&tool, "barTools(10)")->toolTip(),
+            "Place the Tool Data on the Clipboard");
+  EXPECT_EQ(Child<QPushButton>(&machining->MillDialog(), "cmdSelect")->text(), "Select Point");
 }
 
 }  // namespace

@@ -161,6 +161,48 @@ TEST_F(ToolWindow, NoToTheMaterialRemovalLeavesListAndFileAsTheyWere) {
   EXPECT_EQ(ReadWhole(IniPath()), before_);
 }
 
+TEST_F(ToolWindow, AddPutsATypedMaterialIntoTheListAndTheFile) {
+  std::vector<std::string> listed;
+  bool add_enabled_after = true;
+  InToolWindow([&](QWidget* tool) {
+    auto* material = Child<QComboBox>(tool, "cboMaterial");
+    material->setFocus();
+    material->lineEdit()->selectAll();
+    QTest::keyClicks(material->lineEdit(), "Brass");
+    QTest::mouseClick(Child<QPushButton>(tool, "cmdAdd"), Qt::LeftButton);
+    add_enabled_after = Child<QPushButton>(tool, "cmdAdd")->isEnabled();
+    for (int i = 0; i < material->count(); ++i)
+      listed.push_back(material->itemText(i).toStdString());
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"Steel", "Wood", "Brass"}));
+  EXPECT_FALSE(add_enabled_after);
+  EXPECT_EQ(ReadWhole(IniPath()), Changed("Wood=\r\n", "Wood=\r\nBrass=\r\n"));
+}
+
+TEST_F(ToolWindow, YesToTheMaterialRemovalDropsItsSectionAndRewritesTheList) {
+  std::vector<std::string> listed;
+  std::string selected;
+  InToolWindow(
+      [&](QWidget* tool) {
+        auto* material = Child<QComboBox>(tool, "cboMaterial");
+        material->setFocus();
+        QTest::mouseClick(Child<QPushButton>(tool, "cmdDelete"), Qt::LeftButton);
+        for (int i = 0; i < material->count(); ++i) {
+          listed.push_back(material->itemText(i).toStdString());
+        }
+        selected = material->currentText().toStdString();
+        QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+      },
+      {[](QWidget* question) { AnswerYes(question); }});
+  EXPECT_EQ(listed, (std::vector<std::string>{"Wood"}));
+  EXPECT_EQ(selected, "Wood");
+  const std::size_t library = before_.find("[MillMaterial]");
+  ASSERT_NE(library, std::string::npos);
+  // Both sections go; the list comes back as a new section at the end, after a blank line.
+  EXPECT_EQ(ReadWhole(IniPath()), before_.substr(0, library) + "\r\n[MillMaterial]\r\nWood=\r\n");
+}
+
 TEST_F(ToolWindow, TheClipboardListsTheToolsAndKeepsTheSelectedType) {
   InToolWindow([](QWidget* tool) {
     QTest::mouseClick(Child<QToolButton>(tool, "barTools(3)"), Qt::LeftButton);

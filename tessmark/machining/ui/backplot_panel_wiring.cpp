@@ -65,8 +65,9 @@ BackplotPanelWiring::BackplotPanelWiring(frmMain& window, BackplotWiring& backpl
 
   CommandDispatch& dispatch = window_.Dispatch();
   dispatch.Register("cmdBackplot", [this]() { panel_.BackplotCommand(); });
+  ToolpathOutsidePlot = [this]() { toolpaths_.EnsureToolpathFile(); };
   dispatch.Register("cmdToolpath", [this]() {
-    if (!panel_.ToolpathCommand()) toolpaths_.EnsureToolpathFile();
+    if (!panel_.ToolpathCommand() && ToolpathOutsidePlot) ToolpathOutsidePlot();
   });
   backplot_.ShowReadOut = [this](const AnalysisLines& lines) {
     PanelWindow().SetReadOut(ReadOutText(lines));

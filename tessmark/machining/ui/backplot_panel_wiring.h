@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ class ToolpathFileWiring;
 
 class BackplotPanelWiring : public QObject, private BackplotPanelHost {
  public:
+  // What the Toolpath button does when no plot runs: the toolpath file by default; the program
+  // gives it the setup window.
+  std::function<void()> ToolpathOutsidePlot;
   // Registers the Backplot and Tool Path buttons and the Delete button's backplot words.
   BackplotPanelWiring(frmMain& window, BackplotWiring& backplot, ToolpathFileWiring& toolpaths,
                       CommandEngine& engine, settings::RegistrySettings registry);

@@ -30,6 +30,8 @@ inline constexpr const char* kTagProperty = "Tag";
 
 class MachiningWiring {
  public:
+  // The Toolpath button outside a backplot: the toolpath setup window.
+  void OpenSetup();
   MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
                   settings::RegistrySettings registry);
   MachiningWiring(const MachiningWiring&) = delete;
@@ -72,7 +74,6 @@ class MachiningWiring {
   void ShowPrompt(const std::string& text);
   void FocusDrawing();
   void PrepareSession();
-  void OpenSetup();
   void ShowSetup();
   void ReshowActive();
   void SelectPoint();

@@ -177,6 +177,7 @@ LoadedStartup TessmarkProgram::Load() {
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
   backplot_panel_ = std::make_unique<BackplotPanelWiring>(
       window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);
+  backplot_panel_->ToolpathOutsidePlot = [this]() { machining_->OpenSetup(); };
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
   drawing_->ConnectEngine(command_engine_->Engine());
   machining_->ConnectPicks(command_engine_->Engine());

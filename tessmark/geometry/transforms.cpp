@@ -174,6 +174,14 @@ void FinishGrouped(TransformContext& context, bool grouped, std::int16_t largest
 
 }  // namespace
 
+void MoveElement(CurrentElement& element, double dx, double dy, double dz) {
+  Step t;
+  t.Ox = dx;
+  t.Oy = dy;
+  t.Oz = dz;
+  TransformElement(element, t, TransformLinks{});
+}
+
 double RadiusLeaderDirection(const CurrentElement& dimension) {
   const auto& d = dimension.D;
   return platform::PBANG(d[5] - d[1], d[6] - d[2]);

@@ -108,6 +108,9 @@ double ArcToLines(TransformContext& context, std::int32_t index);
 // (plane 1: the pairs (y, z)) by the angle in degrees; grouped arcs become chords first.
 void RotateZ(TransformContext& context, double degrees, int plane);
 
+// Moves one element of any kind by the offsets, as a transform would.
+void MoveElement(CurrentElement& element, double dx, double dy, double dz);
+
 // The third value of a radius dimension: the direction of its leader from the centre to the text
 // position, in radians.
 double RadiusLeaderDirection(const CurrentElement& dimension);

@@ -27,6 +27,7 @@
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/geometry/ui/editing_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -120,6 +121,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  editing_.reset();
   machining_.reset();
   backplot_.reset();
   toolpath_files_.reset();
@@ -162,6 +164,8 @@ LoadedStartup TessmarkProgram::Load() {
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
+  editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
+                                             drawing_files_->Chains());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

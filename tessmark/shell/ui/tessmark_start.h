@@ -23,6 +23,7 @@ class ExchangeWiring;
 class ToolpathFileWiring;
 class BackplotWiring;
 class MachiningWiring;
+class EditingWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -56,6 +57,7 @@ class TessmarkProgram {
   ToolpathFileWiring* ToolpathFiles() { return toolpath_files_.get(); }
   BackplotWiring* Backplot() { return backplot_.get(); }
   MachiningWiring* Machining() { return machining_.get(); }
+  EditingWiring* Editing() { return editing_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -70,6 +72,7 @@ class TessmarkProgram {
   std::unique_ptr<ToolpathFileWiring> toolpath_files_;
   std::unique_ptr<BackplotWiring> backplot_;
   std::unique_ptr<MachiningWiring> machining_;
+  std::unique_ptr<EditingWiring> editing_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -41,8 +41,8 @@ double Evaluate(QLineEdit* field) {
 
 }  // namespace
 
-EditingWiring::EditingWiring(frmMain& window, CommandEngineWiring& engine,
-                             DeleteCommands& deletes, ChainContext& chains)
+EditingWiring::EditingWiring(frmMain& window, CommandEngineWiring& engine, DeleteCommands& deletes,
+                             ChainContext& chains)
     : QObject(&window),
       window_(window),
       engine_(engine),
@@ -93,7 +93,8 @@ void EditingWiring::ConnectTransforms() {
     s.Db.Current = dimension;
     auto d = dimension.D;
     std::int16_t colour = dimension.Colour;
-    const bool drawn = s.Render.Dimensions.DrawDimension(d[1], d[2], d[3], d[4], d[5], d[6], colour);
+    const bool drawn =
+        s.Render.Dimensions.DrawDimension(d[1], d[2], d[3], d[4], d[5], d[6], colour);
     s.Db.Current = kept;
     return drawn;
   };
@@ -241,9 +242,9 @@ void EditingWiring::XformOk() {
   p.OffsetX = Evaluate(dialog.XOffset);
   p.OffsetY = Evaluate(dialog.YOffset);
   p.OffsetZ = Evaluate(dialog.ZOffset);
-  const ScaleField scale = ReadScaleField(dialog.Scale->text().toStdString(),
-                                          Text(TransformTexts::kScaleAxisX),
-                                          Text(TransformTexts::kScaleAxisY));
+  const ScaleField scale =
+      ReadScaleField(dialog.Scale->text().toStdString(), Text(TransformTexts::kScaleAxisX),
+                     Text(TransformTexts::kScaleAxisY));
   p.ScaleFactor = scale.Value;
   p.ScaleAxis = scale.Axis;
   p.RotationAngle = Evaluate(dialog.RotationAngle);
@@ -278,9 +279,9 @@ void EditingWiring::ShowMirror() {
 }
 
 void EditingWiring::RotateZ() {
-  const auto answer = QMessageBox::question(
-      &window_, ToQString(Text(TransformTexts::kConfirm)),
-      ToQString(Text(TransformTexts::kRotateZInAllChains)), QMessageBox::Ok | QMessageBox::Cancel);
+  const auto answer = QMessageBox::question(&window_, ToQString(Text(TransformTexts::kConfirm)),
+                                            ToQString(Text(TransformTexts::kRotateZInAllChains)),
+                                            QMessageBox::Ok | QMessageBox::Cancel);
   if (answer != QMessageBox::Ok) return;
   EndChain(chains_);
   frmRotate& dialog = RotateWindow();

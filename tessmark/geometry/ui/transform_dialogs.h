@@ -4,12 +4,12 @@
 // Z rotation angle and its plane), and frmOffset, the values of Offset Chain and Fillet Chain.
 // Each is modal; Enter moves from field to field and on to OK.
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
-#include <QGroupBox>
 #include <functional>
 #include <string>
 #include <vector>

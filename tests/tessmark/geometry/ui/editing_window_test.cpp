@@ -12,10 +12,10 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
-#include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
 #include "tessmark/geometry/ui/transform_dialogs.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
+#include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/chaining.h"
+#include "tessmark/geometry/offset_values.h"
 #include "tessmark/geometry/oops_undelete.h"
 #include "tessmark/geometry/ui/transform_dialogs.h"
 #include "tessmark/shell/drawing_keys.h"
@@ -26,8 +27,6 @@ using platform::ToQString;
 constexpr int kAnalysisClosedText = 222;
 constexpr int kAnalysisOpenedText = 223;
 constexpr int kAnalysisFileText = 224;
-constexpr double kRolledCorners = 100011;
-constexpr double kSharpCorners = 100010;
 // The variable table of typed values: entry 0 is pi.
 constexpr double kVariables[] = {3.14159265358979};
 
@@ -299,9 +298,10 @@ void EditingWiring::OffsetChain(int chain_number, bool fillet) {
     window_.DrawWindow()->setFocus();
     return;
   }
-  double distance = std::abs(Evaluate(dialog.Distance));
-  if (dialog.Right->isChecked() && !dialog.FilletChain->isChecked()) distance = -distance;
-  const double repetitions = std::round(std::abs(Evaluate(dialog.Repetitions)));
+  const OffsetValues values = ReadOffsetValues(
+      Evaluate(dialog.Distance), Evaluate(dialog.Repetitions), dialog.Right->isChecked(),
+      dialog.RollCorners->isChecked(), dialog.FilletChain->isChecked());
+  const double distance = values.Distance;
   if (distance == 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   EndChain(chains_);
@@ -312,11 +312,11 @@ void EditingWiring::OffsetChain(int chain_number, bool fillet) {
   request.TempFolder = chains_.TempFolder;
   request.ChainNumber = chain_number;
   request.Step = distance;
-  request.Copies = static_cast<int>(repetitions);
-  request.Fillet = dialog.FilletChain->isChecked();
-  request.RollCorners = dialog.RollCorners->isChecked();
+  request.Copies = values.Repetitions;
+  request.Fillet = values.Fillet;
+  request.RollCorners = values.CornerCode == OffsetValues::kRolledCorners;
   OffsetContext offset;
-  offset.Params[OperationParams::kCorner] = request.RollCorners ? kRolledCorners : kSharpCorners;
+  offset.Params[OperationParams::kCorner] = values.CornerCode;
   offset.ChainingTolerance = chains_.Settings.ChainingTolerance;
   offset.IntersectionTolerance = ConstructionTolerance(chains_.Settings.ChainingTolerance);
   OffsetCopiesHooks hooks;

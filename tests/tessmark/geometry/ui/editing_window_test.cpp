@@ -12,6 +12,7 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
+#include "tessmark/geometry/oops_undelete.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
 #include "tessmark/geometry/ui/transform_dialogs.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
@@ -67,6 +68,7 @@ struct EditingProgram {
   void Choose(const char* entry) {
     QAction* action = run.Window().MenuAction(entry);
     ASSERT_NE(action, nullptr) << entry;
+    ASSERT_TRUE(action->isEnabled()) << entry;
     action->trigger();
     QApplication::processEvents();
   }
@@ -244,6 +246,88 @@ TEST(EditingWindowTest, OffsetAChainedSquareByATypedDistance) {
   }
   // The chain runs anticlockwise, so left of it is inside: the copy is the 16 x 16 square.
   EXPECT_NEAR(max_x - min_x, 16, 1e-6);
+}
+
+TEST(EditingWindowTest, TrimRefusesTheSameElementPickedTwice) {
+  EditingProgram p("trim-twice");
+  ASSERT_TRUE(p.run.opened);
+  const auto line = p.Line(0, 0, 40, 0);
+  p.Line(20, -10, 20, 10);
+  p.Choose("mnuMTrimOrExtend");
+  p.Click(30, 0);
+  p.Click(10, 0);
+  EXPECT_EQ(p.Session().Command.nSelect, 2) << "the second pick is asked for again";
+  EXPECT_EQ(p.Session().Command.FirstPick, line);
+  EXPECT_EQ(p.Db().Store[line].D[4], 40);
+}
+
+TEST(EditingWindowTest, DimensionTwoPointsAndTheDiameterOfAnArc) {
+  EditingProgram p("dimensions");
+  ASSERT_TRUE(p.run.opened);
+  p.Session().Stored.Grid = 0;
+  p.Line(0, -40, 40, -40);
+  p.Choose("mnuDPoints");
+  p.Click(0, 0);
+  p.Click(40, 0);
+  p.Click(20, 20);
+  const std::int32_t linear = p.Db().Store.Count;
+  ASSERT_EQ(p.Db().Store.TypeAt(linear), ElementType::kDimension);
+  const ElementRecord& d = p.Db().Store[linear];
+  EXPECT_NEAR(d.D[1], 0, 0.5);
+  EXPECT_NEAR(d.D[3], 40, 0.5);
+  EXPECT_NEAR(d.D[6], 20, 0.5);
+  EXPECT_LT(d.Colour, 1000);
+  EXPECT_EQ(p.Db().Counters.Annotations, 1);
+
+  p.Db().AddArc(0, 60, 0, 10, 0, 270);
+  const std::int32_t arc = p.Db().Store.Count;
+  p.run.Window().Dispatch().Dispatch("barToggle(0).0");
+  ASSERT_TRUE(p.Session().Command.ArcOver180);
+  p.Choose("mnuDElement");
+  p.Click(10, 60);
+  EXPECT_EQ(p.Session().Command.FirstPick, arc);
+  p.Click(30, 80);
+  const std::int32_t diameter = p.Db().Store.Count;
+  ASSERT_EQ(p.Db().Store.TypeAt(diameter), ElementType::kDimension);
+  EXPECT_EQ(p.Db().Store[diameter].D[4], -10);
+  EXPECT_GE(p.Db().Store[diameter].Colour, 1000);
+}
+
+TEST(EditingWindowTest, CtrlADeletesEveryChainAndOopsLeavesThemDeleted) {
+  EditingProgram p("delete-all-chains");
+  ASSERT_TRUE(p.run.opened);
+  const auto first = p.Line(0, 0, 20, 0);
+  p.Line(20, 0, 20, 20);
+  p.Line(20, 20, 0, 0);
+  const auto free_line = p.Line(50, 50, 60, 50);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  p.Click(5, 0);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  ASSERT_GT(p.Db().Store[first].Group, 0);
+
+  p.Choose("mnuMDeleteChain");
+  p.Key(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+  EXPECT_EQ(p.Db().Store.TypeAt(first), DeletedTypeOf(ElementType::kLine));
+  EXPECT_EQ(p.Db().Store.TypeAt(free_line), ElementType::kLine);
+  EXPECT_EQ(p.Session().Command.PromptText, kAllChainsDeletedPrompt);
+  EXPECT_FALSE(std::filesystem::exists(ChainTempFilePath(p.Session().Paths.temp_folder, 1)));
+  p.Key(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+  EXPECT_EQ(p.Db().Store.TypeAt(first), DeletedTypeOf(ElementType::kLine));
+}
+
+TEST(EditingWindowTest, CtrlOOpensAndClosesTheAnalysisLog) {
+  EditingProgram p("analysis-log");
+  ASSERT_TRUE(p.run.opened);
+  const std::filesystem::path log = std::filesystem::current_path() / "ANALYSE.TXT";
+  std::filesystem::remove(log);
+  p.Key(Qt::Key_O, Qt::ControlModifier, QString(QChar(15)));
+  EXPECT_TRUE(p.Session().Command.AnalysisLog);
+  EXPECT_EQ(p.Session().Command.PromptText, "ANALYSE.TXT file OPENED");
+  EXPECT_TRUE(std::filesystem::exists(log));
+  p.Key(Qt::Key_O, Qt::ControlModifier, QString(QChar(15)));
+  EXPECT_FALSE(p.Session().Command.AnalysisLog);
+  EXPECT_EQ(p.Session().Command.PromptText, "ANALYSE.TXT file CLOSED");
+  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ bool EditingClicks::Step(int step) {
     case EditingCommand::kChangeColour:
     case EditingCommand::kChangeLayer:
     case EditingCommand::kToggleLineStyle:
+    case EditingCommand::kSetStop:
       return step == 1 && ChangeAttribute();
     case EditingCommand::kModifyGroup:
       return step == 1 && ModifyGroup();
@@ -211,7 +212,11 @@ bool EditingClicks::BreakAtPoint(int step) {
     Beep();
     return true;
   }
-  const PickPoint3 at = PickedPoint();
+  // A click on the element itself breaks it where it was clicked, not at its nearer end; a
+  // click on another element or point breaks at the point it snapped to.
+  PickPoint3 at = PickedPoint();
+  const PickState& pick = state_.Pick;
+  if (pick.FoundElement == target) at = {pick.PickPointX, pick.PickPointY, pick.Pen.Z};
   db_.LoadElem(target);
   Highlight();
   Break(target, at);
@@ -329,6 +334,14 @@ bool EditingClicks::ChangeAttribute() {
     view_.EraseElement(e);
     const bool solid = e.Attribute.IsText() || e.Attribute.AsNumber() > LineStyle::kDotted;
     e.Attribute = solid ? LineStyle::kDotted : LineStyle::kSolid;
+    db_.SaveElem(found);
+    view_.DrawElement(e, e.Colour);
+  } else if (command == EditingCommand::kSetStop) {
+    // Colour 16 marks the element the toolpath stops (or lifts over a tag) at; a second pick
+    // takes the mark off again.
+    view_.EraseElement(e);
+    e.Colour = e.Colour == ColourIndex::kFixedCyan ? db_.Layers.CurrentColour
+                                                   : std::int16_t{ColourIndex::kFixedCyan};
     db_.SaveElem(found);
     view_.DrawElement(e, e.Colour);
   } else {

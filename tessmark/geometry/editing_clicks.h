@@ -50,6 +50,7 @@ struct EditingCommand {
   static constexpr int kDimensionAngle = 5603;
   static constexpr int kHatchToLines = 5610;
   static constexpr int kSetTaper = 7000;
+  static constexpr int kSetStop = 7001;
   static constexpr int kToggleLineStyle = 7002;
 };
 

@@ -330,5 +330,75 @@ TEST(EditingWindowTest, CtrlOOpensAndClosesTheAnalysisLog) {
   std::filesystem::remove(log);
 }
 
+TEST(EditingWindowTest, BreakAtAPickedPoint) {
+  EditingProgram p("break-point");
+  ASSERT_TRUE(p.run.opened);
+  const auto line = p.Line(0, 0, 40, 0);
+  p.Line(0, 10, 40, 10);
+  p.Choose("mnuMBreakAtPoint");
+  p.Click(10, 0);
+  EXPECT_EQ(p.Session().Command.nSelect, 2);
+  p.Click(25, 0);
+  EXPECT_NEAR(p.Db().Store[line].D[4], 25, 0.5);
+  const ElementRecord& piece = p.Db().Store[p.Db().Store.Count];
+  EXPECT_NEAR(piece.D[1], p.Db().Store[line].D[4], 1e-12);
+  EXPECT_EQ(piece.D[4], 40);
+}
+
+TEST(EditingWindowTest, RotationCentreDatumAndMoveByTwoPoints) {
+  EditingProgram p("centre-datum-move");
+  ASSERT_TRUE(p.run.opened);
+  p.Db().AddPoint(10, 10, 0);
+  const auto line = p.Grouped(p.Line(20, 0, 30, 0));
+  const auto free_line = p.Line(0, 30, 10, 30);
+
+  p.Choose("mnuMRotationCentre");
+  p.Click(10, 10);
+  EXPECT_EQ(p.Db().RotationCentre.X, 10);
+  EXPECT_EQ(p.Db().RotationCentre.Y, 10);
+
+  // Move by two points: only the group moves.
+  p.Session().Command.CopyMode = false;
+  p.Choose("mnuMMove");
+  p.Click(10, 10);
+  p.Click(20, 30);
+  EXPECT_NEAR(p.Db().Store[line].D[1], 30, 1e-9);
+  EXPECT_NEAR(p.Db().Store[line].D[2], 20, 1e-9);
+  EXPECT_EQ(p.Db().Store[free_line].D[1], 0);
+
+  // The datum: the picked point becomes the origin of the whole drawing.
+  p.Choose("mnuMSetDatum");
+  p.Click(10, 10);
+  EXPECT_NEAR(p.Db().Store[free_line].D[1], -10, 1e-9);
+  EXPECT_NEAR(p.Db().Store[free_line].D[2], 20, 1e-9);
+  EXPECT_NEAR(p.Db().Store[line].D[1], 20, 1e-9);
+}
+
+TEST(EditingWindowTest, StopMarkAndColourOfOneElementOrAWholeGroup) {
+  EditingProgram p("attributes");
+  ASSERT_TRUE(p.run.opened);
+  const auto single = p.Line(0, 0, 40, 0);
+  const auto member = p.Grouped(p.Line(0, 20, 40, 20));
+  p.Db().LoadElem(member);
+  const std::int16_t group = p.Db().Current.Group;
+  const auto other_member = p.Line(0, 40, 40, 40);
+  p.Db().LoadElem(other_member);
+  p.Db().Current.Group = group;
+  p.Db().SaveElem(other_member);
+
+  p.run.Window().Dispatch().Dispatch("mnuMStop");
+  p.Click(10, 0);
+  EXPECT_EQ(p.Db().Store[single].Colour, ColourIndex::kFixedCyan);
+  p.Click(10, 0);
+  EXPECT_EQ(p.Db().Store[single].Colour, p.Db().Layers.CurrentColour);
+
+  p.Db().Layers.CurrentColour = 4;
+  p.Choose("mnuWChangeColour");
+  p.Click(10, 20);
+  EXPECT_EQ(p.Db().Store[member].Colour, 4);
+  EXPECT_EQ(p.Db().Store[other_member].Colour, 4);
+  EXPECT_NE(p.Db().Store[single].Colour, 4);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -400,5 +400,40 @@ TEST(EditingWindowTest, StopMarkAndColourOfOneElementOrAWholeGroup) {
   EXPECT_NE(p.Db().Store[single].Colour, 4);
 }
 
+TEST(EditingWindowTest, HatchToLinesEndsWithTheLastHatch) {
+  EditingProgram p("hatch-to-lines");
+  ASSERT_TRUE(p.run.opened);
+  std::vector<std::int32_t> hatch;
+  for (double y : {0.0, 5.0, 10.0}) {
+    p.Db().Current = CurrentElement{};
+    p.Db().Current.Type = ElementType::kHatchLine;
+    p.Db().Current.D = {0, 0, y, 0, 40, y, 0, 0, 0};
+    p.Db().Current.Group = 3;
+    ASSERT_TRUE(p.Db().NextElementIndex());
+    ASSERT_TRUE(p.Db().SaveElem(p.Db().Store.Count));
+    p.Db().CountElement();
+    hatch.push_back(p.Db().Store.Count);
+  }
+  p.run.Window().Dispatch().Dispatch("mnuDHatchToLines");
+  p.Click(20, 5);
+  for (auto i : hatch) EXPECT_EQ(p.Db().Store.TypeAt(i), ElementType::kLine) << i;
+  EXPECT_EQ(p.Db().Counters.HatchLines, 0);
+  EXPECT_EQ(p.Session().Command.nSelect, 0) << "the last hatch ends the command";
+}
+
+TEST(EditingWindowTest, ModifyGroupAddsAndRemovesMembers) {
+  EditingProgram p("modify-group");
+  ASSERT_TRUE(p.run.opened);
+  const auto line = p.Line(0, 0, 40, 0);
+  p.Line(0, 20, 40, 20);
+  p.Choose("mnuMModifyWindowChain");
+  const std::int16_t slot = p.run.program.CommandEngine()->Engine().ModifyGroupSlot;
+  ASSERT_GT(slot, 0);
+  p.Click(10, 0);
+  EXPECT_EQ(p.Db().Store[line].Group, -slot);
+  p.Click(10, 0);
+  EXPECT_EQ(p.Db().Store[line].Group, 0);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -41,12 +41,13 @@ double Evaluate(QLineEdit* field) {
 }  // namespace
 
 EditingWiring::EditingWiring(frmMain& window, CommandEngineWiring& engine, DeleteCommands& deletes,
-                             ChainContext& chains)
+                             ChainContext& chains, settings::RegistrySettings& registry)
     : QObject(&window),
       window_(window),
       engine_(engine),
       deletes_(deletes),
       chains_(chains),
+      registry_(registry),
       transform_(window.Session().Db, window.Session().Command,
                  window.Session().Render.Context.guards, chains.View) {
   ConnectTransforms();
@@ -189,6 +190,7 @@ void EditingWiring::ToggleAnalysisLog() {
 frmXform& EditingWiring::XformWindow() {
   if (!xform_) {
     xform_ = std::make_unique<frmXform>([this](int n) { return Text(n); }, &window_);
+    xform_->KeepPositionIn(&registry_);
     xform_->CopyModeChosen = [this](bool copy) {
       if (window_.Session().Command.CopyMode != copy) window_.Shell().ToggleMoveCopy();
     };
@@ -200,6 +202,7 @@ frmXform& EditingWiring::XformWindow() {
 frmMirror& EditingWiring::MirrorWindow() {
   if (!mirror_) {
     mirror_ = std::make_unique<frmMirror>([this](int n) { return Text(n); }, &window_);
+    mirror_->KeepPositionIn(&registry_);
     mirror_->CopyModeChosen = [this](bool copy) {
       if (window_.Session().Command.CopyMode != copy) window_.Shell().ToggleMoveCopy();
     };
@@ -211,6 +214,7 @@ frmMirror& EditingWiring::MirrorWindow() {
 frmRotate& EditingWiring::RotateWindow() {
   if (!rotate_) {
     rotate_ = std::make_unique<frmRotate>([this](int n) { return Text(n); }, &window_);
+    rotate_->KeepPositionIn(&registry_);
     connect(rotate_->OkButton(), &QPushButton::clicked, rotate_.get(), &QDialog::accept);
   }
   return *rotate_;
@@ -219,6 +223,7 @@ frmRotate& EditingWiring::RotateWindow() {
 frmOffset& EditingWiring::OffsetWindow() {
   if (!offset_) {
     offset_ = std::make_unique<frmOffset>([this](int n) { return Text(n); }, &window_);
+    offset_->KeepPositionIn(&registry_);
     connect(offset_->OkButton(), &QPushButton::clicked, offset_.get(), &QDialog::accept);
   }
   return *offset_;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <memory>
 
+#include "common/settings/registry_settings.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/editing_clicks.h"
@@ -23,8 +24,9 @@ class frmOffset;
 
 class EditingWiring : public QObject {
  public:
+  // The windows keep their positions in the registry settings.
   EditingWiring(frmMain& window, CommandEngineWiring& engine, DeleteCommands& deletes,
-                ChainContext& chains);
+                ChainContext& chains, settings::RegistrySettings& registry);
   ~EditingWiring() override;
 
   TransformContext& Transforms() { return transform_; }
@@ -56,6 +58,7 @@ class EditingWiring : public QObject {
   CommandEngineWiring& engine_;
   DeleteCommands& deletes_;
   ChainContext& chains_;
+  settings::RegistrySettings& registry_;
   TransformContext transform_;
   std::unique_ptr<EditingClicks> clicks_;
   std::unique_ptr<frmXform> xform_;

@@ -7,25 +7,34 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "common/settings/registry_settings.h"
 
 namespace marvane::tessmark::ui {
 
 using TextOf = std::function<std::string(int number)>;
 
-// A dialog whose fields pass Enter on to the next field, the last one to OK.
+// A dialog whose fields pass Enter on to the next field, the last one to OK. It comes up where
+// it was last closed ("Top" and "Left" of the registry section named after the window), kept on
+// the screen, or centred the first time.
 class ValueWindow : public QDialog {
  public:
   explicit ValueWindow(QWidget* parent) : QDialog(parent) {}
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
+  void KeepPositionIn(settings::RegistrySettings* registry) { registry_ = registry; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   // A field in a titled panel.
   QLineEdit* AddField(const std::string& name, const std::string& caption,
                       const std::string& value);
@@ -35,6 +44,10 @@ class ValueWindow : public QDialog {
 
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+
+ private:
+  settings::RegistrySettings* registry_ = nullptr;
+  bool placed_ = false;
 };
 
 class frmXform : public ValueWindow {

@@ -155,7 +155,7 @@ TEST(EditingWindowTest, DeleteAndUndeleteFromTheSelectionBar) {
 TEST(EditingWindowTest, RotateAGroupByATypedAngleWithThreeCopies) {
   EditingProgram p("rotate");
   ASSERT_TRUE(p.run.opened);
-  const auto line = p.Grouped(p.Line(10, 0, 20, 0));
+  p.Grouped(p.Line(10, 0, 20, 0));
   p.Db().RotationCentre = {0, 0};
   p.Session().Command.CopyMode = true;
 

@@ -87,6 +87,8 @@ struct CommandState {
   static constexpr std::int16_t RepeatCommand = 1;
   // The dimension renderer could lay out the dimension just drawn.
   bool DimensionDrawn = false;
+  // Analysis texts are appended to the analysis log file (Ctrl+O opens and closes it).
+  bool AnalysisLog = false;
   // The command for which a value dialog was opened last.
   std::int16_t LastDialogCommand = 0;
   // A routine of another part waits for picks in its own loop; presses only set PickWaitEvent.

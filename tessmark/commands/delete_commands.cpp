@@ -240,6 +240,7 @@ void DeleteCommands::SaveOopsData() {
   Oops.LastDeletedChain = 0;
   Oops.TransformGroupMark = 0;
   Oops.OopsPicks = {command_.FirstPick, command_.SecondPick};
+  Oops.CreatedElement = 0;
   for (int which : {1, 0}) {
     const std::int32_t index = Oops.OopsPicks[static_cast<std::size_t>(which)];
     if (index <= 0 || !db_.LoadElem(index)) continue;

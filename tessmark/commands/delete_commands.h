@@ -30,6 +30,8 @@ inline constexpr int kDeleteCommandCode = 10001;
 // What Oops needs to undo the last trim, break, fillet or deletion.
 struct OopsData {
   std::array<std::int32_t, 2> OopsPicks{};
+  // The piece a break added, which Oops deletes again (0: none).
+  std::int32_t CreatedElement = 0;
   // D(1) to D(6) of the first and the second picked element (index 0 unused).
   std::array<std::array<double, 7>, 2> PickedD{};
   std::int32_t LastDeletedChain = 0;

@@ -4,6 +4,7 @@
 // whose entries lie next to each other. The stack grows as far as it needs to.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace marvane::tessmark {
@@ -28,6 +29,15 @@ class DeletedStack {
     const std::int32_t top = entries_.back();
     entries_.pop_back();
     return top;
+  }
+  // Removes the entry nearest the top that equals `entry`; false when there is none.
+  bool Remove(std::int32_t entry) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      if (*it != entry) continue;
+      entries_.erase(std::next(it).base());
+      return true;
+    }
+    return false;
   }
   // Saving the drawing drops the deleted elements and with them the stack.
   void Clear() { entries_.clear(); }

@@ -110,6 +110,8 @@ void EndChain(ChainContext& context) {
     context.File.Close();
     context.Command.ChainFileOpen = false;
     context.Command.ChainStarted = false;
+    // The finished chain file makes the commands that work on chains available.
+    Call(context.Hooks.EnableChainMenus);
   }
 }
 

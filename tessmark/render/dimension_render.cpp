@@ -122,14 +122,14 @@ void DimensionRenderer::Arrowhead(double tip_x, double tip_y, double phi, double
   }
 }
 
-void DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double& b, double& tx,
+bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double& b, double& tx,
                                       double& ty, std::int16_t& c) {
   ViewState& v = ctx_.view;
-  if (v.Rotated() || (v.CurrentView >= 1 && v.CurrentView <= 3)) return;
+  if (v.Rotated() || (v.CurrentView >= 1 && v.CurrentView <= 3)) return false;
   if (!v.Printing && v.ViewScale[kMainView] > kLargestDimensionScale) {
     if (ctx_.links->PickStep() >= 2)
       Prompt(ctx_.db.Text(kPositionNotValidText) + kScaleOutOfRangeSuffix);
-    return;
+    return false;
   }
   const DrawingExtents kept = v.Extents;
 
@@ -180,6 +180,7 @@ void DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
   if (target != nullptr) target->SetRasterMode(RasterMode::kNotXorPen);
   if (v.Printing && target != nullptr) target->SetPenWidth(v.PrinterPenWidth);
   if (!drawn && !ctx_.guards.BusyFlag) Prompt(ctx_.db.Text(kPositionNotValidText));
+  return drawn;
 }
 
 bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, double& tx, double& ty,

@@ -31,8 +31,8 @@ class DimensionRenderer {
   // Draws a dimension from its six values and colour index (by reference: a linear dimension
   // moves the text point along the dimension line to its middle, and a second-form code loses its
   // 1000). The current element's type tells the second forms apart (5 radius or diameter, 6 a
-  // length along a line).
-  void DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
+  // length along a line). False when the dimension could not be laid out in this view.
+  bool DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
                      std::int16_t& c);
 
  private:

@@ -25,6 +25,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/render/grid_and_axes.h"
 #include "tessmark/geometry/spline_drawing.h"
+#include "tessmark/shell/ui/drawing_key_codes.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 
@@ -670,14 +671,7 @@ void frmMain::OnDrawingKey(QKeyEvent* event) {
   }
   const GuardFlags& guards = session_->Render.Context.guards;
   if (guards.BusyFlag && !session_->Backplot.BackplotActive) return;
-  // Ctrl with a letter types that letter's control code on every platform.
-  int typed = 0;
-  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-  if (ctrl && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-    typed = event->key() - Qt::Key_A + 1;
-  } else if (!event->text().isEmpty()) {
-    typed = event->text().at(0).unicode();
-  }
+  const int typed = DrawingKeyCode(event->key(), event->modifiers());
   if (typed == 0) return;
   const int code = TranslateDrawingKey(typed, session_->Texts.LanguageFileRead(),
                                        session_->Texts.Text(kShortcutLettersText));

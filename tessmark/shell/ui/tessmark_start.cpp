@@ -32,6 +32,7 @@
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
+#include "tessmark/geometry/ui/editing_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -125,6 +126,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
   construction_.reset();
@@ -181,6 +183,8 @@ LoadedStartup TessmarkProgram::Load() {
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
   drawing_->ConnectEngine(command_engine_->Engine());
   machining_->ConnectPicks(command_engine_->Engine());
+  editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
+                                             drawing_files_->Chains(), registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -27,6 +27,7 @@ class HandRoughWiring;
 class ConstructionWiring;
 class BackplotPanelWiring;
 class DrawingWiring;
+class EditingWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -64,6 +65,7 @@ class TessmarkProgram {
   ConstructionWiring* Construction() { return construction_.get(); }
   BackplotPanelWiring* BackplotPanel() { return backplot_panel_.get(); }
   DrawingWiring* Drawing() { return drawing_.get(); }
+  EditingWiring* Editing() { return editing_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -82,6 +84,7 @@ class TessmarkProgram {
   std::unique_ptr<ConstructionWiring> construction_;
   std::unique_ptr<BackplotPanelWiring> backplot_panel_;
   std::unique_ptr<DrawingWiring> drawing_;
+  std::unique_ptr<EditingWiring> editing_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -26,7 +26,10 @@ class RecordingView : public ConstructionView {
   }
   void EraseElement(const CurrentElement&) override { ++Erased; }
   void HighlightElement(const CurrentElement&) override { ++Highlighted; }
-  void DrawElement(const CurrentElement&, std::int16_t) override { ++Drawn; }
+  void DrawElement(const CurrentElement&, std::int16_t colour) override {
+    ++Drawn;
+    DrawColours.push_back(colour);
+  }
   void DrawMarker(double x, double y, std::int16_t) override { Markers.push_back({x, y}); }
   void WaitSeconds(double seconds) override { Waited += seconds; }
 
@@ -37,6 +40,7 @@ class RecordingView : public ConstructionView {
   int Erased = 0;
   int Highlighted = 0;
   int Drawn = 0;
+  std::vector<std::int16_t> DrawColours;
   double Waited = 0;
 };
 

@@ -267,8 +267,9 @@ TEST(ProgramBehaviourTest, TheDrawingWindowKeysRunTheirCommands) {
   // A key whose command is being built says so.
   QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(Prompt(window), "Ctrl+B: not available in this version");
+  // Insert is Oops, which has nothing to take back here and leaves the prompt alone.
   QTest::keyClick(view, Qt::Key_Insert);
-  EXPECT_EQ(Prompt(window), "Insert: not available in this version");
+  EXPECT_EQ(Prompt(window), "Ctrl+B: not available in this version");
   // N and Y answer the message window.
   QTest::keyClick(view, Qt::Key_N);
   EXPECT_EQ(session.Command.MessageAnswer, 7);

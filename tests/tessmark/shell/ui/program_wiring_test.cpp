@@ -33,14 +33,6 @@ const std::set<std::string> kHooksBeingBuilt = {
     "EngineWindowLinks.OpenAnalysisWindow",
     "EngineWindowLinks.EndAnalyseMode",
     "EngineWindowLinks.CloseAnalyseWindow",
-    // Oops and Undelete of the selection bar, with the picks kept for Oops.
-    "ClickSteps.Oops",
-    "ClickSteps.Undelete",
-    "DeleteLinks.CurrentPickState",
-    // The construction and editing clicks of the drawing window.
-    "ClickSteps.EditingAndDimensions",
-    // The end of a branch wait from the popup menu's Continue and a top-level menu.
-    "ClickSteps.EndBranchWait",
 };
 
 std::vector<std::string> UnsetHooksOf(RunningProgram& run) {

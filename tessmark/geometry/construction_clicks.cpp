@@ -526,6 +526,8 @@ void ConstructionClicks::Chamfer(double c1, double c2) {
   }
   state_.FirstPick = state_.SecondPick = 0;
   db_.AddLine(q1.first, q1.second, line1.D[3], q2.first, q2.second, line1.D[3]);
+  // Oops takes the chamfer line away with the two lines it gives back.
+  if (engine_.Deleter != nullptr) engine_.Deleter->Oops.CreatedElement = db_.Store.Count;
   Prompt(Text(ConstructionTexts::kPickFirstLine));
   state_.nSelect = 1;
 }

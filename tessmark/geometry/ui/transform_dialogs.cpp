@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/machining/dialog_placement.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -40,27 +39,14 @@ void ValueWindow::showEvent(QShowEvent* event) {
   if (!placed_ && registry_ != nullptr) {
     placed_ = true;
     adjustSize();
-    const std::string section = objectName().toStdString();
-    const auto stored = [this, &section](const char* key) -> std::optional<std::string> {
-      std::string value = registry_->Read(section, key);
-      if (value.empty()) return std::nullopt;
-      return value;
-    };
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const ScreenRect placed =
-        PlaceWindow(stored("Top"), stored("Left"),
-                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
-    move(placed.Left, placed.Top);
+    MoveToStoredPlace(*this, *registry_, objectName().toStdString());
   }
   QDialog::showEvent(event);
 }
 
 void ValueWindow::hideEvent(QHideEvent* event) {
   if (registry_ != nullptr) {
-    const std::string section = objectName().toStdString();
-    registry_->Write(section, "Top", std::to_string(y() * kTwipsPerPixel));
-    registry_->Write(section, "Left", std::to_string(x() * kTwipsPerPixel));
+    StorePlace(*this, *registry_, objectName().toStdString());
   }
   QDialog::hideEvent(event);
 }

@@ -4,13 +4,13 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
 
 #include "tessmark/geometry/value_dialog_focus.h"
 #include "tessmark/machining/dialog_placement.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -85,18 +85,12 @@ DialogOutcome ValueDialog::ShowModal(int mode) {
 void ValueDialog::Place() {
   if (placed_) return;
   placed_ = true;
-  const auto stored = [this](const char* key) -> std::optional<std::string> {
+  MoveToStoredPlace(*this, [this](const char* key) -> std::optional<std::string> {
     if (!shared_.ReadSetting) return std::nullopt;
     std::string value = shared_.ReadSetting(name_, key);
     if (value.empty()) return std::nullopt;
     return value;
-  };
-  const QScreen* screen = QApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-  const ScreenRect placed =
-      PlaceWindow(stored("Top"), stored("Left"),
-                  {area.left(), area.top(), area.width(), area.height()}, width(), height());
-  move(placed.Left, placed.Top);
+  });
 }
 
 void ValueDialog::ApplyFocusRule() {
@@ -140,8 +134,9 @@ bool ValueDialog::event(QEvent* event) {
 
 void ValueDialog::hideEvent(QHideEvent* event) {
   if (shared_.WriteSetting) {
-    shared_.WriteSetting(name_, "Top", std::to_string(y() * kTwipsPerPixel));
-    shared_.WriteSetting(name_, "Left", std::to_string(x() * kTwipsPerPixel));
+    StorePlace(*this, [this](const char* key, const std::string& value) {
+      shared_.WriteSetting(name_, key, value);
+    });
   }
   Deactivated();
   if (shared_.FocusDrawingWindow) shared_.FocusDrawingWindow();

@@ -6,11 +6,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
-#include "tessmark/machining/dialog_placement.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -274,25 +273,14 @@ void frmMill::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
     adjustSize();
-    const auto stored = [this](const char* key) -> std::optional<std::string> {
-      std::string value = registry_.Read(kMillSection, key);
-      if (value.empty()) return std::nullopt;
-      return value;
-    };
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const ScreenRect placed =
-        PlaceWindow(stored("Top"), stored("Left"),
-                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
-    move(placed.Left, placed.Top);
+    MoveToStoredPlace(*this, registry_, kMillSection);
   }
   QDialog::showEvent(event);
   Activate();
 }
 
 void frmMill::hideEvent(QHideEvent* event) {
-  registry_.Write(kMillSection, "Top", std::to_string(y() * kTwipsPerPixel));
-  registry_.Write(kMillSection, "Left", std::to_string(x() * kTwipsPerPixel));
+  StorePlace(*this, registry_, kMillSection);
   QDialog::hideEvent(event);
 }
 

@@ -5,14 +5,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/machining/dialog_placement.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -300,25 +299,14 @@ void frmNewPocket::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
     adjustSize();
-    const auto stored = [this](const char* key) -> std::optional<std::string> {
-      std::string value = registry_.Read(kPocketSection, key);
-      if (value.empty()) return std::nullopt;
-      return value;
-    };
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const ScreenRect placed =
-        PlaceWindow(stored("Top"), stored("Left"),
-                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
-    move(placed.Left, placed.Top);
+    MoveToStoredPlace(*this, registry_, kPocketSection);
   }
   QDialog::showEvent(event);
   Activate();
 }
 
 void frmNewPocket::hideEvent(QHideEvent* event) {
-  registry_.Write(kPocketSection, "Top", std::to_string(y() * kTwipsPerPixel));
-  registry_.Write(kPocketSection, "Left", std::to_string(x() * kTwipsPerPixel));
+  StorePlace(*this, registry_, kPocketSection);
   QDialog::hideEvent(event);
 }
 

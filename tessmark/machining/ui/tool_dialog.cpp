@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/machining/dialog_placement.h"
 #include "tessmark/machining/toolpath_setup.h"
 #include "tessmark/machining/ui/tool_editor.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -100,25 +99,14 @@ void frmTool::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
     adjustSize();
-    const auto stored = [this](const char* key) -> std::optional<std::string> {
-      std::string value = registry_.Read(kToolSection, key);
-      if (value.empty()) return std::nullopt;
-      return value;
-    };
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const ScreenRect placed =
-        PlaceWindow(stored("Top"), stored("Left"),
-                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
-    move(placed.Left, placed.Top);
+    MoveToStoredPlace(*this, registry_, kToolSection);
   }
   QDialog::showEvent(event);
   editor_->DisableMaterialButtons();
 }
 
 void frmTool::hideEvent(QHideEvent* event) {
-  registry_.Write(kToolSection, "Top", std::to_string(y() * kTwipsPerPixel));
-  registry_.Write(kToolSection, "Left", std::to_string(x() * kTwipsPerPixel));
+  StorePlace(*this, registry_, kToolSection);
   QDialog::hideEvent(event);
 }
 

@@ -4,14 +4,13 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
-#include "tessmark/machining/dialog_placement.h"
 #include "tessmark/machining/ui/tool_editor.h"
 #include "tessmark/shell/drawing_keys.h"
+#include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -228,17 +227,7 @@ void frmToolPath::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
     adjustSize();
-    const auto stored = [this](const char* key) -> std::optional<std::string> {
-      std::string value = registry_.Read(kSetupSection, key);
-      if (value.empty()) return std::nullopt;
-      return value;
-    };
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const ScreenRect placed =
-        PlaceWindow(stored("Top"), stored("Left"),
-                    {area.left(), area.top(), area.width(), area.height()}, width(), height());
-    move(placed.Left, placed.Top);
+    MoveToStoredPlace(*this, registry_, kSetupSection);
   }
   QDialog::showEvent(event);
   Activate();
@@ -249,8 +238,7 @@ void frmToolPath::Unload() {
   unloaded_ = true;
   LastTabSelected();
   registry_.Write("RidaRevoDuzo", kLastTabKey, std::to_string(state_.DockedTab));
-  registry_.Write(kSetupSection, "Top", std::to_string(y() * kTwipsPerPixel));
-  registry_.Write(kSetupSection, "Left", std::to_string(x() * kTwipsPerPixel));
+  StorePlace(*this, registry_, kSetupSection);
 }
 
 void frmToolPath::closeEvent(QCloseEvent* event) {

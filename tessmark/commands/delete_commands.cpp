@@ -40,8 +40,7 @@ void DeleteCommands::UpdateMenus() {
 
 // The counters follow what adding an element counted, so a deleted tool-path line leaves the
 // line count alone.
-void DeleteCommands::LowerCounters(std::int16_t type) {
-  ElementCounters& c = db_.Counters;
+void LowerElementCounters(ElementCounters& c, std::int16_t type) {
   switch (type) {
     case ElementType::kPoint:
       c.EndPoints -= 1;
@@ -66,6 +65,10 @@ void DeleteCommands::LowerCounters(std::int16_t type) {
     default:
       break;
   }
+}
+
+void DeleteCommands::LowerCounters(std::int16_t type) {
+  LowerElementCounters(db_.Counters, type);
 }
 
 void DeleteCommands::RaiseCounters(std::int16_t type) {

@@ -83,6 +83,10 @@ void ClearPicks(DrawingDatabase& db, CommandState& command,
 void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
                        const DeleteLinks& links = {});
 
+// Counts an element of the type out of the drawing's counters (points, lines, arcs, annotations,
+// hatch lines), as deleting it does.
+void LowerElementCounters(ElementCounters& counters, std::int16_t type);
+
 class DeleteCommands {
  public:
   DeleteCommands(DrawingDatabase& db, ElementRenderer& renderer, CommandState& command,

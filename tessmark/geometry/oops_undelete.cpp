@@ -19,33 +19,6 @@ std::int16_t RevivedType(std::int16_t deleted) {
   return static_cast<std::int16_t>(std::abs(deleted) - ElementType::kDeletedOffset);
 }
 
-void LowerCounters(ElementCounters& c, std::int16_t type) {
-  switch (type) {
-    case ElementType::kPoint:
-      c.EndPoints -= 1;
-      c.Points -= 1;
-      break;
-    case ElementType::kLine:
-      c.EndPoints -= 2;
-      c.Lines -= 1;
-      break;
-    case ElementType::kArc:
-      c.EndPoints -= 2;
-      c.Circles -= 1;
-      break;
-    case ElementType::kDimension:
-    case ElementType::kAngleDimension:
-    case ElementType::kText:
-      c.Annotations -= 1;
-      break;
-    case ElementType::kHatchLine:
-      c.HatchLines -= 1;
-      break;
-    default:
-      break;
-  }
-}
-
 bool IsDimension(std::int16_t type) {
   return type == ElementType::kDimension || type == ElementType::kAngleDimension;
 }
@@ -57,7 +30,7 @@ void UndoTrimOrBreak(ChainContext& chains, OopsData& oops) {
   if (oops.CreatedElement > 0 && oops.CreatedElement <= db.Store.Count &&
       db.LoadElem(oops.CreatedElement) && db.Current.Type >= 0) {
     chains.View->EraseElement(db.Current);
-    LowerCounters(db.Counters, db.Current.Type);
+    LowerElementCounters(db.Counters, db.Current.Type);
     db.Current.Type = DeletedTypeOf(db.Current.Type);
     db.SaveElem(oops.CreatedElement);
   }
@@ -226,7 +199,7 @@ void ReleaseAllChains(ChainContext& chains, const std::function<void()>& clear_c
     if (word == 0) continue;
     db.Current.Group = 0;
     if (deleting) {
-      LowerCounters(db.Counters, db.Current.Type);
+      LowerElementCounters(db.Counters, db.Current.Type);
       chains.View->EraseElement(db.Current);
       db.Current.Type = DeletedTypeOf(db.Current.Type);
       db.Flags.DrawingChanged = true;

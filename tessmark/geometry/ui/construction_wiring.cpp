@@ -21,37 +21,14 @@ using platform::ToQString;
 
 constexpr char kOptions[] = "Options";
 
-// The constructions speak and draw through the main window when chaining has not given a view.
-class MainWindowView : public ConstructionView {
- public:
-  explicit MainWindowView(frmMain& window) : window_(window) {}
-  void ShowPrompt(const std::string& text) override {
-    window_.Session().Command.PromptText = text;
-    window_.Shell().ShowPrompt();
-  }
-  void ErrorBeep() override { QApplication::beep(); }
-  void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
-    QMessageBox::information(&window_, ToQString(title), ToQString(text));
-  }
-  void FocusDrawingWindow() override { window_.DrawWindow()->setFocus(); }
-
- private:
-  frmMain& window_;
-};
-
 }  // namespace
 
 ConstructionWiring::ConstructionWiring(frmMain& window, CommandEngineWiring& engine,
                                        settings::RegistrySettings& registry)
     : QObject(&window), window_(window), engine_(engine.Engine()), registry_(registry) {
   TessmarkSession& session = window.Session();
-  ConstructionView* view = engine_.Chains != nullptr ? engine_.Chains->View : nullptr;
-  if (view == nullptr) {
-    view_ = std::make_unique<MainWindowView>(window);
-    view = view_.get();
-  }
   clicks_ = std::make_unique<ConstructionClicks>(engine_, session.Db, session.Command,
-                                                 window.Shell(), *view);
+                                                 window.Shell(), engine.View());
   clicks_->Tolerance = ConstructionTolerance(session.Settings.ChainingTolerance);
   clicks_->Variables = session.ExpressionVariables;
   clicks_->ConnectTo(engine_);

@@ -41,7 +41,6 @@ class ConstructionWiring : public QObject {
   frmMain& window_;
   CommandEngine& engine_;
   settings::RegistrySettings& registry_;
-  std::unique_ptr<ConstructionView> view_;
   std::unique_ptr<ConstructionClicks> clicks_;
   ValueDialogShared shared_;
   std::unique_ptr<frmSingle> single_;

@@ -106,9 +106,13 @@ CommandEngineWiring::~CommandEngineWiring() {
   }
 }
 
+ConstructionView& CommandEngineWiring::View() {
+  if (!construction_view_) construction_view_ = std::make_unique<WindowConstructionView>(window_);
+  return *construction_view_;
+}
+
 void CommandEngineWiring::ConnectChains(ChainContext& chains, DrawingFileContext* files) {
-  construction_view_ = std::make_unique<WindowConstructionView>(window_);
-  chains.View = construction_view_.get();
+  chains.View = &View();
   chain_picks_ = std::make_unique<WindowChainPicks>(engine_);
   if (chains.Picks == nullptr) chains.Picks = chain_picks_.get();
   // Chains drawn before any drawing is opened or saved still belong in this session's temp

@@ -38,6 +38,8 @@ class CommandEngineWiring : public QObject {
   CommandEngine& Engine() { return engine_; }
   ZoomWindow& Zooms() { return zoom_window_; }
   QTimer& BounceTimer() { return bounce_timer_; }
+  // Where constructions and chaining speak and draw: the main window.
+  ConstructionView& View();
 
  protected:
   // A double click on the coordinate read-out flashes it and cancels the command.

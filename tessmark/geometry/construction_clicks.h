@@ -37,6 +37,8 @@ struct ConstructionLinks {
   std::function<void()> EnableHatchToLines;
   // The grid spacing accepted by the Grid Spacing dialog (mode 1); the command ends.
   std::function<void(double spacing)> SetGridSpacing;
+  // On PCD: the pitch-circle dialog, with its centre at the picked point.
+  std::function<void(double x, double y, double z)> ShowPitchCircle;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ConstructionLinks")
@@ -45,10 +47,11 @@ struct ConstructionLinks {
         .Check("WriteOption", WriteOption)
         .Check("EnableHatchToLines", EnableHatchToLines)
         .Check("SetGridSpacing", SetGridSpacing)
+        .Check("ShowPitchCircle", ShowPitchCircle)
         .Names();
   }
 };
-static_assert(sizeof(ConstructionLinks) == HookStructSize(5), "list a new hook in UnsetHooks");
+static_assert(sizeof(ConstructionLinks) == HookStructSize(6), "list a new hook in UnsetHooks");
 
 // The text numbers of these clicks and dialogs.
 struct ConstructionTexts {

@@ -50,6 +50,12 @@ bool ConstructionClicks::PointsAndLines(int step) {
       return CrossingPointStep(step, false);
     case 5108:
       return CrossingPointStep(step, true);
+    case 5109:
+      if (step != 1) return false;
+      if (Links.ShowPitchCircle) {
+        Links.ShowPitchCircle(state_.Pick.Pen.X, state_.Pick.Pen.Y, state_.Pick.Pen.Z);
+      }
+      return true;
     case 5110:
       return step == 1 && PointsOnLineStep();
     case 5111:

@@ -453,6 +453,11 @@ void DrawingWiring::ShowPitchCircle() {
   PitchCircleDialog().exec();
 }
 
+void DrawingWiring::ShowPitchCircleAt(double x, double y, double z) {
+  chains_.Pick.Pen = {x, y, z};
+  ShowPitchCircle();
+}
+
 void DrawingWiring::ShowPointsOnLine(const std::string& count) {
   frmPOL& dialog = PointsOnLineDialog();
   dialog.Field(1)->setText(platform::ToQString(count));

@@ -46,6 +46,8 @@ class DrawingWiring {
   void ConnectEngine(CommandEngine& engine);
   // The pitch circle about the current point (Pick.Pen): the On PCD step's window.
   void ShowPitchCircle();
+  // On PCD: the pitch-circle dialog for the centre the user picked.
+  void ShowPitchCircleAt(double x, double y, double z);
   void ShowPointsOnLine(const std::string& count);
   // The machining-font text window; none while no font folder exists.
   frmText* TextDialog() { return text_.get(); }

@@ -17,22 +17,22 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/ui/construction_wiring.h"
+#include "tessmark/geometry/ui/drawing_wiring.h"
+#include "tessmark/geometry/ui/editing_wiring.h"
+#include "tessmark/machining/ui/backplot_panel_wiring.h"
+#include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
-#include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
+#include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
-#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
-#include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
-#include "tessmark/geometry/ui/construction_wiring.h"
-#include "tessmark/machining/ui/backplot_panel_wiring.h"
-#include "tessmark/geometry/ui/drawing_wiring.h"
-#include "tessmark/machining/ui/pocket_wiring.h"
-#include "tessmark/geometry/ui/editing_wiring.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -72,7 +72,6 @@ std::string JoinArguments(const QStringList& arguments) {
 }
 
 }  // namespace
-
 
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
   StartupSeams seams;
@@ -177,11 +176,14 @@ LoadedStartup TessmarkProgram::Load() {
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
-  backplot_panel_ = std::make_unique<BackplotPanelWiring>(
-      window, *backplot_, *toolpath_files_, command_engine_->Engine(), registry_);
+  backplot_panel_ = std::make_unique<BackplotPanelWiring>(window, *backplot_, *toolpath_files_,
+                                                          command_engine_->Engine(), registry_);
   backplot_panel_->ToolpathOutsidePlot = [this]() { machining_->OpenSetup(); };
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
   drawing_->ConnectEngine(command_engine_->Engine());
+  construction_->Clicks().Links.ShowPitchCircle = [this](double x, double y, double z) {
+    drawing_->ShowPitchCircleAt(x, y, z);
+  };
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/geometry/ui/value_windows.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
@@ -138,6 +139,33 @@ TEST_F(ConstructionWindowTest, RectangleDrawnByTypedLengthsAndAngles) {
   EXPECT_TRUE(HasLine(lines, 0, 20, 0, 0));
   EXPECT_EQ(Session().Command.nCommand, 5202) << "the command repeats";
   EXPECT_EQ(Session().Command.nSelect, 1);
+}
+
+TEST_F(ConstructionWindowTest, OnPitchCirclePlacesThePointsRoundThePickedCentre) {
+  answerer.Then([](QWidget* window) {
+    auto* dialog = dynamic_cast<frmPCD*>(window);
+    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+    dialog->Field(1)->setText("10");
+    dialog->Field(2)->setText("4");
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+  });
+  // The centre is picked on a point of the drawing: the entry needs one.
+  Session().Db.AddPoint(20, 10, 0);
+  Choose("mnuPOnPCD");
+  ClickAt(20, 10);
+  ExpectNoStrayWindows();
+  DrawingDatabase& db = Session().Db;
+  int on_circle = 0;
+  for (int i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    if (!db.LoadElem(i) || db.Current.Type != ElementType::kPoint) continue;
+    const double r = std::hypot(db.Current.D[1] - 20, db.Current.D[2] - 10);
+    if (r > 1e-9) {
+      ++on_circle;
+      EXPECT_NEAR(r, 10, 1e-9);
+    }
+  }
+  EXPECT_EQ(on_circle, 4);
+  EXPECT_EQ(Session().Command.PromptText, "Pick Centre Point") << "the next centre";
 }
 
 TEST_F(ConstructionWindowTest, CornerOfARectangleIsFilletedThroughTheChainOffset) {

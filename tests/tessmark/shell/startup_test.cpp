@@ -56,6 +56,9 @@ class StartupTest : public ::testing::Test {
     fs::remove_all(root);
     program = root / "bin";
     fs::create_directories(program);
+    // Without any INI file the start-up names it relative to the current folder, which the
+    // program makes the data folder; the tests enter no folder, so they work inside their own.
+    fs::current_path(root);
     seams.program_folder = program.string();
     seams.machine_registry =
         [this](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
@@ -79,6 +82,7 @@ class StartupTest : public ::testing::Test {
   }
   ~StartupTest() override {
     std::error_code ignored;
+    fs::current_path(started_in, ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -88,6 +92,7 @@ class StartupTest : public ::testing::Test {
     return startup->LoadSettings();
   }
 
+  const fs::path started_in = fs::current_path();
   fs::path root;
   fs::path program;
   std::string ini_folder;

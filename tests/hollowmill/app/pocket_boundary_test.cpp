@@ -114,7 +114,8 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
 
 TEST(PocketBoundaryTest, BinaryBoundaryMustEndToo) {
   std::string binary(kDxfBinarySentinel);
-  binary += std::string("\0SECTION\0\x02ENTITIES\0", 20);
+  // The group code 2 is its own literal: "\x02E" would read as one hex escape.
+  binary += std::string("\0SECTION\0\x02" "ENTITIES\0", 19);
   EXPECT_NE(BoundaryTextProblem(binary).find("stops after byte"), std::string::npos);
   binary += std::string("\0ENDSEC\0\0EOF\0", 13);
   EXPECT_EQ(BoundaryTextProblem(binary), "");

@@ -18,6 +18,7 @@
 #include "tessmark/machining/toolpath_setup.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/machining/ui/tool_editor.h"
@@ -32,8 +33,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr int kReopenMilliseconds = 150;
-constexpr int kMillButton = 3;
-constexpr int kPocketButton = 4;
 // The machining bar's operations by button number; the milling dialog is the one this program
 // opens, the others say on the prompt line that they are not part of it.
 constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Milling",
@@ -166,7 +165,7 @@ frmMill& MachiningWiring::MillDialog() {
     };
     mill_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     mill_->ToolComment = [this]() { return setup_ ? setup_->Comment() : ToolDialog().Comment(); };
-    mill_->OnSelectPoint = [this]() { SelectPoint(); };
+    mill_->OnSelectPoint = [this]() { SelectPoint(kMillButton); };
   }
   return *mill_;
 }
@@ -415,8 +414,8 @@ void MachiningWiring::HideActive() {
   if (DialogsDocked && setup_) setup_->hide();
 }
 
-void MachiningWiring::SelectPoint() {
-  active_dialog_ = kMillButton;
+void MachiningWiring::SelectPoint(int dialog) {
+  active_dialog_ = dialog;
   HideActive();
   HomePickPending = true;
   if (engine_ != nullptr) {
@@ -440,6 +439,11 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   const auto shown = [](double value) { return FormatValue(value, false, 1); };
   // A docked panel comes back with the setup window, which activates it again only after a
   // change of tab.
+  if (active_dialog_ == kPocketButton) {
+    pocket_->Dialog().SetPickedHome({shown(x), shown(y), shown(z)});
+    QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });
+    return true;
+  }
   if (active_dialog_ == kMillButton) {
     MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
   }

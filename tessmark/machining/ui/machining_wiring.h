@@ -30,7 +30,13 @@ inline constexpr const char* kTagProperty = "Tag";
 
 class MachiningWiring {
  public:
+  // The machining bar's buttons of the milling and the pocket dialogs.
+  static constexpr int kMillButton = 3;
+  static constexpr int kPocketButton = 4;
   // The Toolpath button outside a backplot: the toolpath setup window.
+  // Select Point of a machining dialog (a bar button number): the next pick in the drawing gives
+  // its home point, and the dialog comes back.
+  void SelectPoint(int dialog);
   void OpenSetup();
   MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
                   settings::RegistrySettings registry);
@@ -76,7 +82,6 @@ class MachiningWiring {
   void PrepareSession();
   void ShowSetup();
   void ReshowActive();
-  void SelectPoint();
   bool HomePicked(double x, double y, double z);
   void ShowPanel(const ToolPanelTexts& panel, int type);
   void HideActive();

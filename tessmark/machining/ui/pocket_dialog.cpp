@@ -278,7 +278,16 @@ void frmNewPocket::Activate() {
     const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
     if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
   }
+  if (picked_home_) {
+    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
+    picked_home_.reset();
+  }
   ok_->setEnabled(!platform::ListFolder(TempFolder, "*.CM$").empty());
+}
+
+void frmNewPocket::SetPickedHome(const std::array<std::string, 3>& home) {
+  picked_home_ = home;
+  for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 
 bool frmNewPocket::eventFilter(QObject* watched, QEvent* event) {

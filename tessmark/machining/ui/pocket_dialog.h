@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/settings/registry_settings.h"
@@ -68,6 +69,9 @@ class frmNewPocket : public QDialog {
   void TakeTexts(const std::function<std::string(int)>& text);
   // The field texts, home point and angle, stored after an accepted operation.
   void StoreSettings();
+  // The home point the user picked in the drawing; it stays over the stored one when the dialog
+  // comes back.
+  void SetPickedHome(const std::array<std::string, 3>& home);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -102,6 +106,7 @@ class frmNewPocket : public QDialog {
   // The edge allowance and stepover texts Profile Only set aside.
   std::string saved_edge_;
   std::string saved_stepover_;
+  std::optional<std::array<std::string, 3>> picked_home_;
 };
 
 }  // namespace marvane::tessmark::ui

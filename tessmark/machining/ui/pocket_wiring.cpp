@@ -121,7 +121,7 @@ frmNewPocket& PocketWiring::Dialog() {
     };
     dialog_->OnOldStyle = not_here("Old-style pocketing");
     dialog_->OnStandardPockets = not_here("Standard Pockets");
-    dialog_->OnSelectPoint = not_here("Select Point");
+    dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kPocketButton); };
   }
   return *dialog_;
 }

@@ -226,6 +226,37 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
   EXPECT_EQ(Child<QLabel>(&Window(), "pnlDiameter")->text(), "6.0");
 }
 
+TEST_F(PocketWindow, SelectPointTakesTheHomePointFromAPickAndTheDialogComesBack) {
+  InstallStandIn("exit 0");
+  Start();
+  ChainPocket();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmNewPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSelect"), Qt::LeftButton);
+  });
+  Pocket(answers, 10000);
+  EXPECT_TRUE(run->program.Machining()->HomePickPending);
+  EXPECT_EQ(std::string(platform::TrimSpaces(Window().Session().Command.PromptText)), "Pick Point");
+
+  // A pick near the plate's far corner snaps to it; the dialog comes back with the point.
+  std::vector<std::string> home_shown;
+  answers.Then([&home_shown](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmNewPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home_shown.push_back(Child<QLineEdit>(dialog, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  Click(99, 59);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"100.0", "60.0", "0.0"}));
+  EXPECT_FALSE(run->program.Machining()->HomePickPending);
+  EXPECT_EQ(Window().Session().Command.nCommand, 0);
+}
+
 TEST_F(PocketWindow, HollowmillEndingWithoutAResultLeavesEverythingAsItWas) {
   // Ends as Escape ends Hollowmill: no status file and no paths; an earlier run's files are
   // there, and must not be taken for this run's.

@@ -114,7 +114,8 @@ std::vector<SplinePoint> ControlPointsFromChainBytes(std::string_view bytes) {
     if (line.empty()) continue;
     const std::vector<double> f = Fields(line);
     if (f.size() < 4) continue;
-    if (static_cast<int>(f[0]) == ChainRecordKind::kArc) {
+    // The kind field is whole in the files we write; a damaged one compares without a cast.
+    if (std::trunc(f[0]) == ChainRecordKind::kArc) {
       if (f.size() < 6) continue;
       points.push_back({f[1], f[2], f[5]});
     } else {

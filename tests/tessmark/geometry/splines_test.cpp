@@ -39,6 +39,13 @@ TEST(SplineControlPointsTest, EachRecordGivesItsEndPointStartRecordsIncluded) {
   EXPECT_EQ(points, (std::vector<SplinePoint>{{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
 }
 
+TEST(SplineControlPointsTest, AKindFieldOutOfEveryRangeIsReadAsAPoint) {
+  const auto points = ControlPointsFromChainBytes("1e300,1,2,3\r\nnan,4,5,6\r\n");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].X, 1);
+  EXPECT_EQ(points[1].Z, 6);
+}
+
 TEST(SplineCommandTest, AStoredSplineHoldsItsKindCountIndexAndSamples) {
   SplineFixture f;
   SplineQuestion asked;

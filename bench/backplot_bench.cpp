@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/counting_surface.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/toolpath/backplot.h"
 #include "tessmark/toolpath/backplot_draw.h"
@@ -15,41 +16,9 @@
 namespace marvane::tessmark {
 namespace {
 
+using bench::CountingSurface;
+
 constexpr int kMoves = 1000000;
-
-// Counts what would be drawn.
-class CountingSurface : public DrawingSurface {
- public:
-  long lines = 0;
-  int InnerWidth() const override { return 1200; }
-  int InnerHeight() const override { return 900; }
-  void SetPenWidth(int width) override { pen_width_ = width; }
-  int PenWidth() const override { return pen_width_; }
-  void SetPenStyle(PenStyle style) override { style_ = style; }
-  PenStyle GetPenStyle() const override { return style_; }
-  void SetRasterMode(RasterMode mode) override { mode_ = mode; }
-  RasterMode GetRasterMode() const override { return mode_; }
-  void SetBackground(ColourValue colour) override { background_ = colour; }
-  ColourValue Background() const override { return background_; }
-  ColourValue Foreground() const override { return kBlackColour; }
-  void SetHorizontalUnit(double) override {}
-  void Line(int, int, int, int, ColourValue) override { ++lines; }
-  void Pixel(int, int, ColourValue) override {}
-  void Circle(int, int, int, ColourValue) override {}
-  void SetFont(const FontSpec& font) override { font_ = font; }
-  const FontSpec& Font() const override { return font_; }
-  TextSize MeasureText(std::string_view) const override { return {}; }
-  void Text(int, int, std::string_view, ColourValue) override {}
-  void SetPointer(SurfacePointer) override {}
-  void Refresh() override {}
-
- private:
-  int pen_width_ = 1;
-  PenStyle style_ = PenStyle::kSolid;
-  RasterMode mode_ = RasterMode::kCopyPen;
-  ColourValue background_ = kWhiteColour;
-  FontSpec font_;
-};
 
 // A zigzag of feed moves with an arc every tenth move, over 1000 x 1000 units.
 const std::filesystem::path& MillionMoveFile() {
@@ -98,7 +67,7 @@ struct PlotRig {
   BackplotState backplot;
   EventYielder yielder{[] { return 0.0; }};
   RenderEngine engine{db, view, backplot, yielder};
-  CountingSurface surface;
+  CountingSurface surface{1200, 900};
   BackplotDrawing drawing{engine};
   struct Host : BackplotHost {
     BackplotDrawing* drawing = nullptr;

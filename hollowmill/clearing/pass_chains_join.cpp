@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/parallel_passes.h"
+#include "hollowmill/kernel/grid_cell.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -13,7 +14,7 @@
 namespace marvane::hollowmill {
 namespace {
 
-// The start and end points of the chains not yet taken, on a grid of cells one coincidence
+// The start and end points of the chains left to join, on a grid of cells one coincidence
 // tolerance wide: every point that coincides with a query point lies in the 3 x 3 cells around it.
 class ChainEndIndex {
  public:
@@ -53,7 +54,7 @@ class ChainEndIndex {
       if (PointsCoincide(ends.start, point) || PointsCoincide(ends.end, point)) best = id;
     };
     for (const std::int32_t id : far_) offer(id);
-    const std::optional<CellKey> centre = Key(point);
+    const std::optional<GridCell> centre = Key(point);
     if (!centre) {
       // A point off the grid is compared with every chain.
       for (std::size_t id = 0; id < chains_.size(); ++id) {
@@ -72,28 +73,17 @@ class ChainEndIndex {
   }
 
  private:
-  struct CellKey {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    bool operator==(const CellKey&) const = default;
-  };
-  struct CellHash {
-    std::size_t operator()(const CellKey& key) const {
-      return std::hash<std::int64_t>()(key.x * 0x9E3779B97F4A7C15LL ^ key.y);
-    }
-  };
-
   // None for a coordinate that is not finite or too far out to number its cell.
-  std::optional<CellKey> Key(Point2D p) const {
+  std::optional<GridCell> Key(Point2D p) const {
     constexpr double kLimit = 1e15;
     const double x = std::floor(p.x / cell_);
     const double y = std::floor(p.y / cell_);
     if (!(std::abs(x) < kLimit) || !(std::abs(y) < kLimit)) return std::nullopt;
-    return CellKey{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+    return GridCell{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
   }
 
   void Insert(Point2D p, std::int32_t id) {
-    if (const std::optional<CellKey> key = Key(p)) {
+    if (const std::optional<GridCell> key = Key(p)) {
       cells_[*key].push_back(id);
     } else {
       far_.push_back(id);
@@ -102,7 +92,7 @@ class ChainEndIndex {
 
   double cell_ = 1.0;
   std::vector<Ends> chains_;
-  std::unordered_map<CellKey, std::vector<std::int32_t>, CellHash> cells_;
+  std::unordered_map<GridCell, std::vector<std::int32_t>, GridCellHash> cells_;
   // Chains with an end off the grid, offered to every search.
   std::vector<std::int32_t> far_;
 };

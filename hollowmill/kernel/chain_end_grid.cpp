@@ -50,8 +50,8 @@ ChainEndGrid::ChainEndGrid(std::span<const ItemEnds> ends, double reach)
   for (std::size_t i = 0; i < ends_.size(); ++i) {
     const ItemEnds& item = ends_[i];
     if (!item.valid) continue;
-    const CellKey a{CellIndex(item.start.x, origin_.x), CellIndex(item.start.y, origin_.y)};
-    const CellKey b{CellIndex(item.end.x, origin_.x), CellIndex(item.end.y, origin_.y)};
+    const GridCell a{CellIndex(item.start.x, origin_.x), CellIndex(item.start.y, origin_.y)};
+    const GridCell b{CellIndex(item.end.x, origin_.x), CellIndex(item.end.y, origin_.y)};
     cells_[a].push_back(static_cast<std::int32_t>(i));
     if (!(b == a)) cells_[b].push_back(static_cast<std::int32_t>(i));
   }
@@ -87,7 +87,7 @@ void ChainEndGrid::SearchAround(Point2D p, Point2D chainStart, Point2D chainEnd,
   const std::int64_t y1 = CellIndex(p.y + reach_, origin_.y);
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t y = y0; y <= y1; ++y) {
-      const auto found = cells_.find(CellKey{x, y});
+      const auto found = cells_.find(GridCell{x, y});
       if (found == cells_.end()) continue;
       for (const std::int32_t item : found->second) Offer(item, chainStart, chainEnd, best, match);
     }

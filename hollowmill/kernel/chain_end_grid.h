@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/chain_end_match.h"
+#include "hollowmill/kernel/grid_cell.h"
 
 namespace marvane::hollowmill {
 
@@ -34,17 +35,6 @@ class ChainEndGrid {
   std::int32_t Nearest(Point2D chainStart, Point2D chainEnd, ChainEndMatch& match) const;
 
  private:
-  struct CellKey {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    bool operator==(const CellKey&) const = default;
-  };
-  struct CellHash {
-    std::size_t operator()(const CellKey& key) const {
-      return std::hash<std::int64_t>()(key.x * 0x9E3779B97F4A7C15LL ^ key.y);
-    }
-  };
-
   std::int64_t CellIndex(double value, double origin) const;
   void Offer(std::int32_t item, Point2D chainStart, Point2D chainEnd, std::int32_t& best,
              ChainEndMatch& match) const;
@@ -58,7 +48,7 @@ class ChainEndGrid {
   Point2D origin_;
   // Items are searched by scanning when a coordinate is not finite.
   bool scan_all_ = false;
-  std::unordered_map<CellKey, std::vector<std::int32_t>, CellHash> cells_;
+  std::unordered_map<GridCell, std::vector<std::int32_t>, GridCellHash> cells_;
 };
 
 }  // namespace marvane::hollowmill

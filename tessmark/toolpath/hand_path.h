@@ -109,8 +109,8 @@ class HandPath : public HandInput {
   void TakeBackLine();
   // Ends the drawing: the lines become a chain.
   void Finish();
-  // The drawing ends when the hand-rough command is no longer in force (the window cancelled
-  // it); the window calls this after its key and menu handlers.
+  // Ends the drawing when the hand-rough command is no longer in force, as after Escape or
+  // another command; called after the window's key and menu handlers.
   void CheckCommand();
 
   // Read-outs for the window and its tests.

@@ -1,0 +1,23 @@
+#pragma once
+// A cell of a square grid laid over the plane, numbered by its column and row, with a hash for
+// keeping cells in unordered containers: the grids that find chain ends near a point share it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace marvane::hollowmill {
+
+struct GridCell {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  bool operator==(const GridCell&) const = default;
+};
+
+struct GridCellHash {
+  std::size_t operator()(const GridCell& cell) const {
+    return std::hash<std::int64_t>()(cell.x * 0x9E3779B97F4A7C15LL ^ cell.y);
+  }
+};
+
+}  // namespace marvane::hollowmill

@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth ccache
   python3-ezdxf
 )
@@ -26,6 +26,11 @@ install_missing_packages() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The plain build's flags, shared by ./run and ./test so that each reuses the other's objects. Line
+# tables are all a failing test's stack trace needs; full debug information makes the objects five
+# times larger and a build a quarter slower.
+PLAIN_BUILD=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 # configure_and_build DIR [cmake options...]; with BUILD_TARGETS set, builds only those targets.
 configure_and_build() {

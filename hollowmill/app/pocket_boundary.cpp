@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "hollowmill/app/c_numbers.h"
+#include "hollowmill/app/dxf_curves.h"
 #include "hollowmill/app/dxf_file.h"
+#include "hollowmill/app/dxf_filter.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "platform/file_io.h"
 
@@ -104,10 +106,25 @@ bool CurveFinite(const DxfCurve& curve) {
 
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   PocketBoundaryCurves curves;
-  DxfFilter filter = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
-  curves.boundary = DxfReadBytesCurves(bytes, "", &filter).value_or(std::vector<DxfCurve>());
-  DxfFilterSetLayer(filter, "CLAMPS");
-  curves.clamps = DxfReadBytesCurves(bytes, "", &filter).value_or(std::vector<DxfCurve>());
+  DxfFilePtr file = DxfOpenBytes(bytes);
+  if (!file) return curves;
+  // One pass over the entities serves both layers: a boundary of a full drawing is large, and
+  // each entity is parsed once whichever list it joins.
+  const DxfFilter boundary = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
+  const DxfFilter clamps = DxfFilterNew(kDxfAllTypes, "CLAMPS", kDxfAnyColour);
+  if (DxfSeekBlock(*file, "")) {
+    const DxfFilter either = DxfFilterNew(kDxfAllTypes, "", kDxfAnyColour);
+    while (std::optional<DxfEntity> entity = DxfReadFilteredEntity(*file, &either)) {
+      std::vector<DxfCurve>* list = DxfFilterMatch(*entity, &boundary) ? &curves.boundary
+                                    : DxfFilterMatch(*entity, &clamps) ? &curves.clamps
+                                                                       : nullptr;
+      if (list == nullptr) continue;
+      if (std::optional<DxfCurve> curve = DxfEntityToCurve(*entity)) {
+        list->push_back(std::move(*curve));
+      }
+    }
+  }
+  DxfClose(std::move(file));
   return curves;
 }
 

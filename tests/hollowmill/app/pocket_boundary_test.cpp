@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 
+#include "hollowmill/app/dxf_filter.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
@@ -44,6 +48,87 @@ TEST(PocketBoundaryTest, BoundaryAndClampsOfTheExchangeFile) {
   EXPECT_TRUE(hole.full_circle);
   EXPECT_EQ(hole.centre, (Point2D{25.5, 20.12345678}));
   EXPECT_EQ(std::get<DxfLineCurve>(curves->clamps[0].shape).start, (Point2D{10, -5}));
+}
+
+// The curves as text, exact to the bit, so two reads compare whole.
+std::string CurvesText(const std::vector<DxfCurve>& curves) {
+  std::string text;
+  const auto add = [&text](double v) {
+    text += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
+  };
+  for (const DxfCurve& curve : curves) {
+    text += std::to_string(curve.shape.index()) + ":";
+    if (const auto* line = std::get_if<DxfLineCurve>(&curve.shape)) {
+      for (const double v : {line->start.x, line->start.y, line->end.x, line->end.y}) add(v);
+    } else if (const auto* arc = std::get_if<DxfArcCurve>(&curve.shape)) {
+      for (const double v :
+           {arc->centre.x, arc->centre.y, arc->radius, arc->start_angle, arc->sweep}) {
+        add(v);
+      }
+      text += std::to_string(arc->direction) + (arc->full_circle ? "f" : "p");
+    } else {
+      for (const auto& block : std::get<DxfPolyCurve>(curve.shape).blocks) {
+        for (const DxfPolyVertex& vertex : block) {
+          for (const double v : {vertex.point.x, vertex.point.y, vertex.bulge}) add(v);
+        }
+        text += "|";
+      }
+    }
+    text += ";";
+  }
+  return text;
+}
+
+// The boundary and clamps are read in one pass; reading each layer on its own must give the same
+// curves in the same order, whatever else the file holds between them.
+TEST(PocketBoundaryTest, OnePassReadsWhatALayerByLayerReadReads) {
+  std::mt19937 random(20261215);
+  const char* layers[] = {"0", "CLAMPS", "clamps", "WALLS", "00"};
+  for (int file = 0; file < 60; ++file) {
+    std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int count = 1 + pick(random) % 40;
+    for (int i = 0; i < count; ++i) {
+      const std::string layer = layers[pick(random) % 5];
+      const auto number = [&] {
+        return std::to_string(pick(random) - 50) + "." + std::to_string(pick(random));
+      };
+      switch (pick(random) % 4) {
+        case 0:
+          text += "  0\r\nLINE\r\n  8\r\n" + layer + "\r\n 10\r\n" + number() + "\r\n 20\r\n" +
+                  number() + "\r\n 11\r\n" + number() + "\r\n 21\r\n" + number() + "\r\n";
+          break;
+        case 1:
+          text += "  0\r\nCIRCLE\r\n  8\r\n" + layer + "\r\n 10\r\n" + number() + "\r\n 20\r\n" +
+                  number() + "\r\n 40\r\n" + std::to_string(1 + pick(random)) + "\r\n";
+          break;
+        case 2:
+          text += "  0\r\nARC\r\n  8\r\n" + layer + "\r\n 10\r\n" + number() + "\r\n 20\r\n" +
+                  number() + "\r\n 40\r\n5\r\n 50\r\n" + std::to_string(pick(random) * 3) +
+                  "\r\n 51\r\n" + std::to_string(pick(random) * 3) + "\r\n";
+          break;
+        default: {
+          text += "  0\r\nPOLYLINE\r\n  8\r\n" + layer + "\r\n 66\r\n1\r\n 70\r\n" +
+                  std::to_string(pick(random) % 2) + "\r\n";
+          const int vertices = pick(random) % 5;
+          for (int v = 0; v < vertices; ++v) {
+            text += "  0\r\nVERTEX\r\n  8\r\n" + layer + "\r\n 10\r\n" + number() + "\r\n 20\r\n" +
+                    number() + "\r\n 42\r\n0." + std::to_string(pick(random)) + "\r\n";
+          }
+          text += "  0\r\nSEQEND\r\n";
+        }
+      }
+    }
+    text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+
+    const PocketBoundaryCurves once = ReadBoundaryBytes(text);
+    DxfFilter filter = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
+    const auto boundary = DxfReadBytesCurves(text, "", &filter).value_or(std::vector<DxfCurve>());
+    DxfFilterSetLayer(filter, "CLAMPS");
+    const auto clamps = DxfReadBytesCurves(text, "", &filter).value_or(std::vector<DxfCurve>());
+    ASSERT_EQ(CurvesText(once.boundary), CurvesText(boundary)) << text;
+    ASSERT_EQ(CurvesText(once.clamps), CurvesText(clamps)) << text;
+  }
 }
 
 TEST(PocketBoundaryTest, FileWithoutEntitiesGivesNoCurves) {
@@ -115,7 +200,10 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
 TEST(PocketBoundaryTest, BinaryBoundaryMustEndToo) {
   std::string binary(kDxfBinarySentinel);
   // The group code 2 is its own literal: "\x02E" would read as one hex escape.
-  binary += std::string("\0SECTION\0\x02" "ENTITIES\0", 19);
+  binary += std::string(
+      "\0SECTION\0\x02"
+      "ENTITIES\0",
+      19);
   EXPECT_NE(BoundaryTextProblem(binary).find("stops after byte"), std::string::npos);
   binary += std::string("\0ENDSEC\0\0EOF\0", 13);
   EXPECT_EQ(BoundaryTextProblem(binary), "");

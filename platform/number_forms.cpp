@@ -523,6 +523,17 @@ std::string PatternFromScaled(std::uint64_t scaled, std::size_t places, const Pa
   return text;
 }
 
+// Blanks after a number end it unless what follows them would continue it (a digit, the first
+// ".", an exponent letter); then the full reading, which joins across blanks, must decide.
+bool ContinuesAfterBlanks(std::string_view text, std::size_t pos, bool sawPoint, bool inExponent) {
+  while (pos < text.size() && IsValBlank(text[pos])) ++pos;
+  if (pos == text.size()) return false;
+  const char c = text[pos];
+  if (c >= '0' && c <= '9') return true;
+  if (inExponent) return false;
+  return (c == '.' && !sawPoint) || c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
 // The common case of Val: a number without blanks inside and with an "E" exponent or none, read in
 // place without copying it out. Nothing when the full reading must decide.
 std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start, bool negative) {
@@ -530,11 +541,22 @@ std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start
   std::size_t end = 0;
   bool anyDigit = false;
   bool sawPoint = false;
+  // The digits as an integer and the count after the point, while they are exact in a double.
+  std::uint64_t whole = 0;
+  int digits = 0;
+  int places = 0;
   while (pos < text.size()) {
     const char c = text[pos];
     if (c >= '0' && c <= '9') {
       anyDigit = true;
       end = ++pos;
+      if (whole == 0 && c == '0') {
+        if (sawPoint) ++places;  // leading zeros count only as places
+        continue;
+      }
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (sawPoint) ++places;
     } else if (c == '.' && !sawPoint) {
       sawPoint = true;
       ++pos;
@@ -542,20 +564,51 @@ std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start
     } else {
       break;
     }
+    if (digits > 15) break;  // beyond the exact range: from_chars reads it below
   }
-  if (!anyDigit || (pos < text.size() && IsValBlank(text[pos]))) return std::nullopt;
+  if (digits > 15) {
+    // Finish the scan without the integer.
+    while (pos < text.size()) {
+      const char c = text[pos];
+      if (c >= '0' && c <= '9') {
+        end = ++pos;
+      } else if (c == '.' && !sawPoint) {
+        sawPoint = true;
+        end = ++pos;
+      } else {
+        break;
+      }
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  if (pos < text.size() && IsValBlank(text[pos]) &&
+      ContinuesAfterBlanks(text, pos, sawPoint, false)) {
+    return std::nullopt;
+  }
   if (pos < text.size() && (text[pos] == 'D' || text[pos] == 'd')) return std::nullopt;
+  bool exponentRead = false;
   if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
     std::size_t at = pos + 1;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
     const std::size_t digitsFrom = at;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    if (at < text.size() && IsValBlank(text[at])) return std::nullopt;
-    if (at > digitsFrom) end = at;
+    if (at < text.size() && IsValBlank(text[at])) {
+      if (at == digitsFrom || ContinuesAfterBlanks(text, at, sawPoint, true)) return std::nullopt;
+    }
+    if (at > digitsFrom) {
+      end = at;
+      exponentRead = true;
+    }
   }
   double magnitude = 0.0;
-  const auto result = std::from_chars(text.data() + start, text.data() + end, magnitude);
-  if (result.ec != std::errc{} || result.ptr != text.data() + end) return std::nullopt;
+  if (!exponentRead && digits <= 15 && places <= 22) {
+    // Both operands are exact in a double, so the one division is correctly rounded: the same
+    // double from_chars gives.
+    magnitude = static_cast<double>(whole) / kPowersOfTen[static_cast<std::size_t>(places)];
+  } else {
+    const auto result = std::from_chars(text.data() + start, text.data() + end, magnitude);
+    if (result.ec != std::errc{} || result.ptr != text.data() + end) return std::nullopt;
+  }
   ValParse parse;
   parse.length = end;
   parse.value = negative && magnitude != 0.0 ? -magnitude : magnitude;

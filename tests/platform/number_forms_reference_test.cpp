@@ -132,14 +132,47 @@ TEST(NumberFormsReferenceTest, ReadingMatchesTheFullReadingOnWrittenAndRandomTex
     const double v = values.Next();
     same(StrForm(v));
     same(FormatPattern(v, "0.000000000000") + ",7");
+    // Blanks after a number, as the drawing files' records have them before their commas.
+    same(StrForm(v) + "  , 7");
+    same(GeneralForm(v) + " \t;text");
     std::string text;
     const auto length = values.Pick(14);
     for (std::uint64_t k = 0; k < length; ++k) text += alphabet[values.Pick(alphabet.size())];
     same(text);
   }
-  for (const char* text : {"1e400", "-1e-400", "12.e5", ".5", ". 5", "5 .5", "1e", "1e+", "1E 5",
-                           "1D5", "0x10", "-0", "+.0e-0", "00000000000000000000001.5",
-                           "1e99999999999999999999", "9.99999999999999999999999e308"}) {
+  for (const char* text : {"1e400",
+                           "-1e-400",
+                           "12.e5",
+                           ".5",
+                           ". 5",
+                           "5 .5",
+                           "1e",
+                           "1e+",
+                           "1E 5",
+                           "1D5",
+                           "0x10",
+                           "-0",
+                           "+.0e-0",
+                           "00000000000000000000001.5",
+                           "1e99999999999999999999",
+                           "9.99999999999999999999999e308",
+                           "2.625 , 3",
+                           "1.5 E3",
+                           "1.5 .5",
+                           "1. .5",
+                           "1E5 ,",
+                           "1E5 5",
+                           "1e-5 e",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.1234567890123456 ,",
+                           "999999999999999.9",
+                           "9007199254740993",
+                           "0.3",
+                           "-0.1 ",
+                           "1 "}) {
     same(text);
   }
 }

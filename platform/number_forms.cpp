@@ -251,9 +251,18 @@ std::optional<PatternShape> ReadPattern(std::string_view pattern) {
 }
 
 // Up to count significant digits (trailing zeros dropped) and the decimal exponent of the first.
+// Rounded digits (at most 17) and the decimal exponent of the first, held in place: the short
+// forms make one for every number a file writes.
 struct Significant {
-  std::string digits;
+  std::array<char, 32> buffer{};
+  std::size_t size = 0;
   int exponent = 0;
+
+  std::string_view digits() const { return {buffer.data(), size}; }
+  void SetDigits(std::string_view text) {
+    size = std::min(text.size(), buffer.size());
+    std::copy_n(text.data(), size, buffer.data());
+  }
 };
 
 Significant LeadingDigitsExact(double magnitude, std::size_t count) {
@@ -275,21 +284,21 @@ Significant LeadingDigitsExact(double magnitude, std::size_t count) {
     }
   }
   while (kept.whole.size() > 1 && kept.whole.back() == '0') kept.whole.pop_back();
-  result.digits = kept.whole;
+  result.SetDigits(kept.whole);
   return result;
 }
 
 // Splits a scientific form written by to_chars ("1.2345e+03", "5e-07") into its digits and the
 // exponent of the first.
-void SplitScientific(std::string_view text, Significant& into) {
+void SplitScientific(std::string_view text, std::string& digits, int& exponent) {
   const auto e = text.find('e');
-  into.digits.clear();
+  digits.clear();
   for (const char c : text.substr(0, e)) {
-    if (c != '.') into.digits += c;
+    if (c != '.') digits += c;
   }
   std::string_view power = text.substr(e + 1);
   if (!power.empty() && power.front() == '+') power.remove_prefix(1);
-  std::from_chars(power.data(), power.data() + power.size(), into.exponent);
+  std::from_chars(power.data(), power.data() + power.size(), exponent);
 }
 
 void DropTrailingZeros(std::string& digits) {
@@ -346,15 +355,16 @@ std::optional<Significant> ScaledLeadingDigits(double magnitude, std::size_t cou
     Significant result;
     if (*scaled == high) {
       // Rounded up to the next power of ten.
-      result.digits = "1";
+      result.SetDigits("1");
       result.exponent = exponent + 1;
       return result;
     }
     std::uint64_t digits = *scaled;
     while (digits % 10U == 0U) digits /= 10U;
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), digits).ptr;
-    result.digits.assign(buffer.data(), end);
+    const auto end =
+        std::to_chars(result.buffer.data(), result.buffer.data() + result.buffer.size(), digits)
+            .ptr;
+    result.size = static_cast<std::size_t>(end - result.buffer.data());
     result.exponent = exponent;
     return result;
   }
@@ -364,10 +374,11 @@ std::optional<Significant> ScaledLeadingDigits(double magnitude, std::size_t cou
 // LeadingDigitsExact without writing out the exact expansion, which runs to hundreds of digits.
 Significant LeadingDigits(double magnitude, std::size_t count) {
   if (magnitude >= std::numeric_limits<double>::min()) {
-    if (auto scaled = ScaledLeadingDigits(magnitude, count)) return std::move(*scaled);
+    if (auto scaled = ScaledLeadingDigits(magnitude, count)) return *scaled;
   }
   std::array<char, 48> buffer{};
   Significant result;
+  std::string digits;
   if (count <= static_cast<std::size_t>(kDoubleDigits) &&
       magnitude >= std::numeric_limits<double>::min()) {
     // A normal double resolves more than 15 digits: its shortest form lies within a fifth of a
@@ -375,9 +386,10 @@ Significant LeadingDigits(double magnitude, std::size_t count) {
     // exact value gives it back. Subnormals carry fewer digits and take the long way.
     const auto shortest = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                         std::chars_format::scientific);
-    SplitScientific(std::string_view(buffer.data(), shortest.ptr), result);
-    if (result.digits.size() <= count) {
-      DropTrailingZeros(result.digits);
+    SplitScientific(std::string_view(buffer.data(), shortest.ptr), digits, result.exponent);
+    if (digits.size() <= count) {
+      DropTrailingZeros(digits);
+      result.SetDigits(digits);
       return result;
     }
   }
@@ -385,24 +397,25 @@ Significant LeadingDigits(double magnitude, std::size_t count) {
   // digits past it read exactly a half: the exact value may then lie on either side.
   const auto long_form = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::scientific, 24);
-  SplitScientific(std::string_view(buffer.data(), long_form.ptr), result);
-  const std::string_view past = std::string_view(result.digits).substr(count);
+  SplitScientific(std::string_view(buffer.data(), long_form.ptr), digits, result.exponent);
+  const std::string_view past = std::string_view(digits).substr(count);
   if (past.front() == '5' && past.find_first_not_of('0', 1) == std::string_view::npos) {
     return LeadingDigitsExact(magnitude, count);
   }
   const bool up = past.front() >= '5';
-  result.digits.resize(count);
+  digits.resize(count);
   if (up) {
-    auto it = result.digits.rbegin();
-    for (; it != result.digits.rend() && *it == '9'; ++it) *it = '0';
-    if (it == result.digits.rend()) {
-      result.digits = "1";
+    auto it = digits.rbegin();
+    for (; it != digits.rend() && *it == '9'; ++it) *it = '0';
+    if (it == digits.rend()) {
+      digits = "1";
       ++result.exponent;
     } else {
       ++*it;
     }
   }
-  DropTrailingZeros(result.digits);
+  DropTrailingZeros(digits);
+  result.SetDigits(digits);
   return result;
 }
 
@@ -414,36 +427,39 @@ void AppendShortMagnitude(std::string& text, double magnitude, int significantDi
     return;
   }
   const Significant sig = LeadingDigits(magnitude, static_cast<std::size_t>(significantDigits));
-  const std::string_view digits = sig.digits;
+  const std::string_view digits = sig.digits();
   const int exponent = sig.exponent;
+  // The form is put together here and appended once: at most 17 digits, a point, an exponent of
+  // four characters, or up to four zeros after the point.
+  std::array<char, 40> form{};
+  char* out = form.data();
+  const auto put = [&out](std::string_view part) {
+    out = std::copy(part.begin(), part.end(), out);
+  };
   if (exponent >= significantDigits || exponent < -4) {
-    text += digits.front();
+    *out++ = digits.front();
     if (digits.size() > 1) {
-      text += '.';
-      text += digits.substr(1);
+      *out++ = '.';
+      put(digits.substr(1));
     }
-    text += exponent < 0 ? "E-" : "E+";
-    std::array<char, 8> power{};
-    const auto end = std::to_chars(power.data(), power.data() + power.size(),
-                                   exponent < 0 ? -exponent : exponent)
-                         .ptr;
-    if (end - power.data() < 2) text += '0';
-    text.append(power.data(), end);
-    return;
-  }
-  if (exponent >= 0) {
+    put(exponent < 0 ? "E-" : "E+");
+    const int power = exponent < 0 ? -exponent : exponent;
+    if (power < 10) *out++ = '0';
+    out = std::to_chars(out, form.data() + form.size(), power).ptr;
+  } else if (exponent >= 0) {
     const auto wholeCount = static_cast<std::size_t>(exponent) + 1;
-    text += digits.substr(0, wholeCount);
-    if (digits.size() < wholeCount) text.append(wholeCount - digits.size(), '0');
+    put(digits.substr(0, wholeCount));
+    if (digits.size() < wholeCount) out = std::fill_n(out, wholeCount - digits.size(), '0');
     if (digits.size() > wholeCount) {
-      text += '.';
-      text += digits.substr(wholeCount);
+      *out++ = '.';
+      put(digits.substr(wholeCount));
     }
-    return;
+  } else {
+    put(zeroBeforePoint ? "0." : ".");
+    out = std::fill_n(out, static_cast<std::size_t>(-exponent - 1), '0');
+    put(digits);
   }
-  text += zeroBeforePoint ? "0." : ".";
-  text.append(static_cast<std::size_t>(-exponent - 1), '0');
-  text += digits;
+  text.append(form.data(), out);
 }
 
 int ClampDigits(int significantDigits) {

@@ -71,31 +71,25 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
   // Drawing files are almost all plain ASCII, which reads the same in both: copy that stretch
   // whole.
-  const auto high = std::find_if(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
-  const auto plain = static_cast<std::size_t>(high - bytes.begin());
-  if (plain == bytes.size()) return std::string(bytes);
+  std::size_t high = FindHighByte(bytes);
+  if (high == std::string_view::npos) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  out.append(bytes.substr(0, plain));
-  for (char c : bytes.substr(plain)) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else if (b < 0xA0) {
-      AppendUtf8(out, kHighTable[b - 0x80]);
-    } else {
-      AppendUtf8(out, b);
-    }
+  std::size_t plain = 0;
+  while (high != std::string_view::npos) {
+    out.append(bytes.substr(plain, high - plain));
+    const auto b = static_cast<std::uint8_t>(bytes[high]);
+    AppendUtf8(out, b < 0xA0 ? kHighTable[b - 0x80] : b);
+    plain = high + 1;
+    high = FindHighByte(bytes, plain);
   }
+  out.append(bytes.substr(plain));
   return out;
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-  std::size_t i = std::find_if(utf8.begin(), utf8.end(),
-                               [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; }) -
-                  utf8.begin();
-  if (i == utf8.size()) return std::string(utf8);
+  std::size_t i = FindHighByte(utf8);
+  if (i == std::string_view::npos) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   out.append(utf8.substr(0, i));

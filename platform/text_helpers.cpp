@@ -1,6 +1,8 @@
 #include "platform/text_helpers.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace marvane::platform {
 namespace {
@@ -12,7 +14,45 @@ std::string_view TrimEither(std::string_view text, std::string_view strip) {
   return text.substr(first, last - first + 1);
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t EightBytes(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The high bit of every byte of the word that is zero (and possibly of bytes above a zero one,
+// which only matters after the first, so a search still stops at the right word).
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - kOnes) & ~word & kHighBits;
+}
+
 }  // namespace
+
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = EightBytes(text.data() + i);
+    if ((ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'))) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t FindHighByte(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    if ((EightBytes(text.data() + i) & kHighBits) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
+  }
+  return std::string_view::npos;
+}
 
 std::string_view TrimSpaces(std::string_view text) {
   return TrimEither(text, " ");

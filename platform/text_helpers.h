@@ -30,13 +30,13 @@ constexpr bool IsBlankOrLineBreak(char c) {
 }
 
 // The position of the first carriage return or line feed at or after `from`, or npos. A string's
-// find_first_of with the two would search the pair once per character of the text.
-constexpr std::size_t FindLineBreak(std::string_view text, std::size_t from = 0) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') return i;
-  }
-  return std::string_view::npos;
-}
+// find_first_of with the two would search the pair once per character of the text; this looks at
+// eight bytes at a time, since files are read and written through it line after line.
+std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
+
+// The position of the first byte of 0x80 or more at or after `from`, or npos: where a plain ASCII
+// stretch of a text ends. Eight bytes at a time.
+std::size_t FindHighByte(std::string_view text, std::size_t from = 0);
 
 // Copies of the text in ASCII lower or upper case.
 std::string AsciiLowerCopy(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace marvane::platform {
@@ -65,6 +66,32 @@ TEST(TextHelpers, BlanksAreSpaceAndTabAndLineBreaksOnlyWhenAsked) {
     const bool blank = c == ' ' || c == '\t';
     EXPECT_EQ(IsBlank(c), blank) << b;
     EXPECT_EQ(IsBlankOrLineBreak(c), blank || c == '\r' || c == '\n') << b;
+  }
+}
+
+// The word-at-a-time searches against a byte-by-byte walk, from every start, over texts where the
+// sought bytes sit at every place of an eight-byte word and bytes next to them in value (0x09,
+// 0x0B, 0x0C, 0x7F) try to pass for them.
+TEST(TextHelpers, WordSearchesFindWhatAByteWalkFinds) {
+  std::mt19937 random(1215);
+  const std::string bytes = std::string("ab\t\x0b\x0c\x7f\r\n", 8) + "\x80\xff\xc3";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Mostly plain letters, so long stretches without a hit come up too.
+      text += random() % 4 == 0 ? bytes[random() % bytes.size()] : 'x';
+    }
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      std::size_t line_break = std::string_view::npos;
+      std::size_t high = std::string_view::npos;
+      for (std::size_t i = text.size(); i-- > from;) {
+        if (text[i] == '\r' || text[i] == '\n') line_break = i;
+        if (static_cast<unsigned char>(text[i]) >= 0x80) high = i;
+      }
+      ASSERT_EQ(FindLineBreak(text, from), line_break) << round << " from " << from;
+      ASSERT_EQ(FindHighByte(text, from), high) << round << " from " << from;
+    }
   }
 }
 

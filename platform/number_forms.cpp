@@ -512,20 +512,20 @@ ValParse ParseRadixInteger(std::string_view text, std::size_t pos, int radix) {
 }
 
 // FormatPattern's text from the value × 10^places rounded to a whole number, written straight
-// from the integer's digits.
-std::string PatternFromScaled(std::uint64_t scaled, std::size_t places, const PatternShape& shape,
-                              bool negative) {
+// from the integer's digits onto the text.
+void AppendPatternFromScaled(std::string& text, std::uint64_t scaled, std::size_t places,
+                             const PatternShape& shape, bool negative) {
   std::array<char, 24> buffer{};
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), scaled).ptr;
   const std::string_view all(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
   std::string_view whole = all.size() > places ? all.substr(0, all.size() - places) : "";
   while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
-  std::string text;
-  text.reserve(whole.size() + shape.wholeZeros + shape.places + 2);
+  const std::size_t start = text.size();
+  text.reserve(start + whole.size() + shape.wholeZeros + shape.places + 2);
   if (negative && scaled != 0) text += '-';
   if (whole.size() < shape.wholeZeros) text.append(shape.wholeZeros - whole.size(), '0');
   text += whole;
-  if (!shape.hasPoint) return text;
+  if (!shape.hasPoint) return;
   text += '.';
   const std::size_t fractionStart = text.size();
   if (places > all.size()) text.append(places - all.size(), '0');
@@ -536,7 +536,6 @@ std::string PatternFromScaled(std::uint64_t scaled, std::size_t places, const Pa
     text.pop_back();
     --fraction;
   }
-  return text;
 }
 
 // Blanks after a number end it unless what follows them would continue it (a digit, the first
@@ -634,7 +633,16 @@ std::optional<ValParse> ReadPlainNumber(std::string_view text, std::size_t start
 }  // namespace
 
 std::string FormatPattern(double value, std::string_view pattern) {
-  if (pattern.empty()) return GeneralForm(value);
+  std::string text;
+  AppendPattern(text, value, pattern);
+  return text;
+}
+
+void AppendPattern(std::string& text, double value, std::string_view pattern) {
+  if (pattern.empty()) {
+    text += GeneralForm(value);
+    return;
+  }
   // Writers format field after field with one pattern: read it once.
   thread_local std::string lastPattern;
   thread_local std::optional<PatternShape> lastShape;
@@ -642,36 +650,38 @@ std::string FormatPattern(double value, std::string_view pattern) {
     lastPattern.assign(pattern);
     lastShape = ReadPattern(pattern);
   }
-  const std::optional<PatternShape> shape = lastShape;
-  if (!shape) return {};
-  if (!std::isfinite(value)) return NonFiniteText(value);
+  if (!lastShape) return;
+  const PatternShape& shape = *lastShape;
+  if (!std::isfinite(value)) {
+    text += NonFiniteText(value);
+    return;
+  }
 
   // A double carries 15 significant digits reliably; digits past them are noise of the binary form
   // (1234.1 is stored as 1234.0999999999999091...) and are not shown.
   const double magnitude = std::fabs(value);
-  int places = static_cast<int>(std::min<std::size_t>(shape->places, 400));
+  int places = static_cast<int>(std::min<std::size_t>(shape.places, 400));
   if (magnitude != 0.0) places = std::min(places, kShownDigits - 1 - DecimalExponent(magnitude));
   if (const auto scaled = ScaledRound(magnitude, places, Tie::kAwayFromZero)) {
-    return PatternFromScaled(*scaled, static_cast<std::size_t>(places), *shape,
-                             std::signbit(value));
+    AppendPatternFromScaled(text, *scaled, static_cast<std::size_t>(places), shape,
+                            std::signbit(value));
+    return;
   }
   Digits digits = ExactDigits(magnitude);
   RoundDigits(digits, places, Tie::kAwayFromZero);
-  if (digits.fraction.size() < shape->places)
-    digits.fraction.append(shape->places - digits.fraction.size(), '0');
-  while (digits.fraction.size() > shape->placeZeros && digits.fraction.back() == '0') {
+  if (digits.fraction.size() < shape.places)
+    digits.fraction.append(shape.places - digits.fraction.size(), '0');
+  while (digits.fraction.size() > shape.placeZeros && digits.fraction.back() == '0') {
     digits.fraction.pop_back();
   }
-  std::string text;
   if (std::signbit(value) && !IsZero(digits)) text += '-';
-  if (digits.whole.size() < shape->wholeZeros)
-    text.append(shape->wholeZeros - digits.whole.size(), '0');
+  if (digits.whole.size() < shape.wholeZeros)
+    text.append(shape.wholeZeros - digits.whole.size(), '0');
   text += digits.whole;
-  if (shape->hasPoint) {
+  if (shape.hasPoint) {
     text += '.';
     text += digits.fraction;
   }
-  return text;
 }
 
 void AppendStrForm(std::string& text, double value, int significantDigits) {

@@ -34,6 +34,9 @@ namespace marvane::platform {
 // point gives an empty text.
 std::string FormatPattern(double value, std::string_view pattern);
 
+// FormatPattern(value, pattern) appended to a text, for writers that build a record in one string.
+void AppendPattern(std::string& text, double value, std::string_view pattern);
+
 // Significant digits of the short forms: 15 for a double, 7 for a single-precision value.
 inline constexpr int kDoubleDigits = 15;
 inline constexpr int kSingleDigits = 7;

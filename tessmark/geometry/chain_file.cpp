@@ -29,7 +29,7 @@ std::string Record(int kind, std::initializer_list<double> values, int colour, i
   record += std::to_string(kind);
   for (const double value : values) {
     record += ',';
-    record += platform::FormatPattern(value, kChainRecordPattern);
+    platform::AppendPattern(record, value, kChainRecordPattern);
   }
   record += ',';
   record += std::to_string(colour);

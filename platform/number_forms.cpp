@@ -426,6 +426,17 @@ void AppendShortMagnitude(std::string& text, double magnitude, int significantDi
     text += '0';
     return;
   }
+  // Whole numbers with no more digits than shown (counts, colours, layers) are their own digits.
+  if (magnitude <
+          static_cast<double>(kWholePowersOfTen[static_cast<std::size_t>(significantDigits)]) &&
+      magnitude == std::floor(magnitude)) {
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                   static_cast<std::uint64_t>(magnitude))
+                         .ptr;
+    text.append(buffer.data(), end);
+    return;
+  }
   const Significant sig = LeadingDigits(magnitude, static_cast<std::size_t>(significantDigits));
   const std::string_view digits = sig.digits();
   const int exponent = sig.exponent;
@@ -695,8 +706,9 @@ void AppendStrForm(std::string& text, double value, int significantDigits) {
 }
 
 std::string StrForm(double value, int significantDigits) {
+  // No reservation: most forms fit the string's own small buffer, and a reservation would
+  // allocate for every one of them.
   std::string text;
-  text.reserve(24);
   AppendStrForm(text, value, significantDigits);
   return text;
 }
@@ -704,7 +716,6 @@ std::string StrForm(double value, int significantDigits) {
 std::string GeneralForm(double value, int significantDigits) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   std::string text;
-  text.reserve(24);
   if (value < 0) text += '-';
   AppendShortMagnitude(text, std::fabs(value), ClampDigits(significantDigits), true);
   return text;

@@ -49,13 +49,7 @@ ChainEndIndex::ChainEndIndex(const DrawingDatabase& db, double tolerance) {
   // A little wider than the tolerance, so that rounding in the division never puts two ends that
   // meet more than one cell apart.
   cell_ = std::max(std::isfinite(tolerance) ? tolerance : 0.0, kSmallestCell) * 1.001;
-  // Each element's end cells: its start's, and its end's when that is another cell.
-  struct End {
-    std::uint64_t key;
-    std::int32_t index;
-  };
-  std::vector<End> ends;
-  ends.reserve(2 * static_cast<std::size_t>(std::max(0, db.Store.Count)));
+  cells_.Reserve(2 * static_cast<std::size_t>(std::max(0, db.Store.Count)));
   for (std::int32_t index = ElementStore::kFirstDrawingIndex; index <= db.Store.Count; ++index) {
     if (!FollowLooksAt(db, index)) continue;
     const ElementEnds e = EndsOf(db.Store, index);
@@ -63,38 +57,10 @@ ChainEndIndex::ChainEndIndex(const DrawingDatabase& db, double tolerance) {
     const std::int64_t sy = CellOf(e.SY);
     const std::int64_t ex = CellOf(e.EX);
     const std::int64_t ey = CellOf(e.EY);
-    ends.push_back({Key(sx, sy), index});
-    if (ex != sx || ey != sy) ends.push_back({Key(ex, ey), index});
+    cells_.Add(Key(sx, sy), index);
+    if (ex != sx || ey != sy) cells_.Add(Key(ex, ey), index);
   }
-  // At most half full, so that probes stay short.
-  std::size_t capacity = 16;
-  while (capacity < 2 * ends.size()) capacity *= 2;
-  table_.assign(capacity, Cell{});
-  // Count the ends of each cell, give each cell its run, then fill the runs in index order.
-  for (const End& end : ends) {
-    Cell& cell = table_[Slot(end.key)];
-    cell.key = end.key;
-    ++cell.count;
-  }
-  std::uint32_t next = 0;
-  for (Cell& cell : table_) {
-    cell.first = next;
-    next += cell.count;
-  }
-  members_.resize(ends.size());
-  std::vector<std::uint32_t> filled(capacity, 0);
-  for (const End& end : ends) {
-    const std::size_t slot = Slot(end.key);
-    members_[table_[slot].first + filled[slot]++] = static_cast<std::uint32_t>(end.index);
-  }
-}
-
-std::size_t ChainEndIndex::Slot(std::uint64_t key) const {
-  const std::size_t mask = table_.size() - 1;
-  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-  // A slot with no ends is empty: the count of an occupied cell is at least one from its first end.
-  while (table_[slot].count != 0 && table_[slot].key != key) slot = (slot + 1) & mask;
-  return slot;
+  cells_.Build();
 }
 
 std::int64_t ChainEndIndex::CellOf(double value) const {
@@ -119,10 +85,7 @@ void ChainEndIndex::Near(double x, double y, std::int32_t first,
   const std::int64_t cy = CellOf(y);
   for (std::int64_t dx = -1; dx <= 1; ++dx) {
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const Cell& cell = table_[Slot(Key(cx + dx, cy + dy))];
-      const auto* member = members_.data() + cell.first;
-      for (std::uint32_t k = 0; k < cell.count; ++k) {
-        const auto index = static_cast<std::int32_t>(member[k]);
+      for (const std::int32_t index : cells_.Find(Key(cx + dx, cy + dy))) {
         if (index >= first) out.push_back(index);
       }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tessmark/drawing/drawing_database.h"
+#include "tessmark/geometry/keyed_runs.h"
 
 namespace marvane::tessmark {
 
@@ -34,23 +35,11 @@ class ChainEndIndex {
   void Near(double x, double y, std::int32_t first, std::vector<std::int32_t>& out) const;
 
  private:
-  // One occupied cell of the table: its key and its run of element numbers in `members_`.
-  struct Cell {
-    std::uint64_t key = 0;
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-  };
   std::int64_t CellOf(double value) const;
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
-  // The slot of the key in `table_`: its cell, or the empty slot where it would go.
-  std::size_t Slot(std::uint64_t key) const;
 
   double cell_;
-  // An open-addressed table of the occupied cells, and the element numbers of every cell one
-  // after the other in index order: two allocations for the whole drawing, where a map of lists
-  // would make one per cell.
-  std::vector<Cell> table_;
-  std::vector<std::uint32_t> members_;
+  KeyedRuns<std::int32_t> cells_;
 };
 
 }  // namespace marvane::tessmark

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "tessmark/geometry/keyed_runs.h"
 
 namespace marvane::tessmark {
 
@@ -126,6 +128,7 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
   w.BeginScan();
   const std::string checking = db.Text(DuplicateTextNumbers::kCheckingElements);
   w.ShowPrompt(checking);
+  std::string prompt;  // one text for all the progress prompts
   const std::int32_t count = db.Store.Count;
   w.ShowProgress(0, count);
 
@@ -139,7 +142,11 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
     const std::int16_t type = db.Current.Type;
     if (type < 0 || !db.Layers.IsVisible(db.Current.Layer)) continue;
     if ((j - ElementStore::kFirstDrawingIndex) % kPromptEvery == 0) {
-      w.ShowPrompt(checking + platform::StrForm(j - 10) + " -" + platform::StrForm(j - 6));
+      prompt.assign(checking);
+      platform::AppendStrForm(prompt, j - 10);
+      prompt += " -";
+      platform::AppendStrForm(prompt, j - 6);
+      w.ShowPrompt(prompt);
       w.ShowProgress(j - 10, count);
       w.TurnMessageLoop();
     }
@@ -206,27 +213,25 @@ std::uint64_t KeyHash(const Key& key) {
   return hash;
 }
 
-// Every key's hash with the index of its element and the key's place in the key list, sorted by
-// hash and then index: two allocations for the whole drawing where a hash of lists would make one
-// or two per element, and small entries to sort.
+// Every key's element index and the key's place in the key list, grouped by the key's hash in
+// rising index order (elements are added in that order).
 struct Entry {
-  std::uint64_t hash;
-  std::int32_t index;
-  std::uint32_t slot;
+  std::int32_t index = 0;
+  std::uint32_t slot = 0;
 };
 
 struct KeyedEntries {
-  std::vector<Entry> entries;
+  KeyedRuns<Entry> entries;
   std::vector<Key> keys;
+  void Reserve(std::size_t count) {
+    entries.Reserve(count);
+    keys.reserve(count);
+  }
   void Add(const Key& key, std::int32_t index) {
-    entries.push_back({KeyHash(key), index, static_cast<std::uint32_t>(keys.size())});
+    entries.Add(KeyHash(key), {index, static_cast<std::uint32_t>(keys.size())});
     keys.push_back(key);
   }
-  void Sort() {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-    });
-  }
+  void Build() { entries.Build(); }
 };
 
 // The entries whose hash is the key's, in rising index order; those of another key with the same
@@ -264,14 +269,15 @@ class CandidateIndex {
  public:
   CandidateIndex(const DrawingDatabase& db, DuplicateMethod method) : method_(method) {
     const ElementStore& store = db.Store;
-    first_.entries.reserve(static_cast<std::size_t>(std::max(store.Count, 0)));
-    first_.keys.reserve(first_.entries.capacity());
+    first_.Reserve(static_cast<std::size_t>(std::max(store.Count, 0)));
+    if (method_ == DuplicateMethod::kExact) {
+      exact_slot_.assign(static_cast<std::size_t>(std::max(store.Count, 0)) + 1, kNoSlot);
+    }
     for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= store.Count; ++i) {
       const std::int16_t type = store.TypeAt(i);
       if (type < 0 || !db.Layers.IsVisible(store.LayerAt(i))) continue;
       const auto& d = store[i].D;
       if (method_ == DuplicateMethod::kExact) {
-        exact_slot_.resize(static_cast<std::size_t>(i) + 1, kNoSlot);
         exact_slot_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(first_.keys.size());
         first_.Add(ExactKey(type, d), i);
         if (type == ElementType::kLine) {
@@ -297,8 +303,8 @@ class CandidateIndex {
           break;
       }
     }
-    first_.Sort();
-    second_.Sort();
+    first_.Build();
+    second_.Build();
   }
 
   template <typename Visit>
@@ -335,12 +341,9 @@ class CandidateIndex {
 
  private:
   static EntryRange Find(const KeyedEntries& keyed, const Key& key) {
-    const std::uint64_t hash = KeyHash(key);
-    const auto [first, last] =
-        std::equal_range(keyed.entries.begin(), keyed.entries.end(), Entry{hash, 0, 0},
-                         [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
-    if (first == last) return {};
-    return {&*first, &*first + (last - first), &keyed, key};
+    const std::span<const Entry> run = keyed.entries.Find(KeyHash(key));
+    if (run.empty()) return {};
+    return {run.data(), run.data() + run.size(), &keyed, key};
   }
 
   // The first entry of the range whose index is above j and whose key is the range's.

@@ -56,8 +56,12 @@ class ValueSource {
       case 6:  // huge
         return sign * std::ldexp(static_cast<double>(Pick(1ULL << 53U) | 1U),
                                  900 + static_cast<int>(Pick(70)));
-      default:  // whole numbers and zeros of both signs
-        return Pick(5) == 0 ? sign * 0.0 : sign * static_cast<double>(Pick(1ULL << 54U));
+      default: {  // whole numbers of every length up to 2^54, and zeros of both signs
+        if (Pick(5) == 0) return sign * 0.0;
+        const std::uint64_t below =
+            Pick(2) == 0 ? 1ULL << 54U : std::uint64_t{10} << (3 * Pick(18));
+        return sign * static_cast<double>(Pick(below));
+      }
     }
   }
   std::uint64_t Pick(std::uint64_t below) {

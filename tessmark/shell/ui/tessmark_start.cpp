@@ -189,6 +189,7 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
+  editing_->SharedDialogs = &construction_->Shared();
   analysis_ = std::make_unique<AnalysisWiring>(window, *backplot_panel_, command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <filesystem>
 
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/ui/value_dialogs.h"
@@ -56,6 +58,14 @@ struct AnalysisProgram {
       QMouseEvent event(type, at, draw->mapToGlobal(at), button, held, Qt::NoModifier);
       QApplication::sendEvent(draw, &event);
     }
+    QApplication::processEvents();
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    DrawingView* draw = run.Window().DrawWindow();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(draw, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(draw, &release);
     QApplication::processEvents();
   }
   void Choose(const char* entry) {
@@ -148,6 +158,27 @@ TEST(AnalysisWindowTest, DistanceBetweenTwoPicksAndAnotherEntryEndsIt) {
   EXPECT_FALSE(panel.isVisible());
   EXPECT_FALSE(p.run.program.CommandEngine()->Engine().Window.AnalysisCursor);
   EXPECT_EQ(p.Session().Command.nCommand, 0);
+}
+
+// Ctrl+O opens the analysis log; every read-out is appended to it, three lines and a blank one.
+TEST(AnalysisWindowTest, WithTheLogOpenEachAnalysisIsAppendedToAnalyseTxt) {
+  AnalysisProgram p("analysis-log");
+  ASSERT_TRUE(p.run.opened);
+  const std::filesystem::path log = std::filesystem::current_path() / "ANALYSE.TXT";
+  std::filesystem::remove(log);
+  p.Db().AddLine(0, 0, 0, 30, 40, 0);
+  p.Key(Qt::Key_O, Qt::ControlModifier, QString(QChar(15)));
+  ASSERT_TRUE(p.Session().Command.AnalysisLog);
+  p.Choose("mnuDAnalyse");
+  p.Click(15, 20);
+  p.Click(15, 20);
+  p.Key(Qt::Key_O, Qt::ControlModifier, QString(QChar(15)));
+  const std::string text = testing::ReadWhole(log);
+  std::filesystem::remove(log);
+  const std::string entry =
+      "Analyse [Line] Element: 1 \r\nX:0.0  Y:0.0\r\nXe:30.0  Ye:40.0  L:50.0  "
+      "Angle:53.1301\r\n\r\n";
+  EXPECT_EQ(text, "\r\n" + entry + entry);
 }
 
 TEST(AnalysisWindowTest, AnnotateAsksForTheTextAndPlacesItAtTheClick) {

@@ -116,7 +116,11 @@ bool AnalysisClicks::Analyse() {
   } else if (IsLineKind(e.Type)) {
     lines_.Line1 = Text(AnalysisClickTexts::kAnalyseLine) + number;
     AnalyseLineText(e, lines_, options);
-    const auto line = LineOf(e);
+    CurrentElement ends = e;
+    // Tool-path and hatch lines keep their width where a line keeps its second z: both ends
+    // lie at the first z.
+    if (e.Type != ElementType::kLine) ends.D[6] = ends.D[3];
+    const auto line = LineOf(ends);
     const double dx = line.x2 - line.x1;
     const double dy = line.y2 - line.y1;
     const double dz = line.z2 - line.z1;

@@ -94,6 +94,7 @@ TEST_F(AnalysisClicksTest, AnalyseNamesEachValueByTheVariableThatHoldsIt) {
   db.AddPoint(-40, 30, 2);
   db.AddLine(0, 0, 0, 30, 40, 0);
   db.AddArc(-50, -50, 0, 10, 350, 370);
+  db.AddPathLine(-80, 0, -2, -80, 30, 3);
   struct Case {
     const char* kind;
     double x, y;
@@ -107,6 +108,11 @@ TEST_F(AnalysisClicksTest, AnalyseNamesEachValueByTheVariableThatHoldsIt) {
        -50,
        {-50, -50, 0, 10, 350, 10, -40.1519, -51.7365, -40.1519, -48.2635, 3.4907},
        "Analyse\r\n[Arc]\r\nElement:\r\n3\r\n"},
+      {"tool-path line, its width no end",
+       -80,
+       15,
+       {-80, 0, -2, -80, 30, -2, 30, 90},
+       "Analyse\r\n[Line]\r\nElement:\r\n4\r\n"},
   };
   Start("mnuDAnalyse");
   ASSERT_EQ(state.nCommand, CommandCode::kAnalyse);

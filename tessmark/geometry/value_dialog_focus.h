@@ -11,6 +11,9 @@ struct ValueDialogNumber {
   static constexpr int kNone = 0;
   static constexpr int kSingle = 1;
   static constexpr int kDouble = 2;
+  static constexpr int kMirror = 5;
+  static constexpr int kOffsetChain = 6;
+  static constexpr int kTransform = 12;
   // A dialog whose mode changed since its own last showing.
   static constexpr int kModeChanged = -1;
 };

@@ -191,6 +191,7 @@ frmXform& EditingWiring::XformWindow() {
   if (!xform_) {
     xform_ = std::make_unique<frmXform>([this](int n) { return Text(n); }, &window_);
     xform_->KeepPositionIn(&registry_);
+    if (SharedDialogs != nullptr) xform_->ShareWith(*SharedDialogs);
     xform_->CopyModeChosen = [this](bool copy) {
       if (window_.Session().Command.CopyMode != copy) window_.Shell().ToggleMoveCopy();
     };
@@ -203,6 +204,7 @@ frmMirror& EditingWiring::MirrorWindow() {
   if (!mirror_) {
     mirror_ = std::make_unique<frmMirror>([this](int n) { return Text(n); }, &window_);
     mirror_->KeepPositionIn(&registry_);
+    if (SharedDialogs != nullptr) mirror_->ShareWith(*SharedDialogs);
     mirror_->CopyModeChosen = [this](bool copy) {
       if (window_.Session().Command.CopyMode != copy) window_.Shell().ToggleMoveCopy();
     };
@@ -215,6 +217,7 @@ frmRotate& EditingWiring::RotateWindow() {
   if (!rotate_) {
     rotate_ = std::make_unique<frmRotate>([this](int n) { return Text(n); }, &window_);
     rotate_->KeepPositionIn(&registry_);
+    if (SharedDialogs != nullptr) rotate_->ShareWith(*SharedDialogs);
     connect(rotate_->OkButton(), &QPushButton::clicked, rotate_.get(), &QDialog::accept);
   }
   return *rotate_;
@@ -224,6 +227,7 @@ frmOffset& EditingWiring::OffsetWindow() {
   if (!offset_) {
     offset_ = std::make_unique<frmOffset>([this](int n) { return Text(n); }, &window_);
     offset_->KeepPositionIn(&registry_);
+    if (SharedDialogs != nullptr) offset_->ShareWith(*SharedDialogs);
     connect(offset_->OkButton(), &QPushButton::clicked, offset_.get(), &QDialog::accept);
   }
   return *offset_;
@@ -289,7 +293,7 @@ void EditingWiring::RotateZ() {
   if (answer != QMessageBox::Ok) return;
   EndChain(chains_);
   frmRotate& dialog = RotateWindow();
-  dialog.Angle->selectAll();
+  dialog.Activate();
   if (dialog.exec() != QDialog::Accepted) return;
   tessmark::RotateZ(transform_, Evaluate(dialog.Angle), dialog.RotateY->isChecked() ? 1 : 0);
   Redraw();

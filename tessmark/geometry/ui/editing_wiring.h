@@ -21,6 +21,7 @@ class frmXform;
 class frmMirror;
 class frmRotate;
 class frmOffset;
+struct ValueDialogShared;
 
 class EditingWiring : public QObject {
  public:
@@ -28,6 +29,10 @@ class EditingWiring : public QObject {
   EditingWiring(frmMain& window, CommandEngineWiring& engine, DeleteCommands& deletes,
                 ChainContext& chains, settings::RegistrySettings& registry);
   ~EditingWiring() override;
+
+  // The state the value dialogs share; the transform and offset windows made after it is given
+  // behave as the other value dialogs do (keyboard, "?", focus rule).
+  ValueDialogShared* SharedDialogs = nullptr;
 
   TransformContext& Transforms() { return transform_; }
   EditingClicks& Clicks() { return *clicks_; }

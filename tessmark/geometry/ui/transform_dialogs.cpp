@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/value_dialog_focus.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
@@ -42,13 +44,37 @@ void ValueWindow::showEvent(QShowEvent* event) {
     MoveToStoredPlace(*this, *registry_, objectName().toStdString());
   }
   QDialog::showEvent(event);
+  if (focus_rule_) QTimer::singleShot(0, this, [this]() { focus_rule_(); });
 }
 
 void ValueWindow::hideEvent(QHideEvent* event) {
   if (registry_ != nullptr) {
     StorePlace(*this, *registry_, objectName().toStdString());
   }
+  if (shared_ != nullptr && shared_->FocusDrawingWindow) shared_->FocusDrawingWindow();
   QDialog::hideEvent(event);
+}
+
+void ValueWindow::ShareWith(ValueDialogShared& shared) {
+  if (shared_ != nullptr) return;
+  shared_ = &shared;
+  auto* keys = new ValueFieldKeys(shared, *this);
+  for (QLineEdit* field : fields_) keys->Watch(field);
+}
+
+// The rule runs once the window is up: a field's selection does not survive the window's
+// activation, and the focus goes where the rule says only in a shown window.
+void ValueWindow::FocusOnShow(int own, const std::vector<QLineEdit*>& selected, QLineEdit* first,
+                              QPushButton* ok) {
+  focus_rule_ = [this, own, selected, first, ok]() {
+    if (shared_ != nullptr) {
+      ApplyActivationFocus(*shared_, own, selected, first, ok);
+      return;
+    }
+    first->setFocus();
+    for (QLineEdit* field : selected) field->selectAll();
+  };
+  if (isVisible()) focus_rule_();
 }
 
 QLineEdit* ValueWindow::AddField(const std::string& name, const std::string& caption,
@@ -59,6 +85,7 @@ QLineEdit* ValueWindow::AddField(const std::string& name, const std::string& cap
   field->setObjectName(ToQString(name));
   inside->addWidget(field);
   Column(this)->addWidget(panel);
+  fields_.push_back(field);
   return field;
 }
 
@@ -130,10 +157,9 @@ void frmXform::Activate(bool copy_mode, double centre_x, double centre_y,
   activating_ = false;
   CentreX->setText(ToQString(x_label + " " + Shown(centre_x)));
   CentreY->setText(ToQString(y_label + " " + Shown(centre_y)));
-  for (QLineEdit* field : {XOffset, YOffset, Scale, RotationAngle, Repetitions}) {
-    field->selectAll();
-  }
-  XOffset->setFocus();
+  // The Z offset is left as it is: the mouse reaches it, Enter passes it by.
+  FocusOnShow(ValueDialogNumber::kTransform, {XOffset, YOffset, Scale, RotationAngle, Repetitions},
+              XOffset, nullptr);
 }
 
 frmMirror::frmMirror(const TextOf& text, QWidget* parent) : ValueWindow(parent) {
@@ -175,6 +201,8 @@ void frmMirror::Activate(bool copy_mode, double centre_x, double centre_y,
   activating_ = false;
   CentreX->setText(ToQString(x_label + " " + Shown(centre_x)));
   CentreY->setText(ToQString(y_label + " " + Shown(centre_y)));
+  // The mirror has no field: a remembered field of another dialog stays remembered.
+  if (shared_ != nullptr) shared_->LastValueDialog = ValueDialogNumber::kMirror;
 }
 
 int frmMirror::Choice() const {
@@ -193,6 +221,12 @@ frmRotate::frmRotate(const TextOf& text, QWidget* parent) : ValueWindow(parent) 
   RotateX->setChecked(true);
   Column(this)->addLayout(planes);
   AddButtons();
+}
+
+void frmRotate::Activate() {
+  // Not one of the numbered value dialogs: the last one stays what it was.
+  FocusOnShow(shared_ != nullptr ? shared_->LastValueDialog : ValueDialogNumber::kNone, {Angle},
+              Angle, nullptr);
 }
 
 frmOffset::frmOffset(const TextOf& text, QWidget* parent) : ValueWindow(parent) {
@@ -233,9 +267,9 @@ void frmOffset::Activate(bool fillet) {
   RollCorners->setChecked(fillet);
   FilletChain->setChecked(fillet);
   FilletChain->setVisible(fillet);
-  Distance->selectAll();
-  Repetitions->selectAll();
-  Distance->setFocus();
+  // Shown again for the next chain with nothing in between, OK has the focus: Enter repeats
+  // the offset with the values shown.
+  FocusOnShow(ValueDialogNumber::kOffsetChain, {Distance, Repetitions}, Distance, ok_);
 }
 
 }  // namespace marvane::tessmark::ui

@@ -2,7 +2,9 @@
 // The transform windows of the Xform and Modify menus: frmXform (offsets, scale with an axis
 // letter, rotation angle, repetitions, Copy or Move), frmMirror (which axes) and frmRotate (the
 // Z rotation angle and its plane), and frmOffset, the values of Offset Chain and Fillet Chain.
-// Each is modal; Enter moves from field to field and on to OK.
+// Each is modal; Enter moves from field to field and on to OK. Shared with the other value
+// dialogs, their fields start the on-screen keyboard, "?" remembers a field across a switch of
+// windows, and the focus rule of the value dialogs places the focus as a window comes up.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/geometry/ui/value_dialogs.h"
 
 namespace marvane::tessmark::ui {
 
@@ -31,6 +34,9 @@ class ValueWindow : public QDialog {
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   void KeepPositionIn(settings::RegistrySettings* registry) { registry_ = registry; }
+  // The state every value dialog shares; once given, the fields behave as all value fields do and
+  // hiding the window gives the focus back to the drawing.
+  void ShareWith(ValueDialogShared& shared);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -41,7 +47,14 @@ class ValueWindow : public QDialog {
   void AddButtons();
   // Enter in `from` moves the focus to `to`, or presses OK when `to` is null.
   void ChainEnter(QLineEdit* from, QLineEdit* to);
+  // The focus rule of the value dialogs (see ApplyActivationFocus); without shared state the
+  // fields are selected and `first` takes the focus.
+  void FocusOnShow(int own, const std::vector<QLineEdit*>& selected, QLineEdit* first,
+                   QPushButton* ok);
 
+  ValueDialogShared* shared_ = nullptr;
+  std::vector<QLineEdit*> fields_;
+  std::function<void()> focus_rule_;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
 
@@ -99,6 +112,8 @@ class frmRotate : public ValueWindow {
   QLineEdit* Angle;
   QRadioButton* RotateX;
   QRadioButton* RotateY;
+  // Selects the angle and focuses it unless a field is remembered.
+  void Activate();
 };
 
 class frmOffset : public ValueWindow {

@@ -24,9 +24,69 @@ int Pixels(int twips) {
 
 }  // namespace
 
+ValueFieldKeys::ValueFieldKeys(ValueDialogShared& shared, QDialog& dialog)
+    : QObject(&dialog), shared_(shared), dialog_(dialog) {
+  dialog_.installEventFilter(this);
+}
+
+void ValueFieldKeys::Watch(QLineEdit* field) {
+  field->installEventFilter(this);
+}
+
+bool ValueFieldKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &dialog_) {
+    if (event->type() == QEvent::Show) {
+      just_shown_ = true;
+    } else if (event->type() == QEvent::WindowActivate) {
+      // The first activation after showing is the dialog's own focus rule's.
+      if (just_shown_) {
+        just_shown_ = false;
+      } else if (!shared_.RememberedField.isNull()) {
+        shared_.RememberedField->setFocus();
+        shared_.RememberedField.clear();
+      }
+    }
+    return false;
+  }
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field == nullptr) return false;
+  if (event->type() == QEvent::FocusIn) {
+    if (shared_.ShowKeyboard) shared_.ShowKeyboard();
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() == "?" || key->text() == "`") shared_.RememberedField = field;
+  }
+  return false;
+}
+
+void ApplyActivationFocus(ValueDialogShared& shared, int own,
+                          const std::vector<QLineEdit*>& selected, QLineEdit* first,
+                          QPushButton* ok) {
+  const ActivationFocus focus = FocusOnActivation(shared.LastValueDialog, own, shared.TextFocus,
+                                                  !shared.RememberedField.isNull(), ok != nullptr);
+  switch (focus) {
+    case ActivationFocus::kOkButton:
+      ok->setFocus();
+      break;
+    case ActivationFocus::kFirstField:
+      if (first != nullptr) first->setFocus();
+      break;
+    case ActivationFocus::kStay:
+      shared.RememberedField.clear();
+      break;
+  }
+  // After the focus has moved: a field that loses the focus loses its selection.
+  for (QLineEdit* field : selected) field->selectAll();
+  shared.LastValueDialog = own;
+}
+
 ValueDialog::ValueDialog(const char* window_name, int number, int width_twips, int height_twips,
                          ValueDialogShared& shared, QWidget* parent)
-    : QDialog(parent), shared_(shared), name_(window_name), number_(number) {
+    : QDialog(parent),
+      shared_(shared),
+      keys_(new ValueFieldKeys(shared, *this)),
+      name_(window_name),
+      number_(number) {
   setObjectName(window_name);
   setModal(true);
   setFixedSize(Pixels(width_twips), Pixels(height_twips));
@@ -61,6 +121,7 @@ QLineEdit* ValueDialog::AddField(const char* panel_name, QLabel*& panel) {
   field->setObjectName(row == 0 ? "Text1" : "Text2");
   field->setGeometry(width() - 8 - kFieldWidth, 8 + row * 30, kFieldWidth, 24);
   field->installEventFilter(this);
+  keys_->Watch(field);
   fields_.push_back(field);
   return field;
 }
@@ -94,42 +155,14 @@ void ValueDialog::Place() {
 }
 
 void ValueDialog::ApplyFocusRule() {
-  for (QLineEdit* field : fields_) field->selectAll();
-  const ActivationFocus focus = FocusOnActivation(
-      shared_.LastValueDialog, number_, shared_.TextFocus, !shared_.RememberedField.isNull());
-  switch (focus) {
-    case ActivationFocus::kOkButton:
-      ok_->setFocus();
-      break;
-    case ActivationFocus::kFirstField:
-      if (!fields_.empty()) fields_.front()->setFocus();
-      break;
-    case ActivationFocus::kStay:
-      shared_.RememberedField.clear();
-      break;
-  }
-  shared_.LastValueDialog = number_;
+  ApplyActivationFocus(shared_, number_, fields_, fields_.empty() ? nullptr : fields_.front(), ok_);
 }
 
 void ValueDialog::showEvent(QShowEvent* event) {
   Place();
   QDialog::showEvent(event);
-  just_shown_ = true;
   // The fields take the focus once the window is up.
   QTimer::singleShot(0, this, [this]() { ApplyFocusRule(); });
-}
-
-bool ValueDialog::event(QEvent* event) {
-  // Coming back from another window: a remembered field keeps the focus it had.
-  if (event->type() == QEvent::WindowActivate) {
-    if (just_shown_) {
-      just_shown_ = false;
-    } else if (!shared_.RememberedField.isNull()) {
-      shared_.RememberedField->setFocus();
-      shared_.RememberedField.clear();
-    }
-  }
-  return QDialog::event(event);
 }
 
 void ValueDialog::hideEvent(QHideEvent* event) {
@@ -151,9 +184,7 @@ void ValueDialog::closeEvent(QCloseEvent* event) {
 bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* field = qobject_cast<QLineEdit*>(watched);
   if (field == nullptr) return QDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::FocusIn) {
-    if (shared_.ShowKeyboard) shared_.ShowKeyboard();
-  } else if (event->type() == QEvent::FocusOut) {
+  if (event->type() == QEvent::FocusOut) {
     FieldLeft(field);
   } else if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -169,7 +200,6 @@ bool ValueDialog::eventFilter(QObject* watched, QEvent* event) {
       next->setFocus();
       return true;
     }
-    if (key->text() == "?" || key->text() == "`") shared_.RememberedField = field;
   }
   return QDialog::eventFilter(watched, event);
 }

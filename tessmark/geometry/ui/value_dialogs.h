@@ -33,6 +33,32 @@ struct ValueDialogShared {
   std::function<void()> FocusDrawingWindow;
 };
 
+// The field behaviour every value dialog shares, whatever its layout: a field taking the focus
+// starts the on-screen keyboard; "?" or "`" typed in a field remembers that field (the character
+// is still typed); coming back to the dialog from another window gives the remembered field the
+// focus again.
+class ValueFieldKeys : public QObject {
+ public:
+  ValueFieldKeys(ValueDialogShared& shared, QDialog& dialog);
+  void Watch(QLineEdit* field);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ValueDialogShared& shared_;
+  QDialog& dialog_;
+  bool just_shown_ = false;
+};
+
+// The focus a value dialog takes as it comes up: every field in `selected` has its text selected;
+// then the focus goes to `ok` (a dialog without that step passes none), to `first`, or, with a
+// field remembered, stays where it is and the remembered field is let go. The dialog's number
+// becomes the last value dialog.
+void ApplyActivationFocus(ValueDialogShared& shared, int own,
+                          const std::vector<QLineEdit*>& selected, QLineEdit* first,
+                          QPushButton* ok);
+
 // How a showing ended.
 enum class DialogOutcome { kOk, kCancel, kEscape, kClosed };
 
@@ -55,12 +81,12 @@ class ValueDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
   // A field lost the focus (frmDouble copies its first chamfer).
   virtual void FieldLeft(QLineEdit*) {}
   virtual void Deactivated() {}
 
   ValueDialogShared& shared_;
+  ValueFieldKeys* keys_ = nullptr;
   std::vector<QLineEdit*> fields_;
   int mode_ = 0;
 
@@ -72,7 +98,6 @@ class ValueDialog : public QDialog {
   int number_;
   int last_mode_ = -1;
   bool placed_ = false;
-  bool just_shown_ = false;
   DialogOutcome outcome_ = DialogOutcome::kEscape;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -1,8 +1,11 @@
 #include "tessmark/machining/ui/backplot_panel_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -164,6 +167,7 @@ QAction* frmAnalyse::ToolbarButton(int tag) const {
 
 void frmAnalyse::ShowPlotArea(bool shown) {
   pnlPlot_->setVisible(shown);
+  setFixedWidth(1740 / kTwips);
   const QRect box = Twips(0, 1890, 1740, 1095);
   if (shown) {
     pnlAnalyse_->setGeometry(box);
@@ -176,6 +180,21 @@ void frmAnalyse::ShowPlotArea(bool shown) {
 
 void frmAnalyse::SetReadOut(const QString& text) {
   pnlAnalyse_->setPlainText(text);
+}
+
+void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font) {
+  pnlAnalyse_->setFont(font);
+  pnlAnalyse_->setPlainText(text);
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  const QStringList lines = text.split('\n');
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int width = std::max(widest + 250 / kTwips, pnlPlot_->width());
+  const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + 250 / kTwips;
+  const int top = pnlPlot_->isVisible() ? 1890 / kTwips : 0;
+  pnlAnalyse_->setGeometry(0, top, width, height);
+  setFixedWidth(width + 90 / kTwips);
+  setFixedHeight(top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwips));
 }
 
 void frmAnalyse::SetTexts(const QString& plot_to_end, const QString& simulate,

@@ -169,6 +169,13 @@ void BackplotPanelWiring::SavePlace() {
   registry_.Write(kPanelSection, "Left", std::to_string(at.x() * kTwips));
 }
 
+void BackplotPanelWiring::ClosePanel() {
+  if (analyse_ == nullptr) return;
+  SavePlace();
+  panel_.PanelClosed();
+  analyse_->hide();
+}
+
 void BackplotPanelWiring::SetTimer(double milliseconds) {
   timer2_.setInterval(static_cast<int>(std::lround(milliseconds)));
 }
@@ -224,6 +231,7 @@ PlotEnd BackplotPanelWiring::Plot(const std::string& path) {
 }
 
 void BackplotPanelWiring::EndAnalyseMode() {
+  if (AnalyseModeEnded) AnalyseModeEnded();
   if (analyse_ == nullptr || analyse_->isHidden()) return;
   TessmarkSession& session = window_.Session();
   session.Command.nCommand = 0;

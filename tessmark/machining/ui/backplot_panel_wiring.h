@@ -49,6 +49,12 @@ class BackplotPanelWiring : public QObject, private BackplotPanelHost {
   const ToolAnimation& Animation() const { return animation_; }
   // Traced positions the animation has taken during this program's life.
   int PositionsTaken() const { return positions_; }
+  // Analyse and Distance share the panel: their mode ends with the panel hidden, and the panel
+  // closes as when the user closes it (its place kept, the display ended).
+  void EndAnalysis() { EndAnalyseMode(); }
+  // Told whenever analyse mode ends, whoever ends it (a plot starting, the panel closing).
+  std::function<void()> AnalyseModeEnded;
+  void ClosePanel();
 
  private:
   // BackplotPanelHost

@@ -20,6 +20,7 @@
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
+#include "tessmark/machining/ui/analysis_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
@@ -125,6 +126,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  analysis_.reset();
   editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
@@ -187,6 +189,8 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
+  editing_->SharedDialogs = &construction_->Shared();
+  analysis_ = std::make_unique<AnalysisWiring>(window, *backplot_panel_, command_engine_->Engine());
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/oops_undelete.h"
+#include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
 #include "tessmark/geometry/ui/transform_dialogs.h"
+#include "tessmark/geometry/value_dialog_focus.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -433,6 +438,137 @@ TEST(EditingWindowTest, ModifyGroupAddsAndRemovesMembers) {
   EXPECT_EQ(p.Db().Store[line].Group, -slot);
   p.Click(10, 0);
   EXPECT_EQ(p.Db().Store[line].Group, 0);
+}
+
+// Modify > Mirror through its entry: each option reflects the group about the rotation centre,
+// in Move mode in place, in Copy mode beside the original.
+TEST(EditingWindowTest, MirrorThroughItsMenuEntry) {
+  struct Case {
+    const char* option;
+    bool copy;
+    std::vector<std::array<long, 4>> lines;  // x1 y1 x2 y2, sorted
+  } cases[] = {
+      {"optMirror0", false, {{-10, -5, -30, -15}}},
+      {"optMirror1", false, {{-10, 5, -30, 15}}},
+      {"optMirror2", false, {{10, -5, 30, -15}}},
+      {"optMirror2", true, {{10, -5, 30, -15}, {10, 5, 30, 15}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.copy ? " copy" : " move"));
+    EditingProgram p("mirror");
+    ASSERT_TRUE(p.run.opened);
+    p.Grouped(p.Line(10, 5, 30, 15));
+    p.Db().RotationCentre = {0, 0};
+    p.Session().Command.CopyMode = c.copy;
+    WindowAnswerer answers;
+    answers.Then([&c](QWidget* window) {
+      auto* mirror = dynamic_cast<frmMirror*>(window);
+      ASSERT_NE(mirror, nullptr);
+      EXPECT_EQ(mirror->CopyOption->isChecked(), c.copy) << "the window shows the copy mode";
+      mirror->findChild<QRadioButton*>(c.option)->click();
+      mirror->OkButton()->click();
+    });
+    p.Choose("mnuMMirrorChain");
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty());
+    std::vector<std::array<long, 4>> lines;
+    for (auto i : p.Live(ElementType::kLine)) {
+      const auto& d = p.Db().Store[i].D;
+      lines.push_back({std::lround(d[1]), std::lround(d[2]), std::lround(d[4]), std::lround(d[5])});
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(p.Session().Command.CopyMode, c.copy) << "the copy mode is the toolbar's";
+  }
+}
+
+// Modify > Rotate Z through its entry: after the confirmation the angle is typed into a selected
+// field that started the on-screen keyboard, and the group turns about the chosen axis.
+TEST(EditingWindowTest, RotateZThroughItsMenuEntry) {
+  struct Case {
+    const char* plane;
+    const char* angle;
+    std::array<double, 6> from, to;  // x1 y1 z1 x2 y2 z2
+  } cases[] = {
+      {"optRotate0", "90", {10, 3, 0, 20, 3, 0}, {0, 3, 10, 0, 3, 20}},
+      {"optRotate1", "45*2", {3, 10, 0, 3, 20, 0}, {3, 0, 10, 3, 0, 20}},
+      {"optRotate0", "-90", {10, 3, 0, 20, 3, 0}, {0, 3, -10, 0, 3, -20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plane) + " " + c.angle);
+    EditingProgram p("rotate-z");
+    ASSERT_TRUE(p.run.opened);
+    int keyboards = 0;
+    p.run.program.Construction()->Shared().ShowKeyboard = [&keyboards]() { ++keyboards; };
+    p.Db().AddLine(c.from[0], c.from[1], c.from[2], c.from[3], c.from[4], c.from[5]);
+    const auto line = p.Grouped(p.Db().Store.Count);
+    bool selected = false;
+    std::string focused;
+    WindowAnswerer answers;
+    answers.Then([](QWidget* box) {
+      auto* question = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(question, nullptr);
+      question->button(QMessageBox::Ok)->click();
+    });
+    answers.Then([&](QWidget* window) {
+      auto* rotate = dynamic_cast<frmRotate*>(window);
+      ASSERT_NE(rotate, nullptr);
+      selected = rotate->Angle->selectedText() == rotate->Angle->text();
+      focused =
+          rotate->focusWidget() != nullptr ? rotate->focusWidget()->objectName().toStdString() : "";
+      rotate->findChild<QRadioButton*>(c.plane)->click();
+      rotate->Angle->setText(c.angle);
+      rotate->OkButton()->click();
+    });
+    p.Choose("mnuMSwapZandY");
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty());
+    ASSERT_EQ(answers.Seen.size(), 2u);
+    EXPECT_EQ(answers.Seen[0], "Confirm: Rotate Z in ALL Chains");
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(focused, "txtAngle");
+    EXPECT_GE(keyboards, 1);
+    const auto& d = p.Db().Store[line].D;
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(d[k + 1], c.to[k], 1e-9) << k;
+    EXPECT_LT(p.Db().Store[line].Group, 0) << "still a group member";
+  }
+}
+
+// The Xform window behaves as every value dialog: the X offset takes the focus and starts the
+// on-screen keyboard, and a field marked with "?" gets its focus back after a switch of windows.
+TEST(EditingWindowTest, XformFieldsShareTheValueDialogKeys) {
+  EditingProgram p("xform-keys");
+  ASSERT_TRUE(p.run.opened);
+  ValueDialogShared& shared = p.run.program.Construction()->Shared();
+  int keyboards = 0;
+  shared.ShowKeyboard = [&keyboards]() { ++keyboards; };
+  p.Grouped(p.Line(10, 0, 20, 0));
+  std::string first_focus, focus_after_switch;
+  int keyboards_on_show = 0;
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    auto* xform = dynamic_cast<frmXform*>(window);
+    ASSERT_NE(xform, nullptr);
+    first_focus = xform->focusWidget() ? xform->focusWidget()->objectName().toStdString() : "";
+    keyboards_on_show = keyboards;
+    xform->Scale->setFocus();
+    xform->Scale->selectAll();
+    QTest::keyClicks(xform->Scale, "?");
+    EXPECT_EQ(xform->Scale->text(), "?") << "the character is still typed";
+    xform->XOffset->setFocus();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(xform, &activate);
+    focus_after_switch =
+        xform->focusWidget() ? xform->focusWidget()->objectName().toStdString() : "";
+    xform->CancelButton()->click();
+  });
+  p.Choose("mnuMXformChain");
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(first_focus, "txtXOffset");
+  EXPECT_GE(keyboards_on_show, 1);
+  EXPECT_EQ(focus_after_switch, "txtScale");
+  EXPECT_TRUE(shared.RememberedField.isNull()) << "used once";
+  EXPECT_EQ(shared.LastValueDialog, ValueDialogNumber::kTransform);
 }
 
 }  // namespace

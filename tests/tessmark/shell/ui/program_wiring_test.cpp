@@ -27,13 +27,7 @@ namespace {
 using namespace testing;
 
 // Hooks whose work other open issues build; an entry goes when its hook is set.
-const std::set<std::string> kHooksBeingBuilt = {
-    // The analysis window.
-    "CommandShellHooks.DefaultAnalysisPointer",
-    "EngineWindowLinks.OpenAnalysisWindow",
-    "EngineWindowLinks.EndAnalyseMode",
-    "EngineWindowLinks.CloseAnalyseWindow",
-};
+const std::set<std::string> kHooksBeingBuilt = {};
 
 std::vector<std::string> UnsetHooksOf(RunningProgram& run) {
   frmMain& window = run.Window();

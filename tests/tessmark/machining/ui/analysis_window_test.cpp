@@ -20,6 +20,7 @@
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/shell/ui/drawing_window_driver.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
@@ -29,17 +30,10 @@ namespace {
 using testing::DataFolder;
 using testing::RunningProgram;
 
-constexpr double kScale = 2.0;
-constexpr double kOrigin = 300.0;
-
 // The program with a view of known scale and no mouse-bounce pause.
 struct AnalysisProgram {
   explicit AnalysisProgram(const std::string& name) : folder(name), run(folder) {
-    ViewState& view = Session().View;
-    view.ViewScale[kMainView] = static_cast<float>(kScale);
-    view.ViewOriginX[kMainView] = kOrigin;
-    view.ViewOriginY[kMainView] = kOrigin;
-    view.PickAperture[kMainView] = 4.0f;
+    testing::SetDrivenView(run.Window());
     run.program.CommandEngine()->Engine().Options.MouseBounce = 0;
   }
   TessmarkSession& Session() { return run.Window().Session(); }
@@ -48,33 +42,13 @@ struct AnalysisProgram {
   QString ReadOut() { return Panel().ReadOut()->toPlainText(); }
 
   void Click(double x, double y) {
-    DrawingView* draw = run.Window().DrawWindow();
-    const QPointF at(kOrigin + kScale * x, kOrigin - kScale * y);
-    for (QEvent::Type type :
-         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-      const Qt::MouseButtons held =
-          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-      QMouseEvent event(type, at, draw->mapToGlobal(at), button, held, Qt::NoModifier);
-      QApplication::sendEvent(draw, &event);
-    }
+    testing::ClickDrawing(run.Window(), x, y);
     QApplication::processEvents();
   }
   void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-    DrawingView* draw = run.Window().DrawWindow();
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(draw, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(draw, &release);
-    QApplication::processEvents();
+    testing::PressDrawingKey(run.Window(), key, modifiers, text);
   }
-  void Choose(const char* entry) {
-    QAction* action = run.Window().MenuAction(entry);
-    ASSERT_NE(action, nullptr) << entry;
-    ASSERT_TRUE(action->isEnabled()) << entry;
-    action->trigger();
-    QApplication::processEvents();
-  }
+  void Choose(const char* entry) { testing::ChooseEntry(run.Window(), entry); }
 
   DataFolder folder;
   RunningProgram run;

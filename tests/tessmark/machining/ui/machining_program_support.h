@@ -29,6 +29,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+#include "tests/tessmark/shell/ui/drawing_window_driver.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui::machining_test {
@@ -79,29 +80,16 @@ inline void AnswerNo(QWidget* window) {
 
 // The main view at scale 2 with the origin at pixel (300, 300), as the drawing helpers expect.
 inline void SetTestView(frmMain& window) {
-  ViewState& view = window.Session().View;
-  view.ViewScale[kMainView] = 2.0f;
-  view.ViewOriginX[kMainView] = 300;
-  view.ViewOriginY[kMainView] = 300;
-  view.PickAperture[kMainView] = 4.0f;
+  testing::SetDrivenView(window);
 }
 
 inline QPoint Pixel(double x, double y) {
-  return QPoint(static_cast<int>(300 + 2 * x), static_cast<int>(300 - 2 * y));
+  return testing::DrivenPixel(x, y);
 }
 
 // A click of the left button in the drawing window at drawing point (x, y).
 inline void ClickDrawing(frmMain& window, double x, double y) {
-  DrawingView* draw = window.DrawWindow();
-  const QPoint at = Pixel(x, y);
-  for (QEvent::Type type :
-       {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), draw->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(draw, &event);
-  }
+  testing::ClickDrawing(window, x, y);
 }
 
 // A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the

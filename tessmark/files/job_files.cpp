@@ -47,7 +47,8 @@ struct Move {
 std::vector<Move> RenameMoves(const fs::path& geometry_folder, const fs::path& toolpath_folder,
                               const std::string& old_name, const std::string& new_name) {
   std::vector<Move> moves;
-  const auto add = [&moves](const fs::path& folder, const std::string& from, const std::string& to) {
+  const auto add = [&moves](const fs::path& folder, const std::string& from,
+                            const std::string& to) {
     if (auto found = platform::FindIgnoringCase(folder / from)) {
       moves.push_back({*found, found->parent_path() / fs::path(to).filename()});
     }
@@ -123,11 +124,15 @@ bool AddFileItem(std::vector<JobItem>& items, const std::string& name, std::time
 
 std::optional<std::string> RenameJob(const fs::path& geometry_folder,
                                      const fs::path& toolpath_folder, const std::string& old_name,
-                                     const std::string& new_name) {
+                                     const std::string& new_name, const FileRenamer& rename) {
+  const FileRenamer move_file = rename ? rename : [](const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    return error;
+  };
   const std::string in_use = "Filename already in use";
   if (new_name.empty() || HasRefusedCharacter(new_name)) return in_use;
-  const std::vector<Move> moves =
-      RenameMoves(geometry_folder, toolpath_folder, old_name, new_name);
+  const std::vector<Move> moves = RenameMoves(geometry_folder, toolpath_folder, old_name, new_name);
   if (moves.empty()) return "File [" + old_name + "] not found";
   // rename() would replace a file of the new name: every new name must be free first. A name
   // that differs from the old one only in case names the same file.
@@ -137,13 +142,8 @@ std::optional<std::string> RenameJob(const fs::path& geometry_folder,
   }
   std::vector<const Move*> done;
   for (const Move& move : moves) {
-    std::error_code error;
-    fs::rename(move.from, move.to, error);
-    if (error) {
-      for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        std::error_code ignored;
-        fs::rename((*it)->to, (*it)->from, ignored);
-      }
+    if (move_file(move.from, move.to)) {
+      for (auto it = done.rbegin(); it != done.rend(); ++it) move_file((*it)->to, (*it)->from);
       return in_use;
     }
     done.push_back(&move);

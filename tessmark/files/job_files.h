@@ -5,9 +5,11 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace marvane::tessmark {
@@ -43,10 +45,14 @@ bool AddFileItem(std::vector<JobItem>& items, const std::string& name, std::time
 // Renames the job's drawing, its thumbnail ("tmb", or "mvi" for an ".mvn" drawing) and its
 // toolpath file ("<name>.Pst" in the toolpath folder), each that exists. Nothing is renamed when
 // a new name is taken by another file; a rename that fails part way is undone. An error text
-// when the job keeps its old name.
+// when the job keeps its old name. `rename` moves one file (the file system's rename when
+// empty).
+using FileRenamer =
+    std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>;
 std::optional<std::string> RenameJob(const std::filesystem::path& geometry_folder,
                                      const std::filesystem::path& toolpath_folder,
-                                     const std::string& old_name, const std::string& new_name);
+                                     const std::string& old_name, const std::string& new_name,
+                                     const FileRenamer& rename = {});
 
 // The files of a job that exist: drawing, toolpath file, thumbnail.
 std::vector<std::filesystem::path> JobFiles(const std::filesystem::path& geometry_folder,

@@ -28,8 +28,6 @@ struct FileWindowServices {
   QColor Background = Qt::black;  // the drawing window's background
   // Stores the job folders after the file manager's folder change.
   std::function<void(const std::string& geometry, const std::string& toolpath)> FoldersChanged;
-  // Offers the on-screen keyboard when a name box takes the focus.
-  std::function<void()> ShowKeyboard;
   // The picture dialog could not be made once: the plain file dialog serves from then on.
   bool PictureDialogMissing = false;
   std::function<bool()> CanCreatePictureDialog = []() { return true; };

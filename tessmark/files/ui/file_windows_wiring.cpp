@@ -34,8 +34,7 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 FileWindowsWiring::FileWindowsWiring(frmMain& window, DrawingFileWiring& files,
-                                     ExchangeWiring& exchange,
-                                     settings::RegistrySettings& registry)
+                                     ExchangeWiring& exchange, settings::RegistrySettings& registry)
     : window_(window), files_(files), registry_(registry) {
   services_.Registry = &registry_;
   services_.MakeThumbnail = [this](const std::string& drawing, const std::string& thumbnail) {
@@ -69,9 +68,9 @@ FileWindowServices& FileWindowsWiring::Services() {
   services_.ToolpathFolder = session.Settings.ToolpathFolder;
   if (DrawingView* view = window_.DrawWindow()) {
     const ColourValue background = view->Surface().Background();
-    services_.Background = QColor(static_cast<int>(background & 0xFF),
-                                  static_cast<int>((background >> 8) & 0xFF),
-                                  static_cast<int>((background >> 16) & 0xFF));
+    services_.Background =
+        QColor(static_cast<int>(background & 0xFF), static_cast<int>((background >> 8) & 0xFF),
+               static_cast<int>((background >> 16) & 0xFF));
   }
   return services_;
 }

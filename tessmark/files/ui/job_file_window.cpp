@@ -48,7 +48,9 @@ std::string Proposal(const std::string& path) {
 frmFiles::frmFiles(FileWindowServices& services, JobWindowMode mode,
                    const std::string& drawing_path, bool change_directory, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      services_(services), mode_(mode), drawing_path_(drawing_path) {
+      services_(services),
+      mode_(mode),
+      drawing_path_(drawing_path) {
   setObjectName("frmFiles");
   fraDirectory_ = new QGroupBox("Current Directory", this);
   fraDirectory_->setObjectName("fraDirectory");
@@ -140,8 +142,8 @@ frmFiles::frmFiles(FileWindowServices& services, JobWindowMode mode,
   connect(cmdChange_, &QPushButton::clicked, this, &frmFiles::Change);
 
   if (services_.Registry != nullptr) {
-    txtProgNo_->setText(ToQString(
-        services_.Registry->Read(kProgramNumberSection, kProgramNumberKey, "0")));
+    txtProgNo_->setText(
+        ToQString(services_.Registry->Read(kProgramNumberSection, kProgramNumberKey, "0")));
     MoveToStoredPlace(*this, *services_.Registry, "frmFiles");
   }
   Load();
@@ -358,9 +360,6 @@ bool frmFiles::eventFilter(QObject* watched, QEvent* event) {
       Ok();
       return true;
     }
-  }
-  if (event->type() == QEvent::FocusIn && watched == txtFilename_ && services_.ShowKeyboard) {
-    services_.ShowKeyboard();
   }
   return QDialog::eventFilter(watched, event);
 }

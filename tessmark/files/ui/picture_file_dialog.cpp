@@ -103,8 +103,8 @@ frmDialog::frmDialog(FileWindowServices& services, QWidget* owner, bool program_
   lblProgNo_->setEnabled(program_number);
   txtProgNo_->setEnabled(program_number);
   if (services_.Registry != nullptr) {
-    txtProgNo_->setText(ToQString(services_.Registry->Read(kProgramNumberSection,
-                                                           kProgramNumberKey, "0")));
+    txtProgNo_->setText(
+        ToQString(services_.Registry->Read(kProgramNumberSection, kProgramNumberKey, "0")));
   }
   ShowNone();
 
@@ -199,7 +199,8 @@ std::optional<DrawingFileAnswer> AskDrawingFile(FileWindowServices& services, QW
   dialog->setNameFilters(filters);
   const int index = request.FilterIndex - 1;
   if (index >= 0 && index < filters.size()) dialog->selectNameFilter(filters[index]);
-  if (!request.DefaultExtension.empty()) dialog->setDefaultSuffix(ToQString(request.DefaultExtension));
+  if (!request.DefaultExtension.empty())
+    dialog->setDefaultSuffix(ToQString(request.DefaultExtension));
   const std::filesystem::path folder = platform::ResolvePath(request.InitialFolder);
   if (!request.InitialFolder.empty()) dialog->setDirectory(ToQString(folder.string()));
   if (!request.FileName.empty()) {

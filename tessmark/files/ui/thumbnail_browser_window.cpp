@@ -24,8 +24,8 @@ using platform::ToQString;
 constexpr int kPictureWidth = 91;
 constexpr int kPictureHeight = 67;
 constexpr int kPanelHeight = 31;
-constexpr int kColumnStep = kPictureWidth + 7;               // + 100 twips
-constexpr int kRowStep = kPictureHeight + 33;                // + 500 twips
+constexpr int kColumnStep = kPictureWidth + 7;  // + 100 twips
+constexpr int kRowStep = kPictureHeight + 33;   // + 500 twips
 constexpr int kStripHeight = 28;
 
 // The caption panel under a picture: a click selects, a double click opens, the right button
@@ -58,9 +58,12 @@ std::string Stem(const std::string& file) {
 
 }  // namespace
 
-frmBrowse::frmBrowse(FileWindowServices& services, std::string folder, BrowseGrid grid,
-                     bool sorted, QWidget* parent)
-    : QDialog(parent), services_(services), folder_(std::move(folder)), grid_(grid),
+frmBrowse::frmBrowse(FileWindowServices& services, std::string folder, BrowseGrid grid, bool sorted,
+                     QWidget* parent)
+    : QDialog(parent),
+      services_(services),
+      folder_(std::move(folder)),
+      grid_(grid),
       sorted_(sorted) {
   setObjectName("frmBrowse");
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
@@ -258,9 +261,9 @@ void frmBrowse::CloseWithSelection() {
 void frmBrowse::DeleteSelected() {
   if (selection_.empty()) return;
   const std::string name = selection_;
-  const std::string text =
-      (services_.Text ? services_.Text(371) : std::string("Delete File")) + " [" + folder_ + name +
-      "]\n\nYes moves it to the trash, from where it can be restored.";
+  const std::string text = (services_.Text ? services_.Text(371) : std::string("Delete File")) +
+                           " [" + folder_ + name +
+                           "]\n\nYes moves it to the trash, from where it can be restored.";
   const std::string title = services_.Text ? services_.Text(1105) : std::string("Recycle");
   QMessageBox question(QMessageBox::Question, ToQString(title), ToQString(text),
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

@@ -189,7 +189,8 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
-  file_windows_ = std::make_unique<FileWindowsWiring>(window, *drawing_files_, *exchange_, registry_);
+  file_windows_ =
+      std::make_unique<FileWindowsWiring>(window, *drawing_files_, *exchange_, registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

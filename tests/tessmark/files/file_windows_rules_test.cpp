@@ -58,9 +58,9 @@ TEST(ThumbnailBrowserRules, GridCaptionsAndPages) {
     const char* y;
     int columns, rows;
   };
-  for (const GridCase& c : {GridCase{"", "", 6, 4}, GridCase{"0", "0", 6, 4},
-                            GridCase{"2", "1", 4, 3}, GridCase{"8", "5", 8, 5},
-                            GridCase{"-3", "x", 4, 4}}) {
+  for (const GridCase& c :
+       {GridCase{"", "", 6, 4}, GridCase{"0", "0", 6, 4}, GridCase{"2", "1", 4, 3},
+        GridCase{"8", "5", 8, 5}, GridCase{"-3", "x", 4, 4}}) {
     const BrowseGrid grid = BrowseGridFromIni(c.x, c.y);
     EXPECT_EQ(grid.Columns, c.columns) << c.x;
     EXPECT_EQ(grid.Rows, c.rows) << c.y;
@@ -258,14 +258,19 @@ TEST_F(TrashTest, ARenameThatFailsPartWayIsUndone) {
   WriteText(geometry_ / "plate.Geo", "plate");
   WriteText(geometry_ / "tmb" / "plate.tmb", "picture");
   WriteText(toolpath_ / "plate.Pst", "moves");
-  // The toolpath folder cannot take a new name: the drawing and thumbnail moves are taken back.
-  fs::permissions(toolpath_, fs::perms::owner_write, fs::perm_options::remove);
-  if (::access(toolpath_.c_str(), W_OK) == 0) {
-    fs::permissions(toolpath_, fs::perms::owner_write, fs::perm_options::add);
-    GTEST_SKIP() << "running with rights that ignore folder permissions";
-  }
-  EXPECT_TRUE(RenameJob(geometry_, toolpath_, "plate", "cover"));
-  fs::permissions(toolpath_, fs::perms::owner_write, fs::perm_options::add);
+  // The toolpath file cannot be moved (held open elsewhere, say): the drawing and thumbnail
+  // moves are taken back.
+  std::vector<std::string> moved;
+  const FileRenamer failing_toolpath = [&moved](const fs::path& from, const fs::path& to) {
+    if (from.extension() == ".Pst") return std::make_error_code(std::errc::permission_denied);
+    moved.push_back(from.filename().string() + ">" + to.filename().string());
+    std::error_code error;
+    fs::rename(from, to, error);
+    return error;
+  };
+  EXPECT_TRUE(RenameJob(geometry_, toolpath_, "plate", "cover", failing_toolpath));
+  EXPECT_EQ(moved, (std::vector<std::string>{"plate.Geo>cover.Geo", "plate.tmb>cover.tmb",
+                                             "cover.tmb>plate.tmb", "cover.Geo>plate.Geo"}));
   EXPECT_EQ(Read(geometry_ / "plate.Geo"), "plate");
   EXPECT_EQ(Read(geometry_ / "tmb" / "plate.tmb"), "picture");
   EXPECT_EQ(Read(toolpath_ / "plate.Pst"), "moves");

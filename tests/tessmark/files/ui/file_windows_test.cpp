@@ -97,8 +97,7 @@ TEST_F(FileWindows, BrowsePagesThroughThirtyDrawingsDropsOrphansAndOpensTheDoubl
   answers.Then([&](QWidget* window) {
     auto* browser = dynamic_cast<frmBrowse*>(window);
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->windowTitle().toStdString(),
-              "Browse - [" + browser->Folder() + "]");
+    EXPECT_EQ(browser->windowTitle().toStdString(), "Browse - [" + browser->Folder() + "]");
     EXPECT_TRUE(fs::exists(folder.Geometry() / "tmb" / "D00.TMB"));
     EXPECT_FALSE(fs::exists(folder.Geometry() / "tmb" / "GONE.TMB"));
     ASSERT_EQ(browser->ShownCount(), 24);
@@ -261,8 +260,9 @@ TEST(LargePreviewPlace, StoredPlacesAreKeptOnTheScreen) {
   const int right = screen.width() - frmBig::kWidth;
   const int middle_x = (screen.width() - frmBig::kWidth) / 2;
   const int middle_y = (screen.height() - frmBig::kHeight) / 2;
-  for (const Case& c : {Case{"50000", "-200", 0, bottom}, Case{"-5", "99999", right, 0},
-                        Case{"1500", "3000", 200, 100}, Case{nullptr, nullptr, middle_x, middle_y}}) {
+  for (const Case& c :
+       {Case{"50000", "-200", 0, bottom}, Case{"-5", "99999", right, 0},
+        Case{"1500", "3000", 200, 100}, Case{nullptr, nullptr, middle_x, middle_y}}) {
     registry.DeleteSection("frmBig");
     if (c.top != nullptr) {
       registry.Write("frmBig", "Top", c.top);

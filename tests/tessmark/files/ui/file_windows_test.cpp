@@ -166,6 +166,42 @@ TEST_F(FileWindows, BrowseDeleteMovesTheDrawingToTheTrashAndCancelOpensNothing) 
   EXPECT_TRUE(fs::exists(folder.Geometry() / "base.geo"));
 }
 
+TEST_F(FileWindows, BrowseChangeDirShowsTheOtherFolderAndEscapeOpensNothing) {
+  ASSERT_TRUE(run.opened);
+  fs::copy_file(kDrawing, folder.Geometry() / "plate.geo");
+  const fs::path other = folder.root / "data" / "Other Jobs";
+  fs::create_directories(other);
+  fs::copy_file(kDrawing, other / "a.geo");
+  fs::copy_file(kDrawing, other / "b.mvn");
+  const std::int32_t count = Session().Db.Store.Count;
+
+  answers.Then([&](QWidget* window) {
+    auto* browser = dynamic_cast<frmBrowse*>(window);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->ShownCount(), 1);
+    QTest::mouseClick(browser->DirButton(), Qt::LeftButton);
+    EXPECT_EQ(browser->Folder(), other.string() + "/");
+    EXPECT_EQ(browser->windowTitle().toStdString(), "Browse - [" + other.string() + "/]");
+    EXPECT_EQ(browser->ShownCount(), 2);
+    EXPECT_FALSE(browser->NextButton()->isEnabled());
+    browser->Choose(0);
+    QTest::keyClick(browser, Qt::Key_Escape);
+  });
+  answers.Then([&](QWidget* window) {
+    auto* picker = dynamic_cast<frmDir*>(window);
+    ASSERT_NE(picker, nullptr);
+    picker->SetFolder(other.string());
+    picker->OkButton()->click();
+  });
+  Choose("mnuFBrowse");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty());
+  EXPECT_EQ(Session().Db.Store.Count, count);
+  // The browse folder follows the change.
+  EXPECT_EQ(Session().DrawingFolder, other.string() + "/");
+}
+
 // File > Open with the file dialogs chosen by the settings.
 class PictureDialogOpen : public FileWindows {
  protected:
@@ -220,6 +256,30 @@ TEST_F(PictureDialogOpen, PreviewsMakeMissingThumbnailsAndLeaveTheDrawingInMemor
   EXPECT_EQ(db.Store.Count, count);
   EXPECT_TRUE(db.Flags.DrawingChanged);
   EXPECT_EQ(db.Layers.LayerName(3), "Kept");
+}
+
+TEST_F(PictureDialogOpen, TheChosenDrawingIsReadAndItsFolderBecomesTheBrowseFolder) {
+  ASSERT_TRUE(run.opened);
+  const fs::path jobs = folder.root / "data" / "Jobs";
+  fs::create_directories(jobs);
+  fs::copy_file(kDrawing, jobs / "bracket.geo");
+  const std::int32_t count = Session().Db.Store.Count;
+  answers.Then([&](QWidget* window) {
+    auto* dialog = dynamic_cast<frmDialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(QString::fromStdString(jobs.string()));
+    // Typed into the name box as a user would, then Open.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString((jobs / "bracket.geo").string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Choose("mnuFOpen");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_GT(Session().Db.Store.Count, count);
+  EXPECT_EQ(Session().DrawingFolder, jobs.string() + "/");
+  EXPECT_NE(run.Window().windowTitle().toStdString().find("bracket"), std::string::npos);
 }
 
 TEST_F(PictureDialogOpen, WithoutThePictureDialogThePlainOneServesAfterOneWarning) {
@@ -375,7 +435,7 @@ TEST_F(FileWindows, FileManagerChecksNamesRenamesAndDeletesJobsWithTheirFiles) {
 TEST_F(FileWindows, FileManagerSaveModeTakesAnyValidNameAndAddsItOnce) {
   ASSERT_TRUE(run.opened);
   fs::copy_file(kDrawing, folder.Geometry() / "plate.Geo");
-  answers.Then([](QWidget* window) {
+  answers.Then([&](QWidget* window) {
     auto* files = dynamic_cast<frmFiles*>(window);
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->windowTitle(), "Save job");
@@ -383,11 +443,24 @@ TEST_F(FileWindows, FileManagerSaveModeTakesAnyValidNameAndAddsItOnce) {
     files->AddFileItem("plate");
     files->AddFileItem("fresh");
     EXPECT_EQ(files->List()->topLevelItemCount(), 2);
+    QTest::mouseClick(files->ChangeButton(), Qt::LeftButton);
+    EXPECT_EQ(files->Directory()->text().toStdString(), folder.Temp().string());
     files->NameBox()->setText("brand new");
     QTest::mouseClick(files->OkButton(), Qt::LeftButton);
   });
+  answers.Then([&](QWidget* window) {
+    auto* picker = dynamic_cast<frmDir*>(window);
+    ASSERT_NE(picker, nullptr);
+    picker->SetFolder(folder.Temp().string());
+    picker->OkButton()->click();
+  });
   EXPECT_EQ(run.program.FileWindows()->AskJob(JobWindowMode::kSave), "brand new");
   EXPECT_TRUE(answers.Done());
+  // The save mode's folder is the toolpath folder: the change moved it and stored it.
+  EXPECT_EQ(Session().Settings.ToolpathFolder, folder.Temp().string());
+  EXPECT_NE(ReadWhole(folder.root / "data" / "Marvane V5.INI")
+                .find("ToolPathDirectory=" + folder.Temp().string()),
+            std::string::npos);
 }
 
 TEST_F(FileWindows, FolderPickerAndNameDialogGiveTheirAnswersOnlyOnOk) {

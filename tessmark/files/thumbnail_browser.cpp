@@ -38,7 +38,7 @@ BrowseGrid BrowseGridFromIni(std::string_view columns, std::string_view rows) {
 std::string BrowseCaption(std::string_view file_name) {
   std::string caption(file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0));
   if (caption.size() > 15 && caption.substr(0, 14).find(' ') == std::string::npos) {
-    caption.insert(14, " ");
+    caption = caption.substr(0, 14) + " " + caption.substr(14);
   }
   if (caption.size() > 31) caption = caption.substr(0, 28) + "...";
   return caption;

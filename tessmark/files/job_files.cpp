@@ -25,11 +25,6 @@ bool IsMvnJob(std::string_view name) {
   return EndsWithIgnoringCase(name, ".mvn");
 }
 
-std::string ThumbnailName(std::string_view name) {
-  if (IsMvnJob(name)) return "mvi/" + std::string(name.substr(0, name.size() - 4)) + ".mvi";
-  return "tmb/" + std::string(name) + ".tmb";
-}
-
 std::time_t ModificationTime(const fs::path& path) {
   std::error_code error;
   const fs::file_time_type written = fs::last_write_time(path, error);
@@ -61,7 +56,7 @@ std::vector<Move> RenameMoves(const fs::path& geometry_folder, const fs::path& t
   } else {
     add(geometry_folder, old_name + ".Geo", target + ".Geo");
   }
-  add(geometry_folder, ThumbnailName(old_name), ThumbnailName(target));
+  add(geometry_folder, JobThumbnailName(old_name), JobThumbnailName(target));
   const std::string old_title = mvn ? old_name.substr(0, old_name.size() - 4) : old_name;
   const std::string new_title = mvn ? target.substr(0, target.size() - 4) : target;
   add(toolpath_folder, old_title + ".Pst", new_title + ".Pst");
@@ -102,6 +97,11 @@ fs::path JobDrawingPath(const fs::path& geometry_folder, std::string_view name) 
     if (auto found = platform::FindIgnoringCase(geometry_folder / text)) return *found;
   }
   return geometry_folder / (text + ".Geo");
+}
+
+std::string JobThumbnailName(std::string_view name) {
+  if (IsMvnJob(name)) return "mvi/" + std::string(name.substr(0, name.size() - 4)) + ".mvi";
+  return "tmb/" + std::string(name) + ".tmb";
 }
 
 bool HasRefusedCharacter(std::string_view name) {
@@ -161,7 +161,7 @@ std::vector<fs::path> JobFiles(const fs::path& geometry_folder, const fs::path& 
   add(mvn ? geometry_folder / name : geometry_folder / (name + ".Geo"));
   const std::string title = mvn ? name.substr(0, name.size() - 4) : name;
   add(toolpath_folder / (title + ".Pst"));
-  add(geometry_folder / ThumbnailName(name));
+  add(geometry_folder / JobThumbnailName(name));
   return files;
 }
 

@@ -33,6 +33,10 @@ std::vector<JobItem> ListJobs(const std::filesystem::path& geometry_folder);
 std::filesystem::path JobDrawingPath(const std::filesystem::path& geometry_folder,
                                      std::string_view name);
 
+// The job's thumbnail within the geometry folder: "tmb/<name>.tmb", or "mvi/<title>.mvi" for an
+// ".mvn" drawing.
+std::string JobThumbnailName(std::string_view name);
+
 // True when the name holds one of \ / : * ? " < > |.
 bool HasRefusedCharacter(std::string_view name);
 // The "Name Error" message: the text before the list, a line break, 32 blanks, the characters.

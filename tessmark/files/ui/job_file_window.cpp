@@ -219,7 +219,7 @@ void frmFiles::Activate() {
 
 void frmFiles::ShowThumbnail(const std::string& name, bool make) {
   const std::filesystem::path geometry = Native(services_.Folders.GeometryFolder);
-  const std::string thumbnail = "tmb/" + name + ".tmb";
+  const std::string thumbnail = JobThumbnailName(name);
   auto found = platform::FindIgnoringCase(geometry / thumbnail);
   QImage picture = found ? QImage(ToQString(found->string())) : QImage();
   if (picture.isNull() && make && services_.MakeThumbnail) {

@@ -306,7 +306,14 @@ void frmFiles::RenameEdited(QTreeWidgetItem* item) {
     Message(Text(465, "Filename already in use"), "Error 58", true);
     return;
   }
-  txtFilename_->setText(ToQString(to));
+  // An ".mvn" drawing keeps its extension under the new name.
+  std::string listed = to;
+  const auto is_mvn = [](const std::string& name) {
+    return name.size() >= 4 && platform::EqualIgnoringCase(name.substr(name.size() - 4), ".mvn");
+  };
+  if (is_mvn(rename_from_) && !is_mvn(listed)) listed += ".mvn";
+  item->setText(0, ToQString(listed));
+  txtFilename_->setText(ToQString(listed));
 }
 
 void frmFiles::DeleteSelected() {

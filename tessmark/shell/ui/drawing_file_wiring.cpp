@@ -259,6 +259,9 @@ DrawingLoader& DrawingFileWiring::Loader() {
 ChainContext& DrawingFileWiring::Chains() {
   return parts_->chains;
 }
+ThumbnailMaker& DrawingFileWiring::Thumbnails() {
+  return parts_->thumbnails;
+}
 
 void DrawingFileWiring::ConnectDeletes(DeleteCommands& deletes) {
   parts_->shell.Deletes = &deletes;

@@ -12,6 +12,7 @@
 #include "tessmark/files/drawing_file_loader.h"
 #include "tessmark/files/drawing_file_shell.h"
 #include "tessmark/files/drawing_writer.h"
+#include "tessmark/files/thumbnails.h"
 
 namespace marvane::tessmark {
 // Kept out of this header: the chain context's header does not compile after Qt's headers.
@@ -105,6 +106,7 @@ class DrawingFileWiring {
   DrawingFileLoader& Reader();
   DrawingLoader& Loader();
   ChainContext& Chains();
+  ThumbnailMaker& Thumbnails();
 
  private:
   frmMain& window_;

@@ -17,6 +17,7 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/ui/file_windows_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -126,6 +127,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  file_windows_.reset();
   analysis_.reset();
   editing_.reset();
   drawing_.reset();
@@ -191,6 +193,8 @@ LoadedStartup TessmarkProgram::Load() {
                                              drawing_files_->Chains(), registry_);
   editing_->SharedDialogs = &construction_->Shared();
   analysis_ = std::make_unique<AnalysisWiring>(window, *backplot_panel_, command_engine_->Engine());
+  file_windows_ =
+      std::make_unique<FileWindowsWiring>(window, *drawing_files_, *exchange_, registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

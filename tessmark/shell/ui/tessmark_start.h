@@ -29,6 +29,7 @@ class BackplotPanelWiring;
 class DrawingWiring;
 class EditingWiring;
 class AnalysisWiring;
+class FileWindowsWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -68,6 +69,7 @@ class TessmarkProgram {
   DrawingWiring* Drawing() { return drawing_.get(); }
   EditingWiring* Editing() { return editing_.get(); }
   AnalysisWiring* Analysis() { return analysis_.get(); }
+  FileWindowsWiring* FileWindows() { return file_windows_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -88,6 +90,7 @@ class TessmarkProgram {
   std::unique_ptr<DrawingWiring> drawing_;
   std::unique_ptr<EditingWiring> editing_;
   std::unique_ptr<AnalysisWiring> analysis_;
+  std::unique_ptr<FileWindowsWiring> file_windows_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

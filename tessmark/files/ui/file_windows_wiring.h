@@ -1,0 +1,50 @@
+#pragma once
+// Connects the file windows to the main window: File > Browse shows the thumbnail browser and
+// reads the drawing chosen there; File > Open asks through the picture dialog, the plain file
+// dialog or the geometry file manager as the settings choose. AskDrawingFile and AskJob are the
+// doors other File commands (Save As) ask through.
+
+#include <optional>
+#include <string>
+
+#include "common/settings/registry_settings.h"
+#include "tessmark/files/ui/file_window_services.h"
+#include "tessmark/files/ui/job_file_window.h"
+#include "tessmark/files/ui/picture_file_dialog.h"
+
+namespace marvane::tessmark::ui {
+
+class frmMain;
+class DrawingFileWiring;
+class ExchangeWiring;
+
+class FileWindowsWiring {
+ public:
+  // Becomes the handler of "mnuFBrowse" and the chooser of File > Open.
+  FileWindowsWiring(frmMain& window, DrawingFileWiring& files, ExchangeWiring& exchange,
+                    settings::RegistrySettings& registry);
+  FileWindowsWiring(const FileWindowsWiring&) = delete;
+  FileWindowsWiring& operator=(const FileWindowsWiring&) = delete;
+
+  // The services with the folders and texts as the settings hold them now.
+  FileWindowServices& Services();
+
+  // The picture dialog (or the plain one when "PictureDialog" is off or it cannot be made).
+  std::optional<DrawingFileAnswer> AskDrawingFile(const DrawingFileRequest& request);
+  // The geometry file manager, modal; the job name, empty when cancelled.
+  std::string AskJob(JobWindowMode mode);
+  // The drawing File > Open reads; empty when the user cancelled.
+  std::string AskFileToOpen();
+  // File > Browse.
+  void Browse();
+
+ private:
+  QImage DrawLarge(const std::string& drawing, QSize size);
+
+  frmMain& window_;
+  DrawingFileWiring& files_;
+  settings::RegistrySettings& registry_;
+  FileWindowServices services_;
+};
+
+}  // namespace marvane::tessmark::ui

@@ -291,3 +291,19 @@ void WizardStyles::Load(int style, WizardParameterTable& params, WizardOperation
 }
 
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+
+std::optional<WizardHelpStart> WizardHelpCommand(const std::filesystem::path& program_folder) {
+  const std::filesystem::path file = program_folder / kWizardHelpFile;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return WizardHelpStart{kWizardHelpViewer, {file.string()}};
+}
+
+std::string WizardHelpMissingText(const std::string& missing_from,
+                                  const std::filesystem::path& program_folder) {
+  return missing_from + program_folder.string() + "]";
+}
+
+}  // namespace marvane::tessmark

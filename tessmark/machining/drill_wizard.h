@@ -172,3 +172,21 @@ class WizardStyles {
 };
 
 }  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+
+// The wizard's help: the help viewer started with the help file of the program folder as its one
+// argument; nothing when the file is missing.
+inline constexpr const char* kWizardHelpFile = "MultiDrillWizard.chm";
+inline constexpr const char* kWizardHelpViewer = "hh.exe";
+struct WizardHelpStart {
+  std::string Program;
+  std::vector<std::string> Arguments;
+};
+std::optional<WizardHelpStart> WizardHelpCommand(const std::filesystem::path& program_folder);
+// "The Help file is Missing from [" (text 1057) with the folder and "]".
+inline constexpr int kHelpMissingTextNumber = 1057;
+std::string WizardHelpMissingText(const std::string& missing_from,
+                                  const std::filesystem::path& program_folder);
+
+}  // namespace marvane::tessmark

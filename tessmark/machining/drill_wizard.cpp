@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "common/settings/main_ini.h"
 #include "platform/file_io.h"
@@ -83,27 +82,38 @@ std::vector<int> WizardOperations::InOrder() const {
   return ops;
 }
 
+bool AddWizardHoles(std::string_view text, WizardHoles& holes) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<double> numbers = RecordNumbers(line);
+    const double kind = numbers.front();
+    if ((kind == 0 || kind == 9) && numbers.size() >= 3) {
+      holes.Points.emplace_back(numbers[1], numbers[2]);
+    } else if (kind == 2 && numbers.size() >= 5 && !holes.Points.empty()) {
+      holes.Points.back() = {numbers[3], numbers[4]};
+    }
+    if (holes.Points.size() > kMaxWizardHoles) {
+      holes.Points.clear();
+      holes.Overflow = true;
+      holes.HasHoles = false;
+      return false;
+    }
+  }
+  return true;
+}
+
 WizardHoles ReadWizardHoles(const std::filesystem::path& temp_folder) {
   WizardHoles holes;
   const auto files = platform::ListFolder(temp_folder, kChainPattern);
   for (const std::filesystem::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::vector<double> numbers = RecordNumbers(line);
-      const double kind = numbers.front();
-      if ((kind == 0 || kind == 9) && numbers.size() >= 3) {
-        holes.Points.emplace_back(numbers[1], numbers[2]);
-      } else if (kind == 2 && numbers.size() >= 5 && !holes.Points.empty()) {
-        holes.Points.back() = {numbers[3], numbers[4]};
-      }
-      if (holes.Points.size() > kMaxWizardHoles) {
-        holes.Points.clear();
-        holes.Overflow = true;
-        return holes;
-      }
-    }
+    std::string text;
+    if (platform::ReadWholeFile(file, text)) continue;
+    if (!AddWizardHoles(text, holes)) return holes;
   }
   holes.HasHoles = !files.empty();
   return holes;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct WizardHoles {
   bool Overflow = false;
 };
 WizardHoles ReadWizardHoles(const std::filesystem::path& temp_folder);
+// The holes of one chain file's text added to the list; false, with the list emptied and marked,
+// when it passed kMaxWizardHoles.
+bool AddWizardHoles(std::string_view text, WizardHoles& holes);
 // The window's caption for the holes read.
 std::string WizardCaption(const WizardHoles& holes);
 inline constexpr const char* kWizardFinishedCaption = "Drill Wizard - Finished";

@@ -4,6 +4,7 @@
 // compared with its golden file.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "tessmark/machining/ui/drill_animation.h"
 #include "tessmark/machining/ui/drill_dialog.h"
 #include "tessmark/machining/ui/drill_wizard_dialog.h"
+#include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/old_pocket_dialog.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/machining/ui/machining_program_support.h"
@@ -221,6 +223,44 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   ExpectToolpath("Wizard", "wizard_two_operations.pst");
+}
+
+TEST_F(DrillingWindow, AStyleSavedWithoutANameLoadsItsOperationsBackAndHelpSaysItIsMissing) {
+  StartWithTool();
+  ChainPoints();
+  std::string proposed;
+  machining->Drilling().AskStyleName = [&proposed](const std::string& text) {
+    proposed = text;
+    return std::optional<std::string>(std::string());
+  };
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Styles"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdDrillWizard"); });
+  answers.Then([](QWidget* wizard) {
+    Press(wizard, "SelOp(1)");
+    TypeOperation(wizard, "7", "0");
+    Press(wizard, "ComHstor");
+    EXPECT_EQ(Child<QComboBox>(wizard, "stylechoose")->currentText(), "Style: 1");
+    Press(wizard, "SelOp(1)");
+    EXPECT_EQ(Child<QListWidget>(wizard, "ChooseOp")->count(), 0);
+    Press(wizard, "ComRecall");
+    EXPECT_TRUE(Child<QCheckBox>(wizard, "SelOp(1)")->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(wizard, "txtTool(1)")->text(), "7");
+    Press(wizard, "cmdHelp");
+    Press(wizard, "ComDMCancel");
+  });
+  answers.Then([](QWidget* help) {
+    EXPECT_EQ(help->windowTitle(), "MultiDrillWizard.chm");
+    EXPECT_EQ(MessageOf(help).rfind("The Help file is Missing from [", 0), 0u) << MessageOf(help);
+    help->close();
+  });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(proposed, "Style  1");
+  const std::string styles = ReadWhole(Data("Wizard.INI"));
+  EXPECT_NE(styles.find("[Style: 1]"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("1: 1=7"), std::string::npos) << styles;
 }
 
 TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket) {

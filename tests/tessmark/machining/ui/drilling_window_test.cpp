@@ -17,6 +17,7 @@
 #include "tessmark/machining/ui/drill_wizard_dialog.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/old_pocket_dialog.h"
+#include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/machining/ui/machining_program_support.h"
 
@@ -145,6 +146,45 @@ TEST_F(DrillingWindow, PeckDrillingThreeChainedPointsGivesTheGoldenToolpath) {
   ExpectToolpath("Holes", "peck_drilling.pst");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Avi"), " 2");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill3"), "3");
+}
+
+TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForASecondCycle) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Twice"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(0)");
+    Type(drill, "txtData(0)", "25");
+    Type(drill, "txtData(1)", "2");
+    Type(drill, "txtData(2)", "-4");
+    Type(drill, "txtData(4)", "Spot");
+    Press(drill, "cmdGO");
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* repeat) {
+    EXPECT_EQ(MessageOf(repeat), "Repeat with the same Points");
+    AnswerYes(repeat);
+  });
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    Type(tool, "Text1(0)", "8");
+    Type(tool, "Text1(3)", "10");
+    Press(tool, "Command3D1");
+  });
+  answers.Then([](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    Press(drill, "optG80(1)");
+    Type(drill, "txtData(2)", "-12");
+    Type(drill, "txtData(4)", "Drill");
+    Type(drill, "txtData(6)", "-0.5");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ExpectToolpath("Twice", "repeated_points.pst");
 }
 
 TEST_F(DrillingWindow, TheStoredCycleComesBackAndTappingRelabelsThePeckBox) {

@@ -15,6 +15,8 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kShared = "RidaRevoDuzo";
+constexpr int kPeckTextNumber = 600;
+constexpr int kPitchTextNumber = 742;
 
 QString Indexed(const char* name, int index) {
   return QString("%1(%2)").arg(name).arg(index);
@@ -161,7 +163,7 @@ void frmDrill::LoadSettings() {
 void frmDrill::ChooseCycle(int cycle) {
   cycle_ = cycle;
   const DrillCycleControls controls = ControlsForCycle(cycle);
-  peck_label_->setText(platform::ToQString(controls.PeckLabel));
+  peck_label_->setText(platform::ToQString(cycle == kTappingCycle ? pitch_text_ : peck_text_));
   peck_label_->setEnabled(controls.Peck);
   data_[DrillField::kPeck]->setEnabled(controls.Peck);
   dwell_label_->setEnabled(controls.Dwell);
@@ -169,6 +171,12 @@ void frmDrill::ChooseCycle(int cycle) {
   cycles_[static_cast<std::size_t>(cycle)]->setChecked(true);
   static_cast<QGroupBox*>(cycle_frame_)->setTitle(platform::ToQString(controls.FrameCaption));
   animation_->Open(controls.AnimationNumber);
+}
+
+void frmDrill::TakeTexts(const std::function<std::string(int)>& text) {
+  peck_text_ = text(kPeckTextNumber);
+  pitch_text_ = text(kPitchTextNumber);
+  ChooseCycle(cycle_);
 }
 
 DrillFields frmDrill::Fields() const {

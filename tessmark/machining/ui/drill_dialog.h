@@ -38,6 +38,8 @@ class frmDrill : public QDialog {
   std::function<void()> OnWizard;
   std::function<std::string()> ToolComment;
 
+  // With a language file in use: the peck box's two labels from the text table.
+  void TakeTexts(const std::function<std::string(int)>& text);
   DrillFields Fields() const;
   // A cycle button clicked (also at load, for the stored cycle).
   void ChooseCycle(int cycle);
@@ -61,6 +63,8 @@ class frmDrill : public QDialog {
 
   settings::RegistrySettings& registry_;
   int cycle_ = 0;
+  std::string peck_text_ = "Maximum Peck";
+  std::string pitch_text_ = "Pitch";
   bool placed_ = false;
   std::optional<std::array<std::string, 3>> picked_home_;
   std::array<QLineEdit*, DrillField::kCount> data_{};

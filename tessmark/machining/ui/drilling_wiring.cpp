@@ -79,7 +79,11 @@ frmDrill& DrillingWiring::DrillDialog() {
   if (!drill_) {
     drill_ = std::make_unique<frmDrill>(registry_, &window_);
     ApplyCaptions(*drill_, FrameCaptions(), window_.Session().Texts);
-    ApplyCaptions(*drill_, DrillCaptions(), window_.Session().Texts);
+    const TextTable& texts = window_.Session().Texts;
+    ApplyCaptions(*drill_, DrillCaptions(), texts);
+    if (texts.LanguageFileRead()) {
+      drill_->TakeTexts([&texts](int number) { return texts.Text(number); });
+    }
     drill_->OnOk = [this]() { DrillOk(); };
     drill_->OnCancel = [this]() { Cancel(); };
     drill_->OnChangeTool = [this]() { ChangeTool(); };

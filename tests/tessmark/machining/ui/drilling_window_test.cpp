@@ -17,6 +17,7 @@
 #include "tessmark/machining/ui/drill_wizard_dialog.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/old_pocket_dialog.h"
+#include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/machining/ui/machining_program_support.h"
@@ -325,6 +326,40 @@ TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   ExpectToolpath("Pocket", "old_style_pocket.pst");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "-10");
+}
+
+TEST_F(DrillingWindow,
+       ARefusedOldStylePocketKeepsItsTextsUnstoredAndItsButtonGoesBackToTheNewDialog) {
+  StartWithTool();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Refused"); });
+  answers.Then([](QWidget* rough) {
+    Type(rough, "txtData(2)", "-7");
+    Press(rough, "cmdGO");
+  });
+  answers.Then([](QWidget* question) { AnswerNo(question); });
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 10000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "") << "stored only when accepted";
+
+  bool new_dialog = false;
+  // Nothing was written: the job is named again.
+  answers.Then([](QWidget* w) { NameJob(w, "Second"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    EXPECT_EQ(Child<QLineEdit>(rough, "txtData(2)")->text(), "-7") << "hidden, not remade";
+    Press(rough, "tbButton(9)");
+  });
+  answers.Then([&new_dialog](QWidget* pocket) {
+    new_dialog = dynamic_cast<frmNewPocket*>(pocket) != nullptr;
+    Press(pocket, "cmdStop");
+  });
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(new_dialog);
 }
 
 }  // namespace

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/toolpath/chain_array.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -110,6 +117,60 @@ TEST_F(RoughRun, FieldsGiveTheRoughKindAndTheRasterValues) {
   EXPECT_EQ(session_.Params[P::kLead], 0);
   EXPECT_EQ(session_.Context.EntryLineLength, 0);
   EXPECT_EQ(session_.Params[P::kDepth], 1e-6);
+}
+
+// Twice the signed area of a chain file's outline: positive anticlockwise.
+double SignedArea(const std::filesystem::path& folder, int slot) {
+  ChainArray chain;
+  chain.CurrentChainFile = ChainTempFileName(slot);
+  ChainReadOptions read;
+  read.TempFolder = folder;
+  ReadChain(chain, read);
+  double area = 0;
+  for (int i = 2; i <= chain.Count; ++i)
+    area += chain[i].D[1] * chain[i].D[5] - chain[i].D[4] * chain[i].D[2];
+  return area;
+}
+
+// An anticlockwise square chain.
+void WriteSquare(const std::filesystem::path& folder, int slot, double x0, double size) {
+  const double x1 = x0 + size;
+  std::ofstream(folder / ChainTempFileName(slot), std::ios::binary)
+      << ChainPointRecord(9, x0, x0, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x1, x0, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x1, x1, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x0, x1, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x0, x0, 0, 3, 0) << "\r\n";
+}
+
+TEST(RoughOrientation, TheOutlineAndItsIslandsTurnOppositeWaysForTheCutDirection) {
+  const struct {
+    CutDirection direction;
+    bool auto_select;
+    bool outline_anticlockwise, island_anticlockwise;
+  } cases[] = {{CutDirection::kClimb, true, true, false},
+               {CutDirection::kOff, true, true, false},
+               {CutDirection::kConventional, true, false, true},
+               {CutDirection::kConventional, false, true, true}};
+  for (const auto& c : cases) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("rough_orient_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteSquare(folder, 1, 0, 40);
+    WriteSquare(folder, 2, 15, 10);
+    RoughFields fields;
+    fields.Direction = c.direction;
+    fields.AutoSelect = c.auto_select;
+    MachiningSession session;
+    session.TempFolder = folder;
+    OrientRoughChains(fields, session);
+    EXPECT_EQ(SignedArea(folder, 1) > 0, c.outline_anticlockwise)
+        << static_cast<int>(c.direction) << c.auto_select;
+    EXPECT_EQ(SignedArea(folder, 2) > 0, c.island_anticlockwise)
+        << static_cast<int>(c.direction) << c.auto_select;
+    std::filesystem::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -300,10 +300,6 @@ void WizardStyles::Load(int style, WizardParameterTable& params, WizardOperation
   }
 }
 
-}  // namespace marvane::tessmark
-
-namespace marvane::tessmark {
-
 std::optional<WizardHelpStart> WizardHelpCommand(const std::filesystem::path& program_folder) {
   const std::filesystem::path file = program_folder / kWizardHelpFile;
   std::error_code error;

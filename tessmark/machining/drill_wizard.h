@@ -175,10 +175,6 @@ class WizardStyles {
   std::filesystem::path ini_;
 };
 
-}  // namespace marvane::tessmark
-
-namespace marvane::tessmark {
-
 // The wizard's help: the help viewer started with the help file of the program folder as its one
 // argument; nothing when the file is missing.
 inline constexpr const char* kWizardHelpFile = "MultiDrillWizard.chm";

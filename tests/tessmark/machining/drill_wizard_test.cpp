@@ -212,5 +212,19 @@ TEST_F(WizardFiles, AStyleRoundTripsAndAnEmptyNameStoresTheSectionName) {
   EXPECT_NE(text.find("Alias=Style: 2"), std::string::npos) << text;
 }
 
+TEST_F(WizardFiles, HelpStartsTheViewerWithTheHelpFileAsOneArgument) {
+  const fs::path folder = temp_ / "Program Files" / "Marvane; V5";
+  fs::create_directories(folder);
+  EXPECT_FALSE(WizardHelpCommand(folder));
+  EXPECT_EQ(WizardHelpMissingText("The Help file is Missing from [", folder),
+            "The Help file is Missing from [" + folder.string() + "]");
+  std::ofstream(folder / "MultiDrillWizard.chm") << "help";
+  const auto help = WizardHelpCommand(folder);
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->Program, "hh.exe");
+  EXPECT_EQ(help->Arguments, (std::vector<std::string>{(folder / "MultiDrillWizard.chm").string()}))
+      << "a folder with blanks and a semicolon stays one argument";
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -120,16 +120,17 @@ frmHoleDesign& DrillingWiring::WizardDialog() {
       }
       if (stored) in.Home = home;
       frmTool& tool = machining_.ToolDialog();
+      // In the setup style the tool is edited in the setup window.
+      QWidget* tool_boxes = &tool;
+      if (in.SetupStyle && machining_.SetupWindow() != nullptr)
+        tool_boxes = machining_.SetupWindow();
       static constexpr const char* kBoxes[] = {"Text1(0)", "Text1(3)", "Text1(2)", "Text1(4)"};
       for (std::size_t i = 0; i < 4; ++i) {
-        if (auto* box = tool.findChild<QLineEdit*>(kBoxes[i]))
+        if (auto* box = tool_boxes->findChild<QLineEdit*>(kBoxes[i])) {
           in.Tool[i] = box->text().toStdString();
+        }
       }
       in.Safety = Trimmed(platform::StrForm(EvaluateText(tool.SafetyText())));
-      if (window_.Session().Command.nSelect != 0 || window_.Session().Command.nCommand != 0) {
-        window_.Session().Command.nSelect = 0;
-        window_.Session().Command.nCommand = 0;
-      }
       return in;
     };
     wizard_->OnOk = [this]() { WizardOk(); };

@@ -264,6 +264,8 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   ExpectToolpath("Wizard", "wizard_two_operations.pst");
+  EXPECT_EQ(machining->Drilling().WizardDialog().windowTitle(), "Drill Wizard - Finished");
+  EXPECT_FALSE(machining->Drilling().WizardDialog().isVisible());
 }
 
 TEST_F(DrillingWindow, AStyleSavedWithoutANameLoadsItsOperationsBackAndHelpSaysItIsMissing) {

@@ -188,6 +188,32 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
   ExpectToolpath("Twice", "repeated_points.pst");
 }
 
+TEST_F(DrillingWindow, SelectPointTakesTheHomePointFromAPickAndTheDialogComesBack) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Home"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdSelect"); });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(machining->HomePickPending);
+
+  // A pick near a chained point snaps to it; the dialog comes back with the point.
+  std::vector<std::string> home_shown;
+  answers.Then([&home_shown](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home_shown.push_back(Child<QLineEdit>(drill, name)->text().toStdString());
+    }
+    Press(drill, "cmdStop");
+  });
+  this->Click(29, 39);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"30.0", "40.0", "0.0"}));
+  EXPECT_FALSE(machining->HomePickPending);
+}
+
 TEST_F(DrillingWindow, TheStoredCycleComesBackAndTappingRelabelsThePeckBox) {
   registry.Write("RidaRevoDuzo", "Avi", " 8");
   StartWithTool();

@@ -2,10 +2,19 @@
 // operation over whatever holes it found.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/number_forms.h"
 #include "tessmark/machining/drill_wizard.h"
+
+namespace {
+
+double Value(const std::string& text) {
+  return marvane::platform::Val(text);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace marvane::tessmark;
@@ -14,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WizardHoles holes;
   AddWizardHoles(bytes, holes);
   if (holes.Points.empty()) return 0;
-  WizardParameterTable params{};
+  WizardParameterTable params;
+  static const char* const kValues[WizardParam::kCount] = {
+      "c", "3", "6", "1000", "100", "0", "0", "50", "2", "25", "5", "-10", "3", "1"};
+  for (int k = 0; k < WizardParam::kCount; ++k) params[2][static_cast<std::size_t>(k)] = kValues[k];
   WizardOperations ops;
   ops.Tick(2, true);
-  params[2] = {"c", "3", "6", "1000", "100", "0", "0", "50", "2", "25", "5", "-10", "3", "1"};
   WizardLinkInputs inputs;
   inputs.Holes = holes.Points;
-  MakeLink(params, ops, inputs,
-           [](const std::string& text) { return marvane::platform::Val(text); });
+  MakeLink(params, ops, inputs, Value);
   return 0;
 }

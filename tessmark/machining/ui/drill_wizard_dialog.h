@@ -90,7 +90,7 @@ class frmHoleDesign : public QDialog {
 
   settings::RegistrySettings& registry_;
   WizardStyles styles_;
-  WizardParameterTable params_{};
+  WizardParameterTable params_;
   WizardOperations ops_;
   WizardHoles holes_;
   int current_ = 0;

@@ -67,7 +67,7 @@ class WizardFiles : public ::testing::Test {
                                              "50",    "2",  "25", "5",    "-10", peck, "1"};
   }
   fs::path temp_;
-  WizardParameterTable params_{};
+  WizardParameterTable params_;
   WizardOperations ops_;
 };
 
@@ -154,7 +154,7 @@ TEST_F(WizardFiles, TheRecordFileMatchesItsGoldenFile) {
                {"finish_and_tap.ln$", {{3, "4", "3"}, {9, "6", "1.25"}}, 2, false}};
   const std::vector<std::pair<double, double>> holes = {{10, 20}, {30, 20.5}, {-12.25, 40}};
   for (const auto& c : cases) {
-    params_ = {};
+    params_ = WizardParameterTable();
     ops_ = WizardOperations();
     for (const Op& op : c.ops) {
       Fill(op.op, op.tool, op.peck, std::string("Op ") + kWizardCaptions[op.op]);
@@ -196,7 +196,7 @@ TEST_F(WizardFiles, AStyleRoundTripsAndAnEmptyNameStoresTheSectionName) {
   ASSERT_EQ(styles.Find("Style: 2"), 2);
   EXPECT_FALSE(styles.Find("Style  1"));
 
-  WizardParameterTable loaded{};
+  WizardParameterTable loaded;
   loaded[2][WizardParam::kTool] = "left over";
   WizardOperations loaded_ops;
   loaded_ops.Tick(2, true);

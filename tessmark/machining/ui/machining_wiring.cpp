@@ -16,6 +16,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
@@ -90,6 +91,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   toolpath_files_.PreviousToolNumber = &session_.Context.PreviousToolNumber;
   session_.Drawing = &window_.Session().Db;
   pocket_ = std::make_unique<PocketWiring>(window_, *this, toolpath_files_, registry_);
+  drilling_ = std::make_unique<DrillingWiring>(window_, *this, toolpath_files_, registry_);
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
@@ -257,6 +259,11 @@ void MachiningWiring::OperationButton(int number) {
     OpenMill();
     return;
   }
+  if (number == kDrillButton) {
+    active_dialog_ = kDrillButton;
+    drilling_->OpenDrill();
+    return;
+  }
   std::string name = kOperationNames[number];
   if (number == kPocketButton) {
     if (pocket_->ProgramAvailable()) {
@@ -264,7 +271,9 @@ void MachiningWiring::OperationButton(int number) {
       pocket_->Open();
       return;
     }
-    name = "Old-style pocketing";
+    active_dialog_ = kPocketButton;
+    drilling_->OpenOldPocket();
+    return;
   }
   ShowPrompt(name + " is not available in this program; Milling is.");
   FocusDrawing();
@@ -344,6 +353,7 @@ void MachiningWiring::ReopenTick() {
     ToolDialog().exec();
     QCoreApplication::processEvents();
   }
+  if (drilling_->TakeReopen()) return;
   if (active_dialog_ == kPocketButton && pocket_->ReopenPending) {
     pocket_->ReopenPending = false;
     pocket_->Show();
@@ -439,6 +449,7 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   const auto shown = [](double value) { return FormatValue(value, false, 1); };
   // A docked panel comes back with the setup window, which activates it again only after a
   // change of tab.
+  if (drilling_->HomePicked({shown(x), shown(y), shown(z)})) return true;
   if (active_dialog_ == kPocketButton) {
     pocket_->Dialog().SetPickedHome({shown(x), shown(y), shown(z)});
     QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });

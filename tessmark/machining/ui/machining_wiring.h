@@ -22,6 +22,7 @@ class frmMain;
 class frmMill;
 class frmTool;
 class PocketWiring;
+class DrillingWiring;
 class frmToolPath;
 class ToolpathFileWiring;
 
@@ -31,6 +32,7 @@ inline constexpr const char* kTagProperty = "Tag";
 class MachiningWiring {
  public:
   // The machining bar's buttons of the milling and the pocket dialogs.
+  static constexpr int kDrillButton = 1;
   static constexpr int kMillButton = 3;
   static constexpr int kPocketButton = 4;
   // The Toolpath button outside a backplot: the toolpath setup window.
@@ -50,6 +52,11 @@ class MachiningWiring {
   frmTool& ToolDialog();
   // The pocket dialog and its hand-off to Hollowmill.
   PocketWiring& Pocket() { return *pocket_; }
+  // The drilling dialog, the Drill Wizard and the old-style pocket.
+  DrillingWiring& Drilling() { return *drilling_; }
+  ToolPanelTexts ReadPanel() const;
+  void PrepareSession();
+  void FocusDrawing();
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
@@ -74,12 +81,9 @@ class MachiningWiring {
   void MillOk();
   void ReopenTick();
   void ShowToolDialog();
-  ToolPanelTexts ReadPanel() const;
   void SetPanel(const ToolPanelTexts& panel, int type);
   void SetPanelNumber(const std::string& number);
   void ShowPrompt(const std::string& text);
-  void FocusDrawing();
-  void PrepareSession();
   void ShowSetup();
   void ReshowActive();
   bool HomePicked(double x, double y, double z);
@@ -96,6 +100,7 @@ class MachiningWiring {
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
   std::unique_ptr<PocketWiring> pocket_;
+  std::unique_ptr<DrillingWiring> drilling_;
   std::unique_ptr<frmToolPath> setup_;
   CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.

@@ -18,6 +18,7 @@
 #include "tessmark/machining/pocket_conversion.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
@@ -119,7 +120,7 @@ frmNewPocket& PocketWiring::Dialog() {
         FocusDrawing();
       };
     };
-    dialog_->OnOldStyle = not_here("Old-style pocketing");
+    dialog_->OnOldStyle = [this]() { machining_.Drilling().OpenOldPocket(); };
     dialog_->OnStandardPockets = not_here("Standard Pockets");
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kPocketButton); };
   }

@@ -23,6 +23,7 @@
 #include "tessmark/geometry/ui/editing_wiring.h"
 #include "tessmark/machining/ui/analysis_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
+#include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/shell/startup.h"
@@ -177,6 +178,7 @@ LoadedStartup TessmarkProgram::Load() {
   backplot_ = std::make_unique<BackplotWiring>(window);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   machining_->Pocket().DrawingFiles = drawing_files_.get();
+  machining_->Drilling().PlotToolPath = [this](const std::string& path) { backplot_->Plot(path); };
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);

@@ -200,8 +200,8 @@ TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   EXPECT_FALSE(ok_enabled) << "no chain file: nothing to machine";
 
   // The other operations say on the prompt line that the program does not offer them.
-  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
-  EXPECT_NE(Prompt().find("Drilling"), std::string::npos) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(2)"), Qt::LeftButton);
+  EXPECT_NE(Prompt().find("Thread Milling"), std::string::npos) << Prompt();
 }
 
 TEST_F(MillingWindow, ChangeToolOpensTheToolWindowAndThenTheDialogAgain) {

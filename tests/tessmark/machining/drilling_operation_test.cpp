@@ -1,0 +1,99 @@
+// The drilling dialog's rules without its window: which boxes each cycle leaves usable, and the
+// slots and context a drilling run takes from the fields.
+
+#include "tessmark/machining/drilling_operation.h"
+
+#include <gtest/gtest.h>
+
+namespace marvane::tessmark {
+namespace {
+
+using P = OperationParams;
+
+TEST(DrillingCycles, EachCycleEnablesItsOwnBoxes) {
+  const struct {
+    int cycle;
+    bool peck, dwell;
+    const char* peck_label;
+    const char* frame;
+  } cases[] = {{0, false, false, "Maximum Peck", "G81"}, {1, false, true, "Maximum Peck", "G82"},
+               {2, true, false, "Maximum Peck", "G83"},  {3, true, false, "Pitch", "G84"},
+               {4, false, false, "Maximum Peck", "G85"}, {5, false, false, "Maximum Peck", "G86"},
+               {6, true, false, "Maximum Peck", "G87"},  {8, false, true, "Maximum Peck", "G89"}};
+  for (const auto& c : cases) {
+    const DrillCycleControls controls = ControlsForCycle(c.cycle);
+    EXPECT_EQ(controls.Peck, c.peck) << c.frame;
+    EXPECT_EQ(controls.Dwell, c.dwell) << c.frame;
+    EXPECT_EQ(controls.PeckLabel, c.peck_label) << c.frame;
+    EXPECT_EQ(controls.FrameCaption, c.frame);
+    EXPECT_EQ(controls.AnimationNumber, c.cycle + 1) << c.frame;
+  }
+}
+
+TEST(DrillingCycles, AStoredCycleNamesAButtonOrFallsBackToG81) {
+  const struct {
+    const char* text;
+    int cycle;
+  } cases[] = {{"", 0}, {" 8", 8}, {"3", 3}, {"7", 0}, {"12", 0}, {"-1", 0}, {"2.9", 2}};
+  for (const auto& c : cases) EXPECT_EQ(CycleFromText(c.text), c.cycle) << c.text;
+}
+
+class DrillingFill : public ::testing::Test {
+ protected:
+  DrillingFill() {
+    frame_.Panel = {"5", "8", "200", "1200"};
+    fields_.Data = {"10", "2", "-12", "4", "Holes", "0", "-2"};
+  }
+  FrameInputs frame_;
+  DrillFields fields_;
+  MachiningSession session_;
+};
+
+TEST_F(DrillingFill, PeckAndDwellComeOnlyFromTheBoxesTheCycleLeavesUsable) {
+  const struct {
+    int cycle;
+    double peck, dwell;
+  } cases[] = {{1, 0, 2}, {2, 4, 0}, {0, 0, 0}, {8, 0, 2}, {3, 4, 0}};
+  for (const auto& c : cases) {
+    fields_.Cycle = c.cycle;
+    FillDrillOperation(fields_, frame_, session_);
+    EXPECT_EQ(session_.Params[P::kPeck], c.peck) << c.cycle;
+    EXPECT_EQ(session_.Params[P::kEdgeAllowance], c.dwell) << c.cycle;
+    EXPECT_EQ(session_.Context.DrillCycle, c.cycle);
+  }
+}
+
+TEST_F(DrillingFill, TappingIsItsOwnKindAndEveryCycleDrillsWithoutCompensation) {
+  for (const int cycle : {3, 0}) {
+    fields_.Cycle = cycle;
+    FillDrillOperation(fields_, frame_, session_);
+    const bool tapping = cycle == 3;
+    EXPECT_EQ(session_.Context.TappingCycle, tapping);
+    EXPECT_EQ(session_.Context.DialogKind, tapping ? 1 : 0);
+    EXPECT_EQ(session_.Context.KindText, tapping ? "3" : "2");
+    EXPECT_EQ(session_.Params[P::kOperationKind], OperationKind::kDrilling);
+    EXPECT_EQ(session_.Params[P::kCompensation], CompensationCode::kOff);
+    EXPECT_EQ(session_.Params[P::kCorner], CornerCode::kSharp);
+    EXPECT_EQ(session_.Params[P::kLead], 0);
+    EXPECT_EQ(session_.Params[P::kToolNumber], 5);
+    EXPECT_EQ(session_.Params[P::kClearance], 10);
+    EXPECT_EQ(session_.Params[P::kRapidHeight], 2);
+    EXPECT_EQ(session_.Params[P::kDepth], -12);
+    EXPECT_EQ(session_.Context.OperationComment, "Holes");
+  }
+}
+
+TEST_F(DrillingFill, ARepeatOnTheSamePointsSurvivesTheNextFill) {
+  session_.Context.RepeatRequested = true;
+  session_.Context.RepeatMarkers = {"71", "0 0 0 0 0 0 0 0", "70"};
+  session_.Context.MultiLevelRun = true;
+  fields_.Data[DrillField::kDepth] = "0";
+  FillDrillOperation(fields_, frame_, session_);
+  EXPECT_TRUE(session_.Context.RepeatRequested);
+  EXPECT_EQ(session_.Context.RepeatMarkers[0], "71");
+  EXPECT_FALSE(session_.Context.MultiLevelRun);
+  EXPECT_EQ(session_.Params[P::kDepth], 1e-6) << "a depth of 0 is not taken for the chain's";
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

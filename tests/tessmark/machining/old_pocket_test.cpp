@@ -1,0 +1,177 @@
+// The old-style pocket's rules without its window: the depth levels, the slots its fields give,
+// and how often the driver runs.
+
+#include "tessmark/machining/old_pocket.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/toolpath/chain_array.h"
+
+namespace marvane::tessmark {
+namespace {
+
+using P = OperationParams;
+
+TEST(RoughLevels, LevelsAreWholeAndNoneDeeperThanThePeck) {
+  const struct {
+    double rapid, safety, depth, peck;
+    int count;
+    double step;
+  } cases[] = {
+      {2, 2, -10, 3, 4, -2.5},   // 3.33 rounds to 3 levels of 3.33, one more keeps them within 3
+      {2, 2, -9, 3, 3, -3},      // exactly three pecks
+      {5, 0, -5, 2.5, 4, -2.5},  // the total counts from the rapid height less the safety
+      {2, 2, -1, 3, 1, -1},      // shallower than one peck: 0 levels round to one of the total
+      {2, 2, -7.5, 3, 3, -2.5},  // 2.5 rounds to the even 2, whose 3.75 is too deep
+  };
+  for (const auto& c : cases) {
+    const RoughLevels levels = RoughLevelsFor(c.rapid, c.safety, c.depth, c.peck);
+    EXPECT_EQ(levels.Count, c.count) << c.depth << " by " << c.peck;
+    EXPECT_DOUBLE_EQ(levels.Step, c.step) << c.depth << " by " << c.peck;
+    EXPECT_DOUBLE_EQ(levels.Start, c.rapid - c.safety);
+  }
+}
+
+class RoughRun : public ::testing::Test {
+ protected:
+  RoughRun() {
+    frame_.Panel = {"2", "6", "300", "1500"};
+    frame_.SafetyText = "2";
+    fields_.Data = {"10", "2", "-10", "3", "Pocket", "0", "0.5", "4", "3", "50", "45"};
+    fields_.AutoSelect = false;
+  }
+  // Fills and runs, recording the depth and peck of every driver run.
+  void Run() {
+    FillRoughOperation(fields_, frame_, session_);
+    RunRoughOperation(fields_, session_, [this](MachiningSession& s) {
+      runs_.push_back({s.Params[P::kDepth], s.Params[P::kPeck], s.Context.MoreLevelsFollow,
+                       s.Params[P::kOperationKind]});
+    });
+  }
+  struct DriverRun {
+    double depth, peck;
+    bool more;
+    double kind;
+  };
+  FrameInputs frame_;
+  RoughFields fields_;
+  MachiningSession session_;
+  std::vector<DriverRun> runs_;
+};
+
+TEST_F(RoughRun, ProfileAtAllDepthsRunsTheDriverOncePerLevel) {
+  Run();
+  ASSERT_EQ(runs_.size(), 4u);
+  const double depths[] = {-2.5, -5, -7.5, -10};
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    EXPECT_DOUBLE_EQ(runs_[i].depth, depths[i]);
+    EXPECT_EQ(runs_[i].peck, 0);
+    EXPECT_EQ(runs_[i].more, i + 1 < runs_.size());
+    EXPECT_EQ(runs_[i].kind, OperationKind::kRough);
+  }
+  EXPECT_FALSE(session_.Context.MultiLevelRun);
+  EXPECT_FALSE(session_.Context.ChainZMode);
+}
+
+TEST_F(RoughRun, WithoutProfileAtAllDepthsOneRunKeepsThePeck) {
+  fields_.ProfileAllDepths = false;
+  Run();
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].peck, 3);
+  EXPECT_EQ(runs_[0].depth, -10);
+}
+
+TEST_F(RoughRun, ThePostProcessorRepeatingThePassesGetsOneRun) {
+  session_.Context.ExpandPecking = 0;
+  Run();
+  EXPECT_EQ(runs_.size(), 1u);
+}
+
+TEST_F(RoughRun, FieldsGiveTheRoughKindAndTheRasterValues) {
+  fields_.Direction = CutDirection::kConventional;
+  fields_.Island = RasterIslandStyle::kHop;
+  fields_.Entry = EntryStyle::kLine;
+  FillRoughOperation(fields_, frame_, session_);
+  EXPECT_EQ(session_.Params[P::kOperationKind], OperationKind::kRough);
+  EXPECT_EQ(session_.Context.KindText, "10");
+  EXPECT_EQ(session_.Context.DialogKind, 4);
+  EXPECT_TRUE(session_.Context.RoughOperation);
+  EXPECT_TRUE(session_.Context.ChainZMode);
+  EXPECT_EQ(session_.Params[P::kCompensation], CompensationCode::kRight);
+  EXPECT_EQ(session_.Params[P::kLead], -4) << "an entry line is written negative";
+  EXPECT_DOUBLE_EQ(session_.Context.StepoverFactor, 0.5);
+  EXPECT_EQ(session_.PocketingAngle, 45);
+  EXPECT_EQ(session_.IslandStyle, RasterIslandStyle::kHop);
+  EXPECT_EQ(session_.Params[P::kEdgeAllowance], 0.5);
+
+  fields_.Entry = EntryStyle::kNone;
+  fields_.Data[RoughField::kDepth] = "0";
+  FillRoughOperation(fields_, frame_, session_);
+  EXPECT_EQ(session_.Params[P::kLead], 0);
+  EXPECT_EQ(session_.Context.EntryLineLength, 0);
+  EXPECT_EQ(session_.Params[P::kDepth], 1e-6);
+}
+
+// Twice the signed area of a chain file's outline: positive anticlockwise.
+double SignedArea(const std::filesystem::path& folder, int slot) {
+  ChainArray chain;
+  chain.CurrentChainFile = ChainTempFileName(slot);
+  ChainReadOptions read;
+  read.TempFolder = folder;
+  ReadChain(chain, read);
+  double area = 0;
+  for (int i = 2; i <= chain.Count; ++i)
+    area += chain[i].D[1] * chain[i].D[5] - chain[i].D[4] * chain[i].D[2];
+  return area;
+}
+
+// An anticlockwise square chain.
+void WriteSquare(const std::filesystem::path& folder, int slot, double x0, double size) {
+  const double x1 = x0 + size;
+  std::ofstream(folder / ChainTempFileName(slot), std::ios::binary)
+      << ChainPointRecord(9, x0, x0, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x1, x0, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x1, x1, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x0, x1, 0, 3, 0) << "\r\n"
+      << ChainPointRecord(1, x0, x0, 0, 3, 0) << "\r\n";
+}
+
+TEST(RoughOrientation, TheOutlineAndItsIslandsTurnOppositeWaysForTheCutDirection) {
+  const struct {
+    CutDirection direction;
+    bool auto_select;
+    bool outline_anticlockwise, island_anticlockwise;
+  } cases[] = {{CutDirection::kClimb, true, true, false},
+               {CutDirection::kOff, true, true, false},
+               {CutDirection::kConventional, true, false, true},
+               {CutDirection::kConventional, false, true, true}};
+  for (const auto& c : cases) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("rough_orient_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteSquare(folder, 1, 0, 40);
+    WriteSquare(folder, 2, 15, 10);
+    RoughFields fields;
+    fields.Direction = c.direction;
+    fields.AutoSelect = c.auto_select;
+    MachiningSession session;
+    session.TempFolder = folder;
+    OrientRoughChains(fields, session);
+    EXPECT_EQ(SignedArea(folder, 1) > 0, c.outline_anticlockwise)
+        << static_cast<int>(c.direction) << c.auto_select;
+    EXPECT_EQ(SignedArea(folder, 2) > 0, c.island_anticlockwise)
+        << static_cast<int>(c.direction) << c.auto_select;
+    std::filesystem::remove_all(folder);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -17,6 +17,7 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/command_codes.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -29,6 +30,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/outside_wiring.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
@@ -125,6 +127,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  outside_.reset();
   editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
@@ -187,6 +190,16 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
+  outside_ = std::make_unique<OutsideWiring>(window, *edit_and_close_, *drawing_files_);
+  // Points > Along Chain hands over to the points program at once.
+  auto run_without_pick = command_engine_->Engine().Steps.RunWithoutPick;
+  command_engine_->Engine().Steps.RunWithoutPick = [this, run_without_pick](int code) {
+    if (code == CommandCode::kPointsProgram) {
+      outside_->Programs().RunExternal(PointsProgramCommand(), ProgramSlots::kPointsProgram);
+      return;
+    }
+    if (run_without_pick) run_without_pick(code);
+  };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

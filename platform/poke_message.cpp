@@ -48,6 +48,7 @@ PokeRead ReadPokeMessage(std::string_view received) {
     if (c < '0' || c > '9') return Bad("text length is not a decimal number");
     length = length * 10 + static_cast<std::size_t>(c - '0');
   }
+  if (digits.size() > 1 && digits.front() == '0') return Bad("text length with a leading zero");
   if (length > kPokeTextLimit) return Bad("text longer than the limit");
   if (length_end == std::string_view::npos) return {};
   if (digits.empty()) return Bad("empty text length");

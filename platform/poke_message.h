@@ -29,7 +29,8 @@ struct PokeRead {
 
 // Reads the bytes received so far on one connection. kNeedMore: a prefix of a message that is
 // still within the limits. kBad: an item that is empty, too long or holds control characters, a
-// length that is not a plain decimal number or is above the limit, or bytes after the text.
+// length that is not a plain decimal number (digits only, no leading zero) or is above the limit,
+// or bytes after the text. A message read whole is exactly PokeMessage(item, text).
 PokeRead ReadPokeMessage(std::string_view received);
 
 }  // namespace marvane::platform

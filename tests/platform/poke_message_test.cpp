@@ -36,6 +36,7 @@ TEST(PokeMessageTest, WhatIsNoMessageIsRefusedAsSoonAsItShows) {
       {"DataIn\n-3\nEnd", "signed length"},
       {"DataIn\n 3\nEnd", "blank in the length"},
       {"DataIn\n0x3\nEnd", "hexadecimal length"},
+      {"DataIn\n03\nEnd", "length with a leading zero"},
       {"DataIn\n1234567", "length with too many digits, before its line ends"},
       {"DataIn\n" + std::to_string(kPokeTextLimit + 1) + "\n", "length above the limit"},
       {"DataIn\n3\nEnd|", "bytes after the text"},

@@ -1,8 +1,11 @@
 #include "tessmark/shell/ui/outside_wiring.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -118,10 +121,14 @@ std::optional<fs::path> ExecutableOnPath(const std::string& name) {
 
 }  // namespace
 
-void ShowKeyboard(const TessmarkSession& session) {
+std::int64_t ShowKeyboard(const TessmarkSession& session) {
+  // Every field that takes the focus asks for the keyboard: one copy of ours is enough.
+  static std::int64_t running = 0;
+  if (running > 0 && platform::IsProgramRunning(running)) return running;
+  running = 0;
   const StartupSettings& settings = session.Settings;
   const auto program = KeyboardProgram(settings.Osk, settings.OskPath);
-  if (!program) return;
+  if (!program) return 0;
   std::optional<fs::path> file;
   if (program->find_first_of("/\\") != std::string::npos) {
     const fs::path resolved = platform::ResolvePath(*program);
@@ -131,12 +138,10 @@ void ShowKeyboard(const TessmarkSession& session) {
     file = platform::FindProgram(session.Paths.program_folder, *program);
     if (!file) file = ExecutableOnPath(platform::NativeProgramName(*program));
   }
-  if (!file) return;
-  // Every field that takes the focus asks for the keyboard: one copy of ours is enough.
-  static std::int64_t running = 0;
-  if (running > 0 && platform::IsProgramRunning(running)) return;
+  if (!file) return 0;
   std::error_code error;
   running = platform::StartProgram(*file, {}, fs::current_path(error)).process_id.value_or(0);
+  return running;
 }
 
 OutsideWiring::OutsideWiring(frmMain& window, EditAndCloseWiring& close, DrawingFileWiring& files)
@@ -173,6 +178,13 @@ OutsideWiring::OutsideWiring(frmMain& window, EditAndCloseWiring& close, Drawing
   link_.OnRefused = [this](const std::string& problem) { Log("DataIn: " + problem); };
   if (!link_.Listen()) std::fprintf(stderr, "Tessmark: DataIn link: %s\n", link_.Problem().c_str());
 
+  QObject::connect(qApp, &QApplication::focusChanged, &idle_timer_, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || now->window() == &window_) return;
+    if (qobject_cast<QLineEdit*>(now) != nullptr || qobject_cast<QComboBox*>(now) != nullptr ||
+        qobject_cast<QAbstractSpinBox*>(now) != nullptr) {
+      ShowKeyboard(window_.Session());
+    }
+  });
   idle_timer_.setInterval(kIdlePollMs);
   QObject::connect(&idle_timer_, &QTimer::timeout, [this]() { RunWaiting(); });
 }

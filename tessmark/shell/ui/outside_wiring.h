@@ -3,7 +3,8 @@
 // NotePad, CNC Terminal and Shape Wizard buttons, File > Macro and Points > Along Chain through
 // `RunExternal`; the DataIn link, whose "LoadShape" and "End" wait until the program is idle; the
 // Help menu's help files, web update and About box; the on-screen keyboard; and the bitmap and
-// vector captures of the drawing window.
+// vector captures of the drawing window. A text or combo box of any dialog that takes the focus
+// starts the on-screen keyboard.
 
 #include <QObject>
 #include <QTimer>
@@ -29,8 +30,9 @@ class EditAndCloseWiring;
 class DrawingFileWiring;
 
 // Starts the configured on-screen keyboard; nothing when none is configured. A keyboard of ours
-// that still runs is not started a second time.
-void ShowKeyboard(const TessmarkSession& session);
+// that still runs is not started a second time. The id of the keyboard of ours that runs; 0 when
+// none does.
+std::int64_t ShowKeyboard(const TessmarkSession& session);
 
 class OutsideWiring {
  public:

@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -377,6 +380,43 @@ TEST_F(OutsideWindowTest, CapturesAreWrittenUnderTheDrawingsNameAndNeverReplaceA
   QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(Prompt(window), "Capture not saved: cannot make the folder " + bitmaps.string());
   EXPECT_EQ(ReadWhole(bitmaps), "not a folder");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+namespace {
+
+TEST_F(OutsideWindowTest, AFieldTakingTheFocusStartsTheConfiguredKeyboardOnce) {
+  DataFolder folder("keyboard");
+  const fs::path log = folder.root / "keyboard.log";
+  FakeProgram(folder.root / "keyboard", log);
+  RunningProgram run(folder);
+  frmMain& window = run.Window();
+  QDialog dialog(&window);
+  auto* edit = new QLineEdit(&dialog);
+  auto* combo = new QComboBox(&dialog);
+  combo->move(0, 40);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+
+  // No keyboard configured: nothing starts.
+  edit->setFocus();
+  Wait(200);
+  EXPECT_FALSE(fs::exists(log));
+
+  window.Session().Settings.Osk = 1;
+  window.Session().Settings.OskPath = (folder.root / "keyboard").string();
+  combo->setFocus();
+  ASSERT_TRUE(Await([&]() { return LogLines(log).size() == 1; }));
+  edit->setFocus();
+  combo->setFocus();
+  Wait(200);
+  EXPECT_EQ(LogLines(log).size(), 1u) << "a keyboard of ours that runs is not started again";
+  const std::int64_t keyboard = ShowKeyboard(window.Session());
+  EXPECT_EQ(LogLines(log)[0].rfind(std::to_string(keyboard) + " ", 0), 0u);
+  StopAtEnd(keyboard);
 }
 
 }  // namespace

@@ -470,7 +470,7 @@ std::optional<fs::path> OutsideWiring::CaptureVector() {
       svg.setResolution(static_cast<int>(client.width() * 2540.0 / (frame.right - frame.left)));
       QPainter painter;
       if (painter.begin(&svg)) {
-        painter.drawImage(QPoint(0, 0), image, client);
+        painter.drawImage(QRect(QPoint(0, 0), client.size()), image);
         painter.end();
       }
       const std::string framed = SetSvgFrame(bytes.toStdString(), frame);

@@ -288,13 +288,12 @@ void OutsideWiring::ShowAbout() {
   facts.system_version = QSysInfo::productVersion().toStdString();
   facts.system_build = QSysInfo::kernelVersion().toStdString();
   facts.helper_version = platform::PBABOUT(0);
-  QString text;
-  for (const std::string& line : AboutLines(session.Texts, facts)) {
-    if (!text.isEmpty() || !line.empty()) text += ToQString(line);
-    text += "\n";
-  }
+  QStringList lines;
+  for (const std::string& line : AboutLines(session.Texts, facts)) lines << ToQString(line);
+  // The two empty lines at the end only pad a Windows message box.
+  while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   QMessageBox box(QMessageBox::Information,
-                  ToQString(session.Texts.Text(HelpTextNumbers::kAboutTitle)), text.trimmed(),
+                  ToQString(session.Texts.Text(HelpTextNumbers::kAboutTitle)), lines.join('\n'),
                   QMessageBox::Ok, &window_);
   box.exec();
 }

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
-#include <filesystem>
 
-#include "platform/qt/process_launcher.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"

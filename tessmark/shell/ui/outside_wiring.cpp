@@ -334,25 +334,30 @@ bool OutsideWiring::Idle(DataInKind kind) const {
 }
 
 void OutsideWiring::RunWaiting() {
+  // The commands yield to the event loop, where the next poke may arrive: it waits its turn.
+  if (running_) return;
+  running_ = true;
   while (!waiting_.empty()) {
     const DataInCommand command = ReadDataIn(waiting_.front());
     if (!Idle(command.kind)) {
       idle_timer_.start();
+      running_ = false;
       return;
     }
     waiting_.pop_front();
     if (command.kind != DataInKind::kFocusOnly) QCoreApplication::processEvents();
     if (command.kind == DataInKind::kLoadShape) LoadShape();
     if (command.kind == DataInKind::kEnd) {
-      idle_timer_.stop();
       window_.raise();
       window_.activateWindow();
       window_.close();
-      return;
+      // Closed: nothing after it runs. Kept open (Cancel at the save question): the rest runs.
+      if (!window_.isVisible()) waiting_.clear();
     }
     FocusDrawing();
   }
   idle_timer_.stop();
+  running_ = false;
 }
 
 void OutsideWiring::LoadShape() {

@@ -74,6 +74,7 @@ class OutsideWiring {
   std::unique_ptr<OutsidePrograms> programs_;
   platform::PokeServer link_;
   std::deque<std::string> waiting_;
+  bool running_ = false;
   QTimer idle_timer_;
 };
 

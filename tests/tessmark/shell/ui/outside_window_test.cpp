@@ -421,3 +421,34 @@ TEST_F(OutsideWindowTest, AFieldTakingTheFocusStartsTheConfiguredKeyboardOnce) {
 
 }  // namespace
 }  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+namespace {
+
+TEST_F(OutsideWindowTest, CancelAtTheSaveQuestionOfEndKeepsTheProgramAndThePokesAfterIt) {
+  DataFolder folder("poke-end-cancel");
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn",
+                folder.Temp() / "Shape.mvn");
+  RunningProgram run(folder);
+  frmMain& window = run.Window();
+  OutsideWiring& outside = *run.program.Outside();
+  window.Session().Db.Flags.DrawingChanged = true;
+  int asked = 0;
+  run.program.EditAndClose()->AskOverride = [&asked](const std::string&, const std::string&) {
+    ++asked;
+    return SaveAnswer::kCancel;
+  };
+  // Both arrive while a redraw runs, and run in order when it ends.
+  window.Session().Render.Context.guards.BusyFlag = true;
+  outside.Poked("DataIn", "End|");
+  outside.Poked("DataIn", "LoadShape|");
+  EXPECT_EQ(outside.Waiting(), 2u);
+  window.Session().Render.Context.guards.BusyFlag = false;
+  ASSERT_TRUE(Await([&]() { return Elements(window) == 3; }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(outside.Waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -303,6 +303,11 @@ void OutsideWiring::Log(const std::string& text) {
   window_.Shell().ShowPrompt();
 }
 
+void OutsideWiring::RestorePointer() {
+  const TessmarkSession& session = window_.Session();
+  window_.DrawWindow()->Surface().SetPointer(session.Render.Context.links->ProgramPointer());
+}
+
 void OutsideWiring::FocusDrawing() {
   if (window_.DrawWindow() != nullptr) window_.DrawWindow()->setFocus();
 }
@@ -422,7 +427,7 @@ bool WriteCapture(const fs::path& path, const QByteArray& bytes, std::string& pr
 
 std::optional<fs::path> OutsideWiring::CaptureBitmap() {
   DrawingView* view = window_.DrawWindow();
-  view->setCursor(Qt::WaitCursor);
+  view->Surface().SetPointer(SurfacePointer::kHourglass);
   QCoreApplication::processEvents();
   std::optional<fs::path> path = CapturePathFor(CaptureKind::kBitmap);
   if (path) {
@@ -440,14 +445,14 @@ std::optional<fs::path> OutsideWiring::CaptureBitmap() {
     }
   }
   QApplication::beep();
-  view->unsetCursor();
+  RestorePointer();
   QCoreApplication::processEvents();
   return path;
 }
 
 std::optional<fs::path> OutsideWiring::CaptureVector() {
   DrawingView* view = window_.DrawWindow();
-  view->setCursor(Qt::WaitCursor);
+  view->Surface().SetPointer(SurfacePointer::kHourglass);
   QCoreApplication::processEvents();
   std::optional<fs::path> path = CapturePathFor(CaptureKind::kVector);
   if (path) {
@@ -487,7 +492,7 @@ std::optional<fs::path> OutsideWiring::CaptureVector() {
       path.reset();
     }
   }
-  view->unsetCursor();
+  RestorePointer();
   QCoreApplication::processEvents();
   return path;
 }

@@ -66,6 +66,8 @@ class OutsideWiring {
   void Log(const std::string& text);
   std::optional<std::filesystem::path> CapturePathFor(CaptureKind kind);
   void FocusDrawing();
+  // The drawing window's pointer of the command in progress.
+  void RestorePointer();
 
   frmMain& window_;
   EditAndCloseWiring& close_;

@@ -12,6 +12,7 @@
 
 #include "common/settings/registry_access.h"
 #include "platform/file_io.h"
+#include "platform/qt/close_request.h"
 #include "platform/qt/instance_lock.h"
 #include "platform/qt/numeric_locale.h"
 #include "platform/registry.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   }
   // The shape script and settings are replaced whole; what a write killed mid-way left goes.
   platform::RemoveScratchLeftovers(folders.work_folder);
-  platform::RemoveScratchLeftovers(platform::UserSettingsStore::ForCurrentUser().file().parent_path());
+  platform::RemoveScratchLeftovers(
+      platform::UserSettingsStore::ForCurrentUser().file().parent_path());
 
   shapebook::ui::ShapebookSetup setup;
   setup.program_folder = program_folder;
@@ -69,6 +71,10 @@ int main(int argc, char** argv) {
   }
 
   shapebook::ui::ShapebookWindow window(std::move(setup));
+  // The main program asks Shapebook to close once its shape is loaded: as the close box does.
+  platform::CloseRequestWatcher close_requests;
+  QObject::connect(&close_requests, &platform::CloseRequestWatcher::CloseRequested, &window,
+                   &QWidget::close);
   window.show();
   return app.exec();
 }

@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
-#include <filesystem>
 
-#include "platform/qt/process_launcher.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/outside_wiring.h"
 #include "tessmark/toolpath/offset_copies.h"
 #include "tessmark/toolpath/raster_fill.h"
 
@@ -123,15 +122,7 @@ bool ConstructionWiring::Hatch(double spacing, double angle) {
 }
 
 void ConstructionWiring::StartKeyboard() {
-  const StartupSettings& settings = window_.Session().Settings;
-  std::string program;
-  if (settings.Osk == 1) {
-    program = settings.OskPath;
-  } else if (settings.Osk == 2) {
-    program = "OSK.exe";
-  }
-  if (program.empty()) return;
-  platform::StartProgram(program, {}, std::filesystem::current_path());
+  ShowKeyboard(window_.Session());
 }
 
 void ConstructionWiring::ShowSingle(const ValueDialogRequest& request) {

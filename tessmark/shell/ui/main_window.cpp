@@ -676,7 +676,9 @@ void frmMain::OnDrawingKey(QKeyEvent* event) {
   const int code = TranslateDrawingKey(typed, session_->Texts.LanguageFileRead(),
                                        session_->Texts.Text(kShortcutLettersText));
   const DrawingKeyCommand key = DrawingKeyPress(code);
-  if (!key.control.empty()) {
+  // Enter types the same code as Ctrl+M; only Ctrl+M captures.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!key.control.empty() && !(enter && key.control == DrawingKeyControls::kMetafileCapture)) {
     if (key.stops && session_->Command.Candidates > 0) session_->Command.BranchStop = true;
     // A runs its entry unless a backplot takes the key.
     const bool to_backplot =

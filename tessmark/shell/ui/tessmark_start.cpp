@@ -18,6 +18,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/ui/file_windows_wiring.h"
+#include "tessmark/geometry/command_codes.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -32,6 +33,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/outside_wiring.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
@@ -128,6 +130,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  outside_.reset();
   file_windows_.reset();
   analysis_.reset();
   editing_.reset();
@@ -197,6 +200,16 @@ LoadedStartup TessmarkProgram::Load() {
   analysis_ = std::make_unique<AnalysisWiring>(window, *backplot_panel_, command_engine_->Engine());
   file_windows_ =
       std::make_unique<FileWindowsWiring>(window, *drawing_files_, *exchange_, registry_);
+  outside_ = std::make_unique<OutsideWiring>(window, *edit_and_close_, *drawing_files_);
+  // Points > Along Chain hands over to the points program at once.
+  auto run_without_pick = command_engine_->Engine().Steps.RunWithoutPick;
+  command_engine_->Engine().Steps.RunWithoutPick = [this, run_without_pick](int code) {
+    if (code == CommandCode::kPointsProgram) {
+      outside_->Programs().RunExternal(PointsProgramCommand(), ProgramSlots::kPointsProgram);
+      return;
+    }
+    if (run_without_pick) run_without_pick(code);
+  };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

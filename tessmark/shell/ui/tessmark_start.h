@@ -30,6 +30,7 @@ class DrawingWiring;
 class EditingWiring;
 class AnalysisWiring;
 class FileWindowsWiring;
+class OutsideWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -70,6 +71,7 @@ class TessmarkProgram {
   EditingWiring* Editing() { return editing_.get(); }
   AnalysisWiring* Analysis() { return analysis_.get(); }
   FileWindowsWiring* FileWindows() { return file_windows_.get(); }
+  OutsideWiring* Outside() { return outside_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -91,6 +93,7 @@ class TessmarkProgram {
   std::unique_ptr<EditingWiring> editing_;
   std::unique_ptr<AnalysisWiring> analysis_;
   std::unique_ptr<FileWindowsWiring> file_windows_;
+  std::unique_ptr<OutsideWiring> outside_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

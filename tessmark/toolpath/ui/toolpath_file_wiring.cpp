@@ -14,6 +14,7 @@
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
+#include "tessmark/shell/ui/outside_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 
 namespace marvane::tessmark::ui {
@@ -62,6 +63,7 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
  public:
   explicit SelectionShell(ToolpathFileWiring& owner) : owner_(owner) {}
 
+  void ShowKeyboard() override { ui::ShowKeyboard(owner_.window_.Session()); }
   void ShowMessageBox(const std::string& text, const std::string& title,
                       MessageIcon icon) override {
     ShowBoxOver(&owner_.window_, text, title, icon);

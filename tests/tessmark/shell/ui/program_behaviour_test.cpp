@@ -264,12 +264,14 @@ TEST(ProgramBehaviourTest, TheDrawingWindowKeysRunTheirCommands) {
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(session.Db.Counters.Points, 0);
   session.Command.nCommand = 0;
-  // A key whose command is being built says so.
+  // Ctrl+B captures the view under the drawing's name.
   QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
-  EXPECT_EQ(Prompt(window), "Ctrl+B: not available in this version");
+  const std::string saved =
+      "Saved [" + (folder.root / "data" / "Bitmaps" / "New File.bmp").string() + "]";
+  EXPECT_EQ(Prompt(window), saved);
   // Insert is Oops, which has nothing to take back here and leaves the prompt alone.
   QTest::keyClick(view, Qt::Key_Insert);
-  EXPECT_EQ(Prompt(window), "Ctrl+B: not available in this version");
+  EXPECT_EQ(Prompt(window), saved);
   // N and Y answer the message window.
   QTest::keyClick(view, Qt::Key_N);
   EXPECT_EQ(session.Command.MessageAnswer, 7);

@@ -122,11 +122,17 @@ TEST(ProgramWiringTest, AnEntryBeingBuiltSaysSoInThePromptLine) {
   DataFolder folder("not-built");
   RunningProgram run(folder);
   frmMain& window = run.Window();
-  // An entry, an entry of a submenu and a button, clicked as the user clicks them.
-  QAction* about = window.MenuAction("mnuHAbout");
-  ASSERT_NE(about, nullptr);
-  about->trigger();
-  EXPECT_EQ(Prompt(window), "About: not available in this version");
+  // An entry, an entry of a submenu and a button, clicked as the user clicks them. The entry is
+  // the first enabled menu entry still listed.
+  QAction* entry = nullptr;
+  for (const std::string& name : EntriesBeingBuilt()) {
+    entry = window.MenuAction(name);
+    if (entry != nullptr && entry->isEnabled()) break;
+    entry = nullptr;
+  }
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  EXPECT_EQ(Prompt(window), NotAvailableText(entry->text().toStdString()));
   QAction* taper = window.MenuAction("mnuWTaper");
   taper->trigger();
   EXPECT_EQ(Prompt(window), "Taper: not available in this version");

@@ -441,7 +441,10 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   // change of tab.
   if (active_dialog_ == kPocketButton) {
     pocket_->Dialog().SetPickedHome({shown(x), shown(y), shown(z)});
-    QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });
+    QTimer::singleShot(0, &timer3_, [this]() {
+      pocket_->Show();
+      ReshowActive();
+    });
     return true;
   }
   if (active_dialog_ == kMillButton) {
@@ -507,12 +510,19 @@ void MachiningWiring::OpenSetup() {
   partners.CoolantPressed = [pressed]() { return pressed("chkCool"); };
   partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
   partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kPocketSection) return pocket_->Dialog().Panel();
     return dialog == kMillSection ? MillDialog().Panel() : nullptr;
   };
   partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kPocketSection) return &pocket_->Dialog();
     return dialog == kMillSection ? &MillDialog() : nullptr;
   };
   partners.ActivateDialog = [this](std::string_view dialog) {
+    if (dialog == kPocketSection) {
+      active_dialog_ = kPocketButton;
+      pocket_->Show();
+      return;
+    }
     if (dialog != kMillSection) return;
     active_dialog_ = kMillButton;
     PrepareSession();
@@ -525,8 +535,8 @@ void MachiningWiring::OpenSetup() {
   partners.LoadPathOptions = [this]() { PrepareSession(); };
   partners.SafetyLeft = [this](const std::string& text) { ToolDialog().SetSafetyText(text); };
   partners.FocusDrawing = [this]() { FocusDrawing(); };
-  const bool pocket_program =
-      PocketProgramPresent(platform::ResolvePath(window_.Session().Paths.data_folder));
+  // The pocket tab docks the dialog the machining bar would open.
+  const bool pocket_program = pocket_->ProgramAvailable();
   setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate, pocket_program,
                                          std::move(partners), &window_);
   const TextTable& texts = window_.Session().Texts;

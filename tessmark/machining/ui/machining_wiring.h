@@ -65,6 +65,8 @@ class MachiningWiring {
   void ConnectPicks(CommandEngine& engine);
   // The setup window while it is loaded.
   frmToolPath* SetupWindow() { return setup_.get(); }
+  // Hides the setup window while a docked dialog's course runs without it.
+  void HideActive();
 
  private:
   void ToggleMachiningMode();
@@ -84,7 +86,6 @@ class MachiningWiring {
   void ReshowActive();
   bool HomePicked(double x, double y, double z);
   void ShowPanel(const ToolPanelTexts& panel, int type);
-  void HideActive();
   // The painted pictures of the machining bar, the mode toggle and the tool panel.
   void ShowPictures();
 

@@ -72,6 +72,10 @@ class frmNewPocket : public QDialog {
   // The home point the user picked in the drawing; it stays over the stored one when the dialog
   // comes back.
   void SetPickedHome(const std::array<std::string, 3>& home);
+  // The dialog's whole content, which the setup window docks into its pocket tab.
+  QWidget* Panel() const { return panel_; }
+  // The steps of each showing, also run by the setup window when it docks the panel.
+  void Activate();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -81,12 +85,12 @@ class frmNewPocket : public QDialog {
  private:
   void Build();
   void LoadSettings();
-  void Activate();
   void ProfileClicked();
   void EdgeClicked();
 
   settings::RegistrySettings& registry_;
   bool placed_ = false;
+  QWidget* panel_ = nullptr;
   std::array<QLineEdit*, PocketField::kCount> data_{};
   std::array<QLabel*, PocketField::kCount> labels_{};
   std::array<QLineEdit*, 3> home_{};

@@ -124,6 +124,18 @@ bool ConstructionClicks::CentreStep() {
   }
   const auto& d = db_.Current.D;
   state_.Pick.Pen = {d[1], d[2], d[3]};
+  if (state_.TextRoundArc && Links.PlaceTextRoundArc) {
+    // The arc carries the machining text instead of a centre point; the command ends with it.
+    Prompt("");
+    state_.ChainPoints = true;
+    Links.PlaceTextRoundArc(d[1], d[2], d[3], d[4]);
+    state_.nCommand = 0;
+    state_.nSelect = 0;
+    state_.ChainPoints = false;
+    state_.MachiningTextPlacement = false;
+    state_.TextRoundArc = false;
+    return true;
+  }
   db_.AddPoint(d[1], d[2], d[3]);
   return true;
 }

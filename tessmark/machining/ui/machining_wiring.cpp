@@ -407,7 +407,11 @@ namespace marvane::tessmark::ui {
 
 void MachiningWiring::ConnectPicks(CommandEngine& engine) {
   engine_ = &engine;
-  engine.Steps.DialogPoint = [this](double x, double y, double z) { return HomePicked(x, y, z); };
+  // The value windows wait for the same pick: whichever window asked takes it.
+  engine.Steps.DialogPoint = [this, earlier = engine.Steps.DialogPoint](double x, double y,
+                                                                        double z) {
+    return HomePicked(x, y, z) || (earlier && earlier(x, y, z));
+  };
 }
 
 void MachiningWiring::HideActive() {

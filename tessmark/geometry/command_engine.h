@@ -219,8 +219,11 @@ class CommandEngine {
   void TopMenuOpened();
   // An entry of the drawing window's popup menu, by its control name.
   bool PopupEntry(std::string_view control);
-  // The "Select Point" buttons of the value and machining dialogs.
+  // The "Select Point" buttons of the value and machining dialogs. Each start counts in
+  // DialogPointRequests, so that the pick goes to the window that asked last; the command state's
+  // MachiningSelectPending flag says that the wait is still on (a cancel clears it).
   void SelectPointForDialog();
+  int DialogPointRequests = 0;
 
   // Drawing windows.
   void MouseDown(const MouseRecord& press);

@@ -439,14 +439,14 @@ void DrawingWiring::SelectPoint(int window) {
   CommandState& command = window_.Session().Command;
   if (engine_ != nullptr) {
     engine_->SelectPointForDialog();
+    select_request_ = engine_->DialogPointRequests;
   } else {
     command.PromptText = Text(kPickPoint);
     command.nSelect = 1;
     command.nCommand = kSelectPointCommand;
+    command.MachiningSelectPending = true;
     window_.Shell().ShowPrompt();
   }
-  // Cancelling the command clears the flag, and with it the wait.
-  command.MachiningSelectPending = true;
   select_for_ = window;
   if (QWidget* view = window_.DrawWindow()) view->setFocus();
 }
@@ -454,7 +454,9 @@ void DrawingWiring::SelectPoint(int window) {
 bool DrawingWiring::DialogPicked(double x, double y, double z) {
   CommandState& command = window_.Session().Command;
   const int window = select_for_;
-  if (window == 0 || !command.MachiningSelectPending) {
+  // A cancel, or a later Select Point of another window, ended this wait.
+  const bool latest = engine_ == nullptr || engine_->DialogPointRequests == select_request_;
+  if (window == 0 || !command.MachiningSelectPending || !latest) {
     select_for_ = 0;
     return false;
   }

@@ -110,6 +110,8 @@ class DrawingWiring {
   std::string pending_arc_text_;
   // The window a Select Point hid: 0 none, else one of the kSelectFor values of the source.
   int select_for_ = 0;
+  // The engine's count of Select Point starts when this one began.
+  int select_request_ = 0;
   settings::RegistrySettings registry_;
 };
 

@@ -424,6 +424,7 @@ void MachiningWiring::SelectPoint(int dialog) {
   HomePickPending = true;
   if (engine_ != nullptr) {
     engine_->SelectPointForDialog();
+    home_request_ = engine_->DialogPointRequests;
   } else {
     CommandState& command = window_.Session().Command;
     ShowPrompt(window_.Session().Texts.Text(728));
@@ -434,9 +435,16 @@ void MachiningWiring::SelectPoint(int dialog) {
 }
 
 bool MachiningWiring::HomePicked(double x, double y, double z) {
-  if (!HomePickPending) return false;
-  HomePickPending = false;
   CommandState& command = window_.Session().Command;
+  // A cancel, or a later Select Point of another window, ended this wait.
+  const bool latest = engine_ == nullptr || (command.MachiningSelectPending &&
+                                             engine_->DialogPointRequests == home_request_);
+  if (!HomePickPending || !latest) {
+    HomePickPending = false;
+    return false;
+  }
+  HomePickPending = false;
+  command.MachiningSelectPending = false;
   command.nSelect = 0;
   command.nCommand = 0;
   ShowPrompt("");

@@ -102,6 +102,8 @@ class MachiningWiring {
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
   std::unique_ptr<QObject> panel_frame_click_;
+  // The engine's count of Select Point starts when this window's began.
+  int home_request_ = 0;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
 };

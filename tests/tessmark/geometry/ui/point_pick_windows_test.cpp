@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/value_windows.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -167,6 +168,27 @@ TEST_F(PointPickWindows, MachiningTextStartsAtThePickedPoint) {
   const std::vector<CurrentElement> added = ElementsFrom(first_new);
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ((std::array{added[0].D[1], added[0].D[2]}), (std::array{30.0, 20.0}));
+}
+
+TEST_F(PointPickWindows, EscapeEndsTheWaitAndTheNextPickGoesToTheWindowThatAskedLast) {
+  ASSERT_TRUE(run->opened);
+  Window().Session().Db.AddPoint(30, 20, 0);
+  SelectPointFrom<frmLVal>("mnuLValues");
+  QTest::keyClick(Window().DrawWindow(), Qt::Key_Escape);
+  EXPECT_FALSE(Command().MachiningSelectPending);
+  EXPECT_EQ(Command().nCommand, 0);
+
+  // The text window's wait takes the pick; the cancelled end-point window stays hidden.
+  SelectPointFrom<frmText>("mnuDMarvaneFonts");
+  QString shown_x;
+  PickAndAnswer(30.5, 20.5, [&shown_x](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmText*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    shown_x = FieldText(dialog, "Text4");
+    Press(dialog, "Command3D2");
+  });
+  EXPECT_EQ(shown_x, "30.0");
+  QTest::qWait(50);
+  EXPECT_FALSE(run->program.Drawing()->LineValues().isVisible());
 }
 
 TEST_F(PointPickWindows, TextRoundACircleIsLaidRoundThePickedCircle) {

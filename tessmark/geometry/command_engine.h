@@ -157,6 +157,10 @@ struct ClickSteps {
   // The pick of a machining dialog's Select Point (x, y, z of the snapped point, or of the cursor
   // at z 0 when nothing snaps); false when no dialog waits for a point.
   std::function<bool(double x, double y, double z)> DialogPoint;
+  // Hand rough (5210): the tool panel's diameter, and the hand drawing started with a tool of
+  // this diameter.
+  std::function<double()> ToolDiameter;
+  std::function<void(double diameter)> StartHandRough;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ClickSteps")
@@ -174,10 +178,12 @@ struct ClickSteps {
         .Check("ShowRotationDialog", ShowRotationDialog)
         .Check("EndBranchWait", EndBranchWait)
         .Check("DialogPoint", DialogPoint)
+        .Check("ToolDiameter", ToolDiameter)
+        .Check("StartHandRough", StartHandRough)
         .Names();
   }
 };
-static_assert(sizeof(ClickSteps) == HookStructSize(14, 0), "list a new hook in UnsetHooks");
+static_assert(sizeof(ClickSteps) == HookStructSize(16, 0), "list a new hook in UnsetHooks");
 
 class CommandEngine {
  public:

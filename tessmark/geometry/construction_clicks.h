@@ -57,6 +57,9 @@ struct ConstructionLinks {
 };
 static_assert(sizeof(ConstructionLinks) == HookStructSize(7), "list a new hook in UnsetHooks");
 
+// The one-value dialog's mode that asks for the hand rough's tool diameter.
+inline constexpr int kHandRoughMode = 8;
+
 // The text numbers of these clicks and dialogs.
 struct ConstructionTexts {
   static constexpr int kChamferOneTooLong = 299;
@@ -162,6 +165,8 @@ class ConstructionClicks {
   bool EndPointStep();
   bool MidPointStep();
   bool CentreStep();
+  bool HandRoughStep();
+  void HandRough(double diameter);
   bool LineLinePointStep(int step);
   bool CrossingPointStep(int step, bool arc_first);
   bool ChooseCandidatePoint();

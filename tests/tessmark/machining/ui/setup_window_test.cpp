@@ -78,13 +78,14 @@ class SetupWindow : public ::testing::Test {
   fs::path Extra() const { return folder.root / "data" / "MarvaneExtra$"; }
 
   // A Hollowmill that answers at once with clearing paths inside the 40 x 30 rectangle and the
-  // Ok status, in the folder it was started in.
-  void InstallPocketStandIn() {
+  // Ok status, in the folder it was started in; its options give back `edge` as the edge
+  // allowance.
+  void InstallPocketStandIn(const std::string& edge = "0.000000") {
     const fs::path answer = folder.root / "answer";
     fs::create_directories(answer);
     fs::create_directories(Extra());
     WriteWhole(answer / std::string(kPocketOptionsFile),
-               "6.000000, 3.000000, 45.000000, 0.000000, 2\r\n");
+               "6.000000, 3.000000, 45.000000, " + edge + ", 2\r\n");
     WriteWhole(answer / std::string(kPocketPathFile),
                "0, 5.000000, 5.000000, 5.000000, 5.000000\r\n"
                "1, 5.000000, 5.000000, 35.000000, 5.000000\r\n"
@@ -333,6 +334,43 @@ TEST_F(SetupWindow, ThePocketTabHandsThePocketToHollowmillAndWritesTheToolpathFi
   ASSERT_NE(Machining().SetupWindow(), nullptr);
   EXPECT_FALSE(Machining().SetupWindow()->isVisible());
   EXPECT_EQ(pocket->Panel()->parentWidget()->objectName(), "picMach");
+}
+
+TEST_F(SetupWindow, ARepeatOfTheDockedPocketBringsTheSetupWindowBackWithoutAStepover) {
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  InstallPocketStandIn("0.200000");
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  std::vector<std::string> asked;
+  const auto answer = [&asked](bool yes) -> WindowAnswerer::Step {
+    return [&asked, yes](QWidget* question) {
+      auto* box = qobject_cast<QMessageBox*>(question);
+      asked.push_back(box != nullptr ? box->text().toStdString()
+                                     : question->windowTitle().toStdString());
+      yes ? AnswerYes(question) : AnswerNo(question);
+    };
+  };
+  std::string stepover;
+  int tab = 0;
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        Type(setup, "txtData(2)", "-3");
+        Type(setup, "txtData(4)", "0.5");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {answer(false), answer(true), answer(true), [&stepover, &tab](QWidget* window) {
+         auto* setup = dynamic_cast<frmToolPath*>(window);
+         ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+         tab = setup->State().DockedTab;
+         stepover = Child<QLineEdit>(setup, "txtData(6)")->text().toStdString();
+         setup->reject();
+       }});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Finsh Pass using Edge Allowance", "Accept Toolpath",
+                                             "Repeat with a new Edge Allowance"}));
+  EXPECT_EQ(tab, 3);
+  EXPECT_EQ(stepover, "0");
+  EXPECT_TRUE(fs::exists(Extra() / std::string(kPocketPathFile))) << "the exchange is kept";
+  EXPECT_TRUE(fs::exists(Pst()));
 }
 
 TEST_F(SetupWindow, SelectPointInTheDockedPocketBringsTheSetupWindowBackWithThePoint) {

@@ -2,7 +2,8 @@
 // frmNewPocket ("Pocket"): the machining dialog for pockets cleared by Hollowmill. A thin window:
 // it holds the heights, depth, peck, allowances and stepover as typed, the options, and the
 // Profile Only / Edge interlock; its buttons hand over to the pocket wiring, which runs the
-// hand-off. Made once and hidden between uses, so the choices stay as the user left them.
+// hand-off. Made once and hidden between uses, so the choices stay as the user left them; in the
+// setup style its whole content is docked as the setup window's pocket tab.
 
 #include <QCheckBox>
 #include <QDialog>

@@ -157,6 +157,10 @@ struct ClickSteps {
   // The pick of a machining dialog's Select Point (x, y, z of the snapped point, or of the cursor
   // at z 0 when nothing snaps); false when no dialog waits for a point.
   std::function<bool(double x, double y, double z)> DialogPoint;
+  // Hand rough (5210): the tool panel's diameter, and the hand drawing started with a tool of
+  // this diameter.
+  std::function<double()> ToolDiameter;
+  std::function<void(double diameter)> StartHandRough;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ClickSteps")
@@ -174,10 +178,12 @@ struct ClickSteps {
         .Check("ShowRotationDialog", ShowRotationDialog)
         .Check("EndBranchWait", EndBranchWait)
         .Check("DialogPoint", DialogPoint)
+        .Check("ToolDiameter", ToolDiameter)
+        .Check("StartHandRough", StartHandRough)
         .Names();
   }
 };
-static_assert(sizeof(ClickSteps) == HookStructSize(14, 0), "list a new hook in UnsetHooks");
+static_assert(sizeof(ClickSteps) == HookStructSize(16, 0), "list a new hook in UnsetHooks");
 
 class CommandEngine {
  public:
@@ -219,8 +225,11 @@ class CommandEngine {
   void TopMenuOpened();
   // An entry of the drawing window's popup menu, by its control name.
   bool PopupEntry(std::string_view control);
-  // The "Select Point" buttons of the value and machining dialogs.
+  // The "Select Point" buttons of the value and machining dialogs. Each start counts in
+  // DialogPointRequests, so that the pick goes to the window that asked last; the command state's
+  // MachiningSelectPending flag says that the wait is still on (a cancel clears it).
   void SelectPointForDialog();
+  int DialogPointRequests = 0;
 
   // Drawing windows.
   void MouseDown(const MouseRecord& press);

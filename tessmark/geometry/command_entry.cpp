@@ -286,6 +286,8 @@ bool CommandEngine::PopupEntry(std::string_view control) {
 
 void CommandEngine::SelectPointForDialog() {
   StartPlain(CommandCode::kSelectPoint, Text(EntryTexts::kPickPoint));
+  state_.MachiningSelectPending = true;
+  ++DialogPointRequests;
 }
 
 void CommandEngine::RegisterWith(CommandDispatch& dispatch) {

@@ -174,6 +174,9 @@ void ConstructionClicks::SingleOk(std::string& text) {
     case 7:
       AxisLine(v);
       break;
+    case kHandRoughMode:
+      HandRough(v);
+      break;
     case 9:
       Taper(v);
       break;

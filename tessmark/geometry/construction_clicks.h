@@ -39,6 +39,9 @@ struct ConstructionLinks {
   std::function<void(double spacing)> SetGridSpacing;
   // On PCD: the pitch-circle dialog, with its centre at the picked point.
   std::function<void(double x, double y, double z)> ShowPitchCircle;
+  // Text round an arc: lays the text the machining-font dialog prepared round the picked arc.
+  std::function<void(double centre_x, double centre_y, double centre_z, double radius)>
+      PlaceTextRoundArc;
 
   std::vector<std::string> UnsetHooks() const {
     return UnsetHookList("ConstructionLinks")
@@ -48,10 +51,14 @@ struct ConstructionLinks {
         .Check("EnableHatchToLines", EnableHatchToLines)
         .Check("SetGridSpacing", SetGridSpacing)
         .Check("ShowPitchCircle", ShowPitchCircle)
+        .Check("PlaceTextRoundArc", PlaceTextRoundArc)
         .Names();
   }
 };
-static_assert(sizeof(ConstructionLinks) == HookStructSize(6), "list a new hook in UnsetHooks");
+static_assert(sizeof(ConstructionLinks) == HookStructSize(7), "list a new hook in UnsetHooks");
+
+// The one-value dialog's mode that asks for the hand rough's tool diameter.
+inline constexpr int kHandRoughMode = 8;
 
 // The text numbers of these clicks and dialogs.
 struct ConstructionTexts {
@@ -158,6 +165,8 @@ class ConstructionClicks {
   bool EndPointStep();
   bool MidPointStep();
   bool CentreStep();
+  bool HandRoughStep();
+  void HandRough(double diameter);
   bool LineLinePointStep(int step);
   bool CrossingPointStep(int step, bool arc_first);
   bool ChooseCandidatePoint();

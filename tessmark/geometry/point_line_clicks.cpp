@@ -82,6 +82,8 @@ bool ConstructionClicks::PointsAndLines(int step) {
       return LineOffsetStep(step);
     case 5209:
       return ChamferStep(step);
+    case 5210:
+      return step == 1 && HandRoughStep();
     case 5215:
       return PerpendicularStep(step);
     default:
@@ -124,8 +126,39 @@ bool ConstructionClicks::CentreStep() {
   }
   const auto& d = db_.Current.D;
   state_.Pick.Pen = {d[1], d[2], d[3]};
+  if (state_.TextRoundArc && Links.PlaceTextRoundArc) {
+    // The arc carries the machining text instead of a centre point; the command ends with it.
+    Prompt("");
+    state_.ChainPoints = true;
+    Links.PlaceTextRoundArc(d[1], d[2], d[3], d[4]);
+    state_.nCommand = 0;
+    state_.nSelect = 0;
+    state_.ChainPoints = false;
+    state_.MachiningTextPlacement = false;
+    state_.TextRoundArc = false;
+    return true;
+  }
   db_.AddPoint(d[1], d[2], d[3]);
   return true;
+}
+
+// The hand drawing takes the drawing window's presses while it runs; a press that reaches the
+// clicks at its first step asks for the tool, whose OK draws on with it.
+bool ConstructionClicks::HandRoughStep() {
+  const double diameter = engine_.Steps.ToolDiameter ? engine_.Steps.ToolDiameter() : 0;
+  engine_.OpenSingleValueDialog(kHandRoughMode, diameter);
+  return true;
+}
+
+void ConstructionClicks::HandRough(double diameter) {
+  state_.SingleInputMode = 0;
+  if (diameter <= 0) {
+    // No tool to draw with: the command ends.
+    Beep();
+    shell_.CancelCommand();
+    return;
+  }
+  if (engine_.Steps.StartHandRough) engine_.Steps.StartHandRough(diameter);
 }
 
 bool ConstructionClicks::LineLinePointStep(int step) {

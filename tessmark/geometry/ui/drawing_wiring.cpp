@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/construction_clicks.h"
 #include "tessmark/geometry/machining_fonts.h"
 #include "tessmark/geometry/point_patterns.h"
 #include "tessmark/geometry/trace_filter.h"
@@ -39,6 +41,11 @@ constexpr std::int16_t kTextRoundArcCommand = 5105;
 // The first prompts of the pattern commands.
 constexpr int kPickCentrePoint = 696;
 constexpr int kPickLine = 722;
+constexpr int kPickPoint = 728;
+constexpr std::int16_t kSelectPointCommand = 5111;
+// The windows whose Select Point waits for a pick.
+constexpr int kSelectForLine = 1;
+constexpr int kSelectForText = 2;
 // The trace filter's output, in the temp folder.
 constexpr const char* kTraceFilterFile = "pp.pst";
 
@@ -109,6 +116,7 @@ frmLVal& DrawingWiring::LineValues() {
       line_values_->Field(2)->setText(
           platform::ToQString(FormatValue(chains_.Pick.Pen.Y, false, 1)));
     };
+    line_values_->OnSelectPoint = [this]() { SelectPoint(kSelectForLine); };
   }
   return *line_values_;
 }
@@ -369,6 +377,7 @@ void DrawingWiring::ShowMachiningText() {
   if (!text_) {
     text_ = std::make_unique<frmText>(fonts, &window_);
     text_->OnOk = [this]() { MachiningTextOk(); };
+    text_->OnSelectPoint = [this]() { SelectPoint(kSelectForText); };
   }
   text_->exec();
 }
@@ -413,6 +422,84 @@ void DrawingWiring::ConnectEngine(CommandEngine& engine) {
   engine.Steps.ShowPointsOnLineDialog = [this](const std::string& count) {
     ShowPointsOnLine(count);
   };
+  // The machining dialogs wait for the same pick: whichever window asked takes it.
+  engine.Steps.DialogPoint = [this, earlier = engine.Steps.DialogPoint](double x, double y,
+                                                                        double z) {
+    return DialogPicked(x, y, z) || (earlier && earlier(x, y, z));
+  };
+}
+
+void DrawingWiring::ConnectTextRoundArc(ConstructionLinks& links) {
+  links.PlaceTextRoundArc = [this](double x, double y, double z, double radius) {
+    PlaceTextRoundArc(x, y, z, radius);
+  };
+}
+
+void DrawingWiring::SelectPoint(int window) {
+  CommandState& command = window_.Session().Command;
+  if (engine_ != nullptr) {
+    engine_->SelectPointForDialog();
+    select_request_ = engine_->DialogPointRequests;
+  } else {
+    command.PromptText = Text(kPickPoint);
+    command.nSelect = 1;
+    command.nCommand = kSelectPointCommand;
+    command.MachiningSelectPending = true;
+    window_.Shell().ShowPrompt();
+  }
+  select_for_ = window;
+  if (QWidget* view = window_.DrawWindow()) view->setFocus();
+}
+
+bool DrawingWiring::DialogPicked(double x, double y, double z) {
+  CommandState& command = window_.Session().Command;
+  const int window = select_for_;
+  // A cancel, or a later Select Point of another window, ended this wait.
+  const bool latest = engine_ == nullptr || engine_->DialogPointRequests == select_request_;
+  if (window == 0 || !command.MachiningSelectPending || !latest) {
+    select_for_ = 0;
+    return false;
+  }
+  select_for_ = 0;
+  command.MachiningSelectPending = false;
+  command.nSelect = 0;
+  command.nCommand = 0;
+  command.PromptText.clear();
+  window_.Shell().ShowPrompt();
+  // The picked point becomes the current point.
+  chains_.Pick.Pen = {x, y, z};
+  command.Pick.Pen = {x, y, z};
+  if (window == kSelectForText && text_) {
+    text_->Field(4)->setText(platform::ToQString(FormatValue(x, false, 1)));
+    text_->Field(5)->setText(platform::ToQString(FormatValue(y, false, 1)));
+  }
+  // The window comes back once the drawing window's click has been handled.
+  QTimer::singleShot(0, &window_, [this, window]() {
+    if (window == kSelectForLine) {
+      LineValues().exec();
+    } else if (text_) {
+      text_->exec();
+    }
+  });
+  return true;
+}
+
+void DrawingWiring::PlaceTextRoundArc(double centre_x, double centre_y, double /*centre_z*/,
+                                      double radius) {
+  if (pending_arc_text_.empty()) return;
+  TessmarkSession& session = window_.Session();
+  GlyphTextSettings& glyphs = files_.Reader().Reader().Glyphs;
+  glyphs.ArcCentreX = centre_x;
+  glyphs.ArcCentreY = centre_y;
+  glyphs.ArcRadius = radius;
+  files_.RefreshOptions();
+  files_.Reader().Reader().LoadDrawing(pending_arc_text_);
+  pending_arc_text_.clear();
+  if (QAction* autofit = window_.MenuAction("mnuWAutoFit"); autofit && autofit->isChecked()) {
+    session.Zoom.ZoomFit();
+  }
+  window_.Shell().UpdateMenusByCounts();
+  window_.RedrawDrawing();
 }
 
 namespace {

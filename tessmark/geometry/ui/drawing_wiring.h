@@ -12,6 +12,10 @@
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/splines.h"
 
+namespace marvane::tessmark {
+struct ConstructionLinks;
+}
+
 namespace marvane::tessmark::ui {
 
 class frmMain;
@@ -42,8 +46,11 @@ class DrawingWiring {
   frmPCD& PitchCircleDialog();
   frmPOL& PointsOnLineDialog();
 
-  // The engine's points-on-line step opens frmPOL; its OK remembers the count in the engine.
+  // The engine's points-on-line step opens frmPOL; its OK remembers the count in the engine. The
+  // pick a Select Point of frmLVal or frmText waits for comes back to that window.
   void ConnectEngine(CommandEngine& engine);
+  // The arc pick of text round a circle lays the pending machining text round the arc.
+  void ConnectTextRoundArc(ConstructionLinks& links);
   // The pitch circle about the current point (Pick.Pen): the On PCD step's window.
   void ShowPitchCircle();
   // On PCD: the pitch-circle dialog for the centre the user picked.
@@ -80,6 +87,10 @@ class DrawingWiring {
   void PointsOnLineOk();
   void PointsOnLineCancel();
   std::optional<SplineQuestion> AskSpline(const SplineQuestion& question);
+  // Select Point of frmLVal or frmText: the window waits hidden for the next pick.
+  void SelectPoint(int window);
+  bool DialogPicked(double x, double y, double z);
+  void PlaceTextRoundArc(double centre_x, double centre_y, double centre_z, double radius);
   SplineOptions ReadSplineOptions() const;
 
   frmMain& window_;
@@ -97,6 +108,10 @@ class DrawingWiring {
   // Join the pattern's points into a chain; shared by the two pattern windows.
   bool make_chain_ = true;
   std::string pending_arc_text_;
+  // The window a Select Point hid: 0 none, else one of the kSelectFor values of the source.
+  int select_for_ = 0;
+  // The engine's count of Select Point starts when this one began.
+  int select_request_ = 0;
   settings::RegistrySettings registry_;
 };
 

@@ -18,6 +18,16 @@ std::string Blank(const std::string& text) {
   return " " + text;
 }
 
+// The "Select Point" button of the windows that take a point picked in the drawing.
+QPushButton* SelectPointButton(QWidget* parent, const std::function<void()>& clicked) {
+  auto* button = new QPushButton("Select Point", parent);
+  button->setObjectName("cmdSelect");
+  button->setToolTip("Select Point");
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, parent, clicked);
+  return button;
+}
+
 // " X Position": a blank, the axis letter, a blank and the text.
 std::string AxisLabel(const std::function<std::string(int)>& text, int axis_text, int word) {
   std::string letter = text(axis_text);
@@ -129,6 +139,11 @@ frmLVal::frmLVal(const std::function<std::string(int)>& text, QWidget* parent)
   absolute_->setChecked(true);
   row->addWidget(absolute_);
   row->addWidget(incremental_);
+  select_ = SelectPointButton(Extra(), [this]() {
+    hide();
+    if (OnSelectPoint) OnSelectPoint();
+  });
+  row->addWidget(select_);
 }
 
 void frmLVal::showEvent(QShowEvent* event) {
@@ -217,6 +232,11 @@ frmText::frmText(const std::vector<std::string>& fonts, QWidget* parent)
   bottom_->setObjectName("optBottomOfArc");
   column->addWidget(top_);
   column->addWidget(bottom_);
+  select_ = SelectPointButton(Extra(), [this]() {
+    hide();
+    if (OnSelectPoint) OnSelectPoint();
+  });
+  column->addWidget(select_);
   connect(top_, &QCheckBox::clicked, this, [this]() { ArcChoiceClicked(); });
   connect(bottom_, &QCheckBox::clicked, this, [this]() { ArcChoiceClicked(); });
 }
@@ -227,6 +247,7 @@ void frmText::ArcChoiceClicked() {
   bottom_->setEnabled(!top);
   top_->setEnabled(!bottom);
   for (int field : {4, 5}) Field(field)->parentWidget()->setEnabled(!top && !bottom);
+  select_->setEnabled(!top && !bottom);
 }
 
 void frmText::showEvent(QShowEvent* event) {

@@ -65,8 +65,11 @@ class frmLVal : public ValueFieldsDialog {
   QRadioButton* AbsoluteOption() const { return absolute_; }
   QRadioButton* IncrementalOption() const { return incremental_; }
   bool Absolute() const { return absolute_->isChecked(); }
+  QPushButton* SelectButton() const { return select_; }
   // Shows the current point in the fields; every showing does this.
   std::function<void()> FillFromCurrentPoint;
+  // Select Point, with the window hidden: the next pick in the drawing is the current point.
+  std::function<void()> OnSelectPoint;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +77,7 @@ class frmLVal : public ValueFieldsDialog {
  private:
   QRadioButton* absolute_ = nullptr;
   QRadioButton* incremental_ = nullptr;
+  QPushButton* select_ = nullptr;
 };
 
 class frmRect : public ValueFieldsDialog {
@@ -124,12 +128,16 @@ class frmText : public ValueFieldsDialog {
   QComboBox* FontList() const { return fonts_; }
   QCheckBox* TopOfArc() const { return top_; }
   QCheckBox* BottomOfArc() const { return bottom_; }
+  QPushButton* SelectButton() const { return select_; }
+  // Select Point, with the window hidden: the next pick in the drawing is the start position.
+  std::function<void()> OnSelectPoint;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void ArcChoiceClicked();
+  QPushButton* select_ = nullptr;
   QComboBox* fonts_ = nullptr;
   QCheckBox* top_ = nullptr;
   QCheckBox* bottom_ = nullptr;

@@ -417,7 +417,11 @@ namespace marvane::tessmark::ui {
 
 void MachiningWiring::ConnectPicks(CommandEngine& engine) {
   engine_ = &engine;
-  engine.Steps.DialogPoint = [this](double x, double y, double z) { return HomePicked(x, y, z); };
+  // The value windows wait for the same pick: whichever window asked takes it.
+  engine.Steps.DialogPoint = [this, earlier = engine.Steps.DialogPoint](double x, double y,
+                                                                        double z) {
+    return HomePicked(x, y, z) || (earlier && earlier(x, y, z));
+  };
 }
 
 void MachiningWiring::HideActive() {
@@ -430,6 +434,7 @@ void MachiningWiring::SelectPoint(int dialog) {
   HomePickPending = true;
   if (engine_ != nullptr) {
     engine_->SelectPointForDialog();
+    home_request_ = engine_->DialogPointRequests;
   } else {
     CommandState& command = window_.Session().Command;
     ShowPrompt(window_.Session().Texts.Text(728));
@@ -440,9 +445,16 @@ void MachiningWiring::SelectPoint(int dialog) {
 }
 
 bool MachiningWiring::HomePicked(double x, double y, double z) {
-  if (!HomePickPending) return false;
-  HomePickPending = false;
   CommandState& command = window_.Session().Command;
+  // A cancel, or a later Select Point of another window, ended this wait.
+  const bool latest = engine_ == nullptr || (command.MachiningSelectPending &&
+                                             engine_->DialogPointRequests == home_request_);
+  if (!HomePickPending || !latest) {
+    HomePickPending = false;
+    return false;
+  }
+  HomePickPending = false;
+  command.MachiningSelectPending = false;
   command.nSelect = 0;
   command.nCommand = 0;
   ShowPrompt("");
@@ -452,7 +464,10 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   if (drilling_->HomePicked({shown(x), shown(y), shown(z)})) return true;
   if (active_dialog_ == kPocketButton) {
     pocket_->Dialog().SetPickedHome({shown(x), shown(y), shown(z)});
-    QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });
+    QTimer::singleShot(0, &timer3_, [this]() {
+      pocket_->Show();
+      ReshowActive();
+    });
     return true;
   }
   if (active_dialog_ == kMillButton) {
@@ -518,12 +533,19 @@ void MachiningWiring::OpenSetup() {
   partners.CoolantPressed = [pressed]() { return pressed("chkCool"); };
   partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
   partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kPocketSection) return pocket_->Dialog().Panel();
     return dialog == kMillSection ? MillDialog().Panel() : nullptr;
   };
   partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kPocketSection) return &pocket_->Dialog();
     return dialog == kMillSection ? &MillDialog() : nullptr;
   };
   partners.ActivateDialog = [this](std::string_view dialog) {
+    if (dialog == kPocketSection) {
+      active_dialog_ = kPocketButton;
+      pocket_->Show();
+      return;
+    }
     if (dialog != kMillSection) return;
     active_dialog_ = kMillButton;
     PrepareSession();
@@ -536,8 +558,8 @@ void MachiningWiring::OpenSetup() {
   partners.LoadPathOptions = [this]() { PrepareSession(); };
   partners.SafetyLeft = [this](const std::string& text) { ToolDialog().SetSafetyText(text); };
   partners.FocusDrawing = [this]() { FocusDrawing(); };
-  const bool pocket_program =
-      PocketProgramPresent(platform::ResolvePath(window_.Session().Paths.data_folder));
+  // The pocket tab docks the dialog the machining bar would open.
+  const bool pocket_program = pocket_->ProgramAvailable();
   setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate, pocket_program,
                                          std::move(partners), &window_);
   const TextTable& texts = window_.Session().Texts;

@@ -72,6 +72,8 @@ class MachiningWiring {
   void ConnectPicks(CommandEngine& engine);
   // The setup window while it is loaded.
   frmToolPath* SetupWindow() { return setup_.get(); }
+  // Hides the setup window while a docked dialog's course runs without it.
+  void HideActive();
 
  private:
   void ToggleMachiningMode();
@@ -88,7 +90,6 @@ class MachiningWiring {
   void ReshowActive();
   bool HomePicked(double x, double y, double z);
   void ShowPanel(const ToolPanelTexts& panel, int type);
-  void HideActive();
   // The painted pictures of the machining bar, the mode toggle and the tool panel.
   void ShowPictures();
 
@@ -106,6 +107,8 @@ class MachiningWiring {
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;
   std::unique_ptr<QObject> panel_frame_click_;
+  // The engine's count of Select Point starts when this window's began.
+  int home_request_ = 0;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
 };

@@ -46,7 +46,12 @@ frmNewPocket::frmNewPocket(settings::RegistrySettings& registry, double tool_dia
 }
 
 void frmNewPocket::Build() {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   const struct {
@@ -85,7 +90,7 @@ void frmNewPocket::Build() {
       platform::ToQString(DataName(PocketField::kIndexAngle)));
   grid->addWidget(index_, row, 0);
   grid->addWidget(data_[PocketField::kIndexAngle], row, 1);
-  angle_ = new QLineEdit("45.0", this);
+  angle_ = new QLineEdit("45.0", panel_);
   angle_->setObjectName("txtAngle");
   angle_->hide();
 

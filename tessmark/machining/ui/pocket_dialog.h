@@ -2,7 +2,8 @@
 // frmNewPocket ("Pocket"): the machining dialog for pockets cleared by Hollowmill. A thin window:
 // it holds the heights, depth, peck, allowances and stepover as typed, the options, and the
 // Profile Only / Edge interlock; its buttons hand over to the pocket wiring, which runs the
-// hand-off. Made once and hidden between uses, so the choices stay as the user left them.
+// hand-off. Made once and hidden between uses, so the choices stay as the user left them; in the
+// setup style its whole content is docked as the setup window's pocket tab.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -72,6 +73,10 @@ class frmNewPocket : public QDialog {
   // The home point the user picked in the drawing; it stays over the stored one when the dialog
   // comes back.
   void SetPickedHome(const std::array<std::string, 3>& home);
+  // The dialog's whole content, which the setup window docks into its pocket tab.
+  QWidget* Panel() const { return panel_; }
+  // The steps of each showing, also run by the setup window when it docks the panel.
+  void Activate();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -81,12 +86,12 @@ class frmNewPocket : public QDialog {
  private:
   void Build();
   void LoadSettings();
-  void Activate();
   void ProfileClicked();
   void EdgeClicked();
 
   settings::RegistrySettings& registry_;
   bool placed_ = false;
+  QWidget* panel_ = nullptr;
   std::array<QLineEdit*, PocketField::kCount> data_{};
   std::array<QLabel*, PocketField::kCount> labels_{};
   std::array<QLineEdit*, 3> home_{};

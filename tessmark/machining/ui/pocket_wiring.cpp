@@ -21,6 +21,7 @@
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/toolpath_setup_dialog.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/backplot_draw.h"
@@ -103,24 +104,38 @@ frmNewPocket& PocketWiring::Dialog() {
     }
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() {
+      machining_.HideActive();
       window_.Session().Command.nSelect = 0;
       window_.Session().Command.nCommand = 0;
       FocusDrawing();
     };
     dialog_->OnChangeTool = [this]() {
+      machining_.HideActive();
       machining_.ChangeToolRequested = true;
       ReopenPending = true;
       machining_.ReopenTimer().start();
     };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
-    dialog_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
+    dialog_->ToolComment = [this]() {
+      frmToolPath* setup = machining_.SetupWindow();
+      return setup != nullptr ? setup->Comment() : machining_.ToolDialog().Comment();
+    };
     const auto not_here = [this](const char* name) {
       return [this, name]() {
         ShowPrompt(std::string(name) + " is not available in this program; Pocketing is.");
         FocusDrawing();
       };
     };
-    dialog_->OnOldStyle = [this]() { machining_.Drilling().OpenOldPocket(); };
+    dialog_->OnOldStyle = [this]() {
+      // Docked, the pocket tab switches to the old-style dialog in place.
+      frmToolPath* setup = machining_.SetupWindow();
+      if (machining_.DialogsDocked && setup != nullptr) {
+        setup->State().OldPocketRequested = true;
+        setup->SetTab(kPocketTab);
+        return;
+      }
+      machining_.Drilling().OpenOldPocket();
+    };
     dialog_->OnStandardPockets = not_here("Standard Pockets");
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kPocketButton); };
   }
@@ -144,6 +159,11 @@ void PocketWiring::Show() {
   recorded_diameter_ = Panel("pnlDiameter");
   SetAbort(false);
   ShowPrompt("");
+  // Docked, the panel shows in the setup window, which whoever docked it brings up.
+  if (machining_.DialogsDocked) {
+    dialog.Activate();
+    return;
+  }
   dialog.exec();
 }
 
@@ -218,6 +238,7 @@ void PocketWiring::HandOff() {
   ShowPrompt("");
 
   dialog.hide();
+  machining_.HideActive();
   QCoreApplication::processEvents();
   SetAbort(false);
   const platform::ProgramStart started = platform::StartProgram(place->Program, {}, exchange);
@@ -300,7 +321,9 @@ void PocketWiring::HandOff() {
   in.Clearance = value(PocketField::kClearance);
   in.RapidHeight = value(PocketField::kRapid);
   in.Depth = value(PocketField::kDepth);
-  in.Safety = std::fabs(EvaluateText(machining_.ToolDialog().SafetyText()));
+  frmToolPath* setup = machining_.SetupWindow();
+  in.Safety = std::fabs(
+      EvaluateText(setup != nullptr ? setup->SafetyText() : machining_.ToolDialog().SafetyText()));
   const PocketPasses passes =
       PlanPocketPasses(in.RapidHeight, in.Safety, in.Depth, value(PocketField::kPeck));
   in.Passes = passes.Count;

@@ -34,7 +34,8 @@ class PocketWiring {
   bool ProgramAvailable() const;
   // The pocket button: asks for a toolpath file when needed and shows the dialog.
   void Open();
-  // Shows the dialog again (after a tool change or a repeat).
+  // Shows the dialog again (after a tool change or a repeat). Docked in the setup window, it
+  // readies the panel instead, and the setup window is brought back by whoever docked it.
   void Show();
   frmNewPocket& Dialog();
 

@@ -193,6 +193,7 @@ LoadedStartup TessmarkProgram::Load() {
   construction_->Clicks().Links.ShowPitchCircle = [this](double x, double y, double z) {
     drawing_->ShowPitchCircleAt(x, y, z);
   };
+  drawing_->ConnectTextRoundArc(construction_->Clicks().Links);
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);

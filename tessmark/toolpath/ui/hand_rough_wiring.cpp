@@ -29,6 +29,8 @@ HandRoughWiring::HandRoughWiring(frmMain& window, CommandEngine& engine, ChainCo
       chains_(chains),
       path_(window.Session().Db, window.Session().View, window.Session().Command) {
   engine_.Hand = &path_;
+  engine_.Steps.ToolDiameter = [this]() { return PanelDiameter(); };
+  engine_.Steps.StartHandRough = [this](double diameter) { StartWith(diameter); };
   HandPathHooks& hooks = path_.Hooks;
   hooks.Beep = []() { QApplication::beep(); };
   hooks.ShowInformation = [this](const std::string& text, const std::string& title) {
@@ -75,6 +77,8 @@ HandRoughWiring::HandRoughWiring(frmMain& window, CommandEngine& engine, ChainCo
 
 HandRoughWiring::~HandRoughWiring() {
   if (engine_.Hand == &path_) engine_.Hand = nullptr;
+  engine_.Steps.ToolDiameter = nullptr;
+  engine_.Steps.StartHandRough = nullptr;
 }
 
 double HandRoughWiring::PanelDiameter() const {
@@ -83,10 +87,14 @@ double HandRoughWiring::PanelDiameter() const {
 }
 
 void HandRoughWiring::Start() {
+  StartWith(PanelDiameter());
+}
+
+void HandRoughWiring::StartWith(double diameter) {
   if (path_.Running()) return;
   DrawingView* view = window_.DrawWindow();
   path_.Surface = view != nullptr ? &view->Surface() : nullptr;
-  if (path_.Start(PanelDiameter(), HandGrid{})) {
+  if (path_.Start(diameter, HandGrid{})) {
     watch_.start();
     if (view != nullptr) view->setFocus();
   }

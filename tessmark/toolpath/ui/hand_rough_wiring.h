@@ -27,6 +27,8 @@ class HandRoughWiring : public QObject {
 
   // The Hand Rough button: starts the drawing with the tool panel's diameter.
   void Start();
+  // Starts the drawing with a tool of this diameter (the one the one-value dialog was given).
+  void StartWith(double diameter);
   HandPath& Path() { return path_; }
 
  private:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "tessmark/geometry/chain_file.h"
@@ -224,6 +225,54 @@ TEST(EditingWindowTest, OffsetAChainedSquareByATypedDistance) {
   }
   // The chain runs anticlockwise, so left of it is inside: the copy is the 16 x 16 square.
   EXPECT_NEAR(max_x - min_x, 16, 1e-6);
+}
+
+TEST(EditingWindowTest, FilletChainRoundsTheCornersAndTheRoundedSquareIsANewGroup) {
+  EditingProgram p("fillet-chain");
+  ASSERT_TRUE(p.run.opened);
+  const auto first = p.Line(0, 0, 20, 0);
+  p.Line(20, 0, 20, 20);
+  p.Line(20, 20, 0, 20);
+  p.Line(0, 20, 0, 0);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  p.Click(5, 0);
+  p.run.Window().Dispatch().Dispatch("cmdChain");
+  ASSERT_GT(p.Db().Store[first].Group, 0);
+  const std::int32_t count = p.Db().Store.Count;
+  const int groups = p.Session().Command.GroupCount;
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    auto* offset = dynamic_cast<frmOffset*>(window);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_TRUE(offset->FilletChain->isChecked());
+    EXPECT_TRUE(offset->RollCorners->isChecked());
+    offset->Distance->setText("3");
+    offset->Repetitions->setText("1");
+    offset->OkButton()->click();
+  });
+  p.Choose("mnuMFilletChain");
+  EXPECT_EQ(p.Session().Command.nCommand, 15412);
+  p.Click(5, 0);
+  EXPECT_TRUE(answers.Done());
+  // Four sides and four corner arcs of radius 3, all members of one new group.
+  int lines = 0, arcs = 0;
+  std::set<std::int16_t> words;
+  for (std::int32_t i = count + 1; i <= p.Db().Store.Count; ++i) {
+    if (p.Db().Store.TypeAt(i) < 0) continue;
+    const auto& e = p.Db().Store[i];
+    lines += p.Db().Store.TypeAt(i) == ElementType::kLine;
+    if (p.Db().Store.TypeAt(i) == ElementType::kArc) {
+      ++arcs;
+      EXPECT_NEAR(e.D[4], 3, 1e-6);
+    }
+    words.insert(e.Group);
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(arcs, 4);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_LT(*words.begin(), 0);
+  EXPECT_EQ(p.Session().Command.GroupCount, groups + 1);
 }
 
 TEST(EditingWindowTest, TrimRefusesTheSameElementPickedTwice) {

@@ -1,7 +1,8 @@
 // The toolpath setup window of the setup style in the running program: the Toolpath button asks
 // for the toolpath file and opens the window on its stored tab; the tabs dock the machining
 // dialogs' panels one at a time; the tool side follows each change into the main window's tool
-// panel; the milling tab mills a chained rectangle into the toolpath file.
+// panel; the milling tab mills a chained rectangle into the toolpath file, and the pocket tab
+// hands the chained rectangle to a stand-in Hollowmill and takes its paths into the file.
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,8 +14,11 @@
 #include <QToolButton>
 
 #include "tessmark/geometry/chain_file.h"
+#include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/pocket_dialog.h"
+#include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/toolpath_setup_dialog.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -71,6 +75,25 @@ class SetupWindow : public ::testing::Test {
   MachiningWiring& Machining() { return *run->program.Machining(); }
   frmMain& Window() { return run->Window(); }
   fs::path Pst() const { return folder.root / "data" / "Mill Toolpath" / "Plate.pst"; }
+  fs::path Extra() const { return folder.root / "data" / "MarvaneExtra$"; }
+
+  // A Hollowmill that answers at once with clearing paths inside the 40 x 30 rectangle and the
+  // Ok status, in the folder it was started in; its options give back `edge` as the edge
+  // allowance.
+  void InstallPocketStandIn(const std::string& edge = "0.000000") {
+    const fs::path answer = folder.root / "answer";
+    fs::create_directories(answer);
+    fs::create_directories(Extra());
+    WriteWhole(answer / std::string(kPocketOptionsFile),
+               "6.000000, 3.000000, 45.000000, " + edge + ", 2\r\n");
+    WriteWhole(answer / std::string(kPocketPathFile),
+               "0, 5.000000, 5.000000, 5.000000, 5.000000\r\n"
+               "1, 5.000000, 5.000000, 35.000000, 5.000000\r\n"
+               "1, 35.000000, 5.000000, 35.000000, 25.000000\r\n");
+    WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
+    WriteWhole(Extra() / "Hollowmill", "#!/bin/sh\ncp '" + answer.string() + "'/* .\n");
+    fs::permissions(Extra() / "Hollowmill", fs::perms::owner_all);
+  }
 
   // Presses the Toolpath button, names the toolpath file, and runs `act` in the setup window.
   void InSetupWindow(std::function<void(frmToolPath*)> act,
@@ -260,6 +283,130 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_TRUE(own_panel);
   EXPECT_EQ(Machining().SetupWindow(), nullptr);
+}
+
+TEST_F(SetupWindow, ThePocketTabHandsThePocketToHollowmillAndWritesTheToolpathFile) {
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  InstallPocketStandIn();
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  frmNewPocket* pocket = &Machining().Pocket().Dialog();
+  std::vector<std::string> asked;
+  const auto answer = [&asked](bool yes) -> WindowAnswerer::Step {
+    return [&asked, yes](QWidget* question) {
+      auto* box = qobject_cast<QMessageBox*>(question);
+      asked.push_back(box != nullptr ? box->text().toStdString()
+                                     : question->windowTitle().toStdString());
+      yes ? AnswerYes(question) : AnswerNo(question);
+    };
+  };
+  InSetupWindow(
+      [pocket](frmToolPath* setup) {
+        // The stored pocket tab opens on the pocket dialog's own panel.
+        EXPECT_EQ(Child<QTabBar>(setup, "tabMach")->currentIndex(), 2);
+        EXPECT_EQ(setup->NotAvailableShown(), "");
+        EXPECT_EQ(pocket->Panel()->parentWidget(), Child<QWidget>(setup, "picMach"));
+        EXPECT_FALSE(pocket->isVisible());
+        EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
+        EXPECT_EQ(Child<QLineEdit>(setup, "txtData(6)")->text(), "3.0") << "half the tool";
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "2");
+        Type(setup, "txtData(2)", "-3");
+        Type(setup, "txtData(4)", "0");
+        Type(setup, "txtData(8)", "0");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {answer(true), answer(false)});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int headers = 0, feeds = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    headers += record.Code == 10;
+    feeds += record.Code == 1;
+  }
+  EXPECT_EQ(headers, 1) << ReadWhole(Pst());
+  EXPECT_GE(feeds, 2) << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "RoughNew2"), "-3");
+  EXPECT_FALSE(fs::exists(Extra() / std::string(kPocketPathFile))) << "the exchange is cleaned";
+  // Ok hid the setup window without closing it: the pocket panel stays docked.
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_EQ(pocket->Panel()->parentWidget()->objectName(), "picMach");
+}
+
+TEST_F(SetupWindow, ARepeatOfTheDockedPocketBringsTheSetupWindowBackWithoutAStepover) {
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  InstallPocketStandIn("0.200000");
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  std::vector<std::string> asked;
+  const auto answer = [&asked](bool yes) -> WindowAnswerer::Step {
+    return [&asked, yes](QWidget* question) {
+      auto* box = qobject_cast<QMessageBox*>(question);
+      asked.push_back(box != nullptr ? box->text().toStdString()
+                                     : question->windowTitle().toStdString());
+      yes ? AnswerYes(question) : AnswerNo(question);
+    };
+  };
+  std::string stepover;
+  int tab = 0;
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        Type(setup, "txtData(2)", "-3");
+        Type(setup, "txtData(4)", "0.5");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {answer(false), answer(true), answer(true), [&stepover, &tab](QWidget* window) {
+         auto* setup = dynamic_cast<frmToolPath*>(window);
+         ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+         tab = setup->State().DockedTab;
+         stepover = Child<QLineEdit>(setup, "txtData(6)")->text().toStdString();
+         setup->reject();
+       }});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Finsh Pass using Edge Allowance", "Accept Toolpath",
+                                             "Repeat with a new Edge Allowance"}));
+  EXPECT_EQ(tab, 3);
+  EXPECT_EQ(stepover, "0");
+  EXPECT_TRUE(fs::exists(Extra() / std::string(kPocketPathFile))) << "the exchange is kept";
+  EXPECT_TRUE(fs::exists(Pst()));
+}
+
+TEST_F(SetupWindow, SelectPointInTheDockedPocketBringsTheSetupWindowBackWithThePoint) {
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  InstallPocketStandIn();
+  Start();
+  // The chaining click's bounce time is over before the pick.
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+  InSetupWindow([](frmToolPath* setup) {
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_TRUE(Machining().HomePickPending);
+  std::vector<std::string> home_shown;
+  std::string old_style;
+  WindowAnswerer answers;
+  answers.Then([&home_shown, &old_style](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    // Old Style Pocketing switches the tab to the old-style dialog, which this program lacks.
+    QTest::mouseClick(Child<QPushButton>(setup, "tbButton(9)"), Qt::LeftButton);
+    old_style = setup->NotAvailableShown();
+    setup->reject();
+  });
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+  EXPECT_EQ(old_style, "Pocket: not available in this version");
+  EXPECT_EQ(Machining().SetupWindow(), nullptr);
+  EXPECT_EQ(Machining().Pocket().Dialog().Panel()->parentWidget(), &Machining().Pocket().Dialog());
 }
 
 TEST_F(SetupWindow, DuringABackplotTheToolpathButtonMakesItStepOnByItself) {

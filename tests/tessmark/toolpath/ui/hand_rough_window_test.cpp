@@ -11,9 +11,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
+#include "tessmark/geometry/ui/value_dialogs.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
@@ -124,6 +126,51 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
     EXPECT_NE(line.Group, 0) << i;
   }
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+// A press at the first step of the hand-rough command that its drawing does not take (the
+// command standing without the drawing running) asks for the tool in the one-value dialog, which
+// offers the tool panel's diameter: OK draws on with the typed tool, Cancel ends the command.
+TEST_F(HandRoughWindow, APressOutsideTheDrawingAsksForTheToolDiameter) {
+  frmMain& window = run_.Window();
+  CommandState& command = window.Session().Command;
+  struct Case {
+    const char* typed;
+    bool ok;
+    bool draws;
+    double radius;
+  } cases[] = {{"6", true, true, 3}, {"6", false, false, 0}, {"0", true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.ok ? " OK" : " Cancel"));
+    command.nCommand = kHandRoughCommand;
+    command.nSelect = 1;
+    std::string title, label, offered;
+    WindowAnswerer answers;
+    answers.Then([&](QWidget* dialog) {
+      auto* single = dynamic_cast<frmSingle*>(dialog);
+      ASSERT_NE(single, nullptr) << dialog->windowTitle().toStdString();
+      title = single->windowTitle().toStdString();
+      label = single->Label()->text().toStdString();
+      offered = single->Text1()->text().toStdString();
+      single->Text1()->setText(c.typed);
+      auto* button = single->findChild<QPushButton*>(c.ok ? "Command3D1" : "Command3D2");
+      ASSERT_NE(button, nullptr);
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    Click(20, 20);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(title, "Hand Rough");
+    EXPECT_EQ(label, " Tool Diameter");
+    EXPECT_EQ(offered, "10");
+    EXPECT_EQ(run_.program.HandRough()->Path().Running(), c.draws);
+    if (c.draws) {
+      EXPECT_DOUBLE_EQ(run_.program.HandRough()->Path().ToolRadius(), c.radius);
+      EXPECT_EQ(command.nCommand, kHandRoughCommand);
+      Click(20, 20, Qt::RightButton);
+    }
+    EXPECT_NE(command.nCommand, kHandRoughCommand);
+  }
 }
 
 // Escape in the drawing window ends the hand-rough command, and with it the drawing.

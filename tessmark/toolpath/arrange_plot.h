@@ -14,7 +14,7 @@ inline constexpr int kThumbnailLineLimit = 8000;  // lines of one part
 inline constexpr int kPreviewRecordLimit = 8000;  // records of a layout input
 inline constexpr std::string_view kShortcutText = "Looks like a Windows Shortcut!";
 inline constexpr std::string_view kEmptyToolpathText = "Invalid or Empty Toolpath File!";
-inline constexpr std::string_view kTooManyElementsText = "Maximum number of elements exceeded";
+inline constexpr std::string_view kPlotLimitText = "Maximum number of elements exceeded";
 
 struct PlotItem {
   enum class Kind { kLine, kRapid, kArc, kPoint };

@@ -18,13 +18,14 @@
 #include <string>
 #include <string_view>
 
+#include "tessmark/toolpath/toolpath_acceptance.h"
+
 namespace marvane::tessmark {
 
 inline constexpr int kLayoutLineLimit = 16000;
 inline constexpr std::string_view kLayoutLimitText = "Maximum number of elements exceeded";
 inline constexpr std::string_view kLayoutLimitTitle = "Marvane V5";
 inline constexpr std::string_view kLayoutErrorTitle = "Layout Error";
-inline constexpr std::string_view kAcceptToolpathText = "Accept Toolpath";
 inline constexpr std::string_view kMachiningContinuedTitle = "Machining Continued";
 inline constexpr std::string_view kMachiningStartTitle = "Machining Start";
 

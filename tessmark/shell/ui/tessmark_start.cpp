@@ -30,6 +30,7 @@
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/title_window.h"
+#include "tessmark/toolpath/ui/arrange_wiring.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
@@ -125,6 +126,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  arrange_.reset();
   editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
@@ -171,6 +173,7 @@ LoadedStartup TessmarkProgram::Load() {
   };
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
+  arrange_ = std::make_unique<ArrangeWiring>(window, *toolpath_files_, *backplot_, registry_);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   machining_->Pocket().DrawingFiles = drawing_files_.get();
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),

@@ -135,6 +135,9 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
     owner_.files_.Context().flags.DrawingNamed = true;
     owner_.window_.setWindowTitle(platform::ToQString(session.Caption(FileTitle(path))));
   }
+  void IncludeAllOperations() override {
+    if (owner_.IncludeAllOperations) owner_.IncludeAllOperations();
+  }
   std::optional<double> ShowArrangeWindow(const std::string& path) override {
     return owner_.ArrangeWindow ? owner_.ArrangeWindow(path) : std::nullopt;
   }

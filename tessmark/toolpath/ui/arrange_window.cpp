@@ -184,6 +184,7 @@ frmScroll::frmScroll(std::vector<OperationRow>& rows, ArrangeLinks links, QWidge
   ok_->setObjectName("cmdOk");
   ok_->setToolTip("Ok");
   ok_->setDefault(true);
+  ok_->setEnabled(false);
   close_ = new QPushButton(text(287, "Cancel"), this);
   close_->setObjectName("cmdClose");
   close_->setToolTip("Cancel");
@@ -277,10 +278,8 @@ void frmScroll::reject() {
 }
 
 void frmScroll::ClearRows(bool keep_includes) {
-  for (RowView& view : views_) {
-    view.Panel->hide();
-    view.Panel->deleteLater();
-  }
+  // Deleted at once: a row of the next file takes the same names.
+  for (RowView& view : views_) delete view.Panel;
   views_.clear();
   if (!keep_includes) {
     for (OperationRow& row : rows_) row.Include = 0;
@@ -367,8 +366,7 @@ void frmScroll::LoadFile(const fs::path& path) {
       break;
     }
     if (plot.LimitReached) {
-      QMessageBox::information(this, QString(),
-                               platform::ToQString(std::string(kPlotLimitText)));
+      QMessageBox::information(this, QString(), platform::ToQString(std::string(kPlotLimitText)));
     }
     if (!plot.Extents.Empty()) {
       extents_.Widen(plot.Extents.MinX, plot.Extents.MinY);
@@ -572,8 +570,7 @@ void frmScroll::DeleteSelected() {
   thumbnails_.erase(thumbnails_.begin() + r);
   RowView last = views_.back();
   views_.pop_back();
-  last.Panel->hide();
-  last.Panel->deleteLater();
+  delete last.Panel;
   any_deleted_ = true;
   selected_ = -1;
   for (int i = r; i < RowCount(); ++i) ShowRow(i);

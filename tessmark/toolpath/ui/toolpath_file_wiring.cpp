@@ -20,7 +20,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
     case MessageIcon::kInformation:
@@ -37,13 +36,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 void ShowBoxOver(QWidget* parent, const std::string& text, const std::string& title,
                  MessageIcon icon) {
-  QMessageBox box(BoxIcon(icon), platform::ToQString(title), platform::ToQString(text), QMessageBox::Ok, parent);
+  QMessageBox box(BoxIcon(icon), platform::ToQString(title), platform::ToQString(text),
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 
 bool AskYesNoOver(QWidget* parent, const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text), QMessageBox::Yes | QMessageBox::No,
-                  parent);
+  QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, parent);
   return box.exec() == QMessageBox::Yes;
 }
 

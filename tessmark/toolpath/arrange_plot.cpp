@@ -21,11 +21,8 @@ double AngleOf(double dx, double dy) {
 void WidenArc(PlotExtents& extents, const PlotItem& arc) {
   // The arc's own points at a few degrees' spacing are enough for a picture's box.
   double a1 = arc.Angle1, a2 = arc.Angle2;
-  if (arc.Radius >= 0.0) {
-    while (a2 <= a1) a2 += 360.0;
-  } else {
-    while (a1 <= a2) a1 += 360.0;
-  }
+  if (!std::isfinite(a1) || !std::isfinite(a2) || !std::isfinite(arc.Radius)) return;
+  TurnArcAngles(a1, a2, arc.Radius);
   const double r = std::fabs(arc.Radius);
   const int steps = 36;
   for (int i = 0; i <= steps; ++i) {
@@ -35,6 +32,18 @@ void WidenArc(PlotExtents& extents, const PlotItem& arc) {
 }
 
 }  // namespace
+
+void TurnArcAngles(double& angle1, double& angle2, double radius) {
+  if (radius >= 0.0) {
+    double span = std::fmod(angle2 - angle1, 360.0);
+    if (span <= 0.0) span += 360.0;
+    angle2 = angle1 + span;
+  } else {
+    double span = std::fmod(angle1 - angle2, 360.0);
+    if (span <= 0.0) span += 360.0;
+    angle1 = angle2 + span;
+  }
+}
 
 void PlotExtents::Widen(double x, double y) {
   MinX = std::min(MinX, x);

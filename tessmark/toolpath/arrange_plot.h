@@ -54,6 +54,11 @@ struct PlotView {
   double PixelY(double y) const { return OriginY - y * Scale; }
 };
 
+// An arc's angles made to run the arc's way: with a positive radius angle2 is raised by whole
+// turns until it lies above angle1 (at most one turn above), with a negative one angle1 above
+// angle2. Works in one step, so huge angles cannot keep it turning.
+void TurnArcAngles(double& angle1, double& angle2, double radius);
+
 // Fits the box into a picture of width x height pixels at 95 %, centred; either order of the two
 // X (Y) values gives the same view. A box of no width or height counts as 0.00001.
 PlotView PlotZoom(double max_x, double min_x, double max_y, double min_y, double width,

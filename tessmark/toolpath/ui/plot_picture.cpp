@@ -29,12 +29,10 @@ QColor PaletteColour(int index) {
 
 void PaintArc(QImage& picture, const PlotView& view, double xc, double yc, double angle1,
               double angle2, double radius, const QColor& colour, double step) {
-  if (radius == 0.0) return;
-  if (radius > 0.0) {
-    while (angle1 >= angle2) angle2 += 360.0;
-  } else {
-    while (angle1 <= angle2) angle1 += 360.0;
+  if (radius == 0.0 || !std::isfinite(radius) || !std::isfinite(angle1) || !std::isfinite(angle2)) {
+    return;
   }
+  TurnArcAngles(angle1, angle2, radius);
   const double scale = view.Scale == 0.0 ? 0.001 : view.Scale;
   const double t = step / scale;
   const double r = std::fabs(radius);

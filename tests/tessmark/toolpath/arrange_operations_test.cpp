@@ -259,6 +259,23 @@ TEST_F(ArrangeFolder, FailedWritesLeaveTheOldFile) {
   }
 }
 
+TEST_F(ArrangeFolder, AddedFilesNumberTheirPartsOnAndAppendRows) {
+  const fs::path file = Copy("three_ops.pst");
+  std::vector<OperationRow> rows = Load(file);
+  rows[0].Feed = 999;  // an edit made before the addition stays
+  const fs::path more = root_ / "more.pst";
+  WriteWhole(more, Operations(2));
+  const ArrangeLoadResult added = LoadToolpathFile(more, Temp(), 4, rows);
+  ASSERT_EQ(added.Status, ArrangeLoadStatus::kLoaded);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].Feed, 999.0);
+  EXPECT_EQ(rows[3].PartNumber, 4);
+  EXPECT_EQ(rows[4].PartPath, PartFilePath(Temp(), 5));
+  EXPECT_EQ(rows[4].Comment, "op2");
+  ASSERT_TRUE(WriteBack(rows, 123, file).Ok());
+  EXPECT_EQ(SplitOperations(ReadToolpathFile(file).Records).Operations.size(), 5u);
+}
+
 TEST_F(ArrangeFolder, NoRowsLeftDeletesTheFile) {
   const fs::path file = Copy("three_ops.pst");
   const WriteBackResult written = WriteBack({}, 1, file);

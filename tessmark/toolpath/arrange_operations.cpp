@@ -71,9 +71,15 @@ bool IsOneOf(int code, std::initializer_list<int> codes) {
 }
 
 std::int16_t ToolTypeOfNumber(double tool) {
-  const long whole = std::labs(static_cast<long>(tool));
-  const auto type = static_cast<std::int16_t>(whole % 9);
+  const double whole = std::fabs(std::trunc(tool));
+  const auto type = std::isfinite(whole) ? static_cast<std::int16_t>(std::fmod(whole, 9.0)) : 0;
   return type == 0 ? std::int16_t{1} : type;
+}
+
+// The tool-type picture a record 11 names: its sixth value less 4, 0 when out of range.
+std::int16_t ToolTypeOfRecord(double value) {
+  const double type = value - 4.0;
+  return type >= -32768.0 && type <= 32767.0 ? static_cast<std::int16_t>(type) : std::int16_t{0};
 }
 
 }  // namespace
@@ -181,7 +187,7 @@ ArrangeLoadResult LoadToolpathFile(const fs::path& path, const fs::path& temp_fo
     if (code == ToolpathCode::kComment) {
       if (!TrimRight(data).empty()) comment = platform::Cp1252ToUtf8(data);
     } else if (code == ToolpathCode::kTool) {
-      row.ToolType = static_cast<std::int16_t>(DataValues(data, 6)[5] - 4.0);
+      row.ToolType = ToolTypeOfRecord(DataValues(data, 6)[5]);
     } else if (code == ToolpathCode::kOperationEnd) {
       const std::vector<double> v = DataValues(data, 19);
       if (!result.ProgramNumber) result.ProgramNumber = v[0];

@@ -83,7 +83,9 @@ ToolpathPlot PlotToolpathText(std::string_view bytes, PlotRules rules) {
       break;
     }
     ++plot.Records;
-    const int code = static_cast<int>(platform::ParseValPrefix(lines[i]).value);
+    const double code_value = platform::ParseValPrefix(lines[i]).value;
+    // A code out of every record's range draws nothing.
+    const int code = code_value >= 0.0 && code_value <= 99.0 ? static_cast<int>(code_value) : -1;
     const std::string_view data = i + 1 < lines.size() ? lines[i + 1] : std::string_view{};
     const std::vector<double> v = DataValues(data, 19);
     // v[k - 1] is field k.

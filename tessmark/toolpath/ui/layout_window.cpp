@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -42,6 +43,14 @@ std::string TitleOf(const std::string& path) {
 
 QColor PlotColour() {
   return PaletteColour(1);
+}
+
+// A typed repetition count as a whole number; counts beyond any sheet are cut so that a slip of
+// the finger cannot ask for billions of copies.
+int Count(double value) {
+  constexpr double kLargest = 9999.0;
+  if (!(value > 0.0)) return 0;
+  return static_cast<int>(std::lround(std::min(value, kLargest)));
 }
 
 }  // namespace
@@ -367,8 +376,8 @@ void frmLayout::Process() {
   values.StepY = Value(2);
   values.OffsetX = Value(3);
   values.OffsetY = Value(4);
-  values.CountX = static_cast<int>(std::lround(Value(5)));
-  values.CountY = static_cast<int>(std::lround(Value(6)));
+  values.CountX = Count(Value(5));
+  values.CountY = Count(Value(6));
   values.Angle = Value(kRotationBox);
   values.Horizontal = direction_->isChecked();
   const LayoutBox box{extents_.MinX, extents_.MaxX, extents_.MinY, extents_.MaxY};

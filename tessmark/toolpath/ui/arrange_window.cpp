@@ -312,7 +312,6 @@ void frmScroll::ChooseFile(const QString& name) {
   }
   KillPaths();
   last_part_ = 0;
-  any_deleted_ = false;
   const std::string folder = links_.ToolpathFolder ? links_.ToolpathFolder() : std::string();
   const std::string path = (fs::path(folder) / (name.toStdString() + ".pst")).string();
   if (links_.SetToolpathFileName) links_.SetToolpathFileName(path);
@@ -571,7 +570,6 @@ void frmScroll::DeleteSelected() {
   RowView last = views_.back();
   views_.pop_back();
   delete last.Panel;
-  any_deleted_ = true;
   selected_ = -1;
   for (int i = r; i < RowCount(); ++i) ShowRow(i);
   SelectRow(r - 1);

@@ -109,7 +109,6 @@ class frmScroll : public QDialog {
   std::optional<double> last_tool_;
   std::string list_folder_;
   bool choosing_ = false;
-  bool any_deleted_ = false;
 
   QScrollArea* area_ = nullptr;
   QWidget* row_holder_ = nullptr;

@@ -152,6 +152,8 @@ TEST(ArrangeWindowTest, FunctionButtonZeroMovesEditsAndWritesTheGolden) {
   EXPECT_EQ(wiring->Rows()[1].Include, -1);
   EXPECT_TRUE(fs::is_empty(folder.Temp()) || !fs::exists(folder.Temp() / "$PATH1.pst"));
   EXPECT_EQ(wiring->ArrangeWindow()->LastToolNumber(), 3.0);
+  // The window's place is kept for the next run.
+  EXPECT_NE(ReadWhole(folder.Store()).find("frmScroll"), std::string::npos);
 }
 
 TEST(ArrangeWindowTest, EditsDeleteAndCancel) {
@@ -326,6 +328,47 @@ TEST(LayoutWindowTest, FunctionButtonOneLaysOutTheGridAndWritesTheGolden) {
   const ToolpathSelectionState& selection = run.program.ToolpathFiles()->State();
   EXPECT_EQ(selection.ToolpathFileName, output.string());
   EXPECT_EQ(selection.AppendAtChoice, 1);
+}
+
+TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {
+  DataFolder folder("layout-output");
+  const fs::path input = ToolpathFolder(folder) / "single_op.pst";
+  fs::copy_file(kLayoutData / "single_op.pst", input);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.Window().Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  run.program.ToolpathFiles()->State().ToolpathFileName = input.string();
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    Click(window, "cmdOutFile");
+    EXPECT_EQ(Find<QLabel>(window, "pnlOutFile")->text(), "Plate");
+    Find<QLineEdit>(window, "txtTool(1)")->setText("50");
+    Find<QLineEdit>(window, "txtTool(2)")->setText("40");
+    Find<QLineEdit>(window, "txtTool(5)")->setText("3");
+    Find<QLineEdit>(window, "txtTool(6)")->setText("2");
+    Click(window, "cmdProcess");
+    Click(window, "cmdCancel");
+  });
+  answers.Then([](QWidget* window) {
+    auto* jobs = dynamic_cast<frmJobList*>(window);
+    ASSERT_NE(jobs, nullptr);
+    jobs->NameBox()->setText("Plate");
+    QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* window) {
+    auto* message = dynamic_cast<frmMessage*>(window);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->windowTitle().toStdString(), "Machining Start");
+    message->YesButton()->click();
+  });
+  ClickFunctionButton(run.Window(), 1);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const fs::path output = ToolpathFolder(folder) / "Plate.pst";
+  EXPECT_EQ(ReadWhole(output), ReadWhole(kLayoutData / "single_op_grid_3x2.pst"));
+  EXPECT_TRUE(fs::exists(folder.Geometry() / "tmb" / "PLATE.TMB"));
+  EXPECT_EQ(run.program.ToolpathFiles()->State().CurrentToolpathFile, output.string());
 }
 
 TEST(LayoutWindowTest, SameFilesAndNoInputAreRefused) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,6 +370,35 @@ TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {
   EXPECT_EQ(ReadWhole(output), ReadWhole(kLayoutData / "single_op_grid_3x2.pst"));
   EXPECT_TRUE(fs::exists(folder.Geometry() / "tmb" / "PLATE.TMB"));
   EXPECT_EQ(run.program.ToolpathFiles()->State().CurrentToolpathFile, output.string());
+}
+
+TEST(LayoutWindowTest, InputChangeTakesAFileFromAnyFolderAndPlotsIt) {
+  DataFolder folder("layout-input");
+  const fs::path input = folder.Geometry() / "elsewhere.pst";
+  fs::copy_file(kLayoutData / "single_op.pst", input);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    EXPECT_FALSE(Enabled(window, "cmdProcess"));
+    Click(window, "cmdInFIle");
+    EXPECT_EQ(Find<QLabel>(window, "pnlInFile")->text(), "elsewhere");
+    EXPECT_EQ(Find<QLabel>(window, "lblMaxX")->text(), "15.0");
+    EXPECT_TRUE(Enabled(window, "cmdProcess"));
+    Click(window, "cmdCancel");
+  });
+  answers.Then([&](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(input.string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ClickFunctionButton(run.Window(), 1);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
 }
 
 TEST(LayoutWindowTest, SameFilesAndNoInputAreRefused) {

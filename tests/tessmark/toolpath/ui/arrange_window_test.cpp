@@ -225,6 +225,39 @@ TEST(ArrangeWindowTest, EditsDeleteAndCancel) {
   EXPECT_EQ(selection.ToolpathAppend, 0);
 }
 
+TEST(ArrangeWindowTest, AFailedWriteKeepsTheWindowAndTheFile) {
+  DataFolder folder("arrange-failed");
+  const fs::path file = ToolpathFolder(folder) / "three_ops.pst";
+  fs::copy_file(kArrangeData / "three_ops.pst", file);
+  const std::string before = ReadWhole(file);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    ChooseListedFile(window, "three_ops");
+    // A part gone from the temp folder under the window.
+    fs::remove(folder.Temp() / "$PATH2.pst");
+    Click(window, "cmdOk");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(RowCaption(window, 2), "3 - Finish");
+    EXPECT_TRUE(fs::exists(folder.Temp() / "$PATH1.pst"));
+    Click(window, "cmdClose");
+  });
+  answers.Then([](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle().toStdString(), "Forced Exit");
+    EXPECT_EQ(box->text().toStdString(), "Could Not find Expected Path");
+    box->accept();
+  });
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(ReadWhole(file), before);
+  // Cancel removed the parts.
+  EXPECT_FALSE(fs::exists(folder.Temp() / "$PATH1.pst"));
+}
+
 TEST(ArrangeWindowTest, MoreThan169OperationsGoToTheOutsideEditor) {
   DataFolder folder("arrange-editor");
   const fs::path file = ToolpathFolder(folder) / "many.pst";

@@ -334,7 +334,10 @@ void frmScroll::LoadFile(const fs::path& path) {
   switch (loaded.Status) {
     case ArrangeLoadStatus::kTooMany:
       if (links_.StartEditor) links_.StartEditor(path.string());
-      hide();
+      // Queued: the load may run while the window is being shown, before its modal loop starts,
+      // and a window hidden then would leave that loop running with nothing on the screen.
+      QMetaObject::invokeMethod(
+          this, [this]() { hide(); }, Qt::QueuedConnection);
       return;
     case ArrangeLoadStatus::kNotFound:
       files_->setEditText({});

@@ -277,6 +277,28 @@ TEST(ArrangeWindowTest, MoreThan169OperationsGoToTheOutsideEditor) {
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(started, (std::vector<std::string>{file.string(), "/Marvane V5"}));
   EXPECT_FALSE(run.program.Arrange()->ArrangeWindow()->isVisible());
+
+  // Opened again over the same file, the window goes straight to the editor.
+  started.clear();
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_EQ(started, (std::vector<std::string>{file.string(), "/Marvane V5"}));
+  EXPECT_FALSE(run.program.Arrange()->ArrangeWindow()->isVisible());
+
+  // The grid style editor opens the chosen file the same way.
+  run.program.ToolpathFiles()->State().ToolpathFileName.clear();
+  const fs::path small = ToolpathFolder(folder) / "small.pst";
+  fs::copy_file(kArrangeData / "three_ops.pst", small);
+  started.clear();
+  answers.Then([&](QWidget* window) {
+    Find<QPushButton>(window, "cmdRefresh")->click();
+    EXPECT_FALSE(Enabled(window, "cmdOldTolpath"));
+    ChooseListedFile(window, "small");
+    Click(window, "cmdOldTolpath");
+  });
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(started, (std::vector<std::string>{small.string(), "/Marvane V5"}));
+  EXPECT_FALSE(run.program.Arrange()->ArrangeWindow()->isVisible());
 }
 
 TEST(ArrangeWindowTest, NewToolPathAnsweredNoOpensTheArrangeWindow) {
@@ -362,6 +384,7 @@ TEST(LayoutWindowTest, FunctionButtonOneLaysOutTheGridAndWritesTheGolden) {
   const ToolpathSelectionState& selection = run.program.ToolpathFiles()->State();
   EXPECT_EQ(selection.ToolpathFileName, output.string());
   EXPECT_EQ(selection.AppendAtChoice, 1);
+  EXPECT_NE(ReadWhole(folder.Store()).find("LayoutDirection"), std::string::npos);
 }
 
 TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {

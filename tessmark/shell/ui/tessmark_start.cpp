@@ -35,6 +35,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/outside_wiring.h"
 #include "tessmark/shell/ui/title_window.h"
+#include "tessmark/toolpath/ui/arrange_wiring.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
@@ -130,6 +131,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  arrange_.reset();
   outside_.reset();
   file_windows_.reset();
   analysis_.reset();
@@ -179,6 +181,7 @@ LoadedStartup TessmarkProgram::Load() {
   };
   toolpath_files_ = std::make_unique<ToolpathFileWiring>(window, *drawing_files_, registry_);
   backplot_ = std::make_unique<BackplotWiring>(window);
+  arrange_ = std::make_unique<ArrangeWiring>(window, *toolpath_files_, *backplot_, registry_);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   machining_->Pocket().DrawingFiles = drawing_files_.get();
   machining_->Drilling().PlotToolPath = [this](const std::string& path) { backplot_->Plot(path); };

@@ -31,6 +31,7 @@ class EditingWiring;
 class AnalysisWiring;
 class FileWindowsWiring;
 class OutsideWiring;
+class ArrangeWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -72,6 +73,7 @@ class TessmarkProgram {
   AnalysisWiring* Analysis() { return analysis_.get(); }
   FileWindowsWiring* FileWindows() { return file_windows_.get(); }
   OutsideWiring* Outside() { return outside_.get(); }
+  ArrangeWiring* Arrange() { return arrange_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -94,6 +96,7 @@ class TessmarkProgram {
   std::unique_ptr<AnalysisWiring> analysis_;
   std::unique_ptr<FileWindowsWiring> file_windows_;
   std::unique_ptr<OutsideWiring> outside_;
+  std::unique_ptr<ArrangeWiring> arrange_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -263,8 +263,8 @@ BackplotWiring::BackplotWiring(frmMain& window)
       host_(std::make_unique<WindowHost>(*this)),
       plotter_(window.Session().Backplot, *host_) {
   ChooseFile = [this]() {
-    const QString name =
-        QFileDialog::getOpenFileName(&window_, QString(), QString(), "Toolpath Files (*.pst *.cnk *.lnk)");
+    const QString name = QFileDialog::getOpenFileName(&window_, QString(), QString(),
+                                                      "Toolpath Files (*.pst *.cnk *.lnk)");
     return name.toStdString();
   };
   // The drawing window's stepping keys (space, "+", "-", "A", "S" and their translated letters).

@@ -21,7 +21,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
     case MessageIcon::kInformation:
@@ -38,13 +37,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 void ShowBoxOver(QWidget* parent, const std::string& text, const std::string& title,
                  MessageIcon icon) {
-  QMessageBox box(BoxIcon(icon), platform::ToQString(title), platform::ToQString(text), QMessageBox::Ok, parent);
+  QMessageBox box(BoxIcon(icon), platform::ToQString(title), platform::ToQString(text),
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 
 bool AskYesNoOver(QWidget* parent, const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text), QMessageBox::Yes | QMessageBox::No,
-                  parent);
+  QMessageBox box(QMessageBox::Question, platform::ToQString(title), platform::ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, parent);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -136,6 +136,9 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
     session.Db.Flags.CurrentDrawingName = path;
     owner_.files_.Context().flags.DrawingNamed = true;
     owner_.window_.setWindowTitle(platform::ToQString(session.Caption(FileTitle(path))));
+  }
+  void IncludeAllOperations() override {
+    if (owner_.IncludeAllOperations) owner_.IncludeAllOperations();
   }
   std::optional<double> ShowArrangeWindow(const std::string& path) override {
     return owner_.ArrangeWindow ? owner_.ArrangeWindow(path) : std::nullopt;

@@ -62,6 +62,8 @@ class ToolpathFileWiring {
   // machining dialogs: by default the prompt line shows it. The picture dialog: whether it can be
   // made. The poke: by default the post processor's local socket.
   std::function<std::optional<double>(const std::string& path)> ArrangeWindow;
+  // Every operation of the arrange list included again (a file chosen to be replaced).
+  std::function<void()> IncludeAllOperations;
   std::function<void(const std::string& caption)> CaptionChanged;
   std::function<bool()> PictureDialogAvailable;
   std::function<void(const std::string& text)> Poke;

@@ -15,7 +15,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-
 // The picture panel's size: the thumbnail view of 1365 x 1005 twips.
 constexpr int kPictureWidth = 91;
 constexpr int kPictureHeight = 67;
@@ -71,7 +70,8 @@ void ConfigureFileDialog(QFileDialog& dialog, const ToolpathFileDialogRequest& r
   dialog.setFileMode(request.OpenForm ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(request.Filter));
   dialog.setDefaultSuffix(platform::ToQString(request.DefaultExtension));
-  if (!request.InitialFolder.empty()) dialog.setDirectory(platform::ToQString(request.InitialFolder));
+  if (!request.InitialFolder.empty())
+    dialog.setDirectory(platform::ToQString(request.InitialFolder));
   if (!request.FileName.empty()) dialog.selectFile(platform::ToQString(request.FileName));
 }
 
@@ -201,7 +201,8 @@ frmJobList::frmJobList(const JobListRequest& request, ThumbnailFolders folders,
 
 void frmJobList::FillList() {
   lvw_files_->clear();
-  const QString folder = platform::ToQString(request_.OpenForm ? request_.GeometryFolder : request_.ToolpathFolder);
+  const QString folder =
+      platform::ToQString(request_.OpenForm ? request_.GeometryFolder : request_.ToolpathFolder);
   QDir dir(folder);
   dir.setNameFilters({request_.OpenForm ? "*.geo" : "*.pst"});
   dir.setFilter(QDir::Files);

@@ -1,0 +1,312 @@
+#include "tessmark/toolpath/auto_layout.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tessmark/toolpath/arrange_plot.h"
+#include "tessmark/toolpath/toolpath_reader.h"
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(MARVANE_TEST_DATA) / "toolpath" / "layout";
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Compares with a golden file; MARVANE_UPDATE_GOLDENS=1 writes it instead.
+void ExpectGolden(const std::string& text, const std::string& name) {
+  const fs::path golden = kData / name;
+  if (std::getenv("MARVANE_UPDATE_GOLDENS") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << text;
+    return;
+  }
+  EXPECT_EQ(text, ReadWhole(golden)) << name;
+}
+
+class RecordingCanvas : public LayoutCanvas {
+ public:
+  void Fit(const LayoutBox& box) override { Fits.push_back(box); }
+  void Line(double x1, double y1, double x2, double y2) override {
+    Lines.push_back({x1, y1, x2, y2});
+  }
+  void Point(double x, double y) override { Points.push_back({x, y}); }
+  std::vector<LayoutBox> Fits;
+  std::vector<std::array<double, 4>> Lines;
+  std::vector<std::array<double, 2>> Points;
+};
+
+LayoutBuild Build(const std::string& name, const LayoutValues& values,
+                  RecordingCanvas* canvas = nullptr) {
+  RecordingCanvas own;
+  LayoutMemory memory;
+  return BuildLayoutRecords(ReadWhole(kData / name), values, {0, 20, 0, 10}, memory,
+                            canvas != nullptr ? *canvas : own);
+}
+
+// Codes of the output's records, in order.
+std::vector<int> Codes(const std::string& text) {
+  std::vector<int> codes;
+  for (const ToolpathRecord& r : ReadToolpathBytes(text).Records) codes.push_back(r.Code);
+  return codes;
+}
+
+std::vector<std::string> DataOf(const std::string& text, int code) {
+  std::vector<std::string> data;
+  for (const ToolpathRecord& r : ReadToolpathBytes(text).Records) {
+    if (r.Code == code) data.push_back(r.Data);
+  }
+  return data;
+}
+
+TEST(AutoLayout, SerpentineGridOfThreeByTwo) {
+  LayoutValues values;
+  values.StepX = 50;
+  values.StepY = 40;
+  values.CountX = 3;
+  values.CountY = 2;
+  RecordingCanvas canvas;
+  const LayoutBuild build = Build("single_op.pst", values, &canvas);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  ExpectGolden(build.Text, "single_op_grid_3x2.pst");
+  EXPECT_EQ(DataOf(build.Text, 62), std::vector<std::string>{"3 2"});
+  // The first rapid of each copy: 0, 50, 100 along the first row, back 100, 50, 0 on the second.
+  std::vector<std::string> starts;
+  for (const std::string& d : DataOf(build.Text, 0)) {
+    if (d.rfind("41 ", 0) == 0) starts.push_back(d);
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"41 10 0 5 0", "41 60 0 5 0", "41 110 0 5 0",
+                                              "41 110 40 5 0", "41 60 40 5 0", "41 10 40 5 0"}));
+  EXPECT_EQ(DataOf(build.Text, 61).size(), 5u);
+  EXPECT_EQ(DataOf(build.Text, 60).size(), 5u);
+  EXPECT_EQ(DataOf(build.Text, 61).front(), "1 60 0 5 3 2 50 -10");
+  ASSERT_FALSE(canvas.Fits.empty());
+}
+
+TEST(AutoLayout, RotaryCopiesTurnAboutTheOrigin) {
+  LayoutValues values;
+  values.CountX = 1;
+  values.CountY = 6;
+  values.Angle = 60;
+  const LayoutBuild build = Build("single_op.pst", values);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  ExpectGolden(build.Text, "single_op_rotary_60.pst");
+  std::vector<std::string> starts;
+  for (const std::string& d : DataOf(build.Text, 0)) {
+    if (d.rfind("41 ", 0) == 0) starts.push_back(d);
+  }
+  // (10, 0) turned by 60, 120, ... 360 degrees.
+  ASSERT_EQ(starts.size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    const double a = (k + 1) * 60.0 * M_PI / 180.0;
+    const std::vector<std::string> f = SplitDataFields(starts[k]);
+    EXPECT_NEAR(FieldNumber(f[1]), 10 * std::cos(a), 1e-9) << k;
+    EXPECT_NEAR(FieldNumber(f[2]), 10 * std::sin(a), 1e-9) << k;
+  }
+  EXPECT_EQ(starts.back(), "41 10 0 5 0");
+}
+
+TEST(AutoLayout, SameToolOperationsFormOneBlockAndAToolChangeStartsAnother) {
+  LayoutValues values;
+  values.StepX = 30;
+  values.CountX = 2;
+  values.CountY = 1;
+  const LayoutBuild build = Build("blocks.pst", values);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  ExpectGolden(build.Text, "blocks_2x1.pst");
+  EXPECT_EQ(DataOf(build.Text, 62), (std::vector<std::string>{"2 1", "2 1"}));
+  EXPECT_EQ(DataOf(build.Text, 14).size(), 0u);  // the joined operation's header is gone
+  EXPECT_EQ(DataOf(build.Text, 10).size(), 2u);
+  EXPECT_EQ(DataOf(build.Text, 12).size(), 2u);
+  // Contour markers alternate in the layout's own words; the index angle stays with its holes.
+  EXPECT_EQ(DataOf(build.Text, 13),
+            (std::vector<std::string>{"Start.C", "End.C", "Start.C", "End.C"}));
+  EXPECT_EQ(DataOf(build.Text, 91), (std::vector<std::string>{"90", "90"}));
+  EXPECT_EQ(DataOf(build.Text, 81),
+            (std::vector<std::string>{"0 2.0 2.0 -5 0 80 -5 -2 0 0 5 10",
+                                      "0 32.0 2.0 -5 0 80 -5 -2 0 0 5 10"}));
+  // The running number of record 61 goes on through the blocks.
+  const std::vector<std::string> copies = DataOf(build.Text, 61);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].substr(0, 2), "1 ");
+  EXPECT_EQ(copies[1].substr(0, 2), "2 ");
+}
+
+TEST(AutoLayout, KeepsMovesBeforeTheFirstRapidAndDepthSteps) {
+  const std::string input =
+      "15\r\nc\r\n5\r\n6 0 0 0 50\r\n11\r\n0 6 10 1 4 5\r\n10\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 "
+      "0 0 50 0 100\r\n1\r\n0 1 0 -1 100\r\n20\r\n-1 -2\r\n1\r\n0 2 0 -2 100\r\n0\r\n0 2 0 5 "
+      "0\r\n18\r\nStop\r\n12\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100 5.165\r\n";
+  LayoutValues values;
+  values.StepX = 10;
+  values.CountX = 2;
+  values.CountY = 1;
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  const LayoutBuild build = BuildLayoutRecords(input, values, {0, 2, 0, 0}, memory, canvas);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  EXPECT_EQ(DataOf(build.Text, 1), (std::vector<std::string>{"0 1 0 -1 100", "0 2 0 -2 100",
+                                                             "0 11 0 -1 100", "0 12 0 -2 100"}));
+  EXPECT_EQ(DataOf(build.Text, 20), (std::vector<std::string>{"-1 -2", "-1 -2"}));
+  EXPECT_EQ(DataOf(build.Text, 18), (std::vector<std::string>{"Stop", "Stop"}));
+}
+
+TEST(AutoLayout, RefusesWhatItCannotRepeat) {
+  for (const int code : {9, 60, 61, 62, 70, 71, 72}) {
+    const std::string input = "15\r\nc\r\n10\r\n1 1 2 3\r\n" + std::to_string(code) +
+                              "\r\n0 0\r\n12\r\n1 1 2 3 5.165\r\n";
+    LayoutMemory memory;
+    RecordingCanvas canvas;
+    const LayoutBuild build = BuildLayoutRecords(input, {}, {}, memory, canvas);
+    EXPECT_NE(build.Error.find("record " + std::to_string(code)), std::string::npos) << build.Error;
+    EXPECT_EQ(build.ErrorTitle, kLayoutErrorTitle);
+    EXPECT_TRUE(build.Text.empty());
+  }
+}
+
+TEST(AutoLayout, CountZeroTakesTheCountOfTheRunBefore) {
+  const std::string input = ReadWhole(kData / "single_op.pst");
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  LayoutValues values;
+  values.CountX = 0;
+  values.CountY = 0;
+  // Before any run a count of 0 gives no copies.
+  LayoutBuild build = BuildLayoutRecords(input, values, {}, memory, canvas);
+  EXPECT_EQ(Codes(build.Text), (std::vector<int>{15, 5, 11, 10, 62, 12}));
+  values.CountX = 2;
+  values.CountY = 3;
+  build = BuildLayoutRecords(input, values, {}, memory, canvas);
+  EXPECT_EQ(build.Copies, 6);
+  values.CountX = 0;
+  build = BuildLayoutRecords(input, values, {}, memory, canvas);
+  EXPECT_EQ(build.Copies, 6);
+  EXPECT_EQ(DataOf(build.Text, 62), std::vector<std::string>{"2 3"});
+}
+
+TEST(AutoLayout, LineLimit) {
+  std::string input;
+  for (int i = 0; i < 8000; ++i) input += "1\r\n0 1 2 3 0\r\n";
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  EXPECT_TRUE(BuildLayoutRecords(input, {}, {}, memory, canvas).Error.empty());
+  input += "1\r\n";
+  const LayoutBuild build = BuildLayoutRecords(input, {}, {}, memory, canvas);
+  EXPECT_EQ(build.Error, kLayoutLimitText);
+  EXPECT_EQ(build.ErrorTitle, kLayoutLimitTitle);
+}
+
+class AnswerShell : public LayoutShell {
+ public:
+  void ShowMessage(const std::string& text, const std::string& title) override {
+    Messages.push_back(title + ": " + text);
+  }
+  bool AskAccept(const std::string& text, const std::string& title) override {
+    Asked.push_back(title + ": " + text);
+    return Answer;
+  }
+  bool Answer = true;
+  std::vector<std::string> Messages;
+  std::vector<std::string> Asked;
+};
+
+TEST(AutoLayout, AcceptanceReplacesThenAppends) {
+  const fs::path folder = fs::temp_directory_path() / ("layout-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path output = folder / "Layout.pst";
+  std::ofstream(output) << "old\r\n";
+  LayoutValues values;
+  values.CountX = 2;
+  values.StepX = 10;
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  AnswerShell shell;
+  short append = 0;
+
+  shell.Answer = false;
+  LayoutRun run =
+      BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  EXPECT_FALSE(run.Accepted);
+  EXPECT_EQ(ReadWhole(output), "old\r\n");
+  EXPECT_EQ(shell.Asked.back(), "Machining Start: Accept Toolpath");
+
+  shell.Answer = true;
+  run = BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  ASSERT_TRUE(run.Accepted);
+  EXPECT_EQ(append, 1);
+  const std::string once = ReadWhole(output);
+  EXPECT_EQ(once.substr(0, 4), "15\r\n");
+
+  run = BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  EXPECT_EQ(shell.Asked.back(), "Machining Continued: Accept Toolpath");
+  EXPECT_EQ(ReadWhole(output), once + once);
+  fs::remove_all(folder);
+}
+
+TEST(LayoutPlot, ZoomAndFitCentreTheBox) {
+  struct Case {
+    double min_x, max_x, min_y, max_y, width, height;
+  };
+  const Case cases[] = {{-12.5, 87.5, 0, 50, 200, 100},
+                        {0, 10, 0, 100, 91, 67},
+                        {5, 5, -1, 1, 100, 100},
+                        {-1000, 1000, -700, 700, 185, 137}};
+  for (const Case& c : cases) {
+    for (const PlotView view :
+         {PlotZoom(c.max_x, c.min_x, c.max_y, c.min_y, c.width, c.height),
+          PlotZoom(c.min_x, c.max_x, c.min_y, c.max_y, c.width, c.height),
+          FitLayoutView(c.min_x, c.max_x, c.min_y, c.max_y, c.width, c.height)}) {
+      // A box of no width counts as 0.00001 wide, which moves its centre by a hair.
+      EXPECT_NEAR(view.PixelX((c.min_x + c.max_x) / 2), c.width / 2, 1e-3);
+      EXPECT_NEAR(view.PixelY((c.min_y + c.max_y) / 2), c.height / 2, 1e-3);
+      // 95 % of the tighter side is filled.
+      const double w = std::fabs(view.PixelX(c.max_x) - view.PixelX(c.min_x));
+      const double h = std::fabs(view.PixelY(c.max_y) - view.PixelY(c.min_y));
+      EXPECT_TRUE(std::fabs(w - 0.95 * c.width) < 1e-3 || std::fabs(h - 0.95 * c.height) < 1e-3);
+      EXPECT_LE(w, c.width);
+      EXPECT_LE(h, c.height);
+      EXPECT_LT(view.PixelY(c.max_y), view.PixelY(c.min_y) + 1e-9);  // Y runs up the picture
+    }
+  }
+  EXPECT_EQ(LayoutSizeText(100), "100.0");
+  EXPECT_EQ(LayoutSizeText(12.125), "12.125");
+}
+
+TEST(LayoutPlot, PlotRulesAndLimits) {
+  const std::string shortcut = "L\r\n0\r\n";
+  EXPECT_EQ(PlotToolpathText(shortcut, PlotRules::kLayout).Refusal, kShortcutText);
+  EXPECT_EQ(PlotToolpathText(shortcut, PlotRules::kThumbnail).Refusal, kShortcutText);
+  EXPECT_EQ(PlotToolpathText("\r\n1\r\n", PlotRules::kThumbnail).Refusal, kEmptyToolpathText);
+
+  std::string big;
+  for (int i = 0; i < 4500; ++i) big += "1\r\n0 " + std::to_string(i) + " 0 0 0\r\n";
+  const ToolpathPlot layout = PlotToolpathText(big + big, PlotRules::kLayout);
+  EXPECT_TRUE(layout.LimitReached);
+  EXPECT_EQ(layout.Records, 8000);
+  const ToolpathPlot thumb = PlotToolpathText(big, PlotRules::kThumbnail);
+  EXPECT_TRUE(thumb.LimitReached);
+  EXPECT_EQ(thumb.Items.size(), 4000u);
+
+  const ToolpathPlot plot =
+      PlotToolpathText(ReadWhole(kData / "single_op.pst"), PlotRules::kThumbnail);
+  EXPECT_TRUE(plot.Refusal.empty());
+  EXPECT_NEAR(plot.Extents.MinX, 0, 1e-9);   // the rapid home at the end
+  EXPECT_NEAR(plot.Extents.MaxX, 25, 1e-9);  // the arc's far side
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

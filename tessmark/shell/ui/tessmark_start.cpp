@@ -29,6 +29,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/shell_dialogs_wiring.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
@@ -125,6 +126,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  shell_dialogs_.reset();
   editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
@@ -187,6 +189,11 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
+  // Last, so that the bar buttons the other wirings gave pictures keep them.
+  shell_dialogs_ = std::make_unique<ShellDialogsWiring>(
+      window, registry_, edit_and_close_->Deletes(), startup_->Seams().speed_figure);
+  shell_dialogs_->SetTimer = [this](double ms) { backplot_panel_->SetTimer(ms); };
+  shell_dialogs_->SetTagHeight = [this](double h) { machining_->Session().Options.TagHeight = h; };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -128,19 +128,20 @@ TEST(ProgramWiringTest, AnEntryBeingBuiltSaysSoInThePromptLine) {
   DataFolder folder("not-built");
   RunningProgram run(folder);
   frmMain& window = run.Window();
-  // An entry, an entry of a submenu and a button, clicked as the user clicks them.
+  // Two entries and a button, clicked as the user clicks them.
   QAction* about = window.MenuAction("mnuHAbout");
   ASSERT_NE(about, nullptr);
   about->trigger();
   EXPECT_EQ(Prompt(window), "About: not available in this version");
-  QAction* taper = window.MenuAction("mnuWTaper");
-  taper->trigger();
-  EXPECT_EQ(Prompt(window), "Taper: not available in this version");
-  QAbstractButton* layer = window.Button("cmdLayer");
-  ASSERT_NE(layer, nullptr);
-  QTest::mouseClick(layer, Qt::LeftButton);
+  QAction* rectangle = window.MenuAction("mnuLRectangle");
+  rectangle->trigger();
+  EXPECT_EQ(Prompt(window), "Rectangle: not available in this version");
+  window.Control("tbFunction")->show();
+  QAbstractButton* function = window.Button("tbFunctionButton(0)");
+  ASSERT_NE(function, nullptr);
+  QTest::mouseClick(function, Qt::LeftButton);
   EXPECT_EQ(Prompt(window),
-            frmMain::ButtonCaption(*layer).toStdString() + ": not available in this version");
+            frmMain::ButtonCaption(*function).toStdString() + ": not available in this version");
   // A check box without a command keeps its state.
   for (const std::string& name : EntriesBeingBuilt()) {
     QAbstractButton* box = window.Button(name);

@@ -13,6 +13,7 @@
 
 #include "platform/program_names.h"
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/window_place.h"
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/shell/layer_colour_actions.h"
 #include "tessmark/shell/ui/button_pictures.h"
@@ -83,7 +84,10 @@ void ShellDialogsWiring::Register() {
   CommandDispatch& dispatch = window_.Dispatch();
   const auto rotate = [this]() {
     if (Busy()) return;
-    SpinWindow().exec();
+    frmSpin& spin = SpinWindow();
+    MoveToStoredPlace(spin, registry_, "frmSpin");
+    spin.exec();
+    StorePlace(spin, registry_, "frmSpin");
   };
   dispatch.Register("mnuWRotate", rotate);
   if (!dispatch.Handles("mnuPopUpRotate")) dispatch.Register("mnuPopUpRotate", rotate);

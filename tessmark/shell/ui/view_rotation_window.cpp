@@ -197,9 +197,8 @@ void frmSpin::Set() {
     }
     window_.MenuAction("mnuPopupXY")->setChecked(false);
     window_.MenuAction("mnuPopupISO")->setChecked(false);
-    for (const char* entry : {"mnuDPoints", "mnuDElement", "mnuDAngle"}) {
-      if (QAction* action = window_.MenuAction(entry)) action->setVisible(false);
-    }
+    const ZoomLinks& links = session.Zoom.Links;
+    if (links.ShowPlanViewEntries) links.ShowPlanViewEntries(false);
   }
   if (window_.DrawWindow() != nullptr) window_.DrawWindow()->setFocus();
   session.Render.Context.guards.BusyFlag = false;

@@ -125,8 +125,10 @@ TEST_F(ShellDialogsTest, RotationSpinsWrapAndPresetsApplyOnTheSecondPress) {
   Trigger("mnuWRotate");
   Finish();
   EXPECT_TRUE(Window().Button("optXY")->isChecked());
+  EXPECT_TRUE(Window().MenuAction("mnuDPoints")->isVisible());
   EXPECT_EQ(view.ViewAngle1, 0.0);
   EXPECT_EQ(view.ViewAngle2, 0.0);
+  EXPECT_TRUE(Contains(Store(), "\\frmSpin]")) << Store();
 }
 
 TEST_F(ShellDialogsTest, LayerWindowNamesHidesAndChoosesTheCurrentLayer) {
@@ -223,7 +225,8 @@ TEST_F(ShellDialogsTest, ColoursComeFromTheSelectorAndTheSystemDialog) {
     QTest::mouseClick(dialog->PanelColour(12), Qt::LeftButton);
     dialog->AcceptButton()->click();
   });
-  Trigger("mnuWGeomColour");
+  // A double-click on the colour bar opens the same selector.
+  QTest::mouseDClick(Window().Control("ColourBar"), Qt::LeftButton);
   Finish();
   EXPECT_EQ(layers.CurrentColour, 12);
   EXPECT_EQ(layers.LayerColour(0), 12);

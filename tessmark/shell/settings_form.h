@@ -1,8 +1,10 @@
 #pragma once
 // The Settings dialog's values apart from its window: what each box shows for the current user,
 // and what Ok writes to the main INI file and changes in the running program, in a fixed order
-// with "BarLeft" and "PitchMultiplier" last. Values the user neither changed nor found stored are
-// not written, so opening and confirming the dialog never switches an option on by itself.
+// with "BarLeft" and "PitchMultiplier" last. The DXF header box is written only when its key was
+// stored or the user ticked it, so opening and confirming the dialog never switches the header
+// off by itself. Expand-pecking and the tag height are kept in the shared "RidaRevoDuzo" section,
+// where start-up and the toolpath options read them.
 
 #include <array>
 #include <cstdint>

@@ -16,8 +16,8 @@ double RadiansToDegrees(double radians) {
 double SpinAngle(double radians, int direction) {
   double angle = radians + (direction >= 0 ? 1 : -1) * DegreesToRadians(kSpinStepDegrees);
   if (direction < 0 && angle < 0) angle += DegreesToRadians(360);
-  // Twelve dozen steps of a rounded radian may miss 360 by a hair; the panel still shows 360
-  // there, so the turn counts as complete within a millionth of a degree.
+  // Seventy-two steps of a rounded radian may miss a full turn by a hair; the panel would still
+  // show 360 there, so the turn counts as complete within a millionth of a degree.
   if (RadiansToDegrees(angle) >= 360 - 1e-6) angle = 0;
   return angle;
 }

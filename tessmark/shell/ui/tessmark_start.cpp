@@ -34,6 +34,7 @@
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/outside_wiring.h"
+#include "tessmark/shell/ui/shell_dialogs_wiring.h"
 #include "tessmark/shell/ui/title_window.h"
 #include "tessmark/toolpath/ui/arrange_wiring.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
@@ -131,6 +132,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  shell_dialogs_.reset();
   arrange_.reset();
   outside_.reset();
   file_windows_.reset();
@@ -214,6 +216,11 @@ LoadedStartup TessmarkProgram::Load() {
     }
     if (run_without_pick) run_without_pick(code);
   };
+  // Last, so that the bar buttons the other wirings gave pictures keep them.
+  shell_dialogs_ = std::make_unique<ShellDialogsWiring>(
+      window, registry_, edit_and_close_->Deletes(), startup_->Seams().speed_figure);
+  shell_dialogs_->SetTimer = [this](double ms) { backplot_panel_->SetTimer(ms); };
+  shell_dialogs_->SetTagHeight = [this](double h) { machining_->Session().Options.TagHeight = h; };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

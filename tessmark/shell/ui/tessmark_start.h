@@ -32,6 +32,7 @@ class AnalysisWiring;
 class FileWindowsWiring;
 class OutsideWiring;
 class ArrangeWiring;
+class ShellDialogsWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -74,6 +75,7 @@ class TessmarkProgram {
   FileWindowsWiring* FileWindows() { return file_windows_.get(); }
   OutsideWiring* Outside() { return outside_.get(); }
   ArrangeWiring* Arrange() { return arrange_.get(); }
+  ShellDialogsWiring* ShellDialogs() { return shell_dialogs_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -97,6 +99,7 @@ class TessmarkProgram {
   std::unique_ptr<FileWindowsWiring> file_windows_;
   std::unique_ptr<OutsideWiring> outside_;
   std::unique_ptr<ArrangeWiring> arrange_;
+  std::unique_ptr<ShellDialogsWiring> shell_dialogs_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

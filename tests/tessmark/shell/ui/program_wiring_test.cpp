@@ -122,8 +122,8 @@ TEST(ProgramWiringTest, AnEntryBeingBuiltSaysSoInThePromptLine) {
   DataFolder folder("not-built");
   RunningProgram run(folder);
   frmMain& window = run.Window();
-  // An entry, an entry of a submenu and a button, clicked as the user clicks them. The entry is
-  // the first enabled menu entry still listed.
+  // The entries still listed, clicked as the user clicks them: the first enabled one, and one of
+  // a submenu.
   QAction* entry = nullptr;
   for (const std::string& name : EntriesBeingBuilt()) {
     entry = window.MenuAction(name);
@@ -133,14 +133,9 @@ TEST(ProgramWiringTest, AnEntryBeingBuiltSaysSoInThePromptLine) {
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   EXPECT_EQ(Prompt(window), NotAvailableText(entry->text().toStdString()));
-  QAction* taper = window.MenuAction("mnuWTaper");
-  taper->trigger();
-  EXPECT_EQ(Prompt(window), "Taper: not available in this version");
-  QAbstractButton* layer = window.Button("cmdLayer");
-  ASSERT_NE(layer, nullptr);
-  QTest::mouseClick(layer, Qt::LeftButton);
-  EXPECT_EQ(Prompt(window),
-            frmMain::ButtonCaption(*layer).toStdString() + ": not available in this version");
+  QAction* rectangle = window.MenuAction("mnuLRectangle");
+  rectangle->trigger();
+  EXPECT_EQ(Prompt(window), "Rectangle: not available in this version");
   // A check box without a command keeps its state.
   for (const std::string& name : EntriesBeingBuilt()) {
     QAbstractButton* box = window.Button(name);

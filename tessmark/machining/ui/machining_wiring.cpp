@@ -16,6 +16,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/machining/ui/dozovire_wiring.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
@@ -255,6 +256,13 @@ void MachiningWiring::OperationButton(int number) {
   }
   if (number == kMillButton) {
     OpenMill();
+    return;
+  }
+  if (number == 7) {
+    if (!dozovire_)
+      dozovire_ = std::make_unique<DozoVireWiring>(window_, *this, toolpath_files_, registry_);
+    active_dialog_ = number;
+    dozovire_->Open();
     return;
   }
   std::string name = kOperationNames[number];

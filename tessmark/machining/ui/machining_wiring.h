@@ -24,6 +24,7 @@ class frmTool;
 class PocketWiring;
 class frmToolPath;
 class ToolpathFileWiring;
+class DozoVireWiring;
 
 // The bar's panels carry "On" or "Off" in this property.
 inline constexpr const char* kTagProperty = "Tag";
@@ -48,6 +49,9 @@ class MachiningWiring {
   // The dialogs, made at their first use and kept hidden between uses.
   frmMill& MillDialog();
   frmTool& ToolDialog();
+  // The tool panel's texts, and the session's folders and toolpath file from the program's state.
+  ToolPanelTexts ReadPanel() const;
+  void PrepareSession();
   // The pocket dialog and its hand-off to Hollowmill.
   PocketWiring& Pocket() { return *pocket_; }
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
@@ -74,12 +78,10 @@ class MachiningWiring {
   void MillOk();
   void ReopenTick();
   void ShowToolDialog();
-  ToolPanelTexts ReadPanel() const;
   void SetPanel(const ToolPanelTexts& panel, int type);
   void SetPanelNumber(const std::string& number);
   void ShowPrompt(const std::string& text);
   void FocusDrawing();
-  void PrepareSession();
   void ShowSetup();
   void ReshowActive();
   bool HomePicked(double x, double y, double z);
@@ -97,6 +99,7 @@ class MachiningWiring {
   std::unique_ptr<frmTool> tool_;
   std::unique_ptr<PocketWiring> pocket_;
   std::unique_ptr<frmToolPath> setup_;
+  std::unique_ptr<DozoVireWiring> dozovire_;
   CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;

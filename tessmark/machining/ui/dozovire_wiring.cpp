@@ -33,10 +33,12 @@ bool Pressed(frmMain& window, const char* name) {
 DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
                                ToolpathFileWiring& toolpath_files,
                                settings::RegistrySettings& registry)
-    : window_(window),
-      machining_(machining),
-      toolpath_files_(toolpath_files),
-      registry_(registry) {}
+    : window_(window), machining_(machining), toolpath_files_(toolpath_files), registry_(registry) {
+  // The driver brings the dialog back after an abort of a sweep.
+  machining_.Session().Hooks.ShowDozoVireDialog = [this]() {
+    QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  };
+}
 
 DozoVireWiring::~DozoVireWiring() = default;
 
@@ -48,6 +50,7 @@ frmDozoVire& DozoVireWiring::Dialog() {
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
+    dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(7); };
     dialog_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
   }
   return *dialog_;
@@ -55,6 +58,10 @@ frmDozoVire& DozoVireWiring::Dialog() {
 
 void DozoVireWiring::Open() {
   if (!toolpath_files_.EnsureToolpathFile()) return;
+  Show();
+}
+
+void DozoVireWiring::Show() {
   machining_.PrepareSession();
   frmDozoVire& dialog = Dialog();
   dialog.TempFolder = machining_.Session().TempFolder;
@@ -62,11 +69,17 @@ void DozoVireWiring::Open() {
   dialog.exec();
 }
 
+void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {
+  Dialog().SetPickedHome(home);
+  // Shown again once the drawing window's click has been handled.
+  QTimer::singleShot(0, &window_, [this]() { Show(); });
+}
+
 void DozoVireWiring::ShowAgainAfterToolChange() {
   QTimer::singleShot(kReopenMilliseconds, &window_, [this]() {
     machining_.ToolDialog().exec();
     QCoreApplication::processEvents();
-    Open();
+    Show();
   });
 }
 
@@ -119,7 +132,7 @@ void DozoVireWiring::Ok() {
   session.Offset.TaperMode = false;
   c.SweepMode = false;
   window_.RedrawDrawing();
-  if (c.RepeatRequested) QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Open(); });
+  if (c.RepeatRequested) QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
   if (DrawingView* view = window_.DrawWindow()) view->setFocus();
 }
 

@@ -5,7 +5,9 @@
 // record file and hands them to the acceptance like any operation. The page's texts and the home
 // point are stored after every run, accepted or not.
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "common/settings/registry_settings.h"
 
@@ -28,8 +30,12 @@ class DozoVireWiring {
   frmDozoVire& Dialog();
   // Button 7: the toolpath file is made sure of, then the dialog shown.
   void Open();
+  // The home point picked in the drawing window after Select Point: the dialog comes back with it.
+  void HomePicked(const std::array<std::string, 3>& home);
 
  private:
+  // Shown again on the toolpath file already chosen.
+  void Show();
   void Ok();
   void RunRotary();
   void ShowAgainAfterToolChange();

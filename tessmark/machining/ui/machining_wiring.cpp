@@ -452,6 +452,10 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
     QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });
     return true;
   }
+  if (active_dialog_ == 7 && dozovire_) {
+    dozovire_->HomePicked({shown(x), shown(y), shown(z)});
+    return true;
+  }
   if (active_dialog_ == kMillButton) {
     MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
   }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <map>
 
 #include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -124,6 +125,79 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire2011"), "-1");
   EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire204"), "Wrapped");
   EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire203"), "0");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(DozoVireWindow, TheTrailPageRunsTheDriverIntoTheToolpathFile) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  ChainRectangleIn(Window(), 0, 0, 40, 30);
+  std::map<int, std::string> trail_defaults;
+  answers.Then([](QWidget* window) { NameJob(window, "Trail"); });
+  answers.Then([&trail_defaults](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    for (int field : {2, 3, 6}) {
+      const std::string name = "txtData(" + std::to_string(field) + ")";
+      trail_defaults[field] = Child<QLineEdit>(dialog, name.c_str())->text().toStdString();
+    }
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", "-2");
+    Type(dialog, "txtData(3)", "10");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(trail_defaults, (std::map<int, std::string>{{2, "0"}, {3, "45.0"}, {6, "90.0"}}));
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Trail.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_GT(read.Records.size(), 6u);
+  EXPECT_EQ(read.Records.back().Code, 12);
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, "9") << "the trail's kind: " << read.Records.back().Data;
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire73"), "10");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire715"), "0") << "all sixteen fields are stored";
+}
+
+TEST_F(DozoVireWindow, SelectPointBringsTheDialogBackWithThePickedHome) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  ChainRectangleIn(Window(), 0, 0, 40, 30);
+  answers.Then([](QWidget* window) { NameJob(window, "Home"); });
+  answers.Then([](QWidget* dialog) {
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSelect"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 5000));
+  std::vector<std::string> home;
+  answers.Then([&home](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home.push_back(Child<QLineEdit>(dialog, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  Window().Session().Command.Pick.MouseBounceActive = false;
+  ClickDrawing(Window(), 39, 29);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home, (std::vector<std::string>{"40.0", "30.0", "0.0"}));
 }
 
 }  // namespace

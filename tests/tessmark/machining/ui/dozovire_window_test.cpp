@@ -133,19 +133,29 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-TEST_F(DozoVireWindow, TheTrailPageRunsTheDriverIntoTheToolpathFile) {
+struct DriverPage {
+  const char* job;
+  int tabs;  // Ctrl+Tab presses from the Sweep page
+  const char* kind_text;
+  int kind;  // the dialog kind the keys carry
+};
+
+class DozoVireDriverPages : public DozoVireWindow,
+                            public ::testing::WithParamInterface<DriverPage> {};
+
+TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
+  const DriverPage page = GetParam();
   ASSERT_TRUE(run.opened);
   SetTestView(Window());
   ChainRectangleIn(Window(), 0, 0, 40, 30);
-  std::map<int, std::string> trail_defaults;
-  answers.Then([](QWidget* window) { NameJob(window, "Trail"); });
-  answers.Then([&trail_defaults](QWidget* dialog) {
+  std::map<int, std::string> shown;
+  answers.Then([&page](QWidget* window) { NameJob(window, page.job); });
+  answers.Then([&shown, &page](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
-    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
-    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    for (int i = 0; i < page.tabs; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
     for (int field : {2, 3, 6}) {
       const std::string name = "txtData(" + std::to_string(field) + ")";
-      trail_defaults[field] = Child<QLineEdit>(dialog, name.c_str())->text().toStdString();
+      shown[field] = Child<QLineEdit>(dialog, name.c_str())->text().toStdString();
     }
     Type(dialog, "txtData(0)", "10");
     Type(dialog, "txtData(1)", "5");
@@ -158,9 +168,13 @@ TEST_F(DozoVireWindow, TheTrailPageRunsTheDriverIntoTheToolpathFile) {
   QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  EXPECT_EQ(trail_defaults, (std::map<int, std::string>{{2, "0"}, {3, "45.0"}, {6, "90.0"}}));
+  if (page.kind == 7) {
+    EXPECT_EQ(shown, (std::map<int, std::string>{{2, "0"}, {3, "45.0"}, {6, "90.0"}}));
+  } else {
+    EXPECT_EQ(shown, (std::map<int, std::string>{{2, "0"}, {3, "0"}, {6, "0"}}));
+  }
 
-  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Trail.pst";
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(page.job) + ".pst");
   ASSERT_TRUE(fs::exists(pst));
   const ToolpathReadResult read = ReadToolpathFile(pst);
   ASSERT_TRUE(read.Ok()) << read.Error;
@@ -169,11 +183,16 @@ TEST_F(DozoVireWindow, TheTrailPageRunsTheDriverIntoTheToolpathFile) {
   std::istringstream line(read.Records.back().Data);
   std::string field;
   for (int i = 0; i < 7; ++i) line >> field;
-  EXPECT_EQ(field, "9") << "the trail's kind: " << read.Records.back().Data;
+  EXPECT_EQ(field, page.kind_text) << read.Records.back().Data;
   settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
-  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire73"), "10");
-  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire715"), "0") << "all sixteen fields are stored";
+  const std::string prefix = "DozoVire" + std::to_string(page.kind);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "10");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "15"), "0") << "all sixteen fields are stored";
 }
+
+INSTANTIATE_TEST_SUITE_P(TrailAndTaper, DozoVireDriverPages,
+                         ::testing::Values(DriverPage{"Trail", 2, "9", 7},
+                                           DriverPage{"Taper", 3, "1", 2}));
 
 TEST_F(DozoVireWindow, SelectPointBringsTheDialogBackWithThePickedHome) {
   ASSERT_TRUE(run.opened);

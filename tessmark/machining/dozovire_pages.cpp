@@ -28,7 +28,29 @@ int Index(DozoVirePage page) {
   return static_cast<int>(page) - 1;
 }
 
+using enum CaptionPart;
+constexpr CaptionEntry kCaptions[] = {
+    {"lblData(0)", 314},           {"lblData(1)", 801},           {"fraEntry", 432},
+    {"optEntry(0)", 644, kBoth},   {"optEntry(1)", 798, kBoth},   {"optEntry(2)", 577, kBoth},
+    {"lblData(8)", 798},           {"lblData(7)", 577},           {"optProfile(0)", 656, kBoth},
+    {"optProfile(1)", 564, kBoth}, {"optProfile(2)", 836, kBoth}, {"fraCorner", 343},
+    {"optCorner(0)", 839, kBoth},  {"optCorner(1)", 900, kBoth},  {"optComp(1)", 564, kBoth},
+    {"optComp(2)", 836, kBoth},    {"fraRevolve", 829},           {"lblData(9)", 922},
+    {"lblData(11)", 589},          {"lblData(13)", 801},          {"lblData(15)", 314},
+    {"lblData(14)", 237},          {"optLength(0)", 566, kBoth},  {"optLength(1)", 367, kBoth},
+};
+
 }  // namespace
+
+std::span<const CaptionEntry> DozoVireCaptions() {
+  return kCaptions;
+}
+
+std::string AxisFrameCaption(std::string_view x_axis_text) {
+  std::string caption(x_axis_text);
+  if (!caption.empty()) caption.front() = 'Y';
+  return caption;
+}
 
 const DozoVirePageInfo& PageInfo(DozoVirePage page) {
   return kPages[Index(page)];

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tessmark/machining/machining_captions.h"
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/machining/rotary_output.h"
 #include "tessmark/toolpath/machining_session.h"
@@ -63,6 +65,13 @@ struct DozoVireLabels {
   NumberedText Second, Third, Sixth, Compensation;
 };
 DozoVireLabels PageLabels(DozoVirePage page);
+
+// The text table entries of the dialog's own labels, frames and options (the frame's buttons and
+// panels are the shared ones); the labels that change with the page are in PageLabels.
+std::span<const CaptionEntry> DozoVireCaptions();
+// The frame "Y Axis as": text 1030 ("X Axis as") with its first character made "Y".
+inline constexpr int kAxisFrameText = 1030;
+std::string AxisFrameCaption(std::string_view x_axis_text);
 
 // A field the page set-up loads, with its text when nothing is stored.
 struct LoadedField {

@@ -219,7 +219,9 @@ void frmDozoVire::Build(bool allow_check_entry) {
   auto* home_layout = new QHBoxLayout(home);
   const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
   for (std::size_t i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home));
+    auto* label = new QLabel(QString("XYZ"[i]), home);
+    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
+    home_layout->addWidget(label);
     home_[i] = new QLineEdit("0", home);
     home_[i]->setObjectName(home_names[i]);
     home_layout->addWidget(home_[i]);
@@ -305,10 +307,13 @@ void frmDozoVire::ChoosePage(DozoVirePage page) {
   entry_frame_->setVisible(shared);
   if (shared) {
     const DozoVireLabels labels = PageLabels(page);
-    labels_[DozoField::kSecond]->setText(Text(labels.Second.Text));
-    labels_[DozoField::kThird]->setText(Text(labels.Third.Text));
-    labels_[DozoField::kSixth]->setText(Text(labels.Sixth.Text));
-    profile_frame_->setTitle(Text(labels.Compensation.Text));
+    const auto caption = [this](const NumberedText& text) {
+      return Caption ? platform::ToQString(Caption(text)) : Text(text.Text);
+    };
+    labels_[DozoField::kSecond]->setText(caption(labels.Second));
+    labels_[DozoField::kThird]->setText(caption(labels.Third));
+    labels_[DozoField::kSixth]->setText(caption(labels.Sixth));
+    profile_frame_->setTitle(caption(labels.Compensation));
   }
   ShowFields();
   ShowOptions();

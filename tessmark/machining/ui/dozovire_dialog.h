@@ -36,6 +36,9 @@ class frmDozoVire : public QDialog {
   std::function<void()> OnNewToolpath;
   std::function<void()> OnSelectPoint;
   std::function<std::string()> ToolComment;
+  // The caption of a label that changes with the page: its text table entry when the language
+  // file was read, else its own text.
+  std::function<std::string(const NumberedText&)> Caption;
 
   DozoVireOptions& Options() { return options_; }
   // The values the widgets hold now.

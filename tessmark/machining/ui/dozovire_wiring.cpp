@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/record_file.h"
@@ -47,6 +49,18 @@ frmDozoVire& DozoVireWiring::Dialog() {
     const std::optional<bool> allow =
         settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "AllowCheckEntry"));
     dialog_ = std::make_unique<frmDozoVire>(registry_, allow.value_or(false), &window_);
+    const TextTable& texts = window_.Session().Texts;
+    ApplyCaptions(*dialog_, FrameCaptions(), texts);
+    ApplyCaptions(*dialog_, DozoVireCaptions(), texts);
+    if (texts.LanguageFileRead()) {
+      if (auto* frame = dialog_->findChild<QGroupBox*>("SSFrame4")) {
+        frame->setTitle(platform::ToQString(AxisFrameCaption(texts.Text(kAxisFrameText))));
+      }
+    }
+    dialog_->Caption = [this](const NumberedText& text) {
+      const TextTable& table = window_.Session().Texts;
+      return table.LanguageFileRead() ? table.Text(text.Number) : std::string(text.Text);
+    };
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };

@@ -3,6 +3,8 @@
 // the toolpath file.
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,6 +219,42 @@ TEST_F(DozoVireWindow, SelectPointBringsTheDialogBackWithThePickedHome) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(home, (std::vector<std::string>{"40.0", "30.0", "0.0"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST(DozoVireLanguage, TheDialogAndItsPageLabelsTakeTheLanguageFile) {
+  DataFolder folder("dozovire-language");
+  WriteWhole(folder.root / "data" / "Marvane V5.rc",
+             "237 \"Aussendurchmesser\"\r\n660 \"Gut\"\r\n947 \"Konuswinkel\"\r\n"
+             "1030 \"X Achse als\"\r\n");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  SetTestView(run.Window());
+  ChainRectangleIn(run.Window(), 0, 0, 40, 30);
+  WindowAnswerer answers;
+  std::vector<std::string> captions;
+  answers.Then([](QWidget* window) { NameJob(window, "Words"); });
+  answers.Then([&captions](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    captions.push_back(Child<QPushButton>(dialog, "cmdGO")->text().toStdString());
+    captions.push_back(Child<QLabel>(dialog, "lblData(3)")->text().toStdString());
+    captions.push_back(Child<QLabel>(dialog, "lblData(14)")->text().toStdString());
+    captions.push_back(Child<QGroupBox>(dialog, "SSFrame4")->title().toStdString());
+    // Entries the file does not hold keep their own texts.
+    captions.push_back(Child<QLabel>(dialog, "lblData(6)")->text().toStdString());
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(run.Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Gut", "Konuswinkel", "Aussendurchmesser",
+                                                "Y Achse als", "Minimum Angle"}));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ frmDozoVire& DozoVireWiring::Dialog() {
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
-    dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(7); };
+    dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(kDozoVireButton); };
     dialog_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
   }
   return *dialog_;

@@ -18,6 +18,9 @@ class frmDozoVire;
 class MachiningWiring;
 class ToolpathFileWiring;
 
+// The machining bar's button of the DozoVire dialog.
+inline constexpr int kDozoVireButton = 7;
+
 class DozoVireWiring {
  public:
   DozoVireWiring(frmMain& window, MachiningWiring& machining, ToolpathFileWiring& toolpath_files,

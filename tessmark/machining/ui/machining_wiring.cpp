@@ -258,7 +258,7 @@ void MachiningWiring::OperationButton(int number) {
     OpenMill();
     return;
   }
-  if (number == 7) {
+  if (number == kDozoVireButton) {
     if (!dozovire_)
       dozovire_ = std::make_unique<DozoVireWiring>(window_, *this, toolpath_files_, registry_);
     active_dialog_ = number;
@@ -452,7 +452,7 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
     QTimer::singleShot(0, &timer3_, [this]() { pocket_->Show(); });
     return true;
   }
-  if (active_dialog_ == 7 && dozovire_) {
+  if (active_dialog_ == kDozoVireButton && dozovire_) {
     dozovire_->HomePicked({shown(x), shown(y), shown(z)});
     return true;
   }

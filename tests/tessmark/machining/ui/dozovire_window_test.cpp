@@ -194,7 +194,10 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
 
 INSTANTIATE_TEST_SUITE_P(TrailAndTaper, DozoVireDriverPages,
                          ::testing::Values(DriverPage{"Trail", 2, "9", 7},
-                                           DriverPage{"Taper", 3, "1", 2}));
+                                           DriverPage{"Taper", 3, "1", 2}),
+                         [](const ::testing::TestParamInfo<DriverPage>& page) {
+                           return std::string(page.param.job);
+                         });
 
 TEST_F(DozoVireWindow, SelectPointBringsTheDialogBackWithThePickedHome) {
   ASSERT_TRUE(run.opened);

@@ -16,6 +16,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/machining/ui/dozovire_wiring.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
@@ -264,6 +265,13 @@ void MachiningWiring::OperationButton(int number) {
     drilling_->OpenDrill();
     return;
   }
+  if (number == kDozoVireButton) {
+    if (!dozovire_)
+      dozovire_ = std::make_unique<DozoVireWiring>(window_, *this, toolpath_files_, registry_);
+    active_dialog_ = number;
+    dozovire_->Open();
+    return;
+  }
   std::string name = kOperationNames[number];
   if (number == kPocketButton) {
     if (pocket_->ProgramAvailable()) {
@@ -468,6 +476,10 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
       pocket_->Show();
       ReshowActive();
     });
+    return true;
+  }
+  if (active_dialog_ == kDozoVireButton && dozovire_) {
+    dozovire_->HomePicked({shown(x), shown(y), shown(z)});
     return true;
   }
   if (active_dialog_ == kMillButton) {

@@ -25,6 +25,7 @@ class PocketWiring;
 class DrillingWiring;
 class frmToolPath;
 class ToolpathFileWiring;
+class DozoVireWiring;
 
 // The bar's panels carry "On" or "Off" in this property.
 inline constexpr const char* kTagProperty = "Tag";
@@ -50,12 +51,13 @@ class MachiningWiring {
   // The dialogs, made at their first use and kept hidden between uses.
   frmMill& MillDialog();
   frmTool& ToolDialog();
+  // The tool panel's texts, and the session's folders and toolpath file from the program's state.
+  ToolPanelTexts ReadPanel() const;
+  void PrepareSession();
   // The pocket dialog and its hand-off to Hollowmill.
   PocketWiring& Pocket() { return *pocket_; }
   // The drilling dialog, the Drill Wizard and the old-style pocket.
   DrillingWiring& Drilling() { return *drilling_; }
-  ToolPanelTexts ReadPanel() const;
-  void PrepareSession();
   void FocusDrawing();
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
@@ -103,6 +105,7 @@ class MachiningWiring {
   std::unique_ptr<PocketWiring> pocket_;
   std::unique_ptr<DrillingWiring> drilling_;
   std::unique_ptr<frmToolPath> setup_;
+  std::unique_ptr<DozoVireWiring> dozovire_;
   CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.
   std::unique_ptr<QObject> panel_clicks_;

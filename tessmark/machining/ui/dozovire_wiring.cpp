@@ -1,0 +1,207 @@
+#include "tessmark/machining/ui/dozovire_wiring.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "common/settings/main_ini.h"
+#include "platform/qt/qt_strings.h"
+#include "tessmark/machining/dozovire_pages.h"
+#include "tessmark/machining/rotary_output.h"
+#include "tessmark/machining/ui/dozovire_dialog.h"
+#include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/toolpath/machining_driver.h"
+#include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+constexpr int kReopenMilliseconds = 150;
+
+bool Pressed(frmMain& window, const char* name) {
+  auto* toggle = qobject_cast<QCheckBox*>(window.Button(name));
+  return toggle != nullptr && toggle->isChecked();
+}
+
+}  // namespace
+
+DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
+                               ToolpathFileWiring& toolpath_files,
+                               settings::RegistrySettings& registry)
+    : window_(window), machining_(machining), toolpath_files_(toolpath_files), registry_(registry) {
+  // The driver brings the dialog back after an abort of a sweep.
+  machining_.Session().Hooks.ShowDozoVireDialog = [this]() {
+    QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  };
+}
+
+DozoVireWiring::~DozoVireWiring() = default;
+
+frmDozoVire& DozoVireWiring::Dialog() {
+  if (!dialog_) {
+    const std::optional<bool> allow =
+        settings::ParseIniFlag(window_.Session().ReadIni("RidaRevoDuzo", "AllowCheckEntry"));
+    dialog_ = std::make_unique<frmDozoVire>(registry_, allow.value_or(false), &window_);
+    const TextTable& texts = window_.Session().Texts;
+    ApplyCaptions(*dialog_, FrameCaptions(), texts);
+    ApplyCaptions(*dialog_, DozoVireCaptions(), texts);
+    if (texts.LanguageFileRead()) {
+      if (auto* frame = dialog_->findChild<QGroupBox*>("SSFrame4")) {
+        frame->setTitle(platform::ToQString(AxisFrameCaption(texts.Text(kAxisFrameText))));
+      }
+    }
+    dialog_->Caption = [this](const NumberedText& text) {
+      const TextTable& table = window_.Session().Texts;
+      return table.LanguageFileRead() ? table.Text(text.Number) : std::string(text.Text);
+    };
+    dialog_->OnOk = [this]() { Ok(); };
+    dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
+    dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
+    dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(kDozoVireButton); };
+    dialog_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
+  }
+  return *dialog_;
+}
+
+void DozoVireWiring::Open() {
+  if (!toolpath_files_.EnsureToolpathFile()) return;
+  Show();
+}
+
+void DozoVireWiring::Show() {
+  machining_.PrepareSession();
+  frmDozoVire& dialog = Dialog();
+  dialog.TempFolder = machining_.Session().TempFolder;
+  dialog.ShowChangeTool(!window_.Session().Settings.Style);
+  dialog.exec();
+}
+
+void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {
+  Dialog().SetPickedHome(home);
+  // Shown again once the drawing window's click has been handled.
+  QTimer::singleShot(0, &window_, [this]() { Show(); });
+}
+
+void DozoVireWiring::ShowAgainAfterToolChange() {
+  QTimer::singleShot(kReopenMilliseconds, &window_, [this]() {
+    machining_.ToolDialog().exec();
+    QCoreApplication::processEvents();
+    Show();
+  });
+}
+
+void DozoVireWiring::Ok() {
+  frmDozoVire& dialog = Dialog();
+  machining_.PrepareSession();
+  MachiningSession& session = machining_.Session();
+  MachiningContext& c = session.Context;
+  const DozoVirePage page = dialog.Options().Page;
+  const DozoVireFields fields = dialog.Fields();
+  FrameInputs frame;
+  frame.Panel = machining_.ReadPanel();
+  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
+  frame.SafetyText = machining_.ToolDialog().SafetyText();
+  frame.CoolantPressed = Pressed(window_, "chkCool");
+  frame.ZFeedRate = c.ZFeedRate;
+  const DozoVireFill fill = FillDozoVireOperation(page, fields, frame, session);
+  if (fill.BeepAtField) {
+    QApplication::beep();
+    dialog.FocusField(*fill.BeepAtField);
+    return;
+  }
+  if (fill.Refusal) {
+    QMessageBox::critical(&dialog, platform::ToQString(std::string(kRotaryRefusalTitle)),
+                          platform::ToQString(*fill.Refusal));
+    return;
+  }
+  if (fill.ToolNumberReplaced) {
+    if (auto* label = qobject_cast<QLabel*>(window_.Control("pnlToolNumber"))) label->setText("1");
+  }
+  session.ToolPanel.SpindleReverse = Pressed(window_, "chkSpindle");
+  session.ToolPanel.ToolType = machining_.ToolDialog().StoredType();
+  c.RepeatRequested = false;
+  c.RepeatMarkers = {};
+  c.MultiLevelRun = false;
+  c.MoreLevelsFollow = false;
+  c.LevelFileOpen = false;
+  dialog.hide();
+
+  if (page == DozoVirePage::kCAxis) {
+    RunRotary();
+  } else {
+    MachiningDriver driver(session);
+    driver.MachineChains();
+  }
+  dialog.SetIndexTicked(session.Dialog.IndexTicked);
+  c.Allow3D = false;
+  dialog.StoreSettings();
+  c.ChainZMode = false;
+  session.Offset.TaperMode = false;
+  c.SweepMode = false;
+  window_.RedrawDrawing();
+  if (c.RepeatRequested) QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  if (DrawingView* view = window_.DrawWindow()) view->setFocus();
+}
+
+void DozoVireWiring::RunRotary() {
+  MachiningSession& session = machining_.Session();
+  MachiningContext& c = session.Context;
+  const OperationParams& p = session.Params;
+  const DozoVireFields& fields = Dialog().Fields();
+
+  ChainArray chain = ReadAllChains(session.TempFolder);
+  OffsetContext offset;
+  offset.Params = p;
+  offset.ChainingTolerance = session.ChainingTolerance;
+  CompensateRotaryChain(chain, fields.AxisCompensation, p[OperationParams::kToolDiameter], offset);
+
+  RotaryJob job;
+  job.Values = RotaryValuesOf(fields);
+  const ToolPanelTexts panel = machining_.ReadPanel();
+  job.Tool.NumberText = p[OperationParams::kToolNumber] == 1 ? "1" : panel.Number;
+  job.Tool.SpindleText = panel.Spindle;
+  job.Tool.FeedText = panel.Feed;
+  job.Tool.Diameter = p[OperationParams::kToolDiameter];
+  job.Tool.SpindleReverse = session.ToolPanel.SpindleReverse;
+  job.Tool.CoolantPressed = p[OperationParams::kCoolant] == CoolantCode::kOff;
+  job.Tool.ToolType = session.ToolPanel.ToolType;
+  job.ProgramNumber = p[OperationParams::kProgramNumber];
+  job.Comment = fields.Data[DozoField::kComment];
+  for (int axis = 0; axis < 3; ++axis) {
+    job.Home[static_cast<std::size_t>(axis)] = p[OperationParams::kHomeX + axis];
+  }
+  job.LastToolNumber = session.ToolpathAppend ? c.PreviousToolNumber : 0;
+  job.ZFeedRate = c.ZFeedRate;
+  const std::vector<ToolpathRecord> records = RotaryRecords(chain, job);
+  c.ZFeedRate = job.ZFeedRate;
+
+  std::string error = PrepareScratchFolder(session.TempFolder);
+  if (error.empty()) error = WriteRotaryRecords(session.RecordFilePath(), records);
+  if (!error.empty()) {
+    QMessageBox::critical(&window_, platform::ToQString(std::string(kMachiningErrorTitle)),
+                          platform::ToQString("File NOT saved: " + error));
+    return;
+  }
+  if (!session.Hooks.AcceptToolpath) return;
+  ToolpathHandOff hand_off;
+  hand_off.Session = &session;
+  hand_off.RecordFilePath = session.RecordFilePath();
+  hand_off.ToolpathFile = session.ToolpathFile;
+  c.RecordsReady = 3;
+  session.Hooks.AcceptToolpath(hand_off);
+  c.RecordsReady = 0;
+  // The acceptance of ready records takes the last tool from the writer of the records.
+  if (c.SaveDialogSettings) {
+    c.LastWrittenTool = job.LastToolNumber;
+    c.PreviousToolNumber = job.LastToolNumber;
+  }
+}
+
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,264 @@
+// The DozoVire dialog in the running program: machining bar button 7 opens it on a named job,
+// Ctrl+Tab walks its pages, and the C-Axis page wraps a chained rectangle round a cylinder into
+// the toolpath file.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <map>
+
+#include "tessmark/machining/ui/dozovire_dialog.h"
+#include "tessmark/toolpath/toolpath_reader.h"
+#include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/machining/ui/machining_program_support.h"
+#include "tests/tessmark/shell/ui/program_fixture.h"
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+using testing::DataFolder;
+using testing::RunningProgram;
+
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+void Type(QWidget* window, const char* name, const char* text) {
+  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
+}
+
+void NameJob(QWidget* window, const char* name) {
+  auto* jobs = dynamic_cast<frmJobList*>(window);
+  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
+  jobs->NameBox()->setText(name);
+  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+}
+
+class DozoVireWindow : public ::testing::Test {
+ protected:
+  DozoVireWindow() : folder("dozovire-window"), run(folder) {}
+  frmMain& Window() { return run.Window(); }
+  DataFolder folder;
+  RunningProgram run;
+  WindowAnswerer answers;
+};
+
+TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  ChainRectangleIn(Window(), 0, 0, 40, 30);
+
+  std::vector<std::string> pages;
+  bool arc_step_shown = true;
+  answers.Then([](QWidget* window) { NameJob(window, "Wrap"); });
+  answers.Then([&pages, &arc_step_shown](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    auto* tabs = Child<QTabBar>(dialog, "tbsOptions");
+    auto* ok = Child<QPushButton>(dialog, "cmdGO");
+    // One chain: Sweep needs two, the C-Axis page one.
+    pages.push_back(tabs->tabText(tabs->currentIndex()).toStdString() +
+                    (ok->isEnabled() ? " ok" : " off"));
+    for (int step = 0; step < 4; ++step) {
+      QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+      pages.push_back(tabs->tabText(tabs->currentIndex()).toStdString() +
+                      (ok->isEnabled() ? " ok" : " off"));
+    }
+    arc_step_shown = Child<QLineEdit>(dialog, "txtData(12)")->isVisible();
+    Type(dialog, "txtData(14)", "0");
+    Type(dialog, "txtData(15)", "10");
+    Type(dialog, "txtData(13)", "5");
+    Type(dialog, "txtData(11)", "-1");
+    Type(dialog, "txtData(4)", "Wrapped");
+    Child<QRadioButton>(dialog, "optLength(1)")->click();
+    // A cylinder of no diameter is refused; the dialog stays.
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  answers.Then([](QWidget* refusal) {
+    EXPECT_EQ(refusal->windowTitle().toStdString(), "DozoVire");
+    refusal->close();
+  });
+  // The dialog, active again once the refusal is closed, takes a diameter.
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    Type(dialog, "txtData(14)", "2*20");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(pages, (std::vector<std::string>{"Sweep off", "Revolve off", "Trail ok", "Taper ok",
+                                             "C-Axis ok"}));
+  EXPECT_FALSE(arc_step_shown) << "the rectangle has no arc";
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Wrap.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<int> codes;
+  for (const ToolpathRecord& record : read.Records) codes.push_back(record.Code);
+  // Comment, home, tool, operation start, approach, plunge, the rectangle's four sides, retract,
+  // end.
+  EXPECT_EQ(codes, (std::vector<int>{15, 5, 11, 10, 0, 1, 9, 9, 9, 9, 0, 12})) << ReadWhole(pst);
+  EXPECT_EQ(read.Records[0].Data, "Wrapped");
+  EXPECT_EQ(read.Records[2].Data.substr(0, 12), "0 0 99999 1 ") << "the wrapped rotary mark";
+  EXPECT_EQ(read.Records[4].Data, "0 0.0 0 5 0") << "rapid to the start at the rapid height";
+  EXPECT_EQ(read.Records[5].Data.substr(0, 11), "0 0.0 0 -1 ");
+  // In the Degree mode the drawing's Y is the angle.
+  bool corner = false;
+  for (const ToolpathRecord& record : read.Records) {
+    corner = corner || (record.Code == 9 && record.Data == "0 40.0 30 -1 0");
+  }
+  EXPECT_TRUE(corner) << ReadWhole(pst);
+  EXPECT_NE(read.Records.back().Data.find(" 20 "), std::string::npos) << "kind 20";
+  EXPECT_EQ(read.Records.back().Data.substr(read.Records.back().Data.size() - 6), " 5.165");
+
+  // The texts are stored under the C-Axis page's kind, all sixteen of them.
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire2014"), "2*20");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire2011"), "-1");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire204"), "Wrapped");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire203"), "0");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+struct DriverPage {
+  const char* job;
+  int tabs;  // Ctrl+Tab presses from the Sweep page
+  const char* kind_text;
+  int kind;  // the dialog kind the keys carry
+};
+
+class DozoVireDriverPages : public DozoVireWindow,
+                            public ::testing::WithParamInterface<DriverPage> {};
+
+TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
+  const DriverPage page = GetParam();
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  ChainRectangleIn(Window(), 0, 0, 40, 30);
+  std::map<int, std::string> shown;
+  answers.Then([&page](QWidget* window) { NameJob(window, page.job); });
+  answers.Then([&shown, &page](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int i = 0; i < page.tabs; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    for (int field : {2, 3, 6}) {
+      const std::string name = "txtData(" + std::to_string(field) + ")";
+      shown[field] = Child<QLineEdit>(dialog, name.c_str())->text().toStdString();
+    }
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", "-2");
+    Type(dialog, "txtData(3)", "10");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  if (page.kind == 7) {
+    EXPECT_EQ(shown, (std::map<int, std::string>{{2, "0"}, {3, "45.0"}, {6, "90.0"}}));
+  } else {
+    EXPECT_EQ(shown, (std::map<int, std::string>{{2, "0"}, {3, "0"}, {6, "0"}}));
+  }
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(page.job) + ".pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_GT(read.Records.size(), 6u);
+  EXPECT_EQ(read.Records.back().Code, 12);
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, page.kind_text) << read.Records.back().Data;
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  const std::string prefix = "DozoVire" + std::to_string(page.kind);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "10");
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "15"), "0") << "all sixteen fields are stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(TrailAndTaper, DozoVireDriverPages,
+                         ::testing::Values(DriverPage{"Trail", 2, "9", 7},
+                                           DriverPage{"Taper", 3, "1", 2}),
+                         [](const ::testing::TestParamInfo<DriverPage>& page) {
+                           return std::string(page.param.job);
+                         });
+
+TEST_F(DozoVireWindow, SelectPointBringsTheDialogBackWithThePickedHome) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  ChainRectangleIn(Window(), 0, 0, 40, 30);
+  answers.Then([](QWidget* window) { NameJob(window, "Home"); });
+  answers.Then([](QWidget* dialog) {
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSelect"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 5000));
+  std::vector<std::string> home;
+  answers.Then([&home](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home.push_back(Child<QLineEdit>(dialog, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  Window().Session().Command.Pick.MouseBounceActive = false;
+  ClickDrawing(Window(), 39, 29);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home, (std::vector<std::string>{"40.0", "30.0", "0.0"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST(DozoVireLanguage, TheDialogAndItsPageLabelsTakeTheLanguageFile) {
+  DataFolder folder("dozovire-language");
+  WriteWhole(folder.root / "data" / "Marvane V5.rc",
+             "237 \"Aussendurchmesser\"\r\n660 \"Gut\"\r\n947 \"Konuswinkel\"\r\n"
+             "1030 \"X Achse als\"\r\n");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  SetTestView(run.Window());
+  ChainRectangleIn(run.Window(), 0, 0, 40, 30);
+  WindowAnswerer answers;
+  std::vector<std::string> captions;
+  answers.Then([](QWidget* window) { NameJob(window, "Words"); });
+  answers.Then([&captions](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    captions.push_back(Child<QPushButton>(dialog, "cmdGO")->text().toStdString());
+    captions.push_back(Child<QLabel>(dialog, "lblData(3)")->text().toStdString());
+    captions.push_back(Child<QLabel>(dialog, "lblData(14)")->text().toStdString());
+    captions.push_back(Child<QGroupBox>(dialog, "SSFrame4")->title().toStdString());
+    // Entries the file does not hold keep their own texts.
+    captions.push_back(Child<QLabel>(dialog, "lblData(6)")->text().toStdString());
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(run.Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Gut", "Konuswinkel", "Aussendurchmesser",
+                                                "Y Achse als", "Minimum Angle"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

@@ -18,6 +18,7 @@
 #include "tessmark/machining/toolpath_setup.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
@@ -90,6 +91,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   toolpath_files_.PreviousToolNumber = &session_.Context.PreviousToolNumber;
   session_.Drawing = &window_.Session().Db;
   pocket_ = std::make_unique<PocketWiring>(window_, *this, toolpath_files_, registry_);
+  operations_ = std::make_unique<OperationDialogs>(window_, *this, toolpath_files_, registry_);
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
@@ -257,6 +259,7 @@ void MachiningWiring::OperationButton(int number) {
     OpenMill();
     return;
   }
+  if (operations_->Open(number)) return;
   std::string name = kOperationNames[number];
   if (number == kPocketButton) {
     if (pocket_->ProgramAvailable()) {
@@ -447,6 +450,7 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   if (active_dialog_ == kMillButton) {
     MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
   }
+  operations_->SetPickedHome(active_dialog_, {shown(x), shown(y), shown(z)});
   // The dialog comes back once the drawing window's click has been handled.
   QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
   return true;
@@ -457,6 +461,7 @@ void MachiningWiring::ReshowActive() {
     ShowSetup();
     return;
   }
+  if (operations_->Reshow(active_dialog_)) return;
   if (active_dialog_ == kMillButton) {
     PrepareSession();
     MillDialog().TempFolder = session_.TempFolder;

@@ -22,6 +22,7 @@ class frmMain;
 class frmMill;
 class frmTool;
 class PocketWiring;
+class OperationDialogs;
 class frmToolPath;
 class ToolpathFileWiring;
 
@@ -33,6 +34,9 @@ class MachiningWiring {
   // The machining bar's buttons of the milling and the pocket dialogs.
   static constexpr int kMillButton = 3;
   static constexpr int kPocketButton = 4;
+  static constexpr int kThreadButton = 2;
+  static constexpr int kStandardPocketButton = 5;
+  static constexpr int kHandButton = 6;
   // The Toolpath button outside a backplot: the toolpath setup window.
   // Select Point of a machining dialog (a bar button number): the next pick in the drawing gives
   // its home point, and the dialog comes back.
@@ -50,6 +54,8 @@ class MachiningWiring {
   frmTool& ToolDialog();
   // The pocket dialog and its hand-off to Hollowmill.
   PocketWiring& Pocket() { return *pocket_; }
+  // The thread milling, hand-rough and standard pocket dialogs.
+  OperationDialogs& Operations() { return *operations_; }
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
@@ -67,6 +73,8 @@ class MachiningWiring {
   frmToolPath* SetupWindow() { return setup_.get(); }
 
  private:
+  friend class OperationDialogs;
+  friend class HandDialogWiring;
   void ToggleMachiningMode();
   void ToggleExtraFunctions();
   void OperationButton(int number);
@@ -96,6 +104,7 @@ class MachiningWiring {
   std::unique_ptr<frmMill> mill_;
   std::unique_ptr<frmTool> tool_;
   std::unique_ptr<PocketWiring> pocket_;
+  std::unique_ptr<OperationDialogs> operations_;
   std::unique_ptr<frmToolPath> setup_;
   CommandEngine* engine_ = nullptr;
   // Double-clicks on the tool panel's boxes open the tool library.

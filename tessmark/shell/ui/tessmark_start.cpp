@@ -23,6 +23,7 @@
 #include "tessmark/machining/ui/analysis_wiring.h"
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
@@ -177,6 +178,7 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->Pocket().DrawingFiles = drawing_files_.get();
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
+  machining_->Operations().SetHandDrawing(hand_rough_.get());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
   backplot_panel_ = std::make_unique<BackplotPanelWiring>(window, *backplot_, *toolpath_files_,
                                                           command_engine_->Engine(), registry_);

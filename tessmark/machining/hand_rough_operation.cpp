@@ -66,7 +66,7 @@ bool FillHandOperation(const HandFields& fields, const FrameInputs& frame,
   c.OperationComment = fields.Data[HandField::kComment];
   c.DialogKind = 2;
   p[P::kOperationKind] = OperationKind::kContour;
-  c.KindText = "1";
+  c.KindText = std::string(1, '1');
 
   session.Dialog.IndexTicked = fields.Index;
   session.Dialog.IndexAngleText = fields.Data[HandField::kIndexAngle];

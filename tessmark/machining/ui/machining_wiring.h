@@ -75,6 +75,7 @@ class MachiningWiring {
  private:
   friend class OperationDialogs;
   friend class HandDialogWiring;
+  friend class ThreadDialogWiring;
   void ToggleMachiningMode();
   void ToggleExtraFunctions();
   void OperationButton(int number);

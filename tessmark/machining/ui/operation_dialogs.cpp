@@ -2,13 +2,15 @@
 
 #include "tessmark/machining/ui/hand_dialog_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/thread_dialog_wiring.h"
 
 namespace marvane::tessmark::ui {
 
 OperationDialogs::OperationDialogs(frmMain& window, MachiningWiring& machining,
                                    ToolpathFileWiring& toolpath_files,
                                    settings::RegistrySettings& registry)
-    : hand_(std::make_unique<HandDialogWiring>(window, machining, toolpath_files, registry)) {}
+    : hand_(std::make_unique<HandDialogWiring>(window, machining, toolpath_files, registry)),
+      thread_(std::make_unique<ThreadDialogWiring>(window, machining, toolpath_files, registry)) {}
 
 OperationDialogs::~OperationDialogs() = default;
 
@@ -17,6 +19,10 @@ void OperationDialogs::SetHandDrawing(HandRoughWiring* drawing) {
 }
 
 bool OperationDialogs::Open(int button) {
+  if (button == MachiningWiring::kThreadButton) {
+    thread_->Open();
+    return true;
+  }
   if (button == MachiningWiring::kHandButton) {
     hand_->Open();
     return true;
@@ -25,6 +31,10 @@ bool OperationDialogs::Open(int button) {
 }
 
 bool OperationDialogs::Reshow(int button) {
+  if (button == MachiningWiring::kThreadButton) {
+    thread_->Show();
+    return true;
+  }
   if (button == MachiningWiring::kHandButton) {
     hand_->Show();
     return true;
@@ -33,6 +43,10 @@ bool OperationDialogs::Reshow(int button) {
 }
 
 bool OperationDialogs::SetPickedHome(int button, const std::array<std::string, 3>& home) {
+  if (button == MachiningWiring::kThreadButton) {
+    thread_->SetPickedHome(home);
+    return true;
+  }
   if (button == MachiningWiring::kHandButton) {
     hand_->SetPickedHome(home);
     return true;

@@ -14,6 +14,7 @@ namespace marvane::tessmark::ui {
 class frmMain;
 class HandDialogWiring;
 class HandRoughWiring;
+class ThreadDialogWiring;
 class MachiningWiring;
 class ToolpathFileWiring;
 
@@ -31,11 +32,13 @@ class OperationDialogs {
   bool SetPickedHome(int button, const std::array<std::string, 3>& home);
 
   HandDialogWiring& Hand() { return *hand_; }
+  ThreadDialogWiring& Thread() { return *thread_; }
   // The hand drawing the hand-rough dialog hands the drawing window to.
   void SetHandDrawing(HandRoughWiring* drawing);
 
  private:
   std::unique_ptr<HandDialogWiring> hand_;
+  std::unique_ptr<ThreadDialogWiring> thread_;
 };
 
 }  // namespace marvane::tessmark::ui

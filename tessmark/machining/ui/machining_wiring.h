@@ -76,6 +76,7 @@ class MachiningWiring {
   friend class OperationDialogs;
   friend class HandDialogWiring;
   friend class ThreadDialogWiring;
+  friend class StandardPocketWiring;
   void ToggleMachiningMode();
   void ToggleExtraFunctions();
   void OperationButton(int number);

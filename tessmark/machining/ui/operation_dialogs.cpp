@@ -2,6 +2,7 @@
 
 #include "tessmark/machining/ui/hand_dialog_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/standard_pocket_wiring.h"
 #include "tessmark/machining/ui/thread_dialog_wiring.h"
 
 namespace marvane::tessmark::ui {
@@ -10,7 +11,16 @@ OperationDialogs::OperationDialogs(frmMain& window, MachiningWiring& machining,
                                    ToolpathFileWiring& toolpath_files,
                                    settings::RegistrySettings& registry)
     : hand_(std::make_unique<HandDialogWiring>(window, machining, toolpath_files, registry)),
-      thread_(std::make_unique<ThreadDialogWiring>(window, machining, toolpath_files, registry)) {}
+      thread_(std::make_unique<ThreadDialogWiring>(window, machining, toolpath_files, registry)),
+      pockets_(std::make_unique<StandardPocketWiring>(window, machining, toolpath_files, registry)),
+      machining_(machining) {}
+
+void OperationDialogs::ShowStandardPockets() {
+  machining_.HideActive();
+  machining_.DialogsDocked = false;
+  machining_.active_dialog_ = MachiningWiring::kStandardPocketButton;
+  pockets_->Show();
+}
 
 OperationDialogs::~OperationDialogs() = default;
 
@@ -19,6 +29,10 @@ void OperationDialogs::SetHandDrawing(HandRoughWiring* drawing) {
 }
 
 bool OperationDialogs::Open(int button) {
+  if (button == MachiningWiring::kStandardPocketButton) {
+    pockets_->Open();
+    return true;
+  }
   if (button == MachiningWiring::kThreadButton) {
     thread_->Open();
     return true;
@@ -31,6 +45,10 @@ bool OperationDialogs::Open(int button) {
 }
 
 bool OperationDialogs::Reshow(int button) {
+  if (button == MachiningWiring::kStandardPocketButton) {
+    pockets_->Show();
+    return true;
+  }
   if (button == MachiningWiring::kThreadButton) {
     thread_->Show();
     return true;
@@ -43,6 +61,10 @@ bool OperationDialogs::Reshow(int button) {
 }
 
 bool OperationDialogs::SetPickedHome(int button, const std::array<std::string, 3>& home) {
+  if (button == MachiningWiring::kStandardPocketButton) {
+    pockets_->SetPickedHome(home);
+    return true;
+  }
   if (button == MachiningWiring::kThreadButton) {
     thread_->SetPickedHome(home);
     return true;

@@ -15,6 +15,7 @@ class frmMain;
 class HandDialogWiring;
 class HandRoughWiring;
 class ThreadDialogWiring;
+class StandardPocketWiring;
 class MachiningWiring;
 class ToolpathFileWiring;
 
@@ -33,12 +34,17 @@ class OperationDialogs {
 
   HandDialogWiring& Hand() { return *hand_; }
   ThreadDialogWiring& Thread() { return *thread_; }
+  StandardPocketWiring& StandardPockets() { return *pockets_; }
+  // The pocket dialog's Standard Pockets button: the standard pockets dialog in its place.
+  void ShowStandardPockets();
   // The hand drawing the hand-rough dialog hands the drawing window to.
   void SetHandDrawing(HandRoughWiring* drawing);
 
  private:
   std::unique_ptr<HandDialogWiring> hand_;
   std::unique_ptr<ThreadDialogWiring> thread_;
+  std::unique_ptr<StandardPocketWiring> pockets_;
+  MachiningWiring& machining_;
 };
 
 }  // namespace marvane::tessmark::ui

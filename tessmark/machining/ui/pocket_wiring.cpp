@@ -18,6 +18,7 @@
 #include "tessmark/machining/pocket_conversion.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
@@ -120,7 +121,7 @@ frmNewPocket& PocketWiring::Dialog() {
       };
     };
     dialog_->OnOldStyle = not_here("Old-style pocketing");
-    dialog_->OnStandardPockets = not_here("Standard Pockets");
+    dialog_->OnStandardPockets = [this]() { machining_.Operations().ShowStandardPockets(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kPocketButton); };
   }
   return *dialog_;

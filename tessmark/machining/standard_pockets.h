@@ -33,6 +33,24 @@ struct CircularPocketInput {
   int Colour = 6;
 };
 
+struct RectangularPocketInput {
+  double XLength = 0, YLength = 0, CornerRadius = 0, Rotation = 0;
+  // The texts as typed, which the description record of a tall pocket carries.
+  std::string XText, YText, CornerText, RapidText, DepthText, PeckText, StepoverText;
+  double DatumX = 0, DatumY = 0;
+  // 0 centre, 1 bottom-left, 2 top-left, 3 top-right, 4 bottom-right corner.
+  int Datum = 0;
+  double StepoverPercent = 0;
+  double Clearance = 0, Rapid = 0, Depth = 0, Peck = 0;
+  std::string SafetyText = "0";
+  bool Clockwise = false;
+  bool Plunge = false;
+  // "Machine from pocket centre": a wide pocket enters at its centre on every pass.
+  bool CentreMode = false;
+  bool Geometry = false;
+  int Colour = 6;
+};
+
 // A refusal: the message, its title and whether it is an error (else information).
 struct PocketRefusal {
   std::string Text;
@@ -53,6 +71,10 @@ struct PocketTexts {
   static constexpr std::string_view kToolNumberZero = "Tool Number = 0";
   static constexpr std::string_view kEntryError = "Entry Error";
   static constexpr std::string_view kToolDiameter = "Tool Diameter Must be greater than Zero";
+  static constexpr std::string_view kPocketSize =
+      "Pocket Size Must be greater than the Tool Diameter";
+  static constexpr std::string_view kCornerTooLarge =
+      "Corner Radius Must Not be greater than half the Pocket Size";
 };
 
 // Whole counts as the pockets take them: the quotient rounded to the nearest whole number
@@ -78,6 +100,12 @@ struct PocketOutcome {
 // rotation is cleared). A failed write leaves the writer's file failed; the caller reports it.
 PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDialogTexts& dialog,
                                  const PocketToolPanel& panel, PocketRecordWriter& writer);
+
+// Checks the values and, when they pass, writes the rectangular pocket through `writer`, turned
+// about the datum by the rotation angle.
+PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
+                                    const PocketDialogTexts& dialog, const PocketToolPanel& panel,
+                                    PocketRecordWriter& writer);
 
 // A drawing record of "SHAPE.MVN": numbers in the signed form with a leading blank for values of
 // 0 and more.

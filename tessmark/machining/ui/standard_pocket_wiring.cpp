@@ -23,6 +23,59 @@ namespace marvane::tessmark::ui {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The values both pages share.
+template <typename Input>
+void FillShared(Input& in, const frmPocket& dialog, const std::string& safety, int colour) {
+  in.StepoverPercent = EvaluateText(dialog.Tool(8));
+  in.Clearance = EvaluateText(dialog.Tool(9));
+  in.Rapid = EvaluateText(dialog.Tool(10));
+  in.Depth = EvaluateText(dialog.Tool(11));
+  in.Peck = std::fabs(EvaluateText(dialog.Tool(12)));
+  in.SafetyText = safety;
+  in.Clockwise = dialog.Clockwise();
+  in.Plunge = dialog.Plunge();
+  in.Geometry = dialog.Geometry();
+  in.Colour = colour;
+}
+
+CircularPocketInput CircularInput(const frmPocket& dialog, const std::string& safety, int colour) {
+  CircularPocketInput in;
+  FillShared(in, dialog, safety, colour);
+  in.PocketDiameterText = dialog.Data(7);
+  in.PocketDiameter = EvaluateText(dialog.Data(7));
+  in.DatumX = EvaluateText(dialog.Data(10));
+  in.DatumY = EvaluateText(dialog.Data(6));
+  in.Datum = dialog.Datum() >= 5 ? dialog.Datum() : 5;
+  in.ArcsOnly = dialog.ArcsOnly();
+  return in;
+}
+
+RectangularPocketInput RectangularInput(const frmPocket& dialog, const std::string& safety,
+                                        int colour) {
+  RectangularPocketInput in;
+  FillShared(in, dialog, safety, colour);
+  in.XText = dialog.Data(0);
+  in.YText = dialog.Data(1);
+  in.CornerText = dialog.Data(2);
+  in.XLength = EvaluateText(in.XText);
+  in.YLength = EvaluateText(in.YText);
+  in.CornerRadius = EvaluateText(in.CornerText);
+  in.DatumX = EvaluateText(dialog.Data(3));
+  in.DatumY = EvaluateText(dialog.Data(4));
+  in.Rotation = EvaluateText(dialog.Data(8));
+  in.Datum = dialog.Datum() >= 0 && dialog.Datum() < 5 ? dialog.Datum() : 0;
+  in.RapidText = dialog.Tool(10);
+  in.DepthText = dialog.Tool(11);
+  in.PeckText = dialog.Tool(12);
+  in.StepoverText = dialog.Tool(8);
+  in.CentreMode = dialog.ArcsOnly();
+  return in;
+}
+
+}  // namespace
+
 StandardPocketWiring::StandardPocketWiring(frmMain& window, MachiningWiring& machining,
                                            ToolpathFileWiring& toolpath_files,
                                            settings::RegistrySettings& registry)
@@ -117,29 +170,9 @@ void StandardPocketWiring::Ok() {
   texts_of_dialog.Clearance = dialog.Tool(9);
   texts_of_dialog.RapidHeight = dialog.Tool(10);
 
-  CircularPocketInput in;
-  in.PocketDiameterText = dialog.Data(7);
-  in.PocketDiameter = EvaluateText(dialog.Data(7));
-  in.DatumX = EvaluateText(dialog.Data(10));
-  in.DatumY = EvaluateText(dialog.Data(6));
-  in.Datum = std::max(5, dialog.Datum());
-  in.StepoverPercent = EvaluateText(dialog.Tool(8));
-  in.Clearance = EvaluateText(dialog.Tool(9));
-  in.Rapid = EvaluateText(dialog.Tool(10));
-  in.Depth = EvaluateText(dialog.Tool(11));
-  in.Peck = std::fabs(EvaluateText(dialog.Tool(12)));
-  in.SafetyText = safety;
-  in.Clockwise = dialog.Clockwise();
-  in.Plunge = dialog.Plunge();
-  in.ArcsOnly = dialog.ArcsOnly();
-  in.Geometry = dialog.Geometry();
-  in.Colour = window_.Session().Db.Layers.CurrentColour;
-
-  if (!dialog.Circular()) {
-    QMessageBox::information(&dialog, "Marvane V5",
-                             "Rectangular Pocket is not available in this version");
-    return;
-  }
+  const bool circular = dialog.Circular();
+  const bool geometry = dialog.Geometry();
+  const int colour = window_.Session().Db.Layers.CurrentColour;
   const fs::path record_path = session.RecordFilePath();
   RecordFile file;
   if (!file.Open(record_path)) {
@@ -149,7 +182,11 @@ void StandardPocketWiring::Ok() {
   PocketRecordWriter writer(file);
   writer.LastToolNumber = c.PreviousToolNumber;
   writer.ZFeedRate = c.ZFeedRate;
-  const PocketOutcome out = MakeCircularPocket(in, texts_of_dialog, panel, writer);
+  const PocketOutcome out = circular
+                                ? MakeCircularPocket(CircularInput(dialog, safety, colour),
+                                                     texts_of_dialog, panel, writer)
+                                : MakeRectangularPocket(RectangularInput(dialog, safety, colour),
+                                                        texts_of_dialog, panel, writer);
   const bool written = file.Close();
   if (out.Refusal) {
     const QString title = platform::ToQString(out.Refusal->Title);
@@ -169,7 +206,7 @@ void StandardPocketWiring::Ok() {
   for (const std::string& line : out.Shape) shape += line + "\r\n";
   if (shape.empty()) shape = "\r\n";
   platform::ReplaceFile(session.TempFolder / std::string(kShapeFileName), shape);
-  if (in.Geometry) window_.Session().Db.Flags.DrawingChanged = true;
+  if (geometry) window_.Session().Db.Flags.DrawingChanged = true;
   dialog.hide();
   ChooseActiveAfter();
   dialog.StoreSettings();
@@ -177,7 +214,7 @@ void StandardPocketWiring::Ok() {
   c.RecordsReady = 1;
   ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
   c.RecordsReady = 0;
-  if (c.SaveDialogSettings && in.Geometry) SaveDrawing();
+  if (c.SaveDialogSettings && geometry) SaveDrawing();
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();
 }

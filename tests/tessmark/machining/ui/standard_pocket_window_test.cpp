@@ -149,5 +149,56 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   EXPECT_EQ(Stored("UseArcs"), "1");
 }
 
+// A wide rectangular pocket turned 30 degrees about its bottom-left corner, with its outline: the
+// toolpath file matches its golden copy, the outline comes into the drawing, and the drawing saved
+// under the job's name keeps the one it replaces as ".BAK".
+TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::string title;
+  answers.Then([&title](QWidget* dialog) {
+    title = dialog->windowTitle().toStdString();
+    Type(dialog, "txtData(0)", "88");
+    Type(dialog, "txtData(1)", "28");
+    Type(dialog, "txtData(2)", "6");
+    Type(dialog, "txtData(3)", "20");
+    Type(dialog, "txtData(4)", "10");
+    Type(dialog, "txtData(8)", "30");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-7");
+    Type(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    Child<QRadioButton>(dialog, "optDirection(0)")->click();
+    Child<QCheckBox>(dialog, "chkArcs")->click();
+    Child<QCheckBox>(dialog, "chkGeometry")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  const int elements_before = window.Session().Db.Store.Count;
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(title, "Rectangular Pocket");
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  EXPECT_EQ(ReadWhole(pst),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "standard_rectangular.pst"));
+  // Four sides and four corners.
+  EXPECT_EQ(window.Session().Db.Store.Count, elements_before + 8);
+  const fs::path drawing = folder_.Geometry() / "Pockets.Geo";
+  EXPECT_TRUE(fs::exists(drawing));
+  EXPECT_TRUE(fs::exists(folder_.Geometry() / "Pockets.BAK"));
+  EXPECT_EQ(Stored("PocketDatum"), "1");
+  EXPECT_EQ(Stored("PocketDirection"), "True");
+  EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -16,9 +16,11 @@
 #include <QTest>
 #include <filesystem>
 
+#include "platform/number_forms.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/standard_pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
@@ -198,6 +200,45 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   EXPECT_EQ(Stored("PocketDatum"), "1");
   EXPECT_EQ(Stored("PocketDirection"), "True");
   EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
+// Select Centre Point on the circular page: the pick becomes the datum, the home point stays; and
+// Cancel leaves nothing stored.
+TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
+  frmMain& window = run_.Window();
+  ViewState& view = window.Session().View;
+  view.ViewScale[kMainView] = 1;
+  view.ViewOriginX[kMainView] = 0;
+  view.ViewOriginY[kMainView] = window.DrawWindow()->height();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([](QWidget* dialog) {
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    Type(dialog, "HomeX", "7");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdFindCentrePointC"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  std::array<std::string, 3> shown;
+  answers.Then([&shown](QWidget* dialog) {
+    shown = {Child<QLineEdit>(dialog, "txtData(10)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "txtData(6)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "HomeX")->text().toStdString()};
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  DrawingView* draw = window.DrawWindow();
+  const QPoint at(300, draw->height() - 300);
+  QTest::mouseMove(draw, at);
+  QTest::qWait(150);
+  QTest::mouseClick(draw, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_NEAR(platform::Val(shown[0]), 300, 1) << shown[0];
+  EXPECT_NEAR(platform::Val(shown[1]), 300, 1) << shown[1];
+  EXPECT_EQ(shown[2], "7") << "the home point is not the pick";
+  EXPECT_EQ(Stored("HomeX"), "");
+  EXPECT_EQ(Stored("Pocket10"), "") << "nothing is stored before a pocket is made";
 }
 
 }  // namespace

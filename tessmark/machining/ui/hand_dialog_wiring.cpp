@@ -8,6 +8,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/hand_rough_operation.h"
+#include "tessmark/machining/operation_captions.h"
 #include "tessmark/machining/ui/hand_dialog.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
@@ -45,9 +46,7 @@ frmHand& HandDialogWiring::Dialog() {
   if (!dialog_) {
     dialog_ = std::make_unique<frmHand>(registry_, &window_);
     ApplyCaptions(*dialog_, FrameCaptions(), window_.Session().Texts);
-    if (window_.Session().Texts.LanguageFileRead()) {
-      dialog_->setWindowTitle(platform::ToQString(window_.Session().Texts.Text(502)));
-    }
+    ApplyCaptions(*dialog_, HandCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnHandRough = [this]() { StartDrawing(); };
     dialog_->OnCancel = [this]() {

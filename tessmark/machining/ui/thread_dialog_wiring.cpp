@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/operation_captions.h"
 #include "tessmark/machining/thread_milling.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/thread_dialog.h"
@@ -28,6 +29,7 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
   if (!dialog_) {
     dialog_ = std::make_unique<frmThreadMill>(registry_, &window_);
     ApplyCaptions(*dialog_, FrameCaptions(), window_.Session().Texts);
+    ApplyCaptions(*dialog_, ThreadCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() {
       machining_.HideActive();

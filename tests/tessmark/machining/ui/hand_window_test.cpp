@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,11 @@
 #include <filesystem>
 
 #include "tessmark/machining/ui/hand_dialog.h"
+#include "tessmark/machining/ui/hand_dialog_wiring.h"
+#include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
+#include "tessmark/machining/ui/thread_dialog.h"
+#include "tessmark/machining/ui/thread_dialog_wiring.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
@@ -242,6 +248,32 @@ TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAcc
   EXPECT_EQ(Stored("Hand2"), "-2");
   EXPECT_EQ(Stored("GridInUse"), " 1");
   EXPECT_EQ(Stored("HandGrid"), "2.5");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui
+
+namespace marvane::tessmark::ui {
+namespace {
+
+// With a language file, the hand-rough and thread milling dialogs take their texts from it;
+// entries the file does not hold keep their own.
+TEST(OperationDialogCaptions, TheDialogsTakeTheirTextsFromTheLanguageFile) {
+  testing::DataFolder folder("operation-captions");
+  testing::WriteWhole(folder.root / "data" / "Marvane V5.rc",
+                      "502 \"Hand-Schruppen\"\r\n490 \"Raster\"\r\n964 \"Steigung\"\r\n"
+                      "531 \"Innen\"\r\n");
+  testing::RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  OperationDialogs& dialogs = run.program.Machining()->Operations();
+  frmHand& hand = dialogs.Hand().Dialog();
+  EXPECT_EQ(hand.windowTitle(), "Hand-Schruppen");
+  EXPECT_EQ(Child<QGroupBox>(&hand, "fraGrid")->title(), "Raster");
+  EXPECT_EQ(Child<QLabel>(&hand, "Label7")->text(), "Clearance Height");
+  frmThreadMill& thread = dialogs.Thread().Dialog();
+  EXPECT_EQ(Child<QLabel>(&thread, "lblEdge")->text(), "Steigung");
+  EXPECT_EQ(Child<QRadioButton>(&thread, "optComp(1)")->toolTip(), "Innen");
+  EXPECT_EQ(thread.windowTitle(), "ThreadMill");
 }
 
 }  // namespace

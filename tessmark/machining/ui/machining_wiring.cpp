@@ -20,6 +20,7 @@
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/tool_dialog.h"
@@ -93,6 +94,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   session_.Drawing = &window_.Session().Db;
   pocket_ = std::make_unique<PocketWiring>(window_, *this, toolpath_files_, registry_);
   drilling_ = std::make_unique<DrillingWiring>(window_, *this, toolpath_files_, registry_);
+  operations_ = std::make_unique<OperationDialogs>(window_, *this, toolpath_files_, registry_);
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
@@ -272,6 +274,7 @@ void MachiningWiring::OperationButton(int number) {
     dozovire_->Open();
     return;
   }
+  if (operations_->Open(number)) return;
   std::string name = kOperationNames[number];
   if (number == kPocketButton) {
     if (pocket_->ProgramAvailable()) {
@@ -485,6 +488,7 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   if (active_dialog_ == kMillButton) {
     MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
   }
+  operations_->SetPickedHome(active_dialog_, {shown(x), shown(y), shown(z)});
   // The dialog comes back once the drawing window's click has been handled.
   QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
   return true;
@@ -495,6 +499,7 @@ void MachiningWiring::ReshowActive() {
     ShowSetup();
     return;
   }
+  if (operations_->Reshow(active_dialog_)) return;
   if (active_dialog_ == kMillButton) {
     PrepareSession();
     MillDialog().TempFolder = session_.TempFolder;

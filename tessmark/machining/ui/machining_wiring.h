@@ -23,6 +23,7 @@ class frmMill;
 class frmTool;
 class PocketWiring;
 class DrillingWiring;
+class OperationDialogs;
 class frmToolPath;
 class ToolpathFileWiring;
 class DozoVireWiring;
@@ -36,6 +37,9 @@ class MachiningWiring {
   static constexpr int kDrillButton = 1;
   static constexpr int kMillButton = 3;
   static constexpr int kPocketButton = 4;
+  static constexpr int kThreadButton = 2;
+  static constexpr int kStandardPocketButton = 5;
+  static constexpr int kHandButton = 6;
   // The Toolpath button outside a backplot: the toolpath setup window.
   // Select Point of a machining dialog (a bar button number): the next pick in the drawing gives
   // its home point, and the dialog comes back.
@@ -59,6 +63,8 @@ class MachiningWiring {
   // The drilling dialog, the Drill Wizard and the old-style pocket.
   DrillingWiring& Drilling() { return *drilling_; }
   void FocusDrawing();
+  // The thread milling, hand-rough and standard pocket dialogs.
+  OperationDialogs& Operations() { return *operations_; }
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
@@ -78,6 +84,10 @@ class MachiningWiring {
   void HideActive();
 
  private:
+  friend class OperationDialogs;
+  friend class HandDialogWiring;
+  friend class ThreadDialogWiring;
+  friend class StandardPocketWiring;
   void ToggleMachiningMode();
   void ToggleExtraFunctions();
   void OperationButton(int number);
@@ -104,6 +114,7 @@ class MachiningWiring {
   std::unique_ptr<frmTool> tool_;
   std::unique_ptr<PocketWiring> pocket_;
   std::unique_ptr<DrillingWiring> drilling_;
+  std::unique_ptr<OperationDialogs> operations_;
   std::unique_ptr<frmToolPath> setup_;
   std::unique_ptr<DozoVireWiring> dozovire_;
   CommandEngine* engine_ = nullptr;

@@ -19,6 +19,7 @@
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/machining/ui/toolpath_setup_dialog.h"
@@ -136,7 +137,7 @@ frmNewPocket& PocketWiring::Dialog() {
       }
       machining_.Drilling().OpenOldPocket();
     };
-    dialog_->OnStandardPockets = not_here("Standard Pockets");
+    dialog_->OnStandardPockets = [this]() { machining_.Operations().ShowStandardPockets(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kPocketButton); };
   }
   return *dialog_;

@@ -26,6 +26,7 @@
 #include "tessmark/machining/ui/backplot_panel_wiring.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
@@ -189,6 +190,7 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->Drilling().PlotToolPath = [this](const std::string& path) { backplot_->Plot(path); };
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
+  machining_->Operations().SetHandDrawing(hand_rough_.get());
   construction_ = std::make_unique<ConstructionWiring>(window, *command_engine_, registry_);
   backplot_panel_ = std::make_unique<BackplotPanelWiring>(window, *backplot_, *toolpath_files_,
                                                           command_engine_->Engine(), registry_);

@@ -16,7 +16,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr const char* kHandRoughButton = "tbButton(6)";
 constexpr int kWatchMilliseconds = 50;
 // The view entries that would move the view under the tool while it is drawn.
 constexpr const char* kViewMenus[] = {"mnuWZoomWindow", "mnuWScreenCentre", "mnuWGridValue"};
@@ -59,6 +58,13 @@ HandRoughWiring::HandRoughWiring(frmMain& window, CommandEngine& engine, ChainCo
   hooks.Finished = [this]() {
     watch_.stop();
     if (DrawingView* view = window_.DrawWindow()) view->update();
+    if (Ended) Ended();
+  };
+  // The dialog's grid stands in for the drawing's own while the drawing runs.
+  hooks.GridSpacing = [this]() { return window_.Session().Stored.Grid; };
+  hooks.SetGridSpacing = [this](double spacing) {
+    window_.Session().Stored.Grid = spacing;
+    if (DrawingView* view = window_.DrawWindow()) view->update();
   };
   path_.WindowHeight = [this]() {
     DrawingView* view = window_.DrawWindow();
@@ -68,7 +74,6 @@ HandRoughWiring::HandRoughWiring(frmMain& window, CommandEngine& engine, ChainCo
   connect(&watch_, &QTimer::timeout, this, [this]() { path_.CheckCommand(); });
 
   CommandDispatch& dispatch = window_.Dispatch();
-  dispatch.Register(kHandRoughButton, [this]() { Start(); });
   dispatch.Register(DrawingKeyControls::kHandRoughKey, [this]() {
     path_.TakeBackLine();
     if (DrawingView* view = window_.DrawWindow()) view->update();
@@ -86,18 +91,18 @@ double HandRoughWiring::PanelDiameter() const {
   return label != nullptr ? platform::Val(label->text().toStdString()) : 0;
 }
 
-void HandRoughWiring::Start() {
-  StartWith(PanelDiameter());
+bool HandRoughWiring::Start(const HandGrid& grid) {
+  return StartWith(PanelDiameter(), grid);
 }
 
-void HandRoughWiring::StartWith(double diameter) {
-  if (path_.Running()) return;
+bool HandRoughWiring::StartWith(double diameter, const HandGrid& grid) {
+  if (path_.Running()) return true;
   DrawingView* view = window_.DrawWindow();
   path_.Surface = view != nullptr ? &view->Surface() : nullptr;
-  if (path_.Start(diameter, HandGrid{})) {
-    watch_.start();
-    if (view != nullptr) view->setFocus();
-  }
+  if (!path_.Start(diameter, grid)) return false;
+  watch_.start();
+  if (view != nullptr) view->setFocus();
+  return true;
 }
 
 void HandRoughWiring::MakeChain(std::int32_t first, std::int32_t last) {

@@ -1,11 +1,12 @@
 #pragma once
-// Connects hand roughing to the main window: the machining bar's Hand Rough button starts the
-// drawing with the tool panel's diameter, the command engine hands it the drawing window's
-// mouse, the drawing window's "B" key takes a line back, and the end of the hand-rough command
-// (a right click, Escape) joins the drawn lines into a chain.
+// Connects hand roughing to the main window: the hand-rough dialog starts the drawing with the
+// tool panel's diameter and its grid, the command engine hands it the drawing window's mouse, the
+// drawing window's "B" key takes a line back, and the end of the hand-rough command (a right
+// click, Escape) joins the drawn lines into a chain and tells the dialog.
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "tessmark/toolpath/hand_path.h"
 
@@ -25,10 +26,12 @@ class HandRoughWiring : public QObject {
   HandRoughWiring& operator=(const HandRoughWiring&) = delete;
   ~HandRoughWiring() override;
 
-  // The Hand Rough button: starts the drawing with the tool panel's diameter.
-  void Start();
+  // Starts the drawing with the tool panel's diameter; false when the tool cannot be shown.
+  bool Start(const HandGrid& grid = {});
   // Starts the drawing with a tool of this diameter (the one the one-value dialog was given).
-  void StartWith(double diameter);
+  bool StartWith(double diameter, const HandGrid& grid = {});
+  // The drawing has ended, its lines chained.
+  std::function<void()> Ended;
   HandPath& Path() { return path_; }
 
  private:

@@ -1,8 +1,9 @@
-// Hand roughing in the running program, offscreen: the machining bar's Hand Rough button starts
-// the drawing with the tool panel's diameter, mouse clicks in the drawing window add tool-path
+// Hand roughing in the running program, offscreen: the machining bar's Hand Rough button opens
+// the hand-rough dialog, whose own Hand Rough button starts the drawing with the tool panel's
+// diameter, mouse clicks in the drawing window add tool-path
 // lines, a click whose move would take the tool across a chained element is refused, "B" takes
 // the last line back, and the right button ends the drawing with the lines joined into a chain
-// file.
+// file, and the dialog comes back.
 
 #include "tessmark/toolpath/ui/hand_rough_wiring.h"
 
@@ -16,9 +17,11 @@
 #include <filesystem>
 
 #include "tessmark/geometry/ui/value_dialogs.h"
+#include "tessmark/machining/ui/hand_dialog.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
+#include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui {
@@ -58,8 +61,25 @@ class HandRoughWindow : public ::testing::Test {
     QTest::mouseClick(view, button, {}, Pixel(x, y));
     QTest::qWait(150);
   }
-  // Machining mode, then the machining bar's Hand Rough button.
-  void ClickHandRough() {
+  // Machining mode, the machining bar's Hand Rough button, the job named at its first use, and the
+  // dialog's own Hand Rough button.
+  void ClickHandRough(WindowAnswerer& answers) {
+    QueueHandRough(answers);
+    PressHandRough();
+  }
+  void QueueHandRough(WindowAnswerer& answers) {
+    answers.Then([](QWidget* jobs) {
+      auto* list = dynamic_cast<frmJobList*>(jobs);
+      ASSERT_NE(list, nullptr) << jobs->windowTitle().toStdString();
+      list->NameBox()->setText("Hand");
+      QTest::mouseClick(list->OkButton(), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* hand) {
+      ASSERT_NE(dynamic_cast<frmHand*>(hand), nullptr) << hand->windowTitle().toStdString();
+      QTest::mouseClick(hand->findChild<QPushButton*>("tbButton(9)"), Qt::LeftButton);
+    });
+  }
+  void PressHandRough() {
     frmMain& window = run_.Window();
     QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
     QAbstractButton* button = window.Button("tbButton(6)");
@@ -67,6 +87,11 @@ class HandRoughWindow : public ::testing::Test {
     ASSERT_TRUE(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+  }
+  // The dialog that comes back when the drawing ends is left with Cancel.
+  static void Cancel(QWidget* hand) {
+    ASSERT_NE(dynamic_cast<frmHand*>(hand), nullptr) << hand->windowTitle().toStdString();
+    QTest::mouseClick(hand->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
   }
   int PathLines() {
     const DrawingDatabase& db = run_.Window().Session().Db;
@@ -84,7 +109,8 @@ class HandRoughWindow : public ::testing::Test {
 TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  ClickHandRough();
+  ClickHandRough(answers);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_EQ(window.Session().Command.PromptText, "Hit 'Esc' or right Mouse Button when finished");
   EXPECT_EQ(window.Session().Command.nCommand, kHandRoughCommand);
 
@@ -113,8 +139,9 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
     return n;
   };
   const int chains_before = chain_files();
+  answers.Then(Cancel);
   Click(20, 20, Qt::RightButton);
-  QTest::qWait(100);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
   EXPECT_EQ(chain_files(), chains_before + 1);
   // The two lines of the path are members of the new chain.
@@ -177,12 +204,14 @@ TEST_F(HandRoughWindow, APressOutsideTheDrawingAsksForTheToolDiameter) {
 TEST_F(HandRoughWindow, EscapeEndsTheDrawingWithItsChain) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  ClickHandRough();
+  ClickHandRough(answers);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   Click(20, 20);
   Click(60, 20);
   ASSERT_EQ(PathLines(), 1);
+  answers.Then(Cancel);
   QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
-  QTest::qWait(200);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_FALSE(run_.program.HandRough()->Path().Running());
   CurrentElement line;
   window.Session().Db.LoadInto(window.Session().Db.Store.Count, line);
@@ -198,11 +227,14 @@ TEST_F(HandRoughWindow, ATooLargeToolIsRefused) {
   frmMain& window = run_.Window();
   window.Session().View.ViewScale[kMainView] = 100;
   WindowAnswerer answers;
+  QueueHandRough(answers);
   answers.Then([](QWidget* box) { box->close(); });
-  ClickHandRough();
-  QTest::qWait(200);
-  ASSERT_EQ(answers.Seen.size(), 1u);
-  EXPECT_EQ(answers.Seen[0], "Hand Error: Maximum display size for Tool exceeded");
+  answers.Then(Cancel);
+  PressHandRough();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  ASSERT_EQ(answers.Seen.size(), 4u);
+  EXPECT_EQ(answers.Seen[2], "Hand Error: Maximum display size for Tool exceeded");
+  EXPECT_EQ(answers.Seen[3], "Hand");
   EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
 }
 

@@ -1,0 +1,223 @@
+#include "tessmark/machining/ui/hand_dialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/window_place.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+constexpr std::string_view kHandPrefix = "Hand";
+constexpr const char* kGridKey = "HandGrid";
+constexpr const char* kStyleKey = "GridInUse";
+
+QString Indexed(const char* name, int index) {
+  return QString("%1(%2)").arg(name).arg(index);
+}
+
+template <std::size_t N>
+QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
+                       const char* button_name, const std::array<const char*, N>& captions,
+                       QWidget* parent) {
+  auto* group = new QGroupBox(caption, parent);
+  group->setObjectName(name);
+  auto* layout = new QHBoxLayout(group);
+  for (std::size_t i = 0; i < N; ++i) {
+    buttons[i] = new QRadioButton(captions[i], group);
+    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
+    layout->addWidget(buttons[i]);
+  }
+  return group;
+}
+
+}  // namespace
+
+frmHand::frmHand(settings::RegistrySettings& registry, QWidget* parent)
+    : QDialog(parent), registry_(registry) {
+  setObjectName(platform::ToQString(kHandSection));
+  setWindowTitle("Hand");
+  setModal(true);
+  Build();
+  LoadSettings();
+}
+
+void frmHand::Build() {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  top->addLayout(grid);
+  const struct {
+    int field;
+    const char* label_name;
+    const char* caption;
+  } boxes[] = {{HandField::kClearance, "Label7", "Clearance Height"},
+               {HandField::kRapid, "Label2", "Rapid Height"},
+               {HandField::kDepth, "Label1", "Machining Depth"},
+               {HandField::kMaxPeck, "Label3", "Maximum Peck"},
+               {HandField::kComment, "SSPanel2", " Program Comment"}};
+  int row = 0;
+  for (const auto& box : boxes) {
+    auto* label = new QLabel(box.caption, this);
+    label->setObjectName(box.label_name);
+    auto* edit = new QLineEdit("0", this);
+    edit->setObjectName(Indexed("txtData", box.field));
+    data_[static_cast<std::size_t>(box.field)] = edit;
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    ++row;
+  }
+  index_ = new QCheckBox("Index", this);
+  index_->setObjectName("chkIndex");
+  data_[HandField::kIndexAngle] = new QLineEdit("0", this);
+  data_[HandField::kIndexAngle]->setObjectName(Indexed("txtData", HandField::kIndexAngle));
+  grid->addWidget(index_, row, 0);
+  grid->addWidget(data_[HandField::kIndexAngle], row, 1);
+
+  auto* grid_frame =
+      OptionGroup<3>("fraGrid", "Grid", style_, "optStyle", {"None", "Ortho", "Snap"}, this);
+  grid_ = new QLineEdit("10", grid_frame);
+  grid_->setObjectName("txtGrid");
+  grid_frame->layout()->addWidget(grid_);
+  style_[0]->setChecked(true);
+  top->addWidget(grid_frame);
+  retract_panel_ = OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this);
+  retract_[0]->setChecked(true);
+  top->addWidget(retract_panel_);
+
+  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
+  auto* home_panel = new QGroupBox(" Toolchange", this);
+  home_panel->setObjectName("SSPanel1");
+  auto* home_layout = new QHBoxLayout(home_panel);
+  for (int i = 0; i < 3; ++i) {
+    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
+    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
+    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
+    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
+  }
+  auto* select = new QPushButton("Select Point", home_panel);
+  select->setObjectName("cmdSelect");
+  select->setAutoDefault(false);
+  home_layout->addWidget(select);
+  top->addWidget(home_panel);
+
+  auto* move = new QWidget(this);
+  move->setObjectName("picMove");
+  auto* buttons = new QHBoxLayout(move);
+  const auto button = [this, buttons, move](const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, move);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* new_path = button("cmdChangePath", "New Tool Path");
+  change_tool_ = button("cmdChangeTool", "Change Tool");
+  QPushButton* hand = button("tbButton(9)", "Hand Rough");
+  hand->setToolTip("Hand Rough");
+  ok_ = button("cmdGO", "Ok");
+  QPushButton* cancel = button("cmdStop", "Cancel");
+  top->addWidget(move);
+
+  const auto hiding = [this](std::function<void()>& handler) {
+    return [this, &handler]() {
+      hide();
+      if (handler) handler();
+    };
+  };
+  connect(select, &QPushButton::clicked, this, hiding(OnSelectPoint));
+  connect(new_path, &QPushButton::clicked, this, [this]() {
+    if (OnNewToolpath) OnNewToolpath();
+  });
+  connect(change_tool_, &QPushButton::clicked, this, hiding(OnChangeTool));
+  connect(hand, &QPushButton::clicked, this, hiding(OnHandRough));
+  connect(ok_, &QPushButton::clicked, this, hiding(OnOk));
+  connect(cancel, &QPushButton::clicked, this, hiding(OnCancel));
+}
+
+void frmHand::LoadSettings() {
+  for (int i = 0; i < HandField::kStored; ++i) {
+    const std::string stored =
+        registry_.Read(kSharedSection, std::string(kHandPrefix) + std::to_string(i));
+    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
+  }
+  const std::string grid = registry_.Read(kSharedSection, kGridKey);
+  if (!grid.empty()) grid_->setText(platform::ToQString(grid));
+  style_[static_cast<std::size_t>(GridStyleFromStored(registry_.Read(kSharedSection, kStyleKey)))]
+      ->setChecked(true);
+}
+
+HandFields frmHand::Fields() const {
+  HandFields fields;
+  for (std::size_t i = 0; i < data_.size(); ++i) fields.Data[i] = data_[i]->text().toStdString();
+  for (std::size_t i = 0; i < 3; ++i) fields.Home[i] = home_[i]->text().toStdString();
+  fields.RetractOn = !retract_[1]->isChecked();
+  fields.Index = index_->isChecked();
+  fields.GridText = grid_->text().toStdString();
+  for (std::size_t i = 0; i < style_.size(); ++i) {
+    if (style_[i]->isChecked()) fields.Grid = static_cast<HandGridStyle>(i);
+  }
+  return fields;
+}
+
+void frmHand::StoreSettings() {
+  const HandFields fields = Fields();
+  registry_.Write(kSharedSection, kGridKey, fields.GridText);
+  registry_.Write(kSharedSection, kStyleKey, StoredGridStyle(fields.Grid));
+  for (std::size_t i = 0; i < 3; ++i) {
+    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i], fields.Home[i]);
+  }
+  for (int i = 0; i < HandField::kStored; ++i) {
+    registry_.Write(kSharedSection, std::string(kHandPrefix) + std::to_string(i),
+                    fields.Data[static_cast<std::size_t>(i)]);
+  }
+}
+
+void frmHand::ShowChangeTool(bool shown) {
+  change_tool_->setVisible(shown);
+}
+
+void frmHand::SetIndexTicked(bool ticked) {
+  index_->setChecked(ticked);
+}
+
+void frmHand::SetPickedHome(const std::array<std::string, 3>& home) {
+  picked_home_ = home;
+}
+
+void frmHand::Activate() {
+  for (int i = 0; i < HandField::kStored; ++i) data_[static_cast<std::size_t>(i)]->selectAll();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
+    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
+  }
+  if (picked_home_) {
+    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
+    picked_home_.reset();
+  }
+  const HandEnablement on = HandActivation(TempFolder);
+  ok_->setEnabled(on.Ok);
+  retract_panel_->setEnabled(on.Retract);
+}
+
+void frmHand::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    adjustSize();
+    MoveToStoredPlace(*this, registry_, kHandSection);
+  }
+  QDialog::showEvent(event);
+  Activate();
+}
+
+void frmHand::hideEvent(QHideEvent* event) {
+  StorePlace(*this, registry_, kHandSection);
+  QDialog::hideEvent(event);
+}
+
+}  // namespace marvane::tessmark::ui

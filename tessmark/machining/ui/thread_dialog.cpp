@@ -1,0 +1,259 @@
+#include "tessmark/machining/ui/thread_dialog.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/window_place.h"
+
+namespace marvane::tessmark::ui {
+
+namespace {
+
+constexpr std::string_view kThreadPrefix = "ThreadMill";
+
+QString Indexed(const char* name, int index) {
+  return QString("%1(%2)").arg(name).arg(index);
+}
+
+QRadioButton* Option(QGroupBox* group, QButtonGroup* buttons, const char* name, int index,
+                     const char* caption) {
+  auto* button = new QRadioButton(caption, group);
+  button->setObjectName(Indexed(name, index));
+  button->setToolTip(caption);
+  buttons->addButton(button);
+  group->layout()->addWidget(button);
+  return button;
+}
+
+}  // namespace
+
+frmThreadMill::frmThreadMill(settings::RegistrySettings& registry, QWidget* parent)
+    : QDialog(parent), registry_(registry) {
+  setObjectName(platform::ToQString(kThreadSection));
+  setWindowTitle("ThreadMill");
+  setModal(true);
+  Build();
+  LoadSettings();
+}
+
+void frmThreadMill::Build() {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  top->addLayout(grid);
+  const struct {
+    int field;
+    const char* label_name;
+    const char* caption;
+  } boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
+               {ThreadField::kRapid, "lblRapid", "Rapid Height"},
+               {ThreadField::kDepth, "lblDepth", "Machining Depth"},
+               {ThreadField::kPitch, "lblEdge", "Thread Pitch"},
+               {ThreadField::kTaper, "lblTaper", "Taper Angle"},
+               {ThreadField::kLine, "lblLine", "Line"},
+               {ThreadField::kRadius, "lblRadius", "Radius"},
+               {ThreadField::kComment, "SSPanel2", " Program Comment"}};
+  int row = 0;
+  for (const auto& box : boxes) {
+    auto* label = new QLabel(box.caption, this);
+    label->setObjectName(box.label_name);
+    auto* edit = new QLineEdit("0", this);
+    edit->setObjectName(Indexed("txtData", box.field));
+    data_[static_cast<std::size_t>(box.field)] = edit;
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    if (box.field == ThreadField::kLine) line_label_ = label;
+    if (box.field == ThreadField::kRadius) radius_label_ = label;
+    ++row;
+  }
+  index_ = new QCheckBox("Index", this);
+  index_->setObjectName("chkIndex");
+  data_[ThreadField::kIndexAngle] = new QLineEdit("0", this);
+  data_[ThreadField::kIndexAngle]->setObjectName(Indexed("txtData", ThreadField::kIndexAngle));
+  grid->addWidget(index_, row, 0);
+  grid->addWidget(data_[ThreadField::kIndexAngle], row, 1);
+
+  const auto frame = [this, top](const char* name, const char* caption) {
+    auto* group = new QGroupBox(caption, this);
+    group->setObjectName(name);
+    new QHBoxLayout(group);
+    top->addWidget(group);
+    return group;
+  };
+  QGroupBox* side = frame("fraComp", "Side");
+  auto* sides = new QButtonGroup(side);
+  comp_[1] = Option(side, sides, "optComp", 1, "Internal");
+  comp_[2] = Option(side, sides, "optComp", 2, "External");
+  comp_[1]->setChecked(true);
+  QGroupBox* direction = frame("fraCorner", "Direction");
+  // No direction is chosen at first: the thread is then cut anticlockwise.
+  auto* directions = new QButtonGroup(direction);
+  corner_[1] = Option(direction, directions, "optCorner", 1, "Clockwise");
+  corner_[0] = Option(direction, directions, "optCorner", 0, "Anti-clockwise");
+  up_down_ = new QPushButton("Up/Down", direction);
+  up_down_->setObjectName("chkUpDown");
+  up_down_->setCheckable(true);
+  up_down_->setAutoDefault(false);
+  direction->layout()->addWidget(up_down_);
+  QGroupBox* entry = frame("fraEntry", "Entry style");
+  auto* entries = new QButtonGroup(entry);
+  entry_[1] = Option(entry, entries, "optEntry", 1, "Radius");
+  entry_[0] = Option(entry, entries, "optEntry", 0, "None");
+  entry_[1]->setChecked(true);
+  auto* post_panel = new QWidget(this);
+  post_panel->setObjectName("SSPanel5");
+  auto* post_layout = new QHBoxLayout(post_panel);
+  post_ = new QCheckBox("The post configure file I plan to use is able to perform Thread Milling!",
+                        post_panel);
+  post_->setObjectName("chkPost");
+  post_->setChecked(true);
+  post_layout->addWidget(post_);
+  top->addWidget(post_panel);
+
+  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
+  auto* home_panel = new QGroupBox(" Toolchange", this);
+  home_panel->setObjectName("SSPanel1");
+  auto* home_layout = new QHBoxLayout(home_panel);
+  for (int i = 0; i < 3; ++i) {
+    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
+    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
+    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
+    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
+  }
+  auto* select = new QPushButton("Select Point", home_panel);
+  select->setObjectName("cmdSelect");
+  select->setAutoDefault(false);
+  home_layout->addWidget(select);
+  top->addWidget(home_panel);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [this, buttons](const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* new_path = button("cmdChangePath", "New Tool Path");
+  change_tool_ = button("cmdChangeTool", "Change Tool");
+  ok_ = button("cmdGO", "Ok");
+  QPushButton* cancel = button("cmdStop", "Cancel");
+  top->addLayout(buttons);
+
+  const auto hiding = [this](std::function<void()>& handler) {
+    return [this, &handler]() {
+      hide();
+      if (handler) handler();
+    };
+  };
+  connect(select, &QPushButton::clicked, this, hiding(OnSelectPoint));
+  connect(new_path, &QPushButton::clicked, this, [this]() {
+    if (OnNewToolpath) OnNewToolpath();
+  });
+  connect(change_tool_, &QPushButton::clicked, this, hiding(OnChangeTool));
+  connect(ok_, &QPushButton::clicked, this, [this]() {
+    if (OnOk) OnOk();
+  });
+  connect(cancel, &QPushButton::clicked, this, hiding(OnCancel));
+  connect(post_, &QCheckBox::clicked, this,
+          [this](bool ticked) { ok_->setEnabled(ticked && chains_found_); });
+  connect(up_down_, &QPushButton::clicked, this, [this]() { post_->setFocus(); });
+  for (QRadioButton* option : entry_) {
+    connect(option, &QRadioButton::clicked, this, [this]() { ShowEntry(); });
+  }
+}
+
+void frmThreadMill::ShowEntry() {
+  const bool radius = entry_[1]->isChecked();
+  for (QWidget* widget :
+       {line_label_, radius_label_, static_cast<QWidget*>(data_[ThreadField::kLine]),
+        static_cast<QWidget*>(data_[ThreadField::kRadius])}) {
+    widget->setEnabled(radius);
+  }
+}
+
+void frmThreadMill::LoadSettings() {
+  for (int i = 0; i < ThreadField::kCount; ++i) {
+    const std::string stored =
+        registry_.Read(kSharedSection, std::string(kThreadPrefix) + std::to_string(i));
+    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
+  }
+}
+
+ThreadFields frmThreadMill::Fields() const {
+  ThreadFields fields;
+  for (std::size_t i = 0; i < data_.size(); ++i) fields.Data[i] = data_[i]->text().toStdString();
+  for (std::size_t i = 0; i < 3; ++i) fields.Home[i] = home_[i]->text().toStdString();
+  fields.Internal = comp_[1]->isChecked();
+  fields.Clockwise = corner_[1]->isChecked();
+  fields.EntryRadius = entry_[1]->isChecked();
+  fields.UpDown = up_down_->isChecked();
+  fields.Index = index_->isChecked();
+  return fields;
+}
+
+void frmThreadMill::StoreSettings() {
+  for (std::size_t i = 0; i < data_.size(); ++i) {
+    registry_.Write(kSharedSection, std::string(kThreadPrefix) + std::to_string(i),
+                    data_[i]->text().toStdString());
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
+                    home_[i] -> text().toStdString());
+  }
+}
+
+void frmThreadMill::ShowChangeTool(bool shown) {
+  change_tool_->setVisible(shown);
+}
+
+void frmThreadMill::SetIndexTicked(bool ticked) {
+  index_->setChecked(ticked);
+}
+
+void frmThreadMill::SetPickedHome(const std::array<std::string, 3>& home) {
+  picked_home_ = home;
+}
+
+void frmThreadMill::Activate() {
+  for (QLineEdit* edit : data_) edit->selectAll();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
+    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
+  }
+  if (picked_home_) {
+    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
+    picked_home_.reset();
+  }
+  ShowEntry();
+  const ThreadChainCheck check = CheckThreadChains(TempFolder);
+  chains_found_ = check.Ok();
+  ok_->setEnabled(check.Ok() && post_->isChecked());
+  // The message comes over the dialog once it is shown.
+  if (check.Refusal && ChainRefused) {
+    QTimer::singleShot(0, this, [this, text = *check.Refusal]() { ChainRefused(text); });
+  }
+}
+
+void frmThreadMill::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    adjustSize();
+    MoveToStoredPlace(*this, registry_, kThreadSection);
+  }
+  QDialog::showEvent(event);
+  Activate();
+}
+
+void frmThreadMill::hideEvent(QHideEvent* event) {
+  StorePlace(*this, registry_, kThreadSection);
+  QDialog::hideEvent(event);
+}
+
+}  // namespace marvane::tessmark::ui

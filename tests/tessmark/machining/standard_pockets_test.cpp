@@ -1,0 +1,393 @@
+// The circular standard pocket without its dialog: the checks in their order, the ring and pass
+// counts, the records of each entry style against golden files, and the property that no cutting
+// move comes nearer the pocket wall than the tool radius.
+
+#include "tessmark/machining/standard_pockets.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+#include "platform/number_forms.h"
+#include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_reader.h"
+
+#ifndef MACHINING_TEST_FOLDER
+#define MACHINING_TEST_FOLDER "."
+#endif
+
+namespace marvane::tessmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CircularPocket : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_ = fs::temp_directory_path() /
+            ("circular_pocket_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    panel_.ToolNumber = "3";
+    panel_.Diameter = "6";
+    panel_.FeedRate = "400";
+    panel_.SpindleSpeed = "2000";
+    panel_.SafetyDistance = 2;
+    dialog_.Clearance = "10";
+    dialog_.RapidHeight = "5";
+    // rho - r = 10 and w0 = 3: four rings of 2.5.
+    in_.PocketDiameter = 26;
+    in_.StepoverPercent = 50;
+    in_.Clearance = 10;
+    in_.Rapid = 5;
+    in_.Depth = -7;
+    in_.Peck = 5;
+    in_.SafetyText = "2.0";
+    in_.DatumX = 50;
+    in_.DatumY = 40;
+  }
+  void TearDown() override { fs::remove_all(temp_); }
+
+  PocketOutcome Make(const std::string& name = "pocket.ln$") {
+    RecordFile file;
+    EXPECT_TRUE(file.Open(temp_ / name));
+    PocketRecordWriter writer(file);
+    PocketOutcome out = MakeCircularPocket(in_, dialog_, panel_, writer);
+    EXPECT_TRUE(file.Close());
+    return out;
+  }
+
+  fs::path temp_;
+  CircularPocketInput in_;
+  PocketDialogTexts dialog_;
+  PocketToolPanel panel_;
+};
+
+TEST_F(CircularPocket, ChecksComeInOrderAndRefuseWhatCannotBeCut) {
+  const struct {
+    double pocket, stepover;
+    const char *tool, *diameter;
+    PocketRefusal refusal;
+  } cases[] = {
+      {5, 0, "0", "6", {"Pocket Radius Must be greater than the Tool Radius", "Marvane V5", false}},
+      {26, 0, "0", "6", {"Step Over Must be greater than Zero", "Marvane V5", false}},
+      {26,
+       101,
+       "0",
+       "6",
+       {"Step Over Must Not be greater than the Tool Diameter", "Marvane V5", false}},
+      {26, 50, "0", "6", {"Tool Number = 0", "Entry Error", true}},
+      {26, 50, "3", "0", {"Tool Diameter Must be greater than Zero", "Marvane V5", false}},
+  };
+  for (const auto& c : cases) {
+    in_.PocketDiameter = c.pocket;
+    in_.StepoverPercent = c.stepover;
+    panel_.ToolNumber = c.tool;
+    panel_.Diameter = c.diameter;
+    const PocketOutcome out = Make();
+    ASSERT_TRUE(out.Refusal) << c.refusal.Text;
+    EXPECT_EQ(*out.Refusal, c.refusal);
+  }
+}
+
+TEST(PocketCounts, RoundToEvenAndAddOneForARemainder) {
+  const struct {
+    double quotient;
+    int count;
+  } cases[] = {{3.3333, 4}, {2.5, 3}, {2.4, 3}, {2.6, 3}, {3.5, 4}, {10, 10}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(PocketCount(c.quotient), c.count) << c.quotient;
+  // A span of 0 is still one pass, and never 0/0.
+  const PocketPasses none = PocketPassesFor(5, 2, 3, 1);
+  EXPECT_EQ(none.Count, 1);
+  EXPECT_EQ(none.PerPass, 0);
+  const PocketPasses two = PocketPassesFor(5, 2, -7, 5);
+  EXPECT_EQ(two.Count, 2);
+  EXPECT_DOUBLE_EQ(two.PerPass, 5);
+}
+
+TEST_F(CircularPocket, FourRingsOfTwoAndAHalf) {
+  const PocketOutcome out = Make();
+  EXPECT_FALSE(out.Refusal);
+  EXPECT_EQ(out.Rings, 4);
+  EXPECT_DOUBLE_EQ(out.RingStep, 2.5);
+}
+
+TEST_F(CircularPocket, APocketAsWideAsTheToolOnlyPlunges) {
+  in_.PocketDiameter = 6;
+  const PocketOutcome out = Make();
+  EXPECT_FALSE(out.Refusal);
+  EXPECT_EQ(out.Rings, 0);
+  const std::string text = ReadWhole(temp_ / "pocket.ln$");
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  const ToolpathReadResult read = ReadToolpathFile(temp_ / "pocket.ln$");
+  for (const ToolpathRecord& record : read.Records) {
+    EXPECT_NE(record.Code, 2) << "no arcs";
+    EXPECT_NE(record.Code, 3) << "no arcs";
+  }
+}
+
+// Every style against its golden file: Plunge and Ramp, arcs only or leads, CW and CCW, two
+// passes each.
+TEST_F(CircularPocket, RecordsMatchTheirGoldenFiles) {
+  in_.Geometry = true;
+  for (int style = 0; style < 8; ++style) {
+    in_.Plunge = (style & 1) != 0;
+    in_.ArcsOnly = (style & 2) != 0;
+    in_.Clockwise = (style & 4) != 0;
+    const std::string name = std::string("circular_") + (in_.Plunge ? "plunge" : "ramp") +
+                             (in_.ArcsOnly ? "_arcs" : "_leads") +
+                             (in_.Clockwise ? "_cw" : "_ccw") + ".ln$";
+    const PocketOutcome out = Make(name);
+    ASSERT_FALSE(out.Refusal);
+    const fs::path golden = fs::path(MACHINING_TEST_FOLDER) / "golden" / name;
+    if (std::getenv("MARVANE_WRITE_GOLDEN") != nullptr)
+      fs::copy_file(temp_ / name, golden, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadWhole(temp_ / name), ReadWhole(golden)) << name;
+    ASSERT_EQ(out.Shape.size(), 1u);
+    EXPECT_EQ(out.Shape[0], "ARC      50, 40, 0, 13, 0, 360, 1, 6, 9, 1, 0");
+  }
+}
+
+// Seeded: no cutting move or arc of any style ends nearer the wall than the tool radius.
+TEST_F(CircularPocket, NoCutComesNearerTheWallThanTheToolRadius) {
+  std::mt19937 random(50);
+  std::uniform_real_distribution<double> diameter(6, 80), stepover(5, 100), centre(-100, 100);
+  for (int trial = 0; trial < 60; ++trial) {
+    in_.PocketDiameter = diameter(random);
+    in_.StepoverPercent = stepover(random);
+    in_.DatumX = centre(random);
+    in_.DatumY = centre(random);
+    in_.Datum = 5;
+    in_.Plunge = trial % 2 == 0;
+    in_.ArcsOnly = trial % 3 == 0;
+    in_.Clockwise = trial % 5 == 0;
+    ASSERT_FALSE(Make().Refusal);
+    const ToolpathReadResult read = ReadToolpathFile(temp_ / "pocket.ln$");
+    ASSERT_TRUE(read.Error.empty()) << read.Error;
+    const double limit = in_.PocketDiameter / 2 - 3 + 1e-9;
+    for (const ToolpathRecord& record : read.Records) {
+      if (record.Code != 1 && record.Code != 2 && record.Code != 3) continue;
+      const std::vector<std::string> f = SplitDataFields(record.Data);
+      const std::size_t at = record.Code == 1 ? 1 : 2;
+      ASSERT_GT(f.size(), at + 1) << record.Data;
+      const double x = platform::Val(f[at]) - in_.DatumX;
+      const double y = platform::Val(f[at + 1]) - in_.DatumY;
+      EXPECT_LE(std::hypot(x, y), limit) << trial << ": " << record.Code << " " << record.Data;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+namespace {
+
+class RectangularPocket : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_ = fs::temp_directory_path() /
+            ("rectangular_pocket_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    panel_.ToolNumber = "3";
+    panel_.Diameter = "8";
+    panel_.FeedRate = "400";
+    panel_.SafetyDistance = 2;
+    dialog_.Clearance = "10";
+    dialog_.RapidHeight = "5";
+    // Tool-centre half extents a 10, b 40; w0 = 4.
+    Set(28, 88, 6);
+    in_.StepoverPercent = 50;
+    in_.StepoverText = "50";
+    in_.Clearance = 10;
+    in_.Rapid = 5;
+    in_.RapidText = "5";
+    in_.Depth = -7;
+    in_.DepthText = "-7";
+    in_.Peck = 5;
+    in_.PeckText = "5";
+    in_.SafetyText = "2.0";
+  }
+  void TearDown() override { fs::remove_all(temp_); }
+  void Set(double x, double y, double corner) {
+    in_.XLength = x;
+    in_.YLength = y;
+    in_.CornerRadius = corner;
+    in_.XText = platform::GeneralForm(x);
+    in_.YText = platform::GeneralForm(y);
+    in_.CornerText = platform::GeneralForm(corner);
+  }
+  PocketOutcome Make(const std::string& name = "pocket.ln$") {
+    RecordFile file;
+    EXPECT_TRUE(file.Open(temp_ / name));
+    PocketRecordWriter writer(file);
+    PocketOutcome out = MakeRectangularPocket(in_, dialog_, panel_, writer);
+    EXPECT_TRUE(file.Close());
+    return out;
+  }
+  std::vector<ToolpathRecord> Records(const std::string& name = "pocket.ln$") {
+    const ToolpathReadResult read = ReadToolpathFile(temp_ / name);
+    EXPECT_TRUE(read.Error.empty()) << read.Error;
+    return read.Records;
+  }
+
+  fs::path temp_;
+  RectangularPocketInput in_;
+  PocketDialogTexts dialog_;
+  PocketToolPanel panel_;
+};
+
+TEST_F(RectangularPocket, ChecksComeInOrder) {
+  const struct {
+    double x, y, corner, stepover;
+    std::string_view refusal;
+  } cases[] = {
+      {28, 88, 0, 50, PocketTexts::kCornerRadius},    {6, 88, 4, 50, PocketTexts::kPocketSize},
+      {28, 88, 15, 50, PocketTexts::kCornerTooLarge}, {28, 88, 6, 0, PocketTexts::kStepoverZero},
+      {28, 88, 6, 120, PocketTexts::kStepoverLarge},
+  };
+  for (const auto& c : cases) {
+    Set(c.x, c.y, c.corner);
+    in_.StepoverPercent = c.stepover;
+    const PocketOutcome out = Make();
+    ASSERT_TRUE(out.Refusal) << c.refusal;
+    EXPECT_EQ(out.Refusal->Text, c.refusal);
+  }
+}
+
+TEST_F(RectangularPocket, RingsAndStepFollowTheShorterSide) {
+  const PocketOutcome out = Make();
+  ASSERT_FALSE(out.Refusal);
+  EXPECT_EQ(out.Rings, 3);
+  EXPECT_DOUBLE_EQ(out.RingStep, 10.0 / 3);
+}
+
+TEST_F(RectangularPocket, ASlotIsOneStraightCutWithRoundEndsInItsOutline) {
+  Set(8, 88, 4);
+  in_.Geometry = true;
+  const PocketOutcome out = Make();
+  ASSERT_FALSE(out.Refusal);
+  for (const ToolpathRecord& record : Records()) {
+    EXPECT_NE(record.Code, 2);
+    EXPECT_NE(record.Code, 3);
+    if (record.Code == 1) {
+      EXPECT_EQ(SplitDataFields(record.Data)[1], "0") << record.Data;
+    }
+  }
+  ASSERT_EQ(out.Shape.size(), 8u);
+  // The ends are cut round by the tool: radius 4.
+  EXPECT_EQ(out.Shape[1], "ARC      0, 40, 0, 4, 0, 90, 1, 6, 9, 1, 0");
+}
+
+// Tall and wide, CW and CCW, Plunge and Ramp against their golden files.
+TEST_F(RectangularPocket, RecordsMatchTheirGoldenFiles) {
+  in_.Geometry = true;
+  for (int style = 0; style < 8; ++style) {
+    const bool wide = (style & 1) != 0;
+    in_.Plunge = (style & 2) != 0;
+    in_.Clockwise = (style & 4) != 0;
+    if (wide) {
+      Set(88, 28, 6);
+    } else {
+      Set(28, 88, 6);
+    }
+    const std::string name = std::string("rectangular_") + (wide ? "wide" : "tall") +
+                             (in_.Plunge ? "_plunge" : "_ramp") + (in_.Clockwise ? "_cw" : "_ccw") +
+                             ".ln$";
+    ASSERT_FALSE(Make(name).Refusal);
+    const fs::path golden = fs::path(MACHINING_TEST_FOLDER) / "golden" / name;
+    if (std::getenv("MARVANE_WRITE_GOLDEN") != nullptr) {
+      fs::copy_file(temp_ / name, golden, fs::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(ReadWhole(temp_ / name), ReadWhole(golden)) << name;
+  }
+}
+
+// The description record: a tall pocket carries its texts as typed, a wide one their values.
+TEST_F(RectangularPocket, TallAndWideDescriptions) {
+  in_.XText = "28.00";
+  std::string description;
+  Make();
+  for (const ToolpathRecord& record : Records()) {
+    if (record.Code == 33) description = record.Data;
+  }
+  EXPECT_EQ(description, "28.00 88 6 0 0 1 1 2.0 5 -7 5 50");
+  Set(88, 28, 6);
+  in_.XText = "88.00";
+  in_.Rotation = 0;
+  Make();
+  for (const ToolpathRecord& record : Records()) {
+    if (record.Code == 33) description = record.Data;
+  }
+  EXPECT_EQ(description, "88 28 0 6 0 0 1 1 2.0 5 -7 5");
+}
+
+// Turned 30 degrees about a bottom-left datum: every move is the unturned move turned about the
+// datum; the description's centre is not turned.
+TEST_F(RectangularPocket, RotationTurnsEveryMoveAboutTheDatum) {
+  in_.Datum = 1;
+  in_.DatumX = 20;
+  in_.DatumY = 10;
+  ASSERT_FALSE(Make("plain.ln$").Refusal);
+  in_.Rotation = 30;
+  ASSERT_FALSE(Make("turned.ln$").Refusal);
+  const auto plain = Records("plain.ln$");
+  const auto turned = Records("turned.ln$");
+  ASSERT_EQ(plain.size(), turned.size());
+  const double angle = 30 * std::numbers::pi / 180;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    ASSERT_EQ(plain[i].Code, turned[i].Code);
+    if (plain[i].Code == 33) {
+      EXPECT_EQ(plain[i].Data.substr(0, 12), turned[i].Data.substr(0, 12));
+    }
+    if (plain[i].Code != 0 && plain[i].Code != 1) continue;
+    const auto p = SplitDataFields(plain[i].Data);
+    const auto t = SplitDataFields(turned[i].Data);
+    const double x = platform::Val(p[1]) - 20, y = platform::Val(p[2]) - 10;
+    EXPECT_NEAR(platform::Val(t[1]), 20 + x * std::cos(angle) - y * std::sin(angle), 1e-6);
+    EXPECT_NEAR(platform::Val(t[2]), 10 + x * std::sin(angle) + y * std::cos(angle), 1e-6);
+  }
+}
+
+// Seeded: no cutting move ends nearer the wall than the tool radius.
+TEST_F(RectangularPocket, NoCutComesNearerTheWallThanTheToolRadius) {
+  std::mt19937 random(50);
+  std::uniform_real_distribution<double> length(8, 120), stepover(5, 100), unit(0, 1);
+  for (int trial = 0; trial < 80; ++trial) {
+    const double x = length(random), y = length(random);
+    const double corner = 4 + unit(random) * (std::min(x, y) / 2 - 4);
+    Set(x, y, corner);
+    in_.StepoverPercent = stepover(random);
+    in_.Plunge = trial % 2 == 0;
+    in_.Clockwise = trial % 3 == 0;
+    in_.CentreMode = trial % 5 == 0;
+    ASSERT_FALSE(Make().Refusal) << x << " " << y << " " << corner;
+    const double a = x / 2 - 4, b = y / 2 - 4;
+    for (const ToolpathRecord& record : Records()) {
+      if (record.Code != 1 && record.Code != 2 && record.Code != 3) continue;
+      const auto f = SplitDataFields(record.Data);
+      const std::size_t at = record.Code == 1 ? 1 : 2;
+      EXPECT_LE(std::fabs(platform::Val(f[at])), a + 1e-6) << trial << " " << record.Data;
+      EXPECT_LE(std::fabs(platform::Val(f[at + 1])), b + 1e-6) << trial << " " << record.Data;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

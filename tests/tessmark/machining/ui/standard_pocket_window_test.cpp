@@ -1,0 +1,245 @@
+// The standard pockets dialog in the running program, offscreen: the machining bar's Standard
+// Pockets button, the circular page filled, Ok, acceptance, and the toolpath file compared with
+// its golden copy; with Create and Include Geometry the pocket's circle comes into the drawing.
+// Values the generator refuses keep the dialog up with its message and store nothing.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/number_forms.h"
+#include "tessmark/machining/ui/machining_wiring.h"
+#include "tessmark/machining/ui/standard_pocket_dialog.h"
+#include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/shell/ui/drawing_view.h"
+#include "tessmark/shell/ui/main_window.h"
+#include "tessmark/shell/ui/message_window.h"
+#include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/shell/ui/program_fixture.h"
+#include "tests/tessmark/shell/ui/window_answerer.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+using namespace testing;
+
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+void Type(QWidget* window, const char* name, const char* text) {
+  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
+}
+
+void NameJob(QWidget* jobs) {
+  auto* list = dynamic_cast<frmJobList*>(jobs);
+  ASSERT_NE(list, nullptr) << jobs->windowTitle().toStdString();
+  list->NameBox()->setText("Pockets");
+  QTest::mouseClick(list->OkButton(), Qt::LeftButton);
+}
+
+std::string Yes(QWidget* question) {
+  if (auto* own = dynamic_cast<frmMessage*>(question)) {
+    const std::string text = own->MessageText().toStdString();
+    own->YesButton()->click();
+    return text;
+  }
+  auto* box = qobject_cast<QMessageBox*>(question);
+  EXPECT_NE(box, nullptr) << question->windowTitle().toStdString();
+  if (box == nullptr) return {};
+  const std::string text = box->text().toStdString();
+  if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+    yes->click();
+    return text;
+  }
+  box->close();
+  return box->windowTitle().toStdString() + ": " + text;
+}
+
+class StandardPocketWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.opened);
+    frmMain& window = run_.Window();
+    // A job needs a drawing: one line away from the pocket.
+    window.Session().Db.AddLine(300, 300, 0, 400, 300, 0);
+    qobject_cast<QLabel*>(window.Control("pnlToolNumber"))->setText("3");
+    qobject_cast<QLabel*>(window.Control("pnlDiameter"))->setText("6");
+    qobject_cast<QLabel*>(window.Control("pnlFeedrate"))->setText("400");
+    qobject_cast<QLabel*>(window.Control("pnlSpindle"))->setText("2000");
+    run_.program.Machining()->ToolDialog().SetSafetyText("2.0");
+  }
+  std::string Stored(const char* key) {
+    return settings::RegistrySettings(platform::UserSettingsStore(folder_.Store()))
+        .Read("RidaRevoDuzo", key);
+  }
+
+  DataFolder folder_{"standard-pocket"};
+  RunningProgram run_{folder_};
+};
+
+TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::string title;
+  answers.Then([&title](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    // The first use: every box empty, so Ok refuses.
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtTool(8)")->text(), "");
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    title = dialog->windowTitle().toStdString();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::string refusal;
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " +
+              qobject_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  });
+  answers.Then([](QWidget* dialog) {
+    Type(dialog, "txtData(7)", "26");
+    Type(dialog, "txtData(10)", "50");
+    Type(dialog, "txtData(6)", "40");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-7");
+    Type(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(5)")->click();
+    Child<QCheckBox>(dialog, "chkGeometry")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(title, "Circular Pocket");
+  EXPECT_EQ(refusal, "Marvane V5: Pocket Radius Must be greater than the Tool Radius");
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  EXPECT_EQ(ReadWhole(pst),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "standard_circular.pst"));
+  // The outline came into the drawing and its file is gone.
+  EXPECT_FALSE(fs::exists(folder_.Temp() / "SHAPE.MVN"));
+  const DrawingDatabase& db = window.Session().Db;
+  CurrentElement circle;
+  db.LoadInto(db.Store.Count, circle);
+  EXPECT_EQ(circle.Type, ElementType::kArc);
+  EXPECT_DOUBLE_EQ(circle.D[1], 50);
+  EXPECT_DOUBLE_EQ(circle.D[2], 40);
+  EXPECT_EQ(Stored("Pocket7"), "26");
+  EXPECT_EQ(Stored("PocketDatum"), "5");
+  EXPECT_EQ(Stored("PocketStyle"), "False");
+  EXPECT_EQ(Stored("UseArcs"), "1");
+}
+
+// A wide rectangular pocket turned 30 degrees about its bottom-left corner, with its outline: the
+// toolpath file matches its golden copy, the outline comes into the drawing, and the drawing saved
+// under the job's name keeps the one it replaces as ".BAK".
+TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::string title;
+  answers.Then([&title](QWidget* dialog) {
+    title = dialog->windowTitle().toStdString();
+    Type(dialog, "txtData(0)", "88");
+    Type(dialog, "txtData(1)", "28");
+    Type(dialog, "txtData(2)", "6");
+    Type(dialog, "txtData(3)", "20");
+    Type(dialog, "txtData(4)", "10");
+    Type(dialog, "txtData(8)", "30");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-7");
+    Type(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    Child<QRadioButton>(dialog, "optDirection(0)")->click();
+    Child<QCheckBox>(dialog, "chkArcs")->click();
+    Child<QCheckBox>(dialog, "chkGeometry")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  const int elements_before = window.Session().Db.Store.Count;
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(title, "Rectangular Pocket");
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  EXPECT_EQ(ReadWhole(pst),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "standard_rectangular.pst"));
+  // Four sides and four corners.
+  EXPECT_EQ(window.Session().Db.Store.Count, elements_before + 8);
+  const fs::path drawing = folder_.Geometry() / "Pockets.Geo";
+  EXPECT_TRUE(fs::exists(drawing));
+  EXPECT_TRUE(fs::exists(folder_.Geometry() / "Pockets.BAK"));
+  EXPECT_EQ(Stored("PocketDatum"), "1");
+  EXPECT_EQ(Stored("PocketDirection"), "True");
+  EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
+// Select Centre Point on the circular page: the pick becomes the datum, the home point stays; and
+// Cancel leaves nothing stored.
+TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
+  frmMain& window = run_.Window();
+  ViewState& view = window.Session().View;
+  view.ViewScale[kMainView] = 1;
+  view.ViewOriginX[kMainView] = 0;
+  view.ViewOriginY[kMainView] = window.DrawWindow()->height();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([](QWidget* dialog) {
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    Type(dialog, "HomeX", "7");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdFindCentrePointC"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  std::array<std::string, 3> shown;
+  answers.Then([&shown](QWidget* dialog) {
+    shown = {Child<QLineEdit>(dialog, "txtData(10)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "txtData(6)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "HomeX")->text().toStdString()};
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  DrawingView* draw = window.DrawWindow();
+  const QPoint at(300, draw->height() - 300);
+  QTest::mouseMove(draw, at);
+  QTest::qWait(150);
+  QTest::mouseClick(draw, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_NEAR(platform::Val(shown[0]), 300, 1) << shown[0];
+  EXPECT_NEAR(platform::Val(shown[1]), 300, 1) << shown[1];
+  EXPECT_EQ(shown[2], "7") << "the home point is not the pick";
+  EXPECT_EQ(Stored("HomeX"), "");
+  EXPECT_EQ(Stored("Pocket10"), "") << "nothing is stored before a pocket is made";
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

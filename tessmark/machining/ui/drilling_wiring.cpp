@@ -170,11 +170,7 @@ frmRough& DrillingWiring::RoughDialog() {
     };
     rough_->OnStandardPockets = [this]() {
       machining_.DialogsDocked = false;
-      if (OpenStandardPockets) {
-        OpenStandardPockets();
-      } else {
-        ShowPrompt("Standard Pockets is not available in this program; Pocketing is.");
-      }
+      if (OpenStandardPockets) OpenStandardPockets();
     };
   }
   return *rough_;

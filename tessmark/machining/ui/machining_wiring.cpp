@@ -95,6 +95,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   pocket_ = std::make_unique<PocketWiring>(window_, *this, toolpath_files_, registry_);
   drilling_ = std::make_unique<DrillingWiring>(window_, *this, toolpath_files_, registry_);
   operations_ = std::make_unique<OperationDialogs>(window_, *this, toolpath_files_, registry_);
+  drilling_->OpenStandardPockets = [this]() { operations_->ShowStandardPockets(); };
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));

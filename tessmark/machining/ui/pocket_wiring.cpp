@@ -121,12 +121,6 @@ frmNewPocket& PocketWiring::Dialog() {
       frmToolPath* setup = machining_.SetupWindow();
       return setup != nullptr ? setup->Comment() : machining_.ToolDialog().Comment();
     };
-    const auto not_here = [this](const char* name) {
-      return [this, name]() {
-        ShowPrompt(std::string(name) + " is not available in this program; Pocketing is.");
-        FocusDrawing();
-      };
-    };
     dialog_->OnOldStyle = [this]() {
       // Docked, the pocket tab switches to the old-style dialog in place.
       frmToolPath* setup = machining_.SetupWindow();

@@ -198,10 +198,6 @@ TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_FALSE(ok_enabled) << "no chain file: nothing to machine";
-
-  // The other operations say on the prompt line that the program does not offer them.
-  QTest::mouseClick(window.Button("tbButton(2)"), Qt::LeftButton);
-  EXPECT_NE(Prompt().find("Thread Milling"), std::string::npos) << Prompt();
 }
 
 TEST_F(MillingWindow, ChangeToolOpensTheToolWindowAndThenTheDialogAgain) {

@@ -78,7 +78,8 @@ void FileMenuCommands::FinishRead(bool merged) {
   // A merged drawing is in no file: it must not be lost unasked at the next close, New or Open.
   db.Flags.DrawingChanged = merged;
   window_.FinishRead();
-  AddToRecent(CurrentPath());
+  // A read that gave no drawing leaves the drawing unnamed; only a file that is there is listed.
+  if (window_.FileExists(CurrentPath())) AddToRecent(CurrentPath());
 }
 
 void FileMenuCommands::AddToRecent(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/ui/file_menu_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -125,6 +126,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  file_menu_.reset();
   editing_.reset();
   drawing_.reset();
   backplot_panel_.reset();
@@ -187,6 +189,8 @@ LoadedStartup TessmarkProgram::Load() {
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);
+  file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
+                                                toolpath_files_.get(), registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

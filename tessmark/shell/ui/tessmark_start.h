@@ -28,6 +28,7 @@ class ConstructionWiring;
 class BackplotPanelWiring;
 class DrawingWiring;
 class EditingWiring;
+class FileMenuWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -66,6 +67,7 @@ class TessmarkProgram {
   BackplotPanelWiring* BackplotPanel() { return backplot_panel_.get(); }
   DrawingWiring* Drawing() { return drawing_.get(); }
   EditingWiring* Editing() { return editing_.get(); }
+  FileMenuWiring* FileMenu() { return file_menu_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -85,6 +87,7 @@ class TessmarkProgram {
   std::unique_ptr<BackplotPanelWiring> backplot_panel_;
   std::unique_ptr<DrawingWiring> drawing_;
   std::unique_ptr<EditingWiring> editing_;
+  std::unique_ptr<FileMenuWiring> file_menu_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

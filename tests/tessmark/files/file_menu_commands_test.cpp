@@ -196,6 +196,8 @@ class FileMenuCommandsTest : public ::testing::Test {
     db.AddLine(0, 0, 0, 5, 5, 0);
     db.Flags.DrawingChanged = true;
     db.Flags.CurrentDrawingName = "/data/Mill Geometry/old.Geo";
+    window.existing = {"/jobs/extra.Geo", "/data/Mill Geometry/b.Geo", "/in/part.xyz",
+                       "/parts/plate.Geo"};
   }
 
   DrawingDatabase db;
@@ -316,7 +318,7 @@ TEST_F(FileMenuCommandsTest, ImportDispatchesByKindAndRemembersItsFolderAndForm)
 
 TEST_F(FileMenuCommandsTest, ARecentEntryWhoseFileIsGoneLeavesTheListAndOpenRuns) {
   window.recent = "gone.Geo?/jobs/here.Geo?other";
-  window.existing = {"/jobs/here.Geo"};
+  window.existing.insert("/jobs/here.Geo");
   window.answers = {"no", "cancel"};
   commands.Recent(0);
   EXPECT_EQ(window.recent, "/jobs/here.Geo?other");

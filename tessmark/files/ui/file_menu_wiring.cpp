@@ -61,9 +61,8 @@ std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogReques
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   const QStringList forms = DialogForms(request.Filter);
   dialog.setNameFilters(forms);
-  const int index = request.FilterIndex >= 1 && request.FilterIndex <= forms.size()
-                        ? request.FilterIndex
-                        : 1;
+  const int index =
+      request.FilterIndex >= 1 && request.FilterIndex <= forms.size() ? request.FilterIndex : 1;
   if (!forms.isEmpty()) dialog.selectNameFilter(forms[index - 1]);
   if (!request.DefaultExtension.empty()) {
     dialog.setDefaultSuffix(ToQString(request.DefaultExtension).mid(1));
@@ -77,9 +76,9 @@ std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogReques
   return choice;
 }
 
-FileMenuWiring::FileMenuWiring(frmMain& window, DrawingFileWiring& files,
-                               ExchangeWiring& exchange, BackplotWiring* backplot,
-                               ToolpathFileWiring* toolpaths, settings::RegistrySettings& registry)
+FileMenuWiring::FileMenuWiring(frmMain& window, DrawingFileWiring& files, ExchangeWiring& exchange,
+                               BackplotWiring* backplot, ToolpathFileWiring* toolpaths,
+                               settings::RegistrySettings& registry)
     : window_(window),
       files_(files),
       exchange_(exchange),

@@ -18,6 +18,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/ui/file_menu_wiring.h"
+#include "tessmark/files/ui/print_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -126,6 +127,7 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
+  print_.reset();
   file_menu_.reset();
   editing_.reset();
   drawing_.reset();
@@ -191,6 +193,7 @@ LoadedStartup TessmarkProgram::Load() {
                                              drawing_files_->Chains(), registry_);
   file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
                                                 toolpath_files_.get(), registry_);
+  print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
   // AutoFit stored as 1 runs the AutoFit command once, which switches it off.

@@ -29,6 +29,7 @@ class BackplotPanelWiring;
 class DrawingWiring;
 class EditingWiring;
 class FileMenuWiring;
+class PrintWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -68,6 +69,7 @@ class TessmarkProgram {
   DrawingWiring* Drawing() { return drawing_.get(); }
   EditingWiring* Editing() { return editing_.get(); }
   FileMenuWiring* FileMenu() { return file_menu_.get(); }
+  PrintWiring* Printing() { return print_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -88,6 +90,7 @@ class TessmarkProgram {
   std::unique_ptr<DrawingWiring> drawing_;
   std::unique_ptr<EditingWiring> editing_;
   std::unique_ptr<FileMenuWiring> file_menu_;
+  std::unique_ptr<PrintWiring> print_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -9,16 +9,19 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <filesystem>
 
 #include "common/settings/recent_files.h"
+#include "platform/bitmap_trace.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/drawing_records.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
@@ -51,6 +54,38 @@ QStringList DialogForms(const std::string& filter) {
 }
 
 }  // namespace
+
+bool TraceToDrawing(const std::string& bitmap, const std::string& output) {
+  if (!platform::BitmapTraceAvailable()) return false;
+  const QImage picture(QString::fromStdString(bitmap));
+  if (picture.isNull()) return false;
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  platform::TraceBitmap dark;
+  dark.width = grey.width();
+  dark.height = grey.height();
+  dark.dark.resize(static_cast<std::size_t>(dark.width) * dark.height);
+  for (int y = 0; y < dark.height; ++y) {
+    const uchar* row = grey.constScanLine(y);
+    for (int x = 0; x < dark.width; ++x) {
+      dark.dark[static_cast<std::size_t>(y) * dark.width + x] = row[x] < 128;
+    }
+  }
+  const auto outlines = platform::TraceOutlines(dark);
+  if (!outlines) return false;
+  // One drawing unit a pixel, y upward, the picture's bottom left corner at the origin.
+  std::string text;
+  CurrentElement line;
+  line.Type = ElementType::kLine;
+  for (const auto& outline : *outlines) {
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const platform::TracePoint& a = outline[i];
+      const platform::TracePoint& b = outline[(i + 1) % outline.size()];
+      line.D = {0, a.x, dark.height - a.y, 0, b.x, dark.height - b.y, 0, 0, 0};
+      if (const auto record = FormatDrawingRecord(line)) text += *record + "\r\n";
+    }
+  }
+  return !platform::ReplaceFile(output, text).has_value();
+}
 
 std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogRequest& request) {
   QFileDialog dialog(parent, ToQString(request.Title), ToQString(request.Folder));
@@ -89,6 +124,7 @@ FileMenuWiring::FileMenuWiring(frmMain& window, DrawingFileWiring& files, Exchan
   ChooseFileDialog = [this](const FileDialogRequest& request) {
     return ShowFileDialog(&window_, request);
   };
+  TraceBitmap = TraceToDrawing;
   RefreshFolders();
   CommandDispatch& dispatch = window_.Dispatch();
   dispatch.Register("mnuFNew", [this]() { commands_.New(); });

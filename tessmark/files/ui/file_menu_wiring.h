@@ -25,6 +25,10 @@ class ToolpathFileWiring;
 // text table's "caption|pattern" list.
 std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogRequest& request);
 
+// Traces the dark areas of a bitmap file into a drawing file of lines at the output path; false
+// when the picture cannot be read or tracing is not available.
+bool TraceToDrawing(const std::string& bitmap, const std::string& output);
+
 class FileMenuWiring : public QObject, private FileMenuWindow {
  public:
   // Registers the File menu's entries in place of any earlier handlers and takes drops on the

@@ -13,7 +13,12 @@
 #include <QUrl>
 #include <set>
 
+#include <QImage>
+#include <QPainter>
+
 #include "common/settings/registry_settings.h"
+#include "platform/bitmap_trace.h"
+#include "tessmark/files/ui/file_menu_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
@@ -231,6 +236,56 @@ TEST(FileMenuWindow, AFileDroppedOnTheDrawingWindowIsImported) {
   QApplication::processEvents();
   EXPECT_GT(p.Db().Store.Count, ElementStore::kTemporarySlots);
   EXPECT_NE(window.windowTitle().toStdString().find("extra"), std::string::npos);
+}
+
+TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesOrSaysTheTracerIsMissing) {
+  FileMenuProgram p("fm-trace");
+  frmMain& window = p.Window();
+  const fs::path bitmap = p.folder.root / "data" / "plate.bmp";
+  QImage picture(60, 40, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter(&picture).fillRect(QRect(10, 5, 30, 20), Qt::black);
+  ASSERT_TRUE(picture.save(QString::fromStdString(bitmap.string()), "BMP"));
+
+  if (platform::BitmapTraceAvailable()) {
+    WindowAnswerer answers;
+    answers.Then(Choose(bitmap, "Trace"));
+    RunEntry(window, "mnuFImport", answers);
+    DrawingDatabase& db = p.Db();
+    ASSERT_GE(db.Store.Count, ElementStore::kFirstDrawingIndex + 3);
+    double left = 1e9, right = -1e9, low = 1e9, high = -1e9;
+    for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+      ASSERT_EQ(db.Store.TypeAt(i), ElementType::kLine);
+      for (const int k : {1, 4}) {
+        left = std::min(left, db.Store[i].D[k]);
+        right = std::max(right, db.Store[i].D[k]);
+        low = std::min(low, db.Store[i].D[k + 1]);
+        high = std::max(high, db.Store[i].D[k + 1]);
+      }
+    }
+    // A pixel a unit, the picture's bottom at y 0: rows 5 to 24 of 40 lie at y 15 to 35.
+    EXPECT_NEAR(left, 10, 0.5);
+    EXPECT_NEAR(right, 40, 0.5);
+    EXPECT_NEAR(low, 15, 0.5);
+    EXPECT_NEAR(high, 35, 0.5);
+    EXPECT_NE(window.windowTitle().toStdString().find(bitmap.string()), std::string::npos);
+  }
+
+  // Without a tracer the user is told so and nothing is read.
+  const std::int32_t before = p.Db().Store.Count;
+  p.run->program.FileMenu()->TraceBitmap = nullptr;
+  WindowAnswerer answers;
+  answers.Then(Choose(bitmap, "Trace"));
+  if (before > ElementStore::kTemporarySlots) answers.Then(Press(QMessageBox::No));
+  answers.Then([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Trace DLL not available");
+    EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+    box->button(QMessageBox::Ok)->click();
+  });
+  RunEntry(window, "mnuFImport", answers);
+  EXPECT_EQ(p.Db().Store.Count, before);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogReques
   const int index =
       request.FilterIndex >= 1 && request.FilterIndex <= forms.size() ? request.FilterIndex : 1;
   if (!forms.isEmpty()) dialog.selectNameFilter(forms[index - 1]);
-  if (!request.DefaultExtension.empty()) {
+  // With several forms the caller gives a bare name the chosen form's extension.
+  if (!request.DefaultExtension.empty() && forms.size() <= 1) {
     dialog.setDefaultSuffix(ToQString(request.DefaultExtension).mid(1));
   }
   if (!request.Name.empty()) dialog.selectFile(ToQString(request.Name));

@@ -178,11 +178,20 @@ TEST(FileMenuWindow, SaveAfterSaveAsWritesWithoutAQuestion) {
   EXPECT_EQ(p.StoredRecent(), "plate.Geo");
 
   db.AddLine(0, 10, 0, 50, 10, 0);
-  WindowAnswerer none;
-  RunEntry(window, "mnuFSave", none);
-  EXPECT_TRUE(none.Seen.empty());
+  {
+    WindowAnswerer none;
+    RunEntry(window, "mnuFSave", none);
+    EXPECT_TRUE(none.Seen.empty());
+  }
   EXPECT_GT(ReadWhole(saved).size(), first.size());
   EXPECT_FALSE(db.Flags.DrawingChanged);
+
+  // The other form gives a name typed without an extension its extension.
+  WindowAnswerer again;
+  again.Then(Choose(p.folder.Geometry() / "gear", "Marvane"));
+  RunEntry(window, "mnuFSaveAs", again);
+  EXPECT_TRUE(fs::exists(p.folder.Geometry() / "gear.Mvn"));
+  EXPECT_EQ(p.StoredRecent(), "gear.Mvn?plate.Geo");
 }
 
 TEST(FileMenuWindow, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {

@@ -322,5 +322,24 @@ TEST(PrintWindow, TheCopiesBoxKeepsToOneToNinetyNine) {
   EXPECT_EQ(seen, (std::vector<std::string>{"99", "1", "99", "1"}));
 }
 
+TEST(PrintWindow, PrinterSetupOpensThePrintDialogAndCancelKeepsThePrinter) {
+  PrintProgram p("print-setup");
+  frmMain& window = p.Window();
+  window.Session().Db.AddLine(0, 0, 0, 100, 0, 0);
+  window.Shell().UpdateMenusByCounts();
+  WindowAnswerer answers;
+  std::string shown;
+  answers.Then([&shown](QWidget* w) {
+    shown = w->objectName().toStdString();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  QAction* setup = window.MenuAction("mnuFPrinters");
+  ASSERT_TRUE(setup->isEnabled());
+  setup->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(shown, "dlgPrinterSetup");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth ccache
-  python3-ezdxf
+  python3-ezdxf libpotrace-dev
 )
 
 install_missing_packages() {

@@ -4,6 +4,7 @@
 #include "tessmark/files/ui/file_windows_wiring.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "common/settings/main_ini.h"
 #include "platform/number_forms.h"
@@ -100,6 +101,39 @@ std::string FileWindowsWiring::AskJob(JobWindowMode mode) {
                 session.Settings.ChangeDirectory, &window_);
   jobs.exec();
   return jobs.FileName();
+}
+
+std::optional<FileChoice> FileWindowsWiring::ChooseFile(const FileDialogRequest& request) {
+  TessmarkSession& session = window_.Session();
+  if (request.DrawingFile && !session.Settings.Style) {
+    const std::string job = AskJob(request.SaveForm ? JobWindowMode::kSave : JobWindowMode::kOpen);
+    if (job.empty()) return std::nullopt;
+    return FileChoice{
+        JobDrawingPath(platform::ResolvePath(session.Settings.GeometryFolder), job).string(),
+        request.FilterIndex};
+  }
+  DrawingFileRequest asked;
+  asked.OpenForm = !request.SaveForm;
+  asked.Title = request.Title;
+  asked.Filter = request.Filter;
+  asked.FilterIndex = request.FilterIndex;
+  asked.InitialFolder = request.Folder;
+  asked.FileName = request.Name;
+  // With several forms the File menu gives a bare name the chosen form's extension itself.
+  const bool one_form = std::count(request.Filter.begin(), request.Filter.end(), '|') <= 1;
+  if (one_form) {
+    asked.DefaultExtension = request.DefaultExtension.starts_with('.')
+                                 ? request.DefaultExtension.substr(1)
+                                 : request.DefaultExtension;
+  }
+  const std::optional<DrawingFileAnswer> answer = AskDrawingFile(asked);
+  if (!answer) return std::nullopt;
+  // The drawing's folder is where the next Open and Browse start.
+  if (request.DrawingFile && !request.SaveForm) {
+    const std::size_t slash = answer->Path.find_last_of('/');
+    if (slash != std::string::npos) session.DrawingFolder = answer->Path.substr(0, slash + 1);
+  }
+  return FileChoice{answer->Path, answer->FilterIndex};
 }
 
 std::string FileWindowsWiring::AskFileToOpen() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/files/file_menu_commands.h"
 #include "tessmark/files/ui/file_window_services.h"
 #include "tessmark/files/ui/job_file_window.h"
 #include "tessmark/files/ui/picture_file_dialog.h"
@@ -35,6 +36,9 @@ class FileWindowsWiring {
   std::string AskJob(JobWindowMode mode);
   // The drawing File > Open reads; empty when the user cancelled.
   std::string AskFileToOpen();
+  // The File menu's file question: the geometry file manager for the drawing's own Open and
+  // Save As outside the setup style, else the picture dialog. Nothing when cancelled.
+  std::optional<FileChoice> ChooseFile(const FileDialogRequest& request);
   // File > Browse.
   void Browse();
 

@@ -92,12 +92,16 @@ void ExchangeWiring::Open() {
 }
 
 void ExchangeWiring::Import(const std::string& path) {
+  ImportAs(path, EndsWith(path, ".dxf"));
+}
+
+void ExchangeWiring::ImportAs(const std::string& path, bool dxf) {
   TessmarkSession& session = window_.Session();
   files_.RefreshOptions();
   DrawingFileContext& ctx = files_.Context();
   ctx.Shell().ClearAbort();
   std::string name = path;
-  if (EndsWith(path, ".dxf")) {
+  if (dxf) {
     DxfImporter importer(ctx);
     importer.Options = DxfOptions();
     last_ = importer.ReadDXF(name);

@@ -31,6 +31,8 @@ class ExchangeWiring {
 
   // Reads a DXF or IGES file as File > Open does: caption with the full path, report, Zoom Fit.
   void Import(const std::string& path);
+  // The same for a file whose kind the File menu's Import chose (by the dialog's form).
+  void ImportAs(const std::string& path, bool dxf);
   // Writes the drawing as DXF (the DXF form of File > Export).
   void ExportDxf(const std::string& path);
 

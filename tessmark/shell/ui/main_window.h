@@ -36,7 +36,8 @@ class WindowMenuSwitches : public MenuSwitches {
  public:
   explicit WindowMenuSwitches(frmMain& window) : window_(window) {}
   void Enable(std::string_view entry, bool enabled) override;
-  bool PrinterInstalled() const override { return false; }
+  // Printing to a PDF file needs no installed printer, so there is always one to print on.
+  bool PrinterInstalled() const override { return true; }
 
  private:
   frmMain& window_;

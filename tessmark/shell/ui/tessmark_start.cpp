@@ -19,6 +19,8 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/ui/file_windows_wiring.h"
 #include "tessmark/geometry/command_codes.h"
+#include "tessmark/files/ui/file_menu_wiring.h"
+#include "tessmark/files/ui/print_wiring.h"
 #include "tessmark/geometry/ui/construction_wiring.h"
 #include "tessmark/geometry/ui/drawing_wiring.h"
 #include "tessmark/geometry/ui/editing_wiring.h"
@@ -134,6 +136,8 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
 TessmarkProgram::~TessmarkProgram() {
   // The wirings hold on to the window; they go first.
   shell_dialogs_.reset();
+  print_.reset();
+  file_menu_.reset();
   arrange_.reset();
   outside_.reset();
   file_windows_.reset();
@@ -217,6 +221,12 @@ LoadedStartup TessmarkProgram::Load() {
       return;
     }
     if (run_without_pick) run_without_pick(code);
+  };
+  file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
+                                                toolpath_files_.get(), registry_);
+  print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
+  file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
+    return file_windows_->ChooseFile(request);
   };
   // Last, so that the bar buttons the other wirings gave pictures keep them.
   shell_dialogs_ = std::make_unique<ShellDialogsWiring>(

@@ -33,6 +33,8 @@ class FileWindowsWiring;
 class OutsideWiring;
 class ArrangeWiring;
 class ShellDialogsWiring;
+class FileMenuWiring;
+class PrintWiring;
 
 // The main window with every part that connects it to the rest of the program, put together in
 // the order the program starts them. The program and the tests of the running window build it
@@ -76,6 +78,8 @@ class TessmarkProgram {
   OutsideWiring* Outside() { return outside_.get(); }
   ArrangeWiring* Arrange() { return arrange_.get(); }
   ShellDialogsWiring* ShellDialogs() { return shell_dialogs_.get(); }
+  FileMenuWiring* FileMenu() { return file_menu_.get(); }
+  PrintWiring* Printing() { return print_.get(); }
 
  private:
   void ConnectEditAndClose();
@@ -100,6 +104,8 @@ class TessmarkProgram {
   std::unique_ptr<OutsideWiring> outside_;
   std::unique_ptr<ArrangeWiring> arrange_;
   std::unique_ptr<ShellDialogsWiring> shell_dialogs_;
+  std::unique_ptr<FileMenuWiring> file_menu_;
+  std::unique_ptr<PrintWiring> print_;
 };
 
 // Runs the start-up and the message loop; the exit code of the program.

@@ -221,6 +221,12 @@ TEST_F(PictureDialogOpen, PreviewsMakeMissingThumbnailsAndLeaveTheDrawingInMemor
   db.Layers.SetLayerName(3, "Kept");
   const std::int32_t count = db.Store.Count;
 
+  // The changed drawing is not saved first.
+  answers.Then([](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr) << window->windowTitle().toStdString();
+    box->button(QMessageBox::No)->click();
+  });
   answers.Then([&](QWidget* window) {
     auto* dialog = dynamic_cast<frmDialog*>(window);
     ASSERT_NE(dialog, nullptr);

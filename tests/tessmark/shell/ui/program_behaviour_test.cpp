@@ -17,6 +17,7 @@
 #include "tessmark/shell/ui/edit_and_close_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
+#include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -128,8 +129,15 @@ TEST(ProgramBehaviourTest, AFileOfNoDrawingOpensUnnamedAndSaveLeavesIt) {
   EXPECT_EQ(box.text, "File contains NO DATA!");
   EXPECT_EQ(window.windowTitle().toStdString().find("REPORT"), std::string::npos)
       << window.windowTitle().toStdString();
+  // Save of the unnamed drawing asks for a name (the file dialog, in the setup style); cancelled,
+  // it writes nothing.
+  window.Session().Settings.Style = true;
+  WindowAnswerer answers;
+  answers.Then([](QWidget* dialog) { dialog->close(); });
   window.Dispatch().Dispatch("mnuFSave");
   QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(ReadWhole(junk), bytes);
 }
 

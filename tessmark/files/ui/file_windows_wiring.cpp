@@ -183,7 +183,11 @@ void FileWindowsWiring::Browse() {
   const std::string chosen = browser.Selection();
   if (DrawingView* view = window_.DrawWindow()) view->setFocus();
   if (chosen.empty()) return;
-  window_.Loader().ImportDrawing(browser.Folder() + chosen);
+  if (ImportChosen) {
+    ImportChosen(browser.Folder() + chosen);
+  } else {
+    window_.Loader().ImportDrawing(browser.Folder() + chosen);
+  }
 }
 
 }  // namespace marvane::tessmark::ui

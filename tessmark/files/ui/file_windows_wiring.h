@@ -4,6 +4,7 @@
 // dialog or the geometry file manager as the settings choose. AskDrawingFile and AskJob are the
 // doors other File commands (Save As) ask through.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,8 @@ class FileWindowsWiring {
   std::optional<FileChoice> ChooseFile(const FileDialogRequest& request);
   // File > Browse.
   void Browse();
+  // Reads the drawing the browser chose; the File menu's import, with its questions, when set.
+  std::function<void(const std::string& path)> ImportChosen;
 
  private:
   QImage DrawLarge(const std::string& drawing, QSize size);

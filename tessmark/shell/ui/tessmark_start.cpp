@@ -228,6 +228,9 @@ LoadedStartup TessmarkProgram::Load() {
   file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
     return file_windows_->ChooseFile(request);
   };
+  file_windows_->ImportChosen = [this](const std::string& path) {
+    file_menu_->Commands().ImportDirect(path);
+  };
   // Last, so that the bar buttons the other wirings gave pictures keep them.
   shell_dialogs_ = std::make_unique<ShellDialogsWiring>(
       window, registry_, edit_and_close_->Deletes(), startup_->Seams().speed_figure);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -141,11 +140,7 @@ frmHoleDesign& DrillingWiring::WizardDialog() {
     wizard_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
     wizard_->AskStyleName = [this](const std::string& proposed) -> std::optional<std::string> {
       if (AskStyleName) return AskStyleName(proposed);
-      bool ok = false;
-      const QString name = QInputDialog::getText(wizard_.get(), "Style", "Name", QLineEdit::Normal,
-                                                 platform::ToQString(proposed), &ok);
-      if (!ok) return std::nullopt;
-      return name.toStdString();
+      return std::nullopt;
     };
   }
   return *wizard_;

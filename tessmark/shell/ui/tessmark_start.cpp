@@ -18,6 +18,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/ui/file_windows_wiring.h"
+#include "tessmark/files/ui/folder_picker.h"
 #include "tessmark/geometry/command_codes.h"
 #include "tessmark/files/ui/file_menu_wiring.h"
 #include "tessmark/files/ui/print_wiring.h"
@@ -192,6 +193,9 @@ LoadedStartup TessmarkProgram::Load() {
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   machining_->Pocket().DrawingFiles = drawing_files_.get();
   machining_->Drilling().PlotToolPath = [this](const std::string& path) { backplot_->Plot(path); };
+  machining_->Drilling().AskStyleName = [this](const std::string& proposed) {
+    return AskStoreName(window_.get(), &registry_, proposed);
+  };
   hand_rough_ = std::make_unique<HandRoughWiring>(window, command_engine_->Engine(),
                                                   drawing_files_->Chains());
   machining_->Operations().SetHandDrawing(hand_rough_.get());

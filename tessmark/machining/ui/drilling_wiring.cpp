@@ -330,7 +330,7 @@ void DrillingWiring::WizardOk() {
   BackplotState& backplot = window_.Session().Backplot;
   backplot.ToolpathShown = true;
   context.RecordsReady = 2;
-  if (PlotToolPath) PlotToolPath(record_file.string());
+  if (machining_.PlotToolPath) machining_.PlotToolPath(record_file.string());
   backplot.ToolpathShown = false;
   // The records are the wizard's own: the acceptance asks no drilling repeat of them.
   session.Params[OperationParams::kOperationKind] = 0;

@@ -40,8 +40,6 @@ class DrillingWiring {
   frmHoleDesign& WizardDialog();
   frmRough& RoughDialog();
 
-  // Plots the record file the wizard wrote; set by the program, which owns the backplot.
-  std::function<void(const std::string& path)> PlotToolPath;
   // The name of a style to save, proposing the list's text; nothing when cancelled. Missing: a
   // plain text window asks.
   std::function<std::optional<std::string>(const std::string& proposed)> AskStyleName;

@@ -5,6 +5,7 @@
 // course through the machining driver into the toolpath file chosen by the toolpath file wiring.
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,9 @@ class MachiningWiring {
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
+
+  // Plots a record file into the drawing before its acceptance question.
+  std::function<void(const std::string& path)> PlotToolPath;
 
   bool ChangeToolRequested = false;
   bool PathOptionsLoaded = false;

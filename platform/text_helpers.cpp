@@ -54,6 +54,20 @@ std::size_t FindHighByte(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string_view TrimSpaces(std::string_view text) {
   return TrimEither(text, " ");
 }

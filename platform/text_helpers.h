@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marvane::platform {
 
@@ -37,6 +38,10 @@ std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
 // The position of the first byte of 0x80 or more at or after `from`, or npos: where a plain ASCII
 // stretch of a text ends. Eight bytes at a time.
 std::size_t FindHighByte(std::string_view text, std::size_t from = 0);
+
+// The lines of a text split at line feeds, each without a carriage return at its end, as views
+// into the text. A text that ends in a line feed has no empty line after it.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // Copies of the text in ASCII lower or upper case.
 std::string AsciiLowerCopy(std::string_view text);

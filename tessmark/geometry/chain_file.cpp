@@ -12,6 +12,7 @@
 
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::tessmark {
 
@@ -169,16 +170,8 @@ bool ReadChainLines(const std::filesystem::path& path, std::string& error,
     error = *failure;
     return false;
   }
-  lines.clear();
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  const std::vector<std::string_view> views = platform::SplitLineViews(bytes);
+  lines.assign(views.begin(), views.end());
   return true;
 }
 

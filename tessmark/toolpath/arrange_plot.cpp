@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/toolpath/arrange_operations.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
@@ -54,16 +55,7 @@ void PlotExtents::Widen(double x, double y) {
 
 ToolpathPlot PlotToolpathText(std::string_view bytes, PlotRules rules) {
   ToolpathPlot plot;
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  const std::vector<std::string_view> lines = platform::SplitLineViews(bytes);
   if (lines.empty() || (rules == PlotRules::kThumbnail && lines.front().empty())) {
     if (rules == PlotRules::kThumbnail) plot.Refusal = std::string(kEmptyToolpathText);
     return plot;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/text_helpers.h"
 #include "tessmark/toolpath/arrange_operations.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/toolpath_records.h"
@@ -53,17 +54,8 @@ int CodeOf(std::string_view line) {
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    start = end + 1;
-  }
-  return lines;
+  const std::vector<std::string_view> views = platform::SplitLineViews(bytes);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 // Written numbers carry at most nine decimals, like the coordinate form, so that turning and

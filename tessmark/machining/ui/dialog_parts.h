@@ -1,0 +1,57 @@
+// Pieces that the machining dialogs build alike: the grid of captioned number boxes named
+// "txtData(n)", the "chkIndex" row beneath it, the " Toolchange" panel with its HomeX/HomeY/HomeZ
+// boxes and "cmdSelect" button, and the plain push buttons of a button row. Each piece creates
+// the same widgets with the same object names in every dialog, so the wiring and the window tests
+// find them alike. The widgets are owned by the Qt parent given; the caller keeps plain pointers.
+#pragma once
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <array>
+#include <span>
+#include <vector>
+
+namespace marvane::tessmark::ui {
+
+// "name(index)", the object name of one member of a control array.
+QString Indexed(const char* name, int index);
+
+// One row of a dialog's number grid: the box `field` and its caption label.
+struct LabelledField {
+  int field;
+  const char* label_name;
+  const char* caption;
+  const char* text = "0";
+};
+
+// Adds a grid row per entry, from row 0 down: the caption label in column 0 and a line edit
+// named "txtData(field)" in column 1, stored in `data[field]`. Each edit gets `event_filter`
+// when one is given. Returns the labels indexed by field (null where no entry names the field).
+std::vector<QLabel*> AddLabelledFields(QGridLayout& grid, QWidget* parent,
+                                       std::span<const LabelledField> fields,
+                                       std::span<QLineEdit*> data, QObject* event_filter = nullptr);
+
+// Adds the "Index" check box "chkIndex" and the index angle box "txtData(field)" on `row`.
+QCheckBox* AddIndexRow(QGridLayout& grid, int row, QWidget* parent, std::span<QLineEdit*> data,
+                       int field);
+
+struct ToolchangePanel {
+  QGroupBox* panel;
+  QPushButton* select;
+};
+
+// The " Toolchange" panel "SSPanel1": X, Y and Z captions (the X and Y ones named "lblHomeX" and
+// "lblHomeY" when `name_labels`), the HomeX/HomeY/HomeZ boxes showing "0" and the "cmdSelect"
+// button with `select_caption`. The button never takes Enter.
+ToolchangePanel BuildToolchangePanel(QWidget* parent, std::array<QLineEdit*, 3>& home,
+                                     bool name_labels, const char* select_caption = "Select Point");
+
+// A push button named `name` that never takes Enter, appended to `row`.
+QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption);
+
+}  // namespace marvane::tessmark::ui

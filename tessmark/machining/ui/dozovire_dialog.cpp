@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/dozovire_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,10 +13,6 @@
 namespace marvane::tessmark::ui {
 
 namespace {
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QString Text(std::string_view text) {
   return platform::ToQString(std::string(text));
@@ -239,11 +236,7 @@ void frmDozoVire::Build(bool allow_check_entry) {
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/drill_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -18,10 +19,6 @@ constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr int kPeckTextNumber = 600;
 constexpr int kPitchTextNumber = 742;
 
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
-
 }  // namespace
 
 frmDrill::frmDrill(settings::RegistrySettings& registry, QWidget* parent)
@@ -39,36 +36,17 @@ void frmDrill::Build() {
   top->addLayout(upper);
   auto* grid = new QGridLayout;
   upper->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{DrillField::kClearance, "lblClear", "Clearance Height"},
-               {DrillField::kRapid, "lblRapid", "Rapid Height"},
-               {DrillField::kDepth, "lblDepth", "Machining Depth"},
-               {DrillField::kPeck, "lblMaxPeck", "Maximum Peck"},
-               {DrillField::kDwell, "lblDwell", "Dwell Time"},
-               {DrillField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == DrillField::kPeck) peck_label_ = label;
-    if (box.field == DrillField::kDwell) dwell_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[DrillField::kIndexAngle] = new QLineEdit("0", this);
-  data_[DrillField::kIndexAngle]->setObjectName(Indexed("txtData", DrillField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[DrillField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{DrillField::kClearance, "lblClear", "Clearance Height"},
+                                 {DrillField::kRapid, "lblRapid", "Rapid Height"},
+                                 {DrillField::kDepth, "lblDepth", "Machining Depth"},
+                                 {DrillField::kPeck, "lblMaxPeck", "Maximum Peck"},
+                                 {DrillField::kDwell, "lblDwell", "Dwell Time"},
+                                 {DrillField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  peck_label_ = labels[DrillField::kPeck];
+  dwell_label_ = labels[DrillField::kDwell];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, DrillField::kIndexAngle);
 
   auto* cycle_frame = new QGroupBox("G81", this);
   cycle_frame->setObjectName("fraAvi");
@@ -124,12 +102,8 @@ void frmDrill::Build() {
   move_layout->addWidget(home_panel);
   auto* buttons = new QHBoxLayout;
   move_layout->addLayout(buttons);
-  const auto button = [this, buttons, move](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, move);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+  const auto button = [buttons, move](const char* name, const char* caption) {
+    return AddButton(*buttons, move, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,10 +16,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-std::string Indexed(std::string_view name, int index) {
-  return std::string(name) + "(" + std::to_string(index) + ")";
-}
-
 template <std::size_t N>
 QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
                        const char* button_name, const std::array<const char*, N>& tips,
@@ -28,7 +25,7 @@ QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioB
   auto* layout = new QHBoxLayout(group);
   for (std::size_t i = 0; i < N; ++i) {
     buttons[i] = new QRadioButton(tips[i], group);
-    buttons[i]->setObjectName(platform::ToQString(Indexed(button_name, static_cast<int>(i))));
+    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
     buttons[i]->setToolTip(tips[i]);
     layout->addWidget(buttons[i]);
   }
@@ -56,41 +53,20 @@ void frmMill::Build(bool allow_check_entry) {
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{MillField::kClearance, "lblClear", "Clearance Height"},
-               {MillField::kRapid, "lblRapid", "Rapid Height"},
-               {MillField::kDepth, "lblDepth", "Machining Depth"},
-               {MillField::kMaxPeck, "lblMaxPeck", "Maximum Peck"},
-               {MillField::kEdge, "lblEdge", "Edge Allowance"},
-               {MillField::kLine, "lblLine", "Line"},
-               {MillField::kRadius, "lblRadius", "Radius"},
-               {MillField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(platform::ToQString(Indexed("txtData", box.field)));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == MillField::kEdge) edge_label_ = label;
-    if (box.field == MillField::kLine) line_label_ = label;
-    if (box.field == MillField::kRadius) radius_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[MillField::kIndexAngle] = new QLineEdit("0", this);
-  data_[MillField::kIndexAngle]->setObjectName(
-      platform::ToQString(Indexed("txtData", MillField::kIndexAngle)));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[MillField::kIndexAngle], row, 1);
-  ++row;
+  const LabelledField boxes[] = {{MillField::kClearance, "lblClear", "Clearance Height"},
+                                 {MillField::kRapid, "lblRapid", "Rapid Height"},
+                                 {MillField::kDepth, "lblDepth", "Machining Depth"},
+                                 {MillField::kMaxPeck, "lblMaxPeck", "Maximum Peck"},
+                                 {MillField::kEdge, "lblEdge", "Edge Allowance"},
+                                 {MillField::kLine, "lblLine", "Line"},
+                                 {MillField::kRadius, "lblRadius", "Radius"},
+                                 {MillField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  edge_label_ = labels[MillField::kEdge];
+  line_label_ = labels[MillField::kLine];
+  radius_label_ = labels[MillField::kRadius];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, MillField::kIndexAngle);
   const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
   const char* home_labels[] = {"X", "Y", "Z"};
   auto* home_panel = new QGroupBox(" Toolchange", this);
@@ -152,11 +128,7 @@ void frmMill::Build(bool allow_check_entry) {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

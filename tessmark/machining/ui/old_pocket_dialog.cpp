@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/old_pocket_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -14,10 +15,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kShared = "RidaRevoDuzo";
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 template <std::size_t N>
 QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
@@ -52,40 +49,20 @@ void frmRough::Build(bool allow_check_entry) {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-    const char* text;
-  } boxes[] = {{RoughField::kClearance, "lblClear", "Clearance Height", "0"},
-               {RoughField::kRapid, "lblRapid", "Rapid Height", "0"},
-               {RoughField::kDepth, "lblDepth", "Machining Depth", "0"},
-               {RoughField::kMaxPeck, "lblMaxPeck", "Maximum Peck", "0"},
-               {RoughField::kEdge, "lblEdge", "Edge Allowance", "0"},
-               {RoughField::kLine, "lblLine", "Line", "0"},
-               {RoughField::kRadius, "lblRadius", "Radius", "0"},
-               {RoughField::kStepover, "lblPercent", "% Stepover", "70"},
-               {RoughField::kAngle, "lblAngle", "Pocketing Angle", "0"},
-               {RoughField::kComment, "SSPanel2", " Program Comment", "0"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit(box.text, this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    labels_[static_cast<std::size_t>(box.field)] = label;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[RoughField::kIndexAngle] = new QLineEdit("0", this);
-  data_[RoughField::kIndexAngle]->setObjectName(Indexed("txtData", RoughField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[RoughField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{RoughField::kClearance, "lblClear", "Clearance Height", "0"},
+                                 {RoughField::kRapid, "lblRapid", "Rapid Height", "0"},
+                                 {RoughField::kDepth, "lblDepth", "Machining Depth", "0"},
+                                 {RoughField::kMaxPeck, "lblMaxPeck", "Maximum Peck", "0"},
+                                 {RoughField::kEdge, "lblEdge", "Edge Allowance", "0"},
+                                 {RoughField::kLine, "lblLine", "Line", "0"},
+                                 {RoughField::kRadius, "lblRadius", "Radius", "0"},
+                                 {RoughField::kStepover, "lblPercent", "% Stepover", "70"},
+                                 {RoughField::kAngle, "lblAngle", "Pocketing Angle", "0"},
+                                 {RoughField::kComment, "SSPanel2", " Program Comment", "0"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  std::copy(labels.begin(), labels.end(), labels_.begin());
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, RoughField::kIndexAngle);
 
   auto* home_panel = new QGroupBox(" Toolchange", this);
   home_panel->setObjectName("SSPanel1");
@@ -148,11 +125,7 @@ void frmRough::Build(bool allow_check_entry) {
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_style = button("tbButton(9)", "");
   new_style->setToolTip("Old Style Pocketing");

@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/pocket_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,10 +21,6 @@ namespace {
 constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr const char* kAngleKey = "RoughNewAngle";
 constexpr const char* kFinishKey = "Finish8";
-
-std::string DataName(int index) {
-  return "txtData(" + std::to_string(index) + ")";
-}
 
 }  // namespace
 
@@ -73,7 +70,7 @@ void frmNewPocket::Build() {
   for (const auto& box : boxes) {
     auto* label = new QLabel(box.caption, this);
     auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(platform::ToQString(DataName(box.field)));
+    edit->setObjectName(Indexed("txtData", box.field));
     if (box.tip != nullptr) edit->setToolTip(box.tip);
     edit->installEventFilter(this);
     labels_[static_cast<std::size_t>(box.field)] = label;
@@ -83,13 +80,7 @@ void frmNewPocket::Build() {
     ++row;
   }
   labels_[PocketField::kStepover]->setObjectName("lblAngle");
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[PocketField::kIndexAngle] = new QLineEdit("0", this);
-  data_[PocketField::kIndexAngle]->setObjectName(
-      platform::ToQString(DataName(PocketField::kIndexAngle)));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[PocketField::kIndexAngle], row, 1);
+  index_ = AddIndexRow(*grid, row, this, data_, PocketField::kIndexAngle);
   angle_ = new QLineEdit("45.0", panel_);
   angle_->setObjectName("txtAngle");
   angle_->hide();
@@ -136,11 +127,7 @@ void frmNewPocket::Build() {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

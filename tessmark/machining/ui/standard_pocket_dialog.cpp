@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/standard_pocket_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,10 +17,6 @@
 namespace marvane::tessmark::ui {
 
 namespace {
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QLineEdit* Box(QGridLayout* grid, QWidget* parent, const char* name, int index,
                const char* caption) {
@@ -152,11 +149,7 @@ void frmPocket::Build() {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

@@ -1,4 +1,5 @@
 #include "tessmark/machining/ui/thread_dialog.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -17,10 +18,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kThreadPrefix = "ThreadMill";
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QRadioButton* Option(QGroupBox* group, QButtonGroup* buttons, const char* name, int index,
                      const char* caption) {
@@ -47,37 +44,19 @@ void frmThreadMill::Build() {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
-               {ThreadField::kRapid, "lblRapid", "Rapid Height"},
-               {ThreadField::kDepth, "lblDepth", "Machining Depth"},
-               {ThreadField::kPitch, "lblEdge", "Thread Pitch"},
-               {ThreadField::kTaper, "lblTaper", "Taper Angle"},
-               {ThreadField::kLine, "lblLine", "Line"},
-               {ThreadField::kRadius, "lblRadius", "Radius"},
-               {ThreadField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == ThreadField::kLine) line_label_ = label;
-    if (box.field == ThreadField::kRadius) radius_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[ThreadField::kIndexAngle] = new QLineEdit("0", this);
-  data_[ThreadField::kIndexAngle]->setObjectName(Indexed("txtData", ThreadField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[ThreadField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
+                                 {ThreadField::kRapid, "lblRapid", "Rapid Height"},
+                                 {ThreadField::kDepth, "lblDepth", "Machining Depth"},
+                                 {ThreadField::kPitch, "lblEdge", "Thread Pitch"},
+                                 {ThreadField::kTaper, "lblTaper", "Taper Angle"},
+                                 {ThreadField::kLine, "lblLine", "Line"},
+                                 {ThreadField::kRadius, "lblRadius", "Radius"},
+                                 {ThreadField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_);
+  line_label_ = labels[ThreadField::kLine];
+  radius_label_ = labels[ThreadField::kRadius];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, ThreadField::kIndexAngle);
 
   const auto frame = [this, top](const char* name, const char* caption) {
     auto* group = new QGroupBox(caption, this);
@@ -134,11 +113,7 @@ void frmThreadMill::Build() {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");

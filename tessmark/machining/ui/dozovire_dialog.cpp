@@ -211,22 +211,7 @@ void frmDozoVire::Build(bool allow_check_entry) {
   auto* comment_layout = new QHBoxLayout(comment);
   comment_layout->addWidget(field(DozoField::kComment, comment));
   top->addWidget(comment);
-  auto* home = new QGroupBox(" Toolchange", this);
-  home->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto* label = new QLabel(QString("XYZ"[i]), home);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[i] = new QLineEdit("0", home);
-    home_[i]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[i]);
-  }
-  auto* select = new QPushButton("Select Point", home);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home, select] = BuildToolchangePanel(this, home_, true);
   top->addWidget(home);
   connect(select, &QPushButton::clicked, this, [this]() {
     hide();

@@ -82,23 +82,7 @@ void frmDrill::Build() {
   auto* move = new QWidget(this);
   move->setObjectName("picMove");
   auto* move_layout = new QVBoxLayout(move);
-  auto* home_panel = new QGroupBox(" Toolchange", move);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  const char* home_labels[] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(home_labels[i], home_panel);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(move, home_, true);
   move_layout->addWidget(home_panel);
   auto* buttons = new QHBoxLayout;
   move_layout->addLayout(buttons);

@@ -67,23 +67,7 @@ void frmMill::Build(bool allow_check_entry) {
   radius_label_ = labels[MillField::kRadius];
   const int row = static_cast<int>(std::size(boxes));
   index_ = AddIndexRow(*grid, row, this, data_, MillField::kIndexAngle);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  const char* home_labels[] = {"X", "Y", "Z"};
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(home_labels[i], home_panel);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, true);
   connect(select, &QPushButton::clicked, this, [this]() {
     hide();
     if (OnSelectPoint) OnSelectPoint();

@@ -95,20 +95,7 @@ void frmThreadMill::Build() {
   post_layout->addWidget(post_);
   top->addWidget(post_panel);
 
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, false);
   top->addWidget(home_panel);
 
   auto* buttons = new QHBoxLayout;

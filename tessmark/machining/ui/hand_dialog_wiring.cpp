@@ -54,11 +54,7 @@ frmHand& HandDialogWiring::Dialog() {
       window_.Session().Command.nSelect = 0;
       window_.Session().Command.nCommand = 0;
     };
-    dialog_->OnChangeTool = [this]() {
-      machining_.HideActive();
-      machining_.ChangeToolRequested = true;
-      machining_.ReopenTimer().start();
-    };
+    dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kHandButton); };
   }
@@ -66,11 +62,7 @@ frmHand& HandDialogWiring::Dialog() {
 }
 
 void HandDialogWiring::Open() {
-  machining_.active_dialog_ = MachiningWiring::kHandButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    machining_.FocusDrawing();
-    return;
-  }
+  if (!machining_.OpenDialogFor(MachiningWiring::kHandButton)) return;
   Show();
 }
 

@@ -309,12 +309,21 @@ void MachiningWiring::PrepareSession() {
   }
 }
 
+bool MachiningWiring::OpenDialogFor(int button) {
+  active_dialog_ = button;
+  if (toolpath_files_.EnsureToolpathFile()) return true;
+  FocusDrawing();
+  return false;
+}
+
+void MachiningWiring::RequestToolChange() {
+  HideActive();
+  ChangeToolRequested = true;
+  timer3_.start();
+}
+
 void MachiningWiring::OpenMill() {
-  active_dialog_ = kMillButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    FocusDrawing();
-    return;
-  }
+  if (!OpenDialogFor(kMillButton)) return;
   PrepareSession();
   frmMill& mill = MillDialog();
   mill.TempFolder = session_.TempFolder;

@@ -82,6 +82,12 @@ class MachiningWiring {
   frmToolPath* SetupWindow() { return setup_.get(); }
   // Hides the setup window while a docked dialog's course runs without it.
   void HideActive();
+  // Makes `button`'s dialog the active one and makes sure a toolpath file is open; when none can
+  // be, the drawing keeps the focus and the dialog stays shut.
+  bool OpenDialogFor(int button);
+  // A dialog's Change Tool: the dialog goes, and Timer3 shows the tool dialog and then the dialog
+  // again.
+  void RequestToolChange();
 
  private:
   friend class OperationDialogs;

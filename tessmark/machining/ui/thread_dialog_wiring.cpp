@@ -36,11 +36,7 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
       window_.Session().Command.nSelect = 0;
       window_.Session().Command.nCommand = 0;
     };
-    dialog_->OnChangeTool = [this]() {
-      machining_.HideActive();
-      machining_.ChangeToolRequested = true;
-      machining_.ReopenTimer().start();
-    };
+    dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kThreadButton); };
     dialog_->ChainRefused = [this](int text) {
@@ -54,11 +50,7 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
 }
 
 void ThreadDialogWiring::Open() {
-  machining_.active_dialog_ = MachiningWiring::kThreadButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    machining_.FocusDrawing();
-    return;
-  }
+  if (!machining_.OpenDialogFor(MachiningWiring::kThreadButton)) return;
   Show();
 }
 

@@ -47,6 +47,14 @@ inline void WriteWhole(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The child widget `name` of `window`; a missing one fails the test.
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
 class QuietDialogs : public StartupDialogs {
  public:
   bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }

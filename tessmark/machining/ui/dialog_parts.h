@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <array>
 #include <span>
@@ -50,6 +52,24 @@ struct ToolchangePanel {
 // button with `select_caption`. The button never takes Enter.
 ToolchangePanel BuildToolchangePanel(QWidget* parent, std::array<QLineEdit*, 3>& home,
                                      bool name_labels, const char* select_caption = "Select Point");
+
+// A row of radio buttons "button_name(0)", "button_name(1)", ... in a group box `name`, one per
+// caption and stored in `buttons`; with `tips` each button also shows its caption as its tip.
+template <std::size_t N>
+QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
+                       const char* button_name, const std::array<const char*, N>& captions,
+                       QWidget* parent, bool tips = true) {
+  auto* group = new QGroupBox(caption, parent);
+  group->setObjectName(name);
+  auto* layout = new QHBoxLayout(group);
+  for (std::size_t i = 0; i < N; ++i) {
+    buttons[i] = new QRadioButton(captions[i], group);
+    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
+    if (tips) buttons[i]->setToolTip(captions[i]);
+    layout->addWidget(buttons[i]);
+  }
+  return group;
+}
 
 // A push button named `name` that never takes Enter, appended to `row`.
 QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption);

@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/dozovire_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {

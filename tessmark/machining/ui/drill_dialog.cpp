@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/drill_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/drill_animation.h"
 #include "tessmark/machining/ui/window_place.h"
 

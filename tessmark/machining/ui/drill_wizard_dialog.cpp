@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/drill_wizard_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -11,6 +10,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {

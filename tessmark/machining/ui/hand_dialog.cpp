@@ -19,21 +19,6 @@ constexpr std::string_view kHandPrefix = "Hand";
 constexpr const char* kGridKey = "HandGrid";
 constexpr const char* kStyleKey = "GridInUse";
 
-template <std::size_t N>
-QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
-                       const char* button_name, const std::array<const char*, N>& captions,
-                       QWidget* parent) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  auto* layout = new QHBoxLayout(group);
-  for (std::size_t i = 0; i < N; ++i) {
-    buttons[i] = new QRadioButton(captions[i], group);
-    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
-    layout->addWidget(buttons[i]);
-  }
-  return group;
-}
-
 }  // namespace
 
 frmHand::frmHand(settings::RegistrySettings& registry, QWidget* parent)
@@ -59,13 +44,14 @@ void frmHand::Build() {
       AddIndexRow(*grid, static_cast<int>(std::size(boxes)), this, data_, HandField::kIndexAngle);
 
   auto* grid_frame =
-      OptionGroup<3>("fraGrid", "Grid", style_, "optStyle", {"None", "Ortho", "Snap"}, this);
+      OptionGroup<3>("fraGrid", "Grid", style_, "optStyle", {"None", "Ortho", "Snap"}, this, false);
   grid_ = new QLineEdit("10", grid_frame);
   grid_->setObjectName("txtGrid");
   grid_frame->layout()->addWidget(grid_);
   style_[0]->setChecked(true);
   top->addWidget(grid_frame);
-  retract_panel_ = OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this);
+  retract_panel_ =
+      OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this, false);
   retract_[0]->setChecked(true);
   top->addWidget(retract_panel_);
 

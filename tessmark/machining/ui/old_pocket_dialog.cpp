@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/old_pocket_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
@@ -15,22 +15,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kShared = "RidaRevoDuzo";
-
-template <std::size_t N>
-QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
-                       const char* button_name, const std::array<const char*, N>& tips,
-                       QWidget* parent) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  auto* layout = new QHBoxLayout(group);
-  for (std::size_t i = 0; i < N; ++i) {
-    buttons[i] = new QRadioButton(tips[i], group);
-    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
-    buttons[i]->setToolTip(tips[i]);
-    layout->addWidget(buttons[i]);
-  }
-  return group;
-}
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/pocket_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +11,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {

@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/standard_pocket_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +10,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/window_place.h"
 

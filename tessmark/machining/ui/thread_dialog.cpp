@@ -1,5 +1,4 @@
 #include "tessmark/machining/ui/thread_dialog.h"
-#include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/window_place.h"
 

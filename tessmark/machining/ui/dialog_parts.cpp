@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "platform/qt/qt_strings.h"
+
 namespace marvane::tessmark::ui {
 
 QString Indexed(const char* name, int index) {
@@ -61,6 +63,35 @@ ToolchangePanel BuildToolchangePanel(QWidget* parent, std::array<QLineEdit*, 3>&
   select->setAutoDefault(false);
   layout->addWidget(select);
   return {panel, select};
+}
+
+namespace {
+
+std::string HomeKey(std::size_t axis) {
+  return std::string("Home") + "XYZ"[axis];
+}
+
+}  // namespace
+
+void RestoreHome(const settings::RegistrySettings& registry, std::string_view section,
+                 const std::array<QLineEdit*, 3>& home,
+                 std::optional<std::array<std::string, 3>>* picked) {
+  for (std::size_t i = 0; i < home.size(); ++i) {
+    const std::string stored = registry.Read(section, HomeKey(i));
+    if (!stored.empty()) home[i]->setText(platform::ToQString(stored));
+  }
+  if (picked != nullptr && picked->has_value()) {
+    for (std::size_t i = 0; i < home.size(); ++i)
+      home[i]->setText(platform::ToQString((**picked)[i]));
+    picked->reset();
+  }
+}
+
+void StoreHome(settings::RegistrySettings& registry, std::string_view section,
+               const std::array<QLineEdit*, 3>& home) {
+  for (std::size_t i = 0; i < home.size(); ++i) {
+    registry.Write(section, HomeKey(i), home[i]->text().toStdString());
+  }
 }
 
 QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption) {

@@ -15,8 +15,13 @@
 #include <QRadioButton>
 #include <QString>
 #include <array>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/settings/registry_settings.h"
 
 namespace marvane::tessmark::ui {
 
@@ -70,6 +75,15 @@ QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioB
   }
   return group;
 }
+
+// Shows the HomeX/HomeY/HomeZ stored in `section` (a blank one leaves its box as it is), then the
+// point a Select Point picked, which is shown once and forgotten.
+void RestoreHome(const settings::RegistrySettings& registry, std::string_view section,
+                 const std::array<QLineEdit*, 3>& home,
+                 std::optional<std::array<std::string, 3>>* picked = nullptr);
+// Writes the boxes' texts to HomeX/HomeY/HomeZ of `section`.
+void StoreHome(settings::RegistrySettings& registry, std::string_view section,
+               const std::array<QLineEdit*, 3>& home);
 
 // A push button named `name` that never takes Enter, appended to `row`.
 QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption);

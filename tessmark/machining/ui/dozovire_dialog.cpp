@@ -326,14 +326,7 @@ void frmDozoVire::ShowOptions() {
 }
 
 void frmDozoVire::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kDozoVireSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kDozoVireSection, home_, &picked_home_);
   ChoosePage(options_.Page);
 }
 

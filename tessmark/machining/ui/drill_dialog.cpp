@@ -151,9 +151,7 @@ void frmDrill::StoreSettings() {
     registry_.Write(kShared, kDrillPrefix + std::to_string(i), data_[i]->text().toStdString());
   }
   registry_.Write(kShared, kCycleValue, " " + std::to_string(cycle_));
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmDrill::SetIndexTicked(bool ticked) {
@@ -171,14 +169,7 @@ void frmDrill::ShowChangeTool(bool shown) {
 
 void frmDrill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   ok_->setEnabled(CountChainFiles(TempFolder) > 0);
 }
 

@@ -140,14 +140,7 @@ void frmHand::SetPickedHome(const std::array<std::string, 3>& home) {
 
 void frmHand::Activate() {
   for (int i = 0; i < HandField::kStored; ++i) data_[static_cast<std::size_t>(i)]->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   const HandEnablement on = HandActivation(TempFolder);
   ok_->setEnabled(on.Ok);
   retract_panel_->setEnabled(on.Retract);

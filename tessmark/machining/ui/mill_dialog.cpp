@@ -175,14 +175,7 @@ void frmMill::SetPickedHome(const std::array<std::string, 3>& home, bool over_ac
 
 void frmMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   Fields();
   options_.Activate(TempFolder);
   ShowOptions();
@@ -199,10 +192,7 @@ void frmMill::StoreSettings() {
                     data_[i]->text().toStdString());
   }
   registry_.Write(kSharedSection, "Mill9", entry_check_->isChecked() ? "1" : "0");
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmMill::showEvent(QShowEvent* event) {

@@ -161,9 +161,7 @@ void frmRough::StoreSettings() {
   for (std::size_t i = 0; i < RoughField::kStored; ++i) {
     registry_.Write(kShared, kRoughPrefix + std::to_string(i), data_[i]->text().toStdString());
   }
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmRough::SetIndexTicked(bool ticked) {
@@ -180,14 +178,7 @@ void frmRough::ShowChangeTool(bool shown) {
 }
 
 void frmRough::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   const std::size_t chains = CountChainFiles(TempFolder);
   ok_->setEnabled(chains > 0);
   pockets_->setVisible(Docked);

@@ -259,21 +259,12 @@ void frmNewPocket::StoreSettings() {
   }
   registry_.Write(kShared, kFinishKey, Text(PocketField::kFinish));
   registry_.Write(kShared, kAngleKey, AngleText());
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmNewPocket::Activate() {
   for (int i = 0; i <= PocketField::kStepover; ++i) Data(i)->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   ok_->setEnabled(!platform::ListFolder(TempFolder, "*.CM$").empty());
 }
 

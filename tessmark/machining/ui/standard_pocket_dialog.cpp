@@ -253,10 +253,7 @@ void frmPocket::StoreSettings() {
   registry_.Write(kSharedSection, "PocketDirection", Clockwise() ? "True" : "False");
   registry_.Write(kSharedSection, "PocketStyle", Plunge() ? "True" : "False");
   registry_.Write(kSharedSection, "UseArcs", ArcsOnly() ? "1" : "0");
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmPocket::ShowChangeTool(bool shown) {
@@ -264,10 +261,7 @@ void frmPocket::ShowChangeTool(bool shown) {
 }
 
 void frmPocket::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
+  RestoreHome(registry_, kSharedSection, home_);
 }
 
 void frmPocket::showEvent(QShowEvent* event) {

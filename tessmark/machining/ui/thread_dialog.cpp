@@ -165,10 +165,7 @@ void frmThreadMill::StoreSettings() {
     registry_.Write(kSharedSection, std::string(kThreadPrefix) + std::to_string(i),
                     data_[i]->text().toStdString());
   }
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmThreadMill::ShowChangeTool(bool shown) {
@@ -185,14 +182,7 @@ void frmThreadMill::SetPickedHome(const std::array<std::string, 3>& home) {
 
 void frmThreadMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   ShowEntry();
   const ThreadChainCheck check = CheckThreadChains(TempFolder);
   chains_found_ = check.Ok();

@@ -94,6 +94,22 @@ void StoreHome(settings::RegistrySettings& registry, std::string_view section,
   }
 }
 
+void LoadNumbered(const settings::RegistrySettings& registry, std::string_view section,
+                  std::string_view prefix, std::span<QLineEdit* const> boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::string stored = registry.Read(section, std::string(prefix) + std::to_string(i));
+    boxes[i]->setText(stored.empty() ? "0" : platform::ToQString(stored));
+  }
+}
+
+void StoreNumbered(settings::RegistrySettings& registry, std::string_view section,
+                   std::string_view prefix, std::span<QLineEdit* const> boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    registry.Write(section, std::string(prefix) + std::to_string(i),
+                   boxes[i]->text().toStdString());
+  }
+}
+
 QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);

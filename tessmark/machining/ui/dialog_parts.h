@@ -85,6 +85,14 @@ void RestoreHome(const settings::RegistrySettings& registry, std::string_view se
 void StoreHome(settings::RegistrySettings& registry, std::string_view section,
                const std::array<QLineEdit*, 3>& home);
 
+// Fills each box from "<prefix><n>" of `section`, n counting from 0; a box with nothing stored
+// shows "0".
+void LoadNumbered(const settings::RegistrySettings& registry, std::string_view section,
+                  std::string_view prefix, std::span<QLineEdit* const> boxes);
+// Writes each box's text to "<prefix><n>" of `section`.
+void StoreNumbered(settings::RegistrySettings& registry, std::string_view section,
+                   std::string_view prefix, std::span<QLineEdit* const> boxes);
+
 // A push button named `name` that never takes Enter, appended to `row`.
 QPushButton* AddButton(QBoxLayout& row, QWidget* parent, const char* name, const char* caption);
 

@@ -111,10 +111,7 @@ void frmDrill::Build() {
 }
 
 void frmDrill::LoadSettings() {
-  for (int i = 0; i < DrillField::kCount; ++i) {
-    const std::string stored = registry_.Read(kShared, kDrillPrefix + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kShared, kDrillPrefix, data_);
   ChooseCycle(CycleFromText(registry_.Read(kShared, kCycleValue)));
 }
 
@@ -147,9 +144,7 @@ DrillFields frmDrill::Fields() const {
 }
 
 void frmDrill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kShared, kDrillPrefix + std::to_string(i), data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kShared, kDrillPrefix, data_);
   registry_.Write(kShared, kCycleValue, " " + std::to_string(cycle_));
   StoreHome(registry_, kShared, home_);
 }

@@ -89,11 +89,7 @@ void frmHand::Build() {
 }
 
 void frmHand::LoadSettings() {
-  for (int i = 0; i < HandField::kStored; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kHandPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kHandPrefix, std::span(data_).first(HandField::kStored));
   const std::string grid = registry_.Read(kSharedSection, kGridKey);
   if (!grid.empty()) grid_->setText(platform::ToQString(grid));
   style_[static_cast<std::size_t>(GridStyleFromStored(registry_.Read(kSharedSection, kStyleKey)))]

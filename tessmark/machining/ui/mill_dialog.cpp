@@ -114,11 +114,7 @@ void frmMill::Build(bool allow_check_entry) {
 }
 
 void frmMill::LoadSettings() {
-  for (int i = 0; i < MillField::kCount; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kMillPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kMillPrefix, data_);
   const std::string entry = registry_.Read(kSharedSection, "Mill9", "1");
   entry_check_->setChecked(entry != "0");
 }
@@ -187,10 +183,7 @@ void frmMill::Ok() {
 }
 
 void frmMill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, std::string(kMillPrefix) + std::to_string(i),
-                    data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, kMillPrefix, data_);
   registry_.Write(kSharedSection, "Mill9", entry_check_->isChecked() ? "1" : "0");
   StoreHome(registry_, kSharedSection, home_);
 }

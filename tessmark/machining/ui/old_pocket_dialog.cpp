@@ -122,10 +122,7 @@ void frmRough::Build(bool allow_check_entry) {
 }
 
 void frmRough::LoadSettings() {
-  for (int i = 0; i < RoughField::kStored; ++i) {
-    const std::string stored = registry_.Read(kShared, kRoughPrefix + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
 }
 
 void frmRough::ChooseEntry(EntryStyle entry) {
@@ -158,9 +155,7 @@ RoughFields frmRough::Fields() const {
 }
 
 void frmRough::StoreSettings() {
-  for (std::size_t i = 0; i < RoughField::kStored; ++i) {
-    registry_.Write(kShared, kRoughPrefix + std::to_string(i), data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
   StoreHome(registry_, kShared, home_);
 }
 

@@ -242,9 +242,7 @@ void frmPocket::SetPicked(const std::array<std::string, 3>& point) {
 }
 
 void frmPocket::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, "Pocket" + std::to_string(i), data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, "Pocket", data_);
   for (int i = 8; i <= 12; ++i) {
     registry_.Write(kSharedSection, "Pocket" + std::to_string(i + 3),
                     tool_[static_cast<std::size_t>(i)]->text().toStdString());

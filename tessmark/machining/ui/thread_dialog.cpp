@@ -141,11 +141,7 @@ void frmThreadMill::ShowEntry() {
 }
 
 void frmThreadMill::LoadSettings() {
-  for (int i = 0; i < ThreadField::kCount; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kThreadPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kThreadPrefix, data_);
 }
 
 ThreadFields frmThreadMill::Fields() const {
@@ -161,10 +157,7 @@ ThreadFields frmThreadMill::Fields() const {
 }
 
 void frmThreadMill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, std::string(kThreadPrefix) + std::to_string(i),
-                    data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, kThreadPrefix, data_);
   StoreHome(registry_, kSharedSection, home_);
 }
 

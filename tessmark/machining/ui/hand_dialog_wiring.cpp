@@ -49,11 +49,7 @@ frmHand& HandDialogWiring::Dialog() {
     ApplyCaptions(*dialog_, HandCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnHandRough = [this]() { StartDrawing(); };
-    dialog_->OnCancel = [this]() {
-      machining_.HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
     dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kHandButton); };

@@ -159,11 +159,7 @@ frmMill& MachiningWiring::MillDialog() {
     ApplyCaptions(*mill_, FrameCaptions(), window_.Session().Texts);
     ApplyCaptions(*mill_, MillCaptions(), window_.Session().Texts);
     mill_->OnOk = [this]() { MillOk(); };
-    mill_->OnCancel = [this]() {
-      HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
+    mill_->OnCancel = [this]() { CancelDialog(); };
     mill_->OnChangeTool = [this]() {
       HideActive();
       ChangeToolRequested = true;
@@ -320,6 +316,12 @@ void MachiningWiring::RequestToolChange() {
   HideActive();
   ChangeToolRequested = true;
   timer3_.start();
+}
+
+void MachiningWiring::CancelDialog() {
+  HideActive();
+  window_.Session().Command.nSelect = 0;
+  window_.Session().Command.nCommand = 0;
 }
 
 void MachiningWiring::OpenMill() {

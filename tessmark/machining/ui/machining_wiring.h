@@ -88,6 +88,8 @@ class MachiningWiring {
   // A dialog's Change Tool: the dialog goes, and Timer3 shows the tool dialog and then the dialog
   // again.
   void RequestToolChange();
+  // A dialog's Cancel: the dialog goes and no command or selection stays pending.
+  void CancelDialog();
 
  private:
   friend class OperationDialogs;

@@ -31,11 +31,7 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
     ApplyCaptions(*dialog_, FrameCaptions(), window_.Session().Texts);
     ApplyCaptions(*dialog_, ThreadCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
-    dialog_->OnCancel = [this]() {
-      machining_.HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
     dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kThreadButton); };

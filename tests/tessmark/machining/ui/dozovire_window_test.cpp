@@ -27,13 +27,6 @@ void Type(QWidget* window, const char* name, const char* text) {
   if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
 }
 
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
-}
-
 class DozoVireWindow : public ::testing::Test {
  protected:
   DozoVireWindow() : folder("dozovire-window"), run(folder) {}

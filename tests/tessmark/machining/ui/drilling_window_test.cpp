@@ -43,13 +43,6 @@ void Press(QWidget* window, const char* name) {
                     box ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
-}
-
 std::string MessageOf(QWidget* window) {
   if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
   if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();

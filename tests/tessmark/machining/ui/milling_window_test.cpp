@@ -26,14 +26,6 @@ void Type(QWidget* window, const char* name, const char* text) {
   QTest::keyClicks(edit, text);
 }
 
-// The job list of a first operation: the job is named and accepted.
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
-}
-
 using MillingWindow = MachiningProgram;
 
 TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDialog) {

@@ -42,12 +42,7 @@ void Type(QWidget* window, const char* name, const char* text) {
   QTest::keyClicks(edit, text);
 }
 
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
-}
+using machining_test::NameJob;
 
 void Answer(QWidget* window, QMessageBox::StandardButton which) {
   auto* box = qobject_cast<QMessageBox*>(window);

@@ -40,10 +40,7 @@ void Type(QWidget* window, const char* name, const char* text) {
 }
 
 void NameJob(QWidget* jobs) {
-  auto* list = dynamic_cast<frmJobList*>(jobs);
-  ASSERT_NE(list, nullptr) << jobs->windowTitle().toStdString();
-  list->NameBox()->setText("Pockets");
-  QTest::mouseClick(list->OkButton(), Qt::LeftButton);
+  machining_test::NameJob(jobs, "Pockets");
 }
 
 std::string Yes(QWidget* question) {

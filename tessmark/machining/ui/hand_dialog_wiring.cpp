@@ -64,10 +64,7 @@ void HandDialogWiring::Open() {
 
 void HandDialogWiring::Show() {
   machining_.PrepareSession();
-  frmHand& dialog = Dialog();
-  dialog.TempFolder = machining_.Session().TempFolder;
-  dialog.ShowChangeTool(!window_.Session().Settings.Style);
-  dialog.exec();
+  machining_.ShowModal(Dialog());
 }
 
 void HandDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {

@@ -324,14 +324,14 @@ void MachiningWiring::CancelDialog() {
   window_.Session().Command.nCommand = 0;
 }
 
+bool MachiningWiring::ChangeToolShown() const {
+  return !window_.Session().Settings.Style;
+}
+
 void MachiningWiring::OpenMill() {
   if (!OpenDialogFor(kMillButton)) return;
   PrepareSession();
-  frmMill& mill = MillDialog();
-  mill.TempFolder = session_.TempFolder;
-  // In the setup style the tool is edited in the setup window, not through Change Tool.
-  mill.ShowChangeTool(!window_.Session().Settings.Style);
-  mill.exec();
+  ShowModal(MillDialog());
 }
 
 void MachiningWiring::MillOk() {

@@ -90,6 +90,15 @@ class MachiningWiring {
   void RequestToolChange();
   // A dialog's Cancel: the dialog goes and no command or selection stays pending.
   void CancelDialog();
+  // Shows an operation dialog modally over the session's temporary folder.
+  template <typename Dialog>
+  void ShowModal(Dialog& dialog) {
+    dialog.TempFolder = session_.TempFolder;
+    dialog.ShowChangeTool(ChangeToolShown());
+    dialog.exec();
+  }
+  // In the setup style the tool is edited in the setup window, not through Change Tool.
+  bool ChangeToolShown() const;
 
  private:
   friend class OperationDialogs;

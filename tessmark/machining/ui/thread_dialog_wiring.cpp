@@ -52,10 +52,7 @@ void ThreadDialogWiring::Open() {
 
 void ThreadDialogWiring::Show() {
   machining_.PrepareSession();
-  frmThreadMill& dialog = Dialog();
-  dialog.TempFolder = machining_.Session().TempFolder;
-  dialog.ShowChangeTool(!window_.Session().Settings.Style);
-  dialog.exec();
+  machining_.ShowModal(Dialog());
 }
 
 void ThreadDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {

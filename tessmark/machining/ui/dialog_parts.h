@@ -1,8 +1,10 @@
 // Pieces that the machining dialogs build alike: the grid of captioned number boxes named
-// "txtData(n)", the "chkIndex" row beneath it, the " Toolchange" panel with its HomeX/HomeY/HomeZ
-// boxes and "cmdSelect" button, and the plain push buttons of a button row. Each piece creates
-// the same widgets with the same object names in every dialog, so the wiring and the window tests
-// find them alike. The widgets are owned by the Qt parent given; the caller keeps plain pointers.
+// "txtData(n)", the "chkIndex" row beneath it, rows of indexed radio buttons, the " Toolchange"
+// panel with its HomeX/HomeY/HomeZ boxes and "cmdSelect" button, the plain push buttons of a button
+// row, and the registry round trip of the numbered boxes and the toolchange point. Each piece
+// creates the same widgets with the same object names in every dialog, so the wiring and the
+// window tests find them alike. The widgets are owned by the Qt parent given; the caller keeps
+// plain pointers.
 #pragma once
 
 #include <QCheckBox>

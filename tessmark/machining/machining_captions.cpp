@@ -45,6 +45,8 @@ constexpr std::array<CaptionEntry, 21> kMill = {{
     {"Style(1)", 656, kBoth},
 }};
 
+// The setup window's tool tab carries the tool dialog's controls without its title and Ok/Cancel
+// buttons, which are the first entry and the last two.
 constexpr std::array<CaptionEntry, 12> kTool = {{
     {"", 879, kTitle},
     {"SSFrame1", 596},
@@ -58,18 +60,6 @@ constexpr std::array<CaptionEntry, 12> kTool = {{
     {"Label3", 855},
     {"Command3D1", 660, kToolTip},
     {"Command3D2", 287, kToolTip},
-}};
-
-constexpr std::array<CaptionEntry, 9> kSetupTool = {{
-    {"SSFrame1", 596},
-    {"cmdAdd", 210},
-    {"cmdDelete", 375},
-    {"box(0)", 84},
-    {"box(1)", 107},
-    {"box(2)", 80},
-    {"box(3)", 27},
-    {"box(4)", 112},
-    {"Label3", 855},
 }};
 
 }  // namespace
@@ -87,7 +77,7 @@ std::span<const CaptionEntry> ToolCaptions() {
 }
 
 std::span<const CaptionEntry> SetupToolCaptions() {
-  return kSetupTool;
+  return std::span<const CaptionEntry>(kTool).subspan(1, kTool.size() - 3);
 }
 
 }  // namespace marvane::tessmark

@@ -7,15 +7,12 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QString Text(std::string_view text) {
   return platform::ToQString(std::string(text));
@@ -214,22 +211,7 @@ void frmDozoVire::Build(bool allow_check_entry) {
   auto* comment_layout = new QHBoxLayout(comment);
   comment_layout->addWidget(field(DozoField::kComment, comment));
   top->addWidget(comment);
-  auto* home = new QGroupBox(" Toolchange", this);
-  home->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto* label = new QLabel(QString("XYZ"[i]), home);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[i] = new QLineEdit("0", home);
-    home_[i]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[i]);
-  }
-  auto* select = new QPushButton("Select Point", home);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home, select] = BuildToolchangePanel(this, home_, true);
   top->addWidget(home);
   connect(select, &QPushButton::clicked, this, [this]() {
     hide();
@@ -239,11 +221,7 @@ void frmDozoVire::Build(bool allow_check_entry) {
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -348,14 +326,7 @@ void frmDozoVire::ShowOptions() {
 }
 
 void frmDozoVire::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kDozoVireSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kDozoVireSection, home_, &picked_home_);
   ChoosePage(options_.Page);
 }
 

@@ -77,10 +77,7 @@ void DozoVireWiring::Open() {
 
 void DozoVireWiring::Show() {
   machining_.PrepareSession();
-  frmDozoVire& dialog = Dialog();
-  dialog.TempFolder = machining_.Session().TempFolder;
-  dialog.ShowChangeTool(!window_.Session().Settings.Style);
-  dialog.exec();
+  machining_.ShowModal(Dialog());
 }
 
 void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/drill_animation.h"
 #include "tessmark/machining/ui/window_place.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr int kPeckTextNumber = 600;
 constexpr int kPitchTextNumber = 742;
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 }  // namespace
 
@@ -39,36 +36,17 @@ void frmDrill::Build() {
   top->addLayout(upper);
   auto* grid = new QGridLayout;
   upper->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{DrillField::kClearance, "lblClear", "Clearance Height"},
-               {DrillField::kRapid, "lblRapid", "Rapid Height"},
-               {DrillField::kDepth, "lblDepth", "Machining Depth"},
-               {DrillField::kPeck, "lblMaxPeck", "Maximum Peck"},
-               {DrillField::kDwell, "lblDwell", "Dwell Time"},
-               {DrillField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == DrillField::kPeck) peck_label_ = label;
-    if (box.field == DrillField::kDwell) dwell_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[DrillField::kIndexAngle] = new QLineEdit("0", this);
-  data_[DrillField::kIndexAngle]->setObjectName(Indexed("txtData", DrillField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[DrillField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{DrillField::kClearance, "lblClear", "Clearance Height"},
+                                 {DrillField::kRapid, "lblRapid", "Rapid Height"},
+                                 {DrillField::kDepth, "lblDepth", "Machining Depth"},
+                                 {DrillField::kPeck, "lblMaxPeck", "Maximum Peck"},
+                                 {DrillField::kDwell, "lblDwell", "Dwell Time"},
+                                 {DrillField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  peck_label_ = labels[DrillField::kPeck];
+  dwell_label_ = labels[DrillField::kDwell];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, DrillField::kIndexAngle);
 
   auto* cycle_frame = new QGroupBox("G81", this);
   cycle_frame->setObjectName("fraAvi");
@@ -104,32 +82,12 @@ void frmDrill::Build() {
   auto* move = new QWidget(this);
   move->setObjectName("picMove");
   auto* move_layout = new QVBoxLayout(move);
-  auto* home_panel = new QGroupBox(" Toolchange", move);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  const char* home_labels[] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(home_labels[i], home_panel);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(move, home_, true);
   move_layout->addWidget(home_panel);
   auto* buttons = new QHBoxLayout;
   move_layout->addLayout(buttons);
-  const auto button = [this, buttons, move](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, move);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+  const auto button = [buttons, move](const char* name, const char* caption) {
+    return AddButton(*buttons, move, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -153,10 +111,7 @@ void frmDrill::Build() {
 }
 
 void frmDrill::LoadSettings() {
-  for (int i = 0; i < DrillField::kCount; ++i) {
-    const std::string stored = registry_.Read(kShared, kDrillPrefix + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kShared, kDrillPrefix, data_);
   ChooseCycle(CycleFromText(registry_.Read(kShared, kCycleValue)));
 }
 
@@ -189,13 +144,9 @@ DrillFields frmDrill::Fields() const {
 }
 
 void frmDrill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kShared, kDrillPrefix + std::to_string(i), data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kShared, kDrillPrefix, data_);
   registry_.Write(kShared, kCycleValue, " " + std::to_string(cycle_));
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmDrill::SetIndexTicked(bool ticked) {
@@ -213,14 +164,7 @@ void frmDrill::ShowChangeTool(bool shown) {
 
 void frmDrill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   ok_->setEnabled(CountChainFiles(TempFolder) > 0);
 }
 

@@ -10,15 +10,12 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 // The section of the hole: the material, and a figure for each ticked operation, deeper and
 // wider for each finish size, a cone for a countersink, threads for a tap.
@@ -191,11 +188,7 @@ void frmHoleDesign::Build(bool coolant_pressed) {
   auto* buttons = new QHBoxLayout;
   right->addLayout(buttons);
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* help = button("cmdHelp", "Help");
   new_path_ = button("cmdChangePath", "New Tool Path");

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/window_place.h"
 
@@ -17,25 +18,6 @@ namespace {
 constexpr std::string_view kHandPrefix = "Hand";
 constexpr const char* kGridKey = "HandGrid";
 constexpr const char* kStyleKey = "GridInUse";
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
-
-template <std::size_t N>
-QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
-                       const char* button_name, const std::array<const char*, N>& captions,
-                       QWidget* parent) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  auto* layout = new QHBoxLayout(group);
-  for (std::size_t i = 0; i < N; ++i) {
-    buttons[i] = new QRadioButton(captions[i], group);
-    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
-    layout->addWidget(buttons[i]);
-  }
-  return group;
-}
 
 }  // namespace
 
@@ -52,69 +34,35 @@ void frmHand::Build() {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{HandField::kClearance, "Label7", "Clearance Height"},
-               {HandField::kRapid, "Label2", "Rapid Height"},
-               {HandField::kDepth, "Label1", "Machining Depth"},
-               {HandField::kMaxPeck, "Label3", "Maximum Peck"},
-               {HandField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[HandField::kIndexAngle] = new QLineEdit("0", this);
-  data_[HandField::kIndexAngle]->setObjectName(Indexed("txtData", HandField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[HandField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{HandField::kClearance, "Label7", "Clearance Height"},
+                                 {HandField::kRapid, "Label2", "Rapid Height"},
+                                 {HandField::kDepth, "Label1", "Machining Depth"},
+                                 {HandField::kMaxPeck, "Label3", "Maximum Peck"},
+                                 {HandField::kComment, "SSPanel2", " Program Comment"}};
+  AddLabelledFields(*grid, this, boxes, data_);
+  index_ =
+      AddIndexRow(*grid, static_cast<int>(std::size(boxes)), this, data_, HandField::kIndexAngle);
 
   auto* grid_frame =
-      OptionGroup<3>("fraGrid", "Grid", style_, "optStyle", {"None", "Ortho", "Snap"}, this);
+      OptionGroup<3>("fraGrid", "Grid", style_, "optStyle", {"None", "Ortho", "Snap"}, this, false);
   grid_ = new QLineEdit("10", grid_frame);
   grid_->setObjectName("txtGrid");
   grid_frame->layout()->addWidget(grid_);
   style_[0]->setChecked(true);
   top->addWidget(grid_frame);
-  retract_panel_ = OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this);
+  retract_panel_ =
+      OptionGroup<2>("pnlRetract", "Retract ", retract_, "Style", {"On", "Off"}, this, false);
   retract_[0]->setChecked(true);
   top->addWidget(retract_panel_);
 
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, false);
   top->addWidget(home_panel);
 
   auto* move = new QWidget(this);
   move->setObjectName("picMove");
   auto* buttons = new QHBoxLayout(move);
-  const auto button = [this, buttons, move](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, move);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+  const auto button = [buttons, move](const char* name, const char* caption) {
+    return AddButton(*buttons, move, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -141,11 +89,7 @@ void frmHand::Build() {
 }
 
 void frmHand::LoadSettings() {
-  for (int i = 0; i < HandField::kStored; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kHandPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kHandPrefix, std::span(data_).first(HandField::kStored));
   const std::string grid = registry_.Read(kSharedSection, kGridKey);
   if (!grid.empty()) grid_->setText(platform::ToQString(grid));
   style_[static_cast<std::size_t>(GridStyleFromStored(registry_.Read(kSharedSection, kStyleKey)))]
@@ -192,14 +136,7 @@ void frmHand::SetPickedHome(const std::array<std::string, 3>& home) {
 
 void frmHand::Activate() {
   for (int i = 0; i < HandField::kStored; ++i) data_[static_cast<std::size_t>(i)]->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   const HandEnablement on = HandActivation(TempFolder);
   ok_->setEnabled(on.Ok);
   retract_panel_->setEnabled(on.Retract);

@@ -49,16 +49,8 @@ frmHand& HandDialogWiring::Dialog() {
     ApplyCaptions(*dialog_, HandCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnHandRough = [this]() { StartDrawing(); };
-    dialog_->OnCancel = [this]() {
-      machining_.HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
-    dialog_->OnChangeTool = [this]() {
-      machining_.HideActive();
-      machining_.ChangeToolRequested = true;
-      machining_.ReopenTimer().start();
-    };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
+    dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kHandButton); };
   }
@@ -66,20 +58,13 @@ frmHand& HandDialogWiring::Dialog() {
 }
 
 void HandDialogWiring::Open() {
-  machining_.active_dialog_ = MachiningWiring::kHandButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    machining_.FocusDrawing();
-    return;
-  }
+  if (!machining_.OpenDialogFor(MachiningWiring::kHandButton)) return;
   Show();
 }
 
 void HandDialogWiring::Show() {
   machining_.PrepareSession();
-  frmHand& dialog = Dialog();
-  dialog.TempFolder = machining_.Session().TempFolder;
-  dialog.ShowChangeTool(!window_.Session().Settings.Style);
-  dialog.exec();
+  machining_.ShowModal(Dialog());
 }
 
 void HandDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {

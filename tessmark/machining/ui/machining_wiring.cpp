@@ -159,11 +159,7 @@ frmMill& MachiningWiring::MillDialog() {
     ApplyCaptions(*mill_, FrameCaptions(), window_.Session().Texts);
     ApplyCaptions(*mill_, MillCaptions(), window_.Session().Texts);
     mill_->OnOk = [this]() { MillOk(); };
-    mill_->OnCancel = [this]() {
-      HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
+    mill_->OnCancel = [this]() { CancelDialog(); };
     mill_->OnChangeTool = [this]() {
       HideActive();
       ChangeToolRequested = true;
@@ -309,18 +305,33 @@ void MachiningWiring::PrepareSession() {
   }
 }
 
+bool MachiningWiring::OpenDialogFor(int button) {
+  active_dialog_ = button;
+  if (toolpath_files_.EnsureToolpathFile()) return true;
+  FocusDrawing();
+  return false;
+}
+
+void MachiningWiring::RequestToolChange() {
+  HideActive();
+  ChangeToolRequested = true;
+  timer3_.start();
+}
+
+void MachiningWiring::CancelDialog() {
+  HideActive();
+  window_.Session().Command.nSelect = 0;
+  window_.Session().Command.nCommand = 0;
+}
+
+bool MachiningWiring::ChangeToolShown() const {
+  return !window_.Session().Settings.Style;
+}
+
 void MachiningWiring::OpenMill() {
-  active_dialog_ = kMillButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    FocusDrawing();
-    return;
-  }
+  if (!OpenDialogFor(kMillButton)) return;
   PrepareSession();
-  frmMill& mill = MillDialog();
-  mill.TempFolder = session_.TempFolder;
-  // In the setup style the tool is edited in the setup window, not through Change Tool.
-  mill.ShowChangeTool(!window_.Session().Settings.Style);
-  mill.exec();
+  ShowModal(MillDialog());
 }
 
 void MachiningWiring::MillOk() {

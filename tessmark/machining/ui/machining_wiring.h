@@ -86,6 +86,23 @@ class MachiningWiring {
   frmToolPath* SetupWindow() { return setup_.get(); }
   // Hides the setup window while a docked dialog's course runs without it.
   void HideActive();
+  // Makes `button`'s dialog the active one and makes sure a toolpath file is open; when none can
+  // be, the drawing keeps the focus and the dialog stays shut.
+  bool OpenDialogFor(int button);
+  // A dialog's Change Tool: the dialog goes, and Timer3 shows the tool dialog and then the dialog
+  // again.
+  void RequestToolChange();
+  // A dialog's Cancel: the dialog goes and no command or selection stays pending.
+  void CancelDialog();
+  // Shows an operation dialog modally over the session's temporary folder.
+  template <typename Dialog>
+  void ShowModal(Dialog& dialog) {
+    dialog.TempFolder = session_.TempFolder;
+    dialog.ShowChangeTool(ChangeToolShown());
+    dialog.exec();
+  }
+  // In the setup style the tool is edited in the setup window, not through Change Tool.
+  bool ChangeToolShown() const;
 
  private:
   friend class OperationDialogs;

@@ -9,33 +9,10 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
-
-namespace {
-
-std::string Indexed(std::string_view name, int index) {
-  return std::string(name) + "(" + std::to_string(index) + ")";
-}
-
-template <std::size_t N>
-QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
-                       const char* button_name, const std::array<const char*, N>& tips,
-                       QWidget* parent) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  auto* layout = new QHBoxLayout(group);
-  for (std::size_t i = 0; i < N; ++i) {
-    buttons[i] = new QRadioButton(tips[i], group);
-    buttons[i]->setObjectName(platform::ToQString(Indexed(button_name, static_cast<int>(i))));
-    buttons[i]->setToolTip(tips[i]);
-    layout->addWidget(buttons[i]);
-  }
-  return group;
-}
-
-}  // namespace
 
 frmMill::frmMill(settings::RegistrySettings& registry, bool allow_check_entry, QWidget* parent)
     : QDialog(parent), registry_(registry) {
@@ -56,58 +33,21 @@ void frmMill::Build(bool allow_check_entry) {
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{MillField::kClearance, "lblClear", "Clearance Height"},
-               {MillField::kRapid, "lblRapid", "Rapid Height"},
-               {MillField::kDepth, "lblDepth", "Machining Depth"},
-               {MillField::kMaxPeck, "lblMaxPeck", "Maximum Peck"},
-               {MillField::kEdge, "lblEdge", "Edge Allowance"},
-               {MillField::kLine, "lblLine", "Line"},
-               {MillField::kRadius, "lblRadius", "Radius"},
-               {MillField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(platform::ToQString(Indexed("txtData", box.field)));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == MillField::kEdge) edge_label_ = label;
-    if (box.field == MillField::kLine) line_label_ = label;
-    if (box.field == MillField::kRadius) radius_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[MillField::kIndexAngle] = new QLineEdit("0", this);
-  data_[MillField::kIndexAngle]->setObjectName(
-      platform::ToQString(Indexed("txtData", MillField::kIndexAngle)));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[MillField::kIndexAngle], row, 1);
-  ++row;
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  const char* home_labels[] = {"X", "Y", "Z"};
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(home_labels[i], home_panel);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const LabelledField boxes[] = {{MillField::kClearance, "lblClear", "Clearance Height"},
+                                 {MillField::kRapid, "lblRapid", "Rapid Height"},
+                                 {MillField::kDepth, "lblDepth", "Machining Depth"},
+                                 {MillField::kMaxPeck, "lblMaxPeck", "Maximum Peck"},
+                                 {MillField::kEdge, "lblEdge", "Edge Allowance"},
+                                 {MillField::kLine, "lblLine", "Line"},
+                                 {MillField::kRadius, "lblRadius", "Radius"},
+                                 {MillField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  edge_label_ = labels[MillField::kEdge];
+  line_label_ = labels[MillField::kLine];
+  radius_label_ = labels[MillField::kRadius];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, MillField::kIndexAngle);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, true);
   connect(select, &QPushButton::clicked, this, [this]() {
     hide();
     if (OnSelectPoint) OnSelectPoint();
@@ -152,11 +92,7 @@ void frmMill::Build(bool allow_check_entry) {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -178,11 +114,7 @@ void frmMill::Build(bool allow_check_entry) {
 }
 
 void frmMill::LoadSettings() {
-  for (int i = 0; i < MillField::kCount; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kMillPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kMillPrefix, data_);
   const std::string entry = registry_.Read(kSharedSection, "Mill9", "1");
   entry_check_->setChecked(entry != "0");
 }
@@ -239,14 +171,7 @@ void frmMill::SetPickedHome(const std::array<std::string, 3>& home, bool over_ac
 
 void frmMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   Fields();
   options_.Activate(TempFolder);
   ShowOptions();
@@ -258,15 +183,9 @@ void frmMill::Ok() {
 }
 
 void frmMill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, std::string(kMillPrefix) + std::to_string(i),
-                    data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, kMillPrefix, data_);
   registry_.Write(kSharedSection, "Mill9", entry_check_->isChecked() ? "1" : "0");
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmMill::showEvent(QShowEvent* event) {

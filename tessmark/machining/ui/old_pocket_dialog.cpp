@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
@@ -14,26 +15,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kShared = "RidaRevoDuzo";
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
-
-template <std::size_t N>
-QGroupBox* OptionGroup(const char* name, const char* caption, std::array<QRadioButton*, N>& buttons,
-                       const char* button_name, const std::array<const char*, N>& tips,
-                       QWidget* parent) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  auto* layout = new QHBoxLayout(group);
-  for (std::size_t i = 0; i < N; ++i) {
-    buttons[i] = new QRadioButton(tips[i], group);
-    buttons[i]->setObjectName(Indexed(button_name, static_cast<int>(i)));
-    buttons[i]->setToolTip(tips[i]);
-    layout->addWidget(buttons[i]);
-  }
-  return group;
-}
 
 }  // namespace
 
@@ -52,60 +33,24 @@ void frmRough::Build(bool allow_check_entry) {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-    const char* text;
-  } boxes[] = {{RoughField::kClearance, "lblClear", "Clearance Height", "0"},
-               {RoughField::kRapid, "lblRapid", "Rapid Height", "0"},
-               {RoughField::kDepth, "lblDepth", "Machining Depth", "0"},
-               {RoughField::kMaxPeck, "lblMaxPeck", "Maximum Peck", "0"},
-               {RoughField::kEdge, "lblEdge", "Edge Allowance", "0"},
-               {RoughField::kLine, "lblLine", "Line", "0"},
-               {RoughField::kRadius, "lblRadius", "Radius", "0"},
-               {RoughField::kStepover, "lblPercent", "% Stepover", "70"},
-               {RoughField::kAngle, "lblAngle", "Pocketing Angle", "0"},
-               {RoughField::kComment, "SSPanel2", " Program Comment", "0"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit(box.text, this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    edit->installEventFilter(this);
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    labels_[static_cast<std::size_t>(box.field)] = label;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[RoughField::kIndexAngle] = new QLineEdit("0", this);
-  data_[RoughField::kIndexAngle]->setObjectName(Indexed("txtData", RoughField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[RoughField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{RoughField::kClearance, "lblClear", "Clearance Height", "0"},
+                                 {RoughField::kRapid, "lblRapid", "Rapid Height", "0"},
+                                 {RoughField::kDepth, "lblDepth", "Machining Depth", "0"},
+                                 {RoughField::kMaxPeck, "lblMaxPeck", "Maximum Peck", "0"},
+                                 {RoughField::kEdge, "lblEdge", "Edge Allowance", "0"},
+                                 {RoughField::kLine, "lblLine", "Line", "0"},
+                                 {RoughField::kRadius, "lblRadius", "Radius", "0"},
+                                 {RoughField::kStepover, "lblPercent", "% Stepover", "70"},
+                                 {RoughField::kAngle, "lblAngle", "Pocketing Angle", "0"},
+                                 {RoughField::kComment, "SSPanel2", " Program Comment", "0"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_, this);
+  std::copy(labels.begin(), labels.end(), labels_.begin());
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, RoughField::kIndexAngle);
 
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  const char* home_labels[] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(home_labels[i], home_panel);
-    if (i < 2) label->setObjectName(i == 0 ? "lblHomeX" : "lblHomeY");
-    home_layout->addWidget(label);
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_[static_cast<std::size_t>(i)]->installEventFilter(this);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, true);
+  for (QLineEdit* box : home_) box->installEventFilter(this);
   select->setToolTip("Select Point");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
   top->addWidget(home_panel);
 
   island_panel_ =
@@ -148,11 +93,7 @@ void frmRough::Build(bool allow_check_entry) {
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_style = button("tbButton(9)", "");
   new_style->setToolTip("Old Style Pocketing");
@@ -181,10 +122,7 @@ void frmRough::Build(bool allow_check_entry) {
 }
 
 void frmRough::LoadSettings() {
-  for (int i = 0; i < RoughField::kStored; ++i) {
-    const std::string stored = registry_.Read(kShared, kRoughPrefix + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
 }
 
 void frmRough::ChooseEntry(EntryStyle entry) {
@@ -217,12 +155,8 @@ RoughFields frmRough::Fields() const {
 }
 
 void frmRough::StoreSettings() {
-  for (std::size_t i = 0; i < RoughField::kStored; ++i) {
-    registry_.Write(kShared, kRoughPrefix + std::to_string(i), data_[i]->text().toStdString());
-  }
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmRough::SetIndexTicked(bool ticked) {
@@ -239,14 +173,7 @@ void frmRough::ShowChangeTool(bool shown) {
 }
 
 void frmRough::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   const std::size_t chains = CountChainFiles(TempFolder);
   ok_->setEnabled(chains > 0);
   pockets_->setVisible(Docked);

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
@@ -20,10 +21,6 @@ namespace {
 constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr const char* kAngleKey = "RoughNewAngle";
 constexpr const char* kFinishKey = "Finish8";
-
-std::string DataName(int index) {
-  return "txtData(" + std::to_string(index) + ")";
-}
 
 }  // namespace
 
@@ -73,7 +70,7 @@ void frmNewPocket::Build() {
   for (const auto& box : boxes) {
     auto* label = new QLabel(box.caption, this);
     auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(platform::ToQString(DataName(box.field)));
+    edit->setObjectName(Indexed("txtData", box.field));
     if (box.tip != nullptr) edit->setToolTip(box.tip);
     edit->installEventFilter(this);
     labels_[static_cast<std::size_t>(box.field)] = label;
@@ -83,13 +80,7 @@ void frmNewPocket::Build() {
     ++row;
   }
   labels_[PocketField::kStepover]->setObjectName("lblAngle");
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[PocketField::kIndexAngle] = new QLineEdit("0", this);
-  data_[PocketField::kIndexAngle]->setObjectName(
-      platform::ToQString(DataName(PocketField::kIndexAngle)));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[PocketField::kIndexAngle], row, 1);
+  index_ = AddIndexRow(*grid, row, this, data_, PocketField::kIndexAngle);
   angle_ = new QLineEdit("45.0", panel_);
   angle_->setObjectName("txtAngle");
   angle_->hide();
@@ -136,11 +127,7 @@ void frmNewPocket::Build() {
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -272,21 +259,12 @@ void frmNewPocket::StoreSettings() {
   }
   registry_.Write(kShared, kFinishKey, Text(PocketField::kFinish));
   registry_.Write(kShared, kAngleKey, AngleText());
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kShared, std::string("Home") + "XYZ"[i], home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kShared, home_);
 }
 
 void frmNewPocket::Activate() {
   for (int i = 0; i <= PocketField::kStepover; ++i) Data(i)->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kShared, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kShared, home_, &picked_home_);
   ok_->setEnabled(!platform::ListFolder(TempFolder, "*.CM$").empty());
 }
 

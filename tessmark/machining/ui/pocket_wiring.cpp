@@ -17,8 +17,8 @@
 #include "tessmark/machining/pocket_acceptance.h"
 #include "tessmark/machining/pocket_conversion.h"
 #include "tessmark/machining/pocket_exchange.h"
-#include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
+#include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
@@ -105,9 +105,7 @@ frmNewPocket& PocketWiring::Dialog() {
     }
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() {
-      machining_.HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
+      machining_.CancelDialog();
       FocusDrawing();
     };
     dialog_->OnChangeTool = [this]() {

@@ -10,16 +10,13 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/window_place.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QLineEdit* Box(QGridLayout* grid, QWidget* parent, const char* name, int index,
                const char* caption) {
@@ -134,29 +131,12 @@ void frmPocket::Build() {
   extra->addWidget(data_[9], 1, 1);
   top->addLayout(extra);
 
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Home Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, false, "Select Home Point");
   top->addWidget(home_panel);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -262,9 +242,7 @@ void frmPocket::SetPicked(const std::array<std::string, 3>& point) {
 }
 
 void frmPocket::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, "Pocket" + std::to_string(i), data_[i]->text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, "Pocket", data_);
   for (int i = 8; i <= 12; ++i) {
     registry_.Write(kSharedSection, "Pocket" + std::to_string(i + 3),
                     tool_[static_cast<std::size_t>(i)]->text().toStdString());
@@ -273,10 +251,7 @@ void frmPocket::StoreSettings() {
   registry_.Write(kSharedSection, "PocketDirection", Clockwise() ? "True" : "False");
   registry_.Write(kSharedSection, "PocketStyle", Plunge() ? "True" : "False");
   registry_.Write(kSharedSection, "UseArcs", ArcsOnly() ? "1" : "0");
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmPocket::ShowChangeTool(bool shown) {
@@ -284,10 +259,7 @@ void frmPocket::ShowChangeTool(bool shown) {
 }
 
 void frmPocket::Activate() {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
+  RestoreHome(registry_, kSharedSection, home_);
 }
 
 void frmPocket::showEvent(QShowEvent* event) {

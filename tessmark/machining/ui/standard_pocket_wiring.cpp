@@ -105,11 +105,7 @@ frmPocket& StandardPocketWiring::Dialog() {
 }
 
 void StandardPocketWiring::Open() {
-  machining_.active_dialog_ = MachiningWiring::kStandardPocketButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    machining_.FocusDrawing();
-    return;
-  }
+  if (!machining_.OpenDialogFor(MachiningWiring::kStandardPocketButton)) return;
   Show();
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/machining/ui/dialog_parts.h"
 #include "tessmark/machining/ui/mill_dialog.h"
 #include "tessmark/machining/ui/window_place.h"
 
@@ -17,10 +18,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr std::string_view kThreadPrefix = "ThreadMill";
-
-QString Indexed(const char* name, int index) {
-  return QString("%1(%2)").arg(name).arg(index);
-}
 
 QRadioButton* Option(QGroupBox* group, QButtonGroup* buttons, const char* name, int index,
                      const char* caption) {
@@ -47,37 +44,19 @@ void frmThreadMill::Build() {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
-  const struct {
-    int field;
-    const char* label_name;
-    const char* caption;
-  } boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
-               {ThreadField::kRapid, "lblRapid", "Rapid Height"},
-               {ThreadField::kDepth, "lblDepth", "Machining Depth"},
-               {ThreadField::kPitch, "lblEdge", "Thread Pitch"},
-               {ThreadField::kTaper, "lblTaper", "Taper Angle"},
-               {ThreadField::kLine, "lblLine", "Line"},
-               {ThreadField::kRadius, "lblRadius", "Radius"},
-               {ThreadField::kComment, "SSPanel2", " Program Comment"}};
-  int row = 0;
-  for (const auto& box : boxes) {
-    auto* label = new QLabel(box.caption, this);
-    label->setObjectName(box.label_name);
-    auto* edit = new QLineEdit("0", this);
-    edit->setObjectName(Indexed("txtData", box.field));
-    data_[static_cast<std::size_t>(box.field)] = edit;
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    if (box.field == ThreadField::kLine) line_label_ = label;
-    if (box.field == ThreadField::kRadius) radius_label_ = label;
-    ++row;
-  }
-  index_ = new QCheckBox("Index", this);
-  index_->setObjectName("chkIndex");
-  data_[ThreadField::kIndexAngle] = new QLineEdit("0", this);
-  data_[ThreadField::kIndexAngle]->setObjectName(Indexed("txtData", ThreadField::kIndexAngle));
-  grid->addWidget(index_, row, 0);
-  grid->addWidget(data_[ThreadField::kIndexAngle], row, 1);
+  const LabelledField boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
+                                 {ThreadField::kRapid, "lblRapid", "Rapid Height"},
+                                 {ThreadField::kDepth, "lblDepth", "Machining Depth"},
+                                 {ThreadField::kPitch, "lblEdge", "Thread Pitch"},
+                                 {ThreadField::kTaper, "lblTaper", "Taper Angle"},
+                                 {ThreadField::kLine, "lblLine", "Line"},
+                                 {ThreadField::kRadius, "lblRadius", "Radius"},
+                                 {ThreadField::kComment, "SSPanel2", " Program Comment"}};
+  const auto labels = AddLabelledFields(*grid, this, boxes, data_);
+  line_label_ = labels[ThreadField::kLine];
+  radius_label_ = labels[ThreadField::kRadius];
+  const int row = static_cast<int>(std::size(boxes));
+  index_ = AddIndexRow(*grid, row, this, data_, ThreadField::kIndexAngle);
 
   const auto frame = [this, top](const char* name, const char* caption) {
     auto* group = new QGroupBox(caption, this);
@@ -116,29 +95,12 @@ void frmThreadMill::Build() {
   post_layout->addWidget(post_);
   top->addWidget(post_panel);
 
-  const char* home_names[] = {"HomeX", "HomeY", "HomeZ"};
-  auto* home_panel = new QGroupBox(" Toolchange", this);
-  home_panel->setObjectName("SSPanel1");
-  auto* home_layout = new QHBoxLayout(home_panel);
-  for (int i = 0; i < 3; ++i) {
-    home_layout->addWidget(new QLabel(QString("XYZ"[i]), home_panel));
-    home_[static_cast<std::size_t>(i)] = new QLineEdit("0", home_panel);
-    home_[static_cast<std::size_t>(i)]->setObjectName(home_names[i]);
-    home_layout->addWidget(home_[static_cast<std::size_t>(i)]);
-  }
-  auto* select = new QPushButton("Select Point", home_panel);
-  select->setObjectName("cmdSelect");
-  select->setAutoDefault(false);
-  home_layout->addWidget(select);
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, false);
   top->addWidget(home_panel);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](const char* name, const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddButton(*buttons, this, name, caption);
   };
   QPushButton* new_path = button("cmdChangePath", "New Tool Path");
   change_tool_ = button("cmdChangeTool", "Change Tool");
@@ -179,11 +141,7 @@ void frmThreadMill::ShowEntry() {
 }
 
 void frmThreadMill::LoadSettings() {
-  for (int i = 0; i < ThreadField::kCount; ++i) {
-    const std::string stored =
-        registry_.Read(kSharedSection, std::string(kThreadPrefix) + std::to_string(i));
-    data_[static_cast<std::size_t>(i)]->setText(stored.empty() ? "0" : platform::ToQString(stored));
-  }
+  LoadNumbered(registry_, kSharedSection, kThreadPrefix, data_);
 }
 
 ThreadFields frmThreadMill::Fields() const {
@@ -199,14 +157,8 @@ ThreadFields frmThreadMill::Fields() const {
 }
 
 void frmThreadMill::StoreSettings() {
-  for (std::size_t i = 0; i < data_.size(); ++i) {
-    registry_.Write(kSharedSection, std::string(kThreadPrefix) + std::to_string(i),
-                    data_[i]->text().toStdString());
-  }
-  for (std::size_t i = 0; i < 3; ++i) {
-    registry_.Write(kSharedSection, std::string("Home") + "XYZ"[i],
-                    home_[i] -> text().toStdString());
-  }
+  StoreNumbered(registry_, kSharedSection, kThreadPrefix, data_);
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmThreadMill::ShowChangeTool(bool shown) {
@@ -223,14 +175,7 @@ void frmThreadMill::SetPickedHome(const std::array<std::string, 3>& home) {
 
 void frmThreadMill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string stored = registry_.Read(kSharedSection, std::string("Home") + "XYZ"[i]);
-    if (!stored.empty()) home_[i]->setText(platform::ToQString(stored));
-  }
-  if (picked_home_) {
-    for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString((*picked_home_)[i]));
-    picked_home_.reset();
-  }
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   ShowEntry();
   const ThreadChainCheck check = CheckThreadChains(TempFolder);
   chains_found_ = check.Ok();

@@ -31,16 +31,8 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
     ApplyCaptions(*dialog_, FrameCaptions(), window_.Session().Texts);
     ApplyCaptions(*dialog_, ThreadCaptions(), window_.Session().Texts);
     dialog_->OnOk = [this]() { Ok(); };
-    dialog_->OnCancel = [this]() {
-      machining_.HideActive();
-      window_.Session().Command.nSelect = 0;
-      window_.Session().Command.nCommand = 0;
-    };
-    dialog_->OnChangeTool = [this]() {
-      machining_.HideActive();
-      machining_.ChangeToolRequested = true;
-      machining_.ReopenTimer().start();
-    };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
+    dialog_->OnChangeTool = [this]() { machining_.RequestToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(MachiningWiring::kThreadButton); };
     dialog_->ChainRefused = [this](int text) {
@@ -54,20 +46,13 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
 }
 
 void ThreadDialogWiring::Open() {
-  machining_.active_dialog_ = MachiningWiring::kThreadButton;
-  if (!toolpath_files_.EnsureToolpathFile()) {
-    machining_.FocusDrawing();
-    return;
-  }
+  if (!machining_.OpenDialogFor(MachiningWiring::kThreadButton)) return;
   Show();
 }
 
 void ThreadDialogWiring::Show() {
   machining_.PrepareSession();
-  frmThreadMill& dialog = Dialog();
-  dialog.TempFolder = machining_.Session().TempFolder;
-  dialog.ShowChangeTool(!window_.Session().Settings.Style);
-  dialog.exec();
+  machining_.ShowModal(Dialog());
 }
 
 void ThreadDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {

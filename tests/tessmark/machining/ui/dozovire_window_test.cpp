@@ -23,22 +23,8 @@ namespace {
 using testing::DataFolder;
 using testing::RunningProgram;
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
 void Type(QWidget* window, const char* name, const char* text) {
   if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
-
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
 }
 
 class DozoVireWindow : public ::testing::Test {

@@ -25,13 +25,6 @@
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
 void Type(QWidget* window, const char* name, const std::string& text) {
   auto* edit = Child<QLineEdit>(window, name);
   if (edit == nullptr) return;
@@ -48,13 +41,6 @@ void Press(QWidget* window, const char* name) {
       qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr;
   QTest::mouseClick(button, Qt::LeftButton, {},
                     box ? QPoint(6, button->height() / 2) : button->rect().center());
-}
-
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
 }
 
 std::string MessageOf(QWidget* window) {

@@ -27,6 +27,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/machining/ui/machining_program_support.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
@@ -35,26 +36,14 @@ namespace {
 
 using namespace testing;
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
+using machining_test::Child;
 
 void Type(QWidget* window, const char* name, const char* text) {
   if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
 }
 
-void NameJobAs(QWidget* jobs, const char* name) {
-  auto* list = dynamic_cast<frmJobList*>(jobs);
-  ASSERT_NE(list, nullptr) << jobs->windowTitle().toStdString();
-  list->NameBox()->setText(name);
-  QTest::mouseClick(list->OkButton(), Qt::LeftButton);
-}
-
 void NameJob(QWidget* jobs) {
-  NameJobAs(jobs, "Hand");
+  machining_test::NameJob(jobs, "Hand");
 }
 
 frmHand* Hand(QWidget* window) {
@@ -227,7 +216,7 @@ TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAcc
   // A drawn path, machined but not accepted: the grid and values are stored all the same.
   SetDiameter("4");
   // Nothing was accepted into the job yet: it is named again.
-  answers.Then([](QWidget* jobs) { NameJobAs(jobs, "Second"); });
+  answers.Then([](QWidget* jobs) { machining_test::NameJob(jobs, "Second"); });
   answers.Then([](QWidget* w) {
     ASSERT_NE(Hand(w), nullptr);
     Type(w, "txtData(2)", "-2");

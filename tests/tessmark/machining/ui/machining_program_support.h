@@ -29,6 +29,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
+#include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/shell/ui/drawing_window_driver.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
@@ -45,6 +46,22 @@ inline std::string ReadWhole(const fs::path& path) {
 
 inline void WriteWhole(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// The child widget `name` of `window`; a missing one fails the test.
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// The job list of a first operation: the job is named and accepted.
+inline void NameJob(QWidget* window, const char* name) {
+  auto* jobs = dynamic_cast<frmJobList*>(window);
+  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
+  jobs->NameBox()->setText(name);
+  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
 }
 
 class QuietDialogs : public StartupDialogs {

@@ -18,27 +18,12 @@
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
 void Type(QWidget* window, const char* name, const char* text) {
   auto* edit = Child<QLineEdit>(window, name);
   if (edit == nullptr) return;
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, text);
-}
-
-// The job list of a first operation: the job is named and accepted.
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
 }
 
 using MillingWindow = MachiningProgram;

@@ -25,18 +25,14 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/machining/ui/machining_program_support.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui::testing {
 namespace {
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
+using machining_test::Child;
 
 void Type(QWidget* window, const char* name, const char* text) {
   auto* edit = Child<QLineEdit>(window, name);
@@ -46,12 +42,7 @@ void Type(QWidget* window, const char* name, const char* text) {
   QTest::keyClicks(edit, text);
 }
 
-void NameJob(QWidget* window, const char* name) {
-  auto* jobs = dynamic_cast<frmJobList*>(window);
-  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-  jobs->NameBox()->setText(name);
-  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
-}
+using machining_test::NameJob;
 
 void Answer(QWidget* window, QMessageBox::StandardButton which) {
   auto* box = qobject_cast<QMessageBox*>(window);

@@ -32,13 +32,6 @@ namespace {
 using testing::DataFolder;
 using testing::RunningProgram;
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
 void Type(QWidget* window, const char* name, const char* text) {
   auto* edit = Child<QLineEdit>(window, name);
   if (edit == nullptr) return;

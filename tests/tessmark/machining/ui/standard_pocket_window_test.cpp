@@ -24,6 +24,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/machining/ui/machining_program_support.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
@@ -32,22 +33,14 @@ namespace {
 
 using namespace testing;
 
-template <typename T>
-T* Child(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
+using machining_test::Child;
 
 void Type(QWidget* window, const char* name, const char* text) {
   if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
 }
 
 void NameJob(QWidget* jobs) {
-  auto* list = dynamic_cast<frmJobList*>(jobs);
-  ASSERT_NE(list, nullptr) << jobs->windowTitle().toStdString();
-  list->NameBox()->setText("Pockets");
-  QTest::mouseClick(list->OkButton(), Qt::LeftButton);
+  machining_test::NameJob(jobs, "Pockets");
 }
 
 std::string Yes(QWidget* question) {

@@ -38,6 +38,7 @@ HandDialogWiring::~HandDialogWiring() {
 }
 
 void HandDialogWiring::SetDrawing(HandRoughWiring* drawing) {
+  if (drawing_ != nullptr) drawing_->Ended = nullptr;
   drawing_ = drawing;
   if (drawing_ != nullptr) drawing_->Ended = [this]() { DrawingEnded(); };
 }

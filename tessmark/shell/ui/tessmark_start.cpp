@@ -147,6 +147,8 @@ TessmarkProgram::~TessmarkProgram() {
   drawing_.reset();
   backplot_panel_.reset();
   construction_.reset();
+  // The hand-rough dialog of the machining wiring holds on to the hand drawing, which goes first.
+  if (machining_) machining_->Operations().SetHandDrawing(nullptr);
   hand_rough_.reset();
   machining_.reset();
   backplot_.reset();

@@ -245,8 +245,17 @@ void frmScroll::FillList() {
   choosing_ = was_choosing;
 }
 
+void frmScroll::LeaveForEditor() {
+  if (!leave_for_editor_ || !isVisible()) return;
+  leave_for_editor_ = false;
+  hide();
+}
+
 void frmScroll::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (leave_for_editor_) {
+    QMetaObject::invokeMethod(this, [this]() { LeaveForEditor(); }, Qt::QueuedConnection);
+  }
   if (links_.RestorePlace) links_.RestorePlace(*this);
   const std::string folder = links_.ToolpathFolder ? links_.ToolpathFolder() : std::string();
   if (folder != list_folder_) FillList();
@@ -334,10 +343,11 @@ void frmScroll::LoadFile(const fs::path& path) {
   switch (loaded.Status) {
     case ArrangeLoadStatus::kTooMany:
       if (links_.StartEditor) links_.StartEditor(path.string());
-      // Queued: the load may run while the window is being shown, before its modal loop starts,
-      // and a window hidden then would leave that loop running with nothing on the screen.
-      QMetaObject::invokeMethod(
-          this, [this]() { hide(); }, Qt::QueuedConnection);
+      // Queued, and again at the next showing: the load may run before the window is shown or
+      // before its modal loop starts, and a window hidden then would leave that loop running
+      // with nothing on the screen.
+      leave_for_editor_ = true;
+      QMetaObject::invokeMethod(this, [this]() { LeaveForEditor(); }, Qt::QueuedConnection);
       return;
     case ArrangeLoadStatus::kNotFound:
       files_->setEditText({});

@@ -109,6 +109,9 @@ class frmScroll : public QDialog {
   std::optional<double> last_tool_;
   std::string list_folder_;
   bool choosing_ = false;
+  // The file went to the outside editor: the window leaves as soon as it is showing.
+  bool leave_for_editor_ = false;
+  void LeaveForEditor();
 
   QScrollArea* area_ = nullptr;
   QWidget* row_holder_ = nullptr;

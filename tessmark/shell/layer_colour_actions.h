@@ -36,7 +36,7 @@ std::int32_t BackgroundFromChoice(std::int32_t chosen, std::int32_t system_windo
 bool WhiteFrameFor(std::int32_t background);
 
 // The font name the text-style window's Ok keeps: the selected one, or the old one when nothing
-// is selected (a font no longer installed is not in the list).
+// is selected, so that a font missing from the list is never replaced by an empty name.
 std::string FontAfterOk(const std::string& selected, const std::string& current);
 
 }  // namespace marvane::tessmark

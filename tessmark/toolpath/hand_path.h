@@ -109,8 +109,8 @@ class HandPath : public HandInput {
   void TakeBackLine();
   // Ends the drawing: the lines become a chain.
   void Finish();
-  // Ends the drawing when the hand-rough command is no longer in force, as after Escape or
-  // another command; called after the window's key and menu handlers.
+  // Ends the drawing once the hand-rough command is no longer in force (Escape, another
+  // command). The window calls it after its key and menu handlers have run.
   void CheckCommand();
 
   // Read-outs for the window and its tests.

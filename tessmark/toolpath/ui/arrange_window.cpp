@@ -274,7 +274,21 @@ void frmScroll::showEvent(QShowEvent* event) {
 
 void frmScroll::hideEvent(QHideEvent* event) {
   if (links_.StorePlace) links_.StorePlace(*this);
+  // A window closed before it could leave must not leave at its next showing.
+  leave_for_editor_ = false;
+  if (modal_loop_ != nullptr) modal_loop_->quit();
   QDialog::hideEvent(event);
+}
+
+void frmScroll::RunModal() {
+  setAttribute(Qt::WA_ShowModal, true);
+  setResult(0);
+  show();
+  if (!isVisible()) return;
+  QEventLoop loop;
+  modal_loop_ = &loop;
+  loop.exec(QEventLoop::DialogExec);
+  modal_loop_ = nullptr;
 }
 
 void frmScroll::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,9 @@ class frmScroll : public QDialog {
   std::optional<double> LastToolNumber() const { return last_tool_; }
   // The list of toolpath files filled again from the toolpath folder.
   void FillList();
+  // Shows the window modally until it is hidden by any route: a file handed to the outside editor
+  // hides it without an answer, and may do so before a plain modal loop would have started.
+  void RunModal();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,6 +116,7 @@ class frmScroll : public QDialog {
   // The file went to the outside editor: the window leaves as soon as it is showing.
   bool leave_for_editor_ = false;
   void LeaveForEditor();
+  QEventLoop* modal_loop_ = nullptr;
 
   QScrollArea* area_ = nullptr;
   QWidget* row_holder_ = nullptr;

@@ -147,7 +147,7 @@ frmScroll& ArrangeWiring::Arrange() {
 
 std::optional<double> ArrangeWiring::ShowArrange() {
   frmScroll& window = Arrange();
-  window.exec();
+  window.RunModal();
   return window.LastToolNumber();
 }
 

@@ -85,6 +85,20 @@ void SetTag(QWidget* panel, bool on) {
 
 }  // namespace
 
+void CloseFunctionStrip(frmMain& window) {
+  QWidget* functions = window.Control("tbFunction");
+  QWidget* show = window.Control("tbShow");
+  if (functions != nullptr) {
+    SetTag(functions, false);
+    functions->hide();
+  }
+  if (show != nullptr && TagOn(show)) {
+    show->show();
+  } else if (QWidget* bar = window.Control("tb")) {
+    bar->lower();
+  }
+}
+
 MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
                                  settings::RegistrySettings registry)
     : window_(window), toolpath_files_(toolpath_files), registry_(std::move(registry)) {
@@ -197,13 +211,7 @@ void MachiningWiring::ToggleExtraFunctions() {
   QWidget* bar = window_.Control("tb");
   if (functions == nullptr || show == nullptr || bar == nullptr) return;
   if (TagOn(functions)) {
-    SetTag(functions, false);
-    functions->hide();
-    if (TagOn(show)) {
-      show->show();
-    } else {
-      bar->lower();
-    }
+    CloseFunctionStrip(window_);
   } else {
     SetTag(functions, true);
     functions->show();

@@ -198,16 +198,7 @@ void OutsideWiring::RunProgramSlot(const ProgramCommand& command, int slot) {
 
 void OutsideWiring::FunctionButton(int button) {
   // The strip closes first, whichever button was clicked.
-  if (QWidget* strip = window_.Control("tbFunction")) {
-    strip->setProperty(kTagProperty, "Off");
-    strip->hide();
-  }
-  QWidget* machining_strip = window_.Control("tbShow");
-  if (machining_strip != nullptr && machining_strip->property(kTagProperty).toString() == "On") {
-    machining_strip->show();
-  } else if (QWidget* bottom = window_.Control("tb")) {
-    bottom->lower();
-  }
+  CloseFunctionStrip(window_);
   const TessmarkSession& session = window_.Session();
   switch (button) {
     case 2: {

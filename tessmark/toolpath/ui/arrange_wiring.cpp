@@ -8,6 +8,7 @@
 #include "platform/qt/process_launcher.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/window_place.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
@@ -39,9 +40,13 @@ ArrangeWiring::ArrangeWiring(frmMain& window, ToolpathFileWiring& files, Backplo
                              settings::RegistrySettings registry)
     : window_(window), files_(files), registry_(std::move(registry)) {
   window_.Dispatch().Register(kArrangeButton, [this]() {
+    CloseFunctionStrip(window_);
     if (!window_.Session().Render.Context.guards.BusyFlag) ShowArrange();
   });
-  window_.Dispatch().Register(kLayoutButton, [this]() { ShowLayout(); });
+  window_.Dispatch().Register(kLayoutButton, [this]() {
+    CloseFunctionStrip(window_);
+    ShowLayout();
+  });
   files_.ArrangeWindow = [this](const std::string&) { return ShowArrange(); };
   files_.IncludeAllOperations = [this]() {
     for (OperationRow& row : rows_) row.Include = 0;

@@ -187,15 +187,7 @@ frmLayout::frmLayout(ToolpathSelectionState& selection, LayoutWindowState& state
   right->addStretch(1);
   whole->addLayout(right);
 
-  if (links_.ReadDirection) {
-    if (const std::optional<std::string> stored = links_.ReadDirection();
-        stored && !stored->empty()) {
-      direction_->setChecked(platform::TrimSpaces(*stored) != "0");
-    }
-  }
-  const std::string folder = links_.ToolpathFolder ? links_.ToolpathFolder() : std::string();
-  output_file_ = (fs::path(folder) / "Layout.pst").string();
-  out_file_->setText(platform::ToQString(TitleOf(output_file_)));
+  LoadSettings();
 
   connect(out_button, &QPushButton::clicked, this, [this]() { ChangeOutput(); });
   connect(in_button, &QPushButton::clicked, this, [this]() { ChangeInput(); });
@@ -236,8 +228,24 @@ void frmLayout::FitDefault() {
   extents_ = PlotExtents{};
 }
 
+void frmLayout::LoadSettings() {
+  if (links_.ReadDirection) {
+    if (const std::optional<std::string> stored = links_.ReadDirection();
+        stored && !stored->empty()) {
+      direction_->setChecked(platform::TrimSpaces(*stored) != "0");
+    }
+  }
+  const std::string folder = links_.ToolpathFolder ? links_.ToolpathFolder() : std::string();
+  output_file_ = (fs::path(folder) / "Layout.pst").string();
+  out_file_->setText(platform::ToQString(TitleOf(output_file_)));
+}
+
 void frmLayout::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (unloaded_) {
+    unloaded_ = false;
+    LoadSettings();
+  }
   abort_ = false;
   ok_->setEnabled(false);
   if (in_file_->text().isEmpty()) {
@@ -251,6 +259,12 @@ void frmLayout::showEvent(QShowEvent* event) {
 void frmLayout::hideEvent(QHideEvent* event) {
   if (links_.StoreDirection) links_.StoreDirection(direction_->isChecked() ? "1" : "0");
   QDialog::hideEvent(event);
+}
+
+void frmLayout::closeEvent(QCloseEvent* event) {
+  abort_ = true;
+  unloaded_ = true;
+  QDialog::closeEvent(event);
 }
 
 void frmLayout::keyPressEvent(QKeyEvent* event) {

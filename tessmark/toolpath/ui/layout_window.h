@@ -59,12 +59,16 @@ class frmLayout : public QDialog {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class PreviewCanvas;
   std::string InputPath() const;
   void FitDefault();
+  // What every load of the window sets: the stored direction and "Layout.pst" in the toolpath
+  // folder as the output.
+  void LoadSettings();
   void Fit(double min_x, double max_x, double min_y, double max_y);
   // False when the file was refused.
   bool PreviewToolpath(const std::string& path, int mode);
@@ -87,6 +91,8 @@ class frmLayout : public QDialog {
   PlotView view_;
   PlotExtents extents_;
   bool abort_ = false;
+  // The close box unloads the window: its next showing is a new load.
+  bool unloaded_ = false;
 
   QLabel* out_file_ = nullptr;
   QLabel* in_file_ = nullptr;

@@ -426,6 +426,22 @@ TEST(LayoutWindowTest, OutputChangeRunsNewToolPath) {
   EXPECT_EQ(ReadWhole(output), ReadWhole(kLayoutData / "single_op_grid_3x2.pst"));
   EXPECT_TRUE(fs::exists(folder.Geometry() / "tmb" / "PLATE.TMB"));
   EXPECT_EQ(run.program.ToolpathFiles()->State().CurrentToolpathFile, output.string());
+  // The click closed the function strip.
+  EXPECT_FALSE(run.Window().Control("tbFunction")->isVisible());
+
+  // Hidden by Cancel, the window keeps its output; the close box unloads it, and the next load
+  // goes back to "Layout".
+  answers.Then([&](QWidget* window) {
+    EXPECT_EQ(Find<QLabel>(window, "pnlOutFile")->text(), "Plate");
+    window->close();
+  });
+  ClickFunctionButton(run.Window(), 1);
+  answers.Then([&](QWidget* window) {
+    EXPECT_EQ(Find<QLabel>(window, "pnlOutFile")->text(), "Layout");
+    Click(window, "cmdCancel");
+  });
+  ClickFunctionButton(run.Window(), 1);
+  EXPECT_TRUE(answers.Done());
 }
 
 TEST(LayoutWindowTest, InputChangeTakesAFileFromAnyFolderAndPlotsIt) {

@@ -207,9 +207,14 @@ void StandardPocketWiring::Ok() {
   ChooseActiveAfter();
   dialog.StoreSettings();
 
+  // The records are plotted and stay on show while the acceptance asks about them.
+  BackplotState& backplot = window_.Session().Backplot;
   c.RecordsReady = 1;
+  backplot.ToolpathShown = true;
+  if (machining_.PlotToolPath) machining_.PlotToolPath(record_path.string());
   ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
   c.RecordsReady = 0;
+  backplot.ToolpathShown = false;
   if (c.SaveDialogSettings && geometry) SaveDrawing();
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();

@@ -13,6 +13,7 @@
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/standard_pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/record_file.h"
@@ -89,6 +90,9 @@ StandardPocketWiring::~StandardPocketWiring() = default;
 frmPocket& StandardPocketWiring::Dialog() {
   if (!dialog_) {
     dialog_ = std::make_unique<frmPocket>(registry_, &window_);
+    const TextTable& texts = window_.Session().Texts;
+    ApplyCaptions(*dialog_, StandardPocketCaptions(), texts);
+    dialog_->SetPageCaptions(StandardPocketPageCaptions(texts));
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() { ChooseActiveAfter(); };
     dialog_->OnChangeTool = [this]() {

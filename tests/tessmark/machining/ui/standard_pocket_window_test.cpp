@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -321,6 +322,95 @@ TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
   EXPECT_EQ(shown[2], "7") << "the home point is not the pick";
   EXPECT_EQ(Stored("HomeX"), "");
   EXPECT_EQ(Stored("Pocket10"), "") << "nothing is stored before a pocket is made";
+}
+
+// With a language file, every caption and tool tip of the dialog comes from its entry, and the
+// title and the centre box follow the page shown.
+TEST(StandardPocketCaptions, TheDialogTakesItsTextsFromTheLanguageFile) {
+  enum class Part { kText, kToolTip, kBoth };
+  struct Row {
+    const char* control;
+    Part part;
+    int number;
+  };
+  const Row rows[] = {
+      {"cmdChangeTool", Part::kBoth, 305},   {"cmdCancel", Part::kBoth, 287},
+      {"cmdProcess", Part::kBoth, 660},      {"cmdChangePath", Part::kBoth, 634},
+      {"chkPocket", Part::kBoth, 876},       {"optDirection(0)", Part::kBoth, 358},
+      {"optDirection(1)", Part::kBoth, 289}, {"optStyle(1)", Part::kBoth, 799},
+      {"optStyle(0)", Part::kBoth, 757},     {"cmdSelect", Part::kToolTip, 877},
+      {"fraDetails", Part::kText, 357},      {"fraDirection", Part::kText, 390},
+      {"fraStyle", Part::kText, 934},        {"fraDatumR", Part::kText, 361},
+      {"fraDatumC", Part::kText, 361},       {"fraRectangular", Part::kText, 383},
+      {"fraCircular", Part::kText, 758},     {"chkGeometry", Part::kText, 348},
+      {"chkIndex", Part::kText, 517},        {"lblTool(8)", Part::kText, 930},
+      {"lblTool(12)", Part::kText, 600},     {"lblTool(11)", Part::kText, 589},
+      {"lblTool(10)", Part::kText, 801},     {"lblTool(9)", Part::kText, 314},
+      {"lblData(8)", Part::kText, 848},      {"lblData(4)", Part::kText, 363},
+      {"lblData(6)", Part::kText, 363},      {"lblData(3)", Part::kText, 362},
+      {"lblData(10)", Part::kText, 362},     {"lblData(2)", Part::kText, 342},
+      {"lblData(1)", Part::kText, 761},      {"lblData(0)", Part::kText, 760},
+      {"lblData(7)", Part::kText, 759},      {"SSPanel2", Part::kText, 70},
+      {"SSPanel1", Part::kText, 87},         {"lblHomeX", Part::kText, 1041},
+      {"lblHomeY", Part::kText, 1055},
+  };
+  // Every entry the dialog reads, each with a text of its own.
+  const auto translated = [](int number) { return "Wort " + std::to_string(number); };
+  std::string file;
+  for (const int number : {305, 287, 660, 634, 876, 358, 289,  799,  757, 877, 357,  390, 934,
+                           361, 383, 758, 348, 517, 930, 600,  589,  801, 314, 848,  363, 362,
+                           342, 761, 760, 759, 70,  87,  1041, 1055, 312, 811, 1181, 1182}) {
+    file += std::to_string(number) + " \"" + translated(number) + "\"\r\n";
+  }
+  DataFolder folder("standard-pocket-captions");
+  WriteWhole(folder.root / "data" / "Marvane V5.rc", file);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.Window().Session().Db.AddLine(0, 0, 0, 10, 0, 0);
+
+  std::vector<std::string> seen;
+  std::vector<std::string> pages;
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([&](QWidget* dialog) {
+    for (const Row& row : rows) {
+      auto* control = Child<QWidget>(dialog, row.control);
+      if (control == nullptr) continue;
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+      if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+      if (auto* frame = qobject_cast<QGroupBox*>(control)) text = frame->title();
+      const bool caption = row.part != Part::kToolTip;
+      const bool tip = row.part != Part::kText;
+      seen.push_back(std::string(row.control) + ": " + (caption ? text.toStdString() : "") + " | " +
+                     (tip ? control->toolTip().toStdString() : ""));
+    }
+    const auto page = [&]() {
+      pages.push_back(dialog->windowTitle().toStdString() + " / " +
+                      Child<QCheckBox>(dialog, "chkArcs")->text().toStdString());
+    };
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(run.Window().Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(run.Window().Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    const bool caption = row.part != Part::kToolTip;
+    const bool tip = row.part != Part::kText;
+    expected.push_back(std::string(row.control) + ": " + (caption ? translated(row.number) : "") +
+                       " | " + (tip ? translated(row.number) : ""));
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Wort 811 / Wort 1182", "Wort 312 / Wort 1181",
+                                             "Wort 811 / Wort 1182"}));
 }
 
 }  // namespace

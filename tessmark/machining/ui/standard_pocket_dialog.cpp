@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <string>
+#include <utility>
 
 #include "common/settings/main_ini.h"
 #include "platform/number_forms.h"
@@ -18,10 +20,13 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
+// A text box with its label; "txtData" boxes have "lblData" labels, "txtTool" boxes "lblTool".
 QLineEdit* Box(QGridLayout* grid, QWidget* parent, const char* name, int index,
                const char* caption) {
   const int row = grid->rowCount();
-  grid->addWidget(new QLabel(caption, parent), row, 0);
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(Indexed(("lbl" + std::string(name).substr(3)).c_str(), index));
+  grid->addWidget(label, row, 0);
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(Indexed(name, index));
   grid->addWidget(edit, row, 1);
@@ -47,12 +52,14 @@ void frmPocket::Build() {
   connect(circular_, &QCheckBox::clicked, this, [this]() { ShowPage(); });
 
   const char* datum_names[] = {"Centre", "Bottom Left", "Top Left", "Top Right", "Bottom Right"};
-  const auto page = [this, top, &datum_names](const char* name, int first_datum) {
-    auto* frame = new QGroupBox(this);
+  const auto page = [this, top, &datum_names](const char* name, const char* caption,
+                                              const char* datum_name, int first_datum) {
+    auto* frame = new QGroupBox(caption, this);
     frame->setObjectName(name);
     auto* grid = new QGridLayout(frame);
     top->addWidget(frame);
     auto* datums = new QGroupBox("Datum Position", frame);
+    datums->setObjectName(datum_name);
     auto* datum_layout = new QHBoxLayout(datums);
     for (int i = 0; i < 5; ++i) {
       auto* option = new QRadioButton(datum_names[i], datums);
@@ -63,7 +70,7 @@ void frmPocket::Build() {
     grid->addWidget(datums, 0, 0, 1, 2);
     return std::pair{frame, grid};
   };
-  auto [rect, rect_grid] = page("fraRectangular", 0);
+  auto [rect, rect_grid] = page("fraRectangular", "Details", "fraDatumR", 0);
   rectangular_page_ = rect;
   data_[0] = Box(rect_grid, rect, "txtData", 0, "Pocket X Length");
   data_[1] = Box(rect_grid, rect, "txtData", 1, "Pocket Y Length");
@@ -75,7 +82,7 @@ void frmPocket::Build() {
   centre_r->setObjectName("cmdFindCentrePointR");
   centre_r->setAutoDefault(false);
   rect_grid->addWidget(centre_r, rect_grid->rowCount(), 0, 1, 2);
-  auto [circ, circ_grid] = page("fraCircular", 5);
+  auto [circ, circ_grid] = page("fraCircular", "Pocket Details", "fraDatumC", 5);
   circular_page_ = circ;
   data_[10] = Box(circ_grid, circ, "txtData", 10, "Datum Value X");
   data_[6] = Box(circ_grid, circ, "txtData", 6, "Datum Value Y");
@@ -94,9 +101,11 @@ void frmPocket::Build() {
   tool_[10] = Box(grid, details, "txtTool", 10, "Rapid Height");
   tool_[11] = Box(grid, details, "txtTool", 11, "Machining Depth");
   tool_[12] = Box(grid, details, "txtTool", 12, "Maximum Peck");
-  const auto pair = [details, grid](const char* frame_caption, std::array<QRadioButton*, 2>& out,
-                                    const char* name, const char* first, const char* second) {
+  const auto pair = [details, grid](const char* frame_name, const char* frame_caption,
+                                    std::array<QRadioButton*, 2>& out, const char* name,
+                                    const char* first, const char* second) {
     auto* frame = new QGroupBox(frame_caption, details);
+    frame->setObjectName(frame_name);
     auto* layout = new QHBoxLayout(frame);
     out[0] = new QRadioButton(first, frame);
     out[1] = new QRadioButton(second, frame);
@@ -107,8 +116,8 @@ void frmPocket::Build() {
     out[1]->setChecked(true);
     grid->addWidget(frame, grid->rowCount(), 0, 1, 2);
   };
-  pair("Direction", direction_, "optDirection", "CW", "CCW");
-  pair("Style", style_, "optStyle", "Plunge", "Ramp");
+  pair("fraDirection", "Direction", direction_, "optDirection", "CW", "CCW");
+  pair("fraStyle", "Style", style_, "optStyle", "Plunge", "Ramp");
   arcs_ = new QCheckBox("Arc machining only", details);
   arcs_->setObjectName("chkArcs");
   arcs_->setChecked(true);
@@ -125,13 +134,15 @@ void frmPocket::Build() {
   data_[5] = new QLineEdit(this);
   data_[5]->setObjectName("txtData(5)");
   extra->addWidget(data_[5], 0, 1);
-  extra->addWidget(new QLabel(" Program Comment", this), 1, 0);
+  auto* comment = new QLabel(" Program Comment", this);
+  comment->setObjectName("SSPanel2");
+  extra->addWidget(comment, 1, 0);
   data_[9] = new QLineEdit(this);
   data_[9]->setObjectName("txtData(9)");
   extra->addWidget(data_[9], 1, 1);
   top->addLayout(extra);
 
-  const auto [home_panel, select] = BuildToolchangePanel(this, home_, false, "Select Home Point");
+  const auto [home_panel, select] = BuildToolchangePanel(this, home_, true, "Select Home Point");
   top->addWidget(home_panel);
 
   auto* buttons = new QHBoxLayout;
@@ -175,8 +186,15 @@ void frmPocket::ShowPage() {
   const bool circular = circular_->isChecked();
   circular_page_->setVisible(circular);
   rectangular_page_->setVisible(!circular);
-  setWindowTitle(circular ? "Circular Pocket" : "Rectangular Pocket");
-  arcs_->setText(circular ? "Arc machining only" : "Machine from pocket centre");
+  setWindowTitle(platform::ToQString(circular ? page_captions_.CircularTitle
+                                              : page_captions_.RectangularTitle));
+  arcs_->setText(
+      platform::ToQString(circular ? page_captions_.ArcsOnly : page_captions_.FromCentre));
+}
+
+void frmPocket::SetPageCaptions(PocketPageCaptions captions) {
+  page_captions_ = std::move(captions);
+  ShowPage();
 }
 
 void frmPocket::LoadSettings() {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/machining/standard_pocket_captions.h"
 
 namespace marvane::tessmark::ui {
 
@@ -45,6 +46,8 @@ class frmPocket : public QDialog {
   void SetPicked(const std::array<std::string, 3>& point);
   void StoreSettings();
   void ShowChangeTool(bool shown);
+  // The title and the centre box's caption of each page, shown at once for the page shown.
+  void SetPageCaptions(PocketPageCaptions captions);
   void Activate();
 
  protected:
@@ -72,6 +75,7 @@ class frmPocket : public QDialog {
   QCheckBox* circular_ = nullptr;
   QCheckBox* index_ = nullptr;
   QPushButton* change_tool_ = nullptr;
+  PocketPageCaptions page_captions_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -13,6 +13,7 @@
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/standard_pocket_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/record_file.h"
@@ -89,6 +90,9 @@ StandardPocketWiring::~StandardPocketWiring() = default;
 frmPocket& StandardPocketWiring::Dialog() {
   if (!dialog_) {
     dialog_ = std::make_unique<frmPocket>(registry_, &window_);
+    const TextTable& texts = window_.Session().Texts;
+    ApplyCaptions(*dialog_, StandardPocketCaptions(), texts);
+    dialog_->SetPageCaptions(StandardPocketPageCaptions(texts));
     dialog_->OnOk = [this]() { Ok(); };
     dialog_->OnCancel = [this]() { ChooseActiveAfter(); };
     dialog_->OnChangeTool = [this]() {
@@ -207,9 +211,14 @@ void StandardPocketWiring::Ok() {
   ChooseActiveAfter();
   dialog.StoreSettings();
 
+  // The records are plotted and stay on show while the acceptance asks about them.
+  BackplotState& backplot = window_.Session().Backplot;
   c.RecordsReady = 1;
+  backplot.ToolpathShown = true;
+  if (machining_.PlotToolPath) machining_.PlotToolPath(record_path.string());
   ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
   c.RecordsReady = 0;
+  backplot.ToolpathShown = false;
   if (c.SaveDialogSettings && geometry) SaveDrawing();
   window_.RedrawDrawing();
   window_.Shell().UpdateMenusByCounts();

@@ -1,9 +1,10 @@
 #pragma once
 // Connects the standard pockets dialog to the program: the machining bar's Standard Pockets
 // button and the pocket dialog's own button open it; Ok runs the generator of the page shown into
-// the record file, writes "SHAPE.MVN" beside it, hands the records to the toolpath writer for
-// acceptance (which imports the outline on acceptance), and, with Create and Include Geometry,
-// saves the drawing under the job's name with a ".BAK" of the drawing it replaces.
+// the record file, writes "SHAPE.MVN" beside it, plots the records into the drawing window, hands
+// them to the toolpath writer for acceptance (which imports the outline on acceptance), and, with
+// Create and Include Geometry, saves the drawing under the job's name with a ".BAK" of the drawing
+// it replaces.
 
 #include <array>
 #include <memory>

@@ -194,7 +194,7 @@ LoadedStartup TessmarkProgram::Load() {
   arrange_ = std::make_unique<ArrangeWiring>(window, *toolpath_files_, *backplot_, registry_);
   machining_ = std::make_unique<MachiningWiring>(window, *toolpath_files_, registry_);
   machining_->Pocket().DrawingFiles = drawing_files_.get();
-  machining_->PlotToolPath = [this](const std::string& path) { backplot_->Plot(path); };
+  machining_->PlotToolPath = [this](const std::string& path) { backplot_->PlotRecords(path); };
   machining_->Drilling().AskStyleName = [this](const std::string& proposed) {
     return AskStoreName(window_.get(), &registry_, proposed);
   };

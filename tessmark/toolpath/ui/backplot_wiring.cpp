@@ -377,6 +377,31 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   return end;
 }
 
+PlotEnd BackplotWiring::PlotRecords(std::string path) {
+  if (plotter_.Running() || importing_) return PlotEnd::kBusy;
+  TessmarkSession& s = window_.Session();
+  BackplotState& st = s.Backplot;
+  ReadSettings();
+  // The record file is written anew for every operation, possibly within one time stamp.
+  plotter_.DropParsed();
+  st.ToolpathExtents = BackplotState{}.ToolpathExtents;
+  // A shown toolpath is plotted to its end without pauses or read-outs.
+  st.ToolpathShown = true;
+  st.RecordsReady = 1;
+  s.Render.Context.guards.AbortFlag = false;
+  const PlotEnd end = plotter_.PlotToolPath(path);
+  if (!alive_) return end;
+  st.RecordsReady = 0;
+  // Only a plot that ran to its end stays on show for the view commands to draw again.
+  if (end == PlotEnd::kCompleted) {
+    shown_file_ = path;
+  } else {
+    st.ToolpathShown = false;
+  }
+  if (DrawingSurface* surface = s.Render.Context.Surface()) surface->Refresh();
+  return end;
+}
+
 void BackplotWiring::Replot() {
   if (plotter_.Running() || shown_file_.empty()) return;
   if (!window_.Session().Backplot.ToolpathShown) return;

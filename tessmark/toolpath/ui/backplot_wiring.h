@@ -31,6 +31,11 @@ class BackplotWiring : public QObject {
 
   // Plots the file fresh, fitted into the view. Returns how the plot ended.
   PlotEnd Plot(std::string path);
+  // Plots the records a machining dialog wrote, straight to their end in the view as it stands,
+  // with no pauses and no summary, and leaves them shown. A dialog plots them before it asks
+  // whether to accept them: the step by step course of Plot would wait there for keys from a user
+  // who has no backplot panel to give them.
+  PlotEnd PlotRecords(std::string path);
   // The shown toolpath again, to the end, from the records read last.
   void Replot();
   // Turns a toolpath file (".pst", ".cnk", ".lnk") into drawing elements: feed moves become

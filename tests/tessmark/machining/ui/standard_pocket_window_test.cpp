@@ -8,12 +8,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "platform/number_forms.h"
@@ -23,6 +28,7 @@
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/shell/ui/message_window.h"
+#include "tessmark/toolpath/ui/backplot_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
 #include "tests/tessmark/machining/ui/machining_program_support.h"
 #include "tests/tessmark/shell/ui/program_fixture.h"
@@ -61,11 +67,47 @@ std::string Yes(QWidget* question) {
   return box->windowTitle().toStdString() + ": " + text;
 }
 
+// Stops a plot that waits for a step or runs on, so that such a fault fails the test instead of
+// holding it up.
+class PlotWatch {
+ public:
+  explicit PlotWatch(TessmarkProgram& program) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &program]() {
+      BackplotState& state = program.Window().Session().Backplot;
+      if (!program.Backplot()->Running()) {
+        running_.invalidate();
+        return;
+      }
+      if (!running_.isValid()) running_.start();
+      if (state.BackplotWaiting || running_.elapsed() > 20000) {
+        stalled = true;
+        state.BackplotKey = 27;
+      }
+    });
+    timer_.start();
+  }
+  bool stalled = false;
+
+ private:
+  QTimer timer_;
+  QElapsedTimer running_;
+};
+
+// What the drawing window shows while the acceptance asks about the records.
+struct PlotSeen {
+  bool shown = false;
+  std::array<float, 6> extents{};
+  std::string file;
+  int ink = 0;
+};
+
 class StandardPocketWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(run_.opened);
     frmMain& window = run_.Window();
+    machining_test::SetTestView(window);
     // A job needs a drawing: one line away from the pocket.
     window.Session().Db.AddLine(300, 300, 0, 400, 300, 0);
     qobject_cast<QLabel*>(window.Control("pnlToolNumber"))->setText("3");
@@ -73,6 +115,27 @@ class StandardPocketWindow : public ::testing::Test {
     qobject_cast<QLabel*>(window.Control("pnlFeedrate"))->setText("400");
     qobject_cast<QLabel*>(window.Control("pnlSpindle"))->setText("2000");
     run_.program.Machining()->ToolDialog().SetSafetyText("2.0");
+  }
+  // Pixels other than the background within `half` drawing units of (x, y).
+  int InkAround(double x, double y, double half) {
+    const QImage& image = run_.Window().DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    const QPoint low = machining_test::Pixel(x - half, y + half);
+    const QPoint high = machining_test::Pixel(x + half, y - half);
+    int count = 0;
+    for (int py = std::max(low.y(), 0); py <= std::min(high.y(), image.height() - 1); ++py)
+      for (int px = std::max(low.x(), 0); px <= std::min(high.x(), image.width() - 1); ++px)
+        if (image.pixel(px, py) != background) ++count;
+    return count;
+  }
+  PlotSeen Seen(double x, double y, double half) {
+    PlotSeen seen;
+    const BackplotState& state = run_.Window().Session().Backplot;
+    seen.shown = state.ToolpathShown;
+    seen.extents = state.ToolpathExtents;
+    seen.file = run_.program.Backplot()->ShownFile();
+    seen.ink = InkAround(x, y, half);
+    return seen;
   }
   std::string Stored(const char* key) {
     return settings::RegistrySettings(platform::UserSettingsStore(folder_.Store()))
@@ -116,15 +179,30 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   });
   std::vector<std::string> questions;
-  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  PlotSeen seen;
+  answers.Then([&](QWidget* q) {
+    seen = Seen(50, 40, 16);
+    questions.push_back(Yes(q));
+  });
+  PlotWatch watch(run_.program);
+  const int ink_before = InkAround(50, 40, 16);
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   QTest::qWait(200);
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(watch.stalled) << "the plot did not run to its end by itself";
   EXPECT_EQ(title, "Circular Pocket");
   EXPECT_EQ(refusal, "Marvane V5: Pocket Radius Must be greater than the Tool Radius");
   EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  // The records were on show when the question came: the outer ring's end point lies on the
+  // pocket wall less the tool radius, widened by the tool's diameter.
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.file, (folder_.Temp() / "Marvane V5.ln$").string());
+  EXPECT_NEAR(seen.extents[0], 50 + 10 + 6, 0.01);
+  EXPECT_GT(seen.ink, ink_before + 200);
+  // Afterwards the drawing is shown without them.
+  EXPECT_FALSE(window.Session().Backplot.ToolpathShown);
 
   const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
   ASSERT_TRUE(fs::exists(pst));
@@ -172,15 +250,27 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   });
   std::vector<std::string> questions;
-  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  PlotSeen seen;
+  // The pocket's centre lies 44 along and 14 up from the datum (20, 10), turned by 30 degrees.
+  answers.Then([&](QWidget* q) {
+    seen = Seen(51.1, 44.1, 10);
+    questions.push_back(Yes(q));
+  });
+  PlotWatch watch(run_.program);
   const int elements_before = window.Session().Db.Store.Count;
+  const int ink_before = InkAround(51.1, 44.1, 10);
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   QTest::qWait(200);
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(watch.stalled) << "the plot did not run to its end by itself";
   EXPECT_EQ(title, "Rectangular Pocket");
   EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.file, (folder_.Temp() / "Marvane V5.ln$").string());
+  EXPECT_GT(seen.ink, ink_before + 200);
+  EXPECT_FALSE(window.Session().Backplot.ToolpathShown);
   const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
   ASSERT_TRUE(fs::exists(pst));
   EXPECT_EQ(ReadWhole(pst),
@@ -232,6 +322,95 @@ TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
   EXPECT_EQ(shown[2], "7") << "the home point is not the pick";
   EXPECT_EQ(Stored("HomeX"), "");
   EXPECT_EQ(Stored("Pocket10"), "") << "nothing is stored before a pocket is made";
+}
+
+// With a language file, every caption and tool tip of the dialog comes from its entry, and the
+// title and the centre box follow the page shown.
+TEST(StandardPocketCaptions, TheDialogTakesItsTextsFromTheLanguageFile) {
+  enum class Part { kText, kToolTip, kBoth };
+  struct Row {
+    const char* control;
+    Part part;
+    int number;
+  };
+  const Row rows[] = {
+      {"cmdChangeTool", Part::kBoth, 305},   {"cmdCancel", Part::kBoth, 287},
+      {"cmdProcess", Part::kBoth, 660},      {"cmdChangePath", Part::kBoth, 634},
+      {"chkPocket", Part::kBoth, 876},       {"optDirection(0)", Part::kBoth, 358},
+      {"optDirection(1)", Part::kBoth, 289}, {"optStyle(1)", Part::kBoth, 799},
+      {"optStyle(0)", Part::kBoth, 757},     {"cmdSelect", Part::kToolTip, 877},
+      {"fraDetails", Part::kText, 357},      {"fraDirection", Part::kText, 390},
+      {"fraStyle", Part::kText, 934},        {"fraDatumR", Part::kText, 361},
+      {"fraDatumC", Part::kText, 361},       {"fraRectangular", Part::kText, 383},
+      {"fraCircular", Part::kText, 758},     {"chkGeometry", Part::kText, 348},
+      {"chkIndex", Part::kText, 517},        {"lblTool(8)", Part::kText, 930},
+      {"lblTool(12)", Part::kText, 600},     {"lblTool(11)", Part::kText, 589},
+      {"lblTool(10)", Part::kText, 801},     {"lblTool(9)", Part::kText, 314},
+      {"lblData(8)", Part::kText, 848},      {"lblData(4)", Part::kText, 363},
+      {"lblData(6)", Part::kText, 363},      {"lblData(3)", Part::kText, 362},
+      {"lblData(10)", Part::kText, 362},     {"lblData(2)", Part::kText, 342},
+      {"lblData(1)", Part::kText, 761},      {"lblData(0)", Part::kText, 760},
+      {"lblData(7)", Part::kText, 759},      {"SSPanel2", Part::kText, 70},
+      {"SSPanel1", Part::kText, 87},         {"lblHomeX", Part::kText, 1041},
+      {"lblHomeY", Part::kText, 1055},
+  };
+  // Every entry the dialog reads, each with a text of its own.
+  const auto translated = [](int number) { return "Wort " + std::to_string(number); };
+  std::string file;
+  for (const int number : {305, 287, 660, 634, 876, 358, 289,  799,  757, 877, 357,  390, 934,
+                           361, 383, 758, 348, 517, 930, 600,  589,  801, 314, 848,  363, 362,
+                           342, 761, 760, 759, 70,  87,  1041, 1055, 312, 811, 1181, 1182}) {
+    file += std::to_string(number) + " \"" + translated(number) + "\"\r\n";
+  }
+  DataFolder folder("standard-pocket-captions");
+  WriteWhole(folder.root / "data" / "Marvane V5.rc", file);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.Window().Session().Db.AddLine(0, 0, 0, 10, 0, 0);
+
+  std::vector<std::string> seen;
+  std::vector<std::string> pages;
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([&](QWidget* dialog) {
+    for (const Row& row : rows) {
+      auto* control = Child<QWidget>(dialog, row.control);
+      if (control == nullptr) continue;
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+      if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+      if (auto* frame = qobject_cast<QGroupBox*>(control)) text = frame->title();
+      const bool caption = row.part != Part::kToolTip;
+      const bool tip = row.part != Part::kText;
+      seen.push_back(std::string(row.control) + ": " + (caption ? text.toStdString() : "") + " | " +
+                     (tip ? control->toolTip().toStdString() : ""));
+    }
+    const auto page = [&]() {
+      pages.push_back(dialog->windowTitle().toStdString() + " / " +
+                      Child<QCheckBox>(dialog, "chkArcs")->text().toStdString());
+    };
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(run.Window().Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(run.Window().Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    const bool caption = row.part != Part::kToolTip;
+    const bool tip = row.part != Part::kText;
+    expected.push_back(std::string(row.control) + ": " + (caption ? translated(row.number) : "") +
+                       " | " + (tip ? translated(row.number) : ""));
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Wort 811 / Wort 1182", "Wort 312 / Wort 1181",
+                                             "Wort 811 / Wort 1182"}));
 }
 
 }  // namespace

@@ -188,6 +188,43 @@ TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
 }
 
+// The records a machining dialog wrote, two operations with a tool change between them: plotted
+// to their end with no step asked for and no summary, and left on show. A step asked for is
+// answered with Escape, so that the fault fails the test instead of holding it up.
+TEST_F(BackplotWindow, ADialogsRecordsPlotToTheirEndWithoutAStepAndStayShown) {
+  std::ofstream(file_, std::ios::binary) << kJob << kJob;
+  // The view as it stands is kept: one where the job is large.
+  ViewState& view = window_.Session().View;
+  view.ViewScale[kMainView] = 5.0f;
+  view.ViewOriginX[kMainView] = 100;
+  view.ViewOriginY[kMainView] = 400;
+  window_.RedrawDrawing();
+  const int before = InkPixels();
+  bool waited = false;
+  WhenWaiting([&]() {
+    waited = true;
+    QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(wiring_.PlotRecords(file_.string()), PlotEnd::kCompleted);
+  EXPECT_FALSE(waited);
+  const BackplotState& state = window_.Session().Backplot;
+  EXPECT_TRUE(state.ToolpathShown);
+  EXPECT_FALSE(state.BackplotActive);
+  EXPECT_EQ(state.RecordsReady, 0);
+  EXPECT_FLOAT_EQ(state.ToolpathExtents[0], 40 + 6);
+  EXPECT_EQ(wiring_.ShownFile(), file_.string());
+  EXPECT_TRUE(wiring_.LastSummary().empty()) << wiring_.LastSummary();
+  EXPECT_NE(window_.MessageBox()->text().trimmed().toStdString(), "Backplot Complete");
+  EXPECT_GT(InkPixels(), before + 200);
+
+  // A missing file is named and leaves nothing on show.
+  const std::string missing = (folder_ / "none.ln$").string();
+  EXPECT_EQ(wiring_.PlotRecords(missing), PlotEnd::kNotFound);
+  EXPECT_FALSE(state.ToolpathShown);
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "File [" + missing + "] not found");
+}
+
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   wiring_.ChooseFile = [this]() { return (folder_ / "none").string(); };
   ClickBackplot();

@@ -20,6 +20,7 @@
 #include "tessmark/render/view_state.h"
 #include "tessmark/commands/zoom_commands.h"
 #include "tessmark/render/backplot_state.h"
+#include "tessmark/machining/saved_tool_panel.h"
 
 namespace marvane::tessmark {
 
@@ -65,6 +66,8 @@ struct TessmarkSession {
   ZoomCommands Zoom;
   ChainSlotTable Chains;
   CommandState Command;
+  // The current tool's panel texts that a backplot's end puts back.
+  KeptToolTexts SavedToolPanel;
   // Fixed values of the machining and drawing code set at start-up.
   std::array<double, 9> ToolPictureOffsets{0.75,  0.75,  0.875, 0.875, 0.875,
                                            0.875, 0.875, 1.125, 0.375};

@@ -10,6 +10,9 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/command_engine.h"
+#include "tessmark/machining/saved_tool_panel.h"
+#include "tessmark/machining/tool_library.h"
+#include "tessmark/machining/ui/machining_pictures.h"
 #include "tessmark/machining/ui/backplot_panel_window.h"
 #include "tessmark/shell/ui/drawing_view.h"
 #include "tessmark/shell/ui/main_window.h"
@@ -26,6 +29,7 @@ using platform::ToQString;
 
 constexpr int kTwips = 15;
 constexpr std::string_view kPanelSection = "frmAnalyse";
+constexpr std::string_view kToolSettingsSection = "RidaRevoDuzo";
 
 // The read-out's lines one under the other, whatever line ends they carry.
 QString ReadOutText(const AnalysisLines& lines) {
@@ -280,9 +284,15 @@ QLabel* PanelLabel(const frmMain& window, const char* name) {
 void BackplotPanelWiring::ShowPlotPanel() {
   // The tool panel takes the icon panel's place while the plot shows its tools.
   kept_.Kept = true;
-  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) kept_.Diameter = label->text();
-  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) kept_.Feed = label->text();
-  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) kept_.Spindle = label->text();
+  ToolPanelTexts shown;
+  const auto text = [this](const char* name) {
+    QLabel* label = PanelLabel(window_, name);
+    return label != nullptr ? label->text().toStdString() : std::string();
+  };
+  shown.Diameter = text("pnlDiameter");
+  shown.Feed = text("pnlFeedrate");
+  shown.Spindle = text("pnlSpindle");
+  window_.Session().SavedToolPanel.Keep(shown);
   if (QWidget* icons = window_.findChild<QWidget*>("IconPanel")) {
     kept_.IconPanelShown = !icons->isHidden();
     icons->hide();
@@ -304,14 +314,37 @@ void BackplotPanelWiring::EndBackplotPanels() {
   timer2_.stop();
   animation_.Reset();
   if (ToolPictureOverlay* pictures = backplot_.Pictures()) pictures->hide();
+  ShowCurrentTool();
   if (!kept_.Kept) return;
   kept_.Kept = false;
-  if (QLabel* label = PanelLabel(window_, "pnlDiameter")) label->setText(kept_.Diameter);
-  if (QLabel* label = PanelLabel(window_, "pnlFeedrate")) label->setText(kept_.Feed);
-  if (QLabel* label = PanelLabel(window_, "pnlSpindle")) label->setText(kept_.Spindle);
   if (QWidget* icons = window_.findChild<QWidget*>("IconPanel"))
     icons->setVisible(kept_.IconPanelShown);
   if (QWidget* tools = window_.Control("ToolPanel")) tools->setVisible(kept_.ToolPanelShown);
+}
+
+// The plot showed the tools of its file, and a view command may have plotted it again since: the
+// panel shows the current tool whenever the plot's display ends.
+void BackplotPanelWiring::ShowCurrentTool() {
+  const auto stored = [this](std::string_view key) -> std::optional<std::string> {
+    std::string value = registry_.Read(kToolSettingsSection, key);
+    if (value.empty()) return std::nullopt;
+    return value;
+  };
+  const ToolPanelAfterPlot after = PanelAfterBackplot(
+      window_.Session().SavedToolPanel, stored("MillToolInUse"), stored("DrawToolInUse"));
+  const std::pair<const char*, const std::string*> panels[] = {
+      {"pnlToolNumber", &after.Panel.Number},
+      {"pnlDiameter", &after.Panel.Diameter},
+      {"pnlFeedrate", &after.Panel.Feed},
+      {"pnlSpindle", &after.Panel.Spindle}};
+  for (const auto& [name, text] : panels) {
+    if (QLabel* label = PanelLabel(window_, name)) label->setText(ToQString(*text));
+  }
+  if (QAbstractButton* tool = window_.Button("imgTool")) {
+    tool->setIcon(ToolTypePicture(after.Type));
+    tool->setToolTip(ToQString(std::string(ToolTypeName(after.Type))));
+  }
+  if (QWidget* tools = window_.Control("ToolPanel")) tools->setEnabled(true);
 }
 
 void BackplotPanelWiring::SetAccelerateEnabled(bool enabled) {

@@ -76,6 +76,7 @@ class BackplotPanelWiring : public QObject, private BackplotPanelHost {
   void Yield() override;
 
   void ConnectEngine(CommandEngine& engine);
+  void ShowCurrentTool();
   void StepWait(int x, int y);
   void AnimationTick();
   void SavePlace();
@@ -91,10 +92,9 @@ class BackplotPanelWiring : public QObject, private BackplotPanelHost {
   QTimer timer2_;
   ToolAnimation animation_;
   int positions_ = 0;
-  // The main window's panels as the plot found them, put back at its end.
+  // Which of the main window's panels the plot found shown, put back at its end.
   struct KeptPanels {
     bool Kept = false;
-    QString Diameter, Feed, Spindle;
     bool IconPanelShown = true, ToolPanelShown = true;
   };
   KeptPanels kept_;

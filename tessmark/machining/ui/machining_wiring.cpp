@@ -143,6 +143,8 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
     dispatch.Register("tbButton(" + std::to_string(i) + ")", [this, i]() { OperationButton(i); });
   }
   ShowPictures();
+  // The panel as start-up restored it is the current tool until a tool dialog sets another.
+  window_.Session().SavedToolPanel.Keep(ReadPanel());
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
   dispatch.Register("cmdToolpath", [this]() { OpenSetup(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
@@ -425,6 +427,7 @@ void MachiningWiring::ShowPanel(const ToolPanelTexts& panel, int type) {
     tool->setIcon(ToolTypePicture(type));
   }
   session_.ToolPanel.ToolType = type;
+  window_.Session().SavedToolPanel.Keep(panel);
 }
 
 void MachiningWiring::SetPanelNumber(const std::string& number) {

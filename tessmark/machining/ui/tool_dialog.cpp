@@ -26,7 +26,9 @@ frmTool::frmTool(const settings::MainIni& ini, settings::RegistrySettings& regis
   setWindowTitle("Select Tool type and Number");
   setModal(true);
   auto* top = new QVBoxLayout(this);
-  editor_ = new ToolEditor(ini, registry, ToolEditorStyle{}, this);
+  ToolEditorStyle style;
+  style.BarSection = kToolSection;
+  editor_ = new ToolEditor(ini, registry, style, this);
   top->addWidget(editor_);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("Ok", this);

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/machining/ui/machining_pictures.h"
+#include "tessmark/machining/ui/tool_bar_customise.h"
 
 namespace marvane::tessmark::ui {
 
@@ -32,6 +34,9 @@ int WholeNumber(const std::string& text) {
   return value > 0 && value < 1e6 ? static_cast<int>(value) : 0;
 }
 
+// The registry key, in the window's own section, of the tool-type bar's arrangement.
+constexpr std::string_view kBarLayoutKey = "ToolBarLayout";
+
 std::string Shown(double value) {
   return FormatValue(value, false, 1);
 }
@@ -43,14 +48,18 @@ ToolEditor::ToolEditor(const settings::MainIni& ini, settings::RegistrySettings&
     : QWidget(parent), library_(ini), registry_(registry), style_(style) {
   Build();
   LoadMaterials();
+  SetUpBarCustomising(ini);
 }
 
 void ToolEditor::Build() {
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QHBoxLayout;
+  bar_ = new QWidget(this);
+  bar_->setObjectName("barTools");
+  auto* bar = new QHBoxLayout(bar_);
+  bar->setContentsMargins(0, 0, 0, 0);
   for (int i = 1; i <= 9; ++i) {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(bar_);
     button->setObjectName(platform::ToQString(Indexed("barTools", i)));
     button->setIcon(ToolTypePicture(i));
     button->setIconSize(QSize(28, 28));
@@ -62,20 +71,22 @@ void ToolEditor::Build() {
       Notify();
     });
     types_[static_cast<std::size_t>(i - 1)] = button;
+    bar_buttons_.push_back(button);
     bar->addWidget(button);
   }
   QAbstractButton* clip = nullptr;
   if (style_.ClipInBar) {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(bar_);
     button->setObjectName("barTools(10)");
     button->setIcon(ClipboardPicture());
     button->setIconSize(QSize(28, 28));
     button->setToolTip("Place the Tool Data on the Clipboard");
     bar->addWidget(button);
+    bar_buttons_.push_back(button);
     clip = button;
   }
   bar->addStretch();
-  top->addLayout(bar);
+  top->addWidget(bar_);
 
   auto* frame = new QGroupBox(platform::ToQString(style_.Captions.Frame), this);
   frame->setObjectName("SSFrame1");
@@ -148,6 +159,51 @@ void ToolEditor::Build() {
   safety_row->addWidget(safety_label);
   safety_row->addWidget(safety_);
   top->addWidget(safety_panel);
+}
+
+void ToolEditor::SetUpBarCustomising(const settings::MainIni& ini) {
+  const int buttons = static_cast<int>(bar_buttons_.size());
+  bar_layout_ = ToolBarLayout(buttons);
+  bar_customisable_ =
+      settings::ParseIniFlag(ini.Read("RidaRevoDuzo", "AllowToolBarChange")).value_or(false);
+  // An arrangement stored while customising was allowed stays unused once it is not, so that a
+  // bar the user can no longer change always shows all its buttons.
+  if (!bar_customisable_) return;
+  const std::string stored = registry_.Read(style_.BarSection, kBarLayoutKey);
+  if (!stored.empty()) bar_layout_ = ToolBarLayout::FromText(stored, buttons);
+  ApplyBarLayout();
+  bar_->installEventFilter(this);
+  bar_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(bar_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(bar_);
+    QAction* customise = menu.addAction("Customise Tool Bar...");
+    customise->setObjectName("mnuCustomiseBar");
+    if (menu.exec(bar_->mapToGlobal(at)) == customise) CustomiseBar();
+  });
+}
+
+void ToolEditor::ApplyBarLayout() {
+  auto* bar = static_cast<QHBoxLayout*>(bar_->layout());
+  for (QAbstractButton* button : bar_buttons_) bar->removeWidget(button);
+  int place = 0;
+  for (const ToolBarButton& entry : bar_layout_.Buttons()) {
+    QAbstractButton* button = bar_buttons_[static_cast<std::size_t>(entry.Number - 1)];
+    bar->insertWidget(place++, button);
+    button->setVisible(entry.Shown);
+  }
+}
+
+void ToolEditor::CustomiseBar() {
+  if (!bar_customisable_) return;
+  std::map<int, BarButtonLook> looks;
+  for (std::size_t i = 0; i < bar_buttons_.size(); ++i) {
+    looks[static_cast<int>(i) + 1] = {bar_buttons_[i]->icon(), bar_buttons_[i]->toolTip()};
+  }
+  frmCustomiseBar dialog(bar_layout_, std::move(looks), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  bar_layout_ = dialog.Layout();
+  registry_.Write(style_.BarSection, kBarLayoutKey, bar_layout_.Text());
+  ApplyBarLayout();
 }
 
 void ToolEditor::LoadMaterials() {
@@ -332,6 +388,10 @@ void ToolEditor::CopyToClipboard() {
 }
 
 bool ToolEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bar_ && event->type() == QEvent::MouseButtonDblClick) {
+    CustomiseBar();
+    return true;
+  }
   if (watched == material_) {
     if (event->type() == QEvent::FocusIn) delete_->setEnabled(true);
     if (event->type() == QEvent::FocusOut) Notify();

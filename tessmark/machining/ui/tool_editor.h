@@ -16,10 +16,13 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/settings/main_ini.h"
 #include "common/settings/registry_settings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/machining/tool_bar_layout.h"
 #include "tessmark/machining/tool_library.h"
 
 namespace marvane::tessmark::ui {
@@ -33,6 +36,8 @@ struct ToolEditorStyle {
   int FocusAfterClip = 0;
   // The captions of the material frame and of the five value boxes.
   ToolListCaptions Captions;
+  // The registry section that keeps the user's arrangement of the tool-type bar.
+  std::string_view BarSection;
 };
 
 class ToolEditor : public QWidget {
@@ -68,6 +73,12 @@ class ToolEditor : public QWidget {
   ToolLibrary& Library() { return library_; }
   // The window became active: Add and Delete wait for the material box.
   void DisableMaterialButtons();
+  // Whether the user may arrange the tool-type bar ("AllowToolBarChange" of the shared section);
+  // the bar then offers its customise window on a double-click and in its context menu.
+  bool BarCustomisable() const { return bar_customisable_; }
+  // Opens the customise window and keeps what the user chose; nothing when not customisable.
+  void CustomiseBar();
+  const ToolBarLayout& BarLayout() const { return bar_layout_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +94,8 @@ class ToolEditor : public QWidget {
   void CopyToClipboard();
   void ShowFields(const ToolFields& fields);
   void Notify();
+  void SetUpBarCustomising(const settings::MainIni& ini);
+  void ApplyBarLayout();
 
   ToolLibrary library_;
   settings::RegistrySettings& registry_;
@@ -98,6 +111,11 @@ class ToolEditor : public QWidget {
   std::array<QLineEdit*, 6> text_{};
   QLineEdit* safety_ = nullptr;
   std::array<QToolButton*, 9> types_{};
+  // The tool-type bar and its buttons by number, the clipboard button tenth when it is there.
+  QWidget* bar_ = nullptr;
+  std::vector<QAbstractButton*> bar_buttons_;
+  bool bar_customisable_ = false;
+  ToolBarLayout bar_layout_{0};
 };
 
 }  // namespace marvane::tessmark::ui

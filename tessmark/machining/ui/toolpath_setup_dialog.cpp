@@ -23,6 +23,7 @@ ToolEditorStyle SetupStyle() {
   style.FocusAfterClip = 5;
   style.Captions.Frame = "Tooling Data";
   style.Captions.Boxes = {"Tool", "Feed xy", "Spindle", "Dia.", "Feed z"};
+  style.BarSection = kSetupSection;
   return style;
 }
 

@@ -7,7 +7,7 @@
 // opens in turn is seen by a later poll while the step waits in that window's loop. A window whose
 // step is still running is never taken for a new one: when a nested question closes, the window
 // under it becomes the active modal one again, and answering it as unexpected would close it under
-// the running step.
+// the running step. A window is answered once per showing.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,10 +26,11 @@ namespace marvane::tessmark::ui {
 class WindowAnswerer {
  public:
   using Step = std::function<void(QWidget* window)>;
-  WindowAnswerer() {
+  WindowAnswerer() : shown_(*this) {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this]() { Poll(); });
     timer_.start();
+    qApp->installEventFilter(&shown_);
   }
   void Then(Step step) { steps_.push_back(std::move(step)); }
   bool Done() const { return steps_.empty() && answering_.empty(); }
@@ -65,6 +66,20 @@ class WindowAnswerer {
       last_ = nullptr;
     });
   }
+  // A window shown again, or a new one at a freed one's address, is a new window to answer:
+  // without this, a window closed as unexpected would never be answered at its next showing.
+  class ShowWatch : public QObject {
+   public:
+    explicit ShowWatch(WindowAnswerer& owner) : owner_(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Show && watched == owner_.last_) owner_.last_ = nullptr;
+      return false;
+    }
+
+   private:
+    WindowAnswerer& owner_;
+  };
+  ShowWatch shown_;
   QTimer timer_;
   std::deque<Step> steps_;
   std::vector<QWidget*> answering_;

@@ -372,7 +372,8 @@ void MachiningWiring::ReopenTick() {
     ChangeToolRequested = false;
     ToolDialog().exec();
     QCoreApplication::processEvents();
-  } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested) {
+  } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested &&
+             !DialogsDocked) {
     ToolDialog().exec();
     QCoreApplication::processEvents();
   }
@@ -563,11 +564,11 @@ void MachiningWiring::OpenSetup() {
   partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
   partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
     if (dialog == kPocketSection) return pocket_->Dialog().Panel();
-    return dialog == kMillSection ? MillDialog().Panel() : nullptr;
+    return DockablePanel(dialog);
   };
   partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
     if (dialog == kPocketSection) return &pocket_->Dialog();
-    return dialog == kMillSection ? &MillDialog() : nullptr;
+    return DockableWindow(dialog);
   };
   partners.ActivateDialog = [this](std::string_view dialog) {
     if (dialog == kPocketSection) {
@@ -575,6 +576,7 @@ void MachiningWiring::OpenSetup() {
       pocket_->Show();
       return;
     }
+    if (ActivateDocked(dialog)) return;
     if (dialog != kMillSection) return;
     active_dialog_ = kMillButton;
     PrepareSession();

@@ -28,6 +28,7 @@
 #include "tessmark/machining/ui/pocket_wiring.h"
 #include "tessmark/machining/ui/thread_dialog.h"
 #include "tessmark/machining/ui/thread_dialog_wiring.h"
+#include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/machining/ui/toolpath_setup_dialog.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -695,6 +696,53 @@ TEST_F(SetupWindow, TheThreadTabRefusesARectangleChainWithItsMessage) {
   EXPECT_EQ(message, "Thread Milling can only be performed on Circles");
   EXPECT_EQ(tab, 5) << "only a part circle turns the window to its first tab";
   EXPECT_FALSE(ok_enabled);
+}
+
+TEST_F(SetupWindow, TheThreadTabMillsAChainedCircleIntoTheToolpathFile) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start("", false);
+  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 360);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 30, 20);
+  Window().Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  Machining().ToolDialog().SetSafetyText("2");
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  std::vector<std::string> asked;
+  const auto yes = [&asked](QWidget* question) {
+    asked.push_back(MessageOf(question));
+    AnswerYes(question);
+  };
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        ClickTab(setup, 5);
+        EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "one full circle";
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "5");
+        Type(setup, "txtData(2)", "-10");
+        Type(setup, "txtData(3)", "1.3");
+        Type(setup, "txtData(6)", "0");
+        Type(setup, "txtData(7)", "3");
+        auto* up_down = Child<QPushButton>(setup, "chkUpDown");
+        if (!up_down->isChecked()) QTest::mouseClick(up_down, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {yes, yes});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int threads = 0;
+  for (const ToolpathRecord& record : read.Records) threads += record.Code == 31;
+  EXPECT_EQ(threads, 1) << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "ThreadMill3"), "1.3");
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_EQ(Machining().Operations().Thread().Dialog().Panel()->parentWidget()->objectName(),
+            "picMach");
 }
 
 }  // namespace

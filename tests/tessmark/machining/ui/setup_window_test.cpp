@@ -17,6 +17,7 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/machining/ui/drill_dialog.h"
+#include "tessmark/machining/ui/drill_wizard_dialog.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/hand_dialog.h"
 #include "tessmark/machining/ui/hand_dialog_wiring.h"
@@ -743,6 +744,42 @@ TEST_F(SetupWindow, TheThreadTabMillsAChainedCircleIntoTheToolpathFile) {
   EXPECT_FALSE(Machining().SetupWindow()->isVisible());
   EXPECT_EQ(Machining().Operations().Thread().Dialog().Panel()->parentWidget()->objectName(),
             "picMach");
+}
+
+TEST_F(SetupWindow, TheDockedDrillingPanelTakesAPickedPointAndHandsOverToTheWizard) {
+  registry.Write("RidaRevoDuzo", "LastTab", "1");
+  Start();
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+  InSetupWindow([](frmToolPath* setup) {
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  std::vector<std::string> home_shown;
+  bool setup_shown_with_wizard = true;
+  bool docked_with_wizard = true;
+  WindowAnswerer answers;
+  answers.Then([&home_shown](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdDrillWizard"), Qt::LeftButton);
+  });
+  answers.Then([&, this](QWidget* window) {
+    ASSERT_NE(dynamic_cast<frmHoleDesign*>(window), nullptr) << window->windowTitle().toStdString();
+    setup_shown_with_wizard = Machining().SetupWindow()->isVisible();
+    docked_with_wizard = Machining().DialogsDocked;
+    QTest::mouseClick(Child<QPushButton>(window, "ComDMCancel"), Qt::LeftButton);
+  });
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+  EXPECT_FALSE(setup_shown_with_wizard);
+  EXPECT_FALSE(docked_with_wizard);
 }
 
 }  // namespace

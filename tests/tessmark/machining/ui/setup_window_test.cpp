@@ -782,5 +782,34 @@ TEST_F(SetupWindow, TheDockedDrillingPanelTakesAPickedPointAndHandsOverToTheWiza
   EXPECT_FALSE(docked_with_wizard);
 }
 
+TEST_F(SetupWindow, APartCircleOnTheThreadTabTurnsTheWindowToDrilling) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start("", false);
+  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 180);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 20, 30);
+  Window().Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  std::string message;
+  int tab = 0;
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ClickTab(setup, 5);
+        EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 5000));
+        tab = setup->State().DockedTab;
+        ExpectOnlyDocked(setup, Machining().Drilling().DrillDialog().Panel());
+        setup->reject();
+      },
+      {[&message](QWidget* box) {
+        message = MessageOf(box);
+        box->close();
+      }});
+  EXPECT_EQ(message, "Thread Milling can only be performed on full Circles");
+  EXPECT_EQ(tab, 1);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

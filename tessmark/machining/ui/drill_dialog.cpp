@@ -31,7 +31,12 @@ frmDrill::frmDrill(settings::RegistrySettings& registry, QWidget* parent)
 }
 
 void frmDrill::Build() {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* upper = new QHBoxLayout;
   top->addLayout(upper);
   auto* grid = new QGridLayout;
@@ -153,8 +158,8 @@ void frmDrill::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
-void frmDrill::SetPickedHome(const std::array<std::string, 3>& home) {
-  picked_home_ = home;
+void frmDrill::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
   for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 

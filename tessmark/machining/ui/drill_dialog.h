@@ -48,7 +48,11 @@ class frmDrill : public QDialog {
   // The texts of the fields, the cycle and the home point, stored after an accepted operation.
   void StoreSettings();
   void SetIndexTicked(bool ticked);
-  void SetPickedHome(const std::array<std::string, 3>& home);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation = true);
+  // The dialog's whole content, which the setup window docks into one of its tabs.
+  QWidget* Panel() const { return panel_; }
   void ShowChangeTool(bool shown);
   void Activate();
 
@@ -62,6 +66,7 @@ class frmDrill : public QDialog {
   void LoadSettings();
 
   settings::RegistrySettings& registry_;
+  QWidget* panel_ = nullptr;
   int cycle_ = 0;
   std::string peck_text_ = "Maximum Peck";
   std::string pitch_text_ = "Pitch";

@@ -89,10 +89,11 @@ frmDrill& DrillingWiring::DrillDialog() {
     drill_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     drill_->OnSelectPoint = [this]() { SelectPoint(); };
     drill_->OnWizard = [this]() {
+      machining_.HideActive();
       machining_.DialogsDocked = false;
       OpenWizard();
     };
-    drill_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
+    drill_->ToolComment = [this]() { return ToolComment(); };
   }
   return *drill_;
 }
@@ -158,13 +159,20 @@ frmRough& DrillingWiring::RoughDialog() {
     rough_->OnChangeTool = [this]() { ChangeTool(); };
     rough_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     rough_->OnSelectPoint = [this]() { SelectPoint(); };
-    rough_->ToolComment = [this]() { return machining_.ToolDialog().Comment(); };
+    rough_->ToolComment = [this]() { return ToolComment(); };
     rough_->OnNewStyle = [this]() {
+      // Docked, the pocket tab goes back to the pocket dialog in place.
+      frmToolPath* setup = machining_.SetupWindow();
+      if (machining_.DialogsDocked && setup != nullptr) {
+        setup->State().OldPocketRequested = false;
+        setup->SetTab(kPocketTab);
+        return;
+      }
       shown_ = Shown::kNone;
       machining_.Pocket().Show();
     };
+    // The standard pockets take the setup window's place, which they hide first.
     rough_->OnStandardPockets = [this]() {
-      machining_.DialogsDocked = false;
       if (OpenStandardPockets) OpenStandardPockets();
     };
   }
@@ -194,25 +202,57 @@ void DrillingWiring::OpenWizard() {
 void DrillingWiring::Show(Shown dialog) {
   shown_ = dialog;
   machining_.PrepareSession();
-  const bool change_tool = !window_.Session().Settings.Style;
+  // A docked panel comes back with the setup window, as the user left it.
+  const bool dockable = dialog == Shown::kDrill || dialog == Shown::kRough;
+  if (dockable && machining_.DialogsDocked && machining_.SetupWindow() != nullptr) {
+    machining_.ShowSetup();
+    return;
+  }
+  Ready(dialog);
   switch (dialog) {
     case Shown::kDrill:
-      DrillDialog().TempFolder = machining_.Session().TempFolder;
-      DrillDialog().ShowChangeTool(change_tool);
       DrillDialog().exec();
       break;
     case Shown::kWizard:
       WizardDialog().exec();
       break;
     case Shown::kRough:
-      RoughDialog().TempFolder = machining_.Session().TempFolder;
-      RoughDialog().Docked = machining_.DialogsDocked;
-      RoughDialog().ShowChangeTool(change_tool);
       RoughDialog().exec();
       break;
     case Shown::kNone:
       break;
   }
+}
+
+void DrillingWiring::Ready(Shown dialog) {
+  const bool change_tool = !window_.Session().Settings.Style;
+  if (dialog == Shown::kDrill) {
+    DrillDialog().TempFolder = machining_.Session().TempFolder;
+    DrillDialog().ShowChangeTool(change_tool);
+  } else if (dialog == Shown::kRough) {
+    RoughDialog().TempFolder = machining_.Session().TempFolder;
+    RoughDialog().Docked = machining_.DialogsDocked;
+    RoughDialog().ShowChangeTool(change_tool);
+  }
+}
+
+void DrillingWiring::ActivateDockedDrill() {
+  shown_ = Shown::kDrill;
+  machining_.PrepareSession();
+  Ready(Shown::kDrill);
+  DrillDialog().Activate();
+}
+
+void DrillingWiring::ActivateDockedRough() {
+  shown_ = Shown::kRough;
+  machining_.PrepareSession();
+  Ready(Shown::kRough);
+  RoughDialog().Activate();
+}
+
+std::string DrillingWiring::ToolComment() {
+  frmToolPath* setup = machining_.SetupWindow();
+  return setup != nullptr ? setup->Comment() : machining_.ToolDialog().Comment();
 }
 
 bool DrillingWiring::TakeReopen() {
@@ -227,13 +267,13 @@ bool DrillingWiring::HomePicked(const std::array<std::string, 3>& home) {
   pick_pending_ = false;
   switch (shown_) {
     case Shown::kDrill:
-      DrillDialog().SetPickedHome(home);
+      DrillDialog().SetPickedHome(home, !machining_.DialogsDocked);
       break;
     case Shown::kWizard:
       WizardDialog().SetPickedHome(home);
       break;
     case Shown::kRough:
-      RoughDialog().SetPickedHome(home);
+      RoughDialog().SetPickedHome(home, !machining_.DialogsDocked);
       break;
     case Shown::kNone:
       return false;
@@ -250,12 +290,14 @@ void DrillingWiring::SelectPoint() {
 }
 
 void DrillingWiring::ChangeTool() {
+  machining_.HideActive();
   machining_.ChangeToolRequested = true;
   ReopenPending = true;
   machining_.ReopenTimer().start(kReopenMilliseconds);
 }
 
 void DrillingWiring::Cancel() {
+  machining_.HideActive();
   window_.Session().Command.nSelect = 0;
   window_.Session().Command.nCommand = 0;
   machining_.FocusDrawing();
@@ -270,6 +312,7 @@ void DrillingWiring::DrillOk() {
   const ProfileFill fill = FillDrillOperation(fields, frame, session);
   if (fill.ToolNumberReplaced) SetPanelNumber("1");
   dialog.hide();
+  machining_.HideActive();
   machining_.FocusDrawing();
   if (RunDrillOperation(session)) dialog.StoreSettings();
   dialog.SetIndexTicked(session.Dialog.IndexTicked);
@@ -289,6 +332,7 @@ void DrillingWiring::RoughOk() {
   const ProfileFill fill = FillRoughOperation(fields, frame, session);
   if (fill.ToolNumberReplaced) SetPanelNumber("1");
   dialog.hide();
+  machining_.HideActive();
   machining_.FocusDrawing();
   if (RunRoughOperation(fields, session)) dialog.StoreSettings();
   dialog.SetIndexTicked(session.Dialog.IndexTicked);

@@ -4,7 +4,9 @@
 // Wizard" opens the wizard; the Pocketing button opens the old-style pocket when the pocketing
 // program is not there, and the pocket dialog's Old Style button opens it too. The drilling and
 // pocket Oks run the machining driver; the wizard writes its own records, shows them in the
-// backplot and hands them straight to the acceptance step.
+// backplot and hands them straight to the acceptance step. Docked in the setup window, the
+// drilling and old-style pocket panels hide and bring back the setup window in place of their own
+// dialogs, and the old-style pocket's switch turns the pocket tab back to the pocket dialog.
 
 #include <array>
 #include <functional>
@@ -36,6 +38,9 @@ class DrillingWiring {
   // The old-style pocket, in place of the pocket dialog.
   void OpenOldPocket();
   void OpenWizard();
+  // Readies the drilling or the old-style pocket panel that the setup window has just docked.
+  void ActivateDockedDrill();
+  void ActivateDockedRough();
   frmDrill& DrillDialog();
   frmHoleDesign& WizardDialog();
   frmRough& RoughDialog();
@@ -56,6 +61,8 @@ class DrillingWiring {
  private:
   enum class Shown { kNone, kDrill, kWizard, kRough };
   void Show(Shown dialog);
+  void Ready(Shown dialog);
+  std::string ToolComment();
   void DrillOk();
   void WizardOk();
   void RoughOk();

@@ -31,7 +31,12 @@ frmHand::frmHand(settings::RegistrySettings& registry, QWidget* parent)
 }
 
 void frmHand::Build() {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   const LabelledField boxes[] = {{HandField::kClearance, "Label7", "Clearance Height"},
@@ -130,8 +135,9 @@ void frmHand::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
-void frmHand::SetPickedHome(const std::array<std::string, 3>& home) {
-  picked_home_ = home;
+void frmHand::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
+  for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 
 void frmHand::Activate() {

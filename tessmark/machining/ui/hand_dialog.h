@@ -39,7 +39,11 @@ class frmHand : public QDialog {
   void StoreSettings();
   void ShowChangeTool(bool shown);
   void SetIndexTicked(bool ticked);
-  void SetPickedHome(const std::array<std::string, 3>& home);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation = true);
+  // The dialog's whole content, which the setup window docks into one of its tabs.
+  QWidget* Panel() const { return panel_; }
   // The steps of each showing: the stored home point, Ok and the retract choice.
   void Activate();
 
@@ -52,6 +56,7 @@ class frmHand : public QDialog {
   void LoadSettings();
 
   settings::RegistrySettings& registry_;
+  QWidget* panel_ = nullptr;
   bool placed_ = false;
   std::optional<std::array<std::string, 3>> picked_home_;
   std::array<QLineEdit*, HandField::kCount> data_{};

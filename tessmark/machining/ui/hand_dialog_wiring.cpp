@@ -65,11 +65,24 @@ void HandDialogWiring::Open() {
 
 void HandDialogWiring::Show() {
   machining_.PrepareSession();
+  // A docked panel comes back with the setup window, as the user left it.
+  if (machining_.DialogsDocked && machining_.SetupWindow() != nullptr) {
+    machining_.ShowSetup();
+    return;
+  }
   machining_.ShowModal(Dialog());
 }
 
+void HandDialogWiring::ActivateDocked() {
+  machining_.PrepareSession();
+  frmHand& dialog = Dialog();
+  dialog.TempFolder = machining_.Session().TempFolder;
+  dialog.ShowChangeTool(machining_.ChangeToolShown());
+  dialog.Activate();
+}
+
 void HandDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {
-  Dialog().SetPickedHome(home);
+  Dialog().SetPickedHome(home, !machining_.DialogsDocked);
 }
 
 void HandDialogWiring::StartDrawing() {
@@ -127,6 +140,9 @@ void HandDialogWiring::Ok() {
   // The user's grid and values stay for the next hand path, whether this one was kept or not.
   dialog.StoreSettings();
   dialog.SetIndexTicked(session.Dialog.IndexTicked);
+  // The docked panel is not activated again when the setup window comes back; its Ok follows
+  // the chains this run left.
+  if (machining_.DialogsDocked) dialog.Activate();
   window_.RedrawDrawing();
   if (session.Context.RepeatRequested) machining_.ReopenTimer().start();
 }

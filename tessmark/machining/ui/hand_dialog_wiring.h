@@ -3,7 +3,8 @@
 // its own Hand Rough button hands the drawing window to the hand drawing on layer 9 (made
 // visible and left so) with the tool panel's diameter and the dialog's grid, and the dialog comes
 // back when the drawing ends; Ok machines the chained paths through the machining driver into
-// the toolpath file.
+// the toolpath file. Docked in the setup window, its buttons hide and bring back the setup window
+// in place of the dialog.
 
 #include <array>
 #include <memory>
@@ -36,6 +37,8 @@ class HandDialogWiring {
   // Shows the dialog again (after the drawing, a Change Tool, a repeat, a Select Point).
   void Show();
   void SetPickedHome(const std::array<std::string, 3>& home);
+  // Readies the panel that the setup window has just docked.
+  void ActivateDocked();
 
  private:
   void StartDrawing();

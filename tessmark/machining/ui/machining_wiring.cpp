@@ -382,7 +382,8 @@ void MachiningWiring::ReopenTick() {
     ChangeToolRequested = false;
     ToolDialog().exec();
     QCoreApplication::processEvents();
-  } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested) {
+  } else if (session_.Context.DialogKind < 5 && session_.Context.RepeatRequested &&
+             !DialogsDocked) {
     ToolDialog().exec();
     QCoreApplication::processEvents();
   }
@@ -574,11 +575,11 @@ void MachiningWiring::OpenSetup() {
   partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
   partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
     if (dialog == kPocketSection) return pocket_->Dialog().Panel();
-    return dialog == kMillSection ? MillDialog().Panel() : nullptr;
+    return DockablePanel(dialog);
   };
   partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
     if (dialog == kPocketSection) return &pocket_->Dialog();
-    return dialog == kMillSection ? &MillDialog() : nullptr;
+    return DockableWindow(dialog);
   };
   partners.ActivateDialog = [this](std::string_view dialog) {
     if (dialog == kPocketSection) {
@@ -586,6 +587,7 @@ void MachiningWiring::OpenSetup() {
       pocket_->Show();
       return;
     }
+    if (ActivateDocked(dialog)) return;
     if (dialog != kMillSection) return;
     active_dialog_ = kMillButton;
     PrepareSession();

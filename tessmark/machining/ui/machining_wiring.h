@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/machining/profile_milling.h"
@@ -88,6 +89,8 @@ class MachiningWiring {
   void ConnectPicks(CommandEngine& engine);
   // The setup window while it is loaded.
   frmToolPath* SetupWindow() { return setup_.get(); }
+  // Shows the loaded setup window modally again, with its docked panel as the user left it.
+  void ShowSetup();
   // Hides the setup window while a docked dialog's course runs without it.
   void HideActive();
   // Makes `button`'s dialog the active one and makes sure a toolpath file is open; when none can
@@ -123,10 +126,14 @@ class MachiningWiring {
   void SetPanel(const ToolPanelTexts& panel, int type);
   void SetPanelNumber(const std::string& number);
   void ShowPrompt(const std::string& text);
-  void ShowSetup();
   void ReshowActive();
   bool HomePicked(double x, double y, double z);
   void ShowPanel(const ToolPanelTexts& panel, int type);
+  // The setup window's dialogs by their section names: the panel it docks, the window the panel
+  // goes back to, and the activation of the docked panel (false for a dialog not among them).
+  QWidget* DockablePanel(std::string_view dialog);
+  QWidget* DockableWindow(std::string_view dialog);
+  bool ActivateDocked(std::string_view dialog);
   // The painted pictures of the machining bar, the mode toggle and the tool panel.
   void ShowPictures();
 

@@ -30,7 +30,12 @@ frmRough::frmRough(settings::RegistrySettings& registry, bool allow_check_entry,
 }
 
 void frmRough::Build(bool allow_check_entry) {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   const LabelledField boxes[] = {{RoughField::kClearance, "lblClear", "Clearance Height", "0"},
@@ -163,8 +168,8 @@ void frmRough::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
-void frmRough::SetPickedHome(const std::array<std::string, 3>& home) {
-  picked_home_ = home;
+void frmRough::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
   for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 

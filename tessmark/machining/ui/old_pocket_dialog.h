@@ -46,7 +46,11 @@ class frmRough : public QDialog {
   void ChooseEntry(EntryStyle entry);
   void StoreSettings();
   void SetIndexTicked(bool ticked);
-  void SetPickedHome(const std::array<std::string, 3>& home);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation = true);
+  // The dialog's whole content, which the setup window docks into one of its tabs.
+  QWidget* Panel() const { return panel_; }
   void ShowChangeTool(bool shown);
   void Activate();
 
@@ -60,6 +64,7 @@ class frmRough : public QDialog {
   void LoadSettings();
 
   settings::RegistrySettings& registry_;
+  QWidget* panel_ = nullptr;
   bool placed_ = false;
   std::optional<std::array<std::string, 3>> picked_home_;
   std::array<QLineEdit*, RoughField::kCount> data_{};

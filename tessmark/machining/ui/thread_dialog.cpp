@@ -41,7 +41,12 @@ frmThreadMill::frmThreadMill(settings::RegistrySettings& registry, QWidget* pare
 }
 
 void frmThreadMill::Build() {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);
   const LabelledField boxes[] = {{ThreadField::kClearance, "lblClear", "Clearance Height"},
@@ -169,8 +174,9 @@ void frmThreadMill::SetIndexTicked(bool ticked) {
   index_->setChecked(ticked);
 }
 
-void frmThreadMill::SetPickedHome(const std::array<std::string, 3>& home) {
-  picked_home_ = home;
+void frmThreadMill::SetPickedHome(const std::array<std::string, 3>& home, bool over_activation) {
+  if (over_activation) picked_home_ = home;
+  for (std::size_t i = 0; i < 3; ++i) home_[i]->setText(platform::ToQString(home[i]));
 }
 
 void frmThreadMill::Activate() {

@@ -40,7 +40,11 @@ class frmThreadMill : public QDialog {
   void StoreSettings();
   void ShowChangeTool(bool shown);
   void SetIndexTicked(bool ticked);
-  void SetPickedHome(const std::array<std::string, 3>& home);
+  // The home point picked in the drawing window. When the dialog comes back through its own
+  // showing (`over_activation`), the point stands over the stored one that activation shows.
+  void SetPickedHome(const std::array<std::string, 3>& home, bool over_activation = true);
+  // The dialog's whole content, which the setup window docks into one of its tabs.
+  QWidget* Panel() const { return panel_; }
   void Activate();
 
  protected:
@@ -53,6 +57,7 @@ class frmThreadMill : public QDialog {
   void ShowEntry();
 
   settings::RegistrySettings& registry_;
+  QWidget* panel_ = nullptr;
   bool placed_ = false;
   // Every chain of the last showing is one full circle.
   bool chains_found_ = false;

@@ -9,6 +9,7 @@
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/thread_dialog.h"
 #include "tessmark/machining/ui/tool_dialog.h"
+#include "tessmark/machining/ui/toolpath_setup_dialog.h"
 #include "tessmark/machining/ui/window_captions.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
@@ -40,6 +41,11 @@ frmThreadMill& ThreadDialogWiring::Dialog() {
       QMessageBox::information(dialog_.get(),
                                platform::ToQString(texts.Text(MachiningRefusal::kTitleNumber)),
                                platform::ToQString(texts.Text(text)));
+      // Docked, a chain that is not a whole circle turns the setup window to its first tab.
+      frmToolPath* setup = machining_.SetupWindow();
+      if (text == ThreadTexts::kNotFullCircles && machining_.DialogsDocked && setup != nullptr) {
+        setup->SetTab(1);
+      }
     };
   }
   return *dialog_;
@@ -52,11 +58,24 @@ void ThreadDialogWiring::Open() {
 
 void ThreadDialogWiring::Show() {
   machining_.PrepareSession();
+  // A docked panel comes back with the setup window, as the user left it.
+  if (machining_.DialogsDocked && machining_.SetupWindow() != nullptr) {
+    machining_.ShowSetup();
+    return;
+  }
   machining_.ShowModal(Dialog());
 }
 
+void ThreadDialogWiring::ActivateDocked() {
+  machining_.PrepareSession();
+  frmThreadMill& dialog = Dialog();
+  dialog.TempFolder = machining_.Session().TempFolder;
+  dialog.ShowChangeTool(machining_.ChangeToolShown());
+  dialog.Activate();
+}
+
 void ThreadDialogWiring::SetPickedHome(const std::array<std::string, 3>& home) {
-  Dialog().SetPickedHome(home);
+  Dialog().SetPickedHome(home, !machining_.DialogsDocked);
 }
 
 void ThreadDialogWiring::Message(const std::string& text, const std::string& title, bool warning) {

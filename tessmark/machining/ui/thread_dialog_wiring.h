@@ -2,7 +2,8 @@
 // Connects the thread milling dialog to the program: the machining bar's Thread Milling button
 // opens it, a chain that is not one full circle is named in a message, and Ok fits the pitch,
 // turns the chains for the side and direction and machines them in thread mode into the
-// toolpath file; the pitch box shows what was typed again afterwards.
+// toolpath file; the pitch box shows what was typed again afterwards. Docked in the setup window,
+// its buttons hide and bring back the setup window in place of the dialog.
 
 #include <array>
 #include <memory>
@@ -29,6 +30,8 @@ class ThreadDialogWiring {
   void Open();
   void Show();
   void SetPickedHome(const std::array<std::string, 3>& home);
+  // Readies the panel that the setup window has just docked.
+  void ActivateDocked();
 
  private:
   void Ok();

@@ -1,8 +1,9 @@
 // The toolpath setup window of the setup style in the running program: the Toolpath button asks
 // for the toolpath file and opens the window on its stored tab; the tabs dock the machining
 // dialogs' panels one at a time; the tool side follows each change into the main window's tool
-// panel; the milling tab mills a chained rectangle into the toolpath file, and the pocket tab
-// hands the chained rectangle to a stand-in Hollowmill and takes its paths into the file.
+// panel; the milling tab mills a chained rectangle into the toolpath file, the pocket tab hands
+// the chained rectangle to a stand-in Hollowmill and takes its paths into the file, or without
+// Hollowmill clears it with the old-style pocket, and the drilling tab drills chained points.
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,10 +16,20 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
+#include "tessmark/machining/ui/drill_dialog.h"
+#include "tessmark/machining/ui/drill_wizard_dialog.h"
+#include "tessmark/machining/ui/drilling_wiring.h"
+#include "tessmark/machining/ui/hand_dialog.h"
+#include "tessmark/machining/ui/hand_dialog_wiring.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/machining/ui/mill_dialog.h"
+#include "tessmark/machining/ui/old_pocket_dialog.h"
+#include "tessmark/machining/ui/operation_dialogs.h"
 #include "tessmark/machining/ui/pocket_dialog.h"
 #include "tessmark/machining/ui/pocket_wiring.h"
+#include "tessmark/machining/ui/thread_dialog.h"
+#include "tessmark/machining/ui/thread_dialog_wiring.h"
+#include "tessmark/machining/ui/tool_dialog.h"
 #include "tessmark/machining/ui/toolpath_setup_dialog.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -45,6 +56,35 @@ void ClickTab(QWidget* setup, int tab) {
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab - 1).center());
 }
 
+// A check or option box takes clicks on its indicator and caption, not on the rest of its row.
+std::string MessageOf(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
+  if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();
+  return window->windowTitle().toStdString();
+}
+
+void PressOption(QWidget* window, const char* name) {
+  auto* option = Child<QAbstractButton>(window, name);
+  if (option != nullptr) {
+    QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(6, option->height() / 2));
+  }
+}
+
+// Runs `seen` whenever the watched widget is given another parent.
+class ParentWatch : public QObject {
+ public:
+  explicit ParentWatch(std::function<void()> seen) : seen_(std::move(seen)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ParentChange) seen_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> seen_;
+};
+
 class SetupWindow : public ::testing::Test {
  protected:
   SetupWindow()
@@ -52,8 +92,8 @@ class SetupWindow : public ::testing::Test {
         registry(platform::UserSettingsStore(folder.Store())) {}
 
   // The setup style, with `more` in the shared section, and the program started on it with a
-  // chained rectangle in the drawing.
-  void Start(const std::string& more = "") {
+  // chained rectangle in the drawing (`rectangle`).
+  void Start(const std::string& more = "", bool rectangle = true) {
     const std::string d = (folder.root / "data").string();
     WriteWhole(folder.root / "data" / "Marvane V5.INI",
                "[Options]\r\nAppPath=" + d + "/\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\n" +
@@ -62,8 +102,62 @@ class SetupWindow : public ::testing::Test {
     run = std::make_unique<RunningProgram>(folder);
     ASSERT_TRUE(run->opened);
     SetTestView(run->Window());
+    if (!rectangle) return;
     ChainRectangleIn(run->Window(), 0, 0, 40, 30);
     ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  }
+  // Each point drawn and chained on its own by two picks in the drawing window.
+  void ChainPoints(const std::vector<std::pair<double, double>>& points) {
+    DrawingDatabase& db = Window().Session().Db;
+    for (const auto& [x, y] : points) db.AddPoint(x, y, 0);
+    Window().Shell().UpdateMenusByCounts();
+    Window().RedrawDrawing();
+    QApplication::processEvents();
+    for (const auto& [x, y] : points) {
+      Window().Button("cmdChain")->click();
+      // A point is the first and the last element of its own chain.
+      for (int pick = 0; pick < 2; ++pick) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+        ClickDrawing(Window(), x, y);
+      }
+    }
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), static_cast<int>(points.size()))))
+        << Window().Session().Command.PromptText;
+  }
+  // The panels the setup window docks, each with the dialog it belongs to.
+  std::vector<std::pair<QWidget*, QWidget*>> Panels() {
+    DrillingWiring& drilling = Machining().Drilling();
+    OperationDialogs& operations = Machining().Operations();
+    return {{Machining().MillDialog().Panel(), &Machining().MillDialog()},
+            {drilling.DrillDialog().Panel(), &drilling.DrillDialog()},
+            {drilling.RoughDialog().Panel(), &drilling.RoughDialog()},
+            {operations.Hand().Dialog().Panel(), &operations.Hand().Dialog()},
+            {operations.Thread().Dialog().Panel(), &operations.Thread().Dialog()},
+            {Machining().Pocket().Dialog().Panel(), &Machining().Pocket().Dialog()}};
+  }
+  // Every panel is in its own dialog but `docked`, which is the one panel in the docking area.
+  void ExpectOnlyDocked(frmToolPath* setup, QWidget* docked) {
+    QWidget* dock = Child<QWidget>(setup, "picMach");
+    for (const auto& [panel, dialog] : Panels()) {
+      EXPECT_EQ(panel->parentWidget(), panel == docked ? dock : dialog)
+          << dialog->objectName().toStdString();
+      EXPECT_EQ(dialog->findChildren<QWidget*>("picAll").size(), panel == docked ? 0u : 1u);
+    }
+    EXPECT_EQ(setup->findChildren<QWidget*>("picAll").size(), docked != nullptr ? 1u : 0u);
+  }
+  // Accepted, not repeated on the same points, chains released.
+  static std::vector<WindowAnswerer::Step> DrillAcceptance() {
+    return {[](QWidget* question) { AnswerYes(question); },
+            [](QWidget* question) {
+              EXPECT_NE(MessageOf(question).find("Repeat"), std::string::npos)
+                  << MessageOf(question);
+              AnswerNo(question);
+            },
+            [](QWidget* question) {
+              EXPECT_EQ(MessageOf(question), "Undo Chain(s)");
+              AnswerYes(question);
+            }};
   }
   MachiningWiring& Machining() { return *run->program.Machining(); }
   frmMain& Window() { return run->Window(); }
@@ -109,7 +203,7 @@ class SetupWindow : public ::testing::Test {
     for (WindowAnswerer::Step& step : then) answers.Then(std::move(step));
     QTest::mouseClick(Window().Button("cmdToolpath"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 8000));
-    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Seen);
   }
 
   DataFolder folder;
@@ -121,32 +215,63 @@ TEST_F(SetupWindow, TabsDockOnePanelAtATimeAndTheClosedWindowStoresItsTab) {
   registry.Write("RidaRevoDuzo", "LastTab", "5");
   Start();
   frmMill* mill = &Machining().MillDialog();
-  QWidget* panel = mill->Panel();
-  InSetupWindow([this, mill, panel](frmToolPath* setup) {
+  QWidget* mill_panel = mill->Panel();
+  QWidget* drill_panel = Machining().Drilling().DrillDialog().Panel();
+  QWidget* hand_panel = Machining().Operations().Hand().Dialog().Panel();
+  QWidget* mill_parent_when_hand_docked = nullptr;
+  ParentWatch hand_moves([&] { mill_parent_when_hand_docked = mill_panel->parentWidget(); });
+  InSetupWindow([&](frmToolPath* setup) {
     EXPECT_EQ(setup->windowTitle().toStdString(), "Start [" + Pst().string() + "]");
-    QWidget* dock = Child<QWidget>(setup, "picMach");
-    // A stored fifth tab opens on Drilling, which this program does not have.
+    // A stored fifth tab opens on Drilling.
     EXPECT_EQ(Child<QTabBar>(setup, "tabMach")->currentIndex(), 0);
-    EXPECT_EQ(setup->NotAvailableShown(), "Drilling: not available in this version");
-    ClickTab(setup, 2);
-    EXPECT_EQ(panel->parentWidget(), dock);
     EXPECT_EQ(setup->NotAvailableShown(), "");
+    ExpectOnlyDocked(setup, drill_panel);
     // What the user typed stays with the panel across tab switches.
-    Type(setup, "txtData(2)", "-4");
+    Type(setup, "txtData(2)", "-7");
     ClickTab(setup, 4);
-    EXPECT_EQ(panel->parentWidget(), mill) << "given back before the next tab docks";
-    EXPECT_EQ(setup->NotAvailableShown(), "Hand Rough: not available in this version");
+    ExpectOnlyDocked(setup, hand_panel);
+    ClickTab(setup, 1);
+    ExpectOnlyDocked(setup, drill_panel);
+    EXPECT_EQ(Child<QLineEdit>(setup, "txtData(2)")->text(), "-7");
     ClickTab(setup, 2);
-    EXPECT_EQ(panel->parentWidget(), dock);
+    ExpectOnlyDocked(setup, mill_panel);
+    Type(setup, "txtData(2)", "-4");
+    hand_panel->installEventFilter(&hand_moves);
+    ClickTab(setup, 4);
+    hand_panel->removeEventFilter(&hand_moves);
+    ExpectOnlyDocked(setup, hand_panel);
+    ClickTab(setup, 2);
     EXPECT_EQ(Child<QLineEdit>(setup, "txtData(2)")->text(), "-4");
     ClickTab(setup, 4);
     setup->reject();
-    EXPECT_EQ(panel->parentWidget(), mill);
+    ExpectOnlyDocked(setup, nullptr);
   });
+  EXPECT_EQ(mill_parent_when_hand_docked, mill) << "given back before the hand panel docks";
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "LastTab"), "4");
   EXPECT_EQ(Machining().SetupWindow(), nullptr) << "closed, made anew next time";
   EXPECT_FALSE(Machining().DialogsDocked);
-  EXPECT_EQ(mill->findChildren<QWidget*>("picAll").size(), 1);
+  EXPECT_EQ(Machining().Drilling().DrillDialog().Fields().Data[2], "-7") << "the dialog keeps it";
+}
+
+TEST_F(SetupWindow, AStoredTabBeyondTheFourthOpensOnDrilling) {
+  Start();
+  std::vector<int> tabs;
+  std::vector<std::string> docked_in;
+  const auto look = [&](frmToolPath* setup) {
+    tabs.push_back(setup->State().DockedTab);
+    QWidget* parent = Machining().Drilling().DrillDialog().Panel()->parentWidget();
+    docked_in.push_back(parent->objectName().toStdString());
+    setup->reject();
+  };
+  registry.Write("RidaRevoDuzo", "LastTab", "5");
+  InSetupWindow(look);
+  // The toolpath file received no operation: it is chosen again, and the drawing saved again.
+  fs::remove(folder.root / "data" / "Mill Geometry" / "Plate.Geo");
+  registry.Write("RidaRevoDuzo", "LastTab", "6");
+  InSetupWindow(look);
+  EXPECT_EQ(tabs, (std::vector<int>{1, 1}));
+  EXPECT_EQ(docked_in, (std::vector<std::string>{"picMach", "picMach"}));
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "LastTab"), "1");
 }
 
 TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
@@ -380,26 +505,33 @@ TEST_F(SetupWindow, SelectPointInTheDockedPocketBringsTheSetupWindowBackWithTheP
   EXPECT_FALSE(Machining().SetupWindow()->isVisible());
   EXPECT_TRUE(Machining().HomePickPending);
   std::vector<std::string> home_shown;
-  std::string old_style;
   WindowAnswerer answers;
-  answers.Then([&home_shown, &old_style](QWidget* window) {
+  QWidget* pocket_panel = Machining().Pocket().Dialog().Panel();
+  QWidget* rough_panel = Machining().Drilling().RoughDialog().Panel();
+  answers.Then([&](QWidget* window) {
     auto* setup = dynamic_cast<frmToolPath*>(window);
     ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
     for (const char* name : {"HomeX", "HomeY"}) {
       home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
     }
-    // Old Style Pocketing switches the tab to the old-style dialog, which this program lacks.
+    // Old Style Pocketing switches the pocket tab to the old-style dialog in place, and the
+    // old-style dialog's own switch brings the pocket dialog back.
     QTest::mouseClick(Child<QPushButton>(setup, "tbButton(9)"), Qt::LeftButton);
-    old_style = setup->NotAvailableShown();
+    EXPECT_EQ(setup->State().DockedTab, 3);
+    ExpectOnlyDocked(setup, rough_panel);
+    EXPECT_TRUE(Child<QPushButton>(setup, "cmdPockets")->isVisible()) << "offered while docked";
+    EXPECT_FALSE(setup->State().OldPocketRequested);
+    QTest::mouseClick(Child<QPushButton>(setup, "tbButton(9)"), Qt::LeftButton);
+    ExpectOnlyDocked(setup, pocket_panel);
     setup->reject();
   });
   ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
-  EXPECT_EQ(old_style, "Pocket: not available in this version");
   EXPECT_EQ(Machining().SetupWindow(), nullptr);
-  EXPECT_EQ(Machining().Pocket().Dialog().Panel()->parentWidget(), &Machining().Pocket().Dialog());
+  EXPECT_EQ(pocket_panel->parentWidget(), &Machining().Pocket().Dialog());
+  EXPECT_EQ(rough_panel->parentWidget(), &Machining().Drilling().RoughDialog());
 }
 
 TEST_F(SetupWindow, DuringABackplotTheToolpathButtonMakesItStepOnByItself) {
@@ -437,6 +569,246 @@ TEST_F(SetupWindow, SelectPointInTheDockedPanelHidesTheSetupWindowAndBringsItBac
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(home_shown, (std::vector<std::string>{"0.0", "0.0"}));
   EXPECT_EQ(Machining().SetupWindow(), nullptr);
+}
+
+TEST_F(SetupWindow, TheDrillingTabDrillsChainedPointsIntoTheToolpathFile) {
+  registry.Write("RidaRevoDuzo", "LastTab", "1");
+  Start("", false);
+  ChainPoints({{10, 10}, {30, 10}, {30, 40}});
+  QWidget* drill_panel = Machining().Drilling().DrillDialog().Panel();
+  std::vector<WindowAnswerer::Step> acceptance = DrillAcceptance();
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        EXPECT_FALSE(Child<QPushButton>(setup, "cmdChangeTool")->isVisible());
+        EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "chain files exist";
+        PressOption(setup, "optG80(2)");
+        Type(setup, "txtData(0)", "25");
+        Type(setup, "txtData(1)", "2");
+        Type(setup, "txtData(2)", "-12");
+        Type(setup, "txtData(3)", "3");
+        Type(setup, "HomeZ", "50");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      std::move(acceptance));
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> drilled;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code == 81) drilled.push_back(record.Data);
+  }
+  ASSERT_EQ(drilled.size(), 1u) << ReadWhole(Pst());
+  EXPECT_EQ(drilled.front().substr(0, 16), "2 10.0 10.0 -12 ") << "G83 at the first point";
+  EXPECT_NE(ReadWhole(Pst()).find("0 30.0 40.0 25 0"), std::string::npos) << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill2"), "-12");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Avi"), " 2");
+  // Ok hid the setup window without closing it: the drilling panel stays docked.
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_EQ(drill_panel->parentWidget()->objectName(), "picMach");
+}
+
+TEST_F(SetupWindow, WithoutHollowmillThePocketTabClearsTheRectangleWithTheOldStylePocket) {
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  QWidget* rough_panel = Machining().Drilling().RoughDialog().Panel();
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ExpectOnlyDocked(setup, rough_panel);
+        EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
+        EXPECT_FALSE(Child<QWidget>(setup, "Style(0)")->isEnabled()) << "one chain: no islands";
+        Type(setup, "txtData(0)", "25");
+        Type(setup, "txtData(1)", "2");
+        Type(setup, "txtData(2)", "-10");
+        Type(setup, "txtData(3)", "3");
+        Type(setup, "txtData(8)", "2");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {[](QWidget* question) {
+         EXPECT_EQ(MessageOf(question), "Accept Toolpath");
+         AnswerYes(question);
+       },
+       [](QWidget* question) {
+         EXPECT_EQ(MessageOf(question), "Undo Chain(s)");
+         AnswerYes(question);
+       }});
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int feeds = 0;
+  for (const ToolpathRecord& record : read.Records) feeds += record.Code == 1;
+  EXPECT_GT(feeds, 4) << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "-10");
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_EQ(rough_panel->parentWidget()->objectName(), "picMach");
+}
+
+TEST_F(SetupWindow, SelectPointInTheDockedHandPanelBringsTheSetupWindowBackWithThePoint) {
+  registry.Write("RidaRevoDuzo", "LastTab", "4");
+  Start();
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+  InSetupWindow([](frmToolPath* setup) {
+    EXPECT_EQ(setup->State().DockedTab, 4);
+    EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  std::vector<std::string> home_shown;
+  WindowAnswerer answers;
+  answers.Then([&home_shown](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    setup->reject();
+  });
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+  EXPECT_EQ(Machining().SetupWindow(), nullptr);
+}
+
+TEST_F(SetupWindow, TheThreadTabRefusesARectangleChainWithItsMessage) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start();
+  std::string message;
+  int tab = 0;
+  bool ok_enabled = true;
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ClickTab(setup, 5);
+        // The message comes over the setup window once the docked panel is activated.
+        EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 5000));
+        tab = setup->State().DockedTab;
+        ok_enabled = Child<QPushButton>(setup, "cmdGO")->isEnabled();
+        setup->reject();
+      },
+      {[&message](QWidget* box) {
+        auto* shown = qobject_cast<QMessageBox*>(box);
+        message = shown != nullptr ? shown->text().toStdString() : "?";
+        box->close();
+      }});
+  EXPECT_EQ(message, "Thread Milling can only be performed on Circles");
+  EXPECT_EQ(tab, 5) << "only a part circle turns the window to its first tab";
+  EXPECT_FALSE(ok_enabled);
+}
+
+TEST_F(SetupWindow, TheThreadTabMillsAChainedCircleIntoTheToolpathFile) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start("", false);
+  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 360);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 30, 20);
+  Window().Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  Machining().ToolDialog().SetSafetyText("2");
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  std::vector<std::string> asked;
+  const auto yes = [&asked](QWidget* question) {
+    asked.push_back(MessageOf(question));
+    AnswerYes(question);
+  };
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        ClickTab(setup, 5);
+        EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "one full circle";
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "5");
+        Type(setup, "txtData(2)", "-10");
+        Type(setup, "txtData(3)", "1.3");
+        Type(setup, "txtData(6)", "0");
+        Type(setup, "txtData(7)", "3");
+        auto* up_down = Child<QPushButton>(setup, "chkUpDown");
+        if (!up_down->isChecked()) QTest::mouseClick(up_down, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {yes, yes});
+  EXPECT_EQ(asked, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int threads = 0;
+  for (const ToolpathRecord& record : read.Records) threads += record.Code == 31;
+  EXPECT_EQ(threads, 1) << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "ThreadMill3"), "1.3");
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_EQ(Machining().Operations().Thread().Dialog().Panel()->parentWidget()->objectName(),
+            "picMach");
+}
+
+TEST_F(SetupWindow, TheDockedDrillingPanelTakesAPickedPointAndHandsOverToTheWizard) {
+  registry.Write("RidaRevoDuzo", "LastTab", "1");
+  Start();
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+  InSetupWindow([](frmToolPath* setup) {
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  std::vector<std::string> home_shown;
+  bool setup_shown_with_wizard = true;
+  bool docked_with_wizard = true;
+  WindowAnswerer answers;
+  answers.Then([&home_shown](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdDrillWizard"), Qt::LeftButton);
+  });
+  answers.Then([&, this](QWidget* window) {
+    ASSERT_NE(dynamic_cast<frmHoleDesign*>(window), nullptr) << window->windowTitle().toStdString();
+    setup_shown_with_wizard = Machining().SetupWindow()->isVisible();
+    docked_with_wizard = Machining().DialogsDocked;
+    QTest::mouseClick(Child<QPushButton>(window, "ComDMCancel"), Qt::LeftButton);
+  });
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+  EXPECT_FALSE(setup_shown_with_wizard);
+  EXPECT_FALSE(docked_with_wizard);
+}
+
+TEST_F(SetupWindow, APartCircleOnTheThreadTabTurnsTheWindowToDrilling) {
+  registry.Write("RidaRevoDuzo", "LastTab", "2");
+  Start("", false);
+  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 180);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 20, 30);
+  Window().Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  std::string message;
+  int tab = 0;
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ClickTab(setup, 5);
+        EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 5000));
+        tab = setup->State().DockedTab;
+        ExpectOnlyDocked(setup, Machining().Drilling().DrillDialog().Panel());
+        setup->reject();
+      },
+      {[&message](QWidget* box) {
+        message = MessageOf(box);
+        box->close();
+      }});
+  EXPECT_EQ(message, "Thread Milling can only be performed on full Circles");
+  EXPECT_EQ(tab, 1);
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <algorithm>
+#include <array>
 #include <map>
+#include <sstream>
 
+#include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
@@ -171,7 +175,7 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
   std::istringstream line(read.Records.back().Data);
   std::string field;
   for (int i = 0; i < 7; ++i) line >> field;
-  EXPECT_EQ(field, page.kind_text) << read.Records.back().Data;
+  EXPECT_EQ(field, page.kind_text) << ReadWhole(pst);
   settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
   const std::string prefix = "DozoVire" + std::to_string(page.kind);
   EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "10");
@@ -244,6 +248,139 @@ TEST(DozoVireLanguage, TheDialogAndItsPageLabelsTakeTheLanguageFile) {
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_EQ(captions, (std::vector<std::string>{"Gut", "Konuswinkel", "Aussendurchmesser",
                                                 "Y Achse als", "Minimum Angle"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+// Two open lines drawn, and their chain files as the chain command leaves them in the temp
+// folder (the start record and the line, one file each, the first line's first).
+void DrawTwoLineChains(frmMain& window, const fs::path& temp, const std::array<double, 4>& first,
+                       const std::array<double, 4>& second) {
+  int slot = 1;
+  for (const auto& l : {first, second}) {
+    window.Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
+    std::ostringstream records;
+    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(temp, slot++), records.str());
+  }
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+}
+
+// The lowest Z of the straight moves (records 0 and 1: comp X Y Z F).
+double LowestZ(const ToolpathReadResult& read) {
+  double lowest = 1e9;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    std::string comp, x, y, z;
+    if (fields >> comp >> x >> y >> z) lowest = std::min(lowest, std::stod(z));
+  }
+  return lowest;
+}
+
+struct TwoChainPage {
+  const char* job;
+  int tabs;  // Ctrl+Tab presses from the Sweep page
+  // The first and the second chain: Sweep's profile and path, Revolve's centre line and profile.
+  std::array<double, 4> first, second;
+  const char* second_field;  // trimming plane or chordal deviation
+  const char* kind_text;
+  int kind;
+  double lowest_z;  // the deepest point the cut reaches
+};
+
+class DozoVireTwoChainPages : public DozoVireWindow,
+                              public ::testing::WithParamInterface<TwoChainPage> {};
+
+TEST_P(DozoVireTwoChainPages, CutTwoChainedLinesIntoTheToolpathFile) {
+  const TwoChainPage page = GetParam();
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawTwoLineChains(Window(), folder.Temp(), page.first, page.second);
+  answers.Then([&page](QWidget* window) { NameJob(window, page.job); });
+  answers.Then([&page](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int i = 0; i < page.tabs; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", page.second_field);
+    Type(dialog, "txtData(3)", "2");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(page.job) + ".pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_GT(read.Records.size(), 10u) << ReadWhole(pst);
+  EXPECT_EQ(read.Records.back().Code, 12);
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, page.kind_text) << ReadWhole(pst);
+  EXPECT_NEAR(LowestZ(read), page.lowest_z, 1e-3) << ReadWhole(pst);
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  const std::string prefix = "DozoVire" + std::to_string(page.kind);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "2"), page.second_field);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SweepAndRevolve, DozoVireTwoChainPages,
+    ::testing::Values(
+        // A 45-degree chamfer 6 deep, swept along a line; no trimming plane.
+        TwoChainPage{"Sweep", 0, {0, 0, 6, -6}, {20, 20, 80, 20}, "None", "6", 5, -6},
+        // A line 10 from the centre line, turned from 180 to 360 degrees: a half cylinder
+        // reaching 10 below the centre line's Z. The writer marks the revolve's passes with the
+        // kind of a sweep-driven operation.
+        TwoChainPage{"Revolve", 1, {0, 20, 60, 20}, {10, 30, 50, 30}, "0.05", "8", 6, -10}),
+    [](const ::testing::TestParamInfo<TwoChainPage>& page) { return std::string(page.param.job); });
+
+TEST_F(DozoVireWindow, ARevolveWhoseChordalDeviationSpansItsDiameterIsRefused) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawTwoLineChains(Window(), folder.Temp(), {0, 20, 60, 20}, {10, 30, 50, 30});
+  std::string refusal;
+  answers.Then([](QWidget* window) { NameJob(window, "Wide"); });
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    // The profile lies 10 from the centre line, give or take the ball radius.
+    Type(dialog, "txtData(2)", "40");
+    Type(dialog, "txtData(3)", "2");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+      refusal += ": " + message->text().toStdString();
+    }
+    box->close();
+  });
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(refusal, "Revolve Error: Chordal Deviation must be less than the revolve diameter");
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Wide.pst";
+  if (fs::exists(pst)) {
+    const ToolpathReadResult read = ReadToolpathFile(pst);
+    EXPECT_TRUE(read.Records.empty()) << ReadWhole(pst);
+  }
+  // Nothing waits for the writer.
+  EXPECT_FALSE(fs::exists(folder.Temp() / "Marvane V5.rf$"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -36,13 +37,30 @@ DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
                                ToolpathFileWiring& toolpath_files,
                                settings::RegistrySettings& registry)
     : window_(window), machining_(machining), toolpath_files_(toolpath_files), registry_(registry) {
+  MachiningHooks& hooks = machining_.Session().Hooks;
   // The driver brings the dialog back after an abort of a sweep.
-  machining_.Session().Hooks.ShowDozoVireDialog = [this]() {
+  hooks.ShowDozoVireDialog = [this]() {
     QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  };
+  // Only these pages ask the driver's one value: the ball radius of a sweep, and of the levels of
+  // a chain whose elements carry taper angles.
+  hooks.AskValue = [this](const std::string& caption, const std::string& label,
+                          const std::string& proposed) -> std::optional<double> {
+    QInputDialog ask(&window_);
+    ask.setObjectName("frmSingle");
+    ask.setWindowTitle(platform::ToQString(caption));
+    ask.setLabelText(platform::ToQString(label));
+    ask.setTextValue(platform::ToQString(proposed));
+    if (ask.exec() != QDialog::Accepted) return std::nullopt;
+    return EvaluateText(ask.textValue().toStdString());
   };
 }
 
-DozoVireWiring::~DozoVireWiring() = default;
+DozoVireWiring::~DozoVireWiring() {
+  MachiningHooks& hooks = machining_.Session().Hooks;
+  hooks.ShowDozoVireDialog = nullptr;
+  hooks.AskValue = nullptr;
+}
 
 frmDozoVire& DozoVireWiring::Dialog() {
   if (!dialog_) {

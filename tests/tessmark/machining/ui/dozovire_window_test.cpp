@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -293,7 +295,16 @@ struct TwoChainPage {
   const char* kind_text;
   int kind;
   double lowest_z;  // the deepest point the cut reaches
+  bool asks_ball;   // the driver asks for the ball radius
 };
+
+// The driver's one-value question: its caption and label, answered with what it proposes.
+void AnswerValue(QWidget* window, std::string* asked) {
+  auto* ask = qobject_cast<QInputDialog*>(window);
+  ASSERT_NE(ask, nullptr) << window->windowTitle().toStdString();
+  *asked = ask->windowTitle().toStdString() + "|" + ask->labelText().toStdString();
+  ask->accept();
+}
 
 class DozoVireTwoChainPages : public DozoVireWindow,
                               public ::testing::WithParamInterface<TwoChainPage> {};
@@ -313,11 +324,14 @@ TEST_P(DozoVireTwoChainPages, CutTwoChainedLinesIntoTheToolpathFile) {
     Type(dialog, "txtData(3)", "2");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
+  std::string asked;
+  if (page.asks_ball) answers.Then([&asked](QWidget* window) { AnswerValue(window, &asked); });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
   QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(asked, page.asks_ball ? "Sweep|Ball Radius " : "");
 
   const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(page.job) + ".pst");
   ASSERT_TRUE(fs::exists(pst));
@@ -340,11 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
     SweepAndRevolve, DozoVireTwoChainPages,
     ::testing::Values(
         // A 45-degree chamfer 6 deep, swept along a line; no trimming plane.
-        TwoChainPage{"Sweep", 0, {0, 0, 6, -6}, {20, 20, 80, 20}, "None", "6", 5, -6},
+        TwoChainPage{"Sweep", 0, {0, 0, 6, -6}, {20, 20, 80, 20}, "None", "6", 5, -6, true},
         // A line 10 from the centre line, turned from 180 to 360 degrees: a half cylinder
         // reaching 10 below the centre line's Z. The writer marks the revolve's passes with the
         // kind of a sweep-driven operation.
-        TwoChainPage{"Revolve", 1, {0, 20, 60, 20}, {10, 30, 50, 30}, "0.05", "8", 6, -10}),
+        TwoChainPage{"Revolve", 1, {0, 20, 60, 20}, {10, 30, 50, 30}, "0.05", "8", 6, -10, false}),
     [](const ::testing::TestParamInfo<TwoChainPage>& page) { return std::string(page.param.job); });
 
 TEST_F(DozoVireWindow, ARevolveWhoseChordalDeviationSpansItsDiameterIsRefused) {
@@ -381,6 +395,87 @@ TEST_F(DozoVireWindow, ARevolveWhoseChordalDeviationSpansItsDiameterIsRefused) {
   }
   // Nothing waits for the writer.
   EXPECT_FALSE(fs::exists(folder.Temp() / "Marvane V5.rf$"));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+// The X of every straight move's end at depth z (records 0 and 1: comp X Y Z F).
+std::vector<double> XsAtDepth(const ToolpathReadResult& read, double z) {
+  std::vector<double> xs;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    std::string comp, x, y, depth;
+    if (fields >> comp >> x >> y >> depth && std::fabs(std::stod(depth) - z) < 1e-6) {
+      xs.push_back(std::stod(x));
+    }
+  }
+  return xs;
+}
+
+TEST_F(DozoVireWindow, TheTaperPageOffsetsAnElementByTheTaperAngleItCarries) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawingDatabase& db = Window().Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 30, 0);
+  const std::int32_t right_side = db.Store.Count;
+  db.AddLine(40, 30, 0, 0, 30, 0);
+  db.AddLine(0, 30, 0, 0, 0, 0);
+  // The right side in the taper colour with a taper of 45 degrees, as the taper command leaves
+  // it; the chain carries the angle in place of the side's Z.
+  ASSERT_TRUE(db.LoadElem(right_side));
+  db.Current.Colour = ColourIndex::kTaper;
+  db.Current.Attribute = 45;
+  db.Current.TaperValue = 45;
+  db.SaveElem(right_side);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 2, 0);
+  Window().Button("cmdChain")->click();
+  std::string asked;
+  answers.Then([](QWidget* window) { NameJob(window, "Tapered"); });
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", "-2");
+    Type(dialog, "txtData(3)", "1");
+    Child<QRadioButton>(dialog, "optProfile(0)")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&asked](QWidget* window) { AnswerValue(window, &asked); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(asked, "Taper Machining|Ball Radius ");
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Tapered.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // Level by level the tapered side moves in by the level step times tan 45: one a level, down
+  // to the depth of 2.
+  double last_right = 0;
+  for (const double z : {1.0, 0.0, -1.0, -2.0}) {
+    const std::vector<double> xs = XsAtDepth(read, z);
+    ASSERT_FALSE(xs.empty()) << z << "\n" << ReadWhole(pst);
+    const double right = *std::max_element(xs.begin(), xs.end());
+    if (z < 1) {
+      EXPECT_NEAR(right - last_right, -1, 1e-6) << z << "\n" << ReadWhole(pst);
+    }
+    last_right = right;
+  }
+  EXPECT_TRUE(XsAtDepth(read, -3).empty()) << ReadWhole(pst);
 }
 
 }  // namespace

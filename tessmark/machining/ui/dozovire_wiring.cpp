@@ -18,6 +18,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_writer.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
@@ -194,7 +195,12 @@ void DozoVireWiring::RunRotary() {
   }
   job.LastToolNumber = session.ToolpathAppend ? c.PreviousToolNumber : 0;
   job.ZFeedRate = c.ZFeedRate;
-  const std::vector<ToolpathRecord> records = RotaryRecords(chain, job);
+  // Every point written is marked in the drawing as it is made.
+  const auto mark = [this](double x, double y) {
+    std::int16_t colour = 0;
+    window_.Session().Render.Primitives.DrawMarker(x, y, 0, colour);
+  };
+  const std::vector<ToolpathRecord> records = RotaryRecords(chain, job, mark);
   c.ZFeedRate = job.ZFeedRate;
 
   std::string error = PrepareScratchFolder(session.TempFolder);
@@ -204,13 +210,18 @@ void DozoVireWiring::RunRotary() {
                           platform::ToQString("File NOT saved: " + error));
     return;
   }
-  if (!session.Hooks.AcceptToolpath) return;
-  ToolpathHandOff hand_off;
-  hand_off.Session = &session;
-  hand_off.RecordFilePath = session.RecordFilePath();
-  hand_off.ToolpathFile = session.ToolpathFile;
+  // The records are plotted straight to their end, then the writer asks for their acceptance
+  // alone.
+  BackplotState& backplot = window_.Session().Backplot;
+  c.RecordsReady = 2;
+  backplot.RecordsReady = 2;
+  backplot.ToolpathShown = true;
+  if (machining_.PlotToolPath) machining_.PlotToolPath(session.RecordFilePath().string());
+  backplot.RecordsReady = 0;
   c.RecordsReady = 3;
-  session.Hooks.AcceptToolpath(hand_off);
+  c.SaveDialogSettings = false;
+  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
+  backplot.ToolpathShown = false;
   c.RecordsReady = 0;
   // The acceptance of ready records takes the last tool from the writer of the records.
   if (c.SaveDialogSettings) {

@@ -339,6 +339,9 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   if (plotter_.Running()) return PlotEnd::kBusy;
   TessmarkSession& s = window_.Session();
   BackplotState& st = s.Backplot;
+  // Records a dialog has just written are plotted straight to their end, as a shown toolpath is
+  // drawn again, before the dialog asks for their acceptance.
+  const bool records_ready = st.RecordsReady > 0;
   ReadSettings();
   CloseShown();
   // The toolpath's extents first, from a quiet pass, so that the view fits drawing and toolpath.
@@ -367,6 +370,7 @@ PlotEnd BackplotWiring::Plot(std::string path) {
   st.ToolStepScale =
       ToolPictureScale(s.View.ViewScale[static_cast<std::size_t>(s.View.CurrentView)]);
   s.Render.Context.guards.AbortFlag = false;
+  st.ToolpathShown = records_ready;
   const PlotEnd end = plotter_.PlotToolPath(path);
   if (!alive_) return end;
   if (pictures_) pictures_->hide();

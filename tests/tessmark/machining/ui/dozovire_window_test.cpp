@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/toolpath/toolpath_reader.h"
@@ -90,6 +91,10 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_EQ(pages, (std::vector<std::string>{"Sweep off", "Revolve off", "Trail ok", "Taper ok",
                                              "C-Axis ok"}));
   EXPECT_FALSE(arc_step_shown) << "the rectangle has no arc";
+  // The records were plotted before the acceptance: the plot reached the rectangle's far side.
+  const std::array<float, 6>& plotted = Window().Session().Backplot.ToolpathExtents;
+  EXPECT_GE(plotted[0], 39.9f);
+  EXPECT_LE(plotted[3], 0.1f);
 
   const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Wrap.pst";
   ASSERT_TRUE(fs::exists(pst));
@@ -155,6 +160,8 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
     Type(dialog, "txtData(1)", "5");
     Type(dialog, "txtData(2)", "-2");
     Type(dialog, "txtData(3)", "10");
+    Child<QCheckBox>(dialog, "chkIndex")->setChecked(true);
+    Type(dialog, "txtData(5)", "30");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
@@ -178,6 +185,18 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
   std::string field;
   for (int i = 0; i < 7; ++i) line >> field;
   EXPECT_EQ(field, page.kind_text) << ReadWhole(pst);
+  // The writer wrote the index record from the ticked Index box and cleared the box.
+  int index_records = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code == 91) {
+      ++index_records;
+      EXPECT_EQ(record.Data, "30");
+    }
+  }
+  EXPECT_EQ(index_records, 1) << ReadWhole(pst);
+  auto* dialog = Window().findChild<QDialog*>(platform::ToQString(std::string(kDozoVireWindow)));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkIndex")->isChecked());
   settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
   const std::string prefix = "DozoVire" + std::to_string(page.kind);
   EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "10");

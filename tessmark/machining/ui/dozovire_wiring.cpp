@@ -81,6 +81,7 @@ frmDozoVire& DozoVireWiring::Dialog() {
       return table.LanguageFileRead() ? table.Text(text.Number) : std::string(text.Text);
     };
     dialog_->OnOk = [this]() { Ok(); };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
     dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(kDozoVireButton); };
@@ -97,6 +98,14 @@ void DozoVireWiring::Open() {
 void DozoVireWiring::Show() {
   machining_.PrepareSession();
   machining_.ShowModal(Dialog());
+}
+
+void DozoVireWiring::ActivateDocked() {
+  machining_.PrepareSession();
+  frmDozoVire& dialog = Dialog();
+  dialog.TempFolder = machining_.Session().TempFolder;
+  dialog.ShowChangeTool(false);
+  dialog.Activate();
 }
 
 void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {
@@ -148,6 +157,7 @@ void DozoVireWiring::Ok() {
   c.MoreLevelsFollow = false;
   c.LevelFileOpen = false;
   dialog.hide();
+  machining_.HideActive();
 
   if (page == DozoVirePage::kCAxis) {
     RunRotary();

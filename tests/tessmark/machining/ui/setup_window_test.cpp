@@ -439,5 +439,46 @@ TEST_F(SetupWindow, SelectPointInTheDockedPanelHidesTheSetupWindowAndBringsItBac
   EXPECT_EQ(Machining().SetupWindow(), nullptr);
 }
 
+TEST_F(SetupWindow, TheAutoFormTabDocksTheDozoVirePagesAndRunsTheTrailPage) {
+  Start();
+  bool docked = false;
+  bool change_tool_shown = true;
+  std::string not_available = "?";
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ClickTab(setup, 6);
+        auto* dock = Child<QWidget>(setup, "picMach");
+        auto* pages = dock->findChild<QTabBar*>("tbsOptions");
+        docked = pages != nullptr && dock->findChild<QWidget*>("picAll") != nullptr;
+        not_available = setup->NotAvailableShown();
+        ASSERT_NE(pages, nullptr);
+        change_tool_shown = Child<QPushButton>(setup, "cmdChangeTool")->isVisible();
+        // The page's own tab strip works in the dock: the Trail page.
+        QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(2).center());
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "5");
+        Type(setup, "txtData(2)", "-2");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {[](QWidget* question) { AnswerYes(question); },    // "Accept Toolpath"
+       [](QWidget* question) { AnswerYes(question); }});  // "Undo Chain(s)"
+  EXPECT_TRUE(docked);
+  EXPECT_EQ(not_available, "");
+  EXPECT_FALSE(change_tool_shown);
+  ASSERT_TRUE(fs::exists(Pst()));
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_FALSE(read.Records.empty());
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, "9") << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "DozoVire72"), "-2");
+  // Ok hid the setup window; the pages stay docked in it.
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_NE(Machining().SetupWindow()->findChild<QTabBar*>("tbsOptions"), nullptr);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -110,6 +110,12 @@ void DozoVireWiring::ActivateDocked() {
 
 void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {
   Dialog().SetPickedHome(home);
+  if (machining_.DialogsDocked) {
+    // The docked pages take the point now; the setup window they lie in comes back.
+    Dialog().Activate();
+    QTimer::singleShot(0, &window_, [this]() { machining_.OpenSetup(); });
+    return;
+  }
   // Shown again once the drawing window's click has been handled.
   QTimer::singleShot(0, &window_, [this]() { Show(); });
 }

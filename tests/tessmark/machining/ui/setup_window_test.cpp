@@ -480,5 +480,33 @@ TEST_F(SetupWindow, TheAutoFormTabDocksTheDozoVirePagesAndRunsTheTrailPage) {
   EXPECT_NE(Machining().SetupWindow()->findChild<QTabBar*>("tbsOptions"), nullptr);
 }
 
+TEST_F(SetupWindow, SelectPointInTheDockedDozoVirePagesBringsTheSetupWindowBackWithThePoint) {
+  Start();
+  InSetupWindow([](frmToolPath* setup) {
+    ClickTab(setup, 6);
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  std::vector<std::string> home_shown;
+  bool pages_docked = false;
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    pages_docked = setup->findChild<QTabBar*>("tbsOptions") != nullptr;
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    setup->reject();
+  });
+  Window().Session().Command.Pick.MouseBounceActive = false;
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(pages_docked);
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -112,6 +112,8 @@ class SweepRun {
   double last_height_ = 0;
   int side_ = 0;
   bool first_point_ = true;
+  // The revolve was refused with a message: nothing is written.
+  bool refused_ = false;
   double c0x_ = 0, c0y_ = 0, c0z_ = 0, alpha_ = 0;
 };
 
@@ -189,14 +191,15 @@ bool SweepRun::Revolve() {
   const double f0x = c0x_ + t0 * ax, f0y = c0y_ + t0 * ay;
   const double rho = std::atan2(s2y - f0y, s2x - f0x);
 
-  std::string records;
-  bool first_record = true;
-  bool cancelled = false;
+  // Each table line: its point, its radius about the axis and its foot on the axis.
+  struct Turned {
+    double px, py, r, fx, fy;
+  };
+  std::vector<Turned> turned;
   int s = 0;
-  int lines = 0;
+  double widest = 0;
   for (const std::string& row : rows_) {
-    if (cancelled) break;
-    if (lines++ >= st_.RowsLeft) break;
+    if (static_cast<int>(turned.size()) >= st_.RowsLeft) break;
     const std::size_t comma = row.find(',');
     const double px = platform::Val(row.substr(0, comma));
     const double py = platform::Val(row.substr(comma + 1));
@@ -207,26 +210,42 @@ bool SweepRun::Revolve() {
     double r = h;
     if ((s >= 0 && h > 0) || (s < 0 && h < 0)) r = 0;
     r = std::fabs(r);
+    widest = std::max(widest, r);
     // The foot of P on the axis along the radial direction.
-    double fx, fy;
+    double u;
     const double cross = ax * std::sin(rho) - ay * std::cos(rho);
     if (std::fabs(cross) > 1e-12) {
-      const double u = ((px - c0x_) * std::sin(rho) - (py - c0y_) * std::cos(rho)) / cross;
-      fx = c0x_ + u * ax;
-      fy = c0y_ + u * ay;
+      u = ((px - c0x_) * std::sin(rho) - (py - c0y_) * std::cos(rho)) / cross;
     } else {
-      const double u = (px - c0x_) * ax + (py - c0y_) * ay;
-      fx = c0x_ + u * ax;
-      fy = c0y_ + u * ay;
+      u = (px - c0x_) * ax + (py - c0y_) * ay;
     }
+    turned.push_back({px, py, r, c0x_ + u * ax, c0y_ + u * ay});
+  }
+  if (widest > 0 && deviation >= 2 * widest) {
+    Box(SweepMessages::kDeviationTooLarge, SweepMessages::kRevolveError);
+    refused_ = true;
+    return false;
+  }
+
+  std::string records;
+  bool first_record = true;
+  bool cancelled = false;
+  for (const Turned& t : turned) {
+    if (cancelled) break;
+    const double r = t.r;
     const double from = st_.SweepStartAngle, to = st_.SweepEndAngle;
     const double span = std::fabs(to - from) * 180 / kPi;
-    const double q =
-        2 * r * (kPi / 180) * span / (2 * std::sqrt(std::fabs(deviation * (2 * r - deviation))));
-    double m = platform::RoundHalfEven(q);
-    if (m != q) m += 1;
-    if (!(m >= 1)) m = 1;
-    m = std::min(m, kMaximumRevolvePoints);
+    double m = 1;
+    // The chord of one step through a row no wider than the deviation stays within it; the
+    // step count's root is 0 at a deviation of 2r.
+    if (deviation < 2 * r) {
+      const double q =
+          2 * r * (kPi / 180) * span / (2 * std::sqrt(std::fabs(deviation * (2 * r - deviation))));
+      m = platform::RoundHalfEven(q);
+      if (m != q) m += 1;
+      if (!(m >= 1)) m = 1;
+      m = std::min(m, kMaximumRevolvePoints);
+    }
     const double step = (to - from) / m;
     for (int j = 1; j <= static_cast<int>(m) + 1 && !cancelled; ++j) {
       if (Aborted()) {
@@ -234,8 +253,8 @@ bool SweepRun::Revolve() {
         break;
       }
       const double theta = from + (j - 1) * step;
-      const double x = fx + std::cos(theta) * r * std::cos(rho);
-      const double y = fy + std::cos(theta) * r * std::sin(rho);
+      const double x = t.fx + std::cos(theta) * r * std::cos(rho);
+      const double y = t.fy + std::cos(theta) * r * std::sin(rho);
       const double z = c0z_ + std::sin(theta) * r + rq_.Allowance - std::fabs(rq_.BallRadius);
       st_.SweepHighestZ = std::max(st_.SweepHighestZ, z);
       if (first_record) {
@@ -243,7 +262,7 @@ bool SweepRun::Revolve() {
         records += RasterRecordLine(RasterRecord::kStart, {s2x, s2y, z3, x, y, z}) + "\r\n";
         records += RasterRecordLine(RasterRecord::kFeed, {s2x, s2y, z3, x, y, z}) + "\r\n";
       } else {
-        records += RasterRecordLine(RasterRecord::kFeed, {px, py, z3, x, y, z}) + "\r\n";
+        records += RasterRecordLine(RasterRecord::kFeed, {t.px, t.py, z3, x, y, z}) + "\r\n";
       }
       Mark(x, y, z);
       cancelled = Aborted();
@@ -387,6 +406,10 @@ SweepResult SweepRun::Run() {
         result_.Written = true;
       else
         cancelled = result_.WriteError.empty();
+      if (refused_) {
+        std::error_code ec;
+        std::filesystem::remove(rq_.TempFolder / std::string(kRasterFileName), ec);
+      }
     }
     std::error_code ec;
     std::filesystem::remove(rq_.TempFolder / std::string(kSweepTableName), ec);

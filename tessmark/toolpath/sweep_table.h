@@ -23,7 +23,8 @@ namespace marvane::tessmark {
 inline constexpr std::string_view kSweepTableName = "Sweep.dl$";
 inline constexpr double kNoTrimmingPlane = -999999;
 // More rows than this are refused; more points than this on one revolved row are not made (the
-// chord then deviates more than asked).
+// chord then deviates more than asked). A row whose diameter is no larger than the chordal
+// deviation is turned in one step: its chord deviates less than asked.
 inline constexpr double kMaximumSweepRows = 1000000;
 inline constexpr double kMaximumRevolvePoints = 100000;
 
@@ -35,6 +36,9 @@ struct SweepMessages {
   // A row step of 0, a profile no longer than the chaining tolerance, or more rows than
   // kMaximumSweepRows: the row step does not suit the profile.
   static constexpr std::string_view kNoSpacing = "Row Step does not suit the profile length";
+  // A chordal deviation as large as the diameter of the widest revolved row bounds no chord.
+  static constexpr std::string_view kDeviationTooLarge =
+      "Chordal Deviation must be less than the revolve diameter";
 };
 
 struct SweepRequest {

@@ -60,7 +60,12 @@ frmDozoVire::frmDozoVire(settings::RegistrySettings& registry, bool allow_check_
 }
 
 void frmDozoVire::Build(bool allow_check_entry) {
-  auto* top = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  panel_ = new QWidget(this);
+  panel_->setObjectName("picAll");
+  outer->addWidget(panel_);
+  auto* top = new QVBoxLayout(panel_);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("tbsOptions");
   for (int n = 1; n <= kDozoVirePageCount; ++n) {
@@ -239,7 +244,10 @@ void frmDozoVire::Build(bool allow_check_entry) {
     Fields();
     if (OnOk) OnOk();
   });
-  connect(cancel, &QPushButton::clicked, this, [this]() { hide(); });
+  connect(cancel, &QPushButton::clicked, this, [this]() {
+    hide();
+    if (OnCancel) OnCancel();
+  });
 }
 
 const DozoVireFields& frmDozoVire::Fields() {

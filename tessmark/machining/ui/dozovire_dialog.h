@@ -3,7 +3,8 @@
 // C-Axis). A thin window over DozoVireOptions: choosing a tab runs the page set-up, the options
 // follow its rules, Ctrl+Tab steps to the next page, and the frame buttons hand over to the
 // DozoVire wiring, which runs the operation. Made once and hidden between uses, so its page and
-// choices stay as the user left them.
+// choices stay as the user left them. Its whole content lies in one panel, which the setup window
+// borrows while its "Auto Form" tab is chosen.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -32,6 +33,8 @@ class frmDozoVire : public QDialog {
   // The temp folder whose chain files the page set-up looks at.
   std::filesystem::path TempFolder;
   std::function<void()> OnOk;
+  // Cancel: the dialog goes, and so does the setup window it is docked in.
+  std::function<void()> OnCancel;
   std::function<void()> OnChangeTool;
   std::function<void()> OnNewToolpath;
   std::function<void()> OnSelectPoint;
@@ -40,6 +43,8 @@ class frmDozoVire : public QDialog {
   // file was read, else its own text.
   std::function<std::string(const NumberedText&)> Caption;
 
+  // The whole content, which the setup window docks as its tab "Auto Form".
+  QWidget* Panel() const { return panel_; }
   DozoVireOptions& Options() { return options_; }
   // The values the widgets hold now.
   const DozoVireFields& Fields();
@@ -71,6 +76,7 @@ class frmDozoVire : public QDialog {
   DozoVireOptions options_;
   bool placed_ = false;
   std::optional<std::array<std::string, 3>> picked_home_;
+  QWidget* panel_ = nullptr;
   QTabBar* tabs_ = nullptr;
   std::array<QWidget*, kDozoVirePageCount> pages_{};
   std::array<QLineEdit*, DozoField::kCount> data_{};

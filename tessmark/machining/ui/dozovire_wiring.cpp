@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_writer.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
@@ -36,13 +38,30 @@ DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
                                ToolpathFileWiring& toolpath_files,
                                settings::RegistrySettings& registry)
     : window_(window), machining_(machining), toolpath_files_(toolpath_files), registry_(registry) {
+  MachiningHooks& hooks = machining_.Session().Hooks;
   // The driver brings the dialog back after an abort of a sweep.
-  machining_.Session().Hooks.ShowDozoVireDialog = [this]() {
+  hooks.ShowDozoVireDialog = [this]() {
     QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  };
+  // Only these pages ask the driver's one value: the ball radius of a sweep, and of the levels of
+  // a chain whose elements carry taper angles.
+  hooks.AskValue = [this](const std::string& caption, const std::string& label,
+                          const std::string& proposed) -> std::optional<double> {
+    QInputDialog ask(&window_);
+    ask.setObjectName("frmSingle");
+    ask.setWindowTitle(platform::ToQString(caption));
+    ask.setLabelText(platform::ToQString(label));
+    ask.setTextValue(platform::ToQString(proposed));
+    if (ask.exec() != QDialog::Accepted) return std::nullopt;
+    return EvaluateText(ask.textValue().toStdString());
   };
 }
 
-DozoVireWiring::~DozoVireWiring() = default;
+DozoVireWiring::~DozoVireWiring() {
+  MachiningHooks& hooks = machining_.Session().Hooks;
+  hooks.ShowDozoVireDialog = nullptr;
+  hooks.AskValue = nullptr;
+}
 
 frmDozoVire& DozoVireWiring::Dialog() {
   if (!dialog_) {
@@ -62,6 +81,7 @@ frmDozoVire& DozoVireWiring::Dialog() {
       return table.LanguageFileRead() ? table.Text(text.Number) : std::string(text.Text);
     };
     dialog_->OnOk = [this]() { Ok(); };
+    dialog_->OnCancel = [this]() { machining_.CancelDialog(); };
     dialog_->OnChangeTool = [this]() { ShowAgainAfterToolChange(); };
     dialog_->OnNewToolpath = [this]() { toolpath_files_.ChangeToolpath(); };
     dialog_->OnSelectPoint = [this]() { machining_.SelectPoint(kDozoVireButton); };
@@ -80,8 +100,22 @@ void DozoVireWiring::Show() {
   machining_.ShowModal(Dialog());
 }
 
+void DozoVireWiring::ActivateDocked() {
+  machining_.PrepareSession();
+  frmDozoVire& dialog = Dialog();
+  dialog.TempFolder = machining_.Session().TempFolder;
+  dialog.ShowChangeTool(false);
+  dialog.Activate();
+}
+
 void DozoVireWiring::HomePicked(const std::array<std::string, 3>& home) {
   Dialog().SetPickedHome(home);
+  if (machining_.DialogsDocked) {
+    // The docked pages take the point now; the setup window they lie in comes back.
+    Dialog().Activate();
+    QTimer::singleShot(0, &window_, [this]() { machining_.OpenSetup(); });
+    return;
+  }
   // Shown again once the drawing window's click has been handled.
   QTimer::singleShot(0, &window_, [this]() { Show(); });
 }
@@ -129,6 +163,7 @@ void DozoVireWiring::Ok() {
   c.MoreLevelsFollow = false;
   c.LevelFileOpen = false;
   dialog.hide();
+  machining_.HideActive();
 
   if (page == DozoVirePage::kCAxis) {
     RunRotary();
@@ -176,7 +211,12 @@ void DozoVireWiring::RunRotary() {
   }
   job.LastToolNumber = session.ToolpathAppend ? c.PreviousToolNumber : 0;
   job.ZFeedRate = c.ZFeedRate;
-  const std::vector<ToolpathRecord> records = RotaryRecords(chain, job);
+  // Every point written is marked in the drawing as it is made.
+  const auto mark = [this](double x, double y) {
+    std::int16_t colour = 0;
+    window_.Session().Render.Primitives.DrawMarker(x, y, 0, colour);
+  };
+  const std::vector<ToolpathRecord> records = RotaryRecords(chain, job, mark);
   c.ZFeedRate = job.ZFeedRate;
 
   std::string error = PrepareScratchFolder(session.TempFolder);
@@ -186,13 +226,15 @@ void DozoVireWiring::RunRotary() {
                           platform::ToQString("File NOT saved: " + error));
     return;
   }
-  if (!session.Hooks.AcceptToolpath) return;
-  ToolpathHandOff hand_off;
-  hand_off.Session = &session;
-  hand_off.RecordFilePath = session.RecordFilePath();
-  hand_off.ToolpathFile = session.ToolpathFile;
+  // The records are plotted straight to their end, then the writer asks for their acceptance
+  // alone.
+  BackplotState& backplot = window_.Session().Backplot;
+  c.RecordsReady = 2;
+  if (machining_.PlotToolPath) machining_.PlotToolPath(session.RecordFilePath().string());
   c.RecordsReady = 3;
-  session.Hooks.AcceptToolpath(hand_off);
+  c.SaveDialogSettings = false;
+  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
+  backplot.ToolpathShown = false;
   c.RecordsReady = 0;
   // The acceptance of ready records takes the last tool from the writer of the records.
   if (c.SaveDialogSettings) {

@@ -33,6 +33,8 @@ class DozoVireWiring {
   frmDozoVire& Dialog();
   // Button 7: the toolpath file is made sure of, then the dialog shown.
   void Open();
+  // The panel docked in the setup window is activated: the page comes back without Change Tool.
+  void ActivateDocked();
   // The home point picked in the drawing window after Select Point: the dialog comes back with it.
   void HomePicked(const std::array<std::string, 3>& home);
 

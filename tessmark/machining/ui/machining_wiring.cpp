@@ -16,6 +16,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/machining/ui/dozovire_wiring.h"
 #include "tessmark/machining/ui/drilling_wiring.h"
 #include "tessmark/machining/ui/machining_pictures.h"
@@ -165,7 +166,11 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   }
 }
 
-MachiningWiring::~MachiningWiring() = default;
+MachiningWiring::~MachiningWiring() {
+  // The setup window gives its docked panel back to the panel's dialog as it goes: it goes while
+  // every dialog is still there.
+  setup_.reset();
+}
 
 frmMill& MachiningWiring::MillDialog() {
   if (!mill_) {
@@ -275,10 +280,8 @@ void MachiningWiring::OperationButton(int number) {
     return;
   }
   if (number == kDozoVireButton) {
-    if (!dozovire_)
-      dozovire_ = std::make_unique<DozoVireWiring>(window_, *this, toolpath_files_, registry_);
     active_dialog_ = number;
-    dozovire_->Open();
+    DozoVire().Open();
     return;
   }
   if (operations_->Open(number)) return;
@@ -295,6 +298,13 @@ void MachiningWiring::OperationButton(int number) {
   }
   ShowPrompt(name + " is not available in this program; Milling is.");
   FocusDrawing();
+}
+
+DozoVireWiring& MachiningWiring::DozoVire() {
+  if (!dozovire_) {
+    dozovire_ = std::make_unique<DozoVireWiring>(window_, *this, toolpath_files_, registry_);
+  }
+  return *dozovire_;
 }
 
 void MachiningWiring::PrepareSession() {
@@ -574,14 +584,21 @@ void MachiningWiring::OpenSetup() {
   partners.CoolantPressed = [pressed]() { return pressed("chkCool"); };
   partners.SpindlePressed = [pressed]() { return pressed("chkSpindle"); };
   partners.PanelOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kDozoVireWindow) return DozoVire().Dialog().Panel();
     if (dialog == kPocketSection) return pocket_->Dialog().Panel();
     return DockablePanel(dialog);
   };
   partners.WindowOf = [this](std::string_view dialog) -> QWidget* {
+    if (dialog == kDozoVireWindow) return &DozoVire().Dialog();
     if (dialog == kPocketSection) return &pocket_->Dialog();
     return DockableWindow(dialog);
   };
   partners.ActivateDialog = [this](std::string_view dialog) {
+    if (dialog == kDozoVireWindow) {
+      active_dialog_ = kDozoVireButton;
+      DozoVire().ActivateDocked();
+      return;
+    }
     if (dialog == kPocketSection) {
       active_dialog_ = kPocketButton;
       pocket_->Show();

@@ -121,6 +121,8 @@ class MachiningWiring {
   void OperationButton(int number);
   void OpenMill();
   void MillOk();
+  // The DozoVire dialog's wiring, made at its first use.
+  DozoVireWiring& DozoVire();
   void ReopenTick();
   void ShowToolDialog();
   void SetPanel(const ToolPanelTexts& panel, int type);

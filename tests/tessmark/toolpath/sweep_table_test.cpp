@@ -293,6 +293,8 @@ TEST(Revolve, PointOnTheOtherSideTurnsWithRadiusZero) {
   f.request.RevolveEndAngle = 90;
   f.request.Allowance = 0.5;
   f.request.BallRadius = 0;
+  // The first sample lies 0.0005 from the axis: a deviation below that row's diameter.
+  f.request.RevolveChordalDeviation = 0.0001;
   // The profile crosses the axis: its second sample lies below it.
   f.Chain(1, {{0, 0}, {100, 0}});
   f.Chain(2, {{0, 10}, {0, -10}});
@@ -306,6 +308,67 @@ TEST(Revolve, PointOnTheOtherSideTurnsWithRadiusZero) {
   const auto& before = records[records.size() - 2];
   EXPECT_NEAR(before[5], 0, 1e-6);
   EXPECT_NEAR(before[6], 0.5, 1e-6);
+}
+
+// The chord of a step cannot deviate by the whole diameter of the revolve: such a deviation is
+// refused before anything is written, and a row no wider than the deviation turns in one step.
+TEST(Revolve, ChordalDeviationAgainstTheRevolveDiameter) {
+  struct Case {
+    double deviation;
+    bool refused;
+  };
+  // The profile lies 10 from the axis: a diameter of 20.
+  const Case cases[] = {{20, true}, {25, true}, {1e9, true}, {19.99, false}, {0.05, false}};
+  for (const Case& c : cases) {
+    SweepFixture f;
+    f.state.SweepMode = true;
+    f.request.RowStep = 5;
+    f.request.RevolveEndAngle = 180;
+    f.request.RevolveChordalDeviation = c.deviation;
+    ASSERT_FALSE(platform::ReplaceFile(f.temp.Path() / std::string(kRasterFileName), "stale\r\n"));
+    f.Chain(1, {{0, 0}, {100, 0}});
+    f.Chain(2, {{0, 10}, {10, 10}});
+    const SweepResult result = f.Run();
+    const auto records = f.Lines(kRasterFileName);
+    if (c.refused) {
+      EXPECT_EQ(f.messages.Boxes,
+                std::vector<std::string>{"Revolve Error: " +
+                                         std::string(SweepMessages::kDeviationTooLarge)})
+          << c.deviation;
+      EXPECT_FALSE(result.Written) << c.deviation;
+      EXPECT_FALSE(f.state.SweepMode) << c.deviation;
+      EXPECT_TRUE(records.empty()) << c.deviation;
+    } else {
+      EXPECT_TRUE(f.messages.Boxes.empty()) << c.deviation;
+      EXPECT_TRUE(result.Written) << c.deviation;
+      EXPECT_TRUE(f.state.SweepMode) << c.deviation;
+      // Two rows of m + 1 points each, and the start record.
+      EXPECT_GT(records.size(), 4u) << c.deviation;
+      EXPECT_LT(records.size(), 200u) << c.deviation;
+    }
+    EXPECT_TRUE(f.Table().empty()) << c.deviation;
+  }
+}
+
+TEST(Revolve, ARowNoWiderThanTheDeviationTurnsInOneStep) {
+  SweepFixture f;
+  f.state.SweepMode = true;
+  f.request.RowStep = 5;
+  f.request.RevolveEndAngle = 180;
+  f.request.RevolveChordalDeviation = 0.2;
+  f.Chain(1, {{0, 0}, {100, 0}});
+  // Towards the axis: the rows lie about 5.05 and 0.051 from it.
+  f.Chain(2, {{0, 10.05}, {0, 0.05}});
+  f.Run();
+  const auto records = Records(f.Lines(kRasterFileName));
+  ASSERT_GT(records.size(), 4u);
+  const auto radius = [](const std::vector<double>& r) { return std::hypot(r[5], r[6]); };
+  const std::size_t last = records.size() - 1;
+  EXPECT_NEAR(radius(records[last]), 0.051, 1e-3);
+  EXPECT_NEAR(radius(records[last - 1]), 0.051, 1e-3);
+  EXPECT_GT(radius(records[last - 2]), 5);
+  // The narrow row runs from one side of the axis straight to the other.
+  EXPECT_NEAR(records[last][5] + records[last - 1][5], 0, 1e-9);
 }
 
 // Escape during the walk or the revolve: a sweep keeps the rows written so far but is not ready;

@@ -4,13 +4,20 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
+#include <sstream>
 
+#include "platform/qt/qt_strings.h"
+#include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/ui/dozovire_dialog.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
@@ -84,6 +91,10 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_EQ(pages, (std::vector<std::string>{"Sweep off", "Revolve off", "Trail ok", "Taper ok",
                                              "C-Axis ok"}));
   EXPECT_FALSE(arc_step_shown) << "the rectangle has no arc";
+  // The records were plotted before the acceptance: the plot reached the rectangle's far side.
+  const std::array<float, 6>& plotted = Window().Session().Backplot.ToolpathExtents;
+  EXPECT_GE(plotted[0], 39.9f);
+  EXPECT_LE(plotted[3], 0.1f);
 
   const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Wrap.pst";
   ASSERT_TRUE(fs::exists(pst));
@@ -149,6 +160,8 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
     Type(dialog, "txtData(1)", "5");
     Type(dialog, "txtData(2)", "-2");
     Type(dialog, "txtData(3)", "10");
+    Child<QCheckBox>(dialog, "chkIndex")->setChecked(true);
+    Type(dialog, "txtData(5)", "30");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
@@ -171,7 +184,19 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
   std::istringstream line(read.Records.back().Data);
   std::string field;
   for (int i = 0; i < 7; ++i) line >> field;
-  EXPECT_EQ(field, page.kind_text) << read.Records.back().Data;
+  EXPECT_EQ(field, page.kind_text) << ReadWhole(pst);
+  // The writer wrote the index record from the ticked Index box and cleared the box.
+  int index_records = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code == 91) {
+      ++index_records;
+      EXPECT_EQ(record.Data, "30");
+    }
+  }
+  EXPECT_EQ(index_records, 1) << ReadWhole(pst);
+  auto* dialog = Window().findChild<QDialog*>(platform::ToQString(std::string(kDozoVireWindow)));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkIndex")->isChecked());
   settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
   const std::string prefix = "DozoVire" + std::to_string(page.kind);
   EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "10");
@@ -244,6 +269,232 @@ TEST(DozoVireLanguage, TheDialogAndItsPageLabelsTakeTheLanguageFile) {
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_EQ(captions, (std::vector<std::string>{"Gut", "Konuswinkel", "Aussendurchmesser",
                                                 "Y Achse als", "Minimum Angle"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+// Two open lines drawn, and their chain files as the chain command leaves them in the temp
+// folder (the start record and the line, one file each, the first line's first).
+void DrawTwoLineChains(frmMain& window, const fs::path& temp, const std::array<double, 4>& first,
+                       const std::array<double, 4>& second) {
+  int slot = 1;
+  for (const auto& l : {first, second}) {
+    window.Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
+    std::ostringstream records;
+    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(temp, slot++), records.str());
+  }
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+}
+
+// The lowest Z of the straight moves (records 0 and 1: comp X Y Z F).
+double LowestZ(const ToolpathReadResult& read) {
+  double lowest = 1e9;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    std::string comp, x, y, z;
+    if (fields >> comp >> x >> y >> z) lowest = std::min(lowest, std::stod(z));
+  }
+  return lowest;
+}
+
+struct TwoChainPage {
+  const char* job;
+  int tabs;  // Ctrl+Tab presses from the Sweep page
+  // The first and the second chain: Sweep's profile and path, Revolve's centre line and profile.
+  std::array<double, 4> first, second;
+  const char* second_field;  // trimming plane or chordal deviation
+  const char* kind_text;
+  int kind;
+  double lowest_z;  // the deepest point the cut reaches
+  bool asks_ball;   // the driver asks for the ball radius
+};
+
+// The driver's one-value question: its caption and label, answered with what it proposes.
+void AnswerValue(QWidget* window, std::string* asked) {
+  auto* ask = qobject_cast<QInputDialog*>(window);
+  ASSERT_NE(ask, nullptr) << window->windowTitle().toStdString();
+  *asked = ask->windowTitle().toStdString() + "|" + ask->labelText().toStdString();
+  ask->accept();
+}
+
+class DozoVireTwoChainPages : public DozoVireWindow,
+                              public ::testing::WithParamInterface<TwoChainPage> {};
+
+TEST_P(DozoVireTwoChainPages, CutTwoChainedLinesIntoTheToolpathFile) {
+  const TwoChainPage page = GetParam();
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawTwoLineChains(Window(), folder.Temp(), page.first, page.second);
+  answers.Then([&page](QWidget* window) { NameJob(window, page.job); });
+  answers.Then([&page](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int i = 0; i < page.tabs; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", page.second_field);
+    Type(dialog, "txtData(3)", "2");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  std::string asked;
+  if (page.asks_ball) answers.Then([&asked](QWidget* window) { AnswerValue(window, &asked); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(asked, page.asks_ball ? "Sweep|Ball Radius " : "");
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(page.job) + ".pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_GT(read.Records.size(), 10u) << ReadWhole(pst);
+  EXPECT_EQ(read.Records.back().Code, 12);
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, page.kind_text) << ReadWhole(pst);
+  EXPECT_NEAR(LowestZ(read), page.lowest_z, 1e-3) << ReadWhole(pst);
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  const std::string prefix = "DozoVire" + std::to_string(page.kind);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "2"), page.second_field);
+  EXPECT_EQ(store.Read("RidaRevoDuzo", prefix + "3"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SweepAndRevolve, DozoVireTwoChainPages,
+    ::testing::Values(
+        // A 45-degree chamfer 6 deep, swept along a line; no trimming plane.
+        TwoChainPage{"Sweep", 0, {0, 0, 6, -6}, {20, 20, 80, 20}, "None", "6", 5, -6, true},
+        // A line 10 from the centre line, turned from 180 to 360 degrees: a half cylinder
+        // reaching 10 below the centre line's Z. The writer marks the revolve's passes with the
+        // kind of a sweep-driven operation.
+        TwoChainPage{"Revolve", 1, {0, 20, 60, 20}, {10, 30, 50, 30}, "0.05", "8", 6, -10, false}),
+    [](const ::testing::TestParamInfo<TwoChainPage>& page) { return std::string(page.param.job); });
+
+TEST_F(DozoVireWindow, ARevolveWhoseChordalDeviationSpansItsDiameterIsRefused) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawTwoLineChains(Window(), folder.Temp(), {0, 20, 60, 20}, {10, 30, 50, 30});
+  std::string refusal;
+  answers.Then([](QWidget* window) { NameJob(window, "Wide"); });
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    // The profile lies 10 from the centre line, give or take the ball radius.
+    Type(dialog, "txtData(2)", "40");
+    Type(dialog, "txtData(3)", "2");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+      refusal += ": " + message->text().toStdString();
+    }
+    box->close();
+  });
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(refusal, "Revolve Error: Chordal Deviation must be less than the revolve diameter");
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Wide.pst";
+  if (fs::exists(pst)) {
+    const ToolpathReadResult read = ReadToolpathFile(pst);
+    EXPECT_TRUE(read.Records.empty()) << ReadWhole(pst);
+  }
+  // Nothing waits for the writer.
+  EXPECT_FALSE(fs::exists(folder.Temp() / "Marvane V5.rf$"));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+// The X of every straight move's end at depth z (records 0 and 1: comp X Y Z F).
+std::vector<double> XsAtDepth(const ToolpathReadResult& read, double z) {
+  std::vector<double> xs;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    std::string comp, x, y, depth;
+    if (fields >> comp >> x >> y >> depth && std::fabs(std::stod(depth) - z) < 1e-6) {
+      xs.push_back(std::stod(x));
+    }
+  }
+  return xs;
+}
+
+TEST_F(DozoVireWindow, TheTaperPageOffsetsAnElementByTheTaperAngleItCarries) {
+  ASSERT_TRUE(run.opened);
+  SetTestView(Window());
+  DrawingDatabase& db = Window().Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 30, 0);
+  const std::int32_t right_side = db.Store.Count;
+  db.AddLine(40, 30, 0, 0, 30, 0);
+  db.AddLine(0, 30, 0, 0, 0, 0);
+  // The right side in the taper colour with a taper of 45 degrees, as the taper command leaves
+  // it; the chain carries the angle in place of the side's Z.
+  ASSERT_TRUE(db.LoadElem(right_side));
+  db.Current.Colour = ColourIndex::kTaper;
+  db.Current.Attribute = 45;
+  db.Current.TaperValue = 45;
+  db.SaveElem(right_side);
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 2, 0);
+  Window().Button("cmdChain")->click();
+  std::string asked;
+  answers.Then([](QWidget* window) { NameJob(window, "Tapered"); });
+  answers.Then([](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    Type(dialog, "txtData(0)", "10");
+    Type(dialog, "txtData(1)", "5");
+    Type(dialog, "txtData(2)", "-2");
+    Type(dialog, "txtData(3)", "1");
+    Child<QRadioButton>(dialog, "optProfile(0)")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&asked](QWidget* window) { AnswerValue(window, &asked); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(asked, "Taper Machining|Ball Radius ");
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / "Tapered.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // Level by level the tapered side moves in by the level step times tan 45: one a level, down
+  // to the depth of 2.
+  double last_right = 0;
+  for (const double z : {1.0, 0.0, -1.0, -2.0}) {
+    const std::vector<double> xs = XsAtDepth(read, z);
+    ASSERT_FALSE(xs.empty()) << z << "\n" << ReadWhole(pst);
+    const double right = *std::max_element(xs.begin(), xs.end());
+    if (z < 1) {
+      EXPECT_NEAR(right - last_right, -1, 1e-6) << z << "\n" << ReadWhole(pst);
+    }
+    last_right = right;
+  }
+  EXPECT_TRUE(XsAtDepth(read, -3).empty()) << ReadWhole(pst);
 }
 
 }  // namespace

@@ -811,5 +811,74 @@ TEST_F(SetupWindow, APartCircleOnTheThreadTabTurnsTheWindowToDrilling) {
   EXPECT_EQ(tab, 1);
 }
 
+TEST_F(SetupWindow, TheAutoFormTabDocksTheDozoVirePagesAndRunsTheTrailPage) {
+  Start();
+  bool docked = false;
+  bool change_tool_shown = true;
+  std::string not_available = "?";
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        ClickTab(setup, 6);
+        auto* dock = Child<QWidget>(setup, "picMach");
+        auto* pages = dock->findChild<QTabBar*>("tbsOptions");
+        docked = pages != nullptr && dock->findChild<QWidget*>("picAll") != nullptr;
+        not_available = setup->NotAvailableShown();
+        ASSERT_NE(pages, nullptr);
+        change_tool_shown = Child<QPushButton>(setup, "cmdChangeTool")->isVisible();
+        // The page's own tab strip works in the dock: the Trail page.
+        QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(2).center());
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "5");
+        Type(setup, "txtData(2)", "-2");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {[](QWidget* question) { AnswerYes(question); },    // "Accept Toolpath"
+       [](QWidget* question) { AnswerYes(question); }});  // "Undo Chain(s)"
+  EXPECT_TRUE(docked);
+  EXPECT_EQ(not_available, "");
+  EXPECT_FALSE(change_tool_shown);
+  ASSERT_TRUE(fs::exists(Pst()));
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  ASSERT_FALSE(read.Records.empty());
+  std::istringstream line(read.Records.back().Data);
+  std::string field;
+  for (int i = 0; i < 7; ++i) line >> field;
+  EXPECT_EQ(field, "9") << ReadWhole(Pst());
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "DozoVire72"), "-2");
+  // Ok hid the setup window; the pages stay docked in it.
+  ASSERT_NE(Machining().SetupWindow(), nullptr);
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  EXPECT_NE(Machining().SetupWindow()->findChild<QTabBar*>("tbsOptions"), nullptr);
+}
+
+TEST_F(SetupWindow, SelectPointInTheDockedDozoVirePagesBringsTheSetupWindowBackWithThePoint) {
+  Start();
+  InSetupWindow([](frmToolPath* setup) {
+    ClickTab(setup, 6);
+    QTest::mouseClick(Child<QPushButton>(setup, "cmdSelect"), Qt::LeftButton);
+  });
+  ASSERT_NE(Machining().SetupWindow(), nullptr) << "hidden, not closed";
+  EXPECT_FALSE(Machining().SetupWindow()->isVisible());
+  std::vector<std::string> home_shown;
+  bool pages_docked = false;
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    auto* setup = dynamic_cast<frmToolPath*>(window);
+    ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+    pages_docked = setup->findChild<QTabBar*>("tbsOptions") != nullptr;
+    for (const char* name : {"HomeX", "HomeY"}) {
+      home_shown.push_back(Child<QLineEdit>(setup, name)->text().toStdString());
+    }
+    setup->reject();
+  });
+  Window().Session().Command.Pick.MouseBounceActive = false;
+  ClickDrawing(Window(), 39, 29);  // snaps to the rectangle's far corner
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(pages_docked);
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0"}));
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -1,6 +1,7 @@
 #include "tessmark/machining/ui/dialog_parts.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
 
@@ -8,6 +9,15 @@ namespace marvane::tessmark::ui {
 
 QString Indexed(const char* name, int index) {
   return QString("%1(%2)").arg(name).arg(index);
+}
+
+QWidget* AddContentPanel(QWidget& dialog) {
+  auto* outer = new QVBoxLayout(&dialog);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new QWidget(&dialog);
+  panel->setObjectName("picAll");
+  outer->addWidget(panel);
+  return panel;
 }
 
 std::vector<QLabel*> AddLabelledFields(QGridLayout& grid, QWidget* parent,

@@ -38,6 +38,10 @@ struct LabelledField {
   const char* text = "0";
 };
 
+// The dialog's whole content goes into the panel "picAll" this returns, the dialog's only child,
+// so that the setup window can show that one panel in its own tab and give it back unchanged.
+QWidget* AddContentPanel(QWidget& dialog);
+
 // Adds a grid row per entry, from row 0 down: the caption label in column 0 and a line edit
 // named "txtData(field)" in column 1, stored in `data[field]`. Each edit gets `event_filter`
 // when one is given. Returns the labels indexed by field (null where no entry names the field).

@@ -60,11 +60,7 @@ frmDozoVire::frmDozoVire(settings::RegistrySettings& registry, bool allow_check_
 }
 
 void frmDozoVire::Build(bool allow_check_entry) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("tbsOptions");

@@ -31,11 +31,7 @@ frmDrill::frmDrill(settings::RegistrySettings& registry, QWidget* parent)
 }
 
 void frmDrill::Build() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* upper = new QHBoxLayout;
   top->addLayout(upper);

@@ -31,11 +31,7 @@ frmHand::frmHand(settings::RegistrySettings& registry, QWidget* parent)
 }
 
 void frmHand::Build() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);

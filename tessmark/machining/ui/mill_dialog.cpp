@@ -25,11 +25,7 @@ frmMill::frmMill(settings::RegistrySettings& registry, bool allow_check_entry, Q
 }
 
 void frmMill::Build(bool allow_check_entry) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);

@@ -30,11 +30,7 @@ frmRough::frmRough(settings::RegistrySettings& registry, bool allow_check_entry,
 }
 
 void frmRough::Build(bool allow_check_entry) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);

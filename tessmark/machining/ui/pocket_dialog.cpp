@@ -43,11 +43,7 @@ frmNewPocket::frmNewPocket(settings::RegistrySettings& registry, double tool_dia
 }
 
 void frmNewPocket::Build() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);

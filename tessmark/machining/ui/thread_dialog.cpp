@@ -41,11 +41,7 @@ frmThreadMill::frmThreadMill(settings::RegistrySettings& registry, QWidget* pare
 }
 
 void frmThreadMill::Build() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("picAll");
-  outer->addWidget(panel_);
+  panel_ = AddContentPanel(*this);
   auto* top = new QVBoxLayout(panel_);
   auto* grid = new QGridLayout;
   top->addLayout(grid);

@@ -106,6 +106,17 @@ class SetupWindow : public ::testing::Test {
     ChainRectangleIn(run->Window(), 0, 0, 40, 30);
     ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
   }
+  // An arc about (20, 20) of radius 10 from 0° to `end_degrees`, chained by a pick at (x, y).
+  void ChainArc(double end_degrees, double x, double y) {
+    Window().Session().Db.AddArc(20, 20, 0, 10, 0, end_degrees);
+    Window().Shell().UpdateMenusByCounts();
+    Window().RedrawDrawing();
+    QApplication::processEvents();
+    Window().Button("cmdChain")->click();
+    ClickDrawing(Window(), x, y);
+    Window().Button("cmdChain")->click();
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  }
   // Each point drawn and chained on its own by two picks in the drawing window.
   void ChainPoints(const std::vector<std::pair<double, double>>& points) {
     DrawingDatabase& db = Window().Session().Db;
@@ -702,14 +713,8 @@ TEST_F(SetupWindow, TheThreadTabRefusesARectangleChainWithItsMessage) {
 TEST_F(SetupWindow, TheThreadTabMillsAChainedCircleIntoTheToolpathFile) {
   registry.Write("RidaRevoDuzo", "LastTab", "2");
   Start("", false);
-  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 360);
-  Window().Shell().UpdateMenusByCounts();
-  Window().RedrawDrawing();
-  QApplication::processEvents();
-  Window().Button("cmdChain")->click();
-  ClickDrawing(Window(), 30, 20);
-  Window().Button("cmdChain")->click();
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  ChainArc(360, 30, 20);
+  if (HasFatalFailure()) return;
   Machining().ToolDialog().SetSafetyText("2");
   Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
   std::vector<std::string> asked;
@@ -785,14 +790,8 @@ TEST_F(SetupWindow, TheDockedDrillingPanelTakesAPickedPointAndHandsOverToTheWiza
 TEST_F(SetupWindow, APartCircleOnTheThreadTabTurnsTheWindowToDrilling) {
   registry.Write("RidaRevoDuzo", "LastTab", "2");
   Start("", false);
-  Window().Session().Db.AddArc(20, 20, 0, 10, 0, 180);
-  Window().Shell().UpdateMenusByCounts();
-  Window().RedrawDrawing();
-  QApplication::processEvents();
-  Window().Button("cmdChain")->click();
-  ClickDrawing(Window(), 20, 30);
-  Window().Button("cmdChain")->click();
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  ChainArc(180, 20, 30);
+  if (HasFatalFailure()) return;
   std::string message;
   int tab = 0;
   InSetupWindow(

@@ -23,6 +23,7 @@ constexpr NumberedText kCompensation{"Compensation", 326};
 
 constexpr double kTinyDepth = 1e-6;
 constexpr double kRightAngle = 90;
+constexpr std::string_view kRightAngleRefusal = "Taper Angle must be below 90";
 
 int Index(DozoVirePage page) {
   return static_cast<int>(page) - 1;
@@ -114,10 +115,11 @@ bool TrimmingPlaneNone(std::string_view text) {
   return text.empty() || text.front() == 'N' || text.front() == 'n';
 }
 
-ChainArray ReadAllChains(const std::filesystem::path& temp_folder, int count_limit) {
+ChainArray ReadAllChains(const std::filesystem::path& temp_folder, int count_limit, bool own_z) {
   ChainArray chain;
   ChainReadOptions options;
   options.TempFolder = temp_folder;
+  options.ChainZMode = own_z;
   int read = 0;
   for (const std::filesystem::path& file : platform::ListFolder(temp_folder, kChainPattern)) {
     if (count_limit > 0 && read++ >= count_limit) break;
@@ -132,6 +134,16 @@ bool AdjacentArcs(const ChainArray& chain) {
     if (chain[i].Kind == ChainElementKind::kArc && chain[i + 1].Kind == ChainElementKind::kArc) {
       return true;
     }
+  }
+  return false;
+}
+
+bool TaperAtRightAngle(const ChainArray& chain) {
+  for (int i = 1; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    if (e.Attribute != ChainAttribute::kOwnZ || e.Kind == ChainElementKind::kStart) continue;
+    const double angle = e.Kind == ChainElementKind::kArc ? e.D[5] : e.D[3];
+    if (!(std::abs(angle) < kRightAngle)) return true;
   }
   return false;
 }
@@ -271,13 +283,19 @@ DozoVireFill FillDozoVireOperation(DozoVirePage page, const DozoVireFields& fiel
     case DozoVirePage::kTrail:
       // The wall's offset grows with the tangent of the angle, without bound at a right angle.
       if (!(p[P::kPeck] < kRightAngle)) {
-        fill.Refusal = "Taper Angle must be below 90";
+        fill.Refusal = std::string(kRightAngleRefusal);
         return fill;
       }
       p[P::kOperationKind] = OperationKind::kTrail;
       c.KindText = "9";
       break;
     case DozoVirePage::kTaper:
+      // Each tapered element carries its own angle, with the same bound as the Trail page's.
+      if (!session.TempFolder.empty() &&
+          TaperAtRightAngle(ReadAllChains(session.TempFolder, 0, true))) {
+        fill.Refusal = std::string(kRightAngleRefusal);
+        return fill;
+      }
       c.ChainZMode = true;
       p[P::kToolDiameter] = fields.ConstantRadius ? -std::abs(diameter) : std::abs(diameter);
       p[P::kOperationKind] = OperationKind::kContour;

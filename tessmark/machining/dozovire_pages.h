@@ -147,10 +147,15 @@ class DozoVireOptions {
   EntryStyle remembered_entry_ = EntryStyle::kNone;
 };
 
-// The chain files of the temp folder read one after the other into one chain array.
-ChainArray ReadAllChains(const std::filesystem::path& temp_folder, int count_limit = 0);
+// The chain files of the temp folder read one after the other into one chain array; with
+// own_z, elements of attribute 23 keep their own Z (their taper angle).
+ChainArray ReadAllChains(const std::filesystem::path& temp_folder, int count_limit = 0,
+                         bool own_z = false);
 // Two arcs follow each other somewhere from the chain's second element on.
 bool AdjacentArcs(const ChainArray& chain);
+// Some tapered element of a chain read with own Z leans at a right angle or more, where its
+// wall's offset has no bound.
+bool TaperAtRightAngle(const ChainArray& chain);
 
 // What the Ok course came to.
 struct DozoVireFill {

@@ -316,6 +316,33 @@ TEST_F(DozoVire, OkRefusesAZeroPeckAndRightAngledTrailsAndAFlatCylinder) {
   }
 }
 
+// A tapered element's Z field holds its angle; at a right angle its wall's offset has no bound.
+TEST_F(DozoVire, TaperPageRefusesAnElementLeaningAtARightAngleOrMore) {
+  struct Case {
+    const char* chain;
+    bool refused;
+  } cases[] = {
+      {"9,0,0,0,23,0\r\n1,10,0,30,23,0\r\n1,10,10,89.9,23,0\r\n", false},
+      {"9,0,0,0,23,0\r\n1,10,0,30,23,0\r\n1,10,10,95,23,0\r\n", true},
+      {"9,0,0,0,23,0\r\n1,10,0,-90,23,0\r\n", true},
+      {"9,0,0,0,23,0\r\n2,10,10,10,5,-120,5,270,90,23,0\r\n", true},
+      // A Z of 95 on an element that carries no taper is a height, not an angle.
+      {"9,0,0,95,1,0\r\n1,10,0,95,1,0\r\n", false},
+  };
+  for (const Case& c : cases) {
+    Chains({c.chain});
+    MachiningSession session;
+    session.TempFolder = temp_;
+    const DozoVireFill fill =
+        FillDozoVireOperation(Page::kTaper, DozoVireFields{}, frame_, session);
+    EXPECT_EQ(fill.Refusal.has_value(), c.refused) << c.chain;
+    if (c.refused) {
+      EXPECT_EQ(*fill.Refusal, "Taper Angle must be below 90");
+    }
+    EXPECT_EQ(session.Context.ChainZMode, !c.refused) << c.chain;
+  }
+}
+
 TEST(DozoVirePages, AllSixteenFieldsAreStoredUnderTheCurrentPage) {
   DozoVireFields fields;
   for (int i = 0; i < DozoField::kCount; ++i) fields.Data[i] = "t" + std::to_string(i);

@@ -58,6 +58,17 @@ LayoutBuild Build(const std::string& name, const LayoutValues& values,
                             canvas != nullptr ? *canvas : own);
 }
 
+// Two copies side by side, step apart, of the records in input.
+LayoutBuild BuildTwoAlongX(const std::string& input, double step, const LayoutBox& box) {
+  LayoutValues values;
+  values.StepX = step;
+  values.CountX = 2;
+  values.CountY = 1;
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  return BuildLayoutRecords(input, values, box, memory, canvas);
+}
+
 // Codes of the output's records, in order.
 std::vector<int> Codes(const std::string& text) {
   std::vector<int> codes;
@@ -146,18 +157,40 @@ TEST(AutoLayout, SameToolOperationsFormOneBlockAndAToolChangeStartsAnother) {
   EXPECT_EQ(copies[1].substr(0, 2), "2 ");
 }
 
+// Spindle 3100 and feed 100 add up to what 3000 and 200 do: only a field-by-field comparison
+// keeps such an operation out of the block before it.
+TEST(AutoLayout, AnOperationJoinsItsBlockOnlyWhenEveryFieldIsTheSame) {
+  std::string input = ReadWhole(kData / "blocks.pst");
+  const std::string same = "14\r\n1 1 2 3 1 -2 1 3000 200 ";
+  const std::size_t at = input.find(same);
+  ASSERT_NE(at, std::string::npos);
+  input.replace(at, same.size(), "14\r\n1 1 2 3 1 -2 1 3100 100 ");
+  const LayoutBuild build = BuildTwoAlongX(input, 30, {0, 20, 0, 10});
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  EXPECT_EQ(DataOf(build.Text, 14).size(), 1u) << "the second operation keeps its own header";
+  // A block each for the two roughing operations and the drilling, where the joined file has two.
+  EXPECT_EQ(DataOf(build.Text, 62).size(), 3u);
+}
+
+// A hole's place is written in the coordinate form, not cut to a few characters.
+TEST(AutoLayout, HolesKeepEveryDigitOfTheirPlace) {
+  const std::string input =
+      "15\r\nd\r\n10\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100\r\n81\r\n"
+      "0 123.456789 -0.000125 -5 0 80 -5 -2 0 0 5 10\r\n80\r\n\r\n12\r\n"
+      "1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100 5.165\r\n";
+  const LayoutBuild build = BuildTwoAlongX(input, 1000.5, {0, 0, 0, 0});
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  EXPECT_EQ(DataOf(build.Text, 81),
+            (std::vector<std::string>{"0 123.456789 -0.000125 -5 0 80 -5 -2 0 0 5 10",
+                                      "0 1123.956789 -0.000125 -5 0 80 -5 -2 0 0 5 10"}));
+}
+
 TEST(AutoLayout, KeepsMovesBeforeTheFirstRapidAndDepthSteps) {
   const std::string input =
       "15\r\nc\r\n5\r\n6 0 0 0 50\r\n11\r\n0 6 10 1 4 5\r\n10\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 "
       "0 0 50 0 100\r\n1\r\n0 1 0 -1 100\r\n20\r\n-1 -2\r\n1\r\n0 2 0 -2 100\r\n0\r\n0 2 0 5 "
       "0\r\n18\r\nStop\r\n12\r\n1 1 2 3 1 -2 1 3000 200 0 0 0 5 0 0 50 0 100 5.165\r\n";
-  LayoutValues values;
-  values.StepX = 10;
-  values.CountX = 2;
-  values.CountY = 1;
-  LayoutMemory memory;
-  RecordingCanvas canvas;
-  const LayoutBuild build = BuildLayoutRecords(input, values, {0, 2, 0, 0}, memory, canvas);
+  const LayoutBuild build = BuildTwoAlongX(input, 10, {0, 2, 0, 0});
   ASSERT_TRUE(build.Error.empty()) << build.Error;
   EXPECT_EQ(DataOf(build.Text, 1), (std::vector<std::string>{"0 1 0 -1 100", "0 2 0 -2 100",
                                                              "0 11 0 -1 100", "0 12 0 -2 100"}));

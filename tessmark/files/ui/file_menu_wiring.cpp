@@ -21,7 +21,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/files/drawing_records.h"
+#include "tessmark/files/traced_drawing.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
 #include "tessmark/toolpath/ui/backplot_wiring.h"
@@ -72,18 +72,7 @@ bool TraceToDrawing(const std::string& bitmap, const std::string& output) {
   }
   const auto outlines = platform::TraceOutlines(dark);
   if (!outlines) return false;
-  // One drawing unit a pixel, y upward, the picture's bottom left corner at the origin.
-  std::string text;
-  CurrentElement line;
-  line.Type = ElementType::kLine;
-  for (const auto& outline : *outlines) {
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-      const platform::TracePoint& a = outline[i];
-      const platform::TracePoint& b = outline[(i + 1) % outline.size()];
-      line.D = {0, a.x, dark.height - a.y, 0, b.x, dark.height - b.y, 0, 0, 0};
-      if (const auto record = FormatDrawingRecord(line)) text += *record + "\r\n";
-    }
-  }
+  const std::string text = TracedDrawingText(*outlines, dark.height);
   return !platform::ReplaceFile(output, text).has_value();
 }
 

@@ -250,13 +250,19 @@ TEST(FileMenuWindow, AFileDroppedOnTheDrawingWindowIsImported) {
   EXPECT_NE(window.windowTitle().toStdString().find("extra"), std::string::npos);
 }
 
-TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesOrSaysTheTracerIsMissing) {
+TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesAndArcsOrSaysTheTracerIsMissing) {
   FileMenuProgram p("fm-trace");
   frmMain& window = p.Window();
   const fs::path bitmap = p.folder.root / "data" / "plate.bmp";
-  QImage picture(60, 40, QImage::Format_RGB32);
+  QImage picture(110, 40, QImage::Format_RGB32);
   picture.fill(Qt::white);
-  QPainter(&picture).fillRect(QRect(10, 5, 30, 20), Qt::black);
+  {
+    QPainter painter(&picture);
+    painter.fillRect(QRect(10, 5, 30, 20), Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(80, 20), 12, 12);
+  }
   ASSERT_TRUE(picture.save(QString::fromStdString(bitmap.string()), "BMP"));
 
   if (platform::BitmapTraceAvailable()) {
@@ -264,18 +270,30 @@ TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesOrSaysTheTracerIsMissing) {
     answers.Then(Choose(bitmap, "Trace"));
     RunEntry(window, "mnuFImport", answers);
     DrawingDatabase& db = p.Db();
-    ASSERT_GE(db.Store.Count, ElementStore::kFirstDrawingIndex + 3);
+    ASSERT_GE(db.Store.Count, ElementStore::kFirstDrawingIndex + 5);
     double left = 1e9, right = -1e9, low = 1e9, high = -1e9;
+    int arcs = 0;
     for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+      const auto& d = db.Store[i].D;
+      if (db.Store.TypeAt(i) == ElementType::kArc) {
+        // The disc: a pixel a unit, the picture's bottom at y 0, so its centre is at (80, 20).
+        ++arcs;
+        EXPECT_NEAR(d[1], 80, 1.5);
+        EXPECT_NEAR(d[2], 20, 1.5);
+        EXPECT_NEAR(d[4], 12, 1);
+        continue;
+      }
       ASSERT_EQ(db.Store.TypeAt(i), ElementType::kLine);
+      if (d[1] > 60) continue;
       for (const int k : {1, 4}) {
-        left = std::min(left, db.Store[i].D[k]);
-        right = std::max(right, db.Store[i].D[k]);
-        low = std::min(low, db.Store[i].D[k + 1]);
-        high = std::max(high, db.Store[i].D[k + 1]);
+        left = std::min(left, d[k]);
+        right = std::max(right, d[k]);
+        low = std::min(low, d[k + 1]);
+        high = std::max(high, d[k + 1]);
       }
     }
-    // A pixel a unit, the picture's bottom at y 0: rows 5 to 24 of 40 lie at y 15 to 35.
+    EXPECT_GE(arcs, 2);
+    // Rows 5 to 24 of 40 lie at y 15 to 35.
     EXPECT_NEAR(left, 10, 0.5);
     EXPECT_NEAR(right, 40, 0.5);
     EXPECT_NEAR(low, 15, 0.5);

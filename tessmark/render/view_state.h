@@ -70,7 +70,9 @@ struct ViewState {
   std::array<double, kViewCount> LastScale{};
   std::array<double, kViewCount> LastOriginX{};
   std::array<double, kViewCount> LastOriginY{};
-  std::array<std::array<std::string, 2>, kViewCount> AxisLabels{};
+  // Default-built rather than value-initialised: clang 14 crashes on the latter for this nested
+  // array of strings.
+  std::array<std::array<std::string, 2>, kViewCount> AxisLabels;
 
   // Shared.
   std::int16_t CurrentView = kMainView;

@@ -85,9 +85,11 @@ TEST(TextTableTest, ReadsUpdateToolpathFromTheOptions) {
   for (const auto& [value, expected] : cases) {
     std::vector<std::pair<std::string, std::string>> asked;
     TextTable table;
+    // A lambda may not name a structured binding before C++20's relaxation reached clang 16.
+    const std::string text(value);
     table.LoadTexts([&](std::string_view section, std::string_view key) {
       asked.emplace_back(section, key);
-      return std::string(value);
+      return text;
     });
     EXPECT_EQ(table.UpdateToolpath(), expected) << '"' << value << '"';
     EXPECT_EQ(asked,

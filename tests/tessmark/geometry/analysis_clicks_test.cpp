@@ -46,7 +46,7 @@ class AnalysisClicksTest : public testing::RenderFixture {
     commands.Steps.EditingAndDimensions = [this](int step) { return clicks.Step(step); };
     commands.RegisterWith(dispatch);
     clicks.Links.Window = &window;
-    clicks.Links.DisplayOptions = [this]() {
+    clicks.Links.DisplayOptions = []() {
       ShowAnalysisOptions options;
       options.Display.ShowVariables = true;
       return options;

@@ -28,12 +28,22 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   return platform::FoldCase(text).find(platform::FoldCase(word)) != std::string::npos;
 }
 
+// text without its blanks, written into out, which is returned.
+const std::string& StripBlanks(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  char* to = out.data();
+  // Every byte is written and a blank's place taken by the next byte: no branch per byte.
+  for (const char c : text) {
+    *to = c;
+    to += c != ' ';
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return out;
+}
+
 std::string WithoutBlanks(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c != ' ') out += c;
-  }
+  StripBlanks(text, out);
   return out;
 }
 
@@ -254,7 +264,7 @@ void DrawingReader::ReadValues(LoadState& st, std::string_view line, std::size_t
 void DrawingReader::HandleLine(LoadState& st, const std::string& raw, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
   db.Current.Attribute = 0.0;
-  const std::string line = WithoutBlanks(raw);
+  const std::string& line = StripBlanks(raw, st.Stripped);
   if (!st.Mode.Preview && StartsWith(line, "CHAIN")) {
     // A new block: the next element opens its chain.
     st.InChainBlock = true;

@@ -24,6 +24,9 @@ struct DrawingReader::LoadState {
   bool ShapeFile = false;
   DrawingFormat Format = DrawingFormat::kNone;
   std::array<double, 14> Values{};  // values 1..13
+  // The line in hand without its blanks; kept from line to line so that reading a file allocates
+  // for its longest line only.
+  std::string Stripped;
   std::int16_t LoadGroup = 0;
   std::int32_t StartCount = 0;
   std::int32_t LineNumber = 0;

@@ -301,6 +301,32 @@ TEST(ArrangeWindowTest, MoreThan169OperationsGoToTheOutsideEditor) {
   EXPECT_FALSE(run.program.Arrange()->ArrangeWindow()->isVisible());
 }
 
+TEST(ArrangeWindowTest, AMissingEditorIsNamedInTheNotFoundBox) {
+  DataFolder folder("arrange-no-editor");
+  const fs::path small = ToolpathFolder(folder) / "small.pst";
+  fs::copy_file(kArrangeData / "three_ops.pst", small);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.program.Arrange()->StartEditor = nullptr;
+  std::string shown;
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    ChooseListedFile(window, "small");
+    Click(window, "cmdOldTolpath");
+  });
+  answers.Then([&shown](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName().toStdString(), "msgEditorNotFound");
+    shown = box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_TRUE(answers.Done());
+  EXPECT_NE(shown.find("Tessedit.exe " + small.string()), std::string::npos) << shown;
+  EXPECT_NE(shown.find("not found"), std::string::npos) << shown;
+}
+
 TEST(ArrangeWindowTest, NewToolPathAnsweredNoOpensTheArrangeWindow) {
   DataFolder folder("arrange-no");
   const fs::path file = ToolpathFolder(folder) / "three_ops.pst";

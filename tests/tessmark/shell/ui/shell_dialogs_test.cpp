@@ -105,13 +105,21 @@ TEST_F(ShellDialogsTest, RotationSpinsWrapAndPresetsApplyOnTheSecondPress) {
   EXPECT_TRUE(Window().Button("optISO")->isChecked());
   EXPECT_TRUE(Window().MenuAction("mnuPopupISO")->isChecked());
 
-  // A pair that is no preset clears both view buttons and hides the plan-only dimensions.
+  // A pair that is no preset clears both view buttons and hides the plan-only dimensions; Set
+  // fits the drawing, far off the screen before, into the window.
+  Window().Session().Db.AddLine(1000, 1000, 0, 1010, 1000, 0);
   answerer.Then([&](QWidget* w) {
     Click(w, "Spin1");
     Click(w, "btnSET");
   });
   Trigger("mnuWRotate");
   Finish();
+  const QRect area = Window().DrawWindow()->rect();
+  for (const double x : {1000.0, 1010.0}) {
+    const ScreenPoint p = view.Project(x, 1000, 0);
+    EXPECT_TRUE(area.contains(QPoint(static_cast<int>(p.x), static_cast<int>(p.y))))
+        << p.x << " " << p.y;
+  }
   EXPECT_NEAR(view.ViewAngle2, 65 * std::numbers::pi / 180, 1e-12);
   EXPECT_FALSE(Window().Button("optISO")->isChecked());
   EXPECT_FALSE(Window().Button("optXY")->isChecked());

@@ -166,8 +166,8 @@ void ToolEditor::SetUpBarCustomising(const settings::MainIni& ini) {
   bar_layout_ = ToolBarLayout(buttons);
   bar_customisable_ =
       settings::ParseIniFlag(ini.Read("RidaRevoDuzo", "AllowToolBarChange")).value_or(false);
-  // An arrangement stored while customising was allowed stays unused once it is not, so that a
-  // bar the user can no longer change always shows all its buttons.
+  // Without "AllowToolBarChange" a stored arrangement is ignored: a bar the user cannot change
+  // shows all its buttons.
   if (!bar_customisable_) return;
   const std::string stored = registry_.Read(style_.BarSection, kBarLayoutKey);
   if (!stored.empty()) bar_layout_ = ToolBarLayout::FromText(stored, buttons);

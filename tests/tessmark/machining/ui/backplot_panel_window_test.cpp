@@ -31,7 +31,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 using testing::DataFolder;
-using testing::ReadWhole;
 using testing::RunningProgram;
 using testing::WriteWhole;
 
@@ -51,12 +50,7 @@ const char* const kJob =
 
 // The data folder with the file-dialog style, tool pictures on and the draw delay given.
 void PrepareFolder(const DataFolder& folder, const std::string& draw_delay) {
-  const auto ini = folder.root / "data" / "Marvane V5.INI";
-  std::string text = ReadWhole(ini);
-  text.replace(text.find("[Options]\r\n"), 11,
-               "[Options]\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\nPictureDialog=1\r\n");
-  text += "AllowTools=1\r\nDrawDelay=" + draw_delay + "\r\n";
-  WriteWhole(ini, text);
+  folder.UseSetupStyle("AllowTools=1\r\nDrawDelay=" + draw_delay + "\r\n");
   WriteWhole(folder.root / "data" / "Mill Toolpath" / "job.pst", kJob);
 }
 

@@ -31,9 +31,7 @@ namespace marvane::tessmark::ui {
 namespace {
 
 using testing::DataFolder;
-using testing::ReadWhole;
 using testing::RunningProgram;
-using testing::WriteWhole;
 
 QWidget* Bar(QWidget* window) {
   return window->findChild<QWidget*>("barTools");
@@ -74,12 +72,7 @@ class ToolBarWindow : public ::testing::Test {
              const std::string& stored_layout = "") {
     if (!folder_) {
       folder_ = std::make_unique<DataFolder>(name);
-      const auto ini = folder_->root / "data" / "Marvane V5.INI";
-      std::string text = ReadWhole(ini);
-      text.replace(text.find("[Options]\r\n"), 11,
-                   "[Options]\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\nPictureDialog=1\r\n");
-      text += "AllowToolBarChange=" + allow + "\r\n";
-      WriteWhole(ini, text);
+      folder_->UseSetupStyle("AllowToolBarChange=" + allow + "\r\n");
       if (!stored_layout.empty()) Registry().Write("frmTool", "ToolBarLayout", stored_layout);
     }
     run_ = std::make_unique<RunningProgram>(*folder_);

@@ -30,7 +30,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 using testing::DataFolder;
-using testing::ReadWhole;
 using testing::RunningProgram;
 using testing::WriteWhole;
 
@@ -64,13 +63,7 @@ class ToolPanelWindow : public ::testing::Test {
  protected:
   void Start(const std::string& name) {
     folder_ = std::make_unique<DataFolder>(name);
-    const auto ini = folder_->root / "data" / "Marvane V5.INI";
-    std::string text = ReadWhole(ini);
-    text.replace(text.find("[Options]\r\n"), 11,
-                 "[Options]\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\nPictureDialog=1\r\n");
-    text += "DrawDelay=10\r\n";
-    text += kLibrary;
-    WriteWhole(ini, text);
+    folder_->UseSetupStyle(std::string("DrawDelay=10\r\n") + kLibrary);
     job_ = (folder_->root / "data" / "Mill Toolpath" / "job.pst").string();
     WriteWhole(job_, kJob);
     run_ = std::make_unique<RunningProgram>(*folder_);

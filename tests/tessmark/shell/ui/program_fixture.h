@@ -64,6 +64,15 @@ class DataFolder {
     fs::remove_all(root, ignored);
   }
   fs::path Temp() const { return root / "data" / "Temp"; }
+  // The INI switched to the setup style with the picture dialog; `more` is added to its last
+  // section, [RidaRevoDuzo].
+  void UseSetupStyle(const std::string& more) const {
+    const fs::path ini = root / "data" / "Marvane V5.INI";
+    std::string text = ReadWhole(ini);
+    text.replace(text.find("[Options]\r\n"), 11,
+                 "[Options]\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\nPictureDialog=1\r\n");
+    WriteWhole(ini, text + more);
+  }
   fs::path Geometry() const { return root / "data" / "Mill Geometry"; }
   fs::path Store() const { return root / "settings.ini"; }
 

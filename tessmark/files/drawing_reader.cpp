@@ -9,8 +9,8 @@
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
-#include "tessmark/files/drawing_reader_state.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/drawing_reader_state.h"
 
 namespace marvane::tessmark {
 
@@ -21,7 +21,12 @@ constexpr int kProgressEvery = 27;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
+  // Byte by byte: the words are a few letters long, and most lines differ at the first.
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (text[i] != start[i]) return false;
+  }
+  return true;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
@@ -230,8 +235,15 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
       result.StopReason = "stopped by Escape";
       break;
     }
+    // Nearly every line is plain ASCII, which reads the same in both encodings: only a line with
+    // a high byte is converted, into a buffer kept from line to line.
+    std::string_view raw = raw_bytes;
+    if (platform::FindHighByte(raw_bytes) != std::string_view::npos) {
+      st.Converted = platform::Cp1252ToUtf8(raw_bytes);
+      raw = st.Converted;
+    }
     try {
-      HandleLine(st, platform::Cp1252ToUtf8(raw_bytes), result);
+      HandleLine(st, raw, result);
     } catch (const LineError& error) {
       result.Complete = false;
       result.StoppedAtLine = st.LineNumber;
@@ -251,20 +263,44 @@ void DrawingReader::ReadValues(LoadState& st, std::string_view line, std::size_t
   std::size_t at = 0;
   for (int k = 1; k <= kMaxValues; ++k) {
     if (k > 1) {
-      const std::size_t comma = rest.find(',', at);
-      if (comma == std::string_view::npos) break;
-      at = comma + 1;
+      // A number holds no ",": the next one is a few blanks past where the number ended.
+      while (at < rest.size() && rest[at] != ',') ++at;
+      if (at == rest.size()) break;
+      ++at;
     }
     const platform::ValParse parse = platform::ParseValPrefix(rest.substr(at));
     if (parse.overflow) throw LineError("value " + std::to_string(k) + " is too large");
     st.Values[static_cast<std::size_t>(k)] = parse.value;
+    at += parse.length;
   }
 }
 
-void DrawingReader::HandleLine(LoadState& st, const std::string& raw, LoadResult& result) {
+// The element keyword a line starts with as written, blanks neither before nor inside it; empty
+// when there is none.
+std::string_view ElementKeywordAsWritten(std::string_view raw) {
+  static constexpr std::string_view kWords[] = {"POINT",  "LINE",   "HAND",  "HATCH",  "ARC",
+                                                "CIRCLE", "DIM",    "TEXT",  "TSPLIN", "BSPLIN",
+                                                "BICUBI", "BEZIER", "CLOSED"};
+  for (std::string_view word : kWords) {
+    if (StartsWith(raw, word)) return word;
+  }
+  return {};
+}
+
+void DrawingReader::HandleLine(LoadState& st, std::string_view raw, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
   db.Current.Attribute = 0.0;
-  const std::string& line = StripBlanks(raw, st.Stripped);
+  // Reading a value skips the blanks in and around it as it goes, so an element line as written
+  // reads the same as the line without its blanks, and is not copied. The one exception: "&H"
+  // and "&O" take no blank after the "&", so such a line, like any line whose keyword is not
+  // plainly at its start, is read without its blanks.
+  if (const std::string_view word = ElementKeywordAsWritten(raw);
+      !word.empty() && raw.find('&') == std::string_view::npos) {
+    ReadValues(st, raw, word.size());
+    ReadElementRecord(st, word, raw, result);
+    return;
+  }
+  const std::string_view line = StripBlanks(raw, st.Stripped);
   if (!st.Mode.Preview && StartsWith(line, "CHAIN")) {
     // A new block: the next element opens its chain.
     st.InChainBlock = true;
@@ -322,8 +358,8 @@ void DrawingReader::HandleLine(LoadState& st, const std::string& raw, LoadResult
   }
 }
 
-void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword,
-                                      const std::string& raw, LoadResult& result) {
+void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword, std::string_view raw,
+                                      LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
   CurrentElement& e = db.Current;
   const auto& v = st.Values;
@@ -412,7 +448,7 @@ void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword,
     e.Type = ElementType::kText;
     const std::size_t semicolon = raw.find(';');
     if (semicolon != std::string::npos) {
-      e.Text = raw.substr(semicolon + 1);
+      e.Text = std::string(raw.substr(semicolon + 1));
       e.D[6] = v[6];
     } else {
       std::size_t at = std::string::npos;
@@ -422,7 +458,7 @@ void DrawingReader::ReadElementRecord(LoadState& st, std::string_view keyword,
         if (at == std::string::npos) break;
         from = at + 1;
       }
-      e.Text = at == std::string::npos ? std::string() : raw.substr(at + 1);
+      e.Text = at == std::string::npos ? std::string() : std::string(raw.substr(at + 1));
       e.D[6] = 0;
     }
     if (!(st.Format == DrawingFormat::kCurrent && ctx_.options.AnnotateHeights)) e.D[3] = 0;
@@ -684,13 +720,13 @@ void DrawingReader::ReadViewLine(LoadState& st, std::string_view line, LoadResul
   FinishLayerSteps(st);
 }
 
-void DrawingReader::ReadFontLine(LoadState& st, const std::string& raw) {
+void DrawingReader::ReadFontLine(LoadState& st, std::string_view raw) {
   if (st.Mode.Preview) return;
   const std::size_t first = raw.find(',');
   if (first == std::string::npos) return;
   const std::size_t second = raw.find(',', first + 1);
-  const std::string name =
-      raw.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  const std::string name(
+      raw.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
   TextStyle& style = ctx_.db.Style;
   style.FontName = name;
   if (second != std::string::npos) {
@@ -704,9 +740,8 @@ void DrawingReader::ReadFontLine(LoadState& st, const std::string& raw) {
   ctx_.Shell().SetTextFont(style.TextHeight);
 }
 
-void DrawingReader::ReadLayerLine(LoadState& st, const std::string& raw, LoadResult& result) {
-  std::string text = raw.substr(std::min<std::size_t>(5, raw.size()));
-  text = std::string(platform::TrimSpaces(text));
+void DrawingReader::ReadLayerLine(LoadState& st, std::string_view raw, LoadResult& result) {
+  std::string text(platform::TrimSpaces(raw.substr(std::min<std::size_t>(5, raw.size()))));
   text += ",";
   std::array<bool, 10> visible{};
   for (std::size_t layer = 0; layer < 10; ++layer) {

@@ -101,15 +101,15 @@ class DrawingReader {
   void Finish(LoadState& st, LoadResult& result);
   bool ReadFile(LoadState& st, const std::string& path, LoadResult& result);
   void ReadLines(LoadState& st, std::string_view bytes, LoadResult& result);
-  void HandleLine(LoadState& st, const std::string& raw, LoadResult& result);
+  void HandleLine(LoadState& st, std::string_view raw, LoadResult& result);
   void ReadValues(LoadState& st, std::string_view line, std::size_t keyword_length);
-  void ReadElementRecord(LoadState& st, std::string_view keyword, const std::string& raw,
+  void ReadElementRecord(LoadState& st, std::string_view keyword, std::string_view raw,
                          LoadResult& result);
   void StoreElement(LoadState& st, LoadResult& result);
   void WriteToChain(LoadState& st, const ChainRecordValues& arc_values);
   void ReadViewLine(LoadState& st, std::string_view line, LoadResult& result);
-  void ReadFontLine(LoadState& st, const std::string& raw);
-  void ReadLayerLine(LoadState& st, const std::string& raw, LoadResult& result);
+  void ReadFontLine(LoadState& st, std::string_view raw);
+  void ReadLayerLine(LoadState& st, std::string_view raw, LoadResult& result);
   void FinishLayerSteps(LoadState& st);
   void ReportStop(LoadState& st, const std::string& name, LoadResult& result);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -283,6 +284,40 @@ TEST(ValTest, ReadsDecimalTextsExactly) {
   EXPECT_EQ(Val("1.7976931348623157e308"), 1.7976931348623157e308);
   EXPECT_EQ(Val("4.9406564584124654e-324"), 4.9406564584124654e-324);
   EXPECT_EQ(Val(std::string(5000, '1') + "e-4990"), Val("1.11111111111111111111e9"));
+}
+
+// Readers hand a record's fields to Val with their blanks in place rather than copying the record
+// without them: that holds only while blanks anywhere read as if they were not there.
+TEST(ValTest, BlanksReadAsIfTheyWereNotThere) {
+  std::mt19937_64 random(2026);
+  auto pick = [&](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  auto without_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const std::string alphabet = "0123456789012345678901234567890123456789..+-eEdD \t,;xH";
+  for (int i = 0; i < 200'000; ++i) {
+    std::string text;
+    if (i % 2 == 0) {
+      const auto length = pick(16);
+      for (std::size_t k = 0; k < length; ++k) text += alphabet[pick(alphabet.size())];
+    } else {
+      // A written number with blanks put in anywhere.
+      text = StrForm(static_cast<double>(random()) / static_cast<double>(1U << pick(40)) *
+                     (pick(2) == 0 ? 1e-9 : 1e9));
+      for (auto blanks = pick(4); blanks > 0; --blanks) text.insert(pick(text.size() + 1), " ");
+    }
+    const ValParse with = ParseValPrefix(text);
+    const ValParse without = ParseValPrefix(without_blanks(text));
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(with.value), std::bit_cast<std::uint64_t>(without.value))
+        << '"' << text << '"';
+    ASSERT_EQ(with.overflow, without.overflow) << '"' << text << '"';
+  }
+  // The one exception: "&H" and "&O" take no blank after the "&".
+  EXPECT_EQ(Val("& H10"), 0.0);
+  EXPECT_EQ(Val("&H10"), 16.0);
 }
 
 TEST(RoundingTest, HalfToEvenAndHalfAwayFromZero) {

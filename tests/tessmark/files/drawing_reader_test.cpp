@@ -96,6 +96,60 @@ TEST_F(DrawingReaderTest, TextRecords) {
   EXPECT_EQ(side.db.Store[12].D[6], 0);
 }
 
+// Element lines are read with their blanks in place; a line must give the element its text
+// without blanks gives, whatever the blanks stand between (a text's own words aside, which keep
+// theirs: the texts here have none).
+TEST(DrawingReaderBlanksTest, ALineReadsAsTheSameLineWithoutItsBlanks) {
+  const std::string lines[] = {
+      "LINE     2.625, -3.3,  0,  2.95833333333333, -2.6,  0, 1, 1, 1,  0",
+      "LINE 1 2.5 , - 3 , 0 , 4 E1, 5 ., 0, 3, 2, 1, 0",
+      "ARC      5.125, -3.3,  0,  1.2345,  30,  275.5, 1, 2, 2, 1,  0",
+      "ARC 1,2,0,-1.5 e 1, 9 0, 1 8 0,1,3,2,1,0",
+      "POINT    .125, -3.3,  0, 0, 0, 1,  7 . 5",
+      "HATCH 0,0,0,1,1,0,5,5, 3",
+      "DIM 1 0.125, -3.3,  0,  10.4583333333333, -2.6,  0, 4, 4, 1, 5 ",
+      "TEXT     15.125, -3.3,  0,  6 ,  6 ,  1 5;Hole,6",
+      "TEXT 1, 2, 0, 4 , 2 ,Plain,3",
+      "BEZIER 1,2,0,0,0,0, 7 , 1, 2",
+      // Written as no writer writes them: blanks before or inside the keyword, "&H" split by a
+      // blank, a byte above ASCII.
+      " LINE 0,0,0,1,0,0,3,2,1,0",
+      "LI NE 0,0,0,1,0,0,3,2,1,0",
+      "LINE & H10, 0, 0, &H2 0, 0, 0, 3, 2, 1, 0",
+      "TEXT 1, 2, 0, 4 , 2 , 0;Gr\xFC\xDF"
+      "e,1",
+  };
+  for (const std::string& line : lines) {
+    std::string stripped = line;
+    std::erase(stripped, ' ');
+    std::string dumps[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      const fs::path temp = MakeTempFolder("reader_blanks");
+      {
+        DrawingSide side(temp);
+        side.reader.ReadBytes(
+            "WINDOW## 0,1,0,1,0,0,1,0,0,0,0, 5.165\r\n" + (pass == 0 ? line : stripped) + "\r\n",
+            "memory.geo", LoadMode{});
+        ASSERT_EQ(side.db.Store.Count, 11) << line;
+        dumps[pass] = testing::DumpElements(side.db);
+      }
+      fs::remove_all(temp);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]) << line;
+  }
+}
+
+TEST_F(DrawingReaderTest, ALineWithBlanksOrAHighByteKeepsItsValuesAndText) {
+  ReadText(
+      "LINE & H10, 0, 0, 1 2.5, 0, 0, 3, 2, 1, 0\r\n"
+      "TEXT 1, 2, 0, 4 , 2 , 1 5;Gr\xFC\xDF"
+      "e, 1\r\n");
+  EXPECT_EQ(side.db.Store[11].D[1], 16);
+  EXPECT_EQ(side.db.Store[11].D[4], 12.5);
+  EXPECT_EQ(side.db.Store[12].D[6], 15);
+  EXPECT_EQ(side.db.Store[12].Attribute.AsText(), "Gr\u00FC\u00DFe, 1");
+}
+
 TEST_F(DrawingReaderTest, LayersOutsideTheTableTakeTheCurrentLayer) {
   side.db.Layers.SelectLayer(4);
   ReadText(

@@ -61,6 +61,9 @@ frmDozoVire::frmDozoVire(settings::RegistrySettings& registry, bool allow_check_
 
 void frmDozoVire::Build(bool allow_check_entry) {
   panel_ = AddContentPanel(*this);
+  // Ctrl+Tab is caught on the panel, not the dialog: docked in the setup window, the panel's keys
+  // never reach the dialog, and the setup window's own tabs would take the key instead.
+  panel_->installEventFilter(this);
   auto* top = new QVBoxLayout(panel_);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("tbsOptions");
@@ -373,8 +376,16 @@ void frmDozoVire::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
+namespace {
+
+bool IsNextPageKey(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ControlModifier);
+}
+
+}  // namespace
+
 void frmDozoVire::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+  if (IsNextPageKey(*event)) {
     ChoosePage(NextPage(options_.Page));
     return;
   }
@@ -382,6 +393,11 @@ void frmDozoVire::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmDozoVire::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panel_ && event->type() == QEvent::KeyPress &&
+      IsNextPageKey(*static_cast<QKeyEvent*>(event))) {
+    ChoosePage(NextPage(options_.Page));
+    return true;
+  }
   if (watched == data_[DozoField::kComment] && event->type() == QEvent::MouseButtonDblClick &&
       ToolComment) {
     data_[DozoField::kComment]->setText(platform::ToQString(ToolComment()));

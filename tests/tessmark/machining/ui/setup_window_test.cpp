@@ -851,6 +851,32 @@ TEST_F(SetupWindow, TheAutoFormTabDocksTheDozoVirePagesAndRunsTheTrailPage) {
   EXPECT_NE(Machining().SetupWindow()->findChild<QTabBar*>("tbsOptions"), nullptr);
 }
 
+TEST_F(SetupWindow, CtrlTabInTheDockedDozoVirePagesTurnsTheirPageNotTheSetupTab) {
+  Start();
+  std::vector<int> pages_seen;
+  int first_page = 0;
+  int page_count = 0;
+  int setup_tab = 0;
+  InSetupWindow([&](frmToolPath* setup) {
+    ClickTab(setup, 6);
+    auto* pages = setup->findChild<QTabBar*>("tbsOptions");
+    ASSERT_NE(pages, nullptr);
+    first_page = pages->currentIndex();
+    page_count = pages->count();
+    auto* field = Child<QLineEdit>(setup, "txtData(0)");
+    for (int i = 0; i < 2; ++i) {
+      QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+      pages_seen.push_back(pages->currentIndex());
+    }
+    setup_tab = setup->State().DockedTab;
+    setup->reject();
+  });
+  ASSERT_GT(page_count, 2);
+  EXPECT_EQ(pages_seen,
+            (std::vector<int>{(first_page + 1) % page_count, (first_page + 2) % page_count}));
+  EXPECT_EQ(setup_tab, 6);
+}
+
 TEST_F(SetupWindow, SelectPointInTheDockedDozoVirePagesBringsTheSetupWindowBackWithThePoint) {
   Start();
   InSetupWindow([](frmToolPath* setup) {

@@ -305,7 +305,7 @@ TEST(ValTest, BlanksReadAsIfTheyWereNotThere) {
       for (std::size_t k = 0; k < length; ++k) text += alphabet[pick(alphabet.size())];
     } else {
       // A written number with blanks put in anywhere.
-      text = StrForm(static_cast<double>(random()) / static_cast<double>(1U << pick(40)) *
+      text = StrForm(std::ldexp(static_cast<double>(random()), -static_cast<int>(pick(40))) *
                      (pick(2) == 0 ? 1e-9 : 1e9));
       for (auto blanks = pick(4); blanks > 0; --blanks) text.insert(pick(text.size() + 1), " ");
     }

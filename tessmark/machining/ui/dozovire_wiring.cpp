@@ -39,7 +39,7 @@ DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
                                settings::RegistrySettings& registry)
     : window_(window), machining_(machining), toolpath_files_(toolpath_files), registry_(registry) {
   MachiningHooks& hooks = machining_.Session().Hooks;
-  // The driver brings the dialog back after an abort of a sweep.
+  // The driver brings the pages back after an abort of a sweep.
   hooks.ShowDozoVireDialog = [this]() {
     QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
   };
@@ -97,6 +97,11 @@ void DozoVireWiring::Open() {
 
 void DozoVireWiring::Show() {
   machining_.PrepareSession();
+  // Docked, the pages come back with the setup window, as the user left it.
+  if (machining_.DialogsDocked && machining_.SetupWindow() != nullptr) {
+    machining_.ShowSetup();
+    return;
+  }
   machining_.ShowModal(Dialog());
 }
 

@@ -121,6 +121,10 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   };
   hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
+  // Escape in the drawing window raises the program's abort flag while a calculation yields; a
+  // fault raises it too, so that the run stops there.
+  hooks.AbortRequested = [this]() { return window_.Session().Render.Context.guards.AbortFlag; };
+  hooks.SetAbortFlag = [this]() { window_.Session().Render.Context.guards.AbortFlag = true; };
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
 
   // The toolpath file's caption: the active dialog and the setup window show it, and so does
@@ -308,7 +312,10 @@ DozoVireWiring& MachiningWiring::DozoVire() {
 }
 
 void MachiningWiring::PrepareSession() {
-  const TessmarkSession& session = window_.Session();
+  TessmarkSession& session = window_.Session();
+  // Every dialog's Ok comes through here before its run: an Escape pressed before it, for another
+  // command, does not stop the run.
+  session.Render.Context.guards.AbortFlag = false;
   session_.TempFolder = platform::ResolvePath(session.Paths.temp_folder);
   session_.ToolpathFile = platform::ResolvePath(toolpath_files_.State().CurrentToolpathFile);
   session_.ToolpathAppend = toolpath_files_.State().ToolpathAppend != 0;

@@ -9,8 +9,8 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/ui/tool_editor.h"
-#include "tessmark/shell/drawing_keys.h"
 #include "tessmark/machining/ui/window_place.h"
+#include "tessmark/shell/drawing_keys.h"
 
 namespace marvane::tessmark::ui {
 

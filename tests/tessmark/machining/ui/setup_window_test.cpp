@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <sstream>
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
@@ -875,6 +877,55 @@ TEST_F(SetupWindow, CtrlTabInTheDockedDozoVirePagesTurnsTheirPageNotTheSetupTab)
   EXPECT_EQ(pages_seen,
             (std::vector<int>{(first_page + 1) % page_count, (first_page + 2) % page_count}));
   EXPECT_EQ(setup_tab, 6);
+}
+
+TEST_F(SetupWindow, EscapeBeforeTheSweepsBallRadiusStopsItAndBringsTheDockedPagesBack) {
+  Start("", false);
+  // The sweep's profile and path, chained as the DozoVire pages read them.
+  int slot = 1;
+  for (const std::array<double, 4>& l : {std::array<double, 4>{0, 0, 6, -6}, {20, 20, 80, 20}}) {
+    Window().Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
+    std::ostringstream records;
+    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(folder.Temp(), slot++), records.str());
+  }
+  Window().Shell().UpdateMenusByCounts();
+  std::string asked;
+  bool pages_back = false;
+  int tab_back = 0;
+  InSetupWindow(
+      [](frmToolPath* setup) {
+        ClickTab(setup, 6);
+        auto* pages = setup->findChild<QTabBar*>("tbsOptions");
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(0).center());
+        Type(setup, "txtData(0)", "10");
+        Type(setup, "txtData(1)", "5");
+        Type(setup, "txtData(2)", "None");
+        Type(setup, "txtData(3)", "2");
+        QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+      },
+      {[this, &asked](QWidget* window) {
+         auto* ask = qobject_cast<QInputDialog*>(window);
+         ASSERT_NE(ask, nullptr) << window->windowTitle().toStdString();
+         asked = ask->windowTitle().toStdString();
+         // The user has hit Escape in the drawing while the sweep was being set up.
+         QTest::keyClick(Window().DrawWindow(), Qt::Key_Escape);
+         ask->accept();
+       },
+       [&](QWidget* window) {
+         auto* setup = dynamic_cast<frmToolPath*>(window);
+         ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+         pages_back = setup->findChild<QTabBar*>("tbsOptions") != nullptr;
+         tab_back = setup->State().DockedTab;
+         setup->reject();
+       }});
+  EXPECT_EQ(asked, "Sweep");
+  EXPECT_TRUE(pages_back);
+  EXPECT_EQ(tab_back, 6);
+  // Stopped before it cut: no "Accept Toolpath", nothing in the toolpath file.
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  EXPECT_TRUE(!fs::exists(Pst()) || read.Records.empty()) << ReadWhole(Pst());
 }
 
 TEST_F(SetupWindow, SelectPointInTheDockedDozoVirePagesBringsTheSetupWindowBackWithThePoint) {

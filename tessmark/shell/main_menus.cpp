@@ -74,7 +74,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Item("mnuLPointArc", 678),
                     Item("mnuLArcAngle", 234),
                     Item("mnuLArcArc", 202),
-                    Item("mnuLRectangle", 807),
+                    Heading("mnuLRectangle", 807, 2),
                     Item("mnuLRectPoints", 272),
                     Item("mnuLRectValues", 273),
                     Item("mnuLPerpendicular", 690),

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "tessmark/files/thumbnail_names.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/thumbnail_names.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/main_window.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/registry.h"
-#include "tessmark/shell/ui/main_window.h"
 #include "tessmark/commands/zoom_commands.h"
+#include "tessmark/shell/ui/main_window.h"
 
 namespace marvane::tessmark::ui {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <string>
@@ -43,6 +44,11 @@ TEST_F(MainWindowTest, EveryMenuEntryExistsWithItsCaption) {
   EXPECT_GT(entries, 140);
   EXPECT_EQ(window.TopMenu("mnuFile")->title().toStdString(), "&File");
   EXPECT_EQ(window.MenuAction("mnuFSave")->text().toStdString(), "&Save");
+  // A heading opens its submenu: Lines > Rectangle > by Points and by Values.
+  QMenu* rectangle = window.MenuAction("mnuLRectangle")->menu();
+  ASSERT_NE(rectangle, nullptr);
+  EXPECT_EQ(rectangle->actions(), (QList<QAction*>{window.MenuAction("mnuLRectPoints"),
+                                                   window.MenuAction("mnuLRectValues")}));
   for (const char* name : {"MessageBox", "MouseBox", "ButtonBar", "IconPanel", "ToolPanel",
                            "pnlTool", "tb", "tbShow", "tbFunction", "ColourBar"}) {
     EXPECT_NE(window.Control(name), nullptr) << name;

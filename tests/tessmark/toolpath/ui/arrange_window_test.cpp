@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -223,6 +224,55 @@ TEST(ArrangeWindowTest, EditsDeleteAndCancel) {
   EXPECT_TRUE(answers.Done());
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(selection.ToolpathAppend, 0);
+}
+
+TEST(ArrangeWindowTest, AddAppendsTheOperationsOfAnotherFileAndOkWritesThemAll) {
+  DataFolder folder("arrange-add");
+  const fs::path file = ToolpathFolder(folder) / "three_ops.pst";
+  fs::copy_file(kArrangeData / "three_ops.pst", file);
+  fs::copy_file(kArrangeData / "three_ops_reordered.pst", ToolpathFolder(folder) / "more.pst");
+  // The job list's open form lists the jobs by their drawings.
+  testing::WriteWhole(folder.Geometry() / "more.geo", "");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+
+  std::vector<QString> captions;
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    ASSERT_EQ(window->objectName(), "frmScroll");
+    ChooseListedFile(window, "three_ops");
+    Click(window, "cmdAdd");
+    for (int row = 0; row < 7; ++row) captions.push_back(RowCaption(window, row));
+    Click(window, "cmdOk");
+  });
+  answers.Then([](QWidget* window) {
+    auto* jobs = dynamic_cast<frmJobList*>(window);
+    ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
+    auto* list = Find<QTreeWidget>(window, "lvwFiles");
+    const auto found = list->findItems("more", Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1);
+    list->setCurrentItem(found.front());
+    QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+  });
+  ClickFunctionButton(run.Window(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  // The added file's operations follow, numbered on.
+  EXPECT_EQ(captions, (std::vector<QString>{"1 - Outline cut", "2 - Holes", "3 - Finish",
+                                            "4 - Finish", "5 - Holes", "6 - Outline cut", ""}));
+  // The file holds both, in that order; the added file is left as it was.
+  const std::string written = ReadWhole(file);
+  const std::string more = ReadWhole(ToolpathFolder(folder) / "more.pst");
+  EXPECT_EQ(more, ReadWhole(kArrangeData / "three_ops_reordered.pst"));
+  std::vector<std::string> order;
+  for (std::size_t at = written.find("15\r\n"); at != std::string::npos;
+       at = written.find("\r\n15\r\n", at + 1)) {
+    const std::size_t start = written.find("\r\n", at + 2) + 2;
+    order.push_back(written.substr(start, written.find("\r\n", start) - start));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Outline cut", "Holes", "Finish", "Finish", "Holes",
+                                             "Outline cut"}))
+      << written;
 }
 
 TEST(ArrangeWindowTest, AFailedWriteKeepsTheWindowAndTheFile) {

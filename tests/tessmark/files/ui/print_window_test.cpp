@@ -166,7 +166,8 @@ struct PrintProgram {
   frmMain& Window() { return run.Window(); }
 
   // Prints through File > Print to the PDF entry, portrait, with or without the title.
-  void Print(const fs::path& pdf, bool header, const char* paper = "optPaper(1)") {
+  void Print(const fs::path& pdf, bool header, const char* paper = "optPaper(1)",
+             WindowAnswerer::Step after = nullptr) {
     WindowAnswerer answers;
     answers.Then([header, paper](QWidget* window) {
       auto* list = window->findChild<QComboBox*>("lstPrinters");
@@ -189,6 +190,7 @@ struct PrintProgram {
       dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pdf.string()));
       QMetaObject::invokeMethod(dialog, "accept");
     });
+    if (after) answers.Then(std::move(after));
     QAction* print = Window().MenuAction("mnuFPrint");
     ASSERT_TRUE(print->isEnabled());
     print->trigger();
@@ -258,6 +260,35 @@ TEST(PrintWindow, APrintToPdfMapsTheWindowWidthToThePageAndPutsTheViewBack) {
   const settings::RegistrySettings store(platform::UserSettingsStore(p.folder.Store()));
   EXPECT_EQ(store.Read("Printers", "PrinterInUse"), kPdfPrinterName);
   EXPECT_EQ(store.Read("Printers", "PrinterOrinetation"), "-1");
+}
+
+TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {
+  PrintProgram p("print-fails");
+  frmMain& window = p.Window();
+  TessmarkSession& session = window.Session();
+  session.Db.AddLine(0, 0, 0, 100, 0, 0);
+  window.Shell().UpdateMenusByCounts();
+  const float scale = session.View.ViewScale[kMainView];
+  const double origin_x = session.View.ViewOriginX[kMainView];
+  const ColourValue background = session.Db.Colours.Value(ColourIndex::kDisplay);
+  std::string error;
+  // A PDF in a folder that is not there cannot be started.
+  const fs::path pdf = p.folder.root / "no such folder" / "page.pdf";
+  p.Print(pdf, false, "optPaper(1)", [&error](QWidget* shown) {
+    auto* box = qobject_cast<QMessageBox*>(shown);
+    ASSERT_NE(box, nullptr) << shown->windowTitle().toStdString();
+    error = box->windowTitle().toStdString() + ": " + box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(error, "Error - " + std::string(kPdfPrinterName) +
+                       ": The page could not be started on " + kPdfPrinterName);
+  EXPECT_EQ(session.Command.PromptText, "Error - " + std::string(kPdfPrinterName));
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(session.View.ViewScale[kMainView], scale);
+  EXPECT_EQ(session.View.ViewOriginX[kMainView], origin_x);
+  EXPECT_EQ(session.Db.Colours.Value(ColourIndex::kDisplay), background);
+  EXPECT_FALSE(session.View.Printing);
+  EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
 }
 
 TEST(PrintWindow, CancelInThePrinterWindowOrAtTheConfirmationPrintsNothing) {

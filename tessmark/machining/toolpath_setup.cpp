@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kNewPocketDialog = "frmNewPocket";
 constexpr std::string_view kOldPocketDialog = "frmRough";
-constexpr std::string_view kPocketProgramName = "Hollowmill5.exe";
 
 constexpr std::array<SetupTabInfo, kSetupTabs> kTabs = {{
     {406, "Drilling", "Group1", "frmDrill"},
@@ -47,12 +46,6 @@ int OpeningTab(const std::string& stored) {
   const double value = platform::Val(stored);
   if (value < 1 || value > kLastOpeningTab) return 1;
   return static_cast<int>(value);
-}
-
-bool PocketProgramPresent(const std::filesystem::path& data_folder) {
-  std::error_code error;
-  return std::filesystem::exists(data_folder / kPocketProgramName, error) ||
-         std::filesystem::exists(data_folder / " PocketData$" / kPocketProgramName, error);
 }
 
 std::string_view PocketDialog(bool program_present, bool old_pocket_requested) {

@@ -7,7 +7,6 @@
 // to its own dialog before it docks the next one, and the window gives it back when it closes.
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -36,8 +35,6 @@ int TabFromKey(std::string_view key);
 // The stored "LastTab" as the tab the window opens on: 1 when missing, unreadable, below 1 or
 // above 4.
 int OpeningTab(const std::string& stored);
-// Whether the pocketing program lies in the data folder or in its " PocketData$" folder.
-bool PocketProgramPresent(const std::filesystem::path& data_folder);
 // The pocket tab's dialog: the new pocket dialog when the pocketing program is there and the old
 // one was not asked for, else the old-style pocket dialog.
 std::string_view PocketDialog(bool program_present, bool old_pocket_requested);
@@ -61,6 +58,7 @@ class ToolpathSetup {
   // Set by the pocket dialogs' switch to the old-style dialog just before they dock tab 3 again;
   // cleared at the end of every SetTab.
   bool OldPocketRequested = false;
+  // Whether Hollowmill can be started, as it was when a tab was last docked.
   bool PocketProgram = false;
   // The tab seen at the last activation of the window.
   int ActivatedTab = 0;

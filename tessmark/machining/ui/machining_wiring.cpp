@@ -625,8 +625,8 @@ void MachiningWiring::OpenSetup() {
   partners.SafetyLeft = [this](const std::string& text) { ToolDialog().SetSafetyText(text); };
   partners.FocusDrawing = [this]() { FocusDrawing(); };
   // The pocket tab docks the dialog the machining bar would open.
-  const bool pocket_program = pocket_->ProgramAvailable();
-  setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate, pocket_program,
+  partners.PocketProgramAvailable = [this]() { return pocket_->ProgramAvailable(); };
+  setup_ = std::make_unique<frmToolPath>(ini, registry_, session_.Context.ZFeedRate,
                                          std::move(partners), &window_);
   const TextTable& texts = window_.Session().Texts;
   ApplyCaptions(*setup_, SetupToolCaptions(), texts);

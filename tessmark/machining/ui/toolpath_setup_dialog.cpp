@@ -30,8 +30,7 @@ ToolEditorStyle SetupStyle() {
 }  // namespace
 
 frmToolPath::frmToolPath(const settings::MainIni& ini, settings::RegistrySettings& registry,
-                         double& z_feed, bool pocket_program, SetupPartners partners,
-                         QWidget* parent)
+                         double& z_feed, SetupPartners partners, QWidget* parent)
     : QDialog(parent),
       registry_(registry),
       z_feed_(z_feed),
@@ -40,7 +39,6 @@ frmToolPath::frmToolPath(const settings::MainIni& ini, settings::RegistrySetting
   setObjectName(platform::ToQString(kSetupSection));
   setWindowTitle("ToolPath");
   setModal(true);
-  state_.PocketProgram = pocket_program;
   Build();
 }
 
@@ -140,6 +138,7 @@ bool frmToolPath::Open() {
 
 void frmToolPath::SetTab(int tab) {
   tabs_->setCurrentIndex(tab - 1);
+  if (partners_.PocketProgramAvailable) state_.PocketProgram = partners_.PocketProgramAvailable();
   state_.SetTab(tab, *this);
 }
 

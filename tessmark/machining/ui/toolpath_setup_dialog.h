@@ -39,12 +39,15 @@ struct SetupPartners {
   std::function<void()> LoadPathOptions;
   std::function<void(const std::string& text)> SafetyLeft;
   std::function<void()> FocusDrawing;
+  // Whether Hollowmill can be started: asked whenever a tab is docked, so that one installed or
+  // removed while the window stays loaded decides the pocket tab's dialog.
+  std::function<bool()> PocketProgramAvailable;
 };
 
 class frmToolPath : public QDialog, private SetupPanels {
  public:
   frmToolPath(const settings::MainIni& ini, settings::RegistrySettings& registry, double& z_feed,
-              bool pocket_program, SetupPartners partners, QWidget* parent);
+              SetupPartners partners, QWidget* parent);
   ~frmToolPath() override;
 
   // The load: the tool side from the tool panel, the toolpath file, the path options and the

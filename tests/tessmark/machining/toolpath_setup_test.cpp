@@ -5,17 +5,12 @@
 #include "tessmark/machining/toolpath_setup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace marvane::tessmark {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(ToolpathSetupTest, TheWindowOpensOnTheStoredTabUpToTheFourth) {
   const struct {
@@ -73,18 +68,6 @@ TEST(ToolpathSetupTest, ThePocketTabDocksByThePocketingProgramAndGivesBothPanels
   setup.SetTab(1, panels);
   EXPECT_EQ(panels.Steps, (std::vector<std::string>{"back frmNewPocket", "back frmRough",
                                                     "dock frmDrill", "activate frmDrill"}));
-}
-
-TEST(ToolpathSetupTest, ThePocketingProgramIsFoundInTheDataFolderOrItsPocketDataFolder) {
-  const fs::path data = fs::temp_directory_path() / ("setup_pocket_" + std::to_string(::getpid()));
-  fs::create_directories(data / " PocketData$");
-  EXPECT_FALSE(PocketProgramPresent(data));
-  std::ofstream(data / " PocketData$" / "Hollowmill5.exe") << "x";
-  EXPECT_TRUE(PocketProgramPresent(data));
-  fs::remove(data / " PocketData$" / "Hollowmill5.exe");
-  std::ofstream(data / "Hollowmill5.exe") << "x";
-  EXPECT_TRUE(PocketProgramPresent(data));
-  fs::remove_all(data);
 }
 
 TEST(ToolpathSetupTest, AFeedOfZeroTakesTheZFeedInThePanel) {

@@ -621,6 +621,26 @@ TEST_F(SetupWindow, TheDrillingTabDrillsChainedPointsIntoTheToolpathFile) {
   EXPECT_EQ(drill_panel->parentWidget()->objectName(), "picMach");
 }
 
+TEST_F(SetupWindow, HollowmillInstalledWhileTheWindowIsOpenTakesThePocketTabAtItsNextDocking) {
+  Start();
+  QWidget* rough_panel = Machining().Drilling().RoughDialog().Panel();
+  QWidget* pocket_panel = Machining().Pocket().Dialog().Panel();
+  InSetupWindow([&](frmToolPath* setup) {
+    ClickTab(setup, 3);
+    ExpectOnlyDocked(setup, rough_panel);
+    InstallPocketStandIn();
+    ClickTab(setup, 1);
+    ClickTab(setup, 3);
+    ExpectOnlyDocked(setup, pocket_panel);
+    // And taken away again.
+    fs::remove_all(Extra());
+    ClickTab(setup, 1);
+    ClickTab(setup, 3);
+    ExpectOnlyDocked(setup, rough_panel);
+    setup->reject();
+  });
+}
+
 TEST_F(SetupWindow, WithoutHollowmillThePocketTabClearsTheRectangleWithTheOldStylePocket) {
   registry.Write("RidaRevoDuzo", "LastTab", "3");
   Start();

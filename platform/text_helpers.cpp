@@ -32,6 +32,8 @@ std::uint64_t ZeroBytes(std::uint64_t word) {
 }  // namespace
 
 std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+  // A start past the end, npos included, finds nothing rather than wrapping round in the sum below.
+  if (from >= text.size()) return std::string_view::npos;
   std::size_t i = from;
   for (; i + 8 <= text.size(); i += 8) {
     const std::uint64_t word = EightBytes(text.data() + i);
@@ -44,6 +46,7 @@ std::size_t FindLineBreak(std::string_view text, std::size_t from) {
 }
 
 std::size_t FindHighByte(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
   std::size_t i = from;
   for (; i + 8 <= text.size(); i += 8) {
     if ((EightBytes(text.data() + i) & kHighBits) != 0) break;

@@ -189,7 +189,7 @@ LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFil
   LanguageParseSummary summary;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    const std::size_t end = std::min(platform::FindLineBreak(bytes, start), bytes.size());
     const std::string_view line = bytes.substr(start, end - start);
     start = end + 1;
     if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;

@@ -39,7 +39,7 @@ struct Matrix {
 class RecordSource {
  public:
   explicit RecordSource(std::string_view text)
-      : text_(text), line_mode_(text.find_first_of("\r\n") != std::string_view::npos) {}
+      : text_(text), line_mode_(platform::FindLineBreak(text) != std::string_view::npos) {}
 
   // The next record, padded to 80 columns; false at the end. A record over 80 columns sets
   // TooLong and ends the reading.
@@ -49,11 +49,12 @@ class RecordSource {
     ++number_;
     std::size_t length = kRecordLength;
     if (line_mode_) {
-      std::size_t end = text_.find_first_of("\r\n", pos_);
+      std::size_t end = platform::FindLineBreak(text_, pos_);
       if (end == std::string_view::npos) end = text_.size();
       length = end - pos_;
       const std::string_view rest = text_.substr(pos_, length);
-      if (length > kRecordLength && !platform::TrimSpacesAndTabs(rest.substr(kRecordLength)).empty()) {
+      if (length > kRecordLength &&
+          !platform::TrimSpacesAndTabs(rest.substr(kRecordLength)).empty()) {
         TooLong = true;
         return false;
       }
@@ -496,8 +497,7 @@ ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& 
 
 ImportReport IgesImporter::ReadIGES(std::string& path) {
   ImportReport failed;
-  const std::optional<std::string> bytes =
-      ReadImportFile(ctx_, path, ".igs", ShowMessages, failed);
+  const std::optional<std::string> bytes = ReadImportFile(ctx_, path, ".igs", ShowMessages, failed);
   if (!bytes) return failed;
   return ReadBytes(*bytes, path);
 }

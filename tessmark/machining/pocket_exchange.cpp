@@ -99,7 +99,7 @@ std::string PocketOptionsLine(std::string_view diameter_text, double stepover, d
 }
 
 PocketOptionsBack ReadPocketOptionsLine(std::string_view text) {
-  const std::size_t end = text.find_first_of("\r\n");
+  const std::size_t end = platform::FindLineBreak(text);
   const std::string line = "," + std::string(text.substr(0, end));
   double values[10] = {};
   std::size_t at = 0;

@@ -152,7 +152,7 @@ std::vector<std::vector<TrailPoint>> ReadTrailEntries(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
+    std::size_t end = platform::FindLineBreak(text, at);
     if (end == std::string_view::npos) end = text.size();
     if (end > at) lines.push_back(text.substr(at, end - at));
     at = end + 1;
@@ -161,7 +161,8 @@ std::vector<std::vector<TrailPoint>> ReadTrailEntries(std::string_view text) {
   std::size_t line = 0;
   while (line < lines.size()) {
     const std::string_view count_text = platform::TrimSpaces(lines[line]);
-    if (count_text.empty() || count_text.find_first_not_of("0123456789") != std::string_view::npos ||
+    if (count_text.empty() ||
+        count_text.find_first_not_of("0123456789") != std::string_view::npos ||
         count_text.size() > 9) {
       break;
     }

@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/toolpath/machining_driver.h"
@@ -31,7 +32,7 @@ std::vector<std::string> TableLines(const std::filesystem::path& path) {
   if (platform::ReadWholeFile(path, bytes)) return lines;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
+    std::size_t end = platform::FindLineBreak(bytes, at);
     if (end == std::string::npos) end = bytes.size();
     if (end > at) lines.push_back(bytes.substr(at, end - at));
     at = end + 1;

@@ -131,7 +131,7 @@ int ReadRegion(DrawingDatabase& db, const std::filesystem::path& exchange_folder
   std::size_t start = 0;
   while (start < bytes.size()) {
     if (hooks.AbortRequested && hooks.AbortRequested()) break;
-    std::size_t end = bytes.find_first_of("\r\n", start);
+    std::size_t end = platform::FindLineBreak(bytes, start);
     if (end == std::string::npos) end = bytes.size();
     const std::string_view line(bytes.data() + start, end - start);
     start = end + 1;

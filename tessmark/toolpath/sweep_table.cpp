@@ -6,6 +6,7 @@
 
 #include "platform/file_io.h"
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/toolpath/raster_fill.h"
@@ -325,7 +326,7 @@ SweepResult SweepRun::Run() {
   {
     std::string bytes;
     if (!platform::ReadWholeFile(files[1], bytes)) {
-      const std::string first = bytes.substr(0, bytes.find_first_of("\r\n"));
+      const std::string first = bytes.substr(0, platform::FindLineBreak(bytes));
       std::size_t at = 0;
       for (int commas = 0; commas < 3 && at != std::string::npos; ++commas) {
         at = first.find(',', at);

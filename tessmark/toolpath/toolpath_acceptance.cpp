@@ -26,7 +26,6 @@ constexpr int kPermissionError = 70;
 constexpr int kPathAccessError = 75;
 constexpr int kPathNotFoundError = 76;
 
-
 std::string Trimmed(std::string_view text) {
   return std::string(platform::TrimSpacesAndTabs(text));
 }
@@ -185,7 +184,8 @@ class Acceptance {
       WriteError("Input past end of file", kPastEndError);
       return false;
     }
-    const std::string status = "Processing File [" + platform::AsciiUpperCopy(run_.ToolpathFile) + "] Line";
+    const std::string status =
+        "Processing File [" + platform::AsciiUpperCopy(run_.ToolpathFile) + "] Line";
     auto write_line = [&content](std::string_view line) {
       content += line;
       content += "\r\n";
@@ -311,7 +311,7 @@ std::optional<std::vector<std::string>> RecordFileLines(std::string_view bytes) 
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
+    std::size_t end = platform::FindLineBreak(bytes, start);
     if (end == std::string_view::npos) {
       lines.emplace_back(bytes.substr(start));
       break;

@@ -92,6 +92,12 @@ TEST(TextHelpers, WordSearchesFindWhatAByteWalkFinds) {
       ASSERT_EQ(FindLineBreak(text, from), line_break) << round << " from " << from;
       ASSERT_EQ(FindHighByte(text, from), high) << round << " from " << from;
     }
+    // A start past the end finds nothing, as find_first_of does.
+    for (const std::size_t from :
+         {text.size() + 1, text.size() + 9, std::string_view::npos - 3, std::string_view::npos}) {
+      ASSERT_EQ(FindLineBreak(text, from), std::string_view::npos) << from;
+      ASSERT_EQ(FindHighByte(text, from), std::string_view::npos) << from;
+    }
   }
 }
 

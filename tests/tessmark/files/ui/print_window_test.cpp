@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -289,6 +291,34 @@ TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {
   EXPECT_EQ(session.Db.Colours.Value(ColourIndex::kDisplay), background);
   EXPECT_FALSE(session.View.Printing);
   EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+}
+
+TEST(PrintWindow, EscapeWhileAPagePrintsEndsItWithWhatItHoldsAndPutsTheViewBack) {
+  PrintProgram p("print-escape");
+  frmMain& window = p.Window();
+  TessmarkSession& session = window.Session();
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) session.Db.AddLine(0, i * 0.01, 0, 100, i * 0.01, 0);
+  window.Shell().UpdateMenusByCounts();
+  const float scale = session.View.ViewScale[kMainView];
+  // The user hits Escape in the drawing once the page has started.
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&]() {
+    if (!session.View.Printing) return;
+    watch.stop();
+    QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  });
+  watch.start();
+  const fs::path pdf = p.folder.root / "stopped.pdf";
+  p.Print(pdf, false);
+  EXPECT_FALSE(watch.isActive()) << "the page never started";
+  ASSERT_TRUE(fs::exists(pdf)) << "the page ends with what it holds";
+  EXPECT_LT(ReadPdf(pdf).segments.size(), static_cast<std::size_t>(kLines));
+  EXPECT_EQ(session.View.ViewScale[kMainView], scale);
+  EXPECT_FALSE(session.View.Printing);
+  EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+  EXPECT_FALSE(session.Render.Context.guards.AbortFlag);
 }
 
 TEST(PrintWindow, CancelInThePrinterWindowOrAtTheConfirmationPrintsNothing) {

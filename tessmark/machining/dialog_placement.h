@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace marvane::tessmark {
+#include "tessmark/drawing/screen_units.h"
 
-inline constexpr int kTwipsPerPixel = 15;
+namespace marvane::tessmark {
 
 struct ScreenRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;

@@ -8,10 +8,11 @@
 
 #include <optional>
 
+#include "tessmark/drawing/screen_units.h"
+
 namespace marvane::tessmark {
 
 inline constexpr int kToolPictureCount = 14;
-inline constexpr int kTwipsPerPixel = 15;
 
 // The stored size of picture n in twips; none for numbers outside 1 to 14.
 struct TwipSize {

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/text_helpers.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/drawing/screen_units.h"
 #include "tessmark/files/print_layout.h"
 
 namespace marvane::tessmark::ui {
@@ -32,7 +33,6 @@ constexpr const char* kPrintersSection = "Printers";
 constexpr const char* kPrinterInUse = "PrinterInUse";
 constexpr const char* kOrientation = "PrinterOrinetation";
 constexpr const char* kPlaceSection = "frmPrinters";
-constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
 

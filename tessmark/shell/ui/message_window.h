@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/settings/registry_settings.h"
+#include "tessmark/drawing/screen_units.h"
 
 namespace marvane::tessmark::ui {
 
@@ -25,8 +26,6 @@ struct MessageStyles {
   static constexpr std::int16_t kYesNoCancel = 35;
   static constexpr std::int16_t kYesNo = 36;
 };
-
-inline constexpr int kTwipsPerPixel = 15;
 
 class frmMessage : public QDialog {
  public:

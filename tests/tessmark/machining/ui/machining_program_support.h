@@ -30,6 +30,7 @@
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/ui/toolpath_file_wiring.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 #include "tests/tessmark/shell/ui/drawing_window_driver.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
@@ -153,11 +154,7 @@ class MachiningProgram : public ::testing::Test {
   fs::path IniPath() const { return Data("Marvane V5.INI"); }
 
   void WriteIni(const std::string& more = "") {
-    const std::string d = (root / "data").string();
-    WriteWhole(IniPath(),
-               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
-                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
-                   "/Mill Toolpath\r\n" + more);
+    WriteWhole(IniPath(), testing::DataFolderIni(root / "data", "", more));
   }
 
   // Starts the program on the data folder, as its start-up does.

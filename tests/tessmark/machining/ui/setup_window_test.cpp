@@ -96,11 +96,9 @@ class SetupWindow : public ::testing::Test {
   // The setup style, with `more` in the shared section, and the program started on it with a
   // chained rectangle in the drawing (`rectangle`).
   void Start(const std::string& more = "", bool rectangle = true) {
-    const std::string d = (folder.root / "data").string();
-    WriteWhole(folder.root / "data" / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d + "/\r\nMarvaneV5=1\r\nMarvaneV5Style=1\r\n" +
-                   "[RidaRevoDuzo]\r\nTempDirectory=" + d + "/Temp/\r\nGeometryDirectory=" + d +
-                   "/Mill Geometry\r\nToolPathDirectory=" + d + "/Mill Toolpath\r\n" + more);
+    WriteWhole(
+        folder.root / "data" / "Marvane V5.INI",
+        testing::DataFolderIni(folder.root / "data", "MarvaneV5=1\r\nMarvaneV5Style=1\r\n", more));
     run = std::make_unique<RunningProgram>(folder);
     ASSERT_TRUE(run->opened);
     SetTestView(run->Window());

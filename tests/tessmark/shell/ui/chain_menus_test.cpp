@@ -28,6 +28,7 @@
 #include "tessmark/shell/ui/drawing_file_wiring.h"
 #include "tessmark/shell/ui/exchange_wiring.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -93,18 +94,14 @@ class ChainProgram : public ::testing::Test {
     for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
       fs::create_directories(root / folder);
     }
-    const std::string d = data.string();
-    WriteWhole(data / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d +
-                   "/\r\nWindowPathByLayer=1\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
-                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
-                   "/Mill Toolpath\r\nChainingTolerance=0.05\r\n");
+    WriteWhole(data / "Marvane V5.INI", testing::DataFolderIni(data, "WindowPathByLayer=1\r\n",
+                                                               "ChainingTolerance=0.05\r\n"));
     temp = data / "Temp";
 
     window.resize(900, 700);
     StartupSeams seams;
     seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = d + "/";
+    const std::string ini_folder = data.string() + "/";
     seams.machine_registry =
         [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
       if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;

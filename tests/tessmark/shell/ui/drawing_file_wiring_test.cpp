@@ -16,6 +16,7 @@
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -116,11 +117,7 @@ class DrawingFileWiringTest : public ::testing::Test {
     for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
       fs::create_directories(root / folder);
     }
-    const std::string d = data.string();
-    WriteWhole(data / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
-                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
-                   "/Mill Toolpath\r\n");
+    WriteWhole(data / "Marvane V5.INI", testing::DataFolderIni(data));
     drawing = data / "Mill Geometry" / "BRACKET.Geo";
   }
   ~DrawingFileWiringTest() override {

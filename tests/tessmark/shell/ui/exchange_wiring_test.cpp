@@ -14,6 +14,7 @@
 
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/main_window.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -42,17 +43,13 @@ class ExchangeWindowTest : public ::testing::Test {
     for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
       fs::create_directories(root / folder);
     }
-    const std::string d = (root / "data").string();
     std::ofstream(root / "data" / "Marvane V5.INI", std::ios::binary)
-        << "[Options]\r\nAppPath=" << d
-        << "/\r\nDXFPolyline=1\r\n[RidaRevoDuzo]\r\nTempDirectory=" << d
-        << "/Temp/\r\nGeometryDirectory=" << d << "/Mill Geometry\r\nToolPathDirectory=" << d
-        << "/Mill Toolpath\r\n";
+        << testing::DataFolderIni(root / "data", "DXFPolyline=1\r\n");
 
     window.resize(900, 650);
     StartupSeams seams;
     seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = d + "/";
+    const std::string ini_folder = (root / "data").string() + "/";
     seams.machine_registry =
         [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
       if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;

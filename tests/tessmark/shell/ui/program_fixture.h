@@ -14,6 +14,7 @@
 #include "common/settings/registry_settings.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/tessmark_start.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 
 namespace marvane::tessmark::ui::testing {
 
@@ -53,11 +54,7 @@ class DataFolder {
     for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
       fs::create_directories(root / folder);
     }
-    const std::string d = (root / "data").string();
-    WriteWhole(root / "data" / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d + "/\r\n[RidaRevoDuzo]\r\nTempDirectory=" + d +
-                   "/Temp/\r\nGeometryDirectory=" + d + "/Mill Geometry\r\nToolPathDirectory=" + d +
-                   "/Mill Toolpath\r\n");
+    WriteWhole(root / "data" / "Marvane V5.INI", DataFolderIni(root / "data"));
   }
   ~DataFolder() {
     std::error_code ignored;

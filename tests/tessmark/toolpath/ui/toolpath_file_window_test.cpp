@@ -30,6 +30,7 @@
 #include "tessmark/shell/ui/message_window.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/ui/toolpath_name_dialogs.h"
+#include "tests/tessmark/shell/ui/data_folder_ini.h"
 #include "tests/tessmark/shell/ui/window_answerer.h"
 
 namespace marvane::tessmark::ui {
@@ -138,11 +139,8 @@ class ToolpathWindowTest : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
   void WriteIni(const std::string& options, const std::string& more = "") {
-    const std::string d = (root_ / "data").string();
     WriteWhole(root_ / "data" / "Marvane V5.INI",
-               "[Options]\r\nAppPath=" + d + "/\r\n" + options +
-                   "[RidaRevoDuzo]\r\nTempDirectory=" + d + "/Temp/\r\nGeometryDirectory=" + d +
-                   "/Mill Geometry\r\nToolPathDirectory=" + d + "/Mill Toolpath\r\n" + more);
+               testing::DataFolderIni(root_ / "data", options, more));
   }
   fs::path Data(const std::string& name) const { return root_ / "data" / name; }
 

@@ -101,12 +101,19 @@ std::int16_t RemapOldColour(std::int16_t colour) {
   }
 }
 
-struct KeywordEntry {
-  std::string_view Word;
-  std::int16_t Type;
-};
+// The keywords of the element lines, the spline kinds last. None is the start of another, so a
+// line starts with one of them at most.
+constexpr std::string_view kElementKeywords[] = {"POINT",  "LINE",   "HAND",  "HATCH",  "ARC",
+                                                 "CIRCLE", "DIM",    "TEXT",  "TSPLIN", "BSPLIN",
+                                                 "BICUBI", "BEZIER", "CLOSED"};
 
-constexpr std::string_view kSplineKinds[] = {"TSPLIN", "BSPLIN", "BICUBI", "BEZIER", "CLOSED"};
+// The element keyword a line starts with; empty when there is none.
+std::string_view ElementKeyword(std::string_view line) {
+  for (std::string_view word : kElementKeywords) {
+    if (StartsWith(line, word)) return word;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -236,11 +243,12 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
       break;
     }
     // Nearly every line is plain ASCII, which reads the same in both encodings: only a line with
-    // a high byte is converted, into a buffer kept from line to line.
+    // a high byte is converted.
+    std::string converted;
     std::string_view raw = raw_bytes;
     if (platform::FindHighByte(raw_bytes) != std::string_view::npos) {
-      st.Converted = platform::Cp1252ToUtf8(raw_bytes);
-      raw = st.Converted;
+      converted = platform::Cp1252ToUtf8(raw_bytes);
+      raw = converted;
     }
     try {
       HandleLine(st, raw, result);
@@ -275,18 +283,6 @@ void DrawingReader::ReadValues(LoadState& st, std::string_view line, std::size_t
   }
 }
 
-// The element keyword a line starts with as written, blanks neither before nor inside it; empty
-// when there is none.
-std::string_view ElementKeywordAsWritten(std::string_view raw) {
-  static constexpr std::string_view kWords[] = {"POINT",  "LINE",   "HAND",  "HATCH",  "ARC",
-                                                "CIRCLE", "DIM",    "TEXT",  "TSPLIN", "BSPLIN",
-                                                "BICUBI", "BEZIER", "CLOSED"};
-  for (std::string_view word : kWords) {
-    if (StartsWith(raw, word)) return word;
-  }
-  return {};
-}
-
 void DrawingReader::HandleLine(LoadState& st, std::string_view raw, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
   db.Current.Attribute = 0.0;
@@ -294,7 +290,7 @@ void DrawingReader::HandleLine(LoadState& st, std::string_view raw, LoadResult& 
   // reads the same as the line without its blanks, and is not copied. The one exception: "&H"
   // and "&O" take no blank after the "&", so such a line, like any line whose keyword is not
   // plainly at its start, is read without its blanks.
-  if (const std::string_view word = ElementKeywordAsWritten(raw);
+  if (const std::string_view word = ElementKeyword(raw);
       !word.empty() && raw.find('&') == std::string_view::npos) {
     ReadValues(st, raw, word.size());
     ReadElementRecord(st, word, raw, result);
@@ -308,25 +304,9 @@ void DrawingReader::HandleLine(LoadState& st, std::string_view raw, LoadResult& 
     ctx_.Shell().EnableCommand(FileMenuCommand::kGroupToChain, true);
     return;
   }
-  static constexpr std::string_view kElementWords[] = {"POINT", "LINE", "HAND",
-                                                       "HATCH", "ARC",  "CIRCLE"};
-  for (std::string_view word : kElementWords) {
-    if (StartsWith(line, word)) {
-      ReadValues(st, line, word.size());
-      ReadElementRecord(st, word, raw, result);
-      return;
-    }
-  }
-  for (std::string_view word : kSplineKinds) {
-    if (StartsWith(line, word)) {
-      ReadValues(st, line, word.size());
-      ReadElementRecord(st, word, raw, result);
-      return;
-    }
-  }
-  if (StartsWith(line, "DIM")) {
-    ReadValues(st, line, 3);
-    ReadElementRecord(st, "DIM", raw, result);
+  if (const std::string_view word = ElementKeyword(line); !word.empty()) {
+    ReadValues(st, line, word.size());
+    ReadElementRecord(st, word, raw, result);
     return;
   }
   const bool header_skipped = st.GlyphMode || st.TextMode;
@@ -345,11 +325,6 @@ void DrawingReader::HandleLine(LoadState& st, std::string_view raw, LoadResult& 
   }
   if (StartsWith(line, "FONTS")) {
     if (!header_skipped) ReadFontLine(st, raw);
-    return;
-  }
-  if (StartsWith(line, "TEXT")) {
-    ReadValues(st, line, 4);
-    ReadElementRecord(st, "TEXT", raw, result);
     return;
   }
   if (StartsWith(line, "LAYER")) {

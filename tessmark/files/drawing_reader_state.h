@@ -27,8 +27,6 @@ struct DrawingReader::LoadState {
   // The line in hand without its blanks; kept from line to line so that reading a file allocates
   // for its longest line only.
   std::string Stripped;
-  // The line in hand in UTF-8 when it held a byte above ASCII; kept for the same reason.
-  std::string Converted;
   std::int16_t LoadGroup = 0;
   std::int32_t StartCount = 0;
   std::int32_t LineNumber = 0;

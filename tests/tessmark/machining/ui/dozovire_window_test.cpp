@@ -277,22 +277,6 @@ TEST(DozoVireLanguage, TheDialogAndItsPageLabelsTakeTheLanguageFile) {
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-// Two open lines drawn, and their chain files as the chain command leaves them in the temp
-// folder (the start record and the line, one file each, the first line's first).
-void DrawTwoLineChains(frmMain& window, const fs::path& temp, const std::array<double, 4>& first,
-                       const std::array<double, 4>& second) {
-  int slot = 1;
-  for (const auto& l : {first, second}) {
-    window.Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
-    std::ostringstream records;
-    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
-    WriteWhole(ChainTempFilePath(temp, slot++), records.str());
-  }
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
-}
-
 // The lowest Z of the straight moves (records 0 and 1: comp X Y Z F).
 double LowestZ(const ToolpathReadResult& read) {
   double lowest = 1e9;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/ui/machining_wiring.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/shell/ui/command_engine_wiring.h"
@@ -124,6 +126,23 @@ inline void ChainRectangleIn(frmMain& window, double x0, double y0, double x1, d
   window.Button("cmdChain")->click();
   ClickDrawing(window, x0 + 2, y0);
   window.Button("cmdChain")->click();
+}
+
+// Two open lines drawn, and their chain files as the chain command leaves them in the temp
+// folder (the start record and the line, one file each, the first line's first).
+inline void DrawTwoLineChains(frmMain& window, const fs::path& temp,
+                              const std::array<double, 4>& first,
+                              const std::array<double, 4>& second) {
+  int slot = 1;
+  for (const auto& l : {first, second}) {
+    window.Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
+    std::ostringstream records;
+    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(temp, slot++), records.str());
+  }
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
 }
 
 class MachiningProgram : public ::testing::Test {

@@ -899,15 +899,8 @@ TEST_F(SetupWindow, CtrlTabInTheDockedDozoVirePagesTurnsTheirPageNotTheSetupTab)
 
 TEST_F(SetupWindow, EscapeBeforeTheSweepsBallRadiusStopsItAndBringsTheDockedPagesBack) {
   Start("", false);
-  // The sweep's profile and path, chained as the DozoVire pages read them.
-  int slot = 1;
-  for (const std::array<double, 4>& l : {std::array<double, 4>{0, 0, 6, -6}, {20, 20, 80, 20}}) {
-    Window().Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
-    std::ostringstream records;
-    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
-    WriteWhole(ChainTempFilePath(folder.Temp(), slot++), records.str());
-  }
-  Window().Shell().UpdateMenusByCounts();
+  // The sweep's profile and path.
+  DrawTwoLineChains(Window(), folder.Temp(), {0, 0, 6, -6}, {20, 20, 80, 20});
   std::string asked;
   bool pages_back = false;
   int tab_back = 0;

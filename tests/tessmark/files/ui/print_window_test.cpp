@@ -163,6 +163,29 @@ double LongestHorizontal(const PdfPage& page) {
   return longest * page.content_scale;
 }
 
+// The view and drawing state a print changes, taken before it; a print puts all of it back however
+// it ends.
+struct ViewBeforePrint {
+  explicit ViewBeforePrint(const TessmarkSession& s)
+      : session(s),
+        scale(s.View.ViewScale[kMainView]),
+        origin_x(s.View.ViewOriginX[kMainView]),
+        origin_y(s.View.ViewOriginY[kMainView]),
+        background(s.Db.Colours.Value(ColourIndex::kDisplay)) {}
+  void ExpectPutBack() const {
+    EXPECT_EQ(session.View.ViewScale[kMainView], scale);
+    EXPECT_EQ(session.View.ViewOriginX[kMainView], origin_x);
+    EXPECT_EQ(session.View.ViewOriginY[kMainView], origin_y);
+    EXPECT_EQ(session.Db.Colours.Value(ColourIndex::kDisplay), background);
+    EXPECT_FALSE(session.View.Printing);
+    EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+  }
+  const TessmarkSession& session;
+  float scale;
+  double origin_x, origin_y;
+  ColourValue background;
+};
+
 struct PrintProgram {
   explicit PrintProgram(const std::string& name) : folder(name), run(folder) {}
   frmMain& Window() { return run.Window(); }
@@ -218,10 +241,7 @@ TEST(PrintWindow, APrintToPdfMapsTheWindowWidthToThePageAndPutsTheViewBack) {
   window.MenuAction("mnuWSize")->trigger();
   // The drawing starts at the window's left edge, so that twice its size still fits the page.
   session.View.ViewOriginX[kMainView] = 0;
-  const float scale = session.View.ViewScale[kMainView];
-  const double origin_x = session.View.ViewOriginX[kMainView];
-  const double origin_y = session.View.ViewOriginY[kMainView];
-  const ColourValue background = session.Db.Colours.Value(ColourIndex::kDisplay);
+  const ViewBeforePrint before(session);
 
   const fs::path plain = p.folder.root / "plain.pdf";
   p.Print(plain, false);
@@ -238,13 +258,7 @@ TEST(PrintWindow, APrintToPdfMapsTheWindowWidthToThePageAndPutsTheViewBack) {
   const double printable = a4.pageLayout().paintRect(QPageLayout::Point).width();
   ASSERT_FALSE(page.segments.empty());
   EXPECT_NEAR(LongestHorizontal(page), printable * 100 / 205, printable * 0.01);
-
-  EXPECT_EQ(session.View.ViewScale[kMainView], scale);
-  EXPECT_EQ(session.View.ViewOriginX[kMainView], origin_x);
-  EXPECT_EQ(session.View.ViewOriginY[kMainView], origin_y);
-  EXPECT_EQ(session.Db.Colours.Value(ColourIndex::kDisplay), background);
-  EXPECT_FALSE(session.View.Printing);
-  EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+  before.ExpectPutBack();
 
   // A fit modifier of -2 doubles the drawing on the page.
   session.Ini->Write("Options", "PrinterFitModifier", "-2");
@@ -270,9 +284,7 @@ TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {
   TessmarkSession& session = window.Session();
   session.Db.AddLine(0, 0, 0, 100, 0, 0);
   window.Shell().UpdateMenusByCounts();
-  const float scale = session.View.ViewScale[kMainView];
-  const double origin_x = session.View.ViewOriginX[kMainView];
-  const ColourValue background = session.Db.Colours.Value(ColourIndex::kDisplay);
+  const ViewBeforePrint before(session);
   std::string error;
   // A PDF in a folder that is not there cannot be started.
   const fs::path pdf = p.folder.root / "no such folder" / "page.pdf";
@@ -286,11 +298,7 @@ TEST(PrintWindow, APageThatCannotBeStartedSaysSoAndPutsTheViewBack) {
                        ": The page could not be started on " + kPdfPrinterName);
   EXPECT_EQ(session.Command.PromptText, "Error - " + std::string(kPdfPrinterName));
   EXPECT_FALSE(fs::exists(pdf));
-  EXPECT_EQ(session.View.ViewScale[kMainView], scale);
-  EXPECT_EQ(session.View.ViewOriginX[kMainView], origin_x);
-  EXPECT_EQ(session.Db.Colours.Value(ColourIndex::kDisplay), background);
-  EXPECT_FALSE(session.View.Printing);
-  EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+  before.ExpectPutBack();
 }
 
 TEST(PrintWindow, EscapeWhileAPagePrintsEndsItWithWhatItHoldsAndPutsTheViewBack) {
@@ -300,7 +308,7 @@ TEST(PrintWindow, EscapeWhileAPagePrintsEndsItWithWhatItHoldsAndPutsTheViewBack)
   constexpr int kLines = 3000;
   for (int i = 0; i < kLines; ++i) session.Db.AddLine(0, i * 0.01, 0, 100, i * 0.01, 0);
   window.Shell().UpdateMenusByCounts();
-  const float scale = session.View.ViewScale[kMainView];
+  const ViewBeforePrint before(session);
   // The user hits Escape in the drawing once the page has started.
   QTimer watch;
   watch.setInterval(0);
@@ -315,9 +323,7 @@ TEST(PrintWindow, EscapeWhileAPagePrintsEndsItWithWhatItHoldsAndPutsTheViewBack)
   EXPECT_FALSE(watch.isActive()) << "the page never started";
   ASSERT_TRUE(fs::exists(pdf)) << "the page ends with what it holds";
   EXPECT_LT(ReadPdf(pdf).segments.size(), static_cast<std::size_t>(kLines));
-  EXPECT_EQ(session.View.ViewScale[kMainView], scale);
-  EXPECT_FALSE(session.View.Printing);
-  EXPECT_FALSE(session.Render.Context.guards.BusyFlag);
+  before.ExpectPutBack();
   EXPECT_FALSE(session.Render.Context.guards.AbortFlag);
 }
 

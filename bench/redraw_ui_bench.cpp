@@ -8,7 +8,7 @@
 
 #include "bench/redraw_store.h"
 #include "tessmark/render/render_engine.h"
-#include "tessmark/shell/ui/image_surface.h"
+#include "tessmark/ui/frame/image_surface.h"
 
 namespace marvane::tessmark::bench {
 namespace {

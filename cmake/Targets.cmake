@@ -47,7 +47,7 @@ function(marvane_folder_library name)
   if(sources)
     marvane_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
     # Only window code declares Qt objects; running moc over the rest would cost every build.
-    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(ui|qt)$")
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/ui(/[^/]+)?$|/qt$")
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
     endif()
   else()
@@ -59,12 +59,13 @@ endfunction()
 
 # marvane_folder_tests(NAME [LIBS ...] [GUI])
 # One test executable for the current tests folder, from every .cpp directly in it. Folders named
-# ui or qt hold window tests: their programs start with a QApplication on the offscreen platform.
+# ui or qt, and the feature folders of a ui folder, hold window tests: their programs start with a
+# QApplication on the offscreen platform.
 function(marvane_folder_tests name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(gui "")
-  if(ARG_GUI OR CMAKE_CURRENT_SOURCE_DIR MATCHES "/(ui|qt)$")
+  if(ARG_GUI OR CMAKE_CURRENT_SOURCE_DIR MATCHES "/ui(/[^/]+)?$|/qt$")
     set(gui GUI)
   endif()
   if(sources)

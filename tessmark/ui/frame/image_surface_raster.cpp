@@ -1,0 +1,804 @@
+#include "tessmark/ui/frame/image_surface_raster.h"
+
+#include <QFontMetrics>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+#include "tessmark/render/arc_chord_walk.h"
+#include "tessmark/ui/frame/pen_stroke.h"
+
+namespace marvane::tessmark {
+
+ImageRaster::ImageRaster(int width, int height)
+    : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+  image_.fill(ToQColor(background_));
+  Invalidate();
+}
+
+ImageRaster::~ImageRaster() {
+  EndPainting();
+}
+
+QColor ImageRaster::ToQColor(ColourValue colour) {
+  return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+void ImageRaster::Resize(int width, int height) {
+  EndPainting();
+  image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image_.fill(ToQColor(background_));
+  Invalidate();
+}
+
+const QImage& ImageRaster::Image() {
+  EndPainting();
+  Invalidate();
+  return image_;
+}
+
+int ImageRaster::InnerWidth() const {
+  return static_cast<int>(std::lround(image_.width() / horizontal_unit_));
+}
+
+QPainter& ImageRaster::Painter() {
+  if (!painter_) {
+    pen_set_ = false;
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    if (horizontal_unit_ != 1.0) painter_->scale(horizontal_unit_, 1.0);
+  }
+  return *painter_;
+}
+
+void ImageRaster::EndPainting() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+}
+
+void ImageRaster::SetHorizontalUnit(double pixels_per_unit) {
+  if (!(pixels_per_unit > 0)) return;
+  EndPainting();
+  horizontal_unit_ = pixels_per_unit;
+}
+
+void ImageRaster::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
+  const PenKey key{colour, std::max(1, pen_width_), pixel ? PenStyle::kSolid : pen_style_,
+                   raster_mode_, pixel};
+  if (pen_set_ && key == pen_key_) return;
+  pen_set_ = true;
+  pen_key_ = key;
+  switch (raster_mode_) {
+    case RasterMode::kNotXorPen:
+      painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+      break;
+    case RasterMode::kMergePenNot:
+      painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+      break;
+    case RasterMode::kBlack:
+      colour = kBlackColour;
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      break;
+    case RasterMode::kCopyPen:
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      break;
+  }
+  const int width = std::max(1, pen_width_);
+  QPen pen(ToQColor(colour));
+  pen.setWidth(width);
+  // A one-pixel line leaves out its last pixel; wider pens end round, as the old pens did.
+  pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  if (!pixel) {
+    switch (pen_style_) {
+      case PenStyle::kDotted:
+        pen.setDashPattern({1.0, 1.0});
+        break;
+      case PenStyle::kDashDot:
+        pen.setDashPattern({6.0, 2.0, 1.0, 2.0});
+        break;
+      case PenStyle::kSolid:
+        break;
+    }
+  }
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+}
+
+void ImageRaster::SetBackground(ColourValue colour) {
+  EndPainting();
+  background_ = colour;
+  // Each band clears its own rows.
+  const Raster r = Target();
+  const quint32 source = SourceOf(colour);
+  for (int y = 0; y < r.height; ++y) {
+    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
+    std::fill(row, row + r.width, source);
+  }
+}
+
+quint32 ImageRaster::SourceOf(ColourValue colour) const {
+  return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
+         (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
+}
+
+namespace {
+
+// The raster operations on one 0xffRRGGBB pixel.
+template <RasterMode mode>
+inline void Combine(quint32& d, quint32 source) {
+  if constexpr (mode == RasterMode::kCopyPen) {
+    d = source;
+  } else if constexpr (mode == RasterMode::kNotXorPen) {
+    d = 0xff000000u | (~(source ^ d) & 0xffffffu);
+  } else if constexpr (mode == RasterMode::kBlack) {
+    d = 0xff000000u;
+  } else {
+    d = 0xff000000u | ((source | ~d) & 0xffffffu);
+  }
+}
+
+using Raster = ImageRaster::Raster;
+
+// Calls f with the raster mode as a compile-time constant, so that each pixel loop is made once
+// per mode with its combination inlined.
+template <typename F>
+void WithMode(RasterMode mode, F&& f) {
+  switch (mode) {
+    case RasterMode::kCopyPen:
+      f(std::integral_constant<RasterMode, RasterMode::kCopyPen>{});
+      break;
+    case RasterMode::kNotXorPen:
+      f(std::integral_constant<RasterMode, RasterMode::kNotXorPen>{});
+      break;
+    case RasterMode::kBlack:
+      f(std::integral_constant<RasterMode, RasterMode::kBlack>{});
+      break;
+    case RasterMode::kMergePenNot:
+      f(std::integral_constant<RasterMode, RasterMode::kMergePenNot>{});
+      break;
+  }
+}
+
+// Steps k_from..k_to (excluded) of a midpoint line along its major axis.
+template <RasterMode mode, bool x_major>
+void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64_t minor_start,
+           int minor_step, std::int64_t major, std::int64_t minor, std::int64_t k_from,
+           std::int64_t k_to, quint32 source) {
+  if (k_from >= k_to) return;
+  // The minor offset of step k is floor((2 k minor + major) / (2 major)); kept as a quotient and
+  // remainder from the first step on. A line drawn from its start needs no division.
+  const std::int64_t two_major = 2 * major;
+  std::int64_t along = major_start + major_step * k_from;
+  std::int64_t across = minor_start;
+  std::int64_t rest = major;
+  if (k_from != 0) {
+    const std::int64_t numerator = 2 * k_from * minor + major;
+    across += minor_step * (numerator / two_major);
+    rest = numerator % two_major;
+  }
+  const auto width = static_cast<std::uint64_t>(r.width);
+  const auto height = static_cast<std::uint64_t>(r.height);
+  for (std::int64_t k = k_from; k < k_to; ++k) {
+    const std::int64_t x = x_major ? along : across;
+    const std::int64_t y = x_major ? across : along;
+    if (static_cast<std::uint64_t>(x) < width && static_cast<std::uint64_t>(y) < height)
+      Combine<mode>(r.bits[y * r.stride + x], source);
+    along += major_step;
+    rest += 2 * minor;
+    if (rest >= two_major) {
+      rest -= two_major;
+      across += minor_step;
+    }
+  }
+}
+
+// All steps of a line whose every pixel lies on the image: the same pixels as Steps, walked by
+// pointer without bounds checks, the minor step taken without a branch (its pattern is what the
+// processor cannot guess).
+template <RasterMode mode>
+void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  const qsizetype step_x = dx < 0 ? -1 : 1;
+  const qsizetype step_y = dy < 0 ? -r.stride : r.stride;
+  const bool x_major = ax >= ay;
+  const int major = x_major ? ax : ay;
+  const int minor = x_major ? ay : ax;
+  const qsizetype along = x_major ? step_x : step_y;
+  const qsizetype across = x_major ? step_y : step_x;
+  quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
+  const int two_major = 2 * major;
+  const int two_minor = 2 * minor;
+  int rest = major;
+  for (int k = 0; k < major; ++k) {
+    Combine<mode>(*p, source);
+    p += along;
+    rest += two_minor;
+    const bool carry = rest >= two_major;
+    rest -= carry ? two_major : 0;
+    p += carry ? across : 0;
+  }
+}
+
+template <RasterMode mode>
+void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_step,
+           std::int64_t minor_start, int minor_step, std::int64_t major, std::int64_t minor,
+           std::int64_t k_from, std::int64_t k_to, quint32 source) {
+  if (x_major)
+    Steps<mode, true>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
+                      k_to, source);
+  else
+    Steps<mode, false>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
+                       k_to, source);
+}
+
+template <RasterMode mode>
+void StepsInside(const Raster& r, bool x_major, int x1, int y1, int major_step, int minor_step,
+                 int major, int minor, quint32 source) {
+  if (x_major)
+    StepsInside<mode, true>(r, x1, y1, major_step, minor_step, major, minor, source);
+  else
+    StepsInside<mode, false>(r, x1, y1, major_step, minor_step, major, minor, source);
+}
+
+template <RasterMode mode>
+void Dot(const Raster& r, int x, int y, int width, quint32 source) {
+  if (width <= 1) {
+    if (x >= 0 && y >= 0 && x < r.width && y < r.height)
+      Combine<mode>(r.bits[y * r.stride + x], source);
+    return;
+  }
+  // Pixels whose centre lies within the pen's circle about the centre of pixel (x, y).
+  const int reach = width / 2 + 1;
+  const int limit = width * width;  // (2 d)² ≤ width²
+  for (int j = -reach; j <= reach; ++j) {
+    const int py = y + j;
+    if (py < 0 || py >= r.height) continue;
+    for (int i = -reach; i <= reach; ++i) {
+      const int px = x + i;
+      if (px < 0 || px >= r.width || 4 * (i * i + j * j) > limit) continue;
+      Combine<mode>(r.bits[py * r.stride + px], source);
+    }
+  }
+}
+
+// Narrows steps k_from..k_to (excluded) of a line to those whose major coordinate lies on the
+// image and whose minor coordinate can, with a step of slack for the rounding; false when none.
+bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_limit,
+                  std::int64_t minor_start, int minor_step, std::int64_t minor_limit,
+                  std::int64_t major, std::int64_t minor, std::int64_t& k_from,
+                  std::int64_t& k_to) {
+  if (major_step > 0) {
+    k_from = std::max(k_from, -major_start);
+    k_to = std::min(k_to, major_limit - major_start);
+  } else {
+    k_from = std::max(k_from, major_start - (major_limit - 1));
+    k_to = std::min(k_to, major_start + 1);
+  }
+  if (minor > 0) {
+    // Step k lies floor(k × minor / major + 1/2) off the start across: it reaches an offset half
+    // a pixel before the offset's own step count.
+    const double per_step = static_cast<double>(minor) / static_cast<double>(major);
+    double enter = 0, leave = 0;
+    if (minor_step > 0) {
+      enter = (-static_cast<double>(minor_start) - 0.5) / per_step;
+      leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
+    } else {
+      enter = (static_cast<double>(minor_start - (minor_limit - 1)) - 0.5) / per_step;
+      leave = (static_cast<double>(minor_start + 1)) / per_step;
+    }
+    k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
+    k_to = std::min(k_to, static_cast<std::int64_t>(std::ceil(leave)) + 2);
+  } else if (minor_start < 0 || minor_start >= minor_limit) {
+    return false;
+  }
+  return true;
+}
+
+// Whether a row lies in the raster's rows.
+bool RowIn(const Raster& r, std::int64_t y) {
+  return static_cast<std::uint64_t>(y - r.top) < static_cast<std::uint64_t>(r.height);
+}
+
+// Whether no pixel in rows low to high (both included) can be one of the raster's rows.
+bool RowsMiss(const Raster& r, std::int64_t low, std::int64_t high) {
+  return high < r.top || low >= std::int64_t{r.top} + r.height;
+}
+
+enum class RunPlace { kInside, kAcross, kOutside };
+
+// Where the points of a run lie: all on the raster, wholly above, below, left or right of it
+// (none of their lines can touch it), or across its edges.
+RunPlace PlaceOf(const Raster& r, std::span<const SurfacePoint> points) {
+  // One pass for the bounds: every point lies on the raster exactly when they do.
+  int low_x = points.front().x, high_x = low_x, low_y = points.front().y, high_y = low_y;
+  for (const SurfacePoint& p : points) {
+    low_x = std::min(low_x, p.x);
+    high_x = std::max(high_x, p.x);
+    low_y = std::min(low_y, p.y);
+    high_y = std::max(high_y, p.y);
+  }
+  if (low_x >= 0 && high_x < r.width && RowIn(r, low_y) && RowIn(r, high_y))
+    return RunPlace::kInside;
+  // A chord too long to step is painted, whole, which every band must meet at.
+  const bool long_chord = std::int64_t{high_x} - low_x > ImageRaster::kLongestDirect ||
+                          std::int64_t{high_y} - low_y > ImageRaster::kLongestDirect;
+  if (!long_chord && (RowsMiss(r, low_y, high_y) || high_x < 0 || low_x >= r.width))
+    return RunPlace::kOutside;
+  return RunPlace::kAcross;
+}
+
+}  // namespace
+
+void ImageRaster::Lookup() {
+  // bits() copies a shared image first, so the pixels written are the surface's own.
+  full_ = {reinterpret_cast<quint32*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
+           image_.height(), 0};
+  MakeBandView();
+  raster_valid_ = true;
+}
+
+void ImageRaster::MakeBandView() {
+  const int top = std::clamp(band_top_, 0, full_.height);
+  const int bottom = std::clamp(band_bottom_, top, full_.height);
+  band_view_ = {full_.bits + static_cast<qsizetype>(top) * full_.stride, full_.stride, full_.width,
+                bottom - top, top};
+}
+
+void ImageRaster::SetBand(int band, int top, int bottom, BandMeeting* meeting) {
+  band_ = band;
+  band_top_ = top;
+  band_bottom_ = bottom;
+  meeting_ = meeting;
+  if (raster_valid_) MakeBandView();
+}
+
+void ImageRaster::DrawInto(ImageRaster& owner) {
+  full_ = owner.Pixels();
+  MakeBandView();
+  raster_valid_ = true;
+}
+
+SurfaceRows ImageRaster::RowsReached() {
+  // Lines, runs, arc runs and dots of points within the screen range are all written straight
+  // (never drawn whole) with a small solid pen at one pixel a unit: a wide pen reaches no further
+  // from the points than a wide line's stroke does.
+  const int width = std::max(1, pen_width_);
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || width > kLargestDirectDot)
+    return {};
+  return RowsWritten(Target());
+}
+
+SurfaceRows ImageRaster::RowsWritten(const Raster& r) const {
+  const int reach = pen_width_ > 1 ? pen_width_ / 2 + 2 : 0;
+  return {r.top - reach, r.top + r.height - 1 + reach};
+}
+
+template <typename Draw>
+void ImageRaster::DrawWhole(Draw&& draw) {
+  if (meeting_ == nullptr || whole_) {
+    draw();
+    return;
+  }
+  meeting_->Whole(band_, [&] {
+    whole_ = true;
+    try {
+      draw();
+    } catch (...) {
+      whole_ = false;
+      throw;
+    }
+    whole_ = false;
+  });
+}
+
+void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+  if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
+  const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
+                             std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || !direct_length) {
+    DrawWhole([&] {
+      QPainter& p = Painter();
+      Prepare(p, colour, false);
+      p.drawLine(x1, y1, x2, y2);
+    });
+    return;
+  }
+  if (pen_width_ > 1) {
+    // The rows a stroke can reach, before working it out.
+    const std::int64_t reach = pen_width_ / 2 + 2;
+    if (RowsMiss(Target(), std::int64_t{std::min(y1, y2)} - reach,
+                 std::int64_t{std::max(y1, y2)} + reach))
+      return;
+    WideLine(PenStroke(x1, y1, x2, y2, pen_width_), colour);
+    return;
+  }
+  const Raster r = Target();
+  if (RowsMiss(r, std::min(y1, y2), std::max(y1, y2))) return;
+  ThinLine(r, SourceOf(colour), x1, y1, x2, y2);
+}
+
+void ImageRaster::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+  if (points.size() < 2) return;
+  if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid) {
+    // Every chord is painted: drawn whole at once rather than meeting for each.
+    DrawWhole([&] { DrawingSurface::Lines(points, colour); });
+    return;
+  }
+  if (pen_width_ > 1) {
+    DrawingSurface::Lines(points, colour);
+    return;
+  }
+  const Raster r = Target();
+  const quint32 source = SourceOf(colour);
+  // The chords of an arc on the image all lie on it: one test for the run, then every chord is
+  // stepped without bounds checks. In a band, most runs lie wholly outside it.
+  const RunPlace place = PlaceOf(r, points);
+  if (place == RunPlace::kOutside) return;
+  if (place == RunPlace::kInside) {
+    WithMode(raster_mode_, [&](auto mode) {
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const SurfacePoint a = points[i - 1], b = points[i];
+        StepsInside<decltype(mode)::value>(r, a.x, a.y - r.top, b.x, b.y - r.top, source);
+      }
+    });
+    return;
+  }
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const SurfacePoint a = points[i - 1], b = points[i];
+    if (a.x == b.x && a.y == b.y) continue;
+    if (std::abs(std::int64_t{b.x} - a.x) > kLongestDirect ||
+        std::abs(std::int64_t{b.y} - a.y) > kLongestDirect) {
+      Line(a.x, a.y, b.x, b.y, colour);
+      continue;
+    }
+    ThinLine(r, source, a.x, a.y, b.x, b.y);
+  }
+}
+
+void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
+  // Where everything of the run is written straight (a solid line, the run's points inside the
+  // screen range so that no chord is too long to step, a small end dot), a band or an image the
+  // run does not come near has nothing of it to draw; else every band goes through the run, to
+  // meet the others where it is painted.
+  auto reach = [](SurfacePoint p) {
+    return std::max(std::abs(std::int64_t{p.x}), std::abs(std::int64_t{p.y}));
+  };
+  if (horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid &&
+      pen_width_ <= kLargestDirectDot && reach(run.first) <= 32767 &&
+      (!run.closes || reach(run.end) <= 32767)) {
+    const Raster r = Target();
+    const ArcChordWalk::Box box = ArcChordWalk::Bounds(run);
+    const double pen = pen_width_ / 2 + 2;
+    if (box.bottom + pen < r.top || box.top - pen >= r.top + r.height || box.right + pen < 0 ||
+        box.left - pen >= r.width)
+      return;
+    // A thin run wholly on the band, as most are: its chords are stepped as they are worked out,
+    // with none of the tests a run of points goes through.
+    if (pen_width_ <= 1 && box.left >= 0 && box.right < r.width && box.top >= r.top &&
+        box.bottom < r.top + r.height) {
+      ThinRunInside(r, run, SourceOf(colour));
+      if (run.closes) Pixel(run.end.x, run.end.y, colour);
+      return;
+    }
+    // Across the band's edges, or in a wide pen: chord by chord as Line draws each, those wholly
+    // beyond the band's rows passed over as they are worked out.
+    RunChords(r, run, colour);
+    return;
+  }
+  DrawingSurface::ArcChords(run, colour);
+}
+
+void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const int width = pen_width_;
+  const SurfaceRows written = RowsWritten(r);
+  SurfacePoint last = run.first;
+  auto chord_to = [&](SurfacePoint p) {
+    const SurfaceRows chord{std::min(last.y, p.y), std::max(last.y, p.y)};
+    if (chord.Meets(written) && (p.x != last.x || p.y != last.y)) {
+      if (width > 1)
+        WideLine(PenStroke(last.x, last.y, p.x, p.y, width), colour);
+      else
+        ThinLine(r, source, last.x, last.y, p.x, p.y);
+    }
+    last = p;
+  };
+  ArcChordWalk(run).Each(0, run.count,
+                         [&](long, const ArcVertex& v) { chord_to(ArcChordWalk::Round(v)); });
+  if (run.closes) {
+    chord_to(run.end);
+    Pixel(run.end.x, run.end.y, colour);
+  }
+}
+
+void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  WithMode(raster_mode_, [&](auto mode) {
+    SurfacePoint last = run.first;
+    auto step_to = [&](SurfacePoint p) {
+      StepsInside<decltype(mode)::value>(r, last.x, last.y - r.top, p.x, p.y - r.top, source);
+      last = p;
+    };
+    ArcChordWalk(run).Each(0, run.count,
+                           [&](long, const ArcVertex& v) { step_to(ArcChordWalk::Round(v)); });
+    if (run.closes) step_to(run.end);
+  });
+}
+
+void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1_on_image, int x2,
+                           int y2_on_image) {
+  // Rows counted from the raster's first: the steps are the same, moved by whole rows.
+  const std::int64_t y1 = std::int64_t{y1_on_image} - r.top;
+  const std::int64_t y2 = std::int64_t{y2_on_image} - r.top;
+  // Most lines (the chords of arcs above all) lie wholly on the image: every step is drawn.
+  if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
+      static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
+      static_cast<std::uint64_t>(y1) < static_cast<std::uint64_t>(r.height) &&
+      static_cast<std::uint64_t>(y2) < static_cast<std::uint64_t>(r.height)) {
+    WithMode(raster_mode_, [&](auto mode) {
+      StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(y1), x2, static_cast<int>(y2),
+                                         source);
+    });
+    return;
+  }
+  if ((y1 < 0 && y2 < 0) || (y1 >= r.height && y2 >= r.height)) return;
+  // Midpoint steps along the longer axis, from the first point up to, not including, the last;
+  // the minor coordinate of step k is worked out directly, so the steps off the image are skipped
+  // however long the line is.
+  const std::int64_t dx = std::int64_t{x2} - x1, dy = y2 - y1;
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const std::int64_t major = x_major ? std::abs(dx) : std::abs(dy);
+  const std::int64_t minor = x_major ? std::abs(dy) : std::abs(dx);
+  const int major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const int minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t major_start = x_major ? x1 : y1;
+  const std::int64_t minor_start = x_major ? y1 : x1;
+  const std::int64_t major_limit = x_major ? r.width : r.height;
+  const std::int64_t minor_limit = x_major ? r.height : r.width;
+  std::int64_t k_from = 0, k_to = major;  // k_to excluded
+  if (!StepsOnImage(major_start, major_step, major_limit, minor_start, minor_step, minor_limit,
+                    major, minor, k_from, k_to))
+    return;
+  k_from = std::max<std::int64_t>(k_from, 0);
+  WithMode(raster_mode_, [&](auto mode) {
+    Steps<decltype(mode)::value>(r, x_major, major_start, major_step, minor_start, minor_step,
+                                 major, minor, k_from, k_to, source);
+  });
+}
+
+namespace {
+
+template <RasterMode mode>
+void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
+  const int first = std::max(r.top, stroke.FirstRow());
+  const int last = std::min(r.top + r.height - 1, stroke.LastRow());
+  for (int y = first; y <= last; ++y) {
+    int from = 0, to = -1;
+    if (!stroke.Row(y, from, to)) continue;
+    from = std::max(0, from);
+    to = std::min(r.width - 1, to);
+    quint32* row = r.bits + static_cast<qsizetype>(y - r.top) * r.stride;
+    for (int x = from; x <= to; ++x) Combine<mode>(row[x], source);
+  }
+}
+
+}  // namespace
+
+void ImageRaster::WideLine(const PenStroke& stroke, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const Raster r = Target();
+  WithMode(raster_mode_, [&](auto mode) { StrokeRows<decltype(mode)::value>(r, stroke, source); });
+}
+
+void ImageRaster::Pixel(int x, int y, ColourValue colour) {
+  const int width = std::max(1, pen_width_);
+  if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
+    const Raster r = Target();
+    const std::int64_t row = std::int64_t{y} - r.top;
+    if (row < -kLargestDirectDot || row > r.height + kLargestDirectDot) return;
+    const quint32 source = SourceOf(colour);
+    WithMode(raster_mode_, [&](auto mode) {
+      Dot<decltype(mode)::value>(r, x, static_cast<int>(row), width, source);
+    });
+    return;
+  }
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(raster_mode_ == RasterMode::kBlack ? kBlackColour : colour));
+    pen_set_ = false;
+    if (width == 1) {
+      p.drawRect(x, y, 1, 1);
+      return;
+    }
+    const double r = width / 2.0;
+    p.drawEllipse(QRectF(x + 0.5 - r, y + 0.5 - r, width, width));
+  });
+}
+
+void ImageRaster::Circle(int cx, int cy, int radius, ColourValue colour) {
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, false);
+    p.drawEllipse(QPoint(cx, cy), radius, radius);
+  });
+}
+
+const ImageRaster::MadeFont& ImageRaster::MakeFont(const FontSpec& spec) const {
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    if (SameFont(fonts_[i]->spec, spec)) {
+      // Most recent first.
+      if (i > 0)
+        std::rotate(fonts_.begin(), fonts_.begin() + static_cast<std::ptrdiff_t>(i),
+                    fonts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return *fonts_.front();
+    }
+  }
+  QFont f(QString::fromStdString(spec.face));
+  f.setPixelSize(std::max(1, std::abs(spec.height == 0 ? 13 : spec.height)));
+  f.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(spec.italic);
+  f.setUnderline(spec.underline);
+  f.setStrikeOut(spec.strike_out);
+  f.setStyleStrategy(QFont::NoAntialias);
+  if (spec.width > 0) {
+    // The logical font asks for an average character width; Qt stretches to reach it.
+    const int natural = QFontMetrics(f).averageCharWidth();
+    if (natural > 0) f.setStretch(std::clamp(100 * spec.width / natural, 1, 4000));
+  }
+  constexpr std::size_t kKeptFonts = 12;
+  if (fonts_.size() >= kKeptFonts) fonts_.pop_back();
+  fonts_.insert(fonts_.begin(),
+                std::make_unique<MadeFont>(MadeFont{spec, f, QFontMetrics(f), {}, {}}));
+  return *fonts_.front();
+}
+
+void ImageRaster::SetFont(const FontSpec& font) {
+  // Dimensions select the same font again and again: the made font stays.
+  if (font_ != nullptr && SameFont(font, font_spec_)) return;
+  font_spec_ = font;
+  font_ = nullptr;
+}
+
+namespace {
+// Bounds on what a font keeps of its texts; beyond them it starts afresh.
+constexpr std::size_t kKeptTexts = 4096;
+// Texts covering a larger box than this (a few, zoomed far in) are drawn each time.
+constexpr qint64 kLargestMaskArea = 1 << 22;
+}  // namespace
+
+TextSize ImageRaster::MeasureText(std::string_view text) const {
+  const MadeFont& made = CurrentFont();
+  if (auto it = made.widths.find(text); it != made.widths.end())
+    return {it->second, made.metrics.height()};
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const int width = made.metrics.horizontalAdvance(s);
+  if (made.widths.size() >= kKeptTexts) made.widths.clear();
+  made.widths.emplace(std::string(text), width);
+  return {width, made.metrics.height()};
+}
+
+void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view text) {
+  const MadeFont& made = CurrentFont();
+  painter.setFont(made.font);
+  painter.save();
+  painter.translate(x, y);
+  // The escapement turns counter-clockwise on a screen whose y runs downward.
+  if (font_spec_.escapement != 0) painter.rotate(-font_spec_.escapement / 10.0);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  painter.drawText(0, made.metrics.ascent(), s);
+  painter.restore();
+}
+
+const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
+  const MadeFont& made = CurrentFont();
+  if (auto it = made.masks.find(text); it != made.masks.end()) return it->second.get();
+
+  // The text's box with a character height of room on every side for overhangs, turned.
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const double advance = made.metrics.horizontalAdvance(s);
+  const double height = made.metrics.height();
+  const double pad = height + 2.0;
+  QTransform turn;
+  if (font_spec_.escapement != 0) turn.rotate(-font_spec_.escapement / 10.0);
+  const QRectF box = turn.mapRect(QRectF(-pad, -pad, advance + 2 * pad, height + 2 * pad));
+  const int left = static_cast<int>(std::floor(box.left()));
+  const int top = static_cast<int>(std::floor(box.top()));
+  const int width = static_cast<int>(std::ceil(box.right())) - left + 1;
+  const int rows = static_cast<int>(std::ceil(box.bottom())) - top + 1;
+  if (static_cast<qint64>(width) * rows > kLargestMaskArea) return nullptr;
+
+  QImage canvas(width, rows, QImage::Format_RGB32);
+  canvas.fill(0);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(QPen(QColor(255, 255, 255)));
+    PaintText(painter, -left, -top, text);
+  }
+  auto mask = std::make_unique<TextMask>();
+  for (int row = 0; row < rows; ++row) {
+    const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(row));
+    int col = 0;
+    while (col < width) {
+      while (col < width && (line[col] & 0xffffffu) == 0) ++col;
+      const int from = col;
+      while (col < width && (line[col] & 0xffffffu) != 0) ++col;
+      if (col > from) mask->runs.push_back({row + top, from + left, col + left});
+    }
+  }
+  if (!mask->runs.empty()) {
+    mask->low_dy = mask->runs.front().dy;
+    mask->high_dy = mask->runs.back().dy;
+  }
+  if (made.masks.size() >= kKeptTexts) made.masks.clear();
+  return made.masks.emplace(std::string(text), std::move(mask)).first->second.get();
+}
+
+namespace {
+
+template <RasterMode mode>
+void Runs(const Raster& r, const ImageRaster::TextMask& mask, int x, int y, quint32 source) {
+  if (RowsMiss(r, std::int64_t{y} + mask.low_dy, std::int64_t{y} + mask.high_dy)) return;
+  for (const ImageRaster::TextRun& run : mask.runs) {
+    const std::int64_t py = std::int64_t{y} + run.dy - r.top;
+    if (py < 0 || py >= r.height) continue;
+    const int from = std::max(0, x + run.dx_from);
+    const int to = std::min(r.width, x + run.dx_to);
+    quint32* row = r.bits + static_cast<qsizetype>(py) * r.stride;
+    for (int px = from; px < to; ++px) Combine<mode>(row[px], source);
+  }
+}
+
+}  // namespace
+
+void ImageRaster::DrawMask(const TextMask& mask, int x, int y, ColourValue colour) {
+  const quint32 source = SourceOf(colour);
+  const Raster r = Target();
+  WithMode(raster_mode_, [&](auto mode) { Runs<decltype(mode)::value>(r, mask, x, y, source); });
+}
+
+void ImageRaster::Text(int x, int y, std::string_view text, ColourValue colour) {
+  if (horizontal_unit_ == 1.0) {
+    if (const TextMask* mask = MaskOf(text)) {
+      DrawMask(*mask, x, y, colour);
+      return;
+    }
+  }
+  DrawWhole([&] {
+    QPainter& p = Painter();
+    Prepare(p, colour, true);
+    PaintText(p, x, y, text);
+    pen_set_ = false;
+  });
+}
+
+void ImageRaster::SetPointer(SurfacePointer pointer) {
+  (void)pointer;  // the window's surface shows the pointer
+}
+
+void ImageRaster::Refresh() {
+  EndPainting();
+}
+
+}  // namespace marvane::tessmark
+
+namespace marvane::tessmark {
+
+const ImageRaster::MadeFont& ImageRaster::CurrentFont() const {
+  if (font_ == nullptr) font_ = &MakeFont(font_spec_);
+  return *font_;
+}
+
+}  // namespace marvane::tessmark

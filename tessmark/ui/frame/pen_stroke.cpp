@@ -1,0 +1,98 @@
+#include "tessmark/ui/frame/pen_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace marvane::tessmark {
+
+namespace {
+
+// Where a x + b lies within [low, high], narrowed into [from, to]; false when nowhere.
+bool Narrow(double a, double b, double low, double high, double& from, double& to) {
+  if (a == 0) return b >= low && b <= high;
+  double p = (low - b) / a;
+  double q = (high - b) / a;
+  if (p > q) std::swap(p, q);
+  from = std::max(from, p);
+  to = std::min(to, q);
+  return from <= to;
+}
+
+}  // namespace
+
+PenStroke::PenStroke(int x1, int y1, int x2, int y2, int pen_width)
+    : x1_(x1),
+      y1_(y1),
+      x2_(x2),
+      y2_(y2),
+      dx_(static_cast<double>(x2) - x1),
+      dy_(static_cast<double>(y2) - y1),
+      length2_(dx_ * dx_ + dy_ * dy_),
+      inverse_length2_(length2_ > 0 ? 1.0 / length2_ : 0.0),
+      length_(std::sqrt(length2_)),
+      ux_(length_ > 0 ? dx_ / length_ : 0.0),
+      uy_(length_ > 0 ? dy_ / length_ : 0.0),
+      radius_(pen_width / 2.0),
+      radius2_(radius_ * radius_) {
+  const double reach = std::ceil(radius_) + 1;
+  first_row_ = static_cast<int>(std::floor(std::min(y1_, y2_) - reach));
+  last_row_ = static_cast<int>(std::ceil(std::max(y1_, y2_) + reach));
+}
+
+bool PenStroke::Covers(int x, int y) const {
+  const double px = x + 0.5, py = y + 0.5;
+  const double t = std::clamp(((px - x1_) * dx_ + (py - y1_) * dy_) * inverse_length2_, 0.0, 1.0);
+  const double qx = x1_ + t * dx_ - px;
+  const double qy = y1_ + t * dy_ - py;
+  const double d2 = qx * qx + qy * qy;
+  // A centre exactly on the border counts below and right of the stroke only, so that an odd pen
+  // along a row is as wide as the pen and covers the rows QPainter fills.
+  return d2 < radius2_ || (d2 == radius2_ && (qy < 0 || (qy == 0 && qx < 0)));
+}
+
+bool PenStroke::Row(int y, int& from, int& to) const {
+  const double centre_y = y + 0.5;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  double low = kNone, high = -kNone;
+  // The two round ends.
+  for (const auto& [cx, cy] : {std::pair{x1_, y1_}, std::pair{x2_, y2_}}) {
+    const double across = centre_y - cy;
+    if (across * across > radius2_) continue;
+    const double half = std::sqrt(radius2_ - across * across);
+    low = std::min(low, cx - half);
+    high = std::max(high, cx + half);
+  }
+  // The band between them: 0 <= along <= length and |beside| <= radius, both linear in x.
+  if (length2_ > 0) {
+    const double ry = centre_y - y1_;
+    double band_from = -kNone, band_to = kNone;
+    if (Narrow(ux_, -x1_ * ux_ + ry * uy_, 0.0, length_, band_from, band_to) &&
+        Narrow(-uy_, x1_ * uy_ + ry * ux_, -radius_, radius_, band_from, band_to)) {
+      low = std::min(low, band_from);
+      high = std::max(high, band_to);
+    }
+  }
+  if (!(low <= high)) return false;
+  // Pixel x is covered when x + 0.5 lies within [low, high]. An end that falls on or next to a
+  // pixel centre is settled by the exact test, so rounding in the sums above cannot add or drop
+  // a pixel; elsewhere the rounding cannot matter.
+  const auto close_call = [](double v) {
+    const double fraction = v - std::floor(v);
+    return fraction < 1e-7 || fraction > 1 - 1e-7;
+  };
+  from = static_cast<int>(std::ceil(low - 0.5));
+  to = static_cast<int>(std::floor(high - 0.5));
+  if (close_call(low - 0.5)) {
+    for (int k = 0; k < 2 && Covers(from - 1, y); ++k) --from;
+    for (int k = 0; k < 2 && from <= to && !Covers(from, y); ++k) ++from;
+  }
+  if (close_call(high - 0.5)) {
+    for (int k = 0; k < 2 && Covers(to + 1, y); ++k) ++to;
+    for (int k = 0; k < 2 && to >= from && !Covers(to, y); ++k) --to;
+  }
+  // A row lying exactly on the border along a row of pixels is wholly in or wholly out.
+  return from <= to && Covers(from, y);
+}
+
+}  // namespace marvane::tessmark

@@ -1,0 +1,232 @@
+#include "tessmark/ui/files/drawing_file_wiring.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/thumbnail_names.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tests/tessmark/ui/support/data_folder_ini.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class AnsweringDialogs : public StartupDialogs {
+ public:
+  bool AskYesNo(const std::string& text, const std::string& title, bool) override {
+    asked.push_back(title + ": " + text);
+    return true;
+  }
+  void ShowError(const std::string& text, const std::string& title) override {
+    asked.push_back(title + ": " + text);
+  }
+  std::vector<std::string> asked;
+};
+
+// The element records of the drawing: type, layer, colour and values, in store order.
+struct ElementDump {
+  std::int16_t TypeLayer;
+  std::int16_t Colour;
+  std::array<double, 7> D;
+  bool operator==(const ElementDump&) const = default;
+};
+
+std::vector<ElementDump> Elements(const DrawingDatabase& db) {
+  std::vector<ElementDump> elements;
+  for (std::int32_t index = ElementStore::kFirstDrawingIndex; index <= db.Store.Count; ++index) {
+    const ElementRecord& record = db.Store[index];
+    std::array<double, 7> values = record.D;
+    // A point has three values; the rest of its record holds nothing.
+    if (db.Store.TypeAt(index) == ElementType::kPoint) values[4] = values[5] = values[6] = 0;
+    elements.push_back({record.TypeLayer, record.Colour, values});
+  }
+  return elements;
+}
+
+// One program run: the main window with its drawing files, started by the load step on a data
+// folder laid out as an installation leaves it, with the command line given.
+struct ProgramRun {
+  ProgramRun(const fs::path& root, const std::string& command_line) {
+    window.resize(900, 650);
+    StartupSeams seams;
+    seams.program_folder = (root / "bin").string();
+    seams.command_line = command_line;
+    const std::string ini_folder = (root / "data").string() + "/";
+    seams.machine_registry =
+        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
+      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
+      return std::vector<platform::RegistryValue>{
+          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
+    };
+    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
+      return std::nullopt;
+    };
+    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
+    seams.helper_version = []() -> std::optional<double> { return 1.3; };
+    seams.enter_folder = [](const std::string&) { return true; };
+    seams.dialogs = &dialogs;
+    seams.loader = &window.Loader();
+    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
+    startup->Initialise();
+    startup->LoadSettings();
+    window.ApplyStartup(false);
+    window.show();
+    QApplication::processEvents();
+    caption = startup->OpenCommandLineDrawing({});
+    QApplication::processEvents();
+  }
+
+  frmMain window;
+  DrawingFileWiring files{window};
+  AnsweringDialogs dialogs;
+  std::unique_ptr<TessmarkStartup> startup;
+  std::optional<std::string> caption;
+};
+
+class DrawingFileWiringTest : public ::testing::Test {
+ protected:
+  DrawingFileWiringTest() {
+    root = fs::temp_directory_path() /
+           ("tessmark-drawing-files-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    const fs::path data = root / "data";
+    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
+      fs::create_directories(root / folder);
+    }
+    WriteWhole(data / "Marvane V5.INI", testing::DataFolderIni(data));
+    drawing = data / "Mill Geometry" / "BRACKET.Geo";
+  }
+  ~DrawingFileWiringTest() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  // What the first run saved and showed.
+  struct Saved {
+    std::vector<ElementDump> Elements;
+    QImage Shown;
+    float Scale = 0;
+    double OriginX = 0, OriginY = 0;
+  };
+
+  // Draws a bracket in a first run, fits it to the window and saves it under its name.
+  Saved SaveBracket() {
+    ProgramRun first(root, "");
+    TessmarkSession& session = first.window.Session();
+    DrawingDatabase& db = session.Db;
+    db.AddLine(0, 0, 0, 120, 0, 0);
+    db.AddLine(120, 0, 0, 120, 40, 0);
+    db.AddArc(60, 20, 0, 15, 0, 360);
+    db.AddPoint(100, 30, 0);
+    first.window.Dispatch().Dispatch("mnuWZoomFit");
+    first.files.RefreshOptions();
+    first.files.Writer().SaveDrawing(drawing.string());
+    EXPECT_FALSE(db.Flags.DrawingChanged);
+    first.window.RedrawDrawing();
+    return {Elements(db), first.window.DrawWindow()->grab().toImage(),
+            session.View.ViewScale[kMainView], session.View.ViewOriginX[kMainView],
+            session.View.ViewOriginY[kMainView]};
+  }
+
+  fs::path root;
+  fs::path drawing;
+};
+
+TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUnchanged) {
+  const Saved saved = SaveBracket();
+  ASSERT_TRUE(fs::exists(drawing));
+  const std::string first_bytes = ReadWhole(drawing);
+
+  ProgramRun second(root, drawing.string());
+  TessmarkSession& session = second.window.Session();
+  ASSERT_TRUE(second.caption.has_value());
+  EXPECT_EQ(*second.caption, session.Caption(FileTitle(drawing.string())));
+  EXPECT_EQ(Elements(session.Db), saved.Elements);
+  EXPECT_FALSE(session.Db.Flags.DrawingChanged);
+  // The drawing keeps the view it was saved with: the window shows what the first run showed.
+  DrawingFileWiring& files = second.files;
+  EXPECT_EQ(files.Writer().FormatDrawing(), first_bytes);
+  second.window.RedrawDrawing();
+  const QImage shown = second.window.DrawWindow()->grab().toImage();
+  ASSERT_EQ(shown.size(), saved.Shown.size());
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x)
+      differing += shown.pixel(x, y) != saved.Shown.pixel(x, y);
+  }
+  // The file keeps the scale to six places, which may move a few arc pixels by one.
+  EXPECT_LE(differing, 16);
+  if (const char* folder = std::getenv("MARVANE_SNAPSHOT_FOLDER"); folder != nullptr) {
+    saved.Shown.save(QString::fromLocal8Bit(folder) + "/tessmark_saved.png");
+    shown.save(QString::fromLocal8Bit(folder) + "/tessmark_reopened.png");
+  }
+
+  // File > Save writes the named drawing over its file without a question, and its thumbnail.
+  session.Db.AddLine(0, 40, 0, 120, 40, 0);
+  session.Db.Flags.DrawingChanged = true;
+  const std::string expected = files.Writer().FormatDrawing();
+  ASSERT_TRUE(second.window.Dispatch().Dispatch("mnuFSave"));
+  EXPECT_EQ(ReadWhole(drawing), expected);
+  EXPECT_FALSE(session.Db.Flags.DrawingChanged);
+  const fs::path thumbnail =
+      ThumbnailPathForSave(drawing.string(), session.Paths.geometry_folder).Path;
+  ASSERT_TRUE(fs::exists(thumbnail)) << thumbnail;
+  EXPECT_EQ(ReadWhole(thumbnail).substr(0, 2), "BM");
+  EXPECT_TRUE(second.dialogs.asked.empty());
+}
+
+TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
+  const Saved saved = SaveBracket();
+  // Another program's drawing carries no view of its own.
+  std::string text = ReadWhole(drawing);
+  const std::size_t view_line = text.find("WINDOW##");
+  ASSERT_NE(view_line, std::string::npos);
+  text.erase(view_line, text.find('\n', view_line) + 1 - view_line);
+  WriteWhole(drawing, text);
+
+  ProgramRun run(root, drawing.string());
+  TessmarkSession& session = run.window.Session();
+  EXPECT_EQ(session.Db.Store.Count, ElementStore::kFirstDrawingIndex + 3);
+  // Fitted as the first run fitted it, not left at the scale of a new drawing.
+  EXPECT_FLOAT_EQ(session.View.ViewScale[kMainView], saved.Scale);
+  EXPECT_NEAR(session.View.ViewOriginX[kMainView], saved.OriginX, 1e-6);
+  EXPECT_NEAR(session.View.ViewOriginY[kMainView], saved.OriginY, 1e-6);
+  EXPECT_GT(saved.Scale, 2.0f);
+}
+
+TEST_F(DrawingFileWiringTest, SaveOfANewDrawingWithoutANameWritesNothing) {
+  ProgramRun run(root, "");
+  DrawingDatabase& db = run.window.Session().Db;
+  db.AddLine(0, 0, 0, 10, 0, 0);
+  db.Flags.DrawingChanged = true;
+  run.window.Dispatch().Dispatch("mnuFSave");
+  EXPECT_TRUE(db.Flags.DrawingChanged);
+  EXPECT_TRUE(fs::is_empty(root / "data" / "Mill Geometry"));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,322 @@
+// The File menu in the running program, driven through its real entries: the questions and the
+// file dialog answered as a user answers them, the drawing, the files and the settings checked.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <set>
+
+#include <QImage>
+#include <QPainter>
+
+#include "common/settings/registry_settings.h"
+#include "platform/bitmap_trace.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/window_answerer.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+using testing::DataFolder;
+using testing::ReadWhole;
+using testing::RunningProgram;
+using testing::WriteWhole;
+namespace fs = std::filesystem;
+
+WindowAnswerer::Step Press(QMessageBox::StandardButton button) {
+  return [button](QWidget* window) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    ASSERT_NE(box, nullptr) << window->windowTitle().toStdString();
+    box->button(button)->click();
+  };
+}
+
+// Types the path into the dialog's name box, with the form whose caption holds `form` chosen.
+WindowAnswerer::Step Choose(const fs::path& path, const QString& form = {}) {
+  return [path, form](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+    if (!form.isEmpty()) {
+      for (const QString& filter : dialog->nameFilters()) {
+        if (filter.contains(form)) dialog->selectNameFilter(filter);
+      }
+    }
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+}
+
+WindowAnswerer::Step Dismiss() {
+  return [](QWidget* window) { window->close(); };
+}
+
+// Runs the entry and waits until every step was taken.
+void RunEntry(frmMain& window, const char* entry, WindowAnswerer& answers) {
+  window.MenuAction(entry)->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done()) << entry;
+  EXPECT_TRUE(answers.Unexpected.empty()) << entry << ": " << answers.Unexpected.front();
+}
+
+// A data folder whose INI shows the recent files, with a drawing "extra.Geo" in the geometry
+// folder and an optional stored recent list.
+struct FileMenuProgram {
+  explicit FileMenuProgram(const std::string& name, const std::string& recent = "") : folder(name) {
+    const fs::path ini = folder.root / "data" / "Marvane V5.INI";
+    std::string text = ReadWhole(ini);
+    text.replace(text.find("[Options]\r\n"), 11, "[Options]\r\nRecentFiles=1\r\n");
+    if (!recent.empty()) {
+      text.replace(text.find("[RidaRevoDuzo]\r\n"), 16,
+                   "[RidaRevoDuzo]\r\nRecent=" + recent + "\r\n");
+    }
+    WriteWhole(ini, text);
+    fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "old_form.geo", Extra());
+    run = std::make_unique<RunningProgram>(folder);
+    // In the setup style the drawing's Open and Save As ask through the file dialog, not the
+    // geometry file manager.
+    run->Window().Session().Settings.Style = true;
+  }
+  fs::path Extra() const { return folder.Geometry() / "extra.Geo"; }
+  frmMain& Window() { return run->Window(); }
+  DrawingDatabase& Db() { return Window().Session().Db; }
+  std::string StoredRecent() {
+    return settings::MainIni(Window().Session().Paths.ini_path).Read("RidaRevoDuzo", "Recent");
+  }
+
+  DataFolder folder;
+  std::unique_ptr<RunningProgram> run;
+};
+
+TEST(FileMenuWindow, OpenAsksInOrderCancelKeepsAllAndAMergeJoinsOneGroupThatStaysChanged) {
+  FileMenuProgram p("fm-open");
+  frmMain& window = p.Window();
+  DrawingDatabase& db = p.Db();
+  db.AddLine(0, 0, 0, 50, 0, 0);
+  db.Flags.DrawingChanged = true;
+  const std::string caption = window.windowTitle().toStdString();
+  {
+    WindowAnswerer answers;
+    answers.Then(Press(QMessageBox::Cancel));
+    RunEntry(window, "mnuFOpen", answers);
+    EXPECT_EQ(answers.Seen, std::vector<std::string>{"New: Save Changes"});
+    EXPECT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
+    EXPECT_TRUE(db.Flags.DrawingChanged);
+    EXPECT_EQ(window.windowTitle().toStdString(), caption);
+  }
+  {
+    WindowAnswerer answers;
+    answers.Then(Press(QMessageBox::No));
+    answers.Then(Choose(p.Extra()));
+    answers.Then(Press(QMessageBox::No));
+    RunEntry(window, "mnuFOpen", answers);
+    ASSERT_EQ(answers.Seen.size(), 3u);
+    EXPECT_EQ(answers.Seen[2], "Delete: Delete Current Geometry");
+  }
+  // The drawing's own line stays; the file's elements follow it as one group.
+  ASSERT_GT(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  EXPECT_EQ(db.Store[ElementStore::kFirstDrawingIndex].Group, 0);
+  std::set<int> groups;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex + 1; i <= db.Store.Count; ++i) {
+    // Dimensions are never members of a group.
+    if (db.Store.TypeAt(i) != ElementType::kDimension) groups.insert(db.Store[i].Group);
+  }
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_LT(*groups.begin(), 0);
+  // The merged drawing is in no file: the next New asks first, and Cancel keeps it.
+  EXPECT_TRUE(db.Flags.DrawingChanged);
+  EXPECT_EQ(p.StoredRecent(), "extra.Geo");
+  EXPECT_EQ(window.MenuAction("mnuFRecent0")->text().toStdString(), "extra.Geo");
+  const std::int32_t merged = db.Store.Count;
+  {
+    WindowAnswerer answers;
+    answers.Then(Press(QMessageBox::Cancel));
+    RunEntry(window, "mnuFNew", answers);
+    EXPECT_EQ(db.Store.Count, merged);
+  }
+  {
+    WindowAnswerer answers;
+    answers.Then(Press(QMessageBox::No));
+    answers.Then(Press(QMessageBox::Cancel));
+    RunEntry(window, "mnuFNew", answers);
+    EXPECT_EQ(answers.Seen.back(), "Delete: Delete all Geometry");
+    EXPECT_EQ(db.Store.Count, merged);
+  }
+  {
+    WindowAnswerer answers;
+    answers.Then(Press(QMessageBox::No));
+    answers.Then(Press(QMessageBox::Ok));
+    RunEntry(window, "mnuFNew", answers);
+    EXPECT_EQ(db.Store.Count, ElementStore::kTemporarySlots);
+    EXPECT_FALSE(db.Flags.DrawingChanged);
+    EXPECT_EQ(db.Flags.CurrentDrawingName, "New File.Geo");
+    EXPECT_NE(window.windowTitle().toStdString().find("New File"), std::string::npos);
+  }
+}
+
+TEST(FileMenuWindow, SaveAfterSaveAsWritesWithoutAQuestion) {
+  FileMenuProgram p("fm-saveas");
+  frmMain& window = p.Window();
+  DrawingDatabase& db = p.Db();
+  db.AddLine(0, 0, 0, 50, 0, 0);
+  const fs::path plate = p.folder.Geometry() / "plate";
+  {
+    WindowAnswerer answers;
+    answers.Then(Choose(plate));
+    RunEntry(window, "mnuFSaveAs", answers);
+  }
+  const fs::path saved = p.folder.Geometry() / "plate.Geo";
+  const std::string first = ReadWhole(saved);
+  EXPECT_NE(first.find("LINE"), std::string::npos);
+  EXPECT_FALSE(db.Flags.DrawingChanged);
+  EXPECT_NE(window.windowTitle().toStdString().find("plate"), std::string::npos);
+  EXPECT_EQ(p.StoredRecent(), "plate.Geo");
+
+  db.AddLine(0, 10, 0, 50, 10, 0);
+  {
+    WindowAnswerer none;
+    RunEntry(window, "mnuFSave", none);
+    EXPECT_TRUE(none.Seen.empty());
+  }
+  EXPECT_GT(ReadWhole(saved).size(), first.size());
+  EXPECT_FALSE(db.Flags.DrawingChanged);
+
+  // The other form gives a name typed without an extension its extension.
+  WindowAnswerer again;
+  again.Then(Choose(p.folder.Geometry() / "gear", "Marvane"));
+  RunEntry(window, "mnuFSaveAs", again);
+  EXPECT_TRUE(fs::exists(p.folder.Geometry() / "gear.Mvn"));
+  EXPECT_EQ(p.StoredRecent(), "gear.Mvn?plate.Geo");
+}
+
+TEST(FileMenuWindow, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {
+  FileMenuProgram p("fm-import");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "part.xyz";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "spline_quarter_circle.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  RunEntry(window, "mnuFImport", answers);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Store.TypeAt(ElementStore::kFirstDrawingIndex), ElementType::kArc);
+  EXPECT_NE(window.windowTitle().toStdString().find(part.string()), std::string::npos);
+  const settings::RegistrySettings store(platform::UserSettingsStore(p.folder.Store()));
+  EXPECT_EQ(store.Read("RidaRevoDuzoFilter", "LastImport"), "2");
+  EXPECT_EQ(store.Read("RidaRevoDuzoImport", "LastImport"), part.string());
+  EXPECT_EQ(p.StoredRecent(), part.string());
+}
+
+TEST(FileMenuWindow, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
+  FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
+  frmMain& window = p.Window();
+  ASSERT_TRUE(window.MenuAction("mnuFRecent1")->isVisible());
+  {
+    WindowAnswerer answers;
+    answers.Then(Dismiss());
+    RunEntry(window, "mnuFRecent0", answers);
+    EXPECT_EQ(answers.Seen.size(), 1u);
+  }
+  EXPECT_EQ(p.StoredRecent(), "extra.Geo");
+  EXPECT_FALSE(window.MenuAction("mnuFRecent1")->isVisible());
+  WindowAnswerer none;
+  RunEntry(window, "mnuFRecent0", none);
+  EXPECT_TRUE(none.Seen.empty());
+  EXPECT_GT(p.Db().Store.Count, ElementStore::kTemporarySlots);
+  EXPECT_EQ(p.Db().Flags.CurrentDrawingName, p.Extra().string());
+}
+
+TEST(FileMenuWindow, AFileDroppedOnTheDrawingWindowIsImported) {
+  FileMenuProgram p("fm-drop");
+  frmMain& window = p.Window();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(p.Extra().string()))});
+  // As the drag arrives: it enters the drawing window, then is dropped on it.
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.DrawWindow(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.DrawWindow(), &drop);
+  QApplication::processEvents();
+  EXPECT_GT(p.Db().Store.Count, ElementStore::kTemporarySlots);
+  EXPECT_NE(window.windowTitle().toStdString().find("extra"), std::string::npos);
+}
+
+TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesAndArcsOrSaysTheTracerIsMissing) {
+  FileMenuProgram p("fm-trace");
+  frmMain& window = p.Window();
+  const fs::path bitmap = p.folder.root / "data" / "plate.bmp";
+  QImage picture(110, 40, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.fillRect(QRect(10, 5, 30, 20), Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(80, 20), 12, 12);
+  }
+  ASSERT_TRUE(picture.save(QString::fromStdString(bitmap.string()), "BMP"));
+
+  if (platform::BitmapTraceAvailable()) {
+    WindowAnswerer answers;
+    answers.Then(Choose(bitmap, "Trace"));
+    RunEntry(window, "mnuFImport", answers);
+    DrawingDatabase& db = p.Db();
+    ASSERT_GE(db.Store.Count, ElementStore::kFirstDrawingIndex + 5);
+    double left = 1e9, right = -1e9, low = 1e9, high = -1e9;
+    int arcs = 0;
+    for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+      const auto& d = db.Store[i].D;
+      if (db.Store.TypeAt(i) == ElementType::kArc) {
+        // The disc: a pixel a unit, the picture's bottom at y 0, so its centre is at (80, 20).
+        ++arcs;
+        EXPECT_NEAR(d[1], 80, 1.5);
+        EXPECT_NEAR(d[2], 20, 1.5);
+        EXPECT_NEAR(d[4], 12, 1);
+        continue;
+      }
+      ASSERT_EQ(db.Store.TypeAt(i), ElementType::kLine);
+      if (d[1] > 60) continue;
+      for (const int k : {1, 4}) {
+        left = std::min(left, d[k]);
+        right = std::max(right, d[k]);
+        low = std::min(low, d[k + 1]);
+        high = std::max(high, d[k + 1]);
+      }
+    }
+    EXPECT_GE(arcs, 2);
+    // Rows 5 to 24 of 40 lie at y 15 to 35.
+    EXPECT_NEAR(left, 10, 0.5);
+    EXPECT_NEAR(right, 40, 0.5);
+    EXPECT_NEAR(low, 15, 0.5);
+    EXPECT_NEAR(high, 35, 0.5);
+    EXPECT_NE(window.windowTitle().toStdString().find(bitmap.string()), std::string::npos);
+  }
+
+  // Without a tracer the user is told so and nothing is read.
+  const std::int32_t before = p.Db().Store.Count;
+  p.run->program.FileMenu()->TraceBitmap = nullptr;
+  WindowAnswerer answers;
+  answers.Then(Choose(bitmap, "Trace"));
+  if (before > ElementStore::kTemporarySlots) answers.Then(Press(QMessageBox::No));
+  answers.Then([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Trace DLL not available");
+    EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+    box->button(QMessageBox::Ok)->click();
+  });
+  RunEntry(window, "mnuFImport", answers);
+  EXPECT_EQ(p.Db().Store.Count, before);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,140 @@
+#include "tessmark/ui/frame/image_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace marvane::tessmark {
+namespace {
+
+constexpr ColourValue kGrey = MakeRgb(192, 192, 192);
+
+int CountDifferent(const QImage& image, QRgb background) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) != (background & 0xffffff)) ++n;
+  return n;
+}
+
+TEST(ImageSurfaceTest, ALineDrawnTwiceWithTheNotXorPenLeavesTheBackground) {
+  ImageSurface surface(200, 100);
+  surface.SetBackground(kGrey);
+  const QRgb grey = qRgb(192, 192, 192);
+  surface.SetRasterMode(RasterMode::kNotXorPen);
+  for (int width : {1, 3, 6}) {
+    for (PenStyle style : {PenStyle::kSolid, PenStyle::kDotted}) {
+      surface.SetPenWidth(width);
+      surface.SetPenStyle(style);
+      surface.Line(10, 10, 180, 77, MakeRgb(255, 0, 0));
+      surface.Pixel(180, 77, MakeRgb(255, 0, 0));
+      EXPECT_GT(CountDifferent(surface.Image(), grey), 0);
+      surface.Line(10, 10, 180, 77, MakeRgb(255, 0, 0));
+      surface.Pixel(180, 77, MakeRgb(255, 0, 0));
+      EXPECT_EQ(CountDifferent(surface.Image(), grey), 0) << "width " << width;
+    }
+  }
+}
+
+TEST(ImageSurfaceTest, CopyPenDrawsTheColourAndALineLeavesOutItsLastPixel) {
+  ImageSurface surface(50, 20);
+  surface.SetBackground(kWhiteColour);
+  surface.SetRasterMode(RasterMode::kCopyPen);
+  surface.Line(5, 5, 15, 5, MakeRgb(0, 0, 255));
+  const QImage& image = surface.Image();
+  EXPECT_EQ(image.pixel(5, 5) & 0xffffff, qRgb(0, 0, 255) & 0xffffff);
+  EXPECT_EQ(image.pixel(14, 5) & 0xffffff, qRgb(0, 0, 255) & 0xffffff);
+  EXPECT_EQ(image.pixel(15, 5) & 0xffffff, qRgb(255, 255, 255) & 0xffffff);
+  EXPECT_EQ(CountDifferent(image, qRgb(255, 255, 255)), 10);
+}
+
+TEST(ImageSurfaceTest, APixelIsARoundDotOfThePenWidthAndAllBlackModeDrawsBlack) {
+  ImageSurface surface(40, 40);
+  surface.SetBackground(kWhiteColour);
+  surface.SetPenWidth(1);
+  surface.Pixel(3, 3, MakeRgb(255, 0, 0));
+  EXPECT_EQ(CountDifferent(surface.Image(), qRgb(255, 255, 255)), 1);
+  surface.SetPenWidth(5);
+  surface.Pixel(20, 20, MakeRgb(255, 0, 0));
+  const int dot = CountDifferent(surface.Image(), qRgb(255, 255, 255)) - 1;
+  EXPECT_GE(dot, 13);
+  EXPECT_LE(dot, 25);
+  surface.SetBackground(kWhiteColour);
+  surface.SetPenWidth(1);
+  surface.SetRasterMode(RasterMode::kBlack);
+  surface.Line(0, 0, 10, 0, MakeRgb(255, 0, 0));
+  EXPECT_EQ(surface.Image().pixel(4, 0) & 0xffffff, 0u);
+}
+
+TEST(ImageSurfaceTest, TextIsMeasuredAndWrittenInItsFont) {
+  ImageSurface surface(300, 100);
+  surface.SetBackground(kWhiteColour);
+  FontSpec font;
+  font.height = -20;
+  surface.SetFont(font);
+  const TextSize one = surface.MeasureText("R");
+  const TextSize many = surface.MeasureText("RRRR");
+  EXPECT_GE(one.height, 18);
+  EXPECT_GT(many.width, 3 * one.width);
+  surface.Text(10, 10, "Marvane", kBlackColour);
+  EXPECT_GT(CountDifferent(surface.Image(), qRgb(255, 255, 255)), 20);
+  font.height = -40;
+  surface.SetFont(font);
+  EXPECT_GT(surface.MeasureText("R").height, one.height);
+}
+
+// Texts are laid down from what they covered the first time; every later copy, wherever it lands
+// and in whatever raster mode, must cover exactly the pixels QPainter itself would write.
+TEST(ImageSurfaceTest, RepeatedTextsCoverThePixelsQPainterWrites) {
+  struct Case {
+    int height;
+    int escapement;
+    int x, y;
+    const char* text;
+    RasterMode mode;
+  };
+  const Case cases[] = {
+      {-12, 0, 10, 10, "Part 42", RasterMode::kCopyPen},
+      {-12, 0, 200, 60, "Part 42", RasterMode::kCopyPen},
+      {-17, 300, 40, 80, "R12.5", RasterMode::kCopyPen},
+      {-17, 300, 3, 90, "R12.5", RasterMode::kNotXorPen},
+      {-23, -450, 150, 20, "Wq", RasterMode::kMergePenNot},
+      {-23, 900, -5, 30, "edge", RasterMode::kCopyPen},
+      {-9, 0, 290, 95, "off the corner", RasterMode::kNotXorPen},
+  };
+  const ColourValue red = MakeRgb(200, 30, 10);
+  ImageSurface surface(320, 120);
+  surface.SetBackground(kGrey);
+  QImage expected(320, 120, QImage::Format_RGB32);
+  expected.fill(QColor(192, 192, 192));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      FontSpec font;
+      font.height = c.height;
+      font.escapement = c.escapement;
+      surface.SetFont(font);
+      surface.SetRasterMode(c.mode);
+      surface.Text(c.x, c.y, c.text, red);
+
+      QFont qfont("Arial");
+      qfont.setPixelSize(-c.height);
+      qfont.setStyleStrategy(QFont::NoAntialias);
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::TextAntialiasing, false);
+      painter.setCompositionMode(
+          c.mode == RasterMode::kNotXorPen     ? QPainter::RasterOp_NotSourceXorDestination
+          : c.mode == RasterMode::kMergePenNot ? QPainter::RasterOp_SourceOrNotDestination
+                                               : QPainter::CompositionMode_SourceOver);
+      painter.setPen(QColor(200, 30, 10));
+      painter.setFont(qfont);
+      painter.translate(c.x, c.y);
+      painter.rotate(-c.escapement / 10.0);
+      painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(surface.Image(), expected) << "pass " << pass;
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -1,0 +1,183 @@
+#include "tessmark/ui/frame/main_window.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include <string>
+
+#include "tessmark/shell/main_menus.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    window.resize(900, 700);
+    window.show();
+    QApplication::processEvents();
+    // The resizes of showing the window redraw once the redraw timer runs out; the tests start
+    // from that picture.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+  }
+  frmMain window;
+};
+
+TEST_F(MainWindowTest, EveryMenuEntryExistsWithItsCaption) {
+  const TextTable& texts = window.Session().Texts;
+  int entries = 0;
+  for (const MenuDefinition& menu : MainMenuDefinitions()) {
+    ASSERT_NE(window.TopMenu(menu.name), nullptr) << menu.name;
+    for (const MenuEntry& entry : menu.entries) {
+      if (entry.name.empty()) continue;
+      QAction* action = window.MenuAction(entry.name);
+      ASSERT_NE(action, nullptr) << entry.name;
+      if (entry.text >= 0 && entry.name != "mnuFSave") {
+        EXPECT_EQ(action->text().toStdString(), texts.Text(entry.text)) << entry.name;
+      }
+      ++entries;
+    }
+  }
+  EXPECT_GT(entries, 140);
+  EXPECT_EQ(window.TopMenu("mnuFile")->title().toStdString(), "&File");
+  EXPECT_EQ(window.MenuAction("mnuFSave")->text().toStdString(), "&Save");
+  // A heading opens its submenu: Lines > Rectangle > by Points and by Values.
+  QMenu* rectangle = window.MenuAction("mnuLRectangle")->menu();
+  ASSERT_NE(rectangle, nullptr);
+  EXPECT_EQ(rectangle->actions(), (QList<QAction*>{window.MenuAction("mnuLRectPoints"),
+                                                   window.MenuAction("mnuLRectValues")}));
+  for (const char* name : {"MessageBox", "MouseBox", "ButtonBar", "IconPanel", "ToolPanel",
+                           "pnlTool", "tb", "tbShow", "tbFunction", "ColourBar"}) {
+    EXPECT_NE(window.Control(name), nullptr) << name;
+  }
+  for (const char* name : {"tbButton(0)", "tbButton(5)", "tbButton(10)", "tbFunctionButton(3)",
+                           "cmdBackplot", "cmdChain", "LayerBox", "barToggle(2).1"}) {
+    EXPECT_NE(window.Button(name), nullptr) << name;
+  }
+}
+
+TEST_F(MainWindowTest, EntriesAndButtonsGoToTheDispatch) {
+  std::vector<std::string> calls;
+  for (const char* name : {"mnuPValues", "tbButton(3)", "cmdChain"}) {
+    window.Dispatch().Register(name, [&calls, name]() { calls.push_back(name); });
+  }
+  window.MenuAction("mnuPValues")->trigger();
+  QTest::mouseClick(window.Button("cmdChain"), Qt::LeftButton);
+  EXPECT_EQ(calls, (std::vector<std::string>{"mnuPValues", "cmdChain"}));
+  // An entry with no command behind it does nothing.
+  window.MenuAction("mnuLChamfer")->setEnabled(true);
+  window.MenuAction("mnuLChamfer")->trigger();
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(MainWindowTest, CopyToggleButtonRewritesTheMovePrompt) {
+  CommandState& state = window.Session().Command;
+  state.nCommand = ShellCommandCodes::kMoveByPoint;
+  state.PromptText = "[Copy] Pick point";
+  QTest::mouseClick(window.Button("barToggle(2).1"), Qt::LeftButton);
+  EXPECT_FALSE(state.CopyMode);
+  EXPECT_EQ(window.MessageBox()->text().toStdString(), " [Move] Pick point");
+  EXPECT_FALSE(window.Button("barToggle(2).1")->isChecked());
+}
+
+TEST_F(MainWindowTest, EscapeInTheDrawingWindowCancelsAThreePickCommand) {
+  TessmarkSession& session = window.Session();
+  session.Db.AddLine(0, 0, 0, 50, 0, 0);
+  session.Db.AddLine(0, 0, 0, 0, 50, 0);
+  const QImage before = window.DrawWindow()->Surface().Image().copy();
+  CommandState& state = session.Command;
+  state.nCommand = 4321;
+  state.nSelect = 3;
+  state.FirstPick = 11;
+  state.SecondPick = 12;
+  for (std::int32_t pick : {11, 12}) {
+    ASSERT_TRUE(session.Db.LoadElem(pick));
+    session.Render.Elements.HighlightCurrent();
+  }
+  state.PromptText = "Pick third element";
+  window.Shell().ShowPrompt();
+  EXPECT_NE(window.DrawWindow()->Surface().Image(), before);
+
+  window.DrawWindow()->setFocus();
+  QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  EXPECT_EQ(state.nCommand, 0);
+  EXPECT_EQ(state.nSelect, 0);
+  EXPECT_EQ(window.MessageBox()->text().toStdString(), " ");
+  // The highlights are drawn once more, which takes them off the picture.
+  EXPECT_EQ(window.DrawWindow()->Surface().Image(), before);
+  EXPECT_TRUE(session.Render.Context.guards.AbortFlag);
+}
+
+TEST_F(MainWindowTest, MenusFollowTheElementCounters) {
+  TessmarkSession& session = window.Session();
+  window.Shell().UpdateMenusByCounts();
+  EXPECT_FALSE(window.MenuAction("mnuPEndPoint")->isEnabled());
+  EXPECT_FALSE(window.MenuAction("mnuFSave")->isEnabled());
+  session.Db.AddLine(0, 0, 0, 10, 10, 0);
+  window.Shell().UpdateMenusByCounts();
+  EXPECT_TRUE(window.MenuAction("mnuPEndPoint")->isEnabled());
+  EXPECT_TRUE(window.MenuAction("mnuLOffset")->isEnabled());
+  EXPECT_FALSE(window.MenuAction("mnuMTrimOrExtend")->isEnabled());
+  EXPECT_TRUE(window.MenuAction("mnuFSaveAs")->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartupLayoutByStyleAndOptions) {
+  TessmarkSession& session = window.Session();
+  session.Settings.Style = false;
+  session.Settings.Macro = true;
+  session.Settings.AllowStop = false;
+  session.Settings.HideMenus = true;
+  window.ApplyStartup(false);
+  EXPECT_FALSE(window.MenuAction("mnuFSave")->isVisible());
+  EXPECT_TRUE(window.Button("cmdToolpath")->isHidden());
+  EXPECT_FALSE(window.Button("tbButton(10)")->isHidden());
+  EXPECT_TRUE(window.MenuAction("mnuFMacro")->isVisible());
+  EXPECT_FALSE(window.MenuAction("mnuMStop")->isVisible());
+  EXPECT_FALSE(window.MenuAction("mnuPAlongChain")->isVisible());
+  EXPECT_FALSE(window.MenuAction("mnuUser")->isVisible());
+  EXPECT_TRUE(window.MenuAction("mnuWRotate")->isVisible());
+
+  window.MenuAction("mnuHSettings")->setText("");
+  window.HideEmptyMenuEntries();
+  EXPECT_FALSE(window.MenuAction("mnuHSettings")->isVisible());
+  EXPECT_TRUE(window.MenuAction("mnuHContents")->isVisible());
+}
+
+TEST_F(MainWindowTest, StoredPositionBeyondTheScreenGoesToTheTopLeft) {
+  StartupRegistryValues& stored = window.Session().Stored;
+  stored.Top = 1500;
+  stored.Left = 15 * 100000;
+  window.ApplyStartup(false);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
+  stored.Left = 150;
+  stored.Width = 15 * 400;
+  stored.Height = 15 * 500;
+  window.ApplyStartup(false);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(10, 100));
+  EXPECT_EQ(window.geometry().width(), 400);
+}
+
+TEST_F(MainWindowTest, TheEmptyDrawingShowsItsAxes) {
+  window.Session().Settings.AxesDisplay = true;
+  window.Session().Settings.AxesDotted = false;
+  window.resize(800, 600);
+  // The drawing comes back when the redraw timer after the resize runs out.
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+  DrawingView* view = window.DrawWindow();
+  const QImage& image = view->Surface().Image();
+  ASSERT_EQ(image.width(), view->width());
+  const int cx = view->width() / 2;
+  const int cy = view->height() / 2;
+  const QColor background = image.pixelColor(cx / 2, cy / 2);
+  // The axes cross at the origin, in the middle of the window of an empty drawing.
+  EXPECT_NE(image.pixelColor(cx, cy / 2), background);
+  EXPECT_NE(image.pixelColor(cx / 2, cy), background);
+  EXPECT_EQ(image.pixelColor(cx / 2, cy / 2 + 7), background);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

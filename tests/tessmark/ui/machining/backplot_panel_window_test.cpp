@@ -1,0 +1,293 @@
+// The backplot control panel in the running program, offscreen: the Backplot button asks for the
+// file in the file window titled "BackPlot Filename", the panel steps and finishes the plot with
+// the tool picture travelling along the moves, a second press closes the shown plot; closing the
+// panel or opening a top-level menu stops a running plot; a long draw delay still plots.
+
+#include "tessmark/ui/machining/backplot_panel_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "tessmark/geometry/command_engine.h"
+#include "tessmark/ui/machining/backplot_panel_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/frame/drawing_view.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/toolpath/backplot_wiring.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/window_answerer.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+using testing::DataFolder;
+using testing::RunningProgram;
+using testing::WriteWhole;
+
+// A profile round a 40 x 20 rectangle with one tool, as the writers lay it out.
+const char* const kJob =
+    "15\r\nOutline\r\n"
+    "11\r\n0 6 10 0 0 6\r\n"
+    "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+    "0\r\n0 0 0 5 0\r\n"
+    "1\r\n41 0 0 -1 100\r\n"
+    "1\r\n41 40 0 -1 100\r\n"
+    "1\r\n41 40 20 -1 100\r\n"
+    "3\r\n41 0 0 20 20 20 -1 100\r\n"
+    "1\r\n41 0 0 -1 100\r\n"
+    "0\r\n0 0 0 5 0\r\n"
+    "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n";
+
+// The data folder with the file-dialog style, tool pictures on and the draw delay given.
+void PrepareFolder(const DataFolder& folder, const std::string& draw_delay) {
+  folder.UseSetupStyle("AllowTools=1\r\nDrawDelay=" + draw_delay + "\r\n");
+  WriteWhole(folder.root / "data" / "Mill Toolpath" / "job.pst", kJob);
+}
+
+class BackplotPanelWindow : public ::testing::Test {
+ protected:
+  void Start(const std::string& name, const std::string& draw_delay = "10") {
+    folder_ = std::make_unique<DataFolder>(name);
+    PrepareFolder(*folder_, draw_delay);
+    run_ = std::make_unique<RunningProgram>(*folder_);
+    ASSERT_TRUE(run_->opened);
+    job_ = (folder_->root / "data" / "Mill Toolpath" / "job.pst").string();
+  }
+  void TearDown() override {
+    run_.reset();
+    folder_.reset();
+  }
+  frmMain& Window() { return run_->Window(); }
+  BackplotPanelWiring& Wiring() { return *run_->program.BackplotPanel(); }
+  BackplotState& State() { return Window().Session().Backplot; }
+
+  // The file window answered with the job, as a user types its name.
+  void AnswerFileChoice(WindowAnswerer& answers) {
+    answers.Then([this](QWidget* window) {
+      auto* dialog = dynamic_cast<frmToolpathFile*>(window);
+      ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+      EXPECT_EQ(dialog->windowTitle().toStdString(), "BackPlot Filename");
+      auto* name = dialog->Files()->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString(job_));
+      static_cast<QDialog*>(dialog->Files())->accept();
+    });
+  }
+  // Runs the action each time the plot waits for a step, until it returns false.
+  void WhileWaiting(std::function<bool()> action) {
+    auto* timer = new QTimer(&Window());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
+      if (!State().BackplotWaiting || State().BackplotKey != 0) return;
+      if (!action()) {
+        timer->stop();
+        timer->deleteLater();
+      }
+    });
+    timer->start();
+  }
+  void ClickBackplot() {
+    QAbstractButton* button = Window().Button("cmdBackplot");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  std::string Label(const char* name) {
+    auto* label = qobject_cast<QLabel*>(Window().Control(name));
+    return label != nullptr ? label->text().toStdString() : "(none)";
+  }
+  std::string ButtonText() { return Window().Button("cmdBackplot")->text().toStdString(); }
+  int InkPixels() {
+    const QImage& image = Window().DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != background) ++count;
+    return count;
+  }
+
+  std::unique_ptr<DataFolder> folder_;
+  std::unique_ptr<RunningProgram> run_;
+  std::string job_;
+};
+
+TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
+  Start("panel-plot");
+  Window().RedrawDrawing();
+  const int before = InkPixels();
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  int waits = 0;
+  const std::string diameter_before = Label("pnlDiameter");
+  std::string caption, button_during, diameter_during;
+  bool panel_shown = false;
+  bool accelerate_enabled = true;
+  WhileWaiting([&]() {
+    ++waits;
+    frmAnalyse& panel = Wiring().PanelWindow();
+    if (waits == 1) {
+      panel_shown = panel.isVisible() && panel.PlotPanel()->isVisible();
+      caption = panel.windowTitle().toStdString();
+      button_during = ButtonText();
+      diameter_during = Label("pnlDiameter");
+      // The panel's "Next move", then a space in the drawing window.
+      panel.ToolbarButton(BackplotToolbarTag::kNextMove)->trigger();
+      return true;
+    }
+    if (waits == 2) {
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Space);
+      return true;
+    }
+    // A toolbar button has disabled "Plot to end"; "+" plots the rest.
+    accelerate_enabled = panel.Accelerate()->isEnabled();
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty());
+  EXPECT_EQ(waits, 3);
+  EXPECT_TRUE(panel_shown);
+  EXPECT_EQ(caption, "Plot");
+  EXPECT_EQ(button_during, "Run");
+  EXPECT_FALSE(accelerate_enabled);
+  // The tool panel showed the plot's tool and has its own values back.
+  EXPECT_EQ(diameter_during, "6");
+  EXPECT_EQ(Label("pnlDiameter"), diameter_before);
+
+  // The plot reached its end and stays shown, with its summary in the panel's read-out.
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+  EXPECT_TRUE(State().ToolpathShown);
+  EXPECT_FALSE(State().BackplotActive);
+  EXPECT_EQ(ButtonText(), "Cancel");
+  EXPECT_EQ(Wiring().Panel().DeleteMode(), DeleteButtonMode::kDelete);
+  frmAnalyse& panel = Wiring().PanelWindow();
+  EXPECT_FALSE(panel.PlotPanel()->isVisible());
+  const std::string summary = panel.ReadOut()->toPlainText().toStdString();
+  EXPECT_NE(summary.find("Number of Tools used:1"), std::string::npos) << summary;
+  EXPECT_GT(InkPixels(), before + 200);
+  // The tool picture travelled along the traced moves.
+  EXPECT_GT(Wiring().PositionsTaken(), 10);
+  EXPECT_EQ(Wiring().AnimationTimer().interval(), 10);
+  EXPECT_FALSE(Wiring().AnimationTimer().isActive());
+
+  // A double click copies the read-out.
+  QTest::mouseDClick(panel.ReadOut()->viewport(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), summary);
+
+  // The next press closes the shown plot only.
+  ClickBackplot();
+  EXPECT_FALSE(State().ToolpathShown);
+  EXPECT_EQ(ButtonText(), "Backplot");
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty());
+}
+
+TEST_F(BackplotPanelWindow, ClosingThePanelStopsThePlotAndKeepsItsPlace) {
+  Start("panel-close");
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  WhileWaiting([&]() {
+    frmAnalyse& panel = Wiring().PanelWindow();
+    panel.move(40, 30);
+    panel.close();
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kStopped);
+  EXPECT_FALSE(State().ToolpathShown);
+  EXPECT_FALSE(State().BackplotActive);
+  EXPECT_FALSE(State().FeedStepping);
+  EXPECT_EQ(ButtonText(), "Backplot");
+  EXPECT_FALSE(Window().Session().Render.Context.guards.BusyFlag);
+  settings::RegistrySettings registry(platform::UserSettingsStore(folder_->Store()));
+  EXPECT_FALSE(registry.Read("frmAnalyse", "Top").empty());
+  EXPECT_FALSE(registry.Read("frmAnalyse", "Left").empty());
+}
+
+TEST_F(BackplotPanelWindow, OpeningATopMenuStopsThePlotAndUnloadsThePanel) {
+  Start("panel-menu");
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  WhileWaiting([&]() {
+    run_->program.CommandEngine()->Engine().TopMenuOpened();
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kStopped);
+  EXPECT_FALSE(Wiring().PanelWindow().isVisible());
+  EXPECT_EQ(ButtonText(), "Backplot");
+}
+
+TEST_F(BackplotPanelWindow, DeleteButtonTogglesAutomaticPlotting) {
+  Start("panel-delete");
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  std::vector<int> keys;
+  WhileWaiting([&]() {
+    // The Delete key runs the Delete button: "Auto" becomes "Single" and steps run on.
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Delete);
+    keys.push_back(State().BackplotKey);
+    return false;
+  });
+  ClickBackplot();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0], BackplotRequest::kAutomatic);
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+}
+
+TEST_F(BackplotPanelWindow, LongDrawDelayWaitsWithoutSpinning) {
+  Start("panel-delay", "2000");
+  EXPECT_EQ(Wiring().AnimationTimer().interval(), 10);
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  // Two traced steps, then the panel's "Plot to end".
+  int waits = 0;
+  WhileWaiting([&]() {
+    ++waits;
+    if (waits < 3) {
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Space);
+      return true;
+    }
+    QToolButton* accelerate = Wiring().PanelWindow().Accelerate();
+    QTest::mousePress(accelerate, Qt::LeftButton);
+    QTest::mouseRelease(accelerate, Qt::LeftButton);
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+  EXPECT_GT(Wiring().PositionsTaken(), 0);
+  EXPECT_TRUE(State().ToolpathShown);
+  EXPECT_FALSE(Wiring().PanelWindow().Accelerate()->isEnabled());
+}
+
+TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {
+  Start("panel-lnk");
+  job_ = (folder_->root / "data" / "Mill Toolpath" / "older.lnk").string();
+  WriteWhole(job_, kJob);
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  WhileWaiting([&]() {
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    return false;
+  });
+  ClickBackplot();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(Wiring().Panel().CurrentFile(), job_);
+  EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+  EXPECT_TRUE(State().ToolpathShown);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,380 @@
+// Drilling, the Drill Wizard and the old-style pocket in the running program: the elements are
+// chained in the drawing window, the machining bar's button opens the dialog, its boxes are
+// filled and Ok pressed, the questions of the acceptance answered, and the toolpath file is
+// compared with its golden file.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/ui/machining/drill_animation.h"
+#include "tessmark/ui/machining/drill_dialog.h"
+#include "tessmark/ui/machining/drill_wizard_dialog.h"
+#include "tessmark/ui/machining/drilling_wiring.h"
+#include "tessmark/ui/machining/old_pocket_dialog.h"
+#include "tessmark/ui/machining/pocket_dialog.h"
+#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tests/tessmark/ui/machining/machining_program_support.h"
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+void Type(QWidget* window, const char* name, const std::string& text) {
+  auto* edit = Child<QLineEdit>(window, name);
+  if (edit == nullptr) return;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+void Press(QWidget* window, const char* name) {
+  auto* button = Child<QAbstractButton>(window, name);
+  if (button == nullptr) return;
+  // A check or option box takes clicks on its indicator and caption, not on the rest of its row.
+  const bool box =
+      qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr;
+  QTest::mouseClick(button, Qt::LeftButton, {},
+                    box ? QPoint(6, button->height() / 2) : button->rect().center());
+}
+
+std::string MessageOf(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
+  if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();
+  return window->windowTitle().toStdString();
+}
+
+// The toolpath file's lines with the line ends the file format gives them.
+std::string Golden(const std::string& name) {
+  return ReadWhole(fs::path(MARVANE_TEST_DATA) / "toolpath" / "windows" / name);
+}
+
+class DrillingWindow : public MachiningProgram {
+ protected:
+  void StartWithTool() {
+    WriteIni();
+    Start();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    const std::pair<const char*, const char*> panel[] = {{"pnlToolNumber", "5"},
+                                                         {"pnlDiameter", "6.5"},
+                                                         {"pnlFeedrate", "80"},
+                                                         {"pnlSpindle", "900"}};
+    for (const auto& [name, text] : panel) Child<QLabel>(&window, name)->setText(text);
+  }
+  // Three points, each chained on its own, in the order picked.
+  void ChainPoints() {
+    DrawingDatabase& db = window.Session().Db;
+    for (const auto& [x, y] : kHoles) db.AddPoint(x, y, 0);
+    window.Shell().UpdateMenusByCounts();
+    window.RedrawDrawing();
+    QApplication::processEvents();
+    for (const auto& [x, y] : kHoles) {
+      window.Button("cmdChain")->click();
+      // A point is the first and the last element of its own chain.
+      this->Click(x, y);
+      this->Click(x, y);
+    }
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 3))) << Prompt();
+  }
+  // Accepted, not repeated on the same points, chains released.
+  void AnswerAcceptance(WindowAnswerer& answers, bool drilling) {
+    answers.Then([](QWidget* question) { AnswerYes(question); });
+    if (drilling) {
+      answers.Then([](QWidget* question) {
+        EXPECT_NE(MessageOf(question).find("Repeat"), std::string::npos) << MessageOf(question);
+        AnswerNo(question);
+      });
+    }
+    answers.Then([](QWidget* question) {
+      EXPECT_EQ(MessageOf(question), "Undo Chain(s)");
+      AnswerYes(question);
+    });
+  }
+  void ExpectToolpath(const std::string& job, const std::string& golden) {
+    const fs::path pst = Data("Mill Toolpath/" + job + ".pst");
+    ASSERT_TRUE(fs::exists(pst)) << Prompt();
+    EXPECT_EQ(ReadWhole(pst), Golden(golden)) << ReadWhole(pst);
+  }
+
+  static constexpr std::pair<double, double> kHoles[] = {{10, 10}, {30, 10}, {30, 40}};
+};
+
+TEST_F(DrillingWindow, PeckDrillingThreeChainedPointsGivesTheGoldenToolpath) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Holes"); });
+  answers.Then([](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    EXPECT_TRUE(Child<QPushButton>(drill, "cmdGO")->isEnabled());
+    Press(drill, "optG80(2)");
+    EXPECT_TRUE(Child<QLineEdit>(drill, "txtData(3)")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(drill, "txtData(6)")->isEnabled());
+    EXPECT_EQ(Child<QGroupBox>(drill, "fraAvi")->title(), "G83");
+    EXPECT_EQ(Child<DrillAnimation>(drill, "AniDrill")->Number(), 3);
+    Type(drill, "txtData(0)", "25");
+    Type(drill, "txtData(1)", "2");
+    Type(drill, "txtData(2)", "-12");
+    Type(drill, "txtData(3)", "3");
+    Type(drill, "txtData(4)", "Holes");
+    Type(drill, "txtData(6)", "9");
+    Type(drill, "HomeZ", "50");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ExpectToolpath("Holes", "peck_drilling.pst");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Avi"), " 2");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Drill3"), "3");
+}
+
+TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForASecondCycle) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Twice"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(0)");
+    Type(drill, "txtData(0)", "25");
+    Type(drill, "txtData(1)", "2");
+    Type(drill, "txtData(2)", "-4");
+    Type(drill, "txtData(4)", "Spot");
+    Press(drill, "cmdGO");
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* repeat) {
+    EXPECT_EQ(MessageOf(repeat), "Repeat with the same Points");
+    AnswerYes(repeat);
+  });
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    Type(tool, "Text1(0)", "8");
+    Type(tool, "Text1(3)", "10");
+    Press(tool, "Command3D1");
+  });
+  answers.Then([](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    Press(drill, "optG80(1)");
+    Type(drill, "txtData(2)", "-12");
+    Type(drill, "txtData(4)", "Drill");
+    Type(drill, "txtData(6)", "-0.5");
+    Press(drill, "cmdGO");
+  });
+  AnswerAcceptance(answers, true);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ExpectToolpath("Twice", "repeated_points.pst");
+}
+
+TEST_F(DrillingWindow, SelectPointTakesTheHomePointFromAPickAndTheDialogComesBack) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Home"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdSelect"); });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(machining->HomePickPending);
+
+  // A pick near a chained point snaps to it; the dialog comes back with the point.
+  std::vector<std::string> home_shown;
+  answers.Then([&home_shown](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home_shown.push_back(Child<QLineEdit>(drill, name)->text().toStdString());
+    }
+    Press(drill, "cmdStop");
+  });
+  this->Click(29, 39);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"30.0", "40.0", "0.0"}));
+  EXPECT_FALSE(machining->HomePickPending);
+}
+
+TEST_F(DrillingWindow, TheStoredCycleComesBackAndTappingRelabelsThePeckBox) {
+  registry.Write("RidaRevoDuzo", "Avi", " 8");
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Taps"); });
+  answers.Then([](QWidget* drill) {
+    EXPECT_TRUE(Child<QRadioButton>(drill, "optG80(8)")->isChecked());
+    EXPECT_EQ(Child<DrillAnimation>(drill, "AniDrill")->Number(), 9);
+    EXPECT_TRUE(Child<QLineEdit>(drill, "txtData(6)")->isEnabled());
+    Press(drill, "optG80(3)");
+    EXPECT_EQ(Child<QLabel>(drill, "lblMaxPeck")->text(), "Pitch");
+    EXPECT_TRUE(Child<QLineEdit>(drill, "txtData(3)")->isEnabled());
+    Press(drill, "optG80(0)");
+    EXPECT_EQ(Child<QLabel>(drill, "lblMaxPeck")->text(), "Maximum Peck");
+    EXPECT_FALSE(Child<QLineEdit>(drill, "txtData(3)")->isEnabled());
+    Press(drill, "cmdStop");
+  });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+// The wizard's values for one operation, typed into its boxes.
+void TypeOperation(QWidget* wizard, const std::string& tool, const std::string& peck) {
+  const std::pair<const char*, std::string> boxes[] = {
+      {"txtTool(0)", "Op " + tool}, {"txtTool(1)", tool},   {"txtTool(2)", "6"},
+      {"txtTool(3)", "1500"},       {"txtTool(4)", "120"},  {"txtTool(5)", "0"},
+      {"txtTool(6)", "0"},          {"txtTool(7)", "50"},   {"txtTool(9)", "25"},
+      {"txtTool(10)", "5"},         {"txtTool(11)", "-10"}, {"txtTool(12)", peck}};
+  for (const auto& [name, text] : boxes) Type(wizard, name, text);
+}
+
+void ChooseEntry(QWidget* wizard, const char* caption) {
+  auto* list = Child<QListWidget>(wizard, "ChooseOp");
+  const auto found = list->findItems(caption, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << caption;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(found.front()).center());
+}
+
+TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
+  StartWithTool();
+  ChainPoints();
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Wizard"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdDrillWizard"); });
+  answers.Then([](QWidget* wizard) {
+    ASSERT_NE(dynamic_cast<frmHoleDesign*>(wizard), nullptr) << wizard->windowTitle().toStdString();
+    EXPECT_EQ(wizard->windowTitle(), "Drill Wizard -  3 active Hole locations to Process");
+    Press(wizard, "SelOp(1)");
+    TypeOperation(wizard, "1", "0");
+    Press(wizard, "SelOp(3)");
+    EXPECT_TRUE(Child<QCheckBox>(wizard, "SelOp(4)")->isEnabled());
+    ChooseEntry(wizard, "1st Finish Size");
+    TypeOperation(wizard, "4", "3");
+    Type(wizard, "txtTool(1)", "0");
+    Press(wizard, "ComDMProcess");
+  });
+  answers.Then([](QWidget* refusal) {
+    EXPECT_EQ(refusal->windowTitle(), "Entry Error");
+    EXPECT_EQ(MessageOf(refusal), "[1st Finish Size] Tool Number = 0");
+    refusal->close();
+  });
+  // The refusal leaves the wizard open: the tool is mended and Ok pressed again.
+  answers.Then([](QWidget* wizard) {
+    ASSERT_NE(dynamic_cast<frmHoleDesign*>(wizard), nullptr) << wizard->windowTitle().toStdString();
+    EXPECT_EQ(Child<QListWidget>(wizard, "ChooseOp")->currentItem()->text(), "1st Finish Size");
+    Type(wizard, "txtTool(1)", "4");
+    Press(wizard, "ComDMProcess");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ExpectToolpath("Wizard", "wizard_two_operations.pst");
+  EXPECT_EQ(machining->Drilling().WizardDialog().windowTitle(), "Drill Wizard - Finished");
+  EXPECT_FALSE(machining->Drilling().WizardDialog().isVisible());
+}
+
+TEST_F(DrillingWindow, AStyleSavedWithoutANameLoadsItsOperationsBackAndHelpSaysItIsMissing) {
+  StartWithTool();
+  ChainPoints();
+  std::string proposed;
+  machining->Drilling().AskStyleName = [&proposed](const std::string& text) {
+    proposed = text;
+    return std::optional<std::string>(std::string());
+  };
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Styles"); });
+  answers.Then([](QWidget* drill) { Press(drill, "cmdDrillWizard"); });
+  answers.Then([](QWidget* wizard) {
+    Press(wizard, "SelOp(1)");
+    TypeOperation(wizard, "7", "0");
+    Press(wizard, "ComHstor");
+    EXPECT_EQ(Child<QComboBox>(wizard, "stylechoose")->currentText(), "Style: 1");
+    Press(wizard, "SelOp(1)");
+    EXPECT_EQ(Child<QListWidget>(wizard, "ChooseOp")->count(), 0);
+    Press(wizard, "ComRecall");
+    EXPECT_TRUE(Child<QCheckBox>(wizard, "SelOp(1)")->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(wizard, "txtTool(1)")->text(), "7");
+    Press(wizard, "cmdHelp");
+    Press(wizard, "ComDMCancel");
+  });
+  answers.Then([](QWidget* help) {
+    EXPECT_EQ(help->windowTitle(), "MultiDrillWizard.chm");
+    EXPECT_EQ(MessageOf(help).rfind("The Help file is Missing from [", 0), 0u) << MessageOf(help);
+    help->close();
+  });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(proposed, "Style  1");
+  const std::string styles = ReadWhole(Data("Wizard.INI"));
+  EXPECT_NE(styles.find("[Style: 1]"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("1: 1=7"), std::string::npos) << styles;
+}
+
+TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket) {
+  StartWithTool();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Pocket"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    EXPECT_FALSE(Child<QRadioButton>(rough, "Style(0)")->isEnabled()) << "one chain: no islands";
+    Type(rough, "txtData(0)", "25");
+    Type(rough, "txtData(1)", "2");
+    Type(rough, "txtData(2)", "-10");
+    Type(rough, "txtData(3)", "3");
+    Type(rough, "txtData(4)", "Pocket");
+    Type(rough, "txtData(8)", "2");
+    Press(rough, "cmdGO");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 10000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ExpectToolpath("Pocket", "old_style_pocket.pst");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "-10");
+}
+
+TEST_F(DrillingWindow,
+       ARefusedOldStylePocketKeepsItsTextsUnstoredAndItsButtonGoesBackToTheNewDialog) {
+  StartWithTool();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Refused"); });
+  answers.Then([](QWidget* rough) {
+    Type(rough, "txtData(2)", "-7");
+    Press(rough, "cmdGO");
+  });
+  answers.Then([](QWidget* question) { AnswerNo(question); });
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 10000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "") << "stored only when accepted";
+
+  bool new_dialog = false;
+  // Nothing was written: the job is named again.
+  answers.Then([](QWidget* w) { NameJob(w, "Second"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    EXPECT_EQ(Child<QLineEdit>(rough, "txtData(2)")->text(), "-7") << "hidden, not remade";
+    Press(rough, "tbButton(9)");
+  });
+  answers.Then([&new_dialog](QWidget* pocket) {
+    new_dialog = dynamic_cast<frmNewPocket*>(pocket) != nullptr;
+    Press(pocket, "cmdStop");
+  });
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(new_dialog);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

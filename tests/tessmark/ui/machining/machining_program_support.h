@@ -1,0 +1,238 @@
+#pragma once
+// The program as started from a data folder, with its drawing files, chains, toolpath files and
+// machining wired as the program wires them, and a helper that answers modal windows in turn.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings/registry_settings.h"
+#include "tessmark/commands/delete_commands.h"
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/toolpath/toolpath_file_wiring.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/drawing_window_driver.h"
+#include "tests/tessmark/ui/support/window_answerer.h"
+
+namespace marvane::tessmark::ui::machining_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The child widget `name` of `window`; a missing one fails the test.
+template <typename T>
+T* Child(QWidget* window, const char* name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// The job list of a first operation: the job is named and accepted.
+inline void NameJob(QWidget* window, const char* name) {
+  auto* jobs = dynamic_cast<frmJobList*>(window);
+  ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
+  jobs->NameBox()->setText(name);
+  QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+}
+
+class QuietDialogs : public StartupDialogs {
+ public:
+  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
+  void ShowError(const std::string&, const std::string&) override {}
+};
+
+// A question answered Yes, whichever of the two question windows asks it.
+inline void AnswerYes(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) {
+    own->YesButton()->click();
+  } else if (auto* box = qobject_cast<QMessageBox*>(window);
+             box != nullptr && box->button(QMessageBox::Yes) != nullptr) {
+    box->button(QMessageBox::Yes)->click();
+  } else {
+    ADD_FAILURE() << "not a question: " << window->windowTitle().toStdString();
+    window->close();
+  }
+}
+
+inline void AnswerNo(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) {
+    own->NoButton()->click();
+  } else if (auto* box = qobject_cast<QMessageBox*>(window);
+             box != nullptr && box->button(QMessageBox::No) != nullptr) {
+    box->button(QMessageBox::No)->click();
+  } else {
+    ADD_FAILURE() << "not a question: " << window->windowTitle().toStdString();
+    window->close();
+  }
+}
+
+// The main view at scale 2 with the origin at pixel (300, 300), as the drawing helpers expect.
+inline void SetTestView(frmMain& window) {
+  testing::SetDrivenView(window);
+}
+
+inline QPoint Pixel(double x, double y) {
+  return testing::DrivenPixel(x, y);
+}
+
+// A click of the left button in the drawing window at drawing point (x, y).
+inline void ClickDrawing(frmMain& window, double x, double y) {
+  testing::ClickDrawing(window, x, y);
+}
+
+// A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
+// Chain button again, which follows it round.
+inline void ChainRectangleIn(frmMain& window, double x0, double y0, double x1, double y1) {
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(x0, y0, 0, x1, y0, 0);
+  db.AddLine(x1, y0, 0, x1, y1, 0);
+  db.AddLine(x1, y1, 0, x0, y1, 0);
+  db.AddLine(x0, y1, 0, x0, y0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, x0 + 2, y0);
+  window.Button("cmdChain")->click();
+}
+
+// Two open lines drawn, and their chain files as the chain command leaves them in the temp
+// folder (the start record and the line, one file each, the first line's first).
+inline void DrawTwoLineChains(frmMain& window, const fs::path& temp,
+                              const std::array<double, 4>& first,
+                              const std::array<double, 4>& second) {
+  int slot = 1;
+  for (const auto& l : {first, second}) {
+    window.Session().Db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
+    std::ostringstream records;
+    records << "9," << l[0] << "," << l[1] << ",0,6,0\r\n1," << l[2] << "," << l[3] << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(temp, slot++), records.str());
+  }
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+}
+
+class MachiningProgram : public ::testing::Test {
+ protected:
+  MachiningProgram()
+      : root(fs::temp_directory_path() /
+             ("mach" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        registry(platform::UserSettingsStore(root / "settings.ini")) {}
+
+  void SetUp() override {
+    for (const char* folder :
+         {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp", "runtime"}) {
+      fs::create_directories(root / folder);
+    }
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+  }
+  void TearDown() override {
+    machining.reset();
+    toolpaths.reset();
+    engine.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  fs::path Data(const std::string& name) const { return root / "data" / name; }
+  fs::path IniPath() const { return Data("Marvane V5.INI"); }
+
+  void WriteIni(const std::string& more = "") {
+    WriteWhole(IniPath(), testing::DataFolderIni(root / "data", "", more));
+  }
+
+  // Starts the program on the data folder, as its start-up does.
+  void Start() {
+    window.resize(900, 700);
+    StartupSeams seams;
+    seams.program_folder = (root / "bin").string();
+    const std::string ini_folder = (root / "data").string() + "/";
+    seams.machine_registry =
+        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
+      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
+      return std::vector<platform::RegistryValue>{
+          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
+    };
+    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
+      return std::nullopt;
+    };
+    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
+    seams.helper_version = []() -> std::optional<double> { return 1.3; };
+    seams.enter_folder = [](const std::string&) { return true; };
+    seams.dialogs = &dialogs;
+    seams.loader = &window.Loader();
+    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
+    startup->Initialise();
+    startup->LoadSettings();
+    window.ApplyStartup(false);
+    TessmarkSession& session = window.Session();
+    deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
+                                               window.Menus());
+    engine = std::make_unique<CommandEngineWiring>(window, *deleter);
+    engine->ConnectChains(files.Chains(), &files.Context());
+    engine->Engine().Options.MouseBounce = 0;
+    toolpaths = std::make_unique<ToolpathFileWiring>(window, files, registry);
+    machining = std::make_unique<MachiningWiring>(window, *toolpaths, registry);
+    machining->ConnectPicks(engine->Engine());
+    window.Shell().DisableChainMenus();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window.RedrawTimer().isActive(); }));
+    SetTestView(window);
+  }
+
+  void Click(double x, double y) { ClickDrawing(window, x, y); }
+  void ChainRectangle(double x0, double y0, double x1, double y1) {
+    ChainRectangleIn(window, x0, y0, x1, y1);
+  }
+
+  std::string Prompt() const { return window.MessageBox()->text().toStdString(); }
+
+  fs::path root;
+  settings::RegistrySettings registry;
+  frmMain window;
+  DrawingFileWiring files{window};
+  QuietDialogs dialogs;
+  std::unique_ptr<TessmarkStartup> startup;
+  std::unique_ptr<DeleteCommands> deleter;
+  std::unique_ptr<CommandEngineWiring> engine;
+  std::unique_ptr<ToolpathFileWiring> toolpaths;
+  std::unique_ptr<MachiningWiring> machining;
+};
+
+}  // namespace marvane::tessmark::ui::machining_test

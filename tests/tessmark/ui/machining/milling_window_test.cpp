@@ -1,0 +1,364 @@
+// The milling operation in the running program: a chained rectangle, the machining-mode button,
+// the tool chosen in the tool library, the Milling button, the job named, the milling dialog
+// filled and accepted, and the toolpath file read back.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/text_helpers.h"
+#include "tessmark/geometry/chain_file.h"
+#include "tessmark/ui/machining/mill_dialog.h"
+#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/toolpath/toolpath_reader.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tests/tessmark/ui/machining/machining_program_support.h"
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+void Type(QWidget* window, const char* name, const char* text) {
+  auto* edit = Child<QLineEdit>(window, name);
+  if (edit == nullptr) return;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+using MillingWindow = MachiningProgram;
+
+TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDialog) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  const fs::path chain = ChainTempFilePath(Data("Temp"), 1);
+  ASSERT_TRUE(fs::exists(chain)) << Prompt();
+
+  // Machining mode shows the machining bar and the tool panel.
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  EXPECT_TRUE(window.Control("tbShow")->isVisible());
+  EXPECT_EQ(window.Control("tbShow")->property("Tag").toString(), "On");
+  EXPECT_FALSE(window.Control("IconPanel")->isVisible());
+
+  // The tool: number 4, diameter 6, feed 300, spindle 2000.
+  WindowAnswerer answers;
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    Type(tool, "Text1(0)", "4");
+    Type(tool, "Text1(1)", "300");
+    Type(tool, "Text1(2)", "2000");
+    Type(tool, "Text1(3)", "6");
+    Type(tool, "Text1(4)", "100");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
+  ASSERT_TRUE(answers.Done());
+  EXPECT_EQ(Child<QLabel>(&window, "pnlToolNumber")->text(), "4");
+  EXPECT_EQ(Child<QLabel>(&window, "pnlDiameter")->text(), "6.0");
+
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    EXPECT_TRUE(Child<QPushButton>(mill, "cmdGO")->isEnabled()) << "a chain file exists";
+    Type(mill, "txtData(0)", "10");
+    Type(mill, "txtData(1)", "5");
+    Type(mill, "txtData(2)", "-3");
+    Type(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  std::string accept_question;
+  answers.Then([&accept_question](QWidget* question) {
+    accept_question = question->windowTitle().toStdString();
+    AnswerYes(question);
+  });
+  // The chain is machined: it may be released.
+  answers.Then([](QWidget* question) {
+    EXPECT_EQ(dynamic_cast<frmMessage*>(question)->MessageText().toStdString(), "Undo Chain(s)");
+    AnswerYes(question);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Plate.pst");
+  ASSERT_TRUE(fs::exists(pst)) << accept_question;
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  EXPECT_GT(read.Records.size(), 6u);
+  // The operation line carries the tool and the depth typed.
+  bool tool_four = false;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code == 10 || record.Code == 12) {
+      tool_four = tool_four || record.Data.find(" 4 ") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(tool_four) << ReadWhole(pst);
+  // Accepted: the dialog's texts and the home point are remembered.
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Mill2"), "-3");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Mill8"), "2");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeZ"), "0");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "MillToolInUse"), "4");
+}
+
+TEST_F(MillingWindow, ARejectedOperationLeavesTheDialogTextsUnstored) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    Type(mill, "txtData(2)", "-7");
+    Child<QCheckBox>(mill, "chkIndex")->setChecked(true);
+    Type(mill, "txtData(5)", "90");
+    Type(mill, "txtData(7)", "4");
+    Type(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerNo(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "Mill2"), "");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "");
+  EXPECT_FALSE(fs::exists(Data("Mill Toolpath/Plate.pst")));
+  // The index record was written once: the option is cleared for the next operation.
+  EXPECT_FALSE(Child<QCheckBox>(&machining->MillDialog(), "chkIndex")->isChecked());
+}
+
+TEST_F(MillingWindow, CompensationWithoutAToolDiameterIsRefusedAndTheDialogStays) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  std::string refusal;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    Type(mill, "txtData(8)", "0");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " +
+              qobject_cast<QMessageBox*>(box)->text().toStdString();
+    qobject_cast<QMessageBox*>(box)->accept();
+  });
+  answers.Then([](QWidget* mill) {
+    // Still the milling dialog: the user may correct the entry and leave.
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_EQ(refusal, "Machining Error: Need Entry/Exit value for this Operation");
+  EXPECT_FALSE(fs::exists(Data("Mill Toolpath/Plate.pst")));
+}
+
+TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
+  WriteIni();
+  Start();
+  window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  QAbstractButton* mode = window.Button("tbButton(10)");
+  const auto picture = [mode]() { return mode->icon().pixmap(32, 32).toImage(); };
+  const QImage first_picture = picture();
+  EXPECT_FALSE(first_picture.isNull());
+  QTest::mouseClick(mode, Qt::LeftButton);
+  EXPECT_EQ(mode->toolTip().toStdString(), "Goto Drawing Mode");
+  EXPECT_NE(picture(), first_picture);
+  QTest::mouseClick(mode, Qt::LeftButton);
+  EXPECT_EQ(mode->toolTip().toStdString(), "Goto Machining Mode");
+  EXPECT_EQ(picture(), first_picture);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_FALSE(window.Button("tbButton(" + std::to_string(i) + ")")->icon().isNull()) << i;
+  }
+  EXPECT_FALSE(window.Control("tbShow")->isVisible());
+  EXPECT_TRUE(window.Control("IconPanel")->isVisible());
+
+  WindowAnswerer answers;
+  bool ok_enabled = true;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([&ok_enabled](QWidget* mill) {
+    ok_enabled = Child<QPushButton>(mill, "cmdGO")->isEnabled();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_FALSE(ok_enabled) << "no chain file: nothing to machine";
+}
+
+TEST_F(MillingWindow, ChangeToolOpensTheToolWindowAndThenTheDialogAgain) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr);
+    Type(mill, "txtData(2)", "-4");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdChangeTool"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    Type(tool, "Text1(0)", "9");
+    Type(tool, "Text1(3)", "12");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  std::string depth_kept;
+  answers.Then([&depth_kept](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    depth_kept = Child<QLineEdit>(mill, "txtData(2)")->text().toStdString();
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(depth_kept, "-4") << "the dialog is hidden, not remade";
+  EXPECT_EQ(Child<QLabel>(&window, "pnlToolNumber")->text(), "9");
+  EXPECT_EQ(Child<QLabel>(&window, "pnlDiameter")->text(), "12.0");
+  EXPECT_FALSE(machining->ReopenTimer().isActive());
+}
+
+TEST_F(MillingWindow, ADoubleClickOnTheToolPanelOpensTheToolWindow) {
+  WriteIni();
+  Start();
+  WindowAnswerer answers;
+  bool tool_window = false;
+  answers.Then([&tool_window](QWidget* tool) {
+    tool_window = dynamic_cast<frmTool*>(tool) != nullptr;
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(window.Control("pnlFeedrate"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(tool_window);
+  QTest::qWait(100);
+  EXPECT_TRUE(answers.Unexpected.empty()) << "one double-click, one window";
+
+  // A click on the panel around the values opens it too.
+  tool_window = false;
+  answers.Then([&tool_window](QWidget* tool) {
+    tool_window = dynamic_cast<frmTool*>(tool) != nullptr;
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Control("pnlTool"), Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(tool_window);
+}
+
+TEST_F(MillingWindow, ExtraFunctionsTakeTheBottomBarAndGiveTheMachiningBarBack) {
+  WriteIni();
+  Start();
+  QWidget* functions = window.Control("tbFunction");
+  QWidget* machining_bar = window.Control("tbShow");
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  EXPECT_TRUE(functions->isVisible());
+  EXPECT_FALSE(machining_bar->isVisible());
+  EXPECT_EQ(functions->property("Tag").toString(), "On");
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  EXPECT_FALSE(functions->isVisible());
+  EXPECT_TRUE(machining_bar->isVisible()) << "machining mode is still on";
+  // Machining mode closes the function bar.
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  EXPECT_FALSE(functions->isVisible());
+  EXPECT_FALSE(machining_bar->isVisible());
+  EXPECT_EQ(functions->property("Tag").toString(), "Off");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(MillingWindow, SelectPointTakesTheHomePointFromAPickAndStoresItOnlyWhenAccepted) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  WindowAnswerer answers;
+  std::string prompt_while_picking;
+  std::vector<std::string> home_shown;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdSelect"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_FALSE(machining->MillDialog().isVisible());
+  EXPECT_TRUE(machining->HomePickPending);
+  prompt_while_picking = Prompt();
+
+  // A pick near the rectangle's far corner snaps to it; the dialog comes back with the point.
+  answers.Then([&home_shown](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    for (const char* name : {"HomeX", "HomeY", "HomeZ"}) {
+      home_shown.push_back(Child<QLineEdit>(mill, name)->text().toStdString());
+    }
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdStop"), Qt::LeftButton);
+  });
+  Click(39, 29);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(std::string(platform::TrimSpaces(prompt_while_picking)), "Pick Point");
+  EXPECT_EQ(home_shown, (std::vector<std::string>{"40.0", "30.0", "0.0"}));
+  EXPECT_FALSE(machining->HomePickPending);
+  EXPECT_EQ(window.Session().Command.nCommand, 0);
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "") << "stored only after an accepted run";
+
+  // Accepted, the picked point is stored.
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // the drawing copy exists
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    Type(mill, "txtData(7)", "4");
+    Type(mill, "txtData(8)", "2");
+    Type(mill, "txtData(2)", "-1");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeX"), "40.0");
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeY"), "30.0");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+TEST_F(MillingWindow, TheDialogsTakeTheirCaptionsFromTheLanguageFile) {
+  WriteIni();
+  WriteWhole(Data("Marvane V5.rc"),
+             "84 \"Werkzeug\"\r\n314 \"Sicherheitsabstand\"\r\n564 \"Links\"\r\n"
+             "596 \"Werkzeugdaten\"\r\n660 \"Gut\"\r\n877 \"Punkt waehlen\"\r\n"
+             "879 \"Werkzeug waehlen\"\r\n");
+  Start();
+  frmMill& mill = machining->MillDialog();
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdSelect")->text(), "Punkt waehlen");
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdGO")->text(), "Gut");
+  EXPECT_EQ(Child<QLabel>(&mill, "lblClear")->text(), "Sicherheitsabstand");
+  EXPECT_EQ(Child<QRadioButton>(&mill, "optComp(1)")->toolTip(), "Links");
+  // Entries the file does not hold keep their built-in texts.
+  EXPECT_EQ(Child<QPushButton>(&mill, "cmdStop")->text(), "Cancel");
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Werkzeug waehlen");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), "Werkzeug");
+  EXPECT_EQ(Child<QPushButton>(&tool, "Command3D1")->toolTip(), "Gut");
+}
+
+TEST_F(MillingWindow, WithoutALanguageFileTheDialogsKeepTheirOwnCaptions) {
+  WriteIni();
+  Start();
+  frmTool& tool = machining->ToolDialog();
+  EXPECT_EQ(tool.windowTitle(), "Select Tool type and Number");
+  EXPECT_EQ(Child<QLabel>(&tool, "box(0)")->text(), " Tool No.");
+  EXPECT_EQ(Child<QWidget>(&tool, "barTools(10)")->toolTip(),
+            "Place the Tool Data on the Clipboard");
+  EXPECT_EQ(Child<QPushButton>(&machining->MillDialog(), "cmdSelect")->text(), "Select Point");
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

@@ -1,0 +1,417 @@
+// The standard pockets dialog in the running program, offscreen: the machining bar's Standard
+// Pockets button, the circular page filled, Ok, acceptance, and the toolpath file compared with
+// its golden copy; with Create and Include Geometry the pocket's circle comes into the drawing.
+// Values the generator refuses keep the dialog up with its message and store nothing.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "platform/number_forms.h"
+#include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/standard_pocket_dialog.h"
+#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/frame/drawing_view.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/toolpath/backplot_wiring.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tests/tessmark/ui/machining/machining_program_support.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/window_answerer.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+
+using namespace testing;
+
+using machining_test::Child;
+
+void Type(QWidget* window, const char* name, const char* text) {
+  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
+}
+
+void NameJob(QWidget* jobs) {
+  machining_test::NameJob(jobs, "Pockets");
+}
+
+std::string Yes(QWidget* question) {
+  if (auto* own = dynamic_cast<frmMessage*>(question)) {
+    const std::string text = own->MessageText().toStdString();
+    own->YesButton()->click();
+    return text;
+  }
+  auto* box = qobject_cast<QMessageBox*>(question);
+  EXPECT_NE(box, nullptr) << question->windowTitle().toStdString();
+  if (box == nullptr) return {};
+  const std::string text = box->text().toStdString();
+  if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+    yes->click();
+    return text;
+  }
+  box->close();
+  return box->windowTitle().toStdString() + ": " + text;
+}
+
+// Stops a plot that waits for a step or runs on, so that such a fault fails the test instead of
+// holding it up.
+class PlotWatch {
+ public:
+  explicit PlotWatch(TessmarkProgram& program) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &program]() {
+      BackplotState& state = program.Window().Session().Backplot;
+      if (!program.Backplot()->Running()) {
+        running_.invalidate();
+        return;
+      }
+      if (!running_.isValid()) running_.start();
+      if (state.BackplotWaiting || running_.elapsed() > 20000) {
+        stalled = true;
+        state.BackplotKey = 27;
+      }
+    });
+    timer_.start();
+  }
+  bool stalled = false;
+
+ private:
+  QTimer timer_;
+  QElapsedTimer running_;
+};
+
+// What the drawing window shows while the acceptance asks about the records.
+struct PlotSeen {
+  bool shown = false;
+  std::array<float, 6> extents{};
+  std::string file;
+  int ink = 0;
+};
+
+class StandardPocketWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.opened);
+    frmMain& window = run_.Window();
+    machining_test::SetTestView(window);
+    // A job needs a drawing: one line away from the pocket.
+    window.Session().Db.AddLine(300, 300, 0, 400, 300, 0);
+    qobject_cast<QLabel*>(window.Control("pnlToolNumber"))->setText("3");
+    qobject_cast<QLabel*>(window.Control("pnlDiameter"))->setText("6");
+    qobject_cast<QLabel*>(window.Control("pnlFeedrate"))->setText("400");
+    qobject_cast<QLabel*>(window.Control("pnlSpindle"))->setText("2000");
+    run_.program.Machining()->ToolDialog().SetSafetyText("2.0");
+  }
+  // Pixels other than the background within `half` drawing units of (x, y).
+  int InkAround(double x, double y, double half) {
+    const QImage& image = run_.Window().DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    const QPoint low = machining_test::Pixel(x - half, y + half);
+    const QPoint high = machining_test::Pixel(x + half, y - half);
+    int count = 0;
+    for (int py = std::max(low.y(), 0); py <= std::min(high.y(), image.height() - 1); ++py)
+      for (int px = std::max(low.x(), 0); px <= std::min(high.x(), image.width() - 1); ++px)
+        if (image.pixel(px, py) != background) ++count;
+    return count;
+  }
+  PlotSeen Seen(double x, double y, double half) {
+    PlotSeen seen;
+    const BackplotState& state = run_.Window().Session().Backplot;
+    seen.shown = state.ToolpathShown;
+    seen.extents = state.ToolpathExtents;
+    seen.file = run_.program.Backplot()->ShownFile();
+    seen.ink = InkAround(x, y, half);
+    return seen;
+  }
+  std::string Stored(const char* key) {
+    return settings::RegistrySettings(platform::UserSettingsStore(folder_.Store()))
+        .Read("RidaRevoDuzo", key);
+  }
+
+  DataFolder folder_{"standard-pocket"};
+  RunningProgram run_{folder_};
+};
+
+TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::string title;
+  answers.Then([&title](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    // The first use: every box empty, so Ok refuses.
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtTool(8)")->text(), "");
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    title = dialog->windowTitle().toStdString();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::string refusal;
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " +
+              qobject_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  });
+  answers.Then([](QWidget* dialog) {
+    Type(dialog, "txtData(7)", "26");
+    Type(dialog, "txtData(10)", "50");
+    Type(dialog, "txtData(6)", "40");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-7");
+    Type(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(5)")->click();
+    Child<QCheckBox>(dialog, "chkGeometry")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  PlotSeen seen;
+  answers.Then([&](QWidget* q) {
+    seen = Seen(50, 40, 16);
+    questions.push_back(Yes(q));
+  });
+  PlotWatch watch(run_.program);
+  const int ink_before = InkAround(50, 40, 16);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(watch.stalled) << "the plot did not run to its end by itself";
+  EXPECT_EQ(title, "Circular Pocket");
+  EXPECT_EQ(refusal, "Marvane V5: Pocket Radius Must be greater than the Tool Radius");
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  // The records were on show when the question came: the outer ring's end point lies on the
+  // pocket wall less the tool radius, widened by the tool's diameter.
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.file, (folder_.Temp() / "Marvane V5.ln$").string());
+  EXPECT_NEAR(seen.extents[0], 50 + 10 + 6, 0.01);
+  EXPECT_GT(seen.ink, ink_before + 200);
+  // Afterwards the drawing is shown without them.
+  EXPECT_FALSE(window.Session().Backplot.ToolpathShown);
+
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  EXPECT_EQ(ReadWhole(pst),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "standard_circular.pst"));
+  // The outline came into the drawing and its file is gone.
+  EXPECT_FALSE(fs::exists(folder_.Temp() / "SHAPE.MVN"));
+  const DrawingDatabase& db = window.Session().Db;
+  CurrentElement circle;
+  db.LoadInto(db.Store.Count, circle);
+  EXPECT_EQ(circle.Type, ElementType::kArc);
+  EXPECT_DOUBLE_EQ(circle.D[1], 50);
+  EXPECT_DOUBLE_EQ(circle.D[2], 40);
+  EXPECT_EQ(Stored("Pocket7"), "26");
+  EXPECT_EQ(Stored("PocketDatum"), "5");
+  EXPECT_EQ(Stored("PocketStyle"), "False");
+  EXPECT_EQ(Stored("UseArcs"), "1");
+}
+
+// A wide rectangular pocket turned 30 degrees about its bottom-left corner, with its outline: the
+// toolpath file matches its golden copy, the outline comes into the drawing, and the drawing saved
+// under the job's name keeps the one it replaces as ".BAK".
+TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::string title;
+  answers.Then([&title](QWidget* dialog) {
+    title = dialog->windowTitle().toStdString();
+    Type(dialog, "txtData(0)", "88");
+    Type(dialog, "txtData(1)", "28");
+    Type(dialog, "txtData(2)", "6");
+    Type(dialog, "txtData(3)", "20");
+    Type(dialog, "txtData(4)", "10");
+    Type(dialog, "txtData(8)", "30");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-7");
+    Type(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    Child<QRadioButton>(dialog, "optDirection(0)")->click();
+    Child<QCheckBox>(dialog, "chkArcs")->click();
+    Child<QCheckBox>(dialog, "chkGeometry")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  PlotSeen seen;
+  // The pocket's centre lies 44 along and 14 up from the datum (20, 10), turned by 30 degrees.
+  answers.Then([&](QWidget* q) {
+    seen = Seen(51.1, 44.1, 10);
+    questions.push_back(Yes(q));
+  });
+  PlotWatch watch(run_.program);
+  const int elements_before = window.Session().Db.Store.Count;
+  const int ink_before = InkAround(51.1, 44.1, 10);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(watch.stalled) << "the plot did not run to its end by itself";
+  EXPECT_EQ(title, "Rectangular Pocket");
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.file, (folder_.Temp() / "Marvane V5.ln$").string());
+  EXPECT_GT(seen.ink, ink_before + 200);
+  EXPECT_FALSE(window.Session().Backplot.ToolpathShown);
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  ASSERT_TRUE(fs::exists(pst));
+  EXPECT_EQ(ReadWhole(pst),
+            ReadWhole(fs::path(MACHINING_UI_TEST_FOLDER) / "golden" / "standard_rectangular.pst"));
+  // Four sides and four corners.
+  EXPECT_EQ(window.Session().Db.Store.Count, elements_before + 8);
+  const fs::path drawing = folder_.Geometry() / "Pockets.Geo";
+  EXPECT_TRUE(fs::exists(drawing));
+  EXPECT_TRUE(fs::exists(folder_.Geometry() / "Pockets.BAK"));
+  EXPECT_EQ(Stored("PocketDatum"), "1");
+  EXPECT_EQ(Stored("PocketDirection"), "True");
+  EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
+// Select Centre Point on the circular page: the pick becomes the datum, the home point stays; and
+// Cancel leaves nothing stored.
+TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
+  frmMain& window = run_.Window();
+  ViewState& view = window.Session().View;
+  view.ViewScale[kMainView] = 1;
+  view.ViewOriginX[kMainView] = 0;
+  view.ViewOriginY[kMainView] = window.DrawWindow()->height();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([](QWidget* dialog) {
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    Type(dialog, "HomeX", "7");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdFindCentrePointC"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  std::array<std::string, 3> shown;
+  answers.Then([&shown](QWidget* dialog) {
+    shown = {Child<QLineEdit>(dialog, "txtData(10)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "txtData(6)")->text().toStdString(),
+             Child<QLineEdit>(dialog, "HomeX")->text().toStdString()};
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  DrawingView* draw = window.DrawWindow();
+  const QPoint at(300, draw->height() - 300);
+  QTest::mouseMove(draw, at);
+  QTest::qWait(150);
+  QTest::mouseClick(draw, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_NEAR(platform::Val(shown[0]), 300, 1) << shown[0];
+  EXPECT_NEAR(platform::Val(shown[1]), 300, 1) << shown[1];
+  EXPECT_EQ(shown[2], "7") << "the home point is not the pick";
+  EXPECT_EQ(Stored("HomeX"), "");
+  EXPECT_EQ(Stored("Pocket10"), "") << "nothing is stored before a pocket is made";
+}
+
+// With a language file, every caption and tool tip of the dialog comes from its entry, and the
+// title and the centre box follow the page shown.
+TEST(StandardPocketCaptions, TheDialogTakesItsTextsFromTheLanguageFile) {
+  enum class Part { kText, kToolTip, kBoth };
+  struct Row {
+    const char* control;
+    Part part;
+    int number;
+  };
+  const Row rows[] = {
+      {"cmdChangeTool", Part::kBoth, 305},   {"cmdCancel", Part::kBoth, 287},
+      {"cmdProcess", Part::kBoth, 660},      {"cmdChangePath", Part::kBoth, 634},
+      {"chkPocket", Part::kBoth, 876},       {"optDirection(0)", Part::kBoth, 358},
+      {"optDirection(1)", Part::kBoth, 289}, {"optStyle(1)", Part::kBoth, 799},
+      {"optStyle(0)", Part::kBoth, 757},     {"cmdSelect", Part::kToolTip, 877},
+      {"fraDetails", Part::kText, 357},      {"fraDirection", Part::kText, 390},
+      {"fraStyle", Part::kText, 934},        {"fraDatumR", Part::kText, 361},
+      {"fraDatumC", Part::kText, 361},       {"fraRectangular", Part::kText, 383},
+      {"fraCircular", Part::kText, 758},     {"chkGeometry", Part::kText, 348},
+      {"chkIndex", Part::kText, 517},        {"lblTool(8)", Part::kText, 930},
+      {"lblTool(12)", Part::kText, 600},     {"lblTool(11)", Part::kText, 589},
+      {"lblTool(10)", Part::kText, 801},     {"lblTool(9)", Part::kText, 314},
+      {"lblData(8)", Part::kText, 848},      {"lblData(4)", Part::kText, 363},
+      {"lblData(6)", Part::kText, 363},      {"lblData(3)", Part::kText, 362},
+      {"lblData(10)", Part::kText, 362},     {"lblData(2)", Part::kText, 342},
+      {"lblData(1)", Part::kText, 761},      {"lblData(0)", Part::kText, 760},
+      {"lblData(7)", Part::kText, 759},      {"SSPanel2", Part::kText, 70},
+      {"SSPanel1", Part::kText, 87},         {"lblHomeX", Part::kText, 1041},
+      {"lblHomeY", Part::kText, 1055},
+  };
+  // Every entry the dialog reads, each with a text of its own.
+  const auto translated = [](int number) { return "Wort " + std::to_string(number); };
+  std::string file;
+  for (const int number : {305, 287, 660, 634, 876, 358, 289,  799,  757, 877, 357,  390, 934,
+                           361, 383, 758, 348, 517, 930, 600,  589,  801, 314, 848,  363, 362,
+                           342, 761, 760, 759, 70,  87,  1041, 1055, 312, 811, 1181, 1182}) {
+    file += std::to_string(number) + " \"" + translated(number) + "\"\r\n";
+  }
+  DataFolder folder("standard-pocket-captions");
+  WriteWhole(folder.root / "data" / "Marvane V5.rc", file);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  run.Window().Session().Db.AddLine(0, 0, 0, 10, 0, 0);
+
+  std::vector<std::string> seen;
+  std::vector<std::string> pages;
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([&](QWidget* dialog) {
+    for (const Row& row : rows) {
+      auto* control = Child<QWidget>(dialog, row.control);
+      if (control == nullptr) continue;
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+      if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+      if (auto* frame = qobject_cast<QGroupBox*>(control)) text = frame->title();
+      const bool caption = row.part != Part::kToolTip;
+      const bool tip = row.part != Part::kText;
+      seen.push_back(std::string(row.control) + ": " + (caption ? text.toStdString() : "") + " | " +
+                     (tip ? control->toolTip().toStdString() : ""));
+    }
+    const auto page = [&]() {
+      pages.push_back(dialog->windowTitle().toStdString() + " / " +
+                      Child<QCheckBox>(dialog, "chkArcs")->text().toStdString());
+    };
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    page();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(run.Window().Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(run.Window().Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    const bool caption = row.part != Part::kToolTip;
+    const bool tip = row.part != Part::kText;
+    expected.push_back(std::string(row.control) + ": " + (caption ? translated(row.number) : "") +
+                       " | " + (tip ? translated(row.number) : ""));
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(pages, (std::vector<std::string>{"Wort 811 / Wort 1182", "Wort 312 / Wort 1181",
+                                             "Wort 811 / Wort 1182"}));
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -1,0 +1,281 @@
+// The backplot in the real main window, offscreen: the Backplot button plots a toolpath file the
+// machining side wrote into the drawing window, the drawing window's keys step and finish it,
+// Escape stops it, and a second plot asked for while one runs is refused.
+
+#include "tessmark/ui/toolpath/backplot_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "tessmark/ui/frame/main_window.h"
+#include "tests/tessmark/toolpath/machining_driver_support.h"
+
+namespace marvane::tessmark::ui {
+namespace {
+namespace fs = std::filesystem;
+
+// A profile round a 40 x 20 rectangle with a drilled hole, as the writers lay it out.
+const char* const kJob =
+    "15\r\nOutline\r\n"
+    "11\r\n0 6 10 0 0 6\r\n"
+    "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+    "0\r\n0 0 0 5 0\r\n"
+    "1\r\n41 0 0 -1 100\r\n"
+    "1\r\n41 40 0 -1 100\r\n"
+    "1\r\n41 40 20 -1 100\r\n"
+    "3\r\n41 0 0 20 20 20 -1 100\r\n"
+    "1\r\n41 0 0 -1 100\r\n"
+    "0\r\n0 0 0 5 0\r\n"
+    "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n";
+
+class BackplotWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("bpw" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    file_ = folder_ / "job.pst";
+    std::ofstream(file_, std::ios::binary) << kJob;
+    window_.resize(900, 650);
+    window_.show();
+    QApplication::processEvents();
+    wiring_.ChooseFile = [this]() { return file_.string(); };
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  // Runs the action once the plot waits for a step (polled from the message loop it turns).
+  void WhenWaiting(std::function<void()> action) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
+      if (!window_.Session().Backplot.BackplotWaiting) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start();
+  }
+  int InkPixels() {
+    const QImage& image = window_.DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != background) ++count;
+    return count;
+  }
+  void ClickBackplot() {
+    QAbstractButton* button = window_.Button("cmdBackplot");
+    ASSERT_NE(button, nullptr);
+    button->click();
+  }
+
+  fs::path folder_;
+  fs::path file_;
+  frmMain window_;
+  BackplotWiring wiring_{window_};
+};
+
+TEST_F(BackplotWindow, StepsThenPlotsToTheEndAndShowsTheSummary) {
+  window_.RedrawDrawing();
+  const int before = InkPixels();
+  int steps = 0;
+  std::function<void()> step = [&]() {
+    ++steps;
+    // Two steps with space and a left click, then "+" plots the rest.
+    if (steps == 1) {
+      QTest::keyClick(window_.DrawWindow(), Qt::Key_Space);
+    } else if (steps == 2) {
+      QTest::mouseClick(window_.DrawWindow(), Qt::LeftButton, {}, QPoint(10, 10));
+    } else {
+      QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus);
+      return;
+    }
+    WhenWaiting(step);
+  };
+  WhenWaiting(step);
+  ClickBackplot();
+  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(wiring_.Running());
+  EXPECT_TRUE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_EQ(wiring_.ShownFile(), file_.string());
+  EXPECT_NE(wiring_.LastSummary().find("Number of Tools used:1"), std::string::npos)
+      << wiring_.LastSummary();
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(), "Backplot Complete");
+  EXPECT_GT(InkPixels(), before + 200);
+
+  // A zoom re-plots the shown toolpath from the records read before.
+  const int parses = wiring_.Plotter().ParseCount();
+  window_.Session().Zoom.ZoomFit();
+  EXPECT_EQ(wiring_.Plotter().ParseCount(), parses);
+  EXPECT_GT(InkPixels(), before + 200);
+}
+
+TEST_F(BackplotWindow, ToolPictureSitsOnTheToolWhileThePlotRuns) {
+  window_.Session().Settings.AllowTools = true;
+  bool shown = false;
+  int number = 0;
+  WhenWaiting([&]() {
+    shown = wiring_.Pictures()->isVisible();
+    number = wiring_.Pictures()->Number();
+    QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus);
+  });
+  ClickBackplot();
+  EXPECT_TRUE(shown);
+  // The end mill of the tool record (picture 6) seen from above in the plan view.
+  EXPECT_EQ(number, 14);
+  EXPECT_FALSE(wiring_.Pictures()->isVisible());
+}
+
+TEST_F(BackplotWindow, EscapeStopsARunningPlotAndASecondPlotIsRefused) {
+  bool refused = false;
+  WhenWaiting([&]() {
+    // The button again while the plot waits: nothing nests.
+    ClickBackplot();
+    refused = wiring_.Running() && wiring_.Plot(file_.string()) == PlotEnd::kBusy;
+    QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape);
+  });
+  ClickBackplot();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(wiring_.Running());
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_FALSE(window_.Session().Backplot.BackplotActive);
+  EXPECT_TRUE(wiring_.LastSummary().empty());
+}
+
+TEST_F(BackplotWindow, ClosingTheWindowStopsThePlot) {
+  WhenWaiting([&]() { window_.close(); });
+  ClickBackplot();
+  EXPECT_FALSE(wiring_.Running());
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+}
+
+TEST_F(BackplotWindow, OpeningAToolpathFileImportsItsMovesAsElements) {
+  DrawingDatabase& db = window_.Session().Db;
+  const auto before = db.Store.Count;
+  // File Open and Import hand every file to the window's loader.
+  const std::int16_t colour = db.Layers.CurrentColour;
+  window_.Loader().ImportDrawing(file_.string());
+  EXPECT_EQ(db.Layers.CurrentColour, colour);
+  // Two rapids as points, four feed moves as lines, one arc; all on the tool's layer.
+  ASSERT_EQ(db.Store.Count - before, 7);
+  int lines = 0, arcs = 0, points = 0;
+  for (auto i = before + 1; i <= db.Store.Count; ++i) {
+    ASSERT_TRUE(db.LoadElem(i));
+    EXPECT_EQ(db.Current.Layer, 1);
+    // Tool 1 takes entry 15 of the colour table.
+    if (db.Current.Type != ElementType::kPoint) {
+      EXPECT_EQ(db.Current.Colour, 15);
+    }
+    lines += db.Current.Type == ElementType::kLine;
+    arcs += db.Current.Type == ElementType::kArc;
+    points += db.Current.Type == ElementType::kPoint;
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(arcs, 1);
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "Loaded File [" + file_.string() + "]");
+  EXPECT_FALSE(window_.Session().Backplot.ImportMode);
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+}
+
+// The records a machining dialog wrote, two operations with a tool change between them: plotted
+// to their end with no step asked for and no summary, and left on show. A step asked for is
+// answered with Escape, so that the fault fails the test instead of holding it up.
+TEST_F(BackplotWindow, ADialogsRecordsPlotToTheirEndWithoutAStepAndStayShown) {
+  std::ofstream(file_, std::ios::binary) << kJob << kJob;
+  // The view as it stands is kept: one where the job is large.
+  ViewState& view = window_.Session().View;
+  view.ViewScale[kMainView] = 5.0f;
+  view.ViewOriginX[kMainView] = 100;
+  view.ViewOriginY[kMainView] = 400;
+  window_.RedrawDrawing();
+  const int before = InkPixels();
+  bool waited = false;
+  WhenWaiting([&]() {
+    waited = true;
+    QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(wiring_.PlotRecords(file_.string()), PlotEnd::kCompleted);
+  EXPECT_FALSE(waited);
+  const BackplotState& state = window_.Session().Backplot;
+  EXPECT_TRUE(state.ToolpathShown);
+  EXPECT_FALSE(state.BackplotActive);
+  EXPECT_EQ(state.RecordsReady, 0);
+  EXPECT_FLOAT_EQ(state.ToolpathExtents[0], 40 + 6);
+  EXPECT_EQ(wiring_.ShownFile(), file_.string());
+  EXPECT_TRUE(wiring_.LastSummary().empty()) << wiring_.LastSummary();
+  EXPECT_NE(window_.MessageBox()->text().trimmed().toStdString(), "Backplot Complete");
+  EXPECT_GT(InkPixels(), before + 200);
+
+  // A missing file is named and leaves nothing on show.
+  const std::string missing = (folder_ / "none.ln$").string();
+  EXPECT_EQ(wiring_.PlotRecords(missing), PlotEnd::kNotFound);
+  EXPECT_FALSE(state.ToolpathShown);
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "File [" + missing + "] not found");
+}
+
+TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
+  wiring_.ChooseFile = [this]() { return (folder_ / "none").string(); };
+  ClickBackplot();
+  EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+            "File [" + (folder_ / "none.pst").string() + "] not found");
+}
+
+// The operation the machining driver writes for a square, handed off into the job's toolpath file
+// as the acceptance copies it, plotted from the Backplot button.
+class DriverJobInTheWindow : public driver_test::DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    WriteChainFile("00001.CM$", driver_test::SquareChain(40));
+    MachiningDriver driver(session_);
+    driver.MachineChains();
+    fs::copy_file(session_.RecordFilePath(), session_.ToolpathFile,
+                  fs::copy_options::overwrite_existing);
+    window_.resize(900, 650);
+    window_.show();
+    QApplication::processEvents();
+    wiring_.ChooseFile = [this]() { return session_.ToolpathFile.string(); };
+  }
+  void WhenWaiting(std::function<void()> action) {
+    auto* timer = new QTimer(&window_);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
+      if (!window_.Session().Backplot.BackplotWaiting) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start();
+  }
+
+  frmMain window_;
+  BackplotWiring wiring_{window_};
+};
+
+TEST_F(DriverJobInTheWindow, EscapeStopsThenAFullPlotCompletes) {
+  WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape); });
+  window_.Button("cmdBackplot")->click();
+  EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_TRUE(wiring_.LastSummary().empty());
+
+  WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+  window_.Button("cmdBackplot")->click();
+  EXPECT_TRUE(window_.Session().Backplot.ToolpathShown);
+  EXPECT_NE(wiring_.LastSummary().find("Feed distance:143.0"), std::string::npos)
+      << wiring_.LastSummary();
+}
+
+}  // namespace
+}  // namespace marvane::tessmark::ui

@@ -1,12 +1,16 @@
 # Fails when a source includes a header from a folder above its own, or from another program.
 #
-# The layers, lowest first. A folder may include its own layer and those below it; every ui/ folder
-# of a program is that program's top layer, and platform/qt/ belongs to the platform layer.
+# The layers, lowest first. A folder may include its own layer and those below it; platform/qt/
+# belongs to the platform layer. A program's ui/ folder is its top layer; Tessmark's is ranked
+# again by feature, so its windows have an order of their own and no two feature folders include
+# each other.
 set(layers
     platform
     common
     tessmark/drawing tessmark/render tessmark/commands tessmark/geometry tessmark/files
-    tessmark/toolpath tessmark/machining tessmark/shell tessmark/ui
+    tessmark/toolpath tessmark/machining tessmark/shell
+    tessmark/ui/frame tessmark/ui/files tessmark/ui/geometry tessmark/ui/toolpath
+    tessmark/ui/machining tessmark/ui/shell
     hollowmill/kernel hollowmill/clearing hollowmill/app hollowmill/ui
     shapebook shapebook/ui)
 
@@ -20,6 +24,8 @@ function(layer_of path out_rank out_program)
     set(layer platform)
   elseif(path MATCHES "^common/")
     set(layer common)
+  elseif(path MATCHES "^tessmark/ui/([a-z]+)/")
+    set(layer tessmark/ui/${CMAKE_MATCH_1})
   elseif(path MATCHES "/ui/")
     set(layer ${program}/ui)
   elseif(path MATCHES "^shapebook/")

@@ -22,10 +22,10 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/traced_drawing.h"
+#include "tessmark/toolpath/toolpath_file_selection.h"
 #include "tessmark/ui/files/exchange_wiring.h"
+#include "tessmark/ui/files/shown_toolpath_host.h"
 #include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/toolpath/backplot_wiring.h"
-#include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -102,7 +102,7 @@ std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogReques
 }
 
 FileMenuWiring::FileMenuWiring(frmMain& window, DrawingFileWiring& files, ExchangeWiring& exchange,
-                               BackplotWiring* backplot, ToolpathFileWiring* toolpaths,
+                               ShownToolpathHost* backplot, ToolpathSelectionState* toolpaths,
                                settings::RegistrySettings& registry)
     : window_(window),
       files_(files),
@@ -231,7 +231,7 @@ void FileMenuWiring::NewDrawing() {
   TessmarkSession& session = window_.Session();
   window_.Shell().CancelCommand();
   if (toolpaths_ != nullptr) {
-    ToolpathSelectionState& toolpath = toolpaths_->State();
+    ToolpathSelectionState& toolpath = *toolpaths_;
     toolpath.ToolpathFileName.clear();
     toolpath.ToolpathAppend = 0;
   }
@@ -292,7 +292,7 @@ void FileMenuWiring::Read(ImportKind kind, const std::string& path) {
       break;
     case ImportKind::kToolpath:
       if (backplot_ != nullptr) backplot_->Import(path);
-      if (toolpaths_ != nullptr) toolpaths_->State().CurrentToolpathFile = path;
+      if (toolpaths_ != nullptr) toolpaths_->CurrentToolpathFile = path;
       SetCaption(path);
       ZoomFit();
       break;

@@ -13,13 +13,16 @@
 #include "common/settings/registry_settings.h"
 #include "tessmark/files/file_menu_commands.h"
 
+namespace marvane::tessmark {
+struct ToolpathSelectionState;
+}
+
 namespace marvane::tessmark::ui {
 
 class frmMain;
 class DrawingFileWiring;
 class ExchangeWiring;
-class BackplotWiring;
-class ToolpathFileWiring;
+class ShownToolpathHost;
 
 // The file dialog the commands use: the program's own open and save dialog. Its Filter is the
 // text table's "caption|pattern" list.
@@ -32,10 +35,10 @@ bool TraceToDrawing(const std::string& bitmap, const std::string& output);
 class FileMenuWiring : public QObject, private FileMenuWindow {
  public:
   // Registers the File menu's entries in place of any earlier handlers and takes drops on the
-  // drawing window. The backplot and toolpath wirings may be missing (the toolpath kinds then
-  // read nothing).
+  // drawing window. The shown toolpath and the toolpath file choice may be missing (the toolpath
+  // kinds then read nothing).
   FileMenuWiring(frmMain& window, DrawingFileWiring& files, ExchangeWiring& exchange,
-                 BackplotWiring* backplot, ToolpathFileWiring* toolpaths,
+                 ShownToolpathHost* backplot, ToolpathSelectionState* toolpaths,
                  settings::RegistrySettings& registry);
   ~FileMenuWiring() override;
 
@@ -80,8 +83,8 @@ class FileMenuWiring : public QObject, private FileMenuWindow {
   frmMain& window_;
   DrawingFileWiring& files_;
   ExchangeWiring& exchange_;
-  BackplotWiring* backplot_;
-  ToolpathFileWiring* toolpaths_;
+  ShownToolpathHost* backplot_;
+  ToolpathSelectionState* toolpaths_;
   settings::RegistrySettings& registry_;
   FileMenuCommands commands_;
 };

@@ -10,8 +10,8 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
-#include "tessmark/ui/files/thumbnail_browser_window.h"
 #include "tessmark/ui/files/exchange_wiring.h"
+#include "tessmark/ui/files/thumbnail_browser_window.h"
 #include "tessmark/ui/frame/main_window.h"
 
 namespace marvane::tessmark::ui {

@@ -19,8 +19,8 @@
 #include "platform/windows_paths.h"
 #include "tessmark/files/thumbnail_browser.h"
 #include "tessmark/ui/files/folder_picker.h"
-#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 

@@ -13,8 +13,8 @@
 
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
-#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 

@@ -13,8 +13,8 @@
 #include "tessmark/files/file_menu_commands.h"
 #include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/files/painter_surface.h"
+#include "tessmark/ui/files/shown_toolpath_host.h"
 #include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/toolpath/backplot_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -64,7 +64,7 @@ std::vector<std::string> PaperNames(const std::string& printer) {
 
 }  // namespace
 
-PrintWiring::PrintWiring(frmMain& window, BackplotWiring* backplot,
+PrintWiring::PrintWiring(frmMain& window, ShownToolpathHost* backplot,
                          settings::RegistrySettings& registry)
     : window_(window), backplot_(backplot), registry_(registry) {
   const QString default_printer = QPrinterInfo::defaultPrinterName();

@@ -20,12 +20,12 @@ class QPrinter;
 namespace marvane::tessmark::ui {
 
 class frmMain;
-class BackplotWiring;
+class ShownToolpathHost;
 
 class PrintWiring {
  public:
   // Registers "mnuFPrint" and "mnuFPrinters".
-  PrintWiring(frmMain& window, BackplotWiring* backplot, settings::RegistrySettings& registry);
+  PrintWiring(frmMain& window, ShownToolpathHost* backplot, settings::RegistrySettings& registry);
   ~PrintWiring();
 
   void Print();
@@ -42,7 +42,7 @@ class PrintWiring {
   std::string ErrorTitle() const;
 
   frmMain& window_;
-  BackplotWiring* backplot_;
+  ShownToolpathHost* backplot_;
   settings::RegistrySettings& registry_;
   PrinterChoice current_;
   std::unique_ptr<frmPrinters> printers_window_;

@@ -23,11 +23,11 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/render/grid_and_axes.h"
 #include "tessmark/geometry/spline_drawing.h"
-#include "tessmark/ui/frame/drawing_key_codes.h"
+#include "tessmark/render/grid_and_axes.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
+#include "tessmark/ui/frame/drawing_key_codes.h"
 
 namespace marvane::tessmark::ui {
 

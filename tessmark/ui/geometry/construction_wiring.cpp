@@ -6,11 +6,11 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chaining.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/toolpath/offset_copies.h"
 #include "tessmark/toolpath/raster_fill.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/on_screen_keyboard.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
 
 namespace marvane::tessmark::ui {
 

@@ -9,8 +9,8 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/geometry/construction_clicks.h"
-#include "tessmark/ui/geometry/value_dialogs.h"
 #include "tessmark/toolpath/offset_chain.h"
+#include "tessmark/ui/geometry/value_dialogs.h"
 
 namespace marvane::tessmark::ui {
 

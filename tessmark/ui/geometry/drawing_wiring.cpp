@@ -14,12 +14,12 @@
 #include "tessmark/geometry/machining_fonts.h"
 #include "tessmark/geometry/point_patterns.h"
 #include "tessmark/geometry/trace_filter.h"
-#include "tessmark/ui/geometry/drawing_sheet_dialog.h"
-#include "tessmark/ui/geometry/value_windows.h"
 #include "tessmark/geometry/value_entry.h"
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/drawing_sheet_dialog.h"
+#include "tessmark/ui/geometry/value_windows.h"
 
 namespace marvane::tessmark::ui {
 

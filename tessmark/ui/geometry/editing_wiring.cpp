@@ -12,11 +12,11 @@
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/offset_values.h"
 #include "tessmark/geometry/oops_undelete.h"
-#include "tessmark/ui/geometry/transform_dialogs.h"
 #include "tessmark/shell/drawing_keys.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/toolpath/offset_copies.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/geometry/transform_dialogs.h"
 
 namespace marvane::tessmark::ui {
 

@@ -11,14 +11,14 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/dozovire_pages.h"
 #include "tessmark/machining/rotary_output.h"
+#include "tessmark/toolpath/machining_driver.h"
+#include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_writer.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/dozovire_dialog.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/toolpath/machining_driver.h"
-#include "tessmark/toolpath/record_file.h"
-#include "tessmark/toolpath/toolpath_writer.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {

@@ -10,8 +10,8 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
-#include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/machining/dialog_parts.h"
 
 namespace marvane::tessmark::ui {
 

@@ -16,6 +16,9 @@
 #include "tessmark/machining/drilling_captions.h"
 #include "tessmark/machining/drilling_operation.h"
 #include "tessmark/machining/old_pocket.h"
+#include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_writer.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/drill_dialog.h"
 #include "tessmark/ui/machining/drill_wizard_dialog.h"
 #include "tessmark/ui/machining/machining_wiring.h"
@@ -24,9 +27,6 @@
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/toolpath_setup_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/toolpath/record_file.h"
-#include "tessmark/toolpath/toolpath_writer.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {

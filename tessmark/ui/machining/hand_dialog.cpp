@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/machining/mill_dialog.h"
-#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 

@@ -9,11 +9,11 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/hand_rough_operation.h"
 #include "tessmark/machining/operation_captions.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/hand_dialog.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/toolpath/hand_rough_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 

@@ -1,3 +1,4 @@
+#include "tessmark/ui/frame/function_strip.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,8 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
+#include "tessmark/toolpath/machining_acceptance.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/dozovire_dialog.h"
 #include "tessmark/ui/machining/dozovire_wiring.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
@@ -28,8 +31,6 @@
 #include "tessmark/ui/machining/tool_editor.h"
 #include "tessmark/ui/machining/toolpath_setup_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/toolpath/machining_acceptance.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {
@@ -76,29 +77,7 @@ class ClickOpener : public QObject {
   std::function<void()> open_;
 };
 
-bool TagOn(QWidget* panel) {
-  return panel != nullptr && panel->property(kTagProperty).toString() == "On";
-}
-
-void SetTag(QWidget* panel, bool on) {
-  if (panel != nullptr) panel->setProperty(kTagProperty, on ? "On" : "Off");
-}
-
 }  // namespace
-
-void CloseFunctionStrip(frmMain& window) {
-  QWidget* functions = window.Control("tbFunction");
-  QWidget* show = window.Control("tbShow");
-  if (functions != nullptr) {
-    SetTag(functions, false);
-    functions->hide();
-  }
-  if (show != nullptr && TagOn(show)) {
-    show->show();
-  } else if (QWidget* bar = window.Control("tb")) {
-    bar->lower();
-  }
-}
 
 MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
                                  settings::RegistrySettings registry)
@@ -224,11 +203,7 @@ void MachiningWiring::ToggleExtraFunctions() {
   if (TagOn(functions)) {
     CloseFunctionStrip(window_);
   } else {
-    SetTag(functions, true);
-    functions->show();
-    functions->raise();
-    show->hide();
-    bar->raise();
+    OpenFunctionStrip(window_);
   }
   FocusDrawing();
 }

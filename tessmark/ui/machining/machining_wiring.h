@@ -30,13 +30,6 @@ class frmToolPath;
 class ToolpathFileWiring;
 class DozoVireWiring;
 
-// The bar's panels carry "On" or "Off" in this property.
-inline constexpr const char* kTagProperty = "Tag";
-
-// The function strip closes: tagged "Off" and hidden, with the machining strip shown again when it
-// is on, else the bottom bar sent behind the drawing.
-void CloseFunctionStrip(frmMain& window);
-
 class MachiningWiring {
  public:
   // The machining bar's buttons of the milling and the pocket dialogs.

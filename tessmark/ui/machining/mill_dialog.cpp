@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
-#include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/machining/dialog_parts.h"
 
 namespace marvane::tessmark::ui {
 

@@ -11,8 +11,8 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/machining/dialog_parts.h"
 
 namespace marvane::tessmark::ui {
 

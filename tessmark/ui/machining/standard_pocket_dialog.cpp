@@ -12,9 +12,9 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/machining/mill_dialog.h"
-#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 

@@ -6,12 +6,12 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/operation_captions.h"
 #include "tessmark/machining/thread_milling.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/thread_dialog.h"
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/toolpath_setup_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {

@@ -8,8 +8,8 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/machining/toolpath_setup.h"
-#include "tessmark/ui/machining/tool_editor.h"
 #include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/machining/tool_editor.h"
 
 namespace marvane::tessmark::ui {
 

@@ -8,9 +8,9 @@
 
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
-#include "tessmark/ui/machining/tool_editor.h"
-#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/shell/drawing_keys.h"
+#include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/machining/tool_editor.h"
 
 namespace marvane::tessmark::ui {
 

@@ -13,10 +13,10 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/shell/layer_colour_actions.h"
 #include "tessmark/shell/startup_settings.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 

@@ -24,12 +24,13 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
-#include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/help_and_about.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/frame/function_strip.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/on_screen_keyboard.h"
+#include "tessmark/ui/shell/edit_and_close_wiring.h"
 
 namespace marvane::tessmark::ui {
 
@@ -113,36 +114,7 @@ std::string ProcessorName() {
   return {};
 }
 
-std::optional<fs::path> ExecutableOnPath(const std::string& name) {
-  const QString found = QStandardPaths::findExecutable(ToQString(name));
-  if (found.isEmpty()) return std::nullopt;
-  return fs::path(found.toStdString());
-}
-
 }  // namespace
-
-std::int64_t ShowKeyboard(const TessmarkSession& session) {
-  // Every field that takes the focus asks for the keyboard: one copy of ours is enough.
-  static std::int64_t running = 0;
-  if (running > 0 && platform::IsProgramRunning(running)) return running;
-  running = 0;
-  const StartupSettings& settings = session.Settings;
-  const auto program = KeyboardProgram(settings.Osk, settings.OskPath);
-  if (!program) return 0;
-  std::optional<fs::path> file;
-  if (program->find_first_of("/\\") != std::string::npos) {
-    const fs::path resolved = platform::ResolvePath(*program);
-    std::error_code error;
-    if (fs::is_regular_file(resolved, error)) file = resolved;
-  } else {
-    file = platform::FindProgram(session.Paths.program_folder, *program);
-    if (!file) file = ExecutableOnPath(platform::NativeProgramName(*program));
-  }
-  if (!file) return 0;
-  std::error_code error;
-  running = platform::StartProgram(*file, {}, fs::current_path(error)).process_id.value_or(0);
-  return running;
-}
 
 OutsideWiring::OutsideWiring(frmMain& window, EditAndCloseWiring& close, DrawingFileWiring& files)
     : window_(window),

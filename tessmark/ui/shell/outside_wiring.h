@@ -29,11 +29,6 @@ class frmMain;
 class EditAndCloseWiring;
 class DrawingFileWiring;
 
-// Starts the configured on-screen keyboard; nothing when none is configured. A keyboard of ours
-// that still runs is not started a second time. The id of the keyboard of ours that runs; 0 when
-// none does.
-std::int64_t ShowKeyboard(const TessmarkSession& session);
-
 class OutsideWiring {
  public:
   OutsideWiring(frmMain& window, EditAndCloseWiring& close, DrawingFileWiring& files);

@@ -17,11 +17,16 @@
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/command_codes.h"
+#include "tessmark/shell/startup.h"
+#include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/files/exchange_wiring.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/files/file_windows_wiring.h"
 #include "tessmark/ui/files/folder_picker.h"
-#include "tessmark/geometry/command_codes.h"
-#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/files/print_wiring.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/construction_wiring.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
 #include "tessmark/ui/geometry/editing_wiring.h"
@@ -31,12 +36,7 @@
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
 #include "tessmark/ui/machining/pocket_wiring.h"
-#include "tessmark/shell/startup.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
-#include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
-#include "tessmark/ui/files/exchange_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
 #include "tessmark/ui/shell/title_window.h"
@@ -229,7 +229,7 @@ LoadedStartup TessmarkProgram::Load() {
     if (run_without_pick) run_without_pick(code);
   };
   file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
-                                                toolpath_files_.get(), registry_);
+                                                &toolpath_files_->State(), registry_);
   print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
   file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
     return file_windows_->ChooseFile(request);

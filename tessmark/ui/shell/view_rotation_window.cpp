@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_strings.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/shell/view_rotation.h"
+#include "tessmark/ui/frame/main_window.h"
 
 namespace marvane::tessmark::ui {
 

@@ -14,13 +14,14 @@
 #include "tessmark/files/drawing_loader.h"
 #include "tessmark/toolpath/backplot.h"
 #include "tessmark/toolpath/backplot_draw.h"
+#include "tessmark/ui/files/shown_toolpath_host.h"
 #include "tessmark/ui/toolpath/tool_picture_frames.h"
 
 namespace marvane::tessmark::ui {
 
 class frmMain;
 
-class BackplotWiring : public QObject {
+class BackplotWiring : public QObject, public ShownToolpathHost {
  public:
   // Registers the Backplot button ("cmdBackplot"), the drawing window's stepping keys and the
   // re-plot of the view commands.
@@ -37,14 +38,14 @@ class BackplotWiring : public QObject {
   // who has no backplot panel to give them.
   PlotEnd PlotRecords(std::string path);
   // The shown toolpath again, to the end, from the records read last.
-  void Replot();
+  void Replot() override;
   // Turns a toolpath file (".pst", ".cnk", ".lnk") into drawing elements: feed moves become
   // lines, arcs arcs, rapids points (or lines with "MakeRapidsLine"), each tool on its own layer.
-  PlotEnd Import(std::string path);
+  PlotEnd Import(std::string path) override;
   // Clears the shown toolpath (the next view command draws the drawing alone).
-  void CloseShown();
+  void CloseShown() override;
 
-  bool Running() const { return plotter_.Running(); }
+  bool Running() const override { return plotter_.Running(); }
   const Backplotter& Plotter() const { return plotter_; }
   const std::string& ShownFile() const { return shown_file_; }
   // The summary of the last complete fresh plot, lines joined.

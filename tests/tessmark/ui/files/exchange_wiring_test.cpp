@@ -1,7 +1,7 @@
 // DXF and IGES files opened and exported through the real File menu of the real main window,
 // started by the load step on an installation folder.
-#include "tessmark/ui/files/exchange_wiring.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/files/exchange_wiring.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

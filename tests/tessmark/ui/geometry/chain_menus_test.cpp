@@ -24,10 +24,10 @@
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/shell/startup.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/exchange_wiring.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "tessmark/geometry/chain_file.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
 
 namespace marvane::tessmark::ui {
 namespace {

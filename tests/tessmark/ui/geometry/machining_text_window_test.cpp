@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tessmark/ui/geometry/value_windows.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/value_windows.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "tessmark/ui/geometry/drawing_wiring.h"
-#include "tessmark/ui/geometry/value_windows.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/geometry/drawing_wiring.h"
+#include "tessmark/ui/geometry/value_windows.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

@@ -18,12 +18,12 @@
 #include <functional>
 
 #include "tessmark/geometry/command_engine.h"
-#include "tessmark/ui/machining/backplot_panel_window.h"
-#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/machining/backplot_panel_window.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

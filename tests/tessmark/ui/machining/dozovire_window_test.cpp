@@ -18,9 +18,9 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chain_file.h"
-#include "tessmark/ui/machining/dozovire_dialog.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/machining/dozovire_dialog.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 

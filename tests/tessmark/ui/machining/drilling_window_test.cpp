@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "tessmark/geometry/chain_file.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/machining/drill_animation.h"
 #include "tessmark/ui/machining/drill_dialog.h"
 #include "tessmark/ui/machining/drill_wizard_dialog.h"
@@ -19,7 +20,6 @@
 #include "tessmark/ui/machining/old_pocket_dialog.h"
 #include "tessmark/ui/machining/pocket_dialog.h"
 #include "tessmark/ui/machining/tool_dialog.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 
 namespace marvane::tessmark::ui::machining_test {

@@ -17,16 +17,16 @@
 #include <QTest>
 #include <filesystem>
 
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/frame/drawing_view.h"
+#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/message_window.h"
 #include "tessmark/ui/machining/hand_dialog.h"
 #include "tessmark/ui/machining/hand_dialog_wiring.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
 #include "tessmark/ui/machining/thread_dialog.h"
 #include "tessmark/ui/machining/thread_dialog_wiring.h"
-#include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/frame/message_window.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

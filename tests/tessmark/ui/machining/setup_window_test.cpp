@@ -18,6 +18,9 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
+#include "tessmark/toolpath/toolpath_reader.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/drill_dialog.h"
 #include "tessmark/ui/machining/drill_wizard_dialog.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
@@ -33,9 +36,6 @@
 #include "tessmark/ui/machining/thread_dialog_wiring.h"
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/toolpath_setup_dialog.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/toolpath/toolpath_reader.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 

@@ -22,14 +22,14 @@
 #include <filesystem>
 
 #include "platform/number_forms.h"
-#include "tessmark/ui/machining/machining_wiring.h"
-#include "tessmark/ui/machining/standard_pocket_dialog.h"
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/standard_pocket_dialog.h"
+#include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

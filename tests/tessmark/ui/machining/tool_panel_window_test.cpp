@@ -15,13 +15,13 @@
 #include <QToolButton>
 #include <functional>
 
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/frame/drawing_view.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/machining/backplot_panel_window.h"
 #include "tessmark/ui/machining/backplot_panel_wiring.h"
 #include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/toolpath_setup_dialog.h"
-#include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

@@ -17,9 +17,9 @@
 #include <numbers>
 
 #include "tessmark/ui/frame/button_pictures.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/shell/layer_windows.h"
 #include "tessmark/ui/shell/login_window.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/shell/settings_window.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
 #include "tessmark/ui/shell/view_rotation_window.h"

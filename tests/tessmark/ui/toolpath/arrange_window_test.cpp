@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/toolpath/arrange_wiring.h"
 #include "tessmark/ui/toolpath/layout_window.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

@@ -16,12 +16,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "tessmark/ui/geometry/value_dialogs.h"
-#include "tessmark/ui/machining/hand_dialog.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/geometry/value_dialogs.h"
+#include "tessmark/ui/machining/hand_dialog.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui {

@@ -25,11 +25,11 @@
 #include "platform/qt/poke_link.h"
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/toolpath/record_file.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/frame/message_window.h"
-#include "tessmark/toolpath/record_file.h"
-#include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

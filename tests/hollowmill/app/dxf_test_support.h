@@ -68,12 +68,19 @@ class BinaryDxf {
   std::string bytes_;
 };
 
-// The shared corpus of outside files beside the repository; empty when it is not there.
+// The shared corpus of outside files beside the repository, or beside a folder that holds it (a
+// worktree lies one level deeper than the main clone); empty when it is not there.
 inline std::filesystem::path CorpusFolder() {
-  const std::filesystem::path folder =
-      std::filesystem::path(MARVANE_TEST_DATA) / ".." / ".." / ".." / "shared" / "corpus" / "dxf";
   std::error_code ec;
-  return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+  const std::filesystem::path sources =
+      std::filesystem::weakly_canonical(std::filesystem::path(MARVANE_TEST_DATA) / "..", ec);
+  for (std::filesystem::path above = sources.parent_path(); !above.empty();
+       above = above.parent_path()) {
+    const std::filesystem::path folder = above / "shared" / "corpus" / "dxf";
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+    if (above == above.root_path()) break;
+  }
+  return {};
 }
 
 }  // namespace marvane::hollowmill::testing_dxf

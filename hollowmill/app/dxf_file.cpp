@@ -32,6 +32,45 @@ bool ReadLine(DxfFile& file, std::string& line) {
   return true;
 }
 
+// Passes over one line of an ASCII file without keeping it.
+bool SkipLine(DxfFile& file) {
+  if (file.position >= file.bytes.size()) return false;
+  const std::size_t newline = file.bytes.find('\n', file.position);
+  file.position = newline == std::string::npos ? file.bytes.size() : newline + 1;
+  return true;
+}
+
+// Passes over one string value of a binary file: the bytes up to a NUL, CR or LF and that end.
+bool SkipBinaryText(DxfFile& file) {
+  if (file.position >= file.bytes.size()) return false;
+  const std::size_t end = file.bytes.find_first_of(std::string_view("\0\r\n", 3), file.position);
+  file.position = end == std::string::npos ? file.bytes.size() : end + 1;
+  return true;
+}
+
+// How a binary file stores the value of a group: a string, a number of that many bytes, or 0
+// for a code the format gives no value to. These are the ranges the DXF reference gives the
+// one-byte group codes (strings 0-9 and 100-109, doubles 10-59, 110-149 and 210-239, 16-bit
+// integers 60-79 and 170-179, 32-bit 90-99, 64-bit 160-169), so that tables written by other
+// programs, such as the handles (105) and dimension variables (140-147, 170-178) of a DIMSTYLE,
+// are stepped over; the extended-data codes follow the escape byte.
+constexpr int kBinaryText = -1;
+int BinaryValueBytes(int code) {
+  if ((code >= 0 && code <= 9) || (code >= 100 && code <= 109) || (code >= 999 && code <= 1009)) {
+    return kBinaryText;
+  }
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 160 && code <= 169) ||
+      (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059)) {
+    return 8;
+  }
+  if ((code >= 90 && code <= 99) || code == 1071) return 4;
+  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) ||
+      (code >= 1060 && code <= 1079)) {
+    return 2;
+  }
+  return 0;
+}
+
 bool ReadBytes(DxfFile& file, std::size_t count, unsigned char* out) {
   if (file.bytes.size() - file.position < count) return false;
   std::memcpy(out, file.bytes.data() + file.position, count);
@@ -207,25 +246,14 @@ bool DxfReadReal(DxfFile& file, double& value) {
 }
 
 bool DxfSkipValue(DxfFile& file, int code) {
-  switch (DxfGroupKind(code)) {
-    case DxfValueKind::kString: {
-      std::string text;
-      return DxfReadString(file, text);
-    }
-    case DxfValueKind::kReal: {
-      double real = 0;
-      return DxfReadReal(file, real);
-    }
-    case DxfValueKind::kInteger: {
-      std::int32_t integer = 0;
-      return DxfReadInt(file, integer);
-    }
-    case DxfValueKind::kNone:
-      break;
+  if (!file.IsBinary()) return SkipLine(file);
+  const int bytes = BinaryValueBytes(code);
+  if (bytes == kBinaryText) return SkipBinaryText(file);
+  if (bytes == 0 || file.bytes.size() - file.position < static_cast<std::size_t>(bytes)) {
+    return false;
   }
-  if (file.IsBinary()) return false;
-  std::string line;
-  return ReadLine(file, line);
+  file.position += static_cast<std::size_t>(bytes);
+  return true;
 }
 
 // ---- Searches ----

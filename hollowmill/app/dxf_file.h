@@ -104,7 +104,9 @@ int DxfReadGroupCode(DxfFile& file);
 bool DxfReadString(DxfFile& file, std::string& value);
 bool DxfReadInt(DxfFile& file, std::int32_t& value);
 bool DxfReadReal(DxfFile& file, double& value);
-// Reads and drops the value of a group; false in a binary file for a code of no kind.
+// Passes over the value of a group. A binary file steps over every value of the one-byte codes to
+// which the DXF reference gives a type, and of the extended-data codes; false for any other code
+// (the rest of the escaped codes, and unassigned ones whose width nothing tells).
 bool DxfSkipValue(DxfFile& file, int code);
 
 // ---- Searches ----

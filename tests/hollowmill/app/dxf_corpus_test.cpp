@@ -8,7 +8,9 @@
 #include <string>
 
 #include "hollowmill/app/dxf_curves.h"
+#include "hollowmill/app/pocket_boundary.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "platform/file_io.h"
 #include "tests/hollowmill/app/dxf_test_support.h"
 
 namespace marvane::hollowmill {
@@ -52,6 +54,35 @@ TEST_F(DxfCorpusTest, BinaryFileGivesItsThreeLines) {
   for (const DxfCurve& curve : *curves) {
     EXPECT_TRUE(std::holds_alternative<DxfLineCurve>(curve.shape));
   }
+}
+
+// The files fit to be a pocket boundary, loaded as Hollowmill loads its boundary file.
+TEST_F(DxfCorpusTest, BoundaryFilesLoadAsPocketBoundaries) {
+  const auto load = [&](const char* name) {
+    std::string bytes;
+    EXPECT_FALSE(platform::ReadWholeFile(folder_ / name, bytes)) << name;
+    return LoadBoundaryBytes(bytes);
+  };
+  // Binary, with handles in its tables: three lines that chain, end to start.
+  const PocketBoundaryLoad binary = load("bin_dxf_r12.dxf");
+  EXPECT_EQ(binary.problem, "");
+  ASSERT_EQ(binary.curves.boundary.size(), 3u);
+  const Point2D corners[] = {{335.7175512218761, 383.1616235910567},
+                             {533.2468418052385, 304.2703520470918},
+                             {595.8780802828901, 439.7706275997033},
+                             {338.7286684563786, 436.15728691830026}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& line = std::get<DxfLineCurve>(binary.curves.boundary[i].shape);
+    EXPECT_EQ(line.start, corners[i]) << i;
+    EXPECT_EQ(line.end, corners[i + 1]) << i;
+  }
+  EXPECT_TRUE(binary.curves.clamps.empty());
+
+  const PocketBoundaryLoad openscad = load("openscad_export.dxf");
+  EXPECT_EQ(openscad.problem, "");
+  EXPECT_EQ(openscad.curves.boundary.size(), 452u);
+  // Whole, but its one arc lies on another layer.
+  EXPECT_EQ(load("arc1.dxf").problem, kBoundaryEmptyMessage);
 }
 
 TEST_F(DxfCorpusTest, EntitiesOnlyFiles) {

@@ -103,11 +103,52 @@ TEST(DxfFileTest, BinaryReadsStopAtTheEndOfTheBytes) {
   double real = 0;
   EXPECT_EQ(DxfReadGroupCode(*file), 10);
   EXPECT_FALSE(DxfReadReal(*file, real));
-  // A code of no kind cannot be stepped over in a binary file.
-  BinaryDxf other;
-  other.Code(100).Text(0, "LINE");
-  DxfFilePtr second = DxfOpenBytes(other.Bytes());
-  EXPECT_FALSE(DxfSkipValue(*second, DxfReadGroupCode(*second)));
+}
+
+// Tables of other programs hold one-byte codes beyond those of entities: a DIMSTYLE its handle in
+// 105 and its variables in 140-147 and 170-178. Each value is stepped over whole, so the group
+// after it is read as a group; a code whose value nothing describes stops the read where it is.
+TEST(DxfFileTest, BinaryFilesStepOverTheValueOfEveryTypedCode) {
+  const struct {
+    int code;
+    int width;  // 0: a string
+    bool steps;
+  } cases[] = {
+      {5, 0, true},    {100, 0, true},  {102, 0, true},  {105, 0, true},  {109, 0, true},
+      {10, 8, true},   {59, 8, true},   {110, 8, true},  {140, 8, true},  {147, 8, true},
+      {149, 8, true},  {210, 8, true},  {239, 8, true},  {1010, 8, true}, {160, 8, true},
+      {169, 8, true},  {60, 2, true},   {79, 2, true},   {170, 2, true},  {178, 2, true},
+      {179, 2, true},  {1070, 2, true}, {90, 4, true},   {99, 4, true},   {1071, 4, true},
+      {80, 2, false},  {150, 8, false}, {180, 2, false}, {209, 2, false}, {240, 8, false},
+      {254, 8, false}, {280, 2, false}, {290, 1, false}, {330, 0, false},
+  };
+  for (const auto& c : cases) {
+    BinaryDxf dxf;
+    if (c.width == 0) {
+      dxf.Text(c.code, "1F");
+    } else {
+      // A wrong width would take one of these bytes for the next group code.
+      dxf.Number(c.code, 0x0102030405060708ull, c.width);
+    }
+    dxf.Text(0, "LINE");
+    DxfFilePtr file = DxfOpenBytes(dxf.Bytes());
+    ASSERT_EQ(DxfReadGroupCode(*file), c.code);
+    const std::size_t before = file->position;
+    EXPECT_EQ(DxfSkipValue(*file, c.code), c.steps) << c.code;
+    if (!c.steps) {
+      EXPECT_EQ(file->position, before) << c.code;
+      continue;
+    }
+    std::string name;
+    EXPECT_EQ(DxfReadGroupCode(*file), 0) << c.code;
+    EXPECT_TRUE(DxfReadString(*file, name));
+    EXPECT_EQ(name, "LINE") << c.code;
+  }
+  // A value cut short by the end of the bytes is not stepped over.
+  BinaryDxf cut;
+  cut.Code(90).Raw("ab");
+  DxfFilePtr file = DxfOpenBytes(cut.Bytes());
+  EXPECT_FALSE(DxfSkipValue(*file, DxfReadGroupCode(*file)));
 }
 
 TEST(DxfFileTest, EofEndsEverySearchEvenWithDataBehindIt) {

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -52,6 +53,12 @@ class BinaryDxf {
     Little(static_cast<std::uint16_t>(value), 2);
     return *this;
   }
+  // A value of any width: the bits of a number, least significant byte first.
+  BinaryDxf& Number(int code, std::uint64_t bits, int width) {
+    Code(code);
+    Little(bits, width);
+    return *this;
+  }
   BinaryDxf& Raw(std::string_view bytes) {
     bytes_.append(bytes);
     return *this;
@@ -66,6 +73,46 @@ class BinaryDxf {
     }
   }
   std::string bytes_;
+};
+
+// One file built both ways from the same groups: ASCII lines (codes right-aligned, reals with
+// every digit) and binary DXF.
+class TwinDxf {
+ public:
+  TwinDxf& Text(int code, std::string_view value) {
+    Line(code, value);
+    binary_.Text(code, value);
+    return *this;
+  }
+  TwinDxf& Real(int code, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    Line(code, text);
+    binary_.Real(code, value);
+    return *this;
+  }
+  TwinDxf& Int(int code, std::int16_t value) {
+    Line(code, std::to_string(value));
+    binary_.Int(code, value);
+    return *this;
+  }
+  // An integer of 4 or 8 bytes in the binary file.
+  TwinDxf& Wide(int code, std::int64_t value, int width) {
+    Line(code, std::to_string(value));
+    binary_.Number(code, static_cast<std::uint64_t>(value), width);
+    return *this;
+  }
+  const std::string& Ascii() const { return ascii_; }
+  const std::string& Binary() const { return binary_.Bytes(); }
+
+ private:
+  void Line(int code, std::string_view value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d\n", code);
+    ascii_.append(text).append(value).append("\n");
+  }
+  std::string ascii_;
+  BinaryDxf binary_;
 };
 
 // The shared corpus of outside files beside the repository, or beside a folder that holds it (a

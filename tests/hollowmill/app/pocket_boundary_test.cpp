@@ -12,6 +12,7 @@
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
+#include "tests/hollowmill/app/dxf_test_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -195,6 +196,56 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
     EXPECT_NE(LoadBoundaryBytes(c.bytes).problem.find(kBoundaryDamagedMessage), std::string::npos)
         << c.name;
   }
+}
+
+// A boundary as other programs write it: a header, tables (among them a DIMSTYLE with its handle
+// in 105 and its variables in 140-147 and 170-178), an empty BLOCKS section, then the entities.
+testing_dxf::TwinDxf BoundaryWithTables() {
+  testing_dxf::TwinDxf dxf;
+  dxf.Text(0, "SECTION").Text(2, "HEADER").Text(9, "$ACADVER").Text(1, "AC1009");
+  dxf.Text(9, "$HANDSEED").Text(5, "2F").Text(9, "$DIMSTYLE").Text(2, "STANDARD");
+  dxf.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "TABLES");
+  dxf.Text(0, "TABLE").Text(2, "LAYER").Int(70, 2);
+  for (const char* layer : {"0", "CLAMPS"}) {
+    dxf.Text(0, "LAYER").Text(2, layer).Int(70, 0).Int(62, 7).Text(6, "CONTINUOUS");
+  }
+  dxf.Text(0, "ENDTAB").Text(0, "TABLE").Text(2, "DIMSTYLE").Int(70, 1);
+  dxf.Text(0, "DIMSTYLE").Text(105, "1D").Text(2, "STANDARD").Int(70, 0);
+  for (int code = 3; code <= 7; ++code) dxf.Text(code, "");
+  for (int code = 40; code <= 47; ++code) dxf.Real(code, 0.125 * (code - 39));
+  for (int code = 71; code <= 78; ++code) dxf.Int(code, static_cast<std::int16_t>(code % 2));
+  for (int code = 140; code <= 147; ++code) dxf.Real(code, 0.0625 * (code - 139));
+  for (int code = 170; code <= 178; ++code) dxf.Int(code, static_cast<std::int16_t>(code - 170));
+  dxf.Text(0, "ENDTAB").Text(0, "ENDSEC");
+  dxf.Text(0, "SECTION").Text(2, "BLOCKS").Text(0, "ENDSEC");
+  dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+  dxf.Text(0, "LINE").Text(5, "20").Text(8, "0").Real(10, 0).Real(20, 0).Real(30, 0);
+  dxf.Real(11, 100).Real(21, 0).Real(31, 0);
+  dxf.Text(0, "ARC").Text(5, "21").Text(8, "0").Real(10, 100).Real(20, 30).Real(30, 0);
+  dxf.Real(40, 30).Real(50, 270).Real(51, 90);
+  dxf.Text(0, "LINE").Text(5, "22").Text(8, "0").Real(10, 100).Real(20, 60).Real(11, 0);
+  dxf.Real(21, 60);
+  dxf.Text(0, "POLYLINE").Text(5, "23").Text(8, "0").Int(66, 1).Int(70, 1);
+  for (const double x : {10.5, 20.25, 15.125}) {
+    dxf.Text(0, "VERTEX").Text(8, "0").Real(10, x).Real(20, x / 2).Real(42, 0.25);
+  }
+  dxf.Text(0, "SEQEND").Text(8, "0");
+  dxf.Text(0, "CIRCLE").Text(8, "0").Int(62, 1).Real(10, 50).Real(20, 30).Real(40, 7.75);
+  dxf.Text(0, "LINE").Text(8, "CLAMPS").Real(10, 10).Real(20, -5).Real(11, 20).Real(21, -5);
+  dxf.Text(0, "ENDSEC").Text(0, "EOF");
+  return dxf;
+}
+
+TEST(PocketBoundaryTest, BinaryBoundaryReadsAsItsAsciiTwin) {
+  const testing_dxf::TwinDxf dxf = BoundaryWithTables();
+  const PocketBoundaryLoad ascii = LoadBoundaryBytes(dxf.Ascii());
+  ASSERT_EQ(ascii.problem, "");
+  ASSERT_EQ(ascii.curves.boundary.size(), 5u);
+  ASSERT_EQ(ascii.curves.clamps.size(), 1u);
+  const PocketBoundaryLoad binary = LoadBoundaryBytes(dxf.Binary());
+  EXPECT_EQ(binary.problem, "");
+  EXPECT_EQ(CurvesText(binary.curves.boundary), CurvesText(ascii.curves.boundary));
+  EXPECT_EQ(CurvesText(binary.curves.clamps), CurvesText(ascii.curves.clamps));
 }
 
 TEST(PocketBoundaryTest, BinaryBoundaryMustEndToo) {

@@ -1,5 +1,6 @@
 #include "hollowmill/app/pocket_boundary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -82,6 +83,18 @@ std::string BinaryProblem(std::string_view bytes) {
   return {};
 }
 
+// Where reading stopped, as a line of a text file or a byte of a binary one.
+std::string Unread(std::string_view bytes, bool binary, std::size_t position,
+                   const std::string& what) {
+  position = std::min(position, bytes.size());
+  const std::string where =
+      binary
+          ? "byte " + std::to_string(position + 1)
+          : "line " + std::to_string(std::count(bytes.begin(), bytes.begin() + position, '\n') + 1);
+  return "Reading stops at " + where + ", at " + what +
+         ", before the end of the entities: the curves after it would be lost.";
+}
+
 bool Finite(Point2D p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -113,13 +126,34 @@ PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes) {
   const DxfFilter boundary = DxfFilterNew(kDxfAllTypes, "0", kDxfAnyColour);
   const DxfFilter clamps = DxfFilterNew(kDxfAllTypes, "CLAMPS", kDxfAnyColour);
   if (DxfSeekBlock(*file, "")) {
-    const DxfFilter either = DxfFilterNew(kDxfAllTypes, "", kDxfAnyColour);
-    while (std::optional<DxfEntity> entity = DxfReadFilteredEntity(*file, &either)) {
-      std::vector<DxfCurve>* list = DxfFilterMatch(*entity, &boundary) ? &curves.boundary
-                                    : DxfFilterMatch(*entity, &clamps) ? &curves.clamps
-                                                                       : nullptr;
+    for (;;) {
+      const std::size_t before = file->position;
+      DxfEntityStart start = DxfReadEntityStart(*file);
+      if (!start.found) {
+        curves.unread = Unread(bytes, file->IsBinary(), before, "a group that cannot be read");
+        break;
+      }
+      if (!start.go_on) {
+        if (start.name != "ENDSEC") {
+          curves.unread = Unread(bytes, file->IsBinary(), start.position, "the " + start.name);
+        }
+        break;
+      }
+      const std::size_t position = start.position;
+      const std::string name = start.name;
+      DxfEntityRead read = DxfReadEntityBody(*file, std::move(start));
+      if (!read.go_on) {
+        curves.unread =
+            Unread(bytes, file->IsBinary(), position, "the " + name + ", which cannot be read");
+        break;
+      }
+      if (!read.entity) continue;
+      const DxfEntity& entity = *read.entity;
+      std::vector<DxfCurve>* list = DxfFilterMatch(entity, &boundary) ? &curves.boundary
+                                    : DxfFilterMatch(entity, &clamps) ? &curves.clamps
+                                                                      : nullptr;
       if (list == nullptr) continue;
-      if (std::optional<DxfCurve> curve = DxfEntityToCurve(*entity)) {
+      if (std::optional<DxfCurve> curve = DxfEntityToCurve(entity)) {
         list->push_back(std::move(*curve));
       }
     }
@@ -140,6 +174,10 @@ PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes) {
   load.problem = BoundaryTextProblem(bytes);
   if (!load.problem.empty()) return load;
   load.curves = ReadBoundaryBytes(bytes);
+  if (!load.curves.unread.empty()) {
+    load.problem = DamagedAt(load.curves.unread);
+    return load;
+  }
   for (const auto* list : {&load.curves.boundary, &load.curves.clamps}) {
     for (const DxfCurve& curve : *list) {
       if (!CurveFinite(curve)) {

@@ -26,10 +26,16 @@ inline constexpr std::string_view kBoundaryEmptyMessage =
 struct PocketBoundaryCurves {
   std::vector<DxfCurve> boundary;  // layer "0"
   std::vector<DxfCurve> clamps;    // layer "CLAMPS"
+  // Where and why reading stopped before the ENDSEC of the entities, for the user; empty when
+  // every entity was read.
+  std::string unread;
 };
 
-// The curves of every entity type on the two layers, in any colour, read as far as the file goes.
-// A file without an ENTITIES section gives no curves.
+// The curves of every entity type on the two layers, in any colour, read as far as the file goes:
+// an entity that cannot be read (a POLYLINE whose vertices are followed by another entity before
+// their SEQEND, a binary value of no known width) or an end marker other than ENDSEC ends the
+// reading, and the rest of the file is named in `unread`. A file without an ENTITIES section gives
+// no curves.
 PocketBoundaryCurves ReadBoundaryBytes(const std::string& bytes);
 
 // What makes the file's text unfit to machine, for the user; empty when nothing does. An ASCII
@@ -44,8 +50,8 @@ struct PocketBoundaryLoad {
   std::string problem;   // empty when the boundary can be machined
 };
 
-// The boundary of the bytes with its problem, if any: the text's own, then a curve whose numbers
-// are not finite, then no curve on layer "0".
+// The boundary of the bytes with its problem, if any: the text's own, then entities left unread,
+// then a curve whose numbers are not finite, then no curve on layer "0".
 PocketBoundaryLoad LoadBoundaryBytes(const std::string& bytes);
 // "Marvane Boundary.dat" in the folder. A file that is there but cannot be read is a problem of its
 // own, not a missing file.

@@ -168,10 +168,35 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
   const std::string whole = PocketWithIsland();
   const std::size_t island = whole.find("  0\r\nCIRCLE");
   const std::size_t ending = whole.find("  0\r\nENDSEC");
+  // Before the island, at line 53: a polyline whose vertex run another entity ends, a stray end.
+  std::string open_polyline = whole;
+  open_polyline.insert(island,
+                       "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n"
+                       "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n1\r\n 20\r\n1\r\n");
+  std::string stray_end = whole;
+  stray_end.insert(island, "  0\r\nSEQEND\r\n");
+  // Binary: a line, then one holding an escaped code of no known width, then a circle.
+  const auto binary = [](bool with_line) {
+    testing_dxf::BinaryDxf dxf;
+    dxf.Text(0, "SECTION").Text(2, "ENTITIES");
+    if (with_line) {
+      dxf.Text(0, "LINE").Text(8, "0").Real(10, 0).Real(20, 0).Real(11, 5).Real(21, 0);
+      dxf.Text(0, "LINE").Text(8, "0").Real(10, 5).Real(20, 0);
+    }
+    dxf.Int(280, 1).Real(11, 5).Real(21, 5);
+    dxf.Text(0, "CIRCLE").Text(8, "0").Real(10, 2).Real(20, 2).Real(40, 1);
+    dxf.Text(0, "ENDSEC").Text(0, "EOF");
+    return dxf.Bytes();
+  };
+  const std::string binary_line = binary(true);
+  const std::string second_line = std::to_string(binary_line.rfind(std::string("\0LINE\0", 6)) + 1);
+  const std::string binary_start = binary(false);
+  const std::string after_name =
+      std::to_string(binary_start.find(std::string("ENTITIES\0", 9)) + 9 + 1);
   const struct {
     const char* name;
     std::string bytes;
-    const char* says;  // part of the message
+    std::string says;  // part of the message
   } cases[] = {
       {"cut before the island", whole.substr(0, island), "stops after line 52"},
       {"cut inside the island", whole.substr(0, island + 30), "without the closing ENDSEC"},
@@ -183,6 +208,13 @@ TEST(PocketBoundaryTest, BoundariesThatCannotBeMachinedAreRefusedWithWhere) {
       {"overflowing centre", PocketWithIsland("1e400"), "Line 58 holds \"1e400\""},
       {"no entities", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
        "no pocket boundary on layer \"0\""},
+      {"polyline ended by a circle", open_polyline,
+       "Reading stops at line 53, at the POLYLINE, which cannot be read"},
+      {"stray SEQEND", stray_end, "Reading stops at line 53, at the SEQEND, before the end"},
+      {"binary value of no width", binary_line,
+       "Reading stops at byte " + second_line + ", at the LINE, which cannot be read"},
+      {"binary group of no width first", binary_start,
+       "Reading stops at byte " + after_name + ", at a group that cannot be read"},
   };
   for (const auto& c : cases) {
     const PocketBoundaryLoad load = LoadBoundaryBytes(c.bytes);

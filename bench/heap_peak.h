@@ -29,8 +29,8 @@ class HeapPeakScope {
 inline void* CountedAllocate(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
-  const std::size_t now = heap_in_use.fetch_add(malloc_usable_size(block)) +
-                          malloc_usable_size(block);
+  const std::size_t size_taken = malloc_usable_size(block);
+  const std::size_t now = heap_in_use.fetch_add(size_taken) + size_taken;
   std::size_t peak = heap_peak.load();
   while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
   }

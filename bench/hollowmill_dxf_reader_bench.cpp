@@ -56,7 +56,7 @@ void HollowmillDxfReadAllEntities(benchmark::State& state) {
     peak = heap.Peak();
     records = 0;
     if (entities) {
-      for (const DxfEntity& entity : *entities) records += 1 + entity.vertices.size();
+      for (const DxfEntity& entity : *entities) records += 1 + entity.followers.size();
     }
     if (records != static_cast<std::size_t>(kRecords)) {
       state.SkipWithError("the file did not read whole");

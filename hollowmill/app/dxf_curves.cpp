@@ -110,7 +110,7 @@ std::optional<std::vector<DxfCurve>> CurvesFromHandle(DxfFilePtr file, std::stri
 }  // namespace
 
 std::optional<DxfCurve> DxfPolylineToCurve(const DxfEntity& entity) {
-  const std::vector<DxfEntity>& vertices = entity.vertices;
+  const std::vector<DxfEntity>& vertices = entity.followers;
   if (vertices.empty()) return std::nullopt;
   const bool closed = (DxfEntityInt(entity, 70) & 1) != 0;
   std::vector<DxfPolyVertex> points;

@@ -124,12 +124,65 @@ std::vector<DxfSchemaEntry> ViewportSchema() {
   return MakeSchema(kDxfViewport, codes);
 }
 
+DxfPlaceKind PlaceKindOf(const DxfSchemaEntry& entry) {
+  switch (entry.slot) {
+    case DxfSlotKind::kValue:
+      break;
+    case DxfSlotKind::kStringList:
+      return DxfPlaceKind::kStringList;
+    default:
+      return DxfPlaceKind::kNone;
+  }
+  switch (DxfGroupKind(entry.code)) {
+    case DxfValueKind::kString:
+      return DxfGroupValueType(entry.code) == static_cast<int>(kDxfLongStringField)
+                 ? DxfPlaceKind::kLongString
+                 : DxfPlaceKind::kShortString;
+    case DxfValueKind::kReal:
+      return DxfPlaceKind::kReal;
+    case DxfValueKind::kInteger:
+      return DxfPlaceKind::kInteger;
+    case DxfValueKind::kNone:
+      break;
+  }
+  return DxfPlaceKind::kNone;
+}
+
+DxfPlace PlaceOf(DxfEntityType type, const DxfSchemaEntry& entry);
+
+// Everything known of one type's group list: its entries, its places, and for the one-byte codes
+// the place of their first occurrence, so that a group finds its field in one step.
+struct TypeLayout {
+  static constexpr std::uint8_t kNoPlace = 0xff;
+  std::vector<DxfSchemaEntry> schema;
+  std::vector<DxfPlace> places;
+  std::array<std::uint8_t, 256> first_place{};
+  std::size_t string_list = 0;  // the place of the string list; places.size() when none
+
+  void Set(DxfEntityType type, std::vector<DxfSchemaEntry> entries) {
+    schema = std::move(entries);
+    first_place.fill(kNoPlace);
+    for (std::size_t i = 0; i < schema.size(); ++i) {
+      places.push_back(PlaceOf(type, schema[i]));
+      const int code = schema[i].code;
+      if (schema[i].slot == DxfSlotKind::kValue && code >= 0 && code < 256 &&
+          first_place[static_cast<std::size_t>(code)] == kNoPlace) {
+        first_place[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(i);
+      }
+    }
+    string_list = places.size();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (places[i].kind == DxfPlaceKind::kStringList) string_list = i;
+    }
+  }
+};
+
 struct SchemaTable {
-  std::array<std::vector<DxfSchemaEntry>, 17> lists;
+  std::array<TypeLayout, 17> types;
 
   SchemaTable() {
     auto set = [&](DxfEntityType type, const std::vector<int>& codes) {
-      lists[static_cast<std::size_t>(std::countr_zero(type))] = MakeSchema(type, codes);
+      types[static_cast<std::size_t>(std::countr_zero(type))].Set(type, MakeSchema(type, codes));
     };
     set(kDxfPoint, {10, 20, 30, 50});
     set(kDxfLine, {10, 20, 30, 11, 21, 31});
@@ -152,7 +205,8 @@ struct SchemaTable {
                        kSpareReal, kVertices});
     set(kDxfDimension, {2,  3,  10, 20, 30, 11, 21, 31, 12, 22, 32, 70, 1,  kSpareInt, 13, 23,
                         33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50, 51, 52,        53});
-    lists[static_cast<std::size_t>(std::countr_zero(kDxfViewport))] = ViewportSchema();
+    types[static_cast<std::size_t>(std::countr_zero(kDxfViewport))].Set(kDxfViewport,
+                                                                        ViewportSchema());
   }
 };
 
@@ -162,7 +216,7 @@ const SchemaTable& Schemas() {
 }
 
 bool IsSingleType(DxfEntityType type) {
-  return type != 0 && std::has_single_bit(type) && type <= kDxfViewport;
+  return type != 0 && (type & (type - 1)) == 0 && type <= kDxfViewport;
 }
 
 // Groups of a VIEWPORT that repeat: their n-th occurrence fills the n-th place of the code.
@@ -172,72 +226,98 @@ bool RepeatsByOccurrence(DxfEntityType type, int code) {
          code == 1070;
 }
 
-std::size_t FieldLimit(int code) {
-  return static_cast<std::size_t>(DxfGroupValueType(code)) - 1;
-}
-
-DxfValue DefaultValue(DxfEntityType type, const DxfSchemaEntry& entry) {
-  if (entry.slot == DxfSlotKind::kSpareReal) return std::numeric_limits<double>::quiet_NaN();
-  if (entry.slot != DxfSlotKind::kValue) return std::monostate{};
+DxfPlace PlaceOf(DxfEntityType type, const DxfSchemaEntry& entry) {
+  DxfPlace place;
+  place.code = entry.code;
+  place.kind = PlaceKindOf(entry);
   const int code = entry.code;
-  switch (DxfGroupKind(code)) {
-    case DxfValueKind::kString:
-      return std::string();
-    case DxfValueKind::kReal:
-      if (code == 41 && (type == kDxfText || type == kDxfShape || type == kDxfAttdef ||
-                         type == kDxfAttrib || type == kDxfInsert)) {
-        return 1.0;
-      }
-      if ((code == 42 || code == 43) && type == kDxfInsert) return 1.0;
-      if ((code == 40 || code == 41) && (type == kDxfPolyline || type == kDxfVertex)) return -1.0;
-      return 0.0;
-    case DxfValueKind::kInteger:
-      if (code == 62) return std::int32_t{256};
-      if ((code == 70 || code == 71) && type == kDxfInsert) return std::int32_t{1};
-      if (code == 66 && type == kDxfPolyline) return std::int32_t{1};
-      return std::int32_t{0};
-    case DxfValueKind::kNone:
-      break;
+  if (place.kind == DxfPlaceKind::kReal) {
+    if (code == 41 && (type == kDxfText || type == kDxfShape || type == kDxfAttdef ||
+                       type == kDxfAttrib || type == kDxfInsert)) {
+      place.real_default = 1.0;
+    } else if ((code == 42 || code == 43) && type == kDxfInsert) {
+      place.real_default = 1.0;
+    } else if ((code == 40 || code == 41) && (type == kDxfPolyline || type == kDxfVertex)) {
+      place.real_default = -1.0;
+    }
+  } else if (place.kind == DxfPlaceKind::kInteger) {
+    if (code == 62) {
+      place.integer_default = 256;
+    } else if ((code == 70 || code == 71) && type == kDxfInsert) {
+      place.integer_default = 1;
+    } else if (code == 66 && type == kDxfPolyline) {
+      place.integer_default = 1;
+    }
   }
-  return std::monostate{};
+  return place;
 }
 
-int FieldIndex(const DxfEntity& entity, int code, int occurrence) {
-  const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(entity.type);
+const TypeLayout* LayoutOf(DxfEntityType type) {
+  if (!IsSingleType(type)) return nullptr;
+  return &Schemas().types[static_cast<std::size_t>(std::countr_zero(type))];
+}
+
+int FieldIndex(DxfEntityType type, int code, int occurrence) {
+  const TypeLayout* layout = LayoutOf(type);
+  if (layout == nullptr) return -1;
+  if (occurrence == 1 && code >= 0 && code < 256) {
+    const std::uint8_t place = layout->first_place[static_cast<std::size_t>(code)];
+    return place == TypeLayout::kNoPlace ? -1 : place;
+  }
   int seen = 0;
-  for (std::size_t i = 0; i < schema.size() && i < entity.values.size(); ++i) {
-    if (schema[i].slot == DxfSlotKind::kValue && schema[i].code == code && ++seen == occurrence) {
+  for (std::size_t i = 0; i < layout->schema.size(); ++i) {
+    const DxfSchemaEntry& entry = layout->schema[i];
+    if (entry.slot == DxfSlotKind::kValue && entry.code == code && ++seen == occurrence) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
 
-bool ReadValueInto(DxfFile& file, int code, DxfValue& field) {
-  switch (DxfGroupKind(code)) {
-    case DxfValueKind::kString: {
-      std::string text;
-      if (!DxfReadString(file, text)) return false;
-      if (text.size() > FieldLimit(code)) text.resize(FieldLimit(code));
-      field = std::move(text);
+// Reads the value of a group into its place.
+bool ReadValueInto(DxfFile& file, DxfPlaceKind kind, std::size_t place, DxfFieldBuilder& fields) {
+  switch (kind) {
+    case DxfPlaceKind::kShortString:
+    case DxfPlaceKind::kLongString:
+    case DxfPlaceKind::kStringList: {
+      std::string_view text;
+      if (!DxfReadStringView(file, text)) return false;
+      fields.SetString(place, text);
       return true;
     }
-    case DxfValueKind::kReal: {
+    case DxfPlaceKind::kReal: {
       double real = 0;
       if (!DxfReadReal(file, real)) return false;
-      field = real;
+      fields.SetReal(place, real);
       return true;
     }
-    case DxfValueKind::kInteger: {
+    case DxfPlaceKind::kInteger: {
       std::int32_t integer = 0;
       if (!DxfReadInt(file, integer)) return false;
-      field = integer;
+      fields.SetInteger(place, integer);
       return true;
     }
-    case DxfValueKind::kNone:
+    case DxfPlaceKind::kNone:
       break;
   }
-  return DxfSkipValue(file, code);
+  return false;
+}
+
+// Changes one field of a finished record.
+template <typename Set>
+bool SetField(DxfEntity& entity, int code, int occurrence, DxfPlaceKind kind, Set set) {
+  const int index = FieldIndex(entity.type, code, occurrence);
+  if (index < 0) return false;
+  const auto place = static_cast<std::size_t>(index);
+  const std::span<const DxfPlace> places = DxfTypePlaces(entity.type);
+  const DxfPlaceKind found = places[place].kind;
+  const bool fits =
+      found == kind || (kind == DxfPlaceKind::kShortString && found == DxfPlaceKind::kLongString);
+  if (!fits) return false;
+  DxfFieldBuilder fields(places, entity.fields);
+  set(fields, place);
+  fields.Finish(entity.fields);
+  return true;
 }
 
 // Extended data of applications: none is registered, so every group up to the next group 0 (or
@@ -268,7 +348,7 @@ bool ReadVertices(DxfFile& file, DxfEntity& polyline) {
     if (DxfTypeFromName(start.name) != kDxfVertex) return false;
     DxfEntityRead vertex = DxfReadEntityBody(file, std::move(start));
     if (!vertex.entity) return false;
-    polyline.vertices.push_back(std::move(*vertex.entity));
+    polyline.followers.push_back(std::move(*vertex.entity));
   }
 }
 
@@ -283,7 +363,7 @@ bool ReadAttributes(DxfFile& file, DxfEntity& insert) {
     DxfEntityRead read = DxfReadNextEntity(file);
     if (!read.entity || !read.go_on) return true;
     if (read.entity->type != kDxfAttrib) return false;
-    insert.attributes.push_back(std::move(*read.entity));
+    insert.followers.push_back(std::move(*read.entity));
   }
 }
 
@@ -309,67 +389,74 @@ std::string_view DxfTypeName(DxfEntityType type) {
 }
 
 std::span<const DxfSchemaEntry> DxfTypeSchema(DxfEntityType type) {
-  if (!IsSingleType(type)) return {};
-  return Schemas().lists[static_cast<std::size_t>(std::countr_zero(type))];
+  const TypeLayout* layout = LayoutOf(type);
+  if (layout == nullptr) return {};
+  return layout->schema;
+}
+
+std::span<const DxfPlace> DxfTypePlaces(DxfEntityType type) {
+  const TypeLayout* layout = LayoutOf(type);
+  if (layout == nullptr) return {};
+  return layout->places;
 }
 
 std::optional<DxfEntity> DxfEntityNew(DxfEntityType type) {
-  const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(type);
-  if (schema.empty()) return std::nullopt;
+  if (DxfTypeSchema(type).empty()) return std::nullopt;
   DxfEntity entity;
   entity.type = type;
-  entity.values.reserve(schema.size());
-  for (const DxfSchemaEntry& entry : schema) entity.values.push_back(DefaultValue(type, entry));
   return entity;
 }
 
-const DxfValue* DxfEntityField(const DxfEntity& entity, int code, int occurrence) {
-  const int index = FieldIndex(entity, code, occurrence);
-  return index < 0 ? nullptr : &entity.values[static_cast<std::size_t>(index)];
+DxfValue DxfEntityField(const DxfEntity& entity, int code, int occurrence) {
+  const int index = FieldIndex(entity.type, code, occurrence);
+  if (index < 0) return std::monostate{};
+  return DxfFieldValue(entity.fields, DxfTypePlaces(entity.type), static_cast<std::size_t>(index));
 }
 
-DxfValue* DxfEntityField(DxfEntity& entity, int code, int occurrence) {
-  const int index = FieldIndex(entity, code, occurrence);
-  return index < 0 ? nullptr : &entity.values[static_cast<std::size_t>(index)];
+DxfValue DxfEntityPlaceValue(const DxfEntity& entity, std::size_t place) {
+  return DxfFieldValue(entity.fields, DxfTypePlaces(entity.type), place);
+}
+
+std::vector<std::string_view> DxfEntityStringList(const DxfEntity& entity) {
+  const TypeLayout* layout = LayoutOf(entity.type);
+  if (layout == nullptr) return {};
+  return DxfFieldStringList(entity.fields, layout->places, layout->string_list);
 }
 
 double DxfEntityReal(const DxfEntity& entity, int code, int occurrence) {
-  const DxfValue* field = DxfEntityField(entity, code, occurrence);
-  const double* value = field ? std::get_if<double>(field) : nullptr;
+  const DxfValue field = DxfEntityField(entity, code, occurrence);
+  const double* value = std::get_if<double>(&field);
   return value ? *value : 0.0;
 }
 
 std::int32_t DxfEntityInt(const DxfEntity& entity, int code, int occurrence) {
-  const DxfValue* field = DxfEntityField(entity, code, occurrence);
-  const std::int32_t* value = field ? std::get_if<std::int32_t>(field) : nullptr;
+  const DxfValue field = DxfEntityField(entity, code, occurrence);
+  const std::int32_t* value = std::get_if<std::int32_t>(&field);
   return value ? *value : 0;
 }
 
 std::string_view DxfEntityString(const DxfEntity& entity, int code, int occurrence) {
-  const DxfValue* field = DxfEntityField(entity, code, occurrence);
-  const std::string* value = field ? std::get_if<std::string>(field) : nullptr;
-  return value ? std::string_view(*value) : std::string_view();
+  const DxfValue field = DxfEntityField(entity, code, occurrence);
+  const std::string_view* value = std::get_if<std::string_view>(&field);
+  return value ? *value : std::string_view();
 }
 
 bool DxfEntitySetReal(DxfEntity& entity, int code, double value, int occurrence) {
-  DxfValue* field = DxfEntityField(entity, code, occurrence);
-  if (!field || !std::holds_alternative<double>(*field)) return false;
-  *field = value;
-  return true;
+  return SetField(
+      entity, code, occurrence, DxfPlaceKind::kReal,
+      [value](DxfFieldBuilder& fields, std::size_t place) { fields.SetReal(place, value); });
 }
 
 bool DxfEntitySetInt(DxfEntity& entity, int code, std::int32_t value, int occurrence) {
-  DxfValue* field = DxfEntityField(entity, code, occurrence);
-  if (!field || !std::holds_alternative<std::int32_t>(*field)) return false;
-  *field = value;
-  return true;
+  return SetField(
+      entity, code, occurrence, DxfPlaceKind::kInteger,
+      [value](DxfFieldBuilder& fields, std::size_t place) { fields.SetInteger(place, value); });
 }
 
 bool DxfEntitySetString(DxfEntity& entity, int code, std::string_view value, int occurrence) {
-  DxfValue* field = DxfEntityField(entity, code, occurrence);
-  if (!field || !std::holds_alternative<std::string>(*field)) return false;
-  *field = std::string(value.substr(0, FieldLimit(code)));
-  return true;
+  return SetField(
+      entity, code, occurrence, DxfPlaceKind::kShortString,
+      [value](DxfFieldBuilder& fields, std::size_t place) { fields.SetString(place, value); });
 }
 
 bool DxfIsEndMarker(const DxfFile& file, std::string_view name) {
@@ -378,8 +465,11 @@ bool DxfIsEndMarker(const DxfFile& file, std::string_view name) {
 }
 
 int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, bool& colour_seen) {
-  const std::span<const DxfSchemaEntry> schema =
-      record ? DxfTypeSchema(record->type) : std::span<const DxfSchemaEntry>();
+  const DxfEntityType type = record ? record->type : 0;
+  const TypeLayout* layout = LayoutOf(type);
+  const std::span<const DxfSchemaEntry> schema = DxfTypeSchema(type);
+  const std::span<const DxfPlace> places = DxfTypePlaces(type);
+  const std::size_t string_list = layout ? layout->string_list : 0;
   auto in_schema = [&](int code) {
     for (const DxfSchemaEntry& entry : schema) {
       if (entry.code == code) return true;
@@ -394,41 +484,45 @@ int DxfReadEntityFields(DxfFile& file, DxfEntity* record, bool& linetype_seen, b
     occurrences.emplace_back(code, 1);
     return 1;
   };
+  DxfFieldBuilder fields(places);
+  // The record holds what was read whichever way the reading ends.
+  const auto end = [&](int code) {
+    if (record) fields.Finish(record->fields);
+    return code;
+  };
   bool seen_1001 = false;
   for (;;) {
     const std::size_t before = file.position;
     const int code = DxfReadGroupCode(file);
-    if (code == kDxfEndOfFile) return kDxfEndOfFile;
+    if (code == kDxfEndOfFile) return end(kDxfEndOfFile);
     if (code == 0 || code == 9) {
       file.position = before;
-      return code;
+      return end(code);
     }
     if (code == 1001) {
       if (seen_1001 || !in_schema(code)) {
         file.position = before;
-        return 1001;
+        return end(1001);
       }
       seen_1001 = true;
     }
     if (code == 6) linetype_seen = true;
     if (code == 62) colour_seen = true;
 
-    bool stored = false;
     if (record) {
-      if (code == 1003 && record->type == kDxfViewport) {
-        std::string text;
-        if (!DxfReadString(file, text)) return kDxfEndOfFile;
-        record->strings.push_back(text.substr(0, FieldLimit(code)));
-        stored = true;
+      int place = -1;
+      if (code == 1003 && string_list < places.size()) {
+        place = static_cast<int>(string_list);
       } else {
-        const int occurrence = RepeatsByOccurrence(record->type, code) ? next_occurrence(code) : 1;
-        if (DxfValue* field = DxfEntityField(*record, code, occurrence)) {
-          if (!ReadValueInto(file, code, *field)) return kDxfEndOfFile;
-          stored = true;
-        }
+        place = FieldIndex(type, code, RepeatsByOccurrence(type, code) ? next_occurrence(code) : 1);
+      }
+      if (place >= 0) {
+        const auto index = static_cast<std::size_t>(place);
+        if (!ReadValueInto(file, places[index].kind, index, fields)) return end(kDxfEndOfFile);
+        continue;
       }
     }
-    if (!stored && !DxfSkipValue(file, code)) return kDxfEndOfFile;
+    if (!DxfSkipValue(file, code)) return end(kDxfEndOfFile);
   }
 }
 

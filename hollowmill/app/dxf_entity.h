@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "hollowmill/app/dxf_entity_fields.h"
 #include "hollowmill/app/dxf_file.h"
 
 namespace marvane::hollowmill {
@@ -71,26 +71,29 @@ struct DxfSchemaEntry {
 
 // The group list of a type (empty for 0 or a value that is not a type).
 std::span<const DxfSchemaEntry> DxfTypeSchema(DxfEntityType type);
-
-using DxfValue = std::variant<std::monostate, std::string, double, std::int32_t>;
+// The same places with what each holds and its default, one for each entry of the group list.
+std::span<const DxfPlace> DxfTypePlaces(DxfEntityType type);
 
 struct DxfEntity {
-  std::uint64_t spare = ~std::uint64_t{0};
+  // The spare value of every record: all bits set.
+  static constexpr std::uint64_t spare = ~std::uint64_t{0};
   DxfEntityType type = 0;
   bool linetype_absent = true;
   bool colour_absent = true;
-  std::vector<DxfValue> values;       // one per place of the type's group list
-  std::vector<DxfEntity> vertices;    // POLYLINE
-  std::vector<DxfEntity> attributes;  // INSERT
-  std::vector<std::string> strings;   // VIEWPORT groups 1003
+  DxfFieldBlock fields;  // the values of the type's group list that differ from their defaults
+  // A POLYLINE's VERTEX entities, or an INSERT's ATTRIB entities.
+  std::vector<DxfEntity> followers;
 };
 
 // A record with the type's defaults; none for 0 or a value without a group list.
 std::optional<DxfEntity> DxfEntityNew(DxfEntityType type);
 
-// The field of the n-th place (1-based) that holds the code; null when there is none.
-const DxfValue* DxfEntityField(const DxfEntity& entity, int code, int occurrence = 1);
-DxfValue* DxfEntityField(DxfEntity& entity, int code, int occurrence = 1);
+// The value of the n-th place (1-based) that holds the code; none when there is no such place.
+DxfValue DxfEntityField(const DxfEntity& entity, int code, int occurrence = 1);
+// The value of a place of the type's group list (none for a place that holds no value).
+DxfValue DxfEntityPlaceValue(const DxfEntity& entity, std::size_t place);
+// Every value of the record's string list (the groups 1003 of a VIEWPORT), in the order read.
+std::vector<std::string_view> DxfEntityStringList(const DxfEntity& entity);
 // The value of a field; 0 or "" when the record has no such field.
 double DxfEntityReal(const DxfEntity& entity, int code, int occurrence = 1);
 std::int32_t DxfEntityInt(const DxfEntity& entity, int code, int occurrence = 1);

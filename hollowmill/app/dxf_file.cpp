@@ -1,5 +1,6 @@
 #include "hollowmill/app/dxf_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -17,18 +18,25 @@ std::uint32_t KnownBit(DxfSection section) {
   return 1u << static_cast<int>(section);
 }
 
-// One line of an ASCII file: up to the first CR or LF, at most kDxfLineLength characters; the
-// rest of the line is passed over so that a long line never spills into the next value.
-bool ReadLine(DxfFile& file, std::string& line) {
-  line.clear();
+// One line of an ASCII file, seen in place: up to the first CR or LF, at most kDxfLineLength
+// characters; the rest of the line is passed over so that a long line never spills into the next
+// value.
+bool NextLine(DxfFile& file, std::string_view& line) {
+  line = {};
   if (file.position >= file.bytes.size()) return false;
-  const std::string_view rest = std::string_view(file.bytes).substr(file.position);
-  const std::size_t newline = rest.find('\n');
-  const std::size_t line_end = newline == std::string_view::npos ? rest.size() : newline;
-  std::string_view text = rest.substr(0, line_end);
-  text = text.substr(0, text.find('\r'));
-  line.assign(text.substr(0, kDxfLineLength));
-  file.position += newline == std::string_view::npos ? rest.size() : newline + 1;
+  // Lines of a DXF file are a few characters long: a plain loop finds their end sooner than a
+  // library search started twice.
+  const char* start = file.bytes.data() + file.position;
+  const std::size_t rest = file.bytes.size() - file.position;
+  std::size_t text_end = rest;
+  std::size_t i = 0;
+  for (; i < rest; ++i) {
+    const char c = start[i];
+    if (c == '\n') break;
+    if (c == '\r' && text_end == rest) text_end = i;
+  }
+  line = std::string_view(start, std::min({text_end, i, kDxfLineLength}));
+  file.position += i == rest ? rest : i + 1;
   return true;
 }
 
@@ -193,30 +201,37 @@ int DxfReadGroupCode(DxfFile& file) {
       code = static_cast<int>(LittleEndian(wide, 2));
     }
   } else {
-    std::string line;
-    if (!ReadLine(file, line)) return kDxfEndOfFile;
+    std::string_view line;
+    if (!NextLine(file, line)) return kDxfEndOfFile;
     code = ParseIntPrefix(line);
   }
   file.last_code = code;
   return code;
 }
 
-bool DxfReadString(DxfFile& file, std::string& value) {
-  if (!file.IsBinary()) return ReadLine(file, value);
-  value.clear();
+bool DxfReadStringView(DxfFile& file, std::string_view& value) {
+  if (!file.IsBinary()) return NextLine(file, value);
+  value = {};
   if (file.position >= file.bytes.size()) return false;
   const std::string_view rest = std::string_view(file.bytes).substr(file.position);
   const std::size_t end = rest.find_first_of(std::string_view("\0\r\n", 3));
   const std::size_t length = end == std::string_view::npos ? rest.size() : end;
-  value.assign(rest.substr(0, std::min(length, kDxfLineLength)));
+  value = rest.substr(0, std::min(length, kDxfLineLength));
   file.position += end == std::string_view::npos ? rest.size() : end + 1;
   return true;
 }
 
+bool DxfReadString(DxfFile& file, std::string& value) {
+  std::string_view view;
+  const bool read = DxfReadStringView(file, view);
+  value.assign(view);
+  return read;
+}
+
 bool DxfReadInt(DxfFile& file, std::int32_t& value) {
   if (!file.IsBinary()) {
-    std::string line;
-    if (!ReadLine(file, line)) return false;
+    std::string_view line;
+    if (!NextLine(file, line)) return false;
     value = ParseIntPrefix(line);
     return true;
   }
@@ -234,8 +249,8 @@ bool DxfReadInt(DxfFile& file, std::int32_t& value) {
 
 bool DxfReadReal(DxfFile& file, double& value) {
   if (!file.IsBinary()) {
-    std::string line;
-    if (!ReadLine(file, line)) return false;
+    std::string_view line;
+    if (!NextLine(file, line)) return false;
     value = ParseDoublePrefix(line).value;
     return true;
   }
@@ -260,7 +275,7 @@ bool DxfSkipValue(DxfFile& file, int code) {
 
 bool DxfFindMarker(DxfFile& file, int code, const std::string* name, std::size_t* where) {
   const std::size_t start = file.position;
-  std::string value;
+  std::string_view value;
   for (;;) {
     if (where) *where = file.position;
     const int found = DxfReadGroupCode(file);
@@ -268,7 +283,7 @@ bool DxfFindMarker(DxfFile& file, int code, const std::string* name, std::size_t
     const DxfValueKind kind = DxfGroupKind(found);
     if (kind == DxfValueKind::kString) {
       if (!name && found == code) return true;  // before the value, for the caller to read
-      if (!DxfReadString(file, value)) break;
+      if (!DxfReadStringView(file, value)) break;
       if (found == code && name && value == *name) return true;
       if ((found == 0 || found == 9) && value == "EOF") break;
     } else if (kind != DxfValueKind::kNone) {
@@ -285,14 +300,14 @@ bool DxfFindMarker(DxfFile& file, int code, const std::string* name, std::size_t
 bool DxfFindMarkerPair(DxfFile& file, int first_code, std::string_view first_name, int second_code,
                        std::string_view second_name, std::size_t* where) {
   const std::size_t start = file.position;
-  std::string value;
+  std::string_view value;
   bool after_first = false;
   for (;;) {
     if (where) *where = file.position;
     const int found = DxfReadGroupCode(file);
     if (found == kDxfEndOfFile) break;
     if (DxfGroupKind(found) == DxfValueKind::kString) {
-      if (!DxfReadString(file, value)) break;
+      if (!DxfReadStringView(file, value)) break;
       if (after_first && found == second_code && value == second_name) return true;
       if ((found == 0 || found == 9) && value == "EOF") break;
       after_first = found == first_code && value == first_name;

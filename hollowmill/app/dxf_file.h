@@ -102,6 +102,8 @@ int DxfGroupValueType(int code);
 int DxfReadGroupCode(DxfFile& file);
 // Text values are cut to kDxfLineLength characters; the rest of the value is passed over.
 bool DxfReadString(DxfFile& file, std::string& value);
+// The same, seen in the file's bytes: valid as long as the handle.
+bool DxfReadStringView(DxfFile& file, std::string_view& value);
 bool DxfReadInt(DxfFile& file, std::int32_t& value);
 bool DxfReadReal(DxfFile& file, double& value);
 // Passes over the value of a group. A binary file steps over every value of the one-byte codes to

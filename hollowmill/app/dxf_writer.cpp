@@ -224,17 +224,17 @@ bool WriteGroups(DxfFile& file, const DxfEntity& entity, bool write_linetype, bo
   for (int code : {210, 220, 230}) {
     if (std::abs(DxfEntityReal(entity, code)) > tolerance) extrusion = true;
   }
-  for (std::size_t i = 0; i < schema.size() && i < entity.values.size(); ++i) {
+  for (std::size_t i = 0; i < schema.size(); ++i) {
     const DxfSchemaEntry& entry = schema[i];
     if (entry.slot == DxfSlotKind::kStringList) {
-      for (const std::string& text : entity.strings) {
+      for (const std::string_view text : DxfEntityStringList(entity)) {
         if (!DxfWriteStringGroup(file, entry.code, text)) return false;
       }
       continue;
     }
     if (entry.slot != DxfSlotKind::kValue) continue;
     const int code = entry.code;
-    const DxfValue& value = entity.values[i];
+    const DxfValue value = DxfEntityPlaceValue(entity, i);
     if ((code == 5 || code == 1005) && (file.section_state & kDxfWriteHandles) == 0) continue;
     if (code == 6 && !write_linetype) continue;
     if (code == 62 && (!write_colour || DxfEntityInt(entity, 62) == 15)) continue;
@@ -244,7 +244,7 @@ bool WriteGroups(DxfFile& file, const DxfEntity& entity, bool write_linetype, bo
       continue;
     }
     bool ok = true;
-    if (const auto* text = std::get_if<std::string>(&value)) {
+    if (const auto* text = std::get_if<std::string_view>(&value)) {
       std::string_view shown = *text;
       if (shown.empty()) {
         if (entry.rule == DxfWriteRule::kLayer)
@@ -296,8 +296,7 @@ bool DxfWriteEntity(DxfFile& file, const DxfEntity& entity, bool write_linetype,
   }
   const std::string_view layer = DxfEntityString(entity, 8);
   file.last_layer = layer.empty() ? "0" : std::string(layer);
-  const std::vector<DxfEntity>& followers =
-      entity.type == kDxfPolyline ? entity.vertices : entity.attributes;
+  const std::vector<DxfEntity>& followers = entity.followers;
   // A polyline always ends its vertex run, even an empty one, so that readers find its end.
   if (followers.empty() && entity.type != kDxfPolyline) return true;
   for (const DxfEntity& follower : followers) {

@@ -1,6 +1,7 @@
 #include "hollowmill/app/pocket_boundary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <system_error>
 
@@ -14,23 +15,29 @@
 namespace marvane::hollowmill {
 namespace {
 
-// The file's lines with their ends and surrounding blanks taken off.
-std::vector<std::string_view> TrimmedLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
+// The file's lines one after another, each with its end and surrounding blanks taken off. A
+// boundary of a large drawing has millions of lines, so none is kept.
+class TrimmedLines {
+ public:
+  explicit TrimmedLines(std::string_view bytes) : bytes_(bytes) {}
+
+  bool Next(std::string_view& line) {
+    if (start_ >= bytes_.size()) return false;
+    std::size_t end = bytes_.find('\n', start_);
+    if (end == std::string_view::npos) end = bytes_.size();
+    line = bytes_.substr(start_, end - start_);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
       line.remove_suffix(1);
     }
-    lines.push_back(line);
-    start = end + 1;
+    start_ = end + 1;
+    return true;
   }
-  return lines;
-}
+
+ private:
+  std::string_view bytes_;
+  std::size_t start_ = 0;
+};
 
 // At most six digits, with an optional sign: every group code of the format and none that would
 // overflow.
@@ -48,21 +55,41 @@ std::string DamagedAt(std::string_view what) {
 }
 
 std::string AsciiProblem(std::string_view bytes) {
-  std::vector<std::string_view> lines = TrimmedLines(bytes);
-  std::size_t used = lines.size();
-  while (used > 0 && lines[used - 1].empty()) --used;
-  if (used == 0) return DamagedAt("The file is empty.");
-  // Group codes stand on the even lines, their values on the odd ones.
-  for (std::size_t i = 0; i + 1 < used; i += 2) {
-    if (!IsGroupCode(lines[i])) break;  // not a DXF text from here on: the ending check names it
-    if (DxfGroupKind(ParseIntPrefix(lines[i])) != DxfValueKind::kReal) continue;
-    if (!std::isfinite(ParseDoublePrefix(lines[i + 1]).value)) {
-      return DamagedAt("Line " + std::to_string(i + 2) + " holds \"" + std::string(lines[i + 1]) +
+  // One pass: group codes stand on the even lines and their values on the odd ones, checked up to
+  // the first line that is no group code; meanwhile the lines that count (blank lines at the end
+  // do not) are counted and the last four of them kept, line k in last[k % 4]. A code or value
+  // among the blank lines at the end reads as no real or as 0, so the check never trips on them.
+  std::size_t used = 0;
+  std::array<std::string_view, 4> recent{};
+  std::array<std::string_view, 4> last{};
+  bool checking = true;
+  bool real_code = false;
+  TrimmedLines lines(bytes);
+  std::string_view line;
+  std::size_t count = 0;
+  for (; lines.Next(line); ++count) {
+    if (line.empty() && count > 0 && !recent[(count - 1) % 4].empty()) {
+      used = count;
+      last = recent;
+    }
+    recent[count % 4] = line;
+    if (!checking) continue;
+    if (count % 2 == 0) {
+      checking = IsGroupCode(line);  // not a DXF text from here on: the ending check names it
+      real_code = checking && DxfGroupKind(ParseIntPrefix(line)) == DxfValueKind::kReal;
+    } else if (real_code && !std::isfinite(ParseDoublePrefix(line).value)) {
+      return DamagedAt("Line " + std::to_string(count + 1) + " holds \"" + std::string(line) +
                        "\", which is not a finite coordinate.");
     }
   }
-  const bool ended = used >= 4 && lines[used - 4] == "0" && lines[used - 3] == "ENDSEC" &&
-                     lines[used - 2] == "0" && lines[used - 1] == "EOF";
+  if (count > 0 && !recent[(count - 1) % 4].empty()) {
+    used = count;
+    last = recent;
+  }
+  if (used == 0) return DamagedAt("The file is empty.");
+  const auto line_at = [&last](std::size_t k) { return last[k % 4]; };
+  const bool ended = used >= 4 && line_at(used - 4) == "0" && line_at(used - 3) == "ENDSEC" &&
+                     line_at(used - 2) == "0" && line_at(used - 1) == "EOF";
   if (!ended) {
     return DamagedAt("It stops after line " + std::to_string(used) +
                      " without the closing ENDSEC and EOF.");

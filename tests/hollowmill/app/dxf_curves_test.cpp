@@ -171,9 +171,9 @@ TEST_F(DxfCurvesTest, InsertIsSkippedWithItsAttributes) {
       DxfReadBytesEntities(Entities(body), "", &inserts);
   ASSERT_TRUE(entities);
   ASSERT_EQ(entities->size(), 1u);
-  ASSERT_EQ((*entities)[0].attributes.size(), 2u);
-  EXPECT_EQ(DxfEntityString((*entities)[0].attributes[1], 1), "more");
-  EXPECT_EQ(DxfEntityString((*entities)[0].attributes[1], 7), "STANDARD");
+  ASSERT_EQ((*entities)[0].followers.size(), 2u);
+  EXPECT_EQ(DxfEntityString((*entities)[0].followers[1], 1), "more");
+  EXPECT_EQ(DxfEntityString((*entities)[0].followers[1], 7), "STANDARD");
 }
 
 TEST_F(DxfCurvesTest, CommentsAndApplicationDataInsideAnEntityArePassedOver) {

@@ -14,6 +14,9 @@ TEST(DxfEntityTest, TypeNamesAreExactAndUpperCase) {
   for (DxfEntityType type = 1; type <= kDxfViewport; type <<= 1) {
     EXPECT_EQ(DxfTypeFromName(DxfTypeName(type)), type);
     EXPECT_FALSE(DxfTypeSchema(type).empty());
+    // A record notes its fields in one bit each.
+    EXPECT_LE(DxfTypePlaces(type).size(), kDxfMaxPlaces);
+    EXPECT_EQ(DxfTypePlaces(type).size(), DxfTypeSchema(type).size());
   }
   EXPECT_EQ(DxfTypeFromName("line"), 0u);
   EXPECT_EQ(DxfTypeFromName("LWPOLYLINE"), 0u);
@@ -74,7 +77,47 @@ TEST(DxfEntityTest, RepeatedGroupsOverwriteExceptInViewports) {
   EXPECT_EQ(DxfEntityReal(v, 1040, 2), 0.25);
   EXPECT_EQ(DxfEntityString(v, 1002, 1), "{");
   EXPECT_EQ(DxfEntityString(v, 1002, 2), "}");
-  EXPECT_EQ(v.strings, (std::vector<std::string>{"L1", "L2"}));
+  EXPECT_EQ(DxfEntityStringList(v), (std::vector<std::string_view>{"L1", "L2"}));
+}
+
+// A record keeps only what differs from its defaults; every value must still read back as read:
+// a negative zero is no zero, a long text keeps its 511 characters, a short one its 31, and a
+// field set afterwards leaves the others as they were.
+TEST(DxfEntityTest, FieldsReadBackExactlyAsRead) {
+  const std::string long_text(600, 'x');
+  const std::string long_layer(40, 'L');
+  DxfFilePtr file =
+      DxfOpenBytes("0\nTEXT\n8\n" + long_layer + "\n10\n-0.0\n20\n0\n30\n1e-320\n1\n" + long_text +
+                   "\n62\n256\n41\n1\n72\n-5\n7\nROMANS\n0\nEOF\n");
+  DxfEntityRead read = DxfReadNextEntity(*file);
+  ASSERT_TRUE(read.entity);
+  DxfEntity& text = *read.entity;
+  EXPECT_TRUE(std::signbit(DxfEntityReal(text, 10)));
+  EXPECT_FALSE(std::signbit(DxfEntityReal(text, 20)));
+  EXPECT_EQ(DxfEntityReal(text, 30), 1e-320);
+  EXPECT_EQ(DxfEntityString(text, 1), long_text.substr(0, kDxfLineLength));
+  EXPECT_EQ(DxfEntityString(text, 8), long_layer.substr(0, kDxfShortStringField - 1));
+  EXPECT_EQ(DxfEntityInt(text, 62), 256);
+  EXPECT_FALSE(text.colour_absent);
+  EXPECT_EQ(DxfEntityReal(text, 41), 1.0);
+  EXPECT_EQ(DxfEntityInt(text, 72), -5);
+  EXPECT_EQ(DxfEntityString(text, 7), "ROMANS");
+
+  const DxfEntity copy = text;
+  ASSERT_TRUE(DxfEntitySetString(text, 7, "STANDARD"));
+  ASSERT_TRUE(DxfEntitySetReal(text, 10, 0.0));
+  ASSERT_TRUE(DxfEntitySetInt(text, 72, 0));
+  EXPECT_FALSE(DxfEntitySetInt(text, 10, 3));  // a real field takes no integer
+  EXPECT_FALSE(DxfEntitySetReal(text, 11, 3.0, 2));
+  EXPECT_EQ(DxfEntityString(text, 7), "STANDARD");
+  EXPECT_FALSE(std::signbit(DxfEntityReal(text, 10)));
+  EXPECT_EQ(DxfEntityInt(text, 72), 0);
+  EXPECT_EQ(DxfEntityString(text, 1), long_text.substr(0, kDxfLineLength));
+  EXPECT_EQ(DxfEntityReal(text, 30), 1e-320);
+  // The copy kept its own values.
+  EXPECT_EQ(DxfEntityString(copy, 7), "ROMANS");
+  EXPECT_TRUE(std::signbit(DxfEntityReal(copy, 10)));
+  EXPECT_EQ(DxfEntityInt(copy, 72), -5);
 }
 
 TEST(DxfEntityTest, EndMarkersEndTheRun) {

@@ -103,7 +103,7 @@ TEST_F(DxfWriterTest, EntitiesWrittenInBothFormsReadBack) {
       DxfEntitySetReal(*vertex, 10, i);
       DxfEntitySetReal(*vertex, 20, i * i);
       DxfEntitySetReal(*vertex, 42, i == 2 ? 0.5 : 0.0);
-      polyline->vertices.push_back(*vertex);
+      polyline->followers.push_back(*vertex);
     }
     ASSERT_TRUE(DxfWriteEntity(*file, *polyline, false, false));
     ASSERT_TRUE(DxfCompleteFile(*file));

@@ -23,6 +23,7 @@
 #include "hollowmill/kernel/tolerances.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
+#include "tests/hollowmill/app/dxf_test_support.h"
 #include "tests/hollowmill/clearing/pass_sense_support.h"
 
 namespace marvane::hollowmill::ui {
@@ -306,6 +307,36 @@ TEST_F(PocketDialogTest, DamagedBoundaryIsRefusedWithItsOwnMessage) {
   EXPECT_EQ(Read(kStatusFileName), "99");
   EXPECT_EQ(Read(kOptionsFileName), "0.000000, 0.000000, 0.000000, 99.000000, 99\r\n");
   EXPECT_EQ(Read(kPocketFileName), "(missing)");
+}
+
+// The same square as a binary file from another program, whose tables (a DIMSTYLE among them,
+// with its handle and dimension variables) come before the entities.
+TEST_F(PocketDialogTest, BinaryBoundaryWithTablesIsMachined) {
+  testing_dxf::BinaryDxf dxf;
+  dxf.Text(0, "SECTION").Text(2, "TABLES").Text(0, "TABLE").Text(2, "DIMSTYLE").Int(70, 1);
+  dxf.Text(0, "DIMSTYLE").Text(105, "1D").Text(2, "STANDARD").Int(70, 0);
+  for (int code = 140; code <= 147; ++code) dxf.Real(code, 0.18);
+  for (int code = 170; code <= 178; ++code) dxf.Int(code, 0);
+  dxf.Text(0, "ENDTAB").Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "ENTITIES");
+  const double c[5][2] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    dxf.Text(0, "LINE").Text(5, std::to_string(20 + i)).Text(8, "0").Real(10, c[i][0]);
+    dxf.Real(20, c[i][1]).Real(11, c[i + 1][0]).Real(21, c[i + 1][1]);
+  }
+  dxf.Text(0, "ENDSEC").Text(0, "EOF");
+  Write(kBoundaryFileName, dxf.Bytes());
+  Write(kOptionsFileName, "6, 4, 45, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  EXPECT_FALSE(dialog->Ended());
+  const std::string pocket = Read(kPocketFileName);
+  EXPECT_EQ(pocket.substr(0, 3), "4, ") << pocket;
+  const QImage image = dialog->Preview()->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) red += image.pixelColor(x, y) == QColor(255, 0, 0);
+  }
+  EXPECT_GT(red, 400);
 }
 
 TEST_F(PocketDialogTest, RefusedSpiralStepIsShownAndHoldsOkBack) {

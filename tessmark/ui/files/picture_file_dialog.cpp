@@ -1,5 +1,6 @@
 #include "tessmark/ui/files/picture_file_dialog.h"
 
+#include <QHideEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -62,9 +63,11 @@ void frmBig::ShowPicture(const QImage& picture) {
   picBig_->setIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
-void frmBig::closeEvent(QCloseEvent* event) {
+// Escape, a click and the dialog's end all hide the preview; only a close by the window system
+// passes through its close event, so its place is kept as it hides.
+void frmBig::hideEvent(QHideEvent* event) {
   if (services_.Registry != nullptr) StorePlace(*this, *services_.Registry, "frmBig");
-  QDialog::closeEvent(event);
+  QDialog::hideEvent(event);
 }
 
 frmDialog::frmDialog(FileWindowServices& services, QWidget* owner, bool program_number)
@@ -113,7 +116,14 @@ frmDialog::frmDialog(FileWindowServices& services, QWidget* owner, bool program_
   connect(this, &QDialog::finished, this, &frmDialog::DialogClose);
 }
 
-frmDialog::~frmDialog() = default;
+frmDialog::~frmDialog() {
+  // The preview is a child: it goes with the dialog's widgets, after this dialog's own buttons are
+  // gone, so it must no longer tell the dialog that it went.
+  if (big_ != nullptr) {
+    disconnect(big_, nullptr, this, nullptr);
+    delete big_;
+  }
+}
 
 void frmDialog::ShowNone() {
   picBMP_->setIcon(NonePicture());

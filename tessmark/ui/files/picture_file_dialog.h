@@ -34,7 +34,7 @@ class frmBig : public QDialog {
   QToolButton* Picture() const { return picBig_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   FileWindowServices& services_;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tessmark/ui/files/file_windows_wiring.h"
@@ -262,6 +264,74 @@ TEST_F(PictureDialogOpen, PreviewsMakeMissingThumbnailsAndLeaveTheDrawingInMemor
   EXPECT_EQ(db.Store.Count, count);
   EXPECT_TRUE(db.Flags.DrawingChanged);
   EXPECT_EQ(db.Layers.LayerName(3), "Kept");
+}
+
+// Every way the large preview and its dialog can close leaves the program running, the drawing
+// in memory as it was, and no preview behind: Escape in the preview and then in the dialog, the
+// dialog's Cancel or Escape while the preview is up, the dialog closed by the program, and the
+// preview closed by a click before the dialog.
+TEST_F(PictureDialogOpen, EveryWayThePreviewAndItsDialogCloseKeepsTheProgramAndTheDrawing) {
+  ASSERT_TRUE(run.opened);
+  fs::copy_file(kDrawing, folder.Geometry() / "plate.GEO");
+  DrawingDatabase& db = Session().Db;
+  db.AddLine(0, 0, 0, 50, 25, 0);
+  db.Flags.DrawingChanged = true;
+  const std::int32_t count = db.Store.Count;
+
+  enum class Close { kEscapeInPreviewThenDialog, kCancelButton, kEscapeInDialog, kProgram, kClick };
+  for (const Close close : {Close::kEscapeInPreviewThenDialog, Close::kCancelButton,
+                            Close::kEscapeInDialog, Close::kProgram, Close::kClick}) {
+    SCOPED_TRACE(static_cast<int>(close));
+    answers.Then([](QWidget* window) { Answer(window, QMessageBox::No); });
+    answers.Then([&](QWidget* window) {
+      auto* dialog = dynamic_cast<frmDialog*>(window);
+      ASSERT_NE(dialog, nullptr);
+      dialog->FileChange(QString::fromStdString((folder.Geometry() / "plate.GEO").string()));
+      ASSERT_TRUE(dialog->ShowsThumbnail());
+      QTest::mouseClick(dialog->PictureButton(), Qt::LeftButton);
+      ASSERT_NE(dialog->BigPreview(), nullptr);
+      ASSERT_TRUE(dialog->BigPreview()->isVisible());
+      switch (close) {
+        case Close::kEscapeInPreviewThenDialog:
+          QTest::keyClick(dialog->BigPreview(), Qt::Key_Escape);
+          QApplication::processEvents();
+          EXPECT_EQ(dialog->BigPreview(), nullptr);
+          EXPECT_FALSE(dialog->PictureButton()->isChecked());
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          break;
+        case Close::kCancelButton: {
+          auto* buttons = dialog->findChild<QDialogButtonBox*>();
+          ASSERT_NE(buttons, nullptr);
+          QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+          break;
+        }
+        case Close::kEscapeInDialog:
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          break;
+        case Close::kProgram:
+          dialog->reject();
+          break;
+        case Close::kClick:
+          QTest::mouseClick(dialog->BigPreview()->Picture(), Qt::LeftButton);
+          QApplication::processEvents();
+          EXPECT_EQ(dialog->BigPreview(), nullptr);
+          dialog->reject();
+          break;
+      }
+    });
+    Choose("mnuFOpen");
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* w) { return w->objectName() == "frmBig"; }),
+              0);
+    EXPECT_TRUE(run.Window().isVisible());
+    EXPECT_EQ(db.Store.Count, count);
+    EXPECT_TRUE(db.Flags.DrawingChanged);
+  }
 }
 
 TEST_F(PictureDialogOpen, TheChosenDrawingIsReadAndItsFolderBecomesTheBrowseFolder) {

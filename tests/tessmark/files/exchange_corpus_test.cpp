@@ -12,8 +12,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The public corpus of DXF and IGES files written by other programs lies beside the repository.
-const fs::path kCorpus = fs::path(MARVANE_TEST_DATA) / ".." / ".." / ".." / "shared" / "corpus";
+// The public corpus of DXF and IGES files written by other programs lies in a folder
+// "shared/corpus" beside the repository, or beside a folder above it for a working tree checked
+// out deeper; empty when there is none.
+fs::path FindCorpus() {
+  std::error_code error;
+  for (fs::path folder = fs::absolute(fs::path(MARVANE_TEST_DATA), error).lexically_normal();
+       !folder.empty(); folder = folder.parent_path()) {
+    const fs::path corpus = folder / "shared" / "corpus";
+    if (fs::is_directory(corpus, error)) return corpus;
+    if (folder == folder.parent_path()) break;
+  }
+  return {};
+}
+
+const fs::path kCorpus = FindCorpus();
 
 struct CorpusCase {
   const char* file;
@@ -67,7 +80,7 @@ const CorpusCase kCases[] = {
 class ExchangeCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;
   }
 };
 

@@ -13,7 +13,7 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kCoordinateLimit = 9e8;
+constexpr double kCoordinateLimit = ElementStore::kCoordinateLimit;
 constexpr int kStoredPlaces = 14;
 constexpr int kLengthPlaces = 4;
 constexpr int kAnglePlaces = 3;

@@ -18,6 +18,8 @@ class ElementStore {
   static constexpr int kTemporarySlots = 10;   // slots 1..10
   static constexpr int kFirstDrawingIndex = 11;
   static constexpr int kEmptyCount = 10;
+  // An element with a value beyond plus or minus this is refused by the store.
+  static constexpr double kCoordinateLimit = 9e8;
 
   ElementStore();  // indexes 0..8202, every record zero, Count 10
 

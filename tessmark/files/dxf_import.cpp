@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/number_forms.h"
@@ -36,11 +37,13 @@ struct EntityValues {
   double Attribute = 0;
   std::string_view Text;
   bool HasText = false;
+  bool Refused = false;  // a number of the entity lies beyond the coordinate limit
 };
 
 struct Vertex {
   double X = 0, Y = 0, Z = 0;
   double Bulge = 0;
+  bool Refused = false;  // the segments to and from it are left out
 };
 
 // A block definition: the text of its entities (up to and including "ENDBLK") and its base point.
@@ -108,7 +111,17 @@ class DxfRun {
   // Reading.
   bool ReadPair(LineSource& source, Pair& pair);
   void CutOff(const LineSource& source);
-  double Number(std::string_view value) { return tally_.Real(value); }
+  // A numeral beyond the coordinate limit (or too large for a double) refuses the entity being
+  // read, as the store would refuse its element; it reads as 0 so that nothing infinite is
+  // computed from it.
+  double Number(std::string_view value) {
+    const double number = tally_.Real(value);
+    if (std::fabs(number) <= ElementStore::kCoordinateLimit) return number;
+    beyond_limit_ = true;
+    return 0;
+  }
+  // Takes the refusal of the numbers read since the last call.
+  bool TakeBeyondLimit() { return std::exchange(beyond_limit_, false); }
   std::int32_t Integer(std::string_view value);
 
   // The scanner over one scope; returns when the scope ends, at "EOF", or when reading stops.
@@ -154,6 +167,7 @@ class DxfRun {
   bool create_splines_ = false;
   bool stop_ = false;
   bool reached_eof_ = false;
+  bool beyond_limit_ = false;
   std::int32_t error_line_ = 0;
   NumberTally tally_;
   std::int64_t top_level_count_ = 0;
@@ -283,7 +297,10 @@ void DxfRun::Scan(Scope& scope) {
       if (pair.Code != 0) {
         if (!scope.InBlock && pair.Code == 9 && platform::TrimSpacesAndTabs(pair.Value) == "$DIMTXT") {
           if (!ReadPair(source, pair)) return;
-          if (pair.Code == 40) text_height_ = Number(pair.Value) * 1.5;
+          if (pair.Code == 40) {
+            const double height = Number(pair.Value) * 1.5;
+            if (!TakeBeyondLimit()) text_height_ = height;
+          }
           if (pair.Code == 0) {
             kind = platform::TrimSpacesAndTabs(pair.Value);
             have_kind = true;
@@ -466,12 +483,14 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
     v.MirrorX = polyline_mirror_x_;
     v.MirrorY = polyline_mirror_y_;
   }
+  TakeBeyondLimit();
   Pair pair;
   while (ReadPair(source, pair)) {
     const std::string_view value = pair.Value;
     switch (pair.Code) {
       case 0:
         next = platform::TrimSpacesAndTabs(value);
+        v.Refused = TakeBeyondLimit();
         return true;
       case 1:
         v.Text = value;
@@ -568,6 +587,11 @@ void DxfRun::Place(bool mirror_x, bool mirror_y) {
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
   if (v.Named || stop_) return;
+  if (v.Refused && kind != EntityKind::kVertex && kind != EntityKind::kSpline) {
+    ++report_.BeyondLimit;
+    if (kind != EntityKind::kText) vertex_count_ = 0;
+    return;
+  }
   switch (kind) {
     case EntityKind::kPoint:
       StartElement(ElementType::kPoint, v);
@@ -607,7 +631,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     }
     case EntityKind::kVertex: {
-      Vertex vertex{v.D[1], v.D[2], v.D[3], v.D[8]};
+      Vertex vertex{v.D[1], v.D[2], v.D[3], v.D[8], v.Refused};
       AddVertex(vertex, v.D[5], v);
       break;
     }
@@ -620,6 +644,10 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
 void DxfRun::AddSplinePoint(const EntityValues& v) {
   if (stop_) return;
   ++control_index_;
+  if (TakeBeyondLimit()) {
+    ++report_.BeyondLimit;
+    return;
+  }
   CurrentElement& e = db_.Current;
   e = CurrentElement{};
   e.D[1] = v.D[1];
@@ -662,6 +690,7 @@ void DxfRun::BeginPolyline(std::int32_t flags) {
 
 void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                         const EntityValues& v) {
+  if (from.Refused || to.Refused) return;
   if (bulge == 0) {
     StartElement(ElementType::kLine, v);
     CurrentElement& e = db_.Current;
@@ -711,6 +740,7 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
 
 void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues& v) {
   ++vertex_count_;
+  if (vertex.Refused) ++report_.BeyondLimit;
   if (intelligent_ && tangent != 0 && !tangent_counted_) {
     ++report_.UnsupportedPolylines;
     tangent_counted_ = true;
@@ -718,7 +748,8 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
   if (!intelligent_ && vertex.Bulge != 0) ++report_.BulgesDrawnStraight;
   if (vertex_count_ == 1) {
     previous_ = first_ = vertex;
-  } else if (vertex.X == previous_.X && vertex.Y == previous_.Y && vertex.Z == previous_.Z) {
+  } else if (!vertex.Refused && !previous_.Refused && vertex.X == previous_.X &&
+             vertex.Y == previous_.Y && vertex.Z == previous_.Z) {
     return;
   } else {
     const double bulge = intelligent_ ? previous_bulge_ : 0;
@@ -752,6 +783,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   EntityValues v;
   std::int32_t flags = 0;
   double elevation = 0;
+  TakeBeyondLimit();
   Pair pair;
   bool ended = false;
   while (ReadPair(source, pair)) {
@@ -800,6 +832,11 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
     CutOff(source);
     return false;
   }
+  if (TakeBeyondLimit()) {
+    ++report_.BeyondLimit;
+    vertex_count_ = 0;
+    return true;
+  }
   // Only the closed bit means anything to the outline; the others are drawing hints.
   polyline_mirror_x_ = v.MirrorX;
   polyline_mirror_y_ = v.MirrorY;
@@ -820,6 +857,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   bool named = false;
   Pair pair;
   std::size_t body_start = 0;
+  TakeBeyondLimit();
   for (;;) {
     body_start = source.Offset();
     if (!ReadPair(source, pair)) return false;
@@ -842,6 +880,8 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
         break;
     }
   }
+  // A base point beyond the limit would put every element of the block there.
+  const bool base_refused = TakeBeyondLimit();
   // The body: every entity up to and including the ENDBLK pair. Entities inside are read when an
   // INSERT places the block; only nested INSERTs are acted on here.
   const bool outer = !in_definition_;
@@ -879,6 +919,8 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   const std::size_t body_end = source.Offset();
   if (!named) {
     ++report_.UnnamedBlocks;
+  } else if (base_refused) {
+    ++report_.BeyondLimit;
   } else {
     block.Body = source.Text().substr(body_start, body_end - body_start);
     blocks_[MakeSafeName(name)] = block;
@@ -890,6 +932,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   LineSource& source = *scope.Source;
   std::string name;
   double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
+  TakeBeyondLimit();
   Pair pair;
   bool ended = false;
   while (ReadPair(source, pair)) {
@@ -937,6 +980,10 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   if (!ended) {
     CutOff(source);
     return false;
+  }
+  if (TakeBeyondLimit()) {
+    ++report_.BeyondLimit;
+    return true;
   }
   const auto found = blocks_.find(MakeSafeName(name));
   if (found == blocks_.end()) {

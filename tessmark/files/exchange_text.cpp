@@ -1,6 +1,9 @@
 #include "tessmark/files/exchange_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +81,64 @@ std::optional<double> ParseReal(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+namespace {
+
+// Whether a numeral that does not fit a double is too large (rather than too small): the place of
+// its first significant digit, counted from the decimal point, plus its exponent is above 0.
+bool Overflows(std::string_view numeral) {
+  std::int64_t place = 0;
+  bool significant = false;
+  bool fraction = false;
+  std::size_t i = 0;
+  for (; i < numeral.size(); ++i) {
+    const char c = numeral[i];
+    if (c == '.') {
+      fraction = true;
+    } else if (c >= '0' && c <= '9') {
+      if (c != '0') significant = true;
+      if (!fraction && significant) ++place;
+      if (fraction && !significant) --place;
+    } else {
+      break;
+    }
+  }
+  if (!significant) return false;
+  std::int64_t exponent = 0;
+  if (i < numeral.size() && (numeral[i] == 'e' || numeral[i] == 'E')) {
+    ++i;
+    const bool negative = i < numeral.size() && numeral[i] == '-';
+    if (i < numeral.size() && (numeral[i] == '-' || numeral[i] == '+')) ++i;
+    for (; i < numeral.size() && numeral[i] >= '0' && numeral[i] <= '9'; ++i) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (numeral[i] - '0'), 1'000'000'000);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent > 0;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumeral(std::string_view text) {
+  text = platform::TrimSpacesAndTabs(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc()) {
+    if (!std::isfinite(value)) return std::nullopt;  // "nan", "inf" or "infinity"
+    return value;
+  }
+  if (error != std::errc::result_out_of_range) return std::nullopt;
+  const bool negative = text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (Overflows(digits)) {
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -0.0 : 0.0;
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {

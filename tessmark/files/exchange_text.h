@@ -48,6 +48,12 @@ std::string RemoveBlanks(std::string_view text);
 std::optional<double> ParseReal(std::string_view text);
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
+// A numeral of an exchange file, read as ParseReal reads it, with two differences: "nan", "inf"
+// and "infinity" are words, not numbers; and a numeral too large for a double reads as the
+// infinity of its sign (one too small as 0), so that a reader refuses what it belongs to instead
+// of taking it as 0.
+std::optional<double> ParseNumeral(std::string_view text);
+
 // Counts what was read as a number and what could not be.
 struct NumberTally {
   std::int64_t Good = 0;
@@ -55,7 +61,7 @@ struct NumberTally {
 
   // The value, or 0 counted as bad.
   double Real(std::string_view text) {
-    if (const auto value = ParseReal(text)) {
+    if (const auto value = ParseNumeral(text)) {
       ++Good;
       return *value;
     }

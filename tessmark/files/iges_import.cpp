@@ -85,12 +85,12 @@ std::int32_t DirectoryField(const std::string& record, std::size_t first) {
 
 // IGES writes exponents with "D" as well as "E".
 std::optional<double> IgesReal(std::string_view text, std::string& scratch) {
-  if (text.find_first_of("dD") == std::string_view::npos) return ParseReal(text);
+  if (text.find_first_of("dD") == std::string_view::npos) return ParseNumeral(text);
   scratch.assign(text);
   for (char& c : scratch) {
     if (c == 'd' || c == 'D') c = 'E';
   }
-  return ParseReal(scratch);
+  return ParseNumeral(scratch);
 }
 
 class IgesRun {

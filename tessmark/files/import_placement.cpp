@@ -80,11 +80,22 @@ bool ImportedElementPlacer::PlaceImportedElement(bool mirror_x, bool mirror_y) {
     }
   }
 
+  // The store refuses such an element too; told here, before it takes an index, so that the
+  // report can say what was left out.
+  for (std::size_t i = 1; i <= 6; ++i) {
+    if (!(std::fabs(d[i]) <= ElementStore::kCoordinateLimit)) {
+      ++report_.BeyondLimit;
+      return true;
+    }
+  }
+
   if (!db.NextElementIndex()) {
     report_.StoreFull = true;
     return false;
   }
   if (!db.SaveElem(db.Store.Count)) return true;
+  // An arc of radius 0 is kept as a deleted element: the drawing does not show it.
+  if (e.Type < 0) return true;
   db.Layers.MarkUsed(e.Layer);
   db.CountElement();
   ++report_.ElementsAdded;

@@ -10,6 +10,10 @@ std::string Count(std::int64_t n) {
   return std::to_string(n);
 }
 
+std::string BeyondLimitLine(std::int32_t n) {
+  return Count(n) + " element(s) with a number beyond \u00b1900000000 left out";
+}
+
 }  // namespace
 
 std::vector<std::string> ImportReport::DxfLines() const {
@@ -44,6 +48,7 @@ std::vector<std::string> ImportReport::DxfLines() const {
     lines.push_back(Count(BulgeArcsNotBuilt) + " polyline arc(s) could not be built");
   if (BadNumbers > 0)
     lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
+  if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));
   if (StoreFull) lines.push_back("The element store is full: the rest of the file was not added");
   return lines;
 }
@@ -63,6 +68,7 @@ std::vector<std::string> ImportReport::IgesLines() const {
   }
   if (BadNumbers > 0)
     lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
+  if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));
   if (StoreFull) lines.push_back("The element store is full: the rest of the file was not added");
   return lines;
 }

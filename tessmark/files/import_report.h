@@ -19,9 +19,13 @@ struct ImportReport {
   bool Aborted = false;    // Escape or Stop ended the import early
   bool StoreFull = false;  // the element store filled up; later elements were not added
 
+  // Elements the drawing shows: an element the store keeps as deleted (an arc of radius 0) is
+  // not one of them.
   std::int32_t ElementsAdded = 0;
   std::int32_t ZeroLengthLines = 0;
   std::int64_t BadNumbers = 0;  // values that are not numbers, read as 0
+  // Elements left out because a number of theirs lies beyond the store's coordinate limit.
+  std::int32_t BeyondLimit = 0;
 
   // DXF
   std::int32_t UnsupportedPolylines = 0;

@@ -112,6 +112,7 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "elements", r.ElementsAdded);
   Add(out, "zero-length lines", r.ZeroLengthLines);
   Add(out, "values not numbers", r.BadNumbers);
+  Add(out, "beyond limit", r.BeyondLimit);
   Add(out, "unsupported polylines", r.UnsupportedPolylines);
   Add(out, "solids", r.Solids);
   Add(out, "unsupported splines", r.UnsupportedSplines);

@@ -148,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"not_numbers.dxf", true, false, false,
                     "LINE L0 C6 G0 0 0 0 5 5 0\nLINE L0 C6 G0 1 1 0 5 7 0\n",
                     "elements: 2\nvalues not numbers: 1\n"},
+        // A numeral beyond the store's limit (1e999 among them) leaves its element out, a polyline
+        // vertex the two sides that meet it; words read as 0; an arc of radius 0 is not counted.
+        FixtureCase{"numbers_out_of_range.dxf", true, false, false,
+                    "POINT L0 C6 G0 0 7 0\nPOINT L0 C6 G0 0 8 0\nLINE L0 C6 G0 900000000 0 0 1 1 0\n"
+                    "LINE L0 C6 G0 5 0 0 0 0 0\nLINE L0 C6 G0 0 9 0 0 5 0\n",
+                    "elements: 5\nvalues not numbers: 2\nbeyond limit: 3\n"},
         // Broken files add nothing and say where they broke.
         FixtureCase{"all_not_numbers.dxf", true, false, false, "",
                     "error: 6 of 6 values are not numbers\nzero-length lines: 1\n"

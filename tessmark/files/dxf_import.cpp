@@ -168,6 +168,7 @@ class DxfRun {
   bool stop_ = false;
   bool reached_eof_ = false;
   bool beyond_limit_ = false;
+  std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;
   NumberTally tally_;
   std::int64_t top_level_count_ = 0;
@@ -223,8 +224,16 @@ bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
     stop_ = true;
     return false;
   }
+  ++pairs_read_;
   std::string_view value;
   if (!source.Next(value)) {
+    // A closing group 0 with nothing after it still ends the entity before it; the file then
+    // ends at top level, as one without its "ENDSEC" and "EOF" does.
+    if (*code == 0) {
+      pair.Code = 0;
+      pair.Value = {};
+      return true;
+    }
     CutOff(source);
     return false;
   }
@@ -265,7 +274,9 @@ void DxfRun::Run(std::string_view bytes, const std::string& label) {
   Scope scope;
   scope.Source = &source;
   Scan(scope);
-  if (!stop_ && !reached_eof_) CutOff(source);
+  // The end of the file between entities is the end of the drawing, "EOF" marker or not; a file
+  // without a single group code is no drawing at all.
+  if (!stop_ && pairs_read_ == 0) CutOff(source);
   report_.BadNumbers = tally_.Bad;
   if (report_.Error.empty() && tally_.MostlyBad()) {
     report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
@@ -912,10 +923,8 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
     if (!SkipEntity(scope, kind)) break;
   }
   if (outer) in_definition_ = false;
-  if (!closed) {
-    if (!stop_) CutOff(source);
-    return false;
-  }
+  // A definition still open at the end of the file ends there; nothing has placed it yet.
+  if (!closed) return false;
   const std::size_t body_end = source.Offset();
   if (!named) {
     ++report_.UnnamedBlocks;

@@ -9,11 +9,12 @@
 // again at every INSERT that names them, with the insert's point, scales and rotation.
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
-// the pairs after it. A file that stops before its "EOF" marker, a binary DXF, a group code that
-// is not a number and a file whose values are mostly not numbers are errors with the line where
-// reading stopped: the elements read until then are taken out again, so the store never holds
-// part of a broken file. Escape (the abort flag) and a full store end the import with what was
-// added so far, and the report says so.
+// the pairs after it. The end of the file between entities ends the drawing, with or without its
+// "ENDSEC" and "EOF". A file that ends inside an entity, a binary DXF, a group code that is not a
+// number and a file whose values are mostly not numbers are errors with the line where reading
+// stopped: the elements read until then are taken out again, so the store never holds part of a
+// broken file. Escape (the abort flag) and a full store end the import with what was added so
+// far, and the report says so.
 
 #include <string>
 #include <string_view>

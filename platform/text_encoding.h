@@ -15,6 +15,15 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters with no Windows-1252 form, and malformed UTF-8, become "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// The text as it may be shown in a message: every control character (C0, DEL and C1) and every
+// byte that is not part of well-formed UTF-8 is written as "\x" and two hex digits, so that bytes
+// of a broken file never reach a box as raw controls or unreadable squares.
+std::string EscapeControlCharacters(std::string_view utf8);
+
 // Line ends made CR LF: a lone LF or a lone CR becomes CR LF; an existing CR LF is kept.
 std::string ToCrLf(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/number_forms.h"
+#include "platform/text_encoding.h"
 #include "tessmark/files/exchange_text.h"
 
 namespace marvane::tessmark {
@@ -169,7 +170,7 @@ void DxfWriter::Text(const CurrentElement& e) {
   out_.Add("   " + platform::StrForm(e.Colour));
   if (!options_.SuppressHeader) {
     out_.Add(" 7");
-    out_.Add("   " + db_.Style.FontName);
+    out_.Add("   " + platform::Utf8ToCp1252(db_.Style.FontName));
   }
   out_.Add("10");
   out_.Add(Real(e.D[1]));
@@ -180,7 +181,7 @@ void DxfWriter::Text(const CurrentElement& e) {
   out_.Add("40");
   out_.Add(Real(e.D[3] * options_.DimModifier / scale_));
   out_.Add("1");
-  out_.Add(e.Text);
+  out_.Add(platform::Utf8ToCp1252(e.Text));
   if (e.D[6] != 0) {
     out_.Add("50");
     out_.Add(Real(-e.D[6]));
@@ -292,7 +293,7 @@ void DxfWriter::DimText(double x, double y, double angle_degrees, const std::str
   out_.Add("40");
   out_.Add(Real(db_.Style.TextHeight * options_.DimModifier / scale_));
   out_.Add("1");
-  out_.Add(text);
+  out_.Add(platform::Utf8ToCp1252(text));
   if (angle_degrees != 0) {
     out_.Add("50");
     out_.Add(Real(angle_degrees));

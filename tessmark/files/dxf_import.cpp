@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/number_forms.h"
+#include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_placement.h"
@@ -75,8 +76,12 @@ double LineStyleOf(std::string_view value) {
   return LineStyle::kSolid;
 }
 
-// A text value: after a closing brace directly followed by a double quote, only what follows;
-// every "%%" code removed together with the character after it.
+bool Utf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A text value (UTF-8): after a closing brace directly followed by a double quote, only what
+// follows; every "%%" code removed together with the character after it.
 std::string CleanText(std::string_view text) {
   if (const std::size_t brace = text.find("}\""); brace != std::string_view::npos) {
     text.remove_prefix(brace + 2);
@@ -86,11 +91,33 @@ std::string CleanText(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
       i += 2;
+      while (i + 1 < text.size() && Utf8Continuation(text[i + 1])) ++i;
       continue;
     }
     out += text[i];
   }
   return out;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size(); ++end) {
+    if (Utf8Continuation(text[end])) continue;
+    if (seen++ == count) break;
+  }
+  return text.substr(0, end);
+}
+
+// Files of version AC1021 and later hold their texts in UTF-8; older ones in the ANSI code page.
+bool DeclaresUtf8(std::string_view version) {
+  version = platform::TrimSpacesAndTabs(version);
+  if (version.size() < 3 || platform::AsciiUpper(version[0]) != 'A' ||
+      platform::AsciiUpper(version[1]) != 'C') {
+    return false;
+  }
+  const auto number = ParseInteger(version.substr(2));
+  return number && *number >= 1021;
 }
 
 class DxfRun {
@@ -122,6 +149,16 @@ class DxfRun {
   }
   // Takes the refusal of the numbers read since the last call.
   bool TakeBeyondLimit() { return std::exchange(beyond_limit_, false); }
+  // The bytes of a text as UTF-8: Windows-1252, as the drawing files are, unless the file
+  // declares UTF-8 and the bytes are well-formed UTF-8.
+  std::string DecodeText(std::string_view bytes) const {
+    return utf8_ && platform::IsValidUtf8(bytes) ? std::string(bytes)
+                                                 : platform::Cp1252ToUtf8(bytes);
+  }
+  // A header variable at top level; false when reading stopped. A group 0 read in its place is
+  // the next name.
+  bool HeaderVariable(LineSource& source, std::string_view name, std::string_view& kind,
+                      bool& have_kind);
   std::int32_t Integer(std::string_view value);
 
   // The scanner over one scope; returns when the scope ends, at "EOF", or when reading stops.
@@ -167,6 +204,7 @@ class DxfRun {
   bool create_splines_ = false;
   bool stop_ = false;
   bool reached_eof_ = false;
+  bool utf8_ = false;  // "$ACADVER" declares a version whose texts are UTF-8
   bool beyond_limit_ = false;
   std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;
@@ -306,16 +344,9 @@ void DxfRun::Scan(Scope& scope) {
     if (!have_kind) {
       if (!ReadPair(source, pair)) return;
       if (pair.Code != 0) {
-        if (!scope.InBlock && pair.Code == 9 && platform::TrimSpacesAndTabs(pair.Value) == "$DIMTXT") {
-          if (!ReadPair(source, pair)) return;
-          if (pair.Code == 40) {
-            const double height = Number(pair.Value) * 1.5;
-            if (!TakeBeyondLimit()) text_height_ = height;
-          }
-          if (pair.Code == 0) {
-            kind = platform::TrimSpacesAndTabs(pair.Value);
-            have_kind = true;
-          }
+        if (!scope.InBlock && pair.Code == 9 &&
+            !HeaderVariable(source, platform::TrimSpacesAndTabs(pair.Value), kind, have_kind)) {
+          return;
         }
         continue;
       }
@@ -328,6 +359,25 @@ void DxfRun::Scan(Scope& scope) {
     if (reached_eof_ || (scope.InBlock && kind == "ENDBLK" && !have_kind)) return;
     TakeTurn(source);
   }
+}
+
+bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::string_view& kind,
+                            bool& have_kind) {
+  const bool dimtxt = name == "$DIMTXT";
+  const bool version = name == "$ACADVER";
+  if (!dimtxt && !version) return true;
+  Pair pair;
+  if (!ReadPair(source, pair)) return false;
+  if (dimtxt && pair.Code == 40) {
+    const double height = Number(pair.Value) * 1.5;
+    if (!TakeBeyondLimit()) text_height_ = height;
+  }
+  if (version && pair.Code == 1) utf8_ = DeclaresUtf8(pair.Value);
+  if (pair.Code == 0) {
+    kind = platform::TrimSpacesAndTabs(pair.Value);
+    have_kind = true;
+  }
+  return true;
 }
 
 void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& next,
@@ -464,7 +514,8 @@ void DxfRun::ChooseLayer(std::string_view name) {
       layer_names_[static_cast<std::size_t>(found)] = last_layer_name_;
       if (names_assigned_ < LayerTable::kUserLayers) ++names_assigned_;
       if (intelligent_) {
-        db_.Layers.SetLayerName(found, last_layer_name_.substr(0, LayerTable::kMaxNameLength));
+        db_.Layers.SetLayerName(
+            found, FirstCharacters(DecodeText(last_layer_name_), LayerTable::kMaxNameLength));
         ctx_.Shell().LayersChanged();
       }
     }
@@ -630,7 +681,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
     }
     case EntityKind::kText: {
       if (!v.HasText) break;
-      std::string text = CleanText(v.Text);
+      std::string text = CleanText(DecodeText(v.Text));
       if (text.empty()) break;
       StartElement(ElementType::kText, v);
       CurrentElement& e = db_.Current;

@@ -8,6 +8,10 @@
 // through PlaceImportedElement. Block definitions are kept as the text of their entities and read
 // again at every INSERT that names them, with the insert's point, scales and rotation.
 //
+// Texts and layer names are Windows-1252, as in the drawing files, unless "$ACADVER" names
+// AC1021 or later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read as
+// Windows-1252).
+//
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its
 // "ENDSEC" and "EOF". A file that ends inside an entity, a binary DXF, a group code that is not a

@@ -36,6 +36,22 @@ TEST(TextEncoding, UnencodableAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");  // surrogate
 }
 
+TEST(TextEncoding, Utf8IsTestedForWellFormedSequences) {
+  EXPECT_TRUE(IsValidUtf8("plain"));
+  EXPECT_TRUE(IsValidUtf8("Gr\u00F6\u00DFe \u20AC \U0001F600"));
+  EXPECT_FALSE(IsValidUtf8("Gr\xF6\xDF" "e"));   // Windows-1252 bytes
+  EXPECT_FALSE(IsValidUtf8("a\xC3"));            // truncated sequence
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));         // overlong form
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));     // surrogate
+}
+
+TEST(TextEncoding, ControlsAndStrayBytesAreWrittenOutForMessages) {
+  EXPECT_EQ(EscapeControlCharacters(std::string("a\0b", 3)), "a\\x00b");
+  EXPECT_EQ(EscapeControlCharacters("tab\there\r\n\x7F"), "tab\\x09here\\x0D\\x0A\\x7F");
+  EXPECT_EQ(EscapeControlCharacters("\u0085 \u00E9 \u20AC"), "\\x85 \u00E9 \u20AC");
+  EXPECT_EQ(EscapeControlCharacters("x\xF6y"), "x\\xF6y");
+}
+
 TEST(TextEncoding, LineEndsBecomeCrLf) {
   EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(ToCrLf("\r\n\r\n"), "\r\n\r\n");

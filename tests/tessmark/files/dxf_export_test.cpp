@@ -20,6 +20,20 @@ using testing::ReadText;
 using testing::WriteText;
 
 const fs::path kGolden = fs::path(MARVANE_TEST_DATA) / "dxf_export";
+const std::string kPython = "/usr/bin/python3";
+
+// An outside reader checks what the exporter writes: the Debian package python3-ezdxf, when
+// installed.
+bool EzdxfInstalled() {
+  return std::system((kPython + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
+}
+
+// Runs a Python script with arguments; true when it ended well.
+bool RunPython(const fs::path& script, const std::vector<fs::path>& arguments) {
+  std::string command = kPython + " '" + script.string() + "'";
+  for (const fs::path& argument : arguments) command += " '" + argument.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -204,13 +218,10 @@ TEST_F(DxfExportTest, NoToReplaceWritesNothing) {
   EXPECT_EQ(ReadText(path), "keep me");
 }
 
-// An outside reader audits what the exporter writes: the Debian package python3-ezdxf, when
-// installed, reads the file and lists the problems it finds and the entities it holds.
+// An outside reader audits what the exporter writes: it reads the file and lists the problems
+// it finds and the entities it holds.
 TEST_F(DxfExportTest, AnOutsideReaderFindsNoErrorsInTheExportedFile) {
-  const std::string python = "/usr/bin/python3";
-  if (std::system((python + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "python3-ezdxf is not installed";
-  }
+  if (!EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
   DrawParts();
   for (const bool suppress : {false, true}) {
     const fs::path path = temp / (suppress ? "plain.dxf" : "header.dxf");
@@ -227,11 +238,69 @@ TEST_F(DxfExportTest, AnOutsideReaderFindsNoErrorsInTheExportedFile) {
               "with open(sys.argv[2], 'w') as out:\n"
               "    out.write('errors %d\\n' % len(auditor.errors))\n"
               "    for kind in sorted(kinds): out.write('%s %d\\n' % (kind, kinds[kind]))\n");
-    const std::string command = python + " '" + (temp / "audit.py").string() + "' '" +
-                                path.string() + "' '" + result.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(RunPython(temp / "audit.py", {path, result}));
     EXPECT_EQ(ReadText(result), "errors 0\nARC 1\nCIRCLE 1\nLINE 10\nPOINT 1\nTEXT 3\n");
   }
+}
+
+// Texts outside ASCII, as imported from a Windows-1252 file.
+const std::string kAccented = "Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9";
+
+std::vector<std::string> TextsOf(const DrawingDatabase& db) {
+  std::vector<std::string> texts;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
+    if (db.Store.TypeAt(i) == ElementType::kText) texts.push_back(db.Store[i].Attribute.AsText());
+  }
+  return texts;
+}
+
+ImportReport ImportTexts(DrawingFileContext& ctx, std::string path) {
+  DxfImporter importer(ctx);
+  importer.Options.Texts = true;
+  importer.ShowMessages = false;
+  return importer.ReadDXF(path);
+}
+
+// A file that names no code page is read as Windows-1252 by other programs: the texts are
+// written so, a character the code page lacks as "?".
+TEST_F(DxfExportTest, TextsAreWrittenInWindows1252) {
+  CurrentElement text = Element(ElementType::kText, {2, 8, 4, 0, 0, 0}, 15, 1);
+  text.Text = kAccented + " \u20AC \u4E2D";
+  side.Add(text);
+  bool hidden = false;
+  const std::string file = DxfExporter(side.ctx).FormatDXF(hidden);
+  EXPECT_NE(file.find("\r\n1\r\nGr\xF6\xDF" "e \xB1" "0,1 \xB0" "C \xE9 \x80 ?\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("\xC3"), std::string::npos);
+}
+
+// The texts come back unchanged through import, export, an outside reader's copy of the file
+// and import again.
+TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader) {
+  if (!EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_FALSE(ImportTexts(side.ctx, (fs::path(MARVANE_TEST_DATA) / "dxf" / "text_cp1252.dxf")
+                                         .string())
+                   .Failed());
+  const std::vector<std::string> imported = TextsOf(side.db);
+  ASSERT_EQ(imported, (std::vector<std::string>{kAccented, "45", "x \u20AC"}));
+  const fs::path exported = temp / "texts.dxf";
+  ASSERT_TRUE(DxfExporter(side.ctx).WriteDXF(exported.string()).Written);
+
+  // The outside reader lists the texts it finds (as UTF-8) and saves its own copy of the file.
+  const fs::path listed = temp / "texts.txt";
+  const fs::path copy = temp / "copy.dxf";
+  WriteText(temp / "texts.py",
+            "import sys, ezdxf\n"
+            "doc = ezdxf.readfile(sys.argv[1])\n"
+            "texts = [e.dxf.text for e in doc.modelspace() if e.dxftype() == 'TEXT']\n"
+            "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
+            "    out.write('\\n'.join(texts))\n"
+            "doc.saveas(sys.argv[3])\n");
+  ASSERT_TRUE(RunPython(temp / "texts.py", {exported, listed, copy}));
+  EXPECT_EQ(ReadText(listed), kAccented + "\n45\nx \u20AC");
+
+  DrawingSide again(temp / "again");
+  ASSERT_FALSE(ImportTexts(again.ctx, copy.string()).Failed());
+  EXPECT_EQ(TextsOf(again.db), imported);
 }
 
 }  // namespace

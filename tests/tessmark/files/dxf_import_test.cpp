@@ -102,6 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"text.dxf", true, false, false, "", "passed over TEXT: 1\n"},
         FixtureCase{"text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 10 0 30 -30 \"45\"\n",
                     "elements: 1\n"},
+        // Texts are Windows-1252 bytes, as drawing files are; "%%" takes the character after it.
+        FixtureCase{"text_cp1252.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
+                    "TEXT L0 C6 G0 1 5 10 0 0 0 \"45\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"x \u20AC\"\n",
+                    "elements: 3\n"},
+        // AC1021 and later files hold UTF-8; a text that is not UTF-8 is still read as the code
+        // page.
+        FixtureCase{"text_utf8.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
+                    "TEXT L0 C6 G0 1 5 10 0 0 0 \"x\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"Ma\u00DF\"\n",
+                    "elements: 3\n"},
         // $DIMTXT 2 makes the height of a text without its own 3.
         FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
                     "elements: 1\n"},
@@ -319,6 +330,16 @@ TEST_F(DxfImportWindowTest, NewLayerNamesGoToTheLayerTable) {
   EXPECT_EQ(side.db.Layers.LayerName(2), "WINDOWS");
   EXPECT_EQ(side.db.Layers.LayerName(9), "A11");
   EXPECT_TRUE(side.db.Layers.IsUsed(9));
+}
+
+TEST_F(DxfImportWindowTest, LayerNamesAreReadInTheFilesCodePage) {
+  DxfImportOptions texts;
+  texts.Texts = true;
+  Import(Fixture("text_cp1252.dxf"), texts);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "Ma\u00DFe");
+  side.db.Layers = LayerTable{};
+  Import(Fixture("text_utf8.dxf"), texts);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "Ma\u00DFe");
 }
 
 }  // namespace

@@ -48,10 +48,36 @@ struct Vertex {
 };
 
 // A block definition: the text of its entities (up to and including "ENDBLK") and its base point.
+// A block definition as every INSERT replays it: the entities it converts, each "0" and its name
+// followed by the pairs the entity readers act on, ended by "0" "ENDBLK"; its base point; and the
+// 3DSOLIDs it holds, which every placing counts again.
 struct BlockDefinition {
-  std::string_view Body;
+  std::string Body;
+  std::int64_t Entities = 0;
   double BaseX = 0, BaseY = 0, BaseZ = 0;
+  std::int32_t Solids = 0;
+  bool AddedNothing = false;  // its last placing stored no element
 };
+
+// The group codes the entity readers act on; a block keeps only these pairs of its entities.
+bool ReadInBlock(std::int32_t code) {
+  switch (code) {
+    case 1: case 2: case 6: case 8:
+    case 10: case 11: case 20: case 21: case 30: case 31: case 38:
+    case 40: case 42: case 50: case 51: case 62:
+    case 70: case 71: case 73: case 220: case 230:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendPair(std::string& body, std::int32_t code, std::string_view value) {
+  body += std::to_string(code);
+  body += '\n';
+  body += value;
+  body += '\n';
+}
 
 // Where the scanner reads: the file itself or a block's body placed by an INSERT, whose
 // coordinates are scaled as they are read.
@@ -190,15 +216,17 @@ class DxfRun {
   // Blocks.
   bool ReadBlockDefinition(Scope& scope, std::string_view& next);
   bool ReadInsert(Scope& scope, std::string_view& next);
-  void ReadBlock(const BlockDefinition& block, double sx, double sy, double sz);
+  void ReadBlock(BlockDefinition& block, double sx, double sy, double sz);
 
-  void TakeTurn(const LineSource& source);
+  // Every 37 names: the progress of the file, a turn of the message loop, and Escape.
+  void TakeTurn();
 
   DrawingFileContext& ctx_;
   DrawingDatabase& db_;
   DxfImportOptions options_;
   ImportReport& report_;
   ImportedElementPlacer placer_;
+  LineSource* file_ = nullptr;  // the file itself, whose reading the progress bar follows
   bool reading_block_ = false;
   bool intelligent_ = false;
   bool create_splines_ = false;
@@ -243,11 +271,12 @@ class DxfRun {
   std::int16_t spline_group_ = 0;
 
   // Blocks.
-  std::map<std::string, BlockDefinition> blocks_;
+  std::map<std::string, BlockDefinition, std::less<>> blocks_;
   bool nested_asked_ = false;
   bool nested_allowed_ = false;
   bool in_definition_ = false;
-  std::size_t block_text_read_ = 0;
+  // Entities read again by placings of blocks that stored nothing.
+  std::int64_t idle_block_entities_ = 0;
 };
 
 bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
@@ -293,11 +322,11 @@ std::int32_t DxfRun::Integer(std::string_view value) {
   return static_cast<std::int32_t>(std::llround(number));
 }
 
-void DxfRun::TakeTurn(const LineSource& source) {
+void DxfRun::TakeTurn() {
   if (++top_level_count_ % kYieldEvery == 0) {
     DrawingFileShell& shell = ctx_.Shell();
-    shell.ShowProgress(static_cast<std::int32_t>(source.Offset() >> 4),
-                       static_cast<std::int32_t>(source.Size() >> 4) + 1);
+    shell.ShowProgress(static_cast<std::int32_t>(file_->Offset() >> 4),
+                       static_cast<std::int32_t>(file_->Size() >> 4) + 1);
     shell.YieldEvents();
   }
   if (ctx_.Shell().AbortRequested()) {
@@ -309,6 +338,7 @@ void DxfRun::TakeTurn(const LineSource& source) {
 void DxfRun::Run(std::string_view bytes, const std::string& label) {
   (void)label;
   LineSource source(bytes);
+  file_ = &source;
   Scope scope;
   scope.Source = &source;
   Scan(scope);
@@ -357,7 +387,7 @@ void DxfRun::Scan(Scope& scope) {
     Dispatch(scope, kind, next, have_kind);
     if (have_kind) kind = next;
     if (reached_eof_ || (scope.InBlock && kind == "ENDBLK" && !have_kind)) return;
-    TakeTurn(source);
+    TakeTurn();
   }
 }
 
@@ -918,10 +948,8 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   std::string name;
   bool named = false;
   Pair pair;
-  std::size_t body_start = 0;
   TakeBeyondLimit();
   for (;;) {
-    body_start = source.Offset();
     if (!ReadPair(source, pair)) return false;
     if (pair.Code == 0) break;
     switch (pair.Code) {
@@ -944,16 +972,32 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
   }
   // A base point beyond the limit would put every element of the block there.
   const bool base_refused = TakeBeyondLimit();
-  // The body: every entity up to and including the ENDBLK pair. Entities inside are read when an
-  // INSERT places the block; only nested INSERTs are acted on here.
+  // The body: the entities up to the ENDBLK. They are read when an INSERT places the block;
+  // only nested INSERTs are acted on here.
   const bool outer = !in_definition_;
   in_definition_ = true;
-  std::string_view kind = platform::TrimSpacesAndTabs(pair.Value);
+  std::string kind(platform::TrimSpacesAndTabs(pair.Value));
+  std::string_view next_kind;
   bool closed = false;
   while (!stop_) {
     if (kind == "ENDBLK") {
       closed = true;
       break;
+    }
+    if (Converts(kind, true)) {
+      AppendPair(block.Body, 0, kind);
+      ++block.Entities;
+      bool ended = false;
+      while (ReadPair(source, pair)) {
+        if (pair.Code == 0) {
+          ended = true;
+          break;
+        }
+        if (ReadInBlock(pair.Code)) AppendPair(block.Body, pair.Code, pair.Value);
+      }
+      if (!ended) break;
+      kind.assign(platform::TrimSpacesAndTabs(pair.Value));
+      continue;
     }
     if (kind == "INSERT") {
       if (!nested_asked_) {
@@ -962,28 +1006,30 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
         if (!nested_allowed_) create_splines_ = false;
       }
       if (nested_allowed_) {
-        if (!ReadInsert(scope, kind)) break;
+        if (!ReadInsert(scope, next_kind)) break;
+        kind.assign(next_kind);
         continue;
       }
       ++report_.RefusedNestedInserts;
-    } else if (!Converts(kind, true) && kind != "3DSOLID" && !kind.empty()) {
-      CountPassedOver(kind);
     } else if (kind == "3DSOLID") {
       ++report_.Solids;
+      ++block.Solids;
+    } else if (!kind.empty()) {
+      CountPassedOver(kind);
     }
-    if (!SkipEntity(scope, kind)) break;
+    if (!SkipEntity(scope, next_kind)) break;
+    kind.assign(next_kind);
   }
   if (outer) in_definition_ = false;
   // A definition still open at the end of the file ends there; nothing has placed it yet.
   if (!closed) return false;
-  const std::size_t body_end = source.Offset();
+  AppendPair(block.Body, 0, "ENDBLK");
   if (!named) {
     ++report_.UnnamedBlocks;
   } else if (base_refused) {
     ++report_.BeyondLimit;
   } else {
-    block.Body = source.Text().substr(body_start, body_end - body_start);
-    blocks_[MakeSafeName(name)] = block;
+    blocks_.insert_or_assign(MakeSafeName(name), std::move(block));
   }
   return SkipEntity(scope, next);
 }
@@ -1050,6 +1096,13 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     ++report_.UndefinedBlockInserts;
     return true;
   }
+  // The work of placing blocks follows what the placings add, which the store bounds; past a
+  // generous allowance, a block whose last placing stored nothing is not read again.
+  constexpr std::int64_t kIdleAllowance = std::int64_t{16} * ElementStore::kMaximumIndex;
+  if (found->second.AddedNothing && idle_block_entities_ > kIdleAllowance) {
+    ++report_.BarrenInsertsSkipped;
+    return true;
+  }
   placer_.Insert.X = x;
   placer_.Insert.Y = y;
   placer_.Insert.Z = z;
@@ -1059,16 +1112,9 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   return true;
 }
 
-void DxfRun::ReadBlock(const BlockDefinition& block, double sx, double sy, double sz) {
-  // A small file can place a large block very often; past this much block text the file is
-  // refused rather than read for minutes.
-  constexpr std::size_t kBlockTextLimit = std::size_t{256} << 20;
-  block_text_read_ += block.Body.size();
-  if (block_text_read_ > kBlockTextLimit) {
-    report_.Error = "Blocks are placed so often that reading them would take too long";
-    stop_ = true;
-    return;
-  }
+void DxfRun::ReadBlock(BlockDefinition& block, double sx, double sy, double sz) {
+  report_.Solids += block.Solids;
+  const std::int32_t count_before = db_.Store.Count;
   const double kept_height = text_height_;
   const bool kept_polyline = in_polyline_;
   placer_.Insert.BaseX = block.BaseX * sx;
@@ -1087,6 +1133,8 @@ void DxfRun::ReadBlock(const BlockDefinition& block, double sx, double sy, doubl
   if (in_polyline_ && !kept_polyline) in_polyline_ = false;
   text_height_ = kept_height;
   reading_block_ = kept_block;
+  block.AddedNothing = db_.Store.Count == count_before;
+  if (block.AddedNothing) idle_block_entities_ += block.Entities;
 }
 
 }  // namespace

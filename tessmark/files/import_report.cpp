@@ -44,6 +44,10 @@ std::vector<std::string> ImportReport::DxfLines() const {
   if (UndefinedBlockInserts > 0) {
     lines.push_back(Count(UndefinedBlockInserts) + " insert(s) of undefined blocks skipped");
   }
+  if (BarrenInsertsSkipped > 0) {
+    lines.push_back(Count(BarrenInsertsSkipped) +
+                    " insert(s) of blocks that add nothing to the drawing skipped");
+  }
   if (BulgeArcsNotBuilt > 0)
     lines.push_back(Count(BulgeArcsNotBuilt) + " polyline arc(s) could not be built");
   if (BadNumbers > 0)

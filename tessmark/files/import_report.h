@@ -34,6 +34,8 @@ struct ImportReport {
   std::int32_t RefusedNestedInserts = 0;
   std::int32_t UnnamedBlocks = 0;
   std::int32_t UndefinedBlockInserts = 0;
+  // Inserts not placed: their block stored nothing the last time, after many such placings.
+  std::int32_t BarrenInsertsSkipped = 0;
   std::int32_t BulgeArcsNotBuilt = 0;
   // Left out because intelligent import ("DXFPolyline") is off.
   std::int32_t BulgesDrawnStraight = 0;

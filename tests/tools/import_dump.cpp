@@ -119,6 +119,7 @@ std::string DumpReport(const ImportReport& r) {
   Add(out, "refused nested inserts", r.RefusedNestedInserts);
   Add(out, "unnamed blocks", r.UnnamedBlocks);
   Add(out, "inserts of undefined blocks", r.UndefinedBlockInserts);
+  Add(out, "inserts of barren blocks skipped", r.BarrenInsertsSkipped);
   Add(out, "bulge arcs not built", r.BulgeArcsNotBuilt);
   Add(out, "bulges drawn straight", r.BulgesDrawnStraight);
   Add(out, "inserts ignored", r.InsertsIgnored);

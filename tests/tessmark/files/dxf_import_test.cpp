@@ -342,5 +342,81 @@ TEST_F(DxfImportWindowTest, LayerNamesAreReadInTheFilesCodePage) {
   EXPECT_EQ(side.db.Layers.LayerName(0), "Ma\u00DFe");
 }
 
+std::string Pair(int code, const std::string& value) {
+  return std::to_string(code) + "\n" + value + "\n";
+}
+
+// A file whose BLOCKS section defines "B" as the given entities, placed by the given inserts.
+std::string BlockFile(const std::string& entities, const std::string& inserts) {
+  return Pair(0, "SECTION") + Pair(2, "BLOCKS") + Pair(0, "BLOCK") + Pair(8, "0") + Pair(2, "B") +
+         Pair(70, "0") + Pair(10, "0") + Pair(20, "0") + Pair(30, "0") + entities +
+         Pair(0, "ENDBLK") + Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "ENTITIES") +
+         inserts + Pair(0, "ENDSEC") + Pair(0, "EOF");
+}
+
+ImportReport ImportBytes(DrawingSide& side, const std::string& bytes) {
+  DxfImporter importer(side.ctx);
+  importer.Options.Intelligent = true;
+  importer.ShowMessages = false;
+  return importer.ReadBytes(bytes, "blocks.dxf");
+}
+
+// A block is read once and placed by every INSERT with that insert's point, layer and colour,
+// however large its definition: here a line and a hatch of about a megabyte, placed 300 times.
+TEST(DxfImportBlocks, ALargeBlockIsPlacedByEveryInsert) {
+  const fs::path temp = MakeTempFolder("dxf_blocks");
+  {
+    DrawingSide side(temp);
+    std::string hatch = Pair(0, "HATCH") + Pair(8, "0");
+    while (hatch.size() < (1u << 20)) hatch += Pair(10, "12.5") + Pair(20, "-7.25");
+    std::string inserts;
+    for (int i = 0; i < 300; ++i) {
+      inserts += Pair(0, "INSERT") + Pair(8, i % 2 == 0 ? "EVEN" : "ODD") +
+                 Pair(62, std::to_string(1 + i % 5)) + Pair(2, "B") +
+                 Pair(10, std::to_string(10 * i)) + Pair(20, "0") + Pair(30, "0");
+    }
+    // The line has no layer or colour of its own: it takes those of each insert.
+    const std::string line = Pair(0, "LINE") + Pair(10, "0") + Pair(20, "0") + Pair(30, "0") +
+                             Pair(11, "1") + Pair(21, "2") + Pair(31, "0");
+    const ImportReport report = ImportBytes(side, BlockFile(line + hatch, inserts));
+    EXPECT_FALSE(report.Failed()) << report.Error;
+    EXPECT_EQ(report.ElementsAdded, 300);
+    EXPECT_EQ(report.PassedOver.at("HATCH"), 1);
+    ASSERT_EQ(side.db.Store.Count, 10 + 300);
+    for (int i = 0; i < 300; ++i) {
+      const int index = 11 + i;
+      const ElementRecord& r = side.db.Store[index];
+      EXPECT_EQ(side.db.Store.TypeAt(index), ElementType::kLine);
+      EXPECT_EQ(r.D[1], 10.0 * i);
+      EXPECT_EQ(r.D[4], 10.0 * i + 1);
+      EXPECT_EQ(r.D[5], 2.0);
+      EXPECT_EQ(side.db.Store.LayerAt(index), i % 2);
+      EXPECT_EQ(r.Colour, 1 + i % 5);
+    }
+  }
+  fs::remove_all(temp);
+}
+
+// Placings that store nothing (a block of lines of no length) cost work without end: past a
+// generous allowance such a block is no longer read, and the report says how often.
+TEST(DxfImportBlocks, ABlockThatAddsNothingIsNotReadWithoutEnd) {
+  const fs::path temp = MakeTempFolder("dxf_barren");
+  {
+    DrawingSide side(temp);
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += Pair(0, "LINE") + Pair(10, "3") + Pair(11, "3");
+    std::string inserts;
+    for (int i = 0; i < 600; ++i) inserts += Pair(0, "INSERT") + Pair(2, "B");
+    inserts += Pair(0, "POINT") + Pair(10, "4") + Pair(20, "5");
+    const ImportReport report = ImportBytes(side, BlockFile(lines, inserts));
+    EXPECT_FALSE(report.Failed()) << report.Error;
+    EXPECT_EQ(report.ElementsAdded, 1);
+    EXPECT_GT(report.BarrenInsertsSkipped, 0);
+    EXPECT_LT(report.BarrenInsertsSkipped, 600);
+    EXPECT_EQ(report.ZeroLengthLines, 2000 * (600 - report.BarrenInsertsSkipped));
+  }
+  fs::remove_all(temp);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

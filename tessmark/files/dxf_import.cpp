@@ -13,6 +13,7 @@
 #include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_placement.h"
+#include "tessmark/geometry/construction_errors.h"
 
 namespace marvane::tessmark {
 
@@ -148,8 +149,14 @@ bool DeclaresUtf8(std::string_view version) {
 
 class DxfRun {
  public:
-  DxfRun(DrawingFileContext& ctx, const DxfImportOptions& options, ImportReport& report)
-      : ctx_(ctx), db_(ctx.db), options_(options), report_(report), placer_(ctx, report) {
+  DxfRun(DrawingFileContext& ctx, const DxfImportOptions& options, bool show_messages,
+         ImportReport& report)
+      : ctx_(ctx),
+        db_(ctx.db),
+        options_(options),
+        show_messages_(show_messages),
+        report_(report),
+        placer_(ctx, report) {
     intelligent_ = options.Intelligent || options.Texts;
     create_splines_ = options.CreateSplines;
     placer_.Flat = options.Flat;
@@ -211,6 +218,8 @@ class DxfRun {
   void EndPolyline(const EntityValues& values);
   void AddSegment(const Vertex& from, const Vertex& to, double bulge, double z,
                   const EntityValues& values);
+  // A bulge arc that cannot be built: its construction error, and the import goes on.
+  void RefuseBulgeArc(ConstructionState state);
   bool ReadLwPolyline(Scope& scope, std::string_view& next);
 
   // Blocks.
@@ -224,6 +233,7 @@ class DxfRun {
   DrawingFileContext& ctx_;
   DrawingDatabase& db_;
   DxfImportOptions options_;
+  bool show_messages_;
   ImportReport& report_;
   ImportedElementPlacer placer_;
   LineSource* file_ = nullptr;  // the file itself, whose reading the progress bar follows
@@ -795,39 +805,58 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
     Place(v.MirrorX, v.MirrorY);
     return;
   }
-  // The arc's middle point lies off the chord's midpoint by the sagitta, to the right of the
-  // chord for a positive (anticlockwise) bulge; the centre is the circle through the three.
-  const double cx = to.X - from.X;
-  const double cy = to.Y - from.Y;
-  const double chord = std::hypot(cx, cy);
-  const double h = bulge * chord / 2;
-  const double mx = (from.X + to.X) / 2 + h * (cy / chord);
-  const double my = (from.Y + to.Y) / 2 - h * (cx / chord);
-  const double ax = from.X, ay = from.Y, bx = mx, by = my, qx = to.X, qy = to.Y;
-  const double det = 2 * (ax * (by - qy) + bx * (qy - ay) + qx * (ay - by));
-  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, q2 = qx * qx + qy * qy;
-  if (!(std::fabs(det) > 1e-12 * (1 + a2 + b2 + q2))) {
-    ++report_.BulgeArcsNotBuilt;
+  // Built in the segment's own frame, scaled to a chord of length 1 from P1 = (0, 0) to
+  // P3 = (1, 0), so that the result depends on the segment's shape alone and not on how far from
+  // the origin it lies. The arc's middle point M lies off the chord's midpoint by the sagitta
+  // (bulge / 2 of the chord), to the right of the chord for a positive (anticlockwise) bulge; the
+  // centre is where the perpendicular bisectors of P1-M and P1-P3 meet.
+  const double dx = to.X - from.X;
+  const double dy = to.Y - from.Y;
+  const double chord = std::hypot(dx, dy);
+  const double ux = dx / chord, uy = dy / chord;  // along the chord
+  const double vx = -uy, vy = ux;                 // left of it
+  const double mx = 0.5, my = -bulge / 2;
+  // Bisector of P1-M: the points X with X.M = |M|^2 / 2; bisector of P1-P3: x = 1/2.
+  const double det = my;  // of the two normals (mx, my) and (1, 0)
+  if (det == 0) {
+    RefuseBulgeArc(ConstructionErrorCode::kPointsMakeLine);
     return;
   }
-  const double ux = (a2 * (by - qy) + b2 * (qy - ay) + q2 * (ay - by)) / det;
-  const double uy = (a2 * (qx - bx) + b2 * (ax - qx) + q2 * (bx - ax)) / det;
-  const double radius = std::hypot(ax - ux, ay - uy);
-  if (!(radius <= options_.MaximumRad)) {
-    ++report_.BulgeArcsNotBuilt;
+  const double centre_x = 0.5;
+  const double centre_y = ((mx * mx + my * my) / 2 - mx * centre_x) / my;
+  const double radius = chord * std::hypot(centre_x, centre_y);
+  if (!std::isfinite(radius)) {
+    RefuseBulgeArc(ConstructionErrorCode::kPointsMakeLine);
     return;
   }
+  if (radius > options_.MaximumRad) {
+    RefuseBulgeArc(ConstructionErrorCode::kRadiusTooLarge);
+    return;
+  }
+  // From the centre to P1 and to P3, in drawing units.
+  const double to_start_x = -chord * (centre_x * ux + centre_y * vx);
+  const double to_start_y = -chord * (centre_x * uy + centre_y * vy);
+  const double to_end_x = to_start_x + dx;
+  const double to_end_y = to_start_y + dy;
   StartElement(ElementType::kArc, v);
   CurrentElement& e = db_.Current;
-  e.D[1] = ux;
-  e.D[2] = uy;
+  e.D[1] = from.X - to_start_x;
+  e.D[2] = from.Y - to_start_y;
   e.D[3] = z;
   e.D[4] = radius;
-  e.D[5] = std::atan2(ay - uy, ax - ux) * kRadiansToDegrees;
-  e.D[6] = std::atan2(qy - uy, qx - ux) * kRadiansToDegrees;
+  e.D[5] = std::atan2(to_start_y, to_start_x) * kRadiansToDegrees;
+  e.D[6] = std::atan2(to_end_y, to_end_x) * kRadiansToDegrees;
   if (bulge < 0) std::swap(e.D[5], e.D[6]);
   db_.NormaliseArc();
   Place(v.MirrorX, v.MirrorY);
+}
+
+void DxfRun::RefuseBulgeArc(ConstructionState state) {
+  ++report_.BulgeArcsNotBuilt;
+  if (!show_messages_) return;
+  ctx_.Shell().ErrorBeep();
+  ctx_.Message(ConstructionErrorText(state, [this](int n) { return db_.Text(n); }),
+               db_.Text(GeometryTextNumbers::kGeometryError), MessageIcon::kWarning);
 }
 
 void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues& v) {
@@ -1161,7 +1190,7 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
   db.Flags.ZeroLengthSilent = 3;
   db.Flags.ZeroLengthCount = 0;
 
-  DxfRun run(ctx_, Options, report);
+  DxfRun run(ctx_, Options, ShowMessages, report);
   run.Run(bytes, label);
 
   report.ZeroLengthLines = db.Flags.ZeroLengthCount;

@@ -95,6 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Bulge 1 from (0,0) to (2,0): the half circle below the chord, through (1,-1).
         FixtureCase{"bulge_half_circle.dxf", true, false, false, "ARC L0 C6 G0 1 0 0 1 180 360\n",
                     "elements: 1\n"},
+        // Bulge arcs far from the origin are built as near it; one whose radius exceeds
+        // "MaximumRad" is left out (with its box) and the rest of the polyline is read.
+        FixtureCase{"bulges_far_and_flat.dxf", true, false, false,
+                    "ARC L0 C6 G0 10000000.5 5000000 0 0.5 180 360\n"
+                    "ARC L0 C6 G0 1048576.063 -3 0 0.0625 0 180\n"
+                    "LINE L0 C6 G0 100 10 0 100 0 0\n",
+                    "elements: 3\nbulge arcs not built: 1\n"},
         FixtureCase{"lwpolyline_closed_bulge.dxf", true, false, false,
                     "LINE L0 C6 G0 4 0 0 0 0 0\nARC L0 C6 G0 4 2 0 2 270 450\n"
                     "LINE L0 C6 G0 0 4 0 4 4 0\nLINE L0 C6 G0 0 0 0 0 4 0\n",
@@ -322,6 +329,15 @@ TEST_F(DxfImportWindowTest, AFullStoreStoresNothingMoreAndSaysSo) {
     told |= box.find("The element store is full") != std::string::npos;
   }
   EXPECT_TRUE(told);
+}
+
+TEST_F(DxfImportWindowTest, ABulgeArcThatCannotBeBuiltShowsItsConstructionErrorAndReadingGoesOn) {
+  const ImportReport report = Import(Fixture("bulges_far_and_flat.dxf"));
+  EXPECT_EQ(report.ElementsAdded, 3);
+  EXPECT_EQ(side.messages.boxes,
+            (std::vector<std::string>{
+                "Geometry Error: Radius Greater than Maximum Rad",
+                "DXF file MUST be exploded before import: 1 polyline arc(s) could not be built"}));
 }
 
 TEST_F(DxfImportWindowTest, NewLayerNamesGoToTheLayerTable) {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kYieldEvery = 17;
 constexpr std::size_t kRecordLength = 80;
+constexpr std::size_t kDirectoryColumnsUsed = 56;
 constexpr double kRadiansToDegrees = 180.0 / std::numbers::pi;
 
 struct Point3 {
@@ -35,15 +36,83 @@ struct Matrix {
   }
 };
 
+// A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
+std::int32_t DirectoryField(const std::string& record, std::size_t first) {
+  const auto value = ParseInteger(std::string_view(record).substr(first - 1, 8));
+  return value.value_or(0);
+}
+
+bool IsSectionLetter(char c) {
+  return c == 'S' || c == 'G' || c == 'D' || c == 'P' || c == 'T';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// One record as read. Section is its letter, upper-cased (0: none found); Text the record padded
+// to 80 columns; for P and G records Data is the data field and, for P, Pointer the directory
+// entry it belongs to.
+struct Record {
+  char Section = 0;
+  std::string Text;
+  std::string_view Data;
+  std::int32_t Pointer = 0;
+  // Its letter was not in column 73: the record is shorter than 80 columns, and Text holds what
+  // came before the letter (Leading columns of it) in columns 1 to 72, the letter and the
+  // sequence number in their own columns.
+  bool Short = false;
+  std::size_t Leading = 0;
+};
+
+// A record shorter than 80 columns, whose writer left out the blanks that pad its data: its
+// section letter is the one followed by nothing but its sequence number, and in a P record the
+// number before that (after a blank or a delimiter) is the directory pointer.
+bool ReadShortRecord(std::string_view line, Record& record) {
+  const std::size_t end = line.find_last_not_of(" \t");
+  if (end == std::string_view::npos || !IsDigit(line[end])) return false;
+  std::size_t i = end;
+  while (i > 0 && IsDigit(line[i - 1])) --i;
+  const std::size_t sequence = i;
+  while (i > 0 && platform::IsBlank(line[i - 1])) --i;
+  if (i == 0 || i - 1 > 72) return false;
+  const char letter = platform::AsciiUpper(line[i - 1]);
+  if (!IsSectionLetter(letter)) return false;
+  record.Section = letter;
+  record.Short = true;
+  record.Leading = i - 1;
+  const std::string_view number = line.substr(sequence, end + 1 - sequence);
+  record.Text.assign(line.substr(0, i - 1));
+  record.Text.resize(72, ' ');
+  record.Text += letter;
+  record.Text.append(number.size() < 7 ? 7 - number.size() : 0, ' ');
+  record.Text.append(number.substr(0, 7));
+  std::string_view data = line.substr(0, i - 1);
+  const std::size_t last = data.find_last_not_of(" \t");
+  data = last == std::string_view::npos ? std::string_view() : data.substr(0, last + 1);
+  if (letter == 'P') {
+    std::size_t digits = data.size();
+    while (digits > 0 && IsDigit(data[digits - 1])) --digits;
+    if (digits < data.size() && digits > 0 &&
+        (platform::IsBlank(data[digits - 1]) || data[digits - 1] == ',' ||
+         data[digits - 1] == ';')) {
+      record.Pointer = ParseInteger(data.substr(digits)).value_or(0);
+      data = data.substr(0, digits);
+    }
+  }
+  record.Data = data;
+  return true;
+}
+
 // Records of the file: 80 columns each, separated by line ends or not at all.
 class RecordSource {
  public:
   explicit RecordSource(std::string_view text)
       : text_(text), line_mode_(platform::FindLineBreak(text) != std::string_view::npos) {}
 
-  // The next record, padded to 80 columns; false at the end. A record over 80 columns sets
-  // TooLong and ends the reading.
-  bool Next(std::string& record) {
+  // The next record; false at the end. A record over 80 columns sets TooLong and ends the
+  // reading.
+  bool Next(Record& record) {
     while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
     if (pos_ >= text_.size()) return false;
     ++number_;
@@ -61,8 +130,7 @@ class RecordSource {
     }
     const std::string_view taken = text_.substr(pos_, std::min(length, kRecordLength));
     pos_ += length;
-    record.assign(taken);
-    record.resize(kRecordLength, ' ');
+    Parse(taken, record);
     return true;
   }
 
@@ -71,17 +139,29 @@ class RecordSource {
   bool TooLong = false;
 
  private:
+  static void Parse(std::string_view line, Record& record) {
+    record.Section = 0;
+    record.Data = {};
+    record.Pointer = 0;
+    record.Short = false;
+    record.Leading = 0;
+    record.Text.assign(line);
+    record.Text.resize(kRecordLength, ' ');
+    const char letter = platform::AsciiUpper(record.Text[72]);
+    if (IsSectionLetter(letter)) {
+      record.Section = letter;
+      record.Data = std::string_view(record.Text).substr(0, 64);
+      record.Pointer = DirectoryField(record.Text, 65);
+      return;
+    }
+    if (line.size() < kRecordLength) ReadShortRecord(line, record);
+  }
+
   std::string_view text_;
   std::size_t pos_ = 0;
   std::int32_t number_ = 0;
   bool line_mode_;
 };
-
-// A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
-std::int32_t DirectoryField(const std::string& record, std::size_t first) {
-  const auto value = ParseInteger(std::string_view(record).substr(first - 1, 8));
-  return value.value_or(0);
-}
 
 // IGES writes exponents with "D" as well as "E".
 std::optional<double> IgesReal(std::string_view text, std::string& scratch) {
@@ -290,6 +370,11 @@ void IgesRun::Spline() {
   const auto m = static_cast<std::size_t>(m_value);
   const std::size_t weights = k + m + 9;
   const std::size_t points = 2 * k + m + 10;
+  // Control points the entry does not hold would all be made at the origin.
+  if (points + 3 * k + 2 >= params_.size()) {
+    NotConverted(126);
+    return;
+  }
   auto control_points = [&](std::int16_t layer) {
     for (std::size_t i = 0; i <= k && !stop_; ++i) {
       AddPoint(At(points + 3 * i), layer, layer);
@@ -346,7 +431,9 @@ void IgesRun::Entry(std::int32_t directory) {
         break;
       }
       for (std::size_t i = 0; i < 12; ++i) matrix_.V[i] = P(i + 1);
-      in_force_ = !form_digits_.empty() && form_digits_.front() == 1;
+      // A matrix without its twelve values is no transform: it is treated as one of form 0,
+      // and still takes its stored form digit so that the later matrices keep theirs.
+      in_force_ = !form_digits_.empty() && form_digits_.front() == 1 && params_.size() > 12;
       matrix_directory_ = matrix_directories_.empty() ? 0 : matrix_directories_.front();
       if (!form_digits_.empty()) form_digits_.pop_front();
       if (!matrix_directories_.empty()) matrix_directories_.pop_front();
@@ -364,7 +451,7 @@ void IgesRun::Entry(std::int32_t directory) {
 
 void IgesRun::Run(std::string_view bytes) {
   RecordSource records(bytes);
-  std::string record;
+  Record record;
   std::string entry;
   bool any_section = false;
   bool closed = false;
@@ -372,8 +459,13 @@ void IgesRun::Run(std::string_view bytes) {
   std::int32_t entry_directory = 0;
   std::int32_t count = 0;
   DrawingFileShell& shell = ctx_.Shell();
-  while (!stop_ && records.Next(record)) {
-    const char section = static_cast<char>(std::toupper(static_cast<unsigned char>(record[72])));
+  auto refuse = [&](std::string error) {
+    report_.Error = std::move(error);
+    report_.ErrorLine = records.Number();
+    stop_ = true;
+  };
+  while (!stop_ && !closed && records.Next(record)) {
+    const std::string& text = record.Text;
     if (++count % kYieldEvery == 0) {
       shell.ShowProgress(static_cast<std::int32_t>(records.Offset() >> 4),
                          static_cast<std::int32_t>(bytes.size() >> 4) + 1);
@@ -383,25 +475,33 @@ void IgesRun::Run(std::string_view bytes) {
         break;
       }
     }
-    switch (section) {
+    switch (record.Section) {
       case 'S':
         any_section = true;
         break;
       case 'T':
+        // The end of the file's records: what may follow is not part of them.
         any_section = true;
         closed = true;
         break;
       case 'D': {
         any_section = true;
+        // Directory fields lie in fixed columns: a short record is read only when the fields
+        // used here (columns 1 to 56) are all there.
+        if (record.Short && record.Leading < kDirectoryColumnsUsed) {
+          refuse("Directory record " + std::to_string(records.Number()) +
+                 " is too short to be read");
+          break;
+        }
         if (!directory_second) {
-          const std::int32_t number = DirectoryField(record, 73 + 1);
-          const std::int32_t matrix = DirectoryField(record, 49);
+          const std::int32_t number = DirectoryField(text, 73 + 1);
+          const std::int32_t matrix = DirectoryField(text, 49);
           if (number > 0) matrix_of_[number] = matrix;
-          if (options_.UseTransforms && DirectoryField(record, 1) == 124) {
+          if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
             matrix_directories_.push_back(number);
           }
-        } else if (options_.UseTransforms && DirectoryField(record, 1) == 124) {
-          const char digit = record[39];
+        } else if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
+          const char digit = text[39];
           form_digits_.push_back(digit >= '0' && digit <= '9' ? digit - '0' : 0);
         }
         directory_second = !directory_second;
@@ -410,12 +510,13 @@ void IgesRun::Run(std::string_view bytes) {
       case 'G':
       case 'P': {
         any_section = true;
-        for (std::size_t i = 0; i < 64; ++i) {
-          if (record[i] != ' ') entry += record[i];
+        for (const char c : record.Data) {
+          if (c != ' ') entry += c;
         }
-        if (section == 'P') entry_directory = DirectoryField(record, 65);
-        if (record.find(';') == std::string::npos) break;
-        if (section == 'P') {
+        if (record.Section == 'P') entry_directory = record.Pointer;
+        const std::string_view searched = record.Short ? record.Data : std::string_view(text);
+        if (searched.find(';') == std::string_view::npos) break;
+        if (record.Section == 'P') {
           Parameters(entry);
           Entry(entry_directory);
         }
@@ -423,11 +524,19 @@ void IgesRun::Run(std::string_view bytes) {
         break;
       }
       default:
+        // A record without a section letter is not one of an IGES file; a blank one is passed
+        // over.
+        if (!platform::TrimSpacesAndTabs(text).empty()) {
+          refuse("Record " + std::to_string(records.Number()) +
+                 " has no section letter (S, G, D, P or T in column 73)");
+        }
         break;
     }
   }
   report_.BadNumbers = tally_.Bad;
-  if (records.TooLong) {
+  if (report_.Failed()) {
+    // A record could not be read; the error says which.
+  } else if (records.TooLong) {
     report_.Error = "Record " + std::to_string(records.Number()) + " is longer than 80 columns";
     report_.ErrorLine = records.Number();
   } else if (!any_section) {

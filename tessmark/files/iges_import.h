@@ -5,9 +5,16 @@
 // type is counted and listed by its IGES name in the report.
 //
 // A file is a sequence of 80-column records, with or without line ends between them; a record
-// cut short by a line end is read padded with blanks, and a record longer than 80 columns is an
-// error. The parameter data of consecutive P records form an entry, ended by ";". A file without
-// its closing T record is cut off: like any error it adds nothing to the drawing.
+// longer than 80 columns is an error. A record cut short by a line end is read padded with
+// blanks when its section letter still stands in column 73; otherwise its letter is the one
+// before the sequence number at its end, and a short P record's directory pointer the number
+// before that. A directory record too short for the fields read, and a record without a section
+// letter, make the file unreadable. The parameter data of consecutive P records form an entry,
+// ended by ";". A file without its closing T record is cut off: like any error it adds nothing
+// to the drawing.
+//
+// A spline that names more control points than its entry holds, and a matrix without its twelve
+// values, are not converted and are reported.
 //
 // A degree-2 spline of three control points whose weights describe a circle becomes that arc,
 // from its first to its last control point and tangent to the control polygon; other degree-2

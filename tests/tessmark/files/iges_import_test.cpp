@@ -64,6 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Form 0 moves nothing; the line names that matrix, which the report says.
         IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
                  "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},
+        // Records shorter than 80 columns: P records whose data is not padded (an entry over two
+        // of them, a pointer after a blank, after a delimiter or left out), and a directory
+        // record cut after the fields that are read; one cut before them cannot be read.
+        IgesCase{"short_p_records.igs",
+                 "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 1 0 90\nPOINT L0 C6 G0 1.5 2.5 3.5\n",
+                 "elements: 3\n"},
+        IgesCase{"short_d_record.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
+        IgesCase{"too_short_d_record.igs", "",
+                 "error: Directory record 5 is too short to be read (line 5)\n"},
+        // A record that is none of an IGES file's makes the file unreadable, not an empty drawing.
+        IgesCase{"no_section_letter.igs", "",
+                 "error: Record 7 has no section letter (S, G, D, P or T in column 73) (line 7)\n"},
+        // A spline that names more control points than its entry holds is not converted, rather
+        // than made of points at the origin; the file goes on.
+        IgesCase{"spline_beyond_parameters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                 "elements: 1\nnot converted 126: 1\n"},
+        // A form-1 matrix without its twelve values moves nothing and is reported; the next
+        // matrix still gets its own form digit and moves the line after it.
+        IgesCase{"matrix_too_few_values.igs",
+                 "LINE L0 C6 G0 1 0 0 2 0 0\nLINE L0 C6 G0 10 21 0 10 22 0\n",
+                 "elements: 2\nnot converted 124: 1\nother matrix references: 1\n"},
         IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 7)\n"},
         IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
 

@@ -1,5 +1,6 @@
 #include "tessmark/files/dxf_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -165,7 +166,7 @@ class DxfRun {
     layer_ = 0;
   }
 
-  void Run(std::string_view bytes, const std::string& label);
+  void Run(LineSource& file);
 
  private:
   // Reading.
@@ -295,8 +296,10 @@ bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
   const auto code = ParseInteger(code_line);
   if (!code) {
     if (platform::TrimSpacesAndTabs(code_line).empty() && source.AtEnd()) return false;
-    report_.Error =
-        "Group code expected, found \"" + std::string(platform::TrimSpacesAndTabs(code_line).substr(0, 40)) + "\"";
+    constexpr std::size_t kShown = 40;
+    const std::string_view found = platform::TrimSpacesAndTabs(code_line);
+    report_.Error = "Group code expected, found \"" + ShownInMessage(found.substr(0, kShown)) +
+                    (found.size() > kShown ? "...\"" : "\"");
     error_line_ = source.LineNumber();
     stop_ = true;
     return false;
@@ -345,16 +348,23 @@ void DxfRun::TakeTurn() {
   }
 }
 
-void DxfRun::Run(std::string_view bytes, const std::string& label) {
-  (void)label;
-  LineSource source(bytes);
-  file_ = &source;
+void DxfRun::Run(LineSource& file) {
+  file_ = &file;
+  ctx_.Shell().ShowProgress(0, static_cast<std::int32_t>(file.Size() >> 4) + 1);
   Scope scope;
-  scope.Source = &source;
+  scope.Source = &file;
   Scan(scope);
+  if (file.TooLong()) {
+    report_.Error = "Line " + std::to_string(file.LineNumber() + 1) + " is longer than " +
+                    std::to_string(LineSource::kLongestLine) + " characters: not a DXF text file";
+    error_line_ = 0;
+  } else if (file.ReadFailed()) {
+    report_.Error = "The file could not be read to its end";
+    error_line_ = file.LineNumber();
+  }
   // The end of the file between entities is the end of the drawing, "EOF" marker or not; a file
   // without a single group code is no drawing at all.
-  if (!stop_ && pairs_read_ == 0) CutOff(source);
+  if (!stop_ && pairs_read_ == 0) CutOff(file);
   report_.BadNumbers = tally_.Bad;
   if (report_.Error.empty() && tally_.MostlyBad()) {
     report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
@@ -513,11 +523,26 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
 }
 
 void DxfRun::CountPassedOver(std::string_view kind) {
+  // The names are shown in the report: a name that is not plain printable ASCII is shown as its
+  // characters without controls, a long one cut; a file of ever new names adds no more than a
+  // screenful of lines.
+  constexpr std::size_t kLongestName = 40;
+  constexpr std::size_t kMostNames = 64;
+  const bool plain = kind.size() <= kLongestName &&
+                     std::all_of(kind.begin(), kind.end(), [](char c) { return c > ' ' && c < 127; });
+  std::string shown;
+  if (!plain) {
+    shown = ShownInMessage(kind.substr(0, kLongestName));
+    if (kind.size() > kLongestName) shown += "...";
+    kind = shown;
+  }
   const auto found = report_.PassedOver.find(kind);
   if (found != report_.PassedOver.end()) {
     ++found->second;
-  } else {
+  } else if (report_.PassedOver.size() < kMostNames) {
     report_.PassedOver.emplace(std::string(kind), 1);
+  } else {
+    ++report_.PassedOver["(other names)"];
   }
 }
 
@@ -1169,18 +1194,32 @@ void DxfRun::ReadBlock(BlockDefinition& block, double sx, double sy, double sz) 
 }  // namespace
 
 ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& label) {
+  LineSource file(bytes);
+  return Read(file, label);
+}
+
+ImportReport DxfImporter::ReadDXF(std::string& path) {
+  ImportReport failed;
+  std::optional<OpenedFile> file = OpenImportFile(ctx_, path, ".dxf", ShowMessages, failed);
+  if (!file) return failed;
+  LineSource lines(file->Stream, file->Size);
+  return Read(lines, path);
+}
+
+ImportReport DxfImporter::Read(LineSource& file, const std::string& label) {
   ImportReport report;
   DrawingDatabase& db = ctx_.db;
   DrawingFileShell& shell = ctx_.Shell();
-  if (bytes.size() >= 51) {
-    std::string head = platform::AsciiUpperCopy(bytes.substr(0, 50));
+  const std::string shown = ShownInMessage(label);
+  if (file.Size() >= 51) {
+    const std::string head = platform::AsciiUpperCopy(file.Peek(50));
     if (head.find("BINARY") != std::string::npos) {
       report.Error = db.Text(664);
       if (ShowMessages) ctx_.Message(report.Error, db.Text(408), MessageIcon::kInformation);
       return report;
     }
   }
-  if (ShowMessages) shell.ShowStatus(db.Text(786) + label + "]");
+  if (ShowMessages) shell.ShowStatus(db.Text(786) + shown + "]");
   const std::int32_t kept_count = db.Store.Count;
   const ElementCounters kept_counters = db.Counters;
   const bool kept_importing = db.Flags.ImportInProgress;
@@ -1191,7 +1230,7 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
   db.Flags.ZeroLengthCount = 0;
 
   DxfRun run(ctx_, Options, ShowMessages, report);
-  run.Run(bytes, label);
+  run.Run(file);
 
   report.ZeroLengthLines = db.Flags.ZeroLengthCount;
   db.Flags.ImportInProgress = kept_importing;
@@ -1210,12 +1249,12 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
       shell.ShowStatus(report.Error);
       std::string text = report.Error;
       if (report.ErrorLine > 0) text += " (line " + std::to_string(report.ErrorLine) + ")";
-      ctx_.Message(text + "\r\n" + db.Text(464) + label + "]", db.Text(437), MessageIcon::kError);
+      ctx_.Message(text + "\r\n" + db.Text(464) + shown + "]", db.Text(437), MessageIcon::kError);
     }
     return report;
   }
   if (ShowMessages) {
-    if (!report.Aborted) shell.ShowStatus(db.Text(583) + label + "]");
+    if (!report.Aborted) shell.ShowStatus(db.Text(583) + shown + "]");
     if (report.ZeroLengthLines > 0) {
       ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
                    MessageIcon::kWarning);
@@ -1232,14 +1271,6 @@ ImportReport DxfImporter::ReadBytes(std::string_view bytes, const std::string& l
   }
   if (ctx_.chains != nullptr) shell.EnableChainMenus();
   return report;
-}
-
-ImportReport DxfImporter::ReadDXF(std::string& path) {
-  ImportReport failed;
-  const std::optional<std::string> bytes =
-      ReadImportFile(ctx_, path, ".dxf", ShowMessages, failed);
-  if (!bytes) return failed;
-  return ReadBytes(*bytes, path);
 }
 
 }  // namespace marvane::tessmark

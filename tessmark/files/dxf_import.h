@@ -3,10 +3,13 @@
 // texts, polylines and lightweight polylines with bulges, spline control points and the contents
 // of blocks placed by INSERT become elements; everything else is counted by kind in the report.
 //
-// The file is read from one buffer as group code / value pairs. A scanner looks at each entity
-// name and hands the entities it knows to a group reader, which turns their pairs into elements
-// through PlaceImportedElement. Block definitions are kept as the text of their entities and read
-// again at every INSERT that names them, with the insert's point, scales and rotation.
+// The file is read in one pass, a piece at a time, as group code / value pairs: no copy of it is
+// held, so memory does not grow with its size. A scanner looks at each entity name and hands the
+// entities it knows to a group reader, which turns their pairs into elements through
+// PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
+// Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts
+// and every INSERT that names it reads them again, with its own point, scales, rotation, layer
+// and colour; the work of that is bounded by what the placings add.
 //
 // Texts and layer names are Windows-1252, as in the drawing files, unless "$ACADVER" names
 // AC1021 or later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read as
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_report.h"
 
 namespace marvane::tessmark {
@@ -54,6 +58,8 @@ class DxfImporter {
   ImportReport ReadBytes(std::string_view bytes, const std::string& label);
 
  private:
+  ImportReport Read(LineSource& file, const std::string& label);
+
   DrawingFileContext& ctx_;
 };
 

@@ -13,55 +13,116 @@
 
 namespace marvane::tessmark {
 
-FileBytes ReadWholeFile(const std::string& path) {
-  FileBytes result;
+OpenedFile OpenForReading(const std::string& path) {
+  OpenedFile file;
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
-    result.Missing = true;
-    result.Error = "not found";
-    return result;
+    file.Missing = true;
+    file.Error = "not found";
+    return file;
   }
   if (std::filesystem::is_directory(status)) {
-    result.Error = "is a folder, not a file";
-    return result;
+    file.Error = "is a folder, not a file";
+    return file;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.Error = std::strerror(errno);
-    return result;
+  file.Stream.open(path, std::ios::binary);
+  if (!file.Stream) {
+    file.Error = std::strerror(errno);
+    return file;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    result.Error = "cannot be read";
-    return result;
+  file.Stream.seekg(0, std::ios::end);
+  const std::streamoff size = file.Stream.tellg();
+  file.Stream.seekg(0, std::ios::beg);
+  if (size < 0 || !file.Stream) {
+    file.Stream.close();
+    file.Error = "cannot be read";
+    return file;
   }
-  result.Bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(result.Bytes.data(), size)) {
-    result.Bytes.clear();
-    result.Error = "cannot be read";
+  file.Size = static_cast<std::uint64_t>(size);
+  return file;
+}
+
+LineSource::LineSource(std::string_view text) : text_(text), size_(text.size()) {}
+
+LineSource::LineSource(std::istream& in, std::uint64_t size, std::size_t piece_size)
+    : in_(&in),
+      piece_size_(piece_size > 0 ? piece_size : kPieceSize),
+      size_(size),
+      exhausted_(false) {}
+
+bool LineSource::Refill() {
+  if (exhausted_) return false;
+  buffer_.erase(0, pos_);
+  base_ += pos_;
+  pos_ = 0;
+  const std::size_t kept = buffer_.size();
+  buffer_.resize(kept + piece_size_);
+  in_->read(buffer_.data() + kept, static_cast<std::streamsize>(piece_size_));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in_->gcount(), 0));
+  buffer_.resize(kept + got);
+  if (got < piece_size_) {
+    exhausted_ = true;
+    failed_ = in_->bad();
   }
-  return result;
+  text_ = buffer_;
+  return got > 0;
 }
 
 bool LineSource::Next(std::string_view& line) {
-  if (pos_ >= text_.size()) return false;
-  const std::size_t start = pos_;
-  std::size_t end = start;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-  line = text_.substr(start, end - start);
-  pos_ = end;
-  if (pos_ < text_.size()) {
-    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
-      pos_ += 2;
-    } else {
-      ++pos_;
-    }
+  // DXF lines are a few bytes long: a plain loop finds their end sooner than a word-wise search.
+  const char* data = text_.data();
+  std::size_t size = text_.size();
+  std::size_t end = pos_;
+  while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+  // A line is whole once its end is in hand; a CR at the end of the bytes at hand may be the
+  // first half of a CR LF.
+  while (!exhausted_ && (end == size || (data[end] == '\r' && end + 1 == size))) {
+    const std::size_t searched = end - pos_;
+    if (searched > kLongestLine) break;
+    Refill();
+    data = text_.data();
+    size = text_.size();
+    end = pos_ + searched;
+    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
   }
+  if (pos_ >= size) return false;
+  if (end - pos_ > kLongestLine) {
+    too_long_ = true;
+    exhausted_ = true;
+    return false;
+  }
+  line = std::string_view(data + pos_, end - pos_);
+  pos_ = end;
+  if (end < size) pos_ += data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1;
   ++line_number_;
   return true;
+}
+
+bool LineSource::NextRecord(std::size_t length, std::string_view& record) {
+  for (;;) {
+    while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
+    if (pos_ < text_.size() || !Refill()) break;
+  }
+  while (text_.size() - pos_ < length && Refill()) {
+  }
+  if (pos_ >= text_.size()) return false;
+  record = text_.substr(pos_, length);
+  pos_ += record.size();
+  ++line_number_;
+  return true;
+}
+
+std::string_view LineSource::Peek(std::size_t length) {
+  while (text_.size() - pos_ < length && Refill()) {
+  }
+  return text_.substr(pos_, length);
+}
+
+bool LineSource::AtEnd() {
+  while (pos_ >= text_.size() && Refill()) {
+  }
+  return pos_ >= text_.size();
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -1,43 +1,79 @@
 #pragma once
-// Reading the text of outside exchange files (DXF and IGES): the whole file in one buffer, lines
-// split at CR LF, CR or LF with empty lines kept, and numbers read without allocating. A value
-// that is not a number reads as 0 and is counted, so a report can say how much of a file made no
-// sense.
+// Reading the text of outside exchange files (DXF and IGES): lines split at CR LF, CR or LF with
+// empty lines kept, taken from a text in memory or from the file in pieces of 64 KiB, so that a
+// file of any size is read in one pass without a copy of it; and numbers read without
+// allocating. A value that is not a number reads as 0 and is counted, so a report can say how
+// much of a file made no sense.
 
 #include <cstdint>
+#include <fstream>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace marvane::tessmark {
 
-// The bytes of a file, or why they could not be read.
-struct FileBytes {
-  std::string Bytes;
-  std::string Error;  // empty when the file was read
+// A file opened for reading from start to end, with its length, or why it could not be opened.
+struct OpenedFile {
+  std::ifstream Stream;
+  std::uint64_t Size = 0;
+  std::string Error;  // empty when the file is open
   bool Missing = false;
 };
-FileBytes ReadWholeFile(const std::string& path);
+OpenedFile OpenForReading(const std::string& path);
 
-// Lines of a buffer. CR LF is one line end, a lone CR or LF is one too, and an empty line is a
+// Lines of a text. CR LF is one line end, a lone CR or LF is one too, and an empty line is a
 // line: a value left empty keeps its place, so the pairs after it stay paired.
 class LineSource {
  public:
-  explicit LineSource(std::string_view text) : text_(text) {}
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 16;
+  // No line of a text file is this long: a longer one ends the reading (TooLong).
+  static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
-  // The next line without its end; false at the end of the text.
+  // The whole text in memory; the lines are views into it.
+  explicit LineSource(std::string_view text);
+  // The stream read in pieces as the lines are taken; size is its length, for the progress.
+  LineSource(std::istream& in, std::uint64_t size, std::size_t piece_size = kPieceSize);
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+
+  // The next line without its end; false at the end of the text, or when reading stopped (see
+  // TooLong and ReadFailed). The line stays valid until the next call.
   bool Next(std::string_view& line);
+  // The next record of a fixed length after any line ends before it: length bytes, fewer at the
+  // end of the text; false at the end.
+  bool NextRecord(std::size_t length, std::string_view& record);
+  // The text from here on, up to length bytes of it, without taking it.
+  std::string_view Peek(std::size_t length);
+
   // Number of the line Next returned last (1-based).
   std::int32_t LineNumber() const { return line_number_; }
-  // Offset of the first byte not yet read.
-  std::size_t Offset() const { return pos_; }
-  std::size_t Size() const { return text_.size(); }
-  std::string_view Text() const { return text_; }
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  // Bytes of the text taken so far, and its length.
+  std::uint64_t Offset() const { return base_ + pos_; }
+  std::uint64_t Size() const { return size_; }
+  bool AtEnd();
+  // A line longer than kLongestLine, or a stream that failed, ended the reading.
+  bool TooLong() const { return too_long_; }
+  bool ReadFailed() const { return failed_; }
+  // Bytes of a stream held at once: never much more than a piece and the longest line.
+  std::size_t BytesHeld() const { return buffer_.capacity(); }
 
  private:
-  std::string_view text_;
+  // Keeps the bytes not yet taken and reads the next piece after them; false when nothing more
+  // can come.
+  bool Refill();
+
+  std::istream* in_ = nullptr;
+  std::string buffer_;
+  std::size_t piece_size_ = kPieceSize;
+  std::string_view text_;  // the bytes at hand: the whole text, or the buffer
   std::size_t pos_ = 0;
+  std::uint64_t base_ = 0;  // offset of text_[0] in the text
+  std::uint64_t size_ = 0;
+  bool exhausted_ = true;   // nothing more than text_ will come
+  bool too_long_ = false;
+  bool failed_ = false;
   std::int32_t line_number_ = 0;
 };
 

@@ -107,35 +107,44 @@ bool ReadShortRecord(std::string_view line, Record& record) {
 // Records of the file: 80 columns each, separated by line ends or not at all.
 class RecordSource {
  public:
-  explicit RecordSource(std::string_view text)
-      : text_(text), line_mode_(platform::FindLineBreak(text) != std::string_view::npos) {}
+  // Records are taken line by line when the file's first piece holds a line end.
+  explicit RecordSource(LineSource& file)
+      : file_(file),
+        line_mode_(platform::FindLineBreak(file.Peek(LineSource::kPieceSize)) !=
+                   std::string_view::npos) {}
 
   // The next record; false at the end. A record over 80 columns sets TooLong and ends the
   // reading.
   bool Next(Record& record) {
-    while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    ++number_;
-    std::size_t length = kRecordLength;
+    std::string_view taken;
     if (line_mode_) {
-      std::size_t end = platform::FindLineBreak(text_, pos_);
-      if (end == std::string_view::npos) end = text_.size();
-      length = end - pos_;
-      const std::string_view rest = text_.substr(pos_, length);
-      if (length > kRecordLength &&
-          !platform::TrimSpacesAndTabs(rest.substr(kRecordLength)).empty()) {
+      do {
+        if (!file_.Next(taken)) {
+          if (file_.TooLong()) {
+            ++number_;
+            TooLong = true;
+          }
+          return false;
+        }
+      } while (taken.empty());
+      ++number_;
+      if (taken.size() > kRecordLength &&
+          !platform::TrimSpacesAndTabs(taken.substr(kRecordLength)).empty()) {
         TooLong = true;
         return false;
       }
+      taken = taken.substr(0, kRecordLength);
+    } else {
+      if (!file_.NextRecord(kRecordLength, taken)) return false;
+      ++number_;
     }
-    const std::string_view taken = text_.substr(pos_, std::min(length, kRecordLength));
-    pos_ += length;
     Parse(taken, record);
     return true;
   }
 
   std::int32_t Number() const { return number_; }
-  std::size_t Offset() const { return pos_; }
+  std::uint64_t Offset() const { return file_.Offset(); }
+  bool ReadFailed() const { return file_.ReadFailed(); }
   bool TooLong = false;
 
  private:
@@ -157,8 +166,7 @@ class RecordSource {
     if (line.size() < kRecordLength) ReadShortRecord(line, record);
   }
 
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  LineSource& file_;
   std::int32_t number_ = 0;
   bool line_mode_;
 };
@@ -180,7 +188,7 @@ class IgesRun {
     placer_.Flat = options.Flat;
   }
 
-  void Run(std::string_view bytes);
+  void Run(LineSource& file);
 
  private:
   void Entry(std::int32_t directory);
@@ -218,8 +226,10 @@ class IgesRun {
   std::int32_t matrix_directory_ = 0;
   std::deque<int> form_digits_;
   std::deque<std::int32_t> matrix_directories_;
-  // Directory entry number → the matrix it names (field 7).
+  // Directory entry number → the matrix it names (field 7), for the entries that name one; the
+  // highest entry number met.
   std::unordered_map<std::int32_t, std::int32_t> matrix_of_;
+  std::int32_t last_directory_ = 0;
   bool stop_ = false;
 };
 
@@ -401,9 +411,10 @@ void IgesRun::Spline() {
 }
 
 void IgesRun::CheckReference(std::int32_t directory) {
+  if (directory <= 0 || directory > last_directory_) return;
   const auto found = matrix_of_.find(directory);
-  if (found == matrix_of_.end()) return;
-  if (found->second != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
+  const std::int32_t matrix = found != matrix_of_.end() ? found->second : 0;
+  if (matrix != (in_force_ ? matrix_directory_ : 0)) ++report_.OtherMatrixReferences;
 }
 
 void IgesRun::Entry(std::int32_t directory) {
@@ -449,8 +460,8 @@ void IgesRun::Entry(std::int32_t directory) {
   }
 }
 
-void IgesRun::Run(std::string_view bytes) {
-  RecordSource records(bytes);
+void IgesRun::Run(LineSource& file) {
+  RecordSource records(file);
   Record record;
   std::string entry;
   bool any_section = false;
@@ -468,7 +479,7 @@ void IgesRun::Run(std::string_view bytes) {
     const std::string& text = record.Text;
     if (++count % kYieldEvery == 0) {
       shell.ShowProgress(static_cast<std::int32_t>(records.Offset() >> 4),
-                         static_cast<std::int32_t>(bytes.size() >> 4) + 1);
+                         static_cast<std::int32_t>(file.Size() >> 4) + 1);
       shell.YieldEvents();
       if (shell.AbortRequested()) {
         report_.Aborted = true;
@@ -496,7 +507,9 @@ void IgesRun::Run(std::string_view bytes) {
         if (!directory_second) {
           const std::int32_t number = DirectoryField(text, 73 + 1);
           const std::int32_t matrix = DirectoryField(text, 49);
-          if (number > 0) matrix_of_[number] = matrix;
+          // Most entries name no matrix: only those that do are kept.
+          if (number > 0 && matrix != 0) matrix_of_[number] = matrix;
+          last_directory_ = std::max(last_directory_, number);
           if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
             matrix_directories_.push_back(number);
           }
@@ -510,15 +523,19 @@ void IgesRun::Run(std::string_view bytes) {
       case 'G':
       case 'P': {
         any_section = true;
+        // An entry keeps at most this much of its data; a longer one is not converted.
+        constexpr std::size_t kLongestEntry = std::size_t{16} << 20;
         for (const char c : record.Data) {
-          if (c != ' ') entry += c;
+          if (c != ' ' && entry.size() < kLongestEntry) entry += c;
         }
         if (record.Section == 'P') entry_directory = record.Pointer;
         const std::string_view searched = record.Short ? record.Data : std::string_view(text);
         if (searched.find(';') == std::string_view::npos) break;
-        if (record.Section == 'P') {
+        if (record.Section == 'P' && entry.size() < kLongestEntry) {
           Parameters(entry);
           Entry(entry_directory);
+        } else if (record.Section == 'P') {
+          NotConverted(ParseInteger(entry.substr(0, entry.find(','))).value_or(0));
         }
         entry.clear();
         break;
@@ -539,6 +556,9 @@ void IgesRun::Run(std::string_view bytes) {
   } else if (records.TooLong) {
     report_.Error = "Record " + std::to_string(records.Number()) + " is longer than 80 columns";
     report_.ErrorLine = records.Number();
+  } else if (records.ReadFailed()) {
+    report_.Error = "The file could not be read to its end";
+    report_.ErrorLine = records.Number();
   } else if (!any_section) {
     report_.Error = "No IGES records (a section letter in column 73) found";
   } else if (!stop_ && !report_.Aborted && (!closed || !entry.empty())) {
@@ -554,7 +574,21 @@ void IgesRun::Run(std::string_view bytes) {
 }  // namespace
 
 ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& label) {
+  LineSource file(bytes);
+  return Read(file, label);
+}
+
+ImportReport IgesImporter::ReadIGES(std::string& path) {
+  ImportReport failed;
+  std::optional<OpenedFile> file = OpenImportFile(ctx_, path, ".igs", ShowMessages, failed);
+  if (!file) return failed;
+  LineSource records(file->Stream, file->Size);
+  return Read(records, path);
+}
+
+ImportReport IgesImporter::Read(LineSource& file, const std::string& label) {
   ImportReport report;
+  const std::string shown = ShownInMessage(label);
   DrawingDatabase& db = ctx_.db;
   DrawingFileShell& shell = ctx_.Shell();
   const std::int32_t kept_count = db.Store.Count;
@@ -567,7 +601,8 @@ ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& 
   db.Flags.ZeroLengthCount = 0;
 
   IgesRun run(ctx_, *this, report);
-  run.Run(bytes);
+  shell.ShowProgress(0, static_cast<std::int32_t>(file.Size() >> 4) + 1);
+  run.Run(file);
 
   report.ZeroLengthLines = db.Flags.ZeroLengthCount;
   db.Flags.ImportInProgress = kept_importing;
@@ -584,12 +619,12 @@ ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& 
       std::string text = report.Error;
       if (report.ErrorLine > 0) text += " (record " + std::to_string(report.ErrorLine) + ")";
       shell.ShowStatus(report.Error);
-      ctx_.Message(text + "\r\n" + db.Text(464) + label + "]", db.Text(437), MessageIcon::kError);
+      ctx_.Message(text + "\r\n" + db.Text(464) + shown + "]", db.Text(437), MessageIcon::kError);
     }
     return report;
   }
   if (ShowMessages) {
-    if (!report.Aborted) shell.ShowStatus(db.Text(583) + label + "]");
+    if (!report.Aborted) shell.ShowStatus(db.Text(583) + shown + "]");
     if (report.ZeroLengthLines > 0) {
       ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
                    MessageIcon::kWarning);
@@ -602,13 +637,6 @@ ImportReport IgesImporter::ReadBytes(std::string_view bytes, const std::string& 
     }
   }
   return report;
-}
-
-ImportReport IgesImporter::ReadIGES(std::string& path) {
-  ImportReport failed;
-  const std::optional<std::string> bytes = ReadImportFile(ctx_, path, ".igs", ShowMessages, failed);
-  if (!bytes) return failed;
-  return ReadBytes(*bytes, path);
 }
 
 }  // namespace marvane::tessmark

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_report.h"
 
 namespace marvane::tessmark {
@@ -46,6 +47,8 @@ class IgesImporter {
   ImportReport ReadBytes(std::string_view bytes, const std::string& label);
 
  private:
+  ImportReport Read(LineSource& file, const std::string& label);
+
   DrawingFileContext& ctx_;
 };
 

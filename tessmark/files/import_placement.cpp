@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "tessmark/files/exchange_text.h"
+#include "platform/text_encoding.h"
 
 namespace marvane::tessmark {
 
@@ -112,16 +112,17 @@ std::string MakeSafeName(std::string name) {
   return name;
 }
 
-std::optional<std::string> ReadImportFile(DrawingFileContext& context, std::string& path,
-                                          std::string_view extension, bool show_messages,
-                                          ImportReport& report) {
+std::optional<OpenedFile> OpenImportFile(DrawingFileContext& context, std::string& path,
+                                         std::string_view extension, bool show_messages,
+                                         ImportReport& report) {
   if (std::filesystem::path(path).filename().string().find('.') == std::string::npos) {
     path += extension;
   }
   DrawingDatabase& db = context.db;
-  FileBytes file = ReadWholeFile(path);
-  if (file.Error.empty()) return std::move(file.Bytes);
-  report.Error = file.Missing ? db.Text(464) + path + db.Text(1094) : path + ": " + file.Error;
+  OpenedFile file = OpenForReading(path);
+  if (file.Error.empty()) return file;
+  const std::string shown = ShownInMessage(path);
+  report.Error = file.Missing ? db.Text(464) + shown + db.Text(1094) : shown + ": " + file.Error;
   if (show_messages) {
     if (file.Missing) {
       context.Shell().ShowStatus(report.Error);
@@ -130,6 +131,12 @@ std::optional<std::string> ReadImportFile(DrawingFileContext& context, std::stri
     }
   }
   return std::nullopt;
+}
+
+std::string ShownInMessage(std::string_view bytes) {
+  // A name or text that is well-formed UTF-8 (as file names are) stays as it is.
+  return platform::EscapeControlCharacters(
+      platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1252ToUtf8(bytes));
 }
 
 }  // namespace marvane::tessmark

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tessmark/files/drawing_file_context.h"
+#include "tessmark/files/exchange_text.h"
 #include "tessmark/files/import_report.h"
 
 namespace marvane::tessmark {
@@ -42,11 +43,15 @@ class ImportedElementPlacer {
 // becomes "~"; blanks stay.
 std::string MakeSafeName(std::string name);
 
-// The whole of an exchange file for its importer; a name without an extension gets `extension`
+// An exchange file opened for its importer; a name without an extension gets `extension`
 // (".dxf", ".igs"). A missing file is told in the status line, an unreadable one in a box (when
 // `show_messages`), and gives nothing, with the error in `report`.
-std::optional<std::string> ReadImportFile(DrawingFileContext& context, std::string& path,
-                                          std::string_view extension, bool show_messages,
-                                          ImportReport& report);
+std::optional<OpenedFile> OpenImportFile(DrawingFileContext& context, std::string& path,
+                                         std::string_view extension, bool show_messages,
+                                         ImportReport& report);
+
+// A file's name or a part of its bytes as a message may show it: Windows-1252 bytes as their
+// characters, and no control characters.
+std::string ShownInMessage(std::string_view bytes);
 
 }  // namespace marvane::tessmark

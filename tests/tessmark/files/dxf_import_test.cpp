@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,8 +200,14 @@ class AbortingShell : public testing::RecordingFileShell {
  public:
   bool AbortRequested() const override { return yields >= abort_after_yields; }
   void YieldEvents() override { ++yields; }
+  void ShowProgress(std::int32_t value, std::int32_t maximum) override {
+    progress.push_back(value);
+    progress_maximum = maximum;
+  }
   int yields = 0;
   int abort_after_yields = 1 << 30;
+  std::vector<std::int32_t> progress;
+  std::int32_t progress_maximum = 0;
 };
 
 class DxfImportWindowTest : public ::testing::Test {
@@ -304,6 +311,74 @@ TEST_F(DxfImportWindowTest, EscapeEndsTheImportWithWhatWasReadAndTheReport) {
   EXPECT_EQ(side.db.Store.Count, 11 + report.ElementsAdded);
   for (const std::string& status : shell.status)
     EXPECT_EQ(status.find("Loaded File"), std::string::npos);
+}
+
+// A file many pieces long is read in one pass as it streams in: it gives what the same bytes give
+// in memory, and the progress bar follows the reading up to the end of the file.
+TEST_F(DxfImportWindowTest, ALargeFileIsReadAsAStreamWithItsProgress) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; text.size() < 40 * LineSource::kPieceSize; ++i) {
+    text += "0\r\nLINE\r\n8\r\nPARTS\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n11\r\n" +
+            std::to_string(i) + "\r\n21\r\n1.5\r\n";
+  }
+  text += "0\nENDSEC\n0\nEOF\n";
+  WriteText(temp / "large.dxf", text);
+  DxfImportOptions options;
+  options.Intelligent = true;
+  const std::string streamed = tools::ImportForDump((temp / "large.dxf").string(), options).Elements;
+
+  side.db.InitialiseStore();
+  DxfImporter importer(side.ctx);
+  importer.Options = options;
+  importer.ShowMessages = false;
+  const ImportReport report = importer.ReadBytes(text, "large.dxf");
+  EXPECT_GT(report.ElementsAdded, 30000);
+  EXPECT_EQ(streamed, tools::DumpStore(side.db));
+
+  shell.progress.clear();
+  side.db.InitialiseStore();
+  std::string path = (temp / "large.dxf").string();
+  EXPECT_EQ(importer.ReadDXF(path).ElementsAdded, report.ElementsAdded);
+  ASSERT_GT(shell.progress.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(shell.progress.begin(), shell.progress.end()));
+  EXPECT_EQ(shell.progress_maximum, static_cast<std::int32_t>(text.size() >> 4) + 1);
+  EXPECT_GT(shell.progress.back(), shell.progress_maximum * 99 / 100);
+}
+
+// Bytes of a broken file and the controls of a file's name are written out in the messages,
+// never shown raw.
+TEST_F(DxfImportWindowTest, MessagesShowNoControlBytes) {
+  const fs::path named = temp / "bad\x01name.dxf";
+  WriteText(named, std::string(300, '\0') + "\n1\n");
+  std::string path = named.string();
+  const ImportReport report = Import(path);
+  ASSERT_TRUE(report.Failed());
+  ASSERT_EQ(side.messages.boxes.size(), 1u);
+  const std::string& box = side.messages.boxes[0];
+  EXPECT_NE(box.find("found \"\\x00\\x00"), std::string::npos) << box;
+  EXPECT_NE(box.find("bad\\x01name.dxf]"), std::string::npos) << box;
+  std::vector<std::string> shown = shell.status;
+  shown.push_back(box);
+  for (const std::string& text : shown) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      // Lines of a box are parted by CR LF; nothing else below a blank.
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+        continue;
+      }
+      EXPECT_FALSE(c < 0x20 || c == 0x7F) << "byte " << int(c) << " at " << i << " of " << text;
+    }
+  }
+}
+
+// A file without line ends is no DXF text: it is refused as soon as a line grows past any
+// line a DXF file holds, without reading the rest of it.
+TEST_F(DxfImportWindowTest, AFileWithoutLineEndsIsRefusedEarly) {
+  WriteText(temp / "one_line.dxf", std::string(3 * LineSource::kLongestLine, 'x'));
+  const ImportReport report = Import((temp / "one_line.dxf").string());
+  EXPECT_EQ(report.Error, "Line 1 is longer than 1048576 characters: not a DXF text file");
+  EXPECT_EQ(side.db.Store.Count, 11);
 }
 
 TEST_F(DxfImportWindowTest, AFullStoreStoresNothingMoreAndSaysSo) {

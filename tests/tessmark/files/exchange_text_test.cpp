@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace marvane::tessmark {
 namespace {
@@ -44,6 +46,79 @@ TEST(ExchangeText, TheTallyCountsWordsAsBadAndOverflowAsANumber) {
   EXPECT_EQ(tally.Real("2"), 2.0);
   EXPECT_EQ(tally.Bad, 1);
   EXPECT_EQ(tally.Good, 2);
+}
+
+std::vector<std::string> AllLines(LineSource& source) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (source.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+// A file read in pieces gives the lines the whole text gives, wherever the pieces end: in the
+// middle of a line, between the CR and the LF of one line end, right after a lone CR.
+TEST(ExchangeText, LinesReadInPiecesAreTheLinesOfTheWholeText) {
+  const std::string texts[] = {
+      "0\r\nSECTION\r\n  2\r\nENTITIES\r\n\r\n  0\r\nEOF\r\n",
+      "a\rb\r\rc\nd\n\ne",
+      "\r\n\r\n\n\r",
+      "one line without an end",
+      "",
+  };
+  for (const std::string& text : texts) {
+    LineSource whole(text);
+    const std::vector<std::string> expected = AllLines(whole);
+    for (const std::size_t piece : {1u, 2u, 3u, 5u, 64u}) {
+      std::istringstream in(text);
+      LineSource pieces(in, text.size(), piece);
+      EXPECT_EQ(AllLines(pieces), expected) << "piece " << piece << " of " << text.size();
+      EXPECT_EQ(pieces.Offset(), text.size());
+      EXPECT_EQ(pieces.LineNumber(), whole.LineNumber());
+      EXPECT_TRUE(pieces.AtEnd());
+      EXPECT_FALSE(pieces.TooLong());
+    }
+  }
+}
+
+TEST(ExchangeText, RecordsAndPeeksAreTakenAcrossPieces) {
+  const std::string text = "\r\nABCDEFGH\nIJKLMNOP\r\nQRS";
+  std::istringstream in(text);
+  LineSource pieces(in, text.size(), 3);
+  EXPECT_EQ(pieces.Peek(6), "\r\nABCD");
+  std::string_view record;
+  std::vector<std::string> records;
+  while (pieces.NextRecord(8, record)) records.emplace_back(record);
+  EXPECT_EQ(records, (std::vector<std::string>{"ABCDEFGH", "IJKLMNOP", "QRS"}));
+}
+
+// A stream is never held whole: a long file read line by line keeps about one piece of it.
+TEST(ExchangeText, AStreamIsHeldAPieceAtATime) {
+  std::string text;
+  while (text.size() < (8u << 20)) text += " 10\r\n123.456\r\n";
+  std::istringstream in(text);
+  LineSource pieces(in, text.size());
+  std::size_t lines = 0;
+  std::size_t most_held = 0;
+  std::string_view line;
+  while (pieces.Next(line)) {
+    ++lines;
+    most_held = std::max(most_held, pieces.BytesHeld());
+  }
+  EXPECT_EQ(lines, text.size() / 14 * 2);
+  EXPECT_LE(most_held, 2 * LineSource::kPieceSize);
+}
+
+// A line longer than any line of a text file ends the reading at once instead of filling memory.
+TEST(ExchangeText, AnEndlessLineEndsTheReading) {
+  const std::string text = "0\n" + std::string(LineSource::kLongestLine + 1, '\0') + "\nEOF\n";
+  std::istringstream in(text);
+  LineSource pieces(in, text.size());
+  std::string_view line;
+  ASSERT_TRUE(pieces.Next(line));
+  EXPECT_EQ(line, "0");
+  EXPECT_FALSE(pieces.Next(line));
+  EXPECT_TRUE(pieces.TooLong());
+  EXPECT_LE(pieces.BytesHeld(), 2 * (LineSource::kLongestLine + LineSource::kPieceSize));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The DXF importer on arbitrary bytes. The first byte chooses the options (intelligent import,
-// texts, spline points, flat, the answer to the nested block question); the rest is the file.
+// texts, spline points, flat, the answer to the nested block question, and whether the file is
+// read from memory or as a stream in small pieces); the rest is the file.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "tessmark/files/dxf_import.h"
@@ -66,7 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   importer.Options.CreateSplines = (choice & 4) != 0;
   importer.Options.Flat = (choice & 8) != 0;
   importer.Options.IgnoreSplines = (choice & 64) != 0;
-  const ImportReport report = importer.ReadBytes(bytes, "fuzz.dxf");
+  ImportReport report;
+  if ((choice & 128) != 0) {
+    // Piece ends then fall anywhere: inside a line, between a CR and its LF.
+    std::istringstream in{std::string(bytes)};
+    report = importer.ReadStream(in, bytes.size(), "fuzz.dxf", 1 + bytes.size() % 13);
+  } else {
+    report = importer.ReadBytes(bytes, "fuzz.dxf");
+  }
   (void)report.DxfLines();
   return 0;
 }

@@ -1,9 +1,12 @@
-// The IGES importer on arbitrary bytes. The first byte chooses whether matrices are applied and
-// whether the geometry is flattened; the rest is the file.
+// The IGES importer on arbitrary bytes. The first byte chooses whether matrices are applied,
+// whether the geometry is flattened and whether the file is read from memory or as a stream in
+// small pieces; the rest is the file.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "tessmark/files/iges_import.h"
@@ -32,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   importer.UseTransforms = (choice & 1) != 0;
   importer.Flat = (choice & 2) != 0;
   importer.ShowMessages = (choice & 4) != 0;
-  const ImportReport report = importer.ReadBytes(bytes, "fuzz.igs");
+  ImportReport report;
+  if ((choice & 8) != 0) {
+    std::istringstream in{std::string(bytes)};
+    report = importer.ReadStream(in, bytes.size(), "fuzz.igs", 1 + bytes.size() % 97);
+  } else {
+    report = importer.ReadBytes(bytes, "fuzz.igs");
+  }
   (void)report.IgesLines();
   return 0;
 }

@@ -38,7 +38,7 @@ struct EntityValues {
   bool MirrorX = false;
   bool MirrorY = false;
   double Attribute = 0;
-  std::string_view Text;
+  std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
   bool Refused = false;  // a number of the entity lies beyond the coordinate limit
 };
@@ -620,7 +620,7 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         v.Refused = TakeBeyondLimit();
         return true;
       case 1:
-        v.Text = value;
+        v.Text.assign(value);
         v.HasText = true;
         if (v.HasHeight && v.D[4] > 0) {
           text_height_ =
@@ -1202,8 +1202,13 @@ ImportReport DxfImporter::ReadDXF(std::string& path) {
   ImportReport failed;
   std::optional<OpenedFile> file = OpenImportFile(ctx_, path, ".dxf", ShowMessages, failed);
   if (!file) return failed;
-  LineSource lines(file->Stream, file->Size);
-  return Read(lines, path);
+  return ReadStream(file->Stream, file->Size, path);
+}
+
+ImportReport DxfImporter::ReadStream(std::istream& in, std::uint64_t size, const std::string& label,
+                                     std::size_t piece_size) {
+  LineSource file(in, size, piece_size);
+  return Read(file, label);
 }
 
 ImportReport DxfImporter::Read(LineSource& file, const std::string& label) {

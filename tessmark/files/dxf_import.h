@@ -56,6 +56,10 @@ class DxfImporter {
   ImportReport ReadDXF(std::string& path);
   // Reads DXF text already in memory; label names it in messages.
   ImportReport ReadBytes(std::string_view bytes, const std::string& label);
+  // Reads a stream of the given length in pieces of piece_size bytes (tests and fuzzing take
+  // small pieces, so that piece ends fall everywhere in a file).
+  ImportReport ReadStream(std::istream& in, std::uint64_t size, const std::string& label,
+                          std::size_t piece_size = LineSource::kPieceSize);
 
  private:
   ImportReport Read(LineSource& file, const std::string& label);

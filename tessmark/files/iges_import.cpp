@@ -582,8 +582,13 @@ ImportReport IgesImporter::ReadIGES(std::string& path) {
   ImportReport failed;
   std::optional<OpenedFile> file = OpenImportFile(ctx_, path, ".igs", ShowMessages, failed);
   if (!file) return failed;
-  LineSource records(file->Stream, file->Size);
-  return Read(records, path);
+  return ReadStream(file->Stream, file->Size, path);
+}
+
+ImportReport IgesImporter::ReadStream(std::istream& in, std::uint64_t size, const std::string& label,
+                                 std::size_t piece_size) {
+  LineSource file(in, size, piece_size);
+  return Read(file, label);
 }
 
 ImportReport IgesImporter::Read(LineSource& file, const std::string& label) {

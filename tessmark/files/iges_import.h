@@ -45,6 +45,10 @@ class IgesImporter {
   // no "." gets ".igs" appended, in place.
   ImportReport ReadIGES(std::string& path);
   ImportReport ReadBytes(std::string_view bytes, const std::string& label);
+  // Reads a stream of the given length in pieces of piece_size bytes (tests and fuzzing take
+  // small pieces, so that piece ends fall everywhere in a file).
+  ImportReport ReadStream(std::istream& in, std::uint64_t size, const std::string& label,
+                          std::size_t piece_size = LineSource::kPieceSize);
 
  private:
   ImportReport Read(LineSource& file, const std::string& label);

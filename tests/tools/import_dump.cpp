@@ -1,6 +1,7 @@
 #include "tests/tools/import_dump.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/number_forms.h"
@@ -133,7 +134,7 @@ std::string DumpReport(const ImportReport& r) {
 }
 
 DumpedFile ImportForDump(const std::string& path, const DxfImportOptions& options,
-                         bool nested_answer) {
+                         bool nested_answer, std::size_t piece_size) {
   auto db = std::make_unique<DrawingDatabase>();
   auto view = std::make_unique<ViewState>();
   db->InitialiseStore();
@@ -148,13 +149,23 @@ DumpedFile ImportForDump(const std::string& path, const DxfImportOptions& option
     DxfImporter importer(ctx);
     importer.Options = options;
     importer.ShowMessages = false;
-    dumped.Raw = importer.ReadDXF(name);
+    if (piece_size > 0) {
+      std::ifstream in(name, std::ios::binary);
+      dumped.Raw = importer.ReadStream(in, std::filesystem::file_size(name), name, piece_size);
+    } else {
+      dumped.Raw = importer.ReadDXF(name);
+    }
   } else if (EndsWith(path, ".igs") || EndsWith(path, ".iges")) {
     IgesImporter importer(ctx);
     importer.MaximumRad = options.MaximumRad;
     importer.Flat = options.Flat;
     importer.ShowMessages = false;
-    dumped.Raw = importer.ReadIGES(name);
+    if (piece_size > 0) {
+      std::ifstream in(name, std::ios::binary);
+      dumped.Raw = importer.ReadStream(in, std::filesystem::file_size(name), name, piece_size);
+    } else {
+      dumped.Raw = importer.ReadIGES(name);
+    }
   } else {
     DrawingReader reader(ctx);
     LoadMode mode;

@@ -25,8 +25,9 @@ struct DumpedFile {
 
 // Reads path by its extension (".dxf", ".igs"/".iges", anything else as a drawing file) into an
 // empty store with the given DXF options and no window; nested block questions are answered
-// with nested_answer.
+// with nested_answer. With a piece_size above 0 a DXF or IGES file is read as a stream in pieces
+// of that size.
 DumpedFile ImportForDump(const std::string& path, const DxfImportOptions& options,
-                         bool nested_answer = true);
+                         bool nested_answer = true, std::size_t piece_size = 0);
 
 }  // namespace marvane::tessmark::tools

@@ -48,6 +48,21 @@ TEST_P(DxfFixtures, ImportsAsExpected) {
   EXPECT_EQ(dumped.Report, c.report) << c.file;
 }
 
+// Read as a stream whose pieces end anywhere (inside a line, between a CR and its LF), every
+// fixture gives the same elements and report.
+TEST_P(DxfFixtures, ImportsAlikeFromAStreamInSmallPieces) {
+  const FixtureCase& c = GetParam();
+  DxfImportOptions options;
+  options.Intelligent = c.intelligent;
+  options.Texts = c.texts;
+  options.CreateSplines = c.create_splines;
+  for (const std::size_t piece : {1u, 3u, 7u}) {
+    const tools::DumpedFile dumped = tools::ImportForDump(Fixture(c.file), options, true, piece);
+    EXPECT_EQ(dumped.Elements, c.elements) << c.file << " in pieces of " << piece;
+    EXPECT_EQ(dumped.Report, c.report) << c.file << " in pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, DxfFixtures,
     ::testing::Values(

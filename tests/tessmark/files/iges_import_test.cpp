@@ -30,6 +30,17 @@ TEST_P(IgesFixtures, ImportsAsExpected) {
   EXPECT_EQ(dumped.Report, c.report) << c.file;
 }
 
+// Read as a stream whose pieces end anywhere, every fixture gives the same elements and report.
+TEST_P(IgesFixtures, ImportsAlikeFromAStreamInSmallPieces) {
+  const IgesCase& c = GetParam();
+  for (const std::size_t piece : {1u, 5u, 81u}) {
+    const tools::DumpedFile dumped =
+        tools::ImportForDump((kFixtures / c.file).string(), {}, true, piece);
+    EXPECT_EQ(dumped.Elements, c.elements) << c.file << " in pieces of " << piece;
+    EXPECT_EQ(dumped.Report, c.report) << c.file << " in pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, IgesFixtures,
     ::testing::Values(

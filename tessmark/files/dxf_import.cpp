@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -63,15 +64,9 @@ struct BlockDefinition {
 
 // The group codes the entity readers act on; a block keeps only these pairs of its entities.
 bool ReadInBlock(std::int32_t code) {
-  switch (code) {
-    case 1: case 2: case 6: case 8:
-    case 10: case 11: case 20: case 21: case 30: case 31: case 38:
-    case 40: case 42: case 50: case 51: case 62:
-    case 70: case 71: case 73: case 220: case 230:
-      return true;
-    default:
-      return false;
-  }
+  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30,  31, 38,
+                                            40, 42, 50, 51, 62, 70, 71, 73, 220, 230};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
 void AppendPair(std::string& body, std::int32_t code, std::string_view value) {
@@ -528,8 +523,9 @@ void DxfRun::CountPassedOver(std::string_view kind) {
   // screenful of lines.
   constexpr std::size_t kLongestName = 40;
   constexpr std::size_t kMostNames = 64;
-  const bool plain = kind.size() <= kLongestName &&
-                     std::all_of(kind.begin(), kind.end(), [](char c) { return c > ' ' && c < 127; });
+  const bool plain =
+      kind.size() <= kLongestName &&
+      std::all_of(kind.begin(), kind.end(), [](char c) { return c > ' ' && c < 127; });
   std::string shown;
   if (!plain) {
     shown = ShownInMessage(kind.substr(0, kLongestName));

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <limits>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include "platform/text_helpers.h"
 
@@ -134,9 +134,19 @@ std::string RemoveBlanks(std::string_view text) {
   return out;
 }
 
-std::optional<double> ParseReal(std::string_view text) {
+namespace {
+
+// A number's text without the blanks around it and without a leading "+".
+std::string_view NumberText(std::string_view text) {
   text = platform::TrimSpacesAndTabs(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<double> ParseReal(std::string_view text) {
+  text = NumberText(text);
   if (text.empty()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -182,8 +192,7 @@ bool Overflows(std::string_view numeral) {
 }  // namespace
 
 std::optional<double> ParseNumeral(std::string_view text) {
-  text = platform::TrimSpacesAndTabs(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = NumberText(text);
   if (text.empty()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -203,14 +212,12 @@ std::optional<double> ParseNumeral(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
-  text = platform::TrimSpacesAndTabs(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = NumberText(text);
   if (text.empty()) return std::nullopt;
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
 
 }  // namespace marvane::tessmark

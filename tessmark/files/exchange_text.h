@@ -71,7 +71,7 @@ class LineSource {
   std::size_t pos_ = 0;
   std::uint64_t base_ = 0;  // offset of text_[0] in the text
   std::uint64_t size_ = 0;
-  bool exhausted_ = true;   // nothing more than text_ will come
+  bool exhausted_ = true;  // nothing more than text_ will come
   bool too_long_ = false;
   bool failed_ = false;
   std::int32_t line_number_ = 0;
@@ -107,6 +107,5 @@ struct NumberTally {
   // A file where most values are not numbers is not a drawing.
   bool MostlyBad() const { return Bad > 0 && Bad >= Good; }
 };
-
 
 }  // namespace marvane::tessmark

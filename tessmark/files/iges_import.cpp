@@ -585,8 +585,8 @@ ImportReport IgesImporter::ReadIGES(std::string& path) {
   return ReadStream(file->Stream, file->Size, path);
 }
 
-ImportReport IgesImporter::ReadStream(std::istream& in, std::uint64_t size, const std::string& label,
-                                 std::size_t piece_size) {
+ImportReport IgesImporter::ReadStream(std::istream& in, std::uint64_t size,
+                                      const std::string& label, std::size_t piece_size) {
   LineSource file(in, size, piece_size);
   return Read(file, label);
 }

@@ -39,10 +39,12 @@ TEST(TextEncoding, UnencodableAndMalformedBecomeQuestionMarks) {
 TEST(TextEncoding, Utf8IsTestedForWellFormedSequences) {
   EXPECT_TRUE(IsValidUtf8("plain"));
   EXPECT_TRUE(IsValidUtf8("Gr\u00F6\u00DFe \u20AC \U0001F600"));
-  EXPECT_FALSE(IsValidUtf8("Gr\xF6\xDF" "e"));   // Windows-1252 bytes
-  EXPECT_FALSE(IsValidUtf8("a\xC3"));            // truncated sequence
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));         // overlong form
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));     // surrogate
+  EXPECT_FALSE(
+      IsValidUtf8("Gr\xF6\xDF"
+                  "e"));                      // Windows-1252 bytes
+  EXPECT_FALSE(IsValidUtf8("a\xC3"));         // truncated sequence
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong form
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
 
 TEST(TextEncoding, ControlsAndStrayBytesAreWrittenOutForMessages) {

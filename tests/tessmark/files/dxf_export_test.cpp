@@ -269,7 +269,11 @@ TEST_F(DxfExportTest, TextsAreWrittenInWindows1252) {
   side.Add(text);
   bool hidden = false;
   const std::string file = DxfExporter(side.ctx).FormatDXF(hidden);
-  EXPECT_NE(file.find("\r\n1\r\nGr\xF6\xDF" "e \xB1" "0,1 \xB0" "C \xE9 \x80 ?\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\r\n1\r\nGr\xF6\xDF"
+                      "e \xB1"
+                      "0,1 \xB0"
+                      "C \xE9 \x80 ?\r\n"),
+            std::string::npos);
   EXPECT_EQ(file.find("\xC3"), std::string::npos);
 }
 
@@ -277,9 +281,9 @@ TEST_F(DxfExportTest, TextsAreWrittenInWindows1252) {
 // and import again.
 TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader) {
   if (!EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
-  ASSERT_FALSE(ImportTexts(side.ctx, (fs::path(MARVANE_TEST_DATA) / "dxf" / "text_cp1252.dxf")
-                                         .string())
-                   .Failed());
+  ASSERT_FALSE(
+      ImportTexts(side.ctx, (fs::path(MARVANE_TEST_DATA) / "dxf" / "text_cp1252.dxf").string())
+          .Failed());
   const std::vector<std::string> imported = TextsOf(side.db);
   ASSERT_EQ(imported, (std::vector<std::string>{kAccented, "45", "x \u20AC"}));
   const fs::path exported = temp / "texts.dxf";

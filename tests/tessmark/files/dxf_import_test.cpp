@@ -184,18 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "elements: 2\nvalues not numbers: 1\n"},
         // A numeral beyond the store's limit (1e999 among them) leaves its element out, a polyline
         // vertex the two sides that meet it; words read as 0; an arc of radius 0 is not counted.
-        FixtureCase{"numbers_out_of_range.dxf", true, false, false,
-                    "POINT L0 C6 G0 0 7 0\nPOINT L0 C6 G0 0 8 0\nLINE L0 C6 G0 900000000 0 0 1 1 0\n"
-                    "LINE L0 C6 G0 5 0 0 0 0 0\nLINE L0 C6 G0 0 9 0 0 5 0\n",
-                    "elements: 5\nvalues not numbers: 2\nbeyond limit: 3\n"},
+        FixtureCase{
+            "numbers_out_of_range.dxf", true, false, false,
+            "POINT L0 C6 G0 0 7 0\nPOINT L0 C6 G0 0 8 0\nLINE L0 C6 G0 900000000 0 0 1 1 0\n"
+            "LINE L0 C6 G0 5 0 0 0 0 0\nLINE L0 C6 G0 0 9 0 0 5 0\n",
+            "elements: 5\nvalues not numbers: 2\nbeyond limit: 3\n"},
         // The end of the file between entities ends the drawing: a file whose closing "ENDSEC"
         // and "EOF" are missing (the last record's "  0" is there), or only its "EOF".
         FixtureCase{"without_endsec_and_eof.dxf", true, false, false,
-                    "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 2.5 30 120\n",
-                    "elements: 2\n"},
+                    "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 2.5 30 120\n", "elements: 2\n"},
         FixtureCase{"without_eof.dxf", true, false, false,
-                    "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 2.5 30 120\n",
-                    "elements: 2\n"},
+                    "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 2.5 30 120\n", "elements: 2\n"},
         // Broken files add nothing and say where they broke: an end inside an entity is one.
         FixtureCase{"ends_inside_entity.dxf", true, false, false, "",
                     "error: End of File reached unexpectedly (line 36)\n"},
@@ -340,7 +339,8 @@ TEST_F(DxfImportWindowTest, ALargeFileIsReadAsAStreamWithItsProgress) {
   WriteText(temp / "large.dxf", text);
   DxfImportOptions options;
   options.Intelligent = true;
-  const std::string streamed = tools::ImportForDump((temp / "large.dxf").string(), options).Elements;
+  const std::string streamed =
+      tools::ImportForDump((temp / "large.dxf").string(), options).Elements;
 
   side.db.InitialiseStore();
   DxfImporter importer(side.ctx);

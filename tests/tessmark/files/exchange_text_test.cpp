@@ -23,11 +23,14 @@ struct NumeralCase {
 // infinity, so that what it belongs to is refused rather than put at 0.
 TEST(ExchangeText, NumeralsReadAsNumbersWordsDoNot) {
   const NumeralCase cases[] = {
-      {" 12.5 ", 12.5},     {"+3", 3.0},         {"-0.25e2", -25.0},    {"1e999", kInfinity},
-      {"-1E+999", -kInfinity}, {"123456.7e305", kInfinity}, {"1e-999", 0.0},
-      {"-0.000001e-400", -0.0}, {"0e999", 0.0},    {"nan", std::nullopt}, {"inf", std::nullopt},
-      {"-Infinity", std::nullopt}, {"NAN", std::nullopt}, {"abc", std::nullopt},
-      {"1.5x", std::nullopt}, {"", std::nullopt},
+      {" 12.5 ", 12.5},        {"+3", 3.0},
+      {"-0.25e2", -25.0},      {"1e999", kInfinity},
+      {"-1E+999", -kInfinity}, {"123456.7e305", kInfinity},
+      {"1e-999", 0.0},         {"-0.000001e-400", -0.0},
+      {"0e999", 0.0},          {"nan", std::nullopt},
+      {"inf", std::nullopt},   {"-Infinity", std::nullopt},
+      {"NAN", std::nullopt},   {"abc", std::nullopt},
+      {"1.5x", std::nullopt},  {"", std::nullopt},
   };
   for (const NumeralCase& c : cases) {
     const std::optional<double> value = ParseNumeral(c.text);

@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Records shorter than 80 columns: P records whose data is not padded (an entry over two
         // of them, a pointer after a blank, after a delimiter or left out), and a directory
         // record cut after the fields that are read; one cut before them cannot be read.
-        IgesCase{"short_p_records.igs",
-                 "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 1 0 90\nPOINT L0 C6 G0 1.5 2.5 3.5\n",
-                 "elements: 3\n"},
+        IgesCase{
+            "short_p_records.igs",
+            "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 5 5 0 1 0 90\nPOINT L0 C6 G0 1.5 2.5 3.5\n",
+            "elements: 3\n"},
         IgesCase{"short_d_record.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         IgesCase{"too_short_d_record.igs", "",
                  "error: Directory record 5 is too short to be read (line 5)\n"},

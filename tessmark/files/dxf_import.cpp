@@ -50,7 +50,6 @@ struct Vertex {
   bool Refused = false;  // the segments to and from it are left out
 };
 
-// A block definition: the text of its entities (up to and including "ENDBLK") and its base point.
 // A block definition as every INSERT replays it: the entities it converts, each "0" and its name
 // followed by the pairs the entity readers act on, ended by "0" "ENDBLK"; its base point; and the
 // 3DSOLIDs it holds, which every placing counts again.
@@ -290,11 +289,14 @@ bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
   if (!source.Next(code_line)) return false;
   const auto code = ParseInteger(code_line);
   if (!code) {
-    if (platform::TrimSpacesAndTabs(code_line).empty() && source.AtEnd()) return false;
-    constexpr std::size_t kShown = 40;
+    // Looking for the end of the file may read on, which ends the line's life: it is looked at
+    // first.
     const std::string_view found = platform::TrimSpacesAndTabs(code_line);
-    report_.Error = "Group code expected, found \"" + ShownInMessage(found.substr(0, kShown)) +
-                    (found.size() > kShown ? "...\"" : "\"");
+    constexpr std::size_t kShown = 40;
+    std::string error = "Group code expected, found \"" + ShownInMessage(found.substr(0, kShown)) +
+                        (found.size() > kShown ? "...\"" : "\"");
+    if (found.empty() && source.AtEnd()) return false;
+    report_.Error = std::move(error);
     error_line_ = source.LineNumber();
     stop_ = true;
     return false;

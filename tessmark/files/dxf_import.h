@@ -23,6 +23,9 @@
 // broken file. Escape (the abort flag) and a full store end the import with what was added so
 // far, and the report says so.
 
+#include <cstddef>
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 

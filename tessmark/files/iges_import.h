@@ -4,8 +4,13 @@
 // transformation matrices (124) of form 1 move the geometry that follows them. Every other entity
 // type is counted and listed by its IGES name in the report.
 //
-// A file is a sequence of 80-column records, with or without line ends between them; a record
-// longer than 80 columns is an error. A record cut short by a line end is read padded with
+// The file is read in one pass, a piece at a time, so that memory does not grow with its size;
+// every 17 records the progress bar moves, the message loop gets a turn and Escape (the abort
+// flag) is seen. An entry of more than 16 MiB of parameter data is counted as not converted
+// rather than held.
+//
+// A file is a sequence of 80-column records, with or without line ends between them (told by the
+// first piece of the file); a record longer than 80 columns is an error. A record cut short by a line end is read padded with
 // blanks when its section letter still stands in column 73; otherwise its letter is the one
 // before the sequence number at its end, and a short P record's directory pointer the number
 // before that. A directory record too short for the fields read, and a record without a section
@@ -20,6 +25,9 @@
 // from its first to its last control point and tangent to the control polygon; other degree-2
 // curves become points along the curve, and higher degrees their control points.
 
+#include <cstddef>
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 

@@ -10,6 +10,7 @@
 #include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/region_booleans.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -31,14 +32,14 @@ void DropRegionsUpTo(List<Region>& regions, double limit) {
 // Side 1 for the edges that lie on the pocket's own boundary, side 2 for those along the area the
 // tool reaches. Decided by where each edge's middle lies, so the marks do not depend on which
 // edges the subtraction kept and which it built anew.
-void MarkUncutSides(Region& part, const Region& pocket) {
+void MarkUncutSides(Region& part, const LoopsNearestIndex& pocket) {
   const double near = 10.0 * Tolerances().Coincidence();
   for (Loop* loop : part.loops) {
     for (Edge* edge : loop->edges) {
       Point2D middle;
       Point2D foot;
       const bool onWall = EdgeMidPoint(edge, middle) &&
-                          RegionNearestLoop(&pocket, middle, true, nullptr, &foot) != nullptr &&
+                          pocket.Nearest(middle, true, nullptr, &foot) != nullptr &&
                           std::hypot(foot.x - middle.x, foot.y - middle.y) <= near;
       edge->flags = (edge->flags & ~kEdgeSideMask) | (onWall ? kEdgeSide1 : kEdgeSide2);
     }
@@ -84,7 +85,10 @@ bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
   opening.FreeAll();
   ListNode<Region>* node = out.first();
   for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
-  for (; node != nullptr; node = node->next) MarkUncutSides(*node->data, region);
+  if (node != nullptr) {
+    const LoopsNearestIndex walls(region.loops);
+    for (; node != nullptr; node = node->next) MarkUncutSides(*node->data, walls);
+  }
   DropRegionsUpTo(out, std::abs(radius) * Tolerances().Coincidence());
   return true;
 }

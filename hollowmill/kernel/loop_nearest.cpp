@@ -2,61 +2,10 @@
 
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/nearest_search.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
-
-namespace {
-
-// The best candidate of one nearest-point search.
-struct NearestSearch {
-  explicit NearestSearch(Point2D from) : point(from) {}
-
-  Point2D point;
-  double best = 0.0;
-  // Component of (point - foot) along the unit tangent at the foot: 0 for a perpendicular foot.
-  double offset = 0.0;
-  bool found = false;
-  LoopPosition position;
-  Point2D foot;
-
-  void Offer(Edge* edge, const CurveParam& u, Point2D candidate) {
-    const double tol = Tolerances().Coincidence();
-    const double d = PointDistance(candidate, point);
-    if (found && d > best + tol) return;
-    Point2D tangent;
-    double c = 0.0;
-    if (EdgeTangentAt(edge, u, tangent)) {
-      const Point2D unit = VectorNormalize(tangent).value_or(tangent);
-      c = VectorDot(point - candidate, unit);
-    }
-    if (found && d >= best - tol && !(std::abs(c) < std::abs(offset))) return;
-    best = d;
-    offset = c;
-    found = true;
-    position = {edge, u};
-    foot = candidate;
-  }
-
-  void OfferEdge(Edge* edge, bool endsToo) {
-    CurveParam u;
-    Point2D candidate;
-    if (EdgeProjectPoint(edge, point, u, candidate)) Offer(edge, u, candidate);
-    if (!endsToo) return;
-    for (const CurveParam& end : {EdgeStartParam(edge), EdgeEndParam(edge)}) {
-      if (EdgePointAt(edge, end, candidate)) Offer(edge, end, candidate);
-    }
-  }
-
-  bool Answer(LoopPosition* outPosition, Point2D* outPoint) const {
-    if (!found) return false;
-    if (outPosition != nullptr) *outPosition = position;
-    if (outPoint != nullptr) *outPoint = foot;
-    return true;
-  }
-};
-
-}  // namespace
 
 bool EdgeCurvatureAt(const Edge* edge, const CurveParam& param, double& curvature) {
   if (edge == nullptr || edge->curve == nullptr) return false;

@@ -1,0 +1,136 @@
+#include "hollowmill/kernel/loops_nearest_index.h"
+
+#include <cmath>
+#include <limits>
+
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/nearest_search.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+
+namespace {
+
+// The band of candidates the index offers, and the width beyond it that must hold none, in
+// coincidence tolerances. The gap is wider than the one tolerance the proof needs, so that rounding
+// in the distances cannot matter.
+constexpr double kBand = 1.0;
+constexpr double kClear = 2.5;
+// How far beyond the clear width the edges are gathered, so that a curve box that misses its own
+// points by a rounding error still brings them in.
+constexpr double kGather = 3.0;
+
+// The least distance from the point to any candidate of the tree's edges; infinity when none
+// offers one. The nearer boxes are searched first, so the rest prune away; a box is passed over
+// only when it lies farther than the best distance by more than the tolerance, so a curve box a
+// rounding error too tight cannot hide the least.
+double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, double tol) {
+  double least = std::numeric_limits<double>::infinity();
+  const auto beyond = [&](double squared) {
+    const double bound = least + tol;
+    return squared > bound * bound;
+  };
+  struct Pending {
+    int node;
+    double squared;
+  };
+  Pending stack[64];
+  int top = 0;
+  stack[top++] = {tree.root(), BoxDistanceSquared(tree.node(tree.root()).box, point)};
+  while (top > 0) {
+    const Pending pending = stack[--top];
+    if (beyond(pending.squared)) continue;
+    int index = pending.node;
+    for (;;) {
+      const BoxRunTree::Node& node = tree.node(index);
+      if (node.left < 0) {
+        for (int i = node.first; i < node.last; ++i) {
+          if (beyond(BoxDistanceSquared(tree.box(i), point))) continue;
+          EdgeNearestCandidates(tree.edge(i), point, endsToo,
+                                [&](const CurveParam&, Point2D candidate) {
+                                  const double d = PointDistance(candidate, point);
+                                  if (d < least) least = d;
+                                });
+        }
+        break;
+      }
+      const double left = BoxDistanceSquared(tree.node(node.left).box, point);
+      const double right = BoxDistanceSquared(tree.node(node.right).box, point);
+      const bool leftFirst = left <= right;
+      stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
+      if (beyond(leftFirst ? left : right)) break;
+      index = leftFirst ? node.left : node.right;
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
+LoopsNearestIndex::LoopsNearestIndex(const List<Loop>& loops) {
+  loops_.reserve(static_cast<std::size_t>(loops.count()));
+  for (ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
+    loops_.push_back({node, node->data != nullptr ? EdgeBoxTree(*node->data)
+                                                  : EdgeBoxTree(std::vector<Edge*>{})});
+  }
+}
+
+bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
+                                    LoopPosition* position, Point2D* nearest) const {
+  const Indexed& indexed = loops_[i];
+  const Loop* loop = indexed.node->data;
+  const EdgeBoxTree& tree = indexed.tree;
+  if (loop == nullptr || tree.root() < 0)
+    return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  const double tol = Tolerances().Coincidence();
+  const double least = LeastDistance(tree, point, endsToo, tol);
+  // No edge offers a place: the walk finds none either.
+  if (least == std::numeric_limits<double>::infinity()) return false;
+  const double band = least + kBand * tol;
+  const double clear = least + kClear * tol;
+  std::vector<int> near;
+  tree.Overlapping(BoxFromPoint(point), least + kGather * tol, near);
+  NearestSearch search(point);
+  bool crowded = false;
+  for (const int k : near) {
+    Edge* edge = tree.edge(k);
+    EdgeNearestCandidates(edge, point, endsToo, [&](const CurveParam& u, Point2D candidate) {
+      const double d = PointDistance(candidate, point);
+      if (d <= band) {
+        search.Offer(edge, u, candidate);
+      } else if (d <= clear) {
+        crowded = true;
+      }
+    });
+    if (crowded) return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  }
+  return search.Answer(position, nearest);
+}
+
+ListNode<Loop>* LoopsNearestIndex::Nearest(Point2D point, bool endsToo, LoopPosition* position,
+                                           Point2D* nearest) const {
+  const double tol = Tolerances().Coincidence();
+  ListNode<Loop>* winner = nullptr;
+  double best = 0.0;
+  for (std::size_t i = 0; i < loops_.size(); ++i) {
+    const EdgeBoxTree& tree = loops_[i].tree;
+    // A loop whose every edge lies at least as far as the best so far cannot win: only a strictly
+    // nearer loop replaces it.
+    if (winner != nullptr && tree.root() >= 0 &&
+        std::sqrt(BoxDistanceSquared(tree.node(tree.root()).box, point)) - tol >= best) {
+      continue;
+    }
+    LoopPosition at;
+    Point2D foot;
+    if (!LoopNearest(i, point, endsToo, &at, &foot)) continue;
+    const double d = PointDistance(foot, point);
+    if (winner != nullptr && !(d < best)) continue;
+    winner = loops_[i].node;
+    best = d;
+    if (position != nullptr) *position = at;
+    if (nearest != nullptr) *nearest = foot;
+  }
+  return winner;
+}
+
+}  // namespace marvane::hollowmill

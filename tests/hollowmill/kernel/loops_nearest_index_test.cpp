@@ -1,0 +1,209 @@
+#include "hollowmill/kernel/loops_nearest_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+#include "tests/hollowmill/kernel/loop_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+class LoopsNearestIndexTest : public testing::RunTimeTolerances {};
+
+// A loop round (cx, cy) through `corners` corners at random radii, each side a line or, with
+// `arcs`, an arc of random bulge; closed unless asked otherwise.
+Loop* RandomLoop(std::mt19937& random, Point2D centre, double scale, int corners, bool arcs,
+                 bool closed = true) {
+  std::uniform_real_distribution<double> radius(0.5 * scale, scale);
+  std::uniform_real_distribution<double> bulge(-0.5, 0.5);
+  std::vector<Point2D> points;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = radius(random);
+    points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+  }
+  List<Edge> edges;
+  const int sides = closed ? corners : corners - 1;
+  for (int i = 0; i < sides; ++i) {
+    const Point2D a = points[static_cast<std::size_t>(i)];
+    const Point2D b = points[static_cast<std::size_t>((i + 1) % corners)];
+    // Some edges run against their curves, as loops turned round do.
+    const int direction = arcs && i % 3 == 0 ? -1 : 1;
+    const double b0 = arcs ? bulge(random) : 0.0;
+    CurvePtr curve = direction > 0 ? CurveNewArcBulge(a, b, b0) : CurveNewArcBulge(b, a, -b0);
+    if (!arcs) curve = direction > 0 ? CurveNewLine(a, b) : CurveNewLine(b, a);
+    ListAppend(edges, EdgeNew(nullptr, std::move(curve), direction));
+  }
+  return LoopNew(nullptr, std::move(edges));
+}
+
+// Points that stress the tie rules: anywhere, on the edges, a fraction of a tolerance to either
+// side of them, and about the corners.
+std::vector<Point2D> QueryPoints(std::mt19937& random, const List<Loop>& loops, double extent) {
+  const double tol = Tolerances().Coincidence();
+  std::uniform_real_distribution<double> anywhere(-extent, extent);
+  std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  std::uniform_real_distribution<double> jitter(-3.0 * tol, 3.0 * tol);
+  std::vector<Point2D> points;
+  for (int i = 0; i < 200; ++i) points.push_back({anywhere(random), anywhere(random)});
+  for (const Loop* loop : loops) {
+    for (Edge* edge : loop->edges) {
+      Point2D p;
+      Point2D tangent;
+      const LoopPosition at = testing::PlaceOn(edge, fraction(random));
+      if (EdgePointTangentAt(edge, at.param, p, &tangent)) {
+        const Point2D normal = VectorNormalize({-tangent.y, tangent.x}).value_or(Point2D{0, 0});
+        for (const double off : {0.0, jitter(random), 0.7, -1.3})
+          points.push_back(p + off * normal);
+      }
+      if (EdgeStartPoint(edge, p)) {
+        points.push_back(p);
+        points.push_back({p.x + jitter(random), p.y + jitter(random)});
+        points.push_back({p.x + 0.5 + jitter(random), p.y - 0.25 + jitter(random)});
+      }
+    }
+  }
+  return points;
+}
+
+// The index's answer and the walk's, alike to the last bit.
+void ExpectSameAnswers(const LoopsNearestIndex& index, const List<Loop>& loops, Point2D point,
+                       bool endsToo, const std::string& label) {
+  LoopPosition walkAt;
+  LoopPosition indexAt;
+  Point2D walkPoint{-1, -1};
+  Point2D indexPoint{-1, -1};
+  const ListNode<Loop>* walk = LoopsNearestNode(loops, point, endsToo, &walkAt, &walkPoint);
+  const ListNode<Loop>* indexed = index.Nearest(point, endsToo, &indexAt, &indexPoint);
+  const std::string where =
+      label + " at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+  ASSERT_EQ(indexed, walk) << where;
+  if (walk == nullptr) return;
+  EXPECT_EQ(indexAt.edge, walkAt.edge) << where;
+  EXPECT_EQ(indexAt.param.t, walkAt.param.t) << where;
+  EXPECT_EQ(indexAt.param.span, walkAt.param.span) << where;
+  EXPECT_EQ(indexPoint.x, walkPoint.x) << where;
+  EXPECT_EQ(indexPoint.y, walkPoint.y) << where;
+}
+
+TEST_F(LoopsNearestIndexTest, AnswersAsTheWalkOverRandomLoops) {
+  std::mt19937 random(6501);
+  struct Shape {
+    const char* name;
+    int corners;
+    bool arcs;
+    bool closed;
+  };
+  const Shape shapes[] = {
+      {"polygon", 24, false, true},        {"bulges", 24, true, true},
+      {"fine polygon", 400, false, true},  {"fine bulges", 300, true, true},
+      {"open polyline", 40, false, false}, {"open arcs", 40, true, false},
+  };
+  for (const Shape& shape : shapes) {
+    for (int trial = 0; trial < 3; ++trial) {
+      OwnedLoops loops;
+      ListAppend(loops, RandomLoop(random, {0, 0}, 40.0, shape.corners, shape.arcs, shape.closed));
+      // Islands, and one loop that lies wholly farther off, so whole loops are passed over.
+      ListAppend(loops, RandomLoop(random, {8, -5}, 6.0, 8, shape.arcs));
+      ListAppend(loops, RandomLoop(random, {-12, 10}, 5.0, 5, !shape.arcs));
+      ListAppend(loops, RandomLoop(random, {200, 0}, 10.0, 12, shape.arcs));
+      const LoopsNearestIndex index(loops);
+      ASSERT_EQ(index.size(), 4u);
+      for (const Point2D point : QueryPoints(random, loops, 60.0)) {
+        for (const bool endsToo : {true, false}) {
+          ExpectSameAnswers(index, loops, point, endsToo, shape.name);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(LoopsNearestIndexTest, EveryLoopAnswersAsItsOwnWalk) {
+  std::mt19937 random(77);
+  OwnedLoops loops;
+  ListAppend(loops, RandomLoop(random, {0, 0}, 30.0, 60, true));
+  ListAppend(loops, RandomLoop(random, {0, 0}, 8.0, 3, false));
+  const LoopsNearestIndex index(loops);
+  std::size_t i = 0;
+  for (const Loop* loop : loops) {
+    for (const Point2D point : QueryPoints(random, loops, 40.0)) {
+      LoopPosition walkAt;
+      LoopPosition indexAt;
+      Point2D walkPoint;
+      Point2D indexPoint;
+      const bool walk = LoopNearestPoint(loop, point, true, &walkAt, &walkPoint);
+      ASSERT_EQ(index.LoopNearest(i, point, true, &indexAt, &indexPoint), walk);
+      if (!walk) continue;
+      EXPECT_EQ(indexAt.edge, walkAt.edge);
+      EXPECT_EQ(indexAt.param.t, walkAt.param.t);
+      EXPECT_EQ(indexPoint.x, walkPoint.x);
+      EXPECT_EQ(indexPoint.y, walkPoint.y);
+    }
+    ++i;
+  }
+}
+
+// An open loop of separate lines from a to b, in order.
+LoopPtr Lines(std::initializer_list<std::pair<Point2D, Point2D>> lines) {
+  List<Edge> edges;
+  for (const auto& [a, b] : lines) ListAppend(edges, EdgeNew(nullptr, CurveNewLine(a, b), 1));
+  return LoopPtr(LoopNew(nullptr, std::move(edges)));
+}
+
+// A line ending at distance d from the origin in direction angle, arriving so that the origin
+// lies `along` ahead of the end in the line's direction: its foot lies beyond the end, and the
+// end stands oblique to it by `along`.
+std::pair<Point2D, Point2D> LineEndingAt(double d, double angle, double along) {
+  const Point2D end{d * std::cos(angle), d * std::sin(angle)};
+  // The unit direction t with -end . t = along.
+  const double beta = std::acos(-along / d);
+  const Point2D t{std::cos(angle + beta), std::sin(angle + beta)};
+  return {end - 3.0 * t, end};
+}
+
+TEST_F(LoopsNearestIndexTest, ACandidateJustBeyondTheBandDecidesAsInTheWalk) {
+  // From the origin, in loop order: a square foot 1.5 tolerances beyond the nearest place, an end
+  // 0.6 tolerances beyond it standing 0.5 oblique, and the nearest place, an end standing 0.7
+  // oblique. The walk keeps the square foot, turns the first end away as a tie that is no
+  // squarer, and takes the nearest end, which is nearer than the foot by more than the tolerance.
+  // Offered alone, the two ends would tie and the first would stay.
+  const double tol = Tolerances().Coincidence();
+  const double m = 1.0;
+  const double footY = -(m + 1.5 * tol);
+  LoopPtr loop = Lines({{{-0.2, footY}, {0.2, footY}},
+                        LineEndingAt(m + 0.6 * tol, 2.0, 0.5),
+                        LineEndingAt(m, 4.0, 0.7)});
+  OwnedLoops loops;
+  ListAppend(loops, loop.release());
+  const LoopsNearestIndex index(loops);
+  LoopPosition at;
+  Point2D p;
+  ASSERT_NE(LoopsNearestNode(loops, {0, 0}, true, &at, &p), nullptr);
+  EXPECT_NEAR(PointDistance(p, {0, 0}), m, 1e-12);
+  ExpectSameAnswers(index, loops, {0, 0}, true, "crowded");
+}
+
+TEST_F(LoopsNearestIndexTest, LoopsWithoutPlacesAnswerNothing) {
+  OwnedLoops loops;
+  ListAppend(loops, LoopNew());
+  const LoopsNearestIndex empty(loops);
+  EXPECT_EQ(empty.Nearest({1, 1}, true, nullptr, nullptr), nullptr);
+  // Beyond both ends of an open line only the ends answer, and only when asked for.
+  ListAppend(loops, Lines({{{0, 0}, {4, 0}}}).release());
+  const LoopsNearestIndex line(loops);
+  for (const bool endsToo : {true, false}) ExpectSameAnswers(line, loops, {6, 1}, endsToo, "end");
+  EXPECT_EQ(line.Nearest({6, 1}, false, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

@@ -26,9 +26,10 @@ int DirectionAwayFrom(const Edge& edge) {
 // there anyway, so such a pair is no pass.
 void DropBoundaryRuns(const Loop& cell, HatchTable& table) {
   std::size_t kept = 0;
+  const LoopPointClassifier inside(&cell);
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table.count); i += 2) {
     const Point2D middle = PointMidpoint(table.points[i], table.points[i + 1]);
-    if (LoopClassifyPoint(&cell, middle) != 0) continue;
+    if (inside.Classify(middle) != 0) continue;
     for (std::size_t k = 0; k < 2; ++k) {
       table.points[kept + k] = table.points[i + k];
       table.params[kept + k] = table.params[i + k];

@@ -29,7 +29,8 @@ bool LineOrArcOnly(const Loop& loop) {
 }
 
 // The hits of one line where it changes between inside and outside, in order along it.
-std::vector<Hit> LineCrossings(const Loop& loop, Point2D through, Point2D direction, double reach) {
+std::vector<Hit> LineCrossings(const Loop& loop, const LoopPointClassifier& sides, Point2D through,
+                               Point2D direction, double reach) {
   std::vector<Hit> hits;
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
@@ -52,14 +53,14 @@ std::vector<Hit> LineCrossings(const Loop& loop, Point2D through, Point2D direct
     // Two hits bound a pass only around a strictly inside stretch, not a run along the boundary.
     const Point2D middle{0.5 * (hits[0].point.x + hits[1].point.x),
                          0.5 * (hits[0].point.y + hits[1].point.y)};
-    if (LoopClassifyPoint(&loop, middle) == 0) kept = hits;
+    if (sides.Classify(middle) == 0) kept = hits;
     return kept;
   }
   bool inside = false;
   for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
     const Point2D middle{0.5 * (hits[i].point.x + hits[i + 1].point.x),
                          0.5 * (hits[i].point.y + hits[i + 1].point.y)};
-    const bool in = LoopClassifyPoint(&loop, middle) != 1;
+    const bool in = sides.Classify(middle) != 1;
     if (in != inside) kept.push_back(hits[i]);
     inside = in;
   }
@@ -116,9 +117,10 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
   const double reach = 1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) +
                        std::hypot(first.x - from.x, first.y - from.y);
   std::vector<Hit> all;
+  const LoopPointClassifier sides(&loop);
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    std::vector<Hit> hits = LineCrossings(loop, through, {cos, sin}, reach);
+    std::vector<Hit> hits = LineCrossings(loop, sides, through, {cos, sin}, reach);
     if (hits.size() < 2) continue;
     all.insert(all.end(), hits.begin(), hits.end());
   }

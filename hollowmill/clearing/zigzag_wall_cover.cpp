@@ -115,7 +115,7 @@ class LevelSegments {
 // Whether some point of the stretch, or of the cell just inside it, lies farther than the reach
 // from every pass and cut. The farthest such points need not lie on the wall itself: where a pass
 // meets a wall at a slant, the worst place is a little way in from it.
-bool StretchIsFar(const Loop& cell, const CellMeasure& measure, const Span& gap,
+bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, const Span& gap,
                   const LevelSegments& cutters, double step, double reach) {
   constexpr int kSamples = 32;
   for (int k = 0; k <= kSamples; ++k) {
@@ -130,7 +130,7 @@ bool StretchIsFar(const Loop& cell, const CellMeasure& measure, const Span& gap,
     const Point2D inwards{-along->y, along->x};
     for (const double depth : {0.0, 0.1, 0.25, 0.5}) {
       const Point2D q = p + depth * step * inwards;
-      if (depth > 0.0 && LoopClassifyPoint(&cell, q) != 0) continue;
+      if (depth > 0.0 && cell.Classify(q) != 0) continue;
       if (!cutters.Reaches(q, reach)) return true;
     }
   }
@@ -160,8 +160,9 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   cutters.Sort();
   const double reach = 0.5 * step * (1.0 + 1e-9);
   std::vector<Span> far;
+  const LoopPointClassifier inside(&cell);
   for (const Span& gap : Uncovered(measure, runs)) {
-    if (StretchIsFar(cell, measure, gap, cutters, step, reach)) far.push_back(gap);
+    if (StretchIsFar(inside, measure, gap, cutters, step, reach)) far.push_back(gap);
   }
   if (far.empty()) return;
   // Beside a wall slanted to the passes nearly every skipped stretch is too far; once round the

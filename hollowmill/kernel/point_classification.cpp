@@ -119,11 +119,16 @@ int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {
 }
 
 int LoopClassifyPoint(const Loop* loop, Point2D point) {
-  const int first = LoopRayCrossings(loop, point, true);
+  return LoopPointClassifier(loop).Classify(point);
+}
+
+int LoopPointClassifier::Classify(Point2D point) const {
+  const int first = LoopRayCrossings(loop_, point, true);
   if (first == kRayOnCurve) return kPointOnBoundary;
-  const bool ccw = LoopOrientation(loop) == kLoopCounterClockwise;
-  return ClassifyByRays(
-      first, ccw, [&](double c, double s) { return LoopRayCrossingsDir(loop, point, c, s, true); });
+  if (!ccw_) ccw_ = LoopOrientation(loop_) == kLoopCounterClockwise;
+  return ClassifyByRays(first, *ccw_, [&](double c, double s) {
+    return LoopRayCrossingsDir(loop_, point, c, s, true);
+  });
 }
 
 int LoopsClassifyAll(const List<Loop>& loops, Point2D point) {

@@ -4,6 +4,7 @@
 // ever finer ray directions are tried until one decides.
 
 #include <cstdint>
+#include <optional>
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -40,6 +41,19 @@ int RegionsClassifyPoint(const List<Region>& regions, Point2D point);
 // Read against the loop's orientation: inside a counter-clockwise loop is 0; for a clockwise, open
 // or zero-area loop the parity is inverted, so 0 is the material side of an island.
 int LoopClassifyPoint(const Loop* loop, Point2D point);
+
+// LoopClassifyPoint for many points against one loop: the orientation, a sum over every edge, is
+// worked out at the first point that needs it and kept. The loop must not change while the
+// classifier is used.
+class LoopPointClassifier {
+ public:
+  explicit LoopPointClassifier(const Loop* loop) : loop_(loop) {}
+  int Classify(Point2D point) const;
+
+ private:
+  const Loop* loop_;
+  mutable std::optional<bool> ccw_;
+};
 // 0 when every loop says 0, else 1.
 int LoopsClassifyAll(const List<Loop>& loops, Point2D point);
 // At the first loop saying outside: its predecessor node is written and the answer is 1 when it is

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -124,6 +125,39 @@ TEST_F(PointClassificationTest, OpenLoopsReadParityInverted) {
   LoopPtr open = PolygonLoop({{0, 0}, {4, 0}, {4, 4}}, false);
   EXPECT_EQ(LoopClassifyPoint(open.get(), {-10, -10}), kPointInside);
   EXPECT_EQ(LoopClassifyPoint(open.get(), {2, 0}), kPointOnBoundary);
+}
+
+TEST_F(PointClassificationTest, AClassifierAnswersAsEachPointAlone) {
+  // One classifier keeps the loop's orientation from the first point that needs it; every answer
+  // must still be the one a fresh classification gives, on loops of every orientation. The first
+  // point lies on the boundary, which is answered before the orientation is needed.
+  const std::vector<Point2D> star = {{0, -3}, {1, -1}, {3, 0},  {1, 1},
+                                     {0, 3},  {-1, 1}, {-3, 0}, {-1, -1}};
+  std::vector<Point2D> reversed(star.rbegin(), star.rend());
+  struct Case {
+    const char* name;
+    LoopPtr loop;
+  };
+  Case cases[] = {
+      {"counter-clockwise", PolygonLoop(star)},
+      {"clockwise", PolygonLoop(reversed)},
+      {"circle against its curve", CircleLoop({0, 0}, 2.5, false)},
+      {"open", PolygonLoop(star, false)},
+      {"no area", PolygonLoop({{-2, 0}, {2, 0}, {-2, 0}})},
+  };
+  std::mt19937 random(4001);
+  std::uniform_real_distribution<double> coordinate(-4.0, 4.0);
+  for (Case& c : cases) {
+    const LoopPointClassifier classifier(c.loop.get());
+    Point2D on;
+    ASSERT_TRUE(LoopStartPoint(c.loop.get(), on));
+    std::vector<Point2D> points = {on, {0, 0}, {0.2, 0}, {3.5, 3.5}};
+    for (int i = 0; i < 300; ++i) points.push_back({coordinate(random), coordinate(random)});
+    for (const Point2D p : points) {
+      EXPECT_EQ(classifier.Classify(p), LoopClassifyPoint(c.loop.get(), p))
+          << c.name << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
 }
 
 TEST_F(PointClassificationTest, ListsOfRegionsAndLoops) {

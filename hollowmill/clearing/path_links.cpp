@@ -50,14 +50,27 @@ void PathLinkToBeside(Point2D target, const Point2D* tangent, double distance, d
   if (PointDistance(entry, target) > tolerance) PathAddFeedLink(path, &entry, &target);
 }
 
-bool PathSegmentInside(const Region* area, Point2D a, Point2D b) {
-  if (area == nullptr) return true;
+namespace {
+
+template <typename Classify>
+bool SamplesInside(Classify classify, Point2D a, Point2D b) {
   constexpr int kSamples = 8;
   for (int i = 0; i < kSamples; ++i) {
-    const int side = RegionClassifyPoint(area, PointLerp(a, b, static_cast<double>(i) / kSamples));
+    const int side = classify(PointLerp(a, b, static_cast<double>(i) / kSamples));
     if (side != kPointInside && side != kPointOnBoundary) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool PathSegmentInside(const Region* area, Point2D a, Point2D b) {
+  if (area == nullptr) return true;
+  return SamplesInside([&](Point2D p) { return RegionClassifyPoint(area, p); }, a, b);
+}
+
+bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b) {
+  return SamplesInside([&](Point2D p) { return area.Classify(p); }, a, b);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/loop.h"
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
@@ -23,6 +24,8 @@ void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int sid
 // Whether the straight move from a to b stays in the area (its boundary counts as in), tried at a
 // few points along it. Without an area every move counts as in.
 bool PathSegmentInside(const Region* area, Point2D a, Point2D b);
+// The same through a classifier of the area, for moves within its strip.
+bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b);
 
 // PathLinkTo with the re-entry point `beside` away from the target instead of `distance`.
 void PathLinkToBeside(Point2D target, const Point2D* tangent, double distance, double beside,

@@ -1,7 +1,9 @@
 // Where a profile contour starts, its leads and the decisions of its side.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "hollowmill/clearing/path_links.h"
 #include "hollowmill/clearing/profile_loop_cleanup.h"
@@ -61,9 +63,18 @@ void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed) {
       job.leadType != kLeadTangentArc) {
     return;
   }
+  // Every lead tried lies between the start and the far end of the longest, so only the edges
+  // level with that stretch are read for them.
+  const Point2D farthest = far_end(length);
+  const double margin = Tolerances().Coincidence();
+  std::optional<RegionStripClassifier> area;
+  if (job.leadArea != nullptr) {
+    area.emplace(job.leadArea, std::min(p.y, farthest.y) - margin,
+                 std::max(p.y, farthest.y) + margin);
+  }
   // The chord of an arc lead stands for the arc, which bulges less than a quarter of its radius.
-  while (length > Tolerances().Coincidence() &&
-         !PathSegmentInside(job.leadArea, far_end(length), p)) {
+  while (length > Tolerances().Coincidence() && area &&
+         !PathSegmentInside(*area, far_end(length), p)) {
     length *= 0.5;
   }
   if (length <= Tolerances().Coincidence()) return;

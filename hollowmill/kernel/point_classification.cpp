@@ -110,6 +110,38 @@ int RegionClassifyPoint(const Region* region, Point2D point) {
   });
 }
 
+RegionStripClassifier::RegionStripClassifier(const Region* region, double low, double high)
+    : region_(region), low_(low), high_(high), margin_(Tolerances().Coincidence()) {
+  if (region == nullptr) return;
+  for (const Loop* loop : region->loops) {
+    for (const Edge* edge : loop->edges) {
+      if (edge->curve == nullptr) continue;
+      // The ray counts pass over a curve whose box lies farther above or below than this.
+      const Box2D& box = edge->curve->box;
+      if (box.ymax + margin_ < low_ || box.ymin - margin_ > high_) continue;
+      curves_.push_back(edge->curve.get());
+    }
+  }
+}
+
+int RegionStripClassifier::Classify(Point2D point) const {
+  if (!(point.y >= low_ && point.y <= high_) || Tolerances().Coincidence() > margin_) {
+    return RegionClassifyPoint(region_, point);
+  }
+  int first = 0;
+  for (const Curve* curve : curves_) {
+    const int n = CurveRayCrossings(*curve, point, true);
+    if (n < 0) {
+      first = n;
+      break;
+    }
+    first += n;
+  }
+  return ClassifyByRays(first, true, [&](double c, double s) {
+    return RegionRayCrossingsDir(region_, point, c, s, true);
+  });
+}
+
 int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {
   for (const Region* region : regions) {
     const int answer = RegionClassifyPoint(region, point);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -35,6 +36,23 @@ int RegionRayCrossingsDir(const Region* region, Point2D point, double cos, doubl
 
 // All loops of the region together, orientation ignored: inside, outside, on or undecided.
 int RegionClassifyPoint(const Region* region, Point2D point);
+// RegionClassifyPoint for points at heights between `low` and `high`: a +x ray from such a point
+// can meet only the edges whose boxes reach that strip, so only those are kept, in region order,
+// and read. Other points, and rays that cannot decide, are answered by reading every edge. The
+// region must not change while the classifier is used.
+class RegionStripClassifier {
+ public:
+  RegionStripClassifier(const Region* region, double low, double high);
+  int Classify(Point2D point) const;
+
+ private:
+  const Region* region_;
+  double low_;
+  double high_;
+  // The coincidence tolerance the strip was gathered with; a looser one reaches farther.
+  double margin_;
+  std::vector<const Curve*> curves_;
+};
 // The first region that says inside or on decides; otherwise outside (undecided counts as
 // outside). Outside for an empty list.
 int RegionsClassifyPoint(const List<Region>& regions, Point2D point);

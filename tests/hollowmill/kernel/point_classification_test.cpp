@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/loop_ops.h"
@@ -158,6 +159,40 @@ TEST_F(PointClassificationTest, AClassifierAnswersAsEachPointAlone) {
           << c.name << " at (" << p.x << ", " << p.y << ")";
     }
   }
+}
+
+TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegion) {
+  // Strips across the plate, along its edges, through its corners and the round island's top, two
+  // that end within the tolerance beyond the plate's top and bottom, and one above it all: points
+  // at every height, on the boundary, at corners (where the +x ray grazes a vertex and other
+  // directions decide) and anywhere, answered as by reading every edge.
+  RegionPtr plate = Plate();
+  const double tol = Tolerances().Coincidence();
+  const std::pair<double, double> strips[] = {
+      {2.5, 3.5}, {-0.01, 0.01}, {0.99, 1.01},           {4.4, 4.6},
+      {5.9, 6.1}, {8.0, 9.0},    {6.0 + 0.5 * tol, 6.5}, {-0.5, -0.5 * tol}};
+  std::vector<Point2D> points = {{0, 0}, {10, 6}, {3, 1},  {1, 3},  {5.5, 3}, {8.5, 3}, {7, 4.5},
+                                 {2, 1}, {3, 2},  {11, 1}, {-1, 1}, {5, 0},   {5, 6},   {7, 1.5}};
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> x(-1.0, 11.0);
+  std::uniform_real_distribution<double> y(-1.0, 7.0);
+  for (int i = 0; i < 400; ++i) points.push_back({x(random), y(random)});
+  for (const auto& [low, high] : strips) {
+    const RegionStripClassifier strip(plate.get(), low, high);
+    std::vector<Point2D> tried = points;
+    std::uniform_real_distribution<double> within(low, high);
+    for (int i = 0; i < 200; ++i) tried.push_back({x(random), within(random)});
+    for (const double level : {low, high, 1.0, 3.0, 4.5}) {
+      for (const double at : {-1.0, 0.0, 1.0, 2.0, 3.0, 5.5, 7.0, 10.0})
+        tried.push_back({at, level});
+    }
+    for (const Point2D p : tried) {
+      EXPECT_EQ(strip.Classify(p), RegionClassifyPoint(plate.get(), p))
+          << "strip " << low << ".." << high << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+  const RegionStripClassifier none(nullptr, 0.0, 1.0);
+  EXPECT_EQ(none.Classify({0.5, 0.5}), RegionClassifyPoint(nullptr, {0.5, 0.5}));
 }
 
 TEST_F(PointClassificationTest, ListsOfRegionsAndLoops) {

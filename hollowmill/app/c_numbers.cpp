@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -25,15 +26,81 @@ bool HasNegativeExponent(std::string_view number) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) {
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+// Values below this, with at most nine decimals, scale to fewer than 10^18 units of the last
+// decimal: a 64-bit integer holds them.
+constexpr double kDirectLimit = 1e9;
+// A 53-bit mantissa times 10^9 needs 83 bits.
+__extension__ typedef unsigned __int128 Wide;
+
+// The digits of printf("%.*f") for a finite value below kDirectLimit and at most nine decimals,
+// from the exact binary value: the value is a 53-bit integer times a power of two, so its scaled
+// value is an integer fraction that rounds to nearest, ties to even, as printf rounds.
+void AppendFixedDirect(std::string& out, double value, int decimals) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  // value = mantissa * 2^shift with shift < 0 for every value below the limit but zero.
+  const int shift = 53 - exponent;
+  const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
+  std::uint64_t units = 0;
+  if (mantissa != 0 && shift < 128) {
+    // The scaled value has fewer than 84 bits: at 128 bits of shift it is below half a unit.
+    const Wide one = 1;
+    units = static_cast<std::uint64_t>(scaled >> shift);
+    const Wide rest = scaled & ((one << shift) - 1);
+    const Wide half = one << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+  if (std::signbit(value)) out += '-';
+  const std::uint64_t unit = kPowersOfTen[decimals];
+  char digits[24];
+  const auto whole = std::to_chars(digits, digits + sizeof digits, units / unit);
+  out.append(digits, whole.ptr);
+  if (decimals == 0) return;
+  out += '.';
+  std::uint64_t part = units % unit;
+  char tail[9];
+  for (int i = decimals - 1; i >= 0; --i) {
+    tail[i] = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  out.append(tail, static_cast<std::size_t>(decimals));
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  if (decimals >= 0 && decimals <= 9 && std::fabs(value) < kDirectLimit) {
+    AppendFixedDirect(out, value, decimals);
+    return;
+  }
+  if (std::isnan(value)) {
+    out += std::signbit(value) ? "-nan" : "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "inf";
+    return;
+  }
   // The largest double has 309 whole digits; decimals are limited by the callers' formats.
   std::array<char, 400> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return "nan";
-  return std::string(buffer.data(), result.ptr);
+  if (result.ec != std::errc()) {
+    out += "nan";
+    return;
+  }
+  out.append(buffer.data(), result.ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string text;
+  AppendFixed(text, value, decimals);
+  return text;
 }
 
 NumberPrefix ParseDoublePrefix(std::string_view text) {

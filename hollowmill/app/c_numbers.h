@@ -12,6 +12,8 @@ namespace marvane::hollowmill {
 // printf("%.*f", decimals, value): rounded on the exact binary value, "-" for negative values
 // (also -0.0), "inf" and "nan" for values that are no number.
 std::string FormatFixed(double value, int decimals);
+// The same text appended to `out`.
+void AppendFixed(std::string& out, double value, int decimals);
 
 // The number at the start of a text, read as strtod reads it: leading white space, an optional
 // sign, digits with an optional point and exponent, or "inf"/"nan". `length` is 0 and `value` 0

@@ -1,6 +1,7 @@
 #include "hollowmill/app/pocket_path_records.h"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
 
 #include "hollowmill/app/c_numbers.h"
@@ -9,14 +10,37 @@
 namespace marvane::hollowmill {
 namespace {
 
-std::string Record(int code, std::initializer_list<double> values) {
-  std::string line = std::to_string(code);
+// The records are appended where they go: a path file holds hundreds of thousands of numbers.
+void AppendRecord(std::string& out, int code, std::initializer_list<double> values) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, code);
+  out.append(digits, end.ptr);
   for (double value : values) {
-    line += ", ";
-    line += FormatFixed(value, 6);
+    out += ", ";
+    AppendFixed(out, value, 6);
   }
-  line += "\r\n";
+  out += "\r\n";
+}
+
+std::string Record(int code, std::initializer_list<double> values) {
+  std::string line;
+  AppendRecord(line, code, values);
   return line;
+}
+
+void AppendEdgeRecord(std::string& out, const PocketEdge& edge) {
+  const int code = EdgeRecordCode(edge);
+  if (code == 1) {
+    AppendRecord(out, 1, {edge.start.x, edge.start.y, edge.end.x, edge.end.y});
+  } else {
+    AppendRecord(
+        out, code,
+        {edge.start.x, edge.start.y, edge.end.x, edge.end.y, edge.centre.x, edge.centre.y});
+  }
+}
+
+void AppendLoop(std::string& out, const PocketLoop& loop) {
+  for (const PocketEdge& edge : loop.edges) AppendEdgeRecord(out, edge);
 }
 
 bool IsOpen(const PocketLoop& loop) {
@@ -55,10 +79,9 @@ std::string RapidLinkRecord(Point2D from, Point2D to) {
 }
 
 std::string EdgeRecord(const PocketEdge& edge) {
-  const int code = EdgeRecordCode(edge);
-  if (code == 1) return Record(1, {edge.start.x, edge.start.y, edge.end.x, edge.end.y});
-  return Record(code,
-                {edge.start.x, edge.start.y, edge.end.x, edge.end.y, edge.centre.x, edge.centre.y});
+  std::string line;
+  AppendEdgeRecord(line, edge);
+  return line;
 }
 
 std::string PlungeRecord(Point2D point) {
@@ -102,20 +125,25 @@ std::string JobWritePath(PocketPath* path, bool omit_plunge, bool reverse, bool 
   for (const PocketMove& move : path->moves) {
     switch (move.kind) {
       case PocketMoveKind::kPlunge:
-        if (move.from && out && !omit_plunge) records += PlungeRecord(*move.from);
+        if (move.from && out && !omit_plunge)
+          AppendRecord(records, 4, {move.from->x, move.from->y});
         break;
       case PocketMoveKind::kRetract:
-        if (move.from) records += RetractRecord(*move.from);
+        if (move.from) AppendRecord(records, 5, {move.from->x, move.from->y});
         break;
       case PocketMoveKind::kFeedLink:
         // Feed links are always made with both ends; one without an end has no place to go.
-        if (move.from && move.to) records += FeedLinkRecord(*move.from, *move.to);
+        if (move.from && move.to) {
+          AppendRecord(records, 11, {move.from->x, move.from->y, move.to->x, move.to->y});
+        }
         break;
       case PocketMoveKind::kRapidLink:
-        if (move.from && move.to) records += RapidLinkRecord(*move.from, *move.to);
+        if (move.from && move.to) {
+          AppendRecord(records, 0, {move.from->x, move.from->y, move.to->x, move.to->y});
+        }
         break;
       case PocketMoveKind::kContour:
-        records += JobWriteLoop(move.loop);
+        AppendLoop(records, move.loop);
         break;
       case PocketMoveKind::kEnter:
         break;
@@ -126,19 +154,21 @@ std::string JobWritePath(PocketPath* path, bool omit_plunge, bool reverse, bool 
 
 std::string JobWriteLoop(const PocketLoop& loop) {
   std::string records;
-  for (const PocketEdge& edge : loop.edges) records += EdgeRecord(edge);
+  AppendLoop(records, loop);
   return records;
 }
 
 std::string JobWriteRegion(const PocketRegion& region) {
   std::string records;
-  for (const PocketLoop& loop : region.loops) records += JobWriteLoop(loop);
+  for (const PocketLoop& loop : region.loops) AppendLoop(records, loop);
   return records;
 }
 
 std::string JobWriteRegionList(const std::vector<PocketRegion>& regions) {
   std::string records;
-  for (const PocketRegion& region : regions) records += JobWriteRegion(region);
+  for (const PocketRegion& region : regions) {
+    for (const PocketLoop& loop : region.loops) AppendLoop(records, loop);
+  }
   return records;
 }
 

@@ -1,6 +1,7 @@
 #include "hollowmill/app/c_numbers.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -38,44 +39,56 @@ __extension__ typedef unsigned __int128 Wide;
 
 // The digits of printf("%.*f") for a finite value below kDirectLimit and at most nine decimals,
 // from the exact binary value: the value is a 53-bit integer times a power of two, so its scaled
-// value is an integer fraction that rounds to nearest, ties to even, as printf rounds.
-void AppendFixedDirect(std::string& out, double value, int decimals) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  // value = mantissa * 2^shift with shift < 0 for every value below the limit but zero.
-  const int shift = 53 - exponent;
-  const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
+// value is an integer fraction that rounds to nearest, ties to even, as printf rounds. Writes at
+// most kDirectChars characters and answers the end.
+char* WriteFixedDirect(char* at, double value, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto field = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  // value = mantissa * 2^-shift; below the limit the shift is at least 23.
+  const std::uint64_t mantissa = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = field == 0 ? 1074 : 1075 - field;
   std::uint64_t units = 0;
   if (mantissa != 0 && shift < 128) {
     // The scaled value has fewer than 84 bits: at 128 bits of shift it is below half a unit.
+    const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
     const Wide one = 1;
     units = static_cast<std::uint64_t>(scaled >> shift);
     const Wide rest = scaled & ((one << shift) - 1);
     const Wide half = one << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   }
-  if (std::signbit(value)) out += '-';
+  if ((bits >> 63) != 0) *at++ = '-';
   const std::uint64_t unit = kPowersOfTen[decimals];
-  char digits[24];
-  const auto whole = std::to_chars(digits, digits + sizeof digits, units / unit);
-  out.append(digits, whole.ptr);
-  if (decimals == 0) return;
-  out += '.';
+  std::uint64_t whole = units / unit;
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (count > 0) *at++ = digits[--count];
+  if (decimals == 0) return at;
+  *at++ = '.';
   std::uint64_t part = units % unit;
-  char tail[9];
   for (int i = decimals - 1; i >= 0; --i) {
-    tail[i] = static_cast<char>('0' + part % 10);
+    at[i] = static_cast<char>('0' + part % 10);
     part /= 10;
   }
-  out.append(tail, static_cast<std::size_t>(decimals));
+  return at + decimals;
 }
 
 }  // namespace
 
+char* WriteFixed(char* at, double value, int decimals) {
+  if (decimals < 0 || decimals > 9 || !(std::fabs(value) < kDirectLimit)) return nullptr;
+  return WriteFixedDirect(at, value, decimals);
+}
+
 void AppendFixed(std::string& out, double value, int decimals) {
-  if (decimals >= 0 && decimals <= 9 && std::fabs(value) < kDirectLimit) {
-    AppendFixedDirect(out, value, decimals);
+  char direct[kFixedChars];
+  if (char* end = WriteFixed(direct, value, decimals)) {
+    out.append(direct, end);
     return;
   }
   if (std::isnan(value)) {

@@ -14,6 +14,10 @@ namespace marvane::hollowmill {
 std::string FormatFixed(double value, int decimals);
 // The same text appended to `out`.
 void AppendFixed(std::string& out, double value, int decimals);
+// The same text written at `at` for a value below 10^9 with at most nine decimals, in at most
+// kFixedChars characters; answers the end, or null (nothing written) for other values.
+inline constexpr std::size_t kFixedChars = 21;
+char* WriteFixed(char* at, double value, int decimals);
 
 // The number at the start of a text, read as strtod reads it: leading white space, an optional
 // sign, digits with an optional point and exponent, or "inf"/"nan". `length` is 0 and `value` 0

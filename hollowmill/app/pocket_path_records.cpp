@@ -10,16 +10,25 @@
 namespace marvane::hollowmill {
 namespace {
 
-// The records are appended where they go: a path file holds hundreds of thousands of numbers.
+// The records are appended where they go: a path file holds hundreds of thousands of numbers. A
+// record is made up in a buffer and appended whole.
 void AppendRecord(std::string& out, int code, std::initializer_list<double> values) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, code);
-  out.append(digits, end.ptr);
+  char line[16 + 8 * (kFixedChars + 2)];
+  char* at = std::to_chars(line, line + 12, code).ptr;
   for (double value : values) {
-    out += ", ";
-    AppendFixed(out, value, 6);
+    *at++ = ',';
+    *at++ = ' ';
+    if (char* end = WriteFixed(at, value, 6)) {
+      at = end;
+    } else {
+      out.append(line, at);
+      at = line;
+      AppendFixed(out, value, 6);
+    }
   }
-  out += "\r\n";
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, at);
 }
 
 std::string Record(int code, std::initializer_list<double> values) {

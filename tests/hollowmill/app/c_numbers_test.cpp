@@ -51,6 +51,14 @@ TEST(CNumbers, FixedFormatTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
   }
+  // The direct form takes what fits its buffer and leaves the rest to the general one.
+  char buffer[kFixedChars];
+  EXPECT_EQ(WriteFixed(buffer, 1e9, 6), nullptr);
+  EXPECT_EQ(WriteFixed(buffer, 1.0, 10), nullptr);
+  EXPECT_EQ(WriteFixed(buffer, std::numeric_limits<double>::quiet_NaN(), 6), nullptr);
+  const char* end = WriteFixed(buffer, -999999999.9999999, 9);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), "-999999999.999999881");
   std::string appended = "x=";
   AppendFixed(appended, -3.25, 3);
   EXPECT_EQ(appended, "x=-3.250");

@@ -10,10 +10,10 @@ namespace marvane::hollowmill {
 
 namespace {
 
-int SampleAgainst(const Loop* loop, const Loop* against) {
+int SampleAgainst(const Loop* loop, const LoopPointClassifier& against) {
   Point2D sample;
   if (!LoopSamplePoint(loop, sample, nullptr)) return kPointUndecided;
-  return LoopClassifyPoint(against, sample);
+  return against.Classify(sample);
 }
 
 void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>* record) {
@@ -29,9 +29,10 @@ void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>
 void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
   while (records.first() != nullptr && !records.first()->data->ccw) {
     ListNode<NestRecord>* hole = records.first();
+    const LoopPointClassifier inHole(hole->data->loop);
     for (ListNode<NestRecord>* node = hole->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
-      const int side = SampleAgainst(node->data->loop, hole->data->loop);
+      const int side = SampleAgainst(node->data->loop, inHole);
       if (side == kPointOutside || side == kPointOnBoundary) DropLoop(loops, records, node);
       node = next;
     }
@@ -82,9 +83,10 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     OwnedLoops members;
     ListAppend(members, outer);
     double area = outerNode->data->area;
+    const LoopPointClassifier inOuter(outer);
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
-      const int side = SampleAgainst(node->data->loop, outer);
+      const int side = SampleAgainst(node->data->loop, inOuter);
       if (side == kPointInside || side == kPointOnBoundary) {
         ListAppend(members, node->data->loop);
         area += node->data->area;

@@ -94,13 +94,14 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
   if (!ccw) LoopOrient(outer, true);
   ListAppend(region, outer);
   for (NestRecord* record : records) record->direct = IsTopLevel(records, *record);
+  const LoopPointClassifier inOuter(outer);
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;
     Point2D start;
     if (record->x >= outer->box.xmin && record->direct && LoopStartPoint(record->loop, start) &&
         !FarOutsideBox(outer, start)) {
-      const int side = LoopClassifyPoint(outer, start);
+      const int side = inOuter.Classify(start);
       if (side == 0 || side == 2) {
         Loop* island = record->loop;
         LoopOrient(island, false);
@@ -121,13 +122,14 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
     return false;
   }
   ListAppend(region, outer);
+  const LoopPointClassifier inOuter(outer);
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;
     Point2D start;
     if (!record->ccw && record->x >= outer->box.xmin && LoopStartPoint(record->loop, start) &&
         !FarOutsideBox(outer, start)) {
-      const int side = LoopClassifyPoint(outer, start);
+      const int side = inOuter.Classify(start);
       if (side == 0 || side == 2) {
         ListAppend(region, record->loop);
         ListRemoveData(loops, record->loop);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -31,6 +33,10 @@ struct BooleanSide {
   const Region* region = nullptr;
   std::unique_ptr<RegionEdgeIndex> index;
   std::vector<BooleanPiece> pieces;
+  // The pieces' boxes in piece order, made when a piece of the other side first lies on this
+  // side's boundary; the pieces keep their curves while they are classified.
+  std::optional<BoxRunTree> pieceBoxes;
+  std::vector<int> near;
 
   std::vector<Edge*> AllEdges() const {
     std::vector<Edge*> edges;
@@ -117,12 +123,31 @@ bool MiddleTangent(const BooleanPiece& piece, Point2D& point, Point2D& tangent) 
 }
 
 // The other side's first open piece whose curve passes within twice the resolution of the point.
+// With an index only the pieces whose boxes come near are read, in piece order; the tree's wider
+// margin lets through every piece the box test could keep.
 BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
   const double reach = 2.0 * Tolerances().Resolution();
-  for (BooleanPiece& piece : other.pieces) {
-    if (piece.side != PieceSide::kOpen) continue;
-    if (!BoxContainsPoint(piece.curve->box, point, 2.0 * reach)) continue;
-    if (CurveClosestPoint(*piece.curve, point, reach, nullptr, nullptr)) return &piece;
+  const auto through = [&](BooleanPiece& piece) {
+    return piece.side == PieceSide::kOpen &&
+           BoxContainsPoint(piece.curve->box, point, 2.0 * reach) &&
+           CurveClosestPoint(*piece.curve, point, reach, nullptr, nullptr);
+  };
+  if (!other.index) {
+    for (BooleanPiece& piece : other.pieces) {
+      if (through(piece)) return &piece;
+    }
+    return nullptr;
+  }
+  if (!other.pieceBoxes) {
+    std::vector<Box2D> boxes;
+    boxes.reserve(other.pieces.size());
+    for (const BooleanPiece& piece : other.pieces) boxes.push_back(piece.curve->box);
+    other.pieceBoxes.emplace(std::move(boxes));
+  }
+  other.pieceBoxes->Overlapping(BoxFromPoint(point), 4.0 * reach, other.near);
+  for (const int i : other.near) {
+    BooleanPiece& piece = other.pieces[static_cast<std::size_t>(i)];
+    if (through(piece)) return &piece;
   }
   return nullptr;
 }
@@ -167,8 +192,8 @@ enum class Operation { kUnion, kDifference };
 void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
              EdgeSearch search) {
   if (a == nullptr || b == nullptr) return;
-  BooleanSide side_a{a, nullptr, {}};
-  BooleanSide side_b{b, nullptr, {}};
+  BooleanSide side_a{a, nullptr, {}, {}, {}};
+  BooleanSide side_b{b, nullptr, {}, {}, {}};
   if (search == EdgeSearch::kIndexed) {
     side_a.index = std::make_unique<RegionEdgeIndex>(a);
     side_b.index = std::make_unique<RegionEdgeIndex>(b);

@@ -172,5 +172,74 @@ TEST_F(RegionBooleanProperties, TheIndexedSearchGivesWhatTheFullWalkGives) {
   }
 }
 
+// A random outline, and a second that runs along a stretch of its boundary: over the same corners,
+// its shared sides cut in two where the first's are whole (so pieces on the boundary meet pieces of
+// other lengths), then back through a point inside.
+Pair SharingPair(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> radius(2.0, 4.0);
+  std::uniform_int_distribution<int> corners(6, 12);
+  const int n = corners(random);
+  std::vector<Point2D> points;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    const double r = radius(random);
+    points.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  const auto regionOf = [](OwnedCurves& curves) {
+    OwnedRegions regions;
+    CurvesToRegions(curves, nullptr, 1e-4, regions);
+    RegionPtr region(ListFirstData(regions));
+    ListPopFront(regions);
+    return region;
+  };
+  OwnedCurves outline;
+  for (int i = 0; i < n; ++i) {
+    ListAppend(outline, CurveNewLine(points[static_cast<std::size_t>(i)],
+                                     points[static_cast<std::size_t>((i + 1) % n)])
+                            .release());
+  }
+  OwnedCurves part;
+  const int shared = n / 2;
+  for (int i = 0; i < shared; ++i) {
+    const Point2D p = points[static_cast<std::size_t>(i)];
+    const Point2D q = points[static_cast<std::size_t>(i + 1)];
+    const Point2D m = PointLerp(p, q, 0.3 + 0.05 * i);
+    ListAppend(part, CurveNewLine(p, m).release());
+    ListAppend(part, CurveNewLine(m, q).release());
+  }
+  const Point2D inner{0.2, -0.1};
+  ListAppend(part, CurveNewLine(points[static_cast<std::size_t>(shared)], inner).release());
+  ListAppend(part, CurveNewLine(inner, points[0]).release());
+  Pair pair;
+  pair.a = regionOf(outline);
+  pair.b = regionOf(part);
+  return pair;
+}
+
+TEST_F(RegionBooleanProperties, OnSharedBoundariesTheIndexedSearchGivesWhatTheFullWalkGives) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    const Pair pair = SharingPair(seed);
+    ASSERT_TRUE(pair.a && pair.b);
+    for (const bool unite : {true, false}) {
+      for (const bool swap : {false, true}) {
+        const Region* a = swap ? pair.b.get() : pair.a.get();
+        const Region* b = swap ? pair.a.get() : pair.b.get();
+        OwnedRegions indexed;
+        OwnedRegions plain;
+        if (unite) {
+          RegionUnion(a, b, indexed, EdgeSearch::kIndexed);
+          RegionUnion(a, b, plain, EdgeSearch::kAllEdges);
+        } else {
+          RegionSubtract(a, b, indexed, EdgeSearch::kIndexed);
+          RegionSubtract(a, b, plain, EdgeSearch::kAllEdges);
+        }
+        ExpectSameRegions(indexed, plain);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill::testing

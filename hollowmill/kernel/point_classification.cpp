@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <variant>
 
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/line_segment.h"
@@ -111,7 +113,11 @@ int RegionClassifyPoint(const Region* region, Point2D point) {
 }
 
 RegionStripClassifier::RegionStripClassifier(const Region* region, double low, double high)
-    : region_(region), low_(low), high_(high), margin_(Tolerances().Coincidence()) {
+    : region_(region),
+      low_(low),
+      high_(high),
+      margin_(Tolerances().Coincidence()),
+      resolution_(Tolerances().Resolution()) {
   if (region == nullptr) return;
   for (const Loop* loop : region->loops) {
     for (const Edge* edge : loop->edges) {
@@ -137,9 +143,80 @@ int RegionStripClassifier::Classify(Point2D point) const {
     }
     first += n;
   }
-  return ClassifyByRays(first, true, [&](double c, double s) {
-    return RegionRayCrossingsDir(region_, point, c, s, true);
-  });
+  return ClassifyByRays(first, true,
+                        [&](double c, double s) { return CrossingsAlong(point, c, s); });
+}
+
+namespace {
+
+// How far beyond a curve's box a ray count in another direction may look. A line's ends are taken
+// at parameters within the resolution of the range's ends. An arc's count solves for the whole
+// circle and keeps the roots within the resolution of its range, where the parameter moves the
+// point at most chord (1 + b^2) per unit; an arc run into its complement, a collapsed arc or a
+// curve of another kind has no such bound and is always read.
+std::optional<double> RayReachBeyondBox(const Curve& curve, double resolution) {
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    return 4.0 * resolution * PointDistance(line->start, line->end);
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    if (arc->degenerate || curve.end.t > 1.0) return std::nullopt;
+    const double chord = PointDistance(arc->start, arc->end);
+    return 8.0 * resolution * chord * (1.0 + arc->bulge * arc->bulge);
+  }
+  return std::nullopt;
+}
+
+// Every corner of the box lies farther than the margin from the line through q along (c, s), all
+// on the same side: a ray count along either way of the line finds nothing there.
+bool BoxBesideLine(const Box2D& box, Point2D q, double c, double s, double margin) {
+  int above = 0;
+  int below = 0;
+  for (const double x : {box.xmin, box.xmax}) {
+    for (const double y : {box.ymin, box.ymax}) {
+      const double dx = x - q.x;
+      const double dy = y - q.y;
+      // The count turns the points about q; its rounding is far below the margin but grows with
+      // the distance.
+      const double reach = margin + 1e-12 * (std::abs(dx) + std::abs(dy));
+      const double across = dy * c - dx * s;
+      above += across > reach;
+      below += across < -reach;
+    }
+  }
+  return above == 4 || below == 4;
+}
+
+}  // namespace
+
+int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin) const {
+  const KernelTolerances& tol = Tolerances();
+  if (tol.Coincidence() > margin_ || tol.Resolution() > resolution_) {
+    return RegionRayCrossingsDir(region_, point, cos, sin, true);
+  }
+  if (!reachMade_) {
+    reachMade_ = true;
+    for (const Loop* loop : region_->loops) {
+      for (const Edge* edge : loop->edges) {
+        if (edge->curve == nullptr) continue;
+        const Curve& curve = *edge->curve;
+        const std::optional<double> beyond = RayReachBeyondBox(curve, resolution_);
+        const double grow = beyond.value_or(0.0);
+        const Box2D box{curve.box.xmin - grow, curve.box.ymin - grow, curve.box.xmax + grow,
+                        curve.box.ymax + grow};
+        reach_.push_back({&curve, box, !beyond.has_value()});
+      }
+    }
+  }
+  // Twice the tolerance the counts miss a curve by.
+  const double margin = 2.0 * margin_;
+  int total = 0;
+  for (const Reach& reach : reach_) {
+    if (!reach.all && BoxBesideLine(reach.box, point, cos, sin, margin)) continue;
+    const int n = CurveRayCrossingsDir(*reach.curve, point, true, cos, sin);
+    if (n < 0) return n;
+    total += n;
+  }
+  return total;
 }
 
 int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {

@@ -46,12 +46,25 @@ class RegionStripClassifier {
   int Classify(Point2D point) const;
 
  private:
+  // RegionRayCrossingsDir, passing over the curves that lie wholly to one side of the ray's line.
+  int CrossingsAlong(Point2D point, double cos, double sin) const;
+
   const Region* region_;
   double low_;
   double high_;
-  // The coincidence tolerance the strip was gathered with; a looser one reaches farther.
+  // The tolerances the strip was gathered with; looser ones reach farther.
   double margin_;
+  double resolution_;
   std::vector<const Curve*> curves_;
+  // Every curve of the region with a box holding every point a ray count in any direction looks
+  // at, made when a +x ray first cannot decide; `all` marks curves that are always read.
+  struct Reach {
+    const Curve* curve;
+    Box2D box;
+    bool all;
+  };
+  mutable std::vector<Reach> reach_;
+  mutable bool reachMade_ = false;
 };
 // The first region that says inside or on decides; otherwise outside (undecided counts as
 // outside). Outside for an empty list.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -193,6 +195,68 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegion) {
   }
   const RegionStripClassifier none(nullptr, 0.0, 1.0);
   EXPECT_EQ(none.Classify({0.5, 0.5}), RegionClassifyPoint(nullptr, {0.5, 0.5}));
+}
+
+TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegionWhereRaysGraze) {
+  // Outlines of lines and arcs of every bulge, from slight to more than a half circle, with a
+  // circle island: points level with their corners send the +x ray through a corner, so the
+  // classifier's other directions decide, each reading only the curves near its ray's line.
+  std::mt19937 random(6505);
+  std::uniform_real_distribution<double> radius(20.0, 40.0);
+  std::uniform_real_distribution<double> bulge(-1.6, 1.6);
+  std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+  for (int trial = 0; trial < 6; ++trial) {
+    const int n = 16;
+    std::vector<Point2D> corners;
+    OwnedCurves curves;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / n;
+      const double r = radius(random);
+      corners.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    for (int i = 0; i < n; ++i) {
+      const Point2D p = corners[static_cast<std::size_t>(i)];
+      const Point2D q = corners[static_cast<std::size_t>((i + 1) % n)];
+      CurvePtr curve =
+          i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, 0.3 * bulge(random));
+      if (i % 5 == 1) curve = CurveNewArcBulge(p, q, bulge(random));
+      ListAppend(curves, curve.release());
+    }
+    ListAppend(curves, CurveNewCircle({3, -2}, 5.0).release());
+    OwnedRegions regions;
+    CurvesToRegions(curves, nullptr, 1e-4, regions);
+    ASSERT_FALSE(regions.empty());
+    const Region* region = ListFirstData(regions);
+    for (const Point2D corner : corners) {
+      const RegionStripClassifier strip(region, corner.y - 1.0, corner.y + 1.0);
+      std::vector<Point2D> tried = {corner};
+      for (const double at : {-45.0, -20.0, -5.0, 0.0, 5.0, 20.0, 45.0}) {
+        tried.push_back({corner.x + at, corner.y});
+        tried.push_back({jitter(random) * 80.0, corner.y + jitter(random)});
+      }
+      tried.push_back({3, 3});
+      tried.push_back({8, -2});
+      for (const Point2D p : tried) {
+        ASSERT_EQ(strip.Classify(p), RegionClassifyPoint(region, p))
+            << "trial " << trial << " at (" << p.x << ", " << p.y << ")";
+      }
+    }
+  }
+}
+
+TEST_F(PointClassificationTest, AStripClassifierReadsCurvesBesideTheRayWithinTheTolerance) {
+  // The +x ray from beside the island's left side passes through the notch's corner and cannot
+  // decide; upwards and downwards the ray runs half a tolerance from that side, which a count
+  // along it must still see.
+  const double tol = Tolerances().Coincidence();
+  RegionPtr notched =
+      RegionOf(PolygonLoop({{0, 0}, {10, 0}, {10, 2.5}, {8, 3}, {10, 3.5}, {10, 6}, {0, 6}}),
+               {RectangleLoopCw(4, 2.5, 5, 3.5).release()});
+  const RegionStripClassifier strip(notched.get(), 2.0, 4.0);
+  for (const Point2D p : {Point2D{4 - 0.5 * tol, 3}, Point2D{4 - 1.5 * tol, 3},
+                          Point2D{5 + 0.5 * tol, 3}, Point2D{4 - 3 * tol, 3}}) {
+    EXPECT_EQ(strip.Classify(p), RegionClassifyPoint(notched.get(), p)) << p.x << ", " << p.y;
+  }
 }
 
 TEST_F(PointClassificationTest, ListsOfRegionsAndLoops) {

@@ -153,37 +153,20 @@ namespace {
 // at parameters within the resolution of the range's ends. An arc's count solves for the whole
 // circle and keeps the roots within the resolution of its range, where the parameter moves the
 // point at most chord (1 + b^2) per unit; an arc run into its complement, a collapsed arc or a
-// curve of another kind has no such bound and is always read.
+// curve of another kind has no such bound and is always read. Lengths are taken as |dx| + |dy|,
+// never less than the true ones.
 std::optional<double> RayReachBeyondBox(const Curve& curve, double resolution) {
+  const auto length = [](Point2D a, Point2D b) {
+    return std::abs(b.x - a.x) + std::abs(b.y - a.y);
+  };
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    return 4.0 * resolution * PointDistance(line->start, line->end);
+    return 4.0 * resolution * length(line->start, line->end);
   }
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
     if (arc->degenerate || curve.end.t > 1.0) return std::nullopt;
-    const double chord = PointDistance(arc->start, arc->end);
-    return 8.0 * resolution * chord * (1.0 + arc->bulge * arc->bulge);
+    return 8.0 * resolution * length(arc->start, arc->end) * (1.0 + arc->bulge * arc->bulge);
   }
   return std::nullopt;
-}
-
-// Every corner of the box lies farther than the margin from the line through q along (c, s), all
-// on the same side: a ray count along either way of the line finds nothing there.
-bool BoxBesideLine(const Box2D& box, Point2D q, double c, double s, double margin) {
-  int above = 0;
-  int below = 0;
-  for (const double x : {box.xmin, box.xmax}) {
-    for (const double y : {box.ymin, box.ymax}) {
-      const double dx = x - q.x;
-      const double dy = y - q.y;
-      // The count turns the points about q; its rounding is far below the margin but grows with
-      // the distance.
-      const double reach = margin + 1e-12 * (std::abs(dx) + std::abs(dy));
-      const double across = dy * c - dx * s;
-      above += across > reach;
-      below += across < -reach;
-    }
-  }
-  return above == 4 || below == 4;
 }
 
 }  // namespace
@@ -200,18 +183,30 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
         if (edge->curve == nullptr) continue;
         const Curve& curve = *edge->curve;
         const std::optional<double> beyond = RayReachBeyondBox(curve, resolution_);
+        const Box2D& box = curve.box;
         const double grow = beyond.value_or(0.0);
-        const Box2D box{curve.box.xmin - grow, curve.box.ymin - grow, curve.box.xmax + grow,
-                        curve.box.ymax + grow};
-        reach_.push_back({&curve, box, !beyond.has_value()});
+        reach_.push_back({&curve,
+                          {0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)},
+                          {0.5 * (box.xmax - box.xmin) + grow, 0.5 * (box.ymax - box.ymin) + grow},
+                          !beyond.has_value()});
       }
     }
   }
-  // Twice the tolerance the counts miss a curve by.
+  // The counts miss a curve lying farther than the tolerance to one side of the ray's line; twice
+  // that, and a share of the distance for the rounding of the points they turn about the point.
   const double margin = 2.0 * margin_;
+  const double c = std::abs(cos);
+  const double s = std::abs(sin);
   int total = 0;
   for (const Reach& reach : reach_) {
-    if (!reach.all && BoxBesideLine(reach.box, point, cos, sin, margin)) continue;
+    if (!reach.all) {
+      const double dx = reach.centre.x - point.x;
+      const double dy = reach.centre.y - point.y;
+      const double across = dy * cos - dx * sin;
+      const double spread = reach.half.x * s + reach.half.y * c + margin +
+                            1e-12 * (std::abs(dx) + std::abs(dy) + reach.half.x + reach.half.y);
+      if (std::abs(across) > spread) continue;
+    }
     const int n = CurveRayCrossingsDir(*reach.curve, point, true, cos, sin);
     if (n < 0) return n;
     total += n;

@@ -56,11 +56,13 @@ class RegionStripClassifier {
   double margin_;
   double resolution_;
   std::vector<const Curve*> curves_;
-  // Every curve of the region with a box holding every point a ray count in any direction looks
-  // at, made when a +x ray first cannot decide; `all` marks curves that are always read.
+  // Every curve of the region with the centre and half sizes of a box holding every point a ray
+  // count in any direction looks at, made when a +x ray first cannot decide; `all` marks curves
+  // that are always read.
   struct Reach {
     const Curve* curve;
-    Box2D box;
+    Point2D centre;
+    Point2D half;
     bool all;
   };
   mutable std::vector<Reach> reach_;

@@ -12,9 +12,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-// An edge reaching more cells than this is cheaper to test every time than to file.
-constexpr std::int64_t kWideCells = 64;
-
 bool Finite(const Box2D& box) {
   return std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
          std::isfinite(box.ymax);
@@ -43,58 +40,37 @@ RegionEdgeIndex::RegionEdgeIndex(const Loop* loop) {
 }
 
 void RegionEdgeIndex::Build() {
-  stamps_.assign(edges_.size(), 0);
-  bool all_finite = true;
+  std::vector<Box2D> boxes;
+  boxes.reserve(edges_.size());
   for (const Edge* edge : edges_) {
     const Box2D& box = edge->curve->box;
-    all_finite = all_finite && Finite(box);
+    allFinite_ = allFinite_ && Finite(box);
     if (empty_) {
       bounds_ = box;
       empty_ = false;
     } else {
       BoxAddBox(bounds_, box);
     }
+    boxes.push_back(box);
   }
-  // Without finite bounds every edge is wide and every search reads all of them.
+  // The tree's boxes must order; without finite bounds every search reads every edge.
+  if (allFinite_) tree_ = BoxRunTree(std::move(boxes));
   const auto count = static_cast<std::int64_t>(edges_.size());
   const auto side = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-  if (!empty_ && all_finite) {
-    columns_ = rows_ = std::max<std::int64_t>(1, side);
-    cell_w_ = std::max(BoxWidth(bounds_) / static_cast<double>(columns_), 1e-300);
+  if (!empty_ && allFinite_) {
+    rows_ = std::max<std::int64_t>(1, side);
     cell_h_ = std::max(BoxHeight(bounds_) / static_cast<double>(rows_), 1e-300);
   }
-  cells_.assign(static_cast<std::size_t>(columns_ * rows_), {});
   bands_.assign(static_cast<std::size_t>(rows_), {});
   // Wider than any coincidence tolerance the ray counts will run with.
   band_margin_ = 4.0 * Tolerances().Coincidence();
+  if (!allFinite_) return;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(edges_.size()); ++i) {
     const Box2D& box = edges_[static_cast<std::size_t>(i)]->curve->box;
-    if (!all_finite) {
-      wide_.push_back(i);
-      continue;
-    }
-    const std::int64_t c0 = Column(box.xmin);
-    const std::int64_t c1 = Column(box.xmax);
-    const std::int64_t r0 = Row(box.ymin);
-    const std::int64_t r1 = Row(box.ymax);
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kWideCells) {
-      wide_.push_back(i);
-    } else {
-      for (std::int64_t r = r0; r <= r1; ++r) {
-        for (std::int64_t c = c0; c <= c1; ++c) {
-          cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(i);
-        }
-      }
-    }
     const std::int64_t b0 = Row(box.ymin - band_margin_);
     const std::int64_t b1 = Row(box.ymax + band_margin_);
     for (std::int64_t r = b0; r <= b1; ++r) bands_[static_cast<std::size_t>(r)].push_back(i);
   }
-}
-
-std::int64_t RegionEdgeIndex::Column(double x) const {
-  const double c = std::floor((x - bounds_.xmin) / cell_w_);
-  return static_cast<std::int64_t>(std::clamp(c, 0.0, static_cast<double>(columns_ - 1)));
 }
 
 std::int64_t RegionEdgeIndex::Row(double y) const {
@@ -110,38 +86,18 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
                                        std::vector<Edge*>& out) const {
   out.clear();
   if (empty_) return;
-  if (!Finite(box)) {
-    // No cell can be named for such a box; the walk over every edge decides as a full walk would.
+  if (!allFinite_ || !Finite(box)) {
+    // No tree can be searched for such boxes; the walk over every edge decides as a full walk
+    // would.
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < edges_.size(); ++i) {
       if (BoxesOverlapWithin(box, edges_[i]->curve->box, margin)) out.push_back(edges_[i]);
     }
     return;
   }
-  if (!BoxesOverlapWithin(box, bounds_, margin)) return;
-  std::vector<std::int32_t> found(wide_);
-  if (++stamp_ == 0) {
-    std::fill(stamps_.begin(), stamps_.end(), 0);
-    stamp_ = 1;
-  }
-  for (const std::int32_t i : wide_) stamps_[static_cast<std::size_t>(i)] = stamp_;
-  const std::int64_t c0 = Column(box.xmin - margin);
-  const std::int64_t c1 = Column(box.xmax + margin);
-  const std::int64_t r0 = Row(box.ymin - margin);
-  const std::int64_t r1 = Row(box.ymax + margin);
-  for (std::int64_t r = r0; r <= r1; ++r) {
-    for (std::int64_t c = c0; c <= c1; ++c) {
-      for (const std::int32_t i : cells_[static_cast<std::size_t>(r * columns_ + c)]) {
-        if (stamps_[static_cast<std::size_t>(i)] == stamp_) continue;
-        stamps_[static_cast<std::size_t>(i)] = stamp_;
-        found.push_back(i);
-      }
-    }
-  }
-  std::sort(found.begin(), found.end());
-  for (const std::int32_t i : found) {
-    if (i < from) continue;
-    Edge* edge = edges_[static_cast<std::size_t>(i)];
-    if (BoxesOverlapWithin(box, edge->curve->box, margin)) out.push_back(edge);
+  // The tree's test is the same as BoxesOverlapWithin, and it gives the edges in region order.
+  tree_.Overlapping(box, margin, found_);
+  for (const int i : found_) {
+    if (i >= from) out.push_back(edges_[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -150,7 +106,7 @@ int RegionEdgeIndex::RayCrossings(Point2D point) const {
   // A band list holds what reaches its rows widened by the margin; beyond it, or with a looser
   // tolerance than the index was made for, only a full walk is sure.
   if (region_ == nullptr) return 0;
-  if (c0 > band_margin_ || !std::isfinite(point.y) || wide_.size() == edges_.size()) {
+  if (c0 > band_margin_ || !std::isfinite(point.y) || !allFinite_) {
     return RegionRayCrossings(region_, point, true);
   }
   if (empty_ || point.y < bounds_.ymin - c0 || point.y > bounds_.ymax + c0) return 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
@@ -38,26 +39,22 @@ class RegionEdgeIndex {
 
  private:
   void Build();
-  std::int64_t Column(double x) const;
   std::int64_t Row(double y) const;
 
   const Region* region_ = nullptr;
   std::vector<Edge*> edges_;
   Box2D bounds_;
   bool empty_ = true;
-  // Grid of boxes: cells_ holds, for every cell, the numbers of the edges whose boxes reach it.
-  std::int64_t columns_ = 1;
+  // Without finite boxes no search can be narrowed: every edge is read.
+  bool allFinite_ = true;
+  // The edges' boxes in region order, halved in runs.
+  BoxRunTree tree_;
+  mutable std::vector<int> found_;
   std::int64_t rows_ = 1;
-  double cell_w_ = 1.0;
   double cell_h_ = 1.0;
-  std::vector<std::vector<std::int32_t>> cells_;
-  // Edges spanning too many cells are searched always.
-  std::vector<std::int32_t> wide_;
   // Horizontal bands for the ray counts; every band lists the edges whose boxes (widened) reach it.
   std::vector<std::vector<std::int32_t>> bands_;
   double band_margin_ = 0.0;
-  mutable std::vector<std::uint32_t> stamps_;
-  mutable std::uint32_t stamp_ = 0;
 };
 
 }  // namespace marvane::hollowmill

@@ -72,6 +72,20 @@ void ChainEndGrid::Offer(std::int32_t item, Point2D chainStart, Point2D chainEnd
                          std::int32_t& best, ChainEndMatch& match) const {
   const ItemEnds& ends = ends_[static_cast<std::size_t>(item)];
   if (!alive_[static_cast<std::size_t>(item)] || !ends.valid) return;
+  if (best >= 0) {
+    // An item whose ends all lie clearly farther than the best can neither beat nor tie it: its
+    // squared distances, a part in 10^9 beyond the best's square, put its distances beyond any
+    // rounding of theirs.
+    const auto squared = [](Point2D a, Point2D b) {
+      const double dx = a.x - b.x;
+      const double dy = a.y - b.y;
+      return dx * dx + dy * dy;
+    };
+    const double nearest =
+        std::min({squared(chainEnd, ends.start), squared(chainEnd, ends.end),
+                  squared(chainStart, ends.start), squared(chainStart, ends.end)});
+    if (nearest > match.distance * match.distance * (1.0 + 1e-9)) return;
+  }
   const ChainEndMatch m = ChainEndNearest(chainStart, chainEnd, ends.start, ends.end);
   if (best < 0 || m.distance < match.distance || (m.distance == match.distance && item < best)) {
     best = item;

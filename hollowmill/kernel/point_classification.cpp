@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "hollowmill/kernel/curve_dispatch.h"
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -147,30 +148,6 @@ int RegionStripClassifier::Classify(Point2D point) const {
                         [&](double c, double s) { return CrossingsAlong(point, c, s); });
 }
 
-namespace {
-
-// How far beyond a curve's box a ray count in another direction may look. A line's ends are taken
-// at parameters within the resolution of the range's ends. An arc's count solves for the whole
-// circle and keeps the roots within the resolution of its range, where the parameter moves the
-// point at most chord (1 + b^2) per unit; an arc run into its complement, a collapsed arc or a
-// curve of another kind has no such bound and is always read. Lengths are taken as |dx| + |dy|,
-// never less than the true ones.
-std::optional<double> RayReachBeyondBox(const Curve& curve, double resolution) {
-  const auto length = [](Point2D a, Point2D b) {
-    return std::abs(b.x - a.x) + std::abs(b.y - a.y);
-  };
-  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    return 4.0 * resolution * length(line->start, line->end);
-  }
-  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
-    if (arc->degenerate || curve.end.t > 1.0) return std::nullopt;
-    return 8.0 * resolution * length(arc->start, arc->end) * (1.0 + arc->bulge * arc->bulge);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin) const {
   const KernelTolerances& tol = Tolerances();
   if (tol.Coincidence() > margin_ || tol.Resolution() > resolution_) {
@@ -182,7 +159,7 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
       for (const Edge* edge : loop->edges) {
         if (edge->curve == nullptr) continue;
         const Curve& curve = *edge->curve;
-        const std::optional<double> beyond = RayReachBeyondBox(curve, resolution_);
+        const std::optional<double> beyond = CurveReachBeyondBox(curve, resolution_);
         const Box2D& box = curve.box;
         const double grow = beyond.value_or(0.0);
         reach_.push_back({&curve,
@@ -192,21 +169,12 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
       }
     }
   }
-  // The counts miss a curve lying farther than the tolerance to one side of the ray's line; twice
-  // that, and a share of the distance for the rounding of the points they turn about the point.
+  // The counts miss a curve lying farther than the tolerance to one side of the ray's line: twice
+  // that.
   const double margin = 2.0 * margin_;
-  const double c = std::abs(cos);
-  const double s = std::abs(sin);
   int total = 0;
   for (const Reach& reach : reach_) {
-    if (!reach.all) {
-      const double dx = reach.centre.x - point.x;
-      const double dy = reach.centre.y - point.y;
-      const double across = dy * cos - dx * sin;
-      const double spread = reach.half.x * s + reach.half.y * c + margin +
-                            1e-12 * (std::abs(dx) + std::abs(dy) + reach.half.x + reach.half.y);
-      if (std::abs(across) > spread) continue;
-    }
+    if (!reach.all && BoxClearOfLine(reach.centre, reach.half, point, cos, sin, margin)) continue;
     const int n = CurveRayCrossingsDir(*reach.curve, point, true, cos, sin);
     if (n < 0) return n;
     total += n;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -22,6 +23,16 @@ constexpr std::int32_t kOverlapEnd = -2;
 // any distance, however large the pocket.
 CurvePtr Probe(Point2D from, double angle) {
   return CurveNewLineAngle(from, angle);
+}
+
+// The probe's meetings with the edge, appended to the hits; nothing for an edge whose reach lies
+// clear of the probe's line, which meets nothing.
+void ProbeEdge(const Curve& probe, Point2D from, double cos, double sin, Edge* edge,
+               List<EdgeIntersection>& hits) {
+  if (edge == nullptr || edge->curve == nullptr || CurveClearOfLine(*edge->curve, from, cos, sin)) {
+    return;
+  }
+  CurveIntersectEdge(probe, edge, true, false, true, hits);
 }
 
 // The hits in the order of their probe parameters; equal ones keep the order they were found in.
@@ -112,8 +123,12 @@ bool RegionFirstRayHit(const Region* region, Point2D point, double angle, Point2
   if (region == nullptr) return false;
   CurvePtr probe = Probe(point, angle);
   if (probe == nullptr) return false;
+  const double cos = std::cos(angle);
+  const double sin = std::sin(angle);
   OwnedEdgeIntersections hits;
-  CurveIntersectRegion(*probe, region, true, false, hits);
+  for (const Loop* loop : region->loops) {
+    for (Edge* edge : loop->edges) ProbeEdge(*probe, point, cos, sin, edge, hits);
+  }
   return HitsNearest(hits, true, hit, position);
 }
 
@@ -122,8 +137,10 @@ bool EdgesFirstRayHit(const List<Edge>& edges, Point2D point, double angle, Poin
   if (hit == nullptr && position == nullptr) return true;
   CurvePtr probe = Probe(point, angle);
   if (probe == nullptr) return false;
+  const double cos = std::cos(angle);
+  const double sin = std::sin(angle);
   OwnedEdgeIntersections hits;
-  for (Edge* edge : edges) CurveIntersectEdge(*probe, edge, true, false, true, hits);
+  for (Edge* edge : edges) ProbeEdge(*probe, point, cos, sin, edge, hits);
   return HitsNearest(hits, true, hit, position);
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -123,6 +128,101 @@ TEST_F(RayHitsTest, InteriorPointOfACircle) {
   EXPECT_TRUE(PointNear(p, {50, 50}, 1e-9));
   LoopPtr empty(LoopNew());
   EXPECT_FALSE(LoopInteriorPoint(empty.get(), p));
+}
+
+// The hit reading every edge, as the probe meets each whole.
+struct ReferenceHit {
+  bool found = false;
+  Point2D point;
+  LoopPosition position;
+};
+
+ReferenceHit EveryEdgeHit(const Region* region, const Loop* loop, Point2D from, double angle) {
+  ReferenceHit reference;
+  CurvePtr probe = CurveNewLineAngle(from, angle);
+  OwnedEdgeIntersections hits;
+  if (region != nullptr) {
+    CurveIntersectRegion(*probe, region, true, false, hits);
+  } else {
+    CurveIntersectLoop(*probe, loop, true, false, true, hits);
+  }
+  reference.found = HitsNearest(hits, true, &reference.point, &reference.position);
+  return reference;
+}
+
+void ExpectSameHit(const ReferenceHit& reference, bool found, Point2D point,
+                   const LoopPosition& position, const char* what) {
+  ASSERT_EQ(found, reference.found) << what;
+  if (!found) return;
+  EXPECT_EQ(point, reference.point) << what;
+  EXPECT_EQ(position.edge, reference.position.edge) << what;
+  EXPECT_EQ(position.param.t, reference.position.param.t) << what;
+}
+
+// Probes that pass over the edges far from their line meet what probes reading every edge meet:
+// on outlines of lines and of arcs of every bulge, from their corners, from points on their edges
+// and from anywhere, level and at random angles.
+TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
+  std::mt19937 random(6506);
+  std::uniform_real_distribution<double> radius(20.0, 40.0);
+  std::uniform_real_distribution<double> bulge(-1.6, 1.6);
+  std::uniform_real_distribution<double> anywhere(-45.0, 45.0);
+  std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
+  for (int trial = 0; trial < 8; ++trial) {
+    const int n = 12 + 4 * trial;
+    std::vector<Point2D> corners;
+    OwnedCurves curves;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2.0 * kPi * i / n;
+      const double r = radius(random);
+      corners.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    for (int i = 0; i < n; ++i) {
+      const Point2D p = corners[static_cast<std::size_t>(i)];
+      const Point2D q = corners[static_cast<std::size_t>((i + 1) % n)];
+      CurvePtr curve =
+          trial % 2 == 0 && i % 3 != 0 ? CurveNewArcBulge(p, q, bulge(random)) : CurveNewLine(p, q);
+      ListAppend(curves, curve.release());
+    }
+    ListAppend(curves, CurveNewCircle({2, -3}, 6.0).release());
+    OwnedRegions regions;
+    CurvesToRegions(curves, nullptr, 1e-4, regions);
+    ASSERT_FALSE(regions.empty());
+    const Region* region = ListFirstData(regions);
+    std::vector<Point2D> starts = corners;
+    for (int i = 0; i < 40; ++i) starts.push_back({anywhere(random), anywhere(random)});
+    for (const Loop* loop : region->loops) {
+      for (const Edge* edge : loop->edges) {
+        Point2D middle;
+        if (EdgeMidPoint(edge, middle)) starts.push_back(middle);
+      }
+    }
+    for (const Point2D from : starts) {
+      for (const double angle : {0.0, kPi, kPi / 2, turn(random)}) {
+        Point2D point;
+        LoopPosition position;
+        const bool found = RegionFirstRayHit(region, from, angle, &point, &position);
+        ExpectSameHit(EveryEdgeHit(region, nullptr, from, angle), found, point, position, "region");
+        const Loop* outer = ListFirstData(region->loops);
+        const bool onLoop = LoopFirstRayHit(outer, from, angle, &point, &position);
+        ExpectSameHit(EveryEdgeHit(nullptr, outer, from, angle), onLoop, point, position, "loop");
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(RayHitsTest, AProbeMeetsAnEdgeRunningWithinTheToleranceOfItsLine) {
+  // A short side half a tolerance above the probe's line overlaps it; one a little farther off
+  // is passed by.
+  const double tol = Tolerances().Coincidence();
+  for (const double off : {0.5 * tol, 0.9 * tol, 1.5 * tol, 3.0 * tol}) {
+    LoopPtr loop = PolygonLoop({{2, off}, {3, off}, {3, 1}, {2, 1}});
+    Point2D point;
+    LoopPosition position;
+    const bool found = LoopFirstRayHit(loop.get(), {0, 0}, 0.0, &point, &position);
+    ExpectSameHit(EveryEdgeHit(nullptr, loop.get(), {0, 0}, 0.0), found, point, position, "near");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Which curves a search along a whole line can pass over. A ray count along a line, or the meetings
+// of a whole line with a curve, only ever report places within the coincidence tolerance of the
+// line that lie on the curve or a little beyond its range, where the solvers still accept them: a
+// curve whose reach lies wholly to one side of the line, farther than that, answers nothing, and
+// reading it can be left out without changing any answer.
+
+#include <cmath>
+#include <optional>
+
+#include "hollowmill/kernel/curve.h"
+
+namespace marvane::hollowmill {
+
+// How far beyond its box a curve's reported places may lie: a line's range ends are taken at
+// parameters within the resolution of the range's ends, and an arc's places are accepted within
+// the resolution of its range in parameter, where the parameter moves the point at most
+// chord (1 + b^2) per unit. None for an arc run into its complement, a collapsed arc or a curve of
+// another kind, which have no such bound and are always read. Lengths are taken as |dx| + |dy|,
+// never less than the true ones.
+std::optional<double> CurveReachBeyondBox(const Curve& curve, double resolution);
+
+// The box of centre and half sizes lies farther than the margin to one side of the line through q
+// along the unit direction (cos, sin). A share of the distance is added for the rounding of the
+// points the searches turn about q.
+inline bool BoxClearOfLine(Point2D centre, Point2D half, Point2D q, double cos, double sin,
+                           double margin) {
+  const double dx = centre.x - q.x;
+  const double dy = centre.y - q.y;
+  const double across = dy * cos - dx * sin;
+  const double spread = half.x * std::abs(sin) + half.y * std::abs(cos) + margin +
+                        1e-12 * (std::abs(dx) + std::abs(dy) + half.x + half.y);
+  return std::abs(across) > spread;
+}
+
+// The curve's reach, at the current tolerances, lies wholly to one side of the line through q
+// along (cos, sin), farther than twice the coincidence tolerance.
+bool CurveClearOfLine(const Curve& curve, Point2D q, double cos, double sin);
+
+}  // namespace marvane::hollowmill

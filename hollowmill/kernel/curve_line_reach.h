@@ -1,9 +1,11 @@
 #pragma once
-// Which curves a search along a whole line can pass over. A ray count along a line, or the meetings
-// of a whole line with a curve, only ever report places within the coincidence tolerance of the
-// line that lie on the curve or a little beyond its range, where the solvers still accept them: a
-// curve whose reach lies wholly to one side of the line, farther than that, answers nothing, and
-// reading it can be left out without changing any answer.
+// How far beyond its box a curve's reported places may lie, and which curves a search can
+// therefore pass over. The solvers accept a place a little beyond a curve's range (a line's foot
+// within the resolution of its range's ends, an arc's meeting within the resolution of its range
+// in parameter), so the box alone does not hold every place they report. A ray count along a line,
+// or the meetings of a whole line with a curve, report only places within the coincidence
+// tolerance of the line: a curve whose grown box lies wholly to one side of the line, farther than
+// that, answers nothing, and reading it can be left out without changing any answer.
 
 #include <cmath>
 #include <optional>

@@ -1,8 +1,11 @@
 #include "hollowmill/kernel/loops_nearest_index.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/nearest_search.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -22,12 +25,12 @@ constexpr double kGather = 3.0;
 
 // The least distance from the point to any candidate of the tree's edges; infinity when none
 // offers one. The nearer boxes are searched first, so the rest prune away; a box is passed over
-// only when it lies farther than the best distance by more than the tolerance, so a curve box a
-// rounding error too tight cannot hide the least.
-double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, double tol) {
+// only when it lies farther than the best distance by more than `slack`, which covers the places
+// a curve offers beyond its box and the rounding of the box.
+double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, double slack) {
   double least = std::numeric_limits<double>::infinity();
   const auto beyond = [&](double squared) {
-    const double bound = least + tol;
+    const double bound = least + slack;
     return squared > bound * bound;
   };
   struct Pending {
@@ -70,8 +73,17 @@ double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, doubl
 LoopsNearestIndex::LoopsNearestIndex(const List<Loop>& loops) {
   loops_.reserve(static_cast<std::size_t>(loops.count()));
   for (ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
-    loops_.push_back({node, node->data != nullptr ? EdgeBoxTree(*node->data)
-                                                  : EdgeBoxTree(std::vector<Edge*>{})});
+    double reach = 0.0;
+    if (node->data != nullptr) {
+      for (const Edge* edge : node->data->edges) {
+        if (edge->curve == nullptr) continue;
+        const std::optional<double> beyond = CurveReachBeyondBox(*edge->curve, 1.0);
+        reach = beyond ? std::max(reach, *beyond) : std::numeric_limits<double>::infinity();
+      }
+    }
+    loops_.push_back(
+        {node, node->data != nullptr ? EdgeBoxTree(*node->data) : EdgeBoxTree(std::vector<Edge*>{}),
+         reach});
   }
 }
 
@@ -80,16 +92,19 @@ bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
   const Indexed& indexed = loops_[i];
   const Loop* loop = indexed.node->data;
   const EdgeBoxTree& tree = indexed.tree;
-  if (loop == nullptr || tree.root() < 0)
+  if (loop == nullptr || tree.root() < 0 ||
+      indexed.reach == std::numeric_limits<double>::infinity()) {
     return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  }
   const double tol = Tolerances().Coincidence();
-  const double least = LeastDistance(tree, point, endsToo, tol);
+  const double grown = indexed.reach * Tolerances().Resolution();
+  const double least = LeastDistance(tree, point, endsToo, tol + grown);
   // No edge offers a place: the walk finds none either.
   if (least == std::numeric_limits<double>::infinity()) return false;
   const double band = least + kBand * tol;
   const double clear = least + kClear * tol;
   std::vector<int> near;
-  tree.Overlapping(BoxFromPoint(point), least + kGather * tol, near);
+  tree.Overlapping(BoxFromPoint(point), least + kGather * tol + grown, near);
   NearestSearch search(point);
   bool crowded = false;
   for (const int k : near) {
@@ -110,14 +125,17 @@ bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
 ListNode<Loop>* LoopsNearestIndex::Nearest(Point2D point, bool endsToo, LoopPosition* position,
                                            Point2D* nearest) const {
   const double tol = Tolerances().Coincidence();
+  const double resolution = Tolerances().Resolution();
   ListNode<Loop>* winner = nullptr;
   double best = 0.0;
   for (std::size_t i = 0; i < loops_.size(); ++i) {
     const EdgeBoxTree& tree = loops_[i].tree;
-    // A loop whose every edge lies at least as far as the best so far cannot win: only a strictly
+    // A loop whose every place lies at least as far as the best so far cannot win: only a strictly
     // nearer loop replaces it.
     if (winner != nullptr && tree.root() >= 0 &&
-        std::sqrt(BoxDistanceSquared(tree.node(tree.root()).box, point)) - tol >= best) {
+        std::sqrt(BoxDistanceSquared(tree.node(tree.root()).box, point)) - tol -
+                loops_[i].reach * resolution >=
+            best) {
       continue;
     }
     LoopPosition at;

@@ -38,6 +38,9 @@ class LoopsNearestIndex {
   struct Indexed {
     ListNode<Loop>* node;
     EdgeBoxTree tree;
+    // How far beyond their boxes the edges' places may lie, per unit of resolution; infinity when
+    // some edge has no such bound, and the loop is walked.
+    double reach;
   };
   std::vector<Indexed> loops_;
 };

@@ -4,7 +4,10 @@
 // the point, so both see the same places in the same order and judge them alike.
 
 #include <cmath>
+#include <optional>
 
+#include "hollowmill/kernel/box_run_tree.h"
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -55,7 +58,18 @@ struct NearestSearch {
     foot = candidate;
   }
 
+  // An edge whose places all lie farther than the best by more than the tolerance offers only
+  // places Offer turns away, whatever comes after them: its box, grown by how far beyond it a foot
+  // may be accepted and by another tolerance for rounding, lies farther than that.
   void OfferEdge(Edge* edge, bool endsToo) {
+    if (found && edge != nullptr && edge->curve != nullptr) {
+      const KernelTolerances& tol = Tolerances();
+      if (const std::optional<double> beyond =
+              CurveReachBeyondBox(*edge->curve, tol.Resolution())) {
+        const double reach = best + 2.0 * tol.Coincidence() + *beyond;
+        if (BoxDistanceSquared(edge->curve->box, point) > reach * reach) return;
+      }
+    }
     EdgeNearestCandidates(edge, point, endsToo, [&](const CurveParam& u, Point2D candidate) {
       Offer(edge, u, candidate);
     });

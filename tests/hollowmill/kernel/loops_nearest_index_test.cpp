@@ -10,6 +10,7 @@
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/nearest_search.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -75,14 +76,48 @@ std::vector<Point2D> QueryPoints(std::mt19937& random, const List<Loop>& loops, 
   return points;
 }
 
-// The index's answer and the walk's, alike to the last bit.
+// Every place of every edge offered in loop order, none passed over: what the walk answers.
+const ListNode<Loop>* EveryPlace(const List<Loop>& loops, Point2D point, bool endsToo,
+                                 LoopPosition* position, Point2D* nearest) {
+  const ListNode<Loop>* winner = nullptr;
+  double best = 0.0;
+  for (const ListNode<Loop>* node = loops.first(); node != nullptr; node = node->next) {
+    NearestSearch search(point);
+    for (Edge* edge : node->data->edges) {
+      EdgeNearestCandidates(edge, point, endsToo, [&](const CurveParam& u, Point2D candidate) {
+        search.Offer(edge, u, candidate);
+      });
+    }
+    LoopPosition at;
+    Point2D foot;
+    if (!search.Answer(&at, &foot)) continue;
+    const double d = PointDistance(foot, point);
+    if (winner != nullptr && !(d < best)) continue;
+    winner = node;
+    best = d;
+    *position = at;
+    *nearest = foot;
+  }
+  return winner;
+}
+
+// The index's answer, the walk's and every place's, alike to the last bit.
 void ExpectSameAnswers(const LoopsNearestIndex& index, const List<Loop>& loops, Point2D point,
                        bool endsToo, const std::string& label) {
   LoopPosition walkAt;
   LoopPosition indexAt;
+  LoopPosition everyAt;
   Point2D walkPoint{-1, -1};
   Point2D indexPoint{-1, -1};
+  Point2D everyPoint{-1, -1};
   const ListNode<Loop>* walk = LoopsNearestNode(loops, point, endsToo, &walkAt, &walkPoint);
+  const ListNode<Loop>* every = EveryPlace(loops, point, endsToo, &everyAt, &everyPoint);
+  ASSERT_EQ(walk, every) << label;
+  if (walk != nullptr) {
+    EXPECT_EQ(walkAt.edge, everyAt.edge) << label;
+    EXPECT_EQ(walkAt.param.t, everyAt.param.t) << label;
+    EXPECT_EQ(walkPoint, everyPoint) << label;
+  }
   const ListNode<Loop>* indexed = index.Nearest(point, endsToo, &indexAt, &indexPoint);
   const std::string where =
       label + " at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
@@ -191,6 +226,23 @@ TEST_F(LoopsNearestIndexTest, ACandidateJustBeyondTheBandDecidesAsInTheWalk) {
   ASSERT_NE(LoopsNearestNode(loops, {0, 0}, true, &at, &p), nullptr);
   EXPECT_NEAR(PointDistance(p, {0, 0}), m, 1e-12);
   ExpectSameAnswers(index, loops, {0, 0}, true, "crowded");
+}
+
+TEST_F(LoopsNearestIndexTest, AFootJustBeyondALongLinesEndIsFound) {
+  // The long line's foot lies a resolution of its range beyond its end, outside its box: a side
+  // met first, farther than that foot by more than the tolerance but nearer than the box, must not
+  // hide it.
+  LoopPtr loop = Lines({{{1000.009, -0.5}, {1000.009, 0.5}}, {{0, 0}, {1000, 0}}});
+  OwnedLoops loops;
+  ListAppend(loops, loop.release());
+  const LoopsNearestIndex index(loops);
+  const Point2D from{1000.005, 0.001};
+  LoopPosition at;
+  Point2D p;
+  ASSERT_NE(LoopsNearestNode(loops, from, true, &at, &p), nullptr);
+  EXPECT_NEAR(p.y, 0.0, 1e-12);
+  ExpectSameAnswers(index, loops, from, true, "beyond the end");
+  ExpectSameAnswers(index, loops, from, false, "beyond the end");
 }
 
 TEST_F(LoopsNearestIndexTest, LoopsWithoutPlacesAnswerNothing) {

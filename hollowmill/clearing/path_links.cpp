@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/path_links.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -66,7 +67,10 @@ bool SamplesInside(Classify classify, Point2D a, Point2D b) {
 
 bool PathSegmentInside(const Region* area, Point2D a, Point2D b) {
   if (area == nullptr) return true;
-  return SamplesInside([&](Point2D p) { return RegionClassifyPoint(area, p); }, a, b);
+  // The samples lie level with the move: only the edges there are read for them.
+  const double margin = Tolerances().Coincidence();
+  const RegionStripClassifier strip(area, std::min(a.y, b.y) - margin, std::max(a.y, b.y) + margin);
+  return PathSegmentInside(strip, a, b);
 }
 
 bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b) {

@@ -34,6 +34,10 @@ constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      
 // Values below this, with at most nine decimals, scale to fewer than 10^18 units of the last
 // decimal: a 64-bit integer holds them.
 constexpr double kDirectLimit = 1e9;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 // A 53-bit mantissa times 10^9 needs 83 bits.
 __extension__ typedef unsigned __int128 Wide;
 
@@ -61,20 +65,33 @@ char* WriteFixedDirect(char* at, double value, int decimals) {
   if ((bits >> 63) != 0) *at++ = '-';
   const std::uint64_t unit = kPowersOfTen[decimals];
   std::uint64_t whole = units / unit;
+  // Digits go two at a time, from a table.
   char digits[20];
   int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  while (whole >= 100) {
+    const char* pair = kDigitPairs + 2 * (whole % 100);
+    digits[count++] = pair[1];
+    digits[count++] = pair[0];
+    whole /= 100;
+  }
+  if (whole >= 10) {
+    *at++ = kDigitPairs[2 * whole];
+    *at++ = kDigitPairs[2 * whole + 1];
+  } else {
+    *at++ = static_cast<char>('0' + whole);
+  }
   while (count > 0) *at++ = digits[--count];
   if (decimals == 0) return at;
   *at++ = '.';
   std::uint64_t part = units % unit;
-  for (int i = decimals - 1; i >= 0; --i) {
-    at[i] = static_cast<char>('0' + part % 10);
-    part /= 10;
+  int i = decimals;
+  for (; i >= 2; i -= 2) {
+    const char* pair = kDigitPairs + 2 * (part % 100);
+    at[i - 2] = pair[0];
+    at[i - 1] = pair[1];
+    part /= 100;
   }
+  if (i == 1) at[0] = static_cast<char>('0' + part);
   return at + decimals;
 }
 

@@ -155,29 +155,62 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
   }
   if (!reachMade_) {
     reachMade_ = true;
+    std::vector<Box2D> boxes;
     for (const Loop* loop : region_->loops) {
       for (const Edge* edge : loop->edges) {
         if (edge->curve == nullptr) continue;
         const Curve& curve = *edge->curve;
         const std::optional<double> beyond = CurveReachBeyondBox(curve, resolution_);
-        const Box2D& box = curve.box;
         const double grow = beyond.value_or(0.0);
-        reach_.push_back({&curve,
-                          {0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)},
-                          {0.5 * (box.xmax - box.xmin) + grow, 0.5 * (box.ymax - box.ymin) + grow},
-                          !beyond.has_value()});
+        const Box2D& box = curve.box;
+        reachCurves_.push_back(&curve);
+        always_.push_back(!beyond.has_value());
+        anyAlways_ = anyAlways_ || !beyond.has_value();
+        boxes.push_back({box.xmin - grow, box.ymin - grow, box.xmax + grow, box.ymax + grow});
       }
     }
+    reach_ = BoxRunTree(std::move(boxes));
   }
   // The counts miss a curve lying farther than the tolerance to one side of the ray's line: twice
-  // that.
+  // that. A tree node's box holds its curves' boxes, so a node clear of the line holds only
+  // curves clear of it.
   const double margin = 2.0 * margin_;
+  const auto clear = [&](const Box2D& box) {
+    const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+    const Point2D half{0.5 * (box.xmax - box.xmin), 0.5 * (box.ymax - box.ymin)};
+    return BoxClearOfLine(centre, half, point, cos, sin, margin);
+  };
   int total = 0;
-  for (const Reach& reach : reach_) {
-    if (!reach.all && BoxClearOfLine(reach.centre, reach.half, point, cos, sin, margin)) continue;
-    const int n = CurveRayCrossingsDir(*reach.curve, point, true, cos, sin);
-    if (n < 0) return n;
-    total += n;
+  const auto count = [&](int i) {
+    if (!always_[static_cast<std::size_t>(i)] && clear(reach_.box(i))) return 0;
+    return CurveRayCrossingsDir(*reachCurves_[static_cast<std::size_t>(i)], point, true, cos, sin);
+  };
+  if (anyAlways_) {
+    for (int i = 0; i < reach_.size(); ++i) {
+      const int n = count(i);
+      if (n < 0) return n;
+      total += n;
+    }
+    return total;
+  }
+  if (reach_.root() < 0) return 0;
+  // Children go on the stack right first, so the curves come in region order.
+  int stack[64];
+  int top = 0;
+  stack[top++] = reach_.root();
+  while (top > 0) {
+    const BoxRunTree::Node& node = reach_.node(stack[--top]);
+    if (clear(node.box)) continue;
+    if (node.left >= 0) {
+      stack[top++] = node.right;
+      stack[top++] = node.left;
+      continue;
+    }
+    for (int i = node.first; i < node.last; ++i) {
+      const int n = count(i);
+      if (n < 0) return n;
+      total += n;
+    }
   }
   return total;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
 
@@ -56,17 +57,14 @@ class RegionStripClassifier {
   double margin_;
   double resolution_;
   std::vector<const Curve*> curves_;
-  // Every curve of the region with the centre and half sizes of a box holding every point a ray
-  // count in any direction looks at, made when a +x ray first cannot decide; `all` marks curves
-  // that are always read.
-  struct Reach {
-    const Curve* curve;
-    Point2D centre;
-    Point2D half;
-    bool all;
-  };
-  mutable std::vector<Reach> reach_;
+  // Every curve of the region, in region order, in a tree of boxes holding every point a ray count
+  // in any direction looks at; made when a +x ray first cannot decide. `always_` marks the curves
+  // without such a box, which are always read.
+  mutable std::vector<const Curve*> reachCurves_;
+  mutable std::vector<bool> always_;
+  mutable BoxRunTree reach_;
   mutable bool reachMade_ = false;
+  mutable bool anyAlways_ = false;
 };
 // The first region that says inside or on decides; otherwise outside (undecided counts as
 // outside). Outside for an empty list.

@@ -18,11 +18,15 @@
 #include "hollowmill/app/job_view.h"
 #include "hollowmill/app/pocket_path_records.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "platform/process_memory.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 
 namespace {
 
 using namespace marvane::hollowmill;
+
+// As Hollowmill does from its start.
+[[maybe_unused]] const bool kKeepsFreedMemory = (marvane::platform::KeepFreedMemory(), true);
 
 constexpr double kToolRadius = 3.0;
 constexpr double kStep = 2.4;

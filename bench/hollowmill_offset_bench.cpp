@@ -13,11 +13,18 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "platform/process_memory.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 
 namespace {
 
 using namespace marvane::hollowmill;
+namespace platform = marvane::platform;
+
+// Hollowmill keeps its freed memory from its start, and so does this process, so that a ladder run
+// as a whole process (strace -c -f ... --benchmark_filter=ArcStarForty --benchmark_min_time=0)
+// makes the system calls the program makes.
+[[maybe_unused]] const bool kKeepsFreedMemory = (platform::KeepFreedMemory(), true);
 
 struct LadderResult {
   int steps = 0;

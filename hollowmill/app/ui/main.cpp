@@ -12,6 +12,7 @@
 
 #include "hollowmill/app/ui/pocket_dialog.h"
 #include "platform/file_io.h"
+#include "platform/process_memory.h"
 #include "platform/qt/close_request.h"
 #include "platform/qt/numeric_locale.h"
 
@@ -42,6 +43,8 @@ void ScheduleTestSteps(marvane::hollowmill::ui::PocketDialog& dialog) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every recompute offsets the pocket over and over, making and dropping the same memory.
+  marvane::platform::KeepFreedMemory();
   QApplication app(argc, argv);
   marvane::platform::KeepPointAsDecimalSeparator();
   QApplication::setApplicationName("Clearance View");

@@ -205,36 +205,10 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   } else {
     if (tree_.root() < 0) return Outcome::kNone;
     // Searching the nearer boxes first, so the rest prune away.
-    struct Pending {
-      int node;
-      double squared;
-    };
-    Pending stack[64];
-    int top = 0;
-    stack[top++] = {tree_.root(), BoxDistanceSquared(tree_.node(tree_.root()).box, point)};
-    while (top > 0) {
-      const Pending pending = stack[--top];
-      if (pending.squared > ranking.BestSquared()) continue;
-      // Down the nearer child at once, the farther one left on the stack for later: the order in
-      // which the stack would have given them.
-      int index = pending.node;
-      for (;;) {
-        const BoxRunTree::Node& node = tree_.node(index);
-        if (node.left < 0) {
-          for (int i = node.first; i < node.last; ++i) {
-            if (!ranking.Offer(tree_.edge(i), tree_.box(i))) return Outcome::kNearer;
-          }
-          break;
-        }
-        const double left = BoxDistanceSquared(tree_.node(node.left).box, point);
-        const double right = BoxDistanceSquared(tree_.node(node.right).box, point);
-        const bool leftFirst = left <= right;
-        stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
-        const double nearer = leftFirst ? left : right;
-        if (nearer > ranking.BestSquared()) break;
-        index = leftFirst ? node.left : node.right;
-      }
-    }
+    const bool whole = tree_.VisitNearestFirst(
+        point, [&](double squared) { return squared > ranking.BestSquared(); },
+        [&](int i) { return ranking.Offer(tree_.edge(i), tree_.box(i)); });
+    if (!whole) return Outcome::kNearer;
   }
   Edge* winner = ranking.Best();
   if (winner == nullptr) return Outcome::kNone;

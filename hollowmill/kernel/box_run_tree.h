@@ -42,6 +42,12 @@ class BoxRunTree {
   // answers from i on would give, found in one walk over the leaves.
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
 
+  // Visits the boxes nearest to the point first: a run is passed over when beyond(its box's
+  // squared distance) says so, asked again when its turn comes, and of a visited leaf every box is
+  // handed to visit(i) in sequence order. False as soon as visit answers false.
+  template <typename Beyond, typename Visit>
+  bool VisitNearestFirst(Point2D point, Beyond beyond, Visit visit) const;
+
   int size() const { return static_cast<int>(boxes_.size()); }
   // The number of nodes a tree of so many boxes (one at least) has.
   static int NodeCount(int boxes);
@@ -99,6 +105,42 @@ inline double BoxDistanceSquared(const Box2D& box, Point2D point) {
   const double dx = std::max({box.xmin - point.x, 0.0, point.x - box.xmax});
   const double dy = std::max({box.ymin - point.y, 0.0, point.y - box.ymax});
   return dx * dx + dy * dy;
+}
+
+template <typename Beyond, typename Visit>
+bool BoxRunTree::VisitNearestFirst(Point2D point, Beyond beyond, Visit visit) const {
+  if (root_ < 0) return true;
+  struct Pending {
+    int node;
+    double squared;
+  };
+  // The depth is the logarithm of the count, far below the stack's size.
+  Pending stack[64];
+  int top = 0;
+  stack[top++] = {root_, BoxDistanceSquared(node(root_).box, point)};
+  while (top > 0) {
+    const Pending pending = stack[--top];
+    if (beyond(pending.squared)) continue;
+    // Down the nearer child at once, the farther one left on the stack for later: the order in
+    // which the stack would have given them.
+    int index = pending.node;
+    for (;;) {
+      const Node& at = node(index);
+      if (at.left < 0) {
+        for (int i = at.first; i < at.last; ++i) {
+          if (!visit(i)) return false;
+        }
+        break;
+      }
+      const double left = BoxDistanceSquared(node(at.left).box, point);
+      const double right = BoxDistanceSquared(node(at.right).box, point);
+      const bool leftFirst = left <= right;
+      stack[top++] = leftFirst ? Pending{at.right, right} : Pending{at.left, left};
+      if (beyond(leftFirst ? left : right)) break;
+      index = leftFirst ? at.left : at.right;
+    }
+  }
+  return true;
 }
 
 }  // namespace marvane::hollowmill

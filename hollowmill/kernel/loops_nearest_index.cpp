@@ -33,38 +33,14 @@ double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, doubl
     const double bound = least + slack;
     return squared > bound * bound;
   };
-  struct Pending {
-    int node;
-    double squared;
-  };
-  Pending stack[64];
-  int top = 0;
-  stack[top++] = {tree.root(), BoxDistanceSquared(tree.node(tree.root()).box, point)};
-  while (top > 0) {
-    const Pending pending = stack[--top];
-    if (beyond(pending.squared)) continue;
-    int index = pending.node;
-    for (;;) {
-      const BoxRunTree::Node& node = tree.node(index);
-      if (node.left < 0) {
-        for (int i = node.first; i < node.last; ++i) {
-          if (beyond(BoxDistanceSquared(tree.box(i), point))) continue;
-          EdgeNearestCandidates(tree.edge(i), point, endsToo,
-                                [&](const CurveParam&, Point2D candidate) {
-                                  const double d = PointDistance(candidate, point);
-                                  if (d < least) least = d;
-                                });
-        }
-        break;
-      }
-      const double left = BoxDistanceSquared(tree.node(node.left).box, point);
-      const double right = BoxDistanceSquared(tree.node(node.right).box, point);
-      const bool leftFirst = left <= right;
-      stack[top++] = leftFirst ? Pending{node.right, right} : Pending{node.left, left};
-      if (beyond(leftFirst ? left : right)) break;
-      index = leftFirst ? node.left : node.right;
-    }
-  }
+  tree.VisitNearestFirst(point, beyond, [&](int i) {
+    if (beyond(BoxDistanceSquared(tree.box(i), point))) return true;
+    EdgeNearestCandidates(tree.edge(i), point, endsToo, [&](const CurveParam&, Point2D candidate) {
+      const double d = PointDistance(candidate, point);
+      if (d < least) least = d;
+    });
+    return true;
+  });
   return least;
 }
 

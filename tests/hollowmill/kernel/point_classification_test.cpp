@@ -13,6 +13,7 @@
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
+#include "tests/hollowmill/kernel/region_test_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -202,31 +203,19 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegionWhereRays
   // circle island: points level with their corners send the +x ray through a corner, so the
   // classifier's other directions decide, each reading only the curves near its ray's line.
   std::mt19937 random(6505);
-  std::uniform_real_distribution<double> radius(20.0, 40.0);
   std::uniform_real_distribution<double> bulge(-1.6, 1.6);
   std::uniform_real_distribution<double> jitter(-0.5, 0.5);
   for (int trial = 0; trial < 6; ++trial) {
-    const int n = 16;
     std::vector<Point2D> corners;
-    OwnedCurves curves;
-    for (int i = 0; i < n; ++i) {
-      const double a = 2.0 * std::numbers::pi * i / n;
-      const double r = radius(random);
-      corners.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    for (int i = 0; i < n; ++i) {
-      const Point2D p = corners[static_cast<std::size_t>(i)];
-      const Point2D q = corners[static_cast<std::size_t>((i + 1) % n)];
-      CurvePtr curve =
-          i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, 0.3 * bulge(random));
-      if (i % 5 == 1) curve = CurveNewArcBulge(p, q, bulge(random));
-      ListAppend(curves, curve.release());
-    }
-    ListAppend(curves, CurveNewCircle({3, -2}, 5.0).release());
-    OwnedRegions regions;
-    CurvesToRegions(curves, nullptr, 1e-4, regions);
-    ASSERT_FALSE(regions.empty());
-    const Region* region = ListFirstData(regions);
+    const RegionPtr outline = testing::RandomOutlineRegion(
+        random, 16,
+        [&](int i, Point2D p, Point2D q) {
+          if (i % 5 == 1) return CurveNewArcBulge(p, q, bulge(random));
+          return i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, 0.3 * bulge(random));
+        },
+        {3, -2}, 5.0, corners);
+    ASSERT_NE(outline, nullptr);
+    const Region* region = outline.get();
     for (const Point2D corner : corners) {
       const RegionStripClassifier strip(region, corner.y - 1.0, corner.y + 1.0);
       std::vector<Point2D> tried = {corner};

@@ -12,6 +12,7 @@
 #include "hollowmill/kernel/point_classification.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
+#include "tests/hollowmill/kernel/region_test_support.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -164,31 +165,20 @@ void ExpectSameHit(const ReferenceHit& reference, bool found, Point2D point,
 // and from anywhere, level and at random angles.
 TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
   std::mt19937 random(6506);
-  std::uniform_real_distribution<double> radius(20.0, 40.0);
   std::uniform_real_distribution<double> bulge(-1.6, 1.6);
   std::uniform_real_distribution<double> anywhere(-45.0, 45.0);
   std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
   for (int trial = 0; trial < 8; ++trial) {
-    const int n = 12 + 4 * trial;
     std::vector<Point2D> corners;
-    OwnedCurves curves;
-    for (int i = 0; i < n; ++i) {
-      const double a = 2.0 * kPi * i / n;
-      const double r = radius(random);
-      corners.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    for (int i = 0; i < n; ++i) {
-      const Point2D p = corners[static_cast<std::size_t>(i)];
-      const Point2D q = corners[static_cast<std::size_t>((i + 1) % n)];
-      CurvePtr curve =
-          trial % 2 == 0 && i % 3 != 0 ? CurveNewArcBulge(p, q, bulge(random)) : CurveNewLine(p, q);
-      ListAppend(curves, curve.release());
-    }
-    ListAppend(curves, CurveNewCircle({2, -3}, 6.0).release());
-    OwnedRegions regions;
-    CurvesToRegions(curves, nullptr, 1e-4, regions);
-    ASSERT_FALSE(regions.empty());
-    const Region* region = ListFirstData(regions);
+    const RegionPtr outline = testing::RandomOutlineRegion(
+        random, 12 + 4 * trial,
+        [&](int i, Point2D p, Point2D q) {
+          return trial % 2 == 0 && i % 3 != 0 ? CurveNewArcBulge(p, q, bulge(random))
+                                              : CurveNewLine(p, q);
+        },
+        {2, -3}, 6.0, corners);
+    ASSERT_NE(outline, nullptr);
+    const Region* region = outline.get();
     std::vector<Point2D> starts = corners;
     for (int i = 0; i < 40; ++i) starts.push_back({anywhere(random), anywhere(random)});
     for (const Loop* loop : region->loops) {

@@ -15,7 +15,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/image_thumbnail_picture.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -10,7 +10,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/files/exchange_text.h"
 #include "tessmark/shell/startup_settings.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -25,7 +25,7 @@
 #include "tessmark/toolpath/toolpath_file_selection.h"
 #include "tessmark/ui/files/exchange_wiring.h"
 #include "tessmark/ui/files/shown_toolpath_host.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -11,8 +11,8 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
 #include "tessmark/ui/files/exchange_wiring.h"
-#include "tessmark/ui/files/thumbnail_browser_window.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/files/frm_browse.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -11,7 +11,7 @@
 #include "common/settings/registry_settings.h"
 #include "tessmark/files/file_menu_commands.h"
 #include "tessmark/ui/files/file_window_services.h"
-#include "tessmark/ui/files/job_file_window.h"
+#include "tessmark/ui/files/frm_files.h"
 #include "tessmark/ui/files/picture_file_dialog.h"
 
 namespace marvane::tessmark::ui {

@@ -14,7 +14,7 @@
 #include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/files/painter_surface.h"
 #include "tessmark/ui/files/shown_toolpath_host.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

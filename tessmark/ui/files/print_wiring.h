@@ -13,7 +13,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/files/print_layout.h"
-#include "tessmark/ui/files/printers_window.h"
+#include "tessmark/ui/files/frm_printers.h"
 
 class QPrinter;
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

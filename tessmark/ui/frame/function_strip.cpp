@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -24,7 +24,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

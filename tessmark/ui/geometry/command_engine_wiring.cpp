@@ -10,7 +10,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/chain_context.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

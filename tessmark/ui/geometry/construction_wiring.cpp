@@ -8,7 +8,7 @@
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/toolpath/offset_copies.h"
 #include "tessmark/toolpath/raster_fill.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/on_screen_keyboard.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 

@@ -17,8 +17,8 @@
 #include "tessmark/geometry/value_entry.h"
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/geometry/drawing_sheet_dialog.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/geometry/frm_drawing.h"
 #include "tessmark/ui/geometry/value_windows.h"
 
 namespace marvane::tessmark::ui {

@@ -14,7 +14,7 @@
 #include "tessmark/geometry/oops_undelete.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/toolpath/offset_copies.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/transform_dialogs.h"
 

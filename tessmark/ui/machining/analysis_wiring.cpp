@@ -8,9 +8,9 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/machining/backplot_panel_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/backplot_panel_wiring.h"
+#include "tessmark/ui/machining/frm_analyse.h"
 
 namespace marvane::tessmark::ui {
 

@@ -14,10 +14,10 @@
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/toolpath_writer.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/machining/dozovire_dialog.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/machining/frm_dozo_vire.h"
+#include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
-#include "tessmark/ui/machining/tool_dialog.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 

@@ -20,13 +20,13 @@
 #include "tessmark/toolpath/backplot_draw.h"
 #include "tessmark/toolpath/toolpath_acceptance.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
+#include "tessmark/ui/machining/frm_new_pocket.h"
+#include "tessmark/ui/machining/frm_tool.h"
+#include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
-#include "tessmark/ui/machining/pocket_dialog.h"
-#include "tessmark/ui/machining/tool_dialog.h"
-#include "tessmark/ui/machining/toolpath_setup_dialog.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {

@@ -2,15 +2,15 @@
 // dialog keeps its whole content in one panel; the setup window moves that panel into its tab and
 // back, and the activation here readies the docked panel as the dialog's own showing would.
 
-#include "tessmark/ui/machining/drill_dialog.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
-#include "tessmark/ui/machining/hand_dialog.h"
+#include "tessmark/ui/machining/frm_drill.h"
+#include "tessmark/ui/machining/frm_hand.h"
+#include "tessmark/ui/machining/frm_mill.h"
+#include "tessmark/ui/machining/frm_rough.h"
+#include "tessmark/ui/machining/frm_thread_mill.h"
 #include "tessmark/ui/machining/hand_dialog_wiring.h"
 #include "tessmark/ui/machining/machining_wiring.h"
-#include "tessmark/ui/machining/mill_dialog.h"
-#include "tessmark/ui/machining/old_pocket_dialog.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
-#include "tessmark/ui/machining/thread_dialog.h"
 #include "tessmark/ui/machining/thread_dialog_wiring.h"
 
 namespace marvane::tessmark::ui {

@@ -14,8 +14,8 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/ui/machining/frm_customise_bar.h"
 #include "tessmark/ui/machining/machining_pictures.h"
-#include "tessmark/ui/machining/tool_bar_customise.h"
 
 namespace marvane::tessmark::ui {
 

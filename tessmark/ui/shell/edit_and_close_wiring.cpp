@@ -7,7 +7,7 @@
 
 #include "platform/qt/process_launcher.h"
 #include "tessmark/shell/drawing_keys.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

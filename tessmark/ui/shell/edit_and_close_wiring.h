@@ -10,7 +10,7 @@
 #include "common/settings/registry_settings.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/shell/shutdown.h"
-#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/frame/frm_message.h"
 
 namespace marvane::tessmark::ui {
 

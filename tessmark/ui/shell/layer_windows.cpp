@@ -15,7 +15,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/layer_colour_actions.h"
 #include "tessmark/shell/startup_settings.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {

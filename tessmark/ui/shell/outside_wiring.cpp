@@ -27,8 +27,8 @@
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/help_and_about.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/function_strip.h"
-#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/frame/on_screen_keyboard.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 

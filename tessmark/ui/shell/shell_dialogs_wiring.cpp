@@ -16,12 +16,12 @@
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/shell/layer_colour_actions.h"
 #include "tessmark/ui/frame/button_pictures.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/window_place.h"
+#include "tessmark/ui/shell/frm_login.h"
+#include "tessmark/ui/shell/frm_options.h"
+#include "tessmark/ui/shell/frm_spin.h"
 #include "tessmark/ui/shell/layer_windows.h"
-#include "tessmark/ui/shell/login_window.h"
-#include "tessmark/ui/shell/settings_window.h"
-#include "tessmark/ui/shell/view_rotation_window.h"
 
 namespace marvane::tessmark::ui {
 

@@ -8,12 +8,12 @@
 #include "platform/qt/process_launcher.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/frm_message.h"
 #include "tessmark/ui/frame/function_strip.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/frame/message_window.h"
 #include "tessmark/ui/frame/window_place.h"
-#include "tessmark/ui/toolpath/arrange_window.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
+#include "tessmark/ui/toolpath/frm_scroll.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
 namespace marvane::tessmark::ui {

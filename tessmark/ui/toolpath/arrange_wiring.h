@@ -14,7 +14,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/toolpath/arrange_operations.h"
-#include "tessmark/ui/toolpath/layout_window.h"
+#include "tessmark/ui/toolpath/frm_layout.h"
 
 namespace marvane::tessmark::ui {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "platform/number_forms.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/toolpath/tool_picture_frames.h"
 
 namespace marvane::tessmark::ui {

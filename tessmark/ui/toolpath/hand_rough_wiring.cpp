@@ -10,7 +10,7 @@
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -13,8 +13,8 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/frm_message.h"
 #include "tessmark/ui/frame/on_screen_keyboard.h"
 
 namespace marvane::tessmark::ui {

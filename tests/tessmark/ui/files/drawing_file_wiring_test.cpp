@@ -15,7 +15,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/shell/startup.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {

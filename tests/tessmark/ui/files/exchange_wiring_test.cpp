@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "tessmark/shell/startup.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 
 namespace marvane::tessmark::ui {

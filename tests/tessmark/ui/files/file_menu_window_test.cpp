@@ -19,7 +19,7 @@
 #include "common/settings/registry_settings.h"
 #include "platform/bitmap_trace.h"
 #include "tessmark/ui/files/file_menu_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

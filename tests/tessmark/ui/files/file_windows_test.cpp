@@ -22,10 +22,10 @@
 
 #include "tessmark/ui/files/file_windows_wiring.h"
 #include "tessmark/ui/files/folder_picker.h"
-#include "tessmark/ui/files/job_file_window.h"
+#include "tessmark/ui/files/frm_browse.h"
+#include "tessmark/ui/files/frm_files.h"
 #include "tessmark/ui/files/picture_file_dialog.h"
-#include "tessmark/ui/files/thumbnail_browser_window.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

@@ -22,8 +22,8 @@
 #include <cmath>
 
 #include "tessmark/files/print_layout.h"
-#include "tessmark/ui/files/printers_window.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/files/frm_printers.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

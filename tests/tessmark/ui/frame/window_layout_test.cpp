@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 namespace {

@@ -26,7 +26,7 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/exchange_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 

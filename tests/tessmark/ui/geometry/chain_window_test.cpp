@@ -11,7 +11,7 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 
 namespace marvane::tessmark::ui {

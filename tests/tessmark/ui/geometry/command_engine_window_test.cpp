@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 namespace {

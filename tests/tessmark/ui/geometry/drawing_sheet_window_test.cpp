@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/geometry/drawing_sheet_dialog.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/geometry/frm_drawing.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

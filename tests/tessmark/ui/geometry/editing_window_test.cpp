@@ -19,7 +19,7 @@
 #include "tessmark/geometry/oops_undelete.h"
 #include "tessmark/geometry/value_dialog_focus.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/construction_wiring.h"
 #include "tessmark/ui/geometry/editing_wiring.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/value_windows.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
 #include "tessmark/ui/geometry/value_windows.h"

@@ -11,7 +11,7 @@
 
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

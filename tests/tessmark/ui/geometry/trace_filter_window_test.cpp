@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QMessageBox>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
 #include "tessmark/ui/geometry/value_windows.h"
 #include "tests/tessmark/ui/support/program_fixture.h"

@@ -15,11 +15,11 @@
 
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/value_dialogs.h"
-#include "tessmark/ui/machining/backplot_panel_window.h"
 #include "tessmark/ui/machining/backplot_panel_wiring.h"
+#include "tessmark/ui/machining/frm_analyse.h"
 #include "tests/tessmark/ui/support/drawing_window_driver.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

@@ -20,7 +20,7 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/machining/dozovire_dialog.h"
+#include "tessmark/ui/machining/frm_dozo_vire.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 

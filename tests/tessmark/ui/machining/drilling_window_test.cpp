@@ -14,12 +14,12 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/machining/drill_animation.h"
-#include "tessmark/ui/machining/drill_dialog.h"
-#include "tessmark/ui/machining/drill_wizard_dialog.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
-#include "tessmark/ui/machining/old_pocket_dialog.h"
-#include "tessmark/ui/machining/pocket_dialog.h"
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/machining/frm_drill.h"
+#include "tessmark/ui/machining/frm_hole_design.h"
+#include "tessmark/ui/machining/frm_new_pocket.h"
+#include "tessmark/ui/machining/frm_rough.h"
+#include "tessmark/ui/machining/frm_tool.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 
 namespace marvane::tessmark::ui::machining_test {

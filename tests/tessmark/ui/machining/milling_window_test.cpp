@@ -11,8 +11,8 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/machining/mill_dialog.h"
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/machining/frm_mill.h"
+#include "tessmark/ui/machining/frm_tool.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 
 namespace marvane::tessmark::ui::machining_test {

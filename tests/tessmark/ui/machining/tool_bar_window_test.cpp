@@ -18,11 +18,11 @@
 #include <functional>
 
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/machining/tool_bar_customise.h"
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/machining/frm_customise_bar.h"
+#include "tessmark/ui/machining/frm_tool.h"
+#include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/tool_editor.h"
-#include "tessmark/ui/machining/toolpath_setup_dialog.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

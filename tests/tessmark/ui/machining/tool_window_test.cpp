@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/machining/frm_tool.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 
 namespace marvane::tessmark::ui::machining_test {

@@ -8,7 +8,7 @@
 
 #include "platform/registry.h"
 #include "tessmark/commands/zoom_commands.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/qt/process_launcher.h"
 #include "tessmark/shell/outside_programs.h"
 #include "tessmark/shell/window_capture.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/on_screen_keyboard.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tessmark/ui/shell/outside_wiring.h"

@@ -14,7 +14,7 @@
 // The chain context's header goes before Qt's.
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

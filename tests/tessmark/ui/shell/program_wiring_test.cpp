@@ -16,7 +16,7 @@
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"

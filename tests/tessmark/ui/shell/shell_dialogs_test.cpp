@@ -17,12 +17,12 @@
 #include <numbers>
 
 #include "tessmark/ui/frame/button_pictures.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/shell/frm_login.h"
+#include "tessmark/ui/shell/frm_options.h"
+#include "tessmark/ui/shell/frm_spin.h"
 #include "tessmark/ui/shell/layer_windows.h"
-#include "tessmark/ui/shell/login_window.h"
-#include "tessmark/ui/shell/settings_window.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
-#include "tessmark/ui/shell/view_rotation_window.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

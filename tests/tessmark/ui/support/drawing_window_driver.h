@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 #include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui::testing {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/frame/frm_message.h"
 
 namespace marvane::tessmark::ui {
 

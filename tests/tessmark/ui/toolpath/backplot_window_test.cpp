@@ -14,7 +14,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/toolpath/machining_driver_support.h"
 
 namespace marvane::tessmark::ui {

@@ -18,9 +18,9 @@
 
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/value_dialogs.h"
-#include "tessmark/ui/machining/hand_dialog.h"
+#include "tessmark/ui/machining/frm_hand.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

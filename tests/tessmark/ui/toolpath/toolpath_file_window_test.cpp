@@ -28,8 +28,8 @@
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/frame/main_window.h"
-#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/frm_message.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 

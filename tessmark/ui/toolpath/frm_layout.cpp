@@ -1,4 +1,4 @@
-#include "tessmark/ui/toolpath/layout_window.h"
+#include "tessmark/ui/toolpath/frm_layout.h"
 
 #include <QApplication>
 #include <QGridLayout>

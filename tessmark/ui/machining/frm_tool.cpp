@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/tool_dialog.h"
+#include "tessmark/ui/machining/frm_tool.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

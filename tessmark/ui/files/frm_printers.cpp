@@ -1,4 +1,4 @@
-#include "tessmark/ui/files/printers_window.h"
+#include "tessmark/ui/files/frm_printers.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/toolpath_setup_dialog.h"
+#include "tessmark/ui/machining/frm_tool_path.h"
 
 #include <QApplication>
 #include <QCloseEvent>

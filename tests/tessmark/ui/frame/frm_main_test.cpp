@@ -1,4 +1,4 @@
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

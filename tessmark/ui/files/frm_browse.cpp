@@ -1,4 +1,4 @@
-#include "tessmark/ui/files/thumbnail_browser_window.h"
+#include "tessmark/ui/files/frm_browse.h"
 
 #include <QApplication>
 #include <QKeyEvent>

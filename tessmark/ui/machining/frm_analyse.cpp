@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/backplot_panel_window.h"
+#include "tessmark/ui/machining/frm_analyse.h"
 
 #include <algorithm>
 

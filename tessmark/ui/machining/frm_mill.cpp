@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/mill_dialog.h"
+#include "tessmark/ui/machining/frm_mill.h"
 
 #include <QApplication>
 #include <QEvent>

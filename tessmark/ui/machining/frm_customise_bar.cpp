@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/tool_bar_customise.h"
+#include "tessmark/ui/machining/frm_customise_bar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

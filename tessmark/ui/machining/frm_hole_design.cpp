@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/drill_wizard_dialog.h"
+#include "tessmark/ui/machining/frm_hole_design.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/hand_dialog.h"
+#include "tessmark/ui/machining/frm_hand.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,7 +9,7 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
-#include "tessmark/ui/machining/mill_dialog.h"
+#include "tessmark/ui/machining/frm_mill.h"
 
 namespace marvane::tessmark::ui {
 

@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/standard_pocket_dialog.h"
+#include "tessmark/ui/machining/frm_pocket.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +14,7 @@
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
-#include "tessmark/ui/machining/mill_dialog.h"
+#include "tessmark/ui/machining/frm_mill.h"
 
 namespace marvane::tessmark::ui {
 

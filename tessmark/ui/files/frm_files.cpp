@@ -1,4 +1,4 @@
-#include "tessmark/ui/files/job_file_window.h"
+#include "tessmark/ui/files/frm_files.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/dozovire_dialog.h"
+#include "tessmark/ui/machining/frm_dozo_vire.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/shell/view_rotation_window.h"
+#include "tessmark/ui/shell/frm_spin.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/shell/view_rotation.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

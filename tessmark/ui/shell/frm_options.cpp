@@ -1,4 +1,4 @@
-#include "tessmark/ui/shell/settings_window.h"
+#include "tessmark/ui/shell/frm_options.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 
 #include "common/settings/settings_paths.h"
 #include "platform/qt/qt_strings.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -1,4 +1,4 @@
-#include "tessmark/ui/toolpath/arrange_window.h"
+#include "tessmark/ui/toolpath/frm_scroll.h"
 
 #include <QApplication>
 #include <QCloseEvent>

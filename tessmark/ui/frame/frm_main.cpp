@@ -1,7 +1,7 @@
 // The construction headers go before Qt's, which define "slots" away.
 #include "tessmark/geometry/construction_context.h"
 // Qt headers may follow.
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/toolpath/arrange_window.h"
+#include "tessmark/ui/toolpath/frm_scroll.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/toolpath/arrange_wiring.h"
-#include "tessmark/ui/toolpath/layout_window.h"
+#include "tessmark/ui/toolpath/frm_layout.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"

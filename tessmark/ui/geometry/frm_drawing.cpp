@@ -1,4 +1,4 @@
-#include "tessmark/ui/geometry/drawing_sheet_dialog.h"
+#include "tessmark/ui/geometry/frm_drawing.h"
 
 #include <QFrame>
 #include <QGridLayout>

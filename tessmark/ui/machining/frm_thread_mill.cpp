@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/thread_dialog.h"
+#include "tessmark/ui/machining/frm_thread_mill.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 #include "platform/qt/qt_strings.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
-#include "tessmark/ui/machining/mill_dialog.h"
+#include "tessmark/ui/machining/frm_mill.h"
 
 namespace marvane::tessmark::ui {
 

@@ -1,4 +1,4 @@
-#include "tessmark/ui/shell/login_window.h"
+#include "tessmark/ui/shell/frm_login.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 
 #include "common/settings/settings_paths.h"
 #include "platform/qt/qt_strings.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 

@@ -1,4 +1,4 @@
-#include "tessmark/ui/frame/message_window.h"
+#include "tessmark/ui/frame/frm_message.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

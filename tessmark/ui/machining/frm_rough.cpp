@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/old_pocket_dialog.h"
+#include "tessmark/ui/machining/frm_rough.h"
 
 #include <QEvent>
 #include <QGridLayout>

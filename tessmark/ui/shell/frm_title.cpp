@@ -1,4 +1,4 @@
-#include "tessmark/ui/shell/title_window.h"
+#include "tessmark/ui/shell/frm_title.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/drill_dialog.h"
+#include "tessmark/ui/machining/frm_drill.h"
 
 #include <QEvent>
 #include <QGridLayout>

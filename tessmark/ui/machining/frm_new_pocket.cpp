@@ -1,4 +1,4 @@
-#include "tessmark/ui/machining/pocket_dialog.h"
+#include "tessmark/ui/machining/frm_new_pocket.h"
 
 #include <QApplication>
 #include <QEvent>

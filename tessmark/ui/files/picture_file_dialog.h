@@ -1,9 +1,9 @@
 #pragma once
-// The open and save dialog with a drawing preview: a file dialog whose layout holds a panel
-// beside the file list with the thumbnail of the selected file's drawing (made on the spot when
-// missing) and the program-number box. Pressing the thumbnail opens frmBig, a large preview drawn
-// from the drawing itself; the drawing in memory is never touched. AskDrawingFile is the one door
-// through which File > Open and File > Save As ask for a drawing's name.
+// The open and save dialog with a drawing preview, frmDialog: a file dialog whose layout holds a
+// panel beside the file list with the thumbnail of the selected file's drawing (made on the spot
+// when missing) and the program-number box. Pressing the thumbnail opens frmBig, a large preview
+// drawn from the drawing itself; the drawing in memory is never touched. AskDrawingFile is the one
+// door through which File > Open and File > Save As ask for a drawing's name.
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,7 +1,9 @@
 #pragma once
 // The windows that name a toolpath file: the file dialog with a thumbnail of the job's drawing and
-// the program-number box beside the file list, the plain file dialog that serves when that one is
-// not available, and the job list, which names jobs without folders or extensions. Each takes the
+// the program-number box beside the file list (frmToolpathFile, the form frmDialog as the toolpath
+// file shows it), the plain file dialog that serves when that one is not available, and the job
+// list (frmJobList, the form frmFiles as a list of jobs), which names jobs without folders or
+// extensions. Each takes the
 // request of the toolpath file selection and gives its answer back; the program number lives in
 // the per-user value "ProgNo" of section "RidaRevoDuzo", loaded when a window opens and stored
 // when it closes.

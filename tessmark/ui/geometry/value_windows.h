@@ -1,6 +1,7 @@
 #pragma once
 // The windows that place elements by typed values: points (frmPointValues), lines from the
-// current point (frmLVal), arcs and circles (frmCircleValues) and rectangles (frmRect). Each is a
+// current point (frmLVal), arcs and circles (frmCircleValues), rectangles (frmRect), points on a
+// pitch circle (frmPCD) or along a line (frmPOL), and machining-font text (frmText). Each is a
 // column of labelled fields over OK and Cancel; Enter steps from field to field and from the last
 // one to OK, Escape and Cancel hide the window. The point, line and circle windows stay on screen
 // after OK so that one element after another can be typed; the rectangle window hides and its

@@ -59,8 +59,7 @@ static FrameInputs CurrentFrame(frmMain& window, MachiningWiring& machining,
   FrameInputs frame;
   frame.Panel = machining.ReadPanel();
   frame.ProgramNumber = std::to_string(toolpath_files.Selection().ProgramNumber());
-  frame.SafetyText = machining.SetupWindow() != nullptr ? machining.SetupWindow()->SafetyText()
-                                                        : machining.ToolDialog().SafetyText();
+  frame.SafetyText = machining.ToolDialog().SafetyText();
   if (auto* cool = qobject_cast<QCheckBox*>(window.Button("chkCool"))) {
     frame.CoolantPressed = cool->isChecked();
   }

@@ -342,7 +342,7 @@ void MachiningWiring::MillOk() {
   FrameInputs frame;
   frame.Panel = ReadPanel();
   frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = setup_ ? setup_->SafetyText() : ToolDialog().SafetyText();
+  frame.SafetyText = ToolDialog().SafetyText();
   if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
     frame.CoolantPressed = cool->isChecked();
   }

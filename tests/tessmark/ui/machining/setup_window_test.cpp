@@ -19,6 +19,7 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/toolpath_reader.h"
+#include "tessmark/toolpath/toolpath_records.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
@@ -193,19 +194,22 @@ class SetupWindow : public ::testing::Test {
     fs::permissions(Extra() / "Hollowmill", fs::perms::owner_all);
   }
 
-  // Presses the Toolpath button, names the toolpath file, and runs `act` in the setup window.
-  void InSetupWindow(std::function<void(frmToolPath*)> act,
-                     std::vector<WindowAnswerer::Step> then = {}) {
-    WindowAnswerer answers;
-    const fs::path pst = Pst();
-    answers.Then([pst](QWidget* window) {
+  // The toolpath file window's answer: the file Pst().
+  WindowAnswerer::Step NamePst() const {
+    return [pst = Pst()](QWidget* window) {
       auto* files = dynamic_cast<frmToolpathFile*>(window);
       ASSERT_NE(files, nullptr) << window->windowTitle().toStdString();
       auto* name = files->Files()->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
       name->setText(QString::fromStdString(pst.string()));
       static_cast<QDialog*>(files->Files())->accept();
-    });
+    };
+  }
+  // Presses the Toolpath button, names the toolpath file, and runs `act` in the setup window.
+  void InSetupWindow(std::function<void(frmToolPath*)> act,
+                     std::vector<WindowAnswerer::Step> then = {}) {
+    WindowAnswerer answers;
+    answers.Then(NamePst());
     answers.Then([act](QWidget* window) {
       auto* setup = dynamic_cast<frmToolPath*>(window);
       ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
@@ -412,6 +416,106 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_TRUE(own_panel);
   EXPECT_EQ(Machining().SetupWindow(), nullptr);
+}
+
+// A safety distance typed in the tool window, which the panel's tool button opens, stays in its
+// box after Cancel; the setup window, opened afterwards, shows the tool library's. The docked
+// operations machine with the tool window's value, which their operation lines carry.
+TEST_F(SetupWindow, DockedOperationsMachineWithTheToolWindowsSafetyDistance) {
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  {
+    WindowAnswerer answers;
+    answers.Then([](QWidget* window) {
+      auto* tool = dynamic_cast<frmTool*>(window);
+      ASSERT_NE(tool, nullptr) << window->windowTitle().toStdString();
+      Type(tool, "txtSafety", "3.5");
+      QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Window().Button("imgTool"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  }
+  ASSERT_EQ(Machining().ToolDialog().SafetyText(), "3.5");
+
+  const auto accept_and_release = []() -> std::vector<WindowAnswerer::Step> {
+    return {[](QWidget* question) { AnswerYes(question); },
+            [](QWidget* question) { AnswerYes(question); }};
+  };
+  struct DockedOk {
+    const char* operation;
+    int tab;
+    std::function<void()> chain;
+    std::vector<std::pair<const char*, const char*>> typed;
+    std::vector<WindowAnswerer::Step> acceptance;
+  };
+  // The rectangle Start drew, chained again once the previous operation released it.
+  const auto rectangle_again = [this]() {
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !Window().Session().Command.Pick.MouseBounceActive; }));
+    Window().Button("cmdChain")->click();
+    ClickDrawing(Window(), 2, 0);
+    Window().Button("cmdChain")->click();
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(folder.Temp(), 1)));
+  };
+  const DockedOk cases[] = {
+      {"milling",
+       2,
+       []() {},
+       {{"txtData(0)", "10"}, {"txtData(1)", "5"}, {"txtData(2)", "-3"}, {"txtData(8)", "2"}},
+       accept_and_release()},
+      {"old-style pocket",
+       3,
+       rectangle_again,
+       {{"txtData(0)", "25"},
+        {"txtData(1)", "2"},
+        {"txtData(2)", "-10"},
+        {"txtData(3)", "3"},
+        {"txtData(8)", "2"}},
+       accept_and_release()},
+      {"drilling",
+       1,
+       [this]() {
+         ChainPoints({{10, 10}, {30, 10}});
+       },
+       {{"txtData(0)", "25"}, {"txtData(1)", "2"}, {"txtData(2)", "-12"}, {"txtData(3)", "3"}},
+       DrillAcceptance()},
+  };
+  // The operation lines of the toolpath file so far.
+  std::size_t lines = 0;
+  for (const DockedOk& docked : cases) {
+    SCOPED_TRACE(docked.operation);
+    docked.chain();
+    if (HasFatalFailure()) return;
+    WindowAnswerer answers;
+    // The first press asks for the toolpath file; later ones bring the hidden window back.
+    if (&docked == &cases[0]) answers.Then(NamePst());
+    answers.Then([&](QWidget* window) {
+      auto* setup = dynamic_cast<frmToolPath*>(window);
+      ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+      ClickTab(setup, docked.tab);
+      EXPECT_EQ(setup->SafetyText(), "2.0") << "the box's own: the tool library holds none";
+      for (const auto& [name, text] : docked.typed) Type(setup, name, text);
+      QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
+    });
+    for (const WindowAnswerer::Step& step : docked.acceptance) answers.Then(step);
+    QTest::mouseClick(Window().Button("cmdToolpath"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 8000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Seen);
+
+    const ToolpathReadResult read = ReadToolpathFile(Pst());
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    std::vector<std::string> safety;
+    for (const ToolpathRecord& record : read.Records) {
+      if (record.Code != 10 && record.Code != 12 && record.Code != 14) continue;
+      std::istringstream fields(record.Data);
+      std::string field;
+      for (int i = 0; i < OperationLine::kSafetyDistance; ++i) fields >> field;
+      safety.push_back(field);
+    }
+    EXPECT_GT(safety.size(), lines) << "the operation wrote its lines";
+    EXPECT_EQ(safety, std::vector<std::string>(safety.size(), "3.5")) << ReadWhole(Pst());
+    lines = safety.size();
+  }
 }
 
 TEST_F(SetupWindow, ThePocketTabHandsThePocketToHollowmillAndWritesTheToolpathFile) {

@@ -1,7 +1,6 @@
 #include "tessmark/ui/machining/dozovire_wiring.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -18,6 +17,7 @@
 #include "tessmark/ui/machining/frm_dozo_vire.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
@@ -26,11 +26,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr int kReopenMilliseconds = 150;
-
-bool Pressed(frmMain& window, const char* name) {
-  auto* toggle = qobject_cast<QCheckBox*>(window.Button(name));
-  return toggle != nullptr && toggle->isChecked();
-}
 
 }  // namespace
 
@@ -135,56 +130,52 @@ void DozoVireWiring::ShowAgainAfterToolChange() {
 
 void DozoVireWiring::Ok() {
   frmDozoVire& dialog = Dialog();
-  machining_.PrepareSession();
   MachiningSession& session = machining_.Session();
   MachiningContext& c = session.Context;
   const DozoVirePage page = dialog.Options().Page;
   const DozoVireFields fields = dialog.Fields();
-  FrameInputs frame;
-  frame.Panel = machining_.ReadPanel();
-  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = machining_.ToolDialog().SafetyText();
-  frame.CoolantPressed = Pressed(window_, "chkCool");
-  frame.ZFeedRate = c.ZFeedRate;
-  const DozoVireFill fill = FillDozoVireOperation(page, fields, frame, session);
-  if (fill.BeepAtField) {
-    QApplication::beep();
-    dialog.FocusField(*fill.BeepAtField);
-    return;
-  }
-  if (fill.Refusal) {
-    QMessageBox::critical(&dialog, platform::ToQString(std::string(kRotaryRefusalTitle)),
-                          platform::ToQString(*fill.Refusal));
-    return;
-  }
-  if (fill.ToolNumberReplaced) {
-    if (auto* label = qobject_cast<QLabel*>(window_.Control("pnlToolNumber"))) label->setText("1");
-  }
-  session.ToolPanel.SpindleReverse = Pressed(window_, "chkSpindle");
-  session.ToolPanel.ToolType = machining_.ToolDialog().StoredType();
-  c.RepeatRequested = false;
-  c.RepeatMarkers = {};
-  c.MultiLevelRun = false;
-  c.MoreLevelsFollow = false;
-  c.LevelFileOpen = false;
-  dialog.hide();
-  machining_.HideActive();
-
-  if (page == DozoVirePage::kCAxis) {
-    RunRotary();
-  } else {
-    MachiningDriver driver(session);
-    driver.MachineChains();
-  }
-  dialog.SetIndexTicked(session.Dialog.IndexTicked);
-  c.Allow3D = false;
-  dialog.StoreSettings();
-  c.ChainZMode = false;
-  session.Offset.TaperMode = false;
-  c.SweepMode = false;
-  window_.RedrawDrawing();
-  if (c.RepeatRequested) QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
-  if (DrawingView* view = window_.DrawWindow()) view->setFocus();
+  OkCourse course = OkCourseOf(dialog);
+  course.Fill = [&](const FrameInputs& frame) {
+    const DozoVireFill fill = FillDozoVireOperation(page, fields, frame, session);
+    OkFill ok;
+    if (fill.BeepAtField) {
+      QApplication::beep();
+      dialog.FocusField(*fill.BeepAtField);
+      ok.Stopped = true;
+      return ok;
+    }
+    ok.Refusal = fill.Refusal;
+    ok.RefusalTitle = std::string(kRotaryRefusalTitle);
+    ok.ToolNumberReplaced = fill.ToolNumberReplaced;
+    return ok;
+  };
+  // The C-Axis page writes its own records; the other pages go through the machining driver,
+  // with the modes of the page's run switched off again afterwards.
+  course.Run = [&]() {
+    c.RepeatRequested = false;
+    c.RepeatMarkers = {};
+    c.MultiLevelRun = false;
+    c.MoreLevelsFollow = false;
+    c.LevelFileOpen = false;
+    if (page == DozoVirePage::kCAxis) {
+      RunRotary();
+    } else {
+      MachiningDriver driver(session);
+      driver.MachineChains();
+    }
+    c.Allow3D = false;
+    c.ChainZMode = false;
+    session.Offset.TaperMode = false;
+    c.SweepMode = false;
+    return c.SaveDialogSettings;
+  };
+  // The page's texts and the home point are kept whether the run was accepted or not.
+  course.StoreAlways = true;
+  course.Finish = [this]() { machining_.FocusDrawing(); };
+  course.Reopen = [this]() {
+    QTimer::singleShot(kReopenMilliseconds, &window_, [this]() { Show(); });
+  };
+  machining_.RunOk(course);
 }
 
 void DozoVireWiring::RunRotary() {

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -25,6 +24,7 @@
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/pocket_wiring.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
@@ -52,26 +52,6 @@ DrillingWiring::DrillingWiring(frmMain& window, MachiningWiring& machining,
       registry_(registry) {}
 
 DrillingWiring::~DrillingWiring() = default;
-
-// What every operation takes from the main window, the tool window and the toolpath file.
-static FrameInputs CurrentFrame(frmMain& window, MachiningWiring& machining,
-                                ToolpathFileWiring& toolpath_files) {
-  FrameInputs frame;
-  frame.Panel = machining.ReadPanel();
-  frame.ProgramNumber = std::to_string(toolpath_files.Selection().ProgramNumber());
-  frame.SafetyText = machining.ToolDialog().SafetyText();
-  if (auto* cool = qobject_cast<QCheckBox*>(window.Button("chkCool"))) {
-    frame.CoolantPressed = cool->isChecked();
-  }
-  frame.ZFeedRate = machining.Session().Context.ZFeedRate;
-  MachiningSession& session = machining.Session();
-  session.ToolPanel.SpindleReverse = false;
-  if (auto* spindle = qobject_cast<QCheckBox*>(window.Button("chkSpindle"))) {
-    session.ToolPanel.SpindleReverse = spindle->isChecked();
-  }
-  session.ToolPanel.ToolType = machining.ToolDialog().StoredType();
-  return frame;
-}
 
 frmDrill& DrillingWiring::DrillDialog() {
   if (!drill_) {
@@ -304,42 +284,34 @@ void DrillingWiring::Cancel() {
 
 void DrillingWiring::DrillOk() {
   frmDrill& dialog = DrillDialog();
-  machining_.PrepareSession();
-  MachiningSession& session = machining_.Session();
-  const FrameInputs frame = CurrentFrame(window_, machining_, toolpath_files_);
   const DrillFields fields = dialog.Fields();
-  const ProfileFill fill = FillDrillOperation(fields, frame, session);
-  if (fill.ToolNumberReplaced) SetPanelNumber("1");
-  dialog.hide();
-  machining_.HideActive();
-  machining_.FocusDrawing();
-  if (RunDrillOperation(session)) dialog.StoreSettings();
-  dialog.SetIndexTicked(session.Dialog.IndexTicked);
-  window_.RedrawDrawing();
-  if (session.Context.RepeatRequested) {
-    ReopenPending = true;
-    machining_.ReopenTimer().start(kReopenMilliseconds);
-  }
+  MachiningSession& session = machining_.Session();
+  OkCourse course = OkCourseOf(dialog);
+  course.Fill = [&fields, &session](const FrameInputs& frame) {
+    return OkFillOf(FillDrillOperation(fields, frame, session));
+  };
+  course.Run = [&session]() { return RunDrillOperation(session); };
+  course.Reopen = [this]() { ReopenAfterRepeat(); };
+  machining_.RunOk(course);
 }
 
 void DrillingWiring::RoughOk() {
   frmRough& dialog = RoughDialog();
-  machining_.PrepareSession();
-  MachiningSession& session = machining_.Session();
-  const FrameInputs frame = CurrentFrame(window_, machining_, toolpath_files_);
   const RoughFields fields = dialog.Fields();
-  const ProfileFill fill = FillRoughOperation(fields, frame, session);
-  if (fill.ToolNumberReplaced) SetPanelNumber("1");
-  dialog.hide();
-  machining_.HideActive();
-  machining_.FocusDrawing();
-  if (RunRoughOperation(fields, session)) dialog.StoreSettings();
-  dialog.SetIndexTicked(session.Dialog.IndexTicked);
-  window_.RedrawDrawing();
-  if (session.Context.RepeatRequested) {
-    ReopenPending = true;
-    machining_.ReopenTimer().start(kReopenMilliseconds);
-  }
+  MachiningSession& session = machining_.Session();
+  OkCourse course = OkCourseOf(dialog);
+  course.Fill = [&fields, &session](const FrameInputs& frame) {
+    return OkFillOf(FillRoughOperation(fields, frame, session));
+  };
+  course.Run = [&fields, &session]() { return RunRoughOperation(fields, session); };
+  course.Reopen = [this]() { ReopenAfterRepeat(); };
+  machining_.RunOk(course);
+}
+
+// The re-open timer shows the dialog that ran, which only this wiring knows.
+void DrillingWiring::ReopenAfterRepeat() {
+  ReopenPending = true;
+  machining_.ReopenTimer().start(kReopenMilliseconds);
 }
 
 void DrillingWiring::WizardOk() {
@@ -400,17 +372,6 @@ void DrillingWiring::WizardHelp() {
       texts.LanguageFileRead() ? texts.Text(kHelpMissingTextNumber) : std::string(kHelpMissing);
   QMessageBox::information(&WizardDialog(), kHelpTitle,
                            platform::ToQString(WizardHelpMissingText(missing, folder)));
-}
-
-void DrillingWiring::ShowPrompt(const std::string& text) {
-  window_.Session().Command.PromptText = text;
-  window_.Shell().ShowPrompt();
-}
-
-void DrillingWiring::SetPanelNumber(const std::string& number) {
-  if (auto* label = qobject_cast<QLabel*>(window_.Control("pnlToolNumber"))) {
-    label->setText(platform::ToQString(number));
-  }
 }
 
 }  // namespace marvane::tessmark::ui

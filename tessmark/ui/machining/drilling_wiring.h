@@ -66,12 +66,11 @@ class DrillingWiring {
   void DrillOk();
   void WizardOk();
   void RoughOk();
+  void ReopenAfterRepeat();
   void WizardHelp();
   void ChangeTool();
   void SelectPoint();
   void Cancel();
-  void ShowPrompt(const std::string& text);
-  void SetPanelNumber(const std::string& number);
 
   frmMain& window_;
   MachiningWiring& machining_;

@@ -1,7 +1,6 @@
 #include "tessmark/ui/machining/hand_dialog_wiring.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -11,8 +10,8 @@
 #include "tessmark/machining/operation_captions.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/frm_hand.h"
-#include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/hand_rough_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
@@ -117,34 +116,23 @@ void HandDialogWiring::DrawingEnded() {
 
 void HandDialogWiring::Ok() {
   frmHand& dialog = Dialog();
-  machining_.PrepareSession();
-  MachiningSession& session = machining_.Session();
-  FrameInputs frame;
-  frame.Panel = machining_.ReadPanel();
-  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = machining_.ToolDialog().SafetyText();
-  if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
-    frame.CoolantPressed = cool->isChecked();
-  }
-  frame.ZFeedRate = session.Context.ZFeedRate;
   const HandFields fields = dialog.Fields();
-  if (FillHandOperation(fields, frame, session)) machining_.SetPanelNumber("1");
-  session.ToolPanel.SpindleReverse = false;
-  if (auto* spindle = qobject_cast<QCheckBox*>(window_.Button("chkSpindle"))) {
-    session.ToolPanel.SpindleReverse = spindle->isChecked();
-  }
-  session.ToolPanel.ToolType = machining_.ToolDialog().StoredType();
-  machining_.HideActive();
-  machining_.FocusDrawing();
-  RunHandOperation(session);
+  MachiningSession& session = machining_.Session();
+  OkCourse course = OkCourseOf(dialog);
+  course.Fill = [&fields, &session](const FrameInputs& frame) {
+    OkFill fill;
+    fill.ToolNumberReplaced = FillHandOperation(fields, frame, session);
+    return fill;
+  };
+  course.Run = [&session]() { return RunHandOperation(session); };
   // The user's grid and values stay for the next hand path, whether this one was kept or not.
-  dialog.StoreSettings();
-  dialog.SetIndexTicked(session.Dialog.IndexTicked);
+  course.StoreAlways = true;
   // The docked panel is not activated again when the setup window comes back; its Ok follows
   // the chains this run left.
-  if (machining_.DialogsDocked) dialog.Activate();
-  window_.RedrawDrawing();
-  if (session.Context.RepeatRequested) machining_.ReopenTimer().start();
+  course.Finish = [this, &dialog]() {
+    if (machining_.DialogsDocked) dialog.Activate();
+  };
+  machining_.RunOk(course);
 }
 
 }  // namespace marvane::tessmark::ui

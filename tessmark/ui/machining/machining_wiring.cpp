@@ -27,6 +27,7 @@
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/machining_pictures.h"
+#include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
 #include "tessmark/ui/machining/pocket_wiring.h"
 #include "tessmark/ui/machining/tool_editor.h"
@@ -338,35 +339,13 @@ void MachiningWiring::OpenMill() {
 
 void MachiningWiring::MillOk() {
   frmMill& mill = MillDialog();
-  PrepareSession();
-  FrameInputs frame;
-  frame.Panel = ReadPanel();
-  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = ToolDialog().SafetyText();
-  if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
-    frame.CoolantPressed = cool->isChecked();
-  }
-  frame.ZFeedRate = session_.Context.ZFeedRate;
   const ProfileFields fields = mill.Fields();
-  const ProfileFill fill = FillProfileOperation(fields, frame, session_);
-  if (fill.Refusal) {
-    QMessageBox::critical(&mill, platform::ToQString(std::string(MachiningRefusal::kTitle)),
-                          platform::ToQString(*fill.Refusal));
-    return;
-  }
-  if (fill.ToolNumberReplaced) SetPanelNumber("1");
-  session_.ToolPanel.SpindleReverse = false;
-  if (auto* spindle = qobject_cast<QCheckBox*>(window_.Button("chkSpindle"))) {
-    session_.ToolPanel.SpindleReverse = spindle->isChecked();
-  }
-  session_.ToolPanel.ToolType = ToolDialog().StoredType();
-  mill.hide();
-  HideActive();
-  FocusDrawing();
-  if (RunProfileOperation(fields, session_)) mill.StoreSettings();
-  mill.SetIndexTicked(session_.Dialog.IndexTicked);
-  window_.RedrawDrawing();
-  if (session_.Context.RepeatRequested) timer3_.start(kReopenMilliseconds);
+  OkCourse course = OkCourseOf(mill);
+  course.Fill = [this, &fields](const FrameInputs& frame) {
+    return OkFillOf(FillProfileOperation(fields, frame, session_));
+  };
+  course.Run = [this, &fields]() { return RunProfileOperation(fields, session_); };
+  RunOk(course);
 }
 
 void MachiningWiring::ReopenTick() {

@@ -1,8 +1,9 @@
 #pragma once
 // Connects the machining operations to the main window: the machining-mode and extra-functions
 // toggles of the bottom bar, the operation buttons of the machining bar, the tool panel's click
-// that opens the tool library, the one-shot re-open timer, and the milling dialog with its Ok
-// course through the machining driver into the toolpath file chosen by the toolpath file wiring.
+// that opens the tool library, the one-shot re-open timer, the Ok course every machining dialog
+// shares, and the milling dialog, whose Ok runs that course through the machining driver into the
+// toolpath file chosen by the toolpath file wiring.
 
 #include <QTimer>
 #include <functional>
@@ -29,6 +30,7 @@ class OperationDialogs;
 class frmToolPath;
 class ToolpathFileWiring;
 class DozoVireWiring;
+struct OkCourse;
 
 class MachiningWiring {
  public:
@@ -103,6 +105,8 @@ class MachiningWiring {
   }
   // In the setup style the tool is edited in the setup window, not through Change Tool.
   bool ChangeToolShown() const;
+  // The Ok course every machining dialog runs; `course` holds what is the dialog's own.
+  void RunOk(const OkCourse& course);
 
  private:
   friend class OperationDialogs;
@@ -114,6 +118,8 @@ class MachiningWiring {
   void OperationButton(int number);
   void OpenMill();
   void MillOk();
+  // What the Ok course reads from the main window, the tool window and the toolpath file.
+  FrameInputs CurrentFrame();
   // The DozoVire dialog's wiring, made at its first use.
   DozoVireWiring& DozoVire();
   void ReopenTick();

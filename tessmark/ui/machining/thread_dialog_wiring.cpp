@@ -1,6 +1,5 @@
 #include "tessmark/ui/machining/thread_dialog_wiring.h"
 
-#include <QCheckBox>
 #include <QMessageBox>
 
 #include "platform/qt/qt_strings.h"
@@ -8,9 +7,9 @@
 #include "tessmark/machining/thread_milling.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/frm_thread_mill.h"
-#include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 
@@ -88,57 +87,46 @@ void ThreadDialogWiring::Message(const std::string& text, const std::string& tit
 
 void ThreadDialogWiring::Ok() {
   frmThreadMill& dialog = Dialog();
-  machining_.PrepareSession();
-  MachiningSession& session = machining_.Session();
-  FrameInputs frame;
-  frame.Panel = machining_.ReadPanel();
-  frame.ProgramNumber = std::to_string(toolpath_files_.Selection().ProgramNumber());
-  frame.SafetyText = machining_.ToolDialog().SafetyText();
-  if (auto* cool = qobject_cast<QCheckBox*>(window_.Button("chkCool"))) {
-    frame.CoolantPressed = cool->isChecked();
-  }
-  frame.ZFeedRate = session.Context.ZFeedRate;
   const ThreadFields fields = dialog.Fields();
-  const std::string title(MachiningRefusal::kTitle);
-  const ProfileFill fill = FillThreadOperation(fields, frame, session);
-  if (fill.Refusal) {
-    Message(*fill.Refusal, title, false);
-    return;
-  }
-  if (fill.ToolNumberReplaced) machining_.SetPanelNumber("1");
-  using P = OperationParams;
-  const ThreadPitch pitch = PrepareThreadPitch(
-      fields.Data[ThreadField::kPitch], fields.UpDown, session.Params[P::kRapidHeight],
-      session.Params[P::kDepth], EvaluateText(frame.SafetyText));
-  if (pitch.Refusal) {
-    Message(*pitch.Refusal, title, false);
-    return;
-  }
-  if (pitch.Reset) {
-    const TextTable& texts = window_.Session().Texts;
-    Message(PitchResetMessage(texts.Text(ThreadTexts::kPitchReset), *pitch.Reset,
-                              texts.Text(ThreadTexts::kPitchMultiple)),
-            "   " + title, true);
-    // The fitted pitch waits in the box for the next Ok.
-    dialog.PitchBox().setText(platform::ToQString(*pitch.Reset));
-    return;
-  }
-  session.ToolPanel.SpindleReverse = false;
-  if (auto* spindle = qobject_cast<QCheckBox*>(window_.Button("chkSpindle"))) {
-    session.ToolPanel.SpindleReverse = spindle->isChecked();
-  }
-  session.ToolPanel.ToolType = machining_.ToolDialog().StoredType();
-  const QString typed = dialog.PitchBox().text();
-  dialog.PitchBox().setText(platform::ToQString(pitch.Shown));
-  dialog.hide();
-  machining_.HideActive();
-  machining_.FocusDrawing();
-  const bool accepted = RunThreadOperation(fields, pitch.Shown, session);
-  dialog.PitchBox().setText(typed);
-  if (accepted) dialog.StoreSettings();
-  dialog.SetIndexTicked(session.Dialog.IndexTicked);
-  window_.RedrawDrawing();
-  if (session.Context.RepeatRequested) machining_.ReopenTimer().start();
+  MachiningSession& session = machining_.Session();
+  std::string pitch_shown;
+  OkCourse course = OkCourseOf(dialog);
+  course.Fill = [&fields, &session](const FrameInputs& frame) {
+    return OkFillOf(FillThreadOperation(fields, frame, session));
+  };
+  // A pitch that cannot be machined is refused, one that does not divide the travel is fitted
+  // to it and shown for the next Ok; either way nothing runs.
+  course.Check = [&](const FrameInputs& frame) {
+    using P = OperationParams;
+    const ThreadPitch pitch = PrepareThreadPitch(
+        fields.Data[ThreadField::kPitch], fields.UpDown, session.Params[P::kRapidHeight],
+        session.Params[P::kDepth], EvaluateText(frame.SafetyText));
+    const std::string title(MachiningRefusal::kTitle);
+    if (pitch.Refusal) {
+      Message(*pitch.Refusal, title, false);
+      return false;
+    }
+    if (pitch.Reset) {
+      const TextTable& texts = window_.Session().Texts;
+      Message(PitchResetMessage(texts.Text(ThreadTexts::kPitchReset), *pitch.Reset,
+                                texts.Text(ThreadTexts::kPitchMultiple)),
+              "   " + title, true);
+      // The fitted pitch waits in the box for the next Ok.
+      dialog.PitchBox().setText(platform::ToQString(*pitch.Reset));
+      return false;
+    }
+    pitch_shown = pitch.Shown;
+    return true;
+  };
+  // During the run the box shows the pitch machined; afterwards what was typed.
+  course.Run = [&]() {
+    const QString typed = dialog.PitchBox().text();
+    dialog.PitchBox().setText(platform::ToQString(pitch_shown));
+    const bool accepted = RunThreadOperation(fields, pitch_shown, session);
+    dialog.PitchBox().setText(typed);
+    return accepted;
+  };
+  machining_.RunOk(course);
 }
 
 }  // namespace marvane::tessmark::ui

@@ -26,10 +26,13 @@
 #include "tessmark/ui/machining/frm_new_pocket.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
+#include "tessmark/ui/machining/hand_dialog_wiring.h"
 #include "tessmark/ui/machining/machining_pictures.h"
 #include "tessmark/ui/machining/ok_course.h"
 #include "tessmark/ui/machining/operation_dialogs.h"
 #include "tessmark/ui/machining/pocket_wiring.h"
+#include "tessmark/ui/machining/standard_pocket_wiring.h"
+#include "tessmark/ui/machining/thread_dialog_wiring.h"
 #include "tessmark/ui/machining/tool_editor.h"
 #include "tessmark/ui/machining/window_captions.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
@@ -39,11 +42,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr int kReopenMilliseconds = 150;
-// The machining bar's operations by button number; the milling dialog is the one this program
-// opens, the others say on the prompt line that they are not part of it.
-constexpr const char* kOperationNames[] = {"",           "Drilling",  "Thread Milling",
-                                           "Milling",    "Pocketing", "Standard Pockets",
-                                           "Hand Rough", "DozoVire"};
 // The backplot's mode word and the key that makes it step on by itself.
 constexpr int kAutoWord = 247;
 constexpr int kAutoStepKey = 83;
@@ -91,6 +89,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   drilling_ = std::make_unique<DrillingWiring>(window_, *this, toolpath_files_, registry_);
   operations_ = std::make_unique<OperationDialogs>(window_, *this, toolpath_files_, registry_);
   drilling_->OpenStandardPockets = [this]() { operations_->ShowStandardPockets(); };
+  routes_ = OperationRoutes();
   MachiningHooks& hooks = session_.Hooks;
   hooks.ShowMessageBox = [this](const std::string& text, const std::string& title, MessageIcon) {
     QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
@@ -239,8 +238,79 @@ void MachiningWiring::ToggleMachiningMode() {
   FocusDrawing();
 }
 
+std::vector<MachiningWiring::OperationRoute> MachiningWiring::OperationRoutes() {
+  using Home = std::array<std::string, 3>;
+  // The dialog comes back once the drawing window's click has been handled.
+  const auto back_after_click = [this]() {
+    QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
+  };
+  return {
+      // The drilling wiring shows its dialogs again and takes their picks itself.
+      {kDrillButton, [this]() { drilling_->OpenDrill(); }, nullptr, nullptr},
+      {kThreadButton, [this]() { operations_->Thread().Open(); },
+       [this]() { operations_->Thread().Show(); },
+       [this, back_after_click](const Home& home) {
+         operations_->Thread().SetPickedHome(home);
+         back_after_click();
+       }},
+      {kMillButton, [this]() { OpenMill(); },
+       [this]() {
+         PrepareSession();
+         MillDialog().TempFolder = session_.TempFolder;
+         MillDialog().exec();
+       },
+       [this, back_after_click](const Home& home) {
+         MillDialog().SetPickedHome(home, !DialogsDocked);
+         back_after_click();
+       }},
+      // The pocket dialog, or the old-style one without the pocketing program. Timer3 shows
+      // the pocket dialog again only when the pocket wiring has asked for it (ReopenTick), and
+      // the old-style one through the drilling wiring.
+      {kPocketButton,
+       [this]() {
+         if (pocket_->ProgramAvailable()) {
+           pocket_->Open();
+         } else {
+           drilling_->OpenOldPocket();
+         }
+       },
+       nullptr,
+       [this](const Home& home) {
+         pocket_->Dialog().SetPickedHome(home);
+         QTimer::singleShot(0, &timer3_, [this]() {
+           pocket_->Show();
+           ReshowActive();
+         });
+       }},
+      {kStandardPocketButton, [this]() { operations_->StandardPockets().Open(); },
+       [this]() { operations_->StandardPockets().Show(); },
+       [this, back_after_click](const Home& home) {
+         operations_->StandardPockets().SetPickedHome(home);
+         back_after_click();
+       }},
+      {kHandButton, [this]() { operations_->Hand().Open(); },
+       [this]() { operations_->Hand().Show(); },
+       [this, back_after_click](const Home& home) {
+         operations_->Hand().SetPickedHome(home);
+         back_after_click();
+       }},
+      // The DozoVire wiring shows its pages again on its own timer.
+      {kDozoVireButton, [this]() { DozoVire().Open(); }, nullptr,
+       [this](const Home& home) { DozoVire().HomePicked(home); }},
+  };
+}
+
+const MachiningWiring::OperationRoute* MachiningWiring::RouteOf(int button) const {
+  for (const OperationRoute& route : routes_) {
+    if (route.Button == button) return &route;
+  }
+  return nullptr;
+}
+
 void MachiningWiring::OperationButton(int number) {
-  if (number > 7) {
+  const OperationRoute* route = RouteOf(number);
+  // Buttons 8 and 9 are hidden and open nothing.
+  if (route == nullptr) {
     FocusDrawing();
     return;
   }
@@ -250,34 +320,8 @@ void MachiningWiring::OperationButton(int number) {
     setup_->Unload();
     setup_.reset();
   }
-  if (number == kMillButton) {
-    OpenMill();
-    return;
-  }
-  if (number == kDrillButton) {
-    active_dialog_ = kDrillButton;
-    drilling_->OpenDrill();
-    return;
-  }
-  if (number == kDozoVireButton) {
-    active_dialog_ = number;
-    DozoVire().Open();
-    return;
-  }
-  if (operations_->Open(number)) return;
-  std::string name = kOperationNames[number];
-  if (number == kPocketButton) {
-    if (pocket_->ProgramAvailable()) {
-      active_dialog_ = kPocketButton;
-      pocket_->Open();
-      return;
-    }
-    active_dialog_ = kPocketButton;
-    drilling_->OpenOldPocket();
-    return;
-  }
-  ShowPrompt(name + " is not available in this program; Milling is.");
-  FocusDrawing();
+  active_dialog_ = number;
+  route->Open();
 }
 
 DozoVireWiring& MachiningWiring::DozoVire() {
@@ -467,25 +511,14 @@ bool MachiningWiring::HomePicked(double x, double y, double z) {
   const auto shown = [](double value) { return FormatValue(value, false, 1); };
   // A docked panel comes back with the setup window, which activates it again only after a
   // change of tab.
-  if (drilling_->HomePicked({shown(x), shown(y), shown(z)})) return true;
-  if (active_dialog_ == kPocketButton) {
-    pocket_->Dialog().SetPickedHome({shown(x), shown(y), shown(z)});
-    QTimer::singleShot(0, &timer3_, [this]() {
-      pocket_->Show();
-      ReshowActive();
-    });
-    return true;
+  const std::array<std::string, 3> home{shown(x), shown(y), shown(z)};
+  if (drilling_->HomePicked(home)) return true;
+  const OperationRoute* route = RouteOf(active_dialog_);
+  if (route != nullptr && route->Pick) {
+    route->Pick(home);
+  } else {
+    QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
   }
-  if (active_dialog_ == kDozoVireButton && dozovire_) {
-    dozovire_->HomePicked({shown(x), shown(y), shown(z)});
-    return true;
-  }
-  if (active_dialog_ == kMillButton) {
-    MillDialog().SetPickedHome({shown(x), shown(y), shown(z)}, !DialogsDocked);
-  }
-  operations_->SetPickedHome(active_dialog_, {shown(x), shown(y), shown(z)});
-  // The dialog comes back once the drawing window's click has been handled.
-  QTimer::singleShot(0, &timer3_, [this]() { ReshowActive(); });
   return true;
 }
 
@@ -494,12 +527,8 @@ void MachiningWiring::ReshowActive() {
     ShowSetup();
     return;
   }
-  if (operations_->Reshow(active_dialog_)) return;
-  if (active_dialog_ == kMillButton) {
-    PrepareSession();
-    MillDialog().TempFolder = session_.TempFolder;
-    MillDialog().exec();
-  }
+  const OperationRoute* route = RouteOf(active_dialog_);
+  if (route != nullptr && route->Reshow) route->Reshow();
 }
 
 void MachiningWiring::OpenSetup() {

@@ -6,10 +6,12 @@
 // toolpath file chosen by the toolpath file wiring.
 
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/machining/profile_milling.h"
@@ -34,17 +36,17 @@ struct OkCourse;
 
 class MachiningWiring {
  public:
-  // The machining bar's buttons of the milling and the pocket dialogs.
+  // The machining bar's buttons by the dialogs they open; DozoVire's, 7, is kDozoVireButton.
   static constexpr int kDrillButton = 1;
+  static constexpr int kThreadButton = 2;
   static constexpr int kMillButton = 3;
   static constexpr int kPocketButton = 4;
-  static constexpr int kThreadButton = 2;
   static constexpr int kStandardPocketButton = 5;
   static constexpr int kHandButton = 6;
-  // The Toolpath button outside a backplot: the toolpath setup window.
   // Select Point of a machining dialog (a bar button number): the next pick in the drawing gives
   // its home point, and the dialog comes back.
   void SelectPoint(int dialog);
+  // The Toolpath button outside a backplot: the toolpath setup window.
   void OpenSetup();
   MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
                   settings::RegistrySettings registry);
@@ -113,6 +115,19 @@ class MachiningWiring {
   friend class HandDialogWiring;
   friend class ThreadDialogWiring;
   friend class StandardPocketWiring;
+  // A machining bar button's dialog: what opens it from the bar, what shows it again when
+  // Timer3 runs out, and what takes the point a Select Point picked and brings the dialog back.
+  // Without a re-show the dialog's own wiring shows it again; without a pick the active dialog
+  // is shown again as it stands.
+  struct OperationRoute {
+    int Button = 0;
+    std::function<void()> Open;
+    std::function<void()> Reshow;
+    std::function<void(const std::array<std::string, 3>& home)> Pick;
+  };
+  std::vector<OperationRoute> OperationRoutes();
+  // The route of a button, null for the hidden buttons 8 and 9.
+  const OperationRoute* RouteOf(int button) const;
   void ToggleMachiningMode();
   void ToggleExtraFunctions();
   void OperationButton(int number);
@@ -158,6 +173,7 @@ class MachiningWiring {
   int home_request_ = 0;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
+  std::vector<OperationRoute> routes_;
 };
 
 }  // namespace marvane::tessmark::ui

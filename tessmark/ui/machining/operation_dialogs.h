@@ -1,11 +1,9 @@
 #pragma once
-// The machining bar's thread milling, standard pockets and hand-rough dialogs, as the machining
-// wiring reaches them by their bar button numbers: opened from the bar, shown again by the
-// re-open timer, and given the home point of a Select Point.
+// The wirings of the machining bar's thread milling, standard pockets and hand-rough dialogs,
+// which the machining wiring owns; its table of bar buttons opens, re-shows and gives a picked
+// home point to each dialog through its wiring here.
 
-#include <array>
 #include <memory>
-#include <string>
 
 #include "common/settings/registry_settings.h"
 
@@ -26,11 +24,6 @@ class OperationDialogs {
   OperationDialogs(const OperationDialogs&) = delete;
   OperationDialogs& operator=(const OperationDialogs&) = delete;
   ~OperationDialogs();
-
-  // False for a button whose dialog is not one of these.
-  bool Open(int button);
-  bool Reshow(int button);
-  bool SetPickedHome(int button, const std::array<std::string, 3>& home);
 
   HandDialogWiring& Hand() { return *hand_; }
   ThreadDialogWiring& Thread() { return *thread_; }

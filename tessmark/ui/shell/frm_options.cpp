@@ -151,8 +151,13 @@ frmOptions::frmOptions(frmMain& window, SettingsContext context, SettingsWindowL
   for (std::size_t i = 0; i < pages.size(); ++i) {
     static_cast<QVBoxLayout*>(pages[i]->layout())->addStretch(1);
     const bool shown = i == 0 || (i == 1 ? f.folder_page : f.program_present[i - 2]);
-    // The pages of absent programs are left out; their values are still written from the boxes.
-    if (!shown) continue;
+    // The pages of absent programs are left out, their values still written from the boxes. A page
+    // that stayed a child of the tab widget would lie over the shown one and take its clicks.
+    if (!shown) {
+      pages[i]->setParent(this);
+      pages[i]->hide();
+      continue;
+    }
     const int tab = tabs_->addTab(pages[i], kPages[i].tab);
     tabs_->setTabToolTip(tab, kPages[i].tip);
   }

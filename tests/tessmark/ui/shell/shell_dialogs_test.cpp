@@ -14,7 +14,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tessmark/ui/frame/button_pictures.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -375,6 +379,70 @@ TEST_F(ProfileDialogsTest, DeleteRemovesTheUsersSectionsAndLogsTheLastUserIn) {
   EXPECT_TRUE(Contains(ini, "[Options]"));
   EXPECT_TRUE(Contains(ini, "[RidaRevoDuzo]"));
   EXPECT_EQ(Window().Session().Settings.CurrentUser, "");
+}
+
+// The INI file as section and key to value, sections and keys in upper case as the engine finds
+// them.
+std::map<std::string, std::string> IniValues(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::string section;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      section = QString::fromStdString(line.substr(1, line.size() - 2)).toUpper().toStdString();
+    } else if (const auto equals = line.find('='); equals != std::string::npos) {
+      values[section + "]" + QString::fromStdString(line.substr(0, equals)).toUpper().toStdString()] =
+          line.substr(equals + 1);
+    }
+  }
+  return values;
+}
+
+// A click on a check box of the shown page reaches that box and no other, and Ok then changes its
+// own key alone, writing every other key back as it was, the keys of pages left out included.
+TEST_F(ProfileDialogsTest, EachOptionShownChangesItsOwnKeyAlone) {
+  // A first Ok writes every key the dialog holds, so that each later Ok is compared with a file
+  // that already holds them all.
+  answerer.Then([](QWidget* w) { Find<QAbstractButton>(w, "Command3D1")->click(); });
+  Trigger("mnuHSettings");
+  Finish();
+  std::vector<int> shown;
+  answerer.Then([&](QWidget* w) {
+    for (int i = 0; i <= 14; ++i) {
+      auto* box = w->findChild<QCheckBox*>(QString("chkOptions(%1)").arg(i));
+      if (box != nullptr && box->isVisibleTo(w)) shown.push_back(i);
+    }
+    Find<QAbstractButton>(w, "Command3D2")->click();
+  });
+  Trigger("mnuHSettings");
+  Finish();
+  ASSERT_GE(shown.size(), 5u);
+  for (const int option : shown) {
+    SCOPED_TRACE(option);
+    const std::map<std::string, std::string> before = IniValues(Ini());
+    answerer.Then([&](QWidget* w) {
+      auto* box = Find<QCheckBox>(w, QString("chkOptions(%1)").arg(option).toUtf8().constData());
+      const QPoint at = box->mapTo(w, QPoint(6, box->height() / 2));
+      EXPECT_EQ(w->childAt(at), box);
+      const bool was = box->isChecked();
+      QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+      EXPECT_NE(box->isChecked(), was);
+      Find<QAbstractButton>(w, "Command3D1")->click();
+    });
+    Trigger("mnuHSettings");
+    Finish();
+    const std::map<std::string, std::string> after = IniValues(Ini());
+    std::vector<std::string> changed;
+    for (const auto& [key, value] : after) {
+      const auto old = before.find(key);
+      if (old == before.end() || old->second != value) changed.push_back(key + "=" + value);
+    }
+    for (const auto& [key, value] : before) {
+      if (!after.contains(key)) changed.push_back(key + " gone");
+    }
+    EXPECT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+  }
 }
 
 TEST_F(ShellDialogsTest, SettingsOkAppliesAndCancelLeavesTheFilesAlone) {

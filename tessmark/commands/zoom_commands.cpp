@@ -296,6 +296,13 @@ void ZoomCommands::ZoomFit() {
   ReplotIfShown();
 }
 
+void ZoomCommands::ZoomToGrownExtents() {
+  TakeSurfaceSize();
+  DrawingExtents box = ctx_.view.Extents;
+  ZoomToBox(box.MaxX, box.MinX, box.MaxY, box.MinY);
+  renderer_.RefreshView();
+}
+
 void ZoomCommands::ZoomHalf() {
   if (Busy()) return;
   ctx_.yielder.ResetLastYield();

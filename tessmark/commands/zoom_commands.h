@@ -116,6 +116,9 @@ class ZoomCommands {
   void RestoreZoom();
 
   void ZoomFit();
+  // The AutoFit growth of the element routines: the current view fitted to the extents they
+  // widened, and redrawn.
+  void ZoomToGrownExtents();
   void ZoomHalf();
   void ZoomDouble();
   void ZoomLast();

@@ -163,6 +163,9 @@ class DrawingSurface {
   virtual void SetPointer(SurfacePointer pointer) = 0;
   // Shows the picture in its window.
   virtual void Refresh() = 0;
+  // Shows the picture in its window once the program next waits for input; any number of calls
+  // before then cost one showing. A surface no window shows has nothing to do.
+  virtual void RefreshLater() {}
 };
 
 // The printer as the drawing code sees it: a surface plus the two facts it asks about the device.

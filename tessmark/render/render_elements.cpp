@@ -393,7 +393,11 @@ void ElementRenderer::DrawCurrent(std::int16_t& c) {
   } else {
     DrawElement(c);
   }
-  if (surface != nullptr) surface->SetRasterMode(RasterMode::kNotXorPen);
+  if (surface != nullptr) {
+    surface->SetRasterMode(RasterMode::kNotXorPen);
+    // An element added by a dialog shows at once, as one added by a click does.
+    surface->RefreshLater();
+  }
 }
 
 void ElementRenderer::HighlightCurrent() {

@@ -7,6 +7,7 @@ namespace marvane::tessmark {
 TessmarkSession::TessmarkSession()
     : Render(Db, View, Backplot, Yielder), Zoom(Render.Context, Render.Elements, Render.Text) {
   Db.Texts = [this](int number) { return Texts.Text(number); };
+  Render.Extents.ZoomToBox = [this](const DrawingExtents&) { Zoom.ZoomToGrownExtents(); };
 }
 
 std::string TessmarkSession::Caption(std::string_view file_title) const {

@@ -268,6 +268,7 @@ void frmMain::BuildMenus() {
         action =
             target->addAction(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
+        action->setChecked(entry.checked);
         const std::string name(entry.name);
         if (entry.checkable) {
           // The command sets the check itself (it may refuse while busy); Qt's own toggle is

@@ -33,7 +33,8 @@ class ImageSurface : public DrawingSurface {
   // the pictures drawn show where the work lies.
   const std::vector<int>& BandTops() const { return band_tops_; }
 
-  // Called by Refresh and by pointer changes; the window that shows the surface sets them.
+  // Called by Refresh, RefreshLater and pointer changes; the window that shows the surface sets
+  // them.
   std::function<void()> OnRefresh;
   std::function<void(SurfacePointer)> OnPointer;
 
@@ -68,6 +69,10 @@ class ImageSurface : public DrawingSurface {
 
   void SetPointer(SurfacePointer pointer) override;
   void Refresh() override;
+  // The window repaints when the event loop next runs, and takes the picture up to date then.
+  void RefreshLater() override {
+    if (OnRefresh) OnRefresh();
+  }
 
  private:
   std::vector<DrawingSurface*> Bands();

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
 #include "tessmark/ui/geometry/value_windows.h"
@@ -174,6 +179,90 @@ TEST_F(ValueWindows, RectangleComesBackAfterEachOkAndRefusesATooLargeRadius) {
   EXPECT_EQ(elements[1].d, (std::array<double, 6>{150, 0, 0, 150, 100, 0}));
   EXPECT_EQ(elements[2].d, (std::array<double, 6>{150, 100, 0, 0, 100, 0}));
   EXPECT_EQ(elements[3].d, (std::array<double, 6>{0, 100, 0, 0, 0, 0}));
+}
+
+// With AutoFit on, the view grows as the rectangle's sides are added until it shows all of them, as
+// Zoom Fit would: every corner lies inside the drawing window.
+TEST_F(ValueWindows, AutoFitGrowsTheViewUntilTheRectangleIsWhole) {
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  ASSERT_TRUE(window.MenuAction("mnuWAutoFit")->isChecked());
+  answers.Then([](QWidget* dialog) {
+    Click(dialog, "Option3D1(4)");
+    Type(dialog, "Text1", "0");
+    Type(dialog, "Text2", "0");
+    Type(dialog, "Text3", "150");
+    Type(dialog, "Text4", "100");
+    Click(dialog, "Command3D1");
+  });
+  answers.Then([](QWidget* dialog) { Click(dialog, "Command3D2"); });
+  Choose("mnuLRectValues");
+  ASSERT_TRUE(answers.Done());
+  ASSERT_EQ(Elements(window).size(), 4u);
+  const ViewState& view = window.Session().View;
+  const double width = window.DrawWindow()->width(), height = window.DrawWindow()->height();
+  for (const double x : {-75.0, 75.0}) {
+    for (const double y : {-50.0, 50.0}) {
+      const double px = view.ViewOriginX[kMainView] + x * view.ViewScale[kMainView];
+      const double py = view.ViewOriginY[kMainView] - y * view.YSign * view.ViewScale[kMainView];
+      EXPECT_TRUE(px >= 0 && px <= width && py >= 0 && py <= height)
+          << "corner (" << x << ", " << y << ") at pixel (" << px << ", " << py << ")";
+    }
+  }
+}
+
+// Counts the paints of the window it watches.
+class PaintWatch : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// What a value dialog adds shows at once, with no redraw and AutoFit off: the drawing view paints
+// again after the dialog's Ok, and what it paints holds the new element.
+TEST_F(ValueWindows, WhatEachValueDialogAddsIsShownAtOnce) {
+  ASSERT_TRUE(run.opened);
+  struct Case {
+    const char* entry;
+    std::vector<std::pair<const char*, const char*>> fields;
+  };
+  const Case cases[] = {
+      {"mnuPValues", {{"Text1", "40"}, {"Text2", "30"}, {"Text3", "0"}}},
+      {"mnuLValues", {{"Text1", "35"}, {"Text2", "-20"}}},
+      {"mnuCValues", {{"Text1", "-30"}, {"Text2", "10"}, {"Text3", "12"}}},
+      {"mnuLRectValues", {{"Text1", "-45"}, {"Text2", "-35"}, {"Text3", "30"}, {"Text4", "20"}}},
+  };
+  frmMain& window = run.Window();
+  DrawingView* view = window.DrawWindow();
+  // AutoFit switched off: the view stays as it is, so only the drawing of each element shows it.
+  window.MenuAction("mnuWAutoFit")->trigger();
+  ASSERT_FALSE(window.MenuAction("mnuWAutoFit")->isChecked());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    QApplication::processEvents();
+    const QImage before = window.DrawWindow()->Surface().Image().copy();
+    PaintWatch watch;
+    view->installEventFilter(&watch);
+    const std::int32_t count = window.Session().Db.Store.Count;
+    answers.Then([&](QWidget* dialog) {
+      for (const auto& [field, text] : c.fields) Type(dialog, field, text);
+      Click(dialog, "Command3D1");
+      QTest::qWait(50);
+      EXPECT_GT(window.Session().Db.Store.Count, count);
+      EXPECT_GT(watch.paints, 0);
+      EXPECT_NE(view->Surface().Image(), before);
+      if (dialog->isVisible()) Click(dialog, "Command3D2");
+    });
+    if (std::string(c.entry) == "mnuLRectValues") {
+      answers.Then([](QWidget* dialog) { Click(dialog, "Command3D2"); });
+    }
+    Choose(c.entry);
+    ASSERT_TRUE(answers.Done());
+    view->removeEventFilter(&watch);
+  }
 }
 
 }  // namespace

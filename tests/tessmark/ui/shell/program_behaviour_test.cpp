@@ -241,6 +241,31 @@ TEST(ProgramBehaviourTest, AHelperTooOldClosesThroughTheShutdownAndOneFailingEnd
   }
 }
 
+// AutoFit starts on; switched off it is off at the next start, and switched on again it is on.
+TEST(ProgramBehaviourTest, AutoFitKeepsItsSettingFromOneStartToTheNext) {
+  DataFolder folder("autofit-kept");
+  const auto checked = [](RunningProgram& run) {
+    return run.Window().MenuAction("mnuWAutoFit")->isChecked();
+  };
+  {
+    RunningProgram run(folder);
+    ASSERT_TRUE(run.opened);
+    EXPECT_TRUE(checked(run));
+    run.Window().MenuAction("mnuWAutoFit")->trigger();
+    EXPECT_FALSE(checked(run));
+  }
+  {
+    RunningProgram run(folder);
+    ASSERT_TRUE(run.opened);
+    EXPECT_FALSE(checked(run));
+    run.Window().MenuAction("mnuWAutoFit")->trigger();
+    EXPECT_TRUE(checked(run));
+  }
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  EXPECT_TRUE(checked(run));
+}
+
 TEST(ProgramBehaviourTest, TheDrawingWindowKeysRunTheirCommands) {
   DataFolder folder("keys");
   RunningProgram run(folder);

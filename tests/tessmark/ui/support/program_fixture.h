@@ -89,10 +89,19 @@ class DataFolder {
     seams.user_registry = [](std::string_view) {
       return std::optional<std::vector<platform::RegistryValue>>{};
     };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
-      return std::nullopt;
+    // The start reads the per-user store the program writes, so that a second start on the same
+    // folder finds what the first one kept.
+    auto store = std::make_shared<settings::RegistrySettings>(
+        platform::UserSettingsStore(Store()));
+    static constexpr std::string_view kMissing = "\x01missing";
+    seams.registry_read = [store](std::string_view section,
+                                  std::string_view key) -> std::optional<std::string> {
+      std::string value = store->Read(section, key, kMissing);
+      if (value == kMissing) return std::nullopt;
+      return value;
     };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
+    seams.registry_write = [store](std::string_view section, std::string_view key,
+                                   std::string_view value) { store->Write(section, key, value); };
     seams.helper_version = [helper_version]() { return helper_version; };
     seams.start_browser = [](const std::string&, const std::string&) { return true; };
     seams.enter_folder = [](const std::string&) { return true; };

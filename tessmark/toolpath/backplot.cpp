@@ -20,7 +20,7 @@ constexpr double kPi = 3.14159265358979;
 double AngleOf(double cx, double cy, double x, double y) {
   double a = std::atan2(y - cy, x - cx) * 180.0 / kPi;
   if (a < 0) a += 360.0;
-  return RoundToPlaces(a, 9);
+  return platform::RoundHalfAwayFromZero(a, 9);
 }
 
 std::string Trimmed(std::string_view s) {
@@ -65,11 +65,6 @@ double PeckLevelSum(double r, double step, double n) {
   double below = step > 0 ? std::ceil(-r / step) - 1 : 0;
   below = std::clamp(below, 0.0, n);
   return sum(n) - 2 * sum(below);
-}
-
-double RoundToPlaces(double value, int places) {
-  const double f = std::pow(10.0, places);
-  return std::round(value * f) / f;
 }
 
 std::vector<double> ReadBackplotValues(std::string_view data) {
@@ -399,7 +394,7 @@ struct Backplotter::Run {
     if (radius > 0 && d5 > d6) d6 += 360;
     if (radius < 0 && d6 > d5) d5 += 360;
     double sweep = std::abs(d6 - d5);
-    if (RoundToPlaces(d6 - d5, 3) == 0) sweep = 360;
+    if (platform::RoundHalfAwayFromZero(d6 - d5, 3) == 0) sweep = 360;
     const double length = std::abs(radius) * 2 * kPi * sweep / 360;
     stats.FeedDistance += length;
     stats.FeedTime += length / feed;
@@ -625,7 +620,7 @@ struct Backplotter::Run {
       case 11:
         picture = static_cast<int>(std::lround(V(6)));
         diameter = V(2);
-        wrap = RoundToPlaces(V(3), 1) == 99999;
+        wrap = platform::RoundHalfAwayFromZero(V(3), 1) == 99999;
         if (std::lround(V(5)) == 3) st.RoughMarking = true;
         break;
       case 61:
@@ -720,7 +715,7 @@ struct Backplotter::Run {
       if (!wrap_rotary) {
         for (std::uint32_t k = 0; k < record.Count; ++k) {
           double value = parsed.Values[record.First + k];
-          if (set.RoundValues) value = RoundToPlaces(value, set.DimPlaces);
+          if (set.RoundValues) value = platform::RoundHalfAwayFromZero(value, set.DimPlaces);
           v[k + 1] = value;
         }
       }

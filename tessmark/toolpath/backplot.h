@@ -57,14 +57,14 @@ ParsedToolpath ParseToolpathText(std::string_view bytes);
 // The magnitudes of the levels r + i x step for i = 1 to n (whole n, positive step) added up.
 double PeckLevelSum(double r, double step, double n);
 
-// Rounds half away from zero to the given places.
-double RoundToPlaces(double value, int places);
-
 // Settings the plot reads.
 struct BackplotSettings {
-  bool NoAddPath = false;      // "NoAddPath" of "Options"
-  bool HomeMoveOff = false;    // "HomeMoveOff"
-  bool RoundValues = false;    // "BackplotWithDecimalPlaces"
+  bool NoAddPath = false;    // "NoAddPath" of "Options"
+  bool HomeMoveOff = false;  // "HomeMoveOff"
+  // "BackplotWithDecimalPlaces": every value read is rounded to "DimPlaces" places by its exact
+  // value, a half away from zero, as the read-out's number forms round: 1.0005, stored a shade
+  // below the half, plots at 1; 0.0625 plots at 0.063.
+  bool RoundValues = false;
   int DimPlaces = 3;           // "DimPlaces"
   bool NotPostOut = false;     // "NotPostOut" of "Options"
   int SelectTools = 0;         // "SelectTools"

@@ -423,6 +423,48 @@ TEST_F(Backplot, MarkerIndexRedrawRoughMarkingAndSettings) {
   EXPECT_TRUE(host_.ToolFileUsed.empty());
 }
 
+// With "BackplotWithDecimalPlaces" a value is rounded by its exact value: a half written in the
+// file but stored a shade below it goes down, a true half and one stored above it go away from
+// zero, and the read-out shows what is plotted.
+TEST_F(Backplot, RoundedValuesGoByTheValueStored) {
+  const struct Case {
+    const char* written;
+    int places;
+    double plotted;
+    const char* shown;
+  } cases[] = {
+      {"1.0005", 3, 1.0, "X:1.0  "},  // 1.000499999999999944...
+      {"-1.0005", 3, -1.0, "X:-1.0  "},
+      {"12.3455", 3, 12.345, "X:12.345  "},  // 12.345499999999999474...
+      {"0.0045", 3, 0.004, "X:0.004  "},     // 0.004499999999999999659...
+      {"2.675", 2, 2.67, "X:2.67  "},        // 2.674999999999999822...
+      {"1.15", 1, 1.1, "X:1.1  "},           // 1.149999999999999911...
+      {"1.0015", 3, 1.002, "X:1.002  "},     // 1.001500000000000056...
+      {"0.0625", 3, 0.063, "X:0.063  "},     // exactly half-way
+      {"-0.0625", 3, -0.063, "X:-0.063  "},
+      {"12.34567", 400, 12.34567, "X:12.3457  "},  // more places than a double holds
+      {"12.5", -1, 13.0, "X:13.0  "},              // no places below none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.written) + " at " + std::to_string(c.places));
+    state_ = BackplotState{};
+    host_ = ScriptedHost{};
+    plot_.Settings.RoundValues = true;
+    plot_.Settings.DimPlaces = c.places;
+    plot_.Settings.HomeMoveOff = true;
+    plot_.Settings.NotPostOut = true;
+    ASSERT_EQ(Plot({{11, "0 6 10 0 0 6"},
+                    {10, OperationLine(1, 1, 0, 0, 0)},
+                    {1, std::string("41 ") + c.written + " 0 0 100"}}),
+              PlotEnd::kCompleted);
+    ASSERT_FALSE(host_.Drawn.empty());
+    EXPECT_EQ(host_.Drawn.back().D[4], c.plotted);
+    ASSERT_FALSE(host_.ReadOuts.empty());
+    EXPECT_EQ(host_.ReadOuts.back().Line2.substr(0, host_.ReadOuts.back().Line2.find('Y')),
+              c.shown);
+  }
+}
+
 TEST_F(Backplot, ImportTurnsMovesIntoElements) {
   state_.ImportMode = true;
   ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);

@@ -100,6 +100,12 @@ std::string_view TrimSpacesTabsAndFeeds(std::string_view text) {
   return TrimEither(text, " \t\v\f");
 }
 
+std::string_view TrimSpacesTabsAndTrailingReturns(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
 std::optional<std::string> EnvValue(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr || *value == '\0') return std::nullopt;

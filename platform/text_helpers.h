@@ -59,6 +59,10 @@ std::string_view TrimSpacesAndTabs(std::string_view text);
 // The text without spaces, tabs, vertical tabs and form feeds at either end.
 std::string_view TrimSpacesTabsAndFeeds(std::string_view text);
 
+// The text without spaces and tabs at either end and without carriage returns at its end: a line
+// of a file whose line ends may carry a stray return (CR CR LF), read by the line feeds.
+std::string_view TrimSpacesTabsAndTrailingReturns(std::string_view text);
+
 // An environment value, or nothing when the variable is unset or empty.
 std::optional<std::string> EnvValue(const std::string& name);
 

@@ -11,6 +11,7 @@
 #include "hollowmill/app/dxf_filter.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "platform/file_io.h"
+#include "platform/text_helpers.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -25,11 +26,7 @@ class TrimmedLines {
     if (start_ >= bytes_.size()) return false;
     std::size_t end = bytes_.find('\n', start_);
     if (end == std::string_view::npos) end = bytes_.size();
-    line = bytes_.substr(start_, end - start_);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-      line.remove_suffix(1);
-    }
+    line = platform::TrimSpacesTabsAndTrailingReturns(bytes_.substr(start_, end - start_));
     start_ = end + 1;
     return true;
   }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/number_forms.h"
+#include "platform/text_helpers.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 
 namespace marvane::tessmark {
@@ -23,17 +24,6 @@ double AngleOf(double cx, double cy, double x, double y) {
   return platform::RoundHalfAwayFromZero(a, 9);
 }
 
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
-bool Blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // Hands each value of a data line, at most 18, to `take`. The common plain numbers are read in
 // place; anything else goes through the toolpath reader's own field reading.
 template <class Take>
@@ -41,10 +31,10 @@ void ScanBackplotValues(std::string_view data, Take take) {
   std::size_t i = 0;
   std::size_t taken = 0;
   while (taken < kBackplotValueCount) {
-    while (i < data.size() && Blank(data[i])) ++i;
+    while (i < data.size() && platform::IsBlank(data[i])) ++i;
     if (i >= data.size() || data[i] == '\r') break;
     std::size_t end = i;
-    while (end < data.size() && !Blank(data[end]) && data[end] != '\r') ++end;
+    while (end < data.size() && !platform::IsBlank(data[end]) && data[end] != '\r') ++end;
     const std::string_view field = data.substr(i, end - i);
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
@@ -98,7 +88,7 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
   std::string_view code_line;
   std::string_view data_line;
   while (next_line(code_line)) {
-    const std::string code_text = Trimmed(code_line);
+    const std::string_view code_text = platform::TrimSpacesTabsAndTrailingReturns(code_line);
     if (code_text.empty() && pos >= bytes.size()) break;  // a final empty line
     ParsedToolpath::Record record;
     const double code = std::round(FieldNumber(code_text));

@@ -19,25 +19,31 @@ TEST(TextHelpers, EachTrimStripsOnlyWhatItsNameSays) {
     std::string trailing_spaces;
     std::string spaces_and_tabs;
     std::string spaces_tabs_and_feeds;
+    std::string spaces_tabs_and_trailing_returns;
   };
   const Case cases[] = {
-      {"", "", "", "", ""},
-      {"   ", "", "", "", ""},
-      {"a", "a", "a", "a", "a"},
-      {"  a b  ", "a b", "  a b", "a b", "a b"},
-      {"\ta\t", "\ta\t", "\ta\t", "a", "a"},
-      {" \t a \t ", "\t a \t", " \t a \t", "a", "a"},
-      {"\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "a"},
-      {" \va\f ", "\va\f", " \va\f", "\va\f", "a"},
-      {"\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n"},
-      {"\t\v \f", "\t\v \f", "\t\v \f", "\v \f", ""},
-      {"x\t y", "x\t y", "x\t y", "x\t y", "x\t y"},
+      {"", "", "", "", "", ""},
+      {"   ", "", "", "", "", ""},
+      {"a", "a", "a", "a", "a", "a"},
+      {"  a b  ", "a b", "  a b", "a b", "a b", "a b"},
+      {"\ta\t", "\ta\t", "\ta\t", "a", "a", "a"},
+      {" \t a \t ", "\t a \t", " \t a \t", "a", "a", "a"},
+      {"\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "\v\fa\f\v", "a", "\v\fa\f\v"},
+      {" \va\f ", "\va\f", " \va\f", "\va\f", "a", "\va\f"},
+      {"\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n", "\r\na\r\n"},
+      {"\t\v \f", "\t\v \f", "\t\v \f", "\v \f", "", "\v \f"},
+      {"x\t y", "x\t y", "x\t y", "x\t y", "x\t y", "x\t y"},
+      {" 10 \r\r", "10 \r\r", " 10 \r\r", "10 \r\r", "10 \r\r", "10"},
+      {"\r a\t\r", "\r a\t\r", "\r a\t\r", "\r a\t\r", "\r a\t\r", "\r a"},
+      {"\t\r \r", "\t\r \r", "\t\r \r", "\r \r", "\r \r", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TrimSpaces(c.text), c.spaces) << '"' << c.text << '"';
     EXPECT_EQ(TrimTrailingSpaces(c.text), c.trailing_spaces) << '"' << c.text << '"';
     EXPECT_EQ(TrimSpacesAndTabs(c.text), c.spaces_and_tabs) << '"' << c.text << '"';
     EXPECT_EQ(TrimSpacesTabsAndFeeds(c.text), c.spaces_tabs_and_feeds) << '"' << c.text << '"';
+    EXPECT_EQ(TrimSpacesTabsAndTrailingReturns(c.text), c.spaces_tabs_and_trailing_returns)
+        << '"' << c.text << '"';
   }
 }
 
@@ -46,6 +52,7 @@ TEST(TextHelpers, TrimsViewTheTextTheyAreGiven) {
   const std::string_view trimmed = TrimSpacesAndTabs(text);
   EXPECT_EQ(trimmed.data(), text.data() + 2);
   EXPECT_EQ(TrimTrailingSpaces(text).data(), text.data());
+  EXPECT_EQ(TrimSpacesTabsAndTrailingReturns(text).data(), text.data() + 2);
 }
 
 // Only the 26 ASCII letters change case: bytes of UTF-8 sequences and Windows-1252 letters such as

@@ -8,6 +8,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
+#include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
 
@@ -17,10 +18,6 @@ constexpr const char* kChainPattern = "*.CM$";
 // The room the old style file's readers gave a name and a value.
 constexpr std::size_t kAliasRoom = 63;
 constexpr std::size_t kValueRoom = 254;
-
-std::string NumberText(double value) {
-  return std::string(platform::TrimSpaces(platform::StrForm(value)));
-}
 
 std::string Joined(const std::vector<std::string>& fields) {
   std::string data;
@@ -182,8 +179,8 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
   }
   LinkAssembler link;
   if (inputs.Holes.empty()) return {};
-  const std::string x1 = NumberText(inputs.Holes.front().first);
-  const std::string y1 = NumberText(inputs.Holes.front().second);
+  const std::string x1 = ShortForm(inputs.Holes.front().first);
+  const std::string y1 = ShortForm(inputs.Holes.front().second);
   const std::vector<int> order = ops.InOrder();
   const bool repeated_points = order.size() >= 2 && inputs.Holes.size() >= 2;
   bool points_marked = false;
@@ -201,14 +198,14 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
     const WizardDepthPasses passes =
         WizardPassesFor(evaluate(at(WizardParam::kRapid)), evaluate(at(WizardParam::kSafety)),
                         evaluate(at(WizardParam::kDepth)), peck);
-    if (passes.Step < 0 && peck != 0) v[WizardParam::kPeck] = NumberText(-std::fabs(peck));
+    if (passes.Step < 0 && peck != 0) v[WizardParam::kPeck] = ShortForm(-std::fabs(peck));
     const std::string coolant = at(WizardParam::kCoolant) != "0" ? "1" : "0";
     const std::string operation_line = Joined(
         {inputs.ProgramNumber, "1", at(WizardParam::kRapid), at(WizardParam::kTool),
-         NumberText(passes.Passes), NumberText(passes.Step),
-         WizardOperations::IsTap(op) ? "3" : "2", at(WizardParam::kSpindle),
-         at(WizardParam::kZFeed), coolant, x1, y1, at(WizardParam::kRapid), at(WizardParam::kHomeX),
-         at(WizardParam::kHomeY), at(WizardParam::kHomeZ), "0", at(WizardParam::kZFeed)});
+         ShortForm(passes.Passes), ShortForm(passes.Step), WizardOperations::IsTap(op) ? "3" : "2",
+         at(WizardParam::kSpindle), at(WizardParam::kZFeed), coolant, x1, y1,
+         at(WizardParam::kRapid), at(WizardParam::kHomeX), at(WizardParam::kHomeY),
+         at(WizardParam::kHomeZ), "0", at(WizardParam::kZFeed)});
     const double tool = evaluate(at(WizardParam::kTool));
     link.Add(tool != inputs.RunningTool ? "10" : "14", operation_line);
     inputs.RunningTool = tool;
@@ -218,7 +215,7 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
     }
     const std::string cycle = WizardOperations::IsTap(op) ? "3" : peck == 0 ? "0" : "2";
     link.Add("81", Joined({cycle, x1, y1, at(WizardParam::kDepth), "0", at(WizardParam::kZFeed),
-                           NumberText(passes.Step), at(WizardParam::kPeck), "0", "0",
+                           ShortForm(passes.Step), at(WizardParam::kPeck), "0", "0",
                            at(WizardParam::kSafety), at(WizardParam::kClearance)}));
     if (repeated_points) {
       link.Add(points_marked ? "71" : "72", points_marked ? "0_0_0_0_0_0_0_0" : "0_0");
@@ -229,7 +226,7 @@ std::vector<LinkRecord> MakeLink(WizardParameterTable& params, const WizardOpera
       // The post processor is told the feed ends before the last hole, as for drilled chains.
       if (j == n) link.Add("99", "LastFeed");
       const auto& [x, y] = inputs.Holes[j - 1];
-      link.Add("0", Joined({"0", NumberText(x), NumberText(y), at(WizardParam::kClearance), "0"}));
+      link.Add("0", Joined({"0", ShortForm(x), ShortForm(y), at(WizardParam::kClearance), "0"}));
     }
     link.Add("80", "");
     if (repeated_points) link.Add("70", "");

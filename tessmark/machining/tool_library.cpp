@@ -31,10 +31,6 @@ std::optional<std::string> Stored(const settings::MainIni& ini, const std::strin
   return value;
 }
 
-std::string Trimmed(std::string_view text) {
-  return std::string(platform::TrimSpaces(text));
-}
-
 std::string ShownValue(double value) {
   // The tool dialogs show values as the main view with its one-letter axis label would.
   return FormatValue(value, false, 1);
@@ -161,8 +157,12 @@ std::string SpinStep(ToolSpin field, const std::string& text, bool up) {
 std::string ToolListText(const ToolLibrary& library, std::string_view material,
                          const ToolListCaptions& captions) {
   std::string text = captions.Frame + "  -  " + std::string(material) + "\n";
+  // Captions and stored texts are shown without the spaces around them.
   const auto box = [&captions](ToolSpin field) {
-    return Trimmed(captions.Boxes[static_cast<std::size_t>(field)]);
+    return std::string(platform::TrimSpaces(captions.Boxes[static_cast<std::size_t>(field)]));
+  };
+  const auto field = [&box](ToolSpin spin, const std::optional<std::string>& stored) {
+    return box(spin) + " " + std::string(platform::TrimSpaces(stored.value_or("")));
   };
   for (int i = 1; i <= kToolRecords; ++i) {
     const ToolRecord record = library.Read(material, i);
@@ -170,11 +170,11 @@ std::string ToolListText(const ToolLibrary& library, std::string_view material,
     char number[32];
     std::snprintf(number, sizeof number, " %02.0f", std::fabs(platform::Val(*record.Tool)));
     text += "\n" + box(ToolSpin::kNumber) + number + " - ";
-    text += box(ToolSpin::kFeed) + " " + Trimmed(record.Feed.value_or("")) + " - ";
-    text += box(ToolSpin::kZFeed) + " " + Trimmed(record.ZFeed.value_or("")) + " - ";
-    text += box(ToolSpin::kSpindle) + " " + Trimmed(record.Spindle.value_or("")) + " - ";
-    text += box(ToolSpin::kDiameter) + " " + Trimmed(record.Diameter.value_or(""));
-    if (record.Comment) text += " -  (" + Trimmed(*record.Comment) + ")";
+    text += field(ToolSpin::kFeed, record.Feed) + " - ";
+    text += field(ToolSpin::kZFeed, record.ZFeed) + " - ";
+    text += field(ToolSpin::kSpindle, record.Spindle) + " - ";
+    text += field(ToolSpin::kDiameter, record.Diameter);
+    if (record.Comment) text += " -  (" + std::string(platform::TrimSpaces(*record.Comment)) + ")";
     if (record.ToolInUse) {
       text += " - " + std::string(ToolTypeName(static_cast<int>(platform::Val(*record.ToolInUse))));
     }

@@ -15,14 +15,13 @@ namespace {
 constexpr int kRegionStatusEvery = 17;
 constexpr double kRadiansPerDegree = 0.017453292519943278;
 
-// A field's text for a record, without the spaces and tabs around it.
-std::string Trimmed(std::string_view text) {
-  return std::string(platform::TrimSpacesAndTabs(text));
-}
+// The dialogs' texts go into the records without the spaces and tabs around them: in a data line
+// a blank separates fields.
+using platform::TrimSpacesAndTabs;
 
-std::string Joined(std::initializer_list<std::string> fields) {
+std::string Joined(std::initializer_list<std::string_view> fields) {
   std::string line;
-  for (const std::string& field : fields) {
+  for (const std::string_view& field : fields) {
     if (!line.empty() || &field != fields.begin()) line += ' ';
     line += field;
   }
@@ -49,16 +48,16 @@ bool PocketRecordWriter::WritePocketHeader(int passes, double depth_per_pass, do
                                            double start_y, const PocketDialogTexts& dialog,
                                            const PocketToolPanel& panel) {
   Rotation.Turn(start_x, start_y);
-  const std::string diameter = Trimmed(panel.Diameter);
-  const std::string home_x = Trimmed(dialog.HomeX);
-  const std::string home_y = Trimmed(dialog.HomeY);
-  const std::string home_z = Trimmed(dialog.HomeZ);
-  bool ok = file_.WriteRecord(ToolpathCode::kComment, Trimmed(dialog.Comment));
+  const std::string_view diameter = TrimSpacesAndTabs(panel.Diameter);
+  const std::string_view home_x = TrimSpacesAndTabs(dialog.HomeX);
+  const std::string_view home_y = TrimSpacesAndTabs(dialog.HomeY);
+  const std::string_view home_z = TrimSpacesAndTabs(dialog.HomeZ);
+  bool ok = file_.WriteRecord(ToolpathCode::kComment, TrimSpacesAndTabs(dialog.Comment));
   ok =
       ok && file_.WriteRecord(ToolpathCode::kHome, Joined({diameter, "0", home_x, home_y, home_z}));
-  ok = ok &&
-       file_.WriteRecord(ToolpathCode::kTool, Joined({"0", diameter, Trimmed(dialog.Clearance), "1",
-                                                      "4", std::to_string(panel.ToolType + 4)}));
+  ok = ok && file_.WriteRecord(ToolpathCode::kTool,
+                               Joined({"0", diameter, TrimSpacesAndTabs(dialog.Clearance), "1", "4",
+                                       std::to_string(panel.ToolType + 4)}));
   const double tool = platform::Val(panel.ToolNumber);
   const int code =
       tool != LastToolNumber ? ToolpathCode::kToolChangeStart : ToolpathCode::kSameToolStart;
@@ -70,16 +69,16 @@ bool PocketRecordWriter::WritePocketHeader(int passes, double depth_per_pass, do
   line.Field(OperationLine::kChainAttribute) = "0";
   line.Field(OperationLine::kSafetyDistance) = ShortForm(std::fabs(panel.SafetyDistance));
   line.Field(OperationLine::kToolNumber) =
-      (panel.SpindleReverse ? "-" : "") + Trimmed(panel.ToolNumber);
+      std::string(panel.SpindleReverse ? "-" : "").append(TrimSpacesAndTabs(panel.ToolNumber));
   line.Field(OperationLine::kDepthPasses) = ShortForm(passes);
   line.Field(OperationLine::kDepthPerPass) = ShortForm(depth_per_pass);
   line.Field(OperationLine::kKindText) = KindText;
-  line.Field(OperationLine::kSpindleSpeed) = Trimmed(panel.SpindleSpeed);
-  line.Field(OperationLine::kFeed) = Trimmed(panel.FeedRate);
+  line.Field(OperationLine::kSpindleSpeed) = TrimSpacesAndTabs(panel.SpindleSpeed);
+  line.Field(OperationLine::kFeed) = TrimSpacesAndTabs(panel.FeedRate);
   line.Field(OperationLine::kCoolant) = panel.CoolantPressed ? "0" : "1";
   line.Field(OperationLine::kStartX) = ShortForm(start_x);
   line.Field(OperationLine::kStartY) = ShortForm(start_y);
-  line.Field(OperationLine::kRapidHeight) = Trimmed(dialog.RapidHeight);
+  line.Field(OperationLine::kRapidHeight) = TrimSpacesAndTabs(dialog.RapidHeight);
   line.Field(OperationLine::kHomeX) = home_x;
   line.Field(OperationLine::kHomeY) = home_y;
   line.Field(OperationLine::kHomeZ) = home_z;

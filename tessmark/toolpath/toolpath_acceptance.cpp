@@ -26,10 +26,6 @@ constexpr int kPermissionError = 70;
 constexpr int kPathAccessError = 75;
 constexpr int kPathNotFoundError = 76;
 
-std::string Trimmed(std::string_view text) {
-  return std::string(platform::TrimSpacesAndTabs(text));
-}
-
 class Acceptance {
  public:
   Acceptance(AcceptanceRun& run, AcceptanceShell& shell) : run_(run), shell_(shell) {}
@@ -196,7 +192,7 @@ class Acceptance {
       write_line(code);
       write_line((*lines)[i + 1]);
       if (MarkerPending()) {
-        const std::string trimmed = Trimmed(code);
+        const std::string_view trimmed = platform::TrimSpacesAndTabs(code);
         if (trimmed == "80" && !AfterHoleList().empty()) {
           write_line(AfterHoleList());
           write_line("");

@@ -6,16 +6,15 @@
 #include <QMessageBox>
 
 #include "common/settings/main_ini.h"
-#include "platform/number_forms.h"
 #include "platform/qt/process_launcher.h"
 #include "platform/qt/qt_strings.h"
-#include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 #include "tessmark/machining/drill_wizard.h"
 #include "tessmark/machining/drilling_captions.h"
 #include "tessmark/machining/drilling_operation.h"
 #include "tessmark/machining/old_pocket.h"
 #include "tessmark/toolpath/record_file.h"
+#include "tessmark/toolpath/toolpath_records.h"
 #include "tessmark/toolpath/toolpath_writer.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/machining/frm_drill.h"
@@ -36,10 +35,6 @@ namespace {
 constexpr int kReopenMilliseconds = 150;
 constexpr const char* kHelpTitle = "MultiDrillWizard.chm";
 constexpr const char* kHelpMissing = "The Help file is Missing from [";
-
-std::string Trimmed(const std::string& text) {
-  return std::string(platform::TrimSpaces(text));
-}
 
 }  // namespace
 
@@ -109,7 +104,7 @@ frmHoleDesign& DrillingWiring::WizardDialog() {
           in.Tool[i] = box->text().toStdString();
         }
       }
-      in.Safety = Trimmed(platform::StrForm(EvaluateText(tool.SafetyText())));
+      in.Safety = ShortForm(EvaluateText(tool.SafetyText()));
       return in;
     };
     wizard_->OnOk = [this]() { WizardOk(); };
@@ -321,9 +316,9 @@ void DrillingWiring::WizardOk() {
   MachiningContext& context = session.Context;
   WizardLinkInputs inputs;
   inputs.Holes = dialog.Holes().Points;
-  inputs.ProgramNumber = Trimmed(platform::StrForm(toolpath_files_.Selection().ProgramNumber()));
+  inputs.ProgramNumber = ShortForm(toolpath_files_.Selection().ProgramNumber());
   inputs.IndexTicked = dialog.IndexTicked();
-  inputs.IndexAngle = Trimmed(platform::StrForm(EvaluateText(dialog.IndexAngleText())));
+  inputs.IndexAngle = ShortForm(EvaluateText(dialog.IndexAngleText()));
   inputs.RunningTool = context.PreviousToolNumber;
   const auto evaluate = [](const std::string& text) { return EvaluateText(text); };
   const std::vector<LinkRecord> records =

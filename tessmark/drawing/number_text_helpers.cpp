@@ -80,6 +80,10 @@ std::string FormatTrimmed(std::string_view pattern, double value) {
   return text;
 }
 
+std::string DimensionPattern(int places) {
+  return "#######." + std::string(static_cast<std::size_t>(std::max(places, 0)), '#');
+}
+
 std::string FormatReadout(double value, std::size_t axisLabelLength, char decimalSeparator) {
   std::string text = platform::PBREMOVE(platform::FormatPattern(value, kReadoutPattern), " ");
   FitByDroppingDecimals(text, ShownWidth(axisLabelLength));

@@ -59,6 +59,11 @@ std::string FormatValue(double value, bool ctrlHeld, std::size_t axisLabelLength
 // and then a trailing point are removed ("#####.#": 12.5 → "12.5", 100 → "100").
 std::string FormatTrimmed(std::string_view pattern, double value);
 
+// The pattern of a dimension's measure: every whole digit, no zero before the point, at most
+// `places` decimals (none for 0 or fewer). With FormatTrimmed it gives the measure a dimension
+// shows: 12.5 → "12.5", 0.25 → ".25", a measure that rounds to 0 → "".
+std::string DimensionPattern(int places);
+
 // The cursor read-out: four decimals, made to fit like FormatValue, with the decimal separator the
 // window shows (the locale's, passed in by the window; "." by default).
 std::string FormatReadout(double value, std::size_t axisLabelLength, char decimalSeparator = '.');

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/helper_routines.h"
-#include "tessmark/geometry/intersections.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/geometry/intersections.h"
 
 namespace marvane::tessmark {
 
@@ -14,10 +14,6 @@ namespace {
 
 constexpr double kTextRoom = 1.5;
 constexpr double kNearEndShare = 0.8;
-
-std::string ValuePattern(int places) {
-  return "#######." + std::string(static_cast<std::size_t>(std::max(places, 0)), '#');
-}
 
 void SetLine(CurrentElement& e, double x1, double y1, double x2, double y2) {
   e.D[1] = x1;
@@ -33,7 +29,7 @@ DimensionMeasure TwoPoints(CurrentElement& e, const DimensionGeometryOptions& op
   const bool horizontal = (x1 <= tx && tx <= x2) || (x2 < tx && tx < x1);
   DimensionMeasure measure;
   measure.Value = horizontal ? std::fabs(x2 - x1) : std::fabs(y2 - y1);
-  measure.Text = " " + FormatTrimmed(ValuePattern(options.DecimalPlaces), measure.Value) + " ";
+  measure.Text = " " + FormatTrimmed(DimensionPattern(options.DecimalPlaces), measure.Value) + " ";
 
   // The far end of the dimension line along it, and the near one.
   double low = horizontal ? x1 : y1;
@@ -61,7 +57,7 @@ DimensionMeasure TwoPoints(CurrentElement& e, const DimensionGeometryOptions& op
 
 DimensionMeasure DimensionGeometry(CurrentElement& e, const DimensionGeometryOptions& options) {
   const bool second_form = e.Colour >= ColourIndex::kSecondForm;
-  const std::string pattern = ValuePattern(options.DecimalPlaces);
+  const std::string pattern = DimensionPattern(options.DecimalPlaces);
   DimensionMeasure measure;
   if (e.Type == ElementType::kDimension && second_form) {
     const double r = e.D[4];
@@ -93,8 +89,9 @@ DimensionMeasure DimensionGeometry(CurrentElement& e, const DimensionGeometryOpt
     const double a1 = std::min(e.D[3], e.D[4]);
     const double a2 = std::max(e.D[3], e.D[4]);
     measure.Value = a2 - a1;
-    measure.Text =
-        " A" + FormatTrimmed(ValuePattern(options.DecimalPlaces - 1), measure.Value) + "\u00B0 ";
+    measure.Text = " A" +
+                   FormatTrimmed(DimensionPattern(options.DecimalPlaces - 1), measure.Value) +
+                   "\u00B0 ";
     const double radius = std::fabs(e.D[5]);
     e.D[3] = 0;
     e.D[4] = radius;

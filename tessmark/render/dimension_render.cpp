@@ -160,8 +160,7 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
   int places = ctx_.db.Style.DecimalPlaces - (angular ? 1 : 0);
   if (places < 0) places = 0;
   m.places = places;
-  m.pattern = "#######.";
-  m.pattern.append(static_cast<std::size_t>(places), '#');
+  m.pattern = DimensionPattern(places);
   m.hh = platform::RoundHalfEven(m.th / 2.0);
 
   bool drawn = true;

@@ -8,6 +8,7 @@
 
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/exchange_text.h"
 
 namespace marvane::tessmark {
@@ -25,15 +26,9 @@ std::string Real(double value) {
   return RemoveBlanks(platform::FormatPattern(value, "#####0.0########"));
 }
 
-// The value of a dimension: as many decimals as given, trailing zeros and point dropped.
-std::string Trimmed(double value, int places) {
-  std::string pattern = "#######.";
-  pattern.append(static_cast<std::size_t>(std::max(places, 0)), '#');
-  std::string text = RemoveBlanks(platform::FormatPattern(value, pattern));
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
+// The measure of a dimension as the drawing shows it, but written "0" where that shows nothing.
+std::string MeasureText(double value, int places) {
+  std::string text = FormatTrimmed(DimensionPattern(places), value);
   return text.empty() ? "0" : text;
 }
 
@@ -327,7 +322,7 @@ void DxfWriter::Dimension(const CurrentElement& e) {
 
   if (angular) {
     const double radius = std::fabs(d[5]);
-    const std::string text = " A" + Trimmed(std::fabs(d[4] - d[3]), places - 1) + "%%d ";
+    const std::string text = " A" + MeasureText(std::fabs(d[4] - d[3]), places - 1) + "%%d ";
     const double width = TextWidth(text);
     const double start = d[3] * kDegree, end = d[4] * kDegree;
     // Arrows along the tangent at both ends, pointing into the arc's ends.
@@ -361,14 +356,14 @@ void DxfWriter::Dimension(const CurrentElement& e) {
       mx = d[1] + r * (tx - d[1]) / dist;
       my = d[2] + r * (ty - d[2]) / dist;
       inside = d[4] > 0 && dist < r;
-      text = "R" + Trimmed(std::fabs(d[4]), places);
+      text = "R" + MeasureText(std::fabs(d[4]), places);
     } else {
       // The foot of the perpendicular from the text point to the measured line.
       const double ux = std::cos(d[3]), uy = std::sin(d[3]);
       const double along = (tx - d[1]) * ux + (ty - d[2]) * uy;
       mx = d[1] + along * ux;
       my = d[2] + along * uy;
-      text = "L" + Trimmed(std::fabs(d[4]), places);
+      text = "L" + MeasureText(std::fabs(d[4]), places);
     }
     DimLine(mx, my, tx, ty);
     double direction = std::atan2(ty - my, tx - mx);
@@ -388,7 +383,7 @@ void DxfWriter::Dimension(const CurrentElement& e) {
   const double sign = horizontal ? (ty - y1 >= 0 ? 1 : -1) : (tx - x1 >= 0 ? 1 : -1);
   const double e_over = std::round(unit / scale_ * sign);
   const double value = horizontal ? std::fabs(x2 - x1) : std::fabs(y2 - y1);
-  std::string text = " " + Trimmed(value, places) + " ";
+  std::string text = " " + MeasureText(value, places) + " ";
   double width = TextWidth(text);
   const double lo = horizontal ? std::min(x1, x2) : std::min(y1, y2);
   const double hi = horizontal ? std::max(x1, x2) : std::max(y1, y2);

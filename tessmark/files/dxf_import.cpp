@@ -14,6 +14,7 @@
 #include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
+#include "tessmark/files/import_messages.h"
 #include "tessmark/files/import_placement.h"
 #include "tessmark/geometry/construction_errors.h"
 
@@ -364,8 +365,7 @@ void DxfRun::Run(LineSource& file) {
   if (!stop_ && pairs_read_ == 0) CutOff(file);
   report_.BadNumbers = tally_.Bad;
   if (report_.Error.empty() && tally_.MostlyBad()) {
-    report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
-                    " values are not numbers";
+    report_.Error = NotNumbersError(tally_.Bad, tally_.Good);
   }
   report_.ErrorLine = report_.Error.empty() ? 0 : error_line_;
   if (report_.StoreFull) report_.Aborted = true;
@@ -1248,30 +1248,10 @@ ImportReport DxfImporter::Read(LineSource& file, const std::string& label) {
     db.Counters = kept_counters;
     report.ElementsAdded = 0;
     shell.ErrorBeep();
-    if (ShowMessages) {
-      shell.ShowStatus(report.Error);
-      std::string text = report.Error;
-      if (report.ErrorLine > 0) text += " (line " + std::to_string(report.ErrorLine) + ")";
-      ctx_.Message(text + "\r\n" + db.Text(464) + shown + "]", db.Text(437), MessageIcon::kError);
-    }
+    if (ShowMessages) ShowImportRefusal(ctx_, report, shown, kDxfImportMessages);
     return report;
   }
-  if (ShowMessages) {
-    if (!report.Aborted) shell.ShowStatus(db.Text(583) + shown + "]");
-    if (report.ZeroLengthLines > 0) {
-      ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
-                   MessageIcon::kWarning);
-    }
-    const std::vector<std::string> lines = report.DxfLines();
-    if (!lines.empty()) {
-      std::string text;
-      for (const std::string& line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-      }
-      ctx_.Message(text, db.Text(409), MessageIcon::kWarning);
-    }
-  }
+  if (ShowMessages) ShowImportEnd(ctx_, report, shown, report.DxfLines(), kDxfImportMessages);
   if (ctx_.chains != nullptr) shell.EnableChainMenus();
   return report;
 }

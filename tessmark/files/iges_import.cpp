@@ -11,6 +11,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 #include "tessmark/files/exchange_text.h"
+#include "tessmark/files/import_messages.h"
 #include "tessmark/files/import_placement.h"
 
 namespace marvane::tessmark {
@@ -565,8 +566,7 @@ void IgesRun::Run(LineSource& file) {
     report_.Error = db_.Text(426);
     report_.ErrorLine = records.Number();
   } else if (tally_.MostlyBad()) {
-    report_.Error = std::to_string(tally_.Bad) + " of " + std::to_string(tally_.Bad + tally_.Good) +
-                    " values are not numbers";
+    report_.Error = NotNumbersError(tally_.Bad, tally_.Good);
   }
   if (report_.StoreFull) report_.Aborted = true;
 }
@@ -620,27 +620,10 @@ ImportReport IgesImporter::Read(LineSource& file, const std::string& label) {
     db.Counters = kept_counters;
     report.ElementsAdded = 0;
     shell.ErrorBeep();
-    if (ShowMessages) {
-      std::string text = report.Error;
-      if (report.ErrorLine > 0) text += " (record " + std::to_string(report.ErrorLine) + ")";
-      shell.ShowStatus(report.Error);
-      ctx_.Message(text + "\r\n" + db.Text(464) + shown + "]", db.Text(437), MessageIcon::kError);
-    }
+    if (ShowMessages) ShowImportRefusal(ctx_, report, shown, kIgesImportMessages);
     return report;
   }
-  if (ShowMessages) {
-    if (!report.Aborted) shell.ShowStatus(db.Text(583) + shown + "]");
-    if (report.ZeroLengthLines > 0) {
-      ctx_.Message(std::to_string(report.ZeroLengthLines) + db.Text(113), db.Text(511),
-                   MessageIcon::kWarning);
-    }
-    const std::vector<std::string> lines = report.IgesLines();
-    if (!lines.empty()) {
-      std::string text;
-      for (const std::string& line : lines) text += line + "\r\n";
-      ctx_.Message(text, db.Text(1174), MessageIcon::kInformation);
-    }
-  }
+  if (ShowMessages) ShowImportEnd(ctx_, report, shown, report.IgesLines(), kIgesImportMessages);
   return report;
 }
 

@@ -17,9 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chain_file.h"
@@ -29,28 +27,15 @@
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteWhole(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class QuietDialogs : public StartupDialogs {
- public:
-  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
-  void ShowError(const std::string&, const std::string&) override {}
-};
+using testing::ReadWhole;
+using testing::WriteWhole;
 
 // Runs answer on the next modal window of type W once it is up, while the code under test waits
 // in that window's own loop.
@@ -91,35 +76,13 @@ class ChainProgram : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     const fs::path data = root / "data";
-    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
-      fs::create_directories(root / folder);
-    }
+    testing::MakeInstallationFolders(root);
     WriteWhole(data / "Marvane V5.INI", testing::DataFolderIni(data, "WindowPathByLayer=1\r\n",
                                                                "ChainingTolerance=0.05\r\n"));
     temp = data / "Temp";
 
     window.resize(900, 700);
-    StartupSeams seams;
-    seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = data.string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
-      return std::nullopt;
-    };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = []() -> std::optional<double> { return 1.3; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    seams.loader = &window.Loader();
-    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
-    startup->Initialise();
-    startup->LoadSettings();
-    window.ApplyStartup(false);
+    startup = testing::LoadIntoWindow(window, root, "", dialogs);
     TessmarkSession& session = window.Session();
     deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
                                                window.Menus());
@@ -210,7 +173,7 @@ class ChainProgram : public ::testing::Test {
   fs::path temp;
   frmMain window;
   DrawingFileWiring files{window};
-  QuietDialogs dialogs;
+  testing::AnsweringDialogs dialogs;
   std::unique_ptr<TessmarkStartup> startup;
   std::unique_ptr<DeleteCommands> deleter;
   std::unique_ptr<CommandEngineWiring> wiring;

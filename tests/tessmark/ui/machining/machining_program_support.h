@@ -34,22 +34,15 @@
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/drawing_window_driver.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui::machining_test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteWhole(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::ReadWhole;
+using testing::WriteWhole;
 
 // The child widget `name` of `window`; a missing one fails the test.
 template <typename T>
@@ -66,12 +59,6 @@ inline void NameJob(QWidget* window, const char* name) {
   jobs->NameBox()->setText(name);
   QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
 }
-
-class QuietDialogs : public StartupDialogs {
- public:
-  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
-  void ShowError(const std::string&, const std::string&) override {}
-};
 
 // A question answered Yes, whichever of the two question windows asks it.
 inline void AnswerYes(QWidget* window) {
@@ -154,10 +141,8 @@ class MachiningProgram : public ::testing::Test {
         registry(platform::UserSettingsStore(root / "settings.ini")) {}
 
   void SetUp() override {
-    for (const char* folder :
-         {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp", "runtime"}) {
-      fs::create_directories(root / folder);
-    }
+    testing::MakeInstallationFolders(root);
+    fs::create_directories(root / "runtime");
     fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
   }
@@ -179,27 +164,7 @@ class MachiningProgram : public ::testing::Test {
   // Starts the program on the data folder, as its start-up does.
   void Start() {
     window.resize(900, 700);
-    StartupSeams seams;
-    seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = (root / "data").string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
-      return std::nullopt;
-    };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = []() -> std::optional<double> { return 1.3; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    seams.loader = &window.Loader();
-    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
-    startup->Initialise();
-    startup->LoadSettings();
-    window.ApplyStartup(false);
+    startup = testing::LoadIntoWindow(window, root, "", dialogs);
     TessmarkSession& session = window.Session();
     deleter = std::make_unique<DeleteCommands>(session.Db, session.Render.Elements, session.Command,
                                                window.Menus());
@@ -227,7 +192,7 @@ class MachiningProgram : public ::testing::Test {
   settings::RegistrySettings registry;
   frmMain window;
   DrawingFileWiring files{window};
-  QuietDialogs dialogs;
+  testing::AnsweringDialogs dialogs;
   std::unique_ptr<TessmarkStartup> startup;
   std::unique_ptr<DeleteCommands> deleter;
   std::unique_ptr<CommandEngineWiring> engine;

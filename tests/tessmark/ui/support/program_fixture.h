@@ -13,6 +13,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/ui/frame/main_window.h"
 #include "tessmark/ui/shell/tessmark_start.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 
@@ -44,6 +45,67 @@ class AnsweringDialogs : public StartupDialogs {
   std::vector<std::string> asked;
 };
 
+// The folders an installation leaves under `root`: the program folder "bin" and the data folder
+// with its geometry, toolpath and temp folders.
+inline void MakeInstallationFolders(const fs::path& root) {
+  for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
+    fs::create_directories(root / folder);
+  }
+}
+
+// The load step's seams on the installation under `root`: the machine registry names its data
+// folder as the INI folder, the per-user store is the installation's own, the helper has the
+// version given (a version of nothing stands for a helper that cannot be called) and questions go
+// to `dialogs`.
+inline StartupSeams InstallationSeams(const fs::path& root, const std::string& command_line,
+                                      StartupDialogs& dialogs,
+                                      std::optional<double> helper_version = 1.3) {
+  StartupSeams seams = MachineSeams((root / "bin").string(), command_line);
+  const std::string ini_folder = (root / "data").string() + "/";
+  seams.machine_registry =
+      [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
+    if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
+    return std::vector<platform::RegistryValue>{
+        {"INIFile", platform::RegistryValueType::kString, ini_folder}};
+  };
+  seams.user_registry = [](std::string_view) {
+    return std::optional<std::vector<platform::RegistryValue>>{};
+  };
+  // The start reads the per-user store the program writes ("settings.ini" beside the data
+  // folder), so that a second start on the same installation finds what the first one kept.
+  auto store = std::make_shared<settings::RegistrySettings>(
+      platform::UserSettingsStore(root / "settings.ini"));
+  static constexpr std::string_view kMissing = "\x01missing";
+  seams.registry_read = [store](std::string_view section,
+                                std::string_view key) -> std::optional<std::string> {
+    std::string value = store->Read(section, key, kMissing);
+    if (value == kMissing) return std::nullopt;
+    return value;
+  };
+  seams.registry_write = [store](std::string_view section, std::string_view key,
+                                 std::string_view value) { store->Write(section, key, value); };
+  seams.helper_version = [helper_version]() { return helper_version; };
+  seams.start_browser = [](const std::string&, const std::string&) { return true; };
+  seams.enter_folder = [](const std::string&) { return true; };
+  seams.dialogs = &dialogs;
+  return seams;
+}
+
+// The load step run on the main window alone, for a test that wires only the parts it drives:
+// the installation's seams, the window's own loader, the settings read and applied. The test
+// wires its parts and shows the window afterwards.
+inline std::unique_ptr<TessmarkStartup> LoadIntoWindow(frmMain& window, const fs::path& root,
+                                                       const std::string& command_line,
+                                                       StartupDialogs& dialogs) {
+  StartupSeams seams = InstallationSeams(root, command_line, dialogs);
+  seams.loader = &window.Loader();
+  auto startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
+  startup->Initialise();
+  startup->LoadSettings();
+  window.ApplyStartup(false);
+  return startup;
+}
+
 // A data folder with its INI file, geometry, toolpath and temp folders; removed at the end.
 class DataFolder {
  public:
@@ -51,9 +113,7 @@ class DataFolder {
     root =
         fs::temp_directory_path() / ("tessmark-program-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root);
-    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
-      fs::create_directories(root / folder);
-    }
+    MakeInstallationFolders(root);
     WriteWhole(root / "data" / "Marvane V5.INI", DataFolderIni(root / "data"));
   }
   ~DataFolder() {
@@ -73,40 +133,10 @@ class DataFolder {
   fs::path Geometry() const { return root / "data" / "Mill Geometry"; }
   fs::path Store() const { return root / "settings.ini"; }
 
-  // The load step's seams on this folder: the machine registry names the INI folder, the
-  // per-user store is empty, the helper has the version given.
-  // A helper version of nothing stands for a helper that cannot be called.
-  StartupSeams Seams(const std::string& command_line, AnsweringDialogs& dialogs,
+  // The load step's seams on this folder (InstallationSeams).
+  StartupSeams Seams(const std::string& command_line, StartupDialogs& dialogs,
                      std::optional<double> helper_version = 1.3) const {
-    StartupSeams seams = MachineSeams((root / "bin").string(), command_line);
-    const std::string ini_folder = (root / "data").string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    seams.user_registry = [](std::string_view) {
-      return std::optional<std::vector<platform::RegistryValue>>{};
-    };
-    // The start reads the per-user store the program writes, so that a second start on the same
-    // folder finds what the first one kept.
-    auto store = std::make_shared<settings::RegistrySettings>(
-        platform::UserSettingsStore(Store()));
-    static constexpr std::string_view kMissing = "\x01missing";
-    seams.registry_read = [store](std::string_view section,
-                                  std::string_view key) -> std::optional<std::string> {
-      std::string value = store->Read(section, key, kMissing);
-      if (value == kMissing) return std::nullopt;
-      return value;
-    };
-    seams.registry_write = [store](std::string_view section, std::string_view key,
-                                   std::string_view value) { store->Write(section, key, value); };
-    seams.helper_version = [helper_version]() { return helper_version; };
-    seams.start_browser = [](const std::string&, const std::string&) { return true; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    return seams;
+    return InstallationSeams(root, command_line, dialogs, helper_version);
   }
 
   fs::path root;

@@ -18,9 +18,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/qt/poke_link.h"
 #include "tessmark/files/thumbnail_names.h"
@@ -31,28 +29,15 @@
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/frm_message.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteWhole(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class QuietDialogs : public StartupDialogs {
- public:
-  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
-  void ShowError(const std::string&, const std::string&) override {}
-};
+using testing::ReadWhole;
+using testing::WriteWhole;
 
 void AnswerMessage(QWidget* window, bool yes) {
   auto* own = dynamic_cast<frmMessage*>(window);
@@ -80,27 +65,7 @@ struct ProgramRun {
   explicit ProgramRun(const fs::path& root)
       : registry(platform::UserSettingsStore(root / "settings.ini")) {
     window.resize(900, 650);
-    StartupSeams seams;
-    seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = (root / "data").string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
-      return std::nullopt;
-    };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = []() -> std::optional<double> { return 1.3; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    seams.loader = &window.Loader();
-    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
-    startup->Initialise();
-    startup->LoadSettings();
-    window.ApplyStartup(false);
+    startup = testing::LoadIntoWindow(window, root, "", dialogs);
     window.show();
     QApplication::processEvents();
     toolpaths = std::make_unique<ToolpathFileWiring>(window, files, registry);
@@ -112,7 +77,7 @@ struct ProgramRun {
 
   frmMain window;
   DrawingFileWiring files{window};
-  QuietDialogs dialogs;
+  testing::AnsweringDialogs dialogs;
   settings::RegistrySettings registry;
   std::unique_ptr<TessmarkStartup> startup;
   std::unique_ptr<ToolpathFileWiring> toolpaths;
@@ -127,10 +92,8 @@ class ToolpathWindowTest : public ::testing::Test {
     root_ = fs::temp_directory_path() /
             ("tp" + std::to_string(::getpid()) + "-" + std::to_string(++run));
     fs::remove_all(root_);
-    for (const char* folder :
-         {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp", "runtime"}) {
-      fs::create_directories(root_ / folder);
-    }
+    testing::MakeInstallationFolders(root_);
+    fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
   }

@@ -13,7 +13,7 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/shell/startup.h"
-#include "tessmark/ui/frame/main_window.h"
+#include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/tessmark_start.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 

@@ -18,10 +18,6 @@ MenuEntry Hidden(std::string_view name, int text) {
 MenuEntry Check(std::string_view name, int text) {
   return MenuEntry{name, text, {}, false, true};
 }
-// AutoFit is on until the user switches it off; a stored "1" switches it off at start.
-MenuEntry CheckedAtStart(std::string_view name, int text) {
-  return MenuEntry{name, text, {}, false, true, 0, true};
-}
 MenuEntry Heading(std::string_view name, int text, int children) {
   return MenuEntry{name, text, {}, false, false, children};
 }
@@ -167,7 +163,7 @@ std::vector<MenuDefinition> BuildMenus() {
                     Item("mnuWZoomWindow", 192),
                     Item("mnuWSize", 903),
                     Separator(),
-                    CheckedAtStart("mnuWAutoFit", 120),
+                    Check("mnuWAutoFit", 120),
                     Item("mnuWScreenCentre", 177),
                     Check("mnuWAxis", 121),
                     Check("mnuWEndpoints", 142),

@@ -19,8 +19,6 @@ struct MenuEntry {
   bool checkable = false;
   // A heading: the next `children` entries form its submenu, and it runs no command itself.
   int children = 0;
-  // A check entry that starts checked.
-  bool checked = false;
 };
 
 struct MenuDefinition {

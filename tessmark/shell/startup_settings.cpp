@@ -357,7 +357,7 @@ StartupRegistryValues ReadStartupRegistry(const SettingsReader& read) {
   if (auto t = text(kRida, "Diameter")) v.Diameter = *t;
   if (auto t = text(kRida, "MillToolInUse")) v.MillToolInUse = *t;
   if (SettingConversions::Number(v.MillToolInUse) < 1) v.MillToolInUse = "1";
-  if (auto t = text("Display", "AutoFit")) v.AutoFitOnce = SettingConversions::Number(*t) == 1;
+  if (auto t = text("Display", "AutoFit")) v.AutoFitOff = SettingConversions::Number(*t) == 1;
   integer("Display", "Size", v.WindowSize);
   return v;
 }

@@ -150,7 +150,7 @@ struct StartupRegistryValues {
   std::string Spindle = "1200";
   std::string Diameter;
   std::string MillToolInUse = "10";
-  bool AutoFitOnce = false;     // "AutoFit" of "Display" is 1
+  bool AutoFitOff = false;     // "AutoFit" of "Display" is 1
   std::int32_t WindowSize = 0;  // 0 normal, 1 minimised, 2 maximised
   bool SmoothScroll = false;
 };

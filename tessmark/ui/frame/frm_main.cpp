@@ -268,7 +268,6 @@ void frmMain::BuildMenus() {
         action =
             target->addAction(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
-        action->setChecked(entry.checked);
         const std::string name(entry.name);
         if (entry.checkable) {
           // The command sets the check itself (it may refuse while busy); Qt's own toggle is
@@ -804,6 +803,10 @@ void frmMain::ApplyStartup(bool points_program_present) {
   MenuAction("mnuLSpline")->setVisible(options.AllowSpline);
   MenuAction("mnuLSplineBar")->setVisible(options.AllowSpline);
   MenuAction("mnuWAxis")->setChecked(options.AxesDisplay);
+  // AutoFit is on until the user switches it off; the switch is kept as a stored 1. It takes its
+  // setting here, once the start has read the settings and made its new drawing, so that the
+  // start-up's fit is the one the first redraw makes.
+  MenuAction("mnuWAutoFit")->setChecked(!s.Stored.AutoFitOff);
   MenuAction("mnuWRotate")->setVisible(true);
   MenuAction("mnuWRotateBar")->setVisible(true);
   MenuAction("mnuPopUpRotate")->setVisible(true);

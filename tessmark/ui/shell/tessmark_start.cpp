@@ -244,8 +244,6 @@ LoadedStartup TessmarkProgram::Load() {
   shell_dialogs_->SetTagHeight = [this](double h) { machining_->Session().Options.TagHeight = h; };
   window.setWindowTitle(QString::fromStdString(
       window.Session().Caption(FileTitle(window.Session().Db.Flags.CurrentDrawingName))));
-  // AutoFit stored as 1 runs the AutoFit command once, which switches it off.
-  if (window.Session().Stored.AutoFitOnce) window.Dispatch().Dispatch("mnuWAutoFit");
   return loaded;
 }
 

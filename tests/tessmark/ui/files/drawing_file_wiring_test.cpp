@@ -81,7 +81,10 @@ struct ProgramRun {
       return std::vector<platform::RegistryValue>{
           {"INIFile", platform::RegistryValueType::kString, ini_folder}};
     };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
+    // AutoFit switched off, so that a drawing opens in the view its file stores.
+    seams.registry_read = [](std::string_view section,
+                             std::string_view key) -> std::optional<std::string> {
+      if (section == "Display" && key == "AutoFit") return "1";
       return std::nullopt;
     };
     seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};

@@ -59,7 +59,10 @@ std::vector<Element> Elements(frmMain& window) {
 
 class ValueWindows : public ::testing::Test {
  protected:
-  ValueWindows() : folder("value-windows"), run(folder) {}
+  // `autofit` starts the program as a user who never switched AutoFit off.
+  explicit ValueWindows(bool autofit = false)
+      : folder("value-windows"),
+        run((autofit ? testing::StartWithAutoFit(folder.root) : void(), folder)) {}
   void Choose(const char* entry) { run.Window().MenuAction(entry)->trigger(); }
   DataFolder folder;
   RunningProgram run;
@@ -183,7 +186,12 @@ TEST_F(ValueWindows, RectangleComesBackAfterEachOkAndRefusesATooLargeRadius) {
 
 // With AutoFit on, the view grows as the rectangle's sides are added until it shows all of them, as
 // Zoom Fit would: every corner lies inside the drawing window.
-TEST_F(ValueWindows, AutoFitGrowsTheViewUntilTheRectangleIsWhole) {
+class ValueWindowsWithAutoFit : public ValueWindows {
+ protected:
+  ValueWindowsWithAutoFit() : ValueWindows(true) {}
+};
+
+TEST_F(ValueWindowsWithAutoFit, AutoFitGrowsTheViewUntilTheRectangleIsWhole) {
   ASSERT_TRUE(run.opened);
   frmMain& window = run.Window();
   ASSERT_TRUE(window.MenuAction("mnuWAutoFit")->isChecked());
@@ -237,8 +245,7 @@ TEST_F(ValueWindows, WhatEachValueDialogAddsIsShownAtOnce) {
   };
   frmMain& window = run.Window();
   DrawingView* view = window.DrawWindow();
-  // AutoFit switched off: the view stays as it is, so only the drawing of each element shows it.
-  window.MenuAction("mnuWAutoFit")->trigger();
+  // AutoFit off: the view stays as it is, so only the drawing of each element shows it.
   ASSERT_FALSE(window.MenuAction("mnuWAutoFit")->isChecked());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -244,6 +244,7 @@ TEST(ProgramBehaviourTest, AHelperTooOldClosesThroughTheShutdownAndOneFailingEnd
 // AutoFit starts on; switched off it is off at the next start, and switched on again it is on.
 TEST(ProgramBehaviourTest, AutoFitKeepsItsSettingFromOneStartToTheNext) {
   DataFolder folder("autofit-kept");
+  testing::StartWithAutoFit(folder.root);
   const auto checked = [](RunningProgram& run) {
     return run.Window().MenuAction("mnuWAutoFit")->isChecked();
   };

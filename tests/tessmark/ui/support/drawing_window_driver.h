@@ -15,7 +15,10 @@
 namespace marvane::tessmark::ui::testing {
 
 // The main view at scale 2 with the drawing origin at pixel (300, 300), and a pick aperture of 4.
+// AutoFit goes off, so that what the test draws never refits the view under its next click.
 inline void SetDrivenView(frmMain& window) {
+  if (QAction* autofit = window.MenuAction("mnuWAutoFit")) autofit->setChecked(false);
+  window.Session().Db.Flags.AutoFitActive = false;
   ViewState& view = window.Session().View;
   view.ViewScale[kMainView] = 2.0f;
   view.ViewOriginX[kMainView] = 300;

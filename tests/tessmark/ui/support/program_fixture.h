@@ -47,10 +47,21 @@ class AnsweringDialogs : public StartupDialogs {
 
 // The folders an installation leaves under `root`: the program folder "bin" and the data folder
 // with its geometry, toolpath and temp folders.
+// Window tests click at places worked out from the view as the window opens, so the per-user
+// store starts with AutoFit switched off: what a test adds never moves the view under its next
+// click. A test of AutoFit itself switches it back on with StartWithAutoFit.
 inline void MakeInstallationFolders(const fs::path& root) {
   for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
     fs::create_directories(root / folder);
   }
+  settings::RegistrySettings(platform::UserSettingsStore(root / "settings.ini"))
+      .Write("Display", "AutoFit", "1");
+}
+
+// The store of the installation under `root` as a user who never switched AutoFit off leaves it.
+inline void StartWithAutoFit(const fs::path& root) {
+  settings::RegistrySettings(platform::UserSettingsStore(root / "settings.ini"))
+      .Write("Display", "AutoFit", "0");
 }
 
 // The load step's seams on the installation under `root`: the machine registry names its data

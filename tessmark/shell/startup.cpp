@@ -278,13 +278,11 @@ std::optional<std::string> TessmarkStartup::OpenCommandLineDrawing(
   session_.View.LastOriginX[kMainView] = -9999999;
   session_.View.LastOriginY[kMainView] = -9999999;
   session_.Backplot.BackplotActive = false;
-  const std::string name_before = session_.Db.Flags.CurrentDrawingName;
   if (loader) loader->ImportDrawing(path);
   session_.Db.Flags.DrawingChanged = false;
-  // A file that gave no drawing opens unnamed, and the caption says so rather than naming it.
-  const std::string& name = session_.Db.Flags.CurrentDrawingName;
-  if (name != name_before && name != path) return session_.Caption(FileTitle(name));
-  return session_.Caption(FileTitle(request.drawing));
+  // The caption names the drawing the import left: a file that gave no drawing, or only part of
+  // one, leaves the new drawing's name, and the caption must not name the file.
+  return session_.Caption(FileTitle(session_.Db.Flags.CurrentDrawingName));
 }
 
 bool TessmarkStartup::CheckWorkingFolders() {

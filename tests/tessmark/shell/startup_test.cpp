@@ -37,12 +37,17 @@ class RecordingDialogs : public StartupDialogs {
   std::vector<std::string> errors;
 };
 
+// Names the drawing after each file it is given, as a whole drawing does.
 class RecordingLoader : public DrawingLoader {
  public:
   void NewDrawing() override { ++new_drawings; }
-  void ImportDrawing(const std::string& path) override { imported.push_back(path); }
+  void ImportDrawing(const std::string& path) override {
+    imported.push_back(path);
+    if (name != nullptr) *name = path;
+  }
   int new_drawings = 0;
   std::vector<std::string> imported;
+  std::string* name = nullptr;
 };
 
 // A data folder made for one test: the program folder, an optional INI folder named by the
@@ -281,6 +286,7 @@ TEST_F(StartupTest, CommandLineDrawings) {
   };
   for (const Case& c : cases) {
     RecordingLoader fresh;
+    fresh.name = &session.Db.Flags.CurrentDrawingName;
     seams.loader = &fresh;
     seams.command_line = c.line;
     Load();

@@ -141,6 +141,42 @@ TEST(ProgramBehaviourTest, AFileOfNoDrawingOpensUnnamedAndSaveLeavesIt) {
   EXPECT_EQ(ReadWhole(junk), bytes);
 }
 
+// A drawing cut short (a copy or a download that stopped) named on the command line opens with the
+// records before the cut, the reader's word and the start-up caption; File > Save then asks for a
+// name and never writes the loss over the file.
+TEST(ProgramBehaviourTest, ADrawingCutShortOpensUnnamedAndSaveLeavesIt) {
+  DataFolder folder("cut-short");
+  const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
+  const std::string line = "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n";
+  const std::string bytes =
+      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n" + line + line +
+      line.substr(0, 17);
+  WriteWhole(drawing, bytes);
+  WindowAnswerer answers;
+  std::string word;
+  answers.Then([&word](QWidget* box) {
+    word = static_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  });
+  RunningProgram run(folder, drawing.string());
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_EQ(word, "Reading of [" + drawing.string() +
+                      "] stopped at line 5: the file ends inside that line: it was cut short. The "
+                      "drawing holds only the elements before that line.");
+  EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
+  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+
+  // Save asks for a name (the file dialog, in the setup style); cancelled, it writes nothing.
+  window.Session().Settings.Style = true;
+  answers.Then([](QWidget* dialog) { dialog->close(); });
+  window.Dispatch().Dispatch("mnuFSave");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(ReadWhole(drawing), bytes);
+}
+
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {
   DataFolder folder("max-rad");
   RunningProgram run(folder);

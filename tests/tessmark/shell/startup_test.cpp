@@ -198,6 +198,32 @@ TEST_F(StartupTest, MissingDrawDelayIsStoredInTheIni) {
   EXPECT_EQ(session.Ini->Read("RidaRevoDuzo", "DrawDelay"), "25");
 }
 
+// The start-up writes the main INI only to add the draw delay it computed, and then changes
+// nothing else: every other line stays byte for byte with its own line end.
+TEST_F(StartupTest, OnlyAComputedDrawDelayIsWrittenAndEveryOtherByteStays) {
+  const fs::path ini = program / "Marvane V5.INI";
+  const std::string before =
+      "; notes\n[Options]\r\nFontName=Courier New\r\n\x81junk line\n\n[RidaRevoDuzo]\rScale=2\r\n"
+      "  odd = spaced  \n[Login]\r\nCurrentUser=";
+  WriteFile(ini, before);
+  Load();
+  std::string expected = before;
+  expected.insert(expected.find("[Login]"), "DrawDelay=25\n");
+  std::ifstream added(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(added), {}), expected);
+
+  // With the draw delay stored, nothing is written at all.
+  const std::string stored = expected;
+  WriteFile(ini, stored);
+  const auto written = fs::last_write_time(ini) - std::chrono::hours(1);
+  fs::last_write_time(ini, written);
+  Load();
+  EXPECT_EQ(session.Settings.DrawDelay, 25);
+  EXPECT_EQ(fs::last_write_time(ini), written);
+  std::ifstream kept(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), stored);
+}
+
 TEST_F(StartupTest, RegistryColoursLayersAndWindow) {
   registry[{"Colour", "Display"}] = "1";
   registry[{"Layer", "LayerOn"}] = "4";

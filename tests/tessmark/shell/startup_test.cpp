@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::tessmark {
@@ -196,6 +197,32 @@ TEST_F(StartupTest, MissingDrawDelayIsStoredInTheIni) {
   Load();
   EXPECT_EQ(session.Settings.DrawDelay, 25);
   EXPECT_EQ(session.Ini->Read("RidaRevoDuzo", "DrawDelay"), "25");
+}
+
+// A main INI marked read only is read as any other; a write it refuses asks whether it may be
+// made writable: Yes stores the value, No leaves the file as it was and raises the abort flag.
+TEST_F(StartupTest, AReadOnlyIniIsReadAndAWriteAsksToMakeItWritable) {
+  const fs::path ini = program / "Marvane V5.INI";
+  const std::string bytes = "[Options]\r\nFontName=Courier New\r\n[RidaRevoDuzo]\r\nScale=3\r\n";
+  for (const bool yes : {true, false}) {
+    WriteFile(ini, bytes);
+    ASSERT_TRUE(platform::SetReadOnly(ini));
+    dialogs.questions.clear();
+    dialogs.answer = yes;
+    session.Render.Context.guards.AbortFlag = false;
+    Load();
+    EXPECT_EQ(session.Db.Style.FontName, "Courier New");
+    EXPECT_EQ(session.Settings.Scale, 3);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], "File [" + ini.string() +
+                                        "] is Marked Read Only: Marvane V5 has been Denied Write "
+                                        "Access to file [" +
+                                        ini.string() + "]! Allow Write Access?");
+    EXPECT_EQ(platform::IsReadOnly(ini), !yes);
+    EXPECT_EQ(session.Render.Context.guards.AbortFlag, !yes);
+    EXPECT_EQ(session.Ini->Read("RidaRevoDuzo", "DrawDelay"), yes ? "25" : "");
+    platform::ClearReadOnly(ini);
+  }
 }
 
 // The start-up writes the main INI only to add the draw delay it computed, and then changes

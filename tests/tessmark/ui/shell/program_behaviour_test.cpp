@@ -13,6 +13,8 @@
 
 // The chain context's header goes before Qt's.
 #include "tessmark/geometry/chain_context.h"
+#include "platform/file_io.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
@@ -175,6 +177,47 @@ TEST(ProgramBehaviourTest, ADrawingCutShortOpensUnnamedAndSaveLeavesIt) {
   EXPECT_TRUE(answers.Done());
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(ReadWhole(drawing), bytes);
+}
+
+// A main INI marked read only is read as any other. A write it refuses asks whether it may be
+// made writable, at start-up (the computed draw delay) and later (the recent list of a dropped
+// drawing); Yes writes it, No leaves it. A drawing named on the command line that is missing
+// starts a new drawing under the start-up caption without a word.
+TEST(ProgramBehaviourTest, AReadOnlyIniIsReadAndEveryWriteAsksToMakeItWritable) {
+  DataFolder folder("read-only-ini");
+  const fs::path ini = folder.root / "data" / "Marvane V5.INI";
+  WriteWhole(ini, DataFolderIni(folder.root / "data", "RecentFiles=1\r\nFontName=Courier New\r\n"));
+  ASSERT_TRUE(platform::SetReadOnly(ini));
+  const std::string question = "File [" + ini.string() +
+                               "] is Marked Read Only: Marvane V5 has been Denied Write Access "
+                               "to file [" +
+                               ini.string() + "]! Allow Write Access?";
+  RunningProgram run(folder, (folder.Geometry() / "MISSING.Geo").string());
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_EQ(run.dialogs.asked, std::vector<std::string>{question});
+  EXPECT_EQ(window.Session().Db.Style.FontName, "Courier New");
+  EXPECT_FALSE(platform::IsReadOnly(ini));
+  EXPECT_NE(ReadWhole(ini).find("DrawDelay=25\r\n"), std::string::npos);
+  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+
+  const fs::path drawing = folder.Geometry() / "PLATE.Geo";
+  WriteWhole(drawing, "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n");
+  ASSERT_TRUE(platform::SetReadOnly(ini));
+  const std::string before = ReadWhole(ini);
+  run.dialogs.answer = false;
+  run.program.FileMenu()->Commands().ImportDirect(drawing.string());
+  EXPECT_EQ(run.dialogs.asked, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(ReadWhole(ini), before);
+  run.dialogs.answer = true;
+  window.Session().Db.Flags.DrawingChanged = false;
+  // The drawing read before gives way to the new one.
+  WindowAnswerer answers;
+  answers.Then([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  run.program.FileMenu()->Commands().ImportDirect(drawing.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(run.dialogs.asked.size(), 3u);
+  EXPECT_NE(ReadWhole(ini).find("Recent=PLATE.Geo"), std::string::npos) << ReadWhole(ini);
 }
 
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {

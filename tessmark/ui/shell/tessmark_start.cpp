@@ -84,6 +84,25 @@ std::string JoinArguments(const QStringList& arguments) {
 
 }  // namespace
 
+// The file named on the command line goes through the File menu's Import once the menu is wired,
+// so that every kind of file it reads (toolpath files among them) opens as the user's Import
+// opens it; before that, and for New, the window's drawing loader as it stands at the call.
+class TessmarkProgram::CommandLineLoader : public DrawingLoader {
+ public:
+  explicit CommandLineLoader(TessmarkProgram& program) : program_(program) {}
+  void NewDrawing() override { program_.window_->Loader().NewDrawing(); }
+  void ImportDrawing(const std::string& path) override {
+    if (program_.file_menu_) {
+      program_.file_menu_->Commands().ImportDirect(path);
+    } else {
+      program_.window_->Loader().ImportDrawing(path);
+    }
+  }
+
+ private:
+  TessmarkProgram& program_;
+};
+
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
   StartupSeams seams;
   seams.program_folder = program_folder;
@@ -129,7 +148,8 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
       drawing_files_(std::make_unique<DrawingFileWiring>(*window_)),
       exchange_(std::make_unique<ExchangeWiring>(*window_, *drawing_files_)) {
   drawing_files_->Context().registry = seams.registry_write;
-  seams.loader = &window_->Loader();
+  command_line_loader_ = std::make_unique<CommandLineLoader>(*this);
+  seams.loader = command_line_loader_.get();
   startup_ = std::make_unique<TessmarkStartup>(window_->Session(), std::move(seams));
   startup_->Initialise();
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <sstream>
 
 // The chain context's header goes before Qt's.
@@ -18,6 +19,7 @@
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -218,6 +220,53 @@ TEST(ProgramBehaviourTest, AReadOnlyIniIsReadAndEveryWriteAsksToMakeItWritable) 
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(run.dialogs.asked.size(), 3u);
   EXPECT_NE(ReadWhole(ini).find("Recent=PLATE.Geo"), std::string::npos) << ReadWhole(ini);
+}
+
+// A toolpath file named on the command line opens as the File menu's Import opens it: its moves
+// become elements, it is the current toolpath file, and the view is fitted to it; nothing says
+// the file holds no drawing.
+TEST(ProgramBehaviourTest, AToolpathFileNamedOnTheCommandLineIsPlottedAsItsImportPlotsIt) {
+  DataFolder folder("command-line-toolpath");
+  const fs::path toolpath = folder.root / "data" / "Mill Toolpath" / "contour.pst";
+  // A profile round a 300 x 120 rectangle far from the origin, and one rapid to its start.
+  WriteWhole(toolpath,
+             "15\r\nOutline\r\n"
+             "11\r\n0 6 10 0 0 6\r\n"
+             "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+             "0\r\n0 500 400 5 0\r\n"
+             "1\r\n41 800 400 -1 100\r\n"
+             "1\r\n41 800 520 -1 100\r\n"
+             "1\r\n41 500 520 -1 100\r\n"
+             "1\r\n41 500 400 -1 100\r\n"
+             "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n");
+  WindowAnswerer answers;
+  RunningProgram run(folder, "\"" + toolpath.string() + "\"");
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  DrawingDatabase& db = window.Session().Db;
+  ASSERT_EQ(db.Store.Count - ElementStore::kEmptyCount, 5);
+  int lines = 0;
+  double low_x = 1e9, high_x = -1e9;
+  for (auto i = ElementStore::kEmptyCount + 1; i <= db.Store.Count; ++i) {
+    ASSERT_TRUE(db.LoadElem(i));
+    if (db.Current.Type != ElementType::kLine) continue;
+    ++lines;
+    low_x = std::min({low_x, db.Current.D[1], db.Current.D[4]});
+    high_x = std::max({high_x, db.Current.D[1], db.Current.D[4]});
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(low_x, 500);
+  EXPECT_EQ(high_x, 800);
+  EXPECT_EQ(run.program.ToolpathFiles()->State().CurrentToolpathFile, toolpath.string());
+  EXPECT_FALSE(window.Session().Backplot.ImportMode);
+  EXPECT_FALSE(db.Flags.DrawingChanged);
+  // Fitted already: fitting once more moves nothing.
+  const ViewState fitted = window.Session().View;
+  window.Dispatch().Dispatch("mnuWZoomFit");
+  EXPECT_EQ(window.Session().View.ViewScale[kMainView], fitted.ViewScale[kMainView]);
+  EXPECT_EQ(window.Session().View.ViewOriginX[kMainView], fitted.ViewOriginX[kMainView]);
+  EXPECT_EQ(window.Session().View.ViewOriginY[kMainView], fitted.ViewOriginY[kMainView]);
 }
 
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {

@@ -301,6 +301,7 @@ bool OutsideWiring::Idle(DataInKind kind) const {
   const GuardFlags& guards = session.Render.Context.guards;
   if (guards.BusyFlag || guards.RedrawFlag || session.Backplot.BackplotActive) return false;
   if (session.Command.PickWaitActive) return false;
+  if (ReadingFile && ReadingFile()) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
     return false;
   // A shape loaded while the points program's chains are held would release them.

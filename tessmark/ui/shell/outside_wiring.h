@@ -49,6 +49,8 @@ class OutsideWiring {
 
   // Opens a help file with the desktop's handler; false when that failed.
   std::function<bool(const std::filesystem::path& file)> OpenDocument;
+  // True while the File menu reads a file into the drawing: a shape handed over then waits.
+  std::function<bool()> ReadingFile;
   // The captures; the file written, nothing when the capture failed (the prompt line says why).
   std::optional<std::filesystem::path> CaptureBitmap();
   std::optional<std::filesystem::path> CaptureVector();

@@ -26,6 +26,7 @@
 #include "tessmark/ui/files/folder_picker.h"
 #include "tessmark/ui/files/print_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/message_boxes.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/construction_wiring.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
@@ -58,11 +59,13 @@ class MessageBoxDialogs : public StartupDialogs {
     QMessageBox box(error_icon ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
-    return box.exec() == QMessageBox::Yes;
+    return ExecMessageBox(box) == QMessageBox::Yes;
   }
   void ShowError(const std::string& text, const std::string& title) override {
     HideTitle();
-    QMessageBox::critical(parent_, QString::fromStdString(title), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+    ExecMessageBox(box);
   }
 
  private:
@@ -250,6 +253,7 @@ LoadedStartup TessmarkProgram::Load() {
   };
   file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
                                                 &toolpath_files_->State(), registry_);
+  outside_->ReadingFile = [this]() { return file_menu_ && file_menu_->Commands().Reading(); };
   print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
   file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
     return file_windows_->ChooseFile(request);

@@ -5,20 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 // The chain context's header goes before Qt's.
 #include "tessmark/geometry/chain_context.h"
 #include "platform/file_io.h"
 #include "tessmark/ui/files/file_menu_wiring.h"
+#include "tessmark/files/file_menu_commands.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
@@ -267,6 +272,160 @@ TEST(ProgramBehaviourTest, AToolpathFileNamedOnTheCommandLineIsPlottedAsItsImpor
   EXPECT_EQ(window.Session().View.ViewScale[kMainView], fitted.ViewScale[kMainView]);
   EXPECT_EQ(window.Session().View.ViewOriginX[kMainView], fitted.ViewOriginX[kMainView]);
   EXPECT_EQ(window.Session().View.ViewOriginY[kMainView], fitted.ViewOriginY[kMainView]);
+}
+
+// A DXF file of `lines` lines side by side.
+std::string ManyLinesDxf(int lines) {
+  std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < lines; ++i) {
+    const std::string x = std::to_string(i);
+    text += "  0\nLINE\n  8\n0\n 10\n" + x + "\n 20\n0\n 30\n0\n 11\n" + x + "\n 21\n10\n 31\n0\n";
+  }
+  return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Every yield of the event yielder turns the message loop, however fast the reading goes.
+void YieldAtEveryTurn(frmMain& window) {
+  EventYielder& yielder = window.Session().Yielder;
+  EventPump* pump = yielder.Pump();
+  yielder = EventYielder([seconds = 0.0]() mutable { return seconds += 2; });
+  yielder.SetPump(pump);
+}
+
+// A large import turns the message loop while it reads. In that turn the program shows the busy
+// pointer over all its windows, a second file dropped or chosen (Import, New, a recent entry)
+// does nothing, and Escape on the drawing window stops the reading: the lines read so far stay.
+TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStopsAtEscape) {
+  DataFolder folder("large-import");
+  const fs::path large = folder.root / "data" / "LARGE.dxf";
+  const fs::path other = folder.root / "data" / "OTHER.dxf";
+  constexpr int kLines = 20000;
+  WriteWhole(large, ManyLinesDxf(kLines));
+  WriteWhole(other, ManyLinesDxf(3));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  WindowAnswerer answers;
+  DrawingDatabase& db = window.Session().Db;
+
+  struct Seen {
+    bool turned = false;
+    bool reading = false;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    std::int32_t count_after_second = 0;
+    std::int32_t count_before_second = 0;
+  } seen;
+  // The import turns the message loop before it reads as well, and the redraw of the view fitted
+  // to the first line takes its own Escape: the step waits for the reading of the lines.
+  bool imported = false;
+  std::function<void()> during = [&]() {
+    if (imported) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      QTimer::singleShot(0, &window, during);
+      return;
+    }
+    seen.turned = true;
+    seen.reading = commands.Reading();
+    if (const QCursor* cursor = QApplication::overrideCursor()) seen.pointer = cursor->shape();
+    seen.count_before_second = db.Store.Count;
+    commands.ImportDirect(other.string());
+    window.Dispatch().Dispatch("mnuFNew");
+    window.Dispatch().Dispatch("mnuFImport");
+    seen.count_after_second = db.Store.Count;
+    QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  };
+  QTimer::singleShot(0, &window, during);
+  commands.ImportDirect(large.string());
+  imported = true;
+
+  ASSERT_TRUE(seen.turned);
+  EXPECT_TRUE(seen.reading);
+  EXPECT_EQ(seen.pointer, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(commands.Reading());
+  EXPECT_EQ(seen.count_after_second, seen.count_before_second);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const std::int32_t lines = db.Store.Count - ElementStore::kEmptyCount;
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, kLines);
+  EXPECT_NE(Prompt(window).rfind("Loaded File", 0), 0u) << Prompt(window);
+  // Nothing was held up: the next read, in place of the lines read so far, runs to its end.
+  window.Session().Db.Flags.DrawingChanged = false;
+  answers.Then([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  commands.ImportDirect(other.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, 3);
+}
+
+// A shape another program hands over while a file is read waits for the read to end: it is read
+// after it, not into the middle of it.
+TEST(ProgramBehaviourTest, AShapeHandedOverDuringAReadWaitsForItsEnd) {
+  DataFolder folder("shape-during-read");
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn",
+                folder.Temp() / "Shape.mvn");
+  const fs::path large = folder.root / "data" / "LARGE.dxf";
+  constexpr int kLines = 2000;
+  WriteWhole(large, ManyLinesDxf(kLines));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  OutsideWiring& outside = *run.program.Outside();
+  DrawingDatabase& db = window.Session().Db;
+  bool imported = false;
+  bool poked = false;
+  std::size_t waiting = 0;
+  std::int32_t before = 0, after = 0;
+  std::function<void()> during = [&]() {
+    if (imported) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      QTimer::singleShot(0, &window, during);
+      return;
+    }
+    poked = true;
+    before = db.Store.Count;
+    outside.Poked("DataIn", "LoadShape|");
+    waiting = outside.Waiting();
+    after = db.Store.Count;
+  };
+  QTimer::singleShot(0, &window, during);
+  commands.ImportDirect(large.string());
+  imported = true;
+  ASSERT_TRUE(poked);
+  EXPECT_EQ(waiting, 1u);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(QTest::qWaitFor([&]() { return outside.Waiting() == 0; }, 10000));
+  EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, kLines + 3);
+}
+
+// Words read from a file and the file's own name reach the message boxes and the prompt line as
+// they stand: text that looks like markup is shown, not obeyed.
+TEST(ProgramBehaviourTest, FileTextInMessagesIsShownAsPlainText) {
+  DataFolder folder("plain-text");
+  const fs::path file = folder.root / "data" / "<b>PLATE.dxf";
+  WriteWhole(file, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n<h1>BIG\n0\n  0\nENDSEC\n  0\nEOF\n");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  WindowAnswerer answers;
+  std::string text;
+  Qt::TextFormat format = Qt::AutoText;
+  answers.Then([&](QWidget* shown) {
+    auto* box = static_cast<QMessageBox*>(shown);
+    text = box->text().toStdString();
+    format = box->textFormat();
+    box->close();
+  });
+  run.program.FileMenu()->Commands().ImportDirect(file.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_NE(text.find("<h1>BIG"), std::string::npos) << text;
+  EXPECT_NE(text.find("<b>PLATE.dxf"), std::string::npos) << text;
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_NE(Prompt(window).find("<h1>BIG"), std::string::npos) << Prompt(window);
+  EXPECT_EQ(window.MessageBox()->textFormat(), Qt::PlainText);
 }
 
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {

@@ -115,13 +115,12 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   }
   // A write the file refuses (it is marked read only) offers to make it writable and is tried
   // once more; No raises the abort flag and leaves the value unstored.
-  s.Ini.emplace(paths.ini_path,
-                [&s, dialogs = seams_.dialogs](const std::filesystem::path& path) {
-                  IniWriteAsker asker(s, dialogs);
-                  if (CheckWritable(path, asker) == WriteCheck::kGiveUp) {
-                    s.Render.Context.guards.AbortFlag = true;
-                  }
-                });
+  s.Ini.emplace(paths.ini_path, [&s, dialogs = seams_.dialogs](const std::filesystem::path& path) {
+    IniWriteAsker asker(s, dialogs);
+    if (CheckWritable(path, asker) == WriteCheck::kGiveUp) {
+      s.Render.Context.guards.AbortFlag = true;
+    }
+  });
 
   StartupContext context;
   context.development_mode = s.DevelopmentMode;

@@ -16,11 +16,11 @@
 #include <sstream>
 
 // The chain context's header goes before Qt's.
-#include "tessmark/geometry/chain_context.h"
 #include "platform/file_io.h"
-#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/files/file_menu_commands.h"
+#include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tessmark/ui/shell/outside_wiring.h"
@@ -220,7 +220,8 @@ TEST(ProgramBehaviourTest, AReadOnlyIniIsReadAndEveryWriteAsksToMakeItWritable) 
   window.Session().Db.Flags.DrawingChanged = false;
   // The drawing read before gives way to the new one.
   WindowAnswerer answers;
-  answers.Then([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  answers.Then(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
   run.program.FileMenu()->Commands().ImportDirect(drawing.string());
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(run.dialogs.asked.size(), 3u);
@@ -353,7 +354,8 @@ TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStops
   EXPECT_NE(Prompt(window).rfind("Loaded File", 0), 0u) << Prompt(window);
   // Nothing was held up: the next read, in place of the lines read so far, runs to its end.
   window.Session().Db.Flags.DrawingChanged = false;
-  answers.Then([](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  answers.Then(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
   commands.ImportDirect(other.string());
   EXPECT_TRUE(answers.Done());
   EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, 3);

@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the INI reader. Whatever the bytes, reading must not crash or hang,
-// the quick single-key scan must agree with the full parse, the file form must be stable (writing
-// back what was read and reading it again gives the same bytes), and a key set in the document
-// must read back, untouched by the junk around it.
+// the quick single-key scan must agree with the full parse, what was read is written back byte
+// for byte, and a key set in the document must read back, untouched by the junk around it.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)document.SectionNames();
   (void)document.KeyNames(section);
 
-  const std::string written = document.ToBytes();
-  Require(IniDocument::Parse(written).ToBytes() == written);
+  // Untouched, the document is written back byte for byte.
+  Require(document.ToBytes() == bytes);
 
   const std::string value = "fuzz value " + std::to_string(size);
   if (marvane::settings::IniEntryError(section, key, value)) return 0;

@@ -1,5 +1,6 @@
 #include "common/settings/ini_document.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -65,33 +66,70 @@ IniDocument::LineKind IniDocument::KindOf(std::string_view text, std::string_vie
   return name.empty() ? LineKind::kOther : LineKind::kKey;
 }
 
-IniDocument::Line IniDocument::Classify(std::string text) {
+IniDocument::Line IniDocument::Classify(std::string text, std::string ending) {
   Line line;
   std::string_view name;
   line.kind = KindOf(text, name);
   line.name = std::string(name);
   line.text = std::move(text);
+  line.ending = std::move(ending);
   return line;
 }
 
 IniDocument IniDocument::Parse(std::string_view cp1252_bytes) {
   IniDocument document;
-  std::vector<std::string> texts = platform::SplitLines(platform::Cp1252ToUtf8(cp1252_bytes));
-  document.lines_.reserve(texts.size());
-  for (std::string& text : texts) document.lines_.push_back(Classify(std::move(text)));
+  // Room for every line at once: a line is moved, never copied, but large files hold many.
+  document.lines_.reserve(
+      static_cast<std::size_t>(std::count(cp1252_bytes.begin(), cp1252_bytes.end(), '\n')) + 1);
+  std::size_t start = 0;
+  while (start < cp1252_bytes.size()) {
+    // Lines end as FindValue ends them: CR LF, LF or a lone CR; the last may have no end.
+    std::size_t end = platform::FindLineBreak(cp1252_bytes, start);
+    if (end == std::string_view::npos) end = cp1252_bytes.size();
+    std::size_t next = end;
+    if (next < cp1252_bytes.size()) {
+      const bool cr_lf = cp1252_bytes[next] == '\r' && next + 1 < cp1252_bytes.size() &&
+                         cp1252_bytes[next + 1] == '\n';
+      next += cr_lf ? 2 : 1;
+    }
+    const std::string_view bytes = cp1252_bytes.substr(start, end - start);
+    std::string ending(cp1252_bytes.substr(end, next - end));
+    // An ASCII line reads and writes as the same bytes; a line with other bytes keeps them, since
+    // not every byte comes back the same through the text form.
+    if (platform::FindHighByte(bytes) == std::string_view::npos) {
+      document.lines_.push_back(Classify(std::string(bytes), std::move(ending)));
+    } else {
+      Line line = Classify(platform::Cp1252ToUtf8(bytes), std::move(ending));
+      line.file_form = std::string(bytes);
+      document.lines_.push_back(std::move(line));
+    }
+    start = next;
+  }
   return document;
 }
 
 std::string IniDocument::ToBytes() const {
-  std::size_t size = 0;
-  for (const Line& line : lines_) size += line.text.size() + 2;
-  std::string utf8;
-  utf8.reserve(size);
+  std::string bytes;
   for (const Line& line : lines_) {
-    utf8 += line.text;
-    utf8 += "\r\n";
+    bytes += line.file_form ? *line.file_form : platform::Utf8ToCp1252(line.text);
+    bytes += line.ending;
   }
-  return platform::Utf8ToCp1252(utf8);
+  return bytes;
+}
+
+std::string IniDocument::NewLineEnding() const {
+  for (const Line& line : lines_) {
+    if (!line.ending.empty()) return line.ending;
+  }
+  return "\r\n";
+}
+
+void IniDocument::InsertLine(std::size_t at, std::string text) {
+  const std::string ending = NewLineEnding();
+  // A last line without its line end gets one, or the new line would join it.
+  if (at > 0 && lines_[at - 1].ending.empty()) lines_[at - 1].ending = ending;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                Classify(std::move(text), ending));
 }
 
 std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
@@ -102,7 +140,7 @@ std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
   bool inside = false;
   std::size_t start = 0;
   while (start < cp1252_bytes.size()) {
-    // Lines end as platform::SplitLines ends them: CR LF, LF or a lone CR.
+    // Lines end as Parse ends them: CR LF, LF or a lone CR.
     std::size_t end = start;
     while (end < cp1252_bytes.size() && cp1252_bytes[end] != '\r' && cp1252_bytes[end] != '\n') {
       ++end;
@@ -194,12 +232,12 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
   const auto span = FindSection(section_name);
   if (!span) {
     // A blank line keeps the new section apart from the one above, as people lay these files out.
-    if (!lines_.empty() && lines_.back().kind != LineKind::kBlank) lines_.push_back(Classify({}));
+    if (!lines_.empty() && lines_.back().kind != LineKind::kBlank) InsertLine(lines_.size(), {});
     std::string header = "[";
     header += section_name;
     header += ']';
-    lines_.push_back(Classify(std::move(header)));
-    lines_.push_back(Classify(std::string(key_name) + "=" + std::string(value)));
+    InsertLine(lines_.size(), std::move(header));
+    InsertLine(lines_.size(), std::string(key_name) + "=" + std::string(value));
     return true;
   }
 
@@ -215,7 +253,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
       text += old_value.substr(0, static_cast<std::size_t>(kept_value.data() - old_value.data()));
     }
     text += value;
-    lines_[*index] = Classify(std::move(text));
+    lines_[*index] = Classify(std::move(text), std::move(lines_[*index].ending));
     return true;
   }
 
@@ -223,8 +261,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
     if (lines_[i].kind == LineKind::kKey) insert_at = i + 1;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at),
-                Classify(std::string(key_name) + "=" + std::string(value)));
+  InsertLine(insert_at, std::string(key_name) + "=" + std::string(value));
   return true;
 }
 

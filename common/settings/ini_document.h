@@ -8,12 +8,14 @@
 // - When a section appears twice, only the first counts; when a key appears twice in it, only the
 //   first counts, for reading and for writing alike.
 // - Lines before the first section, comments (";"), blank lines and lines that are none of these
-//   are kept as they are, and so is every line a change does not touch: a new value replaces the
-//   old one in its line, a new key goes after the last key of its section, a new section at the
-//   end of the file.
+//   are kept as they are, and so is every line a change does not touch, byte for byte with its
+//   own line end: a new value replaces the old one in its line, a new key goes after the last key
+//   of its section, a new section at the end of the file.
 //
-// Texts are UTF-8 in memory; the file form is Windows-1252 with CR LF line ends (LF-only and
-// CR-only files are read too, and written back with CR LF).
+// Texts are UTF-8 in memory; the file form is Windows-1252. Lines end in CR LF, LF or a lone CR,
+// and the last may have no line end; a new line takes the line end of the file's first line (CR
+// LF in a file of one line without one, or an empty file), and a last line without its line end
+// gets that one when a line is added after it.
 
 #include <cstddef>
 #include <optional>
@@ -37,7 +39,7 @@ class IniDocument {
 
   // Never fails: any bytes make a document, lines that are not understood are kept as text.
   static IniDocument Parse(std::string_view cp1252_bytes);
-  // The file form: Windows-1252, every line ended by CR LF.
+  // The file form: Windows-1252; untouched lines as they were read, with their line ends.
   std::string ToBytes() const;
 
   // What Parse(cp1252_bytes).Value(section, key) gives, found by scanning the bytes without
@@ -72,6 +74,11 @@ class IniDocument {
     std::string text;  // UTF-8, without its line end
     LineKind kind = LineKind::kOther;
     std::string name;  // trimmed section or key name; empty for other kinds
+    // The bytes as read, without the line end, of a line holding bytes beyond ASCII; none for an
+    // ASCII line (its text is its bytes) and a line a change wrote. Written back as they stand,
+    // so that a byte the text form cannot give back exactly is never changed.
+    std::optional<std::string> file_form;
+    std::string ending;  // "\r\n", "\n", "\r", or empty for a last line without one
   };
   struct Span {
     std::size_t header;  // index of the section line
@@ -81,7 +88,11 @@ class IniDocument {
   // The kind of a line and its trimmed name. Only ASCII characters decide, so a line gives the
   // same answer in Windows-1252 and in UTF-8.
   static LineKind KindOf(std::string_view text, std::string_view& name);
-  static Line Classify(std::string text);
+  static Line Classify(std::string text, std::string ending);
+  // The line end a new line gets.
+  std::string NewLineEnding() const;
+  // Inserts a line written by a change before line `at` (at the end for LineCount()).
+  void InsertLine(std::size_t at, std::string text);
   std::optional<Span> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKey(const Span& span, std::string_view key) const;
 

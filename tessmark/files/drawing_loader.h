@@ -10,6 +10,8 @@ class DrawingLoader {
   // File > New: an empty drawing named "New File.Geo".
   virtual void NewDrawing() = 0;
   // File > Import of a file named on the command line: read by its extension without asking.
+  // The current drawing name becomes the path when the file gave a whole drawing, and stays the
+  // new drawing's name otherwise.
   virtual void ImportDrawing(const std::string& path) = 0;
 };
 

@@ -115,6 +115,22 @@ std::string_view ElementKeyword(std::string_view line) {
   return {};
 }
 
+// Every writer ends each record with its line end, so a last line without one that begins a
+// record (or part of its word) is a record the file lost the rest of: a copy or a download cut
+// short. Any other line is skipped whole or cut, so losing its end loses nothing.
+bool BeginsRecord(std::string_view raw) {
+  std::string stripped;
+  const std::string_view line = StripBlanks(raw, stripped);
+  if (line.empty()) return false;
+  for (std::string_view word : kElementKeywords) {
+    if (StartsWith(line, word.substr(0, line.size()))) return true;
+  }
+  for (std::string_view word : {"WINDOW", "ELEMENTS", "FONTS", "LAYER", "CHAIN"}) {
+    if (StartsWith(line, word.substr(0, line.size()))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void DrawingReader::LoadDrawing(const std::string& path) {
@@ -228,7 +244,8 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
   st.LineNumber = 0;
   while (at < bytes.size()) {
     std::size_t end = platform::FindLineBreak(bytes, at);
-    if (end == std::string_view::npos) end = bytes.size();
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = bytes.size();
     const std::string_view raw_bytes = bytes.substr(at, end - at);
     at = end;
     if (at < bytes.size() && bytes[at] == '\r') ++at;
@@ -240,6 +257,12 @@ void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult&
       result.Aborted = true;
       result.StoppedAtLine = st.LineNumber;
       result.StopReason = "stopped by Escape";
+      break;
+    }
+    if (!ended && BeginsRecord(raw_bytes)) {
+      result.Complete = false;
+      result.StoppedAtLine = st.LineNumber;
+      result.StopReason = "the file ends inside that line: it was cut short";
       break;
     }
     // Nearly every line is plain ASCII, which reads the same in both encodings: only a line with

@@ -41,8 +41,9 @@ struct LoadMode {
 struct LoadResult {
   DrawingFormat Format = DrawingFormat::kNone;
   std::int32_t ElementsAdded = 0;
-  // False when the reading stopped before the end of the file; the line and reason say where and
-  // why. Elements read before that line stay in the store.
+  // False when the reading stopped before the end of the file, or the file ends inside its last
+  // record (it was cut short); the line and reason say where and why. Elements read before that
+  // line stay in the store.
   bool Complete = true;
   std::int32_t StoppedAtLine = 0;
   std::string StopReason;

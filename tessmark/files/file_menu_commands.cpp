@@ -82,6 +82,15 @@ void FileMenuCommands::FinishRead(bool merged) {
   if (window_.FileExists(CurrentPath())) AddToRecent(CurrentPath());
 }
 
+void FileMenuCommands::ReadFile(ImportKind kind, const std::string& path) {
+  struct Flag {
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Flag() { flag_ = false; }
+    bool& flag_;
+  } reading(reading_);
+  window_.Read(kind, path);
+}
+
 void FileMenuCommands::AddToRecent(const std::string& path) {
   if (!window_.RecentFilesOn() || path.empty()) return;
   const std::string entry = RecentEntryText(path, startup_folder_);
@@ -91,6 +100,7 @@ void FileMenuCommands::AddToRecent(const std::string& path) {
 }
 
 void FileMenuCommands::New() {
+  if (reading_) return;
   DrawingDatabase& db = files_.db;
   if (db.Store.Count > ElementStore::kTemporarySlots) {
     if (!SaveChangesQuestion()) return;
@@ -107,6 +117,7 @@ void FileMenuCommands::New() {
 }
 
 void FileMenuCommands::Open() {
+  if (reading_) return;
   if (!SaveChangesQuestion()) return;
   window_.CancelCommand();
 
@@ -137,16 +148,18 @@ void FileMenuCommands::Open() {
   browse_folder_ = std::string(FolderOf(path));
   const bool merged = ReplaceOrMerge();
   CurrentPath() = path;
-  window_.Read(OpenKindOf(path), path);
+  ReadFile(OpenKindOf(path), path);
   FinishRead(merged);
 }
 
 void FileMenuCommands::ImportDirect(const std::string& path) {
+  if (reading_) return;
   window_.StopBackplot();
   ImportFile(&path);
 }
 
 void FileMenuCommands::Import() {
+  if (reading_) return;
   ImportFile(nullptr);
 }
 
@@ -201,12 +214,13 @@ void FileMenuCommands::ImportFile(const std::string* direct) {
     kind = ImportKind::kDrawing;
   }
   CurrentPath() = read_path;
-  window_.Read(kind, read_path);
+  ReadFile(kind, read_path);
   FinishRead(merged);
   import_folder_ = std::string(FolderOf(read_path));
 }
 
 void FileMenuCommands::Save() {
+  if (reading_) return;
   const std::string name = CurrentPath();
   if (!files_.flags.DrawingNamed || name.empty()) {
     SaveAs();
@@ -216,6 +230,7 @@ void FileMenuCommands::Save() {
 }
 
 void FileMenuCommands::SaveAs() {
+  if (reading_) return;
   const SaveAsProposal proposal = ProposeSaveAs(CurrentPath(), browse_folder_, startup_folder_);
   FileDialogRequest request;
   request.SaveForm = true;
@@ -246,6 +261,7 @@ void FileMenuCommands::SaveAs() {
 }
 
 void FileMenuCommands::Recent(int index) {
+  if (reading_) return;
   std::vector<std::string> shown = window_.ShownRecent();
   if (index < 0 || static_cast<std::size_t>(index) >= shown.size()) return;
   const std::string entry = shown[static_cast<std::size_t>(index)];

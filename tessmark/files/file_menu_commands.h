@@ -129,6 +129,11 @@ class FileMenuCommands {
 
   const std::string& BrowseFolder() const { return browse_folder_; }
   const std::string& ImportFolder() const { return import_folder_; }
+  // A file is being read into the drawing. The read gives the message loop turns (progress,
+  // Escape), in which the user may choose a File command, drop a file or pick a recent entry:
+  // every command here returns at once until the read ends, so that nothing clears, replaces or
+  // saves the drawing under the reader.
+  bool Reading() const { return reading_; }
 
  private:
   // False when the user cancelled; Yes saves and asks again while the drawing stays changed.
@@ -138,6 +143,8 @@ class FileMenuCommands {
   // True when the file's elements join the drawing as a group.
   bool ReplaceOrMerge();
   void FinishRead(bool merged);
+  // The window's read of the file, with Reading() set while it runs.
+  void ReadFile(ImportKind kind, const std::string& path);
   void AddToRecent(const std::string& path);
   std::string Text(int number) const { return files_.db.Text(number); }
   std::string& CurrentPath() { return files_.db.Flags.CurrentDrawingName; }
@@ -149,6 +156,7 @@ class FileMenuCommands {
   std::string startup_folder_;
   std::string browse_folder_;
   std::string import_folder_;
+  bool reading_ = false;
 };
 
 }  // namespace marvane::tessmark

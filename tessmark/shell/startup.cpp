@@ -36,6 +36,24 @@ constexpr std::string_view kFixedConstructionErrors[3] = {
     "ILL Function Error", "ILA Function Error", "IAA Function Error"};
 constexpr std::string_view kGlyphCharacters = ",;?\":.'&!+-/*=\\";
 
+// The read-only question of a write to the main INI, asked through the load step's dialogs, which
+// the window keeps for the program's run.
+class IniWriteAsker : public WriteAccessAsker {
+ public:
+  IniWriteAsker(const TessmarkSession& session, StartupDialogs* dialogs)
+      : session_(session), dialogs_(dialogs) {}
+  bool AllowWriteAccess(const std::filesystem::path& path) override {
+    if (dialogs_ == nullptr) return false;
+    const WriteAccessQuestion question = MakeWriteAccessQuestion(
+        path.string(), [this](int number) { return session_.Texts.Text(number); });
+    return dialogs_->AskYesNo(question.text, question.title, false);
+  }
+
+ private:
+  const TessmarkSession& session_;
+  StartupDialogs* dialogs_;
+};
+
 }  // namespace
 
 HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes) {
@@ -95,7 +113,14 @@ LoadedStartup TessmarkStartup::LoadSettings() {
       paths.program_folder.pop_back();
     }
   }
-  s.Ini.emplace(paths.ini_path);
+  // A write the file refuses (it is marked read only) offers to make it writable and is tried
+  // once more; No raises the abort flag and leaves the value unstored.
+  s.Ini.emplace(paths.ini_path, [&s, dialogs = seams_.dialogs](const std::filesystem::path& path) {
+    IniWriteAsker asker(s, dialogs);
+    if (CheckWritable(path, asker) == WriteCheck::kGiveUp) {
+      s.Render.Context.guards.AbortFlag = true;
+    }
+  });
 
   StartupContext context;
   context.development_mode = s.DevelopmentMode;
@@ -278,13 +303,11 @@ std::optional<std::string> TessmarkStartup::OpenCommandLineDrawing(
   session_.View.LastOriginX[kMainView] = -9999999;
   session_.View.LastOriginY[kMainView] = -9999999;
   session_.Backplot.BackplotActive = false;
-  const std::string name_before = session_.Db.Flags.CurrentDrawingName;
   if (loader) loader->ImportDrawing(path);
   session_.Db.Flags.DrawingChanged = false;
-  // A file that gave no drawing opens unnamed, and the caption says so rather than naming it.
-  const std::string& name = session_.Db.Flags.CurrentDrawingName;
-  if (name != name_before && name != path) return session_.Caption(FileTitle(name));
-  return session_.Caption(FileTitle(request.drawing));
+  // The caption names the drawing the import left: a file that gave no drawing, or only part of
+  // one, leaves the new drawing's name, and the caption must not name the file.
+  return session_.Caption(FileTitle(session_.Db.Flags.CurrentDrawingName));
 }
 
 bool TessmarkStartup::CheckWorkingFolders() {

@@ -26,7 +26,8 @@ inline constexpr double kRequiredHelperVersion = 1.21;
 inline constexpr std::string_view kDevelopmentFolder = "C:\\Marvane V5\\";
 inline constexpr std::string_view kDownloadPage = "https://www.marvane.example/downloads";
 
-// Questions and messages of the load step; the window shows them as message boxes.
+// Questions and messages of the load step; the window shows them as message boxes. The main INI
+// asks through them whether a file marked read only may be written, for the whole run.
 class StartupDialogs {
  public:
   virtual ~StartupDialogs() = default;

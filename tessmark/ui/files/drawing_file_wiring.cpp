@@ -16,6 +16,7 @@
 #include "tessmark/files/thumbnails.h"
 #include "tessmark/ui/files/image_thumbnail_picture.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/message_boxes.h"
 
 namespace marvane::tessmark::ui {
 
@@ -60,14 +61,14 @@ void WindowFileShell::SetAbort() {
 bool WindowFileShell::AskYesNo(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, &window_);
-  return box.exec() == QMessageBox::Yes;
+  return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
 bool WindowFileShell::AllowWriteAccess(const std::string& path) {
   QMessageBox box(QMessageBox::Question, ToQString(path),
                   ToQString(path + " is read-only. Write it anyway?"),
                   QMessageBox::Yes | QMessageBox::No, &window_);
-  return box.exec() == QMessageBox::Yes;
+  return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
 void WindowFileShell::ErrorBeep() {

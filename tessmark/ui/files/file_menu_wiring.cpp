@@ -26,6 +26,7 @@
 #include "tessmark/ui/files/exchange_wiring.h"
 #include "tessmark/ui/files/shown_toolpath_host.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/message_boxes.h"
 
 namespace marvane::tessmark::ui {
 
@@ -167,7 +168,7 @@ SaveChangesAnswer FileMenuWiring::AskSaveChanges(const std::string& text,
                                                  const std::string& title) {
   QMessageBox box(QMessageBox::Question, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
-  const int answer = box.exec();
+  const int answer = ExecMessageBox(box);
   if (answer == QMessageBox::Yes) return SaveChangesAnswer::kYes;
   if (answer == QMessageBox::No) return SaveChangesAnswer::kNo;
   return SaveChangesAnswer::kCancel;
@@ -176,13 +177,13 @@ SaveChangesAnswer FileMenuWiring::AskSaveChanges(const std::string& text,
 bool FileMenuWiring::AskYesNo(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, &window_);
-  return box.exec() == QMessageBox::Yes;
+  return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
 bool FileMenuWiring::AskOkCancel(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text),
                   QMessageBox::Ok | QMessageBox::Cancel, &window_);
-  return box.exec() == QMessageBox::Ok;
+  return ExecMessageBox(box) == QMessageBox::Ok;
 }
 
 std::optional<FileChoice> FileMenuWiring::ChooseFile(const FileDialogRequest& request) {
@@ -193,7 +194,7 @@ std::optional<FileChoice> FileMenuWiring::ChooseFile(const FileDialogRequest& re
 void FileMenuWiring::ShowError(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Information, ToQString(title), ToQString(text), QMessageBox::Ok,
                   &window_);
-  box.exec();
+  ExecMessageBox(box);
 }
 
 void FileMenuWiring::SaveDrawing(const std::string& path, bool confirm) {
@@ -274,6 +275,12 @@ void FileMenuWiring::ZoomFit() {
 
 void FileMenuWiring::Read(ImportKind kind, const std::string& path) {
   window_.setCursor(Qt::WaitCursor);
+  // The drawing window keeps a pointer of its own: only the application's pointer shows the read
+  // over every window of the program.
+  struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+  } busy;
   switch (kind) {
     case ImportKind::kDxf:
       exchange_.ImportAs(path, true);

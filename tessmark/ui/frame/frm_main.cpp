@@ -28,6 +28,7 @@
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/ui/frame/drawing_key_codes.h"
+#include "tessmark/ui/frame/message_boxes.h"
 
 namespace marvane::tessmark::ui {
 
@@ -83,7 +84,7 @@ class WindowMessages : public ShellMessages {
     if (icon == MessageIcon::kError) shown = QMessageBox::Critical;
     if (icon == MessageIcon::kQuestion) shown = QMessageBox::Question;
     QMessageBox box(shown, ToQString(title), ToQString(text), QMessageBox::Ok, &window_);
-    box.exec();
+    ExecMessageBox(box);
   }
   void Beep(int) override { QApplication::beep(); }
   void ClearPrompt() override {
@@ -449,6 +450,8 @@ void frmMain::BuildBottomStrip() {
 
   message_box_ = new QLabel(central_);
   message_box_->setObjectName("MessageBox");
+  // The prompt line names files and repeats words read from them, which are no markup.
+  message_box_->setTextFormat(Qt::PlainText);
   message_box_->setFrameShape(QFrame::Panel);
   message_box_->setFrameShadow(QFrame::Sunken);
   controls_["MessageBox"] = message_box_;

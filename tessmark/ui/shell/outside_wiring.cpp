@@ -285,7 +285,14 @@ void OutsideWiring::Poked(const std::string& item, const std::string& text) {
     Log(RefusedPokeText(item, command.word));
     return;
   }
-  waiting_.push_back(text);
+  if (waiting_.size() >= kMostWaiting) {
+    if (dropped_++ == 0) {
+      std::fprintf(stderr, "Tessmark: DataIn: %zu messages wait already; later ones are dropped\n",
+                   waiting_.size());
+    }
+    return;
+  }
+  waiting_.push_back(command);
   RunWaiting();
 }
 
@@ -294,6 +301,7 @@ bool OutsideWiring::Idle(DataInKind kind) const {
   const GuardFlags& guards = session.Render.Context.guards;
   if (guards.BusyFlag || guards.RedrawFlag || session.Backplot.BackplotActive) return false;
   if (session.Command.PickWaitActive) return false;
+  if (ReadingFile && ReadingFile()) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
     return false;
   // A shape loaded while the points program's chains are held would release them.
@@ -306,7 +314,7 @@ void OutsideWiring::RunWaiting() {
   if (running_) return;
   running_ = true;
   while (!waiting_.empty()) {
-    const DataInCommand command = ReadDataIn(waiting_.front());
+    const DataInCommand command = waiting_.front();
     if (!Idle(command.kind)) {
       idle_timer_.start();
       running_ = false;
@@ -326,6 +334,10 @@ void OutsideWiring::RunWaiting() {
   }
   idle_timer_.stop();
   running_ = false;
+  if (dropped_ > 0) {
+    std::fprintf(stderr, "Tessmark: DataIn: %zu messages were dropped\n", dropped_);
+    dropped_ = 0;
+  }
 }
 
 void OutsideWiring::LoadShape() {

@@ -38,13 +38,19 @@ class OutsideWiring {
 
   OutsidePrograms& Programs() { return *programs_; }
   platform::PokeServer& Link() { return link_; }
-  // A text poked into an item, as the link hands it over; it runs when the program is idle.
+  // A text poked into an item, as the link hands it over; it runs when the program is idle. Only
+  // its command word waits, and at most kMostWaiting of them: a flood of messages while a dialog
+  // is open is dropped past that, with a note on stderr.
   void Poked(const std::string& item, const std::string& text);
   // Pokes still waiting for the program to become idle.
   std::size_t Waiting() const { return waiting_.size(); }
+  // No outside program hands over more than a few drawings while the user keeps a dialog open.
+  static constexpr std::size_t kMostWaiting = 64;
 
   // Opens a help file with the desktop's handler; false when that failed.
   std::function<bool(const std::filesystem::path& file)> OpenDocument;
+  // True while the File menu reads a file into the drawing: a shape handed over then waits.
+  std::function<bool()> ReadingFile;
   // The captures; the file written, nothing when the capture failed (the prompt line says why).
   std::optional<std::filesystem::path> CaptureBitmap();
   std::optional<std::filesystem::path> CaptureVector();
@@ -70,7 +76,9 @@ class OutsideWiring {
   std::unique_ptr<ProgramDesk> desk_;
   std::unique_ptr<OutsidePrograms> programs_;
   platform::PokeServer link_;
-  std::deque<std::string> waiting_;
+  std::deque<DataInCommand> waiting_;
+  // Messages dropped since the queue was last empty.
+  std::size_t dropped_ = 0;
   bool running_ = false;
   QTimer idle_timer_;
 };

@@ -26,6 +26,7 @@
 #include "tessmark/ui/files/folder_picker.h"
 #include "tessmark/ui/files/print_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/message_boxes.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/geometry/construction_wiring.h"
 #include "tessmark/ui/geometry/drawing_wiring.h"
@@ -58,11 +59,13 @@ class MessageBoxDialogs : public StartupDialogs {
     QMessageBox box(error_icon ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
-    return box.exec() == QMessageBox::Yes;
+    return ExecMessageBox(box) == QMessageBox::Yes;
   }
   void ShowError(const std::string& text, const std::string& title) override {
     HideTitle();
-    QMessageBox::critical(parent_, QString::fromStdString(title), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+    ExecMessageBox(box);
   }
 
  private:
@@ -83,6 +86,25 @@ std::string JoinArguments(const QStringList& arguments) {
 }
 
 }  // namespace
+
+// The file named on the command line goes through the File menu's Import once the menu is wired,
+// so that every kind of file it reads (toolpath files among them) opens as the user's Import
+// opens it; before that, and for New, the window's drawing loader as it stands at the call.
+class TessmarkProgram::CommandLineLoader : public DrawingLoader {
+ public:
+  explicit CommandLineLoader(TessmarkProgram& program) : program_(program) {}
+  void NewDrawing() override { program_.window_->Loader().NewDrawing(); }
+  void ImportDrawing(const std::string& path) override {
+    if (program_.file_menu_) {
+      program_.file_menu_->Commands().ImportDirect(path);
+    } else {
+      program_.window_->Loader().ImportDrawing(path);
+    }
+  }
+
+ private:
+  TessmarkProgram& program_;
+};
 
 StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
   StartupSeams seams;
@@ -129,7 +151,8 @@ TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings 
       drawing_files_(std::make_unique<DrawingFileWiring>(*window_)),
       exchange_(std::make_unique<ExchangeWiring>(*window_, *drawing_files_)) {
   drawing_files_->Context().registry = seams.registry_write;
-  seams.loader = &window_->Loader();
+  command_line_loader_ = std::make_unique<CommandLineLoader>(*this);
+  seams.loader = command_line_loader_.get();
   startup_ = std::make_unique<TessmarkStartup>(window_->Session(), std::move(seams));
   startup_->Initialise();
 }
@@ -230,6 +253,7 @@ LoadedStartup TessmarkProgram::Load() {
   };
   file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
                                                 &toolpath_files_->State(), registry_);
+  outside_->ReadingFile = [this]() { return file_menu_ && file_menu_->Commands().Reading(); };
   print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
   file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
     return file_windows_->ChooseFile(request);

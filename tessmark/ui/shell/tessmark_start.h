@@ -83,9 +83,12 @@ class TessmarkProgram {
 
  private:
   void ConnectEditAndClose();
+  class CommandLineLoader;
 
   settings::RegistrySettings registry_;
   std::unique_ptr<frmMain> window_;
+  // The start-up's way to a new drawing and to the file named on the command line.
+  std::unique_ptr<DrawingLoader> command_line_loader_;
   std::unique_ptr<DrawingFileWiring> drawing_files_;
   std::unique_ptr<ExchangeWiring> exchange_;
   std::unique_ptr<TessmarkStartup> startup_;

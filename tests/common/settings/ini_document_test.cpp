@@ -147,12 +147,63 @@ TEST(IniDocumentWrite, NewSectionIsAppendedAtTheEnd) {
   EXPECT_EQ(empty.ToBytes(), "[Options]\r\nRecentFiles=1\r\n");
 }
 
-TEST(IniDocumentWrite, LfOnlyFileIsWrittenBackWithCrLf) {
+TEST(IniDocumentWrite, LfOnlyFileKeepsItsLineEnds) {
   IniDocument document = IniDocument::Parse(ReadBytes(IniFixture("lf_only.ini")));
   ASSERT_TRUE(document.SetValue("Login", "CurrentUser", "Anne"));
+  ASSERT_TRUE(document.SetValue("Options", "Added", "1"));
   EXPECT_EQ(document.ToBytes(),
-            "[Options]\r\nRecentFiles=1\r\nName=Ren\xE9"
-            "e\r\n[Login]\r\nCurrentUser=Anne\r\n");
+            "[Options]\nRecentFiles=1\nName=Ren\xE9"
+            "e\nAdded=1\n[Login]\nCurrentUser=Anne\n");
+}
+
+// A change rewrites its own line alone: every other line stays byte for byte with its line end,
+// whatever the file's line ends, junk, missing last line end or byte order mark (read as part of
+// the first line, which is then no section header). A new line takes the line end of the file's
+// first line; a last line without its line end gets that one when a line follows it.
+TEST(IniDocumentWrite, EveryUntouchedLineStaysByteForByte) {
+  // Junk that reads as a key outside any section, and junk that reads as nothing.
+  const std::string junk = std::string("\x81\x8D\x90\x9D junk ]=[\x7f") + '\0' + ";=\xff";
+  const std::string tail = std::string("\x81 ][\x7f") + '\0' + "\xff";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string added;    // the file after DrawDelay=25 is added to [RidaRevoDuzo]
+    std::string changed;  // the file after Scale=3 replaces the value of Scale
+  };
+  const Case cases[] = {
+      {"CR LF", "[RidaRevoDuzo]\r\nScale=2\r\n[Login]\r\n",
+       "[RidaRevoDuzo]\r\nScale=2\r\nDrawDelay=25\r\n[Login]\r\n",
+       "[RidaRevoDuzo]\r\nScale=3\r\n[Login]\r\n"},
+      {"LF", "[RidaRevoDuzo]\nScale=2\n[Login]\n",
+       "[RidaRevoDuzo]\nScale=2\nDrawDelay=25\n[Login]\n", "[RidaRevoDuzo]\nScale=3\n[Login]\n"},
+      {"CR", "[RidaRevoDuzo]\rScale=2\r", "[RidaRevoDuzo]\rScale=2\rDrawDelay=25\r",
+       "[RidaRevoDuzo]\rScale=3\r"},
+      {"mixed", "[RidaRevoDuzo]\nScale=2\r\n\n\r[Login]\r",
+       "[RidaRevoDuzo]\nScale=2\r\nDrawDelay=25\n\n\r[Login]\r",
+       "[RidaRevoDuzo]\nScale=3\r\n\n\r[Login]\r"},
+      {"no last line end", "[RidaRevoDuzo]\r\nScale=2",
+       "[RidaRevoDuzo]\r\nScale=2\r\nDrawDelay=25\r\n", "[RidaRevoDuzo]\r\nScale=3"},
+      {"junk", junk + "\r\n[RidaRevoDuzo]\n  scale =  2  \r\n" + tail,
+       junk + "\r\n[RidaRevoDuzo]\n  scale =  2  \r\nDrawDelay=25\r\n" + tail,
+       junk + "\r\n[RidaRevoDuzo]\n  scale =  3\r\n" + tail},
+      {"no section", junk, junk + "\r\n\r\n[RidaRevoDuzo]\r\nDrawDelay=25\r\n",
+       junk + "\r\n\r\n[RidaRevoDuzo]\r\nScale=3\r\n"},
+      {"byte order mark", "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n",
+       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n\n[RidaRevoDuzo]\nDrawDelay=25\n",
+       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n\n[RidaRevoDuzo]\nScale=3\n"},
+      {"empty", "", "[RidaRevoDuzo]\r\nDrawDelay=25\r\n", "[RidaRevoDuzo]\r\nScale=3\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IniDocument::Parse(c.bytes).ToBytes(), c.bytes) << c.name;
+    IniDocument added = IniDocument::Parse(c.bytes);
+    ASSERT_TRUE(added.SetValue("RidaRevoDuzo", "DrawDelay", "25")) << c.name;
+    EXPECT_EQ(added.ToBytes(), c.added) << c.name;
+    EXPECT_EQ(IniDocument::Parse(c.added).Value("RidaRevoDuzo", "DrawDelay"), "25") << c.name;
+    IniDocument changed = IniDocument::Parse(c.bytes);
+    ASSERT_TRUE(changed.SetValue("RidaRevoDuzo", "Scale", "3")) << c.name;
+    EXPECT_EQ(changed.ToBytes(), c.changed) << c.name;
+    EXPECT_FALSE(IniDocument::Parse(c.changed).SetValue("RidaRevoDuzo", "Scale", "3")) << c.name;
+  }
 }
 
 TEST(IniDocumentWrite, TextsWithoutWindows1252FormBecomeQuestionMarks) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/windows_paths.h"
 
 namespace marvane::tessmark {
@@ -37,12 +38,17 @@ class RecordingDialogs : public StartupDialogs {
   std::vector<std::string> errors;
 };
 
+// Names the drawing after each file it is given, as a whole drawing does.
 class RecordingLoader : public DrawingLoader {
  public:
   void NewDrawing() override { ++new_drawings; }
-  void ImportDrawing(const std::string& path) override { imported.push_back(path); }
+  void ImportDrawing(const std::string& path) override {
+    imported.push_back(path);
+    if (name != nullptr) *name = path;
+  }
   int new_drawings = 0;
   std::vector<std::string> imported;
+  std::string* name = nullptr;
 };
 
 // A data folder made for one test: the program folder, an optional INI folder named by the
@@ -193,6 +199,58 @@ TEST_F(StartupTest, MissingDrawDelayIsStoredInTheIni) {
   EXPECT_EQ(session.Ini->Read("RidaRevoDuzo", "DrawDelay"), "25");
 }
 
+// A main INI marked read only is read as any other; a write it refuses asks whether it may be
+// made writable: Yes stores the value, No leaves the file as it was and raises the abort flag.
+TEST_F(StartupTest, AReadOnlyIniIsReadAndAWriteAsksToMakeItWritable) {
+  const fs::path ini = program / "Marvane V5.INI";
+  const std::string bytes = "[Options]\r\nFontName=Courier New\r\n[RidaRevoDuzo]\r\nScale=3\r\n";
+  for (const bool yes : {true, false}) {
+    WriteFile(ini, bytes);
+    ASSERT_TRUE(platform::SetReadOnly(ini));
+    dialogs.questions.clear();
+    dialogs.answer = yes;
+    session.Render.Context.guards.AbortFlag = false;
+    Load();
+    EXPECT_EQ(session.Db.Style.FontName, "Courier New");
+    EXPECT_EQ(session.Settings.Scale, 3);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], "File [" + ini.string() +
+                                        "] is Marked Read Only: Marvane V5 has been Denied Write "
+                                        "Access to file [" +
+                                        ini.string() + "]! Allow Write Access?");
+    EXPECT_EQ(platform::IsReadOnly(ini), !yes);
+    EXPECT_EQ(session.Render.Context.guards.AbortFlag, !yes);
+    EXPECT_EQ(session.Ini->Read("RidaRevoDuzo", "DrawDelay"), yes ? "25" : "");
+    platform::ClearReadOnly(ini);
+  }
+}
+
+// The start-up writes the main INI only to add the draw delay it computed, and then changes
+// nothing else: every other line stays byte for byte with its own line end.
+TEST_F(StartupTest, OnlyAComputedDrawDelayIsWrittenAndEveryOtherByteStays) {
+  const fs::path ini = program / "Marvane V5.INI";
+  const std::string before =
+      "; notes\n[Options]\r\nFontName=Courier New\r\n\x81junk line\n\n[RidaRevoDuzo]\rScale=2\r\n"
+      "  odd = spaced  \n[Login]\r\nCurrentUser=";
+  WriteFile(ini, before);
+  Load();
+  std::string expected = before;
+  expected.insert(expected.find("[Login]"), "DrawDelay=25\n");
+  std::ifstream added(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(added), {}), expected);
+
+  // With the draw delay stored, nothing is written at all.
+  const std::string stored = expected;
+  WriteFile(ini, stored);
+  const auto written = fs::last_write_time(ini) - std::chrono::hours(1);
+  fs::last_write_time(ini, written);
+  Load();
+  EXPECT_EQ(session.Settings.DrawDelay, 25);
+  EXPECT_EQ(fs::last_write_time(ini), written);
+  std::ifstream kept(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), stored);
+}
+
 TEST_F(StartupTest, RegistryColoursLayersAndWindow) {
   registry[{"Colour", "Display"}] = "1";
   registry[{"Layer", "LayerOn"}] = "4";
@@ -281,6 +339,7 @@ TEST_F(StartupTest, CommandLineDrawings) {
   };
   for (const Case& c : cases) {
     RecordingLoader fresh;
+    fresh.name = &session.Db.Flags.CurrentDrawingName;
     seams.loader = &fresh;
     seams.command_line = c.line;
     Load();

@@ -192,6 +192,33 @@ TEST_F(OutsideWindowTest, PokesWaitUntilTheProgramIsIdle) {
   EXPECT_EQ(answerer.Seen[0].rfind("About: Marvane V5.165", 0), 0u) << answerer.Seen[0];
 }
 
+// A flood of messages while the program is busy: only the command words wait, and no more than a
+// real sender could ever hand over; the rest is dropped with a note on stderr, and the ones that
+// waited run in order once the program is idle.
+TEST_F(OutsideWindowTest, AFloodOfPokesWaitsBoundedAndTheRestIsDroppedWithANote) {
+  DataFolder folder("poke-flood");
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn",
+                folder.Temp() / "Shape.mvn");
+  RunningProgram run(folder);
+  frmMain& window = run.Window();
+  OutsideWiring& outside = *run.program.Outside();
+  window.Session().Render.Context.guards.BusyFlag = true;
+  const std::string tail(64 * 1024, 'x');
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 600; ++i) outside.Poked("DataIn", "LoadShape|" + tail);
+  EXPECT_EQ(outside.Waiting(), OutsideWiring::kMostWaiting);
+  window.Session().Render.Context.guards.BusyFlag = false;
+  const int expected = 3 * static_cast<int>(OutsideWiring::kMostWaiting);
+  ASSERT_TRUE(Await([&]() { return Elements(window) == expected; }, 20000)) << Elements(window);
+  EXPECT_EQ(outside.Waiting(), 0u);
+  const std::string noted = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(noted.find("Tessmark: DataIn: 64 messages wait already; later ones are dropped\n"),
+            std::string::npos)
+      << noted;
+  EXPECT_NE(noted.find("Tessmark: DataIn: 536 messages were dropped\n"), std::string::npos)
+      << noted;
+}
+
 TEST_F(OutsideWindowTest, AlongChainStartsThePointsProgramAndItsShapeWaitsForTheCommandToEnd) {
   DataFolder folder("along-chain");
   const fs::path log = folder.root / "programs.log";

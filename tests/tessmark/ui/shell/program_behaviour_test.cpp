@@ -5,17 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <sstream>
 
 // The chain context's header goes before Qt's.
+#include "platform/file_io.h"
+#include "tessmark/files/file_menu_commands.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/shell/outside_wiring.h"
+#include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -139,6 +148,286 @@ TEST(ProgramBehaviourTest, AFileOfNoDrawingOpensUnnamedAndSaveLeavesIt) {
   EXPECT_TRUE(answers.Done());
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(ReadWhole(junk), bytes);
+}
+
+// A drawing cut short (a copy or a download that stopped) named on the command line opens with the
+// records before the cut, the reader's word and the start-up caption; File > Save then asks for a
+// name and never writes the loss over the file.
+TEST(ProgramBehaviourTest, ADrawingCutShortOpensUnnamedAndSaveLeavesIt) {
+  DataFolder folder("cut-short");
+  const fs::path drawing = folder.Geometry() / "BRACKET.Geo";
+  const std::string line = "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n";
+  const std::string bytes =
+      "WINDOW##  0, 80, 0, 60, 0, 0, 2, 0 , 0 , 0 , 0 , 5.165\r\nELEMENTS 13 \r\n" + line + line +
+      line.substr(0, 17);
+  WriteWhole(drawing, bytes);
+  WindowAnswerer answers;
+  std::string word;
+  answers.Then([&word](QWidget* box) {
+    word = static_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  });
+  RunningProgram run(folder, drawing.string());
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_EQ(word, "Reading of [" + drawing.string() +
+                      "] stopped at line 5: the file ends inside that line: it was cut short. The "
+                      "drawing holds only the elements before that line.");
+  EXPECT_EQ(window.Session().Db.Store.Count - ElementStore::kEmptyCount, 2);
+  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+
+  // Save asks for a name (the file dialog, in the setup style); cancelled, it writes nothing.
+  window.Session().Settings.Style = true;
+  answers.Then([](QWidget* dialog) { dialog->close(); });
+  window.Dispatch().Dispatch("mnuFSave");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(ReadWhole(drawing), bytes);
+}
+
+// A main INI marked read only is read as any other. A write it refuses asks whether it may be
+// made writable, at start-up (the computed draw delay) and later (the recent list of a dropped
+// drawing); Yes writes it, No leaves it. A drawing named on the command line that is missing
+// starts a new drawing under the start-up caption without a word.
+TEST(ProgramBehaviourTest, AReadOnlyIniIsReadAndEveryWriteAsksToMakeItWritable) {
+  DataFolder folder("read-only-ini");
+  const fs::path ini = folder.root / "data" / "Marvane V5.INI";
+  WriteWhole(ini, DataFolderIni(folder.root / "data", "RecentFiles=1\r\nFontName=Courier New\r\n"));
+  ASSERT_TRUE(platform::SetReadOnly(ini));
+  const std::string question = "File [" + ini.string() +
+                               "] is Marked Read Only: Marvane V5 has been Denied Write Access "
+                               "to file [" +
+                               ini.string() + "]! Allow Write Access?";
+  RunningProgram run(folder, (folder.Geometry() / "MISSING.Geo").string());
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_EQ(run.dialogs.asked, std::vector<std::string>{question});
+  EXPECT_EQ(window.Session().Db.Style.FontName, "Courier New");
+  EXPECT_FALSE(platform::IsReadOnly(ini));
+  EXPECT_NE(ReadWhole(ini).find("DrawDelay=25\r\n"), std::string::npos);
+  EXPECT_EQ(window.windowTitle().toStdString(), window.Session().Caption("New File"));
+
+  const fs::path drawing = folder.Geometry() / "PLATE.Geo";
+  WriteWhole(drawing, "LINE     0, 0, 0, 80, 0, 0, 3, 0, 1, 0\r\n");
+  ASSERT_TRUE(platform::SetReadOnly(ini));
+  const std::string before = ReadWhole(ini);
+  run.dialogs.answer = false;
+  run.program.FileMenu()->Commands().ImportDirect(drawing.string());
+  EXPECT_EQ(run.dialogs.asked, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(ReadWhole(ini), before);
+  run.dialogs.answer = true;
+  window.Session().Db.Flags.DrawingChanged = false;
+  // The drawing read before gives way to the new one.
+  WindowAnswerer answers;
+  answers.Then(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  run.program.FileMenu()->Commands().ImportDirect(drawing.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(run.dialogs.asked.size(), 3u);
+  EXPECT_NE(ReadWhole(ini).find("Recent=PLATE.Geo"), std::string::npos) << ReadWhole(ini);
+}
+
+// A toolpath file named on the command line opens as the File menu's Import opens it: its moves
+// become elements, it is the current toolpath file, and the view is fitted to it; nothing says
+// the file holds no drawing.
+TEST(ProgramBehaviourTest, AToolpathFileNamedOnTheCommandLineIsPlottedAsItsImportPlotsIt) {
+  DataFolder folder("command-line-toolpath");
+  const fs::path toolpath = folder.root / "data" / "Mill Toolpath" / "contour.pst";
+  // A profile round a 300 x 120 rectangle far from the origin, and one rapid to its start.
+  WriteWhole(toolpath,
+             "15\r\nOutline\r\n"
+             "11\r\n0 6 10 0 0 6\r\n"
+             "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50\r\n"
+             "0\r\n0 500 400 5 0\r\n"
+             "1\r\n41 800 400 -1 100\r\n"
+             "1\r\n41 800 520 -1 100\r\n"
+             "1\r\n41 500 520 -1 100\r\n"
+             "1\r\n41 500 400 -1 100\r\n"
+             "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n");
+  WindowAnswerer answers;
+  RunningProgram run(folder, "\"" + toolpath.string() + "\"");
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  DrawingDatabase& db = window.Session().Db;
+  ASSERT_EQ(db.Store.Count - ElementStore::kEmptyCount, 5);
+  int lines = 0;
+  double low_x = 1e9, high_x = -1e9;
+  for (auto i = ElementStore::kEmptyCount + 1; i <= db.Store.Count; ++i) {
+    ASSERT_TRUE(db.LoadElem(i));
+    if (db.Current.Type != ElementType::kLine) continue;
+    ++lines;
+    low_x = std::min({low_x, db.Current.D[1], db.Current.D[4]});
+    high_x = std::max({high_x, db.Current.D[1], db.Current.D[4]});
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(low_x, 500);
+  EXPECT_EQ(high_x, 800);
+  EXPECT_EQ(run.program.ToolpathFiles()->State().CurrentToolpathFile, toolpath.string());
+  EXPECT_FALSE(window.Session().Backplot.ImportMode);
+  EXPECT_FALSE(db.Flags.DrawingChanged);
+  // Fitted already: fitting once more moves nothing.
+  const ViewState fitted = window.Session().View;
+  window.Dispatch().Dispatch("mnuWZoomFit");
+  EXPECT_EQ(window.Session().View.ViewScale[kMainView], fitted.ViewScale[kMainView]);
+  EXPECT_EQ(window.Session().View.ViewOriginX[kMainView], fitted.ViewOriginX[kMainView]);
+  EXPECT_EQ(window.Session().View.ViewOriginY[kMainView], fitted.ViewOriginY[kMainView]);
+}
+
+// A DXF file of `lines` lines side by side.
+std::string ManyLinesDxf(int lines) {
+  std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < lines; ++i) {
+    const std::string x = std::to_string(i);
+    text += "  0\nLINE\n  8\n0\n 10\n" + x + "\n 20\n0\n 30\n0\n 11\n" + x + "\n 21\n10\n 31\n0\n";
+  }
+  return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Every yield of the event yielder turns the message loop, however fast the reading goes.
+void YieldAtEveryTurn(frmMain& window) {
+  EventYielder& yielder = window.Session().Yielder;
+  EventPump* pump = yielder.Pump();
+  yielder = EventYielder([seconds = 0.0]() mutable { return seconds += 2; });
+  yielder.SetPump(pump);
+}
+
+// A large import turns the message loop while it reads. In that turn the program shows the busy
+// pointer over all its windows, a second file dropped or chosen (Import, New, a recent entry)
+// does nothing, and Escape on the drawing window stops the reading: the lines read so far stay.
+TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStopsAtEscape) {
+  DataFolder folder("large-import");
+  const fs::path large = folder.root / "data" / "LARGE.dxf";
+  const fs::path other = folder.root / "data" / "OTHER.dxf";
+  constexpr int kLines = 20000;
+  WriteWhole(large, ManyLinesDxf(kLines));
+  WriteWhole(other, ManyLinesDxf(3));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  WindowAnswerer answers;
+  DrawingDatabase& db = window.Session().Db;
+
+  struct Seen {
+    bool turned = false;
+    bool reading = false;
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    std::int32_t count_after_second = 0;
+    std::int32_t count_before_second = 0;
+  } seen;
+  // The import turns the message loop before it reads as well, and the redraw of the view fitted
+  // to the first line takes its own Escape: the step waits for the reading of the lines.
+  bool imported = false;
+  std::function<void()> during = [&]() {
+    if (imported) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      QTimer::singleShot(0, &window, during);
+      return;
+    }
+    seen.turned = true;
+    seen.reading = commands.Reading();
+    if (const QCursor* cursor = QApplication::overrideCursor()) seen.pointer = cursor->shape();
+    seen.count_before_second = db.Store.Count;
+    commands.ImportDirect(other.string());
+    window.Dispatch().Dispatch("mnuFNew");
+    window.Dispatch().Dispatch("mnuFImport");
+    seen.count_after_second = db.Store.Count;
+    QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  };
+  QTimer::singleShot(0, &window, during);
+  commands.ImportDirect(large.string());
+  imported = true;
+
+  ASSERT_TRUE(seen.turned);
+  EXPECT_TRUE(seen.reading);
+  EXPECT_EQ(seen.pointer, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(commands.Reading());
+  EXPECT_EQ(seen.count_after_second, seen.count_before_second);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const std::int32_t lines = db.Store.Count - ElementStore::kEmptyCount;
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, kLines);
+  EXPECT_NE(Prompt(window).rfind("Loaded File", 0), 0u) << Prompt(window);
+  // Nothing was held up: the next read, in place of the lines read so far, runs to its end.
+  window.Session().Db.Flags.DrawingChanged = false;
+  answers.Then(
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+  commands.ImportDirect(other.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, 3);
+}
+
+// A shape another program hands over while a file is read waits for the read to end: it is read
+// after it, not into the middle of it.
+TEST(ProgramBehaviourTest, AShapeHandedOverDuringAReadWaitsForItsEnd) {
+  DataFolder folder("shape-during-read");
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn",
+                folder.Temp() / "Shape.mvn");
+  const fs::path large = folder.root / "data" / "LARGE.dxf";
+  constexpr int kLines = 2000;
+  WriteWhole(large, ManyLinesDxf(kLines));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  OutsideWiring& outside = *run.program.Outside();
+  DrawingDatabase& db = window.Session().Db;
+  bool imported = false;
+  bool poked = false;
+  std::size_t waiting = 0;
+  std::int32_t before = 0, after = 0;
+  std::function<void()> during = [&]() {
+    if (imported) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      QTimer::singleShot(0, &window, during);
+      return;
+    }
+    poked = true;
+    before = db.Store.Count;
+    outside.Poked("DataIn", "LoadShape|");
+    waiting = outside.Waiting();
+    after = db.Store.Count;
+  };
+  QTimer::singleShot(0, &window, during);
+  commands.ImportDirect(large.string());
+  imported = true;
+  ASSERT_TRUE(poked);
+  EXPECT_EQ(waiting, 1u);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(QTest::qWaitFor([&]() { return outside.Waiting() == 0; }, 10000));
+  EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, kLines + 3);
+}
+
+// Words read from a file and the file's own name reach the message boxes and the prompt line as
+// they stand: text that looks like markup is shown, not obeyed.
+TEST(ProgramBehaviourTest, FileTextInMessagesIsShownAsPlainText) {
+  DataFolder folder("plain-text");
+  const fs::path file = folder.root / "data" / "<b>PLATE.dxf";
+  WriteWhole(file, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n<h1>BIG\n0\n  0\nENDSEC\n  0\nEOF\n");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  WindowAnswerer answers;
+  std::string text;
+  Qt::TextFormat format = Qt::AutoText;
+  answers.Then([&](QWidget* shown) {
+    auto* box = static_cast<QMessageBox*>(shown);
+    text = box->text().toStdString();
+    format = box->textFormat();
+    box->close();
+  });
+  run.program.FileMenu()->Commands().ImportDirect(file.string());
+  EXPECT_TRUE(answers.Done());
+  EXPECT_NE(text.find("<h1>BIG"), std::string::npos) << text;
+  EXPECT_NE(text.find("<b>PLATE.dxf"), std::string::npos) << text;
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_NE(Prompt(window).find("<h1>BIG"), std::string::npos) << Prompt(window);
+  EXPECT_EQ(window.MessageBox()->textFormat(), Qt::PlainText);
 }
 
 TEST(ProgramBehaviourTest, AnArcAboveTheLargestRadiusShowsTheGeometryErrorBox) {

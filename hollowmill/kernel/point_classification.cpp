@@ -227,8 +227,29 @@ int LoopClassifyPoint(const Loop* loop, Point2D point) {
   return LoopPointClassifier(loop).Classify(point);
 }
 
+int LoopPointClassifier::RayCrossings(Point2D point) const {
+  // Laying out the bands costs a few walks; a few points are answered by the walk alone.
+  if (loop_ == nullptr || loop_->edges.count() <= kBandsAbove) {
+    return LoopRayCrossings(loop_, point, true);
+  }
+  if (walks_ < kWalksBeforeBands) {
+    ++walks_;
+    return LoopRayCrossings(loop_, point, true);
+  }
+  if (!bands_) {
+    std::vector<Edge*> edges;
+    edges.reserve(static_cast<std::size_t>(loop_->edges.count()));
+    for (Edge* edge : loop_->edges) {
+      if (edge->curve != nullptr) edges.push_back(edge);
+    }
+    bands_.emplace(edges);
+  }
+  if (const std::optional<int> n = bands_->Crossings(point)) return *n;
+  return LoopRayCrossings(loop_, point, true);
+}
+
 int LoopPointClassifier::Classify(Point2D point) const {
-  const int first = LoopRayCrossings(loop_, point, true);
+  const int first = RayCrossings(point);
   if (first == kRayOnCurve) return kPointOnBoundary;
   if (!ccw_) ccw_ = LoopOrientation(loop_) == kLoopCounterClockwise;
   return ClassifyByRays(first, *ccw_, [&](double c, double s) {

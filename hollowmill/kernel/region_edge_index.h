@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
+#include "hollowmill/kernel/edge_ray_bands.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
@@ -39,22 +40,17 @@ class RegionEdgeIndex {
 
  private:
   void Build();
-  std::int64_t Row(double y) const;
 
   const Region* region_ = nullptr;
   std::vector<Edge*> edges_;
-  Box2D bounds_;
   bool empty_ = true;
   // Without finite boxes no search can be narrowed: every edge is read.
   bool allFinite_ = true;
   // The edges' boxes in region order, halved in runs.
   BoxRunTree tree_;
   mutable std::vector<int> found_;
-  std::int64_t rows_ = 1;
-  double cell_h_ = 1.0;
-  // Horizontal bands for the ray counts; every band lists the edges whose boxes (widened) reach it.
-  std::vector<std::vector<std::int32_t>> bands_;
-  double band_margin_ = 0.0;
+  // Horizontal bands for the ray counts.
+  EdgeRayBands bands_;
 };
 
 }  // namespace marvane::hollowmill

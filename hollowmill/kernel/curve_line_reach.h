@@ -35,6 +35,13 @@ inline bool BoxClearOfLine(Point2D centre, Point2D half, Point2D q, double cos, 
   return std::abs(across) > spread;
 }
 
+// The same for a box given by its bounds.
+inline bool BoxClearOfLine(const Box2D& box, Point2D q, double cos, double sin, double margin) {
+  const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+  const Point2D half{0.5 * (box.xmax - box.xmin), 0.5 * (box.ymax - box.ymin)};
+  return BoxClearOfLine(centre, half, q, cos, sin, margin);
+}
+
 // The curve's reach, at the current tolerances, lies wholly to one side of the line through q
 // along (cos, sin), farther than twice the coincidence tolerance.
 bool CurveClearOfLine(const Curve& curve, Point2D q, double cos, double sin);

@@ -40,16 +40,20 @@ RegionEdgeIndex::RegionEdgeIndex(const Loop* loop) {
 
 void RegionEdgeIndex::Build() {
   empty_ = edges_.empty();
-  std::vector<Box2D> boxes;
-  boxes.reserve(edges_.size());
-  for (const Edge* edge : edges_) {
-    const Box2D& box = edge->curve->box;
-    allFinite_ = allFinite_ && Finite(box);
-    boxes.push_back(box);
-  }
-  // The tree's boxes must order; without finite bounds every search reads every edge.
-  if (allFinite_) tree_ = BoxRunTree(std::move(boxes));
+  for (const Edge* edge : edges_) allFinite_ = allFinite_ && Finite(edge->curve->box);
   bands_ = EdgeRayBands(edges_);
+}
+
+const BoxRunTree& RegionEdgeIndex::Tree() const {
+  // Made at the first search, since some users only count rays.
+  if (!treeMade_) {
+    treeMade_ = true;
+    std::vector<Box2D> boxes;
+    boxes.reserve(edges_.size());
+    for (const Edge* edge : edges_) boxes.push_back(edge->curve->box);
+    tree_ = BoxRunTree(std::move(boxes));
+  }
+  return tree_;
 }
 
 void RegionEdgeIndex::EdgesNearBox(const Box2D& box, double margin, std::vector<Edge*>& out) const {
@@ -69,7 +73,7 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
     return;
   }
   // The tree's test is the same as BoxesOverlapWithin, and it gives the edges in region order.
-  tree_.Overlapping(box, margin, found_);
+  Tree().Overlapping(box, margin, found_);
   for (const int i : found_) {
     if (i >= from) out.push_back(edges_[static_cast<std::size_t>(i)]);
   }

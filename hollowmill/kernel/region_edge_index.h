@@ -40,6 +40,8 @@ class RegionEdgeIndex {
 
  private:
   void Build();
+  // The tree of the edges' boxes; every box is finite.
+  const BoxRunTree& Tree() const;
 
   const Region* region_ = nullptr;
   std::vector<Edge*> edges_;
@@ -47,7 +49,8 @@ class RegionEdgeIndex {
   // Without finite boxes no search can be narrowed: every edge is read.
   bool allFinite_ = true;
   // The edges' boxes in region order, halved in runs.
-  BoxRunTree tree_;
+  mutable BoxRunTree tree_;
+  mutable bool treeMade_ = false;
   mutable std::vector<int> found_;
   // Horizontal bands for the ray counts.
   EdgeRayBands bands_;

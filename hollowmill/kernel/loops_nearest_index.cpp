@@ -72,9 +72,8 @@ bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
 }
 
 bool LoopsNearestIndex::LoopNearestChanged(std::size_t i, Point2D point, bool endsToo,
-                                           const std::vector<char>& changed,
-                                           std::vector<int>& near, LoopPosition* position,
-                                           Point2D* nearest) const {
+                                           const std::vector<char>& changed, std::vector<int>& near,
+                                           LoopPosition* position, Point2D* nearest) const {
   const auto isChanged = [&](int k) { return changed[static_cast<std::size_t>(k)] != 0; };
   return LoopNearestUnless(i, point, endsToo, isChanged, near, position, nearest);
 }

@@ -166,8 +166,8 @@ RegionRayHitIndex::RegionRayHitIndex(const Region* region)
       if (walk_) return;
       const Box2D grown{box.xmin - *beyond, box.ymin - *beyond, box.xmax + *beyond,
                         box.ymax + *beyond};
-      extent_ = std::max({extent_, std::abs(grown.xmin), std::abs(grown.xmax),
-                          std::abs(grown.ymin), std::abs(grown.ymax)});
+      extent_ = std::max({extent_, std::abs(grown.xmin), std::abs(grown.xmax), std::abs(grown.ymin),
+                          std::abs(grown.ymax)});
       edges_.push_back(edge);
       boxes.push_back(grown);
     }
@@ -192,8 +192,8 @@ bool RegionRayHitIndex::FirstHit(Point2D point, double angle, Point2D* hit,
   const double sin = std::sin(angle);
   // A grown box and its curve's box with the reach added are the same box rounded apart; the
   // margin's share of every coordinate met keeps the tree's test the stricter one.
-  const double margin = 2.0 * tol.Coincidence() +
-                        1e-9 * (1.0 + extent_ + std::abs(point.x) + std::abs(point.y));
+  const double margin =
+      2.0 * tol.Coincidence() + 1e-9 * (1.0 + extent_ + std::abs(point.x) + std::abs(point.y));
   OwnedEdgeIntersections hits;
   tree_.VisitNearLine(point, cos, sin, margin, [&](int i) {
     ProbeEdge(*probe, point, cos, sin, edges_[static_cast<std::size_t>(i)], hits);

@@ -211,8 +211,8 @@ TEST_F(PointClassificationTest, AClassifierOfManyEdgesAnswersAsEachPointAlone) {
       const LoopPointClassifier classifier(loop);
       for (const Point2D p : points) {
         ASSERT_EQ(classifier.Classify(p), LoopClassifyPoint(loop, p))
-            << "trial " << trial << (reversed ? " reversed" : "") << " at (" << p.x << ", "
-            << p.y << ")";
+            << "trial " << trial << (reversed ? " reversed" : "") << " at (" << p.x << ", " << p.y
+            << ")";
       }
     }
   }

@@ -40,8 +40,18 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
   const Point2D base = c1 + k * d;
   const Point2D across{-d.y, d.x};
+  // Where the circles touch, the half chord is 0 and the two candidates are mostly one point to the
+  // last bit: its answers are taken once more instead of being worked out again.
+  Point2D previous;
+  bool added = false;
+  ArcMeeting meeting;
   for (const double side : {1.0, -1.0}) {
     const Point2D candidate = base + (side * h) * across;
+    if (side < 0.0 && SameBits(candidate.x, previous.x) && SameBits(candidate.y, previous.y)) {
+      if (added) meetings.Add(meeting);
+      continue;
+    }
+    previous = candidate;
     double t1 = 0.0;
     double t2 = 0.0;
     Point2D foot1;
@@ -49,7 +59,9 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
     if (!ArcParamOfPoint(first, 0.0, 2.0, candidate, t1, &foot1)) continue;
     if (!ArcParamOfPoint(second, 0.0, 2.0, candidate, t2, &foot2)) continue;
     if (!PointsCoincide(foot1, foot2)) continue;
-    meetings.Add({t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false});
+    meeting = {t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false};
+    meetings.Add(meeting);
+    added = true;
   }
   if (meetings.count == 2) {
     ArcMeeting& m0 = meetings.at[0];

@@ -42,6 +42,11 @@ class BoxRunTree {
   // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
   // answers from i on would give, found in one walk over the leaves.
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
+  // Every pair (i, j) of a box i of this tree and a box j of the other that come within the
+  // margin of each other, ordered by i and then j: what asking the other's Overlapping for every
+  // box i in turn gives, found in one walk down both trees.
+  void OverlappingPairsWith(const BoxRunTree& other, double margin,
+                            std::vector<std::pair<int, int>>& out) const;
 
   // Visits the boxes nearest to the point first: a run is passed over when beyond(its box's
   // squared distance) says so, asked again when its turn comes, and of a visited leaf every box is

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -77,6 +78,41 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
   for (const int i : found_) {
     if (i >= from) out.push_back(edges_[static_cast<std::size_t>(i)]);
   }
+}
+
+namespace {
+
+// The lists of the pairs (i, j), each i's partners j in order, the pairs ordered by `first`.
+template <typename First, typename Second>
+void ListsOf(const std::vector<std::pair<int, int>>& pairs, std::size_t count,
+             const std::vector<Edge*>& partners, First first, Second second,
+             RegionEdgeIndex::NearLists& lists) {
+  lists.starts.assign(count + 1, 0);
+  for (const auto& pair : pairs) ++lists.starts[static_cast<std::size_t>(first(pair)) + 1];
+  for (std::size_t i = 1; i <= count; ++i) lists.starts[i] += lists.starts[i - 1];
+  lists.near.resize(pairs.size());
+  std::vector<std::int32_t> at(lists.starts.begin(), lists.starts.end() - 1);
+  // The pairs come ordered by i and then j, so each j's partners i go in in order too.
+  for (const auto& pair : pairs) {
+    lists.near[static_cast<std::size_t>(at[static_cast<std::size_t>(first(pair))]++)] =
+        partners[static_cast<std::size_t>(second(pair))];
+  }
+}
+
+}  // namespace
+
+bool RegionEdgeIndex::NearEachOther(const RegionEdgeIndex& other, double margin, NearLists& mine,
+                                    NearLists& theirs) const {
+  if (!allFinite_ || !other.allFinite_) return false;
+  std::vector<std::pair<int, int>> pairs;
+  if (!empty_ && !other.empty_) Tree().OverlappingPairsWith(other.Tree(), margin, pairs);
+  ListsOf(
+      pairs, edges_.size(), other.edges_, [](const auto& p) { return p.first; },
+      [](const auto& p) { return p.second; }, mine);
+  ListsOf(
+      pairs, other.edges_.size(), edges_, [](const auto& p) { return p.second; },
+      [](const auto& p) { return p.first; }, theirs);
+  return true;
 }
 
 int RegionEdgeIndex::RayCrossings(Point2D point) const {

@@ -32,6 +32,16 @@ class RegionEdgeIndex {
   // The same, leaving out the edges before number `from` (counting the edges with a curve).
   void EdgesNearBoxFrom(const Box2D& box, double margin, std::int32_t from,
                         std::vector<Edge*>& out) const;
+  // EdgesNearBox for every edge of this index and of the other at once, by the other's edges and
+  // this one's: the edges near edge i (counting the edges with a curve, in region order) are
+  // near[starts[i]] up to near[starts[i + 1]], in region order. False, leaving the lists, when
+  // some box is not finite; then each edge asks EdgesNearBox.
+  struct NearLists {
+    std::vector<std::int32_t> starts;
+    std::vector<Edge*> near;
+  };
+  bool NearEachOther(const RegionEdgeIndex& other, double margin, NearLists& mine,
+                     NearLists& theirs) const;
   // The +x ray crossing count of the region from the point, as RegionRayCrossings answers it (on
   // an edge -1, undecided -2), reading only the edges whose boxes reach the ray's height.
   int RayCrossings(Point2D point) const;

@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 #include <variant>
+#include <vector>
 
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -137,28 +139,33 @@ std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
 }
 
 // The edges ranked by their squared distances, one at a time in the order the search meets them;
-// the first of equally near edges stays the best.
+// the first of equally near edges stays the best. A box is passed over when it lies farther than
+// the best place by more than `beyond`, the farthest any edge's places reach beyond its box.
 class Ranking {
  public:
-  Ranking(Point2D point, double within, const KernelTolerances& tol)
+  Ranking(Point2D point, double within, double beyond, const KernelTolerances& tol)
       : point_(point),
         // No squared distance is below 0, so a bound of 0 or less never stops the search.
         withinSquared_(within > 0.0 ? within * within : 0.0),
+        beyond_(beyond),
         tol_(tol) {}
 
-  double BestSquared() const { return bestSquared_; }
+  // The squared box distance past which no edge can offer a place nearer than the best.
+  double PassOverSquared() const { return passOverSquared_; }
   Edge* Best() const { return best_; }
   const Ranked& BestRanked() const { return ranked_[bestSlot_]; }
 
   // The edge with its box; false when it turns out nearer than the bound, which ends the search.
   bool Offer(Edge* edge, const Box2D& box) {
-    if (BoxDistanceSquared(box, point_) > bestSquared_) return true;
+    if (BoxDistanceSquared(box, point_) > passOverSquared_) return true;
     // Two records take turns: the best so far and the one the next edge is ranked into.
     Ranked& candidate = ranked_[1 - bestSlot_];
     const double squared = EdgeNearestSquared(edge, point_, tol_, candidate);
     if (squared < withinSquared_) return false;
     if (squared < bestSquared_) {
       bestSquared_ = squared;
+      const double pastBest = std::sqrt(squared) + beyond_;
+      passOverSquared_ = std::max(squared, pastBest * pastBest);
       best_ = edge;
       bestSlot_ = 1 - bestSlot_;
     }
@@ -168,19 +175,43 @@ class Ranking {
  private:
   Point2D point_;
   double withinSquared_;
+  double beyond_;
   const KernelTolerances& tol_;
   double bestSquared_ = std::numeric_limits<double>::infinity();
+  double passOverSquared_ = std::numeric_limits<double>::infinity();
   Edge* best_ = nullptr;
   Ranked ranked_[2];
   int bestSlot_ = 0;
 };
+
+// The largest reach of the edges beyond their boxes per unit of resolution; infinity when some
+// edge has no bound.
+template <typename Edges>
+double ReachOf(const Edges& edges) {
+  double reach = 0.0;
+  for (const Edge* edge : edges) {
+    if (edge->curve == nullptr) continue;
+    const std::optional<double> beyond = CurveReachBeyondBox(*edge->curve, 1.0);
+    if (!beyond) return std::numeric_limits<double>::infinity();
+    reach = std::max(reach, *beyond);
+  }
+  return reach;
+}
 
 }  // namespace
 
 EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
     : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
                                                          : EdgeBoxTree(loop)),
-      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr) {}
+      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
+      reach_(ReachOf(loop.edges)) {}
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {
+  std::vector<Edge*> edges;
+  edges.reserve(static_cast<std::size_t>(tree_.size()));
+  for (int i = 0; i < tree_.size(); ++i) edges.push_back(tree_.edge(i));
+  reach_ = ReachOf(edges);
+}
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   std::optional<Point2D> unit;
@@ -197,7 +228,8 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
   const KernelTolerances& tol = Tolerances();
-  Ranking ranking(point, within, tol);
+  const double beyond = reach_ * tol.Resolution();
+  Ranking ranking(point, within, beyond, tol);
   if (walked_ != nullptr) {
     for (Edge* edge : walked_->edges) {
       if (edge->curve != nullptr && !ranking.Offer(edge, edge->curve->box)) return Outcome::kNearer;
@@ -206,7 +238,7 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
     if (tree_.root() < 0) return Outcome::kNone;
     // Searching the nearer boxes first, so the rest prune away.
     const bool whole = tree_.VisitNearestFirst(
-        point, [&](double squared) { return squared > ranking.BestSquared(); },
+        point, [&](double squared) { return squared > ranking.PassOverSquared(); },
         [&](int i) { return ranking.Offer(tree_.edge(i), tree_.box(i)); });
     if (!whole) return Outcome::kNearer;
   }
@@ -229,6 +261,8 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   }
   // Then, of the places about as near, the one square to its edge, the edges taken in loop order.
   const double reach = place.distance + tol.Coincidence();
+  // The boxes that may hold such a place, grown by how far beyond them a place may lie.
+  const double gather = reach + beyond;
   bool found = false;
   double bestOblique = 0.0;
   const auto consider = [&](Edge* edge) {
@@ -259,15 +293,15 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
       }
       any = true;
     }
-    if (!any || !BoxesOverlapWithin(all, around, reach)) return Outcome::kNone;
+    if (!any || !BoxesOverlapWithin(all, around, gather)) return Outcome::kNone;
     for (Edge* edge : walked_->edges) {
-      if (edge->curve != nullptr && BoxesOverlapWithin(edge->curve->box, around, reach)) {
+      if (edge->curve != nullptr && BoxesOverlapWithin(edge->curve->box, around, gather)) {
         consider(edge);
       }
     }
   } else {
     std::vector<int> near;
-    tree_.Overlapping(around, reach, near);
+    tree_.Overlapping(around, gather, near);
     for (const int i : near) consider(tree_.edge(i));
   }
   return found ? Outcome::kFound : Outcome::kNone;

@@ -3,7 +3,9 @@
 // visits only the edges that could hold a nearer place. Each edge's foot of the perpendicular and
 // its two end points are tried; of the places within the coincidence tolerance of the nearest, the
 // one most nearly square to its edge wins (the first in loop order on a tie), so a point beside a
-// corner finds the edge it stands square to.
+// corner finds the edge it stands square to. A curve may offer a place a little beyond its box (a
+// line's foot within the resolution of its range's ends): a box is passed over only when it lies
+// farther than the best place by more than that reach.
 
 #include <optional>
 #include <utility>
@@ -26,7 +28,7 @@ class EdgeNearestIndex {
  public:
   // Reads the loop's edges as they are now; the loop must not change while the index is used.
   explicit EdgeNearestIndex(const Loop& loop);
-  explicit EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {}
+  explicit EdgeNearestIndex(EdgeBoxTree tree);
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;
@@ -45,6 +47,9 @@ class EdgeNearestIndex {
   // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be
   // one leaf, searched in loop order all the same, and not building it saves its three arrays.
   const Loop* walked_ = nullptr;
+  // How far beyond their boxes the edges' places may lie, per unit of resolution: the largest
+  // over the edges, infinity when some edge has no bound (then no box is passed over).
+  double reach_ = 0.0;
 };
 
 }  // namespace marvane::hollowmill

@@ -307,4 +307,48 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   return found ? Outcome::kFound : Outcome::kNone;
 }
 
+namespace {
+
+// The distance from the point to a point of the edge: for a line the nearest one of its range, for
+// other kinds the nearest of its ends and middle; infinity when the edge gives none.
+double DistanceToSomePoint(const Edge* edge, Point2D point) {
+  const Curve& curve = *edge->curve;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    const Point2D d = line->end - line->start;
+    const double length = VectorLengthSquared(d);
+    const double t = length > 0.0 ? VectorDot(point - line->start, d) / length : curve.start.t;
+    return PointDistance(point, LinePointAt(*line, std::clamp(t, curve.start.t, curve.end.t)));
+  }
+  double nearest = std::numeric_limits<double>::infinity();
+  const CurveParam start = EdgeStartParam(edge);
+  const CurveParam end = EdgeEndParam(edge);
+  CurveParam middle{0.5 * (start.t + end.t), start.span};
+  EdgeParamNormalize(edge, middle);
+  for (const CurveParam& at : {start, middle, end}) {
+    Point2D p;
+    if (EdgePointAt(edge, at, p)) nearest = std::min(nearest, PointDistance(point, p));
+  }
+  return nearest;
+}
+
+}  // namespace
+
+bool EdgeNearestIndex::SomePointWithin(Point2D point, double radius) const {
+  if (!(radius > 0.0)) return false;
+  const auto near = [&](const Edge* edge) {
+    return edge->curve != nullptr && DistanceToSomePoint(edge, point) < radius;
+  };
+  if (walked_ != nullptr) {
+    for (const Edge* edge : walked_->edges) {
+      if (near(edge)) return true;
+    }
+    return false;
+  }
+  // The points tried lie in their edges' boxes, so a box as far as the radius holds none nearer.
+  const double squared = radius * radius;
+  return !tree_.VisitNearestFirst(
+      point, [&](double boxSquared) { return boxSquared >= squared; },
+      [&](int i) { return !near(tree_.edge(i)); });
+}
+
 }  // namespace marvane::hollowmill

@@ -42,6 +42,11 @@ class EdgeNearestIndex {
   Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
                               std::optional<Point2D>& unitTangent) const;
 
+  // True when some point of the loop is shown to lie nearer to the point than `radius`: a line's
+  // nearest point within its range, or an end or the middle of another edge. False says nothing
+  // for sure of a place the test does not try (the inner points of arcs).
+  bool SomePointWithin(Point2D point, double radius) const;
+
  private:
   EdgeBoxTree tree_;
   // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be

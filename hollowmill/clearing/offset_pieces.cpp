@@ -198,13 +198,59 @@ void MarkSameWayOverlaps(const List<Loop>& loops) {
   }
 }
 
+// How much nearer to the source than the offset distance every point of a piece left out lies, in
+// coincidence tolerances. A crossing such a piece makes on another lies at least half of it from
+// any point at the distance, twice the farthest that stretches are ever joined across (1000
+// tolerances, between open loops), so neither it nor the samples beside it come near a kept place.
+constexpr double kDeepMargin = 4000.0;
+
+// Which pieces take part in the crossing search: false for a piece whose box lies wholly nearer
+// to the source than the distance less the margin, shown by some source point within that reach
+// of the box's centre less its half diagonal (and a tolerance for the box's rounding).
+std::vector<bool> PiecesTakingPart(const std::vector<OffsetChain>& pieces,
+                                   const OffsetValidity& validity) {
+  const double tol = Tolerances().Coincidence();
+  const double reach = std::abs(validity.Distance()) - kDeepMargin * tol;
+  std::vector<bool> takesPart(pieces.size(), true);
+  if (!(reach > 0.0)) return takesPart;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Box2D& box = pieces[i].loop->box;
+    const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+    const double half = 0.5 * std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) + tol;
+    const double radius = reach - half;
+    if (radius > 0.0 && validity.Index().SomePointWithin(centre, radius)) takesPart[i] = false;
+  }
+  return takesPart;
+}
+
 }  // namespace
 
-void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClosed,
-                          const OffsetValidity& validity) {
+int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
+                         const OffsetValidity& validity, bool leaveOutDeep) {
+  int leftOut = 0;
+  if (leaveOutDeep && sourceClosed && !OffsetSpecHasEntries(validity.Spec())) {
+    const std::vector<bool> takesPart = PiecesTakingPart(pieces, validity);
+    {
+      List<Loop> all;
+      for (const OffsetChain& piece : pieces) ListAppend(all, piece.loop.get());
+      LoopsFindAllCrossings(all, true, sourceClosed, takesPart);
+    }
+    // The pieces left out are done with: they meet nothing and keep nothing.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (!takesPart[i]) continue;
+      if (kept != i) pieces[kept] = std::move(pieces[i]);
+      ++kept;
+    }
+    leftOut = static_cast<int>(pieces.size() - kept);
+    pieces.resize(kept);
+  } else {
+    List<Loop> all;
+    for (const OffsetChain& piece : pieces) ListAppend(all, piece.loop.get());
+    LoopsFindAllCrossings(all, true, sourceClosed);
+  }
   List<Loop> loops;
   for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
-  LoopsFindAllCrossings(loops, true, sourceClosed);
   for (Loop* loop : loops) {
     while (!LoopDedupCrossings(loop)) {
     }
@@ -219,6 +265,7 @@ void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClo
   }
   for (Loop* loop : loops) AddEndVertices(*loop, remembered);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
+  return leftOut;
 }
 
 namespace {

@@ -387,18 +387,26 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
 
 }  // namespace
 
-void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+namespace {
+
+void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+             const std::vector<bool>* takesPart) {
   const KernelTolerances& tol = Tolerances();
   const double margin = (tol.CoarseFactor() + 1.0) * tol.Coincidence();
   const std::size_t count = static_cast<std::size_t>(loops.count());
+  const auto leftOut = [&](std::size_t i) {
+    return takesPart != nullptr && (i >= takesPart->size() || !(*takesPart)[i]);
+  };
   EdgeTreeCache edgeTrees(count);
   if (loops.count() <= kLoopsPairedOneByOne) {
     // Each loop with itself and those after it, in list order: the pairs, and their order, that
     // the tree below names.
     std::size_t i = 0;
     for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next, ++i) {
+      if (leftOut(i)) continue;
       std::size_t j = i;
       for (ListNode<Loop>* r = q; r != nullptr; r = r->next, ++j) {
+        if (leftOut(j)) continue;
         if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
         if (r == q && !withSelf) continue;
         FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
@@ -407,7 +415,8 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
     return;
   }
   // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
-  // trying, each loop with those after it in list order.
+  // trying, each loop with those after it in list order; the pairs of a loop left out are passed
+  // over as they come.
   std::vector<ListNode<Loop>*> nodes;
   std::vector<Box2D> boxes;
   nodes.reserve(count);
@@ -421,9 +430,21 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
   tree.OverlappingPairs(margin, pairs);
   for (const auto& [i, j] : pairs) {
     if (i == j && !withSelf) continue;
+    if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
                       joinedEnds, edgeTrees, static_cast<std::size_t>(j));
   }
+}
+
+}  // namespace
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+  FindAll(loops, withSelf, joinedEnds, nullptr);
+}
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+                           const std::vector<bool>& takesPart) {
+  FindAll(loops, withSelf, joinedEnds, &takesPart);
 }
 
 }  // namespace marvane::hollowmill

@@ -319,7 +319,10 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
   std::optional<EdgeBoxTree> own;
   const EdgeBoxTree& tree =
       treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
-  const double margin = tol.CoarseFactor() * tol.Coincidence();
+  // Every pair step turns down two curves whose boxes lie farther apart than the coincidence
+  // tolerance before solving anything (as ApartCurves does above), so pairs beyond it are never
+  // named.
+  const double margin = tol.Coincidence();
   if (a == b) {
     // A loop against itself: the tree walked against itself names the same pairs at once. Its
     // edges are those with curves in list order, so one list of facts serves both edges of a pair.

@@ -12,6 +12,7 @@
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -400,6 +401,8 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
   const auto leftOut = [&](std::size_t i) {
     return takesPart != nullptr && (i >= takesPart->size() || !(*takesPart)[i]);
   };
+  // The search changes no edge list, and long loops take crossings all along them.
+  CrossingOrderScope order;
   EdgeTreeCache edgeTrees(count);
   if (loops.count() <= kLoopsPairedOneByOne) {
     // Each loop with itself and those after it, in list order: the pairs, and their order, that

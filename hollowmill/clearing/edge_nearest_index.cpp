@@ -333,22 +333,28 @@ double DistanceToSomePoint(const Edge* edge, Point2D point) {
 
 }  // namespace
 
-bool EdgeNearestIndex::SomePointWithin(Point2D point, double radius) const {
+bool EdgeNearestIndex::SomePointWithin(Point2D point, double radius, const Edge** hint) const {
   if (!(radius > 0.0)) return false;
+  const Edge* found = nullptr;
   const auto near = [&](const Edge* edge) {
-    return edge->curve != nullptr && DistanceToSomePoint(edge, point) < radius;
+    if (edge->curve == nullptr || !(DistanceToSomePoint(edge, point) < radius)) return false;
+    found = edge;
+    return true;
   };
+  if (hint != nullptr && *hint != nullptr && near(*hint)) return true;
   if (walked_ != nullptr) {
     for (const Edge* edge : walked_->edges) {
-      if (near(edge)) return true;
+      if (near(edge)) break;
     }
-    return false;
+  } else {
+    // The points tried lie in their edges' boxes, so a box as far as the radius holds none nearer.
+    const double squared = radius * radius;
+    tree_.VisitNearestFirst(
+        point, [&](double boxSquared) { return boxSquared >= squared; },
+        [&](int i) { return !near(tree_.edge(i)); });
   }
-  // The points tried lie in their edges' boxes, so a box as far as the radius holds none nearer.
-  const double squared = radius * radius;
-  return !tree_.VisitNearestFirst(
-      point, [&](double boxSquared) { return boxSquared >= squared; },
-      [&](int i) { return !near(tree_.edge(i)); });
+  if (found != nullptr && hint != nullptr) *hint = found;
+  return found != nullptr;
 }
 
 }  // namespace marvane::hollowmill

@@ -44,8 +44,10 @@ class EdgeNearestIndex {
 
   // True when some point of the loop is shown to lie nearer to the point than `radius`: a line's
   // nearest point within its range, or an end or the middle of another edge. False says nothing
-  // for sure of a place the test does not try (the inner points of arcs).
-  bool SomePointWithin(Point2D point, double radius) const;
+  // for sure of a place the test does not try (the inner points of arcs). Given a hint, the edge it
+  // holds is tried first, and the edge found is left in it: neighbouring points mostly find the
+  // same edge.
+  bool SomePointWithin(Point2D point, double radius, const Edge** hint = nullptr) const;
 
  private:
   EdgeBoxTree tree_;

@@ -213,12 +213,15 @@ std::vector<bool> PiecesTakingPart(const std::vector<OffsetChain>& pieces,
   const double reach = std::abs(validity.Distance()) - kDeepMargin * tol;
   std::vector<bool> takesPart(pieces.size(), true);
   if (!(reach > 0.0)) return takesPart;
+  const Edge* near = nullptr;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Box2D& box = pieces[i].loop->box;
     const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
     const double half = 0.5 * std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) + tol;
     const double radius = reach - half;
-    if (radius > 0.0 && validity.Index().SomePointWithin(centre, radius)) takesPart[i] = false;
+    if (radius > 0.0 && validity.Index().SomePointWithin(centre, radius, &near)) {
+      takesPart[i] = false;
+    }
   }
   return takesPart;
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hollowmill/kernel/curve_offset.h"
@@ -224,6 +225,37 @@ TEST(EdgeNearestIndex, FindsAFootBeyondItsLinesBox) {
     EXPECT_EQ(found.position.edge, line);
     EXPECT_NEAR(found.distance, 1.0, 1e-9);
   }
+}
+
+// Whether some point of the outline lies within a radius of a point: on outlines of lines, where
+// every nearest point is tried, exactly when the walk's nearest place lies within it; with a hint
+// of the last edge found, the same answers.
+TEST(EdgeNearestIndex, SomePointWithinARadiusAsTheWalkFindsIt) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  std::uniform_real_distribution<double> radius(0.0, 6.0);
+  int near = 0;
+  for (const testing::OutlineShape& shape : testing::SearchOutlines(true)) {
+    if (std::string(shape.name).find("polygon") == std::string::npos &&
+        std::string(shape.name) != "line star") {
+      continue;
+    }
+    std::mt19937 random(5);
+    LoopPtr loop(shape.make(random));
+    const EdgeNearestIndex index(*loop);
+    const Edge* hint = nullptr;
+    for (const Point2D point : ProbePoints(random, *loop, 100)) {
+      const double r = radius(random);
+      const double nearest = WalkEveryEdge(*loop, point).nearest;
+      if (std::abs(nearest - r) < 1e-6) continue;
+      SCOPED_TRACE(::testing::Message() << shape.name << " at " << point.x << ", " << point.y
+                                        << " radius " << r << " nearest " << nearest);
+      EXPECT_EQ(index.SomePointWithin(point, r), nearest < r);
+      EXPECT_EQ(index.SomePointWithin(point, r, &hint), nearest < r);
+      near += nearest < r ? 1 : 0;
+    }
+  }
+  EXPECT_GT(near, 100);
 }
 
 TEST(EdgeNearestIndex, AnEmptyLoopHasNoNearestPlace) {

@@ -184,17 +184,18 @@ class Ranking {
   int bestSlot_ = 0;
 };
 
-// The largest reach of the edges beyond their boxes per unit of resolution; infinity when some
-// edge has no bound.
-template <typename Edges>
-double ReachOf(const Edges& edges) {
+// How far beyond its box the edge's places may lie per unit of resolution; infinity without a
+// bound.
+double ReachOfEdge(const Edge* edge) {
+  if (edge->curve == nullptr) return 0.0;
+  const std::optional<double> beyond = CurveReachBeyondBox(*edge->curve, 1.0);
+  return beyond ? *beyond : std::numeric_limits<double>::infinity();
+}
+
+// The largest reach of the loop's edges.
+double ReachOf(const Loop& loop) {
   double reach = 0.0;
-  for (const Edge* edge : edges) {
-    if (edge->curve == nullptr) continue;
-    const std::optional<double> beyond = CurveReachBeyondBox(*edge->curve, 1.0);
-    if (!beyond) return std::numeric_limits<double>::infinity();
-    reach = std::max(reach, *beyond);
-  }
+  for (const Edge* edge : loop.edges) reach = std::max(reach, ReachOfEdge(edge));
   return reach;
 }
 
@@ -204,14 +205,14 @@ EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
     : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
                                                          : EdgeBoxTree(loop)),
       walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
-      reach_(ReachOf(loop.edges)) {}
+      reach_(ReachOf(loop)) {}
 
 EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {
-  std::vector<Edge*> edges;
-  edges.reserve(static_cast<std::size_t>(tree_.size()));
-  for (int i = 0; i < tree_.size(); ++i) edges.push_back(tree_.edge(i));
-  reach_ = ReachOf(edges);
+  for (int i = 0; i < tree_.size(); ++i) reach_ = std::max(reach_, ReachOfEdge(tree_.edge(i)));
 }
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges)
+    : tree_(std::move(tree)), reach_(sameEdges.reach_) {}
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   std::optional<Point2D> unit;

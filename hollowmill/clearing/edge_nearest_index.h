@@ -29,6 +29,8 @@ class EdgeNearestIndex {
   // Reads the loop's edges as they are now; the loop must not change while the index is used.
   explicit EdgeNearestIndex(const Loop& loop);
   explicit EdgeNearestIndex(EdgeBoxTree tree);
+  // The tree of the same edges as another index's (in another order), their reach taken from it.
+  EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges);
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;

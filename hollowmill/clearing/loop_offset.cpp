@@ -111,7 +111,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       EdgeBoxTree given(std::move(before));
       const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
       OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep);
-      restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
+      restored.emplace(EdgeNearestIndex(std::move(given), validity.Index()), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);

@@ -138,9 +138,44 @@ std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
   return VectorNormalize(tangent);
 }
 
+// How far beyond its box the edge's places may lie per unit of resolution; infinity without a
+// bound. A line's is worked out here, as the searches ask it of every line they pass.
+double ReachOfEdge(const Edge* edge) {
+  if (edge->curve == nullptr) return 0.0;
+  const Curve& curve = *edge->curve;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    return LineReachBeyondBox(*line, 1.0);
+  }
+  const std::optional<double> beyond = CurveReachBeyondBox(curve, 1.0);
+  return beyond ? *beyond : std::numeric_limits<double>::infinity();
+}
+
+// The largest reach of the edges: a line's grows with its length, so of the lines only the
+// longest one's is worked out.
+template <typename EachEdge>
+double LargestReach(EachEdge eachEdge) {
+  const Edge* longest = nullptr;
+  double longestLength = -1.0;
+  double reach = 0.0;
+  eachEdge([&](const Edge* edge) {
+    if (edge->curve == nullptr) return;
+    if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
+      const double length = PointDistanceL1(line->start, line->end);
+      if (length > longestLength) {
+        longestLength = length;
+        longest = edge;
+      }
+    } else {
+      reach = std::max(reach, ReachOfEdge(edge));
+    }
+  });
+  return longest != nullptr ? std::max(reach, ReachOfEdge(longest)) : reach;
+}
+
 // The edges ranked by their squared distances, one at a time in the order the search meets them;
 // the first of equally near edges stays the best. A box is passed over when it lies farther than
-// the best place by more than `beyond`, the farthest any edge's places reach beyond its box.
+// the best place by more than `beyond`, the farthest any edge's places reach beyond its box, or,
+// with `beyond` below 0, by more than its own edge's reach.
 class Ranking {
  public:
   Ranking(Point2D point, double within, double beyond, const KernelTolerances& tol)
@@ -157,15 +192,17 @@ class Ranking {
 
   // The edge with its box; false when it turns out nearer than the bound, which ends the search.
   bool Offer(Edge* edge, const Box2D& box) {
-    if (BoxDistanceSquared(box, point_) > passOverSquared_) return true;
+    if (const double boxSquared = BoxDistanceSquared(box, point_);
+        boxSquared > passOverSquared_ && PassesOver(edge, boxSquared)) {
+      return true;
+    }
     // Two records take turns: the best so far and the one the next edge is ranked into.
     Ranked& candidate = ranked_[1 - bestSlot_];
     const double squared = EdgeNearestSquared(edge, point_, tol_, candidate);
     if (squared < withinSquared_) return false;
     if (squared < bestSquared_) {
       bestSquared_ = squared;
-      const double pastBest = std::sqrt(squared) + beyond_;
-      passOverSquared_ = std::max(squared, pastBest * pastBest);
+      passOverSquared_ = beyond_ < 0.0 ? squared : PastBest(beyond_);
       best_ = edge;
       bestSlot_ = 1 - bestSlot_;
     }
@@ -173,6 +210,16 @@ class Ranking {
   }
 
  private:
+  // The squared distance b past the best: (sqrt(s) + b)^2 = s + 2 b sqrt(s) + b^2, and
+  // 2 sqrt(s) <= s + 1, so a bound a little past the exact one, without the square root.
+  double PastBest(double b) const { return bestSquared_ + b * (bestSquared_ + 1.0 + b); }
+
+  // A box farther than the best: passed over unless its own edge's places may reach nearer.
+  bool PassesOver(const Edge* edge, double boxSquared) const {
+    if (beyond_ >= 0.0) return true;
+    return boxSquared > PastBest(ReachOfEdge(edge) * tol_.Resolution());
+  }
+
   Point2D point_;
   double withinSquared_;
   double beyond_;
@@ -184,19 +231,17 @@ class Ranking {
   int bestSlot_ = 0;
 };
 
-// How far beyond its box the edge's places may lie per unit of resolution; infinity without a
-// bound.
-double ReachOfEdge(const Edge* edge) {
-  if (edge->curve == nullptr) return 0.0;
-  const std::optional<double> beyond = CurveReachBeyondBox(*edge->curve, 1.0);
-  return beyond ? *beyond : std::numeric_limits<double>::infinity();
+// The largest reach of the loop's edges, or of the tree's.
+double ReachOf(const Loop& loop) {
+  return LargestReach([&](const auto& take) {
+    for (const Edge* edge : loop.edges) take(edge);
+  });
 }
 
-// The largest reach of the loop's edges.
-double ReachOf(const Loop& loop) {
-  double reach = 0.0;
-  for (const Edge* edge : loop.edges) reach = std::max(reach, ReachOfEdge(edge));
-  return reach;
+double ReachOf(const EdgeBoxTree& tree) {
+  return LargestReach([&](const auto& take) {
+    for (int i = 0; i < tree.size(); ++i) take(tree.edge(i));
+  });
 }
 
 }  // namespace
@@ -205,14 +250,17 @@ EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
     : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
                                                          : EdgeBoxTree(loop)),
       walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
-      reach_(ReachOf(loop)) {}
+      // A walked loop's edges are passed over by their own reach, read as they are met.
+      reach_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? -1.0 : ReachOf(loop)) {}
 
-EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {
-  for (int i = 0; i < tree_.size(); ++i) reach_ = std::max(reach_, ReachOfEdge(tree_.edge(i)));
-}
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree)
+    : tree_(std::move(tree)), reach_(ReachOf(tree_)) {}
 
 EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges)
-    : tree_(std::move(tree)), reach_(sameEdges.reach_) {}
+    : tree_(std::move(tree)), reach_(sameEdges.reach_) {
+  // A walked index keeps no reach of its edges.
+  if (reach_ < 0.0) reach_ = ReachOf(tree_);
+}
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   std::optional<Point2D> unit;
@@ -229,7 +277,7 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
   const KernelTolerances& tol = Tolerances();
-  const double beyond = reach_ * tol.Resolution();
+  const double beyond = reach_ < 0.0 ? -1.0 : reach_ * tol.Resolution();
   Ranking ranking(point, within, beyond, tol);
   if (walked_ != nullptr) {
     for (Edge* edge : walked_->edges) {
@@ -262,8 +310,6 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   }
   // Then, of the places about as near, the one square to its edge, the edges taken in loop order.
   const double reach = place.distance + tol.Coincidence();
-  // The boxes that may hold such a place, grown by how far beyond them a place may lie.
-  const double gather = reach + beyond;
   bool found = false;
   double bestOblique = 0.0;
   const auto consider = [&](Edge* edge) {
@@ -281,28 +327,17 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   };
   const Box2D around = BoxFromPoint(point);
   if (walked_ != nullptr) {
-    // The edges whose boxes come near, as the one leaf's tree would name them: none unless the
-    // box of them all comes near.
-    bool any = false;
-    Box2D all{};
-    for (const Edge* edge : walked_->edges) {
-      if (edge->curve == nullptr) continue;
-      if (!any) {
-        all = edge->curve->box;
-      } else {
-        BoxAddBox(all, edge->curve->box);
-      }
-      any = true;
-    }
-    if (!any || !BoxesOverlapWithin(all, around, gather)) return Outcome::kNone;
+    // The edges whose boxes, grown by their own reach, come near: a place of any other lies
+    // farther than the reach.
     for (Edge* edge : walked_->edges) {
-      if (edge->curve != nullptr && BoxesOverlapWithin(edge->curve->box, around, gather)) {
-        consider(edge);
-      }
+      if (edge->curve == nullptr) continue;
+      const double grown = ReachOfEdge(edge) * tol.Resolution();
+      if (BoxesOverlapWithin(edge->curve->box, around, reach + grown)) consider(edge);
     }
   } else {
+    // The boxes that may hold such a place, grown by how far beyond them a place may lie.
     std::vector<int> near;
-    tree_.Overlapping(around, gather, near);
+    tree_.Overlapping(around, reach + beyond, near);
     for (const int i : near) consider(tree_.edge(i));
   }
   return found ? Outcome::kFound : Outcome::kNone;

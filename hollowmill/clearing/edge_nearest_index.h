@@ -57,7 +57,8 @@ class EdgeNearestIndex {
   // one leaf, searched in loop order all the same, and not building it saves its three arrays.
   const Loop* walked_ = nullptr;
   // How far beyond their boxes the edges' places may lie, per unit of resolution: the largest
-  // over the edges, infinity when some edge has no bound (then no box is passed over).
+  // over the edges, infinity when some edge has no bound (then no box is passed over); -1 for a
+  // walked loop, whose edges are passed over by their own reach.
   double reach_ = 0.0;
 };
 

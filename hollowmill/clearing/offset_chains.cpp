@@ -51,11 +51,10 @@ struct RawEdge {
   // a concave turn between two lines or arcs offset by one distance: their offsets may be cut back
   // to where they cross instead of ending the chain there.
   bool trimsIntoNext = false;
-  // A corner point kept as its record alone, where the chains are offset straight away: no point
-  // edge is made only to be offset and freed. Its side bits are `cornerFlags`.
-  std::optional<PointWithTangents> corner = std::nullopt;
-  std::int32_t cornerFlags = 0;
 
+  // A corner point kept as its record alone, in the chains' corners in order, where the chains
+  // are offset straight away: no point edge is made only to be offset and freed.
+  bool IsCornerRecord() const { return made == nullptr && source == nullptr; }
   // The source edge or the edge made for the offset; not for a corner kept as a record.
   const Edge& edge() const { return made != nullptr ? *made : *source; }
 };
@@ -83,9 +82,16 @@ bool MayTrim(const RawEdge& entry, bool closedSource) {
   return closedSource && IsUncappedSourceLineOrArc(entry);
 }
 
+// A corner point kept as its record, with the side bits its point edge would carry.
+struct CornerRecord {
+  PointWithTangents point;
+  std::int32_t flags = 0;
+};
+
 // The raw chains one after the other, each from its start up to the next one's.
 struct RawChains {
   std::vector<RawEdge> edges;
+  std::vector<CornerRecord> corners;
   // Where each chain starts in `edges`, and the distance it is offset by.
   std::vector<std::pair<std::size_t, double>> starts;
   // The source's entries before the chains are cut, kept here only for their room.
@@ -96,6 +102,7 @@ struct RawChains {
   }
   void Clear() {
     edges.clear();
+    corners.clear();
     starts.clear();
     entries.clear();
   }
@@ -230,10 +237,8 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
       const PointWithTangents corner = CornerOf(a, b, tA, tB);
       out.back().cornerKind = kCornerTangent;
       if (cornerRecords) {
-        RawEdge entry{nullptr, nullptr, da, kCornerTangent};
-        entry.corner = corner;
-        entry.cornerFlags = CornerSideBits(a, b);
-        out.push_back(std::move(entry));
+        chains.corners.push_back({corner, CornerSideBits(a, b)});
+        out.push_back(RawEdge{nullptr, nullptr, da, kCornerTangent});
         continue;
       }
       EdgePtr made = PointEdge(corner.point, corner.start_tangent, corner.end_tangent,
@@ -306,8 +311,8 @@ int OffsetEdgeCurves(const Edge& edge, double distance, OffsetCornerMode mode, L
 
 // An offset edge of the curve at the back of `edges`, running and flagged as the edge it offsets
 // and rooted at `root`; null (the curve freed) when there is no curve or memory runs out.
-Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flags, Edge* root,
-                       List<Edge>& edges) {
+inline Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flags,
+                              Edge* root, List<Edge>& edges) {
   if (curve == nullptr) return nullptr;
   Edge* made = EdgeNew(nullptr, std::move(curve), direction);
   if (made == nullptr || ListAppend(edges, made) == nullptr) {
@@ -319,7 +324,7 @@ Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flag
   return made;
 }
 
-Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List<Edge>& edges) {
+inline Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List<Edge>& edges) {
   return AppendOffsetEdge(std::move(curve), edge.direction, edge.flags, root, edges);
 }
 
@@ -622,13 +627,15 @@ bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spe
   if (!RawChainsOf(source, distance, spec, trim, true, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());
   PieceMaker maker(spec, pieces);
+  std::size_t nextCorner = 0;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     maker.Start(raw.starts[chain].second);
     const std::size_t end = raw.End(chain);
     for (std::size_t i = raw.starts[chain].first; i < end; ++i) {
       const RawEdge& entry = raw.edges[i];
-      if (entry.corner) {
-        maker.AddCorner(*entry.corner, entry.cornerFlags, entry.cornerKind);
+      if (entry.IsCornerRecord()) {
+        const CornerRecord& corner = raw.corners[nextCorner++];
+        maker.AddCorner(corner.point, corner.flags, entry.cornerKind);
         continue;
       }
       Edge* root = nullptr;

@@ -21,6 +21,11 @@ namespace marvane::hollowmill {
 // another kind, which have no such bound and are always read. Lengths are taken as |dx| + |dy|,
 // never less than the true ones.
 std::optional<double> CurveReachBeyondBox(const Curve& curve, double resolution);
+// The reach of a line: inline, as nearest searches ask it of the lines they pass.
+inline double LineReachBeyondBox(const LineSegment& line, double resolution) {
+  return 4.0 * resolution *
+         (std::abs(line.end.x - line.start.x) + std::abs(line.end.y - line.start.y));
+}
 
 // The box of centre and half sizes lies farther than the margin to one side of the line through q
 // along the unit direction (cos, sin). A share of the distance is added for the rounding of the

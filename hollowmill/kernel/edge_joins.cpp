@@ -124,10 +124,10 @@ class LargestGap {
     if (!aEndKnown || !bStartKnown) return false;
     const double dx = bStart.x - aEnd.x;
     const double dy = bStart.y - aEnd.y;
+    if (dx * dx + dy * dy < unseen_) return false;
     // Ends that meet exactly, as most of a clean outline's do, neither join nor raise the largest
     // gap, even while the largest is still nothing.
     if (dx == 0.0 && dy == 0.0) return false;
-    if (dx * dx + dy * dy < unseen_) return false;
     return JoinMeasured(a, aEnd, b, bStart);
   }
 

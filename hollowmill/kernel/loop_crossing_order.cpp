@@ -190,7 +190,7 @@ ListNode<CrossingVertex>* LoopInsertCrossing(Loop* loop, CrossingVertex* vertex)
   if (node == nullptr) return ListAppend(loop->crossings, vertex);
   // Walking a short loop per comparison costs less than setting up the single walk.
   const Loop* order_loop = vertex->edge != nullptr ? vertex->edge->owner : nullptr;
-  if (order_loop != nullptr && order_loop->edges.count() >= 256) {
+  if (order_loop != nullptr && order_loop->edges.count() >= kLongCrossingLoop) {
     return InsertWithOneWalk(*loop, vertex, *order_loop);
   }
   for (; node != nullptr; node = node->next) {

@@ -23,6 +23,8 @@
 namespace marvane::hollowmill {
 namespace {
 
+using testing::LoopsOf;
+
 class OffsetCutBackTest : public testing::RunTimeTolerances {};
 
 OffsetSpec WithCutting(bool on) {
@@ -73,20 +75,6 @@ void ExpectSameLoops(const std::vector<const Loop*>& cut, const std::vector<cons
   EXPECT_NEAR(cutArea, splitArea, 1e-9) << what;
   EXPECT_LE(FarthestFrom(cut, split), 1e-9) << what;
   EXPECT_LE(FarthestFrom(split, cut), 1e-9) << what;
-}
-
-std::vector<const Loop*> LoopsOf(const List<Loop>& loops) {
-  std::vector<const Loop*> all;
-  for (const Loop* loop : loops) all.push_back(loop);
-  return all;
-}
-
-std::vector<const Loop*> LoopsOf(const List<Region>& regions) {
-  std::vector<const Loop*> all;
-  for (const Region* region : regions) {
-    for (const Loop* loop : region->loops) all.push_back(loop);
-  }
-  return all;
 }
 
 TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {

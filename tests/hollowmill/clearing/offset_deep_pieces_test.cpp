@@ -27,6 +27,7 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::BulgeVertex;
+using testing::LoopsOf;
 
 class OffsetDeepPiecesTest : public testing::RunTimeTolerances {};
 
@@ -70,20 +71,6 @@ void ExpectSameBits(const std::vector<const Loop*>& a, const std::vector<const L
       }
     }
   }
-}
-
-std::vector<const Loop*> LoopsOf(const List<Loop>& loops) {
-  std::vector<const Loop*> all;
-  for (const Loop* loop : loops) all.push_back(loop);
-  return all;
-}
-
-std::vector<const Loop*> LoopsOf(const List<Region>& regions) {
-  std::vector<const Loop*> all;
-  for (const Region* region : regions) {
-    for (const Loop* loop : region->loops) all.push_back(loop);
-  }
-  return all;
 }
 
 // r = base (1 + depth sin(lobes theta)) round the origin at n points, as lines or as arcs of a

@@ -1,6 +1,9 @@
 #include "hollowmill/app/job_clearing_calls.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "hollowmill/app/job_engine_records.h"
 #include "hollowmill/clearing/pocket_job.h"
@@ -20,7 +23,33 @@ namespace {
 // The engine's own regions behind a job region list; freed with the list.
 struct EngineRegions {
   OwnedRegions regions;
+  // For a region offset inwards, by its index: the distance and a copy of what the offset gave,
+  // taken before any strategy changes those regions. The uncut parts by the same radius are grown
+  // back from it instead of shrinking the region once more, which would make the same regions
+  // again: the offset changes its region only by joining its edges' gaps, once for all.
+  struct Shrunk {
+    double distance = 0.0;
+    OwnedRegions regions;
+  };
+  mutable std::vector<std::optional<Shrunk>> shrunk;
 };
+
+void KeepShrunk(const EngineRegions& source, std::size_t index, double distance,
+                const List<Region>& made, std::int32_t from) {
+  if (source.shrunk.size() <= index) source.shrunk.resize(index + 1);
+  std::optional<EngineRegions::Shrunk>& kept = source.shrunk[index];
+  kept.reset();
+  EngineRegions::Shrunk copies;
+  copies.distance = distance;
+  std::int32_t at = 0;
+  for (const Region* region : made) {
+    if (at++ < from) continue;
+    RegionPtr copy(RegionCopy(region));
+    if (copy == nullptr || ListAppend(copies.regions, copy.get()) == nullptr) return;
+    copy.release();
+  }
+  kept = std::move(copies);
+}
 
 EngineRegions& Engine(JobRegionList& list) {
   if (!list.engine) list.engine = std::make_shared<EngineRegions>();
@@ -80,6 +109,8 @@ class EngineCalls : public ClearingCalls {
   }
 
   void RegionSetEdgeSide1(JobRegionList& regions) override {
+    // Offsets made before the marks change are not what the regions would give now.
+    Engine(regions).shrunk.clear();
     const List<Region>& list = Engine(regions).regions;
     for (ListNode<Region>* node = list.first(); node != nullptr; node = node->next) {
       ::marvane::hollowmill::RegionSetEdgeSide1(node->data);
@@ -95,8 +126,11 @@ class EngineCalls : public ClearingCalls {
     if (!node || !node->data) return;
     EngineRegions& target = Engine(out);
     const std::int32_t before = target.regions.count();
-    ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions);
+    const bool made =
+        ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions);
     AppendPlain(out, before);
+    if (index < source->shrunk.size()) source->shrunk[index].reset();
+    if (made && distance < 0.0) KeepShrunk(*source, index, distance, target.regions, before);
   }
 
   int ProfileChains(const JobRegionList& regions, const JobProfileSettings& settings,
@@ -132,8 +166,12 @@ class EngineCalls : public ClearingCalls {
     if (!job) return kClearingNothingToDo;
     EngineRegions& target = Engine(out);
     const std::int32_t before = target.regions.count();
-    const int code = ::marvane::hollowmill::UncutRegionsCompute(&engine->regions, *job,
-                                                                &target.regions, nullptr);
+    std::vector<List<Region>*> shrunk;
+    for (std::optional<EngineRegions::Shrunk>& kept : engine->shrunk) {
+      shrunk.push_back(kept && kept->distance == -job->toolRadius ? &kept->regions : nullptr);
+    }
+    const int code = ::marvane::hollowmill::UncutRegionsComputeShrunk(
+        &engine->regions, *job, &target.regions, nullptr, shrunk);
     AppendPlain(out, before);
     return code;
   }

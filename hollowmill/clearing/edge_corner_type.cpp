@@ -64,9 +64,8 @@ inline Running RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
 // The kind where the raw tangents settle it beyond doubt, without their unit vectors. Scaled to
 // |x| + |y| = 1 they are between 1/sqrt(2) and 1 long, so their cross product has the sign of the
 // unit vectors' and between half and all of its size: clearly below -resolution it is a concave
-// turn, clearly within it and pointing the same way a straight run. Nothing otherwise (a convex
-// turn, a fold, or too near a bound), where the unit tangents decide. Most junctions of a chain
-// are of the two plain kinds.
+// turn, clearly above it a convex one, clearly within it and pointing the same way a straight run.
+// Nothing otherwise (a fold, or too near a bound), where the unit tangents decide.
 std::optional<std::int32_t> PlainKind(Point2D rawA, Point2D rawB, double res) {
   const double la = std::abs(rawA.x) + std::abs(rawA.y);
   const double lb = std::abs(rawB.x) + std::abs(rawB.y);
@@ -77,6 +76,7 @@ std::optional<std::int32_t> PlainKind(Point2D rawA, Point2D rawB, double res) {
   const double p = sa.x * sb.x + sa.y * sb.y;
   constexpr double kRounding = 1e-14;
   if (c < -res * (1.0 + 1e-6) - kRounding) return kCornerConcave;
+  if (c > res * (1.0 + 1e-6) + kRounding) return kCornerConvex;
   if (2.0 * std::abs(c) + kRounding < res * (1.0 - 1e-6) && p > 0.25) return kCornerTangent;
   return std::nullopt;
 }

@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 #include <variant>
+#include <vector>
 
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -136,29 +138,71 @@ std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
   return VectorNormalize(tangent);
 }
 
+// How far beyond its box the edge's places may lie per unit of resolution; infinity without a
+// bound. A line's is worked out here, as the searches ask it of every line they pass.
+double ReachOfEdge(const Edge* edge) {
+  if (edge->curve == nullptr) return 0.0;
+  const Curve& curve = *edge->curve;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    return LineReachBeyondBox(*line, 1.0);
+  }
+  const std::optional<double> beyond = CurveReachBeyondBox(curve, 1.0);
+  return beyond ? *beyond : std::numeric_limits<double>::infinity();
+}
+
+// The largest reach of the edges: a line's grows with its length, so of the lines only the
+// longest one's is worked out.
+template <typename EachEdge>
+double LargestReach(EachEdge eachEdge) {
+  const Edge* longest = nullptr;
+  double longestLength = -1.0;
+  double reach = 0.0;
+  eachEdge([&](const Edge* edge) {
+    if (edge->curve == nullptr) return;
+    if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
+      const double length = PointDistanceL1(line->start, line->end);
+      if (length > longestLength) {
+        longestLength = length;
+        longest = edge;
+      }
+    } else {
+      reach = std::max(reach, ReachOfEdge(edge));
+    }
+  });
+  return longest != nullptr ? std::max(reach, ReachOfEdge(longest)) : reach;
+}
+
 // The edges ranked by their squared distances, one at a time in the order the search meets them;
-// the first of equally near edges stays the best.
+// the first of equally near edges stays the best. A box is passed over when it lies farther than
+// the best place by more than `beyond`, the farthest any edge's places reach beyond its box, or,
+// with `beyond` below 0, by more than its own edge's reach.
 class Ranking {
  public:
-  Ranking(Point2D point, double within, const KernelTolerances& tol)
+  Ranking(Point2D point, double within, double beyond, const KernelTolerances& tol)
       : point_(point),
         // No squared distance is below 0, so a bound of 0 or less never stops the search.
         withinSquared_(within > 0.0 ? within * within : 0.0),
+        beyond_(beyond),
         tol_(tol) {}
 
-  double BestSquared() const { return bestSquared_; }
+  // The squared box distance past which no edge can offer a place nearer than the best.
+  double PassOverSquared() const { return passOverSquared_; }
   Edge* Best() const { return best_; }
   const Ranked& BestRanked() const { return ranked_[bestSlot_]; }
 
   // The edge with its box; false when it turns out nearer than the bound, which ends the search.
   bool Offer(Edge* edge, const Box2D& box) {
-    if (BoxDistanceSquared(box, point_) > bestSquared_) return true;
+    if (const double boxSquared = BoxDistanceSquared(box, point_);
+        boxSquared > passOverSquared_ && PassesOver(edge, boxSquared)) {
+      return true;
+    }
     // Two records take turns: the best so far and the one the next edge is ranked into.
     Ranked& candidate = ranked_[1 - bestSlot_];
     const double squared = EdgeNearestSquared(edge, point_, tol_, candidate);
     if (squared < withinSquared_) return false;
     if (squared < bestSquared_) {
       bestSquared_ = squared;
+      passOverSquared_ = beyond_ < 0.0 ? squared : PastBest(beyond_);
       best_ = edge;
       bestSlot_ = 1 - bestSlot_;
     }
@@ -166,21 +210,57 @@ class Ranking {
   }
 
  private:
+  // The squared distance b past the best: (sqrt(s) + b)^2 = s + 2 b sqrt(s) + b^2, and
+  // 2 sqrt(s) <= s + 1, so a bound a little past the exact one, without the square root.
+  double PastBest(double b) const { return bestSquared_ + b * (bestSquared_ + 1.0 + b); }
+
+  // A box farther than the best: passed over unless its own edge's places may reach nearer.
+  bool PassesOver(const Edge* edge, double boxSquared) const {
+    if (beyond_ >= 0.0) return true;
+    return boxSquared > PastBest(ReachOfEdge(edge) * tol_.Resolution());
+  }
+
   Point2D point_;
   double withinSquared_;
+  double beyond_;
   const KernelTolerances& tol_;
   double bestSquared_ = std::numeric_limits<double>::infinity();
+  double passOverSquared_ = std::numeric_limits<double>::infinity();
   Edge* best_ = nullptr;
   Ranked ranked_[2];
   int bestSlot_ = 0;
 };
+
+// The largest reach of the loop's edges, or of the tree's.
+double ReachOf(const Loop& loop) {
+  return LargestReach([&](const auto& take) {
+    for (const Edge* edge : loop.edges) take(edge);
+  });
+}
+
+double ReachOf(const EdgeBoxTree& tree) {
+  return LargestReach([&](const auto& take) {
+    for (int i = 0; i < tree.size(); ++i) take(tree.edge(i));
+  });
+}
 
 }  // namespace
 
 EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
     : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
                                                          : EdgeBoxTree(loop)),
-      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr) {}
+      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
+      // A walked loop's edges are passed over by their own reach, read as they are met.
+      reach_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? -1.0 : ReachOf(loop)) {}
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree)
+    : tree_(std::move(tree)), reach_(ReachOf(tree_)) {}
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges)
+    : tree_(std::move(tree)), reach_(sameEdges.reach_) {
+  // A walked index keeps no reach of its edges.
+  if (reach_ < 0.0) reach_ = ReachOf(tree_);
+}
 
 bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
   std::optional<Point2D> unit;
@@ -197,7 +277,8 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
   const KernelTolerances& tol = Tolerances();
-  Ranking ranking(point, within, tol);
+  const double beyond = reach_ < 0.0 ? -1.0 : reach_ * tol.Resolution();
+  Ranking ranking(point, within, beyond, tol);
   if (walked_ != nullptr) {
     for (Edge* edge : walked_->edges) {
       if (edge->curve != nullptr && !ranking.Offer(edge, edge->curve->box)) return Outcome::kNearer;
@@ -206,7 +287,7 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
     if (tree_.root() < 0) return Outcome::kNone;
     // Searching the nearer boxes first, so the rest prune away.
     const bool whole = tree_.VisitNearestFirst(
-        point, [&](double squared) { return squared > ranking.BestSquared(); },
+        point, [&](double squared) { return squared > ranking.PassOverSquared(); },
         [&](int i) { return ranking.Offer(tree_.edge(i), tree_.box(i)); });
     if (!whole) return Outcome::kNearer;
   }
@@ -246,31 +327,70 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   };
   const Box2D around = BoxFromPoint(point);
   if (walked_ != nullptr) {
-    // The edges whose boxes come near, as the one leaf's tree would name them: none unless the
-    // box of them all comes near.
-    bool any = false;
-    Box2D all{};
-    for (const Edge* edge : walked_->edges) {
-      if (edge->curve == nullptr) continue;
-      if (!any) {
-        all = edge->curve->box;
-      } else {
-        BoxAddBox(all, edge->curve->box);
-      }
-      any = true;
-    }
-    if (!any || !BoxesOverlapWithin(all, around, reach)) return Outcome::kNone;
+    // The edges whose boxes, grown by their own reach, come near: a place of any other lies
+    // farther than the reach.
     for (Edge* edge : walked_->edges) {
-      if (edge->curve != nullptr && BoxesOverlapWithin(edge->curve->box, around, reach)) {
-        consider(edge);
-      }
+      if (edge->curve == nullptr) continue;
+      const double grown = ReachOfEdge(edge) * tol.Resolution();
+      if (BoxesOverlapWithin(edge->curve->box, around, reach + grown)) consider(edge);
     }
   } else {
+    // The boxes that may hold such a place, grown by how far beyond them a place may lie.
     std::vector<int> near;
-    tree_.Overlapping(around, reach, near);
+    tree_.Overlapping(around, reach + beyond, near);
     for (const int i : near) consider(tree_.edge(i));
   }
   return found ? Outcome::kFound : Outcome::kNone;
+}
+
+namespace {
+
+// The distance from the point to a point of the edge: for a line the nearest one of its range, for
+// other kinds the nearest of its ends and middle; infinity when the edge gives none.
+double DistanceToSomePoint(const Edge* edge, Point2D point) {
+  const Curve& curve = *edge->curve;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    const Point2D d = line->end - line->start;
+    const double length = VectorLengthSquared(d);
+    const double t = length > 0.0 ? VectorDot(point - line->start, d) / length : curve.start.t;
+    return PointDistance(point, LinePointAt(*line, std::clamp(t, curve.start.t, curve.end.t)));
+  }
+  double nearest = std::numeric_limits<double>::infinity();
+  const CurveParam start = EdgeStartParam(edge);
+  const CurveParam end = EdgeEndParam(edge);
+  CurveParam middle{0.5 * (start.t + end.t), start.span};
+  EdgeParamNormalize(edge, middle);
+  for (const CurveParam& at : {start, middle, end}) {
+    Point2D p;
+    if (EdgePointAt(edge, at, p)) nearest = std::min(nearest, PointDistance(point, p));
+  }
+  return nearest;
+}
+
+}  // namespace
+
+bool EdgeNearestIndex::SomePointWithin(Point2D point, double radius, const Edge** hint) const {
+  if (!(radius > 0.0)) return false;
+  const Edge* found = nullptr;
+  const auto near = [&](const Edge* edge) {
+    if (edge->curve == nullptr || !(DistanceToSomePoint(edge, point) < radius)) return false;
+    found = edge;
+    return true;
+  };
+  if (hint != nullptr && *hint != nullptr && near(*hint)) return true;
+  if (walked_ != nullptr) {
+    for (const Edge* edge : walked_->edges) {
+      if (near(edge)) break;
+    }
+  } else {
+    // The points tried lie in their edges' boxes, so a box as far as the radius holds none nearer.
+    const double squared = radius * radius;
+    tree_.VisitNearestFirst(
+        point, [&](double boxSquared) { return boxSquared >= squared; },
+        [&](int i) { return !near(tree_.edge(i)); });
+  }
+  if (found != nullptr && hint != nullptr) *hint = found;
+  return found != nullptr;
 }
 
 }  // namespace marvane::hollowmill

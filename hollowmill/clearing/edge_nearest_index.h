@@ -3,7 +3,9 @@
 // visits only the edges that could hold a nearer place. Each edge's foot of the perpendicular and
 // its two end points are tried; of the places within the coincidence tolerance of the nearest, the
 // one most nearly square to its edge wins (the first in loop order on a tie), so a point beside a
-// corner finds the edge it stands square to.
+// corner finds the edge it stands square to. A curve may offer a place a little beyond its box (a
+// line's foot within the resolution of its range's ends): a box is passed over only when it lies
+// farther than the best place by more than that reach.
 
 #include <optional>
 #include <utility>
@@ -26,7 +28,9 @@ class EdgeNearestIndex {
  public:
   // Reads the loop's edges as they are now; the loop must not change while the index is used.
   explicit EdgeNearestIndex(const Loop& loop);
-  explicit EdgeNearestIndex(EdgeBoxTree tree) : tree_(std::move(tree)) {}
+  explicit EdgeNearestIndex(EdgeBoxTree tree);
+  // The tree of the same edges as another index's (in another order), their reach taken from it.
+  EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges);
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;
@@ -40,11 +44,22 @@ class EdgeNearestIndex {
   Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
                               std::optional<Point2D>& unitTangent) const;
 
+  // True when some point of the loop is shown to lie nearer to the point than `radius`: a line's
+  // nearest point within its range, or an end or the middle of another edge. False says nothing
+  // for sure of a place the test does not try (the inner points of arcs). Given a hint, the edge it
+  // holds is tried first, and the edge found is left in it: neighbouring points mostly find the
+  // same edge.
+  bool SomePointWithin(Point2D point, double radius, const Edge** hint = nullptr) const;
+
  private:
   EdgeBoxTree tree_;
   // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be
   // one leaf, searched in loop order all the same, and not building it saves its three arrays.
   const Loop* walked_ = nullptr;
+  // How far beyond their boxes the edges' places may lie, per unit of resolution: the largest
+  // over the edges, infinity when some edge has no bound (then no box is passed over); -1 for a
+  // walked loop, whose edges are passed over by their own reach.
+  double reach_ = 0.0;
 };
 
 }  // namespace marvane::hollowmill

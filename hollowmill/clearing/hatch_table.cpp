@@ -29,14 +29,15 @@ bool LineOrArcOnly(const Loop& loop) {
 }
 
 // The hits of one line where it changes between inside and outside, in order along it.
-std::vector<Hit> LineCrossings(const Loop& loop, const LoopPointClassifier& sides, Point2D through,
-                               Point2D direction, double reach) {
+std::vector<Hit> LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides,
+                               Point2D through, Point2D direction, double reach,
+                               std::vector<int>& near) {
   std::vector<Hit> hits;
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
   if (!line) return hits;
   OwnedEdgeIntersections found;
-  CurveIntersectLoop(*line, &loop, true, true, false, found);
+  CurveIntersectLoopIndexed(*line, edges, true, true, near, found);
   for (const EdgeIntersection* record : found) {
     const Point2D p = record->intersection.point;
     hits.push_back({p, record->intersection.second, record->second,
@@ -118,9 +119,11 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
                        std::hypot(first.x - from.x, first.y - from.y);
   std::vector<Hit> all;
   const LoopPointClassifier sides(&loop);
+  const EdgeBoxTree edges(loop);
+  std::vector<int> near;
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    std::vector<Hit> hits = LineCrossings(loop, sides, through, {cos, sin}, reach);
+    std::vector<Hit> hits = LineCrossings(edges, sides, through, {cos, sin}, reach, near);
     if (hits.size() < 2) continue;
     all.insert(all.end(), hits.begin(), hits.end());
   }

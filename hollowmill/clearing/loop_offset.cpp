@@ -103,21 +103,23 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     ReversedWhile turn(source, reversed, noted ? &before : nullptr);
     std::vector<OffsetChain> pieces;
     if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
+    const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
     if (noted) {
       // The results are judged against the source as it is given back and the pieces against it
       // as it stands now: the same edges in the other order. Both indexes come from the edges the
       // turn noted, so neither walks the loop again.
       EdgeBoxTree given(std::move(before));
       const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity);
-      restored.emplace(EdgeNearestIndex(std::move(given)), distance, spec);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep);
+      restored.emplace(EdgeNearestIndex(std::move(given), validity.Index()), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep);
       restored.emplace(std::move(validity).TakeIndex(), distance, spec);
     } else {
-      OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec));
+      OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec),
+                           leaveOutDeep);
     }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;

@@ -11,8 +11,10 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_transforms.h"
+#include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/ray_hits.h"
+#include "hollowmill/kernel/region_edge_index.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -122,14 +124,15 @@ void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
 // of an extreme can graze its own curve a hair's breadth away, where the probe meets the curve
 // twice in a near-double root; a meeting that near the point is passed over, whatever the
 // coincidence tolerance (no cut that short is of use).
-bool FirstCrossing(const Region& region, Point2D point, Point2D& hit, LoopPosition& position) {
+bool FirstCrossing(const Region& region, const RegionRayHitIndex& rays, Point2D point, Point2D& hit,
+                   LoopPosition& position) {
   Box2D box;
   LoopsBox(region.loops, box);
   const double near = std::max(Tolerances().Coincidence(),
                                1e-6 * (1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin)));
   Point2D from = point;
   for (int graze = 0; graze < 4; ++graze) {
-    if (!RegionFirstRayHit(&region, from, 0.0, &hit, &position)) return false;
+    if (!rays.FirstHit(from, 0.0, &hit, &position)) return false;
     if (PointDistance(hit, point) > near) return true;
     from = hit;
   }
@@ -146,14 +149,17 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
                      return a.point.x > b.point.x;
                    });
   std::vector<Cut> cuts;
+  if (turning.empty()) return cuts;
+  const RegionRayHitIndex rays(&region);
+  const RegionEdgeIndex edges(&region);
   for (const TurningPoint& t : turning) {
     Point2D hit;
     LoopPosition position;
-    if (!FirstCrossing(region, t.point, hit, position)) continue;
+    if (!FirstCrossing(region, rays, t.point, hit, position)) continue;
     if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
     if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
     // A cut along the boundary or outside it would only make slivers.
-    if (RegionClassifyPoint(&region, PointMidpoint(t.point, hit)) != 0) continue;
+    if (edges.ClassifyPoint(PointMidpoint(t.point, hit)) != 0) continue;
     cuts.push_back({t.point, hit, t.loop, position.edge->owner, {}, {}});
   }
   return cuts;
@@ -351,10 +357,11 @@ bool CutPass(const Region& source, List<Loop>& cells) {
     ListAppend(cells, copy);
     return true;
   }
+  LoopsSplitter splitter(region->loops);
   for (const Cut& cut : cuts) {
     Point2D nearest;
-    LoopSplitEdgeNear(cut.fromLoop, cut.from, nearest);
-    LoopSplitEdgeNear(cut.toLoop, cut.to, nearest);
+    splitter.SplitEdgeNear(cut.fromLoop, cut.from, nearest);
+    splitter.SplitEdgeNear(cut.toLoop, cut.to, nearest);
   }
   std::vector<std::vector<Edge*>> loops;
   for (const Loop* loop : region->loops) loops.push_back(EdgesOf(*loop));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/clearing/offset_junction_near.h"
@@ -51,6 +52,10 @@ struct RawEdge {
   // to where they cross instead of ending the chain there.
   bool trimsIntoNext = false;
 
+  // A corner point kept as its record alone, in the chains' corners in order, where the chains
+  // are offset straight away: no point edge is made only to be offset and freed.
+  bool IsCornerRecord() const { return made == nullptr && source == nullptr; }
+  // The source edge or the edge made for the offset; not for a corner kept as a record.
   const Edge& edge() const { return made != nullptr ? *made : *source; }
 };
 
@@ -63,7 +68,7 @@ bool IsLineOrArc(const Curve& curve) {
 // of its own (kept wherever it runs), which a piece running on through its end would spread to
 // its neighbour.
 bool IsUncappedSourceLineOrArc(const RawEdge& entry) {
-  return entry.made == nullptr && entry.source->curve != nullptr &&
+  return entry.made == nullptr && entry.source != nullptr && entry.source->curve != nullptr &&
          (entry.source->flags & kEdgeCap) == 0 && IsLineOrArc(*entry.source->curve);
 }
 
@@ -77,9 +82,16 @@ bool MayTrim(const RawEdge& entry, bool closedSource) {
   return closedSource && IsUncappedSourceLineOrArc(entry);
 }
 
+// A corner point kept as its record, with the side bits its point edge would carry.
+struct CornerRecord {
+  PointWithTangents point;
+  std::int32_t flags = 0;
+};
+
 // The raw chains one after the other, each from its start up to the next one's.
 struct RawChains {
   std::vector<RawEdge> edges;
+  std::vector<CornerRecord> corners;
   // Where each chain starts in `edges`, and the distance it is offset by.
   std::vector<std::pair<std::size_t, double>> starts;
   // The source's entries before the chains are cut, kept here only for their room.
@@ -90,6 +102,7 @@ struct RawChains {
   }
   void Clear() {
     edges.clear();
+    corners.clear();
     starts.clear();
     entries.clear();
   }
@@ -151,14 +164,13 @@ std::int32_t CornerSideBits(const Edge& a, const Edge& b) {
   return 0;
 }
 
-// The point edge the offset turns round at a convex junction of a and b.
-EdgePtr CornerEdge(const Edge& a, const Edge& b, Point2D endTangent, Point2D startTangent) {
+// The corner point the offset turns round at a convex junction of a and b.
+PointWithTangents CornerOf(const Edge& a, const Edge& b, Point2D endTangent, Point2D startTangent) {
   Point2D end;
   Point2D start;
   EdgeEndPoint(&a, end);
   EdgeStartPoint(&b, start);
-  return PointEdge(PointMidpoint(end, start), endTangent, startTangent, CornerSideBits(a, b),
-                   kCornerTangent);
+  return {PointMidpoint(end, start), endTangent, startTangent};
 }
 
 bool SameDistance(double a, double b) {
@@ -167,9 +179,9 @@ bool SameDistance(double a, double b) {
 
 // The source's edges cut into chains, with caps and corner points put in. With `trimJunctions`, a
 // concave junction of two lines or arcs at one distance is marked to be cut back rather than cut
-// into two chains.
+// into two chains. With `cornerRecords`, corner points are kept as their records, not as edges.
 bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bool trimJunctions,
-                 RawChains& chains) {
+                 bool cornerRecords, RawChains& chains) {
   // The entries' room, handed back on the way out.
   std::vector<RawEdge> raw = std::move(chains.entries);
   const auto handBack = [&](bool ok) {
@@ -222,10 +234,17 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
       Point2D tA;
       Point2D tB;
       EdgeCornerKind(a, b, &tA, &tB);
-      EdgePtr corner = CornerEdge(a, b, tA, tB);
-      if (corner == nullptr) return handBack(false);
+      const PointWithTangents corner = CornerOf(a, b, tA, tB);
       out.back().cornerKind = kCornerTangent;
-      out.push_back(RawEdge{nullptr, std::move(corner), da, kCornerTangent});
+      if (cornerRecords) {
+        chains.corners.push_back({corner, CornerSideBits(a, b)});
+        out.push_back(RawEdge{nullptr, nullptr, da, kCornerTangent});
+        continue;
+      }
+      EdgePtr made = PointEdge(corner.point, corner.start_tangent, corner.end_tangent,
+                               CornerSideBits(a, b), kCornerTangent);
+      if (made == nullptr) return handBack(false);
+      out.push_back(RawEdge{nullptr, std::move(made), da, kCornerTangent});
     } else if ((kind == kCornerConcave || !same) && hasNext && !out.back().trimsIntoNext) {
       chains.starts.emplace_back(out.size(), db);
     }
@@ -239,7 +258,7 @@ bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec
                      std::vector<OffsetChain>& chains) {
   ScratchChains scratch;
   RawChains& raw = scratch.chains;
-  if (!RawChainsOf(source, distance, spec, false, raw)) return false;
+  if (!RawChainsOf(source, distance, spec, false, false, raw)) return false;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     OwnedEdges edges;
     for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
@@ -292,16 +311,21 @@ int OffsetEdgeCurves(const Edge& edge, double distance, OffsetCornerMode mode, L
 
 // An offset edge of the curve at the back of `edges`, running and flagged as the edge it offsets
 // and rooted at `root`; null (the curve freed) when there is no curve or memory runs out.
-Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List<Edge>& edges) {
+inline Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flags,
+                              Edge* root, List<Edge>& edges) {
   if (curve == nullptr) return nullptr;
-  Edge* made = EdgeNew(nullptr, std::move(curve), edge.direction);
+  Edge* made = EdgeNew(nullptr, std::move(curve), direction);
   if (made == nullptr || ListAppend(edges, made) == nullptr) {
     EdgeFree(made);
     return nullptr;
   }
-  made->flags = edge.flags;
+  made->flags = flags;
   made->rootEdge = root;
   return made;
+}
+
+inline Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List<Edge>& edges) {
+  return AppendOffsetEdge(std::move(curve), edge.direction, edge.flags, root, edges);
 }
 
 // The offset edges of one edge, appended to `edges`, the last one ending in the corner kind;
@@ -456,6 +480,38 @@ class PieceMaker {
     Note(ListLastData(made_), edge);
   }
 
+  // Adds the corner arc of a corner point kept as its record: what Add makes of its point edge.
+  void AddCorner(const PointWithTangents& corner, std::int32_t flags, std::int32_t cornerKind) {
+    if (mode_ != OffsetCornerMode::kRound) {
+      // Squared and sharp corners are cut into lines from the arc, as Add does for a point edge.
+      EdgePtr& point = squaredCorners_.emplace_back(
+          PointEdge(corner.point, corner.start_tangent, corner.end_tangent, flags, cornerKind));
+      if (point != nullptr) {
+        Add(*point, cornerKind, nullptr);
+        return;
+      }
+      squaredCorners_.pop_back();
+    }
+    Edge* made =
+        mode_ == OffsetCornerMode::kRound
+            ? AppendOffsetEdge(CurveOffsetCorner(corner, distance_), 1, flags, nullptr, made_)
+            : nullptr;
+    if (made == nullptr) {
+      if (!made_.empty()) ListLastData(made_)->cornerKind = kCornerNone;
+      failed_ = true;
+    } else {
+      made->cornerKind = cornerKind;
+    }
+    // A corner is never cut back: only its successor's offset is read after it, as the next last.
+    if (!started_) {
+      first_ = made;
+      firstSource_ = nullptr;
+    }
+    started_ = true;
+    last_ = made;
+    lastSource_ = nullptr;
+  }
+
   // Adds the offset of a line or arc after a concave junction with the one added just before, both
   // offset by the chain's distance: the two offsets are cut back to where they cross and the chain
   // goes on; where they do not cross so, the chain ends there as at any concave junction. False
@@ -465,7 +521,7 @@ class PieceMaker {
     const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
     Edge* after = made ? ListFirstData(fresh) : nullptr;
     const bool cut =
-        last_ != nullptr && after != nullptr && fresh.count() == 1 &&
+        last_ != nullptr && lastSource_ != nullptr && after != nullptr && fresh.count() == 1 &&
         CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
     if ((!cut || made_.count() >= kMostEdgesPerPiece) && !Finish()) return false;
     ListSplice(made_, fresh);
@@ -478,7 +534,10 @@ class PieceMaker {
   // concave junction, where they cross as AddAcrossConcaveJunction would have them; the piece
   // that starts with the first offset then starts where the last one ends.
   void CloseAcrossConcaveJunction() {
-    if (failed_ || first_ == nullptr || last_ == nullptr || first_ == last_) return;
+    if (failed_ || first_ == nullptr || last_ == nullptr || first_ == last_ ||
+        firstSource_ == nullptr || lastSource_ == nullptr) {
+      return;
+    }
     if (!CutBackToCrossing(*lastSource_, *last_, *firstSource_, *first_, distance_, true,
                            meetings_)) {
       return;
@@ -542,6 +601,8 @@ class PieceMaker {
   const Edge* lastSource_ = nullptr;
   // The meetings of every junction cut back, set up once: the search writes each answer afresh.
   ArcMeetings meetings_;
+  // The point edges of corners turned into lines, kept while the chain may read them.
+  std::vector<EdgePtr> squaredCorners_;
 };
 
 }  // namespace
@@ -563,14 +624,20 @@ bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spe
   ScratchChains scratch;
   RawChains& raw = scratch.chains;
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
-  if (!RawChainsOf(source, distance, spec, trim, raw)) return false;
+  if (!RawChainsOf(source, distance, spec, trim, true, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());
   PieceMaker maker(spec, pieces);
+  std::size_t nextCorner = 0;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     maker.Start(raw.starts[chain].second);
     const std::size_t end = raw.End(chain);
     for (std::size_t i = raw.starts[chain].first; i < end; ++i) {
       const RawEdge& entry = raw.edges[i];
+      if (entry.IsCornerRecord()) {
+        const CornerRecord& corner = raw.corners[nextCorner++];
+        maker.AddCorner(corner.point, corner.flags, entry.cornerKind);
+        continue;
+      }
       Edge* root = nullptr;
       if (entry.made == nullptr) {
         root = entry.source->rootEdge != nullptr ? entry.source->rootEdge

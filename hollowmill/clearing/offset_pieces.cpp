@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/offset_pieces.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -198,13 +199,76 @@ void MarkSameWayOverlaps(const List<Loop>& loops) {
   }
 }
 
+// How much nearer to the source than the offset distance every point of a piece left out lies, in
+// coincidence tolerances. A crossing such a piece makes on another lies at least half of it from
+// any point at the distance, twice the farthest that stretches are ever joined across (1000
+// tolerances, between open loops), so neither it nor the samples beside it come near a kept place.
+constexpr double kDeepMargin = 4000.0;
+
+// Below this many pieces the search for deep ones costs more than the crossings it saves.
+constexpr std::size_t kDeepPiecesFrom = 64;
+
+// The pieces left out of the crossing search: those whose box lies wholly nearer to the source
+// than the distance less the margin, shown by some source point within that reach of the box's
+// centre less its half diagonal (and a tolerance for the box's rounding). Empty when none is.
+std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
+                                const OffsetValidity& validity) {
+  const double tol = Tolerances().Coincidence();
+  const double reach = std::abs(validity.Distance()) - kDeepMargin * tol;
+  std::vector<bool> leftOut;
+  if (!(reach > 0.0)) return leftOut;
+  const Edge* near = nullptr;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Box2D& box = pieces[i].loop->box;
+    const double w = box.xmax - box.xmin;
+    const double h = box.ymax - box.ymin;
+    // Half the longer side is no more than the half diagonal: a box that long is not tried.
+    if (!(0.5 * std::max(w, h) + tol < reach)) continue;
+    const double radius = reach - (0.5 * std::hypot(w, h) + tol);
+    const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+    if (radius > 0.0 && validity.Index().SomePointWithin(centre, radius, &near)) {
+      if (leftOut.empty()) leftOut.assign(pieces.size(), false);
+      leftOut[i] = true;
+    }
+  }
+  return leftOut;
+}
+
 }  // namespace
 
-void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClosed,
-                          const OffsetValidity& validity) {
+int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
+                         const OffsetValidity& validity, bool leaveOutDeep) {
   List<Loop> loops;
   for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
-  LoopsFindAllCrossings(loops, true, sourceClosed);
+  std::vector<bool> leftOut;
+  int leftOutCount = 0;
+  if (leaveOutDeep && sourceClosed && pieces.size() >= kDeepPiecesFrom &&
+      !OffsetSpecHasEntries(validity.Spec())) {
+    leftOut = PiecesLeftOut(pieces, validity);
+  }
+  if (leftOut.empty()) {
+    LoopsFindAllCrossings(loops, true, sourceClosed);
+  } else {
+    std::vector<bool> takesPart(leftOut.size());
+    for (std::size_t i = 0; i < leftOut.size(); ++i) takesPart[i] = !leftOut[i];
+    LoopsFindAllCrossings(loops, true, sourceClosed, takesPart);
+    // The pieces left out are done with: they meet nothing and keep nothing.
+    std::size_t kept = 0;
+    leftOutCount = static_cast<int>(pieces.size());
+    ListNode<Loop>* node = loops.first();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      ListNode<Loop>* next = node->next;
+      if (leftOut[i]) {
+        loops.Erase(node);
+      } else {
+        if (kept != i) pieces[kept] = std::move(pieces[i]);
+        ++kept;
+      }
+      node = next;
+    }
+    leftOutCount -= static_cast<int>(kept);
+    pieces.resize(kept);
+  }
   for (Loop* loop : loops) {
     while (!LoopDedupCrossings(loop)) {
     }
@@ -219,6 +283,7 @@ void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClo
   }
   for (Loop* loop : loops) AddEndVertices(*loop, remembered);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
+  return leftOutCount;
 }
 
 namespace {

@@ -23,9 +23,13 @@ inline constexpr std::int32_t kCrossOppositeSecond = 0x100;
 inline constexpr std::int32_t kCrossDropped = 0x200;
 
 // Pins the crossings of the pieces on them and marks each vertex with the validity of the piece
-// on either side; vertices where nothing changes are removed.
-void OffsetPiecesValidate(const std::vector<OffsetChain>& pieces, bool sourceClosed,
-                          const OffsetValidity& validity);
+// on either side; vertices where nothing changes are removed. With `leaveOutDeep` (for a closed
+// source whose every piece has the validity's distance), pieces shown to lie wholly far nearer to
+// the source than the distance are freed and taken out first: such a piece keeps no stretch, and
+// the crossings it would make lie deep in stretches the other pieces drop. Answers the number of
+// pieces left out.
+int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
+                         const OffsetValidity& validity, bool leaveOutDeep = false);
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
 // each other. False when memory runs out.

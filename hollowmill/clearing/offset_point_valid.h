@@ -18,6 +18,10 @@ class OffsetValidity {
   // The same test over an index of the source made earlier.
   OffsetValidity(EdgeNearestIndex index, double distance, const OffsetSpec* spec);
   bool Valid(Point2D point) const;
+  // The distance every point is tested against, and the index of the source's edges.
+  double Distance() const { return distance_; }
+  const OffsetSpec* Spec() const { return spec_; }
+  const EdgeNearestIndex& Index() const { return index_; }
   // The index, for a test of the same loop at another distance.
   EdgeNearestIndex TakeIndex() && { return std::move(index_); }
 

@@ -30,6 +30,10 @@ struct OffsetSpec {
   // offsets cross and stay in one piece (for arcs, where that is shown safe); off, and on open
   // paths, every concave junction ends a piece, the plain way the shortcut is checked against.
   bool trimConcaveJunctions = true;
+  // Pieces of a closed source's offset that lie wholly far nearer to the source than the distance
+  // are left out before their crossings are sought; off, every piece is cut at every crossing, the
+  // plain way the shortcut is checked against.
+  bool leaveOutDeepPieces = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

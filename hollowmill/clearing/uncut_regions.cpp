@@ -62,22 +62,44 @@ bool LoopOpening(Loop& loop, double radius, List<Loop>& out) {
   return ok;
 }
 
-bool RegionOpening(Region& region, double radius, List<Region>& out) {
-  OwnedRegions shrunk;
-  OwnedRegions grown;
-  bool ok = RegionOffset(region, -radius, nullptr, shrunk);
+namespace {
+
+bool GrowBack(List<Region>& shrunk, double radius, List<Region>& grown) {
+  bool ok = true;
   for (ListNode<Region>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
     ok = RegionOffset(*node->data, radius, nullptr, grown);
   }
+  return ok;
+}
+
+}  // namespace
+
+bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& out) {
+  OwnedRegions grown;
+  if (!GrowBack(shrunk, radius, grown)) return false;
+  RegionsMerge(grown, out);
+  return true;
+}
+
+bool RegionOpening(Region& region, double radius, List<Region>& out) {
+  OwnedRegions shrunk;
+  OwnedRegions grown;
+  const bool ok = RegionOffset(region, -radius, nullptr, shrunk) && GrowBack(shrunk, radius, grown);
   shrunk.FreeAll();
   if (!ok) return false;
   RegionsMerge(grown, out);
   return true;
 }
 
-bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
+namespace {
+
+// RegionUncutParts, from the region shrunk by the radius when that is given.
+bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region>& out) {
   OwnedRegions opening;
-  if (!RegionOpening(region, radius, opening)) return false;
+  if (!(shrunk != nullptr ? RegionOpeningOfShrunk(*shrunk, radius, opening)
+                          : RegionOpening(region, radius, opening))) {
+    return false;
+  }
   for (Region* part : opening) RegionSetEdgeSide2(part);
   RegionSetEdgeSide1(&region);
   const std::int32_t before = out.count();
@@ -93,14 +115,28 @@ bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
   return true;
 }
 
+}  // namespace
+
+bool RegionUncutParts(Region& region, double radius, List<Region>& out) {
+  return UncutParts(region, radius, nullptr, out);
+}
+
 int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<Region>* out,
                         ToolPath* path) {
+  return UncutRegionsComputeShrunk(regions, job, out, path, {});
+}
+
+int UncutRegionsComputeShrunk(const List<Region>* regions, const PocketJob& job, List<Region>* out,
+                              ToolPath* path, std::span<List<Region>* const> shrunk) {
   if (regions == nullptr || regions->empty()) return -5;
   OwnedRegions own;
   List<Region>& work = out != nullptr ? *out : own;
   int result = 1;
+  std::size_t index = 0;
   for (Region* region : *regions) {
-    if (!RegionUncutParts(*region, job.toolRadius, work)) {
+    List<Region>* given = index < shrunk.size() ? shrunk[index] : nullptr;
+    ++index;
+    if (!UncutParts(*region, job.toolRadius, given, work)) {
       result = 0;
       break;
     }

@@ -4,6 +4,8 @@
 // radius and grown back). Edges from the pocket wall carry side 1, those along the reached area
 // side 2. The same step can clear these parts with a second, smaller tool.
 
+#include <span>
+
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/kernel_list.h"
@@ -20,11 +22,20 @@ namespace marvane::hollowmill {
 // clearing's result.
 int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<Region>* out,
                         ToolPath* path);
+// The same where the shrinking of some regions by the tool radius is already at hand: shrunk[i],
+// when given, holds what RegionOffset(region i, -tool radius) gives the region as it now stands.
+// Those regions are grown back in place of shrinking the region again; the growing changes them
+// only as a second growing would repeat alike.
+int UncutRegionsComputeShrunk(const List<Region>* regions, const PocketJob& job, List<Region>* out,
+                              ToolPath* path, std::span<List<Region>* const> shrunk);
 // Appends the uncut parts of the region; parts of area at most |radius| x tolerance vanish. The
 // region's edges are marked side 1. False when the opening or the subtraction fails.
 bool RegionUncutParts(Region& region, double radius, List<Region>& out);
 // Appends the regions of the opening, overlapping ones united.
 bool RegionOpening(Region& region, double radius, List<Region>& out);
+// The regions of the opening from the region shrunk by the radius: the shrunk regions grown back,
+// overlapping ones united.
+bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& out);
 // Appends the loops of the loop's opening.
 bool LoopOpening(Loop& loop, double radius, List<Loop>& out);
 // Clears the uncut regions with the job's uncut offset and step, nearest region after nearest.

@@ -1,6 +1,9 @@
 #include "hollowmill/kernel/arc_meetings.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -17,15 +20,50 @@ Point2D PointAt(const ArcWindow& window, double t) {
   return p;
 }
 
+struct Circle {
+  Point2D centre;
+  double radius = 0.0;
+};
+
+// The searches for crossings meet each arc against every neighbour in turn, and its circle is
+// worked out from the window alone. Each thread keeps the circles met last in a small table keyed
+// by every bit of the window, so a circle read back is the one the formulas give. Only windows
+// with a circle are asked for, which an empty slot (no bulge) never matches.
+class RecentCircles {
+ public:
+  Circle Get(const ArcWindow& window) {
+    const std::uint64_t mixed =
+        std::bit_cast<std::uint64_t>(window.start.x) ^ std::bit_cast<std::uint64_t>(window.end.y);
+    Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (!WindowsSameBits(slot.window, window)) {
+      slot.window = window;
+      slot.circle = {*ArcCentre(window), ArcRadiusFromChord(window)};
+    }
+    return slot.circle;
+  }
+
+ private:
+  static constexpr int kSlotBits = 5;
+  struct Slot {
+    ArcWindow window;
+    Circle circle;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
+thread_local RecentCircles recent_circles;
+
 // Two circles of distinct radii or centres against each other, both with a circle and neither
 // degenerate.
 ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second) {
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
-  const Point2D c1 = *ArcCentre(first);
-  const Point2D c2 = *ArcCentre(second);
-  const double r1 = ArcRadiusFromChord(first);
-  const double r2 = ArcRadiusFromChord(second);
+  const Circle one = recent_circles.Get(first);
+  const Circle two = recent_circles.Get(second);
+  const Point2D c1 = one.centre;
+  const Point2D c2 = two.centre;
+  const double r1 = one.radius;
+  const double r2 = two.radius;
   const Point2D d = c2 - c1;
   ArcMeetings meetings;
   if (PointIsZero(d)) {
@@ -40,8 +78,18 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
   const Point2D base = c1 + k * d;
   const Point2D across{-d.y, d.x};
+  // Where the circles touch, the half chord is 0 and the two candidates are mostly one point to the
+  // last bit: its answers are taken once more instead of being worked out again.
+  Point2D previous;
+  bool added = false;
+  ArcMeeting meeting;
   for (const double side : {1.0, -1.0}) {
     const Point2D candidate = base + (side * h) * across;
+    if (side < 0.0 && SameBits(candidate.x, previous.x) && SameBits(candidate.y, previous.y)) {
+      if (added) meetings.Add(meeting);
+      continue;
+    }
+    previous = candidate;
     double t1 = 0.0;
     double t2 = 0.0;
     Point2D foot1;
@@ -49,7 +97,9 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
     if (!ArcParamOfPoint(first, 0.0, 2.0, candidate, t1, &foot1)) continue;
     if (!ArcParamOfPoint(second, 0.0, 2.0, candidate, t2, &foot2)) continue;
     if (!PointsCoincide(foot1, foot2)) continue;
-    meetings.Add({t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false});
+    meeting = {t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false};
+    meetings.Add(meeting);
+    added = true;
   }
   if (meetings.count == 2) {
     ArcMeeting& m0 = meetings.at[0];

@@ -223,6 +223,42 @@ void BoxRunTree::Pairs(double margin, KeepSelf keepSelf,
   out.resize(written);
 }
 
+void BoxRunTree::OverlappingPairsWith(const BoxRunTree& other, double margin,
+                                      std::vector<std::pair<int, int>>& out) const {
+  out.clear();
+  if (root_ < 0 || other.root_ < 0) return;
+  // A pair of runs whose boxes lie apart holds no pair of boxes near each other: each run's box
+  // holds its boxes. Of two runs the longer is halved, down to two leaves, whose boxes are paired
+  // off one by one.
+  std::vector<std::pair<int, int>> pending;
+  pending.emplace_back(root_, other.root_);
+  while (!pending.empty()) {
+    const auto [ai, bi] = pending.back();
+    pending.pop_back();
+    const Node& a = node(ai);
+    const Node& b = other.node(bi);
+    if (!Near(a.box, b.box, margin)) continue;
+    if (a.left < 0 && b.left < 0) {
+      for (int i = a.first; i < a.last; ++i) {
+        const Box2D& own = box(i);
+        if (!Near(own, b.box, margin)) continue;
+        for (int j = b.first; j < b.last; ++j) {
+          if (Near(own, other.box(j), margin)) out.emplace_back(i, j);
+        }
+      }
+      continue;
+    }
+    if (b.left < 0 || (a.left >= 0 && a.last - a.first >= b.last - b.first)) {
+      pending.emplace_back(a.right, bi);
+      pending.emplace_back(a.left, bi);
+    } else {
+      pending.emplace_back(ai, b.right);
+      pending.emplace_back(ai, b.left);
+    }
+  }
+  std::sort(out.begin(), out.end());
+}
+
 EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(Gather(loop)) {}
 
 // The base is built first, from the edges before they move into the member.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/loop.h"
 
 namespace marvane::hollowmill {
@@ -41,12 +42,22 @@ class BoxRunTree {
   // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
   // answers from i on would give, found in one walk over the leaves.
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
+  // Every pair (i, j) of a box i of this tree and a box j of the other that come within the
+  // margin of each other, ordered by i and then j: what asking the other's Overlapping for every
+  // box i in turn gives, found in one walk down both trees.
+  void OverlappingPairsWith(const BoxRunTree& other, double margin,
+                            std::vector<std::pair<int, int>>& out) const;
 
   // Visits the boxes nearest to the point first: a run is passed over when beyond(its box's
   // squared distance) says so, asked again when its turn comes, and of a visited leaf every box is
   // handed to visit(i) in sequence order. False as soon as visit answers false.
   template <typename Beyond, typename Visit>
   bool VisitNearestFirst(Point2D point, Beyond beyond, Visit visit) const;
+  // Hands visit(i), in sequence order, every box not clear of the line through q along the unit
+  // direction (cos, sin) by more than the margin (BoxClearOfLine); a run whose box is clear of it
+  // holds only boxes clear of it and is passed over. False as soon as visit answers false.
+  template <typename Visit>
+  bool VisitNearLine(Point2D q, double cos, double sin, double margin, Visit visit) const;
 
   int size() const { return static_cast<int>(boxes_.size()); }
   // The number of nodes a tree of so many boxes (one at least) has.
@@ -138,6 +149,30 @@ bool BoxRunTree::VisitNearestFirst(Point2D point, Beyond beyond, Visit visit) co
       stack[top++] = leftFirst ? Pending{at.right, right} : Pending{at.left, left};
       if (beyond(leftFirst ? left : right)) break;
       index = leftFirst ? at.left : at.right;
+    }
+  }
+  return true;
+}
+
+template <typename Visit>
+bool BoxRunTree::VisitNearLine(Point2D q, double cos, double sin, double margin,
+                               Visit visit) const {
+  if (root_ < 0) return true;
+  const auto clear = [&](const Box2D& box) { return BoxClearOfLine(box, q, cos, sin, margin); };
+  // Children go on the stack right first, so the boxes come in sequence order.
+  int stack[64];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Node& at = node(stack[--top]);
+    if (clear(at.box)) continue;
+    if (at.left >= 0) {
+      stack[top++] = at.right;
+      stack[top++] = at.left;
+      continue;
+    }
+    for (int i = at.first; i < at.last; ++i) {
+      if (!clear(box(i)) && !visit(i)) return false;
     }
   }
   return true;

@@ -12,6 +12,7 @@
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -319,7 +320,10 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
   std::optional<EdgeBoxTree> own;
   const EdgeBoxTree& tree =
       treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
-  const double margin = tol.CoarseFactor() * tol.Coincidence();
+  // Every pair step turns down two curves whose boxes lie farther apart than the coincidence
+  // tolerance before solving anything (as ApartCurves does above), so pairs beyond it are never
+  // named.
+  const double margin = tol.Coincidence();
   if (a == b) {
     // A loop against itself: the tree walked against itself names the same pairs at once. Its
     // edges are those with curves in list order, so one list of facts serves both edges of a pair.
@@ -387,18 +391,28 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
 
 }  // namespace
 
-void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+namespace {
+
+void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+             const std::vector<bool>* takesPart) {
   const KernelTolerances& tol = Tolerances();
   const double margin = (tol.CoarseFactor() + 1.0) * tol.Coincidence();
   const std::size_t count = static_cast<std::size_t>(loops.count());
+  const auto leftOut = [&](std::size_t i) {
+    return takesPart != nullptr && (i >= takesPart->size() || !(*takesPart)[i]);
+  };
+  // The search changes no edge list, and long loops take crossings all along them.
+  CrossingOrderScope order;
   EdgeTreeCache edgeTrees(count);
   if (loops.count() <= kLoopsPairedOneByOne) {
     // Each loop with itself and those after it, in list order: the pairs, and their order, that
     // the tree below names.
     std::size_t i = 0;
     for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next, ++i) {
+      if (leftOut(i)) continue;
       std::size_t j = i;
       for (ListNode<Loop>* r = q; r != nullptr; r = r->next, ++j) {
+        if (leftOut(j)) continue;
         if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
         if (r == q && !withSelf) continue;
         FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
@@ -407,7 +421,8 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
     return;
   }
   // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
-  // trying, each loop with those after it in list order.
+  // trying, each loop with those after it in list order; the pairs of a loop left out are passed
+  // over as they come.
   std::vector<ListNode<Loop>*> nodes;
   std::vector<Box2D> boxes;
   nodes.reserve(count);
@@ -421,9 +436,21 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
   tree.OverlappingPairs(margin, pairs);
   for (const auto& [i, j] : pairs) {
     if (i == j && !withSelf) continue;
+    if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
                       joinedEnds, edgeTrees, static_cast<std::size_t>(j));
   }
+}
+
+}  // namespace
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
+  FindAll(loops, withSelf, joinedEnds, nullptr);
+}
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+                           const std::vector<bool>& takesPart) {
+  FindAll(loops, withSelf, joinedEnds, &takesPart);
 }
 
 }  // namespace marvane::hollowmill

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "hollowmill/kernel/crossing_vertex.h"
 #include "hollowmill/kernel/loop.h"
@@ -79,6 +80,11 @@ void RegionClearCrossings(Region* region);
 // Crossings between every pair of loops of the list (each loop with itself too, withSelf); the
 // first and last loops count as joined when joinedEnds is set or they meet.
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds);
+// The same, pairing only the loops that take part (by list order); the others meet nothing, but
+// still stand between their neighbours, so two loops are next to each other, or the first and
+// last, exactly as in the whole list.
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+                           const std::vector<bool>& takesPart);
 // Crossings between two loops, or a loop and itself; the count inserted. The indexed search skips
 // edge pairs whose boxes are apart (through a tree of b's edge boxes) and gives the same vertices
 // in the same order.

@@ -11,7 +11,7 @@ std::optional<double> CurveReachBeyondBox(const Curve& curve, double resolution)
     return std::abs(b.x - a.x) + std::abs(b.y - a.y);
   };
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    return 4.0 * resolution * length(line->start, line->end);
+    return LineReachBeyondBox(*line, resolution);
   }
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
     if (arc->degenerate || curve.end.t > 1.0) return std::nullopt;

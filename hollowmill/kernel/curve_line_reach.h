@@ -21,6 +21,11 @@ namespace marvane::hollowmill {
 // another kind, which have no such bound and are always read. Lengths are taken as |dx| + |dy|,
 // never less than the true ones.
 std::optional<double> CurveReachBeyondBox(const Curve& curve, double resolution);
+// The reach of a line: inline, as nearest searches ask it of the lines they pass.
+inline double LineReachBeyondBox(const LineSegment& line, double resolution) {
+  return 4.0 * resolution *
+         (std::abs(line.end.x - line.start.x) + std::abs(line.end.y - line.start.y));
+}
 
 // The box of centre and half sizes lies farther than the margin to one side of the line through q
 // along the unit direction (cos, sin). A share of the distance is added for the rounding of the
@@ -33,6 +38,13 @@ inline bool BoxClearOfLine(Point2D centre, Point2D half, Point2D q, double cos, 
   const double spread = half.x * std::abs(sin) + half.y * std::abs(cos) + margin +
                         1e-12 * (std::abs(dx) + std::abs(dy) + half.x + half.y);
   return std::abs(across) > spread;
+}
+
+// The same for a box given by its bounds.
+inline bool BoxClearOfLine(const Box2D& box, Point2D q, double cos, double sin, double margin) {
+  const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
+  const Point2D half{0.5 * (box.xmax - box.xmin), 0.5 * (box.ymax - box.ymin)};
+  return BoxClearOfLine(centre, half, q, cos, sin, margin);
 }
 
 // The curve's reach, at the current tolerances, lies wholly to one side of the line through q

@@ -9,6 +9,22 @@
 
 namespace marvane::hollowmill {
 
+namespace {
+
+// A point's corner arc written into the record: the arc over its whole range, its box new.
+bool CornerInto(const PointWithTangents& point, double d, Curve& out) {
+  BulgeArc corner;
+  if (!PointOffset(point, d, corner)) return false;
+  if (corner.degenerate) return false;
+  out.geometry = corner;
+  out.start = {0.0, 0};
+  out.end = {1.0, 0};
+  CurveUpdateBox(out);
+  return true;
+}
+
+}  // namespace
+
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
   // Lines and arcs write their offset straight into the record, range kept; the box is new.
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
@@ -33,14 +49,8 @@ bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
     return !moved.degenerate;
   }
   if (const auto* point = std::get_if<PointWithTangents>(&curve.geometry)) {
-    BulgeArc corner;
-    if (!PointOffset(*point, d, corner)) return false;
-    if (corner.degenerate) return false;
-    out.geometry = corner;
-    out.start = {0.0, 0};
-    out.end = {1.0, 0};
-    CurveUpdateBox(out);
-    return true;
+    const PointWithTangents source = *point;  // the output may be the curve itself
+    return CornerInto(source, d, out);
   }
   return false;
 }
@@ -83,6 +93,13 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
   if (!CurveOffsetRecord(curve, d, *out)) return nullptr;
+  return out;
+}
+
+CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d) {
+  CurvePtr out = CurveNew();
+  if (!out) return nullptr;
+  if (!CornerInto(point, d, *out)) return nullptr;
   return out;
 }
 

@@ -14,6 +14,8 @@ namespace marvane::hollowmill {
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out);
 // The offset curve; for a polycurve only when it offsets into exactly one piece.
 CurvePtr CurveOffset(const Curve& curve, double d);
+// The corner arc CurveOffset gives a point curve holding the record, made without the point curve.
+CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d);
 // Appends the offset pieces; their count (0 on failure).
 int CurveOffsetInto(const Curve& curve, double d, List<Curve>& list);
 // A polycurve's pieces as polycurve curves over their whole vertex range; a copy for |d| within

@@ -86,8 +86,10 @@ CurvePtr CurveCopyBetween(const Curve& curve, const CurveParam* start, const Cur
   if (Tolerances().WithinCoincidence(to.t - from.t)) return nullptr;
   CurvePtr copy = CurveCopy(curve);
   if (!copy) return nullptr;
-  if (start != nullptr) CurveSetStart(*copy, *start);
-  if (end != nullptr) CurveSetEnd(*copy, *end);
+  // The box depends on nothing but the geometry and the range: made once, for both new ends.
+  if (start != nullptr) copy->start = *start;
+  if (end != nullptr) copy->end = *end;
+  if (start != nullptr || end != nullptr) CurveUpdateBox(*copy);
   return copy;
 }
 

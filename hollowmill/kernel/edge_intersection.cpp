@@ -103,6 +103,17 @@ int CurveIntersectLoop(const Curve& curve, const Loop* loop, bool all, bool from
   return total;
 }
 
+int CurveIntersectLoopIndexed(const Curve& curve, const EdgeBoxTree& edges, bool all,
+                              bool fromStart, std::vector<int>& near,
+                              List<EdgeIntersection>& list) {
+  // The tree's test is the box test CurvesIntersect makes first.
+  edges.Overlapping(curve.box, Tolerances().Coincidence(), near);
+  int total = 0;
+  for (const int k : near)
+    total += CurveIntersectEdge(curve, edges.edge(k), all, fromStart, false, list);
+  return total;
+}
+
 int CurveIntersectRegion(const Curve& curve, const Region* region, bool all, bool fromStart,
                          List<EdgeIntersection>& list) {
   if (region == nullptr) return 0;

@@ -3,6 +3,9 @@
 // edges they were found on. The first operand of the held record is the curve (or the first
 // edge), the second the edge.
 
+#include <vector>
+
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/kernel_list.h"
@@ -44,5 +47,10 @@ int CurveIntersectLoop(const Curve& curve, const Loop* loop, bool all, bool from
                        List<EdgeIntersection>& list);
 int CurveIntersectRegion(const Curve& curve, const Region* region, bool all, bool fromStart,
                          List<EdgeIntersection>& list);
+// CurveIntersectLoop (whole off) over the loop whose edges the tree holds, reading only the edges
+// whose boxes meet the curve's, which are all that can meet it, in loop order. `near` is room for
+// the search.
+int CurveIntersectLoopIndexed(const Curve& curve, const EdgeBoxTree& edges, bool all,
+                              bool fromStart, std::vector<int>& near, List<EdgeIntersection>& list);
 
 }  // namespace marvane::hollowmill

@@ -125,6 +125,9 @@ class LargestGap {
     const double dx = bStart.x - aEnd.x;
     const double dy = bStart.y - aEnd.y;
     if (dx * dx + dy * dy < unseen_) return false;
+    // Ends that meet exactly, as most of a clean outline's do, neither join nor raise the largest
+    // gap, even while the largest is still nothing.
+    if (dx == 0.0 && dy == 0.0) return false;
     return JoinMeasured(a, aEnd, b, bStart);
   }
 

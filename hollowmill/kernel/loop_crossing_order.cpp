@@ -1,4 +1,8 @@
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -76,11 +80,27 @@ class EdgesBefore {
   const Edge* last_found_ = nullptr;
 };
 
-// The same answers as LoopComparePositions, with one walk of the edges for the whole insertion.
-// Out of line so that the insertion into short loops stays light.
-[[gnu::noinline]] ListNode<CrossingVertex>* InsertWithOneWalk(Loop& loop, CrossingVertex* vertex,
-                                                              const Loop& orderLoop) {
-  EdgesBefore before(orderLoop, vertex->edge);
+// The answers of EdgesBefore read from the places an order scope keeps.
+class EdgesBeforeByPlace {
+ public:
+  EdgesBeforeByPlace(CrossingOrderScope& scope, const Loop& loop, const Edge* edge)
+      : scope_(scope), loop_(loop), place_(scope.PlaceOf(loop, edge)) {}
+
+  bool Holds(const Edge* other) {
+    const int at = scope_.PlaceOf(loop_, other);
+    return at >= 0 && (place_ < 0 || at < place_);
+  }
+
+ private:
+  CrossingOrderScope& scope_;
+  const Loop& loop_;
+  int place_;
+};
+
+thread_local CrossingOrderScope* activeScope = nullptr;
+
+template <typename Before>
+ListNode<CrossingVertex>* InsertInOrder(Loop& loop, CrossingVertex* vertex, Before& before) {
   for (ListNode<CrossingVertex>* node = loop.crossings.first(); node != nullptr;
        node = node->next) {
     int order = CompareWithoutEdgeOrder(vertex, node->data);
@@ -90,7 +110,67 @@ class EdgesBefore {
   return ListAppend(loop.crossings, vertex);
 }
 
+// The same answers as LoopComparePositions, with one walk of the edges for the whole insertion,
+// or none under an order scope. Out of line so that the insertion into short loops stays light.
+[[gnu::noinline]] ListNode<CrossingVertex>* InsertWithOneWalk(Loop& loop, CrossingVertex* vertex,
+                                                              const Loop& orderLoop) {
+  if (activeScope != nullptr) {
+    EdgesBeforeByPlace before(*activeScope, orderLoop, vertex->edge);
+    return InsertInOrder(loop, vertex, before);
+  }
+  EdgesBefore before(orderLoop, vertex->edge);
+  return InsertInOrder(loop, vertex, before);
+}
+
 }  // namespace
+
+// The edges of one loop by address, in an open table of twice their number or more.
+struct CrossingOrderScope::Places {
+  explicit Places(const Loop& loop) {
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(loop.edges.count())) size <<= 1;
+    mask = size - 1;
+    slots.assign(size, {nullptr, -1});
+    int place = 0;
+    for (const Edge* edge : loop.edges) {
+      std::size_t at = Hash(edge);
+      while (slots[at].first != nullptr && slots[at].first != edge) at = (at + 1) & mask;
+      // An edge listed twice stands where it was first met, as a walk from the front finds it.
+      if (slots[at].first == nullptr) slots[at] = {edge, place};
+      ++place;
+    }
+  }
+  std::size_t Hash(const Edge* edge) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(edge);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  }
+  int Find(const Edge* edge) const {
+    for (std::size_t at = Hash(edge);; at = (at + 1) & mask) {
+      if (slots[at].first == edge) return slots[at].second;
+      if (slots[at].first == nullptr) return -1;
+    }
+  }
+  std::vector<std::pair<const Edge*, int>> slots;
+  std::size_t mask = 0;
+};
+
+CrossingOrderScope::CrossingOrderScope() : outer_(activeScope) {
+  activeScope = this;
+}
+
+CrossingOrderScope::~CrossingOrderScope() {
+  activeScope = outer_;
+}
+
+int CrossingOrderScope::PlaceOf(const Loop& loop, const Edge* edge) {
+  if (edge == nullptr) return -1;
+  // A search fills few long loops at a time; the one asked last is mostly asked again.
+  for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
+    if (it->first == &loop) return it->second->Find(edge);
+  }
+  loops_.emplace_back(&loop, std::make_unique<Places>(loop));
+  return loops_.back().second->Find(edge);
+}
 
 int LoopComparePositions(const CrossingVertex* a, const CrossingVertex* b) {
   const int order = CompareWithoutEdgeOrder(a, b);
@@ -110,7 +190,7 @@ ListNode<CrossingVertex>* LoopInsertCrossing(Loop* loop, CrossingVertex* vertex)
   if (node == nullptr) return ListAppend(loop->crossings, vertex);
   // Walking a short loop per comparison costs less than setting up the single walk.
   const Loop* order_loop = vertex->edge != nullptr ? vertex->edge->owner : nullptr;
-  if (order_loop != nullptr && order_loop->edges.count() >= 256) {
+  if (order_loop != nullptr && order_loop->edges.count() >= kLongCrossingLoop) {
     return InsertWithOneWalk(*loop, vertex, *order_loop);
   }
   for (; node != nullptr; node = node->next) {

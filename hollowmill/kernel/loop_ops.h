@@ -4,6 +4,8 @@
 // is in the loop's running direction.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/loop.h"
@@ -91,5 +93,28 @@ int LoopComparePositions(const CrossingVertex* a, const CrossingVertex* b);
 // Inserts the vertex into the loop's crossing list in loop order, after vertices at the same
 // place.
 ListNode<CrossingVertex>* LoopInsertCrossing(Loop* loop, CrossingVertex* vertex);
+// From this many edges on, an insertion finds where the edges stand in one walk of the loop (or
+// from an order scope) rather than by walking it for each comparison.
+inline constexpr std::int32_t kLongCrossingLoop = 256;
+
+// While one lives on this thread, insertions into the crossing lists of long loops read
+// where the edges stand from an index of each loop's edges, built at its first insertion, instead
+// of walking the edges for every insertion: a search that pins many crossings on long loops opens
+// one. No loop's edge list may change while it lives.
+class CrossingOrderScope {
+ public:
+  CrossingOrderScope();
+  ~CrossingOrderScope();
+  CrossingOrderScope(const CrossingOrderScope&) = delete;
+  CrossingOrderScope& operator=(const CrossingOrderScope&) = delete;
+
+  // Where the edge stands in the loop's list (0 first), -1 when it is not in it.
+  int PlaceOf(const Loop& loop, const Edge* edge);
+
+ private:
+  struct Places;
+  std::vector<std::pair<const Loop*, std::unique_ptr<Places>>> loops_;
+  CrossingOrderScope* outer_;
+};
 
 }  // namespace marvane::hollowmill

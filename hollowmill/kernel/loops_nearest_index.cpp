@@ -7,6 +7,7 @@
 
 #include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/nearest_search.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -65,6 +66,23 @@ LoopsNearestIndex::LoopsNearestIndex(const List<Loop>& loops) {
 
 bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
                                     LoopPosition* position, Point2D* nearest) const {
+  const auto unchanged = [](int) { return false; };
+  std::vector<int> near;
+  return LoopNearestUnless(i, point, endsToo, unchanged, near, position, nearest);
+}
+
+bool LoopsNearestIndex::LoopNearestChanged(std::size_t i, Point2D point, bool endsToo,
+                                           const std::vector<char>& changed, std::vector<int>& near,
+                                           LoopPosition* position, Point2D* nearest) const {
+  const auto isChanged = [&](int k) { return changed[static_cast<std::size_t>(k)] != 0; };
+  return LoopNearestUnless(i, point, endsToo, isChanged, near, position, nearest);
+}
+
+template <typename Changed>
+bool LoopsNearestIndex::LoopNearestUnless(std::size_t i, Point2D point, bool endsToo,
+                                          Changed changed, std::vector<int>& near,
+                                          LoopPosition* position, Point2D* nearest) const {
+  near.clear();
   const Indexed& indexed = loops_[i];
   const Loop* loop = indexed.node->data;
   const EdgeBoxTree& tree = indexed.tree;
@@ -75,12 +93,15 @@ bool LoopsNearestIndex::LoopNearest(std::size_t i, Point2D point, bool endsToo,
   const double tol = Tolerances().Coincidence();
   const double grown = indexed.reach * Tolerances().Resolution();
   const double least = LeastDistance(tree, point, endsToo, tol + grown);
-  // No edge offers a place: the walk finds none either.
+  // No edge offers a place: the walk finds none either. A changed edge, near or far, offers
+  // places only within its box, where the search would have found them.
   if (least == std::numeric_limits<double>::infinity()) return false;
   const double band = least + kBand * tol;
   const double clear = least + kClear * tol;
-  std::vector<int> near;
   tree.Overlapping(BoxFromPoint(point), least + kGather * tol + grown, near);
+  for (const int k : near) {
+    if (changed(k)) return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  }
   NearestSearch search(point);
   bool crowded = false;
   for (const int k : near) {
@@ -125,6 +146,29 @@ ListNode<Loop>* LoopsNearestIndex::Nearest(Point2D point, bool endsToo, LoopPosi
     if (nearest != nullptr) *nearest = foot;
   }
   return winner;
+}
+
+}  // namespace marvane::hollowmill
+
+namespace marvane::hollowmill {
+
+LoopsSplitter::LoopsSplitter(const List<Loop>& loops) : index_(loops) {
+  for (const Loop* loop : loops) {
+    cut_.emplace_back(static_cast<std::size_t>(loop != nullptr ? loop->edges.count() : 0), 0);
+  }
+}
+
+Edge* LoopsSplitter::SplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest) {
+  std::size_t i = 0;
+  while (i < index_.size() && index_.LoopAt(i) != loop) ++i;
+  if (i == index_.size()) return LoopSplitEdgeNear(loop, point, nearest);
+  LoopPosition position;
+  if (!index_.LoopNearestChanged(i, point, true, cut_[i], near_, &position, &nearest)) {
+    return nullptr;
+  }
+  // The edge cut lies among those near the point; marking them all keeps the rule simple.
+  for (const int k : near_) cut_[i][static_cast<std::size_t>(k)] = 1;
+  return LoopSplitEdgeAt(loop, position);
 }
 
 }  // namespace marvane::hollowmill

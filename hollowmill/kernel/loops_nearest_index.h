@@ -33,8 +33,25 @@ class LoopsNearestIndex {
   // LoopNearestPoint of the loop of index i (in list order).
   bool LoopNearest(std::size_t i, Point2D point, bool endsToo, LoopPosition* position,
                    Point2D* nearest) const;
+  // The same for loop i as it now stands, when some of its edges, marked in `changed` by their
+  // places in the loop as indexed, have been split since (LoopSplitEdgeAt): the pieces of an edge
+  // lie within its box, and offer places only where the edge did or at its cut, so where no
+  // changed edge comes near enough to the point to matter, the loop's other edges answer as they
+  // did. Otherwise the loop is walked. `near` receives the places of the edges that came near
+  // enough to matter, the answer's among them.
+  bool LoopNearestChanged(std::size_t i, Point2D point, bool endsToo,
+                          const std::vector<char>& changed, std::vector<int>& near,
+                          LoopPosition* position, Point2D* nearest) const;
+
+  // The loop of index i.
+  const Loop* LoopAt(std::size_t i) const { return loops_[i].node->data; }
 
  private:
+  // LoopNearest walking the loop where changed(k) says so of an edge near enough to matter.
+  template <typename Changed>
+  bool LoopNearestUnless(std::size_t i, Point2D point, bool endsToo, Changed changed,
+                         std::vector<int>& near, LoopPosition* position, Point2D* nearest) const;
+
   struct Indexed {
     ListNode<Loop>* node;
     EdgeBoxTree tree;
@@ -43,6 +60,22 @@ class LoopsNearestIndex {
     double reach;
   };
   std::vector<Indexed> loops_;
+};
+
+// LoopSplitEdgeNear, one cut after another, on loops of a list: each nearest place is found
+// through an index of the loops as they stood before the first cut, and answered as the walk over
+// the loop as it now stands answers it. The loops must change only through SplitEdgeNear.
+class LoopsSplitter {
+ public:
+  explicit LoopsSplitter(const List<Loop>& loops);
+  // LoopSplitEdgeNear(loop, point, nearest) for one of the loops; for any other, the walk's.
+  Edge* SplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest);
+
+ private:
+  LoopsNearestIndex index_;
+  // Per loop, the edges cut since, by their places in the loop as indexed.
+  std::vector<std::vector<char>> cut_;
+  std::vector<int> near_;
 };
 
 }  // namespace marvane::hollowmill

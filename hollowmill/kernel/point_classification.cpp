@@ -175,14 +175,12 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
   // that. A tree node's box holds its curves' boxes, so a node clear of the line holds only
   // curves clear of it.
   const double margin = 2.0 * margin_;
-  const auto clear = [&](const Box2D& box) {
-    const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
-    const Point2D half{0.5 * (box.xmax - box.xmin), 0.5 * (box.ymax - box.ymin)};
-    return BoxClearOfLine(centre, half, point, cos, sin, margin);
-  };
   int total = 0;
   const auto count = [&](int i) {
-    if (!always_[static_cast<std::size_t>(i)] && clear(reach_.box(i))) return 0;
+    if (!always_[static_cast<std::size_t>(i)] &&
+        BoxClearOfLine(reach_.box(i), point, cos, sin, margin)) {
+      return 0;
+    }
     return CurveRayCrossingsDir(*reachCurves_[static_cast<std::size_t>(i)], point, true, cos, sin);
   };
   if (anyAlways_) {
@@ -193,26 +191,18 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
     }
     return total;
   }
-  if (reach_.root() < 0) return 0;
-  // Children go on the stack right first, so the curves come in region order.
-  int stack[64];
-  int top = 0;
-  stack[top++] = reach_.root();
-  while (top > 0) {
-    const BoxRunTree::Node& node = reach_.node(stack[--top]);
-    if (clear(node.box)) continue;
-    if (node.left >= 0) {
-      stack[top++] = node.right;
-      stack[top++] = node.left;
-      continue;
+  int stopped = 0;
+  reach_.VisitNearLine(point, cos, sin, margin, [&](int i) {
+    const int n =
+        CurveRayCrossingsDir(*reachCurves_[static_cast<std::size_t>(i)], point, true, cos, sin);
+    if (n < 0) {
+      stopped = n;
+      return false;
     }
-    for (int i = node.first; i < node.last; ++i) {
-      const int n = count(i);
-      if (n < 0) return n;
-      total += n;
-    }
-  }
-  return total;
+    total += n;
+    return true;
+  });
+  return stopped < 0 ? stopped : total;
 }
 
 int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {
@@ -227,8 +217,29 @@ int LoopClassifyPoint(const Loop* loop, Point2D point) {
   return LoopPointClassifier(loop).Classify(point);
 }
 
+int LoopPointClassifier::RayCrossings(Point2D point) const {
+  // Laying out the bands costs a few walks; a few points are answered by the walk alone.
+  if (loop_ == nullptr || loop_->edges.count() <= kBandsAbove) {
+    return LoopRayCrossings(loop_, point, true);
+  }
+  if (walks_ < kWalksBeforeBands) {
+    ++walks_;
+    return LoopRayCrossings(loop_, point, true);
+  }
+  if (!bands_) {
+    std::vector<Edge*> edges;
+    edges.reserve(static_cast<std::size_t>(loop_->edges.count()));
+    for (Edge* edge : loop_->edges) {
+      if (edge->curve != nullptr) edges.push_back(edge);
+    }
+    bands_.emplace(edges);
+  }
+  if (const std::optional<int> n = bands_->Crossings(point)) return *n;
+  return LoopRayCrossings(loop_, point, true);
+}
+
 int LoopPointClassifier::Classify(Point2D point) const {
-  const int first = LoopRayCrossings(loop_, point, true);
+  const int first = RayCrossings(point);
   if (first == kRayOnCurve) return kPointOnBoundary;
   if (!ccw_) ccw_ = LoopOrientation(loop_) == kLoopCounterClockwise;
   return ClassifyByRays(first, *ccw_, [&](double c, double s) {

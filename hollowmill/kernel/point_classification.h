@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
+#include "hollowmill/kernel/edge_ray_bands.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
 
@@ -74,16 +75,26 @@ int RegionsClassifyPoint(const List<Region>& regions, Point2D point);
 int LoopClassifyPoint(const Loop* loop, Point2D point);
 
 // LoopClassifyPoint for many points against one loop: the orientation, a sum over every edge, is
-// worked out at the first point that needs it and kept. The loop must not change while the
-// classifier is used.
+// worked out at the first point that needs it and kept; once a few points have been counted by
+// reading every edge, a loop of many edges counts the +x rays of the rest through bands of its
+// edges by height (EdgeRayBands). The loop must not change while the classifier is used.
 class LoopPointClassifier {
  public:
+  // Loops of more edges than this count their rays through bands after so many walks.
+  static constexpr std::int32_t kBandsAbove = 16;
+  static constexpr int kWalksBeforeBands = 4;
+
   explicit LoopPointClassifier(const Loop* loop) : loop_(loop) {}
   int Classify(Point2D point) const;
 
  private:
+  // LoopRayCrossings(loop, point, true).
+  int RayCrossings(Point2D point) const;
+
   const Loop* loop_;
   mutable std::optional<bool> ccw_;
+  mutable int walks_ = 0;
+  mutable std::optional<EdgeRayBands> bands_;
 };
 // 0 when every loop says 0, else 1.
 int LoopsClassifyAll(const List<Loop>& loops, Point2D point);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,56 @@ bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit
   if (hit == nullptr && position == nullptr) return true;
   if (loop == nullptr) return false;
   return EdgesFirstRayHit(loop->edges, point, angle, hit, position);
+}
+
+RegionRayHitIndex::RegionRayHitIndex(const Region* region)
+    : region_(region), resolution_(Tolerances().Resolution()) {
+  if (region == nullptr) return;
+  std::vector<Box2D> boxes;
+  for (const Loop* loop : region->loops) {
+    for (Edge* edge : loop->edges) {
+      if (edge->curve == nullptr) continue;
+      const Curve& curve = *edge->curve;
+      const std::optional<double> beyond = CurveReachBeyondBox(curve, resolution_);
+      const Box2D& box = curve.box;
+      walk_ = walk_ || !beyond.has_value() || !std::isfinite(*beyond);
+      if (walk_) return;
+      const Box2D grown{box.xmin - *beyond, box.ymin - *beyond, box.xmax + *beyond,
+                        box.ymax + *beyond};
+      extent_ = std::max({extent_, std::abs(grown.xmin), std::abs(grown.xmax), std::abs(grown.ymin),
+                          std::abs(grown.ymax)});
+      edges_.push_back(edge);
+      boxes.push_back(grown);
+    }
+  }
+  walk_ = !std::isfinite(extent_);
+  if (!walk_) tree_ = BoxRunTree(std::move(boxes));
+}
+
+bool RegionRayHitIndex::FirstHit(Point2D point, double angle, Point2D* hit,
+                                 LoopPosition* position) const {
+  const KernelTolerances& tol = Tolerances();
+  // A reach measured at a finer resolution falls short of the probe's.
+  if (walk_ || tol.Resolution() > resolution_ || !std::isfinite(point.x) ||
+      !std::isfinite(point.y)) {
+    return RegionFirstRayHit(region_, point, angle, hit, position);
+  }
+  if (hit == nullptr && position == nullptr) return true;
+  if (region_ == nullptr) return false;
+  CurvePtr probe = Probe(point, angle);
+  if (probe == nullptr) return false;
+  const double cos = std::cos(angle);
+  const double sin = std::sin(angle);
+  // A grown box and its curve's box with the reach added are the same box rounded apart; the
+  // margin's share of every coordinate met keeps the tree's test the stricter one.
+  const double margin =
+      2.0 * tol.Coincidence() + 1e-9 * (1.0 + extent_ + std::abs(point.x) + std::abs(point.y));
+  OwnedEdgeIntersections hits;
+  tree_.VisitNearLine(point, cos, sin, margin, [&](int i) {
+    ProbeEdge(*probe, point, cos, sin, edges_[static_cast<std::size_t>(i)], hits);
+    return true;
+  });
+  return HitsNearest(hits, true, hit, position);
 }
 
 bool RegionTwoRayHits(const Region* region, Point2D point, double angle, Point2D* ahead,

@@ -3,6 +3,9 @@
 // probes. A probe is met by the boundary at any distance in its direction, whatever the size of the
 // pocket.
 
+#include <vector>
+
+#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/edge_intersection.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
@@ -18,6 +21,26 @@ bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit
                      LoopPosition* position);
 bool EdgesFirstRayHit(const List<Edge>& edges, Point2D point, double angle, Point2D* hit,
                       LoopPosition* position);
+// RegionFirstRayHit for many probes against one region: each probe reads, in region order, only
+// the edges whose reach may come near its line, found through a tree of the edges' boxes grown by
+// that reach; the edges passed over are those the probe would find clear of its line. The region
+// must not change while the index is used.
+class RegionRayHitIndex {
+ public:
+  explicit RegionRayHitIndex(const Region* region);
+  bool FirstHit(Point2D point, double angle, Point2D* hit, LoopPosition* position) const;
+
+ private:
+  const Region* region_;
+  std::vector<Edge*> edges_;
+  BoxRunTree tree_;
+  // Some edge has no bound on its reach: every probe reads every edge.
+  bool walk_ = false;
+  // The resolution the reach was measured at, and the largest coordinate of the grown boxes.
+  double resolution_ = 0.0;
+  double extent_ = 0.0;
+};
+
 // The nearest hits ahead of and behind the point along one probe line; true when both exist.
 bool RegionTwoRayHits(const Region* region, Point2D point, double angle, Point2D* ahead,
                       LoopPosition* aheadPosition, Point2D* behind, LoopPosition* behindPosition);

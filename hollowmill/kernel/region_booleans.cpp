@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
@@ -79,19 +80,38 @@ bool TangentEcho(const Curve& curve, const Curve& otherCurve, const CurveInterse
   return false;
 }
 
-// Cuts every edge of the side where it meets the other region's edges.
-void CutEdges(BooleanSide& side, const BooleanSide& other) {
+// How far apart the boxes of two edges may lie that are still tried against each other.
+double CutMargin() {
+  return 2.0 * Tolerances().Coincidence();
+}
+
+// Cuts every edge of the side where it meets the other region's edges: those whose boxes come
+// near its box, from the lists when given, else from the other's index, else every edge.
+void CutEdges(BooleanSide& side, const BooleanSide& other,
+              const RegionEdgeIndex::NearLists* lists) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
   std::vector<CurveIntersection*> cuts;
-  const double margin = 2.0 * Tolerances().Coincidence();
+  const double margin = CutMargin();
+  std::size_t index = 0;
   for (const Loop* loop : side.region->loops) {
     for (const Edge* edge : loop->edges) {
       if (!edge->curve) continue;
       const Curve& curve = *edge->curve;
-      if (other.index) other.index->EdgesNearBox(curve.box, margin, near);
+      std::span<Edge* const> partners;
+      if (lists != nullptr) {
+        const auto from = static_cast<std::size_t>(lists->starts[index]);
+        const auto to = static_cast<std::size_t>(lists->starts[index + 1]);
+        partners = std::span<Edge* const>(lists->near.data() + from, to - from);
+      } else if (other.index) {
+        other.index->EdgesNearBox(curve.box, margin, near);
+        partners = near;
+      } else {
+        partners = all;
+      }
+      ++index;
       OwnedCurveIntersections records;
-      for (const Edge* f : other.index ? near : all) {
+      for (const Edge* f : partners) {
         OwnedCurveIntersections meetings;
         CurvesIntersect(curve, *f->curve, meetings);
         // Kept ones join the edge's list as if found straight into it, merging with meetings
@@ -194,12 +214,16 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
   if (a == nullptr || b == nullptr) return;
   BooleanSide side_a{a, nullptr, {}, {}, {}};
   BooleanSide side_b{b, nullptr, {}, {}, {}};
+  RegionEdgeIndex::NearLists near_a;
+  RegionEdgeIndex::NearLists near_b;
+  bool listed = false;
   if (search == EdgeSearch::kIndexed) {
     side_a.index = std::make_unique<RegionEdgeIndex>(a);
     side_b.index = std::make_unique<RegionEdgeIndex>(b);
+    listed = side_a.index->NearEachOther(*side_b.index, CutMargin(), near_a, near_b);
   }
-  CutEdges(side_a, side_b);
-  CutEdges(side_b, side_a);
+  CutEdges(side_a, side_b, listed ? &near_a : nullptr);
+  CutEdges(side_b, side_a, listed ? &near_b : nullptr);
   {
     // Judged at a finer resolution so that a middle point close to the other boundary is not
     // taken for a point on it.

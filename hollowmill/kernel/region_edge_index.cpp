@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -40,42 +40,21 @@ RegionEdgeIndex::RegionEdgeIndex(const Loop* loop) {
 }
 
 void RegionEdgeIndex::Build() {
-  std::vector<Box2D> boxes;
-  boxes.reserve(edges_.size());
-  for (const Edge* edge : edges_) {
-    const Box2D& box = edge->curve->box;
-    allFinite_ = allFinite_ && Finite(box);
-    if (empty_) {
-      bounds_ = box;
-      empty_ = false;
-    } else {
-      BoxAddBox(bounds_, box);
-    }
-    boxes.push_back(box);
-  }
-  // The tree's boxes must order; without finite bounds every search reads every edge.
-  if (allFinite_) tree_ = BoxRunTree(std::move(boxes));
-  const auto count = static_cast<std::int64_t>(edges_.size());
-  const auto side = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-  if (!empty_ && allFinite_) {
-    rows_ = std::max<std::int64_t>(1, side);
-    cell_h_ = std::max(BoxHeight(bounds_) / static_cast<double>(rows_), 1e-300);
-  }
-  bands_.assign(static_cast<std::size_t>(rows_), {});
-  // Wider than any coincidence tolerance the ray counts will run with.
-  band_margin_ = 4.0 * Tolerances().Coincidence();
-  if (!allFinite_) return;
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(edges_.size()); ++i) {
-    const Box2D& box = edges_[static_cast<std::size_t>(i)]->curve->box;
-    const std::int64_t b0 = Row(box.ymin - band_margin_);
-    const std::int64_t b1 = Row(box.ymax + band_margin_);
-    for (std::int64_t r = b0; r <= b1; ++r) bands_[static_cast<std::size_t>(r)].push_back(i);
-  }
+  empty_ = edges_.empty();
+  for (const Edge* edge : edges_) allFinite_ = allFinite_ && Finite(edge->curve->box);
+  bands_ = EdgeRayBands(edges_);
 }
 
-std::int64_t RegionEdgeIndex::Row(double y) const {
-  const double r = std::floor((y - bounds_.ymin) / cell_h_);
-  return static_cast<std::int64_t>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+const BoxRunTree& RegionEdgeIndex::Tree() const {
+  // Made at the first search, since some users only count rays.
+  if (!treeMade_) {
+    treeMade_ = true;
+    std::vector<Box2D> boxes;
+    boxes.reserve(edges_.size());
+    for (const Edge* edge : edges_) boxes.push_back(edge->curve->box);
+    tree_ = BoxRunTree(std::move(boxes));
+  }
+  return tree_;
 }
 
 void RegionEdgeIndex::EdgesNearBox(const Box2D& box, double margin, std::vector<Edge*>& out) const {
@@ -95,28 +74,51 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
     return;
   }
   // The tree's test is the same as BoxesOverlapWithin, and it gives the edges in region order.
-  tree_.Overlapping(box, margin, found_);
+  Tree().Overlapping(box, margin, found_);
   for (const int i : found_) {
     if (i >= from) out.push_back(edges_[static_cast<std::size_t>(i)]);
   }
 }
 
+namespace {
+
+// The lists of the pairs (i, j), each i's partners j in order, the pairs ordered by `first`.
+template <typename First, typename Second>
+void ListsOf(const std::vector<std::pair<int, int>>& pairs, std::size_t count,
+             const std::vector<Edge*>& partners, First first, Second second,
+             RegionEdgeIndex::NearLists& lists) {
+  lists.starts.assign(count + 1, 0);
+  for (const auto& pair : pairs) ++lists.starts[static_cast<std::size_t>(first(pair)) + 1];
+  for (std::size_t i = 1; i <= count; ++i) lists.starts[i] += lists.starts[i - 1];
+  lists.near.resize(pairs.size());
+  std::vector<std::int32_t> at(lists.starts.begin(), lists.starts.end() - 1);
+  // The pairs come ordered by i and then j, so each j's partners i go in in order too.
+  for (const auto& pair : pairs) {
+    lists.near[static_cast<std::size_t>(at[static_cast<std::size_t>(first(pair))]++)] =
+        partners[static_cast<std::size_t>(second(pair))];
+  }
+}
+
+}  // namespace
+
+bool RegionEdgeIndex::NearEachOther(const RegionEdgeIndex& other, double margin, NearLists& mine,
+                                    NearLists& theirs) const {
+  if (!allFinite_ || !other.allFinite_) return false;
+  std::vector<std::pair<int, int>> pairs;
+  if (!empty_ && !other.empty_) Tree().OverlappingPairsWith(other.Tree(), margin, pairs);
+  ListsOf(
+      pairs, edges_.size(), other.edges_, [](const auto& p) { return p.first; },
+      [](const auto& p) { return p.second; }, mine);
+  ListsOf(
+      pairs, other.edges_.size(), edges_, [](const auto& p) { return p.second; },
+      [](const auto& p) { return p.first; }, theirs);
+  return true;
+}
+
 int RegionEdgeIndex::RayCrossings(Point2D point) const {
-  const double c0 = Tolerances().Coincidence();
-  // A band list holds what reaches its rows widened by the margin; beyond it, or with a looser
-  // tolerance than the index was made for, only a full walk is sure.
   if (region_ == nullptr) return 0;
-  if (c0 > band_margin_ || !std::isfinite(point.y) || !allFinite_) {
-    return RegionRayCrossings(region_, point, true);
-  }
-  if (empty_ || point.y < bounds_.ymin - c0 || point.y > bounds_.ymax + c0) return 0;
-  int total = 0;
-  for (const std::int32_t i : bands_[static_cast<std::size_t>(Row(point.y))]) {
-    const int n = CurveRayCrossings(*edges_[static_cast<std::size_t>(i)]->curve, point, true);
-    if (n < 0) return n;
-    total += n;
-  }
-  return total;
+  if (const std::optional<int> n = bands_.Crossings(point)) return *n;
+  return RegionRayCrossings(region_, point, true);
 }
 
 int RegionEdgeIndex::ClassifyPoint(Point2D point) const {

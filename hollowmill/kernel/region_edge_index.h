@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
+#include "hollowmill/kernel/edge_ray_bands.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
@@ -31,6 +32,16 @@ class RegionEdgeIndex {
   // The same, leaving out the edges before number `from` (counting the edges with a curve).
   void EdgesNearBoxFrom(const Box2D& box, double margin, std::int32_t from,
                         std::vector<Edge*>& out) const;
+  // EdgesNearBox for every edge of this index and of the other at once, by the other's edges and
+  // this one's: the edges near edge i (counting the edges with a curve, in region order) are
+  // near[starts[i]] up to near[starts[i + 1]], in region order. False, leaving the lists, when
+  // some box is not finite; then each edge asks EdgesNearBox.
+  struct NearLists {
+    std::vector<std::int32_t> starts;
+    std::vector<Edge*> near;
+  };
+  bool NearEachOther(const RegionEdgeIndex& other, double margin, NearLists& mine,
+                     NearLists& theirs) const;
   // The +x ray crossing count of the region from the point, as RegionRayCrossings answers it (on
   // an edge -1, undecided -2), reading only the edges whose boxes reach the ray's height.
   int RayCrossings(Point2D point) const;
@@ -39,22 +50,20 @@ class RegionEdgeIndex {
 
  private:
   void Build();
-  std::int64_t Row(double y) const;
+  // The tree of the edges' boxes; every box is finite.
+  const BoxRunTree& Tree() const;
 
   const Region* region_ = nullptr;
   std::vector<Edge*> edges_;
-  Box2D bounds_;
   bool empty_ = true;
   // Without finite boxes no search can be narrowed: every edge is read.
   bool allFinite_ = true;
   // The edges' boxes in region order, halved in runs.
-  BoxRunTree tree_;
+  mutable BoxRunTree tree_;
+  mutable bool treeMade_ = false;
   mutable std::vector<int> found_;
-  std::int64_t rows_ = 1;
-  double cell_h_ = 1.0;
-  // Horizontal bands for the ray counts; every band lists the edges whose boxes (widened) reach it.
-  std::vector<std::vector<std::int32_t>> bands_;
-  double band_margin_ = 0.0;
+  // Horizontal bands for the ray counts.
+  EdgeRayBands bands_;
 };
 
 }  // namespace marvane::hollowmill

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "hollowmill/app/job_clearing_calls.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -149,6 +150,85 @@ TEST_F(EngineRecordsTest, StrategiesClearInsideTheToolCentreRegionAndFindUncutCo
   EXPECT_EQ(calls.UncutRegionsCompute(regions, settings, uncut), kClearingDone);
   EXPECT_EQ(uncut.plain.size(), 4u);
   EXPECT_EQ(calls.RegionCount(uncut), uncut.plain.size());
+}
+
+// Every number of the regions, to the last bit.
+void ExpectSameRegions(const std::vector<PocketRegion>& a, const std::vector<PocketRegion>& b,
+                       const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    ASSERT_EQ(a[r].loops.size(), b[r].loops.size()) << what;
+    for (std::size_t l = 0; l < a[r].loops.size(); ++l) {
+      const std::vector<PocketEdge>& x = a[r].loops[l].edges;
+      const std::vector<PocketEdge>& y = b[r].loops[l].edges;
+      ASSERT_EQ(x.size(), y.size()) << what;
+      for (std::size_t e = 0; e < x.size(); ++e) {
+        EXPECT_EQ(x[e].start, y[e].start) << what;
+        EXPECT_EQ(x[e].end, y[e].end) << what;
+        EXPECT_EQ(x[e].is_arc, y[e].is_arc) << what;
+        EXPECT_EQ(x[e].centre, y[e].centre) << what;
+        EXPECT_EQ(x[e].sense, y[e].sense) << what;
+        EXPECT_EQ(x[e].direction, y[e].direction) << what;
+      }
+    }
+  }
+  EXPECT_EQ(JobWriteRegionList(a), JobWriteRegionList(b)) << what;
+}
+
+TEST_F(EngineRecordsTest, UncutPartsFromTheToolCentresAreThoseOfTheBoundaryAlone) {
+  // Two pockets, one a wavy outline of arcs with round islands and a narrow slot, the other a
+  // square: the job offsets them to the tool centres and clears those (the zig-zag changes its
+  // regions) before it asks for the uncut parts, which are then grown back from the tool centres
+  // as made. They must be the parts the boundary alone gives, each time they are asked for, and
+  // for another radius too.
+  const int n = 240;
+  std::vector<Point2D> wave;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * 3.141592653589793 * i / n;
+    const double r = 40.0 + 6.0 * std::sin(9.0 * a);
+    wave.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  for (int i = 0; i < n; ++i) {
+    AddCurve(curves_, CurveNewArcBulge(wave[static_cast<std::size_t>(i)],
+                                       wave[static_cast<std::size_t>((i + 1) % n)],
+                                       i % 3 == 0 ? 0.05 : -0.03));
+  }
+  AddCurve(curves_, CurveNewCircle({0, 0}, 7));
+  AddCurve(curves_, CurveNewCircle({18, 10}, 4));
+  const Point2D slot[] = {{-20, -20}, {-12, -20}, {-12, -4}, {-13, -4}, {-13, -19}, {-20, -19}};
+  for (int i = 0; i < 6; ++i) AddCurve(curves_, CurveNewLine(slot[i], slot[(i + 1) % 6]));
+  AddSquare(curves_, 100, 0, 30);
+  ClearingCalls& calls = EngineClearingCalls();
+  JobPocketSettings settings;
+  settings.step = 2.4;
+  settings.tool_radius = 3;
+  settings.out = true;
+  for (const double radius : {3.0, 2.5}) {
+    JobRegionList alone;
+    ASSERT_GT(calls.RegionsFromCurves(curves_, clamps_, 1.5, 1e-4, alone), 0);
+    ASSERT_EQ(calls.RegionCount(alone), 2u);
+    calls.RegionSetEdgeSide1(alone);
+    JobPocketSettings job = settings;
+    job.tool_radius = radius;
+    JobRegionList expected;
+    ASSERT_EQ(calls.UncutRegionsCompute(alone, job, expected), kClearingDone);
+    EXPECT_GT(expected.plain.size(), 4u);
+
+    JobRegionList regions;
+    ASSERT_GT(calls.RegionsFromCurves(curves_, clamps_, 1.5, 1e-4, regions), 0);
+    calls.RegionSetEdgeSide1(regions);
+    JobRegionList centres;
+    for (std::size_t i = 0; i < calls.RegionCount(regions); ++i) {
+      calls.RegionOffset(regions, i, -3, centres);
+    }
+    JobToolPath path;
+    ASSERT_EQ(calls.PocketZigZag(centres, settings, path), kClearingDone);
+    for (const char* what : {"first", "again"}) {
+      JobRegionList uncut;
+      ASSERT_EQ(calls.UncutRegionsCompute(regions, job, uncut), kClearingDone);
+      ExpectSameRegions(uncut.plain, expected.plain, what);
+    }
+  }
 }
 
 TEST_F(EngineRecordsTest, NoCurvesGiveNoRegion) {

@@ -122,4 +122,20 @@ inline double DistanceToLoop(const Loop& loop, Point2D point,
   return best;
 }
 
+// The loops of a list, or of every region of a list, in order: what comparisons of two
+// offsets' outputs walk side by side.
+inline std::vector<const Loop*> LoopsOf(const List<Loop>& loops) {
+  std::vector<const Loop*> all;
+  for (const Loop* loop : loops) all.push_back(loop);
+  return all;
+}
+
+inline std::vector<const Loop*> LoopsOf(const List<Region>& regions) {
+  std::vector<const Loop*> all;
+  for (const Region* region : regions) {
+    for (const Loop* loop : region->loops) all.push_back(loop);
+  }
+  return all;
+}
+
 }  // namespace marvane::hollowmill::testing

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "hollowmill/kernel/curve_offset.h"
@@ -178,6 +179,83 @@ TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
       }
     }
   }
+}
+
+// A long line takes a foot a little beyond its end (within the resolution of its range), beyond
+// its box: a point standing square to that foot is nearer to it than to the box. Another edge a
+// hair farther away, whose box comes nearer than the line's, must not hide the line's foot, whether
+// the search meets it first by its box (a tree) or by loop order (a loop short enough to walk).
+TEST(EdgeNearestIndex, FindsAFootBeyondItsLinesBox) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const Point2D point{1000.005, 1.0};
+  // The line (0, 0)-(1000, 0) has its foot at 1.000005, 1.0 from the point, its box 1.0000125; the
+  // upright at x = 1001.00501 is 1.00001 away.
+  const double upright = 1001.00501;
+  struct Case {
+    const char* name;
+    std::vector<Point2D> corners;
+  };
+  // The upright comes first in loop order, and in the first half of the tree's runs.
+  std::vector<Point2D> many{{upright, -5}, {upright, 5}};
+  for (int i = 1; i <= 12; ++i) many.push_back({upright - 80.0 * i, 5 + 0.5 * i});
+  for (const Point2D corner : {Point2D{0, 5}, Point2D{0, 0}, Point2D{1000, 0}, Point2D{1000, -5}})
+    many.push_back(corner);
+  const Case cases[] = {
+      {"walked", {{upright, -5}, {upright, 5}, {0, 5}, {0, 0}, {1000, 0}}},
+      {"tree", many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopPtr loop(testing::LoopFromPoints(c.corners, true));
+    Edge* line = nullptr;
+    for (Edge* edge : loop->edges) {
+      Point2D start;
+      Point2D end;
+      if (EdgeStartPoint(edge, start) && EdgeEndPoint(edge, end) && start.x == 0 && start.y == 0 &&
+          end.x == 1000) {
+        line = edge;
+      }
+    }
+    ASSERT_NE(line, nullptr);
+    const Walked walked = WalkEveryEdge(*loop, point);
+    ASSERT_NEAR(walked.nearest, 1.0, 1e-9);
+    NearestPlace found;
+    ASSERT_TRUE(EdgeNearestIndex(*loop).Nearest(point, found));
+    EXPECT_EQ(found.position.edge, line);
+    EXPECT_NEAR(found.distance, 1.0, 1e-9);
+  }
+}
+
+// Whether some point of the outline lies within a radius of a point: on outlines of lines, where
+// every nearest point is tried, exactly when the walk's nearest place lies within it; with a hint
+// of the last edge found, the same answers.
+TEST(EdgeNearestIndex, SomePointWithinARadiusAsTheWalkFindsIt) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  std::uniform_real_distribution<double> radius(0.0, 6.0);
+  int near = 0;
+  for (const testing::OutlineShape& shape : testing::SearchOutlines(true)) {
+    if (std::string(shape.name).find("polygon") == std::string::npos &&
+        std::string(shape.name) != "line star") {
+      continue;
+    }
+    std::mt19937 random(5);
+    LoopPtr loop(shape.make(random));
+    const EdgeNearestIndex index(*loop);
+    const Edge* hint = nullptr;
+    for (const Point2D point : ProbePoints(random, *loop, 100)) {
+      const double r = radius(random);
+      const double nearest = WalkEveryEdge(*loop, point).nearest;
+      if (std::abs(nearest - r) < 1e-6) continue;
+      SCOPED_TRACE(::testing::Message() << shape.name << " at " << point.x << ", " << point.y
+                                        << " radius " << r << " nearest " << nearest);
+      EXPECT_EQ(index.SomePointWithin(point, r), nearest < r);
+      EXPECT_EQ(index.SomePointWithin(point, r, &hint), nearest < r);
+      near += nearest < r ? 1 : 0;
+    }
+  }
+  EXPECT_GT(near, 100);
 }
 
 TEST(EdgeNearestIndex, AnEmptyLoopHasNoNearestPlace) {

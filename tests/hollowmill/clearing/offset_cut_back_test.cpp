@@ -23,7 +23,7 @@
 namespace marvane::hollowmill {
 namespace {
 
-using testing::BulgeVertex;
+using testing::LoopsOf;
 
 class OffsetCutBackTest : public testing::RunTimeTolerances {};
 
@@ -31,23 +31,6 @@ OffsetSpec WithCutting(bool on) {
   OffsetSpec spec;
   spec.trimConcaveJunctions = on;
   return spec;
-}
-
-// Lines and arcs round the origin, about half the sides straight so most junctions between lines
-// are met, the corners at random radii so about half of them are concave. Bulges up to `most`: deep
-// ones make tight arcs that turn both ways, against offsets larger than their radii.
-Loop* MixedOutline(std::mt19937& random, int corners, bool closed, double most = 0.3) {
-  std::uniform_real_distribution<double> radius(6.0, 12.0);
-  std::uniform_real_distribution<double> bulge(-most, most);
-  std::bernoulli_distribution straight(0.6);
-  std::vector<BulgeVertex> vertices;
-  for (int i = 0; i < corners; ++i) {
-    const double angle = 2.0 * std::numbers::pi * i / corners;
-    const double r = radius(random);
-    vertices.push_back(
-        {{r * std::cos(angle), r * std::sin(angle)}, straight(random) ? 0.0 : bulge(random)});
-  }
-  return testing::LoopFromBulges(vertices, closed);
 }
 
 // The farthest any point along a's edges (ends and three between) lies from every loop of b, or
@@ -94,20 +77,6 @@ void ExpectSameLoops(const std::vector<const Loop*>& cut, const std::vector<cons
   EXPECT_LE(FarthestFrom(split, cut), 1e-9) << what;
 }
 
-std::vector<const Loop*> LoopsOf(const List<Loop>& loops) {
-  std::vector<const Loop*> all;
-  for (const Loop* loop : loops) all.push_back(loop);
-  return all;
-}
-
-std::vector<const Loop*> LoopsOf(const List<Region>& regions) {
-  std::vector<const Loop*> all;
-  for (const Region* region : regions) {
-    for (const Loop* loop : region->loops) all.push_back(loop);
-  }
-  return all;
-}
-
 TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
   // Random polygons and bulged outlines, a mix of both, open paths, and the fine line star, offset
   // both ways, then offset again from each result so sources of cut-down lines are met too.
@@ -120,12 +89,14 @@ TEST_F(OffsetCutBackTest, LoopOffsetsMatchTheSplitOnesOverRandomOutlines) {
   const Shape shapes[] = {
       {"polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 24, false); }, 12},
       {"bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 24, true); }, 6},
-      {"mixed", [](std::mt19937& r) { return MixedOutline(r, 16, true); }, 12},
-      {"open path", [](std::mt19937& r) { return MixedOutline(r, 12, false); }, 10},
-      {"deep bulges", [](std::mt19937& r) { return MixedOutline(r, 16, true, 0.9); }, 40},
-      {"tight bulges", [](std::mt19937& r) { return MixedOutline(r, 30, true, 1.0); }, 40},
-      {"few deep bulges", [](std::mt19937& r) { return MixedOutline(r, 7, true, 1.0); }, 40},
-      {"deep open path", [](std::mt19937& r) { return MixedOutline(r, 12, false, 0.9); }, 40},
+      {"mixed", [](std::mt19937& r) { return testing::MixedOutline(r, 16, true); }, 12},
+      {"open path", [](std::mt19937& r) { return testing::MixedOutline(r, 12, false); }, 10},
+      {"deep bulges", [](std::mt19937& r) { return testing::MixedOutline(r, 16, true, 0.9); }, 40},
+      {"tight bulges", [](std::mt19937& r) { return testing::MixedOutline(r, 30, true, 1.0); }, 40},
+      {"few deep bulges", [](std::mt19937& r) { return testing::MixedOutline(r, 7, true, 1.0); },
+       40},
+      {"deep open path", [](std::mt19937& r) { return testing::MixedOutline(r, 12, false, 0.9); },
+       40},
       {"fine polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 200, false); }, 3},
       {"line star", [](std::mt19937&) { return testing::LineStar(600); }, 1},
   };
@@ -170,7 +141,7 @@ TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
   const OffsetSpec splitting = WithCutting(false);
   for (int trial = 0; trial < 8; ++trial) {
     std::vector<Loop*> loops = {trial % 2 == 0 ? testing::RandomOutline(random, 30, false)
-                                               : MixedOutline(random, 20, true)};
+                                               : testing::MixedOutline(random, 20, true)};
     // Islands: a small clockwise polygon and up to two circles.
     Loop* island = testing::LoopFromPoints({{-2, -2}, {-2, 1}, {0, 2.5}, {1, 0.5}, {2, -2}}, true);
     loops.push_back(island);

@@ -1,6 +1,6 @@
 #pragma once
-// Random closed outlines round the origin for tests that compare a search against a walk: lines
-// or arcs between corners at random radii from 20 to 40.
+// Random outlines round the origin for tests that compare a quick way against a plain one: lines or
+// arcs between corners at random radii.
 
 #include <cmath>
 #include <numbers>
@@ -22,6 +22,23 @@ inline Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
     vertices.push_back({{r * std::cos(angle), r * std::sin(angle)}, arcs ? bulge(random) : 0.0});
   }
   return LoopFromBulges(vertices, true);
+}
+
+// Lines and arcs round the origin, about half the sides straight so most junctions between lines
+// are met, the corners at random radii so about half of them are concave. Bulges up to `most`: deep
+// ones make tight arcs that turn both ways, against offsets larger than their radii.
+inline Loop* MixedOutline(std::mt19937& random, int corners, bool closed, double most = 0.3) {
+  std::uniform_real_distribution<double> radius(6.0, 12.0);
+  std::uniform_real_distribution<double> bulge(-most, most);
+  std::bernoulli_distribution straight(0.6);
+  std::vector<BulgeVertex> vertices;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = radius(random);
+    vertices.push_back(
+        {{r * std::cos(angle), r * std::sin(angle)}, straight(random) ? 0.0 : bulge(random)});
+  }
+  return LoopFromBulges(vertices, closed);
 }
 
 // Outlines that searches are checked on: random polygons and bulged outlines, and the two stars

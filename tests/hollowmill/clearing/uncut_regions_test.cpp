@@ -10,6 +10,7 @@
 
 #include "clearing_test_support.h"
 #include "hollowmill/clearing/flagged_offset.h"
+#include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/uncut_regions.h"
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -283,6 +284,70 @@ TEST(UncutRegions, WithoutOutListTheyAreComputedAndFreed) {
   ListAppend(pocket, RegionOf({Rectangle(0, 0, 20, 10)}));
   PocketJobPtr job = Job(1.0);
   EXPECT_EQ(UncutRegionsCompute(&pocket, *job, nullptr, nullptr), 1);
+}
+
+TEST(UncutRegions, PartsGrownBackFromTheShrunkRegionsAreThoseOfTheRegions) {
+  // The star of arcs with round islands, a rectangle with a slot and a rounded rectangle, each
+  // shrunk by the radius beforehand (as the tool centres are): the uncut parts grown back from
+  // those are, in every coordinate, curve range and side mark, the parts the regions alone give,
+  // and again when asked a second time.
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const auto pockets = [] {
+    OwnedRegions regions;
+    ListAppend(regions, RegionOf({testing::ArcStar(400), testing::Circle({0, 0}, 8, true),
+                                  testing::Circle({17, 17}, 6, true)}));
+    ListAppend(regions, RegionOf({LoopFromPoints({{100, 0},
+                                                  {140, 0},
+                                                  {140, 30},
+                                                  {121, 30},
+                                                  {121, 10},
+                                                  {119.5, 10},
+                                                  {119.5, 30},
+                                                  {100, 30}},
+                                                 true)}));
+    ListAppend(regions, RegionOf({RoundedRectangle(30, 20, 2)}));
+    return regions;
+  };
+  const double radius = 3.0;
+  PocketJobPtr job = Job(radius);
+  OwnedRegions alone = pockets();
+  OwnedRegions expected;
+  ASSERT_EQ(UncutRegionsCompute(&alone, *job, &expected, nullptr), 1);
+  ASSERT_GT(expected.count(), 4);
+  OwnedRegions regions = pockets();
+  std::vector<OwnedRegions> shrunk(static_cast<std::size_t>(regions.count()));
+  std::vector<List<Region>*> given;
+  std::size_t i = 0;
+  for (Region* region : regions) {
+    ASSERT_TRUE(RegionOffset(*region, -radius, nullptr, shrunk[i]));
+    given.push_back(i == 1 ? nullptr : &shrunk[i]);
+    ++i;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsComputeShrunk(&regions, *job, &uncut, nullptr, given), 1);
+    ASSERT_EQ(uncut.count(), expected.count());
+    for (ListNode<Region>*a = uncut.first(), *b = expected.first(); a != nullptr;
+         a = a->next, b = b->next) {
+      ASSERT_EQ(a->data->loops.count(), b->data->loops.count());
+      for (ListNode<Loop>*x = a->data->loops.first(), *y = b->data->loops.first(); x != nullptr;
+           x = x->next, y = y->next) {
+        ASSERT_EQ(x->data->edges.count(), y->data->edges.count());
+        for (ListNode<Edge>*e = x->data->edges.first(), *f = y->data->edges.first(); e != nullptr;
+             e = e->next, f = f->next) {
+          Point2D p;
+          Point2D q;
+          ASSERT_TRUE(EdgeStartPoint(e->data, p) && EdgeStartPoint(f->data, q));
+          EXPECT_EQ(p, q) << "pass " << pass;
+          EXPECT_EQ(e->data->curve->start.t, f->data->curve->start.t);
+          EXPECT_EQ(e->data->curve->end.t, f->data->curve->end.t);
+          EXPECT_EQ(e->data->direction, f->data->direction);
+          EXPECT_EQ(e->data->flags & kEdgeSideMask, f->data->flags & kEdgeSideMask);
+        }
+      }
+    }
+  }
 }
 
 TEST(RegionOpening, PartsGrownBackIntoEachOtherAreUnited) {

@@ -87,6 +87,33 @@ TEST_F(ArcIntersectionTest, TwoCircles) {
   EXPECT_NEAR(touch.at[0].t1, 0.0, 1e-6);
 }
 
+TEST_F(ArcIntersectionTest, TouchingCirclesMeetOnceAtTheTouch) {
+  // Circles touching from outside and from inside, at every angle and size: one tangent meeting,
+  // at the touching point, named on both circles by parameters that lead back to it.
+  std::mt19937 random(6140);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * kPi);
+  std::uniform_real_distribution<double> size(0.25, 4.0);
+  int touched = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double r1 = size(random);
+    const double r2 = size(random);
+    const bool inside = i % 2 == 1 && std::abs(r1 - r2) > 0.1;
+    const double a = i < 8 ? i * kPi / 4.0 : angle(random);
+    const Point2D u{std::cos(a), std::sin(a)};
+    const Point2D c1{1.0, -2.0};
+    const Point2D c2 = c1 + (inside ? r1 - r2 : r1 + r2) * u;
+    const ArcMeetings m = CircleCircleIntersect(ArcNewCircle(c1, r1), ArcNewCircle(c2, r2));
+    if (m.count != 1) continue;
+    ++touched;
+    EXPECT_EQ(m.at[0].multiplicity, kMeetTangent);
+    const Point2D touch = c1 + r1 * u;
+    EXPECT_TRUE(PointNear(m.at[0].point, touch, 1e-6)) << i;
+    EXPECT_TRUE(PointNear(ArcPoint(ArcNewCircle(c1, r1), m.at[0].t1), touch, 1e-6)) << i;
+    EXPECT_TRUE(PointNear(ArcPoint(ArcNewCircle(c2, r2), m.at[0].t2), touch, 1e-6)) << i;
+  }
+  EXPECT_GT(touched, 150);
+}
+
 TEST_F(ArcIntersectionTest, BulgeSegments) {
   const ArcWindow upper{{1, 0}, 1.0, {-1, 0}};
   const ArcWindow crossing{{0, 0}, 0.0, {0, 2}};

@@ -206,6 +206,44 @@ TEST(BoxRunTree, PairsOfSeededLayoutsMatchTestingEveryPair) {
 
 // The tree's nodes are those of halving runs one by one, left half first, each node stored before
 // its children and the left child straight after it; NodeCount names how many there are.
+TEST(BoxRunTree, PairsWithAnotherTreeAreWhatEachBoxFindsInIt) {
+  // Two chains over the same ground and of every size, one a copy of the other nudged by the
+  // margin, at margins from none to one taking in most of them: for every box of the first, the
+  // boxes of the second its search finds, in order.
+  struct Case {
+    int first;
+    int second;
+    double margin;
+    double nudge;
+  };
+  const Case cases[] = {{0, 5, 0.0, 0.0},      {5, 0, 0.0, 0.0},       {1, 1, 0.0, 0.0},
+                        {8, 9, 0.1, 0.0},      {100, 100, 0.25, 0.25}, {300, 120, 0.0, 0.0},
+                        {120, 300, 0.05, 0.0}, {500, 500, 0.0, 1e-9},  {200, 200, 5.0, 0.0}};
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.first << " and " << c.second << " boxes, seed " << seed);
+      std::mt19937 random(seed);
+      const std::vector<Box2D> a = ChainOfBoxes(random, c.first);
+      std::mt19937 again(seed);
+      std::vector<Box2D> b = ChainOfBoxes(again, c.second);
+      for (Box2D& box : b)
+        box = {box.xmin + c.margin + c.nudge, box.ymin, box.xmax + c.margin, box.ymax};
+      const BoxRunTree one(a);
+      const BoxRunTree other(b);
+      std::vector<std::pair<int, int>> expected;
+      std::vector<int> found;
+      for (int i = 0; i < c.first; ++i) {
+        other.Overlapping(a[static_cast<std::size_t>(i)], c.margin, found);
+        for (const int j : found) expected.emplace_back(i, j);
+      }
+      std::vector<std::pair<int, int>> pairs{{-1, -1}};
+      one.OverlappingPairsWith(other, c.margin, pairs);
+      EXPECT_EQ(pairs, expected);
+    }
+  }
+}
+
 TEST(BoxRunTree, NodesHalveRunsParentFirst) {
   std::mt19937 random(5);
   std::vector<Box2D> all = ChainOfBoxes(random, 700);

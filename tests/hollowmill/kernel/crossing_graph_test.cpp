@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_point_side.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "kernel_test_support.h"
@@ -35,6 +37,53 @@ void Tidy(Loop* loop) {
   }
   while (!LoopCancelCrossingPairs(loop)) {
   }
+}
+
+// A loop round the origin of many lines, long enough for insertions to walk its edges.
+LoopPtr LongLoop(int edges) {
+  List<Edge> list;
+  const auto at = [&](int i) {
+    const double angle = 2.0 * std::numbers::pi * i / edges;
+    return Point2D{30.0 * std::cos(angle), 30.0 * std::sin(angle)};
+  };
+  for (int i = 0; i < edges; ++i)
+    ListAppend(list, EdgeNew(nullptr, CurveNewLine(at(i), at(i + 1)), 1));
+  return LoopPtr(LoopNew(nullptr, std::move(list)));
+}
+
+// Vertices inserted one by one into a long loop, some at edge ends (where neighbouring edges' ends
+// meet) and some at one place, take the same order whether each insertion walks the edges or reads
+// their places from an order scope's index.
+TEST_F(CrossingGraph, InsertionsUnderAnOrderScopeTakeTheOrderOfTheWalk) {
+  constexpr int kEdges = 400;
+  std::vector<std::pair<int, double>> inserted;
+  std::mt19937 random(77);
+  std::uniform_int_distribution<int> pick(0, kEdges - 1);
+  std::uniform_int_distribution<int> where(0, 5);
+  for (int i = 0; i < 600; ++i) {
+    const int w = where(random);
+    inserted.emplace_back(pick(random), w == 0 ? 0.0 : w == 1 ? 1.0 : 0.2 * w - 0.3);
+  }
+  const auto fill = [&](Loop& loop) {
+    std::vector<Edge*> edges;
+    for (Edge* edge : loop.edges) edges.push_back(edge);
+    for (const auto& [e, t] : inserted) {
+      CrossingInsert(edges[static_cast<std::size_t>(e)], {t, 1}, nullptr, {}, 1, nullptr);
+    }
+    std::vector<std::pair<long, double>> order;
+    for (const CrossingVertex* v : loop.crossings) {
+      order.emplace_back(std::find(edges.begin(), edges.end(), v->edge) - edges.begin(),
+                         v->param.t);
+    }
+    return order;
+  };
+  LoopPtr walked = LongLoop(kEdges);
+  LoopPtr indexed = LongLoop(kEdges);
+  const auto walkedOrder = fill(*walked);
+  CrossingOrderScope scope;
+  const auto indexedOrder = fill(*indexed);
+  ASSERT_EQ(walkedOrder.size(), inserted.size());
+  EXPECT_EQ(walkedOrder, indexedOrder);
 }
 
 TEST_F(CrossingGraph, OverlappingSquaresGetLinkedVerticesInLoopOrder) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numbers>
 #include <random>
+#include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -150,6 +152,38 @@ TEST_F(CurveTest, CopyBetweenRefusesATooShortRange) {
   ASSERT_TRUE(tail);
   EXPECT_EQ(tail->end, line->end);
   EXPECT_EQ(line->start, (CurveParam{0, 1}));  // the original keeps its range
+}
+
+TEST_F(CurveTest, CopyBetweenIsTheCurveWithItsEndsSetInTurn) {
+  // Lines, arcs short and long (some turning through axis directions, one into its complement),
+  // cut at random places: the copy's range and box are, to the last bit, those of a copy whose
+  // start and then end are set one after the other.
+  std::mt19937 random(6103);
+  std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+  std::uniform_real_distribution<double> bulge(-2.5, 2.5);
+  std::uniform_real_distribution<double> at(0.0, 1.0);
+  for (int i = 0; i < 200; ++i) {
+    const Point2D p{coordinate(random), coordinate(random)};
+    const Point2D q{coordinate(random), coordinate(random)};
+    CurvePtr curve = i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, bulge(random));
+    ASSERT_TRUE(curve);
+    const double span = i % 7 == 1 && CurveKindOf(*curve) == CurveKind::kArc ? 2.0 : 1.0;
+    const double a = span * at(random);
+    const double b = span * at(random);
+    const CurveParam from{std::min(a, b), 0};
+    const CurveParam to{std::max(a, b), 0};
+    using Ends = std::pair<const CurveParam*, const CurveParam*>;
+    for (const auto& [start, end] : {Ends{&from, &to}, Ends{&from, nullptr}, Ends{nullptr, &to}}) {
+      CurvePtr copy = CurveCopyBetween(*curve, start, end);
+      if (!copy) continue;
+      CurvePtr stepwise = CurveCopy(*curve);
+      if (start != nullptr) CurveSetStart(*stepwise, *start);
+      if (end != nullptr) CurveSetEnd(*stepwise, *end);
+      EXPECT_EQ(copy->start, stepwise->start);
+      EXPECT_EQ(copy->end, stepwise->end);
+      EXPECT_EQ(copy->box, stepwise->box) << "curve " << i;
+    }
+  }
 }
 
 TEST_F(CurveTest, CheckedSettersRefuseAnInvertedRange) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -85,6 +86,75 @@ TEST_F(EdgeIntersections, SwappingExchangesEdgesAndParameters) {
   EXPECT_EQ(hit->second, nullptr);
   EXPECT_EQ(hit->intersection.first, on_edge);
   EXPECT_EQ(hit->intersection.second, on_curve);
+}
+
+TEST_F(EdgeIntersections, ATreeOfTheEdgesGivesWhatReadingEveryEdgeGives) {
+  // Lines across outlines of lines and arcs and across a skyline of level roofs, level with their
+  // corners, half a tolerance beside them and at slants, met through a tree of the loop's edges
+  // and by reading every edge: the same records in the same order, to the last bit. Lines half a
+  // tolerance beside a roof share a stretch with it.
+  const double tol = Tolerances().Coincidence();
+  std::mt19937 random(6140);
+  std::uniform_real_distribution<double> bulge(-1.2, 1.2);
+  std::uniform_real_distribution<double> slant(-0.3, 0.3);
+  std::uniform_real_distribution<double> height(5.0, 10.0);
+  std::vector<LoopPtr> loops;
+  std::vector<std::vector<Point2D>> corners;
+  for (int trial = 0; trial < 3; ++trial) {
+    corners.emplace_back();
+    const RegionPtr outline = RandomOutlineRegion(
+        random, 30 + 20 * trial,
+        [&](int i, Point2D p, Point2D q) {
+          return i % 2 == 0 ? CurveNewArcBulge(p, q, bulge(random)) : CurveNewLine(p, q);
+        },
+        {3, -2}, 5.0, corners.back());
+    ASSERT_NE(outline, nullptr);
+    loops.emplace_back(LoopCopy(ListFirstData(outline->loops)));
+  }
+  std::vector<Point2D> skyline = {{0, 0}, {40, 0}};
+  for (int i = 40; i > 0; --i) {
+    const double roof = height(random);
+    skyline.push_back({static_cast<double>(i), roof});
+    skyline.push_back({i - 1.0, roof});
+  }
+  corners.push_back(skyline);
+  loops.push_back(Path({}, false));
+  for (std::size_t i = 0; i < skyline.size(); ++i) {
+    LoopAddCurve(loops.back().get(), CurveNewLine(skyline[i], skyline[(i + 1) % skyline.size()]), 1,
+                 kCornerNone, true);
+  }
+  int shared = 0;
+  for (std::size_t which = 0; which < loops.size(); ++which) {
+    const Loop* loop = loops[which].get();
+    const EdgeBoxTree edges(*loop);
+    std::vector<int> near;
+    for (const Point2D corner : corners[which]) {
+      for (const double dy : {0.0, -0.5 * tol, 0.5 * tol, 1.5 * tol}) {
+        const double s = slant(random);
+        CurvePtr line =
+            CurveNewLine({-60.0, corner.y + dy - 60.0 * s}, {60.0, corner.y + dy + 60.0 * s});
+        CurvePtr level = CurveNewLine({-60.0, corner.y + dy}, {60.0, corner.y + dy});
+        for (const Curve* curve : {line.get(), level.get()}) {
+          for (const bool all : {true, false}) {
+            OwnedHits walked;
+            OwnedHits indexed;
+            const int n = CurveIntersectLoop(*curve, loop, all, true, false, walked);
+            ASSERT_EQ(CurveIntersectLoopIndexed(*curve, edges, all, true, near, indexed), n);
+            for (ListNode<EdgeIntersection>*a = walked.first(), *b = indexed.first(); a != nullptr;
+                 a = a->next, b = b->next) {
+              ASSERT_EQ(a->data->second, b->data->second);
+              EXPECT_EQ(a->data->intersection.point, b->data->intersection.point);
+              EXPECT_EQ(a->data->intersection.first.t, b->data->intersection.first.t);
+              EXPECT_EQ(a->data->intersection.second.t, b->data->intersection.second.t);
+              EXPECT_EQ(a->data->intersection.multiplicity, b->data->intersection.multiplicity);
+              shared += dy != 0.0 && a->data->intersection.multiplicity < 0;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(shared, 20);
 }
 
 }  // namespace

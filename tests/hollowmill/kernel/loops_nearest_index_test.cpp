@@ -10,6 +10,7 @@
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/nearest_search.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -185,6 +186,74 @@ TEST_F(LoopsNearestIndexTest, EveryLoopAnswersAsItsOwnWalk) {
       EXPECT_EQ(indexPoint.y, walkPoint.y);
     }
     ++i;
+  }
+}
+
+// The place of the edge in its loop; -1 when it is none of the loop's.
+int PlaceIn(const Loop* loop, const Edge* edge) {
+  int place = 0;
+  for (const Edge* at : loop->edges) {
+    if (at == edge) return place;
+    ++place;
+  }
+  return -1;
+}
+
+TEST_F(LoopsNearestIndexTest, ASplitterCutsAsTheWalkCuts) {
+  // The same loops cut at the same points one after another, once through the splitter and once
+  // by walking each loop as it stands: every cut lands on the same edge at the same place, and the
+  // loops end up alike to the last bit. Cuts fall on edges, a fraction of a tolerance beside them,
+  // and again next to earlier cuts, on the pieces those made.
+  const double tol = Tolerances().Coincidence();
+  for (const bool arcs : {false, true}) {
+    std::mt19937 shapes(6163);
+    OwnedLoops walked;
+    OwnedLoops indexed;
+    for (OwnedLoops* loops : {&walked, &indexed}) {
+      std::mt19937 random = shapes;
+      ListAppend(*loops, RandomLoop(random, {0, 0}, 40.0, 300, arcs));
+      ListAppend(*loops, RandomLoop(random, {6, -4}, 5.0, 9, !arcs));
+    }
+    std::mt19937 random(65);
+    std::uniform_real_distribution<double> fraction(0.0, 1.0);
+    std::uniform_real_distribution<double> jitter(-0.5 * tol, 0.5 * tol);
+    std::uniform_int_distribution<int> pick(0, 299);
+    std::vector<std::pair<int, Point2D>> cuts;
+    for (int k = 0; k < 120; ++k) {
+      const int which = k % 5 == 4 ? 1 : 0;
+      Loop* loop = ListData(ListNodeAt(walked, which));
+      Edge* edge = ListData(ListNodeAt(loop->edges, pick(random) % loop->edges.count()));
+      Point2D p;
+      ASSERT_TRUE(EdgePointAt(edge, testing::PlaceOn(edge, fraction(random)).param, p));
+      cuts.push_back({which, {p.x + jitter(random), p.y + jitter(random)}});
+      if (k % 3 == 0) cuts.push_back({which, {p.x + 20.0 * tol, p.y - 10.0 * tol}});
+      if (k % 7 == 0) cuts.push_back({which, p});
+    }
+    LoopsSplitter splitter(indexed);
+    int made = 0;
+    for (const auto& [which, point] : cuts) {
+      Loop* walkLoop = ListData(ListNodeAt(walked, which));
+      Loop* indexLoop = ListData(ListNodeAt(indexed, which));
+      Point2D walkNearest{-1, -1};
+      Point2D indexNearest{-2, -2};
+      const Edge* walkCut = LoopSplitEdgeNear(walkLoop, point, walkNearest);
+      const Edge* indexCut = splitter.SplitEdgeNear(indexLoop, point, indexNearest);
+      ASSERT_EQ(PlaceIn(indexLoop, indexCut), PlaceIn(walkLoop, walkCut))
+          << "at (" << point.x << ", " << point.y << ")";
+      ASSERT_EQ(indexNearest, walkNearest) << "at (" << point.x << ", " << point.y << ")";
+      made += walkCut != nullptr;
+    }
+    EXPECT_GT(made, 100);
+    for (int which = 0; which < 2; ++which) {
+      const Loop* a = ListData(ListNodeAt(walked, which));
+      const Loop* b = ListData(ListNodeAt(indexed, which));
+      ASSERT_EQ(a->edges.count(), b->edges.count());
+      for (ListNode<Edge>*x = a->edges.first(), *y = b->edges.first(); x != nullptr;
+           x = x->next, y = y->next) {
+        EXPECT_EQ(x->data->curve->start.t, y->data->curve->start.t);
+        EXPECT_EQ(x->data->curve->end.t, y->data->curve->end.t);
+      }
+    }
   }
 }
 

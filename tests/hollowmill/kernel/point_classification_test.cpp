@@ -164,6 +164,89 @@ TEST_F(PointClassificationTest, AClassifierAnswersAsEachPointAlone) {
   }
 }
 
+TEST_F(PointClassificationTest, AClassifierOfManyEdgesAnswersAsEachPointAlone) {
+  // Outlines of lines and arcs of every bulge, each way round: a classifier of so many edges counts
+  // its rays through bands of edges by height, and must answer as a fresh classification, which
+  // reads every edge. Points at the corners lie on the boundary; points level with them send the
+  // +x ray through a corner, where other directions decide; points a tolerance or two above and
+  // below the corners and the outline's extremes reach edges only within the tolerance.
+  std::mt19937 random(6160);
+  std::uniform_real_distribution<double> bulge(-1.6, 1.6);
+  std::uniform_real_distribution<double> across(-45.0, 45.0);
+  const double tol = Tolerances().Coincidence();
+  for (int trial = 0; trial < 4; ++trial) {
+    std::vector<Point2D> corners;
+    const RegionPtr outline = testing::RandomOutlineRegion(
+        random, 40 + 30 * trial,
+        [&](int i, Point2D p, Point2D q) {
+          if (i % 5 == 1) return CurveNewArcBulge(p, q, bulge(random));
+          return i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, 0.3 * bulge(random));
+        },
+        {3, -2}, 5.0, corners);
+    ASSERT_NE(outline, nullptr);
+    Loop* loop = ListFirstData(outline->loops);
+    ASSERT_GT(loop->edges.count(), LoopPointClassifier::kBandsAbove);
+    Box2D box;
+    LoopsBox(outline->loops, box);
+    std::vector<Point2D> points = {{0, 0}, {3, -2}};
+    for (const Point2D corner : corners) {
+      for (const double dy : {0.0, -2.0 * tol, -tol, -0.5 * tol, 0.5 * tol, tol, 2.0 * tol, 1.0}) {
+        points.push_back({corner.x, corner.y + dy});
+        points.push_back({corner.x - 3.0, corner.y + dy});
+        points.push_back({across(random), corner.y + dy});
+      }
+    }
+    for (const double y : {box.ymin, box.ymax}) {
+      for (const double dy : {-2.0 * tol, -tol, -0.5 * tol, 0.0, 0.5 * tol, tol, 2.0 * tol}) {
+        for (const double x : {box.xmin - 1.0, 0.0, across(random)}) points.push_back({x, y + dy});
+      }
+    }
+    for (const Edge* edge : loop->edges) {
+      Point2D middle;
+      if (EdgeMidPoint(edge, middle)) points.push_back(middle);
+    }
+    for (int i = 0; i < 300; ++i) points.push_back({across(random), across(random)});
+    for (const bool reversed : {false, true}) {
+      if (reversed) LoopReverse(loop);
+      const LoopPointClassifier classifier(loop);
+      for (const Point2D p : points) {
+        ASSERT_EQ(classifier.Classify(p), LoopClassifyPoint(loop, p))
+            << "trial " << trial << (reversed ? " reversed" : "") << " at (" << p.x << ", " << p.y
+            << ")";
+      }
+    }
+  }
+}
+
+TEST_F(PointClassificationTest, AClassifierOfManyEdgesReadsEdgesWithinTheToleranceOfItsBands) {
+  // A comb whose 200 teeth rise by half a tolerance each, so that wherever one band of edges ends
+  // and the next begins, some tooth ends within half a tolerance below it. A point three quarters
+  // of a tolerance above or below a tooth's tip lies on the boundary, through edges that may end
+  // in the band next to the point's.
+  const double tol = Tolerances().Coincidence();
+  const int teeth = 200;
+  std::vector<Point2D> corners = {{0, -1}, {teeth + 1.0, -1}, {teeth + 1.0, teeth * 0.5 * tol}};
+  std::vector<Point2D> tips;
+  for (int i = teeth - 1; i >= 0; --i) {
+    tips.push_back({i + 1.0, i * 0.5 * tol});
+    corners.push_back(tips.back());
+    corners.push_back({i + 0.5, (i - 0.2) * 0.5 * tol});
+  }
+  LoopPtr comb = PolygonLoop(corners);
+  const LoopPointClassifier classifier(comb.get());
+  EXPECT_EQ(classifier.Classify({teeth / 2.0, -0.5}), kPointInside);
+  int on = 0;
+  for (const Point2D tip : tips) {
+    for (const double dy : {-0.75 * tol, 0.75 * tol}) {
+      const Point2D p{tip.x, tip.y + dy};
+      const int expected = LoopClassifyPoint(comb.get(), p);
+      on += expected == kPointOnBoundary;
+      ASSERT_EQ(classifier.Classify(p), expected) << "at (" << p.x << ", " << p.y << ")";
+    }
+  }
+  EXPECT_EQ(on, 2 * teeth);
+}
+
 TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegion) {
   // Strips across the plate, along its edges, through its corners and the round island's top, two
   // that end within the tolerance beyond the plate's top and bottom, and one above it all: points

@@ -179,6 +179,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
         {2, -3}, 6.0, corners);
     ASSERT_NE(outline, nullptr);
     const Region* region = outline.get();
+    const RegionRayHitIndex index(region);
     std::vector<Point2D> starts = corners;
     for (int i = 0; i < 40; ++i) starts.push_back({anywhere(random), anywhere(random)});
     for (const Loop* loop : region->loops) {
@@ -193,6 +194,9 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
         LoopPosition position;
         const bool found = RegionFirstRayHit(region, from, angle, &point, &position);
         ExpectSameHit(EveryEdgeHit(region, nullptr, from, angle), found, point, position, "region");
+        const bool indexed = index.FirstHit(from, angle, &point, &position);
+        ExpectSameHit(EveryEdgeHit(region, nullptr, from, angle), indexed, point, position,
+                      "index");
         const Loop* outer = ListFirstData(region->loops);
         const bool onLoop = LoopFirstRayHit(outer, from, angle, &point, &position);
         ExpectSameHit(EveryEdgeHit(nullptr, outer, from, angle), onLoop, point, position, "loop");
@@ -204,7 +208,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
 
 TEST_F(RayHitsTest, AProbeMeetsAnEdgeRunningWithinTheToleranceOfItsLine) {
   // A short side half a tolerance above the probe's line overlaps it; one a little farther off
-  // is passed by.
+  // is passed by. So too with the index, where the side is one of many of a region.
   const double tol = Tolerances().Coincidence();
   for (const double off : {0.5 * tol, 0.9 * tol, 1.5 * tol, 3.0 * tol}) {
     LoopPtr loop = PolygonLoop({{2, off}, {3, off}, {3, 1}, {2, 1}});
@@ -212,6 +216,21 @@ TEST_F(RayHitsTest, AProbeMeetsAnEdgeRunningWithinTheToleranceOfItsLine) {
     LoopPosition position;
     const bool found = LoopFirstRayHit(loop.get(), {0, 0}, 0.0, &point, &position);
     ExpectSameHit(EveryEdgeHit(nullptr, loop.get(), {0, 0}, 0.0), found, point, position, "near");
+    std::vector<Point2D> comb = {{2, off}, {3, off}};
+    for (int i = 0; i < 20; ++i) {
+      comb.push_back({3.0 + 0.1 * i, 1.0});
+      comb.push_back({3.05 + 0.1 * i, 2.0});
+    }
+    comb.push_back({2, 2});
+    RegionPtr region = RegionOf(PolygonLoop(comb));
+    const RegionRayHitIndex index(region.get());
+    for (const Point2D from : {Point2D{0, 0}, Point2D{2.5, -5}, Point2D{0, off}}) {
+      for (const double angle : {0.0, 0.01, kPi / 2}) {
+        const bool indexed = index.FirstHit(from, angle, &point, &position);
+        ExpectSameHit(EveryEdgeHit(region.get(), nullptr, from, angle), indexed, point, position,
+                      "index");
+      }
+    }
   }
 }
 

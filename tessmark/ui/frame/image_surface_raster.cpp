@@ -201,11 +201,16 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
   }
 }
 
+// Lines up to this long step their minor coordinate as a 32.32 fixed-point sum whose slope is
+// rounded up: over such a line the sum runs ahead of the exact k × minor / major + 1/2 by less
+// than the 1 / (2 major) that always separates that value from the next whole step, so every
+// step lands where the midpoint rule puts it, and no step waits for the one before.
+constexpr int kLongestFixedSlope = 46340;  // 2 × 46340² < 2³²
+
 // All steps of a line whose every pixel lies on the image: the same pixels as Steps, walked by
-// pointer without bounds checks, the minor step taken without a branch (its pattern is what the
-// processor cannot guess).
+// pointer without bounds checks.
 template <RasterMode mode>
-void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
+inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   const qsizetype step_x = dx < 0 ? -1 : 1;
@@ -216,6 +221,20 @@ void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source
   const qsizetype along = x_major ? step_x : step_y;
   const qsizetype across = x_major ? step_y : step_x;
   quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
+  if (major == 0) return;
+  if (major <= kLongestFixedSlope) {
+    const auto long_major = static_cast<std::uint64_t>(major);
+    const std::uint64_t slope =
+        ((static_cast<std::uint64_t>(minor) << 32) + long_major - 1) / long_major;
+    std::uint64_t sum = std::uint64_t{1} << 31;
+    for (int k = 0; k < major; ++k) {
+      Combine<mode>(p[static_cast<qsizetype>(sum >> 32) * across], source);
+      p += along;
+      sum += slope;
+    }
+    return;
+  }
+  // Longer lines carry the midpoint rule's remainder from step to step.
   const int two_major = 2 * major;
   const int two_minor = 2 * minor;
   int rest = major;
@@ -239,15 +258,6 @@ void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_st
   else
     Steps<mode, false>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
                        k_to, source);
-}
-
-template <RasterMode mode>
-void StepsInside(const Raster& r, bool x_major, int x1, int y1, int major_step, int minor_step,
-                 int major, int minor, quint32 source) {
-  if (x_major)
-    StepsInside<mode, true>(r, x1, y1, major_step, minor_step, major, minor, source);
-  else
-    StepsInside<mode, false>(r, x1, y1, major_step, minor_step, major, minor, source);
 }
 
 template <RasterMode mode>

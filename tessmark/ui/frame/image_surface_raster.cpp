@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "tessmark/render/arc_chord_walk.h"
@@ -118,11 +119,12 @@ void ImageRaster::SetBackground(ColourValue colour) {
   background_ = colour;
   // Each band clears its own rows.
   const Raster r = Target();
-  const quint32 source = SourceOf(colour);
-  for (int y = 0; y < r.height; ++y) {
-    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
-    std::fill(row, row + r.width, source);
-  }
+  if (r.height <= 0) return;
+  // The first row pixel by pixel, the others copied from it in whole blocks.
+  std::fill(r.bits, r.bits + r.width, SourceOf(colour));
+  const std::size_t bytes = static_cast<std::size_t>(r.width) * sizeof(quint32);
+  for (int y = 1; y < r.height; ++y)
+    std::memcpy(r.bits + static_cast<qsizetype>(y) * r.stride, r.bits, bytes);
 }
 
 quint32 ImageRaster::SourceOf(ColourValue colour) const {

@@ -1,6 +1,7 @@
 // A full redraw of a full store into a 1920 × 1080 QImage, fitted, zoomed in and zoomed far in:
-// onto the window's surface with its drawing threads, onto the same surface drawn in one band,
-// and onto the raster alone, every pixel written as its call comes.
+// onto the window's surface as the window makes it (with as many drawing threads as the cores the
+// benchmark may run on allow), onto the same surface drawn in one band by one drawing thread and
+// drawn at once without one, and onto the raster alone.
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +25,17 @@ template <typename Surface>
   benchmark::DoNotOptimize(surface.Image().constBits());
 }
 
-// Onto the surface as the window makes it (bands 0) or in that many bands, or onto the raster.
+// The surface as the window makes it.
+constexpr int kWindowBands = -1;
+
+// Onto the surface as the window makes it or in that many bands, or onto the raster.
 template <typename Surface>
 void Redraw(benchmark::State& state, RedrawView shown, int bands) {
   RedrawScene scene(shown);
   RenderEngine& engine = scene.engine;
   auto surface = [&] {
     if constexpr (std::is_same_v<Surface, ImageSurface>) {
-      if (bands > 0) return std::make_unique<Surface>(1920, 1080, bands);
+      if (bands != kWindowBands) return std::make_unique<Surface>(1920, 1080, bands);
     }
     return std::make_unique<Surface>(1920, 1080);
   }();
@@ -62,9 +66,10 @@ void Register() {
     void (*run)(benchmark::State&, RedrawView, int);
     int bands;
   } surfaces[] = {
-      {"", Redraw<ImageSurface>, 0},
+      {"", Redraw<ImageSurface>, kWindowBands},
       {"OneBand", Redraw<ImageSurface>, 1},
-      {"Serial", Redraw<ImageRaster>, 0},
+      {"AtOnce", Redraw<ImageSurface>, 0},
+      {"Serial", Redraw<ImageRaster>, kWindowBands},
   };
   for (const auto& surface : surfaces) {
     for (const auto& view : views) {

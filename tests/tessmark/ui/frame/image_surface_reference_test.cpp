@@ -146,15 +146,26 @@ class ReferenceImage {
 constexpr RasterMode kModes[] = {RasterMode::kCopyPen, RasterMode::kNotXorPen,
                                  RasterMode::kMergePenNot, RasterMode::kBlack};
 
-// The surfaces compared with the reference: the raster alone, and the window's surface in one
-// band and in three.
+// The surfaces compared with the reference: the raster alone, and the window's surface drawing
+// at once, in one band and in three.
 struct Surfaces {
   Surfaces(int width, int height)
-      : raster(width, height), one_band(width, height, 1), three_bands(width, height, 3) {
+      : raster(width, height),
+        at_once(width, height, 0),
+        one_band(width, height, 1),
+        three_bands(width, height, 3) {
     for (DrawingSurface* s : All()) s->SetBackground(kBackground);
   }
-  std::vector<DrawingSurface*> All() { return {&raster, &one_band, &three_bands}; }
+  std::vector<DrawingSurface*> All() { return {&raster, &at_once, &one_band, &three_bands}; }
+  // Each surface's image, named.
+  std::vector<std::pair<const char*, QImage>> Images() {
+    return {{"raster", raster.Image()},
+            {"at once", at_once.Image()},
+            {"one band", one_band.Image()},
+            {"three bands", three_bands.Image()}};
+  }
   ImageRaster raster;
+  ImageSurface at_once;
   ImageSurface one_band;
   ImageSurface three_bands;
 };
@@ -176,20 +187,13 @@ void ExpectSameAsReference(int width, int height, RasterMode mode, const std::st
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) marked += expected.pixel(x, y) != blank.pixel(x, y) ? 1 : 0;
   EXPECT_GT(marked, width * height / 20) << what;
-  const std::pair<const char*, const QImage*> images[] = {
-      {"raster", &surfaces.raster.Image()},
-      {"one band", &surfaces.one_band.Image()},
-      {"three bands", &surfaces.three_bands.Image()}};
-  for (const auto& [name, image] : images) EXPECT_EQ(*image, expected) << what << ", " << name;
+  for (const auto& [name, image] : surfaces.Images())
+    EXPECT_EQ(image, expected) << what << ", " << name;
   if (mode != RasterMode::kNotXorPen) return;
   ReferenceImage again(width, height);
   draw(again, surfaces.All());
-  const std::pair<const char*, const QImage*> twice[] = {
-      {"raster", &surfaces.raster.Image()},
-      {"one band", &surfaces.one_band.Image()},
-      {"three bands", &surfaces.three_bands.Image()}};
-  for (const auto& [name, image] : twice)
-    EXPECT_EQ(*image, blank) << what << " drawn twice with the not-xor pen, " << name;
+  for (const auto& [name, image] : surfaces.Images())
+    EXPECT_EQ(image, blank) << what << " drawn twice with the not-xor pen, " << name;
 }
 
 // A point mostly on a 300 × 200 image, some near its edges, some well off it.
@@ -382,7 +386,7 @@ TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
 TEST(ImageSurfaceReferenceTest, TheBackgroundFillsEveryPixelOfEveryBand) {
   for (const auto& [width, height] :
        {std::pair{1, 1}, std::pair{3, 7}, std::pair{301, 199}, std::pair{1921, 5}}) {
-    for (int bands : {1, 3}) {
+    for (int bands : {0, 1, 3}) {
       ImageSurface surface(width, height, bands);
       surface.SetBackground(kBackground);
       surface.Line(0, 0, width, height, MakeRgb(1, 2, 3));

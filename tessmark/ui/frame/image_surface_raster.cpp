@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -533,16 +534,44 @@ void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue
   }
 }
 
+namespace {
+
+// The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
+// before any of their chords is stepped, so that carrying the turn from vertex to vertex never
+// waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
+// so none needs the test of it.
+template <RasterMode mode, bool within_screen>
+void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  constexpr long kStretch = 256;  // a multiple of the walk's fresh start
+  std::array<SurfacePoint, kStretch + 1> points;
+  points[0] = {run.first.x, run.first.y - r.top};
+  const ArcChordWalk walk(run);
+  for (long from = 0; from < run.count; from += kStretch) {
+    std::size_t n = 1;
+    walk.Each(from, std::min(run.count, from + kStretch), [&](long, const ArcVertex& v) {
+      if constexpr (within_screen)
+        points[n++] = {RoundWithinScreen(v.x), RoundWithinScreen(v.y) - r.top};
+      else
+        points[n++] = {ArcChordWalk::Round(v.x), ArcChordWalk::Round(v.y) - r.top};
+    });
+    for (std::size_t i = 1; i < n; ++i)
+      StepsInside<mode>(r, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, source);
+    points[0] = points[n - 1];
+  }
+  if (run.closes)
+    StepsInside<mode>(r, points[0].x, points[0].y, run.end.x, run.end.y - r.top, source);
+}
+
+}  // namespace
+
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  const bool within_screen =
+      r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
   WithMode(raster_mode_, [&](auto mode) {
-    SurfacePoint last = run.first;
-    auto step_to = [&](SurfacePoint p) {
-      StepsInside<decltype(mode)::value>(r, last.x, last.y - r.top, p.x, p.y - r.top, source);
-      last = p;
-    };
-    ArcChordWalk(run).Each(0, run.count,
-                           [&](long, const ArcVertex& v) { step_to(ArcChordWalk::Round(v)); });
-    if (run.closes) step_to(run.end);
+    if (within_screen)
+      RunInside<decltype(mode)::value, true>(r, run, source);
+    else
+      RunInside<decltype(mode)::value, false>(r, run, source);
   });
 }
 

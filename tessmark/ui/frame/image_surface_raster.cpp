@@ -543,7 +543,11 @@ namespace {
 template <RasterMode mode, bool within_screen>
 void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
   constexpr long kStretch = 256;  // a multiple of the walk's fresh start
-  std::array<SurfacePoint, kStretch + 1> points;
+  // Left as it comes: nothing is read before it is written.
+  struct Vertex {
+    int x, y;
+  };
+  std::array<Vertex, kStretch + 1> points;
   points[0] = {run.first.x, run.first.y - r.top};
   const ArcChordWalk walk(run);
   for (long from = 0; from < run.count; from += kStretch) {

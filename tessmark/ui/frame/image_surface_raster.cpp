@@ -230,11 +230,12 @@ inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32
     const std::uint64_t slope =
         ((static_cast<std::uint64_t>(minor) << 32) + long_major - 1) / long_major;
     std::uint64_t sum = std::uint64_t{1} << 31;
-    for (int k = 0; k < major; ++k) {
+    const quint32* const end = p + static_cast<qsizetype>(major) * along;
+    do {
       Combine<mode>(p[static_cast<qsizetype>(sum >> 32) * across], source);
       p += along;
       sum += slope;
-    }
+    } while (p != end);
     return;
   }
   // Longer lines carry the midpoint rule's remainder from step to step.

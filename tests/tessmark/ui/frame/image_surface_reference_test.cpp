@@ -253,7 +253,7 @@ TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) 
 
 TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
   for (RasterMode mode : kModes) {
-    for (int width : {1, 2, 3, 5, 16}) {
+    for (int width : {1, 2, 3, 5, 16, 24}) {
       Sequence random(101 + 7 * width + static_cast<int>(mode));
       std::vector<std::vector<SurfacePoint>> runs;
       std::vector<ColourValue> colours;
@@ -322,13 +322,16 @@ ArcChordRun RandomArc(Sequence& random) {
 
 TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
   for (RasterMode mode : kModes) {
-    for (int width : {1, 2, 3, 4, 5, 8, 16}) {
+    // Tool-path strokes come in any width; past the widest dot written straight, the end dot is
+    // painted, which the rules here do not write out: those runs do not close.
+    for (int width : {1, 2, 3, 4, 5, 8, 16, 24}) {
       Sequence random(907 + 13 * width + static_cast<int>(mode));
       std::vector<ArcChordRun> arcs;
       std::vector<ColourValue> colours;
       // Fewer of the wide ones, whose reference is slow to work out.
       for (int n = 0; n < (width == 1 ? 1500 : 150); ++n) {
         arcs.push_back(RandomArc(random));
+        if (width > 16) arcs.back().closes = false;
         colours.push_back(RandomColour(random));
       }
       ExpectSameAsReference(
@@ -363,7 +366,9 @@ TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
                            : RandomPoint(random);
       if (n % 9 == 0) b.y = a.y;
       if (n % 9 == 1) b.x = a.x;
-      calls.push_back({random.Chance(0.3), random.Whole(1, 16), a, b, RandomColour(random)});
+      // Dots up to the widest written straight; lines as wide as tool-path strokes come.
+      const bool dot = random.Chance(0.3);
+      calls.push_back({dot, random.Whole(1, dot ? 16 : 40), a, b, RandomColour(random)});
     }
     ExpectSameAsReference(300, 200, mode, "mode " + std::to_string(static_cast<int>(mode)),
                           [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {

@@ -196,6 +196,24 @@ void ExpectSameAsReference(int width, int height, RasterMode mode, const std::st
     EXPECT_EQ(image, blank) << what << " drawn twice with the not-xor pen, " << name;
 }
 
+// Items drawn one after the other in their colours, all at one pen width, on a 300 × 200 image;
+// draw_one(target, item, colour) draws an item on the reference or on a surface.
+template <typename Item, typename DrawOne>
+void ExpectItemsSameAsReference(RasterMode mode, int width, const std::vector<Item>& items,
+                                const std::vector<ColourValue>& colours, DrawOne draw_one) {
+  ExpectSameAsReference(
+      300, 200, mode,
+      "mode " + std::to_string(static_cast<int>(mode)) + " width " + std::to_string(width),
+      [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+        reference.SetPenWidth(width);
+        for (DrawingSurface* s : all) s->SetPenWidth(width);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          draw_one(reference, items[i], colours[i]);
+          for (DrawingSurface* s : all) draw_one(*s, items[i], colours[i]);
+        }
+      });
+}
+
 // A point mostly on a 300 × 200 image, some near its edges, some well off it.
 SurfacePoint RandomPoint(Sequence& random) {
   if (random.Chance(0.7)) return {random.Whole(0, 299), random.Whole(0, 199)};
@@ -269,17 +287,9 @@ TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
         runs.push_back(run);
         colours.push_back(RandomColour(random));
       }
-      ExpectSameAsReference(
-          300, 200, mode,
-          "mode " + std::to_string(static_cast<int>(mode)) + " width " + std::to_string(width),
-          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
-            reference.SetPenWidth(width);
-            for (DrawingSurface* s : all) s->SetPenWidth(width);
-            for (std::size_t i = 0; i < runs.size(); ++i) {
-              reference.Lines(runs[i], colours[i]);
-              for (DrawingSurface* s : all) s->Lines(runs[i], colours[i]);
-            }
-          });
+      ExpectItemsSameAsReference(
+          mode, width, runs, colours,
+          [](auto& target, const auto& run, ColourValue colour) { target.Lines(run, colour); });
     }
   }
 }
@@ -334,17 +344,9 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
         if (width > 16) arcs.back().closes = false;
         colours.push_back(RandomColour(random));
       }
-      ExpectSameAsReference(
-          300, 200, mode,
-          "mode " + std::to_string(static_cast<int>(mode)) + " width " + std::to_string(width),
-          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
-            reference.SetPenWidth(width);
-            for (DrawingSurface* s : all) s->SetPenWidth(width);
-            for (std::size_t i = 0; i < arcs.size(); ++i) {
-              reference.ArcChords(arcs[i], colours[i]);
-              for (DrawingSurface* s : all) s->ArcChords(arcs[i], colours[i]);
-            }
-          });
+      ExpectItemsSameAsReference(
+          mode, width, arcs, colours,
+          [](auto& target, const auto& arc, ColourValue colour) { target.ArcChords(arc, colour); });
     }
   }
 }

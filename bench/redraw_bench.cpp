@@ -10,8 +10,8 @@
 namespace marvane::tessmark::bench {
 namespace {
 
-void Redraw(benchmark::State& state, bool zoomed) {
-  RedrawScene scene(zoomed);
+void Redraw(benchmark::State& state, RedrawView shown) {
+  RedrawScene scene(shown);
   RenderEngine& engine = scene.engine;
   CountingSurface surface{1920, 1080};
   engine.Context.surfaces[kMainView] = &surface;
@@ -22,13 +22,17 @@ void Redraw(benchmark::State& state, bool zoomed) {
 }
 
 void BM_RedrawFullStoreFitted(benchmark::State& state) {
-  Redraw(state, false);
+  Redraw(state, RedrawView::kFitted);
+}
+void BM_RedrawFullStoreZoomedIn(benchmark::State& state) {
+  Redraw(state, RedrawView::kZoomedIn);
 }
 void BM_RedrawFullStoreZoomedFarIn(benchmark::State& state) {
-  Redraw(state, true);
+  Redraw(state, RedrawView::kZoomedFarIn);
 }
 
 BENCHMARK(BM_RedrawFullStoreFitted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFullStoreZoomedIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawFullStoreZoomedFarIn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

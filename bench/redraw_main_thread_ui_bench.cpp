@@ -19,8 +19,8 @@ namespace {
   engine.Elements.RedrawAll();
 }
 
-void MainThreadRedraw(benchmark::State& state, bool zoomed) {
-  RedrawScene scene(zoomed);
+void MainThreadRedraw(benchmark::State& state, RedrawView shown) {
+  RedrawScene scene(shown);
   RenderEngine& engine = scene.engine;
   ImageSurface surface(1920, 1080);
   engine.Context.surfaces[kMainView] = &surface;
@@ -34,13 +34,17 @@ void MainThreadRedraw(benchmark::State& state, bool zoomed) {
 }
 
 void BM_MainThreadRedrawFitted(benchmark::State& state) {
-  MainThreadRedraw(state, false);
+  MainThreadRedraw(state, RedrawView::kFitted);
+}
+void BM_MainThreadRedrawZoomedIn(benchmark::State& state) {
+  MainThreadRedraw(state, RedrawView::kZoomedIn);
 }
 void BM_MainThreadRedrawZoomedFarIn(benchmark::State& state) {
-  MainThreadRedraw(state, true);
+  MainThreadRedraw(state, RedrawView::kZoomedFarIn);
 }
 
 BENCHMARK(BM_MainThreadRedrawFitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainThreadRedrawZoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainThreadRedrawZoomedFarIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
 // A full element store for the redraw benchmarks: 65,492 mixed elements (indexes 11 to 65,502)
-// spread over a 1000 × 560 unit sheet, with views fitted to it and zoomed far into it.
+// spread over a 1000 × 560 unit sheet, with views fitted to it, zoomed into it and zoomed far
+// into it.
 
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 
-#include "tessmark/render/dimension_render.h"
 #include "tessmark/drawing/drawing_database.h"
+#include "tessmark/render/dimension_render.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/render/view_state.h"
 
@@ -69,6 +70,14 @@ inline void FitView(ViewState& view) {
   view.TargetHeight = 1080;
 }
 
+// Four times the fitted scale about the sheet's centre: the window shows a sixteenth of the sheet,
+// and the larger arcs and lines run off its edges.
+inline void ZoomIn(ViewState& view) {
+  view.ViewScale[0] = 7.2f;
+  view.ViewOriginX[0] = 960;
+  view.ViewOriginY[0] = 540;
+}
+
 // 600 pixels per unit: the window shows 3.2 × 1.8 units, and nearly every arc is far larger.
 inline void ZoomFarIn(ViewState& view) {
   view.ViewScale[0] = 600.0f;
@@ -76,10 +85,13 @@ inline void ZoomFarIn(ViewState& view) {
   view.ViewOriginY[0] = 540 + 7.5 * 600;
 }
 
-// A full store in a view fitted to it (or zoomed far in), with the engine that redraws it; the
+enum class RedrawView { kFitted, kZoomedIn, kZoomedFarIn };
+
+// A full store in a view fitted to it or zoomed into it, with the engine that redraws it; the
 // caller hands the engine its surface.
 struct RedrawScene {
-  explicit RedrawScene(bool zoomed) : ready(Prepare(zoomed)), engine(db, view, backplot, yielder) {}
+  explicit RedrawScene(RedrawView shown)
+      : ready(Prepare(shown)), engine(db, view, backplot, yielder) {}
 
   DrawingDatabase db;
   ViewState view;
@@ -89,10 +101,11 @@ struct RedrawScene {
   RenderEngine engine;
 
  private:
-  bool Prepare(bool zoomed) {
+  bool Prepare(RedrawView shown) {
     FillStore(db);
     FitView(view);
-    if (zoomed) ZoomFarIn(view);
+    if (shown == RedrawView::kZoomedIn) ZoomIn(view);
+    if (shown == RedrawView::kZoomedFarIn) ZoomFarIn(view);
     return true;
   }
 };

@@ -1,10 +1,15 @@
-// A full redraw of a full store into a 1920 × 1080 QImage, fitted and zoomed far in.
+// A full redraw of a full store into a 1920 × 1080 QImage, fitted, zoomed in and zoomed far in:
+// onto the window's surface as the window makes it (with as many drawing threads as the cores the
+// benchmark may run on allow), onto the same surface drawn in one band by one drawing thread and
+// drawn at once without one, and onto the raster alone.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
-#include <utility>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 #include "bench/redraw_store.h"
 #include "tessmark/render/render_engine.h"
@@ -20,31 +25,26 @@ template <typename Surface>
   benchmark::DoNotOptimize(surface.Image().constBits());
 }
 
-// The window's surface, or (serial) the raster alone, every pixel written as its call comes.
+// The surface as the window makes it.
+constexpr int kWindowBands = -1;
+
+// Onto the surface as the window makes it or in that many bands, or onto the raster.
 template <typename Surface>
-void Redraw(benchmark::State& state, bool zoomed) {
-  RedrawScene scene(zoomed);
+void Redraw(benchmark::State& state, RedrawView shown, int bands) {
+  RedrawScene scene(shown);
   RenderEngine& engine = scene.engine;
-  Surface surface(1920, 1080);
-  engine.Context.surfaces[kMainView] = &surface;
+  auto surface = [&] {
+    if constexpr (std::is_same_v<Surface, ImageSurface>) {
+      if (bands != kWindowBands) return std::make_unique<Surface>(1920, 1080, bands);
+    }
+    return std::make_unique<Surface>(1920, 1080);
+  }();
+  engine.Context.surfaces[kMainView] = surface.get();
   // A window redraws onto the same surface again and again: the figure is a redraw after the
   // first, with the fonts and texts the surface keeps already made.
-  RedrawAndShow(engine, surface);
-  for (auto _ : state) RedrawAndShow(engine, surface);
+  RedrawAndShow(engine, *surface);
+  for (auto _ : state) RedrawAndShow(engine, *surface);
   state.counters["elements"] = scene.db.Store.Count - 10;
-}
-
-void BM_RedrawImageFitted(benchmark::State& state) {
-  Redraw<ImageSurface>(state, false);
-}
-void BM_RedrawImageZoomedFarIn(benchmark::State& state) {
-  Redraw<ImageSurface>(state, true);
-}
-void BM_RedrawImageFittedSerial(benchmark::State& state) {
-  Redraw<ImageRaster>(state, false);
-}
-void BM_RedrawImageZoomedFarInSerial(benchmark::State& state) {
-  Redraw<ImageRaster>(state, true);
 }
 
 // REDRAW_ITERATIONS=n runs each benchmark exactly n times: an instruction count per thread of
@@ -53,16 +53,34 @@ void BM_RedrawImageZoomedFarInSerial(benchmark::State& state) {
 void Register() {
   const char* fixed = std::getenv("REDRAW_ITERATIONS");
   const int iterations = fixed != nullptr ? std::atoi(fixed) : 0;
-  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-      {"BM_RedrawImageFitted", BM_RedrawImageFitted},
-      {"BM_RedrawImageZoomedFarIn", BM_RedrawImageZoomedFarIn},
-      {"BM_RedrawImageFittedSerial", BM_RedrawImageFittedSerial},
-      {"BM_RedrawImageZoomedFarInSerial", BM_RedrawImageZoomedFarInSerial},
+  const struct {
+    const char* name;
+    RedrawView view;
+  } views[] = {
+      {"Fitted", RedrawView::kFitted},
+      {"ZoomedIn", RedrawView::kZoomedIn},
+      {"ZoomedFarIn", RedrawView::kZoomedFarIn},
   };
-  for (const auto& [name, function] : benchmarks) {
-    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (iterations > 0) b->Iterations(iterations);
+  const struct {
+    const char* suffix;
+    void (*run)(benchmark::State&, RedrawView, int);
+    int bands;
+  } surfaces[] = {
+      {"", Redraw<ImageSurface>, kWindowBands},
+      {"OneBand", Redraw<ImageSurface>, 1},
+      {"AtOnce", Redraw<ImageSurface>, 0},
+      {"Serial", Redraw<ImageRaster>, kWindowBands},
+  };
+  for (const auto& surface : surfaces) {
+    for (const auto& view : views) {
+      const std::string name = std::string("BM_RedrawImage") + view.name + surface.suffix;
+      benchmark::internal::Benchmark* b =
+          benchmark::RegisterBenchmark(name.c_str(), [surface, view](benchmark::State& state) {
+            surface.run(state, view.view, surface.bands);
+          });
+      b->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (iterations > 0) b->Iterations(iterations);
+    }
   }
 }
 

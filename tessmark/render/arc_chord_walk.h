@@ -21,7 +21,9 @@ struct ArcVertex {
 class ArcChordWalk {
  public:
   explicit ArcChordWalk(const ArcChordRun& run)
-      : run_(run), turn_cos_(std::cos(run.step)), turn_sin_(std::sin(run.step)) {}
+      : run_(run),
+        turn_cos_(run.turns_known ? run.step_cos : std::cos(run.step)),
+        turn_sin_(run.turns_known ? run.step_sin : std::sin(run.step)) {}
 
   // Vertex i, in any order; each next index in turn costs one turn.
   ArcVertex At(long i) {
@@ -89,6 +91,11 @@ class ArcChordWalk {
   static constexpr long kFreshEvery = 32;
 
   void Fresh(long base, double& c, double& s) const {
+    if (base == 0) {
+      c = run_.turns_known ? run_.start_cos : std::cos(run_.start);
+      s = run_.turns_known ? run_.start_sin : std::sin(run_.start);
+      return;
+    }
     const double angle = run_.start - static_cast<double>(base) * run_.step;
     c = std::cos(angle);
     s = std::sin(angle);

@@ -427,6 +427,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
                   .count = n,
                   .closes = false,
                   .end = {}};
+  TakeTurns(angles, arc);
   // Most arcs of a fitted drawing lie wholly near the window with room to spare (a pixel for the
   // rounding, more than the carried cosines can drift): every vertex is then kept and none needs
   // the tests of the walk below, whose result is the same. The surface works the chords out, and
@@ -517,6 +518,19 @@ DrawingPrimitives::CosSin DrawingPrimitives::PassCosSin(double angle) {
   AngleTurn& kept = turn_memo_[turn_memo_next_++];
   if (!SameBits(kept.angle, angle)) kept = {angle, {std::cos(angle), std::sin(angle)}};
   return kept.turn;
+}
+
+void DrawingPrimitives::TakeTurns(ArcAngles& angles, ArcChordRun& run) {
+  if (!SameBits(angles.step, run.step)) {
+    angles.step = run.step;
+    angles.step_cos = std::cos(run.step);
+    angles.step_sin = std::sin(run.step);
+  }
+  run.turns_known = true;
+  run.start_cos = angles.cos0;
+  run.start_sin = angles.sin0;
+  run.step_cos = angles.step_cos;
+  run.step_sin = angles.step_sin;
 }
 
 double DrawingPrimitives::ChordTheta(ArcAngles& angles, double radius, double tolerance) {

@@ -114,11 +114,16 @@ class DrawingPrimitives {
     double a1 = std::numeric_limits<double>::quiet_NaN();
     double cos0 = 1.0, sin0 = 0.0, cos1 = 1.0, sin1 = 0.0;
     ChordAngle chord;
+    // The angle between the arc's vertices, with its cosine and sine.
+    double step = std::numeric_limits<double>::quiet_NaN();
+    double step_cos = 1.0, step_sin = 0.0;
   };
   // The entry for the next arc: the remembered one, or one worked out for these angles.
   ArcAngles& NextArcAngles(double a0, double a1);
   // The angle of one chord of a radius at a tolerance, from the entry or worked out into it.
   double ChordTheta(ArcAngles& angles, double radius, double tolerance);
+  // The run's cosines and sines of its start and step, from the entry or worked out into it.
+  static void TakeTurns(ArcAngles& angles, ArcChordRun& run);
   // Past this many arcs in a pass, the rest are worked out afresh.
   static constexpr std::size_t kArcMemoSlots = 65536;
   std::vector<ArcAngles> arc_memo_;

@@ -96,6 +96,12 @@ struct ArcChordRun {
   long count = 0;
   bool closes = false;
   SurfacePoint end;
+  // The cosines and sines of `start` and of `step`, exactly as std::cos and std::sin give them,
+  // when the drawing code has them at hand (an arc drawn again by a full redraw): the walk then
+  // takes them instead of working them out.
+  bool turns_known = false;
+  double start_cos = 1.0, start_sin = 0.0;
+  double step_cos = 1.0, step_sin = 0.0;
 };
 
 // Rows of a picture, first and last included.

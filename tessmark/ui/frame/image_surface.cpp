@@ -1,8 +1,9 @@
 #include "tessmark/ui/frame/image_surface.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace marvane::tessmark {
 
@@ -17,7 +18,8 @@ std::vector<std::unique_ptr<ImageRaster>> MakeRasters(int count) {
 }  // namespace
 
 ImageSurface::ImageSurface(int width, int height, int bands)
-    : raster_(width, height),
+    : at_once_(bands <= 0),
+      raster_(width, height),
       other_bands_(MakeRasters(std::max(1, bands) - 1)),
       meeting_(std::max(1, bands)),
       queue_(Bands(), &meeting_),
@@ -28,8 +30,10 @@ ImageSurface::ImageSurface(int width, int height, int bands)
 }
 
 int ImageSurface::DefaultBands() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 1, 3);
+  // The cores this program may run on, not the machine's: a program held to one core by its
+  // affinity gains nothing from drawing threads.
+  const int cores = QThread::idealThreadCount();
+  return cores <= 1 ? 0 : std::clamp(cores - 1, 1, 3);
 }
 
 std::vector<DrawingSurface*> ImageSurface::Bands() {
@@ -119,42 +123,42 @@ int ImageSurface::InnerWidth() const {
 void ImageSurface::SetPenWidth(int width) {
   if (width == pen_width_) return;
   pen_width_ = width;
-  Queue().SetPenWidth(width);
+  Send([&](auto& to) { to.SetPenWidth(width); });
 }
 
 void ImageSurface::SetPenStyle(PenStyle style) {
   if (style == pen_style_) return;
   pen_style_ = style;
-  Queue().SetPenStyle(style);
+  Send([&](auto& to) { to.SetPenStyle(style); });
 }
 
 void ImageSurface::SetRasterMode(RasterMode mode) {
   if (mode == raster_mode_) return;
   raster_mode_ = mode;
-  Queue().SetRasterMode(mode);
+  Send([&](auto& to) { to.SetRasterMode(mode); });
 }
 
 void ImageSurface::SetBackground(ColourValue colour) {
   background_ = colour;
-  Queue().SetBackground(colour);
+  Send([&](auto& to) { to.SetBackground(colour); });
 }
 
 void ImageSurface::SetHorizontalUnit(double pixels_per_unit) {
   if (!(pixels_per_unit > 0) || pixels_per_unit == horizontal_unit_) return;
   horizontal_unit_ = pixels_per_unit;
-  Queue().SetHorizontalUnit(pixels_per_unit);
+  Send([&](auto& to) { to.SetHorizontalUnit(pixels_per_unit); });
 }
 
 void ImageSurface::Lines(std::span<const SurfacePoint> points, ColourValue colour) {
-  Queue().Lines(points, colour);
+  Send([&](auto& to) { to.Lines(points, colour); });
 }
 
 void ImageSurface::ArcChords(const ArcChordRun& run, ColourValue colour) {
-  Queue().ArcChords(run, colour);
+  Send([&](auto& to) { to.ArcChords(run, colour); });
 }
 
 void ImageSurface::Circle(int cx, int cy, int radius, ColourValue colour) {
-  Queue().Circle(cx, cy, radius, colour);
+  Send([&](auto& to) { to.Circle(cx, cy, radius, colour); });
 }
 
 void ImageSurface::SetFont(const FontSpec& font) {
@@ -173,10 +177,10 @@ void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour)
   // The raster's font matters only to what it writes: dimensions switch fonts to measure their
   // texts far more often than they write one.
   if (!SameFont(raster_font_, font_)) {
-    Queue().SetFont(font_);
+    Send([&](auto& to) { to.SetFont(font_); });
     raster_font_ = font_;
   }
-  Queue().Text(x, y, text, colour);
+  Send([&](auto& to) { to.Text(x, y, text, colour); });
 }
 
 void ImageSurface::SetPointer(SurfacePointer pointer) {

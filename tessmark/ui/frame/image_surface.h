@@ -3,7 +3,8 @@
 // refreshed. Calls are kept in order and written into the image on drawing threads while the
 // drawing code goes on to the next elements, each thread writing a horizontal band of the image;
 // the image is brought up to date before anyone sees it, so it is the image the calls would have
-// made at once.
+// made at once. With a single core to run on, a drawing thread would only take turns with the
+// drawing code: the calls are then written at once.
 
 #include <QImage>
 
@@ -20,9 +21,11 @@ namespace marvane::tessmark {
 
 class ImageSurface : public DrawingSurface {
  public:
-  // The image written in `bands` horizontal bands, each by a drawing thread of its own.
+  // The image written in `bands` horizontal bands, each by a drawing thread of its own; with no
+  // bands (0), every call is written at once on the caller's thread.
   ImageSurface(int width, int height, int bands = DefaultBands());
-  // As many bands as there are cores beside the one working out what to draw, at most three.
+  // As many bands as there are cores this program may run on beside the one working out what to
+  // draw, at most three; none when it may run on one core only.
   static int DefaultBands();
 
   // A new picture of the given size in the background colour.
@@ -55,11 +58,13 @@ class ImageSurface : public DrawingSurface {
 
   // Queued where the queue's adding can be taken in: the most frequent calls.
   void Line(int x1, int y1, int x2, int y2, ColourValue colour) override {
-    Queue().Line(x1, y1, x2, y2, colour);
+    Send([&](auto& to) { to.Line(x1, y1, x2, y2, colour); });
   }
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
   void ArcChords(const ArcChordRun& run, ColourValue colour) override;
-  void Pixel(int x, int y, ColourValue colour) override { Queue().Pixel(x, y, colour); }
+  void Pixel(int x, int y, ColourValue colour) override {
+    Send([&](auto& to) { to.Pixel(x, y, colour); });
+  }
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
   void SetFont(const FontSpec& font) override;
@@ -92,7 +97,17 @@ class ImageSurface : public DrawingSurface {
     if (pixels_handed_out_) SharePixels();
     return queue_;
   }
+  // Hands a call to the raster at once or to the queue: call(to) makes it on either.
+  template <typename Call>
+  void Send(Call&& call) {
+    if (at_once_)
+      call(raster_);
+    else
+      call(Queue());
+  }
 
+  // Calls go straight to the raster, on the caller's thread.
+  const bool at_once_;
   // The image, written by the queue's drawing threads; touched here only after a drain. This
   // raster writes the first band and the calls drawn whole; the others write into its pixels.
   ImageRaster raster_;

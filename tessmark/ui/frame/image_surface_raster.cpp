@@ -5,9 +5,11 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "tessmark/render/arc_chord_walk.h"
@@ -118,11 +120,12 @@ void ImageRaster::SetBackground(ColourValue colour) {
   background_ = colour;
   // Each band clears its own rows.
   const Raster r = Target();
-  const quint32 source = SourceOf(colour);
-  for (int y = 0; y < r.height; ++y) {
-    quint32* row = r.bits + static_cast<qsizetype>(y) * r.stride;
-    std::fill(row, row + r.width, source);
-  }
+  if (r.height <= 0) return;
+  // The first row pixel by pixel, the others copied from it in whole blocks.
+  std::fill(r.bits, r.bits + r.width, SourceOf(colour));
+  const std::size_t bytes = static_cast<std::size_t>(r.width) * sizeof(quint32);
+  for (int y = 1; y < r.height; ++y)
+    std::memcpy(r.bits + static_cast<qsizetype>(y) * r.stride, r.bits, bytes);
 }
 
 quint32 ImageRaster::SourceOf(ColourValue colour) const {
@@ -201,11 +204,16 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
   }
 }
 
+// Lines up to this long step their minor coordinate as a 32.32 fixed-point sum whose slope is
+// rounded up: over such a line the sum runs ahead of the exact k × minor / major + 1/2 by less
+// than the 1 / (2 major) that always separates that value from the next whole step, so every
+// step lands where the midpoint rule puts it, and no step waits for the one before.
+constexpr int kLongestFixedSlope = 46340;  // 2 × 46340² < 2³²
+
 // All steps of a line whose every pixel lies on the image: the same pixels as Steps, walked by
-// pointer without bounds checks, the minor step taken without a branch (its pattern is what the
-// processor cannot guess).
+// pointer without bounds checks.
 template <RasterMode mode>
-void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
+inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   const qsizetype step_x = dx < 0 ? -1 : 1;
@@ -216,6 +224,21 @@ void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32 source
   const qsizetype along = x_major ? step_x : step_y;
   const qsizetype across = x_major ? step_y : step_x;
   quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
+  if (major == 0) return;
+  if (major <= kLongestFixedSlope) {
+    const auto long_major = static_cast<std::uint64_t>(major);
+    const std::uint64_t slope =
+        ((static_cast<std::uint64_t>(minor) << 32) + long_major - 1) / long_major;
+    std::uint64_t sum = std::uint64_t{1} << 31;
+    const quint32* const end = p + static_cast<qsizetype>(major) * along;
+    do {
+      Combine<mode>(p[static_cast<qsizetype>(sum >> 32) * across], source);
+      p += along;
+      sum += slope;
+    } while (p != end);
+    return;
+  }
+  // Longer lines carry the midpoint rule's remainder from step to step.
   const int two_major = 2 * major;
   const int two_minor = 2 * minor;
   int rest = major;
@@ -239,15 +262,6 @@ void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_st
   else
     Steps<mode, false>(r, major_start, major_step, minor_start, minor_step, major, minor, k_from,
                        k_to, source);
-}
-
-template <RasterMode mode>
-void StepsInside(const Raster& r, bool x_major, int x1, int y1, int major_step, int minor_step,
-                 int major, int minor, quint32 source) {
-  if (x_major)
-    StepsInside<mode, true>(r, x1, y1, major_step, minor_step, major, minor, source);
-  else
-    StepsInside<mode, false>(r, x1, y1, major_step, minor_step, major, minor, source);
 }
 
 template <RasterMode mode>
@@ -521,16 +535,48 @@ void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue
   }
 }
 
+namespace {
+
+// The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
+// before any of their chords is stepped, so that carrying the turn from vertex to vertex never
+// waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
+// so none needs the test of it.
+template <RasterMode mode, bool within_screen>
+void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  constexpr long kStretch = 256;  // a multiple of the walk's fresh start
+  // Left as it comes: nothing is read before it is written.
+  struct Vertex {
+    int x, y;
+  };
+  std::array<Vertex, kStretch + 1> points;
+  points[0] = {run.first.x, run.first.y - r.top};
+  const ArcChordWalk walk(run);
+  for (long from = 0; from < run.count; from += kStretch) {
+    std::size_t n = 1;
+    walk.Each(from, std::min(run.count, from + kStretch), [&](long, const ArcVertex& v) {
+      if constexpr (within_screen)
+        points[n++] = {RoundWithinScreen(v.x), RoundWithinScreen(v.y) - r.top};
+      else
+        points[n++] = {ArcChordWalk::Round(v.x), ArcChordWalk::Round(v.y) - r.top};
+    });
+    for (std::size_t i = 1; i < n; ++i)
+      StepsInside<mode>(r, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, source);
+    points[0] = points[n - 1];
+  }
+  if (run.closes)
+    StepsInside<mode>(r, points[0].x, points[0].y, run.end.x, run.end.y - r.top, source);
+}
+
+}  // namespace
+
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+  const bool within_screen =
+      r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
   WithMode(raster_mode_, [&](auto mode) {
-    SurfacePoint last = run.first;
-    auto step_to = [&](SurfacePoint p) {
-      StepsInside<decltype(mode)::value>(r, last.x, last.y - r.top, p.x, p.y - r.top, source);
-      last = p;
-    };
-    ArcChordWalk(run).Each(0, run.count,
-                           [&](long, const ArcVertex& v) { step_to(ArcChordWalk::Round(v)); });
-    if (run.closes) step_to(run.end);
+    if (within_screen)
+      RunInside<decltype(mode)::value, true>(r, run, source);
+    else
+      RunInside<decltype(mode)::value, false>(r, run, source);
   });
 }
 

@@ -19,6 +19,16 @@ bool Narrow(double a, double b, double low, double high, double& from, double& t
   return from <= to;
 }
 
+// Floor and ceiling of a value within the int range.
+int FloorOf(double v) {
+  const int i = static_cast<int>(v);
+  return v < i ? i - 1 : i;
+}
+int CeilingOf(double v) {
+  const int i = static_cast<int>(v);
+  return v > i ? i + 1 : i;
+}
+
 }  // namespace
 
 PenStroke::PenStroke(int x1, int y1, int x2, int y2, int pen_width)
@@ -34,10 +44,24 @@ PenStroke::PenStroke(int x1, int y1, int x2, int y2, int pen_width)
       ux_(length_ > 0 ? dx_ / length_ : 0.0),
       uy_(length_ > 0 ? dy_ / length_ : 0.0),
       radius_(pen_width / 2.0),
-      radius2_(radius_ * radius_) {
+      radius2_(radius_ * radius_),
+      slanted_(ux_ != 0 && uy_ != 0) {
   const double reach = std::ceil(radius_) + 1;
   first_row_ = static_cast<int>(std::floor(std::min(y1_, y2_) - reach));
   last_row_ = static_cast<int>(std::ceil(std::max(y1_, y2_) + reach));
+  if (slanted_) {
+    // With ry the row's offset from y1: across the segment, x (ux, uy) rotated lies within the
+    // radius where x = x1 + ry ux / uy -+ radius / uy; along it, where x = x1 - ry uy / ux, up to
+    // length / ux further on.
+    across_slope_ = ux_ / uy_;
+    along_slope_ = -uy_ / ux_;
+    across_low_ = -radius_ / uy_;
+    across_high_ = radius_ / uy_;
+    along_low_ = 0.0;
+    along_high_ = length_ / ux_;
+    if (across_low_ > across_high_) std::swap(across_low_, across_high_);
+    if (along_low_ > along_high_) std::swap(along_low_, along_high_);
+  }
 }
 
 bool PenStroke::Covers(int x, int y) const {
@@ -56,15 +80,32 @@ bool PenStroke::Row(int y, int& from, int& to) const {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   double low = kNone, high = -kNone;
   // The two round ends.
-  for (const auto& [cx, cy] : {std::pair{x1_, y1_}, std::pair{x2_, y2_}}) {
-    const double across = centre_y - cy;
-    if (across * across > radius2_) continue;
-    const double half = std::sqrt(radius2_ - across * across);
-    low = std::min(low, cx - half);
-    high = std::max(high, cx + half);
+  const double across1 = centre_y - y1_;
+  if (across1 * across1 <= radius2_) {
+    const double half = std::sqrt(radius2_ - across1 * across1);
+    low = x1_ - half;
+    high = x1_ + half;
   }
-  // The band between them: 0 <= along <= length and |beside| <= radius, both linear in x.
-  if (length2_ > 0) {
+  const double across2 = centre_y - y2_;
+  if (across2 * across2 <= radius2_) {
+    const double half = std::sqrt(radius2_ - across2 * across2);
+    low = std::min(low, x2_ - half);
+    high = std::max(high, x2_ + half);
+  }
+  // The band between them: 0 <= along <= length and |beside| <= radius, both linear in x. A
+  // slanted band is the overlap of two spans of x that move along the rows with their slopes; a
+  // band along a row or a column holds a row whole or not at all, which is settled exactly.
+  if (slanted_) {
+    const double ry = centre_y - y1_;
+    const double across_at = x1_ + ry * across_slope_;
+    const double along_at = x1_ + ry * along_slope_;
+    const double band_from = std::max(across_at + across_low_, along_at + along_low_);
+    const double band_to = std::min(across_at + across_high_, along_at + along_high_);
+    if (band_from <= band_to) {
+      low = std::min(low, band_from);
+      high = std::max(high, band_to);
+    }
+  } else if (length2_ > 0) {
     const double ry = centre_y - y1_;
     double band_from = -kNone, band_to = kNone;
     if (Narrow(ux_, -x1_ * ux_ + ry * uy_, 0.0, length_, band_from, band_to) &&
@@ -78,20 +119,25 @@ bool PenStroke::Row(int y, int& from, int& to) const {
   // pixel centre is settled by the exact test, so rounding in the sums above cannot add or drop
   // a pixel; elsewhere the rounding cannot matter.
   const auto close_call = [](double v) {
-    const double fraction = v - std::floor(v);
+    const double fraction = v - FloorOf(v);
     return fraction < 1e-7 || fraction > 1 - 1e-7;
   };
-  from = static_cast<int>(std::ceil(low - 0.5));
-  to = static_cast<int>(std::floor(high - 0.5));
-  if (close_call(low - 0.5)) {
+  from = CeilingOf(low - 0.5);
+  to = FloorOf(high - 0.5);
+  const bool low_close = close_call(low - 0.5);
+  const bool high_close = close_call(high - 0.5);
+  if (low_close) {
     for (int k = 0; k < 2 && Covers(from - 1, y); ++k) --from;
     for (int k = 0; k < 2 && from <= to && !Covers(from, y); ++k) ++from;
   }
-  if (close_call(high - 0.5)) {
+  if (high_close) {
     for (int k = 0; k < 2 && Covers(to + 1, y); ++k) ++to;
     for (int k = 0; k < 2 && to >= from && !Covers(to, y); ++k) --to;
   }
-  // A row lying exactly on the border along a row of pixels is wholly in or wholly out.
+  // A row lying exactly on the border along a row of pixels is wholly in or wholly out. Only a
+  // band along a row has such a row; elsewhere a run whose ends are no close calls holds pixel
+  // centres well inside the pen.
+  if (slanted_ && !low_close && !high_close) return from <= to;
   return from <= to && Covers(from, y);
 }
 

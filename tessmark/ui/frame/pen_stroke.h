@@ -26,6 +26,11 @@ class PenStroke {
   double dx_, dy_, length2_, inverse_length2_;
   double length_, ux_, uy_;
   double radius_, radius2_;
+  // The band between the ends, for a slanted segment: along x from x1 by the row's offset from
+  // y1 times the slopes, the offsets of its four edges, across the segment and along it.
+  bool slanted_;
+  double across_slope_, along_slope_;
+  double across_low_, across_high_, along_low_, along_high_;
   int first_row_, last_row_;
 };
 

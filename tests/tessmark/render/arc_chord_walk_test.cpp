@@ -42,6 +42,17 @@ TEST(ArcChordWalkTest, EveryWayOfReachingAVertexGivesTheSameValue) {
       each.push_back(v);
     });
     ASSERT_EQ(each.size(), static_cast<std::size_t>(c.to - c.from));
+    // Handed the cosines and sines of its start and step, the walk gives the same values.
+    ArcChordRun known = run;
+    known.turns_known = true;
+    known.start_cos = std::cos(c.start);
+    known.start_sin = std::sin(c.start);
+    known.step_cos = std::cos(c.step);
+    known.step_sin = std::sin(c.step);
+    ArcChordWalk(known).Each(c.from, c.to, [&](long i, const ArcVertex& v) {
+      EXPECT_EQ(v.x, each[static_cast<std::size_t>(i - c.from)].x) << i;
+      EXPECT_EQ(v.y, each[static_cast<std::size_t>(i - c.from)].y) << i;
+    });
     for (long i = 0; i < c.from; ++i) stepped.At(i);
     for (long i = c.from; i < c.to; ++i) {
       const ArcVertex a = stepped.At(i);

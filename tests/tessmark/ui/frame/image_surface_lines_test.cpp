@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "tessmark/render/arc_chord_walk.h"
@@ -224,6 +225,39 @@ TEST(PenStrokeTest, RowRunsHoldExactlyTheCoveredPixels) {
       }
     }
   }
+}
+
+// The same over many strokes of every pen width the direct writing takes, short and long, along
+// rows, columns, diagonals and every other slope, where the pen's border passes through pixel
+// centres far more often than on random points.
+TEST(PenStrokeTest, RowRunsHoldExactlyTheCoveredPixelsOfManyStrokes) {
+  std::uint64_t state = 314159;
+  auto next = [&state](int low, int high) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return low + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(high - low + 1));
+  };
+  int rows = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const int width = next(2, 17);
+    const int x1 = next(-40, 40), y1 = next(-40, 40);
+    int x2 = x1 + next(-30, 30), y2 = y1 + next(-30, 30);
+    if (n % 7 == 0) y2 = y1;
+    if (n % 7 == 1) x2 = x1;
+    if (n % 7 == 2) y2 = y1 + (x2 - x1);
+    if (n % 11 == 3) x2 = x1 + 3 * (y2 - y1);
+    const PenStroke stroke(x1, y1, x2, y2, width);
+    for (int y = stroke.FirstRow() - 1; y <= stroke.LastRow() + 1; ++y) {
+      int from = 0, to = -1;
+      const bool any = stroke.Row(y, from, to);
+      rows += any ? 1 : 0;
+      for (int x = std::min(x1, x2) - width; x <= std::max(x1, x2) + width; ++x) {
+        const bool in_run = any && x >= from && x <= to;
+        ASSERT_EQ(in_run, stroke.Covers(x, y)) << x << "," << y << " of " << x1 << "," << y1
+                                               << " - " << x2 << "," << y2 << " width " << width;
+      }
+    }
+  }
+  EXPECT_GT(rows, 30000);
 }
 
 }  // namespace

@@ -204,6 +204,28 @@ TEST_F(RedrawImageTest, ShortCutsDrawExactlyWhatEveryChordDrawnAloneDraws) {
   }
 }
 
+// A window redraws again and again: a redraw that takes what the one before worked out (the
+// arcs' cosines and sines) draws the same image.
+TEST_F(RedrawImageTest, ARedrawAfterAnotherDrawsTheSameImage) {
+  ViewState view;
+  view.ViewScale[0] = 1.1f;
+  view.ViewOriginX[0] = 240;
+  view.ViewOriginY[0] = 180;
+  view.ShowEndpoints = true;
+  BackplotState backplot;
+  EventYielder yielder([] { return 0.0; });
+  RenderEngine engine(db, view, backplot, yielder);
+  engine.Context.options.CullOffscreenChords = true;
+  ImageSurface first(480, 360), second(480, 360);
+  for (ImageSurface* surface : {&first, &second}) {
+    engine.Context.surfaces[kMainView] = surface;
+    engine.Context.TakeTargetSize();
+    engine.Elements.RedrawAll();
+  }
+  EXPECT_GT(Marked(first.Image()), 100);
+  EXPECT_EQ(second.Image(), first.Image());
+}
+
 // The chords of an arc about (cx, cy) from angle `start` through `sweep` (radians) in `count`
 // chords, as the drawing code hands them to a surface.
 ArcChordRun ArcRun(double cx, double cy, double radius, double start, double sweep, long count) {

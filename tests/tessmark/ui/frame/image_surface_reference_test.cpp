@@ -1,0 +1,410 @@
+// What the image surface writes straight into its image, against the rules written out pixel by
+// pixel: a thin line steps by the midpoint rule from its first point up to, not including, its
+// last; a wide line covers the pixels its pen stroke covers; a dot covers the pixels whose centre
+// lies within half the pen width of the pixel's centre; an arc's run is the lines through its
+// vertices, then the closing line and the end dot. Many random calls in every raster mode, on and
+// off the image, in one band and in several: the images must be the same, pixel for pixel, and
+// whatever the not-xor pen draws twice must leave the background.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tessmark/render/arc_chord_walk.h"
+#include "tessmark/ui/frame/image_surface.h"
+#include "tessmark/ui/frame/pen_stroke.h"
+
+namespace marvane::tessmark {
+namespace {
+
+constexpr ColourValue kBackground = MakeRgb(192, 192, 192);
+
+// A small deterministic sequence, the same on every platform.
+class Sequence {
+ public:
+  explicit Sequence(std::uint64_t seed) : state_(seed) {}
+  // A value in [low, high).
+  double Next(double low, double high) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return low + (high - low) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
+  }
+  int Whole(int low, int high) { return static_cast<int>(std::floor(Next(low, high + 1))); }
+  bool Chance(double p) { return Next(0, 1) < p; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The pixels as the rules make them, one at a time.
+class ReferenceImage {
+ public:
+  ReferenceImage(int width, int height) : image_(width, height, QImage::Format_RGB32) {
+    image_.fill(QColor(RedOf(kBackground), GreenOf(kBackground), BlueOf(kBackground)));
+  }
+  const QImage& Image() const { return image_; }
+
+  void SetMode(RasterMode mode) { mode_ = mode; }
+  void SetPenWidth(int width) { width_ = width; }
+
+  void Write(std::int64_t x, std::int64_t y, ColourValue colour) {
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    auto* row = reinterpret_cast<quint32*>(image_.scanLine(static_cast<int>(y)));
+    quint32& d = row[x];
+    const quint32 s = 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
+                      (static_cast<quint32>(GreenOf(colour)) << 8) |
+                      static_cast<quint32>(BlueOf(colour));
+    switch (mode_) {
+      case RasterMode::kCopyPen:
+        d = s;
+        break;
+      case RasterMode::kNotXorPen:
+        d = 0xff000000u | (~(s ^ d) & 0xffffffu);
+        break;
+      case RasterMode::kBlack:
+        d = 0xff000000u;
+        break;
+      case RasterMode::kMergePenNot:
+        d = 0xff000000u | ((s | ~d) & 0xffffffu);
+        break;
+    }
+  }
+
+  void Line(int x1, int y1, int x2, int y2, ColourValue colour) {
+    if (width_ > 1) {
+      Stroke(x1, y1, x2, y2, colour);
+      return;
+    }
+    // Step k of `major` lies floor((2 k minor + major) / (2 major)) across from the first point.
+    const std::int64_t dx = std::int64_t{x2} - x1, dy = std::int64_t{y2} - y1;
+    const std::int64_t major = std::max(std::abs(dx), std::abs(dy));
+    const std::int64_t minor = std::min(std::abs(dx), std::abs(dy));
+    const bool x_major = std::abs(dx) >= std::abs(dy);
+    const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    for (std::int64_t k = 0; k < major; ++k) {
+      const std::int64_t across = (2 * k * minor + major) / (2 * major);
+      if (x_major)
+        Write(x1 + sx * k, y1 + sy * across, colour);
+      else
+        Write(x1 + sx * across, y1 + sy * k, colour);
+    }
+  }
+
+  void Dot(int x, int y, ColourValue colour) {
+    if (width_ <= 1) {
+      Write(x, y, colour);
+      return;
+    }
+    // Centres within half the pen width of this pixel's centre: (2 d)² ≤ width².
+    const int reach = width_ / 2 + 1;
+    for (int j = -reach; j <= reach; ++j)
+      for (int i = -reach; i <= reach; ++i)
+        if (4 * (i * i + j * j) <= width_ * width_)
+          Write(std::int64_t{x} + i, std::int64_t{y} + j, colour);
+  }
+
+  void Lines(std::span<const SurfacePoint> points, ColourValue colour) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+      Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
+  }
+
+  void ArcChords(const ArcChordRun& run, ColourValue colour) {
+    std::vector<SurfacePoint> points{run.first};
+    ArcChordWalk(run).Each(
+        0, run.count, [&](long, const ArcVertex& v) { points.push_back(ArcChordWalk::Round(v)); });
+    if (run.closes) points.push_back(run.end);
+    Lines(points, colour);
+    if (run.closes) Dot(run.end.x, run.end.y, colour);
+  }
+
+ private:
+  void Stroke(int x1, int y1, int x2, int y2, ColourValue colour) {
+    if (x1 == x2 && y1 == y2) return;
+    const PenStroke stroke(x1, y1, x2, y2, width_);
+    const int reach = width_ / 2 + 2;
+    const int left = std::max(0, std::min(x1, x2) - reach);
+    const int right = std::min(image_.width() - 1, std::max(x1, x2) + reach);
+    const int top = std::max(0, std::min(y1, y2) - reach);
+    const int bottom = std::min(image_.height() - 1, std::max(y1, y2) + reach);
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (stroke.Covers(x, y)) Write(x, y, colour);
+  }
+
+  QImage image_;
+  RasterMode mode_ = RasterMode::kCopyPen;
+  int width_ = 1;
+};
+
+constexpr RasterMode kModes[] = {RasterMode::kCopyPen, RasterMode::kNotXorPen,
+                                 RasterMode::kMergePenNot, RasterMode::kBlack};
+
+// The surfaces compared with the reference: the raster alone, and the window's surface drawing
+// at once, in one band and in three.
+struct Surfaces {
+  Surfaces(int width, int height)
+      : raster(width, height),
+        at_once(width, height, 0),
+        one_band(width, height, 1),
+        three_bands(width, height, 3) {
+    for (DrawingSurface* s : All()) s->SetBackground(kBackground);
+  }
+  std::vector<DrawingSurface*> All() { return {&raster, &at_once, &one_band, &three_bands}; }
+  // Each surface's image, named.
+  std::vector<std::pair<const char*, QImage>> Images() {
+    return {{"raster", raster.Image()},
+            {"at once", at_once.Image()},
+            {"one band", one_band.Image()},
+            {"three bands", three_bands.Image()}};
+  }
+  ImageRaster raster;
+  ImageSurface at_once;
+  ImageSurface one_band;
+  ImageSurface three_bands;
+};
+
+// Compares every surface with the reference image; for the not-xor pen, draws everything a second
+// time and expects the background back.
+template <typename Draw>
+void ExpectSameAsReference(int width, int height, RasterMode mode, const std::string& what,
+                           Draw&& draw) {
+  Surfaces surfaces(width, height);
+  ReferenceImage reference(width, height);
+  reference.SetMode(mode);
+  for (DrawingSurface* s : surfaces.All()) s->SetRasterMode(mode);
+  draw(reference, surfaces.All());
+  const QImage expected = reference.Image();
+  // A nearly blank picture would prove little.
+  int marked = 0;
+  const QImage blank = ReferenceImage(width, height).Image();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) marked += expected.pixel(x, y) != blank.pixel(x, y) ? 1 : 0;
+  EXPECT_GT(marked, width * height / 20) << what;
+  for (const auto& [name, image] : surfaces.Images())
+    EXPECT_EQ(image, expected) << what << ", " << name;
+  if (mode != RasterMode::kNotXorPen) return;
+  ReferenceImage again(width, height);
+  draw(again, surfaces.All());
+  for (const auto& [name, image] : surfaces.Images())
+    EXPECT_EQ(image, blank) << what << " drawn twice with the not-xor pen, " << name;
+}
+
+// Items drawn one after the other in their colours, all at one pen width, on a 300 × 200 image;
+// draw_one(target, item, colour) draws an item on the reference or on a surface.
+template <typename Item, typename DrawOne>
+void ExpectItemsSameAsReference(RasterMode mode, int width, const std::vector<Item>& items,
+                                const std::vector<ColourValue>& colours, DrawOne draw_one) {
+  ExpectSameAsReference(
+      300, 200, mode,
+      "mode " + std::to_string(static_cast<int>(mode)) + " width " + std::to_string(width),
+      [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+        reference.SetPenWidth(width);
+        for (DrawingSurface* s : all) s->SetPenWidth(width);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          draw_one(reference, items[i], colours[i]);
+          for (DrawingSurface* s : all) draw_one(*s, items[i], colours[i]);
+        }
+      });
+}
+
+// A point mostly on a 300 × 200 image, some near its edges, some well off it.
+SurfacePoint RandomPoint(Sequence& random) {
+  if (random.Chance(0.7)) return {random.Whole(0, 299), random.Whole(0, 199)};
+  if (random.Chance(0.7)) return {random.Whole(-40, 340), random.Whole(-40, 240)};
+  return {random.Whole(-3000, 3000), random.Whole(-3000, 3000)};
+}
+
+ColourValue RandomColour(Sequence& random) {
+  return MakeRgb(random.Whole(0, 255), random.Whole(0, 255), random.Whole(0, 255));
+}
+
+TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) {
+  for (RasterMode mode : kModes) {
+    Sequence random(17 + static_cast<int>(mode));
+    struct Line {
+      SurfacePoint a, b;
+      ColourValue colour;
+    };
+    std::vector<Line> lines;
+    for (int n = 0; n < 3000; ++n) {
+      SurfacePoint a = RandomPoint(random), b = RandomPoint(random);
+      switch (n % 10) {
+        case 0:  // along a row or a column, or one point
+          if (random.Chance(0.5))
+            b.y = a.y;
+          else
+            b.x = a.x;
+          if (n % 30 == 0) b = a;
+          break;
+        case 1:  // a diagonal
+          b = {a.x + (b.y - a.y), b.y};
+          break;
+        case 2:  // short, as the chords of an arc are
+          b = {a.x + random.Whole(-12, 12), a.y + random.Whole(-12, 12)};
+          break;
+        case 3:  // across the whole screen range
+          a = {random.Whole(-32767, 32767), random.Whole(-32767, 32767)};
+          b = {-a.x + random.Whole(-5, 5), -a.y + random.Whole(-5, 5)};
+          break;
+        default:
+          break;
+      }
+      lines.push_back({a, b, RandomColour(random)});
+    }
+    ExpectSameAsReference(300, 200, mode, "mode " + std::to_string(static_cast<int>(mode)),
+                          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+                            for (const Line& l : lines) {
+                              reference.Line(l.a.x, l.a.y, l.b.x, l.b.y, l.colour);
+                              for (DrawingSurface* s : all)
+                                s->Line(l.a.x, l.a.y, l.b.x, l.b.y, l.colour);
+                            }
+                          });
+  }
+}
+
+TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
+  for (RasterMode mode : kModes) {
+    for (int width : {1, 2, 3, 5, 16, 24}) {
+      Sequence random(101 + 7 * width + static_cast<int>(mode));
+      std::vector<std::vector<SurfacePoint>> runs;
+      std::vector<ColourValue> colours;
+      for (int n = 0; n < (width == 1 ? 300 : 80); ++n) {
+        std::vector<SurfacePoint> run{RandomPoint(random)};
+        const int count = random.Whole(1, 30);
+        for (int k = 0; k < count; ++k) {
+          const SurfacePoint last = run.back();
+          run.push_back(random.Chance(0.8) ? SurfacePoint{last.x + random.Whole(-20, 20),
+                                                          last.y + random.Whole(-20, 20)}
+                                           : RandomPoint(random));
+        }
+        runs.push_back(run);
+        colours.push_back(RandomColour(random));
+      }
+      ExpectItemsSameAsReference(
+          mode, width, runs, colours,
+          [](auto& target, const auto& run, ColourValue colour) { target.Lines(run, colour); });
+    }
+  }
+}
+
+// An arc's run as the drawing code makes it: the vertices on an ellipse (a circle, or a circle
+// seen turned and tilted) from a start angle in steps of either sign, its first point near the
+// first vertex, sometimes closing on an end near the last.
+ArcChordRun RandomArc(Sequence& random) {
+  ArcChordRun run;
+  // Radii from a fraction of a pixel to far beyond the image, evenly over their logarithm.
+  const double radius = std::exp(random.Next(std::log(0.2), std::log(5000.0)));
+  const SurfacePoint centre = RandomPoint(random);
+  run.centre_x = centre.x + random.Next(-0.5, 0.5);
+  run.centre_y = centre.y + random.Next(-0.5, 0.5);
+  if (random.Chance(0.7)) {
+    run.cos_x = radius;
+    run.sin_y = -radius;
+  } else {
+    const double turn = random.Next(0, 2 * std::numbers::pi), tilt = random.Next(0.1, 1.0);
+    run.cos_x = radius * std::cos(turn);
+    run.cos_y = -radius * std::sin(turn) * tilt;
+    run.sin_x = -radius * std::sin(turn);
+    run.sin_y = -radius * std::cos(turn) * tilt;
+  }
+  run.start = random.Next(-10, 10);
+  const double sweep = random.Chance(0.4) ? 2 * std::numbers::pi : random.Next(0.01, 6.3);
+  run.count = random.Whole(1, 400);
+  run.step = (random.Chance(0.5) ? 1 : -1) * sweep / static_cast<double>(run.count);
+  run.first = ArcChordWalk::Round(
+      ArcVertex{run.centre_x + run.cos_x * std::cos(run.start) + run.sin_x * std::sin(run.start) +
+                    random.Whole(-1, 1),
+                run.centre_y + run.cos_y * std::cos(run.start) + run.sin_y * std::sin(run.start)});
+  run.closes = random.Chance(0.6);
+  const double end = run.start - static_cast<double>(run.count) * run.step;
+  run.end = ArcChordWalk::Round(ArcVertex{
+      run.centre_x + run.cos_x * std::cos(end) + run.sin_x * std::sin(end),
+      run.centre_y + run.cos_y * std::cos(end) + run.sin_y * std::sin(end) + random.Whole(-1, 1)});
+  return run;
+}
+
+TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
+  for (RasterMode mode : kModes) {
+    // Tool-path strokes come in any width; past the widest dot written straight, the end dot is
+    // painted, which the rules here do not write out: those runs do not close.
+    for (int width : {1, 2, 3, 4, 5, 8, 16, 24}) {
+      Sequence random(907 + 13 * width + static_cast<int>(mode));
+      std::vector<ArcChordRun> arcs;
+      std::vector<ColourValue> colours;
+      // Fewer of the wide ones, whose reference is slow to work out.
+      for (int n = 0; n < (width == 1 ? 1500 : 150); ++n) {
+        arcs.push_back(RandomArc(random));
+        if (width > 16) arcs.back().closes = false;
+        colours.push_back(RandomColour(random));
+      }
+      ExpectItemsSameAsReference(
+          mode, width, arcs, colours,
+          [](auto& target, const auto& arc, ColourValue colour) { target.ArcChords(arc, colour); });
+    }
+  }
+}
+
+TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
+  for (RasterMode mode : kModes) {
+    Sequence random(4242 + static_cast<int>(mode));
+    struct Call {
+      bool dot;
+      int width;
+      SurfacePoint a, b;
+      ColourValue colour;
+    };
+    std::vector<Call> calls;
+    for (int n = 0; n < 1500; ++n) {
+      const SurfacePoint a = RandomPoint(random);
+      SurfacePoint b = random.Chance(0.7)
+                           ? SurfacePoint{a.x + random.Whole(-60, 60), a.y + random.Whole(-60, 60)}
+                           : RandomPoint(random);
+      if (n % 9 == 0) b.y = a.y;
+      if (n % 9 == 1) b.x = a.x;
+      // Dots up to the widest written straight; lines as wide as tool-path strokes come.
+      const bool dot = random.Chance(0.3);
+      calls.push_back({dot, random.Whole(1, dot ? 16 : 40), a, b, RandomColour(random)});
+    }
+    ExpectSameAsReference(300, 200, mode, "mode " + std::to_string(static_cast<int>(mode)),
+                          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+                            for (const Call& c : calls) {
+                              reference.SetPenWidth(c.width);
+                              for (DrawingSurface* s : all) s->SetPenWidth(c.width);
+                              if (c.dot) {
+                                reference.Dot(c.a.x, c.a.y, c.colour);
+                                for (DrawingSurface* s : all) s->Pixel(c.a.x, c.a.y, c.colour);
+                              } else {
+                                reference.Line(c.a.x, c.a.y, c.b.x, c.b.y, c.colour);
+                                for (DrawingSurface* s : all)
+                                  s->Line(c.a.x, c.a.y, c.b.x, c.b.y, c.colour);
+                              }
+                            }
+                          });
+  }
+}
+
+TEST(ImageSurfaceReferenceTest, TheBackgroundFillsEveryPixelOfEveryBand) {
+  for (const auto& [width, height] :
+       {std::pair{1, 1}, std::pair{3, 7}, std::pair{301, 199}, std::pair{1921, 5}}) {
+    for (int bands : {0, 1, 3}) {
+      ImageSurface surface(width, height, bands);
+      surface.SetBackground(kBackground);
+      surface.Line(0, 0, width, height, MakeRgb(1, 2, 3));
+      const ColourValue colour = MakeRgb(12, 250, 77);
+      surface.SetBackground(colour);
+      QImage expected(width, height, QImage::Format_RGB32);
+      expected.fill(QColor(12, 250, 77));
+      EXPECT_EQ(surface.Image(), expected) << width << " × " << height << " in " << bands;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

@@ -2,8 +2,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <fstream>
@@ -36,6 +41,13 @@ std::set<pid_t>& HeldChildren() {
   return children;
 }
 
+// The ids of children that ended and were collected. Such an id may pass to any other process
+// afterwards; until this process starts a child under it again it names an ended program.
+std::set<pid_t>& CollectedChildren() {
+  static std::set<pid_t> children;
+  return children;
+}
+
 // True while a held child runs; a child that has ended is collected and let go for good.
 bool ChildStillRuns(pid_t pid) {
   if (!HeldChildren().contains(pid)) return false;
@@ -43,7 +55,37 @@ bool ChildStillRuns(pid_t pid) {
   const pid_t answer = ::waitpid(pid, &status, WNOHANG);
   if (answer == 0) return true;
   HeldChildren().erase(pid);
+  CollectedChildren().insert(pid);
   return false;
+}
+
+// Collects the child as soon as it ends, so that no ended program lingers in the process table
+// until the next question about it. The system tells the end through a descriptor of the process
+// when it can; otherwise the child is looked at twice a second. Without an event loop the child
+// is collected at the next question about it.
+void CollectWhenEnded(pid_t pid) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+#ifdef SYS_pidfd_open
+  const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (descriptor >= 0) {
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, descriptor, pid]() {
+      notifier->setEnabled(false);
+      ChildStillRuns(pid);
+      ::close(descriptor);
+      notifier->deleteLater();
+    });
+    return;
+  }
+#endif
+  auto* timer = new QTimer(application);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, pid]() {
+    if (ChildStillRuns(pid)) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start(500);
 }
 
 }  // namespace
@@ -95,7 +137,9 @@ ProgramStart StartProgram(const fs::path& program, const std::vector<std::string
     result.error = "[" + program.string() + "] could not be started";
     return result;
   }
+  CollectedChildren().erase(pid);
   HeldChildren().insert(pid);
+  CollectWhenEnded(pid);
   result.process_id = pid;
   return result;
 }
@@ -113,6 +157,7 @@ bool IsProgramRunning(std::int64_t process_id) {
   if (!IsSingleProcessId(process_id)) return false;
   const auto pid = static_cast<pid_t>(process_id);
   if (HeldChildren().contains(pid)) return ChildStillRuns(pid);
+  if (CollectedChildren().contains(pid)) return false;
   if (::kill(pid, 0) != 0 && errno != EPERM) return false;
   return !IsZombie(process_id);
 }

@@ -20,7 +20,8 @@ struct ProgramStart {
 
 // Starts `program` in `working_folder` (the current folder when empty), with its window shown as
 // usual. It runs on when this process ends; while this process runs it is held as a child, so its
-// id stays its own until it has ended and been collected.
+// id stays its own until it has ended, and it is collected as soon as it ends (with an event loop
+// running) so that no ended program lingers in the process table.
 ProgramStart StartProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_folder = {});

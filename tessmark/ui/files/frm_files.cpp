@@ -79,6 +79,7 @@ frmFiles::frmFiles(FileWindowServices& services, JobWindowMode mode,
   picBMP_->setObjectName("picBMP");
   picBMP_->setFixedSize(91, 67);
   picBMP_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  picBMP_->setAlignment(Qt::AlignCenter);
   cmdOk_ = new QPushButton(ToQString(Text(660, "Ok")), this);
   cmdOk_->setObjectName("cmdOk");
   cmdOk_->setDefault(true);
@@ -236,7 +237,10 @@ void frmFiles::ShowThumbnail(const std::string& name, bool make) {
   if (picture.isNull()) {
     picBMP_->clear();
   } else {
-    picBMP_->setPixmap(QPixmap::fromImage(picture).scaled(picBMP_->size(), Qt::KeepAspectRatio));
+    // Smoothly, into the box inside the frame: a thumbnail's one-pixel lines would otherwise fall
+    // between the rows and columns kept.
+    picBMP_->setPixmap(QPixmap::fromImage(picture).scaled(
+        picBMP_->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
 }
 

@@ -183,7 +183,8 @@ frmJobList::frmJobList(const JobListRequest& request, ThumbnailFolders folders,
   layout->addWidget(cmd_ok_, 2, 0);
   layout->addWidget(cmd_close_, 2, 1);
 
-  // Only a job the user selects names the job; the list taking the focus does not.
+  // A selected job names the job: one the user selects, or the one the open form proposes; the
+  // list taking the focus names nothing.
   connect(lvw_files_, &QTreeWidget::itemSelectionChanged, this, [this]() {
     const QList<QTreeWidgetItem*> selected = lvw_files_->selectedItems();
     if (selected.isEmpty()) return;
@@ -197,6 +198,18 @@ frmJobList::frmJobList(const JobListRequest& request, ThumbnailFolders folders,
   connect(lvw_files_, &QTreeWidget::itemDoubleClicked, this, [this]() { Choose(); });
   connect(cmd_ok_, &QPushButton::clicked, this, [this]() { Choose(); });
   connect(cmd_close_, &QPushButton::clicked, this, [this]() { Close(); });
+  if (request.OpenForm) SelectProposedJob();
+}
+
+// A job must be chosen from the list in the open form: the proposed one, or the first when the
+// list does not hold it, is selected at once, which names it and shows its picture.
+void frmJobList::SelectProposedJob() {
+  const QList<QTreeWidgetItem*> found = lvw_files_->findItems(
+      platform::ToQString(request_.ProposedName), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  QTreeWidgetItem* item = found.isEmpty() ? lvw_files_->topLevelItem(0) : found.front();
+  if (item == nullptr) return;
+  lvw_files_->setCurrentItem(item);
+  lvw_files_->scrollToItem(item);
 }
 
 void frmJobList::FillList() {

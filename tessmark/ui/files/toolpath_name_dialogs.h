@@ -72,6 +72,7 @@ class frmJobList : public QDialog {
 
   QTreeWidget* Jobs() const { return lvw_files_; }
   QLineEdit* NameBox() const { return txt_filename_; }
+  QLabel* Picture() const { return pic_bmp_; }
   QLineEdit* ProgramNumberBox() const { return txt_prog_no_; }
   QWidget* ProgramNumberFrame() const { return fra_prog_; }
   QPushButton* OkButton() const { return cmd_ok_; }
@@ -86,6 +87,7 @@ class frmJobList : public QDialog {
 
  private:
   void FillList();
+  void SelectProposedJob();
   void Choose();
   void Close();
 

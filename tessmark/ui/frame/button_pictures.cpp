@@ -105,6 +105,13 @@ constexpr Picture kPictures[] = {
     {"tbFunctionButton(5)",
      R"(<path d="M3 21 L13 11"/><path d="M16 2 L17.5 6.5 L22 8 L17.5 9.5 L16 14 L14.5 9.5 )"
      R"(L10 8 L14.5 6.5 Z" fill=")" FILL R"("/>)"},
+    // The question window's answers: a tick, a cross, and a way back. Thick strokes in their own
+    // colours, so that Yes and No tell apart at a glance.
+    {"btnYes", R"(<path d="M4 13 L9.5 18.5 L20 6" stroke="#1e9632" stroke-width="3.5"/>)"},
+    {"btnNo", R"(<path d="M6 6 L18 18" stroke="#c81e1e" stroke-width="3.5"/>)"
+              R"(<path d="M18 6 L6 18" stroke="#c81e1e" stroke-width="3.5"/>)"},
+    {"btnCancel", R"(<path d="M9 4 L4 9 L9 14" stroke-width="2.5"/>)"
+                  R"(<path d="M4 9 L14 9 A5.5 5.5 0 0 1 14 20 L9 20" stroke-width="2.5"/>)"},
     // Spares for buttons the machining pictures may leave empty.
     {"tbButton(10)",
      R"(<path d="M10 2 L14 2 L14 10 L10 10 Z" fill=")" GREY R"("/><path d="M8 10 L16 10 L16 18 )"

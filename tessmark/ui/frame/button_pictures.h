@@ -1,7 +1,7 @@
 #pragma once
-// The pictures of the main window's bar buttons that the machining pictures do not cover: the
+// The pictures of the main window's bar buttons that the machining pictures do not cover (the
 // drawing toggles, the view choice, the tool panel, the layer button, the bottom strip's extra
-// buttons and the function strip. Each is a small SVG line drawing on a 24-unit grid in the
+// buttons and the function strip) and of the question window's answer buttons. Each is a small SVG line drawing on a 24-unit grid in the
 // machining pictures' colours (dark strokes, a grey-blue fill), so the two sets read as one.
 
 #include <QIcon>

@@ -29,6 +29,7 @@
 #include "tessmark/shell/main_menus.h"
 #include "tessmark/ui/frame/drawing_key_codes.h"
 #include "tessmark/ui/frame/message_boxes.h"
+#include "tessmark/ui/frame/function_strip.h"
 
 namespace marvane::tessmark::ui {
 
@@ -302,43 +303,25 @@ void frmMain::BuildButtonBar() {
   bar_layout->setContentsMargins(2, 2, 2, 2);
   bar_layout->setSpacing(3);
 
-  // The tool in use and its values.
+  // The buttons above the two side panels, reachable in both modes: toolpath, backplot, chain
+  // and layer.
   pnl_tool_ = new QFrame(button_bar_);
   pnl_tool_->setObjectName("pnlTool");
   pnl_tool_->setFrameShape(QFrame::StyledPanel);
   controls_["pnlTool"] = pnl_tool_;
-  auto* tool_grid = new QGridLayout(pnl_tool_);
-  tool_grid->setContentsMargins(2, 2, 2, 2);
-  tool_grid->setSpacing(1);
-  QToolButton* tool = MakeButton(pnl_tool_, "imgTool", "T");
-  tool_grid->addWidget(tool, 0, 0, 1, 2);
-  const struct {
-    const char* box;
-    int text;
-    const char* panel;
-  } values[] = {{"boxTool", 84, "pnlToolNumber"},
-                {"boxFeed", 32, "pnlFeedrate"},
-                {"boxSpindle", 80, "pnlSpindle"},
-                {"boxDiameter", 27, "pnlDiameter"}};
-  int row = 1;
-  for (const auto& value : values) {
-    auto* label =
-        new QLabel(ToQString(std::string(platform::TrimSpaces(texts.Text(value.text)))), pnl_tool_);
-    label->setObjectName(value.box);
-    auto* panel = new QLabel(pnl_tool_);
-    panel->setObjectName(value.panel);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    controls_[value.box] = label;
-    controls_[value.panel] = panel;
-    tool_grid->addWidget(label, row, 0, 1, 2);
-    tool_grid->addWidget(panel, row + 1, 0, 1, 2);
-    row += 2;
+  auto* upper_layout = new QVBoxLayout(pnl_tool_);
+  upper_layout->setContentsMargins(2, 2, 2, 2);
+  upper_layout->setSpacing(1);
+  const std::pair<const char*, int> upper_buttons[] = {
+      {"cmdToolpath", 984}, {"cmdBackplot", 254}, {"cmdChain", 297}, {"cmdLayer", 542}};
+  for (const auto& [name, text] : upper_buttons) {
+    QToolButton* button = MakeButton(pnl_tool_, name, ToQString(texts.Text(text)));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    upper_layout->addWidget(button);
   }
   bar_layout->addWidget(pnl_tool_);
 
-  // The drawing toggles and the view choice.
+  // The drawing toggles and the view choice: the side panel of drawing mode.
   icon_panel_ = new QFrame(button_bar_);
   icon_panel_->setObjectName("IconPanel");
   icon_panel_->setFrameShape(QFrame::StyledPanel);
@@ -373,21 +356,43 @@ void frmMain::BuildButtonBar() {
   icon_grid->addWidget(opt_iso, 4, 0, 1, 2);
   bar_layout->addWidget(icon_panel_);
 
-  // The tool panel: toolpath, backplot, chain and layer.
+  // The tool in use, its values, spindle and coolant: the side panel of machining mode, in the
+  // icon panel's place, so it starts hidden.
   tool_panel_ = new QFrame(button_bar_);
   tool_panel_->setObjectName("ToolPanel");
   tool_panel_->setFrameShape(QFrame::StyledPanel);
+  tool_panel_->hide();
   controls_["ToolPanel"] = tool_panel_;
-  auto* tool_layout = new QVBoxLayout(tool_panel_);
-  tool_layout->setContentsMargins(2, 2, 2, 2);
-  tool_layout->setSpacing(1);
-  const std::pair<const char*, int> tool_buttons[] = {
-      {"cmdToolpath", 984}, {"cmdBackplot", 254}, {"cmdChain", 297}, {"cmdLayer", 542}};
-  for (const auto& [name, text] : tool_buttons) {
-    QToolButton* button = MakeButton(tool_panel_, name, ToQString(texts.Text(text)));
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    tool_layout->addWidget(button);
+  auto* tool_grid = new QGridLayout(tool_panel_);
+  tool_grid->setContentsMargins(2, 2, 2, 2);
+  tool_grid->setSpacing(1);
+  QToolButton* tool = MakeButton(tool_panel_, "imgTool", "T");
+  tool_grid->addWidget(tool, 0, 0, 1, 2);
+  const struct {
+    const char* box;
+    int text;
+    const char* panel;
+  } values[] = {{"boxTool", 84, "pnlToolNumber"},
+                {"boxFeed", 32, "pnlFeedrate"},
+                {"boxSpindle", 80, "pnlSpindle"},
+                {"boxDiameter", 27, "pnlDiameter"}};
+  int row = 1;
+  for (const auto& value : values) {
+    auto* label = new QLabel(ToQString(std::string(platform::TrimSpaces(texts.Text(value.text)))),
+                             tool_panel_);
+    label->setObjectName(value.box);
+    auto* panel = new QLabel(tool_panel_);
+    panel->setObjectName(value.panel);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controls_[value.box] = label;
+    controls_[value.panel] = panel;
+    tool_grid->addWidget(label, row, 0, 1, 2);
+    tool_grid->addWidget(panel, row + 1, 0, 1, 2);
+    row += 2;
   }
+  int column = 0;
   for (const char* name : {"chkSpindle", "chkCool"}) {
     auto* check = new QCheckBox(name == std::string("chkSpindle") ? "CW" : "Cool", tool_panel_);
     check->setObjectName(name);
@@ -397,7 +402,7 @@ void frmMain::BuildButtonBar() {
     connect(check, &QCheckBox::clicked, this, [this, check, control]() {
       if (!RunControl(control, ButtonCaption(*check))) check->toggle();
     });
-    tool_layout->addWidget(check);
+    tool_grid->addWidget(check, row, column++);
   }
   bar_layout->addWidget(tool_panel_);
   bar_layout->addStretch(1);
@@ -945,8 +950,12 @@ void frmMain::PackStripButtons(bool bar_left) {
 
 void frmMain::ResetToolBarPanels() {
   tb_show_->hide();
+  SetTag(tb_show_, false);
   tb_function_->hide();
+  SetTag(tb_function_, false);
   tb_->lower();
+  icon_panel_->show();
+  tool_panel_->hide();
 }
 
 void frmMain::ButtonBarDoubleClick() {

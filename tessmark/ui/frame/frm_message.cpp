@@ -11,6 +11,8 @@
 #include <charconv>
 #include <optional>
 
+#include "tessmark/ui/frame/button_pictures.h"
+
 namespace marvane::tessmark::ui {
 
 namespace {
@@ -50,8 +52,9 @@ frmMessage::frmMessage(settings::RegistrySettings& registry, std::string yes_let
   msg_->viewport()->setBackgroundRole(QPalette::Button);
   layout->addWidget(msg_, 1);
   auto* buttons = new QVBoxLayout;
-  const auto make = [&](const char* name, const QString& caption, QStyle::StandardPixmap icon) {
-    auto* button = new QPushButton(style()->standardIcon(icon), QString(), this);
+  const auto make = [&](const char* name, const QString& caption) {
+    auto* button = new QPushButton(ButtonPictureIcon(name), QString(), this);
+    button->setIconSize(QSize(24, 24));
     button->setObjectName(name);
     button->setToolTip(caption);
     button->setAccessibleName(caption);
@@ -60,9 +63,9 @@ frmMessage::frmMessage(settings::RegistrySettings& registry, std::string yes_let
     buttons->addWidget(button);
     return button;
   };
-  yes_ = make("btnYes", "Yes", QStyle::SP_DialogYesButton);
-  no_ = make("btnNo", "No", QStyle::SP_DialogNoButton);
-  cancel_ = make("btnCancel", "Cancel", QStyle::SP_DialogCancelButton);
+  yes_ = make("btnYes", "Yes");
+  no_ = make("btnNo", "No");
+  cancel_ = make("btnCancel", "Cancel");
   cancel_->hide();
   layout->addLayout(buttons);
   connect(yes_, &QPushButton::clicked, this, [this] { Choose(MessageAnswers::kYes); });

@@ -11,6 +11,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/construction_clicks.h"
+#include "tessmark/geometry/filter_test_file.h"
 #include "tessmark/geometry/machining_fonts.h"
 #include "tessmark/geometry/point_patterns.h"
 #include "tessmark/geometry/trace_filter.h"
@@ -74,6 +75,7 @@ DrawingWiring::DrawingWiring(frmMain& window, DrawingFileWiring& files,
   dispatch.Register("mnuLClosed", [this]() { MakeClosed(); });
   dispatch.Register("mnuLSplineLines", [this]() { ConvertSplines(); });
   dispatch.Register("mnuLSplineFilter", [this]() { RunTraceFilter(); });
+  dispatch.Register("mnuFFilter", [this]() { RunFileFilter(); });
   dispatch.Register("mnuDDrawingSheet", [this]() { ShowSheet(); });
   dispatch.Register("mnuDMarvaneFonts", [this]() { ShowMachiningText(); });
   // Splines to Lines waits for a spline to be drawn.
@@ -258,11 +260,39 @@ void DrawingWiring::ConvertSplines() {
 void DrawingWiring::RunTraceFilter() {
   DrawingDatabase& db = window_.Session().Db;
   SplinesToLines(db, false, true);
-  const TraceFilterResult result = FilterPoints(CollectTracePoints(db));
+  ShowTraceFilterResult(FilterPoints(CollectTracePoints(db)));
+}
+
+void DrawingWiring::ShowTraceFilterResult(const TraceFilterResult& result) {
   // A file that cannot be written leaves the report as it is.
   platform::ReplaceFile(chains_.TempFolder / kTraceFilterFile, result.FileText());
   window_.RedrawDrawing();
   QMessageBox box(QMessageBox::NoIcon, window_.windowTitle(), platform::ToQString(result.Report()),
+                  QMessageBox::Ok, &window_);
+  box.exec();
+}
+
+void DrawingWiring::RunFileFilter() {
+  const std::filesystem::path folder =
+      platform::ResolvePath(window_.Session().Paths.data_folder) / "Mill Toolpath";
+  const auto found = platform::FindIgnoringCase(folder / std::string(kFilterTestFileName));
+  const std::filesystem::path file = found ? *found : folder / std::string(kFilterTestFileName);
+  std::string text;
+  std::string problem;
+  if (!found) {
+    problem = "not found";
+  } else if (const platform::FileError error = platform::ReadWholeFile(file, text)) {
+    problem = "cannot be read: " + *error;
+  } else {
+    FilterTestPoints read = ReadFilterTestPoints(text);
+    if (read.Problem.empty()) {
+      ShowTraceFilterResult(FilterPoints(read.Points));
+      return;
+    }
+    problem = "cannot be filtered: " + read.Problem;
+  }
+  QMessageBox box(QMessageBox::Information, window_.windowTitle(),
+                  platform::ToQString("Filter: [" + file.string() + "] " + problem),
                   QMessageBox::Ok, &window_);
   box.exec();
 }

@@ -11,6 +11,7 @@
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/splines.h"
+#include "tessmark/geometry/trace_filter.h"
 
 namespace marvane::tessmark {
 struct ConstructionLinks;
@@ -76,6 +77,11 @@ class DrawingWiring {
   void ConvertSplines();
   // The trace filter of development mode.
   void RunTraceFilter();
+  // File > Filter (development mode): the trace filter over the points of the test toolpath file
+  // in the data folder's "Mill Toolpath" folder.
+  void RunFileFilter();
+  // Writes the filter's records to the temp folder and reports the compression.
+  void ShowTraceFilterResult(const TraceFilterResult& result);
   // The drawing sheet.
   void ShowSheet();
   void SheetOk();

@@ -114,7 +114,7 @@ void AnalysisWiring::ShowAnalysisText(const std::string& text) {
   QString shown = ToQString(text);
   shown.replace("\r\n", "\n");
   frmAnalyse& w = panel_.PanelWindow();
-  w.ShowFittedReadOut(shown, font);
+  w.ShowFittedReadOut(shown, font, settings.AnalyseFrameAllowance);
   // The window stays on the screen however wide the read-out grows.
   w.move(std::max(0, w.x()), std::max(0, w.y()));
   w.show();

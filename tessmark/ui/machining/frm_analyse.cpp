@@ -182,7 +182,8 @@ void frmAnalyse::SetReadOut(const QString& text) {
   pnlAnalyse_->setPlainText(text);
 }
 
-void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font) {
+void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font,
+                                   int height_margin_twips) {
   pnlAnalyse_->setFont(font);
   pnlAnalyse_->setPlainText(text);
   const QFontMetrics metrics(font);
@@ -190,7 +191,8 @@ void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font) {
   const QStringList lines = text.split('\n');
   for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
   const int width = std::max(widest + 250 / kTwips, pnlPlot_->width());
-  const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + 250 / kTwips;
+  const int height =
+      static_cast<int>(lines.size()) * metrics.lineSpacing() + height_margin_twips / kTwips;
   const int top = pnlPlot_->isVisible() ? 1890 / kTwips : 0;
   pnlAnalyse_->setGeometry(0, top, width, height);
   setFixedWidth(width + 90 / kTwips);

@@ -33,8 +33,9 @@ class frmAnalyse : public QWidget {
   void ShowPlotArea(bool shown);
   void SetReadOut(const QString& text);
   // The read-out with the lines of an analysis: the box as wide as the widest line and as high
-  // as the lines, the window around it, never narrower than the button area.
-  void ShowFittedReadOut(const QString& text, const QFont& font);
+  // as the lines plus `height_margin_twips` (the frame allowance found at start-up), the window
+  // around it, never narrower than the button area.
+  void ShowFittedReadOut(const QString& text, const QFont& font, int height_margin_twips);
   // The read-out's tooltip, and the boxes' tooltips from the text table.
   void SetTexts(const QString& plot_to_end, const QString& simulate, const QString& copies);
 

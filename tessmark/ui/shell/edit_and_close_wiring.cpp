@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 
+#include "platform/number_forms.h"
 #include "platform/qt/process_launcher.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -125,11 +127,20 @@ ShutdownValues EditAndCloseWiring::CurrentValues() const {
   const TessmarkSession& session = window_.Session();
   const StartupRegistryValues& stored = session.Stored;
   ShutdownValues values;
-  values.DrawToolInUse = stored.DrawToolInUse;
-  values.MillToolInUse = stored.MillToolInUse;
-  values.Feedrate = stored.Feedrate;
-  values.Spindle = stored.Spindle;
-  values.Diameter = stored.Diameter;
+  // The tool window keeps the type it chose in the settings at once; the start-up copy may be
+  // older.
+  const std::string type = registry_.Read("RidaRevoDuzo", "DrawToolInUse");
+  values.DrawToolInUse =
+      type.empty() ? stored.DrawToolInUse : static_cast<int>(platform::Val(type));
+  // The panel's texts as shown: a tool chosen since the start, or the tool of a plot on show.
+  const auto shown = [this](const char* name, const std::string& otherwise) {
+    const auto* label = qobject_cast<const QLabel*>(window_.Control(name));
+    return label != nullptr ? label->text().toStdString() : otherwise;
+  };
+  values.MillToolInUse = shown("pnlToolNumber", stored.MillToolInUse);
+  values.Feedrate = shown("pnlFeedrate", stored.Feedrate);
+  values.Spindle = shown("pnlSpindle", stored.Spindle);
+  values.Diameter = shown("pnlDiameter", stored.Diameter);
   values.ZFeedrate = std::to_string(static_cast<long long>(stored.ZFeedrate));
   values.Grid = stored.Grid;
   values.WindowState = window_.isMinimized() ? 1 : window_.isMaximized() ? 2 : 0;

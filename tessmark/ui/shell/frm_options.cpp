@@ -288,6 +288,8 @@ void frmOptions::Ok() {
     window_.Button("tbButton(10)")->setVisible(!style);
     window_.Button("cmdToolpath")->setVisible(style);
     window_.MenuAction("mnuFSave")->setVisible(style);
+    // The setup style has no machining mode to leave: its strip and tool panel go.
+    if (style) window_.ResetToolBarPanels();
     window_.ArrangeMainWindow();
   }
   if (links_.SetDrawingPointer) links_.SetDrawingPointer(applied.drawing_pointer);

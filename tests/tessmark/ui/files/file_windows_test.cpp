@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tessmark/ui/files/file_windows_wiring.h"
@@ -506,6 +508,102 @@ TEST_F(FileWindows, FileManagerChecksNamesRenamesAndDeletesJobsWithTheirFiles) {
   // OK on "base" opened it.
   EXPECT_GT(Session().Db.Store.Count, count);
   EXPECT_NE(run.Window().windowTitle().toStdString().find("base"), std::string::npos);
+}
+
+// A thumbnail of thin lines: a frame and, inside it, horizontal and vertical lines one pixel
+// wide, spaced so that each lies at another place between the rows and columns of a smaller
+// picture.
+QImage ThinLinesThumbnail() {
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int x = 10; x <= 150; ++x) {
+    picture.setPixel(x, 10, qRgb(0, 0, 0));
+    picture.setPixel(x, 110, qRgb(0, 0, 0));
+  }
+  for (int y = 10; y <= 110; ++y) {
+    picture.setPixel(10, y, qRgb(0, 0, 0));
+    picture.setPixel(150, y, qRgb(0, 0, 0));
+  }
+  for (int k = 0; k < 7; ++k) {
+    for (int x = 20; x <= 140; ++x) picture.setPixel(x, 23 + 13 * k, qRgb(0, 0, 0));
+    for (int y = 20; y <= 100; ++y) picture.setPixel(27 + 17 * k, y, qRgb(0, 0, 0));
+  }
+  return picture;
+}
+
+// How many of the thin lines show in `shown`, the picture scaled by `scale`: a line shows when
+// each pixel along its middle part has a darker pixel within one row (or column) of where the
+// line falls.
+int LinesShown(const QImage& shown, double scale) {
+  const auto dark = [&shown](int x, int y) {
+    return x >= 0 && y >= 0 && x < shown.width() && y < shown.height() &&
+           qGray(shown.pixel(x, y)) < 215;
+  };
+  const auto row_shows = [&](int y0, int x0, int x1) {
+    const int y = static_cast<int>(std::lround((y0 + 0.5) * scale - 0.5));
+    for (int x = static_cast<int>(x0 * scale) + 2; x <= static_cast<int>(x1 * scale) - 2; ++x) {
+      if (!dark(x, y - 1) && !dark(x, y) && !dark(x, y + 1)) return false;
+    }
+    return true;
+  };
+  const auto column_shows = [&](int x0, int y0, int y1) {
+    const int x = static_cast<int>(std::lround((x0 + 0.5) * scale - 0.5));
+    for (int y = static_cast<int>(y0 * scale) + 2; y <= static_cast<int>(y1 * scale) - 2; ++y) {
+      if (!dark(x - 1, y) && !dark(x, y) && !dark(x + 1, y)) return false;
+    }
+    return true;
+  };
+  int shown_lines = 0;
+  shown_lines += row_shows(10, 10, 150) + row_shows(110, 10, 150);
+  shown_lines += column_shows(10, 10, 110) + column_shows(150, 10, 110);
+  for (int k = 0; k < 7; ++k) {
+    shown_lines += row_shows(23 + 13 * k, 20, 140) + column_shows(27 + 17 * k, 20, 100);
+  }
+  return shown_lines;
+}
+
+// File > Open's job list selects the job of the current drawing as it opens and shows its
+// thumbnail, every thin line of it still there at the list's smaller size.
+TEST_F(FileWindows, FileManagerSelectsTheProposedJobAndShowsItsWholeThumbnail) {
+  ASSERT_TRUE(run.opened);
+  for (const char* job : {"base", "plate", "wheel"}) {
+    fs::copy_file(kDrawing, folder.Geometry() / (std::string(job) + ".Geo"));
+  }
+  fs::create_directories(folder.Geometry() / "tmb");
+  ASSERT_TRUE(ThinLinesThumbnail().save(
+      QString::fromStdString((folder.Geometry() / "tmb" / "plate.tmb").string()), "BMP"));
+  Session().Db.Flags.CurrentDrawingName = (folder.Geometry() / "plate.Geo").string();
+
+  answers.Then([&](QWidget* window) {
+    auto* files = dynamic_cast<frmFiles*>(window);
+    ASSERT_NE(files, nullptr);
+    QTreeWidget* list = files->List();
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(0), "plate");
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(0), "plate");
+    EXPECT_EQ(files->FileName(), "plate");
+    const QPixmap shown = files->Thumbnail()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    // Scaled whole into the box inside the label's frame.
+    QLabel* label = files->Thumbnail();
+    const QRect box = label->contentsRect();
+    const double scale = std::min(box.width() / 160.0, box.height() / 120.0);
+    EXPECT_LE(shown.width(), box.width());
+    EXPECT_LE(shown.height(), box.height());
+    EXPECT_GE(shown.width(), static_cast<int>(160 * scale));
+    EXPECT_EQ(LinesShown(shown.toImage(), scale), 18);
+    // The picture as the user sees it in the window holds the lines too.
+    const QImage seen = label->grab().toImage();
+    const QPoint at = box.topLeft() + QPoint((box.width() - shown.width()) / 2,
+                                             (box.height() - shown.height()) / 2);
+    EXPECT_EQ(LinesShown(seen.copy(QRect(at, shown.size())), scale), 18);
+    QTest::mouseClick(files->CancelButton(), Qt::LeftButton);
+  });
+  Choose("mnuFOpen");
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
 }
 
 TEST_F(FileWindows, FileManagerSaveModeTakesAnyValidNameAndAddsItOnce) {

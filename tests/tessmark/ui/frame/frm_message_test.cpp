@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <array>
 #include <filesystem>
 
 #include "platform/registry.h"
@@ -74,6 +76,67 @@ TEST_F(MessageWindowTest, KeysAndButtonsAnswer) {
     }
     window.hide();
   }
+}
+
+// Where a button's picture shows strokes of a colour: counts of such pixels in the four quarters
+// of the picture as it is drawn on the button (top left, top right, bottom left, bottom right).
+struct InkQuarters {
+  std::array<int, 4> count{};
+  int Total() const { return count[0] + count[1] + count[2] + count[3]; }
+};
+
+enum class Ink { kGreen, kRed };
+
+InkQuarters InkOf(QPushButton* button, Ink ink) {
+  const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QSize size = button->iconSize();
+  const QRect icon(QPoint((shot.width() - size.width()) / 2, (shot.height() - size.height()) / 2),
+                   size);
+  InkQuarters quarters;
+  for (int y = icon.top(); y <= icon.bottom(); ++y) {
+    for (int x = icon.left(); x <= icon.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      const bool green = c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+      const bool red = c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+      if (ink == Ink::kGreen ? !green : !red) continue;
+      const bool right = x > icon.center().x();
+      const bool bottom = y > icon.center().y();
+      ++quarters.count[(bottom ? 2 : 0) + (right ? 1 : 0)];
+    }
+  }
+  return quarters;
+}
+
+// Yes is a green tick and No a red cross as the buttons are drawn, told apart at a glance; both
+// keep their tool tips.
+TEST_F(MessageWindowTest, YesIsATickAndNoACross) {
+  frmMessage window(registry, "Y");
+  window.Open("Accept Toolpath", 35, "Question");
+  QApplication::processEvents();
+  QPushButton* yes = window.YesButton();
+  QPushButton* no = window.NoButton();
+  QPushButton* cancel = window.CancelButton();
+  EXPECT_EQ(yes->toolTip(), "Yes");
+  EXPECT_EQ(no->toolTip(), "No");
+  EXPECT_EQ(cancel->toolTip(), "Cancel");
+  EXPECT_GE(yes->iconSize().width(), 24);
+
+  // The tick: green in the lower half and up to the top right, none at the top left.
+  const InkQuarters tick = InkOf(yes, Ink::kGreen);
+  EXPECT_GT(tick.count[1], 10);
+  EXPECT_GT(tick.count[2], 10);
+  EXPECT_GT(tick.count[3], 10);
+  EXPECT_EQ(tick.count[0], 0);
+  EXPECT_EQ(InkOf(yes, Ink::kRed).Total(), 0);
+  // The cross: red in all four quarters, about evenly.
+  const InkQuarters cross = InkOf(no, Ink::kRed);
+  for (int q = 0; q < 4; ++q) EXPECT_GT(cross.count[q], 10) << "quarter " << q;
+  EXPECT_EQ(InkOf(no, Ink::kGreen).Total(), 0);
+  // Cancel is neither.
+  EXPECT_EQ(InkOf(cancel, Ink::kGreen).Total(), 0);
+  EXPECT_EQ(InkOf(cancel, Ink::kRed).Total(), 0);
+  EXPECT_FALSE(cancel->icon().isNull());
+  window.hide();
 }
 
 TEST_F(MessageWindowTest, ClosingOtherwiseAnswersNo) {

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <filesystem>
+#include <vector>
 
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/drawing_view.h"
@@ -53,6 +55,35 @@ struct AnalysisProgram {
   DataFolder folder;
   RunningProgram run;
 };
+
+// The read-out box is as high as its lines plus the frame allowance found at start-up, whatever
+// it is; its width keeps its own margin.
+TEST(AnalysisWindowTest, TheReadOutsHeightTakesTheFrameAllowance) {
+  AnalysisProgram p("analyse-allowance");
+  ASSERT_TRUE(p.run.opened);
+  // A fit after the start would move the view the clicks are placed in.
+  if (p.run.Window().MenuAction("mnuWAutoFit")->isChecked()) {
+    p.run.Window().MenuAction("mnuWAutoFit")->trigger();
+  }
+  QApplication::processEvents();
+  testing::SetDrivenView(p.run.Window());
+  p.Db().AddLine(0, 0, 0, 30, 40, 0);
+  p.Choose("mnuDAnalyse");
+  std::vector<int> heights, widths;
+  const int allowances[] = {180, 250, 600};
+  for (int allowance : allowances) {
+    p.Session().Settings.AnalyseFrameAllowance = allowance;
+    p.Click(15, 20);
+    ASSERT_TRUE(p.ReadOut().contains("[Line]")) << p.ReadOut().toStdString();
+    heights.push_back(p.Panel().ReadOut()->height());
+    widths.push_back(p.Panel().ReadOut()->width());
+  }
+  // The same lines each time: the heights differ by the allowances alone (in pixels of 15 twips).
+  EXPECT_EQ(heights[1] - heights[0], 250 / 15 - 180 / 15);
+  EXPECT_EQ(heights[2] - heights[0], 600 / 15 - 180 / 15);
+  EXPECT_EQ(widths[0], widths[2]);
+  p.Panel().close();
+}
 
 TEST(AnalysisWindowTest, AnalyseALineAndCopyTheReadOutWithADoubleClick) {
   AnalysisProgram p("analyse");

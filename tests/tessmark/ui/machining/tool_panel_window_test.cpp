@@ -1,7 +1,7 @@
 // The main window's tool panel around a backplot, in the running program: a tool set through the
 // tool window or the setup window is what the panel shows again when the plot's display ends,
 // after the plot has shown the tools of its file there, and after a view command has plotted the
-// shown file once more.
+// shown file once more; and the panel as shown is what the shutdown keeps for the next start.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "tessmark/ui/machining/frm_analyse.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
+#include "tessmark/ui/shell/outside_wiring.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
@@ -204,6 +205,37 @@ TEST_F(ToolPanelWindow, TheSetupWindowsToolComesBackAfterThePlot) {
   EXPECT_EQ(Panel(), chosen);
   QTest::mouseClick(Window().Button("cmdBackplot"), Qt::LeftButton);
   EXPECT_EQ(Panel(), chosen);
+}
+
+// "End|" poked while the backplot panel is still open keeps the tool the panel shows, which the
+// next start shows again.
+TEST_F(ToolPanelWindow, TheShutdownKeepsThePanelAsShownForTheNextStart) {
+  Start("toolpanel-end");
+  InToolWindow([](frmTool* tool) {
+    Type(tool, "Text1(0)", "3");
+    Type(tool, "Text1(1)", "");
+    QTest::mouseClick(tool->findChild<QPushButton*>("Command3D1"), Qt::LeftButton);
+  });
+  const std::string chosen = "3 10.0 200.0 2500 Drill";
+  ASSERT_EQ(Panel(), chosen);
+  Backplot([]() {});
+  ASSERT_TRUE(run_->program.BackplotPanel()->PanelWindow().isVisible());
+  ASSERT_EQ(Panel(), chosen);
+
+  run_->program.Outside()->Poked("DataIn", "End|");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Window().isVisible(); }, 5000));
+  run_.reset();
+  const settings::RegistrySettings stored(platform::UserSettingsStore(folder_->Store()));
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "MillToolInUse"), "3");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "Feedrate"), "200.0");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "Spindle"), "2500");
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "Diameter"), "10.0");
+
+  EXPECT_EQ(stored.Read("RidaRevoDuzo", "DrawToolInUse"), "6") << "the drill's type";
+
+  run_ = std::make_unique<RunningProgram>(*folder_);
+  ASSERT_TRUE(run_->opened);
+  EXPECT_EQ(Panel().substr(0, 17), "3 10.0 200.0 2500");
 }
 
 }  // namespace

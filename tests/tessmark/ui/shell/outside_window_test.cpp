@@ -3,6 +3,7 @@
 // drives "LoadShape" and "End" into the DataIn link, the Help menu answers, and the drawing
 // window's captures land in the data folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,54 @@ TEST_F(OutsideWindowTest, ThePokeToolLoadsTheShapeIntoTheRunningWindow) {
   EXPECT_TRUE(Await([&]() { return LogLines(log).size() == 2; }));
   EXPECT_EQ(LogLines(log).back().rfind("term ", 0), 0u);
   EXPECT_EQ(run.program.Outside()->Programs().Slot(ProgramSlots::kShapebook), 0);
+}
+
+// True once the process is gone from the process table: ended and collected, not lingering.
+bool Collected(std::int64_t id) {
+  return !fs::exists("/proc/" + std::to_string(id));
+}
+
+// Outside programs that end are collected at once: Shapebook closed by "LoadShape|", and the NC
+// editor ending by itself, whose id stays in its slot until the next request starts it again.
+TEST_F(OutsideWindowTest, AnEndedProgramIsCollectedAtOnceAndAnEndedSlotKeepsItsId) {
+  DataFolder folder("collected");
+  const fs::path log = folder.root / "programs.log";
+  FakeProgram(folder.root / "bin" / "Shapebook", log);
+  FakeProgram(folder.root / "bin" / "Tessnote", log);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  OutsideWiring& outside = *run.program.Outside();
+
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbFunctionButton(5)"), Qt::LeftButton);
+  ASSERT_TRUE(Await([&]() { return LogLines(log).size() == 1; }));
+  const std::int64_t shapebook = outside.Programs().Slot(ProgramSlots::kShapebook);
+  ASSERT_GT(shapebook, 0);
+  StopAtEnd(shapebook);
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn",
+                folder.Temp() / "Shape.mvn");
+  outside.Poked("DataIn", "LoadShape|");
+  ASSERT_TRUE(Await([&]() { return LogLines(log).size() == 2; }));
+  EXPECT_EQ(LogLines(log).back(), "term " + std::to_string(shapebook));
+  EXPECT_TRUE(Await([&]() { return Collected(shapebook); }, 3000)) << "Shapebook lingers";
+
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbFunctionButton(3)"), Qt::LeftButton);
+  ASSERT_TRUE(Await([&]() { return LogLines(log).size() == 3; }));
+  const std::int64_t notepad = outside.Programs().Slot(ProgramSlots::kNotePad);
+  ASSERT_GT(notepad, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(notepad), SIGKILL), 0);
+  EXPECT_TRUE(Await([&]() { return Collected(notepad); }, 3000)) << "the NC editor lingers";
+  EXPECT_EQ(outside.Programs().Slot(ProgramSlots::kNotePad), notepad);
+  // The next request finds it ended and starts it again.
+  QTest::mouseClick(window.Button("tbButton(0)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbFunctionButton(3)"), Qt::LeftButton);
+  ASSERT_TRUE(Await([&]() { return LogLines(log).size() == 4; }));
+  const std::int64_t again = outside.Programs().Slot(ProgramSlots::kNotePad);
+  StopAtEnd(again);
+  EXPECT_NE(again, notepad);
+  EXPECT_EQ(LogLines(log).back().rfind(std::to_string(again) + " ", 0), 0u);
 }
 
 TEST_F(OutsideWindowTest, PokesWaitUntilTheProgramIsIdle) {

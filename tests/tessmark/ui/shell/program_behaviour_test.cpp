@@ -4,6 +4,7 @@
 // helper too old; the drawing window's keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -25,6 +26,7 @@
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
 #include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
+#include "tessmark/ui/shell/frm_options.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -554,6 +556,79 @@ TEST(ProgramBehaviourTest, AutoFitKeepsItsSettingFromOneStartToTheNext) {
   RunningProgram run(folder);
   ASSERT_TRUE(run.opened);
   EXPECT_TRUE(checked(run));
+}
+
+// The icon panel is the side panel of drawing mode and the tool panel that of machining mode; the
+// toolpath, backplot, chain and layer buttons above them stay within reach in both. Moving the bar
+// to the other side leaves machining mode with its panel, and the mode button enters it again.
+TEST(ProgramBehaviourTest, TheSidePanelsFollowMachiningModeAndTheUpperButtonsStay) {
+  DataFolder folder("side-panels");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  const auto shown = [&window](const char* name) { return window.Control(name)->isVisible(); };
+  const auto state = [&]() {
+    std::string s = std::string(shown("IconPanel") ? "icons" : "-") + " " +
+                    (shown("ToolPanel") ? "tools" : "-") + " " + (shown("tbShow") ? "strip" : "-");
+    for (const char* upper : {"cmdBackplot", "cmdChain", "cmdLayer", "LayerBox"}) {
+      if (!shown(upper)) s += " no " + std::string(upper);
+    }
+    return s;
+  };
+  QAbstractButton* mode = window.Button("tbButton(10)");
+  EXPECT_EQ(state(), "icons - -") << "start-up";
+  QTest::mouseClick(mode, Qt::LeftButton);
+  EXPECT_EQ(state(), "- tools strip") << "machining mode";
+  EXPECT_TRUE(shown("imgTool"));
+  EXPECT_TRUE(shown("pnlFeedrate"));
+  // The Chain button works in machining mode too.
+  QTest::mouseClick(window.Button("cmdChain"), Qt::LeftButton);
+  EXPECT_EQ(Prompt(window), "Pick Start of Chain");
+  QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
+  QTest::mouseClick(mode, Qt::LeftButton);
+  EXPECT_EQ(state(), "icons - -") << "drawing mode again";
+
+  QTest::mouseClick(mode, Qt::LeftButton);
+  ASSERT_EQ(state(), "- tools strip");
+  QWidget* bar = window.Control("ButtonBar");
+  const QPoint free_area(bar->width() / 2, window.Control("ColourBar")->y() - 3);
+  ASSERT_EQ(bar->childAt(free_area), nullptr);
+  QTest::mouseDClick(bar, Qt::RightButton, {}, free_area);
+  EXPECT_EQ(state(), "icons - -") << "the bar moved sides";
+  QTest::mouseClick(mode, Qt::LeftButton);
+  EXPECT_EQ(state(), "- tools strip") << "the mode button enters machining mode at once";
+}
+
+// Switching to the setup style in machining mode leaves that mode: the setup style has no mode
+// button to leave it by.
+TEST(ProgramBehaviourTest, TheSetupStyleChosenInMachiningModeShowsTheDrawingPanels) {
+  DataFolder folder("side-panels-style");
+  const fs::path ini = folder.root / "data" / "Marvane V5.INI";
+  std::string text = ReadWhole(ini);
+  text.replace(text.find("[Options]\r\n"), 11, "[Options]\r\nMarvaneV5=1\r\nMarvaneV5Style=0\r\n");
+  WriteWhole(ini, text);
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ASSERT_TRUE(window.Control("ToolPanel")->isVisible());
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) {
+    auto* options = dynamic_cast<frmOptions*>(w);
+    ASSERT_NE(options, nullptr) << w->windowTitle().toStdString();
+    ASSERT_TRUE(options->Option(11)->isChecked()) << "the older style";
+    options->Option(11)->setChecked(false);
+    options->OkButton()->click();
+  });
+  window.MenuAction("mnuHSettings")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  ASSERT_TRUE(window.Session().Settings.Style);
+  EXPECT_FALSE(window.Button("tbButton(10)")->isVisible());
+  EXPECT_TRUE(window.Button("cmdToolpath")->isVisible());
+  EXPECT_FALSE(window.Control("tbShow")->isVisible());
+  EXPECT_FALSE(window.Control("ToolPanel")->isVisible());
+  EXPECT_TRUE(window.Control("IconPanel")->isVisible());
 }
 
 TEST(ProgramBehaviourTest, TheDrawingWindowKeysRunTheirCommands) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
@@ -381,6 +382,8 @@ TEST_F(ToolpathWindowTest, OpenFormOfTheJobListTakesOnlyAListedJob) {
   EXPECT_EQ(jobs.Jobs()->topLevelItem(1)->text(0).toStdString(), "plate");
 
   // A name the list does not hold is not taken.
+  EXPECT_EQ(jobs.NameBox()->text().toStdString(), "Bracket") << "the first job, named at once";
+  jobs.NameBox()->setText("Unknown");
   QTest::mouseClick(jobs.OkButton(), Qt::LeftButton);
   EXPECT_TRUE(jobs.isVisible());
   jobs.Jobs()->setCurrentItem(jobs.Jobs()->topLevelItem(1));
@@ -388,6 +391,59 @@ TEST_F(ToolpathWindowTest, OpenFormOfTheJobListTakesOnlyAListedJob) {
   QTest::mouseClick(jobs.OkButton(), Qt::LeftButton);
   EXPECT_FALSE(jobs.isVisible());
   EXPECT_EQ(jobs.Answer().JobName, "plate");
+}
+
+// The open form of the job list selects the job of the current drawing as it opens, or the first
+// job when the list does not hold it, names it and shows its picture; Ok takes it.
+TEST_F(ToolpathWindowTest, OpenFormOfTheJobListSelectsTheProposedJobAndShowsItsPicture) {
+  WriteIni("");
+  fs::create_directories(Data("Mill Geometry/tmb"));
+  const std::pair<const char*, QRgb> jobs[] = {{"Bracket", qRgb(0, 0, 200)},
+                                               {"plate", qRgb(200, 0, 0)}};
+  for (const auto& [name, colour] : jobs) {
+    WriteWhole(Data("Mill Geometry/" + std::string(name) + ".geo"), "");
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(
+        QString::fromStdString(Data("Mill Geometry/tmb/" + std::string(name) + ".tmb").string()),
+        "BMP"));
+  }
+  struct Case {
+    const char* drawing;  // the current drawing's title, or nothing
+    const char* selected;
+    QRgb colour;
+  };
+  const Case cases[] = {{"plate", "plate", qRgb(200, 0, 0)},
+                        {"", "Bracket", qRgb(0, 0, 200)},
+                        {"wheel", "Bracket", qRgb(0, 0, 200)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    ProgramRun run(root_);
+    if (*c.drawing != 0) {
+      run.window.Session().Db.Flags.CurrentDrawingName =
+          Data("Mill Geometry/" + std::string(c.drawing) + ".geo").string();
+    }
+    WindowAnswerer answers;
+    answers.Then([&c](QWidget* window) {
+      auto* jobs = dynamic_cast<frmJobList*>(window);
+      ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
+      EXPECT_EQ(jobs->windowTitle().toStdString(), "Open job");
+      const QList<QTreeWidgetItem*> selected = jobs->Jobs()->selectedItems();
+      ASSERT_EQ(selected.size(), 1);
+      EXPECT_EQ(selected.front()->text(0).toStdString(), c.selected);
+      EXPECT_EQ(jobs->Jobs()->currentItem(), selected.front());
+      EXPECT_EQ(jobs->NameBox()->text().toStdString(), c.selected);
+      const QPixmap shown = jobs->Picture()->pixmap();
+      ASSERT_FALSE(shown.isNull());
+      const QImage image = shown.toImage();
+      EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), c.colour);
+      QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+    });
+    run.toolpaths->RefreshSettings();
+    run.toolpaths->Selection().BrowseToolPath(-1);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(run.toolpaths->State().ToolpathFileName, c.selected);
+  }
 }
 
 }  // namespace

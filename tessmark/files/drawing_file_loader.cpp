@@ -36,10 +36,7 @@ void DrawingFileLoader::ImportDrawing(const std::string& path) {
     return;
   }
   DrawingDatabase& db = ctx_.db;
-  const bool was_importing = db.Flags.ImportInProgress;
-  db.Flags.ImportInProgress = true;
-  last_ = reader_.Load(path, LoadMode{});
-  db.Flags.ImportInProgress = was_importing;
+  AddDrawing(path);
   // A drawing read only in part, or a file that gave no drawing at all (junk, or another kind of
   // file), must never be saved over that file without Save As: it opens unnamed. The reader has
   // already said where a damaged file stopped; a file of no records is said here.
@@ -49,6 +46,15 @@ void DrawingFileLoader::ImportDrawing(const std::string& path) {
   if (last_.Complete && !last_.Aborted && last_.ElementsAdded == 0) {
     ctx_.Message(std::string(kNoDataText), db.Text(kInformationTitle), MessageIcon::kInformation);
   }
+}
+
+const LoadResult& DrawingFileLoader::AddDrawing(const std::string& path) {
+  DrawingDatabase& db = ctx_.db;
+  const bool was_importing = db.Flags.ImportInProgress;
+  db.Flags.ImportInProgress = true;
+  last_ = reader_.Load(path, LoadMode{});
+  db.Flags.ImportInProgress = was_importing;
+  return last_;
 }
 
 }  // namespace marvane::tessmark

@@ -19,6 +19,10 @@ class DrawingFileLoader : public DrawingLoader {
   // Reads a drawing file (".mvn", ".Geo", ".chn" and any other name) as an import: elements keep
   // the colour and layer the file gives them. DXF and IGES files go to ImportOther when set.
   void ImportDrawing(const std::string& path) override;
+  // Adds a drawing file's elements to the drawing in memory as an import (elements keep the
+  // colour and layer the file gives them). The drawing keeps its name, and a file with nothing to
+  // add is no fault: a shape or pocket outline may be empty by choice.
+  const LoadResult& AddDrawing(const std::string& path);
 
   // The importer of DXF and IGES files.
   std::function<void(const std::string& path)> ImportOther;

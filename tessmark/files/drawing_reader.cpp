@@ -153,9 +153,10 @@ void DrawingReader::Prepare(LoadState& st) {
     db.Flags.ZeroLengthSilent = 1;
   }
   db.Current.Colour = db.Layers.CurrentColour;
+  // The layer button and the colour bar change only with a view or layer line of the file: a
+  // load may run while the machining writer holds the tool-path layer as the current one.
   if (!st.Mode.Preview) {
     for (int layer = 0; layer < LayerTable::kUserLayers; ++layer) db.Layers.SetVisible(layer, true);
-    ctx_.Shell().LayersChanged();
   }
   st.StartCount = db.Store.Count;
   st.LoadGroup = db.Current.Group;

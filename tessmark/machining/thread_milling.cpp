@@ -17,8 +17,13 @@ bool WholeNumber(double value) {
   return std::fabs(value - std::round(value)) <= 1e-9 * std::max(1.0, std::fabs(value));
 }
 
-std::string Shown(double value) {
-  return FormatValue(value, false, 1);
+// The pitch as the box shows it: the dialogs' number form where that reads back as the same
+// pitch, else every digit the value carries. A pitch fitted to the travel must come back from the
+// box as the same whole divisor at the next Ok, and the record must cut the pitch checked.
+std::string PitchText(double value) {
+  std::string text = FormatValue(value, false, 1);
+  if (EvaluateText(text) == value) return text;
+  return platform::GeneralForm(value);
 }
 
 }  // namespace
@@ -56,13 +61,13 @@ ThreadPitch PrepareThreadPitch(const std::string& typed, bool up_down, double ra
     return out;
   }
   if (!up_down) {
-    out.Shown = Shown(p);
+    out.Shown = PitchText(p);
     return out;
   }
   const double t = depth - (rapid - std::fabs(safety));
   const double turns = t / p;
   if (WholeNumber(turns)) {
-    out.Shown = Shown(-p);
+    out.Shown = PitchText(-p);
     return out;
   }
   const double whole = std::floor(turns);
@@ -71,7 +76,7 @@ ThreadPitch PrepareThreadPitch(const std::string& typed, bool up_down, double ra
     return out;
   }
   p = std::fabs(t / whole);
-  out.Reset = Shown(p);
+  out.Reset = PitchText(p);
   return out;
 }
 

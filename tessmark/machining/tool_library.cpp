@@ -104,13 +104,16 @@ void ToolLibrary::WriteSafetyDistance(std::string_view material, std::string_vie
   ini_.Write(MaterialSection(material), "SafetyDistance", value);
 }
 
-ToolFields FieldsForRecord(const ToolRecord& record, const std::string& number_text) {
+ToolFields FieldsForRecord(const ToolRecord& record, const ToolFields& shown) {
+  const auto stored_or = [](const std::optional<std::string>& value, const std::string& kept) {
+    return value && !value->empty() ? *value : kept;
+  };
   ToolFields fields;
-  fields.Tool = number_text;
-  fields.Feed = record.Feed.value_or("");
-  fields.ZFeed = record.ZFeed.value_or("");
-  fields.Spindle = record.Spindle.value_or("");
-  fields.Diameter = record.Diameter.value_or("");
+  fields.Tool = shown.Tool;
+  fields.Feed = stored_or(record.Feed, shown.Feed);
+  fields.ZFeed = stored_or(record.ZFeed, shown.ZFeed);
+  fields.Spindle = stored_or(record.Spindle, shown.Spindle);
+  fields.Diameter = stored_or(record.Diameter, shown.Diameter);
   fields.Comment = record.Comment.value_or("");
   return fields;
 }

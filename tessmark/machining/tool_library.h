@@ -60,9 +60,11 @@ class ToolLibrary {
   const settings::MainIni& ini_;
 };
 
-// The fields a record shows: a missing record shows empty fields (the tool number stays as
-// chosen), so that browsing through empty numbers never carries one tool's values to another.
-ToolFields FieldsForRecord(const ToolRecord& record, const std::string& number_text);
+// The fields a record shows over the fields `shown` now: feed, Z feed, spindle and diameter each
+// come from the record only where it stores them, so a number without a tool keeps what the user
+// typed as the start of a new one; the comment is the record's, empty when it has none; the tool
+// number stays as chosen.
+ToolFields FieldsForRecord(const ToolRecord& record, const ToolFields& shown);
 
 // The spin buttons: the text shown after one step up or down from `text`.
 enum class ToolSpin { kNumber = 0, kFeed = 1, kSpindle = 2, kDiameter = 3, kZFeed = 4 };

@@ -260,15 +260,15 @@ void frmMain::BuildMenus() {
       if (entry.fixed_caption == "-") {
         action = target->addSeparator();
       } else if (entry.children > 0) {
-        heading =
-            target->addMenu(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        heading = target->addMenu(
+            ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         heading->setObjectName(ToQString(std::string(entry.name)));
         menus_[std::string(entry.name)] = heading;
         heading_left = entry.children;
         action = heading->menuAction();
       } else {
-        action =
-            target->addAction(ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
+        action = target->addAction(
+            ToQString(MenuCaption(texts, entry.name, entry.text, entry.fixed_caption)));
         action->setCheckable(entry.checkable);
         const std::string name(entry.name);
         if (entry.checkable) {
@@ -560,6 +560,10 @@ void frmMain::WireShell() {
 
 void frmMain::RegisterOwnCommands() {
   dispatch_.Register("mnuFExit", [this]() { close(); });
+  // The File menu's Toolpath and Backplot entries are the buttons of those names, whichever part
+  // of the program handles the buttons at the time.
+  dispatch_.Register("mnuFToolpath", [this]() { dispatch_.Dispatch("cmdToolpath"); });
+  dispatch_.Register("mnuFBackplot", [this]() { dispatch_.Dispatch("cmdBackplot"); });
   ZoomCommands& zoom = session_->Zoom;
   dispatch_.Register("mnuWZoomFit", [&zoom]() { zoom.ZoomFit(); });
   dispatch_.Register("mnuWZoomHalf", [&zoom]() { zoom.ZoomHalf(); });

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
@@ -277,16 +278,17 @@ void ToolEditor::GetTool() {
     const int type = static_cast<int>(platform::Val(*record.ToolInUse));
     if (type >= 1 && type <= 9) SelectType(type);
   }
-  ToolFields fields = FieldsForRecord(record, text_[0]->text().toStdString());
+  ToolFields fields = FieldsForRecord(record, ShownFields());
   if (style_.CommentOnlyWhenStored && !record.Comment) fields.Comment = Comment();
   ShowFields(fields);
 }
 
 void ToolEditor::SaveTool() {
   if (record_ >= 1) {
-    for (std::size_t i = 0; i < 6; ++i) {
-      if (!field_edited_[i]) continue;
-      library_.WriteKey(Material(), kFieldKeys[i], record_, text_[i]->text().toStdString());
+    const bool edited = std::ranges::any_of(field_edited_, [](bool e) { return e; });
+    // A number the user only passed through does not become a tool.
+    if (edited || library_.Read(Material(), record_).Present()) {
+      library_.Write(Material(), record_, ShownFields());
     }
     if (safety_edited_) library_.WriteSafetyDistance(Material(), SafetyText());
   }

@@ -4,9 +4,10 @@
 // and Z feed with their spin buttons, the comment and the safety allowance.
 //
 // The library is written piecemeal as the user changes it (a type button, a spin, leaving an
-// edited field, Add, Delete), and only what the user changed: looking at a record, browsing
-// through tool numbers or focusing a field never writes one. `Changed` runs after each of those
-// steps, so a window can follow the shown tool at once.
+// edited field, Add, Delete). A record left or confirmed is written whole, so a tool is never
+// stored in part; a number the user only looked at or passed through does not become a tool.
+// A number without a stored tool keeps the values shown, as the start of a new tool. `Changed`
+// runs after each of those steps, so a window can follow the shown tool at once.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,7 +53,8 @@ class ToolEditor : public QWidget {
 
   // The record the fields show, loaded from the library.
   void GetTool();
-  // Writes the keys of the shown record the user changed since it was loaded.
+  // Writes all six keys of the shown record when the record is stored or the user changed it
+  // since it was loaded.
   void SaveTool();
   // The whole shown record written, changed or not.
   void SaveWholeTool();

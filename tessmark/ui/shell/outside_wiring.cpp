@@ -346,17 +346,11 @@ void OutsideWiring::LoadShape() {
   DrawingDatabase& db = session.Db;
   db.Current.Group = 0;
   db.Flags.DrawingChanged = true;
-  // The shape joins the drawing in the window: the drawing keeps its name.
-  const std::string name = db.Flags.CurrentDrawingName;
-  const bool named = files_.Context().flags.DrawingNamed;
+  // The shape joins the drawing in the window, which keeps its name and caption.
   const fs::path shape = platform::ResolvePath(
       (fs::path(session.Paths.temp_folder) / std::string(kShapeDrawing)).string());
   files_.RefreshOptions();
-  files_.Reader().ImportDrawing(shape.string());
-  db.Flags.CurrentDrawingName = name;
-  files_.Context().flags.DrawingNamed = named;
-  db.Flags.DrawingChanged = true;
-  window_.setWindowTitle(ToQString(session.Caption(FileTitle(name))));
+  files_.Reader().AddDrawing(shape.string());
   window_.Shell().UpdateMenusByCounts();
   QAction* autofit = window_.MenuAction("mnuWAutoFit");
   if (autofit != nullptr && autofit->isChecked()) {

@@ -196,7 +196,7 @@ class ToolpathFileWiring::AcceptShell : public AcceptanceShell {
   void ShowPathCaption() override { owner_.Selection().ShowPathCaption(); }
   void ImportShapeDrawing(const std::filesystem::path& path) override {
     owner_.files_.RefreshOptions();
-    owner_.files_.Reader().ImportDrawing(path.string());
+    owner_.files_.Reader().AddDrawing(path.string());
     owner_.window_.RedrawDrawing();
     owner_.window_.Shell().UpdateMenusByCounts();
   }

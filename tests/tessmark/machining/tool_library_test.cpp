@@ -67,9 +67,25 @@ TEST_F(ToolLibraryTest, ARecordIsWrittenAsTypedAndReadBack) {
   EXPECT_FALSE(library_.Read("Steel", 6).Present());
 }
 
-TEST_F(ToolLibraryTest, AMissingRecordShowsEmptyFields) {
-  const ToolFields shown = FieldsForRecord(library_.Read("Steel", 7), "7");
-  EXPECT_EQ(shown, (ToolFields{"7", "", "", "", "", ""}));
+// Each value comes from the record only where the record stores it; the rest stay as shown, the
+// comment excepted, which is the record's or empty.
+TEST_F(ToolLibraryTest, ARecordReplacesOnlyTheValuesItStores) {
+  const ToolFields typed{"7", "120", "60", "2500", "8", "typed comment"};
+  struct Case {
+    const char* stored;
+    ToolFields shows;
+  } cases[] = {
+      {"", {"7", "120", "60", "2500", "8", ""}},
+      {"Tool7=7\r\n", {"7", "120", "60", "2500", "8", ""}},
+      {"Tool7=7\r\nFeed7=80\r\nComment7=finish\r\n", {"7", "80", "60", "2500", "8", "finish"}},
+      {"Feed7=\r\nDiameter7=3\r\n", {"7", "120", "60", "2500", "3", ""}},
+      {"Tool7=7\r\nFeed7=90\r\nZFeed7=45\r\nSpindle7=1800\r\nDiameter7=4\r\nComment7=\r\n",
+       {"7", "90", "45", "1800", "4", ""}},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("[MillMaterial-Steel]\r\n") + c.stored);
+    EXPECT_EQ(FieldsForRecord(library_.Read("Steel", 7), typed), c.shows) << c.stored;
+  }
 }
 
 TEST(ToolSpin, StepsAndWraps) {

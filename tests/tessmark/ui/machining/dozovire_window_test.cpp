@@ -483,3 +483,80 @@ TEST_F(DozoVireWindow, TheTaperPageOffsetsAnElementByTheTaperAngleItCarries) {
 
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+// A chain whose second element on is an arc shows "Arc Step Distance" on the C-Axis page; the
+// step typed is stored under the page's kind and walks the arc by its magnitude, 0 counting as 1.
+struct ArcStepCase {
+  const char* job;
+  const char* step;
+  int arc_points;  // a half circle of radius 20: length 62.83
+};
+
+class DozoVireArcStep : public DozoVireWindow, public ::testing::WithParamInterface<ArcStepCase> {};
+
+TEST_P(DozoVireArcStep, ShownForAnArcStoredAndWalkedByItsMagnitude) {
+  const ArcStepCase c = GetParam();
+  ASSERT_TRUE(run.opened);
+  DrawingDatabase& db = Window().Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddArc(20, 0, 0, 20, 0, 180);
+  // The first element fits the view to the drawing; the picks below need the known view.
+  SetTestView(Window());
+  Window().Shell().UpdateMenusByCounts();
+  Window().RedrawDrawing();
+  QApplication::processEvents();
+  Window().Button("cmdChain")->click();
+  ClickDrawing(Window(), 10, 0);
+  Window().Button("cmdChain")->click();
+
+  bool shown = false;
+  std::string label;
+  answers.Then([&c](QWidget* window) { NameJob(window, c.job); });
+  answers.Then([&](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int step = 0; step < 4; ++step) {
+      QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
+    }
+    shown = Child<QLineEdit>(dialog, "txtData(12)")->isVisible();
+    if (auto* caption = Child<QLabel>(dialog, "lblData(12)")) {
+      label = caption->isVisible() ? caption->text().toStdString() : "";
+    }
+    Type(dialog, "txtData(14)", "40");
+    Type(dialog, "txtData(15)", "10");
+    Type(dialog, "txtData(13)", "5");
+    Type(dialog, "txtData(11)", "-1");
+    Type(dialog, "txtData(12)", c.step);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
+  answers.Then([](QWidget* question) { AnswerYes(question); });  // "Undo Chain(s)"
+  QTest::mouseClick(Window().Button("tbButton(7)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(shown) << "the chain's second element is an arc";
+  EXPECT_EQ(label, "Arc Step Distance");
+
+  const fs::path pst = folder.root / "data" / "Mill Toolpath" / (std::string(c.job) + ".pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // One cut for the line, the arc's points after it.
+  int cuts = 0;
+  for (const ToolpathRecord& record : read.Records) cuts += record.Code == 9 ? 1 : 0;
+  EXPECT_EQ(cuts, 1 + c.arc_points) << ReadWhole(pst);
+  settings::RegistrySettings store(platform::UserSettingsStore(folder.Store()));
+  EXPECT_EQ(store.Read("RidaRevoDuzo", "DozoVire2012"), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DozoVireArcStep,
+                         ::testing::Values(ArcStepCase{"StepFive", "-5", 13},
+                                           ArcStepCase{"StepZero", "0", 63}),
+                         [](const ::testing::TestParamInfo<ArcStepCase>& info) {
+                           return std::string(info.param.job);
+                         });
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

@@ -45,6 +45,19 @@ void Type(QWidget* window, const char* name, const char* text) {
   if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
 }
 
+// A circular pocket of diameter 26 centred at (50, 40), tool 10, depth -7 in passes of 5.
+void FillCircularPocket(QWidget* dialog) {
+  Type(dialog, "txtData(7)", "26");
+  Type(dialog, "txtData(10)", "50");
+  Type(dialog, "txtData(6)", "40");
+  Type(dialog, "txtTool(8)", "50");
+  Type(dialog, "txtTool(9)", "10");
+  Type(dialog, "txtTool(10)", "5");
+  Type(dialog, "txtTool(11)", "-7");
+  Type(dialog, "txtTool(12)", "5");
+  Child<QRadioButton>(dialog, "optDatum(5)")->click();
+}
+
 void NameJob(QWidget* jobs) {
   machining_test::NameJob(jobs, "Pockets");
 }
@@ -166,15 +179,7 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
     box->close();
   });
   answers.Then([](QWidget* dialog) {
-    Type(dialog, "txtData(7)", "26");
-    Type(dialog, "txtData(10)", "50");
-    Type(dialog, "txtData(6)", "40");
-    Type(dialog, "txtTool(8)", "50");
-    Type(dialog, "txtTool(9)", "10");
-    Type(dialog, "txtTool(10)", "5");
-    Type(dialog, "txtTool(11)", "-7");
-    Type(dialog, "txtTool(12)", "5");
-    Child<QRadioButton>(dialog, "optDatum(5)")->click();
+    FillCircularPocket(dialog);
     Child<QCheckBox>(dialog, "chkGeometry")->click();
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   });
@@ -220,6 +225,56 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   EXPECT_EQ(Stored("PocketDatum"), "5");
   EXPECT_EQ(Stored("PocketStyle"), "False");
   EXPECT_EQ(Stored("UseArcs"), "1");
+}
+
+// Without Create and Include Geometry the pocket brings nothing into the drawing, and accepting it
+// leaves the drawing as it was: its name, the caption, the current layer and its label, the
+// changed flag; and no box about a file with nothing in it.
+TEST_F(StandardPocketWindow, APocketWithoutItsOutlineLeavesTheDrawingAsItWas) {
+  frmMain& window = run_.Window();
+  DrawingDatabase& db = window.Session().Db;
+  db.Layers.SetLayerName(3, "Plate");
+  db.Layers.CurrentLayer = 3;
+  window.ShowCurrentLayer();
+  struct Drawing {
+    std::string name, caption, label;
+    int layer = -1;
+    bool changed = false;
+    bool operator==(const Drawing&) const = default;
+  };
+  const auto drawing = [&window, &db]() {
+    return Drawing{db.Flags.CurrentDrawingName, window.windowTitle().toStdString(),
+                   window.Button("LayerBox")->text().toStdString(), db.Layers.CurrentLayer,
+                   db.Flags.DrawingChanged};
+  };
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  Drawing before;
+  answers.Then([&](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    // The job's name was given: the drawing is saved under it before the pocket.
+    before = drawing();
+    Child<QCheckBox>(dialog, "chkPocket")->click();
+    FillCircularPocket(dialog);
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "chkGeometry")->isChecked());
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  PlotWatch watch(run_.program);
+  const int elements = db.Store.Count;
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(300);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  EXPECT_TRUE(fs::exists(folder_.root / "data" / "Mill Toolpath" / "Pockets.pst"));
+  EXPECT_FALSE(fs::exists(folder_.Temp() / "SHAPE.MVN"));
+  EXPECT_EQ(db.Store.Count, elements);
+  EXPECT_EQ(before.label, "Plate");
+  EXPECT_EQ(drawing(), before) << drawing().name << " / " << drawing().caption << " / "
+                               << drawing().label << " / " << drawing().layer;
 }
 
 // A wide rectangular pocket turned 30 degrees about its bottom-left corner, with its outline: the

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "platform/number_forms.h"
+#include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -89,15 +91,20 @@ class ThreadDialogWindow : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(run_.opened);
     frmMain& window = run_.Window();
+    SetView();
+    qobject_cast<QLabel*>(window.Control("pnlToolNumber"))->setText("2");
+    qobject_cast<QLabel*>(window.Control("pnlDiameter"))->setText("6");
+    qobject_cast<QLabel*>(window.Control("pnlFeedrate"))->setText("300");
+    run_.program.Machining()->ToolDialog().SetSafetyText("2");
+  }
+  // Scale 1 with the drawing origin at the window's bottom left.
+  void SetView() {
+    frmMain& window = run_.Window();
     ViewState& view = window.Session().View;
     view.ViewScale[kMainView] = 1;
     view.ViewOriginX[kMainView] = 0;
     view.ViewOriginY[kMainView] = window.DrawWindow()->height();
     view.PickAperture[kMainView] = 4;
-    qobject_cast<QLabel*>(window.Control("pnlToolNumber"))->setText("2");
-    qobject_cast<QLabel*>(window.Control("pnlDiameter"))->setText("6");
-    qobject_cast<QLabel*>(window.Control("pnlFeedrate"))->setText("300");
-    run_.program.Machining()->ToolDialog().SetSafetyText("2");
   }
   QPoint Pixel(double x, double y) {
     return {static_cast<int>(x), run_.Window().DrawWindow()->height() - static_cast<int>(y)};
@@ -147,6 +154,8 @@ void Fill(QWidget* dialog, const char* pitch) {
 
 TEST_F(ThreadDialogWindow, AChainedCircleIsThreadMilledInWholeTurns) {
   run_.Window().Session().Db.AddArc(100, 100, 0, 20, 0, 360);
+  // The first element drawn fits the view to the drawing: the pick needs the known view.
+  SetView();
   Chain(120, 100);
   WindowAnswerer answers;
   answers.Then(NameJob);
@@ -174,9 +183,9 @@ TEST_F(ThreadDialogWindow, AChainedCircleIsThreadMilledInWholeTurns) {
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_TRUE(ok_at_open);
   EXPECT_EQ(reset,
-            "   Machining Error: Thread Pitch reset at 1.4444\nPitch must be an exact multiple of "
-            "Machining Depth for this operation");
-  EXPECT_EQ(pitch_after_reset, "1.4444");
+            "   Machining Error: Thread Pitch reset at 1.44444444444444\nPitch must be an exact "
+            "multiple of Machining Depth for this operation");
+  EXPECT_EQ(pitch_after_reset, "1.44444444444444");
   EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
 
   ASSERT_TRUE(fs::exists(Toolpath()));
@@ -190,6 +199,47 @@ TEST_F(ThreadDialogWindow, AChainedCircleIsThreadMilledInWholeTurns) {
       "1.3");
   EXPECT_EQ(Stored("ThreadMill3"), "1.3");
   EXPECT_EQ(Stored("ThreadMill7"), "3");
+}
+
+// The pitch a reset leaves in the box passes the same check at the next Ok, and the thread is cut
+// with it: nine turns of 13/9 over the travel of 13, not a pitch cut to four places.
+TEST_F(ThreadDialogWindow, TheResetPitchPassesTheNextOkAndIsCutWhole) {
+  run_.Window().Session().Db.AddArc(100, 100, 0, 20, 0, 360);
+  // The first element drawn fits the view to the drawing: the pick needs the known view.
+  SetView();
+  Chain(120, 100);
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  answers.Then([](QWidget* dialog) {
+    Fill(dialog, "1.5");
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* box) { Close(box); });
+  std::string shown_again;
+  answers.Then([&shown_again](QWidget* dialog) {
+    shown_again = Child<QLineEdit>(dialog, "txtData(3)")->text().toStdString();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  for (int i = 0; i < 2; ++i) answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  PressThreadMilling();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
+
+  ASSERT_TRUE(fs::exists(Toolpath()));
+  const ToolpathReadResult read = ReadToolpathFile(Toolpath());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int threads = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 31) continue;
+    ++threads;
+    const double pitch = platform::Val(record.Data);
+    EXPECT_NEAR(pitch * 9, -13, 1e-9) << record.Data;
+  }
+  EXPECT_EQ(threads, 1) << ReadWhole(Toolpath());
+  EXPECT_EQ(Stored("ThreadMill3"), shown_again);
 }
 
 TEST_F(ThreadDialogWindow, ChainsThatAreNotFullCirclesAndAClearedPostBoxKeepOkOff) {

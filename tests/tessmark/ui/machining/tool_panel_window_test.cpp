@@ -1,7 +1,7 @@
 // The main window's tool panel around a backplot, in the running program: a tool set through the
 // tool window or the setup window is what the panel shows again when the plot's display ends,
 // after the plot has shown the tools of its file there, and after a view command has plotted the
-// shown file once more; and the panel as shown is what the shutdown keeps for the next start.
+// shown file once more.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,11 @@
 #include "tessmark/ui/machining/frm_analyse.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/frm_tool_path.h"
-#include "tessmark/ui/shell/outside_wiring.h"
+#include "tessmark/ui/toolpath/backplot_wiring.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
+#include "tessmark/ui/shell/outside_wiring.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -100,18 +101,23 @@ class ToolPanelWindow : public ::testing::Test {
     EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   }
 
+  // The file window's answer: `path` as the file name, and the window accepted.
+  static WindowAnswerer::Step ChooseFile(const std::string& path) {
+    return [path](QWidget* window) {
+      auto* files = dynamic_cast<frmToolpathFile*>(window);
+      ASSERT_NE(files, nullptr) << window->windowTitle().toStdString();
+      auto* name = files->Files()->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString(path));
+      static_cast<QDialog*>(files->Files())->accept();
+    };
+  }
+
   // The Backplot button, the job named in the file window; at the first step the plot waits for
   // `during` runs, then "+" plots the rest.
   void Backplot(std::function<void()> during) {
     WindowAnswerer answers;
-    answers.Then([this](QWidget* window) {
-      auto* dialog = dynamic_cast<frmToolpathFile*>(window);
-      ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
-      auto* name = dialog->Files()->findChild<QLineEdit*>("fileNameEdit");
-      ASSERT_NE(name, nullptr);
-      name->setText(QString::fromStdString(job_));
-      static_cast<QDialog*>(dialog->Files())->accept();
-    });
+    answers.Then(ChooseFile(job_));
     auto* timer = new QTimer(&Window());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [this, timer, during]() {
@@ -175,14 +181,7 @@ TEST_F(ToolPanelWindow, TheSetupWindowsToolComesBackAfterThePlot) {
   {
     WindowAnswerer answers;
     const std::string pst = (folder_->root / "data" / "Mill Toolpath" / "Plate.pst").string();
-    answers.Then([pst](QWidget* window) {
-      auto* files = dynamic_cast<frmToolpathFile*>(window);
-      ASSERT_NE(files, nullptr) << window->windowTitle().toStdString();
-      auto* name = files->Files()->findChild<QLineEdit*>("fileNameEdit");
-      ASSERT_NE(name, nullptr);
-      name->setText(QString::fromStdString(pst));
-      static_cast<QDialog*>(files->Files())->accept();
-    });
+    answers.Then(ChooseFile(pst));
     answers.Then([](QWidget* window) {
       auto* setup = dynamic_cast<frmToolPath*>(window);
       ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
@@ -205,6 +204,60 @@ TEST_F(ToolPanelWindow, TheSetupWindowsToolComesBackAfterThePlot) {
   EXPECT_EQ(Panel(), chosen);
   QTest::mouseClick(Window().Button("cmdBackplot"), Qt::LeftButton);
   EXPECT_EQ(Panel(), chosen);
+}
+
+// The File menu's "Backplot..." and "Toolpath..." do what the buttons of those names do: Backplot
+// asks for the file and plots it; Toolpath, while the plot waits at a step, asks it for single
+// steps; outside a plot Toolpath asks for the toolpath file and opens the setup window.
+TEST_F(ToolPanelWindow, TheFileMenuEntriesActAsTheButtons) {
+  Start("toolpanel-menu");
+  QAction* backplot = Window().MenuAction("mnuFBackplot");
+  QAction* toolpath = Window().MenuAction("mnuFToolpath");
+  ASSERT_NE(backplot, nullptr);
+  ASSERT_NE(toolpath, nullptr);
+  EXPECT_EQ(backplot->text().toStdString(), "&Backplot...");
+  EXPECT_EQ(toolpath->text().toStdString(), "Too&lpath...");
+  {
+    WindowAnswerer answers;
+    answers.Then(ChooseFile(job_));
+    std::vector<int> posted;
+    auto* timer = new QTimer(&Window());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, toolpath, &posted]() {
+      if (!State().BackplotWaiting || State().BackplotKey != 0) return;
+      if (posted.empty()) {
+        toolpath->trigger();
+        posted.push_back(State().BackplotKey);
+        return;
+      }
+      timer->stop();
+      timer->deleteLater();
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    });
+    timer->start();
+    backplot->trigger();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(posted, std::vector<int>{BackplotRequest::kSingleStep});
+    EXPECT_EQ(run_->program.BackplotPanel()->Panel().LastEnd(), PlotEnd::kCompleted);
+    EXPECT_TRUE(State().ToolpathShown);
+  }
+  QTest::mouseClick(Window().Button("cmdBackplot"), Qt::LeftButton);  // ends the display
+
+  machining_test::SetTestView(Window());
+  machining_test::ChainRectangleIn(Window(), 0, 0, 40, 30);
+  WindowAnswerer answers;
+  const std::string pst = (folder_->root / "data" / "Mill Toolpath" / "Plate.pst").string();
+  answers.Then(ChooseFile(pst));
+  bool setup = false;
+  answers.Then([&setup](QWidget* window) {
+    setup = dynamic_cast<frmToolPath*>(window) != nullptr;
+    window->close();
+  });
+  toolpath->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_TRUE(setup) << "the setup window opened";
 }
 
 // "End|" poked while the backplot panel is still open keeps the tool the panel shows, which the

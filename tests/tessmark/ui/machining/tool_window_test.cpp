@@ -85,12 +85,14 @@ TEST_F(ToolWindow, BrowsingThroughEmptyRecordsChangesNothing) {
     Type(tool, "Text1(1)", "");  // leaving the number loads record 5
     shown_feeds.push_back(Field(tool, 1));
     Spin(tool, 0, true, 3);  // 6, 7, 8: no records there
-    shown_feeds.push_back(Field(tool, 0) + ":" + Field(tool, 1) + Field(tool, 3) + Field(tool, 5));
+    shown_feeds.push_back(Field(tool, 0) + ":" + Field(tool, 1) + "," + Field(tool, 3) + "," +
+                          Field(tool, 5));
     Spin(tool, 0, false, 3);
     shown_feeds.push_back(Field(tool, 1));
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
   });
-  EXPECT_EQ(shown_feeds, (std::vector<std::string>{"100", "8:", "100"}));
+  // Numbers without a tool keep the values shown; only the comment is the record's own.
+  EXPECT_EQ(shown_feeds, (std::vector<std::string>{"100", "8:100,6,", "100"}));
   EXPECT_EQ(ReadWhole(IniPath()), before_);
 }
 
@@ -100,10 +102,43 @@ TEST_F(ToolWindow, AnEditedRecordIsSavedWhenTheNumberIsSpunAway) {
     Type(tool, "Text1(3)", "8");
     Spin(tool, 0, true);
     EXPECT_EQ(Field(tool, 0), "6");
-    EXPECT_EQ(Field(tool, 3), "") << "record 6 is empty";
+    EXPECT_EQ(Field(tool, 3), "8") << "record 6 stores no diameter: the one shown stays";
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
   });
   EXPECT_EQ(ReadWhole(IniPath()), Changed("Diameter5=6", "Diameter5=8"));
+}
+
+// A number without a tool, typed or spun to, keeps what the fields show, and focusing the number
+// box again keeps it too; spinning away stores the new tool with all six keys.
+TEST_F(ToolWindow, ANumberWithoutAToolKeepsTheValuesShownAndIsStoredWhole) {
+  std::vector<std::string> shown;
+  const auto fields = [](QWidget* tool) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += (i > 0 ? "," : "") + Field(tool, i);
+    return text;
+  };
+  InToolWindow([&](QWidget* tool) {
+    Type(tool, "Text1(0)", "5");
+    Type(tool, "Text1(1)", "");  // leaving the number loads record 5
+    Type(tool, "Text1(0)", "12");
+    Type(tool, "Text1(2)", "2500");  // leaving the number loads record 12, which is not stored
+    shown.push_back(fields(tool));
+    Child<QLineEdit>(tool, "Text1(0)")->setFocus();
+    QApplication::processEvents();
+    shown.push_back(fields(tool));
+    Spin(tool, 0, true);
+    shown.push_back(fields(tool));
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"12,100,2500,6,50,", "12,100,2500,6,50,",
+                                             "13,100,2500,6,50,"}));
+  const std::string ini = ReadWhole(IniPath());
+  for (const char* key : {"Tool12=12\r\n", "Feed12=100\r\n", "ZFeed12=50\r\n", "Spindle12=2500\r\n",
+                          "Diameter12=6\r\n", "Comment12=\r\n"}) {
+    EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+  }
+  EXPECT_EQ(ini.find("Tool13="), std::string::npos) << "13 was only looked at";
+  EXPECT_EQ(ini.find("Feed13="), std::string::npos) << "13 was only looked at";
 }
 
 TEST_F(ToolWindow, LeavingAnEditedFieldWritesItsKeyAndATypeButtonItsType) {

@@ -527,5 +527,51 @@ TEST_F(OutsideWindowTest, CancelAtTheSaveQuestionOfEndKeepsTheProgramAndThePokes
   EXPECT_EQ(outside.Waiting(), 0u);
 }
 
+// "LoadShape" adds the shape's elements to the drawing in the window and marks it changed; a shape
+// without a view line leaves the drawing's name, caption, current layer and layer label as they
+// were. A shape with nothing in it adds nothing and says nothing.
+TEST_F(OutsideWindowTest, LoadShapeAddsToTheDrawingAndKeepsItsNameAndLayer) {
+  DataFolder folder("shape-keeps");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  OutsideWiring& outside = *run.program.Outside();
+  DrawingDatabase& db = window.Session().Db;
+  const fs::path part = folder.root / "data" / "Bracket.Geo";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "drawings" / "shape.mvn", part);
+  window.Loader().ImportDrawing(part.string());
+  db.Layers.SetLayerName(4, "Clamps");
+  db.Layers.CurrentLayer = 4;
+  window.ShowCurrentLayer();
+  const auto state = [&]() {
+    return db.Flags.CurrentDrawingName + " | " + window.windowTitle().toStdString() + " | " +
+           window.Button("LayerBox")->text().toStdString() + " | " +
+           std::to_string(db.Layers.CurrentLayer);
+  };
+  const std::string before = state();
+  ASSERT_NE(before.find("[Bracket]"), std::string::npos) << before;
+  ASSERT_EQ(Elements(window), 3);
+
+  struct Case {
+    const char* shape;
+    int elements;
+  } cases[] = {
+      {"", 3},
+      {"LINE     0, 0, 0, 40, 0, 0, 5, 1, 1, 0\r\nLINE     40, 0, 0, 40, 20, 0, 5, 1, 1, 0\r\n", 5},
+  };
+  for (const Case& c : cases) {
+    WriteWhole(folder.Temp() / "Shape.mvn", c.shape);
+    db.Flags.DrawingChanged = false;
+    WindowAnswerer boxes;
+    outside.Poked("DataIn", "LoadShape|");
+    ASSERT_TRUE(Await([&]() { return outside.Waiting() == 0u; }));
+    Wait(300);
+    EXPECT_TRUE(boxes.Seen.empty()) << c.shape << ": " << boxes.Seen.front();
+    EXPECT_EQ(Elements(window), c.elements) << c.shape;
+    EXPECT_EQ(state(), before) << c.shape;
+    EXPECT_TRUE(db.Flags.DrawingChanged) << c.shape;
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark::ui

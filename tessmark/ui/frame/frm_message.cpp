@@ -11,6 +11,8 @@
 #include <charconv>
 #include <optional>
 
+#include "tessmark/ui/frame/window_place.h"
+
 namespace marvane::tessmark::ui {
 
 namespace {
@@ -103,6 +105,9 @@ void frmMessage::PlaceFromRegistry() {
   const int t = std::min(std::max(top.value_or(0), 0), std::max(max_top, 0));
   const int l = std::min(std::max(left.value_or(0), 0), std::max(max_left, 0));
   move(l / kTwipsPerPixel, t / kTwipsPerPixel);
+  // The limit above counts the window without its title bar and borders; the window as shown
+  // stays wholly on the screen.
+  KeepOnScreen(*this);
 }
 
 void frmMessage::StorePosition() {
@@ -119,6 +124,8 @@ void frmMessage::Choose(std::int16_t answer) {
 
 void frmMessage::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A window shown for the first time has its frame only now.
+  KeepOnScreen(*this);
   yes_->setFocus();
 }
 

@@ -17,10 +17,24 @@ RenderEngine::RenderEngine(DrawingDatabase& db, ViewState& view, BackplotState& 
       Extents(view) {}
 
 void RenderEngine::ConnectToDatabase() {
-  Context.db.Hooks.DrawElement = [this](CurrentElement&, std::int16_t colour) {
-    Elements.DrawCurrent(colour);
+  Context.db.Hooks.DrawElement = [this](CurrentElement& element, std::int16_t colour) {
+    DrawHanded(element, colour);
   };
   Context.db.Hooks.Extents = &Extents;
+}
+
+void RenderEngine::DrawHanded(CurrentElement& element, std::int16_t colour) {
+  CurrentElement& current = Context.Current();
+  const bool own_record = &element != &current;
+  const CurrentElement kept = own_record ? current : CurrentElement{};
+  if (own_record) current = element;
+  DrawingSurface* surface = Context.Surface();
+  const bool dotted_path = surface != nullptr && current.Layer == LayerTable::kPathLayer &&
+                           current.Attribute.AsNumber() == LineStyle::kDotted;
+  if (dotted_path) surface->SetPenStyle(PenStyle::kDotted);
+  Elements.DrawCurrent(colour);
+  if (dotted_path) surface->SetPenStyle(Context.render.DefaultPenStyle);
+  if (own_record) current = kept;
 }
 
 }  // namespace marvane::tessmark

@@ -41,6 +41,12 @@ class RenderEngine {
   // Elements added to the drawing are drawn here and widen the views' extents.
   void ConnectToDatabase();
 
+  // Draws the record handed over in a colour index: the current element itself, or a record of
+  // its own (a move the toolpath writer has just written, a candidate), which is drawn in place
+  // of the current element and leaves the current element as it was. A record on the tool-path
+  // layer marked dotted is drawn dotted whatever the line-style display says, as rapids are.
+  void DrawHanded(CurrentElement& element, std::int16_t colour);
+
   DrawingContext Context;
   DrawingPrimitives Primitives;
   TextRenderer Text;

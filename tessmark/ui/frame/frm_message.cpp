@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "tessmark/ui/frame/button_pictures.h"
+#include "tessmark/ui/frame/window_place.h"
 
 namespace marvane::tessmark::ui {
 
@@ -106,6 +107,9 @@ void frmMessage::PlaceFromRegistry() {
   const int t = std::min(std::max(top.value_or(0), 0), std::max(max_top, 0));
   const int l = std::min(std::max(left.value_or(0), 0), std::max(max_left, 0));
   move(l / kTwipsPerPixel, t / kTwipsPerPixel);
+  // The limit above counts the window without its title bar and borders; the window as shown
+  // stays wholly on the screen.
+  KeepOnScreen(*this);
 }
 
 void frmMessage::StorePosition() {
@@ -122,6 +126,8 @@ void frmMessage::Choose(std::int16_t answer) {
 
 void frmMessage::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A window shown for the first time has its frame only now.
+  KeepOnScreen(*this);
   yes_->setFocus();
 }
 

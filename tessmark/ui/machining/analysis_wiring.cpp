@@ -18,9 +18,6 @@ namespace {
 
 using platform::ToQString;
 
-// "AnalyseHeight" is a font size only above 7; below that the read-out keeps the usual size.
-constexpr int kSmallestAnalyseHeight = 7;
-
 }  // namespace
 
 AnalysisWiring::AnalysisWiring(frmMain& window, BackplotPanelWiring& panel, CommandEngine& engine)
@@ -108,16 +105,7 @@ ShowAnalysisOptions AnalysisWiring::DisplayOptions() const {
 }
 
 void AnalysisWiring::ShowAnalysisText(const std::string& text) {
-  const StartupSettings& settings = window_.Session().Settings;
-  QFont font(ToQString(settings.FontName));
-  if (settings.AnalyseHeight > kSmallestAnalyseHeight) font.setPointSize(settings.AnalyseHeight);
-  QString shown = ToQString(text);
-  shown.replace("\r\n", "\n");
-  frmAnalyse& w = panel_.PanelWindow();
-  w.ShowFittedReadOut(shown, font, settings.AnalyseFrameAllowance);
-  // The window stays on the screen however wide the read-out grows.
-  w.move(std::max(0, w.x()), std::max(0, w.y()));
-  w.show();
+  panel_.ShowFittedReadOut(text);
 }
 
 void AnalysisWiring::FocusDrawingWindow() {

@@ -10,6 +10,7 @@
 
 #include "platform/qt/qt_strings.h"
 #include "tessmark/geometry/command_engine.h"
+#include "tessmark/geometry/element_analysis.h"
 #include "tessmark/machining/saved_tool_panel.h"
 #include "tessmark/machining/tool_library.h"
 #include "tessmark/toolpath/tool_pictures.h"
@@ -31,18 +32,8 @@ constexpr int kTwips = 15;
 constexpr std::string_view kPanelSection = "frmAnalyse";
 constexpr std::string_view kToolSettingsSection = "RidaRevoDuzo";
 
-// The read-out's lines one under the other, whatever line ends they carry.
-QString ReadOutText(const AnalysisLines& lines) {
-  QString text;
-  for (const std::string* line : {&lines.Line1, &lines.Line2, &lines.Line3}) {
-    QString part = ToQString(*line);
-    part.replace("\r\n", "\n");
-    if (part.isEmpty()) continue;
-    if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
-    text += part;
-  }
-  return text;
-}
+// "AnalyseHeight" is a font size only above 7; below that the read-out keeps the usual size.
+constexpr int kSmallestAnalyseHeight = 7;
 
 bool Stopping(const BackplotState& st, const GuardFlags& guards) {
   return st.BackplotKey == BackplotRequest::kStop ||
@@ -73,8 +64,11 @@ BackplotPanelWiring::BackplotPanelWiring(frmMain& window, BackplotWiring& backpl
   dispatch.Register("cmdToolpath", [this]() {
     if (!panel_.ToolpathCommand() && ToolpathOutsidePlot) ToolpathOutsidePlot();
   });
+  // Each move's read-out and the summary are laid out as the analysis commands lay out theirs.
   backplot_.ShowReadOut = [this](const AnalysisLines& lines) {
-    PanelWindow().SetReadOut(ReadOutText(lines));
+    AnalysisDisplayOptions options;
+    options.Texts = [this](int number) { return Text(number); };
+    ShowFittedReadOut(AnalysisDisplayText(lines, options));
   };
   ConnectEngine(engine);
 }
@@ -112,6 +106,19 @@ void BackplotPanelWiring::ConnectEngine(CommandEngine& engine) {
   links.SetBackplotPause = [this](double pause) { window_.Session().Backplot.AutoDelay = pause; };
   links.SetBackplotKey = [this](int key) { window_.Session().Backplot.BackplotKey = key; };
   links.ReplotToolpath = [this]() { backplot_.Replot(); };
+}
+
+void BackplotPanelWiring::ShowFittedReadOut(const std::string& text) {
+  const StartupSettings& settings = window_.Session().Settings;
+  QFont font(ToQString(settings.FontName));
+  if (settings.AnalyseHeight > kSmallestAnalyseHeight) font.setPointSize(settings.AnalyseHeight);
+  QString shown = ToQString(text);
+  shown.replace("\r\n", "\n");
+  frmAnalyse& w = PanelWindow();
+  w.ShowFittedReadOut(shown, font, settings.AnalyseFrameAllowance);
+  // The window stays on the screen however wide the read-out grows.
+  w.move(std::max(0, w.x()), std::max(0, w.y()));
+  w.show();
 }
 
 std::string BackplotPanelWiring::Text(int number) const {

@@ -55,6 +55,9 @@ class BackplotPanelWiring : public QObject, private BackplotPanelHost {
   // Told whenever analyse mode ends, whoever ends it (a plot starting, the panel closing).
   std::function<void()> AnalyseModeEnded;
   void ClosePanel();
+  // Shows a read-out already laid out one value per line (or a marked text whole), in the
+  // analysis font, the box and the window fitted to the widest line and kept on the screen.
+  void ShowFittedReadOut(const std::string& text);
 
  private:
   // BackplotPanelHost

@@ -1,6 +1,7 @@
 #include "tessmark/ui/machining/frm_analyse.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTextDocument>
 
 #include "tessmark/machining/backplot_panel.h"
 
@@ -146,6 +148,10 @@ frmAnalyse::frmAnalyse(QWidget* owner)
   pnlAnalyse_->setObjectName("pnlAnalyse");
   pnlAnalyse_->setReadOnly(true);
   pnlAnalyse_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The box is sized to its lines: a scroll bar would only cover the last line and the values'
+  // ends.
+  pnlAnalyse_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pnlAnalyse_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pnlAnalyse_->viewport()->installEventFilter(this);
   ShowPlotArea(true);
 
@@ -167,15 +173,17 @@ QAction* frmAnalyse::ToolbarButton(int tag) const {
 
 void frmAnalyse::ShowPlotArea(bool shown) {
   pnlPlot_->setVisible(shown);
-  setFixedWidth(1740 / kTwips);
-  const QRect box = Twips(0, 1890, 1740, 1095);
   if (shown) {
-    pnlAnalyse_->setGeometry(box);
-    setFixedHeight(3000 / kTwips);
-  } else {
-    pnlAnalyse_->setGeometry(0, 0, box.width(), box.height());
-    setFixedHeight(box.height() + 360 / kTwips);
+    // A plot starts with the read-out box of the design below the buttons.
+    pnlAnalyse_->setGeometry(Twips(0, 1890, 1740, 1095));
+    setFixedSize(1740 / kTwips, 3000 / kTwips);
+    return;
   }
+  // The read-out keeps the size its lines gave it, moves to the top, and the window shrinks to
+  // it.
+  const QSize box = pnlAnalyse_->size();
+  pnlAnalyse_->setGeometry(0, 0, box.width(), box.height());
+  setFixedSize(std::max(box.width() + 90 / kTwips, 1740 / kTwips), box.height() + 360 / kTwips);
 }
 
 void frmAnalyse::SetReadOut(const QString& text) {
@@ -186,17 +194,19 @@ void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font,
                                    int height_margin_twips) {
   pnlAnalyse_->setFont(font);
   pnlAnalyse_->setPlainText(text);
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(pnlAnalyse_->font());
   int widest = 0;
   const QStringList lines = text.split('\n');
   for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const int width = std::max(widest + 250 / kTwips, pnlPlot_->width());
-  const int height =
-      static_cast<int>(lines.size()) * metrics.lineSpacing() + height_margin_twips / kTwips;
+  // The box's frame and its document's margin come on top of the text on each side.
+  const int chrome = 2 * (pnlAnalyse_->frameWidth() +
+                          static_cast<int>(std::ceil(pnlAnalyse_->document()->documentMargin())));
+  const int width = std::max(widest + chrome + 250 / kTwips, pnlPlot_->width());
+  const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + chrome +
+                     height_margin_twips / kTwips;
   const int top = pnlPlot_->isVisible() ? 1890 / kTwips : 0;
   pnlAnalyse_->setGeometry(0, top, width, height);
-  setFixedWidth(width + 90 / kTwips);
-  setFixedHeight(top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwips));
+  setFixedSize(width + 90 / kTwips, top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwips));
 }
 
 void frmAnalyse::SetTexts(const QString& plot_to_end, const QString& simulate,

@@ -184,12 +184,15 @@ void frmPocket::Build() {
 
 void frmPocket::ShowPage() {
   const bool circular = circular_->isChecked();
-  circular_page_->setVisible(circular);
-  rectangular_page_->setVisible(!circular);
+  // The page going is hidden before the page coming is shown, so that the window never holds
+  // both; it then takes the size the shown page needs.
+  (circular ? rectangular_page_ : circular_page_)->setVisible(false);
+  (circular ? circular_page_ : rectangular_page_)->setVisible(true);
   setWindowTitle(platform::ToQString(circular ? page_captions_.CircularTitle
                                               : page_captions_.RectangularTitle));
   arcs_->setText(
       platform::ToQString(circular ? page_captions_.ArcsOnly : page_captions_.FromCentre));
+  if (isVisible()) FitToContent(*this);
 }
 
 void frmPocket::SetPageCaptions(PocketPageCaptions captions) {

@@ -14,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/text_helpers.h"
+#include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/toolpath/plot_picture.h"
 
 namespace marvane::tessmark::ui {
@@ -256,6 +257,8 @@ void frmScroll::showEvent(QShowEvent* event) {
   if (leave_for_editor_) {
     QMetaObject::invokeMethod(this, [this]() { LeaveForEditor(); }, Qt::QueuedConnection);
   }
+  // However it was left, the window opens at the size its rows and panels need.
+  FitToContent(*this);
   if (links_.RestorePlace) links_.RestorePlace(*this);
   const std::string folder = links_.ToolpathFolder ? links_.ToolpathFolder() : std::string();
   if (folder != list_folder_) FillList();

@@ -666,5 +666,39 @@ TEST_F(RedrawTest, AddedElementsAreDrawnThroughTheStoreHook) {
   EXPECT_EQ(surface.GetRasterMode(), RasterMode::kNotXorPen);
 }
 
+// The toolpath writer hands the store hook each move it writes, a record of its own: the move is
+// what is drawn (a rapid dotted, a feed solid), and the current element the user is working on is
+// neither drawn nor changed.
+TEST_F(RedrawTest, TheStoreHookDrawsTheRecordItIsHandedAndKeepsTheCurrentElement) {
+  engine.ConnectToDatabase();
+  db.AddLine(-100, -100, 0, -90, -100, 0);
+  const CurrentElement before = db.Current;
+  struct Move {
+    bool rapid;
+    PenStyle style;
+  };
+  for (const Move& move : {Move{true, PenStyle::kDotted}, Move{false, PenStyle::kSolid}}) {
+    surface.ClearOps();
+    CurrentElement handed;
+    handed.Type = ElementType::kLine;
+    handed.D = {0, 10, 20, 0, 50, 20, 0, 0, 0};
+    handed.Layer = LayerTable::kPathLayer;
+    handed.Colour = move.rapid ? ColourIndex::kRapid : ColourIndex::kFeed;
+    handed.Attribute = move.rapid ? LineStyle::kDotted : LineStyle::kSolid;
+    db.Hooks.DrawElement(handed, handed.Colour);
+    const auto lines = surface.OpsOfKind(RecordedKind::kLine);
+    ASSERT_EQ(lines.size(), 1u) << move.rapid;
+    // Drawing x 10..50 at y 20 in a view of scale 1 with its origin at (400, 300).
+    EXPECT_EQ(std::min(lines[0].x1, lines[0].x2), 410);
+    EXPECT_EQ(std::max(lines[0].x1, lines[0].x2), 450);
+    EXPECT_EQ(lines[0].y1, 280);
+    EXPECT_EQ(lines[0].y2, 280);
+    EXPECT_EQ(lines[0].colour, db.Colours.Value(handed.Colour));
+    EXPECT_EQ(lines[0].pen_style, move.style) << move.rapid;
+    testing::ExpectSameCurrent(db.Current, before);
+  }
+  EXPECT_EQ(surface.GetPenStyle(), engine.Context.render.DefaultPenStyle);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -670,7 +670,8 @@ TEST_F(FileWindows, FolderPickerAndNameDialogGiveTheirAnswersOnlyOnOk) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->NameBox()->text(), "Holes 1");
     const QRect screen = QApplication::primaryScreen()->geometry();
-    EXPECT_EQ(name->y() + name->height(), screen.height());
+    // The window, its frame counted, stands on the bottom of the screen.
+    EXPECT_EQ(name->frameGeometry().bottom() + 1, screen.height());
     name->NameBox()->setText("Flange");
     QTest::keyClick(name->NameBox(), Qt::Key_Return);
   });

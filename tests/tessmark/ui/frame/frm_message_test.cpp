@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <array>
 #include <filesystem>
 
 #include "platform/registry.h"
+#include "tests/tessmark/ui/support/screen_size.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -159,6 +161,33 @@ TEST_F(MessageWindowTest, PositionIsClampedAndEachQuestionStandsLower) {
   second.Open("two", 36, "");
   EXPECT_EQ(second.pos(), QPoint(0, 300 / kTwipsPerPixel));
   second.hide();
+}
+
+// Question after question, each one stands 300 twips lower until the window reaches the bottom of
+// a 1024 x 768 screen; there it stays, title bar and borders counted, wholly on the screen.
+TEST_F(MessageWindowTest, QuestionsStepDownUntilTheWholeWindowMeetsTheBottomOfTheScreen) {
+  if (!testing::OnScreenOfSize(1024, 768)) return;
+  registry.Write("frmMessage", "Top", "0");
+  registry.Write("frmMessage", "Left", "3000");
+  frmMessage window(registry, "Y");
+  std::vector<int> tops;
+  for (int question = 0; question < 45; ++question) {
+    window.Open("question " + std::to_string(question), 36, "Title");
+    QApplication::processEvents();
+    EXPECT_EQ(testing::OffScreen(window), "") << "question " << question;
+    tops.push_back(window.frameGeometry().top());
+    QTest::mouseClick(window.YesButton(), Qt::LeftButton);
+  }
+  const QRect screen = window.screen()->availableGeometry();
+  ASSERT_EQ(tops.size(), 45u);
+  EXPECT_EQ(tops.front(), 0);
+  // 300 twips a question while there is room.
+  EXPECT_EQ(tops[1] - tops[0], 300 / kTwipsPerPixel);
+  EXPECT_EQ(tops[20] - tops[19], 300 / kTwipsPerPixel);
+  for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i], tops[i - 1]) << i;
+  // The last ones stand with the frame's bottom on the screen's bottom edge.
+  EXPECT_EQ(tops.back() + window.frameGeometry().height(), screen.bottom() + 1);
+  EXPECT_EQ(window.x(), 3000 / kTwipsPerPixel);
 }
 
 }  // namespace

@@ -391,8 +391,8 @@ TEST_F(PlacedDialogTest, StoredPositionIsKeptOnTheScreenAndWrittenBackInTwips) {
   ExpectNoStrayWindows();
   const QRect screen = QApplication::primaryScreen()->geometry();
   EXPECT_EQ(placed.y(), screen.top()) << "a negative top becomes 0";
-  EXPECT_EQ(placed.x(), screen.left() + screen.width() - Wiring().Single()->width())
-      << "a left past the edge keeps the window on the screen";
+  EXPECT_EQ(placed.x(), screen.left() + screen.width() - Wiring().Single()->frameGeometry().width())
+      << "a left past the edge keeps the window, its frame counted, on the screen";
   settings::RegistrySettings registry(platform::UserSettingsStore(folder.Store()));
   EXPECT_EQ(registry.Read("frmSingle", "Left"), std::to_string(placed.x() * 15));
 }

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 
@@ -192,6 +194,120 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
   EXPECT_FALSE(panel.isVisible());
   EXPECT_TRUE(answers.Done());
   EXPECT_TRUE(answers.Unexpected.empty());
+}
+
+// However a plot ends, a panel still on the screen is the read-out alone: the button area is
+// hidden and the window no taller than the read-out and its margin, so that it no longer covers
+// the windows that open after it.
+TEST_F(BackplotPanelWindow, EveryEndOfAPlotLeavesThePanelAsTheReadOutAlone) {
+  struct Ending {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Ending endings[] = {
+      {"plot to the end with +",
+       [this]() { QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus); }},
+      {"Escape in the drawing window",
+       [this]() { QTest::keyClick(Window().DrawWindow(), Qt::Key_Escape); }},
+      {"the panel's Stop button",
+       [this]() { Wiring().PanelWindow().ToolbarButton(BackplotToolbarTag::kStop)->trigger(); }},
+      {"a right click in the drawing window",
+       [this]() { QTest::mouseClick(Window().DrawWindow(), Qt::RightButton, {}, QPoint(50, 50)); }},
+  };
+  Start("panel-ends");
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    WindowAnswerer answers;
+    AnswerFileChoice(answers);
+    WhileWaiting([&ending]() {
+      ending.end();
+      return false;
+    });
+    ClickBackplot();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_FALSE(State().BackplotActive);
+    frmAnalyse& panel = Wiring().PanelWindow();
+    QApplication::processEvents();
+    if (panel.isVisible()) {
+      EXPECT_FALSE(panel.PlotPanel()->isVisible());
+      const QRect read_out = panel.ReadOut()->geometry();
+      EXPECT_EQ(read_out.top(), 0);
+      EXPECT_LE(panel.height(), read_out.height() + 360 / 15);
+    }
+    // The next press closes a plot left shown; the press after it starts a new one.
+    if (ButtonText() == "Cancel") ClickBackplot();
+    EXPECT_EQ(ButtonText(), "Backplot");
+  }
+}
+
+// What the read-out box shows: its lines, and each line that the box cuts (wider or lower than
+// what the box shows of its text) or that holds more than one value.
+struct ReadOutView {
+  QStringList lines;
+  QStringList cut;
+  QStringList crowded;
+  bool scroll_bars = false;
+};
+
+ReadOutView ViewOf(frmAnalyse& panel) {
+  ReadOutView view;
+  QPlainTextEdit* box = panel.ReadOut();
+  view.lines = box->toPlainText().split('\n');
+  const QFontMetrics metrics(box->font());
+  const QRect shown = box->viewport()->rect();
+  const double margin = box->document()->documentMargin();
+  int row = 0;
+  for (const QString& line : view.lines) {
+    const bool wide = metrics.horizontalAdvance(line) + 2 * margin > shown.width();
+    const bool low = (row + 1) * metrics.lineSpacing() + margin > shown.height() + 1;
+    if (wide || low) view.cut << line;
+    if (line.trimmed().contains(' ')) view.crowded << line;
+    ++row;
+  }
+  view.scroll_bars =
+      box->horizontalScrollBar()->isVisible() || box->verticalScrollBar()->isVisible();
+  // The window holds the whole box.
+  if (!panel.rect().contains(box->geometry())) view.cut << "(the box is larger than the window)";
+  return view;
+}
+
+// Each move's read-out has one value on a line, and the box and the window grow to the widest
+// line, so no value is cut or hidden behind a scroll bar; the summary at the end likewise.
+TEST_F(BackplotPanelWindow, TheReadOutHasOneValuePerLineAndShowsEveryLineWhole) {
+  Start("panel-read-out");
+  WindowAnswerer answers;
+  AnswerFileChoice(answers);
+  std::vector<ReadOutView> moves;
+  WhileWaiting([&]() {
+    QApplication::processEvents();
+    moves.push_back(ViewOf(Wiring().PanelWindow()));
+    if (moves.size() < 4) {
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Space);
+      return true;
+    }
+    QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+    return false;
+  });
+  ClickBackplot();
+  ASSERT_EQ(moves.size(), 4u);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const ReadOutView& move = moves[i];
+    SCOPED_TRACE("move " + std::to_string(i));
+    EXPECT_GE(move.lines.size(), 3) << move.lines.join('|').toStdString();
+    EXPECT_TRUE(move.crowded.isEmpty()) << move.crowded.join('|').toStdString();
+    EXPECT_TRUE(move.cut.isEmpty()) << move.cut.join('|').toStdString();
+    EXPECT_FALSE(move.scroll_bars);
+    // The coordinates of the move each stand on a line of their own.
+    bool x_line = false;
+    for (const QString& line : move.lines) x_line = x_line || line.startsWith("X:");
+    EXPECT_TRUE(x_line) << move.lines.join('|').toStdString();
+  }
+  QApplication::processEvents();
+  const ReadOutView summary = ViewOf(Wiring().PanelWindow());
+  EXPECT_TRUE(summary.lines.join('\n').contains("Number of Tools used:1"));
+  EXPECT_TRUE(summary.cut.isEmpty()) << summary.cut.join('|').toStdString();
+  EXPECT_FALSE(summary.scroll_bars);
+  ClickBackplot();
 }
 
 TEST_F(BackplotPanelWindow, ClosingThePanelStopsThePlotAndKeepsItsPlace) {

@@ -174,6 +174,50 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
   ExpectToolpath("Twice", "repeated_points.pst");
 }
 
+// Every hole is drawn as it is written, the circle of the tool at its place and the dotted rapid
+// to it, before the user is asked to accept the holes.
+TEST_F(DrillingWindow, TheHolesAreOnTheScreenWhenAcceptToolpathIsAsked) {
+  StartWithTool();
+  // The three points and their chain files as chaining each point on its own leaves them.
+  int slot = 1;
+  for (const auto& [x, y] : kHoles) {
+    window.Session().Db.AddPoint(x, y, 0);
+    std::ostringstream records;
+    records << "9," << x << "," << y << ",0,6,0\r\n";
+    WriteWhole(ChainTempFilePath(Data("Temp"), slot++), records.str());
+  }
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  ASSERT_EQ(ShownPixels(window, ColourIndex::kFeed), 0);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Shown"); });
+  answers.Then([](QWidget* drill) {
+    Press(drill, "optG80(1)");
+    Type(drill, "txtData(0)", "25");
+    Type(drill, "txtData(1)", "2");
+    Type(drill, "txtData(2)", "-12");
+    Press(drill, "cmdGO");
+  });
+  std::vector<int> circles;
+  int rapid = 0;
+  answers.Then([&](QWidget* question) {
+    // The tool circle (radius 3.25) crosses the line through each hole's centre on both sides.
+    for (const auto& [x, y] : kHoles) {
+      circles.push_back(ShownPixels(window, ColourIndex::kFeed, x - 3.25, y, 1) +
+                        ShownPixels(window, ColourIndex::kFeed, x + 3.25, y, 1));
+    }
+    rapid = ShownPixels(window, ColourIndex::kRapid);
+    AnswerNo(question);
+  });
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ASSERT_EQ(circles.size(), std::size(kHoles));
+  for (std::size_t i = 0; i < circles.size(); ++i) EXPECT_GE(circles[i], 2) << "hole " << i;
+  EXPECT_GT(rapid, 5);
+}
+
 TEST_F(DrillingWindow, SelectPointTakesTheHomePointFromAPickAndTheDialogComesBack) {
   StartWithTool();
   ChainPoints();

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "common/settings/registry_settings.h"
 #include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/chain_file.h"
+#include "tessmark/render/drawing_surface.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
@@ -130,6 +132,31 @@ inline void DrawTwoLineChains(frmMain& window, const fs::path& temp,
   window.Shell().UpdateMenusByCounts();
   window.RedrawDrawing();
   QApplication::processEvents();
+}
+
+// The pixels of the drawing window, as it shows itself now, that have the colour of a colour
+// index, counted within `around` pixels of the drawing point (x, y) (the whole window when
+// `around` is negative).
+inline int ShownPixels(frmMain& window, std::int16_t colour_index, double x = 0, double y = 0,
+                       int around = -1) {
+  const QImage shown = window.DrawWindow()->grab().toImage();
+  const ColourValue value = window.Session().Db.Colours.Value(colour_index);
+  const QRgb wanted = qRgb(RedOf(value), GreenOf(value), BlueOf(value));
+  QRect area = shown.rect();
+  if (around >= 0) {
+    // The view as it stands: the operation may have fitted it to the path.
+    const ViewState& view = window.Session().View;
+    const QPoint at(static_cast<int>(view.ViewOriginX[kMainView] + view.ViewScale[kMainView] * x),
+                    static_cast<int>(view.ViewOriginY[kMainView] - view.ViewScale[kMainView] * y));
+    area = QRect(at.x() - around, at.y() - around, 2 * around + 1, 2 * around + 1) & area;
+  }
+  int count = 0;
+  for (int py = area.top(); py <= area.bottom(); ++py) {
+    for (int px = area.left(); px <= area.right(); ++px) {
+      count += (shown.pixel(px, py) & 0xffffff) == (wanted & 0xffffff);
+    }
+  }
+  return count;
 }
 
 class MachiningProgram : public ::testing::Test {

@@ -101,6 +101,72 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "MillToolInUse"), "4");
 }
 
+// The moves are drawn as they are written, so the user sees the path before accepting it: at
+// "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
+// the dotted rapids in their own colour.
+TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
+  WriteIni();
+  Start();
+  // The rectangle and its chain file as chaining it leaves them: the start, then its four sides.
+  DrawingDatabase& db = window.Session().Db;
+  const double corners[][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+  std::string records = "9,0,0,0,6,0\r\n";
+  for (int side = 1; side <= 4; ++side) {
+    db.AddLine(corners[side - 1][0], corners[side - 1][1], 0, corners[side][0], corners[side][1],
+               0);
+    records += "1," + std::to_string(static_cast<int>(corners[side][0])) + "," +
+               std::to_string(static_cast<int>(corners[side][1])) + ",0,6,0\r\n";
+  }
+  WriteWhole(ChainTempFilePath(Data("Temp"), 1), records);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* tool) {
+    Type(tool, "Text1(0)", "4");
+    Type(tool, "Text1(1)", "300");
+    Type(tool, "Text1(2)", "2000");
+    Type(tool, "Text1(3)", "6");
+    Type(tool, "Text1(4)", "100");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
+  ASSERT_TRUE(answers.Done());
+  ASSERT_EQ(ShownPixels(window, ColourIndex::kFeed), 0);
+  ASSERT_EQ(ShownPixels(window, ColourIndex::kRapid), 0);
+
+  answers.Then([](QWidget* window) { NameJob(window, "Shown"); });
+  answers.Then([](QWidget* mill) {
+    Type(mill, "txtData(0)", "10");
+    Type(mill, "txtData(1)", "5");
+    Type(mill, "txtData(2)", "-3");
+    Type(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  int feed = 0, rapid = 0;
+  // The path runs 3 outside or inside each side; one of the two shows the feed colour.
+  std::vector<int> sides;
+  answers.Then([&](QWidget* question) {
+    feed = ShownPixels(window, ColourIndex::kFeed);
+    rapid = ShownPixels(window, ColourIndex::kRapid);
+    for (const auto& [x, y, dx, dy] :
+         {std::array<double, 4>{20, 0, 0, 3}, std::array<double, 4>{20, 30, 0, 3},
+          std::array<double, 4>{0, 15, 3, 0}, std::array<double, 4>{40, 15, 3, 0}}) {
+      sides.push_back(ShownPixels(window, ColourIndex::kFeed, x - dx, y - dy, 1) +
+                      ShownPixels(window, ColourIndex::kFeed, x + dx, y + dy, 1));
+    }
+    AnswerNo(question);
+  });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  // Four sides of 40 and 30 drawing units at 2 pixels a unit, less what the rapids cover.
+  EXPECT_GT(feed, 200);
+  EXPECT_GT(rapid, 5);
+  for (std::size_t i = 0; i < sides.size(); ++i) EXPECT_GT(sides[i], 0) << "side " << i;
+}
+
 TEST_F(MillingWindow, ARejectedOperationLeavesTheDialogTextsUnstored) {
   WriteIni();
   Start();

@@ -177,9 +177,14 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
   WindowAnswerer answers;
   FillAndGo(answers);
   std::string accept_title;
-  answers.Then([&accept_title](QWidget* question) {
+  // The converted paths are drawn on the tool-path layer as they are written: the user sees the
+  // clearing and its rapids before accepting it.
+  int feed_shown = 0, rapid_shown = 0;
+  answers.Then([&](QWidget* question) {
     accept_title = question->windowTitle().toStdString();
     EXPECT_EQ(BoxText(question), "Accept Toolpath");
+    feed_shown = machining_test::ShownPixels(Window(), ColourIndex::kFeed);
+    rapid_shown = machining_test::ShownPixels(Window(), ColourIndex::kRapid);
     Answer(question, QMessageBox::Yes);
   });
   answers.Then([](QWidget* question) {
@@ -188,6 +193,8 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
   });
   Pocket(answers);
   EXPECT_EQ(accept_title, "Machining Machining Start");
+  EXPECT_GT(feed_shown, 200);
+  EXPECT_GT(rapid_shown, 5);
 
   ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
   const ToolpathReadResult read = ReadToolpathFile(Pst());

@@ -32,6 +32,7 @@
 #include "tessmark/ui/toolpath/backplot_wiring.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/screen_size.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui {
@@ -158,6 +159,42 @@ class StandardPocketWindow : public ::testing::Test {
   DataFolder folder_{"standard-pocket"};
   RunningProgram run_{folder_};
 };
+
+// Swapping the pages leaves the window at the size the page shown needs, never at the size of
+// both pages together, however often the pages are swapped; it stays within the screen's width
+// and its top on the screen.
+TEST_F(StandardPocketWindow, SwappingThePagesKeepsTheWindowAtTheSizeOfThePageShown) {
+  if (!OnScreenOfSize(1024, 768)) return;
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NameJob);
+  std::vector<int> heights, needed, tops;
+  answers.Then([&](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    auto* page = Child<QCheckBox>(dialog, "chkPocket");
+    for (int swap = 0; swap < 5; ++swap) {
+      page->click();
+      QApplication::processEvents();
+      heights.push_back(dialog->height());
+      needed.push_back(dialog->sizeHint().height());
+      tops.push_back(dialog->frameGeometry().top());
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ASSERT_EQ(heights.size(), 5u);
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    EXPECT_LE(heights[i], needed[i]) << "swap " << i;
+    EXPECT_GE(tops[i], 0) << "swap " << i;
+  }
+  // Circular, rectangular, circular, ...: each page keeps its own height.
+  EXPECT_EQ(heights[0], heights[2]);
+  EXPECT_EQ(heights[2], heights[4]);
+  EXPECT_EQ(heights[1], heights[3]);
+}
 
 TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   frmMain& window = run_.Window();

@@ -24,6 +24,7 @@
 #include "tessmark/ui/toolpath/frm_layout.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/screen_size.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui {
@@ -156,6 +157,62 @@ TEST(ArrangeWindowTest, FunctionButtonZeroMovesEditsAndWritesTheGolden) {
   EXPECT_EQ(wiring->ArrangeWindow()->LastToolNumber(), 3.0);
   // The window's place is kept for the next run.
   EXPECT_NE(ReadWhole(folder.Store()).find("frmScroll"), std::string::npos);
+}
+
+// On a 1024 x 768 screen the window opens at the size its rows and panels need, however small it
+// was left and wherever its stored place says, wholly on the screen with its buttons reachable;
+// a file's rows do not change that.
+TEST(ArrangeWindowTest, OnA1024By768ScreenTheWindowOpensWholeAtTheSizeItsContentNeeds) {
+  if (!testing::OnScreenOfSize(1024, 768)) return;
+  DataFolder folder("arrange-size");
+  fs::copy_file(kArrangeData / "three_ops.pst", ToolpathFolder(folder) / "three_ops.pst");
+  {
+    settings::RegistrySettings registry(platform::UserSettingsStore(folder.Store()));
+    registry.Write("frmScroll", "Top", "14000");
+    registry.Write("frmScroll", "Left", "20000");
+  }
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  struct Seen {
+    QSize size, needed;
+    std::string off_screen;
+    std::vector<std::string> unreachable;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&seen](QWidget* window) {
+    QApplication::processEvents();
+    Seen now{window->size(), window->sizeHint(), testing::OffScreen(*window), {}};
+    for (const char* name : {"cmdOk", "cmdClose", "cmdAdd", "cboFiles"}) {
+      if (!testing::Reachable(*Find<QWidget>(window, name))) now.unreachable.push_back(name);
+    }
+    seen.push_back(now);
+  };
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    look(window);
+    ChooseListedFile(window, "three_ops");
+    look(window);
+    // Left as small as the window system lets it be.
+    window->resize(100, 30);
+    Click(window, "cmdClose");
+  });
+  ClickFunctionButton(run.Window(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  answers.Then([&](QWidget* window) {
+    look(window);
+    Click(window, "cmdClose");
+  });
+  ClickFunctionButton(run.Window(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].off_screen, "") << "showing " << i;
+    EXPECT_TRUE(seen[i].unreachable.empty())
+        << "showing " << i << ": " << ::testing::PrintToString(seen[i].unreachable);
+    EXPECT_GE(seen[i].size.width(), seen[i].needed.width()) << "showing " << i;
+    EXPECT_GE(seen[i].size.height(), seen[i].needed.height()) << "showing " << i;
+  }
 }
 
 TEST(ArrangeWindowTest, EditsDeleteAndCancel) {

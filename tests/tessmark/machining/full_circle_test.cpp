@@ -21,11 +21,16 @@
 #include "tessmark/machining/thread_milling.h"
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/toolpath_reader.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 
 namespace marvane::tessmark {
 namespace {
 
 namespace fs = std::filesystem;
+using cuts::ArcMove;
+using cuts::ArcsAbout;
+using cuts::Fields;
+using cuts::Listing;
 
 // A circle as a chain temp file: its centre, radius, the angle the chain starts at and the way
 // round it was chained.
@@ -52,14 +57,6 @@ std::string ChainRecords(const Circle& c) {
                   : Number(c.R) + "," + Number(c.Start) + "," + Number(c.Start + 360);
   return "9," + point + ",0,1\r\n2," + point + "," + centre + ",0," + angles + ",1\r\n";
 }
-
-// An arc record: its code, where it starts (the position before it), end and centre.
-struct ArcMove {
-  int Code = 0;
-  double Sx = 0, Sy = 0, Ex = 0, Ey = 0, Cx = 0, Cy = 0;
-  double Radius() const { return std::hypot(Ex - Cx, Ey - Cy); }
-  bool FullCircle() const { return std::hypot(Ex - Sx, Ey - Sy) < 1e-6; }
-};
 
 class FullCircle : public ::testing::Test {
  protected:
@@ -89,33 +86,6 @@ class FullCircle : public ::testing::Test {
     EXPECT_TRUE(read.Ok()) << read.Error;
     return read.Records;
   }
-  static std::vector<double> Fields(const ToolpathRecord& r) {
-    std::vector<double> out;
-    for (const std::string& f : SplitDataFields(r.Data)) out.push_back(FieldNumber(f));
-    return out;
-  }
-  // The arc moves about the given centre.
-  static std::vector<ArcMove> ArcsAbout(const std::vector<ToolpathRecord>& records, double cx,
-                                        double cy) {
-    std::vector<ArcMove> arcs;
-    double x = 0, y = 0;
-    for (const ToolpathRecord& r : records) {
-      if (r.Code < 0 || r.Code > 3) continue;
-      const std::vector<double> v = Fields(r);
-      const double ex = r.Code <= 1 ? v[1] : v[2], ey = r.Code <= 1 ? v[2] : v[3];
-      if (r.Code >= 2 && std::fabs(v[4] - cx) <= 1e-6 && std::fabs(v[5] - cy) <= 1e-6)
-        arcs.push_back({r.Code, x, y, ex, ey, v[4], v[5]});
-      x = ex;
-      y = ey;
-    }
-    return arcs;
-  }
-  static std::string Listing(const std::vector<ToolpathRecord>& records) {
-    std::ostringstream out;
-    for (const ToolpathRecord& r : records) out << r.Code << ": " << r.Data << "\n";
-    return out.str();
-  }
-
   // The cut along the circle: every arc about its centre at the radius given, and every full
   // turn of it (the contour; a raster's links along the wall may run either way) of the code
   // given.
@@ -163,46 +133,6 @@ class FullCircle : public ::testing::Test {
     ASSERT_FALSE(FillRoughOperation(fields, frame, session).Refusal);
     RunRoughOperation(fields, session);
   }
-  // The smallest value `clearance` takes along every feed move and arc below Z 0 (the cuts),
-  // sampled along each move.
-  template <typename Clearance>
-  static double FarthestCut(const std::vector<ToolpathRecord>& records, Clearance clearance) {
-    double least = 1e300;
-    double x = 0, y = 0;
-    for (const ToolpathRecord& r : records) {
-      if (r.Code < 0 || r.Code > 3) continue;
-      const std::vector<double> v = Fields(r);
-      if (r.Code <= 1) {
-        if (r.Code == 1 && v[3] < 0) {
-          for (int i = 0; i <= 64; ++i) {
-            const double t = i / 64.0;
-            least = std::min(least, clearance(x + (v[1] - x) * t, y + (v[2] - y) * t));
-          }
-        }
-        x = v[1];
-        y = v[2];
-        continue;
-      }
-      const double cx = v[4], cy = v[5], radius = std::hypot(v[2] - cx, v[3] - cy);
-      const double from = std::atan2(y - cy, x - cx);
-      double sweep = std::atan2(v[3] - cy, v[2] - cx) - from;
-      if (r.Code == 3) {
-        while (sweep <= 1e-9) sweep += 2 * M_PI;
-      } else {
-        while (sweep >= -1e-9) sweep -= 2 * M_PI;
-      }
-      if (v[6] < 0) {
-        for (int i = 0; i <= 256; ++i) {
-          const double a = from + sweep * i / 256.0;
-          least = std::min(least, clearance(cx + radius * std::cos(a), cy + radius * std::sin(a)));
-        }
-      }
-      x = v[2];
-      y = v[3];
-    }
-    return least;
-  }
-
   fs::path temp_;
   FrameInputs frame_;
 };
@@ -345,7 +275,7 @@ TEST_F(FullCircle, OldStylePocketClearsInsideACircleBoundary) {
         const std::vector<ToolpathRecord> records = Records(session);
         const std::string what = Describe(chained_clockwise, start) + Describe(direction);
         ExpectCircleCut(records, {50, 30, 17, direction == CutDirection::kClimb ? 3 : 2}, what);
-        const double reach = FarthestCut(
+        const double reach = cuts::LeastClearance(
             records, [](double x, double y) { return 17 - std::hypot(x - 50, y - 30); });
         EXPECT_GE(reach, -1e-6) << what << "\n" << Listing(records);
       }
@@ -376,12 +306,10 @@ TEST_F(FullCircle, OldStylePocketKeepsOffCircleIslands) {
                                      (all_chains ? " all chains" : "");
             ExpectCircleCut(records, {30, 30, 13, direction == CutDirection::kClimb ? 2 : 3}, what,
                             all_chains != 0);
-            const double clearance = FarthestCut(records, [](double x, double y) {
-              const double outline = std::min({x - 3, 97 - x, y - 3, 57 - y});
+            const double clearance = cuts::LeastClearance(records, [](double x, double y) {
+              const double outline = -cuts::BoxDistance(x, y, 0, 0, 100, 60) - 3;
               const double circle = std::hypot(x - 30, y - 30) - 13;
-              const double dx = std::max({60 - x, 0.0, x - 75});
-              const double dy = std::max({25 - y, 0.0, y - 35});
-              const double rectangle = std::hypot(dx, dy) - 3;
+              const double rectangle = cuts::BoxDistance(x, y, 60, 25, 75, 35) - 3;
               return std::min({outline, circle, rectangle});
             });
             EXPECT_GE(clearance, -1e-6) << what << "\n" << Listing(records);

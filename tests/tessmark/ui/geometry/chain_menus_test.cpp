@@ -98,6 +98,8 @@ class ChainProgram : public ::testing::Test {
     view.ViewOriginX[kMainView] = 300;
     view.ViewOriginY[kMainView] = 300;
     view.PickAperture[kMainView] = 4.0f;
+    // The clicks are placed in this view: elements added later must not refit it.
+    window.MenuAction("mnuWAutoFit")->setChecked(false);
   }
   ~ChainProgram() override {
     wiring.reset();

@@ -19,6 +19,7 @@
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/machining/standard_pockets.h"
 #include "tessmark/machining/thread_milling.h"
+#include "tessmark/toolpath/auto_layout.h"
 #include "tessmark/toolpath/machining_driver.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tests/tessmark/machining/toolpath_cuts.h"
@@ -360,5 +361,63 @@ TEST_F(FullCircle, CircularStandardPocketTurnsTheWayChosen) {
   }
 }
 
+
+// A thread milled in the plate's Ø20 hole with a Ø5 tool, laid out 2 x 3 by Auto Layout: every
+// copy cuts its own hole at radius 7.5 clockwise about the centre moved with it, and the thread
+// circle records (31 and its end, 30) stay out of the copies.
+TEST_F(FullCircle, AutoLayoutRepeatsAThreadInEveryCopyWithoutItsCircleRecords) {
+  WriteChain(1, ChainRecords({30, 30, 10, 90, true}));
+  ThreadFields fields;
+  fields.Data = {"10", "5", "-10", "1.3", "thread", "0", "0", "0", "0"};
+  fields.Internal = true;
+  fields.Clockwise = true;
+  MachiningSession session;
+  Fresh(session);
+  ASSERT_FALSE(FillThreadOperation(fields, frame_, session).Refusal);
+  RunThreadOperation(fields, "1.3", session);
+  std::ifstream in(session.RecordFilePath(), std::ios::binary);
+  std::ostringstream input;
+  input << in.rdbuf();
+
+  LayoutValues values;
+  values.StepX = 40;
+  values.StepY = 30;
+  values.CountX = 2;
+  values.CountY = 3;
+  LayoutMemory memory;
+  LayoutCanvas canvas;
+  const LayoutBuild build =
+      BuildLayoutRecords(input.str(), values, {22.5, 37.5, 22.5, 37.5}, memory, canvas);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  std::ofstream(temp_ / "Layout.pst", std::ios::binary) << build.Text;
+  const ToolpathReadResult read = ReadToolpathFile(temp_ / "Layout.pst");
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const std::string listing = Listing(read.Records);
+  for (const ToolpathRecord& r : read.Records) {
+    EXPECT_NE(r.Code, ToolpathCode::kThreadCircle) << listing;
+    EXPECT_NE(r.Code, ToolpathCode::kThreadCircleEnd) << listing;
+  }
+  std::vector<std::pair<double, double>> centres;
+  for (const double y : {30.0, 60.0, 90.0}) {
+    for (const double x : {30.0, 70.0}) centres.emplace_back(x, y);
+  }
+  for (const auto& [cx, cy] : centres) {
+    const std::vector<ArcMove> arcs = ArcsAbout(read.Records, cx, cy);
+    int turns = 0;
+    for (const ArcMove& arc : arcs) {
+      EXPECT_EQ(arc.Code, 2) << cx << " " << cy << "\n" << listing;
+      EXPECT_NEAR(arc.Radius(), 7.5, 1e-6) << cx << " " << cy << "\n" << listing;
+      if (arc.FullCircle()) ++turns;
+    }
+    EXPECT_EQ(turns, 1) << cx << " " << cy << "\n" << listing;
+  }
+  // Every cut stays inside a copy's hole, no nearer its wall than the tool's radius.
+  const double least = cuts::LeastClearance(read.Records, [&centres](double x, double y) {
+    double nearest = 1e300;
+    for (const auto& [cx, cy] : centres) nearest = std::min(nearest, std::hypot(x - cx, y - cy));
+    return 7.5 - nearest;
+  });
+  EXPECT_GE(least, -1e-6) << listing;
+}
 }  // namespace
 }  // namespace marvane::tessmark

@@ -157,7 +157,6 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
     }
     const Values s = ValuesOf(db.Current);
     const bool j_chained = InChain(db.Current);
-    bool j_gone = false;
     // Deletes the element at index, which the method's rule chose, when it is no chain member.
     const auto remove = [&](std::int32_t index) {
       if (!db.LoadElem(index)) return;
@@ -182,9 +181,10 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
         if (!ExactDuplicate(type, s, e)) return false;
         if (!i_chained) {
           remove(i);
-        } else if (!j_chained && !j_gone) {
+        } else if (!j_chained) {
+          // j's later copies are the chain member's too: they meet it when its turn comes.
           remove(j);
-          j_gone = true;
+          return true;
         } else {
           ++result.KeptInChain;
         }

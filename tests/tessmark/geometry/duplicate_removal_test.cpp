@@ -247,6 +247,27 @@ TEST_P(DuplicateRemovalTest, EveryUnchainedCopyOfAChainMemberGoes) {
   }
 }
 
+// An unchained line with two chained copies after it: the unchained one goes, the two chain
+// members stay, and their pair is counted once as kept.
+TEST_P(DuplicateRemovalTest, TwoChainedCopiesOfALineAreOnePairKept) {
+  for (const Method method : {Method::kExact, Method::kSmart}) {
+    Drawing drawing;
+    drawing.Line(0, 0, 10, 0);
+    for (const std::int16_t group : {1, 2}) {
+      const std::int32_t index = drawing.Line(0, 0, 10, 0);
+      drawing.db.LoadElem(index);
+      drawing.db.Current.Group = group;
+      drawing.db.SaveElem(index);
+    }
+    const DuplicateRemovalResult result = GetParam().scan(drawing.db, method, nullptr);
+    const char* what = method == Method::kExact ? "exact" : "smart";
+    EXPECT_EQ(result.Deleted, std::vector<std::int32_t>{11}) << what;
+    EXPECT_EQ(result.KeptInChain, 1) << what;
+    EXPECT_EQ(drawing.db.Store.TypeAt(12), ElementType::kLine) << what;
+    EXPECT_EQ(drawing.db.Store.TypeAt(13), ElementType::kLine) << what;
+  }
+}
+
 TEST_P(DuplicateRemovalTest, ThreeCopiesExactDeletesTwoAndReportsIt) {
   d.Line(0, 0, 10, 0);
   d.Line(0, 0, 10, 0);

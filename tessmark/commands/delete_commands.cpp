@@ -27,11 +27,11 @@ void DeleteCommands::Beep() {
   if (db_.Messages != nullptr) db_.Messages->Beep(kErrorBeepType);
 }
 
-void DeleteCommands::ReportChainMember() {
-  Beep();
-  if (db_.Messages == nullptr) return;
-  db_.Messages->ShowMessageBox(db_.Text(DeleteTextNumbers::kChainMember),
-                               db_.Text(DeleteTextNumbers::kChainError), MessageIcon::kInformation);
+void ReportChainMember(DrawingDatabase& db) {
+  if (db.Messages == nullptr) return;
+  db.Messages->Beep(kErrorBeepType);
+  db.Messages->ShowMessageBox(db.Text(DeleteTextNumbers::kChainMember),
+                              db.Text(DeleteTextNumbers::kChainError), MessageIcon::kInformation);
 }
 
 void DeleteCommands::UpdateMenus() {
@@ -115,7 +115,7 @@ void DeleteCommands::DeleteSingle(const SingleKind& kind, std::int16_t mode) {
   const std::int16_t stored_type = db_.Current.Type;
   const std::int16_t group = stored_type == ElementType::kHatchLine ? 0 : db_.Current.Group;
   if (group > 0) {
-    ReportChainMember();
+    ReportChainMember(db_);
     return;
   }
   renderer_.EraseCurrent();
@@ -206,7 +206,7 @@ void DeleteCommands::DeleteAllOfKind(std::int16_t kind) {
       break;
     }
   }
-  if (chain_member_left) ReportChainMember();
+  if (chain_member_left) ReportChainMember(db_);
   UpdateMenus();
 }
 

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "tessmark/commands/command_state.h"
+#include "tessmark/commands/menu_state.h"
 #include "tessmark/drawing/deleted_stack.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/drawing/unset_hooks.h"
-#include "tessmark/commands/menu_state.h"
 #include "tessmark/render/render_elements.h"
 
 namespace marvane::tessmark {
@@ -83,6 +83,10 @@ void ClearPicks(DrawingDatabase& db, CommandState& command,
 void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
                        const DeleteLinks& links = {});
 
+// The refusal of deleting a chain member: an error beep and "Can't Delete Element while in
+// Chain" titled "Chain Error".
+void ReportChainMember(DrawingDatabase& db);
+
 // Counts an element of the type out of the drawing's counters (points, lines, arcs, annotations,
 // hatch lines), as deleting it does.
 void LowerElementCounters(ElementCounters& counters, std::int16_t type);
@@ -123,7 +127,6 @@ class DeleteCommands {
   struct SingleKind;
   void DeleteSingle(const SingleKind& kind, std::int16_t mode);
   void Beep();
-  void ReportChainMember();
   void LowerCounters(std::int16_t type);
   void RaiseCounters(std::int16_t type);
   void UpdateMenus();

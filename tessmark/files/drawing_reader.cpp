@@ -11,6 +11,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/drawing_reader_state.h"
+#include "tessmark/geometry/chain_file.h"
 
 namespace marvane::tessmark {
 
@@ -586,7 +587,15 @@ void DrawingReader::WriteToChain(LoadState& st, const ChainRecordValues& arc_val
         start.Colour = e.Colour;
         start.Layer = e.Layer;
         start.TaperValue = e.Attribute.AsNumber();
+        // A chain that begins at a point is a point chain, as the Chain command makes it: its
+        // start record is the point, marked so, and no point record repeats it (a second record
+        // at the same place would be a second hole).
+        if (e.Type == ElementType::kPoint) start.Colour = kPointChainMark;
         chains->WriteRecord(start);
+      }
+      if (e.Type == ElementType::kPoint) {
+        e.Group = static_cast<std::int16_t>(st.ChainSlot);
+        return;
       }
     }
   }

@@ -13,6 +13,7 @@
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "tessmark/commands/delete_commands.h"
 #include "tessmark/geometry/keyed_runs.h"
 
 namespace marvane::tessmark {
@@ -104,6 +105,10 @@ bool SmartDuplicate(std::int16_t type, const Values& s, CurrentElement e) {
   }
 }
 
+bool InChain(const CurrentElement& element) {
+  return element.Group > 0;
+}
+
 // Deletes the element in the current record, stored at index.
 bool DeleteCurrent(DrawingDatabase& db, std::int32_t index, bool lower_group) {
   CurrentElement& e = db.Current;
@@ -151,36 +156,58 @@ DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
       w.TurnMessageLoop();
     }
     const Values s = ValuesOf(db.Current);
+    const bool j_chained = InChain(db.Current);
+    // Deletes the element at index, which the method's rule chose, when it is no chain member.
+    const auto remove = [&](std::int32_t index) {
+      if (!db.LoadElem(index)) return;
+      w.HighlightElement(db.Current);
+      const bool exact = method == DuplicateMethod::kExact;
+      if (!DeleteCurrent(db, index, exact)) return;
+      if (!exact) {
+        if (DeletedStack* deleted = w.DeletedElements()) deleted->Push(index);
+      }
+      ++result.Removed;
+      result.Deleted.push_back(index);
+    };
 
+    // A chain member is never deleted, as the delete commands refuse it: of a pair with one
+    // chain member the other element goes, a pair of chain members both stay.
     candidates(j, type, s, [&](std::int32_t i) {
       if (!db.LoadElem(i)) return false;
       const CurrentElement& e = db.Current;
       if (e.Type != type || !db.Layers.IsVisible(e.Layer)) return false;
+      const bool i_chained = InChain(e);
       if (method == DuplicateMethod::kExact) {
         if (!ExactDuplicate(type, s, e)) return false;
-        w.HighlightElement(e);
-        if (DeleteCurrent(db, i, true)) {
-          ++result.Removed;
-          result.Deleted.push_back(i);
+        if (!i_chained) {
+          remove(i);
+        } else if (!j_chained) {
+          // j's later copies are the chain member's too: they meet it when its turn comes.
+          remove(j);
+          return true;
+        } else {
+          ++result.KeptInChain;
         }
         return false;  // every later copy of j goes too
       }
       if (!SmartDuplicate(type, s, e)) return false;
-      if (db.LoadElem(j)) {
-        w.HighlightElement(db.Current);
-        if (DeleteCurrent(db, j, false)) {
-          if (DeletedStack* deleted = w.DeletedElements()) deleted->Push(j);
-          ++result.Removed;
-          result.Deleted.push_back(j);
-        }
+      if (!j_chained) {
+        remove(j);
+        return true;
       }
-      return true;
+      if (i_chained) {
+        ++result.KeptInChain;
+      } else {
+        remove(i);
+      }
+      return false;  // j stays: its other duplicates are looked for
     });
   }
 
   w.HideProgress();
   w.ShowPrompt(db.Text(DuplicateTextNumbers::kDeleted) + std::to_string(result.Removed) +
                db.Text(DuplicateTextNumbers::kDuplicates));
+  if (result.KeptInChain > 0) ReportChainMember(db);
   if (method == DuplicateMethod::kSmart) w.FocusDrawingWindow();
   if (result.Removed > 0 && db.Hooks.UpdateMenusByCounts) db.Hooks.UpdateMenusByCounts();
   return result;

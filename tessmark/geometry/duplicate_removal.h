@@ -3,6 +3,11 @@
 // coordinates agree to 5 decimals (or a line and its reverse); the smart method also takes
 // overlapping lines and arcs that share an end, and deletes the earlier element of each pair so
 // that undelete can bring it back.
+//
+// A chain member is never deleted, as deleting one by hand is refused: its chain file would go on
+// naming an element that is gone. Of a duplicate pair with one chain member the other element is
+// deleted instead; a pair of chain members both stay, and the refusal "Can't Delete Element
+// while in Chain" is shown once at the end of the scan.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +48,8 @@ struct DuplicateTextNumbers {
 struct DuplicateRemovalResult {
   std::int32_t Removed = 0;
   bool Cancelled = false;
+  // Duplicates left because they and the element they copy are chain members.
+  std::int32_t KeptInChain = 0;
   // The deleted elements in the order they were deleted.
   std::vector<std::int32_t> Deleted;
 };

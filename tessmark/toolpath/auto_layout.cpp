@@ -189,15 +189,6 @@ class Copier {
           in_holes = true;
           break;
         }
-        case ToolpathCode::kThreadCircle: {
-          std::vector<std::string> fields = SplitDataFields(s.Data);
-          fields.resize(std::max<std::size_t>(fields.size(), 3), "0");
-          const Point2 centre = Place(FieldNumber(fields[1]), FieldNumber(fields[2]));
-          fields[1] = Num(centre.X);
-          fields[2] = Num(centre.Y);
-          AddRecord(out_, s.Code, JoinFields(fields));
-          break;
-        }
         case ToolpathCode::kLastFeed:
           AddRecord(out_, s.Code, kLastFeedText);
           break;
@@ -341,6 +332,8 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
         case ToolpathCode::kToolChangeStart:
         case ToolpathCode::kTool:
         case ToolpathCode::kSameToolStart:
+        case ToolpathCode::kThreadCircle:
+        case ToolpathCode::kThreadCircleEnd:
           break;
         case ToolpathCode::kDrillCycle: {
           const std::vector<double> v = DataValues(pair.Data, 4);

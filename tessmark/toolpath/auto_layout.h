@@ -7,9 +7,10 @@
 // copy) and 60 (its end).
 //
 // Every move of the input is laid out, those before a block's first rapid too; records that carry
-// no position (stops, depth steps, index angles) are copied as they stand and thread circles are
-// moved with their copy. Inputs the layout cannot repeat faithfully (rotary moves, repeated-point
-// markers, an earlier layout) are refused with a message naming the record.
+// no position (stops, depth steps, index angles) are copied as they stand. The thread-milling
+// circle records (31 and its end, 30) are not copied: a copy carries the circle's moves alone.
+// Inputs the layout cannot repeat faithfully (rotary moves, repeated-point markers, an earlier
+// layout) are refused with a message naming the record.
 //
 // The engine draws through LayoutCanvas and asks through LayoutShell, so it runs in tests without
 // windows. The output replaces or extends its file only after the answer Yes, and only whole.

@@ -1,47 +1,13 @@
 #include "tessmark/toolpath/chain_orientation.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/windows_paths.h"
+#include "tessmark/commands/zoom_commands.h"
 
 namespace marvane::tessmark {
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-double Norm360(double degrees) {
-  double a = std::fmod(degrees, 360.0);
-  if (a < 0) a += 360;
-  return a;
-}
-
-}  // namespace
 
 double ChainXExtent(const ChainArray& chain) {
-  double low = 1e300, high = -1e300;
-  const auto take = [&](double x) {
-    low = std::min(low, x);
-    high = std::max(high, x);
-  };
-  for (int i = 1; i <= chain.Count; ++i) {
-    const ChainElement& e = chain[i];
-    if (e.Kind == ChainElementKind::kLine || e.Kind == ChainElementKind::kStart ||
-        e.Kind == ChainElementKind::kMove) {
-      take(e.D[1]);
-      take(e.D[4]);
-    } else if (e.Kind == ChainElementKind::kArc) {
-      take(ArcStartPoint(e).first);
-      take(ArcEndPoint(e).first);
-      // The arc reaches the far left or right of its circle when its sweep passes 180 or 0.
-      const double r = std::fabs(e.D[6]);
-      const double from = e.D[6] > 0 ? e.D[7] : e.D[8];
-      const double sweep = e.D[6] > 0 ? Norm360(e.D[8] - e.D[7]) : Norm360(e.D[7] - e.D[8]);
-      for (const double extreme : {0.0, 180.0})
-        if (Norm360(extreme - from) <= sweep) take(e.D[3] + r * std::cos(extreme * kPi / 180));
-    }
-  }
-  return high >= low ? high - low : 0;
+  const ExtentsBox box = GetPathExtents(chain);
+  return box.MaxX >= box.MinX ? box.MaxX - box.MinX : 0;
 }
 
 int OrientChains(std::int16_t& side, std::int16_t& toggle, OffsetContext& context,

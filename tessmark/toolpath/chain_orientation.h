@@ -32,8 +32,9 @@ struct OrientChainsSetup {
 int OrientChains(std::int16_t& side, std::int16_t& toggle, OffsetContext& context,
                  const OrientChainsSetup& setup);
 
-// The X extent (largest less smallest X) of the lines and arcs of the chain, arcs by their
-// swept part.
+// The X extent (largest less smallest X) of the moves, lines and arcs of the chain, arcs by
+// their swept part (a full circle whole, whichever way round and wherever it starts); the start
+// element does not count.
 double ChainXExtent(const ChainArray& chain);
 
 }  // namespace marvane::tessmark

@@ -9,6 +9,7 @@ AcceptanceResult AcceptHandOff(const ToolpathHandOff& hand_off, const Acceptance
   outcome.OffsetWarning = hand_off.OffsetWarning;
   outcome.CollisionFlag = hand_off.CollisionFlag;
   outcome.ChainElementCount = session.Chain.Count;
+  outcome.PocketLastTool = hand_off.ReadyRecordsLastTool;
 
   AcceptanceRun run(session.Params, session.Context, *link.Selection, outcome, *session.Drawing,
                     *link.Chains);

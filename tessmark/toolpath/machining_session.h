@@ -120,6 +120,8 @@ struct ToolpathHandOff {
   bool ChainDissolved = false;
   int OffsetWarning = 0;
   int CollisionFlag = 0;
+  // Records written by their dialog: the tool of their last operation header.
+  double ReadyRecordsLastTool = 0;
 };
 
 // Everything the engine reaches outside its own state. A missing hook skips its step, except

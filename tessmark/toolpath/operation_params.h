@@ -112,6 +112,9 @@ struct MachiningContext {
   bool RoughOperation = false;
   bool SweepMode = false;
   int RecordsReady = 0;
+  // With RecordsReady above 0: the tool of the last operation header in those records, which
+  // the acceptance takes as the last tool written.
+  double ReadyRecordsLastTool = 0;
   bool MultiLevelRun = false;
   bool MoreLevelsFollow = false;
   bool LevelFileOpen = false;

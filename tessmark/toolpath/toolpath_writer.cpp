@@ -400,6 +400,7 @@ void ToolpathWriter::HandOver() {
   hand_off.PathDissolved = s_.Driver.PathDissolved;
   hand_off.OffsetWarning = s_.Offset.OffsetWarning;
   hand_off.CollisionFlag = s_.Driver.CollisionFlag;
+  if (s_.Context.RecordsReady > 0) hand_off.ReadyRecordsLastTool = s_.Context.ReadyRecordsLastTool;
   s_.Hooks.AcceptToolpath(hand_off);
 }
 
@@ -439,8 +440,8 @@ void ToolpathWriter::WriteHeader(const Pass& pass) {
   }
   Record(ToolpathCode::kHome, home);
   Record(ToolpathCode::kTool,
-         {path.CompensationText, diameter, ShortForm(p[P::kClearance]), std::to_string(c.ExpandPecking),
-          "4", std::to_string(s_.ToolPanel.ToolType + 4)});
+         {path.CompensationText, diameter, ShortForm(p[P::kClearance]),
+          std::to_string(c.ExpandPecking), "4", std::to_string(s_.ToolPanel.ToolType + 4)});
 
   OperationLine line;
   line.Field(OperationLine::kProgramNumber) = ShortForm(p[P::kProgramNumber]);
@@ -502,8 +503,8 @@ void ToolpathWriter::WriteThreadCircle() {
   }
   const ChainElement& arc = chain[2];
   Record(ToolpathCode::kThreadCircle,
-         {Evaluated(s_.Dialog.ThreadPitchText), CoordinateForm(arc.D[3]), CoordinateForm(arc.D[4]), s_.Path.ZText,
-          ShortForm(std::fabs(arc.D[6])), Evaluated(s_.Dialog.TaperAngleText),
+         {Evaluated(s_.Dialog.ThreadPitchText), CoordinateForm(arc.D[3]), CoordinateForm(arc.D[4]),
+          s_.Path.ZText, ShortForm(std::fabs(arc.D[6])), Evaluated(s_.Dialog.TaperAngleText),
           s_.Dialog.ThreadInternal ? "1" : "2", s_.Dialog.ThreadClockwise ? "2" : "3"});
   thread_circle_ = true;
 }
@@ -528,7 +529,8 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
   if (!(closed && at_start)) {
     std::string compensation = path.CompensationText;
     if (p[P::kClearance] > p[P::kRapidHeight]) {
-      Record(ToolpathCode::kRapid, {compensation, CoordinateForm(x), CoordinateForm(y), ShortForm(p[P::kClearance]), feed});
+      Record(ToolpathCode::kRapid, {compensation, CoordinateForm(x), CoordinateForm(y),
+                                    ShortForm(p[P::kClearance]), feed});
       compensation = "0";
     }
     Record(code, {compensation, CoordinateForm(x), CoordinateForm(y), path.RapidText, feed});
@@ -540,8 +542,8 @@ void ToolpathWriter::WriteApproach(Pass& pass) {
   if (c.EnteredDepth == 0 && !c.RoughOperation) path.ZText = CoordinateForm(start.D[3]);
   // The contour after a raster cut in several passes falls from the rapid height first.
   if (raster_contour_ && pass.OperationPasses > 1 && c.ExpandPecking == 0) {
-    Record(ToolpathCode::kPlungeStep,
-           {ShortForm(FieldNumber(path.ZText) - p[P::kRapidHeight]), path.ZText, ShortForm(c.ZFeedRate)});
+    Record(ToolpathCode::kPlungeStep, {ShortForm(FieldNumber(path.ZText) - p[P::kRapidHeight]),
+                                       path.ZText, ShortForm(c.ZFeedRate)});
   }
   if (!c.RoughOperation) {
     std::string z = path.ZText;
@@ -602,9 +604,12 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       z = tag ? ShortForm(FieldNumber(ElementZ(pass, e.D[6])) + s_.Options.TagHeight)
               : ElementZ(pass, e.D[6]);
       if (forced) {
-        Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, "0"}, tag);
+        Record(ToolpathCode::kRapid,
+               {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, "0"}, tag);
       } else {
-        Record(ToolpathCode::kFeed, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText}, tag);
+        Record(ToolpathCode::kFeed,
+               {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText},
+               tag);
         path.FeedText = "0";
       }
       break;
@@ -613,12 +618,14 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       z = tag ? ShortForm(FieldNumber(ElementZ(pass, e.D[5])) + s_.Options.TagHeight)
               : ElementZ(pass, e.D[5]);
       if (forced) {
-        Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), z, "0"}, tag);
+        Record(ToolpathCode::kRapid,
+               {compensation, CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), z, "0"}, tag);
         break;
       }
       const int code = e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc;
       Record(code,
-             {compensation, "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), CoordinateForm(e.D[4]), z, path.FeedText},
+             {compensation, "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]),
+              CoordinateForm(e.D[3]), CoordinateForm(e.D[4]), z, path.FeedText},
              tag);
       path.FeedText = "0";
       if (e.D[6] > 0) {
@@ -632,16 +639,16 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       if (drilling) {
         WriteHole(pass, e, false);
       } else {
-        Record(ToolpathCode::kRapid,
-               {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), ElementZ(pass, e.D[6]), "0"});
+        Record(ToolpathCode::kRapid, {compensation, CoordinateForm(e.D[4]), CoordinateForm(e.D[5]),
+                                      ElementZ(pass, e.D[6]), "0"});
       }
       break;
     case ChainElementKind::kStart:
       if (drilling) {
         WriteHole(pass, e, false);
       } else {
-        Record(ToolpathCode::kFeed,
-               {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), ElementZ(pass, e.D[3]), path.FeedText});
+        Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]),
+                                     ElementZ(pass, e.D[3]), path.FeedText});
         path.FeedText = "0";
       }
       break;
@@ -670,11 +677,14 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
     const double level = FieldNumber(e.Kind == ChainElementKind::kArc ? ElementZ(pass, e.D[5])
                                                                       : ElementZ(pass, e.D[6]));
     if (next_is_tag && !pass.Raised) {
-      Record(ToolpathCode::kFeed,
-             {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level + s_.Options.TagHeight), "0"}, true);
+      Record(
+          ToolpathCode::kFeed,
+          {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level + s_.Options.TagHeight), "0"},
+          true);
       pass.Raised = true;
     } else if (pass.Raised && !next_is_tag) {
-      Record(ToolpathCode::kFeed, {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level), "0"}, true);
+      Record(ToolpathCode::kFeed,
+             {"0", ShortForm(path.X), ShortForm(path.Y), ShortForm(level), "0"}, true);
       pass.Raised = false;
     }
   } else if (stops == 0 && e.Attribute == ChainAttribute::kStopTag) {
@@ -745,34 +755,43 @@ void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
         if (level_of(clearance) > level_of(path.Z) && several) {
           Record(ToolpathCode::kDepthStep, {ShortForm(clearance - path.Z), ShortForm(clearance)});
         }
-        Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), ShortForm(clearance), "0"});
+        Record(ToolpathCode::kRapid,
+               {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), ShortForm(clearance), "0"});
       } else {
-        Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), CoordinateForm(e.D[6]), "0"});
+        Record(ToolpathCode::kRapid,
+               {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), CoordinateForm(e.D[6]), "0"});
       }
       break;
     }
     case ChainElementKind::kLine: {
-      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth]) : CoordinateForm(e.D[6]);
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth])
+                                                                    : CoordinateForm(e.D[6]);
       const double target = FieldNumber(z);
       if ((several || c.ExpandPecking != 0) && level_of(target) < level_of(path.Z)) {
         if (c.ExpandPecking == 0) {
-          Record(ToolpathCode::kPlungeStep, {ShortForm(target - path.Z), z, ShortForm(c.ZFeedRate)});
+          Record(ToolpathCode::kPlungeStep,
+                 {ShortForm(target - path.Z), z, ShortForm(c.ZFeedRate)});
         } else {
-          Record(ToolpathCode::kRapid, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), path.RapidText, "0"});
+          Record(ToolpathCode::kRapid,
+                 {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), path.RapidText, "0"});
         }
         // The fall is cut at the Z feed; the feed comes back on the next move.
-        Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, ShortForm(c.ZFeedRate)});
+        Record(ToolpathCode::kFeed,
+               {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, ShortForm(c.ZFeedRate)});
         path.FeedText = ShortForm(p[P::kFeed]);
       } else {
-        Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText});
+        Record(ToolpathCode::kFeed,
+               {"0", CoordinateForm(e.D[4]), CoordinateForm(e.D[5]), z, path.FeedText});
         path.FeedText = "0";
       }
       break;
     }
     case ChainElementKind::kArc: {
-      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth]) : CoordinateForm(e.D[5]);
+      const std::string z = pass.WriterPasses && pass.Remaining > 0 ? ShortForm(p[P::kDepth])
+                                                                    : CoordinateForm(e.D[5]);
       Record(e.D[6] > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-             {"0", "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), CoordinateForm(e.D[4]), z, path.FeedText});
+             {"0", "0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]),
+              CoordinateForm(e.D[4]), z, path.FeedText});
       path.FeedText = "0";
       if (e.D[6] > 0) {
         DrawArc(e.D[3], e.D[4], FieldNumber(z), e.D[6], e.D[7], e.D[8]);
@@ -782,7 +801,8 @@ void ToolpathWriter::WriteRasterElement(Pass& pass, const ChainElement& e) {
       break;
     }
     case ChainElementKind::kStart:
-      Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]), CoordinateForm(e.D[3]), path.FeedText});
+      Record(ToolpathCode::kFeed, {"0", CoordinateForm(e.D[1]), CoordinateForm(e.D[2]),
+                                   CoordinateForm(e.D[3]), path.FeedText});
       path.FeedText = "0";
       break;
     default:
@@ -802,9 +822,9 @@ void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, bool first) {
     double peck = std::fabs(p[P::kPeck]);
     if (pass.DepthPerPass < 0 && c.DrillCycle != 3) peck = -peck;
     Record(ToolpathCode::kDrillCycle,
-           {std::to_string(c.DrillCycle), CoordinateForm(x), CoordinateForm(y), path.ZText, ShortForm(p[P::kEdgeAllowance]),
-            path.FeedText, ShortForm(pass.DepthPerPass), ShortForm(peck), "0", "0", path.RapidText,
-            ShortForm(p[P::kClearance])});
+           {std::to_string(c.DrillCycle), CoordinateForm(x), CoordinateForm(y), path.ZText,
+            ShortForm(p[P::kEdgeAllowance]), path.FeedText, ShortForm(pass.DepthPerPass),
+            ShortForm(peck), "0", "0", path.RapidText, ShortForm(p[P::kClearance])});
     if (p[P::kClearance] > rapid) path.RapidText = ShortForm(p[P::kClearance]);
     path.ZText = path.RapidText;
     path.X = x;
@@ -817,7 +837,8 @@ void ToolpathWriter::WriteHole(Pass& pass, const ChainElement& e, bool first) {
       z = CoordinateForm(e.D[6]);
       pass.DrillDepth = e.D[6];
     }
-    Record(ToolpathCode::kRapid, {path.CompensationText, CoordinateForm(x), CoordinateForm(y), z, "0"});
+    Record(ToolpathCode::kRapid,
+           {path.CompensationText, CoordinateForm(x), CoordinateForm(y), z, "0"});
     path.Z = rapid;
   }
   if (failed_) return;
@@ -853,8 +874,8 @@ void ToolpathWriter::EndOfChain(Pass& pass) {
                     (closed && (s_.Chain.ChainOwnZ || d.SweepRows > 0) && !pass.Dissolved);
   if (!skip) {
     if (s_.Dialog.SlopeWithFirstMove && have_first_move_ && !pass.Dissolved) {
-      Record(ToolpathCode::kFeed,
-             {path.CompensationText, CoordinateForm(first_move_x_), CoordinateForm(first_move_y_), path.ZText, "0"});
+      Record(ToolpathCode::kFeed, {path.CompensationText, CoordinateForm(first_move_x_),
+                                   CoordinateForm(first_move_y_), path.ZText, "0"});
     }
     Record(ToolpathCode::kRapid, {"0", ShortForm(path.X), ShortForm(path.Y), path.RapidText, "0"});
   }
@@ -874,6 +895,15 @@ void ToolpathWriter::EndOfOperation(Pass& pass) {
   Record(ToolpathCode::kOperationEnd, fields);
   operation_open_ = false;
   contour_started_ = false;
+}
+
+void AcceptReadyRecords(MachiningSession& session, int records_ready, double last_tool) {
+  MachiningContext& c = session.Context;
+  c.RecordsReady = records_ready;
+  c.ReadyRecordsLastTool = last_tool;
+  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
+  c.RecordsReady = 0;
+  c.ReadyRecordsLastTool = 0;
 }
 
 }  // namespace marvane::tessmark

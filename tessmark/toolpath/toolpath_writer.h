@@ -149,4 +149,10 @@ class ToolpathWriter {
   LeadPoint straight_centre_;
 };
 
+// Hands records a dialog wrote itself into the record file to the acceptance alone: records_ready
+// says whose they are (1 a standard pocket, whose shape drawing waits in the temp folder; 2 the
+// Drill Wizard; 3 the C-axis output), last_tool the tool of their last operation header, which
+// the next operation compares its own tool with (the same tool writes record 14, not 10).
+void AcceptReadyRecords(MachiningSession& session, int records_ready, double last_tool);
+
 }  // namespace marvane::tessmark

@@ -12,6 +12,7 @@
 #include "tessmark/geometry/group_to_chain.h"
 #include "tessmark/geometry/picking.h"
 #include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/chain_orientation.h"
 #include "tessmark/toolpath/offset_chain.h"
 
 #include "tessmark/ui/geometry/chain_wiring.h"
@@ -30,7 +31,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-
 struct ExportTexts {
   static constexpr int kFilters = 410;
   static constexpr int kChainFilter = 1162;
@@ -42,8 +42,8 @@ class WindowChainQuestions : public ChainQuestions {
  public:
   explicit WindowChainQuestions(frmMain& window) : window_(window) {}
   bool AskReplace(const std::string& text, const std::string& title) override {
-    QMessageBox box(QMessageBox::Critical, platform::ToQString(title), platform::ToQString(text), QMessageBox::Yes | QMessageBox::No,
-                    &window_);
+    QMessageBox box(QMessageBox::Critical, platform::ToQString(title), platform::ToQString(text),
+                    QMessageBox::Yes | QMessageBox::No, &window_);
     return box.exec() == QMessageBox::Yes;
   }
 
@@ -58,8 +58,9 @@ class WindowWriteAsker : public WriteAccessAsker {
   bool AllowWriteAccess(const std::filesystem::path& path) override {
     const WriteAccessQuestion question = MakeWriteAccessQuestion(
         path.string(), [this](int n) { return window_.Session().Db.Text(n); });
-    QMessageBox box(QMessageBox::Question, platform::ToQString(question.title), platform::ToQString(question.text),
-                    QMessageBox::Yes | QMessageBox::No, &window_);
+    QMessageBox box(QMessageBox::Question, platform::ToQString(question.title),
+                    platform::ToQString(question.text), QMessageBox::Yes | QMessageBox::No,
+                    &window_);
     return box.exec() == QMessageBox::Yes;
   }
   void ProcessEventsOnce() override { window_.Session().Yielder.ProcessEventsOnce(); }
@@ -137,38 +138,6 @@ std::vector<ExportForm> FormsOf(const std::string& filters) {
     forms.push_back({parts[i] + " (" + parts[i + 1] + ")", parts[i + 1].trimmed().toLower()});
   }
   return forms;
-}
-
-// The width in x of a chain: its points and the leftmost and rightmost points of its arcs.
-double WidthInX(const ChainArray& chain) {
-  double low = HUGE_VAL, high = -HUGE_VAL;
-  const auto take = [&](double x) {
-    low = std::min(low, x);
-    high = std::max(high, x);
-  };
-  for (int i = 1; i <= chain.Count; ++i) {
-    const ChainElement& e = chain[i];
-    if (e.Kind < 0) continue;
-    if (e.Kind != ChainElementKind::kArc) {
-      take(e.D[1]);
-      take(e.D[4]);
-      continue;
-    }
-    take(ArcStartPoint(e).first);
-    take(ArcEndPoint(e).first);
-    // The sweep anticlockwise from its first to its last angle, in degrees from 0 up.
-    double from = e.D[6] >= 0 ? e.D[7] : e.D[8];
-    double to = e.D[6] >= 0 ? e.D[8] : e.D[7];
-    from = std::fmod(std::fmod(from, 360.0) + 360.0, 360.0);
-    to = std::fmod(std::fmod(to, 360.0) + 360.0, 360.0);
-    if (to <= from) to += 360.0;
-    const double radius = std::fabs(e.D[6]);
-    for (const double extreme : {0.0, 180.0, 360.0, 540.0}) {
-      if (extreme > from && extreme < to)
-        take(e.D[3] + (std::fmod(extreme, 360.0) == 0 ? radius : -radius));
-    }
-  }
-  return high >= low ? high - low : 0.0;
 }
 
 }  // namespace
@@ -259,14 +228,14 @@ void ChainWiring::SetChainHooks() {
   hooks.MeasureChainWidths = [this](int slot, double& width, double& offset_width) {
     ChainArray chain(window_.Session().Settings.MaximumElements);
     if (!ReadChainOfSlot(slot, chain) || chain.Count < 2) return false;
-    width = WidthInX(chain);
+    width = ChainXExtent(chain);
     OffsetContext offset;
     offset.Params[OperationParams::kCorner] = 100010;
     offset.ChainingTolerance = chains_.Settings.ChainingTolerance;
     offset.IntersectionTolerance = ConstructionTolerance(chains_.Settings.ChainingTolerance);
     double distance = 0.002 + 3.17e-12;
     OffsetChain(chain, distance, offset);
-    offset_width = WidthInX(chain);
+    offset_width = ChainXExtent(chain);
     return true;
   };
   hooks.ReverseChainFile = [this](int slot) {

@@ -225,18 +225,10 @@ void DozoVireWiring::RunRotary() {
   // The records are plotted straight to their end, then the writer asks for their acceptance
   // alone.
   BackplotState& backplot = window_.Session().Backplot;
-  c.RecordsReady = 2;
   if (machining_.PlotToolPath) machining_.PlotToolPath(session.RecordFilePath().string());
-  c.RecordsReady = 3;
   c.SaveDialogSettings = false;
-  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
+  AcceptReadyRecords(session, 3, job.LastToolNumber);
   backplot.ToolpathShown = false;
-  c.RecordsReady = 0;
-  // The acceptance of ready records takes the last tool from the writer of the records.
-  if (c.SaveDialogSettings) {
-    c.LastWrittenTool = job.LastToolNumber;
-    c.PreviousToolNumber = job.LastToolNumber;
-  }
 }
 
 }  // namespace marvane::tessmark::ui

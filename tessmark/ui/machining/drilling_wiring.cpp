@@ -339,19 +339,12 @@ void DrillingWiring::WizardOk() {
 
   BackplotState& backplot = window_.Session().Backplot;
   backplot.ToolpathShown = true;
-  context.RecordsReady = 2;
   if (machining_.PlotToolPath) machining_.PlotToolPath(record_file.string());
   backplot.ToolpathShown = false;
   // The records are the wizard's own: the acceptance asks no drilling repeat of them.
   session.Params[OperationParams::kOperationKind] = 0;
   context.SaveDialogSettings = false;
-  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
-  if (context.SaveDialogSettings) {
-    // The next operation continues from the wizard's last tool.
-    context.LastWrittenTool = inputs.RunningTool;
-    context.PreviousToolNumber = inputs.RunningTool;
-  }
-  context.RecordsReady = 0;
+  AcceptReadyRecords(session, 2, inputs.RunningTool);
   window_.RedrawDrawing();
   machining_.FocusDrawing();
 }

@@ -65,7 +65,8 @@ void frmNewPocket::Build() {
   int row = 0;
   for (const auto& box : boxes) {
     auto* label = new QLabel(box.caption, this);
-    auto* edit = new QLineEdit("0", this);
+    // The comment starts empty; the values start at 0 until their stored texts arrive.
+    auto* edit = new QLineEdit(box.field == PocketField::kComment ? "" : "0", this);
     edit->setObjectName(Indexed("txtData", box.field));
     if (box.tip != nullptr) edit->setToolTip(box.tip);
     edit->installEventFilter(this);

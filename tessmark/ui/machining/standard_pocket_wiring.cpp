@@ -213,11 +213,9 @@ void StandardPocketWiring::Ok() {
 
   // The records are plotted and stay on show while the acceptance asks about them.
   BackplotState& backplot = window_.Session().Backplot;
-  c.RecordsReady = 1;
   backplot.ToolpathShown = true;
   if (machining_.PlotToolPath) machining_.PlotToolPath(record_path.string());
-  ToolpathWriter(session).WriteToolPath(session.ToolpathFile);
-  c.RecordsReady = 0;
+  AcceptReadyRecords(session, 1, writer.LastToolNumber);
   backplot.ToolpathShown = false;
   if (c.SaveDialogSettings && geometry) SaveDrawing();
   window_.RedrawDrawing();

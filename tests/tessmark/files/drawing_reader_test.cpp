@@ -195,9 +195,8 @@ TEST_F(DrawingReaderTest, ChainBlocksBecomeChainFiles) {
             "9,0.0,0.0,0.0,1,0\r\n"
             "1,10.0,0.0,0.0,1,0\r\n"
             "2,15.0,5.0,10.0,5.0,0.0,-5.0,-90.0,0.0,1,0\r\n");
-  EXPECT_EQ(testing::ReadText(chains / "00002.CM$"),
-            "9,7.0,7.0,0.0,1,0\r\n"
-            "0,7.0,7.0,0.0,1,0\r\n");
+  // A block that begins at a point is a point chain: its start record is the point.
+  EXPECT_EQ(testing::ReadText(chains / "00002.CM$"), "9,7.0,7.0,0.0,9928,0\r\n");
   // The zero-length line of the first block is dropped; every element carries its chain.
   ASSERT_EQ(side.db.Store.Count, 13);
   EXPECT_EQ(side.db.Store[11].Group, 1);
@@ -208,6 +207,28 @@ TEST_F(DrawingReaderTest, ChainBlocksBecomeChainFiles) {
   // Drawn in the chain colour.
   ASSERT_EQ(side.shell.drawn.size(), 3u);
   EXPECT_EQ(side.shell.drawn[0], ColourIndex::kChain);
+}
+
+// A block of points reads back as the Chain command makes a point chain: the first point is
+// the chain start, marked as a point chain, and every point after it one point record, so each
+// point is there once.
+TEST_F(DrawingReaderTest, APointChainBlockHoldsEachPointOnce) {
+  const LoadResult result = ReadText(
+      "CHAIN 00004\r\nPOINT    10, 10, 0, 3, 2, 1, 0\r\nPOINT    30, 10, 0, 3, 2, 1, 0\r\n"
+      "POINT    30, 40, -1, 3, 2, 1, 0\r\nCHAIN 00005\r\nPOINT    5, 6, 0, 3, 0, 1, 0\r\n"
+      "LINE     5, 6, 0, 9, 6, 0, 3, 0, 1, 0\r\n");
+  EXPECT_TRUE(result.Complete);
+  const fs::path chains = temp / "temp";
+  EXPECT_EQ(testing::ReadText(chains / "00001.CM$"),
+            "9,10.0,10.0,0.0,9928,2\r\n"
+            "0,30.0,10.0,0.0,1,2\r\n"
+            "0,30.0,40.0,-1.0,1,2\r\n");
+  EXPECT_EQ(testing::ReadText(chains / "00002.CM$"),
+            "9,5.0,6.0,0.0,9928,0\r\n"
+            "1,9.0,6.0,0.0,1,0\r\n");
+  ASSERT_EQ(side.db.Store.Count, 15);
+  for (int i = 11; i <= 13; ++i) EXPECT_EQ(side.db.Store[i].Group, 1) << i;
+  for (int i = 14; i <= 15; ++i) EXPECT_EQ(side.db.Store[i].Group, 2) << i;
 }
 
 TEST_F(DrawingReaderTest, ChainBlocksInAPreviewArePlainElements) {

@@ -13,6 +13,7 @@
 namespace marvane::tessmark {
 namespace {
 
+using testing::RecordingShellMessages;
 using Method = DuplicateMethod;
 using Scanner =
     std::function<DuplicateRemovalResult(DrawingDatabase&, Method, DuplicateScanWindow*)>;
@@ -172,6 +173,98 @@ TEST_P(DuplicateRemovalTest, PairTable) {
       EXPECT_EQ(w.Pushed(), method == Method::kSmart ? expected : std::vector<std::int32_t>{})
           << c.name;
     }
+  }
+}
+
+// A chain member is never deleted: of a pair with one chain member the other element goes
+// (whichever the method would have taken), and a pair of chain members both stay, with the
+// refusal shown once at the end.
+TEST_P(DuplicateRemovalTest, ChainMembersStayAndTheirUnchainedCopiesGo) {
+  const struct {
+    std::int16_t first_group, second_group;
+    std::vector<std::int32_t> exact, smart;
+  } cases[] = {
+      {0, 0, {12}, {11}},   // neither chained: the methods' own choice
+      {3, 0, {12}, {12}},   // the first chained: the second goes in both methods
+      {0, 3, {11}, {11}},   // the second chained: the first goes in both methods
+      {3, 4, {}, {}},       // both chained: both stay
+      {-2, 0, {12}, {11}},  // a group member is no chain member
+  };
+  for (const auto& c : cases) {
+    for (const Method method : {Method::kExact, Method::kSmart}) {
+      Drawing drawing;
+      RecordingShellMessages messages;
+      drawing.db.Messages = &messages;
+      for (const std::int16_t group : {c.first_group, c.second_group}) {
+        const std::int32_t index = drawing.Line(0, 0, 10, 0);
+        drawing.db.LoadElem(index);
+        drawing.db.Current.Group = group;
+        drawing.db.SaveElem(index);
+      }
+      RecordingScanWindow w;
+      const DuplicateRemovalResult result = GetParam().scan(drawing.db, method, &w);
+      const std::string what = std::to_string(c.first_group) + "/" +
+                               std::to_string(c.second_group) +
+                               (method == Method::kExact ? " exact" : " smart");
+      const auto& expected = method == Method::kExact ? c.exact : c.smart;
+      EXPECT_EQ(result.Deleted, expected) << what;
+      EXPECT_EQ(w.Pushed(), method == Method::kSmart ? expected : std::vector<std::int32_t>{})
+          << what;
+      const bool both = c.first_group > 0 && c.second_group > 0;
+      EXPECT_EQ(result.KeptInChain, both ? 1 : 0) << what;
+      EXPECT_EQ(messages.Boxes, both ? std::vector<std::string>{"Can't Delete Element while in "
+                                                                "Chain | Chain Error"}
+                                     : std::vector<std::string>{})
+          << what;
+      // Every chain member is still there with its chain.
+      for (const std::int32_t index : {11, 12}) {
+        const std::int16_t group = index == 11 ? c.first_group : c.second_group;
+        if (group <= 0) continue;
+        ASSERT_TRUE(drawing.db.LoadElem(index)) << what;
+        EXPECT_EQ(drawing.db.Current.Type, ElementType::kLine) << what;
+        EXPECT_EQ(drawing.db.Current.Group, group) << what;
+      }
+    }
+  }
+}
+
+// A chained line with two unchained copies, before and after it: both copies go in both
+// methods, and the chained line stays.
+TEST_P(DuplicateRemovalTest, EveryUnchainedCopyOfAChainMemberGoes) {
+  for (const Method method : {Method::kExact, Method::kSmart}) {
+    Drawing drawing;
+    drawing.Line(0, 0, 10, 0);
+    const std::int32_t chained = drawing.Line(10, 0, 0, 0);
+    drawing.Line(0, 0, 10, 0);
+    drawing.db.LoadElem(chained);
+    drawing.db.Current.Group = 1;
+    drawing.db.SaveElem(chained);
+    const DuplicateRemovalResult result = GetParam().scan(drawing.db, method, nullptr);
+    EXPECT_EQ(result.Removed, 2) << (method == Method::kExact ? "exact" : "smart");
+    EXPECT_EQ(drawing.db.Store.TypeAt(chained), ElementType::kLine);
+    EXPECT_LT(drawing.db.Store.TypeAt(11), 0);
+    EXPECT_LT(drawing.db.Store.TypeAt(13), 0);
+  }
+}
+
+// An unchained line with two chained copies after it: the unchained one goes, the two chain
+// members stay, and their pair is counted once as kept.
+TEST_P(DuplicateRemovalTest, TwoChainedCopiesOfALineAreOnePairKept) {
+  for (const Method method : {Method::kExact, Method::kSmart}) {
+    Drawing drawing;
+    drawing.Line(0, 0, 10, 0);
+    for (const std::int16_t group : {1, 2}) {
+      const std::int32_t index = drawing.Line(0, 0, 10, 0);
+      drawing.db.LoadElem(index);
+      drawing.db.Current.Group = group;
+      drawing.db.SaveElem(index);
+    }
+    const DuplicateRemovalResult result = GetParam().scan(drawing.db, method, nullptr);
+    const char* what = method == Method::kExact ? "exact" : "smart";
+    EXPECT_EQ(result.Deleted, std::vector<std::int32_t>{11}) << what;
+    EXPECT_EQ(result.KeptInChain, 1) << what;
+    EXPECT_EQ(drawing.db.Store.TypeAt(12), ElementType::kLine) << what;
+    EXPECT_EQ(drawing.db.Store.TypeAt(13), ElementType::kLine) << what;
   }
 }
 

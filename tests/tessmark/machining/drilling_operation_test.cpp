@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tessmark/toolpath/toolpath_reader.h"
+#include "tests/tessmark/files/drawing_file_fixture.h"
+
 namespace marvane::tessmark {
 namespace {
 
+namespace fs = std::filesystem;
 using P = OperationParams;
 
 TEST(DrillingCycles, EachCycleEnablesItsOwnBoxes) {
@@ -93,6 +97,38 @@ TEST_F(DrillingFill, ARepeatOnTheSamePointsSurvivesTheNextFill) {
   EXPECT_EQ(session_.Context.RepeatMarkers[0], "71");
   EXPECT_FALSE(session_.Context.MultiLevelRun);
   EXPECT_EQ(session_.Params[P::kDepth], 1e-6) << "a depth of 0 is not taken for the chain's";
+}
+
+// Points read from a chain file's block of points are drilled once each: the first hole by the
+// drilling cycle record, the others by one rapid each, none twice.
+TEST_F(DrillingFill, APointChainReadFromAChainBlockDrillsEachHoleOnce) {
+  const fs::path temp = testing::MakeTempFolder("point_block");
+  {
+    testing::DrawingSide side(temp);
+    side.reader.ReadBytes(
+        "CHAIN 00001\r\nPOINT    10, 10, 0, 3, 0, 1, 0\r\nPOINT    30, 10, 0, 3, 0, 1, 0\r\n"
+        "POINT    30, 40, 0, 3, 0, 1, 0\r\n",
+        "holes.chn", LoadMode{});
+  }
+  session_.TempFolder = temp / "temp";
+  session_.ToolpathFile = temp / "Holes.pst";
+  FillDrillOperation(fields_, frame_, session_);
+  RunDrillOperation(session_);
+  const ToolpathReadResult read = ReadToolpathFile(session_.RecordFilePath());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> holes;
+  bool in_holes = false;
+  for (const ToolpathRecord& r : read.Records) {
+    if (r.Code == ToolpathCode::kDrillCycle) in_holes = true;
+    if (r.Code == ToolpathCode::kHoleListEnd) in_holes = false;
+    if (!in_holes || (r.Code != ToolpathCode::kDrillCycle && r.Code != ToolpathCode::kRapid)) {
+      continue;
+    }
+    const std::vector<std::string> f = SplitDataFields(r.Data);
+    holes.push_back(f.at(1) + " " + f.at(2));
+  }
+  EXPECT_EQ(holes, (std::vector<std::string>{"10.0 10.0", "30.0 10.0", "30.0 40.0"}));
+  fs::remove_all(temp);
 }
 
 }  // namespace

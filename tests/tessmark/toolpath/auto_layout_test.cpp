@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -196,6 +197,37 @@ TEST(AutoLayout, KeepsMovesBeforeTheFirstRapidAndDepthSteps) {
                                                              "0 11 0 -1 100", "0 12 0 -2 100"}));
   EXPECT_EQ(DataOf(build.Text, 20), (std::vector<std::string>{"-1 -2", "-1 -2"}));
   EXPECT_EQ(DataOf(build.Text, 18), (std::vector<std::string>{"Stop", "Stop"}));
+}
+
+// A thread milled on a circle, laid out 2 x 3: its circle moves are copied and shifted with
+// every copy, its thread-circle records (31 and the end record 30) are not copied at all.
+TEST(AutoLayout, LeavesOutTheThreadCircleRecords) {
+  const std::string input =
+      "15\r\nthread\r\n5\r\n5 1 0 0 0\r\n11\r\n42 5 10 1 4 5\r\n10\r\n"
+      "0 1 2 2 1 -13 1 1000 300 1 57.5 30.0 5 0 0 0 0 100\r\n"
+      "31\r\n-1.3 50.0 30.0 -13 7.5 0 1 2\r\n0\r\n42 57.5 30.0 10 0\r\n"
+      "0\r\n0 57.5 30.0 5 0\r\n1\r\n0 57.5 30.0 -13 100\r\n99\r\nLastFeed\r\n"
+      "2\r\n0 0 57.5 30.0 50.0 30.0 -13 300\r\n4\r\nComp.Off\r\n0\r\n0 57.5 30 10 0\r\n"
+      "30\r\n0\r\n12\r\n0 1 2 2 1 -13 1 1000 300 1 57.5 30.0 5 0 0 0 0 100 5.165\r\n";
+  LayoutValues values;
+  values.StepX = 40;
+  values.StepY = 30;
+  values.CountX = 2;
+  values.CountY = 3;
+  LayoutMemory memory;
+  RecordingCanvas canvas;
+  const LayoutBuild build =
+      BuildLayoutRecords(input, values, {42.5, 57.5, 22.5, 37.5}, memory, canvas);
+  ASSERT_TRUE(build.Error.empty()) << build.Error;
+  const std::vector<int> codes = Codes(build.Text);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 31), 0) << build.Text;
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 30), 0) << build.Text;
+  // The circle, once in each copy, about the centre moved with it; the rows run back and forth.
+  const std::vector<std::string> circles = DataOf(build.Text, 2);
+  EXPECT_EQ(circles,
+            (std::vector<std::string>{"0 0 57.5 30 50 30 -13 300", "0 0 97.5 30 90 30 -13 300",
+                                      "0 0 97.5 60 90 60 -13 300", "0 0 57.5 60 50 60 -13 300",
+                                      "0 0 57.5 90 50 90 -13 300", "0 0 97.5 90 90 90 -13 300"}));
 }
 
 TEST(AutoLayout, RefusesWhatItCannotRepeat) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "raster_test_support.h"
 
 namespace marvane::tessmark {
@@ -93,6 +95,61 @@ TEST(OrientChains, ToggleGivesTheChainsAfterTheFirstTheOppositeSide) {
   EXPECT_GT(SignedArea(f.temp.Path(), 3), 0);
 }
 
+// A chain of one full circle, as the chain writers leave it: anticlockwise from `from` to
+// from + 360, clockwise from from + 360 back to `from`.
+ChainArray FullCircle(double cx, double cy, double r, double from, bool clockwise) {
+  const double sx = cx + r * std::cos(from * M_PI / 180);
+  const double sy = cy + r * std::sin(from * M_PI / 180);
+  ChainArray chain = offset_test::Started(sx, sy);
+  if (clockwise) {
+    offset_test::AddArc(chain, cx, cy, -r, from + 360, from);
+  } else {
+    offset_test::AddArc(chain, cx, cy, r, from, from + 360);
+  }
+  return chain;
+}
+
+// The sign of the circle's radius in its chain file: positive anticlockwise.
+double StoredRadius(const std::filesystem::path& folder, int slot) {
+  ChainArray chain;
+  chain.CurrentChainFile = ChainTempFileName(slot);
+  ChainReadOptions read;
+  read.TempFolder = folder;
+  ReadChain(chain, read);
+  return chain.Count == 2 ? chain[2].D[6] : 0;
+}
+
+TEST(OrientChains, AFullCircleTurnsForTheSideAskedWhereverItStarts) {
+  for (const double from : {0.0, 90.0, 180.0, 217.5, 333.3}) {
+    for (const bool clockwise : {false, true}) {
+      for (const std::int16_t wanted : {0, 1}) {
+        OrientFixture f;
+        raster_test::WriteChainFile(f.temp.Path(), 1, FullCircle(50, 30, 10, from, clockwise));
+        std::int16_t side = wanted, toggle = 0;
+        const bool turn = clockwise != (wanted != 0);
+        EXPECT_EQ(OrientChains(side, toggle, f.context, f.setup), turn ? 1 : 0)
+            << from << " " << clockwise << " side " << wanted;
+        // side not 0: a positive offset must grow it, so clockwise.
+        EXPECT_EQ(StoredRadius(f.temp.Path(), 1) < 0, wanted != 0)
+            << from << " " << clockwise << " side " << wanted;
+      }
+    }
+  }
+}
+
+TEST(OrientChains, AnOutlineAndCircleIslandsGetOppositeWays) {
+  OrientFixture f;
+  raster_test::WriteChainFile(f.temp.Path(), 1,
+                              raster_test::Polyline(raster_test::Rectangle(0, 0, 100, 60)));
+  raster_test::WriteChainFile(f.temp.Path(), 2, FullCircle(30, 30, 10, 0, false));
+  raster_test::WriteChainFile(f.temp.Path(), 3, FullCircle(70, 30, 5, 90, true));
+  std::int16_t side = 0, toggle = 1;
+  OrientChains(side, toggle, f.context, f.setup);
+  EXPECT_GT(SignedArea(f.temp.Path(), 1), 0);  // the side asked: anticlockwise
+  EXPECT_LT(StoredRadius(f.temp.Path(), 2), 0);
+  EXPECT_LT(StoredRadius(f.temp.Path(), 3), 0);
+}
+
 TEST(ChainXExtent, ArcsCountByTheirSweptPart) {
   ChainArray chain = offset_test::Started(10, 0);
   offset_test::AddArc(chain, 0, 0, 10, 0, 90);  // quarter: x 0..10
@@ -103,6 +160,10 @@ TEST(ChainXExtent, ArcsCountByTheirSweptPart) {
   ChainArray clockwise = offset_test::Started(0, 10);
   offset_test::AddArc(clockwise, 0, 0, -10, 90, -90);  // through the far right: x 0..10
   EXPECT_NEAR(ChainXExtent(clockwise), 10, 1e-9);
+  // A full circle spans its diameter whichever way round it runs and wherever it starts.
+  for (const double from : {0.0, 90.0, 180.0, 217.5})
+    for (const bool cw : {false, true})
+      EXPECT_NEAR(ChainXExtent(FullCircle(5, 5, 10, from, cw)), 20, 1e-9) << from << " " << cw;
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class ChainProgram : public ::testing::Test {
     view.ViewOriginX[kMainView] = 300;
     view.ViewOriginY[kMainView] = 300;
     view.PickAperture[kMainView] = 4.0f;
+    // The clicks are placed in this view: elements added later must not refit it.
+    window.MenuAction("mnuWAutoFit")->setChecked(false);
   }
   ~ChainProgram() override {
     wiring.reset();
@@ -287,6 +289,35 @@ TEST_F(ChainProgram, BothDeleteDuplicateEntriesRemoveDuplicates) {
   EXPECT_GE(db.Store.TypeAt(short_line + 1), 0);
   EXPECT_EQ(Prompt(), "Deleted 1 Duplicate(s)");
   EXPECT_EQ(deleter->Deleted.Top(), 1) << "undelete can bring it back";
+}
+
+// A chained line with an unchained copy on it: the smart method deletes the copy, not the chain
+// member it would take by its own rule, so the chain stays whole and is undone by a pick on that
+// line.
+TEST_F(ChainProgram, DeleteDuplicateKeepsAChainMemberSoItsChainCanStillBeUndone) {
+  const std::int32_t first = AddSlot();
+  window.Button("cmdChain")->click();
+  Click(52, 50);
+  window.Button("cmdChain")->click();
+  for (std::int32_t e = first; e < first + 4; ++e) ASSERT_EQ(GroupOf(e), 1) << e;
+  const std::string chain = ReadWhole(ChainTempFilePath(temp, 1));
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(90, 50, 0, 50, 50, 0);  // the first line again, reversed
+  const std::int32_t copy = db.Store.Count;
+  Drawn();
+
+  window.MenuAction("mnuMDeleteSimilarDuplicate")->trigger();
+  EXPECT_EQ(db.Store.TypeAt(first), ElementType::kLine) << "the chain member stays";
+  EXPECT_EQ(GroupOf(first), 1);
+  EXPECT_LT(db.Store.TypeAt(copy), 0) << "its unchained copy goes";
+  EXPECT_EQ(Prompt(), "Deleted 1 Duplicate(s)");
+  EXPECT_EQ(ReadWhole(ChainTempFilePath(temp, 1)), chain);
+
+  window.MenuAction("mnuMUndoChain")->trigger();
+  Click(70, 50);
+  for (std::int32_t e = first; e < first + 4; ++e) EXPECT_EQ(GroupOf(e), 0) << e;
+  EXPECT_FALSE(fs::exists(ChainTempFilePath(temp, 1)));
+  EXPECT_EQ(window.Session().Command.ChainCount, 0);
 }
 
 TEST_F(ChainProgram, GroupToChainTurnsAWindowGroupIntoChains) {

@@ -10,8 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cmath>
 
 #include "tessmark/geometry/chain_file.h"
+#include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/machining/drill_animation.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
@@ -20,6 +23,7 @@
 #include "tessmark/ui/machining/frm_new_pocket.h"
 #include "tessmark/ui/machining/frm_rough.h"
 #include "tessmark/ui/machining/frm_tool.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 
 namespace marvane::tessmark::ui::machining_test {
@@ -384,6 +388,63 @@ TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   ExpectToolpath("Pocket", "old_style_pocket.pst");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "-10");
+}
+
+// The plate: a 100 x 60 outline chained first, a Ø20 circle island and a 15 x 10 rectangle
+// island, a Ø6 tool, depth -10 in pecks of 3, Climb Cut with Auto Select. The outline is the first
+// chain file, so it is the boundary; the cutter follows both islands outside at its radius and
+// comes no nearer the islands or the outline than that on any level.
+TEST_F(DrillingWindow, OldStylePocketKeepsTheCutterOffACircleIslandAndARectangleIsland) {
+  StartWithTool();
+  Child<QLabel>(&window, "pnlDiameter")->setText("6");
+  ChainRectangle(0, 0, 100, 60);
+  window.Session().Db.AddArc(30, 30, 0, 10, 0, 360);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  Click(40, 30);
+  window.Button("cmdChain")->click();
+  ChainRectangle(60, 25, 75, 35);
+  // The outline is the first chain file the folder lists.
+  const std::string first = ReadWhole(ChainTempFilePath(Data("Temp"), 1));
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 5) << first;
+  EXPECT_EQ(first.substr(0, 8), "9,0.0,0.") << first;
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 3))) << Prompt();
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Plate"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    EXPECT_TRUE(Child<QCheckBox>(rough, "chkAuto")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(rough, "optComp(1)")->isChecked()) << "Climb Cut";
+    Type(rough, "txtData(0)", "25");
+    Type(rough, "txtData(1)", "2");
+    Type(rough, "txtData(2)", "-10");
+    Type(rough, "txtData(3)", "3");
+    Type(rough, "txtData(4)", "Plate");
+    Press(rough, "cmdGO");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 20000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const std::string listing = cuts::Listing(read.Records);
+  // Four levels of -2.5, each followed round the circle island at 13.
+  EXPECT_EQ(SplitOperations(read.Records).Operations.size(), 4u) << listing;
+  const std::vector<cuts::ArcMove> island = cuts::ArcsAbout(read.Records, 30, 30);
+  EXPECT_GE(island.size(), 4u) << listing;
+  for (const cuts::ArcMove& arc : island) EXPECT_NEAR(arc.Radius(), 13, 1e-6) << listing;
+  const double least = cuts::LeastClearance(read.Records, [](double x, double y) {
+    const double outline = -cuts::BoxDistance(x, y, 0, 0, 100, 60) - 3;
+    const double circle = std::hypot(x - 30, y - 30) - 13;
+    const double rectangle = cuts::BoxDistance(x, y, 60, 25, 75, 35) - 3;
+    return std::min({outline, circle, rectangle});
+  });
+  EXPECT_GE(least, -1e-6) << listing;
 }
 
 TEST_F(DrillingWindow,

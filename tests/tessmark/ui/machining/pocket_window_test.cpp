@@ -468,6 +468,7 @@ TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {
   WindowAnswerer answers;
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* dialog) {
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtData(7)")->text(), "") << "no program comment yet";
     auto* slope = Child<QCheckBox>(dialog, "chkSlope");
     EXPECT_FALSE(slope->isEnabled());
     EXPECT_FALSE(slope->isChecked());
@@ -501,6 +502,8 @@ TEST(PocketDialogTexts, LanguageFileTextsReplaceTheCaptions) {
   settings::RegistrySettings registry{platform::UserSettingsStore(store)};
   frmNewPocket dialog(registry, 8, true, nullptr);
   EXPECT_EQ(dialog.Text(PocketField::kStepover), "4.0") << "half the tool's diameter";
+  EXPECT_EQ(dialog.Text(PocketField::kClearance), "0");
+  EXPECT_EQ(dialog.Text(PocketField::kComment), "") << "the program comment starts empty";
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "RoughNew6"), "4.0");
   EXPECT_EQ(dialog.AngleText(), "45.0");
   dialog.TakeTexts([](int number) { return "T" + std::to_string(number); });

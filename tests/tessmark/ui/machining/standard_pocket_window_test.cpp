@@ -22,10 +22,12 @@
 #include <filesystem>
 
 #include "platform/number_forms.h"
+#include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/frm_message.h"
+#include "tessmark/ui/machining/frm_drill.h"
 #include "tessmark/ui/machining/frm_pocket.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
@@ -375,6 +377,119 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   EXPECT_EQ(Stored("PocketDatum"), "1");
   EXPECT_EQ(Stored("PocketDirection"), "True");
   EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
+// Operations appended to one job keep or change the tool as their tool numbers say, also after
+// pockets whose dialog writes its own records: a rectangular pocket with tool 4 starts the job
+// with a tool change (record 10), a second one with tool 4 keeps it (14), a circular pocket with
+// tool 10 changes it (10), and peck drilling with tool 10 after it keeps it (14).
+TEST_F(StandardPocketWindow, TheToolCarriesOnFromPocketToPocketAndIntoDrilling) {
+  frmMain& window = run_.Window();
+  auto* tool = qobject_cast<QLabel*>(window.Control("pnlToolNumber"));
+  tool->setText("4");
+  const auto geometry_on = [](QWidget* dialog) {
+    auto* geometry = Child<QCheckBox>(dialog, "chkGeometry");
+    if (!geometry->isChecked()) geometry->click();
+  };
+  const auto rectangular = [&geometry_on](QWidget* dialog) {
+    Type(dialog, "txtData(0)", "40");
+    Type(dialog, "txtData(1)", "30");
+    Type(dialog, "txtData(2)", "6");
+    Type(dialog, "txtData(3)", "20");
+    Type(dialog, "txtData(4)", "10");
+    Type(dialog, "txtData(8)", "0");
+    Type(dialog, "txtTool(8)", "50");
+    Type(dialog, "txtTool(9)", "10");
+    Type(dialog, "txtTool(10)", "5");
+    Type(dialog, "txtTool(11)", "-4");
+    Type(dialog, "txtTool(12)", "0");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    geometry_on(dialog);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  };
+  std::vector<std::string> questions;
+  const auto yes = [&questions](QWidget* q) { questions.push_back(Yes(q)); };
+  PlotWatch watch(run_.program);
+
+  for (int pocket = 0; pocket < 3; ++pocket) {
+    WindowAnswerer answers;
+    if (pocket == 0) answers.Then(NameJob);
+    if (pocket < 2) {
+      answers.Then(rectangular);
+    } else {
+      tool->setText("10");
+      answers.Then([&geometry_on](QWidget* dialog) {
+        Child<QCheckBox>(dialog, "chkPocket")->click();
+        Type(dialog, "txtData(7)", "26");
+        Type(dialog, "txtData(10)", "50");
+        Type(dialog, "txtData(6)", "40");
+        Child<QRadioButton>(dialog, "optDatum(5)")->click();
+        geometry_on(dialog);
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+      });
+    }
+    answers.Then(yes);
+    if (pocket == 0) QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  }
+
+  // Two holes, each chained on its own, drilled G83 with tool 10.
+  DrawingDatabase& db = window.Session().Db;
+  for (const double x : {150.0, 170.0}) db.AddPoint(x, 20, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  for (const double x : {150.0, 170.0}) {
+    window.Button("cmdChain")->click();
+    machining_test::ClickDrawing(window, x, 20);
+    machining_test::ClickDrawing(window, x, 20);
+  }
+  WindowAnswerer answers;
+  answers.Then([](QWidget* drill) {
+    ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
+    Child<QRadioButton>(drill, "optG80(2)")->click();
+    Type(drill, "txtData(0)", "25");
+    Type(drill, "txtData(1)", "2");
+    Type(drill, "txtData(2)", "-12");
+    Type(drill, "txtData(3)", "3");
+    Type(drill, "txtData(4)", "Drill G83");
+    QTest::mouseClick(Child<QPushButton>(drill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then(yes);
+  answers.Then([&questions](QWidget* q) {
+    auto* own = dynamic_cast<frmMessage*>(q);
+    questions.push_back(own != nullptr ? own->MessageText().toStdString()
+                                       : q->windowTitle().toStdString());
+    machining_test::AnswerNo(q);
+  });
+  answers.Then(yes);
+  QTest::mouseClick(window.Button("tbButton(1)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_FALSE(watch.stalled);
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath", "Accept Toolpath",
+                                                 "Accept Toolpath", "Accept Toolpath",
+                                                 "Repeat with the same Points", "Undo Chain(s)"}));
+
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<std::string> starts;
+  for (const ToolpathOperation& op : SplitOperations(read.Records).Operations) {
+    for (const ToolpathRecord& r : op.Records) {
+      if (r.Code != ToolpathCode::kToolChangeStart && r.Code != ToolpathCode::kSameToolStart) {
+        continue;
+      }
+      // The record's code and the tool number it names.
+      starts.push_back(std::to_string(r.Code) + " T" + SplitDataFields(r.Data).at(3));
+      break;
+    }
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"10 T4", "14 T4", "10 T10", "14 T10"}))
+      << ReadWhole(pst);
 }
 
 // Select Centre Point on the circular page: the pick becomes the datum, the home point stays; and

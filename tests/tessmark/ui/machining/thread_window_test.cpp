@@ -31,6 +31,7 @@
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -313,6 +314,90 @@ TEST_F(ThreadDialogWindow, TheHalfCircleMessageAndThePostBox) {
   EXPECT_TRUE(ok_ticked);
   EXPECT_FALSE(ok_cleared);
   EXPECT_TRUE(ok_again);
+}
+
+std::string No(QWidget* question) {
+  std::string text = question->windowTitle().toStdString();
+  if (auto* own = dynamic_cast<frmMessage*>(question)) text = own->MessageText().toStdString();
+  machining_test::AnswerNo(question);
+  return text;
+}
+
+// A Ø20 hole milled with a Ø5 tool: each side and direction chosen, one after the other on the
+// same chained circle and into the same job. Internal runs the cutter centre on radius 7.5 inside
+// the hole, External on 12.5 outside it; Clockwise cuts with code 2, Anti-clockwise with code 3;
+// the cutter goes down where it then cuts, never in the wall.
+TEST_F(ThreadDialogWindow, EachSideAndDirectionCutsOnItsOwnSideOfTheHole) {
+  frmMain& window = run_.Window();
+  qobject_cast<QLabel*>(window.Control("pnlDiameter"))->setText("5");
+  window.Session().Db.AddArc(100, 100, 0, 10, 0, 360);
+  Chain(110, 100);
+  const struct {
+    bool internal, clockwise;
+  } runs[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const auto& run : runs) {
+    WindowAnswerer answers;
+    if (&run == &runs[0]) answers.Then(NameJob);
+    answers.Then([&run](QWidget* dialog) {
+      Fill(dialog, "1.3");
+      QTest::mouseClick(Child<QRadioButton>(dialog, run.internal ? "optComp(1)" : "optComp(2)"),
+                        Qt::LeftButton, {}, QPoint(6, 6));
+      QTest::mouseClick(
+          Child<QRadioButton>(dialog, run.clockwise ? "optCorner(1)" : "optCorner(0)"),
+          Qt::LeftButton, {}, QPoint(6, 6));
+      QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+    });
+    std::vector<std::string> questions;
+    answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+    // The chain stays for the next run.
+    answers.Then([&](QWidget* q) { questions.push_back(No(q)); });
+    // The machining bar stays up after the first run.
+    if (&run == &runs[0]) {
+      PressThreadMilling();
+    } else {
+      QTest::mouseClick(window.Button("tbButton(2)"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath", "Undo Chain(s)"}));
+  }
+
+  const ToolpathReadResult read = ReadToolpathFile(Toolpath());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const ToolpathOperations operations = SplitOperations(read.Records);
+  ASSERT_EQ(operations.Operations.size(), 4u) << cuts::Listing(read.Records);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& run = runs[i];
+    const std::vector<ToolpathRecord>& records = operations.Operations[i].Records;
+    const std::string what = std::string(run.internal ? "internal" : "external") +
+                             (run.clockwise ? " cw\n" : " ccw\n") + cuts::Listing(records);
+    const double radius = run.internal ? 7.5 : 12.5;
+    const int code = run.clockwise ? 2 : 3;
+    int threads = 0;
+    for (const ToolpathRecord& r : records) {
+      if (r.Code != ToolpathCode::kThreadCircle) continue;
+      ++threads;
+      const std::vector<double> v = cuts::Fields(r);
+      ASSERT_EQ(v.size(), 8u) << what;
+      EXPECT_NEAR(v[4], radius, 1e-6) << what;
+      EXPECT_EQ(v[6], run.internal ? 1 : 2) << what;
+      EXPECT_EQ(v[7], code) << what;
+    }
+    EXPECT_EQ(threads, 1) << what;
+    int turns = 0;
+    for (const cuts::ArcMove& arc : cuts::ArcsAbout(records, 100, 100)) {
+      ++turns;
+      EXPECT_EQ(arc.Code, code) << what;
+      EXPECT_NEAR(arc.Radius(), radius, 1e-6) << what;
+    }
+    EXPECT_EQ(turns, 1) << what;
+    // Every cut, the lead arcs too, stays on the cutter's side of the wall.
+    const double least = cuts::LeastClearance(records, [&run](double x, double y) {
+      const double from_centre = std::hypot(x - 100, y - 100);
+      return run.internal ? 7.5 - from_centre : from_centre - 12.5;
+    });
+    EXPECT_GE(least, -1e-6) << what;
+  }
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/windows_paths.h"
 
 namespace marvane::tessmark {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double Norm360(double degrees) {
   double a = std::fmod(degrees, 360.0);
@@ -38,7 +37,8 @@ double ChainXExtent(const ChainArray& chain) {
       const double from = e.D[6] > 0 ? e.D[7] : e.D[8];
       const double sweep = e.D[6] > 0 ? Norm360(e.D[8] - e.D[7]) : Norm360(e.D[7] - e.D[8]);
       for (const double extreme : {0.0, 180.0})
-        if (Norm360(extreme - from) <= sweep) take(e.D[3] + r * std::cos(extreme * kPi / 180));
+        if (Norm360(extreme - from) <= sweep)
+          take(e.D[3] + r * std::cos(extreme * std::numbers::pi / 180));
     }
   }
   return high >= low ? high - low : 0;

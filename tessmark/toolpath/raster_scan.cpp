@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace marvane::tessmark {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Below this half chord a line only touches a circle.
 constexpr double kTouch = 1e-12;
 // Angles this close to an arc's end (degrees) are its end.
@@ -24,8 +24,8 @@ double WrapTo360(double degrees) {
 ScanLineIndex::ScanLineIndex(const ChainArray& chains, std::vector<int> chain_of,
                              double angle_degrees)
     : chains_(chains), chain_of_(std::move(chain_of)) {
-  cos_ = std::cos(angle_degrees * kPi / 180);
-  sin_ = std::sin(angle_degrees * kPi / 180);
+  cos_ = std::cos(angle_degrees * std::numbers::pi / 180);
+  sin_ = std::sin(angle_degrees * std::numbers::pi / 180);
   chain_of_.resize(static_cast<std::size_t>(chains.Count) + 1, 0);
   for (int i = 1; i <= chains.Count; ++i) {
     const ChainElement& e = chains[i];
@@ -84,7 +84,7 @@ void ScanLineIndex::Cross(int index, double u, std::vector<ScanHit>& out) const 
   const double fx = cx - h * sin_, fy = cy + h * cos_;
   for (const double sign : {-1.0, 1.0}) {
     const double x = fx + sign * w * cos_, y = fy + sign * w * sin_;
-    const double angle = std::atan2(y - cy, x - cx) * 180 / kPi;
+    const double angle = std::atan2(y - cy, x - cx) * 180 / std::numbers::pi;
     double from_start = anticlockwise ? WrapTo360(angle - e.D[7]) : WrapTo360(e.D[7] - angle);
     if (from_start > 360 - kAngleEnd) from_start = 0;
     const double along = x * cos_ + y * sin_;

@@ -166,7 +166,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
   std::mt19937 random(6506);
   std::uniform_real_distribution<double> bulge(-1.6, 1.6);
   std::uniform_real_distribution<double> anywhere(-45.0, 45.0);
-  std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
+  std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
   for (int trial = 0; trial < 8; ++trial) {
     std::vector<Point2D> corners;
     const RegionPtr outline = testing::RandomOutlineRegion(
@@ -187,7 +187,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
       }
     }
     for (const Point2D from : starts) {
-      for (const double angle : {0.0, kPi, kPi / 2, turn(random)}) {
+      for (const double angle : {0.0, std::numbers::pi, std::numbers::pi / 2, turn(random)}) {
         Point2D point;
         LoopPosition position;
         const bool found = RegionFirstRayHit(region, from, angle, &point, &position);

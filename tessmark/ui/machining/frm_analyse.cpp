@@ -12,13 +12,13 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "tessmark/drawing/screen_units.h"
 #include "tessmark/machining/backplot_panel.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
 constexpr int kIconSize = 24;
 
 // The pictures of the panel's buttons, drawn here: a step, a jump to the next operation, a run
@@ -86,7 +86,8 @@ QToolButton* GraphicalCheck(QWidget* parent, const char* name, int kind, const Q
 }
 
 QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+               height / kTwipsPerPixel);
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ frmAnalyse::frmAnalyse(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmAnalyse");
-  setFixedWidth(1740 / kTwips);
-  resize(1740 / kTwips, 3000 / kTwips);
+  setFixedWidth(1740 / kTwipsPerPixel);
+  resize(1740 / kTwipsPerPixel, 3000 / kTwipsPerPixel);
 
   pnlPlot_ = new QWidget(this);
   pnlPlot_->setObjectName("pnlPlot");
@@ -167,14 +168,14 @@ QAction* frmAnalyse::ToolbarButton(int tag) const {
 
 void frmAnalyse::ShowPlotArea(bool shown) {
   pnlPlot_->setVisible(shown);
-  setFixedWidth(1740 / kTwips);
+  setFixedWidth(1740 / kTwipsPerPixel);
   const QRect box = Twips(0, 1890, 1740, 1095);
   if (shown) {
     pnlAnalyse_->setGeometry(box);
-    setFixedHeight(3000 / kTwips);
+    setFixedHeight(3000 / kTwipsPerPixel);
   } else {
     pnlAnalyse_->setGeometry(0, 0, box.width(), box.height());
-    setFixedHeight(box.height() + 360 / kTwips);
+    setFixedHeight(box.height() + 360 / kTwipsPerPixel);
   }
 }
 
@@ -189,12 +190,12 @@ void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font) {
   int widest = 0;
   const QStringList lines = text.split('\n');
   for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const int width = std::max(widest + 250 / kTwips, pnlPlot_->width());
-  const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + 250 / kTwips;
-  const int top = pnlPlot_->isVisible() ? 1890 / kTwips : 0;
+  const int width = std::max(widest + 250 / kTwipsPerPixel, pnlPlot_->width());
+  const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + 250 / kTwipsPerPixel;
+  const int top = pnlPlot_->isVisible() ? 1890 / kTwipsPerPixel : 0;
   pnlAnalyse_->setGeometry(0, top, width, height);
-  setFixedWidth(width + 90 / kTwips);
-  setFixedHeight(top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwips));
+  setFixedWidth(width + 90 / kTwipsPerPixel);
+  setFixedHeight(top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwipsPerPixel));
 }
 
 void frmAnalyse::SetTexts(const QString& plot_to_end, const QString& simulate,

@@ -37,7 +37,7 @@ int WholeNumber(const std::string& text) {
 // The registry key, in the window's own section, of the tool-type bar's arrangement.
 constexpr std::string_view kBarLayoutKey = "ToolBarLayout";
 
-std::string Shown(double value) {
+std::string BoxText(double value) {
   return FormatValue(value, false, 1);
 }
 
@@ -212,13 +212,13 @@ void ToolEditor::LoadMaterials() {
   }
   material_->setCurrentIndex(0);
   if (const auto safety = library_.SafetyDistance(Material())) {
-    safety_->setText(platform::ToQString(Shown(EvaluateText(*safety))));
+    safety_->setText(platform::ToQString(BoxText(EvaluateText(*safety))));
   }
   SelectType(StoredType());
 }
 
 void ToolEditor::ShowPanel(const ToolPanelTexts& panel, double z_feed) {
-  ShowFields({panel.Number, panel.Feed, Shown(z_feed), panel.Spindle, panel.Diameter,
+  ShowFields({panel.Number, panel.Feed, BoxText(z_feed), panel.Spindle, panel.Diameter,
               text_[5]->text().toStdString()});
   record_ = WholeNumber(panel.Number);
 }

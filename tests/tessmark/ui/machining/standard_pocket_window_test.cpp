@@ -41,15 +41,13 @@ using namespace testing;
 
 using machining_test::Child;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
+using machining_test::FillBox;
 
-void NameJob(QWidget* jobs) {
+void NamePocketsJob(QWidget* jobs) {
   machining_test::NameJob(jobs, "Pockets");
 }
 
-std::string Yes(QWidget* question) {
+std::string YesOrClose(QWidget* question) {
   if (auto* own = dynamic_cast<frmMessage*>(question)) {
     const std::string text = own->MessageText().toStdString();
     own->YesButton()->click();
@@ -149,7 +147,7 @@ class StandardPocketWindow : public ::testing::Test {
 TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   std::string title;
   answers.Then([&title](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
@@ -166,14 +164,14 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
     box->close();
   });
   answers.Then([](QWidget* dialog) {
-    Type(dialog, "txtData(7)", "26");
-    Type(dialog, "txtData(10)", "50");
-    Type(dialog, "txtData(6)", "40");
-    Type(dialog, "txtTool(8)", "50");
-    Type(dialog, "txtTool(9)", "10");
-    Type(dialog, "txtTool(10)", "5");
-    Type(dialog, "txtTool(11)", "-7");
-    Type(dialog, "txtTool(12)", "5");
+    FillBox(dialog, "txtData(7)", "26");
+    FillBox(dialog, "txtData(10)", "50");
+    FillBox(dialog, "txtData(6)", "40");
+    FillBox(dialog, "txtTool(8)", "50");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-7");
+    FillBox(dialog, "txtTool(12)", "5");
     Child<QRadioButton>(dialog, "optDatum(5)")->click();
     Child<QCheckBox>(dialog, "chkGeometry")->click();
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
@@ -182,7 +180,7 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   PlotSeen seen;
   answers.Then([&](QWidget* q) {
     seen = Seen(50, 40, 16);
-    questions.push_back(Yes(q));
+    questions.push_back(YesOrClose(q));
   });
   PlotWatch watch(run_.program);
   const int ink_before = InkAround(50, 40, 16);
@@ -228,21 +226,21 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
 TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   std::string title;
   answers.Then([&title](QWidget* dialog) {
     title = dialog->windowTitle().toStdString();
-    Type(dialog, "txtData(0)", "88");
-    Type(dialog, "txtData(1)", "28");
-    Type(dialog, "txtData(2)", "6");
-    Type(dialog, "txtData(3)", "20");
-    Type(dialog, "txtData(4)", "10");
-    Type(dialog, "txtData(8)", "30");
-    Type(dialog, "txtTool(8)", "50");
-    Type(dialog, "txtTool(9)", "10");
-    Type(dialog, "txtTool(10)", "5");
-    Type(dialog, "txtTool(11)", "-7");
-    Type(dialog, "txtTool(12)", "5");
+    FillBox(dialog, "txtData(0)", "88");
+    FillBox(dialog, "txtData(1)", "28");
+    FillBox(dialog, "txtData(2)", "6");
+    FillBox(dialog, "txtData(3)", "20");
+    FillBox(dialog, "txtData(4)", "10");
+    FillBox(dialog, "txtData(8)", "30");
+    FillBox(dialog, "txtTool(8)", "50");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-7");
+    FillBox(dialog, "txtTool(12)", "5");
     Child<QRadioButton>(dialog, "optDatum(1)")->click();
     Child<QRadioButton>(dialog, "optDirection(0)")->click();
     Child<QCheckBox>(dialog, "chkArcs")->click();
@@ -254,7 +252,7 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   // The pocket's centre lies 44 along and 14 up from the datum (20, 10), turned by 30 degrees.
   answers.Then([&](QWidget* q) {
     seen = Seen(51.1, 44.1, 10);
-    questions.push_back(Yes(q));
+    questions.push_back(YesOrClose(q));
   });
   PlotWatch watch(run_.program);
   const int elements_before = window.Session().Db.Store.Count;
@@ -294,10 +292,10 @@ TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
   view.ViewOriginX[kMainView] = 0;
   view.ViewOriginY[kMainView] = window.DrawWindow()->height();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   answers.Then([](QWidget* dialog) {
     Child<QCheckBox>(dialog, "chkPocket")->click();
-    Type(dialog, "HomeX", "7");
+    FillBox(dialog, "HomeX", "7");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdFindCentrePointC"), Qt::LeftButton);
   });
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -371,7 +369,7 @@ TEST(StandardPocketCaptions, TheDialogTakesItsTextsFromTheLanguageFile) {
   std::vector<std::string> seen;
   std::vector<std::string> pages;
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   answers.Then([&](QWidget* dialog) {
     for (const Row& row : rows) {
       auto* control = Child<QWidget>(dialog, row.control);

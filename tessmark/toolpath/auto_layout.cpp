@@ -76,7 +76,8 @@ void AddRecord(std::string& out, int code, std::string_view data) {
   out += "\r\n";
 }
 
-double DirectionDegrees(double dx, double dy) {
+// Direction of the vector (dx, dy) in degrees, from -180 up to 180.
+double SignedDirectionDegrees(double dx, double dy) {
   return std::atan2(dy, dx) / kDegreeInRadians;
 }
 
@@ -323,8 +324,8 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
           const double cx = v[4], cy = v[5];
           double radius = std::hypot(v[2] - cx, v[3] - cy);
           if (pair.Code == ToolpathCode::kClockwiseArc) radius = -radius;
-          const double start = DirectionDegrees(x - cx, y - cy);
-          double end = DirectionDegrees(v[2] - cx, v[3] - cy);
+          const double start = SignedDirectionDegrees(x - cx, y - cy);
+          double end = SignedDirectionDegrees(v[2] - cx, v[3] - cy);
           if (std::round(start * 1000.0) == std::round(end * 1000.0)) {
             end += radius < 0.0 ? -360.0 : 360.0;
           }

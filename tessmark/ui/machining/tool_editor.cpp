@@ -21,7 +21,7 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-std::string Indexed(std::string_view name, int index) {
+std::string IndexedName(std::string_view name, int index) {
   return std::string(name) + "(" + std::to_string(index) + ")";
 }
 
@@ -60,7 +60,7 @@ void ToolEditor::Build() {
   bar->setContentsMargins(0, 0, 0, 0);
   for (int i = 1; i <= 9; ++i) {
     auto* button = new QToolButton(bar_);
-    button->setObjectName(platform::ToQString(Indexed("barTools", i)));
+    button->setObjectName(platform::ToQString(IndexedName("barTools", i)));
     button->setIcon(ToolTypePicture(i));
     button->setIconSize(QSize(28, 28));
     button->setToolTip(platform::ToQString(ToolTypeName(i)));
@@ -112,7 +112,7 @@ void ToolEditor::Build() {
   auto* grid = new QGridLayout;
   for (int i = 0; i < 6; ++i) {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(platform::ToQString(Indexed("Text1", i)));
+    edit->setObjectName(platform::ToQString(IndexedName("Text1", i)));
     edit->installEventFilter(this);
     text_[static_cast<std::size_t>(i)] = edit;
     connect(edit, &QLineEdit::textEdited, this,
@@ -123,13 +123,13 @@ void ToolEditor::Build() {
     }
     auto* box =
         new QLabel(platform::ToQString(style_.Captions.Boxes[static_cast<std::size_t>(i)]), this);
-    box->setObjectName(platform::ToQString(Indexed("box", i)));
+    box->setObjectName(platform::ToQString(IndexedName("box", i)));
     grid->addWidget(box, i, 0);
     grid->addWidget(edit, i, 1);
     const char* arrows[] = {"Down", "Up"};
     for (int up = 0; up < 2; ++up) {
       auto* spin = new QToolButton(this);
-      spin->setObjectName(platform::ToQString(Indexed("Spin3", i) + "." + arrows[up]));
+      spin->setObjectName(platform::ToQString(IndexedName("Spin3", i) + "." + arrows[up]));
       spin->setArrowType(up != 0 ? Qt::UpArrow : Qt::DownArrow);
       connect(spin, &QToolButton::clicked, this, [this, i, up]() { Spin(i, up != 0); });
       grid->addWidget(spin, i, 2 + up);
@@ -378,7 +378,7 @@ void ToolEditor::CopyToClipboard() {
   if (auto* frame = findChild<QGroupBox*>("SSFrame1"))
     captions.Frame = frame->title().toStdString();
   for (std::size_t i = 0; i < captions.Boxes.size(); ++i) {
-    auto* box = findChild<QLabel*>(platform::ToQString(Indexed("box", static_cast<int>(i))));
+    auto* box = findChild<QLabel*>(platform::ToQString(IndexedName("box", static_cast<int>(i))));
     if (box != nullptr) captions.Boxes[i] = box->text().toStdString();
   }
   QApplication::clipboard()->setText(

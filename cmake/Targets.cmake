@@ -1,3 +1,16 @@
+# Nearly all of a compile is parsing the standard, GoogleTest and Qt headers, so the libraries and
+# test programs compile their sources a batch at a time: one parse of the shared headers serves the
+# whole batch. A batch stays small enough that the file behind an error is quick to find, and every
+# file-local name must differ from those of the files beside it.
+option(MARVANE_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
+set(MARVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in the unity build")
+
+# marvane_unity(TARGET): compiles TARGET's sources in batches when unity builds are on.
+function(marvane_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${MARVANE_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE ${MARVANE_UNITY_BATCH_SIZE})
+endfunction()
+
 # marvane_library(NAME SOURCES... [LIBS ...])
 # One static library per source folder; its headers are included by their path from the repository root.
 function(marvane_library name)
@@ -5,6 +18,7 @@ function(marvane_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE marvane_warnings)
+  marvane_unity(${name})
 endfunction()
 
 # marvane_test(NAME SOURCES... [LIBS ...] [GUI])
@@ -12,6 +26,7 @@ endfunction()
 function(marvane_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  marvane_unity(${name})
   if(ARG_GUI)
     set(test_main marvane_qt_gtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

@@ -367,7 +367,11 @@ std::optional<std::string> ParseHeader(std::string_view line, std::string& error
   return std::string(path);
 }
 
+}  // namespace
+
 // ---- The file as lines, for rewriting without losing what is not understood ------------------
+// Named rather than file-local: the settings store's open batch holds a document.
+namespace registry_lines {
 
 struct Line {
   std::optional<RegistryValue> value;
@@ -385,6 +389,18 @@ struct Document {
   std::vector<Section> sections;
   std::vector<std::string> problems;
 };
+
+// How reading the file went.
+enum class Load { kRead, kMissing, kUnreadable };
+
+}  // namespace registry_lines
+
+namespace {
+
+using registry_lines::Document;
+using registry_lines::Line;
+using registry_lines::Load;
+using registry_lines::Section;
 
 Document ParseDocument(std::string_view text) {
   Document doc;
@@ -462,8 +478,6 @@ RegistryFileContents Contents(Document doc) {
   }
   return contents;
 }
-
-enum class Load { kRead, kMissing, kUnreadable };
 
 Load LoadDocument(const fs::path& file, Document& doc) {
   std::error_code ec;

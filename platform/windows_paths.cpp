@@ -131,7 +131,7 @@ std::optional<char32_t> DecodeAt(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8CodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -232,7 +232,7 @@ std::string FoldCase(std::string_view utf8) {
       out += AsciiUpper(static_cast<char>(c));
       ++pos;
     } else if (auto cp = DecodeAt(utf8, pos)) {
-      AppendUtf8(out, UpperCase(*cp));
+      AppendUtf8CodePoint(out, UpperCase(*cp));
     } else {
       out += static_cast<char>(c);
       ++pos;

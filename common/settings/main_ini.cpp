@@ -6,7 +6,7 @@
 namespace marvane::settings {
 namespace {
 
-bool IsDigit(char c) {
+bool IsAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
@@ -17,12 +17,12 @@ std::optional<bool> NumberIsNonZero(std::string_view text) {
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
   bool digits = false;
   bool non_zero = false;
-  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+  for (; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
     digits = true;
     non_zero = non_zero || text[pos] != '0';
   }
   if (pos < text.size() && text[pos] == '.') {
-    for (++pos; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    for (++pos; pos < text.size() && IsAsciiDigit(text[pos]); ++pos) {
       digits = true;
       non_zero = non_zero || text[pos] != '0';
     }
@@ -31,8 +31,8 @@ std::optional<bool> NumberIsNonZero(std::string_view text) {
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    if (pos == text.size() || !IsDigit(text[pos])) return std::nullopt;
-    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    if (pos == text.size() || !IsAsciiDigit(text[pos])) return std::nullopt;
+    while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos;
   }
   if (pos != text.size()) return std::nullopt;
   return non_zero;

@@ -12,7 +12,7 @@
 namespace marvane::hollowmill {
 namespace {
 
-struct Hit {
+struct CrossingHit {
   Point2D point;
   CurveParam param;
   Edge* edge = nullptr;
@@ -29,10 +29,10 @@ bool LineOrArcOnly(const Loop& loop) {
 }
 
 // The hits of one line where it changes between inside and outside, in order along it.
-std::vector<Hit> LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides,
+std::vector<CrossingHit> LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides,
                                Point2D through, Point2D direction, double reach,
                                std::vector<int>& near) {
-  std::vector<Hit> hits;
+  std::vector<CrossingHit> hits;
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
   if (!line) return hits;
@@ -44,12 +44,15 @@ std::vector<Hit> LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifi
                     (p.x - through.x) * direction.x + (p.y - through.y) * direction.y});
   }
   found.FreeAll();
-  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.along < b.along; });
+  std::sort(hits.begin(), hits.end(),
+            [](const CrossingHit& a, const CrossingHit& b) { return a.along < b.along; });
   const double tol = Tolerances().Coincidence();
   hits.erase(std::unique(hits.begin(), hits.end(),
-                         [tol](const Hit& a, const Hit& b) { return b.along - a.along <= tol; }),
+                         [tol](const CrossingHit& a, const CrossingHit& b) {
+                           return b.along - a.along <= tol;
+                         }),
              hits.end());
-  std::vector<Hit> kept;
+  std::vector<CrossingHit> kept;
   if (hits.size() == 2) {
     // Two hits bound a pass only around a strictly inside stretch, not a run along the boundary.
     const Point2D middle{0.5 * (hits[0].point.x + hits[1].point.x),
@@ -117,13 +120,13 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
   if (lines <= 0 || lines >= kHatchMaxLines) return nullptr;
   const double reach = 1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) +
                        std::hypot(first.x - from.x, first.y - from.y);
-  std::vector<Hit> all;
+  std::vector<CrossingHit> all;
   const LoopPointClassifier sides(&loop);
   const EdgeBoxTree edges(loop);
   std::vector<int> near;
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    std::vector<Hit> hits = LineCrossings(edges, sides, through, {cos, sin}, reach, near);
+    std::vector<CrossingHit> hits = LineCrossings(edges, sides, through, {cos, sin}, reach, near);
     if (hits.size() < 2) continue;
     all.insert(all.end(), hits.begin(), hits.end());
   }

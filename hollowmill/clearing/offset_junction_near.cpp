@@ -140,7 +140,7 @@ bool SourceOf(const Edge& edge, Source& source) {
   return true;
 }
 
-Point2D Unit(Point2D v) {
+Point2D UnitVector(Point2D v) {
   return (1.0 / Length(v)) * v;
 }
 
@@ -181,8 +181,8 @@ bool StretchNear(const Stretch& s, Point2D far, const Source& E, bool fromStart,
     if (InnerExtreme(s, E.centre, true) || !(farApart > E.radius - d + tol)) return false;
     if (!(apart.hi < E.radius + d - tol)) return false;
   }
-  Point2D u0 = Unit(E.start - E.centre);
-  Point2D u1 = Unit(E.end - E.centre);
+  Point2D u0 = UnitVector(E.start - E.centre);
+  Point2D u1 = UnitVector(E.end - E.centre);
   if (!(E.sense * VectorCross(u0, u1) > 0.0)) {
     if (fromStart) {
       u1 = Turned(u0, kLongArcWedge, E.sense);

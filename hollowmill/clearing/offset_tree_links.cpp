@@ -15,7 +15,7 @@ bool IsSide2(const Edge* edge) {
   return (edge->flags & kEdgeSideMask) == kEdgeSide2;
 }
 
-double Reach(double step) {
+double LinkReach(double step) {
   return step + Tolerances().Coincidence();
 }
 
@@ -132,7 +132,7 @@ void StartInwardFrom(Loop* c, Point2D x, double step) {
     if (at == nullptr) break;
     Stop stop{at->data, {}, {}, crossed, previous};
     if (!LoopNearestPoint(at->data, previous, true, &stop.position, &stop.point) ||
-        PointDistance(stop.point, previous) > Reach(step)) {
+        PointDistance(stop.point, previous) > LinkReach(step)) {
       return;
     }
     crossed = false;
@@ -153,7 +153,7 @@ void CloserPairOutward(const Loop* c, const Loop* o, Point2D cStart, double step
   Point2D y;
   LoopPosition yPosition;
   if (LoopNearestPoint(c, n, true, nullptr, &x) && LoopNearestPoint(o, x, true, &yPosition, &y) &&
-      PointDistance(x, y) <= Reach(step)) {
+      PointDistance(x, y) <= LinkReach(step)) {
     n = y;
     nPosition = yPosition;
     return;
@@ -163,7 +163,8 @@ void CloserPairOutward(const Loop* c, const Loop* o, Point2D cStart, double step
   for (Edge* edge : c->edges) {
     Point2D mid;
     if (!EdgeMidPoint(edge, mid)) continue;
-    if (!LoopNearestPoint(o, mid, true, &yPosition, &y) || PointDistance(mid, y) > Reach(step)) {
+    if (!LoopNearestPoint(o, mid, true, &yPosition, &y) ||
+        PointDistance(mid, y) > LinkReach(step)) {
       continue;
     }
     const double d = PointDistance(mid, cStart);
@@ -187,12 +188,12 @@ Point2D JoinOutward(Loop* p, double step, bool outward) {
     Point2D n;
     LoopPosition nPosition;
     if (!LoopNearestPoint(o, cStart, true, &nPosition, &n)) break;
-    if (PointDistance(n, cStart) > Reach(step)) {
+    if (PointDistance(n, cStart) > LinkReach(step)) {
       if (outward) {
         CloserPairOutward(c, o, cStart, step, n, nPosition);
       } else {
         Point2D x;
-        if (LoopNearestPoint(c, n, false, nullptr, &x) && PointDistance(x, n) <= Reach(step)) {
+        if (LoopNearestPoint(c, n, false, nullptr, &x) && PointDistance(x, n) <= LinkReach(step)) {
           StartInwardFrom(c, x, step);
         }
       }

@@ -14,12 +14,12 @@ namespace marvane::hollowmill {
 namespace {
 
 // sin(theta/2) and cos(theta/2) of a bulge, without trigonometry.
-struct HalfAngle {
+struct BulgeHalfAngle {
   double s;
   double w;
 };
 
-HalfAngle HalfAngleOf(double bulge) {
+BulgeHalfAngle BulgeHalfAngleOf(double bulge) {
   const double s = 2.0 * bulge / (1.0 + bulge * bulge);
   return {s, 1.0 - bulge * s};
 }
@@ -47,7 +47,7 @@ Bernstein BernsteinOf(double t) {
 }
 
 Point2D InteriorPoint(const ArcWindow& window, double t) {
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const auto [s, w] = BulgeHalfAngleOf(window.bulge);
   const Point2D p0 = window.start;
   const Point2D p1 = window.end;
   const auto [b0, b1, b2] = BernsteinOf(t);
@@ -111,7 +111,7 @@ void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D*
     *derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
     return;
   }
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const auto [s, w] = BulgeHalfAngleOf(window.bulge);
   const Point2D p0 = window.start;
   const Point2D p1 = window.end;
   const double dx = p1.x - p0.x;
@@ -132,7 +132,7 @@ bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<P
     ArcPointTangent(window, t, &derivs[0], order == 1 ? &derivs[1] : nullptr);
     return true;
   }
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const auto [s, w] = BulgeHalfAngleOf(window.bulge);
   const Point2D p0 = window.start;
   const Point2D p1 = window.end;
   const double dx = p1.x - p0.x;
@@ -215,13 +215,13 @@ int ArcSenseOf(const ArcWindow& window) {
 }
 
 Point2D ArcStartDirection(const ArcWindow& window) {
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const auto [s, w] = BulgeHalfAngleOf(window.bulge);
   const Point2D d = window.end - window.start;
   return {w * d.x + s * d.y, w * d.y - s * d.x};
 }
 
 Point2D ArcEndDirection(const ArcWindow& window) {
-  const auto [s, w] = HalfAngleOf(window.bulge);
+  const auto [s, w] = BulgeHalfAngleOf(window.bulge);
   const Point2D d = window.end - window.start;
   return {w * d.x - s * d.y, w * d.y + s * d.x};
 }

@@ -6,7 +6,7 @@ namespace marvane::hollowmill {
 
 namespace {
 
-bool IsLine(const Edge* edge) {
+bool IsLineEdge(const Edge* edge) {
   return edge != nullptr && edge->curve != nullptr && CurveKindOf(*edge->curve) == CurveKind::kLine;
 }
 
@@ -22,7 +22,7 @@ void FreeNode(Loop& loop, ListNode<Edge>* node) {
 }  // namespace
 
 bool EdgesMergeCollinear(Edge* a, Edge* b) {
-  if (!IsLine(a) || !IsLine(b)) return false;
+  if (!IsLineEdge(a) || !IsLineEdge(b)) return false;
   // Lines marked for different sides stay apart.
   if (((a->flags & kEdgeSide1) != 0 && (b->flags & kEdgeSide2) != 0) ||
       ((a->flags & kEdgeSide2) != 0 && (b->flags & kEdgeSide1) != 0)) {
@@ -85,7 +85,7 @@ bool LoopMergeHorizontalPass(Loop* loop) {
     Point2D a_start;
     Point2D a_end;
     Point2D b_end;
-    const bool level = IsLine(a) && IsLine(b) && EdgeStartPoint(a, a_start) &&
+    const bool level = IsLineEdge(a) && IsLineEdge(b) && EdgeStartPoint(a, a_start) &&
                        EdgeEndPoint(a, a_end) && EdgeEndPoint(b, b_end) &&
                        Tolerances().SameCoordinate(a_start.y, a_end.y) &&
                        Tolerances().SameCoordinate(a_start.y, b_end.y);

@@ -21,7 +21,7 @@ void FreeNode(Loop& loop, ListNode<Edge>* node) {
 }
 
 // Along the edge's running direction, a comes strictly before b.
-bool RunsBefore(const Edge& edge, double a, double b) {
+bool ComesBeforeAlong(const Edge& edge, double a, double b) {
   return edge.direction >= 0 ? a < b : a > b;
 }
 
@@ -130,7 +130,7 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
   // A single closed edge copied through its curve's seam: the part up to the seam, then the part
   // from it.
   if (loop->edges.count() == 1 && fromEdge == toEdge && fromParam != nullptr &&
-      toParam != nullptr && RunsBefore(*toEdge, to_t, from_t)) {
+      toParam != nullptr && ComesBeforeAlong(*toEdge, to_t, from_t)) {
     for (Edge* piece :
          {EdgeCopyTrimmed(toEdge, fromParam, nullptr), EdgeCopyTrimmed(toEdge, nullptr, toParam)}) {
       if (piece == nullptr) continue;
@@ -146,7 +146,7 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       fromEdge != nullptr ? ListFind(loop->edges, fromEdge) : loop->edges.first();
   if (start == nullptr) return true;
   const Edge* first_edge = start->data;
-  const bool to_after_from = fromEdge != toEdge || RunsBefore(*toEdge, from_t, to_t);
+  const bool to_after_from = fromEdge != toEdge || ComesBeforeAlong(*toEdge, from_t, to_t);
   // Only a stretch that ends before the list does leaves the edges of every other stretch alone.
   take = take && fromEdge != nullptr && to_after_from && ReachesForward(loop->edges, start, toEdge);
   // A stretch over the whole of a loop holding no more vertices than its two ends is the only
@@ -267,7 +267,7 @@ void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* 
   Point2D a;
   Point2D b;
   if (!EdgePointAt(edgeA, paramA, a) || !EdgePointAt(edgeB, paramB, b)) return;
-  if (edgeA == edgeB && RunsBefore(*edgeA, paramA.t, paramB.t)) {
+  if (edgeA == edgeB && ComesBeforeAlong(*edgeA, paramA.t, paramB.t)) {
     // The stretch lies inside one edge: the part after b becomes an edge of its own.
     Edge* after = EdgeCopy(edgeA);
     if (after == nullptr) return;

@@ -15,7 +15,8 @@ namespace marvane::hollowmill {
 
 namespace {
 
-constexpr double kQuarterTurn = 1.570796326794897;
+// The turn from an edge's tangent to its normal, along which the probe leaves the edge.
+constexpr double kTangentToNormal = 1.570796326794897;
 constexpr std::int32_t kOverlapEnd = -2;
 
 // The probe is as long as the tolerance ratio, so that its parameters measure distance on the
@@ -69,7 +70,7 @@ bool WidestInsideMiddle(Point2D start, const List<EdgeIntersection>& hits, Point
 bool InteriorProbe(const Edge* edge, Point2D& middle, CurvePtr& probe) {
   Point2D tangent;
   if (!EdgeMidPointTangent(edge, middle, tangent)) return false;
-  probe = Probe(middle, VectorDirectionAngle(tangent) + kQuarterTurn);
+  probe = Probe(middle, VectorDirectionAngle(tangent) + kTangentToNormal);
   return probe != nullptr;
 }
 

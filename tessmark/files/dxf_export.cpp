@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kProgressEvery = 17;
+constexpr int kExportProgressEvery = 17;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kLargestDimensionScale = 2400.0;
 constexpr char kComment[] = "DXF from Marvane V5 Mill 5.165";
@@ -435,7 +435,7 @@ std::string DxfWriter::Format(bool& hidden_skipped) {
   DrawingFileShell& shell = ctx_.Shell();
   CurrentElement e;
   for (std::int32_t index = ElementStore::kFirstDrawingIndex; index <= db_.Store.Count; ++index) {
-    if ((index - ElementStore::kFirstDrawingIndex) % kProgressEvery == 0) {
+    if ((index - ElementStore::kFirstDrawingIndex) % kExportProgressEvery == 0) {
       shell.ShowStatus(db_.Text(784) + std::to_string(index - ElementStore::kEmptyCount));
       shell.YieldEvents();
     }

@@ -32,7 +32,7 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+bool NameEndsWithIgnoringCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() &&
          platform::EqualIgnoringCase(text.substr(text.size() - end.size()), end);
 }
@@ -56,10 +56,10 @@ ThumbnailName ThumbnailPathForSave(std::string_view path, std::string_view geome
     return {Slashed(path), folder};
   }
   if (folder.empty()) folder = WithSlash(std::string(geometry_folder));
-  if (EndsWithIgnoringCase(name, ".geo")) {
+  if (NameEndsWithIgnoringCase(name, ".geo")) {
     return {folder + "tmb/" + platform::FoldCase(WithoutExtension(name)) + ".TMB", folder + "tmb"};
   }
-  if (EndsWithIgnoringCase(name, ".mvn")) {
+  if (NameEndsWithIgnoringCase(name, ".mvn")) {
     return {folder + "mvi/" + platform::FoldCase(WithoutExtension(name)) + ".MVI", folder + "mvi"};
   }
   return {folder + "tmb/" + folded + ".TMB", folder + "tmb"};
@@ -71,15 +71,15 @@ std::optional<std::string> ThumbnailPathForFile(std::string_view path,
   std::string folder, name;
   SplitPath(slashed, folder, name);
   const std::string title = WithoutExtension(name);
-  if (EndsWithIgnoringCase(name, ".geo")) return folder + "TMB/" + title + ".tmb";
-  if (EndsWithIgnoringCase(name, ".mvn")) return folder + "MVI/" + title + ".mvi";
-  if (EndsWithIgnoringCase(name, ".pst")) {
+  if (NameEndsWithIgnoringCase(name, ".geo")) return folder + "TMB/" + title + ".tmb";
+  if (NameEndsWithIgnoringCase(name, ".mvn")) return folder + "MVI/" + title + ".mvi";
+  if (NameEndsWithIgnoringCase(name, ".pst")) {
     const std::size_t word = FindIgnoringCase(slashed, "toolpath");
     const std::string geometry = word != std::string::npos ? slashed.substr(0, word) + "Geometry/"
                                                            : WithSlash(folders.GeometryFolder);
     return geometry + "TMB/" + title + ".tmb";
   }
-  if (EndsWithIgnoringCase(name, ".cnk") || EndsWithIgnoringCase(name, ".lnk")) {
+  if (NameEndsWithIgnoringCase(name, ".cnk") || NameEndsWithIgnoringCase(name, ".lnk")) {
     std::size_t at = FindIgnoringCase(slashed, "lnk/");
     if (at == std::string::npos) at = FindIgnoringCase(slashed, "cnk/");
     const std::string mvn =

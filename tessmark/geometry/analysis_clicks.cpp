@@ -21,7 +21,7 @@ bool IsArcKind(std::int16_t type) {
 }
 
 // The direction of a move in degrees, 0 to below 360.
-double DirectionDegrees(double dx, double dy) {
+double MoveDirectionDegrees(double dx, double dy) {
   if (dx == 0 && dy == 0) return 0;
   double angle = std::atan2(dy, dx) * 180 / std::numbers::pi;
   if (angle < 0) angle += 360;
@@ -125,7 +125,7 @@ bool AnalysisClicks::Analyse() {
     const double dy = line.y2 - line.y1;
     const double dz = line.z2 - line.z1;
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const double angle = DirectionDegrees(dx, dy);
+    const double angle = MoveDirectionDegrees(dx, dy);
     const std::string x = options.XLabel;
     const std::string y = options.YLabel;
     lines_.Line3 = x + "e:" + value(line.x2) + "  " + y + "e:" + value(line.y2) + "  ";
@@ -163,7 +163,7 @@ bool AnalysisClicks::Distance(int step) {
   const double dy = second.Y - first_.Y;
   const double dz = second.Z - first_.Z;
   const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  const double angle = DirectionDegrees(dx, dy);
+  const double angle = MoveDirectionDegrees(dx, dy);
   const AnalysisOptions options = Options();
   const auto value = [&options](double v) {
     return FormatValue(v, options.CtrlHeld, options.XLabel.size());

@@ -14,7 +14,7 @@ namespace {
 
 using Code = ConstructionErrorCode;
 using Command = ConstructionCommand;
-using Texts = GivenRadiusTextNumbers;
+using RadiusTexts = GivenRadiusTextNumbers;
 
 constexpr double kFullCircle = 360;
 constexpr double kApartMargin = -1e-5;
@@ -42,7 +42,7 @@ void ShowCandidates(ConstructionContext& context) {
   context.PickStep = 3;
   context.CandidatesShown = true;
   context.Command.CandidatePickMode = true;
-  context.View->ShowPrompt(context.Text(Texts::kPickArcRequired));
+  context.View->ShowPrompt(context.Text(RadiusTexts::kPickArcRequired));
 }
 
 // No candidate was placed: the count goes back and the last failure, if any, is reported.
@@ -247,7 +247,7 @@ void ZeroRadiusCircle(ConstructionContext& context, const GivenRadiusInputs& in,
     case Command::kCircleTwoPoints:
       db.AddArc((in.FirstX + p2.X) / 2, (in.FirstY + p2.Y) / 2, p2.Z,
                 Distance(in.FirstX, in.FirstY, p2.X, p2.Y) / 2, 0, kFullCircle);
-      Restart(context, Texts::kPickFirstPoint);
+      Restart(context, RadiusTexts::kPickFirstPoint);
       return;
     case Command::kCirclePointArc: {
       const Circle& arc = in.SecondArc;
@@ -282,7 +282,7 @@ void ZeroRadiusCircle(ConstructionContext& context, const GivenRadiusInputs& in,
       const LineForm& line = in.FirstLine;
       const double radius = line.P * circle.Cx - line.Q * circle.Cy - line.R;
       db.AddArc(circle.Cx, circle.Cy, in.LastLoadedZ, radius, 0, kFullCircle);
-      Restart(context, Texts::kPickFirstLine);
+      Restart(context, RadiusTexts::kPickFirstLine);
       return;
     }
     default:
@@ -301,10 +301,10 @@ void BuildCircleOfGivenRadius(ConstructionContext& context, double radius,
     case Command::kCircleByCentre:
       if (r > 0) {
         context.Db.AddArc(context.Pen.X, context.Pen.Y, context.Pen.Z, r, 0, kFullCircle);
-        Restart(context, Texts::kPickCentrePoint);
+        Restart(context, RadiusTexts::kPickCentrePoint);
       } else {
         view.ErrorBeep();
-        view.ShowMessage(context.Text(Texts::kZeroRadius),
+        view.ShowMessage(context.Text(RadiusTexts::kZeroRadius),
                          context.Text(GeometryTextNumbers::kGeometryError), MessageIcon::kWarning);
         view.FocusDrawingWindow();
       }
@@ -317,7 +317,7 @@ void BuildCircleOfGivenRadius(ConstructionContext& context, double radius,
     case Command::kCircleLinePoint:
       break;
     default:
-      view.ShowMessage(context.Text(Texts::kBadSelectCase), "", MessageIcon::kInformation);
+      view.ShowMessage(context.Text(RadiusTexts::kBadSelectCase), "", MessageIcon::kInformation);
       return;
   }
   if (!(r > 0)) {

@@ -24,7 +24,8 @@ struct Entry {
   bool Arc = false;
 };
 
-struct Circle {
+// A circle fitted through trace points, in one plane's in-plane coordinates.
+struct PlaneCircle {
   double U = 0, V = 0, R = 0;
 };
 
@@ -94,8 +95,8 @@ void Bisector(double ui, double vi, double uj, double vj, double& k, double& m) 
 }
 
 // The circle through a, b and c in the plane; nothing when the points are collinear.
-std::optional<Circle> Fit(const TracePoint& a, const TracePoint& b, const TracePoint& c,
-                          Plane plane) {
+std::optional<PlaneCircle> Fit(const TracePoint& a, const TracePoint& b, const TracePoint& c,
+                               Plane plane) {
   double ua = 0, va = 0, ub = 0, vb = 0, uc = 0, vc = 0;
   InPlane(a, plane, ua, va);
   InPlane(b, plane, ub, vb);
@@ -104,20 +105,20 @@ std::optional<Circle> Fit(const TracePoint& a, const TracePoint& b, const TraceP
   Bisector(ua, va, ub, vb, k1, m1);
   Bisector(ua, va, uc, vc, k2, m2);
   if (std::fabs(k1 - k2) < kTolerance) return std::nullopt;
-  Circle circle;
+  PlaneCircle circle;
   circle.U = (m2 - m1) / (k1 - k2);
   circle.V = k1 * circle.U + m1;
   circle.R = std::hypot(uc - circle.U, vc - circle.V);
   return circle;
 }
 
-bool SameCircle(const Circle& a, const Circle& b) {
+bool SameCircle(const PlaneCircle& a, const PlaneCircle& b) {
   return std::fabs(a.R - b.R) < kTolerance && std::fabs(a.U - b.U) < kTolerance &&
          std::fabs(a.V - b.V) < kTolerance;
 }
 
 // Direction from a point to the centre in degrees, in (0, 360].
-double DegreesToCentre(const TracePoint& p, const Circle& c, Plane plane) {
+double DegreesToCentre(const TracePoint& p, const PlaneCircle& c, Plane plane) {
   double u = 0, v = 0;
   InPlane(p, plane, u, v);
   double degrees = Direction(c.U - u, c.V - v) * 180 / std::numbers::pi;
@@ -174,12 +175,13 @@ class Filter {
       if (arc_ && plane != plane_) continue;
       if (!SharesConstant(window_[0].P, window_[1].P, window_[2].P, plane)) continue;
       if (!Turns(plane)) break;
-      const std::optional<Circle> first = Fit(window_[0].P, window_[1].P, window_[2].P, plane);
-      const std::optional<Circle> second = Fit(window_[0].P, window_[1].P, window_[3].P, plane);
+      const std::optional<PlaneCircle> first = Fit(window_[0].P, window_[1].P, window_[2].P, plane);
+      const std::optional<PlaneCircle> second =
+          Fit(window_[0].P, window_[1].P, window_[3].P, plane);
       if (!first || !second) {
         continue;
       }
-      const Circle reference = arc_ ? circle_ : *first;
+      const PlaneCircle reference = arc_ ? circle_ : *first;
       if (!SameCircle(*second, reference)) continue;
       TakeIntoArc(plane, reference);
       return;
@@ -212,7 +214,7 @@ class Filter {
              l * kTurnLimit);
   }
 
-  void TakeIntoArc(Plane plane, const Circle& reference) {
+  void TakeIntoArc(Plane plane, const PlaneCircle& reference) {
     if (!arc_) {
       arc_ = true;
       plane_ = plane;
@@ -286,7 +288,7 @@ class Filter {
   bool line_merge_ = false;
   bool arc_ = false;
   Plane plane_ = Plane::kXY;
-  Circle circle_;
+  PlaneCircle circle_;
   int anticlockwise_votes_ = 0;
   int clockwise_votes_ = 0;
 };

@@ -14,7 +14,7 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr const char* kChainPattern = "*.CM$";
+constexpr const char* kChainFilePattern = "*.CM$";
 // The room the old style file's readers gave a name and a value.
 constexpr std::size_t kAliasRoom = 63;
 constexpr std::size_t kValueRoom = 254;
@@ -106,7 +106,7 @@ bool AddWizardHoles(std::string_view text, WizardHoles& holes) {
 
 WizardHoles ReadWizardHoles(const std::filesystem::path& temp_folder) {
   WizardHoles holes;
-  const auto files = platform::ListFolder(temp_folder, kChainPattern);
+  const auto files = platform::ListFolder(temp_folder, kChainFilePattern);
   for (const std::filesystem::path& file : files) {
     std::string text;
     if (platform::ReadWholeFile(file, text)) continue;

@@ -43,9 +43,9 @@ int PocketCount(double quotient) {
   return static_cast<int>(rounded) + (quotient > rounded ? 1 : 0);
 }
 
-PocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck) {
+StandardPocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck) {
   const double span = std::fabs(depth - (rapid - safety));
-  PocketPasses passes;
+  StandardPocketPasses passes;
   passes.Count = peck > 0 ? std::max(1, PocketCount(span / peck)) : 1;
   passes.PerPass = span / passes.Count;
   return passes;
@@ -78,7 +78,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
   const double w = rings > 0 ? (rho - r) / rings : 0;
   out.Rings = rings;
   out.RingStep = w;
-  const PocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
+  const StandardPocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
   double cx = in.DatumX, cy = in.DatumY;
   switch (in.Datum) {
     case 6:
@@ -349,7 +349,7 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   if (slot) n = 1;
   out.Rings = n;
   out.RingStep = w;
-  const PocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
+  const StandardPocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
   double cx = in.DatumX, cy = in.DatumY;
   switch (in.Datum) {
     case 1:

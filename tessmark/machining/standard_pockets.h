@@ -81,11 +81,11 @@ struct PocketTexts {
 // (halves to even), plus 1 when the quotient exceeds that.
 int PocketCount(double quotient);
 // The depth passes: N >= 1 and the depth of each.
-struct PocketPasses {
+struct StandardPocketPasses {
   int Count = 1;
   double PerPass = 0;
 };
-PocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck);
+StandardPocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck);
 
 struct PocketOutcome {
   std::optional<PocketRefusal> Refusal;

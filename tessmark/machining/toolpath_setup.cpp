@@ -24,7 +24,7 @@ constexpr std::array<SetupTabInfo, kSetupTabs> kTabs = {{
 // The tabs the window may open on; the later ones are reached by a click only.
 constexpr int kLastOpeningTab = 4;
 
-std::string Shown(double value) {
+std::string ShownToOneDecimal(double value) {
   return FormatValue(value, false, 1);
 }
 
@@ -81,9 +81,9 @@ ToolPanelTexts ToolPanelFor(const ToolFields& fields) {
   ToolPanelTexts panel;
   panel.Number = platform::GeneralForm(EvaluateText(fields.Tool));
   const double feed = EvaluateText(fields.Feed);
-  panel.Feed = Shown(feed != 0 ? feed : EvaluateText(fields.ZFeed));
+  panel.Feed = ShownToOneDecimal(feed != 0 ? feed : EvaluateText(fields.ZFeed));
   panel.Spindle = FormatTrimmed("#####.#", EvaluateText(fields.Spindle));
-  panel.Diameter = Shown(EvaluateText(fields.Diameter));
+  panel.Diameter = ShownToOneDecimal(EvaluateText(fields.Diameter));
   return panel;
 }
 

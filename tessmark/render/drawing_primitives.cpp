@@ -17,7 +17,6 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Arcs keep their chords only within this many pixels of the window.
 constexpr double kArcMargin = 1000.0;
@@ -33,8 +32,8 @@ double DirectionAngle(double dx, double dy) {
 // below 2π count as the same direction.
 bool SameDirection(double a, double b) {
   double d = std::fmod(a - b, kTwoPi);
-  if (d > kPi) d -= kTwoPi;
-  if (d < -kPi) d += kTwoPi;
+  if (d > std::numbers::pi) d -= kTwoPi;
+  if (d < -std::numbers::pi) d += kTwoPi;
   // Rounded to three decimals it is 0 (an exact half rounds to the even 0 as well).
   return std::abs(d) <= 0.0005;
 }
@@ -315,8 +314,8 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   } else {
     if (start <= end) start += (std::floor((end - start) / 360.0) + 1.0) * 360.0;
   }
-  double a0 = start * kPi / 180.0;
-  double a1 = end * kPi / 180.0;
+  double a0 = start * std::numbers::pi / 180.0;
+  double a1 = end * std::numbers::pi / 180.0;
   const BackplotState& plot = ctx_.backplot;
   if (!plot.ReplotInProgress && plot.BackplotActive && ctx_.Current().Type == ElementType::kArc)
     std::swap(a0, a1);

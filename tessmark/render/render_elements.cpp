@@ -14,7 +14,7 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kDegreeInRadians = std::numbers::pi / 180.0;
 // The character that ends the shown part of a text and scales it like a dimension (code 172 of
 // the drawing files' code page, held here as UTF-8).
 constexpr char kDimensionTextMark[] = "\xc2\xac";
@@ -192,14 +192,14 @@ void ElementRenderer::PathLineOutline(ColourValue colour) {
   const CurrentElement& e = ctx_.Current();
   const double w = e.D[6];
   const double r = std::abs(w);
-  const double a = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]) / kDegree;
+  const double a = platform::PBANG(e.D[4] - e.D[1], e.D[5] - e.D[2]) / kDegreeInRadians;
   if (w != 0) {
     primitives_.DrawArc(e.D[1], e.D[2], ctx_.render.WorkZ, a - 90, a + 90, -r, colour);
     primitives_.DrawArc(e.D[4], e.D[5], ctx_.render.WorkZ, a + 90, a - 90, -r, colour);
   }
   for (double side : {-90.0, 90.0}) {
-    const double dx = r * std::cos((a + side) * kDegree);
-    const double dy = r * std::sin((a + side) * kDegree);
+    const double dx = r * std::cos((a + side) * kDegreeInRadians);
+    const double dy = r * std::sin((a + side) * kDegreeInRadians);
     primitives_.DrawLine(e.D[1] + dx, e.D[2] + dy, e.D[4] + dx, e.D[5] + dy, ctx_.render.WorkZ,
                          ctx_.render.WorkZ, colour);
   }
@@ -269,10 +269,10 @@ void ElementRenderer::PathArcOutline(ColourValue colour) {
   const double r = e.D[4];
   const double z = ctx_.render.WorkZ;
   if (h != 0) {
-    const double sx = e.D[1] + std::abs(r) * std::cos(e.D[5] * kDegree);
-    const double sy = e.D[2] + std::abs(r) * std::sin(e.D[5] * kDegree);
-    const double ex = e.D[1] + std::abs(r) * std::cos(e.D[6] * kDegree);
-    const double ey = e.D[2] + std::abs(r) * std::sin(e.D[6] * kDegree);
+    const double sx = e.D[1] + std::abs(r) * std::cos(e.D[5] * kDegreeInRadians);
+    const double sy = e.D[2] + std::abs(r) * std::sin(e.D[5] * kDegreeInRadians);
+    const double ex = e.D[1] + std::abs(r) * std::cos(e.D[6] * kDegreeInRadians);
+    const double ey = e.D[2] + std::abs(r) * std::sin(e.D[6] * kDegreeInRadians);
     double s0 = e.D[5], s1 = e.D[5] + 180;
     double e0 = e.D[6] + 180, e1 = e.D[6];
     if (r > 0) {

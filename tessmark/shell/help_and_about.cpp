@@ -45,7 +45,7 @@ std::string HelpMissingText(const TextTable& texts, std::string_view program_fol
 
 std::string WebUpdateArgument() {
   // The version text is 5.16 plus 5/1000, written as a number.
-  return std::string(kDownloadPage) + "|" + platform::GeneralForm(5.16 + 5.0 / 1000.0) + "|mill";
+  return std::string(kWebUpdatePage) + "|" + platform::GeneralForm(5.16 + 5.0 / 1000.0) + "|mill";
 }
 
 std::string BrowserMissingText(const TextTable& texts, std::string_view program_folder) {

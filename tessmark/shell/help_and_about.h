@@ -36,7 +36,7 @@ std::string HelpMissingText(const TextTable& texts, std::string_view program_fol
 
 // The web-update program and its one argument: the download page, the version and the program.
 inline constexpr std::string_view kWebUpdateProgram = "Browser.exe";
-inline constexpr std::string_view kDownloadPage = "https://www.marvane.example/V5Downloads.html";
+inline constexpr std::string_view kWebUpdatePage = "https://www.marvane.example/V5Downloads.html";
 std::string WebUpdateArgument();
 std::string BrowserMissingText(const TextTable& texts, std::string_view program_folder);
 

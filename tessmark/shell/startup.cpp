@@ -76,7 +76,7 @@ HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes) {
   if (fetch) {
     const bool started =
         seams.start_browser &&
-        seams.start_browser(seams.program_folder, std::string(kDownloadPage) + "|1.21");
+        seams.start_browser(seams.program_folder, std::string(kHelperDownloadPage) + "|1.21");
     if (!started) return fail("Browser.exe is missing from " + seams.program_folder + "  ");
   }
   return HelperCheck::kTooOld;

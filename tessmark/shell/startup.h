@@ -24,7 +24,7 @@ namespace marvane::tessmark {
 inline constexpr std::string_view kProgramTitle = "Marvane V5";
 inline constexpr double kRequiredHelperVersion = 1.21;
 inline constexpr std::string_view kDevelopmentFolder = "C:\\Marvane V5\\";
-inline constexpr std::string_view kDownloadPage = "https://www.marvane.example/downloads";
+inline constexpr std::string_view kHelperDownloadPage = "https://www.marvane.example/downloads";
 
 // Questions and messages of the load step; the window shows them as message boxes. The main INI
 // asks through them whether a file marked read only may be written, for the whole run.

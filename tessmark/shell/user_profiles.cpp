@@ -12,7 +12,7 @@ namespace marvane::tessmark {
 
 namespace {
 
-constexpr std::string_view kLogin = "Login";
+constexpr std::string_view kLoginSection = "Login";
 
 std::string UserKey(std::size_t position) {
   return "User" + std::to_string(position);
@@ -21,9 +21,9 @@ std::string UserKey(std::size_t position) {
 // The whole section is written again from the list, so the stored order is always the list's.
 void WriteUserList(const settings::MainIni& ini, const std::vector<std::string>& users,
                    std::string_view current_user) {
-  ini.DeleteSection(kLogin);
-  ini.Write(kLogin, "CurrentUser", current_user);
-  for (std::size_t i = 0; i < users.size(); ++i) ini.Write(kLogin, UserKey(i), users[i]);
+  ini.DeleteSection(kLoginSection);
+  ini.Write(kLoginSection, "CurrentUser", current_user);
+  for (std::size_t i = 0; i < users.size(); ++i) ini.Write(kLoginSection, UserKey(i), users[i]);
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ void WriteUserList(const settings::MainIni& ini, const std::vector<std::string>&
 std::vector<std::string> ReadUserList(const settings::MainIni& ini) {
   std::vector<std::string> users;
   for (int n = 0; n < kMaxUsers; ++n) {
-    std::string name(platform::TrimSpaces(ini.Read(kLogin, UserKey(static_cast<std::size_t>(n)))));
+    std::string name(
+        platform::TrimSpaces(ini.Read(kLoginSection, UserKey(static_cast<std::size_t>(n)))));
     if (!name.empty()) users.push_back(std::move(name));
   }
   return users;
@@ -46,7 +47,7 @@ std::optional<LoginOutcome> LogIn(const settings::MainIni& ini, std::vector<std:
     return platform::AsciiUpperCopy(platform::TrimSpaces(user)) == wanted;
   });
   if (listed) {
-    ini.Write(kLogin, "CurrentUser", outcome.user);
+    ini.Write(kLoginSection, "CurrentUser", outcome.user);
     return outcome;
   }
   outcome.new_user = true;

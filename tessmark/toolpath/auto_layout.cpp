@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kDegreeInRadians = std::numbers::pi / 180.0;
 constexpr int kYieldLines = 17;
 
 struct Pair {
@@ -41,7 +41,7 @@ struct Point2 {
   double Y = 0.0;
 };
 
-int CodeOf(std::string_view line) {
+int RecordCodeOf(std::string_view line) {
   while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty() || line.size() > 3) return -1;
@@ -53,7 +53,7 @@ int CodeOf(std::string_view line) {
   return code;
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
+std::vector<std::string> SplitIntoLines(std::string_view bytes) {
   const std::vector<std::string_view> views = platform::SplitLineViews(bytes);
   return std::vector<std::string>(views.begin(), views.end());
 }
@@ -76,8 +76,9 @@ void AddRecord(std::string& out, int code, std::string_view data) {
   out += "\r\n";
 }
 
-double AngleOf(double dx, double dy) {
-  return std::atan2(dy, dx) / kDegree;
+// Direction of the vector (dx, dy) in degrees, from -180 up to 180.
+double SignedDirectionDegrees(double dx, double dy) {
+  return std::atan2(dy, dx) / kDegreeInRadians;
 }
 
 // The settings an operation must share with its block to join it: kind, spindle, feed, coolant,
@@ -136,8 +137,8 @@ class Copier {
   Point2 LastEnd;
 
   Point2 Place(double x, double y) const {
-    const double c = std::cos(Angle * kDegree);
-    const double s = std::sin(Angle * kDegree);
+    const double c = std::cos(Angle * kDegreeInRadians);
+    const double s = std::sin(Angle * kDegreeInRadians);
     return {x * c - y * s + OffsetX, x * s + y * c + OffsetY};
   }
 
@@ -164,8 +165,8 @@ class Copier {
           const double a1 = s.V[4] + Angle;
           const double a2 = s.V[5] + Angle;
           const double r = std::fabs(s.V[3]);
-          const Point2 end{centre.X + r * std::cos(a2 * kDegree),
-                           centre.Y + r * std::sin(a2 * kDegree)};
+          const Point2 end{centre.X + r * std::cos(a2 * kDegreeInRadians),
+                           centre.Y + r * std::sin(a2 * kDegreeInRadians)};
           AddRecord(out_, s.Code,
                     JoinFields({Num(std::round(s.V[6])), "0", Num(end.X), Num(end.Y), Num(centre.X),
                                 Num(centre.Y), Num(s.V[2]), Num(s.V[7])}));
@@ -221,7 +222,7 @@ class Copier {
 LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& values,
                                const LayoutBox& box, LayoutMemory& memory, LayoutCanvas& canvas) {
   LayoutBuild build;
-  const std::vector<std::string> lines = SplitLines(input);
+  const std::vector<std::string> lines = SplitIntoLines(input);
   if (lines.size() > static_cast<std::size_t>(kLayoutLineLimit)) {
     build.Error = std::string(kLayoutLimitText);
     build.ErrorTitle = std::string(kLayoutLimitTitle);
@@ -229,7 +230,7 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
   }
   std::vector<Pair> pairs;
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-    pairs.push_back({CodeOf(lines[i]), lines[i + 1], i + 1});
+    pairs.push_back({RecordCodeOf(lines[i]), lines[i + 1], i + 1});
   }
   const int count_x = values.CountX == 0 ? memory.CountX : values.CountX;
   const int count_y = values.CountY == 0 ? memory.CountY : values.CountY;
@@ -314,8 +315,8 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
           const double cx = v[4], cy = v[5];
           double radius = std::hypot(v[2] - cx, v[3] - cy);
           if (pair.Code == ToolpathCode::kClockwiseArc) radius = -radius;
-          const double start = AngleOf(x - cx, y - cy);
-          double end = AngleOf(v[2] - cx, v[3] - cy);
+          const double start = SignedDirectionDegrees(x - cx, y - cy);
+          double end = SignedDirectionDegrees(v[2] - cx, v[3] - cy);
           if (std::round(start * 1000.0) == std::round(end * 1000.0)) {
             end += radius < 0.0 ? -360.0 : 360.0;
           }

@@ -24,7 +24,7 @@ std::string NameWithoutExtension(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
+std::vector<std::string_view> SplitAtLineEnds(std::string_view bytes) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -96,7 +96,7 @@ void ReadChainBytes(ChainArray& chain, std::string_view bytes, const ChainReadOp
   bool first_start = true;
   int lines_read = 0;
   std::array<double, 11> a{};
-  for (std::string_view view : SplitLines(bytes)) {
+  for (std::string_view view : SplitAtLineEnds(bytes)) {
     if (options.AbortRequested && options.AbortRequested()) {
       chain.StopCode = kStopCodeCancelled;
       return;

@@ -22,7 +22,7 @@ struct MachineFault {
   std::string Text;
 };
 
-double Sign(double v) {
+double DirectionSign(double v) {
   return v < 0 ? -1 : 1;
 }
 
@@ -252,7 +252,8 @@ void MachiningDriver::NoOffsetLoop() {
 void MachiningDriver::OffsetCurrentChain() {
   DriverValues& d = s_.Driver;
   PrepareOffsetContext(s_);
-  double distance = d.ToolRadius + s_.Params[P::kEdgeAllowance] * Sign(d.ToolRadius) + kOffsetNudge;
+  double distance =
+      d.ToolRadius + s_.Params[P::kEdgeAllowance] * DirectionSign(d.ToolRadius) + kOffsetNudge;
   OffsetChain(s_.Chain, distance, s_.Offset);
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;

@@ -21,7 +21,7 @@ namespace {
 
 using P = OperationParams;
 
-double Sign(double v) {
+double SweepSign(double v) {
   return v < 0 ? -1 : 1;
 }
 
@@ -66,7 +66,7 @@ bool MachiningDriver::StartSweep() {
     }
     ball = std::fabs(*entry) + 0.00001;
   }
-  d.SweepBallRadius = ball * Sign(d.ToolRadius);
+  d.SweepBallRadius = ball * SweepSign(d.ToolRadius);
   if (!RunPrePass(PrePass::kSweep)) return false;
   if (s_.Chain.Count < 2 || (d.SweepRows == 0 && !c.SweepMode)) {
     if (s_.Hooks.ShowStatus) s_.Hooks.ShowStatus(std::string(kPathDissolvedStatus));
@@ -82,13 +82,13 @@ bool MachiningDriver::StartSweep() {
   }
   // The tool keeps the side of its compensation; a revolve cuts on the ball's centre line.
   if (p[P::kToolDiameter] != 0) {
-    d.ToolRadius = std::fabs(p[P::kToolDiameter]) / 2 * (c.SweepMode ? 1 : Sign(d.ToolRadius));
+    d.ToolRadius = std::fabs(p[P::kToolDiameter]) / 2 * (c.SweepMode ? 1 : SweepSign(d.ToolRadius));
   }
   const auto names = platform::ListFolder(s_.TempFolder, "*.CM$");
   p[P::kOperationKind] = OperationKind::kContour;
   if (!c.SweepMode) {
     if (p[P::kToolDiameter] != 0) {
-      d.LeadRadius = std::fabs(d.LeadRadius) * Sign(p[P::kToolDiameter]);
+      d.LeadRadius = std::fabs(d.LeadRadius) * SweepSign(p[P::kToolDiameter]);
       d.ExitRadius = d.LeadRadius;
     }
     sweep_rows_ = TableLines(s_.TempFolder / std::string(kSweepTableName));
@@ -150,7 +150,7 @@ bool MachiningDriver::NextSweepRow() {
   const std::size_t comma = line.find(',');
   const double sideways = platform::Val(line.substr(0, comma));
   const double height = comma == std::string::npos ? 0 : platform::Val(line.substr(comma + 1));
-  const double offset = sideways * Sign(d.ToolRadius);
+  const double offset = sideways * SweepSign(d.ToolRadius);
   p[P::kDepth] = s_.Sweep.SweepBaseLevel + height - std::fabs(ball);
   double side = 0;
   if (std::fabs(d.ToolRadius) != std::fabs(ball) && line.size() >= 2) {

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace marvane::tessmark {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Below this half chord a line only touches a circle.
 constexpr double kTouch = 1e-12;
 // Angles this close to an arc's end (degrees) are its end.
 constexpr double kAngleEnd = 1e-10;
 
-double Norm360(double degrees) {
+double WrapTo360(double degrees) {
   double a = std::fmod(degrees, 360.0);
   if (a < 0) a += 360;
   if (a >= 360) a -= 360;
@@ -24,8 +24,8 @@ double Norm360(double degrees) {
 ScanLineIndex::ScanLineIndex(const ChainArray& chains, std::vector<int> chain_of,
                              double angle_degrees)
     : chains_(chains), chain_of_(std::move(chain_of)) {
-  cos_ = std::cos(angle_degrees * kPi / 180);
-  sin_ = std::sin(angle_degrees * kPi / 180);
+  cos_ = std::cos(angle_degrees * std::numbers::pi / 180);
+  sin_ = std::sin(angle_degrees * std::numbers::pi / 180);
   chain_of_.resize(static_cast<std::size_t>(chains.Count) + 1, 0);
   for (int i = 1; i <= chains.Count; ++i) {
     const ChainElement& e = chains[i];
@@ -79,13 +79,13 @@ void ScanLineIndex::Cross(int index, double u, std::vector<ScanHit>& out) const 
   const double w = std::sqrt(r * r - h * h);
   if (w < kTouch) return;
   const bool anticlockwise = e.D[6] > 0;
-  double sweep = anticlockwise ? Norm360(e.D[8] - e.D[7]) : Norm360(e.D[7] - e.D[8]);
+  double sweep = anticlockwise ? WrapTo360(e.D[8] - e.D[7]) : WrapTo360(e.D[7] - e.D[8]);
   if (sweep == 0) sweep = 360;
   const double fx = cx - h * sin_, fy = cy + h * cos_;
   for (const double sign : {-1.0, 1.0}) {
     const double x = fx + sign * w * cos_, y = fy + sign * w * sin_;
-    const double angle = std::atan2(y - cy, x - cx) * 180 / kPi;
-    double from_start = anticlockwise ? Norm360(angle - e.D[7]) : Norm360(e.D[7] - angle);
+    const double angle = std::atan2(y - cy, x - cx) * 180 / std::numbers::pi;
+    double from_start = anticlockwise ? WrapTo360(angle - e.D[7]) : WrapTo360(e.D[7] - angle);
     if (from_start > 360 - kAngleEnd) from_start = 0;
     const double along = x * cos_ + y * sin_;
     if (from_start < sweep - kAngleEnd && std::isfinite(along))

@@ -14,8 +14,8 @@
 namespace marvane::tessmark {
 namespace {
 
-constexpr double kPi = 3.14159265358979;  // the profile's lengths and angles use this value
-constexpr double kOffsetNudge = 3.17e-12;
+constexpr double kProfilePi = 3.14159265358979;  // the profile's lengths and angles use this value
+constexpr double kSweepOffsetNudge = 3.17e-12;
 
 double Sign(double v) {
   return v > 0 ? 1 : v < 0 ? -1 : 0;
@@ -38,7 +38,7 @@ double ElementLength(const ChainElement& e) {
   if (e.Kind == ChainElementKind::kLine) return std::hypot(e.D[4] - e.D[1], e.D[5] - e.D[2]);
   if (e.Kind == ChainElementKind::kArc) {
     const auto [start, end] = DirectedAngles(e);
-    return 2 * std::fabs(e.D[6]) * kPi * std::fabs(end - start) / 360;
+    return 2 * std::fabs(e.D[6]) * kProfilePi * std::fabs(end - start) / 360;
   }
   return 0;
 }
@@ -52,9 +52,9 @@ std::pair<double, double> PointAlong(const ChainElement& e, double s) {
   const auto [start, end] = DirectedAngles(e);
   (void)end;
   const double r = std::fabs(e.D[6]);
-  const double circumference = 2 * kPi * r;
+  const double circumference = 2 * kProfilePi * r;
   if (s == 0) s = 1e-8;
-  const double angle = (start + 360 * s / circumference * Sign(e.D[6])) * kPi / 180;
+  const double angle = (start + 360 * s / circumference * Sign(e.D[6])) * kProfilePi / 180;
   return {e.D[3] + r * std::cos(angle), e.D[4] + r * std::sin(angle)};
 }
 
@@ -176,9 +176,9 @@ bool SweepRun::Revolve() {
   st_.SweepRows = 0;
   double start = rq_.RevolveStartAngle, end = rq_.RevolveEndAngle;
   if (start == end) end = -180;
-  st_.SweepStartAngle = start * kPi / 180;
-  st_.SweepEndAngle = end * kPi / 180;
-  if (st_.SweepStartAngle == st_.SweepEndAngle) st_.SweepEndAngle += 2 * kPi;
+  st_.SweepStartAngle = start * kProfilePi / 180;
+  st_.SweepEndAngle = end * kProfilePi / 180;
+  if (st_.SweepStartAngle == st_.SweepEndAngle) st_.SweepEndAngle += 2 * kProfilePi;
   const double deviation =
       rq_.RevolveChordalDeviation > 0 ? rq_.RevolveChordalDeviation : rq_.DefaultChordalDeviation;
 
@@ -235,13 +235,13 @@ bool SweepRun::Revolve() {
     if (cancelled) break;
     const double r = t.r;
     const double from = st_.SweepStartAngle, to = st_.SweepEndAngle;
-    const double span = std::fabs(to - from) * 180 / kPi;
+    const double span = std::fabs(to - from) * 180 / kProfilePi;
     double m = 1;
     // The chord of one step through a row no wider than the deviation stays within it; the
     // step count's root is 0 at a deviation of 2r.
     if (deviation < 2 * r) {
-      const double q =
-          2 * r * (kPi / 180) * span / (2 * std::sqrt(std::fabs(deviation * (2 * r - deviation))));
+      const double q = 2 * r * (kProfilePi / 180) * span /
+                       (2 * std::sqrt(std::fabs(deviation * (2 * r - deviation))));
       m = platform::RoundHalfEven(q);
       if (m != q) m += 1;
       if (!(m >= 1)) m = 1;
@@ -303,7 +303,7 @@ SweepResult SweepRun::Run() {
   const double tool_sign = Sign(rq_.ToolRadius);
   if (!st_.SweepMode) {
     if (rq_.Allowance != 0) Offset(rq_.Allowance * tool_sign);
-    if (rq_.BallRadius != 0) Offset(rq_.BallRadius + kOffsetNudge);
+    if (rq_.BallRadius != 0) Offset(rq_.BallRadius + kSweepOffsetNudge);
   } else {
     if (chain_.Count != 2 || chain_[2].Kind != ChainElementKind::kLine) {
       Box(SweepMessages::kCentreLine, SweepMessages::kRevolveError);
@@ -361,7 +361,7 @@ SweepResult SweepRun::Run() {
     const ChainElement& last = chain_[chain_.Count];
     double ex = last.D[4], ey = last.D[5];
     if (last.Kind == ChainElementKind::kArc) {
-      const double a = last.D[8] * kPi / 180;
+      const double a = last.D[8] * kProfilePi / 180;
       ex = last.D[3] + std::fabs(last.D[6]) * std::cos(a);
       ey = last.D[4] + std::fabs(last.D[6]) * std::sin(a);
     }

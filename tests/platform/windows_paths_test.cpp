@@ -11,9 +11,9 @@ namespace marvane::platform {
 namespace {
 namespace fs = std::filesystem;
 
-class ScopedEnv {
+class ScopedVariable {
  public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
       ::setenv(name, value->c_str(), 1);
@@ -21,7 +21,7 @@ class ScopedEnv {
       ::unsetenv(name);
     }
   }
-  ~ScopedEnv() {
+  ~ScopedVariable() {
     if (old_) {
       ::setenv(name_, old_->c_str(), 1);
     } else {
@@ -35,9 +35,9 @@ class ScopedEnv {
 };
 
 TEST(ToNativePath, MapsDrivesSharesAndRelativePaths) {
-  ScopedEnv drive_c("MARVANE_DRIVE_C", "/mnt/c");
-  ScopedEnv drive_d("MARVANE_DRIVE_D", std::nullopt);
-  ScopedEnv data("XDG_DATA_HOME", "/data");
+  ScopedVariable drive_c("MARVANE_DRIVE_C", "/mnt/c");
+  ScopedVariable drive_d("MARVANE_DRIVE_D", std::nullopt);
+  ScopedVariable data("XDG_DATA_HOME", "/data");
   struct Case {
     const char* windows;
     const char* native;
@@ -66,13 +66,13 @@ TEST(ToNativePath, MapsDrivesSharesAndRelativePaths) {
 }
 
 TEST(ToNativePath, DrivesFallBackToHomeWhenNoDataHomeIsSet) {
-  ScopedEnv drive("MARVANE_DRIVE_E", std::nullopt);
-  ScopedEnv home("HOME", "/home/anne");
+  ScopedVariable drive("MARVANE_DRIVE_E", std::nullopt);
+  ScopedVariable home("HOME", "/home/anne");
   for (const char* data_home : {"", "relative/ignored"}) {
-    ScopedEnv data("XDG_DATA_HOME", data_home);
+    ScopedVariable data("XDG_DATA_HOME", data_home);
     EXPECT_EQ(ToNativePath("E:\\x"), fs::path("/home/anne/.local/share/Marvane/drives/e/x"));
   }
-  ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
   EXPECT_EQ(UserConfigHome(), fs::path("/home/anne/.config"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(FolderTest, FindsFilesWhateverTheCase) {
 }
 
 TEST_F(FolderTest, ResolvesWindowsPathsThroughTheDriveFolder) {
-  ScopedEnv drive("MARVANE_DRIVE_C", root_.string());
+  ScopedVariable drive("MARVANE_DRIVE_C", root_.string());
   EXPECT_EQ(ResolvePath("c:\\MARVANE V5\\mill geometry\\BRACKET.GEO"),
             root_ / "Marvane V5/Mill Geometry/Bracket.Geo");
   EXPECT_EQ(ResolvePath("C:\\marvane v5\\temp\\New File.pst"),

@@ -37,6 +37,11 @@ struct ExportTexts {
   static constexpr int kTitle = 441;
 };
 
+}  // namespace
+
+// Named rather than file-local: ChainWiring's parts hold them.
+namespace chain_wiring_parts {
+
 // The chain export's replace question.
 class WindowChainQuestions : public ChainQuestions {
  public:
@@ -95,6 +100,14 @@ class ChainRenderLinks : public ShellRenderLinks {
   frmMain& window_;
   ChainContext& chains_;
 };
+
+}  // namespace chain_wiring_parts
+
+namespace {
+
+using chain_wiring_parts::ChainRenderLinks;
+using chain_wiring_parts::WindowChainQuestions;
+using chain_wiring_parts::WindowWriteAsker;
 
 // Duplicate removal in the window: its prompt, highlights, Escape and undelete stack.
 class WindowDuplicateScan : public DuplicateScanWindow {

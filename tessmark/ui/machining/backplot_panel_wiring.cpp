@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/qt/qt_strings.h"
+#include "tessmark/drawing/screen_units.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/element_analysis.h"
 #include "tessmark/machining/saved_tool_panel.h"
@@ -28,7 +29,6 @@ namespace {
 
 using platform::ToQString;
 
-constexpr int kTwips = 15;
 constexpr std::string_view kPanelSection = "frmAnalyse";
 constexpr std::string_view kToolSettingsSection = "RidaRevoDuzo";
 
@@ -155,10 +155,10 @@ frmAnalyse& BackplotPanelWiring::PanelWindow() {
   };
   QRect screen(0, 0, 1024, 768);
   if (QScreen* s = window_.screen()) screen = s->availableGeometry();
-  const PanelPlace place =
-      PlaceBackplotPanel(stored("Top"), stored("Left"), screen.width() * kTwips,
-                         screen.height() * kTwips, w.width() * kTwips, w.height() * kTwips);
-  w.move(screen.left() + place.Left / kTwips, screen.top() + place.Top / kTwips);
+  const PanelPlace place = PlaceBackplotPanel(
+      stored("Top"), stored("Left"), screen.width() * kTwipsPerPixel,
+      screen.height() * kTwipsPerPixel, w.width() * kTwipsPerPixel, w.height() * kTwipsPerPixel);
+  w.move(screen.left() + place.Left / kTwipsPerPixel, screen.top() + place.Top / kTwipsPerPixel);
 
   const std::string aspect_text = window_.Session().ReadIni("Options", "Aspect");
   double aspect = 1.0;
@@ -176,8 +176,8 @@ frmAnalyse& BackplotPanelWiring::PanelWindow() {
 void BackplotPanelWiring::SavePlace() {
   if (analyse_ == nullptr) return;
   const QPoint at = analyse_->pos();
-  registry_.Write(kPanelSection, "Top", std::to_string(at.y() * kTwips));
-  registry_.Write(kPanelSection, "Left", std::to_string(at.x() * kTwips));
+  registry_.Write(kPanelSection, "Top", std::to_string(at.y() * kTwipsPerPixel));
+  registry_.Write(kPanelSection, "Left", std::to_string(at.x() * kTwipsPerPixel));
 }
 
 void BackplotPanelWiring::ClosePanel() {

@@ -91,6 +91,10 @@ void RestoreHome(const settings::RegistrySettings& registry, std::string_view se
 void StoreHome(settings::RegistrySettings& registry, std::string_view section,
                const std::array<QLineEdit*, 3>& home);
 
+// The section the milling, drilling, pocket, roughing and thread dialogs keep their boxes and their
+// toolchange point in, shared by them all.
+inline constexpr std::string_view kSharedSection = "RidaRevoDuzo";
+
 // Fills each box from "<prefix><n>" of `section`, n counting from 0; a box with nothing stored
 // shows "0".
 void LoadNumbered(const settings::RegistrySettings& registry, std::string_view section,

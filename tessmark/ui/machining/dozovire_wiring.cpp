@@ -23,12 +23,6 @@
 
 namespace marvane::tessmark::ui {
 
-namespace {
-
-constexpr int kReopenMilliseconds = 150;
-
-}  // namespace
-
 DozoVireWiring::DozoVireWiring(frmMain& window, MachiningWiring& machining,
                                ToolpathFileWiring& toolpath_files,
                                settings::RegistrySettings& registry)

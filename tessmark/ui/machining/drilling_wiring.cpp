@@ -32,7 +32,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr int kReopenMilliseconds = 150;
 constexpr const char* kHelpTitle = "MultiDrillWizard.chm";
 constexpr const char* kHelpMissing = "The Help file is Missing from [";
 

@@ -14,13 +14,13 @@
 #include <QPixmap>
 #include <QTextDocument>
 
+#include "tessmark/drawing/screen_units.h"
 #include "tessmark/machining/backplot_panel.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
 constexpr int kIconSize = 24;
 
 // The pictures of the panel's buttons, drawn here: a step, a jump to the next operation, a run
@@ -88,7 +88,8 @@ QToolButton* GraphicalCheck(QWidget* parent, const char* name, int kind, const Q
 }
 
 QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+               height / kTwipsPerPixel);
 }
 
 }  // namespace
@@ -97,8 +98,8 @@ frmAnalyse::frmAnalyse(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmAnalyse");
-  setFixedWidth(1740 / kTwips);
-  resize(1740 / kTwips, 3000 / kTwips);
+  setFixedWidth(1740 / kTwipsPerPixel);
+  resize(1740 / kTwipsPerPixel, 3000 / kTwipsPerPixel);
 
   pnlPlot_ = new QWidget(this);
   pnlPlot_->setObjectName("pnlPlot");
@@ -176,14 +177,14 @@ void frmAnalyse::ShowPlotArea(bool shown) {
   if (shown) {
     // A plot starts with the read-out box of the design below the buttons.
     pnlAnalyse_->setGeometry(Twips(0, 1890, 1740, 1095));
-    setFixedSize(1740 / kTwips, 3000 / kTwips);
+    setFixedSize(1740 / kTwipsPerPixel, 3000 / kTwipsPerPixel);
     return;
   }
   // The read-out keeps the size its lines gave it, moves to the top, and the window shrinks to
   // it.
   const QSize box = pnlAnalyse_->size();
   pnlAnalyse_->setGeometry(0, 0, box.width(), box.height());
-  setFixedSize(std::max(box.width() + 90 / kTwips, 1740 / kTwips), box.height() + 360 / kTwips);
+  setFixedSize(std::max(box.width() + 90 / kTwipsPerPixel, 1740 / kTwipsPerPixel), box.height() + 360 / kTwipsPerPixel);
 }
 
 void frmAnalyse::SetReadOut(const QString& text) {
@@ -201,12 +202,12 @@ void frmAnalyse::ShowFittedReadOut(const QString& text, const QFont& font,
   // The box's frame and its document's margin come on top of the text on each side.
   const int chrome = 2 * (pnlAnalyse_->frameWidth() +
                           static_cast<int>(std::ceil(pnlAnalyse_->document()->documentMargin())));
-  const int width = std::max(widest + chrome + 250 / kTwips, pnlPlot_->width());
+  const int width = std::max(widest + chrome + 250 / kTwipsPerPixel, pnlPlot_->width());
   const int height = static_cast<int>(lines.size()) * metrics.lineSpacing() + chrome +
-                     height_margin_twips / kTwips;
-  const int top = pnlPlot_->isVisible() ? 1890 / kTwips : 0;
+                     height_margin_twips / kTwipsPerPixel;
+  const int top = pnlPlot_->isVisible() ? 1890 / kTwipsPerPixel : 0;
   pnlAnalyse_->setGeometry(0, top, width, height);
-  setFixedSize(width + 90 / kTwips, top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwips));
+  setFixedSize(width + 90 / kTwipsPerPixel, top + height + (pnlPlot_->isVisible() ? 0 : 360 / kTwipsPerPixel));
 }
 
 void frmAnalyse::SetTexts(const QString& plot_to_end, const QString& simulate,

@@ -15,7 +15,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr int kPeckTextNumber = 600;
 constexpr int kPitchTextNumber = 742;
 
@@ -112,8 +111,8 @@ void frmDrill::Build() {
 }
 
 void frmDrill::LoadSettings() {
-  LoadNumbered(registry_, kShared, kDrillPrefix, data_);
-  ChooseCycle(CycleFromText(registry_.Read(kShared, kCycleValue)));
+  LoadNumbered(registry_, kSharedSection, kDrillPrefix, data_);
+  ChooseCycle(CycleFromText(registry_.Read(kSharedSection, kCycleValue)));
 }
 
 void frmDrill::ChooseCycle(int cycle) {
@@ -145,9 +144,9 @@ DrillFields frmDrill::Fields() const {
 }
 
 void frmDrill::StoreSettings() {
-  StoreNumbered(registry_, kShared, kDrillPrefix, data_);
-  registry_.Write(kShared, kCycleValue, " " + std::to_string(cycle_));
-  StoreHome(registry_, kShared, home_);
+  StoreNumbered(registry_, kSharedSection, kDrillPrefix, data_);
+  registry_.Write(kSharedSection, kCycleValue, " " + std::to_string(cycle_));
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmDrill::SetIndexTicked(bool ticked) {
@@ -165,7 +164,7 @@ void frmDrill::ShowChangeTool(bool shown) {
 
 void frmDrill::Activate() {
   for (QLineEdit* edit : data_) edit->selectAll();
-  RestoreHome(registry_, kShared, home_, &picked_home_);
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   ok_->setEnabled(CountChainFiles(TempFolder) > 0);
 }
 

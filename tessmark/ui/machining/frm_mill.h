@@ -17,12 +17,12 @@
 
 #include "common/settings/registry_settings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/ui/machining/dialog_parts.h"
 
 namespace marvane::tessmark::ui {
 
 inline constexpr std::string_view kMillSection = "frmMill";
 inline constexpr std::string_view kMillPrefix = "Mill";
-inline constexpr std::string_view kSharedSection = "RidaRevoDuzo";
 
 class frmMill : public QDialog {
  public:

@@ -18,7 +18,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr std::string_view kShared = "RidaRevoDuzo";
 constexpr const char* kAngleKey = "RoughNewAngle";
 constexpr const char* kFinishKey = "Finish8";
 
@@ -32,7 +31,7 @@ frmNewPocket::frmNewPocket(settings::RegistrySettings& registry, double tool_dia
   setModal(true);
   Build();
   if (tool_diameter > 0) {
-    registry_.Write(kShared, std::string(kPocketPrefix) + "6",
+    registry_.Write(kSharedSection, std::string(kPocketPrefix) + "6",
                     FormatValue(tool_diameter * 0.5, false, 1));
   }
   LoadSettings();
@@ -154,12 +153,12 @@ void frmNewPocket::Build() {
 void frmNewPocket::LoadSettings() {
   for (int i = 0; i <= PocketField::kStepover; ++i) {
     const std::string stored =
-        registry_.Read(kShared, std::string(kPocketPrefix) + std::to_string(i));
+        registry_.Read(kSharedSection, std::string(kPocketPrefix) + std::to_string(i));
     SetText(i, stored.empty() ? "0" : stored);
   }
-  const std::string finish = registry_.Read(kShared, kFinishKey);
+  const std::string finish = registry_.Read(kSharedSection, kFinishKey);
   SetText(PocketField::kFinish, finish.empty() ? "0" : finish);
-  const std::string angle = registry_.Read(kShared, kAngleKey);
+  const std::string angle = registry_.Read(kSharedSection, kAngleKey);
   SetAngleText(angle.empty() ? "45.0" : angle);
 }
 
@@ -252,16 +251,16 @@ void frmNewPocket::TakeTexts(const std::function<std::string(int)>& text) {
 
 void frmNewPocket::StoreSettings() {
   for (int i = 0; i <= PocketField::kStepover; ++i) {
-    registry_.Write(kShared, std::string(kPocketPrefix) + std::to_string(i), Text(i));
+    registry_.Write(kSharedSection, std::string(kPocketPrefix) + std::to_string(i), Text(i));
   }
-  registry_.Write(kShared, kFinishKey, Text(PocketField::kFinish));
-  registry_.Write(kShared, kAngleKey, AngleText());
-  StoreHome(registry_, kShared, home_);
+  registry_.Write(kSharedSection, kFinishKey, Text(PocketField::kFinish));
+  registry_.Write(kSharedSection, kAngleKey, AngleText());
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmNewPocket::Activate() {
   for (int i = 0; i <= PocketField::kStepover; ++i) Data(i)->selectAll();
-  RestoreHome(registry_, kShared, home_, &picked_home_);
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   ok_->setEnabled(!platform::ListFolder(TempFolder, "*.CM$").empty());
 }
 

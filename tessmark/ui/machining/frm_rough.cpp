@@ -12,11 +12,7 @@
 
 namespace marvane::tessmark::ui {
 
-namespace {
-
-constexpr std::string_view kShared = "RidaRevoDuzo";
-
-}  // namespace
+namespace {}  // namespace
 
 frmRough::frmRough(settings::RegistrySettings& registry, bool allow_check_entry,
                    bool profile_all_depths, QWidget* parent)
@@ -123,7 +119,8 @@ void frmRough::Build(bool allow_check_entry) {
 }
 
 void frmRough::LoadSettings() {
-  LoadNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
+  LoadNumbered(registry_, kSharedSection, kRoughPrefix,
+               std::span(data_).first(RoughField::kStored));
 }
 
 void frmRough::ChooseEntry(EntryStyle entry) {
@@ -156,8 +153,9 @@ RoughFields frmRough::Fields() const {
 }
 
 void frmRough::StoreSettings() {
-  StoreNumbered(registry_, kShared, kRoughPrefix, std::span(data_).first(RoughField::kStored));
-  StoreHome(registry_, kShared, home_);
+  StoreNumbered(registry_, kSharedSection, kRoughPrefix,
+                std::span(data_).first(RoughField::kStored));
+  StoreHome(registry_, kSharedSection, home_);
 }
 
 void frmRough::SetIndexTicked(bool ticked) {
@@ -174,7 +172,7 @@ void frmRough::ShowChangeTool(bool shown) {
 }
 
 void frmRough::Activate() {
-  RestoreHome(registry_, kShared, home_, &picked_home_);
+  RestoreHome(registry_, kSharedSection, home_, &picked_home_);
   const std::size_t chains = CountChainFiles(TempFolder);
   ok_->setEnabled(chains > 0);
   pockets_->setVisible(Docked);

@@ -41,7 +41,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-constexpr int kReopenMilliseconds = 150;
 // The backplot's mode word and the key that makes it step on by itself.
 constexpr int kAutoWord = 247;
 constexpr int kAutoStepKey = 83;

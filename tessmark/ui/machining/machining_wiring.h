@@ -34,6 +34,9 @@ class ToolpathFileWiring;
 class DozoVireWiring;
 struct OkCourse;
 
+// How long a machining dialog stays hidden before it shows again after a Change Tool or a run.
+inline constexpr int kReopenMilliseconds = 150;
+
 class MachiningWiring {
  public:
   // The machining bar's buttons by the dialogs they open; DozoVire's, 7, is kDozoVireButton.

@@ -22,7 +22,7 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-std::string Indexed(std::string_view name, int index) {
+std::string IndexedName(std::string_view name, int index) {
   return std::string(name) + "(" + std::to_string(index) + ")";
 }
 
@@ -38,7 +38,7 @@ int WholeNumber(const std::string& text) {
 // The registry key, in the window's own section, of the tool-type bar's arrangement.
 constexpr std::string_view kBarLayoutKey = "ToolBarLayout";
 
-std::string Shown(double value) {
+std::string BoxText(double value) {
   return FormatValue(value, false, 1);
 }
 
@@ -61,7 +61,7 @@ void ToolEditor::Build() {
   bar->setContentsMargins(0, 0, 0, 0);
   for (int i = 1; i <= 9; ++i) {
     auto* button = new QToolButton(bar_);
-    button->setObjectName(platform::ToQString(Indexed("barTools", i)));
+    button->setObjectName(platform::ToQString(IndexedName("barTools", i)));
     button->setIcon(ToolTypePicture(i));
     button->setIconSize(QSize(28, 28));
     button->setToolTip(platform::ToQString(ToolTypeName(i)));
@@ -113,7 +113,7 @@ void ToolEditor::Build() {
   auto* grid = new QGridLayout;
   for (int i = 0; i < 6; ++i) {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(platform::ToQString(Indexed("Text1", i)));
+    edit->setObjectName(platform::ToQString(IndexedName("Text1", i)));
     edit->installEventFilter(this);
     text_[static_cast<std::size_t>(i)] = edit;
     connect(edit, &QLineEdit::textEdited, this,
@@ -124,13 +124,13 @@ void ToolEditor::Build() {
     }
     auto* box =
         new QLabel(platform::ToQString(style_.Captions.Boxes[static_cast<std::size_t>(i)]), this);
-    box->setObjectName(platform::ToQString(Indexed("box", i)));
+    box->setObjectName(platform::ToQString(IndexedName("box", i)));
     grid->addWidget(box, i, 0);
     grid->addWidget(edit, i, 1);
     const char* arrows[] = {"Down", "Up"};
     for (int up = 0; up < 2; ++up) {
       auto* spin = new QToolButton(this);
-      spin->setObjectName(platform::ToQString(Indexed("Spin3", i) + "." + arrows[up]));
+      spin->setObjectName(platform::ToQString(IndexedName("Spin3", i) + "." + arrows[up]));
       spin->setArrowType(up != 0 ? Qt::UpArrow : Qt::DownArrow);
       connect(spin, &QToolButton::clicked, this, [this, i, up]() { Spin(i, up != 0); });
       grid->addWidget(spin, i, 2 + up);
@@ -213,13 +213,13 @@ void ToolEditor::LoadMaterials() {
   }
   material_->setCurrentIndex(0);
   if (const auto safety = library_.SafetyDistance(Material())) {
-    safety_->setText(platform::ToQString(Shown(EvaluateText(*safety))));
+    safety_->setText(platform::ToQString(BoxText(EvaluateText(*safety))));
   }
   SelectType(StoredType());
 }
 
 void ToolEditor::ShowPanel(const ToolPanelTexts& panel, double z_feed) {
-  ShowFields({panel.Number, panel.Feed, Shown(z_feed), panel.Spindle, panel.Diameter,
+  ShowFields({panel.Number, panel.Feed, BoxText(z_feed), panel.Spindle, panel.Diameter,
               text_[5]->text().toStdString()});
   record_ = WholeNumber(panel.Number);
 }
@@ -380,7 +380,7 @@ void ToolEditor::CopyToClipboard() {
   if (auto* frame = findChild<QGroupBox*>("SSFrame1"))
     captions.Frame = frame->title().toStdString();
   for (std::size_t i = 0; i < captions.Boxes.size(); ++i) {
-    auto* box = findChild<QLabel*>(platform::ToQString(Indexed("box", static_cast<int>(i))));
+    auto* box = findChild<QLabel*>(platform::ToQString(IndexedName("box", static_cast<int>(i))));
     if (box != nullptr) captions.Boxes[i] = box->text().toStdString();
   }
   QApplication::clipboard()->setText(

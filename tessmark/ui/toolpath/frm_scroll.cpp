@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Picture sizes in pixels: a row thumbnail and the preview of the whole file.
-constexpr int kThumbWidth = 91;
-constexpr int kThumbHeight = 67;
-constexpr int kPreviewWidth = 185;
-constexpr int kPreviewHeight = 137;
+constexpr int kScrollThumbWidth = 91;
+constexpr int kScrollThumbHeight = 67;
+constexpr int kScrollPreviewWidth = 185;
+constexpr int kScrollPreviewHeight = 137;
 constexpr int kToolPictureSize = 41;
 
 // Edit boxes by index: what each edits.
@@ -154,8 +154,8 @@ frmScroll::frmScroll(std::vector<OperationRow>& rows, ArrangeLinks links, QWidge
   progress_->setTextVisible(false);
   preview_ = new QLabel(frame);
   preview_->setObjectName("DrawWindow");
-  preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
-  preview_->setPixmap(QPixmap::fromImage(BlankPicture(kPreviewWidth, kPreviewHeight)));
+  preview_->setFixedSize(kScrollPreviewWidth, kScrollPreviewHeight);
+  preview_->setPixmap(QPixmap::fromImage(BlankPicture(kScrollPreviewWidth, kScrollPreviewHeight)));
   refresh_ = new QPushButton(text(0, "Refresh List"), frame);
   refresh_->setObjectName("cmdRefresh");
   add_ = new QPushButton(text(0, "Add Toolpath"), frame);
@@ -413,10 +413,10 @@ void frmScroll::LoadFile(const fs::path& path) {
 void frmScroll::BuildPictures() {
   thumbnails_.clear();
   const PlotExtents box = extents_.Empty() ? PlotExtents{0, 1, 0, 1} : extents_;
-  const PlotView fitted =
-      PlotZoom(box.MaxX, box.MinX, box.MaxY, box.MinY, kThumbWidth - 4, kThumbHeight - 4);
+  const PlotView fitted = PlotZoom(box.MaxX, box.MinX, box.MaxY, box.MinY, kScrollThumbWidth - 4,
+                                   kScrollThumbHeight - 4);
   for (const ToolpathPlot& plot : plots_) {
-    QImage picture = BlankPicture(kThumbWidth, kThumbHeight);
+    QImage picture = BlankPicture(kScrollThumbWidth, kScrollThumbHeight);
     PlotView inset = fitted;
     inset.OriginX += 2;
     inset.OriginY += 2;
@@ -432,7 +432,7 @@ void frmScroll::BuildPictures() {
     auto* layout = new QHBoxLayout(view.Panel);
     view.Thumbnail = new QLabel(view.Panel);
     view.Thumbnail->setObjectName(QString("picBMP(%1)").arg(r));
-    view.Thumbnail->setFixedSize(kThumbWidth, kThumbHeight);
+    view.Thumbnail->setFixedSize(kScrollThumbWidth, kScrollThumbHeight);
     view.Thumbnail->setFocusPolicy(Qt::ClickFocus);
     view.Thumbnail->installEventFilter(this);
     auto* side = new QVBoxLayout;
@@ -476,10 +476,10 @@ void frmScroll::ShowRow(int r) {
 }
 
 void frmScroll::PaintPreview() {
-  QImage picture = BlankPicture(kPreviewWidth, kPreviewHeight);
+  QImage picture = BlankPicture(kScrollPreviewWidth, kScrollPreviewHeight);
   if (!extents_.Empty()) {
     PlotView view = PlotZoom(extents_.MaxX, extents_.MinX, extents_.MaxY, extents_.MinY,
-                             kPreviewWidth - 4, kPreviewHeight - 4);
+                             kScrollPreviewWidth - 4, kScrollPreviewHeight - 4);
     view.OriginX += 2;
     view.OriginY += 2;
     PaintAxes(picture, view);

@@ -20,7 +20,7 @@ std::vector<DxfCurve> Read(const std::string& body) {
   return DxfReadBytesCurves(bytes, "", &filter).value_or(std::vector<DxfCurve>());
 }
 
-std::string Vertex(double x, double y, double bulge = 0) {
+std::string PolylineVertex(double x, double y, double bulge = 0) {
   return "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n42\n" +
          std::to_string(bulge) + "\n";
 }
@@ -39,7 +39,7 @@ TEST_F(DxfKernelCurvesTest, EachEntityBecomesOneKernelCurve) {
       "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n"
       "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n350\n51\n10\n"
       "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n1\n" +
-      Polyline(1, Vertex(0, 0) + Vertex(0, 0) + Vertex(2, 0, 1)));
+      Polyline(1, PolylineVertex(0, 0) + PolylineVertex(0, 0) + PolylineVertex(2, 0, 1)));
   ASSERT_EQ(curves.size(), 4u);
   OwnedCurves kernel = DxfCurvesToKernel(curves);
   ASSERT_EQ(kernel.count(), 4);
@@ -64,7 +64,8 @@ TEST_F(DxfKernelCurvesTest, EachEntityBecomesOneKernelCurve) {
 
 TEST_F(DxfKernelCurvesTest, ClosedPolylineTakesTheLastBulgeOnItsClosingSegment) {
   const std::vector<DxfCurve> curves =
-      Read(Polyline(1, Vertex(0, 0) + Vertex(4, 0) + Vertex(4, 4) + Vertex(0, 4, 1)));
+      Read(Polyline(1, PolylineVertex(0, 0) + PolylineVertex(4, 0) + PolylineVertex(4, 4) +
+                           PolylineVertex(0, 4, 1)));
   ASSERT_EQ(curves.size(), 1u);
   CurvePtr poly = DxfCurveToKernelCurve(curves[0]);
   ASSERT_TRUE(poly);
@@ -84,7 +85,7 @@ TEST_F(DxfKernelCurvesTest, ClosedPolylineTakesTheLastBulgeOnItsClosingSegment) 
 
 TEST_F(DxfKernelCurvesTest, LongPolylineKeepsItsBlocksAndTheGlobalParameter) {
   std::string vertices;
-  for (int i = 0; i < 250; ++i) vertices += Vertex(i, (i % 2) * 0.5);
+  for (int i = 0; i < 250; ++i) vertices += PolylineVertex(i, (i % 2) * 0.5);
   const std::vector<DxfCurve> curves = Read(Polyline(0, vertices));
   ASSERT_EQ(curves.size(), 1u);
   CurvePtr curve = DxfCurveToKernelCurve(curves[0]);
@@ -106,7 +107,8 @@ TEST_F(DxfKernelCurvesTest, LongPolylineKeepsItsBlocksAndTheGlobalParameter) {
 
 TEST_F(DxfKernelCurvesTest, PolycurveExplodesIntoItsSegmentsForChaining) {
   const std::vector<DxfCurve> curves =
-      Read(Polyline(0, Vertex(0, 0) + Vertex(2, 0, 0.5) + Vertex(2, 2) + Vertex(0, 2)));
+      Read(Polyline(0, PolylineVertex(0, 0) + PolylineVertex(2, 0, 0.5) + PolylineVertex(2, 2) +
+                           PolylineVertex(0, 2)));
   OwnedCurves kernel = DxfCurvesToKernel(curves);
   ASSERT_EQ(kernel.count(), 1);
   EXPECT_TRUE(CurvesExplode(kernel));

@@ -18,8 +18,6 @@ namespace {
 using testing::LoopFromPoints;
 using testing::RegionOf;
 
-constexpr double kPi = std::numbers::pi;
-
 // A closed polygon whose edges carry the given side marks, edge i leaving point i.
 Loop* MarkedPolygon(const std::vector<Point2D>& points, const std::vector<std::int32_t>& sides) {
   Loop* loop = LoopFromPoints(points, true);
@@ -50,11 +48,11 @@ const JoinCase kJoinCases[] = {
     // Cast back from (8, 2) along -y: meets the first run at (8, 0), which is cut there.
     {"inward run, ray meets", {{8, 2}, {8, 6}}, 1, true, 3, {8, 6}, 8 + 2 + 4},
     // Cast back from (12, 2) misses; the arc about (10, 2) arrives heading +y.
-    {"inward run, ray misses", {{12, 2}, {12, 6}}, 1, true, 3, {12, 6}, 10 + kPi + 4},
+    {"inward run, ray misses", {{12, 2}, {12, 6}}, 1, true, 3, {12, 6}, 10 + std::numbers::pi + 4},
     // Cast on from (10, 0) along +x: meets the second run at (12, 0), which then starts there.
     {"outward run, ray meets", {{12, -3}, {12, 3}}, 2, true, 3, {12, 3}, 10 + 2 + 3},
     // Cast on misses; the arc leaves (10, 0) heading +x and reaches (12, 2).
-    {"outward run, ray misses", {{12, 2}, {12, 6}}, 2, true, 3, {12, 6}, 10 + kPi + 4},
+    {"outward run, ray misses", {{12, 2}, {12, 6}}, 2, true, 3, {12, 6}, 10 + std::numbers::pi + 4},
     // The second run starts straight behind the end: no arc leaves along +x to reach it.
     {"no connector", {{5, 0}, {5, -4}}, 2, false, 1, {10, 0}, 10},
 };
@@ -180,12 +178,12 @@ const RegionCase kRegionCases[] = {
     {"unmarked side dropped",
      {{0, 0}, {10, 0}, {10, 6}, {0, 6}},
      {1, 0, 1, 1},
-     9 * 4 + 2 * kPi,
+     9 * 4 + 2 * std::numbers::pi,
      {1, 1, 12, 5}},
     {"inner corner",
      {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}},
      {1, 1, 1, 2, 1, 1},
-     39.5 - (kPi - 0.5 * (kPi / 2 - 1)),
+     39.5 - (std::numbers::pi - 0.5 * (std::numbers::pi / 2 - 1)),
      {1, 1, 9, 9}},
 };
 
@@ -210,7 +208,7 @@ TEST(RegionOffsetFlagged, InwardOffsetThatSplitsKeepsEveryPart) {
   // Two 10 x 10 squares joined by a neck 1 wide: moved in by 1 the neck closes and two squares of
   // 8 x 8 are left, each with a sliver of the neck's mouth between the arcs about its two corners;
   // neither square may be cut away by joining it onto the other.
-  const double sliver = 0.5 - (std::sqrt(3.0) / 8 + kPi / 12);  // half a mouth
+  const double sliver = 0.5 - (std::sqrt(3.0) / 8 + std::numbers::pi / 12);  // half a mouth
   RegionPtr region(RegionOf({MarkedPolygon({{0, 0},
                                             {10, 0},
                                             {10, 4.5},

@@ -45,7 +45,7 @@ std::vector<Point2D> EdgeStarts(const Loop* loop) {
   return points;
 }
 
-void ExpectPoints(const std::vector<Point2D>& actual, const std::vector<Point2D>& expected) {
+void ExpectPassPoints(const std::vector<Point2D>& actual, const std::vector<Point2D>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     EXPECT_NEAR(actual[i].x, expected[i].x, 1e-9) << i;
@@ -78,8 +78,8 @@ TEST(ProfileChains, SquareWithTheDriverSettingsRecordByRecord) {
   // Clockwise from the middle of the edge nearest the start point (the middle of the first
   // edge), entered and left square to the edge from inside.
   const Loop* contour = Contours(path).front();
-  ExpectPoints(EdgeStarts(contour),
-               {{5, 0.6}, {5, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {5, 0.6}});
+  ExpectPassPoints(EdgeStarts(contour),
+                   {{5, 0.6}, {5, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {5, 0.6}});
   expect_at_lead(std::get<MovePointData>(path.moves.first()->next->next->next->data->data).point);
   // The caller's regions are left as they were.
   EXPECT_GT(LoopArea(ListFirstData(square->loops)), 0.0);

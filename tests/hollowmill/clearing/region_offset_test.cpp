@@ -24,8 +24,6 @@ using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
-constexpr double kPi = std::numbers::pi;
-
 class RegionOffsetTest : public testing::RunTimeTolerances {
  protected:
   // The outline of a rectangle as loose lines.
@@ -56,7 +54,7 @@ TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
     double area;
   };
   const Case cases[] = {
-      {"apart", {{10, 10}, {30, 10}}, -1.0, {3}, 38.0 * 18.0 - 2.0 * kPi * 9.0},
+      {"apart", {{10, 10}, {30, 10}}, -1.0, {3}, 38.0 * 18.0 - 2.0 * std::numbers::pi * 9.0},
       {"grown offsets overlap into one hole", {{15, 10}, {20, 10}}, -1.0, {2}, -1.0},
       {"an island reaching the outer loop opens it", {{10, 4}}, -1.5, {1}, -1.0},
       {"outer loop gone, islands or not", {{10, 10}}, -11.0, {}, 0.0},
@@ -85,7 +83,7 @@ TEST_F(RegionOffsetTest, OuterOnlyOffsetLeavesTheIslandsAsTheyWere) {
   RegionPtr region(RegionOf({Rectangle(0, 0, 40, 20), Circle({20, 10}, 2.0, true)}));
   ASSERT_TRUE(RegionOffsetOuter(*region, -1.0, nullptr, out));
   ASSERT_EQ(LoopCounts(), std::vector<int>{2});
-  EXPECT_NEAR(TotalArea(), 38.0 * 18.0 - kPi * 4.0, 1e-6);
+  EXPECT_NEAR(TotalArea(), 38.0 * 18.0 - std::numbers::pi * 4.0, 1e-6);
 }
 
 TEST_F(RegionOffsetTest, AssemblyDropsUnboundedHolesAndEmptyRegions) {
@@ -102,7 +100,7 @@ TEST_F(RegionOffsetTest, AssemblyDropsUnboundedHolesAndEmptyRegions) {
   std::vector<int> counts = LoopCounts();
   std::sort(counts.begin(), counts.end());
   EXPECT_EQ(counts, (std::vector<int>{1, 2}));
-  EXPECT_NEAR(TotalArea(), 100.0 - kPi + kPi * 0.25, 1e-6);
+  EXPECT_NEAR(TotalArea(), 100.0 - std::numbers::pi + std::numbers::pi * 0.25, 1e-6);
   EXPECT_TRUE(loops.empty());
 }
 
@@ -153,7 +151,7 @@ TEST_F(RegionOffsetTest, ClampZonesAreTakenFromEveryRegionTheyReach) {
   // Two 10 x 10 pockets side by side with a gap of 2 and a 4 x 2 clamp across the gap: grown by
   // 1, its zone reaches 2 into each pocket over a height of 4, less two rounded corners.
   const Case cases[] = {
-      {"across both pockets", {9, 4}, 8.0 - 2.0 * (1.0 - kPi / 4.0)},
+      {"across both pockets", {9, 4}, 8.0 - 2.0 * (1.0 - std::numbers::pi / 4.0)},
       {"wholly outside", {40, 40}, 0.0},
   };
   for (const Case& c : cases) {

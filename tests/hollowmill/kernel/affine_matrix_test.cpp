@@ -15,8 +15,6 @@ using testing::PointNear;
 
 class AffineMatrixTest : public testing::RunTimeTolerances {};
 
-constexpr double kPi = std::numbers::pi;
-
 Point2D Map(const AffineMatrix& m, Point2D p) {
   Point2D out;
   PointTransform(p, m, out);
@@ -27,7 +25,7 @@ TEST_F(AffineMatrixTest, ComposeAppliesTheFirstMapFirst) {
   AffineMatrix shift;
   AffineTranslation({1, 0}, shift);
   AffineMatrix turn;
-  AffineRotation({0, 0}, kPi / 2, turn);
+  AffineRotation({0, 0}, std::numbers::pi / 2, turn);
   AffineMatrix both;
   AffineCompose(shift, turn, both);
   EXPECT_TRUE(PointNear(Map(both, {0, 0}), {0, 1}, 1e-12));

@@ -15,29 +15,28 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class ArcConstructionTest : public testing::RunTimeTolerances {};
 
 TEST_F(ArcConstructionTest, FullTurnIsStoredAsItsFirstHalf) {
   BulgeArc arc;
-  EXPECT_EQ(ArcInitCentreAngles(arc, {1, 1}, 2, kPi / 2, 2 * kPi, 1), 2.0);
+  EXPECT_EQ(ArcInitCentreAngles(arc, {1, 1}, 2, std::numbers::pi / 2, 2 * std::numbers::pi, 1),
+            2.0);
   EXPECT_TRUE(PointNear(arc.start, {1, 3}));
   EXPECT_TRUE(PointNear(arc.end, {1, -1}));
   EXPECT_TRUE(NearlyEqual(arc.bulge, 1.0));
   EXPECT_FALSE(arc.degenerate);
-  const double almost = 2 * kPi - 2 * GetResolution();
+  const double almost = 2 * std::numbers::pi - 2 * GetResolution();
   EXPECT_EQ(ArcInitCentreAngles(arc, {1, 1}, 2, 0, almost, 1), 1.0);
   EXPECT_TRUE(NearlyEqual(BulgeToAngle(arc.bulge), almost));
 }
 
 TEST_F(ArcConstructionTest, DirectionChoosesTheSense) {
   double end = 0;
-  const BulgeArc ccw = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, 1, &end);
+  const BulgeArc ccw = ArcNewCentreAngles({0, 0}, 1, 0, std::numbers::pi / 2, 1, &end);
   EXPECT_EQ(end, 1.0);
   EXPECT_TRUE(PointNear(ccw.end, {0, 1}));
   EXPECT_GT(ccw.bulge, 0);
-  const BulgeArc cw = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, -1);
+  const BulgeArc cw = ArcNewCentreAngles({0, 0}, 1, 0, std::numbers::pi / 2, -1);
   EXPECT_TRUE(PointNear(cw.end, {0, -1}));
   EXPECT_LT(cw.bulge, 0);
   EXPECT_TRUE(PointNear(*ArcCentreOf(cw), {0, 0}));
@@ -45,12 +44,12 @@ TEST_F(ArcConstructionTest, DirectionChoosesTheSense) {
 
 TEST_F(ArcConstructionTest, ZeroRadiusGivesADegenerateNominalArc) {
   BulgeArc arc;
-  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0.3, kPi / 2, 1), 1.0);
+  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0.3, std::numbers::pi / 2, 1), 1.0);
   EXPECT_TRUE(arc.degenerate);
   EXPECT_TRUE(NearlyEqual(PointDistance(arc.start, arc.end), 1.0));
   EXPECT_TRUE(PointNear(*ArcCentreOf(arc), {3, 4}, 1e-12));
   // A full circle of zero radius has the nominal radius coincidence ratio x 5.
-  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0, 2 * kPi, 1), 2.0);
+  EXPECT_EQ(ArcInitCentreAngles(arc, {3, 4}, 0, 0, 2 * std::numbers::pi, 1), 2.0);
   EXPECT_TRUE(NearlyEqual(ArcRadiusFromChord(arc), 50.0));
 
   const BulgeArc circle = ArcNewCircle({3, 4}, 0);
@@ -73,7 +72,7 @@ TEST_F(ArcConstructionTest, ThreePoints) {
   const BulgeArc large =
       ArcNewThreePoints({1, 0}, {std::cos(-2.0), std::sin(-2.0)}, {std::cos(a), std::sin(a)});
   EXPECT_GT(std::abs(large.bulge), 1.0);
-  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(large.bulge)), 2 * kPi - a));
+  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(large.bulge)), 2 * std::numbers::pi - a));
   EXPECT_TRUE(PointNear(*ArcCentreOf(large), {0, 0}));
 }
 
@@ -96,17 +95,17 @@ TEST_F(ArcConstructionTest, StartEndAndTwoTangents) {
 
   const auto both = ArcNewTwoTangents({1, 0}, {0, 1}, {0, 1}, {-1, 0});
   ASSERT_TRUE(both);
-  EXPECT_TRUE(NearlyEqual(both->bulge, std::tan(kPi / 8)));
+  EXPECT_TRUE(NearlyEqual(both->bulge, std::tan(std::numbers::pi / 8)));
   EXPECT_FALSE(ArcNewTwoTangents({0, 0}, {1, 0}, {2, 0}, {1, 0}));
 }
 
 TEST_F(ArcConstructionTest, CentreAndEnds) {
   const auto ccw = ArcNewCentreEnds({1, 0}, {0, 1}, {0, 0}, 1);
   ASSERT_TRUE(ccw);
-  EXPECT_TRUE(NearlyEqual(ccw->bulge, std::tan(kPi / 8)));
+  EXPECT_TRUE(NearlyEqual(ccw->bulge, std::tan(std::numbers::pi / 8)));
   const auto cw = ArcNewCentreEnds({1, 0}, {0, 1}, {0, 0}, -1);
   ASSERT_TRUE(cw);
-  EXPECT_TRUE(NearlyEqual(BulgeToAngle(cw->bulge), -1.5 * kPi));
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(cw->bulge), -1.5 * std::numbers::pi));
   const auto opposite = ArcNewCentreEnds({1, 0}, {-1, 0}, {0, 0}, -1);
   ASSERT_TRUE(opposite);
   EXPECT_TRUE(NearlyEqual(opposite->bulge, -1.0));
@@ -124,13 +123,14 @@ TEST_F(ArcConstructionTest, CornerArcs) {
   const BulgeArc left = ArcNewCorner({0, 0}, 1, {1, 0}, {0, 1});
   EXPECT_TRUE(PointNear(left.start, {0, -1}));
   EXPECT_TRUE(PointNear(left.end, {1, 0}));
-  EXPECT_TRUE(NearlyEqual(BulgeToAngle(left.bulge), kPi / 2));
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(left.bulge), std::numbers::pi / 2));
   const BulgeArc right = ArcNewCorner({0, 0}, 1, {1, 0}, {0, -1});
-  EXPECT_TRUE(NearlyEqual(BulgeToAngle(right.bulge), -kPi / 2));
+  EXPECT_TRUE(NearlyEqual(BulgeToAngle(right.bulge), -std::numbers::pi / 2));
   const BulgeArc back = ArcNewCorner({0, 0}, 1, {1, 0}, {-1, 1e-9});
-  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(back.bulge)), kPi, 1e-6));
+  EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(back.bulge)), std::numbers::pi, 1e-6));
   const BulgeArc sharp_right = ArcNewCorner({0, 0}, 1, {1, 0}, {-1, -1});
-  EXPECT_TRUE(NearlyEqual(BulgeToAngle(sharp_right.bulge), 2 * kPi - 0.75 * kPi));
+  EXPECT_TRUE(
+      NearlyEqual(BulgeToAngle(sharp_right.bulge), 2 * std::numbers::pi - 0.75 * std::numbers::pi));
   for (const BulgeArc& arc : {left, right, back, sharp_right}) {
     EXPECT_TRUE(PointNear(*ArcCentreOf(arc), {0, 0}, 1e-6));
   }

@@ -17,8 +17,6 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class ArcIntersectionTest : public testing::RunTimeTolerances {
  protected:
   const BulgeArc unit_ = ArcNewCircle({0, 0}, 1);
@@ -123,7 +121,7 @@ TEST_F(ArcIntersectionTest, BulgeSegments) {
   EXPECT_TRUE(NearlyEqual(m.at[0].t1, 0.5));
   EXPECT_TRUE(NearlyEqual(m.at[0].t2, 0.5));
   // The same circle, another part of it.
-  const ArcWindow part{{0, 1}, std::tan(kPi / 8), {-1, 0}};
+  const ArcWindow part{{0, 1}, std::tan(std::numbers::pi / 8), {-1, 0}};
   EXPECT_EQ(BulgeSegmentsIntersect(upper, part).count, kOneSupport);
   // Two straight windows on one line.
   EXPECT_EQ(BulgeSegmentsIntersect({{0, 0}, 0, {2, 0}}, {{1, 0}, 0, {3, 0}}).count, kOneSupport);
@@ -146,7 +144,7 @@ TEST_F(ArcIntersectionTest, RangesFilterTheMeetings) {
 }
 
 TEST_F(ArcIntersectionTest, AFullCircleMeetsAnArcOnItsComplement) {
-  const BulgeArc small = ArcNewCentreAngles({0, -1}, 0.5, 0, kPi, 1);
+  const BulgeArc small = ArcNewCentreAngles({0, -1}, 0.5, 0, std::numbers::pi, 1);
   // The small arc crosses the lower half of the circle, which is the circle's complement.
   const ArcMeetings m = ArcsIntersect(unit_, 0, 2, small, 0, 1, false);
   ASSERT_EQ(m.count, 2);
@@ -162,7 +160,7 @@ TEST_F(ArcIntersectionTest, AFullCircleMeetsAnArcOnItsComplement) {
 }
 
 TEST_F(ArcIntersectionTest, IdenticalQuarterArcsOverlapWhole) {
-  const BulgeArc quarter = ArcNewCentreAngles({1, 1}, 2, 0, kPi / 2, 1);
+  const BulgeArc quarter = ArcNewCentreAngles({1, 1}, 2, 0, std::numbers::pi / 2, 1);
   const ArcMeetings m = ArcsIntersect(quarter, 0, 1, quarter, 0, 1, false);
   ASSERT_EQ(m.count, 2);
   EXPECT_EQ(m.at[0].multiplicity, kMeetOverlapEnd);
@@ -191,10 +189,11 @@ TEST_F(ArcIntersectionTest, OverlapsOnOneCircle) {
     int count;
     std::int32_t multiplicity;
   };
-  const BulgeArc first = ArcNewCentreAngles({0, 0}, 1, 0, kPi / 2, 1);
-  for (const Case c :
-       {Case{kPi / 4, kPi / 2, 2, kMeetOverlapEnd}, Case{kPi / 2, kPi / 2, 1, kMeetTouching},
-        Case{kPi, kPi / 2, 0, 0}, Case{kPi / 8, kPi / 4, 2, kMeetOverlapEnd}}) {
+  const BulgeArc first = ArcNewCentreAngles({0, 0}, 1, 0, std::numbers::pi / 2, 1);
+  for (const Case c : {Case{std::numbers::pi / 4, std::numbers::pi / 2, 2, kMeetOverlapEnd},
+                       Case{std::numbers::pi / 2, std::numbers::pi / 2, 1, kMeetTouching},
+                       Case{std::numbers::pi, std::numbers::pi / 2, 0, 0},
+                       Case{std::numbers::pi / 8, std::numbers::pi / 4, 2, kMeetOverlapEnd}}) {
     SCOPED_TRACE(c.from);
     const BulgeArc second = ArcNewCentreAngles({0, 0}, 1, c.from, c.sweep, 1);
     const ArcMeetings m = ArcsOverlap(first, 0, 1, second, 0, 1);
@@ -210,9 +209,10 @@ TEST_F(ArcIntersectionTest, OverlapsOnOneCircle) {
     }
   }
   // The two halves of a circle meet end to end, whichever way each runs: touching only.
-  const BulgeArc upper = ArcNewCentreAngles({0, 0}, 1, 0, kPi, 1);
+  const BulgeArc upper = ArcNewCentreAngles({0, 0}, 1, 0, std::numbers::pi, 1);
   for (const BulgeArc& lower :
-       {ArcNewCentreAngles({0, 0}, 1, kPi, kPi, 1), ArcNewCentreAngles({0, 0}, 1, 0, kPi, -1)}) {
+       {ArcNewCentreAngles({0, 0}, 1, std::numbers::pi, std::numbers::pi, 1),
+        ArcNewCentreAngles({0, 0}, 1, 0, std::numbers::pi, -1)}) {
     const ArcMeetings halves = ArcsIntersect(upper, 0, 1, lower, 0, 1, false);
     ASSERT_EQ(halves.count, 2);
     EXPECT_EQ(halves.at[0].multiplicity, kMeetTouching);
@@ -238,7 +238,7 @@ TEST_F(ArcIntersectionTest, EveryMeetingLiesOnBothCurves) {
   std::mt19937 rng(31337);
   std::uniform_real_distribution<double> coordinate(-10, 10);
   std::uniform_real_distribution<double> radius(0.5, 8);
-  std::uniform_real_distribution<double> angle(0, 2 * kPi);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
   std::uniform_real_distribution<double> bulge(-3, 3);
   const auto random_arc = [&]() {
     return ArcNewCentreAngles({coordinate(rng), coordinate(rng)}, radius(rng), angle(rng),

@@ -13,8 +13,6 @@ namespace {
 
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class ArcJoinsTest : public testing::RunTimeTolerances {};
 
 struct PointTangent {
@@ -40,7 +38,7 @@ PointTangent At(const BulgeArc& arc, double t) {
 TEST_F(ArcJoinsTest, LineIntoAnArcThatCrossesIt) {
   // The line overshoots into a quarter arc about (4, 2) from (4, 0) up to (6, 2).
   LineSegment line{{0, 0}, {4.5, 0.1}};
-  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, -kPi / 2, kPi / 2, 1);
+  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, -std::numbers::pi / 2, std::numbers::pi / 2, 1);
   const PointTangent far = At(arc, 1);
   ASSERT_TRUE(SegmentArcJoin(line, 0, 1, 1, arc, 0, 1, 1));
   EXPECT_TRUE(PointNear(line.start, {0, 0}, 1e-12));
@@ -55,7 +53,7 @@ TEST_F(ArcJoinsTest, LineIntoAnArcThatCrossesIt) {
 TEST_F(ArcJoinsTest, LineTangentToTheArc) {
   // The line runs along the arc's start tangent but stops short of it.
   LineSegment line{{0, 0}, {3.9, 0}};
-  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, -kPi / 2, kPi / 2, 1);
+  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, -std::numbers::pi / 2, std::numbers::pi / 2, 1);
   const PointTangent far = At(arc, 1);
   ASSERT_TRUE(SegmentArcJoin(line, 0, 1, 1, arc, 0, 1, 1));
   EXPECT_TRUE(PointNear(line.end, arc.start, 1e-9));
@@ -70,7 +68,7 @@ TEST_F(ArcJoinsTest, LineTangentToTheArc) {
 TEST_F(ArcJoinsTest, ArcIntoALineTravelledBackwards) {
   // An arc ending near (4, 0), then a line stored from (9, 0) to (3.8, 0) but travelled from its
   // end back to its start.
-  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, kPi, kPi / 2, 1);
+  BulgeArc arc = ArcNewCentreAngles({4, 2}, 2, std::numbers::pi, std::numbers::pi / 2, 1);
   LineSegment line{{9, 0}, {3.8, 0}};
   const PointTangent far = At(arc, 0);
   ASSERT_TRUE(ArcSegmentJoin(arc, 0, 1, 1, line, 1, 0, -1));
@@ -82,8 +80,9 @@ TEST_F(ArcJoinsTest, ArcIntoALineTravelledBackwards) {
 }
 
 TEST_F(ArcJoinsTest, TwoCrossingArcsMeetAtTheirCrossing) {
-  BulgeArc first = ArcNewCentreAngles({0, 0}, 2, -kPi / 4, kPi / 2 + 0.2, 1);
-  BulgeArc second = ArcNewCentreAngles({2, 2}, 2, kPi + 0.3, kPi / 2, 1);
+  BulgeArc first =
+      ArcNewCentreAngles({0, 0}, 2, -std::numbers::pi / 4, std::numbers::pi / 2 + 0.2, 1);
+  BulgeArc second = ArcNewCentreAngles({2, 2}, 2, std::numbers::pi + 0.3, std::numbers::pi / 2, 1);
   const PointTangent far1 = At(first, 0);
   const PointTangent far2 = At(second, 1);
   ASSERT_TRUE(ArcsJoin(first, 0, 1, 1, second, 0, 1, 1));
@@ -98,8 +97,8 @@ TEST_F(ArcJoinsTest, TwoCrossingArcsMeetAtTheirCrossing) {
 
 TEST_F(ArcJoinsTest, ArcsThatDoNotMeetAreBridgedTangentially) {
   // Two concentric arcs do not cross; their ends are joined by moving the corner.
-  BulgeArc first = ArcNewCentreAngles({0, 0}, 2, 0, kPi / 2, 1);
-  BulgeArc second = ArcNewCentreAngles({0, 0}, 2.05, kPi / 2, kPi / 2, 1);
+  BulgeArc first = ArcNewCentreAngles({0, 0}, 2, 0, std::numbers::pi / 2, 1);
+  BulgeArc second = ArcNewCentreAngles({0, 0}, 2.05, std::numbers::pi / 2, std::numbers::pi / 2, 1);
   const PointTangent far1 = At(first, 0);
   const PointTangent far2 = At(second, 1);
   ASSERT_TRUE(ArcsJoin(first, 0, 1, 1, second, 0, 1, 1));

@@ -15,8 +15,6 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class ArcRangeQueriesTest : public testing::RunTimeTolerances {
  protected:
   // The unit circle from (1, 0), counter-clockwise, used over [0, 2].
@@ -64,12 +62,13 @@ TEST_F(ArcRangeQueriesTest, RightmostPointOnEitherHalf) {
 
 TEST_F(ArcRangeQueriesTest, AreaTerms) {
   const BulgeArc big = ArcNewCircle({3, -1}, 2);
-  EXPECT_TRUE(NearlyEqual(ArcAreaTerm(big, 0, 2), 4 * kPi));
+  EXPECT_TRUE(NearlyEqual(ArcAreaTerm(big, 0, 2), 4 * std::numbers::pi));
   BulgeArc cw = big;
   ArcFlipSenseRecord(cw);
-  EXPECT_TRUE(NearlyEqual(ArcAreaTerm(cw, 0, 2), -4 * kPi));
-  EXPECT_TRUE(NearlyEqual(
-      ArcAreaTerm(big, 0, 0.7) + ArcAreaTerm(big, 0.7, 1.6) + ArcAreaTerm(big, 1.6, 2), 4 * kPi));
+  EXPECT_TRUE(NearlyEqual(ArcAreaTerm(cw, 0, 2), -4 * std::numbers::pi));
+  EXPECT_TRUE(
+      NearlyEqual(ArcAreaTerm(big, 0, 0.7) + ArcAreaTerm(big, 0.7, 1.6) + ArcAreaTerm(big, 1.6, 2),
+                  4 * std::numbers::pi));
   EXPECT_EQ(ArcAreaTerm(ArcNewCircle({3, -1}, 0), 0, 2), 0.0);
 }
 
@@ -119,19 +118,19 @@ TEST_F(ArcRangeQueriesTest, SizeFarthestPointAndCorners) {
 
 TEST_F(ArcRangeQueriesTest, ParamAtDistanceAndWalkRoundTheCircle) {
   double t = -1;
-  ASSERT_TRUE(ArcParamAtDistance(circle_, 0, kPi / 2, 1, t));
+  ASSERT_TRUE(ArcParamAtDistance(circle_, 0, std::numbers::pi / 2, 1, t));
   EXPECT_TRUE(NearlyEqual(t, 0.5));
-  ASSERT_TRUE(ArcParamAtDistance(circle_, 0.5, kPi, 1, t));
+  ASSERT_TRUE(ArcParamAtDistance(circle_, 0.5, std::numbers::pi, 1, t));
   EXPECT_TRUE(NearlyEqual(t, 1.5));
   // Exactly round to the end of [0, 2].
-  ASSERT_TRUE(ArcParamAtDistance(circle_, 1.5, kPi / 2, 1, t));
+  ASSERT_TRUE(ArcParamAtDistance(circle_, 1.5, std::numbers::pi / 2, 1, t));
   EXPECT_EQ(t, 2.0);
   // Past it.
-  EXPECT_FALSE(ArcParamAtDistance(circle_, 1.5, kPi, 1, t));
-  ASSERT_TRUE(ArcParamAtDistance(circle_, 1.5, kPi, -1, t));
+  EXPECT_FALSE(ArcParamAtDistance(circle_, 1.5, std::numbers::pi, 1, t));
+  ASSERT_TRUE(ArcParamAtDistance(circle_, 1.5, std::numbers::pi, -1, t));
   EXPECT_TRUE(NearlyEqual(t, 0.5));
 
-  double remaining = kPi / 4;
+  double remaining = std::numbers::pi / 4;
   Point2D p;
   CurveParam param;
   ASSERT_TRUE(ArcWalk(circle_, 1, 0, 1, remaining, &p, &param));
@@ -139,7 +138,7 @@ TEST_F(ArcRangeQueriesTest, ParamAtDistanceAndWalkRoundTheCircle) {
   EXPECT_TRUE(PointNear(p, {std::sqrt(0.5), std::sqrt(0.5)}, 1e-9));
   remaining = 4.0;
   EXPECT_FALSE(ArcWalk(circle_, 1, 0, 1, remaining));
-  EXPECT_TRUE(NearlyEqual(remaining, 4.0 - kPi));
+  EXPECT_TRUE(NearlyEqual(remaining, 4.0 - std::numbers::pi));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class ArcWindowKernelsTest : public testing::RunTimeTolerances {
  protected:
   // The upper half of the circle of radius 2, counter-clockwise.
@@ -46,18 +44,18 @@ TEST_F(ArcWindowKernelsTest, RaysAgainstAHalfCircle) {
 TEST_F(ArcWindowKernelsTest, AreaTermsOfTwoHalvesMakeTheDisc) {
   const ArcWindow lower{{-2, 0}, 1.0, {2, 0}};
   const double total = ArcWindowAreaTerm(half_, 0, 1) + ArcWindowAreaTerm(lower, 0, 1);
-  EXPECT_TRUE(NearlyEqual(total, 4 * kPi));
+  EXPECT_TRUE(NearlyEqual(total, 4 * std::numbers::pi));
   // Against any reference point, a closed loop has the same area.
   const Point2D reference{5, -3};
   EXPECT_TRUE(NearlyEqual(
       ArcWindowAreaTerm(half_, 0, 1, &reference) + ArcWindowAreaTerm(lower, 0, 1, &reference),
-      4 * kPi));
+      4 * std::numbers::pi));
   // A clockwise circle has the negative area; parts add up.
   const ArcWindow cw_upper{{-2, 0}, -1.0, {2, 0}};
   const ArcWindow cw_lower{{2, 0}, -1.0, {-2, 0}};
   const double cw = ArcWindowAreaTerm(cw_upper, 0, 0.3) + ArcWindowAreaTerm(cw_upper, 0.3, 1) +
                     ArcWindowAreaTerm(cw_lower, 0, 1);
-  EXPECT_TRUE(NearlyEqual(cw, -4 * kPi));
+  EXPECT_TRUE(NearlyEqual(cw, -4 * std::numbers::pi));
 }
 
 TEST_F(ArcWindowKernelsTest, AreaTermOfAStraightWindowIsTheTriangle) {
@@ -88,7 +86,7 @@ TEST_F(ArcWindowKernelsTest, CornerPoints) {
   EXPECT_TRUE(PointNear(points[1], {2, 2}));
   EXPECT_TRUE(PointNear(points[2], {-2, 2}));
   EXPECT_TRUE(PointNear(points[3], {-2, 0}));
-  const ArcWindow quarter{{2, 0}, std::tan(kPi / 8), {0, 2}};
+  const ArcWindow quarter{{2, 0}, std::tan(std::numbers::pi / 8), {0, 2}};
   EXPECT_EQ(ArcWindowCornerPoints(quarter, 3, points), 3);
   EXPECT_TRUE(PointNear(points[1], {2, 2}));
   EXPECT_TRUE(PointNear(points[2], {0, 2}));
@@ -99,7 +97,7 @@ TEST_F(ArcWindowKernelsTest, DirectionParams) {
   const ArcWindowParams horizontal = ArcWindowDirectionParams(half_, 0, 1, 0.0);
   ASSERT_EQ(horizontal.count, 1);
   EXPECT_TRUE(NearlyEqual(horizontal.t[0], 0.5));
-  const ArcWindowParams vertical = ArcWindowDirectionParams(half_, 0, 1, kPi / 2);
+  const ArcWindowParams vertical = ArcWindowDirectionParams(half_, 0, 1, std::numbers::pi / 2);
   ASSERT_EQ(vertical.count, 2);
   EXPECT_TRUE(NearlyEqual(vertical.t[0], 0.0));
   EXPECT_TRUE(NearlyEqual(vertical.t[1], 1.0));
@@ -131,7 +129,7 @@ TEST_F(ArcWindowKernelsTest, ChordCounts) {
   const int coarse = ArcWindowChordCount(half_, 0, 1, 0.1);
   const int fine = ArcWindowChordCount(half_, 0, 1, 0.001);
   EXPECT_GT(fine, coarse);
-  const double step = kPi / fine;
+  const double step = std::numbers::pi / fine;
   EXPECT_LE(2.0 * (1 - std::cos(step / 2)), 0.001 * 1.0001);
 }
 
@@ -145,15 +143,15 @@ TEST_F(ArcWindowKernelsTest, JoinSolveWithoutALinearEquationHasNoSolution) {
 }
 
 TEST_F(ArcWindowKernelsTest, ParamAtDistanceAndWalk) {
-  const double quarter = ArcWindowParamAtDistance(half_, 0, kPi, 1);
+  const double quarter = ArcWindowParamAtDistance(half_, 0, std::numbers::pi, 1);
   Point2D p;
   ArcPointTangent(half_, quarter, &p, nullptr);
   EXPECT_TRUE(PointNear(p, {0, 2}, 1e-9));
-  EXPECT_TRUE(NearlyEqual(ArcWindowParamAtDistance(half_, quarter, kPi, -1), 0.0));
-  double remaining = 3 * kPi;
+  EXPECT_TRUE(NearlyEqual(ArcWindowParamAtDistance(half_, quarter, std::numbers::pi, -1), 0.0));
+  double remaining = 3 * std::numbers::pi;
   EXPECT_FALSE(ArcWindowWalk(half_, 1, 0, 1, remaining));
-  EXPECT_TRUE(NearlyEqual(remaining, kPi));
-  remaining = kPi;
+  EXPECT_TRUE(NearlyEqual(remaining, std::numbers::pi));
+  remaining = std::numbers::pi;
   CurveParam param;
   ASSERT_TRUE(ArcWindowWalk(half_, 1, 0, 1, remaining, &p, &param));
   EXPECT_EQ(remaining, 0.0);

@@ -22,8 +22,6 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class BulgeArcTest : public testing::RunTimeTolerances {
  protected:
   // The upper half of the unit circle, counter-clockwise from (1, 0) to (-1, 0).
@@ -42,8 +40,8 @@ TEST_F(BulgeArcTest, HalfCircleValues) {
   ASSERT_TRUE(ArcCentreOf(half_));
   EXPECT_TRUE(PointNear(*ArcCentreOf(half_), {0, 0}));
   EXPECT_DOUBLE_EQ(ArcRadius(half_), 1.0);
-  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 1), kPi));
-  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 1), kPi));
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 1), std::numbers::pi));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 1), std::numbers::pi));
   EXPECT_EQ(ArcSense(half_), 1);
 }
 
@@ -51,10 +49,10 @@ TEST_F(BulgeArcTest, HalfCircleRecordOverZeroToTwoIsTheFullCircle) {
   Point2D p;
   ASSERT_TRUE(ArcPointTangentAt(half_, 1.5, &p, nullptr));
   EXPECT_TRUE(PointNear(p, {0, -1}));
-  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 2), 2 * kPi));
-  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 2), 2 * kPi));
-  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0.5, 1.5), kPi));
-  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0.5, 1.5), kPi));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0, 2), 2 * std::numbers::pi));
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0, 2), 2 * std::numbers::pi));
+  EXPECT_TRUE(NearlyEqual(ArcSweep(half_, 0.5, 1.5), std::numbers::pi));
+  EXPECT_TRUE(NearlyEqual(ArcLengthOver(half_, 0.5, 1.5), std::numbers::pi));
   EXPECT_EQ(ArcBox(half_, 0, 2), (Box2D{-1, -1, 1, 1}));
 }
 
@@ -115,7 +113,7 @@ TEST_F(BulgeArcTest, ParamOfPointOnTheComplementAndAtTheCentre) {
   ASSERT_TRUE(ArcParamOfPoint(half_, 0, 2, {0, -1}, t));
   EXPECT_TRUE(NearlyEqual(t, 1.5));
   ASSERT_TRUE(ArcParamOfPoint(half_, 0, 2, {std::sqrt(0.5), std::sqrt(0.5)}, t));
-  EXPECT_TRUE(NearlyEqual(t, BulgeParamAtAngle(kPi / 4, 1.0)));
+  EXPECT_TRUE(NearlyEqual(t, BulgeParamAtAngle(std::numbers::pi / 4, 1.0)));
   EXPECT_FALSE(ArcParamOfPoint(half_, 0, 1, {0, -1}, t));
   ASSERT_TRUE(ArcParamOfPoint(half_, 0.2, 0.6, {0, 0}, t));
   EXPECT_TRUE(NearlyEqual(t, 0.4));
@@ -168,7 +166,7 @@ TEST_F(BulgeArcTest, ArcWithoutCircleIsItsChord) {
 }
 
 TEST_F(BulgeArcTest, Boxes) {
-  const BulgeArc quarter{{{1, 0}, std::tan(kPi / 8), {0, 1}}, false};
+  const BulgeArc quarter{{{1, 0}, std::tan(std::numbers::pi / 8), {0, 1}}, false};
   const Box2D box = ArcBox(quarter, 0, 1);
   EXPECT_NEAR(box.xmin, 0, 1e-12);
   EXPECT_NEAR(box.ymin, 0, 1e-12);
@@ -204,7 +202,7 @@ TEST_F(BulgeArcTest, EndsAgreeWithTheHomogeneousEvaluation) {
   // rule of the higher-order evaluation is an independent way to the same values.
   std::mt19937 random(31);
   std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
-  std::uniform_real_distribution<double> turn(-0.49 * kPi, 0.49 * kPi);
+  std::uniform_real_distribution<double> turn(-0.49 * std::numbers::pi, 0.49 * std::numbers::pi);
   for (int i = 0; i < 2000; ++i) {
     const ArcWindow arc{{coordinate(random), coordinate(random)},
                         std::tan(turn(random)),
@@ -354,7 +352,7 @@ TEST_F(BulgeArcTest, MeasuresAgreeWithTheCurve) {
     const ArcWindow rest = *ArcComplement(arc);
     EXPECT_TRUE(PointNear(*ArcCentre(rest), *ArcCentre(arc), 1e-8));
     EXPECT_TRUE(NearlyEqual(std::abs(BulgeToAngle(arc.bulge)) + std::abs(BulgeToAngle(rest.bulge)),
-                            2 * kPi));
+                            2 * std::numbers::pi));
     Point2D centre;
     Point2D end;
     double radius = 0;
@@ -372,9 +370,9 @@ TEST_F(BulgeArcTest, MeasuresAgreeWithTheCurve) {
 }
 
 TEST_F(BulgeArcTest, AnglesOnTheComplement) {
-  EXPECT_TRUE(NearlyEqual(ArcAngleAtWindow(half_, 1.5), kPi / 2));
-  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, 1.5 * kPi), 1.5));
-  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, kPi / 2), 0.5));
+  EXPECT_TRUE(NearlyEqual(ArcAngleAtWindow(half_, 1.5), std::numbers::pi / 2));
+  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, 1.5 * std::numbers::pi), 1.5));
+  EXPECT_TRUE(NearlyEqual(ArcParamAtAngleWindow(half_, std::numbers::pi / 2), 0.5));
   BulgeArc collapsed = half_;
   collapsed.degenerate = true;
   EXPECT_EQ(ArcAngleAt(collapsed, 0.5), 0.0);
@@ -389,7 +387,7 @@ TEST_F(BulgeArcTest, LengthsOfPartsAddUp) {
     static_cast<ArcWindow&>(arc) = random.Next();
     const double whole = ArcLengthOver(arc, 0, 2);
     const double radius = ArcRadius(arc);
-    EXPECT_TRUE(NearlyEqual(whole, 2 * kPi * radius, 1e-9));
+    EXPECT_TRUE(NearlyEqual(whole, 2 * std::numbers::pi * radius, 1e-9));
     EXPECT_TRUE(NearlyEqual(
         ArcLengthOver(arc, 0, 0.3) + ArcLengthOver(arc, 0.3, 1.4) + ArcLengthOver(arc, 1.4, 2),
         whole, 1e-9));

@@ -16,12 +16,10 @@ namespace {
 using testing::NearlyEqual;
 using testing::PointNear;
 
-constexpr double kPi = std::numbers::pi;
-
 class CurveArcTest : public testing::RunTimeTolerances {};
 
 TEST_F(CurveArcTest, FullCircleRangeSpansAndBox) {
-  CurvePtr circle = CurveNewArc({1, 2}, 3, 0.5, 2 * kPi, 1);
+  CurvePtr circle = CurveNewArc({1, 2}, 3, 0.5, 2 * std::numbers::pi, 1);
   ASSERT_TRUE(circle);
   EXPECT_EQ(CurveKindOf(*circle), CurveKind::kArc);
   EXPECT_EQ(circle->start, (CurveParam{0, 0}));
@@ -29,16 +27,16 @@ TEST_F(CurveArcTest, FullCircleRangeSpansAndBox) {
   EXPECT_TRUE(NearlyEqual(circle->box.xmin, -2));
   EXPECT_TRUE(NearlyEqual(circle->box.ymax, 5));
   EXPECT_TRUE(CurveIsClosed(*circle));
-  EXPECT_TRUE(NearlyEqual(CurveLength(*circle), 6 * kPi));
+  EXPECT_TRUE(NearlyEqual(CurveLength(*circle), 6 * std::numbers::pi));
   Point2D start;
   ASSERT_TRUE(CurveStartPoint(*circle, start));
   EXPECT_TRUE(PointNear(start, {1 + 3 * std::cos(0.5), 2 + 3 * std::sin(0.5)}));
 
-  CurvePtr quarter = CurveNewArc({0, 0}, 1, 0, kPi / 2, 1);
+  CurvePtr quarter = CurveNewArc({0, 0}, 1, 0, std::numbers::pi / 2, 1);
   EXPECT_EQ(quarter->end, (CurveParam{1, 0}));
   EXPECT_FALSE(CurveIsClosed(*quarter));
   // Just short of a full turn is still an ordinary arc.
-  CurvePtr almost = CurveNewArc({0, 0}, 1, 0, 2 * kPi - 2e-5, 1);
+  CurvePtr almost = CurveNewArc({0, 0}, 1, 0, 2 * std::numbers::pi - 2e-5, 1);
   EXPECT_EQ(almost->end.t, 1.0);
 }
 
@@ -86,7 +84,7 @@ TEST_F(CurveArcTest, ArcQueriesOnOtherKindsLeaveOutputsAlone) {
 }
 
 TEST_F(CurveArcTest, ArcInfoOverTheRange) {
-  CurvePtr arc = CurveNewArc({1, 1}, 2, kPi / 2, kPi / 2, -1);
+  CurvePtr arc = CurveNewArc({1, 1}, 2, std::numbers::pi / 2, std::numbers::pi / 2, -1);
   ASSERT_TRUE(CurveSetRangeT(*arc, 0.0, 0.5));
   Point2D centre;
   double radius = 0;
@@ -96,14 +94,14 @@ TEST_F(CurveArcTest, ArcInfoOverTheRange) {
   ASSERT_TRUE(CurveArcInfo(*arc, &centre, &radius, &angle, &sweep, &sense));
   EXPECT_TRUE(PointNear(centre, {1, 1}));
   EXPECT_TRUE(NearlyEqual(radius, 2));
-  EXPECT_TRUE(NearlyEqual(angle, kPi / 2));
-  EXPECT_TRUE(NearlyEqual(sweep, kPi / 4));
+  EXPECT_TRUE(NearlyEqual(angle, std::numbers::pi / 2));
+  EXPECT_TRUE(NearlyEqual(sweep, std::numbers::pi / 4));
   EXPECT_EQ(sense, -1);
   // A range start on the complement is measured there.
   CurvePtr circle = CurveNewCircle({0, 0}, 1);
   ASSERT_TRUE(CurveSetRangeT(*circle, 1.5, 2.0));
   ASSERT_TRUE(CurveArcStartAngle(*circle, angle));
-  EXPECT_TRUE(NearlyEqual(angle, 3 * kPi / 2));
+  EXPECT_TRUE(NearlyEqual(angle, 3 * std::numbers::pi / 2));
 }
 
 TEST_F(CurveArcTest, ClosestPointSetsTheSpan) {
@@ -150,7 +148,7 @@ TEST_F(CurveArcTest, ChordOfTheRange) {
   double bulge = 0;
   ASSERT_TRUE(CurveChord(*arc, start, end, bulge));
   EXPECT_TRUE(PointNear(end, {0, 1}));
-  EXPECT_TRUE(NearlyEqual(bulge, std::tan(kPi / 8)));
+  EXPECT_TRUE(NearlyEqual(bulge, std::tan(std::numbers::pi / 8)));
   CurvePtr collapsed = CurveNewCircle({0, 0}, 0);
   EXPECT_FALSE(CurveChord(*collapsed, start, end, bulge));
 }

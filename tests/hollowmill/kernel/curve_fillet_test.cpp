@@ -13,7 +13,6 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::PointNear;
-constexpr double kPi = std::numbers::pi;
 
 class CurveFilletTest : public testing::RunTimeTolerances {};
 
@@ -39,9 +38,10 @@ TEST_F(CurveFilletTest, RightAngleCornerOfTwoLines) {
 TEST_F(CurveFilletTest, LineCornersAtManyAnglesAndEndPairings) {
   const double r = 1.5;
   for (double degrees : {20.0, 45.0, 90.0, 120.0, 160.0}) {
-    const double turn = degrees * kPi / 180;
+    const double turn = degrees * std::numbers::pi / 180;
     const Point2D far1{-10, 0};
-    const Point2D far2{10 * std::cos(kPi - turn), 10 * std::sin(kPi - turn)};
+    const Point2D far2{10 * std::cos(std::numbers::pi - turn),
+                       10 * std::sin(std::numbers::pi - turn)};
     for (int flips = 0; flips < 4; ++flips) {
       CurvePtr a = (flips & 1) ? CurveNewLine({0, 0}, far1) : CurveNewLine(far1, {0, 0});
       CurvePtr b = (flips & 2) ? CurveNewLine(far2, {0, 0}) : CurveNewLine({0, 0}, far2);
@@ -68,7 +68,7 @@ TEST_F(CurveFilletTest, LineCornersAtManyAnglesAndEndPairings) {
 TEST_F(CurveFilletTest, LineIntoAnArc) {
   // A line arriving at the origin along +x, then a clockwise arc about (5, 0) rising from it.
   CurvePtr line = CurveNewLine({-10, 0}, {0, 0});
-  CurvePtr arc = CurveNewArc({5, 0}, 5, kPi, kPi / 2, -1);
+  CurvePtr arc = CurveNewArc({5, 0}, 5, std::numbers::pi, std::numbers::pi / 2, -1);
   FilletTouch touch;
   ASSERT_TRUE(FilletCurves(*line, *arc, 1, touch));
   // The circle of radius 1 above the line and outside the arc's circle.
@@ -111,11 +111,11 @@ TEST_F(CurveFilletTest, SeededCornersOfLinesAndArcs) {
   int arcSuccesses = 0;
   for (int trial = 0; trial < 200; ++trial) {
     const Point2D corner{40 * unit(random) - 20, 40 * unit(random) - 20};
-    const double heading = 2 * kPi * unit(random);
+    const double heading = 2 * std::numbers::pi * unit(random);
     const double turn = (unit(random) < 0.5 ? -1 : 1) * (0.2 + 2.6 * unit(random));
     const double r = 0.2 + 2 * unit(random);
     // Long enough legs that the touch points fall on them.
-    const double leg = r / std::tan((kPi - std::abs(turn)) / 2) + 5;
+    const double leg = r / std::tan((std::numbers::pi - std::abs(turn)) / 2) + 5;
     const Point2D in{std::cos(heading), std::sin(heading)};
     const Point2D out{std::cos(heading + turn), std::sin(heading + turn)};
     CurvePtr a = CurveNewLine(corner - leg * in, corner);
@@ -235,7 +235,7 @@ TEST_F(CurveFilletTest, NewtonStepWalksToTheFootOfThePerpendicular) {
 
 TEST_F(CurveFilletTest, ParamWrapOnlyOnClosedCurves) {
   CurvePtr circle = CurveNewCircle({0, 0}, 1);
-  CurvePtr arc = CurveNewArc({0, 0}, 1, 0, kPi / 2, 1);
+  CurvePtr arc = CurveNewArc({0, 0}, 1, 0, std::numbers::pi / 2, 1);
   CurvePtr line = CurveNewLine({0, 0}, {1, 0});
   struct Case {
     const Curve* curve;

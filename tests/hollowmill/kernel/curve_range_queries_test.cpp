@@ -12,7 +12,6 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::PointNear;
-constexpr double kPi = std::numbers::pi;
 
 class CurveRangeQueriesTest : public testing::RunTimeTolerances {};
 
@@ -48,9 +47,9 @@ TEST_F(CurveRangeQueriesTest, ParamAtLengthOnALineCodesWhereTheValueFalls) {
 
 TEST_F(CurveRangeQueriesTest, ParamAtLengthOnAnArcWalksTheCircle) {
   // A quarter arc of radius 2 (length pi) from angle 0; the complement carries on to 2.
-  CurvePtr arc = CurveNewArc({0, 0}, 2, 0, kPi / 2, 1);
+  CurvePtr arc = CurveNewArc({0, 0}, 2, 0, std::numbers::pi / 2, 1);
   CurveParam param{0, 7};
-  ASSERT_TRUE(CurveParamAtLength(*arc, nullptr, nullptr, kPi / 2, 1, param));
+  ASSERT_TRUE(CurveParamAtLength(*arc, nullptr, nullptr, std::numbers::pi / 2, 1, param));
   EXPECT_NEAR(param.t, 0.5, 1e-9);
   EXPECT_EQ(param.span, 0);
   Point2D p;
@@ -58,7 +57,7 @@ TEST_F(CurveRangeQueriesTest, ParamAtLengthOnAnArcWalksTheCircle) {
   EXPECT_TRUE(PointNear(p, {std::sqrt(2.0), std::sqrt(2.0)}, 1e-9));
 
   // Beyond the arc's own range the walk goes on along the complement.
-  ASSERT_TRUE(CurveParamAtLength(*arc, nullptr, nullptr, 2 * kPi, 1, param));
+  ASSERT_TRUE(CurveParamAtLength(*arc, nullptr, nullptr, 2 * std::numbers::pi, 1, param));
   EXPECT_GT(param.t, 1.0);
   EXPECT_EQ(param.span, 1);
   ASSERT_TRUE(CurvePointAt(*arc, param, p));
@@ -68,12 +67,12 @@ TEST_F(CurveRangeQueriesTest, ParamAtLengthOnAnArcWalksTheCircle) {
   // other bound.
   const CurveParam end{1, 0};
   param = {0, 7};
-  EXPECT_FALSE(CurveParamAtLength(*arc, &end, nullptr, 3.5 * kPi, 1, param));
+  EXPECT_FALSE(CurveParamAtLength(*arc, &end, nullptr, 3.5 * std::numbers::pi, 1, param));
   EXPECT_EQ(param.t, 2.0);
   EXPECT_EQ(param.span, 2);
   // Backwards past the start of the circle: the value is 0, below the start value.
   param = {0, 7};
-  EXPECT_FALSE(CurveParamAtLength(*arc, nullptr, nullptr, 2 * kPi, -1, param));
+  EXPECT_FALSE(CurveParamAtLength(*arc, nullptr, nullptr, 2 * std::numbers::pi, -1, param));
   EXPECT_EQ(param.t, 0.0);
   EXPECT_EQ(param.span, 0);
 }
@@ -95,7 +94,7 @@ TEST_F(CurveRangeQueriesTest, OtherKindsAnswerNothing) {
 
 TEST_F(CurveRangeQueriesTest, FarthestPointOfTheRange) {
   CurvePtr line = CurveNewLine({0, 0}, {10, 0});
-  CurvePtr half = CurveNewArc({0, 0}, 1, 0, kPi, 1);  // the upper half circle
+  CurvePtr half = CurveNewArc({0, 0}, 1, 0, std::numbers::pi, 1);  // the upper half circle
   const CurveParam quarter{0.25, 1};
   struct Case {
     const char* name;

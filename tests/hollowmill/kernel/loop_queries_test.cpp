@@ -21,8 +21,6 @@ using testing::RunningPoints;
 
 class LoopQueriesTest : public testing::RunTimeTolerances {};
 
-constexpr double kPi = std::numbers::pi;
-
 TEST_F(LoopQueriesTest, LengthsOfEdgesAndStretches) {
   LoopPtr loop = RectangleLoop(0, 0, 4, 2);
   std::vector<Edge*> e = EdgesOf(*loop);
@@ -35,7 +33,7 @@ TEST_F(LoopQueriesTest, LengthsOfEdgesAndStretches) {
   const LoopPosition to{e[2], {0.5, 1}};
   EXPECT_DOUBLE_EQ(LoopLength(loop.get(), &from, &to), 6.0);
   LoopPtr circle = CircleLoop({0, 0}, 2, false);
-  EXPECT_NEAR(LoopLength(circle.get(), nullptr, nullptr), 4 * kPi, 1e-9);
+  EXPECT_NEAR(LoopLength(circle.get(), nullptr, nullptr), 4 * std::numbers::pi, 1e-9);
 }
 
 TEST_F(LoopQueriesTest, WalkingALengthAlongTheLoop) {
@@ -107,15 +105,15 @@ TEST_F(LoopQueriesTest, CornerAnglesAndArcLoops) {
   const double angle = LoopMinCornerAngle(triangle.get(), &before);
   // The smallest turn is the one at (0, 0) where the closing edge meets the first; the closing
   // junction names no edge, so the named edge stays the one before the smallest other turn.
-  EXPECT_NEAR(angle, kPi / 2, 1e-12);
+  EXPECT_NEAR(angle, std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(before, EdgesOf(*triangle)[1]);
   LoopPtr open = PolygonLoop({{0, 0}, {4, 0}, {4, 1}}, false);
-  EXPECT_NEAR(LoopMinCornerAngle(open.get(), &before), kPi / 2, 1e-12);
+  EXPECT_NEAR(LoopMinCornerAngle(open.get(), &before), std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(before, LoopFirstEdge(open.get()));
   List<Loop> loops;
   ListAppend(loops, triangle.get());
   ListAppend(loops, open.get());
-  EXPECT_NEAR(LoopsMinCornerAngle(loops, &before), kPi / 2, 1e-12);
+  EXPECT_NEAR(LoopsMinCornerAngle(loops, &before), std::numbers::pi / 2, 1e-12);
 
   LoopPtr circle = CircleLoop({1, 2}, 3);
   Point2D centre;

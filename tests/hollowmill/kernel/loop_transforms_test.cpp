@@ -23,8 +23,6 @@ using testing::RunningPoints;
 
 class LoopTransformsTest : public testing::RunTimeTolerances {};
 
-constexpr double kPi = std::numbers::pi;
-
 bool BoxNear(const Box2D& a, const Box2D& b, double tolerance = 1e-9) {
   return std::abs(a.xmin - b.xmin) <= tolerance && std::abs(a.ymin - b.ymin) <= tolerance &&
          std::abs(a.xmax - b.xmax) <= tolerance && std::abs(a.ymax - b.ymax) <= tolerance;
@@ -40,7 +38,7 @@ TEST_F(LoopTransformsTest, RotationByNothingOrAHalfTurn) {
   EXPECT_TRUE(BoxNear(loop->box, box, 1e-12));
 
   const Point2D centre = BoxCentre(box);
-  LoopRotate(loop.get(), centre, kPi);
+  LoopRotate(loop.get(), centre, std::numbers::pi);
   EXPECT_TRUE(BoxNear(loop->box, box));
   const std::vector<Point2D> turned = RunningPoints(*loop);
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -132,7 +130,7 @@ TEST_F(LoopTransformsTest, PolycurvesMapEveryVertex) {
 TEST_F(LoopTransformsTest, RegionsAndLoopsMoveWhole) {
   RegionPtr region =
       RegionOf(RectangleLoop(0, 0, 2, 1), {CircleLoop({1, 0.5}, 0.25, false).release()});
-  EXPECT_EQ(RegionRotate(region.get(), {0, 0}, kPi / 2), region.get());
+  EXPECT_EQ(RegionRotate(region.get(), {0, 0}, std::numbers::pi / 2), region.get());
   EXPECT_TRUE(BoxNear(ListFirstData(region->loops)->box, {-1, 0, 0, 2}));
   RegionTranslate(region.get(), {1, 0});
   EXPECT_TRUE(BoxNear(ListFirstData(region->loops)->box, {0, 0, 1, 2}));
@@ -147,7 +145,7 @@ TEST_F(LoopTransformsTest, RegionsAndLoopsMoveWhole) {
   List<Loop> loops;
   LoopPtr square = RectangleLoop(0, 0, 1, 1);
   ListAppend(loops, square.get());
-  LoopListRotate(loops, {0, 0}, kPi);
+  LoopListRotate(loops, {0, 0}, std::numbers::pi);
   EXPECT_TRUE(BoxNear(square->box, {-1, -1, 0, 0}));
 }
 

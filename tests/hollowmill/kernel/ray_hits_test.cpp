@@ -26,8 +26,6 @@ using testing::RegionOf;
 
 class RayHitsTest : public testing::RunTimeTolerances {};
 
-constexpr double kPi = std::numbers::pi;
-
 TEST_F(RayHitsTest, FirstHitIsTheNearestAhead) {
   RegionPtr plate = RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(4, 2, 6, 4).release()});
   struct Case {
@@ -36,8 +34,9 @@ TEST_F(RayHitsTest, FirstHitIsTheNearestAhead) {
     Point2D hit;
   };
   for (const Case& c :
-       {Case{{1, 3}, 0, {4, 3}}, Case{{7, 3}, kPi, {6, 3}}, Case{{5, 1}, kPi / 2, {5, 2}},
-        Case{{5, 5}, -kPi / 2, {5, 4}}, Case{{1, 1}, kPi, {0, 1}}, Case{{8, 3}, 0, {10, 3}},
+       {Case{{1, 3}, 0, {4, 3}}, Case{{7, 3}, std::numbers::pi, {6, 3}},
+        Case{{5, 1}, std::numbers::pi / 2, {5, 2}}, Case{{5, 5}, -std::numbers::pi / 2, {5, 4}},
+        Case{{1, 1}, std::numbers::pi, {0, 1}}, Case{{8, 3}, 0, {10, 3}},
         Case{{-5, 3}, 0, {0, 3}}}) {
     Point2D hit;
     LoopPosition at;
@@ -58,7 +57,7 @@ TEST_F(RayHitsTest, ProbeReachesAcrossLargePockets) {
   Point2D hit;
   ASSERT_TRUE(RegionFirstRayHit(plate.get(), {1, 60}, 0, &hit, nullptr));
   EXPECT_TRUE(PointNear(hit, {200, 60}, 1e-9));
-  ASSERT_TRUE(RegionFirstRayHit(plate.get(), {150, 1}, kPi / 2, &hit, nullptr));
+  ASSERT_TRUE(RegionFirstRayHit(plate.get(), {150, 1}, std::numbers::pi / 2, &hit, nullptr));
   EXPECT_TRUE(PointNear(hit, {150, 120}, 1e-9));
   // From a point on the boundary the start itself is not a hit.
   ASSERT_TRUE(RegionFirstRayHit(plate.get(), {0, 30}, 0, &hit, nullptr));
@@ -68,7 +67,7 @@ TEST_F(RayHitsTest, ProbeReachesAcrossLargePockets) {
   ASSERT_TRUE(RegionFirstRayHit(plate.get(), {199.999, 60}, 0, &hit, nullptr));
   EXPECT_TRUE(PointNear(hit, {200, 60}, 1e-9));
   LoopPtr big = RectangleLoop(0, 0, 200, 120);
-  ASSERT_TRUE(LoopFirstRayHit(big.get(), {100, 60}, kPi, &hit, nullptr));
+  ASSERT_TRUE(LoopFirstRayHit(big.get(), {100, 60}, std::numbers::pi, &hit, nullptr));
   EXPECT_TRUE(PointNear(hit, {0, 60}, 1e-9));
 
   Point2D inside;
@@ -167,7 +166,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
   std::mt19937 random(6506);
   std::uniform_real_distribution<double> bulge(-1.6, 1.6);
   std::uniform_real_distribution<double> anywhere(-45.0, 45.0);
-  std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
+  std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
   for (int trial = 0; trial < 8; ++trial) {
     std::vector<Point2D> corners;
     const RegionPtr outline = testing::RandomOutlineRegion(
@@ -189,7 +188,7 @@ TEST_F(RayHitsTest, ProbesGiveWhatReadingEveryEdgeGives) {
       }
     }
     for (const Point2D from : starts) {
-      for (const double angle : {0.0, kPi, kPi / 2, turn(random)}) {
+      for (const double angle : {0.0, std::numbers::pi, std::numbers::pi / 2, turn(random)}) {
         Point2D point;
         LoopPosition position;
         const bool found = RegionFirstRayHit(region, from, angle, &point, &position);

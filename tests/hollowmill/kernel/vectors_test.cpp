@@ -11,7 +11,6 @@ namespace {
 
 using testing::NearlyEqual;
 using testing::PointNear;
-constexpr double kPi = std::numbers::pi;
 
 class VectorsTest : public testing::RunTimeTolerances {};
 
@@ -23,18 +22,18 @@ TEST_F(VectorsTest, VectorAngleCoversEveryQuadrantAndAxis) {
   };
   const Case cases[] = {
       {0, 1, 0},
-      {1, 1, kPi / 4},
-      {1, 0, kPi / 2},
-      {1, -1, 3 * kPi / 4},
-      {0, -1, kPi},
-      {-1, -1, 5 * kPi / 4},
-      {-1, 0, 3 * kPi / 2},
-      {-1, 1, 7 * kPi / 4},
+      {1, 1, std::numbers::pi / 4},
+      {1, 0, std::numbers::pi / 2},
+      {1, -1, 3 * std::numbers::pi / 4},
+      {0, -1, std::numbers::pi},
+      {-1, -1, 5 * std::numbers::pi / 4},
+      {-1, 0, 3 * std::numbers::pi / 2},
+      {-1, 1, 7 * std::numbers::pi / 4},
       {0, 0, 0},
-      {-1e-6, 1, 0},       // y below the coincidence tolerance
-      {5e-5, -1, kPi},     // the same on the negative x axis
-      {3, 2e-5, kPi / 2},  // x below the coincidence tolerance
-      {-2e-3, 1, 2 * kPi + std::atan2(-2e-3, 1.0)},
+      {-1e-6, 1, 0},                    // y below the coincidence tolerance
+      {5e-5, -1, std::numbers::pi},     // the same on the negative x axis
+      {3, 2e-5, std::numbers::pi / 2},  // x below the coincidence tolerance
+      {-2e-3, 1, 2 * std::numbers::pi + std::atan2(-2e-3, 1.0)},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(NearlyEqual(VectorAngle(c.y, c.x), c.angle, 1e-12))
@@ -93,10 +92,10 @@ TEST_F(VectorsTest, ParallelTestIsRelativeToTheVectors) {
 
 TEST_F(VectorsTest, AnglesBetweenAndOfDirections) {
   EXPECT_EQ(VectorAngleBetween({2, 3}, {2, 3}), 0.0);
-  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({1, 0}, {0, -1}), 3 * kPi / 2));
-  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({0, 1}, {-1, 0}), kPi / 2));
+  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({1, 0}, {0, -1}), 3 * std::numbers::pi / 2));
+  EXPECT_TRUE(NearlyEqual(VectorAngleBetween({0, 1}, {-1, 0}), std::numbers::pi / 2));
   EXPECT_EQ(VectorDirectionAngle({0, 0}), 0.0);
-  EXPECT_TRUE(NearlyEqual(VectorDirectionAngle({0, -2}), 3 * kPi / 2));
+  EXPECT_TRUE(NearlyEqual(VectorDirectionAngle({0, -2}), 3 * std::numbers::pi / 2));
   EXPECT_TRUE(NearlyEqual(VectorSin({1, 0}, {0, 5}), 1.0));
   EXPECT_TRUE(NearlyEqual(VectorCos({1, 0}, {-5, 0}), -1.0));
   EXPECT_TRUE(VectorWithinAngle({1, 0}, {0, 1}, {1, 1}));
@@ -106,8 +105,8 @@ TEST_F(VectorsTest, AnglesBetweenAndOfDirections) {
 }
 
 TEST_F(VectorsTest, RotationsAndMirrors) {
-  EXPECT_TRUE(PointNear(VectorRotate({1, 0}, kPi / 2), {0, 1}));
-  EXPECT_TRUE(PointNear(PointRotateAbout({2, 1}, {1, 1}, kPi), {0, 1}));
+  EXPECT_TRUE(PointNear(VectorRotate({1, 0}, std::numbers::pi / 2), {0, 1}));
+  EXPECT_TRUE(PointNear(PointRotateAbout({2, 1}, {1, 1}, std::numbers::pi), {0, 1}));
   EXPECT_TRUE(PointNear(PointRotateAboutCS({2, 1}, {1, 1}, 0, -1), {1, 0}));
   EXPECT_TRUE(PointNear(PointMirror({3, 2}, {0, 1}, {0, 1}), {3, 0}));
   EXPECT_TRUE(PointNear(VectorMirror({1, 1}, {1, 0}), {-1, 1}));

@@ -30,7 +30,7 @@ ChainElement Start(double x, double y) {
   return e;
 }
 
-ChainElement Line(double x0, double y0, double x1, double y1) {
+ChainElement ChainLine(double x0, double y0, double x1, double y1) {
   ChainElement e;
   e.Kind = ChainElementKind::kLine;
   e.D = {0, x0, y0, 0, x1, y1, 0, 0, 0};
@@ -38,7 +38,7 @@ ChainElement Line(double x0, double y0, double x1, double y1) {
 }
 
 // Centre, signed radius (positive anticlockwise), start and end angles in degrees.
-ChainElement Arc(double cx, double cy, double r, double from, double to) {
+ChainElement ChainArc(double cx, double cy, double r, double from, double to) {
   ChainElement e;
   e.Kind = ChainElementKind::kArc;
   const double end = to * kPi / 180;
@@ -90,7 +90,7 @@ TEST(RotaryOutput, AnArcIsWalkedAtTheArcStepAndEndsJustShortOfItsEnd) {
   values.ArcStep = -2;  // its magnitude counts
   // A half circle of length 10, anticlockwise from 0 to 180 degrees.
   const double r = 10 / kPi;
-  const std::vector<Point> points = Marked(Chain({Start(r, 0), Arc(0, 0, r, 0, 180)}), values);
+  const std::vector<Point> points = Marked(Chain({Start(r, 0), ChainArc(0, 0, r, 0, 180)}), values);
   ASSERT_EQ(points.size(), 5u);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const double along = (k + 1) * (10 - 1e-5) / 5;
@@ -103,11 +103,11 @@ TEST(RotaryOutput, AnArcIsWalkedAtTheArcStepAndEndsJustShortOfItsEnd) {
 
   // A line gives one point, its end; a step of 0 counts as 1.
   values.ArcStep = 0;
-  const std::vector<Point> line = Marked(Chain({Start(0, 0), Line(0, 0, 7, 3)}), values);
+  const std::vector<Point> line = Marked(Chain({Start(0, 0), ChainLine(0, 0, 7, 3)}), values);
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0].x, 7);
   EXPECT_EQ(line[0].y, 3);
-  EXPECT_EQ(Marked(Chain({Start(r, 0), Arc(0, 0, r, 0, 180)}), values).size(), 10u);
+  EXPECT_EQ(Marked(Chain({Start(r, 0), ChainArc(0, 0, r, 0, 180)}), values).size(), 10u);
 }
 
 TEST(RotaryOutput, ArcsRunTheirWayRoundThroughZeroDegrees) {
@@ -127,7 +127,7 @@ TEST(RotaryOutput, ArcsRunTheirWayRoundThroughZeroDegrees) {
   };
   for (const Case& c : cases) {
     const std::vector<Point> points =
-        Marked(Chain({Start(0, 0), Arc(0, 0, c.radius, c.from, c.to)}), values);
+        Marked(Chain({Start(0, 0), ChainArc(0, 0, c.radius, c.from, c.to)}), values);
     ASSERT_EQ(points.size(), 2u) << c.from << " " << c.to;
     const double a = c.mid_angle * kPi / 180;
     EXPECT_NEAR(points[0].x, 2 * r * std::cos(a), 1e-5) << c.from << " " << c.to;
@@ -141,8 +141,8 @@ TEST(RotaryOutput, TheDistanceLeftAtAnArcsEndIsCarriedToTheNextArcOnly) {
   values.YMode = RotaryYMode::kDegree;
   values.ArcStep = 1;
   const double r = 2 / kPi;  // quarter circles of length 1
-  const ChainArray chain =
-      Chain({Start(r, 0), Arc(0, 0, r, 0, 90), Line(0, r, 0, 5), Arc(0, 5 + r, -r, 270, 180)});
+  const ChainArray chain = Chain({Start(r, 0), ChainArc(0, 0, r, 0, 90), ChainLine(0, r, 0, 5),
+                                  ChainArc(0, 5 + r, -r, 270, 180)});
   const std::vector<Point> points = Marked(chain, values);
   ASSERT_EQ(points.size(), 3u);
   // The second arc's single point lies 1e-5 nearer its start than h: 2e-5 before its end.
@@ -159,7 +159,8 @@ TEST(RotaryOutput, AnArcShorterThanHalfAStepStillGivesAPointAndCarriesNoNaN) {
   values.ArcStep = 10;
   const double r = 2 / kPi;
   // An arc of length 1 with a step of 10 (one point), then an arc of two steps.
-  const ChainArray chain = Chain({Start(r, 0), Arc(0, 0, r, 0, 90), Arc(0, 0, 20 * r, 90, 180)});
+  const ChainArray chain =
+      Chain({Start(r, 0), ChainArc(0, 0, r, 0, 90), ChainArc(0, 0, 20 * r, 90, 180)});
   RotaryMoves moves = RuleMoves(chain, values);
   ASSERT_EQ(moves.Records.size(), 3u);
   for (const ToolpathRecord& record : moves.Records) {
@@ -168,7 +169,7 @@ TEST(RotaryOutput, AnArcShorterThanHalfAStepStillGivesAPointAndCarriesNoNaN) {
   }
   EXPECT_TRUE(std::isfinite(moves.LastX) && std::isfinite(moves.LastY));
   // A point arc (no length) writes nothing and spoils nothing after it.
-  const ChainArray empty = Chain({Start(0, 0), Arc(0, 0, 0, 0, 90), Line(0, 0, 4, 4)});
+  const ChainArray empty = Chain({Start(0, 0), ChainArc(0, 0, 0, 0, 90), ChainLine(0, 0, 4, 4)});
   moves = RuleMoves(empty, values);
   ASSERT_EQ(moves.Records.size(), 1u);
   EXPECT_EQ(moves.Records[0].Data, "0 4.0 4 0 0");
@@ -181,8 +182,8 @@ TEST(RotaryOutput, AFurtherChainIsReachedOverTheCylinderAndPlungedInto) {
   values.RapidHeight = 4;
   values.Depth = -2;
   values.YMode = RotaryYMode::kDegree;
-  const RotaryMoves moves =
-      RuleMoves(Chain({Start(0, 0), Line(0, 0, 5, 10), Start(8, 20), Line(8, 20, 9, 30)}), values);
+  const RotaryMoves moves = RuleMoves(
+      Chain({Start(0, 0), ChainLine(0, 0, 5, 10), Start(8, 20), ChainLine(8, 20, 9, 30)}), values);
   const std::vector<ToolpathRecord> expected = {
       {9, "0 5.0 10 -2 0"}, {0, "0 5.0 10 12 0"}, {0, "0 8.0 20 19 0"},
       {9, "0 8.0 20 -2 0"}, {9, "0 9.0 30 -2 0"},
@@ -200,8 +201,8 @@ TEST(RotaryOutput, TwoChainsGiveTheWholeRecordFileInBothModes) {
     job.Values = {40, 10, 5, -1, 2, mode};
     const double per_degree = mode == RotaryYMode::kLength ? RotaryCircumference(40) / 360 : 1;
     const ChainArray chain =
-        Chain({Start(0, 0), Line(0, 0, 10, 0), Line(10, 0, 10, 90 * per_degree),
-               Start(20, 45 * per_degree), Line(20, 45 * per_degree, 30, 45 * per_degree)});
+        Chain({Start(0, 0), ChainLine(0, 0, 10, 0), ChainLine(10, 0, 10, 90 * per_degree),
+               Start(20, 45 * per_degree), ChainLine(20, 45 * per_degree, 30, 45 * per_degree)});
     job.Tool = {"4", "2000", "300", 6, false, false, 3};
     job.ProgramNumber = 7;
     job.Comment = "Wrap  it";
@@ -245,7 +246,7 @@ TEST(RotaryOutput, TheSameToolAsTheOperationBeforeStartsWithRecord14) {
     job.ZFeedRate = 80;
     job.LastToolNumber = c.last;
     const std::vector<ToolpathRecord> records =
-        RotaryRecords(Chain({Start(0, 0), Line(0, 0, 1, 1)}), job);
+        RotaryRecords(Chain({Start(0, 0), ChainLine(0, 0, 1, 1)}), job);
     ASSERT_GE(records.size(), 4u);
     EXPECT_EQ(records[3].Code, c.code) << c.number << " after " << c.last;
     std::istringstream fields(records[3].Data);
@@ -267,7 +268,7 @@ TEST(RotaryOutput, CompensationOffsetsTheChainByHalfTheToolDiameter) {
       {RotaryCompensation::kOff, 0},
   };
   for (const Case& c : cases) {
-    ChainArray chain = Chain({Start(0, 0), Line(0, 0, 10, 0)});
+    ChainArray chain = Chain({Start(0, 0), ChainLine(0, 0, 10, 0)});
     OffsetContext context;
     CompensateRotaryChain(chain, c.comp, 6, context);
     ASSERT_EQ(chain.Count, 2);

@@ -217,7 +217,7 @@ TEST(RenderQueueTest, CallsLeftWhenTheQueueGoesAreStillDrawn) {
 TEST(RenderQueueTest, EveryBandIsPlayedEveryCallInOrderAndMeetsTheOthersForCallsDrawnWhole) {
   for (int count : {9, 2 * static_cast<int>(RenderQueue::kBatchCalls) + 5}) {
     for (int band_count : {2, 3}) {
-      SCOPED_TRACE(testing::Message() << count << " calls, " << band_count << " bands");
+      SCOPED_TRACE(::testing::Message() << count << " calls, " << band_count << " bands");
       RecordingSurface direct;
       Series(direct, count);
       BandedPicture picture(band_count);

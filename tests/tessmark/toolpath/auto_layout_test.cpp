@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(MARVANE_TEST_DATA) / "toolpath" / "layout";
+const fs::path kLayoutData = fs::path(MARVANE_TEST_DATA) / "toolpath" / "layout";
 
-std::string ReadWhole(const fs::path& path) {
+std::string ReadFileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -31,12 +31,12 @@ std::string ReadWhole(const fs::path& path) {
 
 // Compares with a golden file; MARVANE_UPDATE_GOLDENS=1 writes it instead.
 void ExpectGolden(const std::string& text, const std::string& name) {
-  const fs::path golden = kData / name;
+  const fs::path golden = kLayoutData / name;
   if (std::getenv("MARVANE_UPDATE_GOLDENS") != nullptr) {
     std::ofstream(golden, std::ios::binary) << text;
     return;
   }
-  EXPECT_EQ(text, ReadWhole(golden)) << name;
+  EXPECT_EQ(text, ReadFileText(golden)) << name;
 }
 
 class RecordingCanvas : public LayoutCanvas {
@@ -55,7 +55,7 @@ LayoutBuild Build(const std::string& name, const LayoutValues& values,
                   RecordingCanvas* canvas = nullptr) {
   RecordingCanvas own;
   LayoutMemory memory;
-  return BuildLayoutRecords(ReadWhole(kData / name), values, {0, 20, 0, 10}, memory,
+  return BuildLayoutRecords(ReadFileText(kLayoutData / name), values, {0, 20, 0, 10}, memory,
                             canvas != nullptr ? *canvas : own);
 }
 
@@ -161,7 +161,7 @@ TEST(AutoLayout, SameToolOperationsFormOneBlockAndAToolChangeStartsAnother) {
 // Spindle 3100 and feed 100 add up to what 3000 and 200 do: only a field-by-field comparison
 // keeps such an operation out of the block before it.
 TEST(AutoLayout, AnOperationJoinsItsBlockOnlyWhenEveryFieldIsTheSame) {
-  std::string input = ReadWhole(kData / "blocks.pst");
+  std::string input = ReadFileText(kLayoutData / "blocks.pst");
   const std::string same = "14\r\n1 1 2 3 1 -2 1 3000 200 ";
   const std::size_t at = input.find(same);
   ASSERT_NE(at, std::string::npos);
@@ -244,7 +244,7 @@ TEST(AutoLayout, RefusesWhatItCannotRepeat) {
 }
 
 TEST(AutoLayout, CountZeroTakesTheCountOfTheRunBefore) {
-  const std::string input = ReadWhole(kData / "single_op.pst");
+  const std::string input = ReadFileText(kLayoutData / "single_op.pst");
   LayoutMemory memory;
   RecordingCanvas canvas;
   LayoutValues values;
@@ -304,21 +304,23 @@ TEST(AutoLayout, AcceptanceReplacesThenAppends) {
 
   shell.Answer = false;
   LayoutRun run =
-      BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+      BuildLayout(kLayoutData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
   EXPECT_FALSE(run.Accepted);
-  EXPECT_EQ(ReadWhole(output), "old\r\n");
+  EXPECT_EQ(ReadFileText(output), "old\r\n");
   EXPECT_EQ(shell.Asked.back(), "Machining Start: Accept Toolpath");
 
   shell.Answer = true;
-  run = BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  run =
+      BuildLayout(kLayoutData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
   ASSERT_TRUE(run.Accepted);
   EXPECT_EQ(append, 1);
-  const std::string once = ReadWhole(output);
+  const std::string once = ReadFileText(output);
   EXPECT_EQ(once.substr(0, 4), "15\r\n");
 
-  run = BuildLayout(kData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
+  run =
+      BuildLayout(kLayoutData / "single_op.pst", output, values, {}, memory, append, canvas, shell);
   EXPECT_EQ(shell.Asked.back(), "Machining Continued: Accept Toolpath");
-  EXPECT_EQ(ReadWhole(output), once + once);
+  EXPECT_EQ(ReadFileText(output), once + once);
   fs::remove_all(folder);
 }
 
@@ -367,7 +369,7 @@ TEST(LayoutPlot, PlotRulesAndLimits) {
   EXPECT_EQ(thumb.Items.size(), 4000u);
 
   const ToolpathPlot plot =
-      PlotToolpathText(ReadWhole(kData / "single_op.pst"), PlotRules::kThumbnail);
+      PlotToolpathText(ReadFileText(kLayoutData / "single_op.pst"), PlotRules::kThumbnail);
   EXPECT_TRUE(plot.Refusal.empty());
   EXPECT_NEAR(plot.Extents.MinX, 0, 1e-9);   // the rapid home at the end
   EXPECT_NEAR(plot.Extents.MaxX, 25, 1e-9);  // the arc's far side

@@ -9,11 +9,11 @@ namespace {
 
 constexpr double kTight = 1e-9;
 
-ChainElement Line(double x1, double y1, double x2, double y2) {
+ChainElement ChainLine(double x1, double y1, double x2, double y2) {
   return {ChainElementKind::kLine, 0, {0, x1, y1, 0, x2, y2, 0, 0, 0}};
 }
 
-ChainElement Arc(double cx, double cy, double r, double from, double to) {
+ChainElement ChainArc(double cx, double cy, double r, double from, double to) {
   ChainElement arc{ChainElementKind::kArc, 0, {0, 0, 0, cx, cy, 0, r, from, to}};
   const auto [x, y] = ArcEndPoint(arc);
   arc.D[1] = x;
@@ -34,13 +34,13 @@ TEST(LeadMoves, TangentsOfLinesAndArcs) {
     double EndX, EndY, EndDirection;
   };
   const Case cases[] = {
-      {"line along X", Line(1, 2, 5, 2), 1, 2, 0, 5, 2, 180},
-      {"line down", Line(3, 4, 3, 0), 3, 4, 270, 3, 0, 90},
+      {"line along X", ChainLine(1, 2, 5, 2), 1, 2, 0, 5, 2, 180},
+      {"line down", ChainLine(3, 4, 3, 0), 3, 4, 270, 3, 0, 90},
       // Anticlockwise quarter from 0 to 90 degrees round the origin, radius 2: starts at (2, 0)
       // heading up, ends at (0, 2) and looks back down the arc (to the right).
-      {"anticlockwise arc", Arc(0, 0, 2, 0, 90), 2, 0, 90, 0, 2, 0},
+      {"anticlockwise arc", ChainArc(0, 0, 2, 0, 90), 2, 0, 90, 0, 2, 0},
       // Clockwise quarter from 90 to 0 degrees: starts at (0, 2) heading right.
-      {"clockwise arc", Arc(0, 0, -2, 90, 0), 0, 2, 360, 2, 0, 90},
+      {"clockwise arc", ChainArc(0, 0, -2, 90, 0), 0, 2, 360, 2, 0, 90},
   };
   for (const Case& c : cases) {
     ElementTangent start, end;
@@ -152,8 +152,8 @@ TEST(LeadMoves, SideCheckOnAFirstArc) {
   };
   for (const Case& c : cases) {
     const ChainElement first =
-        c.ArcRadius > 0 ? Arc(0, 0, c.ArcRadius, 0, 90) : Arc(0, 0, c.ArcRadius, 90, 0);
-    const ChainElement last = Line(5, 5, 2, 0);
+        c.ArcRadius > 0 ? ChainArc(0, 0, c.ArcRadius, 0, 90) : ChainArc(0, 0, c.ArcRadius, 90, 0);
+    const ChainElement last = ChainLine(5, 5, 2, 0);
     LeadSideInput input;
     input.First = &first;
     input.Last = &last;
@@ -175,8 +175,8 @@ TEST(LeadMoves, SideCheckOnAFirstArc) {
 // A start at a corner: the offset start lies off the normal of the first element, so the lead
 // becomes a straight entry turned halfway between the two edges.
 TEST(LeadMoves, SideCheckAtACorner) {
-  const ChainElement first = Line(3, 3, 17, 3);
-  const ChainElement last = Line(3, 17, 3, 3);
+  const ChainElement first = ChainLine(3, 3, 17, 3);
+  const ChainElement last = ChainLine(3, 17, 3, 3);
   LeadSideInput input;
   input.First = &first;
   input.Last = &last;

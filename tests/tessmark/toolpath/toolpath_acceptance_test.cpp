@@ -86,7 +86,7 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 }
 
 // The records as the file holds them: "code\r\ndata\r\n" for each.
-std::string Records(const std::vector<std::pair<int, std::string>>& records) {
+std::string RecordFileText(const std::vector<std::pair<int, std::string>>& records) {
   std::string bytes;
   for (const auto& [code, data] : records) bytes += std::to_string(code) + "\r\n" + data + "\r\n";
   return bytes;
@@ -130,7 +130,7 @@ class AcceptanceTest : public ::testing::Test {
 
   fs::path Pst() const { return root_ / "jobs" / "Plate.pst"; }
   void Scratch(const std::vector<std::pair<int, std::string>>& records) {
-    WriteBytes(root_ / "temp" / std::string(kRecordFileName), Records(records));
+    WriteBytes(root_ / "temp" / std::string(kRecordFileName), RecordFileText(records));
   }
   AcceptanceResult Accept() { return AcceptToolpath(run_, shell_); }
   std::string ToolFileUsed() const { return ini_->Read("PostProcessor", "ToolFileUsed"); }
@@ -155,7 +155,7 @@ TEST_F(AcceptanceTest, FirstOperationReplacesTheFileTheNextIsAppended) {
   AcceptanceResult result = Accept();
   EXPECT_TRUE(result.Accepted);
   EXPECT_TRUE(result.Written);
-  EXPECT_EQ(ReadBytes(Pst()), Records(kProfile));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText(kProfile));
   EXPECT_EQ(selection_.ToolpathAppend, 1);
   EXPECT_EQ(ToolFileUsed(), Pst().string());
   EXPECT_TRUE(context_.SaveDialogSettings);
@@ -172,7 +172,7 @@ TEST_F(AcceptanceTest, FirstOperationReplacesTheFileTheNextIsAppended) {
   shell_.Asked.clear();
   Accept();
   EXPECT_EQ(shell_.Asked.front(), "Accept Toolpath|Machining Continued");
-  EXPECT_EQ(ReadBytes(Pst()), Records(kProfile) + Records(kProfile));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText(kProfile) + RecordFileText(kProfile));
   EXPECT_EQ(shell_.Ends, 2);
 }
 
@@ -192,7 +192,7 @@ TEST_F(AcceptanceTest, CopyShowsItsProgressEveryTenRecords) {
     if (status.starts_with(prefix)) progress.push_back(status.substr(prefix.size()));
   }
   EXPECT_EQ(progress, (std::vector<std::string>{" 1", " 2"}));
-  EXPECT_EQ(ReadBytes(root_ / "jobs" / "p.pst"), Records(records));
+  EXPECT_EQ(ReadBytes(root_ / "jobs" / "p.pst"), RecordFileText(records));
 }
 
 TEST_F(AcceptanceTest, RejectedOperationLeavesTheFileAndRestoresTheTool) {
@@ -268,7 +268,7 @@ TEST_F(AcceptanceTest, ReadOnlyFileUnlockedByTheUserIsWritten) {
   shell_.Answers["Accept Toolpath"] = {true};
   shell_.AllowWrite = true;
   EXPECT_TRUE(Accept().Written);
-  EXPECT_EQ(ReadBytes(Pst()), Records(kProfile));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText(kProfile));
 }
 
 TEST_F(AcceptanceTest, MissingFolderIsReportedAndNothingWritten) {
@@ -361,9 +361,10 @@ TEST_F(AcceptanceTest, DrillingOnTheSamePointsWritesTheRepeatMarkers) {
   EXPECT_TRUE(context_.RepeatRequested);
   EXPECT_GE(shell_.Captions, 1);
   EXPECT_FALSE(shell_.WasAsked("Undo Chain(s)"));
-  std::string expected = Records({{15, "Holes"}, {81, "0 0 0 -5 0 100"}, {72, "0 0"}});
-  for (int i = 1; i < 5; ++i) expected += Records({{0, "0 " + std::to_string(i * 10) + " 0"}});
-  expected += Records({{80, ""}, {70, ""}, {12, "1 0 5 4 0 0 2"}});
+  std::string expected = RecordFileText({{15, "Holes"}, {81, "0 0 0 -5 0 100"}, {72, "0 0"}});
+  for (int i = 1; i < 5; ++i)
+    expected += RecordFileText({{0, "0 " + std::to_string(i * 10) + " 0"}});
+  expected += RecordFileText({{80, ""}, {70, ""}, {12, "1 0 5 4 0 0 2"}});
   EXPECT_EQ(ReadBytes(Pst()), expected);
 
   // The next drilling on the same points.
@@ -371,13 +372,13 @@ TEST_F(AcceptanceTest, DrillingOnTheSamePointsWritesTheRepeatMarkers) {
   shell_.Answers["Repeat with the same Points"] = {false};
   Scratch(Drill(2));
   Accept();
-  const std::string second = Records({{15, "Holes"},
-                                      {81, "0 0 0 -5 0 100"},
-                                      {71, "0 0 0 0 0 0 0 0"},
-                                      {0, "0 10 0"},
-                                      {80, ""},
-                                      {70, ""},
-                                      {12, "1 0 5 4 0 0 2"}});
+  const std::string second = RecordFileText({{15, "Holes"},
+                                             {81, "0 0 0 -5 0 100"},
+                                             {71, "0 0 0 0 0 0 0 0"},
+                                             {0, "0 10 0"},
+                                             {80, ""},
+                                             {70, ""},
+                                             {12, "1 0 5 4 0 0 2"}});
   EXPECT_EQ(ReadBytes(Pst()), expected + second);
   // Not repeated again: the markers are dropped with the chains' question.
   EXPECT_TRUE(shell_.WasAsked("Undo Chain(s)"));
@@ -397,12 +398,12 @@ TEST_F(AcceptanceTest, TappingUsesPendingMarkersOnceAndNeverOffersRepeat) {
 
   Accept();
   EXPECT_FALSE(shell_.WasAsked("Repeat with the same Points"));
-  EXPECT_EQ(ReadBytes(Pst()), Records({{15, "Holes"},
-                                       {81, "0 0 0 -5 0 100"},
-                                       {71, "0 0 0 0 0 0 0 0"},
-                                       {80, ""},
-                                       {70, ""},
-                                       {12, "1 0 5 4 0 0 2"}}));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText({{15, "Holes"},
+                                              {81, "0 0 0 -5 0 100"},
+                                              {71, "0 0 0 0 0 0 0 0"},
+                                              {80, ""},
+                                              {70, ""},
+                                              {12, "1 0 5 4 0 0 2"}}));
   for (const std::string& marker : context_.RepeatMarkers) EXPECT_TRUE(marker.empty());
 }
 
@@ -414,7 +415,7 @@ TEST_F(AcceptanceTest, SingleHoleRepeatSetsNoMarker) {
   Scratch(Drill(1));
   Accept();
   EXPECT_TRUE(context_.RepeatRequested);
-  EXPECT_EQ(ReadBytes(Pst()), Records(Drill(1)));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText(Drill(1)));
 }
 
 TEST_F(AcceptanceTest, MarkersPendingForAnotherOperationAreDropped) {
@@ -422,7 +423,7 @@ TEST_F(AcceptanceTest, MarkersPendingForAnotherOperationAreDropped) {
   shell_.Answers["Accept Toolpath"] = {true};
   Scratch({{15, ""}, {81, "x"}, {80, ""}, {12, "0"}});
   Accept();
-  EXPECT_EQ(ReadBytes(Pst()), Records({{15, ""}, {81, "x"}, {80, ""}, {12, "0"}}));
+  EXPECT_EQ(ReadBytes(Pst()), RecordFileText({{15, ""}, {81, "x"}, {80, ""}, {12, "0"}}));
 }
 
 TEST_F(AcceptanceTest, EdgeAllowanceOffersARepeatInsteadOfTheRest) {

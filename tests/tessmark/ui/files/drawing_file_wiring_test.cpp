@@ -17,34 +17,16 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteWhole(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class AnsweringDialogs : public StartupDialogs {
- public:
-  bool AskYesNo(const std::string& text, const std::string& title, bool) override {
-    asked.push_back(title + ": " + text);
-    return true;
-  }
-  void ShowError(const std::string& text, const std::string& title) override {
-    asked.push_back(title + ": " + text);
-  }
-  std::vector<std::string> asked;
-};
+using testing::AnsweringDialogs;
+using testing::ReadWhole;
+using testing::WriteWhole;
 
 // The element records of the drawing: type, layer, colour and values, in store order.
 struct ElementDump {

@@ -15,18 +15,14 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/program_fixture.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::ReadWhole;
 
 class SilentDialogs : public StartupDialogs {
  public:

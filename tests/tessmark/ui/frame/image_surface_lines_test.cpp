@@ -16,7 +16,7 @@
 namespace marvane::tessmark {
 namespace {
 
-constexpr ColourValue kGrey = MakeRgb(192, 192, 192);
+constexpr ColourValue kBackgroundGrey = MakeRgb(192, 192, 192);
 constexpr ColourValue kRed = MakeRgb(200, 30, 10);
 
 // Distance from the centre of pixel (x, y) to the segment between two points of the surface.
@@ -47,11 +47,11 @@ TEST(ImageSurfaceLinesTest, ThinLinePixelsAreTheSameWhetherOrNotTheLineIsClipped
   };
   for (const Segment& s : lines) {
     ImageSurface large(160, 160);
-    large.SetBackground(kGrey);
+    large.SetBackground(kBackgroundGrey);
     large.Line(s.x1, s.y1, s.x2, s.y2, kRed);
     // The small image shows the middle of the large one: every line crosses its edges.
     ImageSurface small(100, 90);
-    small.SetBackground(kGrey);
+    small.SetBackground(kBackgroundGrey);
     small.Line(s.x1 - 30, s.y1 - 35, s.x2 - 30, s.y2 - 35, kRed);
     const QImage expected = large.Image().copy(30, 35, 100, 90);
     EXPECT_EQ(small.Image(), expected) << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2;
@@ -73,7 +73,7 @@ TEST(ImageSurfaceLinesTest, ARunOfLinesWritesWhatTheSeparateLinesWrite) {
       for (int width : {1, 3}) {
         ImageSurface joined(80, 80), separate(80, 80);
         for (ImageSurface* s : {&joined, &separate}) {
-          s->SetBackground(kGrey);
+          s->SetBackground(kBackgroundGrey);
           s->SetRasterMode(mode);
           s->SetPenWidth(width);
         }
@@ -118,7 +118,7 @@ TEST(ImageSurfaceLinesTest, AnArcChordRunWritesWhatItsChordsWrittenOneByOneWrite
       if (run.closes) points.push_back(run.end);
       ImageSurface whole(80, 80), separate(80, 80);
       for (ImageSurface* s : {&whole, &separate}) {
-        s->SetBackground(kGrey);
+        s->SetBackground(kBackgroundGrey);
         s->SetRasterMode(mode);
       }
       whole.ArcChords(run, kRed);
@@ -145,7 +145,7 @@ TEST(ImageSurfaceLinesTest, AWideStrokeCoversThePixelsWithinHalfThePenWidth) {
   };
   for (const Case& c : cases) {
     ImageSurface surface(100, 80);
-    surface.SetBackground(kGrey);
+    surface.SetBackground(kBackgroundGrey);
     surface.SetPenWidth(c.width);
     surface.Line(c.s.x1, c.s.y1, c.s.x2, c.s.y2, kRed);
     const QImage& image = surface.Image();
@@ -178,7 +178,7 @@ TEST(ImageSurfaceLinesTest, AWideStrokeStandsWhereQPainterPutsItsRoundPen) {
     int ours = 0, differing = 0;
     for (const Segment& s : lines) {
       ImageSurface surface(160, 120);
-      surface.SetBackground(kGrey);
+      surface.SetBackground(kBackgroundGrey);
       surface.SetPenWidth(width);
       surface.Line(s.x1, s.y1, s.x2, s.y2, kRed);
       QImage expected(160, 120, QImage::Format_RGB32);

@@ -30,10 +30,6 @@ namespace {
 using testing::DataFolder;
 using testing::RunningProgram;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
-
 class DozoVireWindow : public ::testing::Test {
  protected:
   DozoVireWindow() : folder("dozovire-window"), run(folder) {}
@@ -64,11 +60,11 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
                       (ok->isEnabled() ? " ok" : " off"));
     }
     arc_step_shown = Child<QLineEdit>(dialog, "txtData(12)")->isVisible();
-    Type(dialog, "txtData(14)", "0");
-    Type(dialog, "txtData(15)", "10");
-    Type(dialog, "txtData(13)", "5");
-    Type(dialog, "txtData(11)", "-1");
-    Type(dialog, "txtData(4)", "Wrapped");
+    FillBox(dialog, "txtData(14)", "0");
+    FillBox(dialog, "txtData(15)", "10");
+    FillBox(dialog, "txtData(13)", "5");
+    FillBox(dialog, "txtData(11)", "-1");
+    FillBox(dialog, "txtData(4)", "Wrapped");
     Child<QRadioButton>(dialog, "optLength(1)")->click();
     // A cylinder of no diameter is refused; the dialog stays.
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -80,7 +76,7 @@ TEST_F(DozoVireWindow, TheCAxisPageWrapsAChainedRectangleIntoTheToolpathFile) {
   // The dialog, active again once the refusal is closed, takes a diameter.
   answers.Then([](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
-    Type(dialog, "txtData(14)", "2*20");
+    FillBox(dialog, "txtData(14)", "2*20");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
@@ -156,12 +152,12 @@ TEST_P(DozoVireDriverPages, RunTheDriverIntoTheToolpathFile) {
       const std::string name = "txtData(" + std::to_string(field) + ")";
       shown[field] = Child<QLineEdit>(dialog, name.c_str())->text().toStdString();
     }
-    Type(dialog, "txtData(0)", "10");
-    Type(dialog, "txtData(1)", "5");
-    Type(dialog, "txtData(2)", "-2");
-    Type(dialog, "txtData(3)", "10");
+    FillBox(dialog, "txtData(0)", "10");
+    FillBox(dialog, "txtData(1)", "5");
+    FillBox(dialog, "txtData(2)", "-2");
+    FillBox(dialog, "txtData(3)", "10");
     Child<QCheckBox>(dialog, "chkIndex")->setChecked(true);
-    Type(dialog, "txtData(5)", "30");
+    FillBox(dialog, "txtData(5)", "30");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"
@@ -321,10 +317,10 @@ TEST_P(DozoVireTwoChainPages, CutTwoChainedLinesIntoTheToolpathFile) {
   answers.Then([&page](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
     for (int i = 0; i < page.tabs; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
-    Type(dialog, "txtData(0)", "10");
-    Type(dialog, "txtData(1)", "5");
-    Type(dialog, "txtData(2)", page.second_field);
-    Type(dialog, "txtData(3)", "2");
+    FillBox(dialog, "txtData(0)", "10");
+    FillBox(dialog, "txtData(1)", "5");
+    FillBox(dialog, "txtData(2)", page.second_field);
+    FillBox(dialog, "txtData(3)", "2");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   std::string asked;
@@ -373,11 +369,11 @@ TEST_F(DozoVireWindow, ARevolveWhoseChordalDeviationSpansItsDiameterIsRefused) {
   answers.Then([](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
     QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
-    Type(dialog, "txtData(0)", "10");
-    Type(dialog, "txtData(1)", "5");
+    FillBox(dialog, "txtData(0)", "10");
+    FillBox(dialog, "txtData(1)", "5");
     // The profile lies 10 from the centre line, give or take the ball radius.
-    Type(dialog, "txtData(2)", "40");
-    Type(dialog, "txtData(3)", "2");
+    FillBox(dialog, "txtData(2)", "40");
+    FillBox(dialog, "txtData(3)", "2");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([&refusal](QWidget* box) {
@@ -447,10 +443,10 @@ TEST_F(DozoVireWindow, TheTaperPageOffsetsAnElementByTheTaperAngleItCarries) {
   answers.Then([](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmDozoVire*>(dialog), nullptr) << dialog->windowTitle().toStdString();
     for (int i = 0; i < 3; ++i) QTest::keyClick(dialog, Qt::Key_Tab, Qt::ControlModifier);
-    Type(dialog, "txtData(0)", "10");
-    Type(dialog, "txtData(1)", "5");
-    Type(dialog, "txtData(2)", "-2");
-    Type(dialog, "txtData(3)", "1");
+    FillBox(dialog, "txtData(0)", "10");
+    FillBox(dialog, "txtData(1)", "5");
+    FillBox(dialog, "txtData(2)", "-2");
+    FillBox(dialog, "txtData(3)", "1");
     Child<QRadioButton>(dialog, "optProfile(0)")->click();
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
@@ -524,11 +520,11 @@ TEST_P(DozoVireArcStep, ShownForAnArcStoredAndWalkedByItsMagnitude) {
     if (auto* caption = Child<QLabel>(dialog, "lblData(12)")) {
       label = caption->isVisible() ? caption->text().toStdString() : "";
     }
-    Type(dialog, "txtData(14)", "40");
-    Type(dialog, "txtData(15)", "10");
-    Type(dialog, "txtData(13)", "5");
-    Type(dialog, "txtData(11)", "-1");
-    Type(dialog, "txtData(12)", c.step);
+    FillBox(dialog, "txtData(14)", "40");
+    FillBox(dialog, "txtData(15)", "10");
+    FillBox(dialog, "txtData(13)", "5");
+    FillBox(dialog, "txtData(11)", "-1");
+    FillBox(dialog, "txtData(12)", c.step);
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });  // "Accept Toolpath"

@@ -29,14 +29,6 @@
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-void Type(QWidget* window, const char* name, const std::string& text) {
-  auto* edit = Child<QLineEdit>(window, name);
-  if (edit == nullptr) return;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, QString::fromStdString(text));
-}
-
 void Press(QWidget* window, const char* name) {
   auto* button = Child<QAbstractButton>(window, name);
   if (button == nullptr) return;
@@ -45,12 +37,6 @@ void Press(QWidget* window, const char* name) {
       qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr;
   QTest::mouseClick(button, Qt::LeftButton, {},
                     box ? QPoint(6, button->height() / 2) : button->rect().center());
-}
-
-std::string MessageOf(QWidget* window) {
-  if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
-  if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();
-  return window->windowTitle().toStdString();
 }
 
 // The toolpath file's lines with the line ends the file format gives them.
@@ -121,13 +107,13 @@ TEST_F(DrillingWindow, PeckDrillingThreeChainedPointsGivesTheGoldenToolpath) {
     EXPECT_FALSE(Child<QLineEdit>(drill, "txtData(6)")->isEnabled());
     EXPECT_EQ(Child<QGroupBox>(drill, "fraAvi")->title(), "G83");
     EXPECT_EQ(Child<DrillAnimation>(drill, "AniDrill")->Number(), 3);
-    Type(drill, "txtData(0)", "25");
-    Type(drill, "txtData(1)", "2");
-    Type(drill, "txtData(2)", "-12");
-    Type(drill, "txtData(3)", "3");
-    Type(drill, "txtData(4)", "Holes");
-    Type(drill, "txtData(6)", "9");
-    Type(drill, "HomeZ", "50");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-12");
+    TypeIntoBox(drill, "txtData(3)", "3");
+    TypeIntoBox(drill, "txtData(4)", "Holes");
+    TypeIntoBox(drill, "txtData(6)", "9");
+    TypeIntoBox(drill, "HomeZ", "50");
     Press(drill, "cmdGO");
   });
   AnswerAcceptance(answers, true);
@@ -146,10 +132,10 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
   answers.Then([](QWidget* w) { NameJob(w, "Twice"); });
   answers.Then([](QWidget* drill) {
     Press(drill, "optG80(0)");
-    Type(drill, "txtData(0)", "25");
-    Type(drill, "txtData(1)", "2");
-    Type(drill, "txtData(2)", "-4");
-    Type(drill, "txtData(4)", "Spot");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-4");
+    TypeIntoBox(drill, "txtData(4)", "Spot");
     Press(drill, "cmdGO");
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });
@@ -159,16 +145,16 @@ TEST_F(DrillingWindow, RepeatWithTheSamePointsShowsTheToolAndTheDialogAgainForAS
   });
   answers.Then([](QWidget* tool) {
     ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
-    Type(tool, "Text1(0)", "8");
-    Type(tool, "Text1(3)", "10");
+    TypeIntoBox(tool, "Text1(0)", "8");
+    TypeIntoBox(tool, "Text1(3)", "10");
     Press(tool, "Command3D1");
   });
   answers.Then([](QWidget* drill) {
     ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
     Press(drill, "optG80(1)");
-    Type(drill, "txtData(2)", "-12");
-    Type(drill, "txtData(4)", "Drill");
-    Type(drill, "txtData(6)", "-0.5");
+    TypeIntoBox(drill, "txtData(2)", "-12");
+    TypeIntoBox(drill, "txtData(4)", "Drill");
+    TypeIntoBox(drill, "txtData(6)", "-0.5");
     Press(drill, "cmdGO");
   });
   AnswerAcceptance(answers, true);
@@ -198,9 +184,9 @@ TEST_F(DrillingWindow, TheHolesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   answers.Then([](QWidget* w) { NameJob(w, "Shown"); });
   answers.Then([](QWidget* drill) {
     Press(drill, "optG80(1)");
-    Type(drill, "txtData(0)", "25");
-    Type(drill, "txtData(1)", "2");
-    Type(drill, "txtData(2)", "-12");
+    TypeIntoBox(drill, "txtData(0)", "25");
+    TypeIntoBox(drill, "txtData(1)", "2");
+    TypeIntoBox(drill, "txtData(2)", "-12");
     Press(drill, "cmdGO");
   });
   std::vector<int> circles;
@@ -278,7 +264,7 @@ void TypeOperation(QWidget* wizard, const std::string& tool, const std::string& 
       {"txtTool(3)", "1500"},       {"txtTool(4)", "120"},  {"txtTool(5)", "0"},
       {"txtTool(6)", "0"},          {"txtTool(7)", "50"},   {"txtTool(9)", "25"},
       {"txtTool(10)", "5"},         {"txtTool(11)", "-10"}, {"txtTool(12)", peck}};
-  for (const auto& [name, text] : boxes) Type(wizard, name, text);
+  for (const auto& [name, text] : boxes) TypeIntoBox(wizard, name, text);
 }
 
 void ChooseEntry(QWidget* wizard, const char* caption) {
@@ -304,7 +290,7 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
     EXPECT_TRUE(Child<QCheckBox>(wizard, "SelOp(4)")->isEnabled());
     ChooseEntry(wizard, "1st Finish Size");
     TypeOperation(wizard, "4", "3");
-    Type(wizard, "txtTool(1)", "0");
+    TypeIntoBox(wizard, "txtTool(1)", "0");
     Press(wizard, "ComDMProcess");
   });
   answers.Then([](QWidget* refusal) {
@@ -316,7 +302,7 @@ TEST_F(DrillingWindow, TheWizardWritesTwoOperationsOverTheChainedHoles) {
   answers.Then([](QWidget* wizard) {
     ASSERT_NE(dynamic_cast<frmHoleDesign*>(wizard), nullptr) << wizard->windowTitle().toStdString();
     EXPECT_EQ(Child<QListWidget>(wizard, "ChooseOp")->currentItem()->text(), "1st Finish Size");
-    Type(wizard, "txtTool(1)", "4");
+    TypeIntoBox(wizard, "txtTool(1)", "4");
     Press(wizard, "ComDMProcess");
   });
   AnswerAcceptance(answers, false);
@@ -374,12 +360,12 @@ TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket
   answers.Then([](QWidget* rough) {
     ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
     EXPECT_FALSE(Child<QRadioButton>(rough, "Style(0)")->isEnabled()) << "one chain: no islands";
-    Type(rough, "txtData(0)", "25");
-    Type(rough, "txtData(1)", "2");
-    Type(rough, "txtData(2)", "-10");
-    Type(rough, "txtData(3)", "3");
-    Type(rough, "txtData(4)", "Pocket");
-    Type(rough, "txtData(8)", "2");
+    TypeIntoBox(rough, "txtData(0)", "25");
+    TypeIntoBox(rough, "txtData(1)", "2");
+    TypeIntoBox(rough, "txtData(2)", "-10");
+    TypeIntoBox(rough, "txtData(3)", "3");
+    TypeIntoBox(rough, "txtData(4)", "Pocket");
+    TypeIntoBox(rough, "txtData(8)", "2");
     Press(rough, "cmdGO");
   });
   AnswerAcceptance(answers, false);
@@ -418,11 +404,11 @@ TEST_F(DrillingWindow, OldStylePocketKeepsTheCutterOffACircleIslandAndARectangle
     ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
     EXPECT_TRUE(Child<QCheckBox>(rough, "chkAuto")->isChecked());
     EXPECT_TRUE(Child<QRadioButton>(rough, "optComp(1)")->isChecked()) << "Climb Cut";
-    Type(rough, "txtData(0)", "25");
-    Type(rough, "txtData(1)", "2");
-    Type(rough, "txtData(2)", "-10");
-    Type(rough, "txtData(3)", "3");
-    Type(rough, "txtData(4)", "Plate");
+    TypeIntoBox(rough, "txtData(0)", "25");
+    TypeIntoBox(rough, "txtData(1)", "2");
+    TypeIntoBox(rough, "txtData(2)", "-10");
+    TypeIntoBox(rough, "txtData(3)", "3");
+    TypeIntoBox(rough, "txtData(4)", "Plate");
     Press(rough, "cmdGO");
   });
   AnswerAcceptance(answers, false);
@@ -454,7 +440,7 @@ TEST_F(DrillingWindow,
   WindowAnswerer answers;
   answers.Then([](QWidget* w) { NameJob(w, "Refused"); });
   answers.Then([](QWidget* rough) {
-    Type(rough, "txtData(2)", "-7");
+    TypeIntoBox(rough, "txtData(2)", "-7");
     Press(rough, "cmdGO");
   });
   answers.Then([](QWidget* question) { AnswerNo(question); });

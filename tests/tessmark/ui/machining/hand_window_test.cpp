@@ -38,11 +38,9 @@ using namespace testing;
 
 using machining_test::Child;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
+using machining_test::FillBox;
 
-void NameJob(QWidget* jobs) {
+void NameHandJob(QWidget* jobs) {
   machining_test::NameJob(jobs, "Hand");
 }
 
@@ -123,14 +121,14 @@ TEST_F(HandDialogWindow, AHandDrawnPathIsMachinedIntoTheToolpathFile) {
   WindowAnswerer answers;
   bool ok_at_open = true;
   bool snap_at_open = false;
-  answers.Then(NameJob);
+  answers.Then(NameHandJob);
   answers.Then([&](QWidget* w) {
     frmHand* hand = Hand(w);
     ok_at_open = Child<QPushButton>(hand, "cmdGO")->isEnabled();
     snap_at_open = Child<QRadioButton>(hand, "optStyle(2)")->isChecked();
-    Type(hand, "txtData(0)", "10");
-    Type(hand, "txtData(1)", "5");
-    Type(hand, "txtData(2)", "-3");
+    FillBox(hand, "txtData(0)", "10");
+    FillBox(hand, "txtData(1)", "5");
+    FillBox(hand, "txtData(2)", "-3");
     QTest::mouseClick(Child<QPushButton>(hand, "tbButton(9)"), Qt::LeftButton);
   });
   PressHandRough();
@@ -190,9 +188,9 @@ TEST_F(HandDialogWindow, AHandDrawnPathIsMachinedIntoTheToolpathFile) {
 TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAccepted) {
   SetDiameter("0");
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NameHandJob);
   answers.Then([](QWidget* w) {
-    Type(w, "txtGrid", "2.5");
+    FillBox(w, "txtGrid", "2.5");
     QTest::mouseClick(Child<QRadioButton>(w, "optStyle(1)"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(w, "tbButton(9)"), Qt::LeftButton);
   });
@@ -219,7 +217,7 @@ TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAcc
   answers.Then([](QWidget* jobs) { machining_test::NameJob(jobs, "Second"); });
   answers.Then([](QWidget* w) {
     ASSERT_NE(Hand(w), nullptr);
-    Type(w, "txtData(2)", "-2");
+    FillBox(w, "txtData(2)", "-2");
     QTest::mouseClick(Child<QPushButton>(w, "tbButton(9)"), Qt::LeftButton);
   });
   QTest::mouseClick(run_->Window().Button("tbButton(6)"), Qt::LeftButton);

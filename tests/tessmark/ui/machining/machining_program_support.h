@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -52,6 +53,28 @@ T* Child(QWidget* window, const char* name) {
   T* child = window->findChild<T*>(name);
   EXPECT_NE(child, nullptr) << name;
   return child;
+}
+
+// Sets box `name`'s text in one step, as the program's own filling does.
+inline void FillBox(QWidget* window, const char* name, const std::string& text) {
+  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(QString::fromStdString(text));
+}
+
+// Types `text` over box `name`'s selected contents key by key, as a user does.
+inline void TypeIntoBox(QWidget* window, const char* name, const std::string& text) {
+  auto* edit = Child<QLineEdit>(window, name);
+  if (edit == nullptr) return;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+// The text a message window shows, whichever of the two message windows it is; another window
+// gives its title.
+inline std::string MessageOf(QWidget* window) {
+  if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
+  if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();
+  return window->windowTitle().toStdString();
 }
 
 // The job list of a first operation: the job is named and accepted.

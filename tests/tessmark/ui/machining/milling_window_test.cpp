@@ -18,14 +18,6 @@
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-void Type(QWidget* window, const char* name, const char* text) {
-  auto* edit = Child<QLineEdit>(window, name);
-  if (edit == nullptr) return;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
 using MillingWindow = MachiningProgram;
 
 TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDialog) {
@@ -45,11 +37,11 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
   WindowAnswerer answers;
   answers.Then([](QWidget* tool) {
     ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
-    Type(tool, "Text1(0)", "4");
-    Type(tool, "Text1(1)", "300");
-    Type(tool, "Text1(2)", "2000");
-    Type(tool, "Text1(3)", "6");
-    Type(tool, "Text1(4)", "100");
+    TypeIntoBox(tool, "Text1(0)", "4");
+    TypeIntoBox(tool, "Text1(1)", "300");
+    TypeIntoBox(tool, "Text1(2)", "2000");
+    TypeIntoBox(tool, "Text1(3)", "6");
+    TypeIntoBox(tool, "Text1(4)", "100");
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
   });
   QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
@@ -61,10 +53,10 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
   answers.Then([](QWidget* mill) {
     ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
     EXPECT_TRUE(Child<QPushButton>(mill, "cmdGO")->isEnabled()) << "a chain file exists";
-    Type(mill, "txtData(0)", "10");
-    Type(mill, "txtData(1)", "5");
-    Type(mill, "txtData(2)", "-3");
-    Type(mill, "txtData(8)", "2");
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    TypeIntoBox(mill, "txtData(8)", "2");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
   std::string accept_question;
@@ -124,11 +116,11 @@ TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   WindowAnswerer answers;
   answers.Then([](QWidget* tool) {
-    Type(tool, "Text1(0)", "4");
-    Type(tool, "Text1(1)", "300");
-    Type(tool, "Text1(2)", "2000");
-    Type(tool, "Text1(3)", "6");
-    Type(tool, "Text1(4)", "100");
+    TypeIntoBox(tool, "Text1(0)", "4");
+    TypeIntoBox(tool, "Text1(1)", "300");
+    TypeIntoBox(tool, "Text1(2)", "2000");
+    TypeIntoBox(tool, "Text1(3)", "6");
+    TypeIntoBox(tool, "Text1(4)", "100");
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
   });
   QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
@@ -138,10 +130,10 @@ TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
 
   answers.Then([](QWidget* window) { NameJob(window, "Shown"); });
   answers.Then([](QWidget* mill) {
-    Type(mill, "txtData(0)", "10");
-    Type(mill, "txtData(1)", "5");
-    Type(mill, "txtData(2)", "-3");
-    Type(mill, "txtData(8)", "2");
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    TypeIntoBox(mill, "txtData(8)", "2");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
   int feed = 0, rapid = 0;
@@ -174,11 +166,11 @@ TEST_F(MillingWindow, ARejectedOperationLeavesTheDialogTextsUnstored) {
   WindowAnswerer answers;
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* mill) {
-    Type(mill, "txtData(2)", "-7");
+    TypeIntoBox(mill, "txtData(2)", "-7");
     Child<QCheckBox>(mill, "chkIndex")->setChecked(true);
-    Type(mill, "txtData(5)", "90");
-    Type(mill, "txtData(7)", "4");
-    Type(mill, "txtData(8)", "2");
+    TypeIntoBox(mill, "txtData(5)", "90");
+    TypeIntoBox(mill, "txtData(7)", "4");
+    TypeIntoBox(mill, "txtData(8)", "2");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerNo(question); });
@@ -200,7 +192,7 @@ TEST_F(MillingWindow, CompensationWithoutAToolDiameterIsRefusedAndTheDialogStays
   std::string refusal;
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* mill) {
-    Type(mill, "txtData(8)", "0");
+    TypeIntoBox(mill, "txtData(8)", "0");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([&refusal](QWidget* box) {
@@ -259,13 +251,13 @@ TEST_F(MillingWindow, ChangeToolOpensTheToolWindowAndThenTheDialogAgain) {
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* mill) {
     ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr);
-    Type(mill, "txtData(2)", "-4");
+    TypeIntoBox(mill, "txtData(2)", "-4");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdChangeTool"), Qt::LeftButton);
   });
   answers.Then([](QWidget* tool) {
     ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
-    Type(tool, "Text1(0)", "9");
-    Type(tool, "Text1(3)", "12");
+    TypeIntoBox(tool, "Text1(0)", "9");
+    TypeIntoBox(tool, "Text1(3)", "12");
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
   });
   std::string depth_kept;
@@ -375,9 +367,9 @@ TEST_F(MillingWindow, SelectPointTakesTheHomePointFromAPickAndStoresItOnlyWhenAc
   answers.Then([](QWidget* question) { AnswerYes(question); });  // the drawing copy exists
   answers.Then([](QWidget* mill) {
     ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
-    Type(mill, "txtData(7)", "4");
-    Type(mill, "txtData(8)", "2");
-    Type(mill, "txtData(2)", "-1");
+    TypeIntoBox(mill, "txtData(7)", "4");
+    TypeIntoBox(mill, "txtData(8)", "2");
+    TypeIntoBox(mill, "txtData(2)", "-1");
     QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
   });
   answers.Then([](QWidget* question) { AnswerYes(question); });

@@ -34,13 +34,7 @@ namespace {
 
 using machining_test::Child;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  auto* edit = Child<QLineEdit>(window, name);
-  if (edit == nullptr) return;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
+using machining_test::TypeIntoBox;
 
 using machining_test::NameJob;
 
@@ -149,11 +143,11 @@ class PocketWindow : public ::testing::Test {
       EXPECT_TRUE(Child<QPushButton>(dialog, "cmdGO")->isEnabled()) << "chains exist";
       EXPECT_EQ(Child<QLineEdit>(dialog, "txtData(6)")->text(), "3.0")
           << "the stepover starts at half the tool";
-      Type(dialog, "txtData(0)", "10");
-      Type(dialog, "txtData(1)", "2");
-      Type(dialog, "txtData(2)", "-3");
-      Type(dialog, "txtData(4)", edge);
-      Type(dialog, "txtData(8)", "0");
+      TypeIntoBox(dialog, "txtData(0)", "10");
+      TypeIntoBox(dialog, "txtData(1)", "2");
+      TypeIntoBox(dialog, "txtData(2)", "-3");
+      TypeIntoBox(dialog, "txtData(4)", edge);
+      TypeIntoBox(dialog, "txtData(8)", "0");
       QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
     });
   }
@@ -385,8 +379,8 @@ TEST_F(PocketWindow, AcceptanceTakesHollowmillsValuesReleasesChainsAndLoadsRegio
   WindowAnswerer answers;
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* dialog) {
-    Type(dialog, "txtData(2)", "-3");
-    Type(dialog, "txtData(4)", "0.5");
+    TypeIntoBox(dialog, "txtData(2)", "-3");
+    TypeIntoBox(dialog, "txtData(4)", "0.5");
     Child<QCheckBox>(dialog, "chkRegion")->setChecked(true);
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
@@ -472,7 +466,7 @@ TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {
     auto* slope = Child<QCheckBox>(dialog, "chkSlope");
     EXPECT_FALSE(slope->isEnabled());
     EXPECT_FALSE(slope->isChecked());
-    Type(dialog, "txtData(4)", "0.5");
+    TypeIntoBox(dialog, "txtData(4)", "0.5");
     auto* profile = Child<QCheckBox>(dialog, "chkProfile");
     auto* edge = Child<QCheckBox>(dialog, "chkEdge");
     profile->click();
@@ -487,7 +481,7 @@ TEST_F(PocketWindow, DialogInterlocksAndLoadsItsSettings) {
     edge->click();
     EXPECT_FALSE(profile->isEnabled());
     // A finish allowance above the edge allowance carries it up when the box is left.
-    Type(dialog, "txtData(8)", "0.7");
+    TypeIntoBox(dialog, "txtData(8)", "0.7");
     Child<QLineEdit>(dialog, "txtData(0)")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Child<QLineEdit>(dialog, "txtData(4)")->text(), "0.7");

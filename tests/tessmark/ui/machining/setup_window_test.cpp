@@ -46,26 +46,12 @@ namespace {
 using testing::DataFolder;
 using testing::RunningProgram;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  auto* edit = Child<QLineEdit>(window, name);
-  if (edit == nullptr) return;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
 void ClickTab(QWidget* setup, int tab) {
   auto* tabs = Child<QTabBar>(setup, "tabMach");
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab - 1).center());
 }
 
 // A check or option box takes clicks on its indicator and caption, not on the rest of its row.
-std::string MessageOf(QWidget* window) {
-  if (auto* own = dynamic_cast<frmMessage*>(window)) return own->MessageText().toStdString();
-  if (auto* box = qobject_cast<QMessageBox*>(window)) return box->text().toStdString();
-  return window->windowTitle().toStdString();
-}
-
 void PressOption(QWidget* window, const char* name) {
   auto* option = Child<QAbstractButton>(window, name);
   if (option != nullptr) {
@@ -242,7 +228,7 @@ TEST_F(SetupWindow, TabsDockOnePanelAtATimeAndTheClosedWindowStoresItsTab) {
     EXPECT_EQ(setup->NotAvailableShown(), "");
     ExpectOnlyDocked(setup, drill_panel);
     // What the user typed stays with the panel across tab switches.
-    Type(setup, "txtData(2)", "-7");
+    TypeIntoBox(setup, "txtData(2)", "-7");
     ClickTab(setup, 4);
     ExpectOnlyDocked(setup, hand_panel);
     ClickTab(setup, 1);
@@ -250,7 +236,7 @@ TEST_F(SetupWindow, TabsDockOnePanelAtATimeAndTheClosedWindowStoresItsTab) {
     EXPECT_EQ(Child<QLineEdit>(setup, "txtData(2)")->text(), "-7");
     ClickTab(setup, 2);
     ExpectOnlyDocked(setup, mill_panel);
-    Type(setup, "txtData(2)", "-4");
+    TypeIntoBox(setup, "txtData(2)", "-4");
     hand_panel->installEventFilter(&hand_moves);
     ClickTab(setup, 4);
     hand_panel->removeEventFilter(&hand_moves);
@@ -304,8 +290,8 @@ TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
   std::string ini_after_browsing;
   InSetupWindow([&](frmToolPath* setup) {
     EXPECT_TRUE(setup->State().AllowMultiPocket);
-    Type(setup, "Text1(0)", "5");
-    Type(setup, "Text1(1)", "");  // leaving the number loads record 5 and shows it
+    TypeIntoBox(setup, "Text1(0)", "5");
+    TypeIntoBox(setup, "Text1(1)", "");  // leaving the number loads record 5 and shows it
     EXPECT_EQ(Child<QLabel>(&Window(), "pnlFeedrate")->text(), "100.0");
     EXPECT_EQ(Child<QLabel>(&Window(), "pnlDiameter")->text(), "6.0");
     // Looking and browsing write nothing to the library.
@@ -323,9 +309,9 @@ TEST_F(SetupWindow, ToolChangesReachThePanelAndTheTogglesStayAsTheUserSetThem) {
               "Tooling Data  -  Steel\n\n");
     coolant_seen.push_back(coolant->isChecked());
     // Feed 0 with Z feed 30: the panel's feed is the Z feed.
-    Type(setup, "Text1(1)", "0");
-    Type(setup, "Text1(4)", "30");
-    Type(setup, "Text1(2)", "");
+    TypeIntoBox(setup, "Text1(1)", "0");
+    TypeIntoBox(setup, "Text1(4)", "30");
+    TypeIntoBox(setup, "Text1(2)", "");
     EXPECT_EQ(Child<QLabel>(&Window(), "pnlFeedrate")->text(), "30.0");
     coolant_seen.push_back(coolant->isChecked());
     auto* box = Child<QCheckBox>(setup, "chkCool");
@@ -357,13 +343,13 @@ TEST_F(SetupWindow, TheMillingTabMillsAChainedRectangleIntoTheToolpathFile) {
       [this](frmToolPath* setup) {
         ClickTab(setup, 1);
         ClickTab(setup, 2);
-        Type(setup, "Text1(0)", "4");
-        Type(setup, "Text1(3)", "6");
-        Type(setup, "Text1(1)", "300");
-        Type(setup, "txtData(0)", "10");
-        Type(setup, "txtData(1)", "5");
-        Type(setup, "txtData(2)", "-3");
-        Type(setup, "txtData(8)", "2");
+        TypeIntoBox(setup, "Text1(0)", "4");
+        TypeIntoBox(setup, "Text1(3)", "6");
+        TypeIntoBox(setup, "Text1(1)", "300");
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "5");
+        TypeIntoBox(setup, "txtData(2)", "-3");
+        TypeIntoBox(setup, "txtData(8)", "2");
         EXPECT_FALSE(Child<QPushButton>(setup, "cmdChangeTool")->isVisible());
         EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
@@ -429,7 +415,7 @@ TEST_F(SetupWindow, DockedOperationsMachineWithTheToolWindowsSafetyDistance) {
     answers.Then([](QWidget* window) {
       auto* tool = dynamic_cast<frmTool*>(window);
       ASSERT_NE(tool, nullptr) << window->windowTitle().toStdString();
-      Type(tool, "txtSafety", "3.5");
+      TypeIntoBox(tool, "txtSafety", "3.5");
       QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
     });
     QTest::mouseClick(Window().Button("imgTool"), Qt::LeftButton);
@@ -494,7 +480,7 @@ TEST_F(SetupWindow, DockedOperationsMachineWithTheToolWindowsSafetyDistance) {
       ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
       ClickTab(setup, docked.tab);
       EXPECT_EQ(setup->SafetyText(), "2.0") << "the box's own: the tool library holds none";
-      for (const auto& [name, text] : docked.typed) Type(setup, name, text);
+      for (const auto& [name, text] : docked.typed) TypeIntoBox(setup, name, text);
       QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
     });
     for (const WindowAnswerer::Step& step : docked.acceptance) answers.Then(step);
@@ -542,11 +528,11 @@ TEST_F(SetupWindow, ThePocketTabHandsThePocketToHollowmillAndWritesTheToolpathFi
         EXPECT_FALSE(pocket->isVisible());
         EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
         EXPECT_EQ(Child<QLineEdit>(setup, "txtData(6)")->text(), "3.0") << "half the tool";
-        Type(setup, "txtData(0)", "10");
-        Type(setup, "txtData(1)", "2");
-        Type(setup, "txtData(2)", "-3");
-        Type(setup, "txtData(4)", "0");
-        Type(setup, "txtData(8)", "0");
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "2");
+        TypeIntoBox(setup, "txtData(2)", "-3");
+        TypeIntoBox(setup, "txtData(4)", "0");
+        TypeIntoBox(setup, "txtData(8)", "0");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       {answer(true), answer(false)});
@@ -587,8 +573,8 @@ TEST_F(SetupWindow, ARepeatOfTheDockedPocketBringsTheSetupWindowBackWithoutAStep
   int tab = 0;
   InSetupWindow(
       [](frmToolPath* setup) {
-        Type(setup, "txtData(2)", "-3");
-        Type(setup, "txtData(4)", "0.5");
+        TypeIntoBox(setup, "txtData(2)", "-3");
+        TypeIntoBox(setup, "txtData(4)", "0.5");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       {answer(false), answer(true), answer(true), [&stepover, &tab](QWidget* window) {
@@ -697,11 +683,11 @@ TEST_F(SetupWindow, TheDrillingTabDrillsChainedPointsIntoTheToolpathFile) {
         EXPECT_FALSE(Child<QPushButton>(setup, "cmdChangeTool")->isVisible());
         EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "chain files exist";
         PressOption(setup, "optG80(2)");
-        Type(setup, "txtData(0)", "25");
-        Type(setup, "txtData(1)", "2");
-        Type(setup, "txtData(2)", "-12");
-        Type(setup, "txtData(3)", "3");
-        Type(setup, "HomeZ", "50");
+        TypeIntoBox(setup, "txtData(0)", "25");
+        TypeIntoBox(setup, "txtData(1)", "2");
+        TypeIntoBox(setup, "txtData(2)", "-12");
+        TypeIntoBox(setup, "txtData(3)", "3");
+        TypeIntoBox(setup, "HomeZ", "50");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       std::move(acceptance));
@@ -753,11 +739,11 @@ TEST_F(SetupWindow, WithoutHollowmillThePocketTabClearsTheRectangleWithTheOldSty
         ExpectOnlyDocked(setup, rough_panel);
         EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "a chain file exists";
         EXPECT_FALSE(Child<QWidget>(setup, "Style(0)")->isEnabled()) << "one chain: no islands";
-        Type(setup, "txtData(0)", "25");
-        Type(setup, "txtData(1)", "2");
-        Type(setup, "txtData(2)", "-10");
-        Type(setup, "txtData(3)", "3");
-        Type(setup, "txtData(8)", "2");
+        TypeIntoBox(setup, "txtData(0)", "25");
+        TypeIntoBox(setup, "txtData(1)", "2");
+        TypeIntoBox(setup, "txtData(2)", "-10");
+        TypeIntoBox(setup, "txtData(3)", "3");
+        TypeIntoBox(setup, "txtData(8)", "2");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       {[](QWidget* question) {
@@ -850,12 +836,12 @@ TEST_F(SetupWindow, TheThreadTabMillsAChainedCircleIntoTheToolpathFile) {
       [](frmToolPath* setup) {
         ClickTab(setup, 5);
         EXPECT_TRUE(Child<QPushButton>(setup, "cmdGO")->isEnabled()) << "one full circle";
-        Type(setup, "txtData(0)", "10");
-        Type(setup, "txtData(1)", "5");
-        Type(setup, "txtData(2)", "-10");
-        Type(setup, "txtData(3)", "1.3");
-        Type(setup, "txtData(6)", "0");
-        Type(setup, "txtData(7)", "3");
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "5");
+        TypeIntoBox(setup, "txtData(2)", "-10");
+        TypeIntoBox(setup, "txtData(3)", "1.3");
+        TypeIntoBox(setup, "txtData(6)", "0");
+        TypeIntoBox(setup, "txtData(7)", "3");
         auto* up_down = Child<QPushButton>(setup, "chkUpDown");
         if (!up_down->isChecked()) QTest::mouseClick(up_down, Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
@@ -950,9 +936,9 @@ TEST_F(SetupWindow, TheAutoFormTabDocksTheDozoVirePagesAndRunsTheTrailPage) {
         change_tool_shown = Child<QPushButton>(setup, "cmdChangeTool")->isVisible();
         // The page's own tab strip works in the dock: the Trail page.
         QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(2).center());
-        Type(setup, "txtData(0)", "10");
-        Type(setup, "txtData(1)", "5");
-        Type(setup, "txtData(2)", "-2");
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "5");
+        TypeIntoBox(setup, "txtData(2)", "-2");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       {[](QWidget* question) { AnswerYes(question); },    // "Accept Toolpath"
@@ -1014,10 +1000,10 @@ TEST_F(SetupWindow, EscapeBeforeTheSweepsBallRadiusStopsItAndBringsTheDockedPage
         auto* pages = setup->findChild<QTabBar*>("tbsOptions");
         ASSERT_NE(pages, nullptr);
         QTest::mouseClick(pages, Qt::LeftButton, Qt::NoModifier, pages->tabRect(0).center());
-        Type(setup, "txtData(0)", "10");
-        Type(setup, "txtData(1)", "5");
-        Type(setup, "txtData(2)", "None");
-        Type(setup, "txtData(3)", "2");
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "5");
+        TypeIntoBox(setup, "txtData(2)", "None");
+        TypeIntoBox(setup, "txtData(3)", "2");
         QTest::mouseClick(Child<QPushButton>(setup, "cmdGO"), Qt::LeftButton);
       },
       {[this, &asked](QWidget* window) {

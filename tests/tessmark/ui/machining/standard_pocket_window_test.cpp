@@ -44,28 +44,26 @@ using namespace testing;
 
 using machining_test::Child;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
+using machining_test::FillBox;
 
 // A circular pocket of diameter 26 centred at (50, 40), tool 10, depth -7 in passes of 5.
 void FillCircularPocket(QWidget* dialog) {
-  Type(dialog, "txtData(7)", "26");
-  Type(dialog, "txtData(10)", "50");
-  Type(dialog, "txtData(6)", "40");
-  Type(dialog, "txtTool(8)", "50");
-  Type(dialog, "txtTool(9)", "10");
-  Type(dialog, "txtTool(10)", "5");
-  Type(dialog, "txtTool(11)", "-7");
-  Type(dialog, "txtTool(12)", "5");
+  FillBox(dialog, "txtData(7)", "26");
+  FillBox(dialog, "txtData(10)", "50");
+  FillBox(dialog, "txtData(6)", "40");
+  FillBox(dialog, "txtTool(8)", "50");
+  FillBox(dialog, "txtTool(9)", "10");
+  FillBox(dialog, "txtTool(10)", "5");
+  FillBox(dialog, "txtTool(11)", "-7");
+  FillBox(dialog, "txtTool(12)", "5");
   Child<QRadioButton>(dialog, "optDatum(5)")->click();
 }
 
-void NameJob(QWidget* jobs) {
+void NamePocketsJob(QWidget* jobs) {
   machining_test::NameJob(jobs, "Pockets");
 }
 
-std::string Yes(QWidget* question) {
+std::string YesOrClose(QWidget* question) {
   if (auto* own = dynamic_cast<frmMessage*>(question)) {
     const std::string text = own->MessageText().toStdString();
     own->YesButton()->click();
@@ -169,7 +167,7 @@ TEST_F(StandardPocketWindow, SwappingThePagesKeepsTheWindowAtTheSizeOfThePageSho
   if (!OnScreenOfSize(1024, 768)) return;
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   std::vector<int> heights, needed, tops;
   answers.Then([&](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
@@ -201,7 +199,7 @@ TEST_F(StandardPocketWindow, SwappingThePagesKeepsTheWindowAtTheSizeOfThePageSho
 TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   std::string title;
   answers.Then([&title](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
@@ -226,7 +224,7 @@ TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   PlotSeen seen;
   answers.Then([&](QWidget* q) {
     seen = Seen(50, 40, 16);
-    questions.push_back(Yes(q));
+    questions.push_back(YesOrClose(q));
   });
   PlotWatch watch(run_.program);
   const int ink_before = InkAround(50, 40, 16);
@@ -287,7 +285,7 @@ TEST_F(StandardPocketWindow, APocketWithoutItsOutlineLeavesTheDrawingAsItWas) {
                    db.Flags.DrawingChanged};
   };
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   Drawing before;
   answers.Then([&](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
@@ -322,21 +320,21 @@ TEST_F(StandardPocketWindow, APocketWithoutItsOutlineLeavesTheDrawingAsItWas) {
 TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   std::string title;
   answers.Then([&title](QWidget* dialog) {
     title = dialog->windowTitle().toStdString();
-    Type(dialog, "txtData(0)", "88");
-    Type(dialog, "txtData(1)", "28");
-    Type(dialog, "txtData(2)", "6");
-    Type(dialog, "txtData(3)", "20");
-    Type(dialog, "txtData(4)", "10");
-    Type(dialog, "txtData(8)", "30");
-    Type(dialog, "txtTool(8)", "50");
-    Type(dialog, "txtTool(9)", "10");
-    Type(dialog, "txtTool(10)", "5");
-    Type(dialog, "txtTool(11)", "-7");
-    Type(dialog, "txtTool(12)", "5");
+    FillBox(dialog, "txtData(0)", "88");
+    FillBox(dialog, "txtData(1)", "28");
+    FillBox(dialog, "txtData(2)", "6");
+    FillBox(dialog, "txtData(3)", "20");
+    FillBox(dialog, "txtData(4)", "10");
+    FillBox(dialog, "txtData(8)", "30");
+    FillBox(dialog, "txtTool(8)", "50");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-7");
+    FillBox(dialog, "txtTool(12)", "5");
     Child<QRadioButton>(dialog, "optDatum(1)")->click();
     Child<QRadioButton>(dialog, "optDirection(0)")->click();
     Child<QCheckBox>(dialog, "chkArcs")->click();
@@ -348,7 +346,7 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   // The pocket's centre lies 44 along and 14 up from the datum (20, 10), turned by 30 degrees.
   answers.Then([&](QWidget* q) {
     seen = Seen(51.1, 44.1, 10);
-    questions.push_back(Yes(q));
+    questions.push_back(YesOrClose(q));
   });
   PlotWatch watch(run_.program);
   const int elements_before = window.Session().Db.Store.Count;
@@ -392,17 +390,17 @@ TEST_F(StandardPocketWindow, TheToolCarriesOnFromPocketToPocketAndIntoDrilling) 
     if (!geometry->isChecked()) geometry->click();
   };
   const auto rectangular = [&geometry_on](QWidget* dialog) {
-    Type(dialog, "txtData(0)", "40");
-    Type(dialog, "txtData(1)", "30");
-    Type(dialog, "txtData(2)", "6");
-    Type(dialog, "txtData(3)", "20");
-    Type(dialog, "txtData(4)", "10");
-    Type(dialog, "txtData(8)", "0");
-    Type(dialog, "txtTool(8)", "50");
-    Type(dialog, "txtTool(9)", "10");
-    Type(dialog, "txtTool(10)", "5");
-    Type(dialog, "txtTool(11)", "-4");
-    Type(dialog, "txtTool(12)", "0");
+    FillBox(dialog, "txtData(0)", "40");
+    FillBox(dialog, "txtData(1)", "30");
+    FillBox(dialog, "txtData(2)", "6");
+    FillBox(dialog, "txtData(3)", "20");
+    FillBox(dialog, "txtData(4)", "10");
+    FillBox(dialog, "txtData(8)", "0");
+    FillBox(dialog, "txtTool(8)", "50");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-4");
+    FillBox(dialog, "txtTool(12)", "0");
     Child<QRadioButton>(dialog, "optDatum(1)")->click();
     geometry_on(dialog);
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
@@ -413,16 +411,16 @@ TEST_F(StandardPocketWindow, TheToolCarriesOnFromPocketToPocketAndIntoDrilling) 
 
   for (int pocket = 0; pocket < 3; ++pocket) {
     WindowAnswerer answers;
-    if (pocket == 0) answers.Then(NameJob);
+    if (pocket == 0) answers.Then(NamePocketsJob);
     if (pocket < 2) {
       answers.Then(rectangular);
     } else {
       tool->setText("10");
       answers.Then([&geometry_on](QWidget* dialog) {
         Child<QCheckBox>(dialog, "chkPocket")->click();
-        Type(dialog, "txtData(7)", "26");
-        Type(dialog, "txtData(10)", "50");
-        Type(dialog, "txtData(6)", "40");
+        FillBox(dialog, "txtData(7)", "26");
+        FillBox(dialog, "txtData(10)", "50");
+        FillBox(dialog, "txtData(6)", "40");
         Child<QRadioButton>(dialog, "optDatum(5)")->click();
         geometry_on(dialog);
         QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
@@ -451,11 +449,11 @@ TEST_F(StandardPocketWindow, TheToolCarriesOnFromPocketToPocketAndIntoDrilling) 
   answers.Then([](QWidget* drill) {
     ASSERT_NE(dynamic_cast<frmDrill*>(drill), nullptr) << drill->windowTitle().toStdString();
     Child<QRadioButton>(drill, "optG80(2)")->click();
-    Type(drill, "txtData(0)", "25");
-    Type(drill, "txtData(1)", "2");
-    Type(drill, "txtData(2)", "-12");
-    Type(drill, "txtData(3)", "3");
-    Type(drill, "txtData(4)", "Drill G83");
+    FillBox(drill, "txtData(0)", "25");
+    FillBox(drill, "txtData(1)", "2");
+    FillBox(drill, "txtData(2)", "-12");
+    FillBox(drill, "txtData(3)", "3");
+    FillBox(drill, "txtData(4)", "Drill G83");
     QTest::mouseClick(Child<QPushButton>(drill, "cmdGO"), Qt::LeftButton);
   });
   answers.Then(yes);
@@ -501,10 +499,10 @@ TEST_F(StandardPocketWindow, SelectCentrePointMakesThePickTheDatum) {
   view.ViewOriginX[kMainView] = 0;
   view.ViewOriginY[kMainView] = window.DrawWindow()->height();
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   answers.Then([](QWidget* dialog) {
     Child<QCheckBox>(dialog, "chkPocket")->click();
-    Type(dialog, "HomeX", "7");
+    FillBox(dialog, "HomeX", "7");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdFindCentrePointC"), Qt::LeftButton);
   });
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -578,7 +576,7 @@ TEST(StandardPocketCaptions, TheDialogTakesItsTextsFromTheLanguageFile) {
   std::vector<std::string> seen;
   std::vector<std::string> pages;
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NamePocketsJob);
   answers.Then([&](QWidget* dialog) {
     for (const Row& row : rows) {
       auto* control = Child<QWidget>(dialog, row.control);

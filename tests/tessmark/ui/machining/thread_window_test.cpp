@@ -40,11 +40,9 @@ using namespace testing;
 
 using machining_test::Child;
 
-void Type(QWidget* window, const char* name, const char* text) {
-  if (auto* edit = Child<QLineEdit>(window, name)) edit->setText(text);
-}
+using machining_test::FillBox;
 
-void NameJob(QWidget* jobs) {
+void NameThreadJob(QWidget* jobs) {
   machining_test::NameJob(jobs, "Thread");
 }
 
@@ -142,13 +140,13 @@ class ThreadDialogWindow : public ::testing::Test {
 };
 
 void Fill(QWidget* dialog, const char* pitch) {
-  Type(dialog, "txtData(0)", "10");
-  Type(dialog, "txtData(1)", "5");
-  Type(dialog, "txtData(2)", "-10");
-  Type(dialog, "txtData(3)", pitch);
-  Type(dialog, "txtData(6)", "0");
-  Type(dialog, "txtData(7)", "3");
-  Type(dialog, "txtData(8)", "0");
+  FillBox(dialog, "txtData(0)", "10");
+  FillBox(dialog, "txtData(1)", "5");
+  FillBox(dialog, "txtData(2)", "-10");
+  FillBox(dialog, "txtData(3)", pitch);
+  FillBox(dialog, "txtData(6)", "0");
+  FillBox(dialog, "txtData(7)", "3");
+  FillBox(dialog, "txtData(8)", "0");
   auto* up_down = Child<QPushButton>(dialog, "chkUpDown");
   if (!up_down->isChecked()) QTest::mouseClick(up_down, Qt::LeftButton);
 }
@@ -159,7 +157,7 @@ TEST_F(ThreadDialogWindow, AChainedCircleIsThreadMilledInWholeTurns) {
   SetView();
   Chain(120, 100);
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NameThreadJob);
   bool ok_at_open = false;
   answers.Then([&](QWidget* dialog) {
     ASSERT_NE(dynamic_cast<frmThreadMill*>(dialog), nullptr) << dialog->windowTitle().toStdString();
@@ -173,7 +171,7 @@ TEST_F(ThreadDialogWindow, AChainedCircleIsThreadMilledInWholeTurns) {
   std::string pitch_after_reset;
   answers.Then([&](QWidget* dialog) {
     pitch_after_reset = Child<QLineEdit>(dialog, "txtData(3)")->text().toStdString();
-    Type(dialog, "txtData(3)", "1.3");
+    FillBox(dialog, "txtData(3)", "1.3");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
   });
   std::vector<std::string> questions;
@@ -251,7 +249,7 @@ TEST_F(ThreadDialogWindow, ChainsThatAreNotFullCirclesAndAClearedPostBoxKeepOkOf
   window.Session().Db.AddLine(0, 30, 0, 0, 0, 0);
   Chain(20, 0);
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NameThreadJob);
   RefusedOpening opening;
   answers.Then(opening.Step());
   answers.Then(opening.Step());
@@ -274,7 +272,7 @@ TEST_F(ThreadDialogWindow, TheHalfCircleMessageAndThePostBox) {
   window.Session().Db.AddArc(100, 100, 0, 20, 0, 180);
   Chain(100, 120);
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NameThreadJob);
   RefusedOpening opening;
   answers.Then(opening.Step());
   answers.Then(opening.Step());

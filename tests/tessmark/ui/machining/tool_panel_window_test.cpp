@@ -48,24 +48,18 @@ const char* const kJob =
     "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n";
 
 // Tool 3 of the library: a drill of diameter 10.
-const char* const kLibrary =
+const char* const kPanelLibrary =
     "[MillMaterial]\r\nSteel=\r\n"
     "[MillMaterial-Steel]\r\nTool3=3\r\nFeed3=200\r\nZFeed3=80\r\nSpindle3=2500\r\n"
     "Diameter3=10\r\nToolInUse3=6\r\n";
 
-void Type(QWidget* window, const char* name, const char* text) {
-  auto* edit = window->findChild<QLineEdit*>(name);
-  ASSERT_NE(edit, nullptr) << name;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
+using machining_test::TypeIntoBox;
 
 class ToolPanelWindow : public ::testing::Test {
  protected:
   void Start(const std::string& name) {
     folder_ = std::make_unique<DataFolder>(name);
-    folder_->UseSetupStyle(std::string("DrawDelay=10\r\n") + kLibrary);
+    folder_->UseSetupStyle(std::string("DrawDelay=10\r\n") + kPanelLibrary);
     job_ = (folder_->root / "data" / "Mill Toolpath" / "job.pst").string();
     WriteWhole(job_, kJob);
     run_ = std::make_unique<RunningProgram>(*folder_);
@@ -142,8 +136,8 @@ class ToolPanelWindow : public ::testing::Test {
 TEST_F(ToolPanelWindow, TheToolWindowsToolComesBackAfterThePlotShowedItsOwn) {
   Start("toolpanel-dialog");
   InToolWindow([](frmTool* tool) {
-    Type(tool, "Text1(0)", "3");
-    Type(tool, "Text1(1)", "");  // leaving the number loads record 3, a drill
+    TypeIntoBox(tool, "Text1(0)", "3");
+    TypeIntoBox(tool, "Text1(1)", "");  // leaving the number loads record 3, a drill
     QTest::mouseClick(tool->findChild<QPushButton*>("Command3D1"), Qt::LeftButton);
   });
   const std::string chosen = "3 10.0 200.0 2500 Drill";
@@ -159,7 +153,7 @@ TEST_F(ToolPanelWindow, TheToolWindowsToolComesBackAfterThePlotShowedItsOwn) {
   // With the plot still on show the user chooses a larger diameter, and a view command plots the
   // shown file again, its tool with it.
   InToolWindow([](frmTool* tool) {
-    Type(tool, "Text1(3)", "12");
+    TypeIntoBox(tool, "Text1(3)", "12");
     QTest::mouseClick(tool->findChild<QPushButton*>("Command3D1"), Qt::LeftButton);
   });
   EXPECT_EQ(Panel(), "3 12.0 200.0 2500 Drill");
@@ -185,8 +179,8 @@ TEST_F(ToolPanelWindow, TheSetupWindowsToolComesBackAfterThePlot) {
     answers.Then([](QWidget* window) {
       auto* setup = dynamic_cast<frmToolPath*>(window);
       ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
-      Type(setup, "Text1(0)", "3");
-      Type(setup, "Text1(1)", "");
+      TypeIntoBox(setup, "Text1(0)", "3");
+      TypeIntoBox(setup, "Text1(1)", "");
       // One step of the spindle spin follows into the panel at once.
       QTest::mouseClick(setup->findChild<QToolButton*>("Spin3(2).Up"), Qt::LeftButton);
       setup->reject();
@@ -265,8 +259,8 @@ TEST_F(ToolPanelWindow, TheFileMenuEntriesActAsTheButtons) {
 TEST_F(ToolPanelWindow, TheShutdownKeepsThePanelAsShownForTheNextStart) {
   Start("toolpanel-end");
   InToolWindow([](frmTool* tool) {
-    Type(tool, "Text1(0)", "3");
-    Type(tool, "Text1(1)", "");
+    TypeIntoBox(tool, "Text1(0)", "3");
+    TypeIntoBox(tool, "Text1(1)", "");
     QTest::mouseClick(tool->findChild<QPushButton*>("Command3D1"), Qt::LeftButton);
   });
   const std::string chosen = "3 10.0 200.0 2500 Drill";

@@ -21,14 +21,6 @@ T* Child(QWidget* window, const std::string& name) {
   return child;
 }
 
-void Type(QWidget* window, const char* name, const char* text) {
-  auto* edit = Child<QLineEdit>(window, name);
-  if (edit == nullptr) return;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
 std::string Field(QWidget* window, int i) {
   return Child<QLineEdit>(window, "Text1(" + std::to_string(i) + ")")->text().toStdString();
 }
@@ -81,8 +73,8 @@ class ToolWindow : public MachiningProgram {
 TEST_F(ToolWindow, BrowsingThroughEmptyRecordsChangesNothing) {
   std::vector<std::string> shown_feeds;
   InToolWindow([&shown_feeds](QWidget* tool) {
-    Type(tool, "Text1(0)", "5");
-    Type(tool, "Text1(1)", "");  // leaving the number loads record 5
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(1)", "");  // leaving the number loads record 5
     shown_feeds.push_back(Field(tool, 1));
     Spin(tool, 0, true, 3);  // 6, 7, 8: no records there
     shown_feeds.push_back(Field(tool, 0) + ":" + Field(tool, 1) + "," + Field(tool, 3) + "," +
@@ -98,8 +90,8 @@ TEST_F(ToolWindow, BrowsingThroughEmptyRecordsChangesNothing) {
 
 TEST_F(ToolWindow, AnEditedRecordIsSavedWhenTheNumberIsSpunAway) {
   InToolWindow([](QWidget* tool) {
-    Type(tool, "Text1(0)", "5");
-    Type(tool, "Text1(3)", "8");
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(3)", "8");
     Spin(tool, 0, true);
     EXPECT_EQ(Field(tool, 0), "6");
     EXPECT_EQ(Field(tool, 3), "8") << "record 6 stores no diameter: the one shown stays";
@@ -118,10 +110,10 @@ TEST_F(ToolWindow, ANumberWithoutAToolKeepsTheValuesShownAndIsStoredWhole) {
     return text;
   };
   InToolWindow([&](QWidget* tool) {
-    Type(tool, "Text1(0)", "5");
-    Type(tool, "Text1(1)", "");  // leaving the number loads record 5
-    Type(tool, "Text1(0)", "12");
-    Type(tool, "Text1(2)", "2500");  // leaving the number loads record 12, which is not stored
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(1)", "");  // leaving the number loads record 5
+    TypeIntoBox(tool, "Text1(0)", "12");
+    TypeIntoBox(tool, "Text1(2)", "2500");  // leaving the number loads record 12, which is not stored
     shown.push_back(fields(tool));
     Child<QLineEdit>(tool, "Text1(0)")->setFocus();
     QApplication::processEvents();
@@ -143,9 +135,9 @@ TEST_F(ToolWindow, ANumberWithoutAToolKeepsTheValuesShownAndIsStoredWhole) {
 
 TEST_F(ToolWindow, LeavingAnEditedFieldWritesItsKeyAndATypeButtonItsType) {
   InToolWindow([](QWidget* tool) {
-    Type(tool, "Text1(0)", "5");
-    Type(tool, "Text1(2)", "2500");
-    Type(tool, "Text1(5)", "");  // leaves the spindle box
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(2)", "2500");
+    TypeIntoBox(tool, "Text1(5)", "");  // leaves the spindle box
     QTest::mouseClick(Child<QToolButton>(tool, "barTools(6)"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
   });
@@ -157,9 +149,9 @@ TEST_F(ToolWindow, LeavingAnEditedFieldWritesItsKeyAndATypeButtonItsType) {
 TEST_F(ToolWindow, OkSetsTheToolPanelAndAFeedOfZeroTakesTheZFeed) {
   InToolWindow([](QWidget* tool) {
     EXPECT_EQ(Child<QLineEdit>(tool, "txtSafety")->text(), "2.5");
-    Type(tool, "Text1(0)", "5");
-    Type(tool, "Text1(1)", "0");
-    Type(tool, "Text1(4)", "40");
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(1)", "0");
+    TypeIntoBox(tool, "Text1(4)", "40");
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
   });
   EXPECT_EQ(Child<QLabel>(&window, "pnlToolNumber")->text(), "5");

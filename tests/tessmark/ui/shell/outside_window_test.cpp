@@ -54,10 +54,6 @@ void Wait(int ms) {
   Await([]() { return false; }, ms);
 }
 
-std::string Prompt(frmMain& window) {
-  return window.MessageBox()->text().trimmed().toStdString();
-}
-
 // A program of the program folder that logs "<pid> <arguments>" when it starts and "term <pid>"
 // when asked to close, and otherwise runs until then.
 void FakeProgram(const fs::path& file, const fs::path& log) {

@@ -35,10 +35,6 @@ namespace {
 
 using namespace testing;
 
-std::string Prompt(frmMain& window) {
-  return window.MessageBox()->text().trimmed().toStdString();
-}
-
 // The fields of the saved drawing's view line, after "WINDOW## ".
 std::vector<std::string> ViewLineFields(const std::string& file) {
   const std::string line = file.substr(0, file.find('\r'));

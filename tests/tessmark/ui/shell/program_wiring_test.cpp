@@ -76,10 +76,6 @@ std::vector<std::string> AllControls(frmMain& window) {
 }
 
 // The prompt line's text; the line shows it after a blank.
-std::string Prompt(frmMain& window) {
-  return window.MessageBox()->text().trimmed().toStdString();
-}
-
 TEST(ProgramWiringTest, EveryHookOfTheRunningProgramIsSetButThoseBeingBuilt) {
   DataFolder folder("hooks");
   RunningProgram run(folder);

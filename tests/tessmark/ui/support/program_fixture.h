@@ -28,6 +28,11 @@ inline std::string ReadWhole(const fs::path& path) {
   return text.str();
 }
 
+// The text the main window's message line shows, without its surrounding blanks.
+inline std::string Prompt(frmMain& window) {
+  return window.MessageBox()->text().trimmed().toStdString();
+}
+
 inline void WriteWhole(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }

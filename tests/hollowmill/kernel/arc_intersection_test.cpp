@@ -89,14 +89,14 @@ TEST_F(ArcIntersectionTest, TouchingCirclesMeetOnceAtTheTouch) {
   // Circles touching from outside and from inside, at every angle and size: one tangent meeting,
   // at the touching point, named on both circles by parameters that lead back to it.
   std::mt19937 random(6140);
-  std::uniform_real_distribution<double> angle(0.0, 2.0 * kPi);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
   std::uniform_real_distribution<double> size(0.25, 4.0);
   int touched = 0;
   for (int i = 0; i < 200; ++i) {
     const double r1 = size(random);
     const double r2 = size(random);
     const bool inside = i % 2 == 1 && std::abs(r1 - r2) > 0.1;
-    const double a = i < 8 ? i * kPi / 4.0 : angle(random);
+    const double a = i < 8 ? i * std::numbers::pi / 4.0 : angle(random);
     const Point2D u{std::cos(a), std::sin(a)};
     const Point2D c1{1.0, -2.0};
     const Point2D c2 = c1 + (inside ? r1 - r2 : r1 + r2) * u;

@@ -224,7 +224,7 @@ TEST_F(RayHitsTest, AProbeMeetsAnEdgeRunningWithinTheToleranceOfItsLine) {
     RegionPtr region = RegionOf(PolygonLoop(comb));
     const RegionRayHitIndex index(region.get());
     for (const Point2D from : {Point2D{0, 0}, Point2D{2.5, -5}, Point2D{0, off}}) {
-      for (const double angle : {0.0, 0.01, kPi / 2}) {
+      for (const double angle : {0.0, 0.01, std::numbers::pi / 2}) {
         const bool indexed = index.FirstHit(from, angle, &point, &position);
         ExpectSameHit(EveryEdgeHit(region.get(), nullptr, from, angle), indexed, point, position,
                       "index");

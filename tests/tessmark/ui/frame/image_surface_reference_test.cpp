@@ -21,27 +21,12 @@
 #include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/ui/frame/image_surface.h"
 #include "tessmark/ui/frame/pen_stroke.h"
+#include "tests/tessmark/ui/frame/test_sequence.h"
 
 namespace marvane::tessmark {
 namespace {
 
 constexpr ColourValue kBackground = MakeRgb(192, 192, 192);
-
-// A small deterministic sequence, the same on every platform.
-class Sequence {
- public:
-  explicit Sequence(std::uint64_t seed) : state_(seed) {}
-  // A value in [low, high).
-  double Next(double low, double high) {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return low + (high - low) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
-  }
-  int Whole(int low, int high) { return static_cast<int>(std::floor(Next(low, high + 1))); }
-  bool Chance(double p) { return Next(0, 1) < p; }
-
- private:
-  std::uint64_t state_;
-};
 
 // The pixels as the rules make them, one at a time.
 class ReferenceImage {
@@ -215,19 +200,19 @@ void ExpectItemsSameAsReference(RasterMode mode, int width, const std::vector<It
 }
 
 // A point mostly on a 300 × 200 image, some near its edges, some well off it.
-SurfacePoint RandomPoint(Sequence& random) {
+SurfacePoint RandomPoint(TestSequence& random) {
   if (random.Chance(0.7)) return {random.Whole(0, 299), random.Whole(0, 199)};
   if (random.Chance(0.7)) return {random.Whole(-40, 340), random.Whole(-40, 240)};
   return {random.Whole(-3000, 3000), random.Whole(-3000, 3000)};
 }
 
-ColourValue RandomColour(Sequence& random) {
+ColourValue RandomColour(TestSequence& random) {
   return MakeRgb(random.Whole(0, 255), random.Whole(0, 255), random.Whole(0, 255));
 }
 
 TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) {
   for (RasterMode mode : kModes) {
-    Sequence random(17 + static_cast<int>(mode));
+    TestSequence random(17 + static_cast<int>(mode));
     struct Line {
       SurfacePoint a, b;
       ColourValue colour;
@@ -272,7 +257,7 @@ TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) 
 TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
   for (RasterMode mode : kModes) {
     for (int width : {1, 2, 3, 5, 16, 24}) {
-      Sequence random(101 + 7 * width + static_cast<int>(mode));
+      TestSequence random(101 + 7 * width + static_cast<int>(mode));
       std::vector<std::vector<SurfacePoint>> runs;
       std::vector<ColourValue> colours;
       for (int n = 0; n < (width == 1 ? 300 : 80); ++n) {
@@ -297,7 +282,7 @@ TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
 // An arc's run as the drawing code makes it: the vertices on an ellipse (a circle, or a circle
 // seen turned and tilted) from a start angle in steps of either sign, its first point near the
 // first vertex, sometimes closing on an end near the last.
-ArcChordRun RandomArc(Sequence& random) {
+ArcChordRun RandomArc(TestSequence& random) {
   ArcChordRun run;
   // Radii from a fraction of a pixel to far beyond the image, evenly over their logarithm.
   const double radius = std::exp(random.Next(std::log(0.2), std::log(5000.0)));
@@ -335,7 +320,7 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
     // Tool-path strokes come in any width; past the widest dot written straight, the end dot is
     // painted, which the rules here do not write out: those runs do not close.
     for (int width : {1, 2, 3, 4, 5, 8, 16, 24}) {
-      Sequence random(907 + 13 * width + static_cast<int>(mode));
+      TestSequence random(907 + 13 * width + static_cast<int>(mode));
       std::vector<ArcChordRun> arcs;
       std::vector<ColourValue> colours;
       // Fewer of the wide ones, whose reference is slow to work out.
@@ -353,7 +338,7 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
 
 TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
   for (RasterMode mode : kModes) {
-    Sequence random(4242 + static_cast<int>(mode));
+    TestSequence random(4242 + static_cast<int>(mode));
     struct Call {
       bool dot;
       int width;

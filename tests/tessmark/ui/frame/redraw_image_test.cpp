@@ -18,6 +18,7 @@
 #include "tessmark/render/dimension_render.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/ui/frame/image_surface.h"
+#include "tests/tessmark/ui/frame/test_sequence.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -34,24 +35,10 @@ class ChordByChordSurface : public ImageRaster {
   }
 };
 
-// A small deterministic sequence, the same on every platform.
-class Sequence {
- public:
-  // A value in [low, high).
-  double Next(double low, double high) {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return low + (high - low) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
-  }
-  int Pick(int count) { return static_cast<int>(Next(0, count)); }
-
- private:
-  std::uint64_t state_ = 2718281828ull;
-};
-
 // Elements of every kind over a 400 × 300 sheet, some reaching far beyond it, some in groups
 // and chains, some on a hidden layer.
 void FillMixedDrawing(DrawingDatabase& db) {
-  Sequence random;
+  TestSequence random(2718281828ull);
   for (int n = 0; n < 3000; ++n) {
     CurrentElement& e = db.Current;
     e = CurrentElement{};

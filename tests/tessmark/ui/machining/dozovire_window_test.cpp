@@ -550,8 +550,8 @@ TEST_P(DozoVireArcStep, ShownForAnArcStoredAndWalkedByItsMagnitude) {
 INSTANTIATE_TEST_SUITE_P(Steps, DozoVireArcStep,
                          ::testing::Values(ArcStepCase{"StepFive", "-5", 13},
                                            ArcStepCase{"StepZero", "0", 63}),
-                         [](const ::testing::TestParamInfo<ArcStepCase>& info) {
-                           return std::string(info.param.job);
+                         [](const ::testing::TestParamInfo<ArcStepCase>& case_info) {
+                           return std::string(case_info.param.job);
                          });
 
 }  // namespace

@@ -297,7 +297,7 @@ TEST_F(StandardPocketWindow, APocketWithoutItsOutlineLeavesTheDrawingAsItWas) {
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   });
   std::vector<std::string> questions;
-  answers.Then([&](QWidget* q) { questions.push_back(Yes(q)); });
+  answers.Then([&](QWidget* q) { questions.push_back(YesOrClose(q)); });
   PlotWatch watch(run_.program);
   const int elements = db.Store.Count;
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -406,7 +406,7 @@ TEST_F(StandardPocketWindow, TheToolCarriesOnFromPocketToPocketAndIntoDrilling) 
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
   };
   std::vector<std::string> questions;
-  const auto yes = [&questions](QWidget* q) { questions.push_back(Yes(q)); };
+  const auto yes = [&questions](QWidget* q) { questions.push_back(YesOrClose(q)); };
   PlotWatch watch(run_.program);
 
   for (int pocket = 0; pocket < 3; ++pocket) {

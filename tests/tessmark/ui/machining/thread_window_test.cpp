@@ -208,7 +208,7 @@ TEST_F(ThreadDialogWindow, TheResetPitchPassesTheNextOkAndIsCutWhole) {
   SetView();
   Chain(120, 100);
   WindowAnswerer answers;
-  answers.Then(NameJob);
+  answers.Then(NameThreadJob);
   answers.Then([](QWidget* dialog) {
     Fill(dialog, "1.5");
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
@@ -335,7 +335,7 @@ TEST_F(ThreadDialogWindow, EachSideAndDirectionCutsOnItsOwnSideOfTheHole) {
   } runs[] = {{true, true}, {false, true}, {true, false}, {false, false}};
   for (const auto& run : runs) {
     WindowAnswerer answers;
-    if (&run == &runs[0]) answers.Then(NameJob);
+    if (&run == &runs[0]) answers.Then(NameThreadJob);
     answers.Then([&run](QWidget* dialog) {
       Fill(dialog, "1.3");
       QTest::mouseClick(Child<QRadioButton>(dialog, run.internal ? "optComp(1)" : "optComp(2)"),

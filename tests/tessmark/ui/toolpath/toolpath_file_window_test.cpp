@@ -425,19 +425,19 @@ TEST_F(ToolpathWindowTest, OpenFormOfTheJobListSelectsTheProposedJobAndShowsItsP
     }
     WindowAnswerer answers;
     answers.Then([&c](QWidget* window) {
-      auto* jobs = dynamic_cast<frmJobList*>(window);
-      ASSERT_NE(jobs, nullptr) << window->windowTitle().toStdString();
-      EXPECT_EQ(jobs->windowTitle().toStdString(), "Open job");
-      const QList<QTreeWidgetItem*> selected = jobs->Jobs()->selectedItems();
+      auto* job_list = dynamic_cast<frmJobList*>(window);
+      ASSERT_NE(job_list, nullptr) << window->windowTitle().toStdString();
+      EXPECT_EQ(job_list->windowTitle().toStdString(), "Open job");
+      const QList<QTreeWidgetItem*> selected = job_list->Jobs()->selectedItems();
       ASSERT_EQ(selected.size(), 1);
       EXPECT_EQ(selected.front()->text(0).toStdString(), c.selected);
-      EXPECT_EQ(jobs->Jobs()->currentItem(), selected.front());
-      EXPECT_EQ(jobs->NameBox()->text().toStdString(), c.selected);
-      const QPixmap shown = jobs->Picture()->pixmap();
+      EXPECT_EQ(job_list->Jobs()->currentItem(), selected.front());
+      EXPECT_EQ(job_list->NameBox()->text().toStdString(), c.selected);
+      const QPixmap shown = job_list->Picture()->pixmap();
       ASSERT_FALSE(shown.isNull());
       const QImage image = shown.toImage();
       EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), c.colour);
-      QTest::mouseClick(jobs->OkButton(), Qt::LeftButton);
+      QTest::mouseClick(job_list->OkButton(), Qt::LeftButton);
     });
     run.toolpaths->RefreshSettings();
     run.toolpaths->Selection().BrowseToolPath(-1);

@@ -130,7 +130,6 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   // The panel as start-up restored it is the current tool until a tool dialog sets another.
   window_.Session().SavedToolPanel.Keep(ReadPanel());
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
-  dispatch.Register("cmdToolpath", [this]() { OpenSetup(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
     dispatch.Register(toggle, [this]() { FocusDrawing(); });
   }

@@ -137,6 +137,16 @@ TEST_F(CommandEngineWindowTest, RightClickShowsThePopupWhoseEscapeCancels) {
   EXPECT_EQ(window.Session().Command.nCommand, 0);
 }
 
+TEST_F(CommandEngineWindowTest, CopyToggleButtonRewritesTheMovePrompt) {
+  CommandState& state = window.Session().Command;
+  state.nCommand = ShellCommandCodes::kMoveByPoint;
+  state.PromptText = "[Copy] Pick point";
+  QTest::mouseClick(window.Button("barToggle(2).1"), Qt::LeftButton);
+  EXPECT_FALSE(state.CopyMode);
+  EXPECT_EQ(window.MessageBox()->text().toStdString(), " [Move] Pick point");
+  EXPECT_FALSE(window.Button("barToggle(2).1")->isChecked());
+}
+
 TEST(DrawingViewKeys, QtKeysMapToVirtualKeyNumbers) {
   struct Case {
     int qt;

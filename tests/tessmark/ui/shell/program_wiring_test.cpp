@@ -95,6 +95,16 @@ TEST(ProgramWiringTest, EveryHookOfTheRunningProgramIsSetButThoseBeingBuilt) {
   }
 }
 
+TEST(ProgramWiringTest, TheAssembledProgramRegistersEveryNameOnce) {
+  DataFolder folder("names-once");
+  // A second registration of a name throws: building the program is the check.
+  std::unique_ptr<RunningProgram> run;
+  ASSERT_NO_THROW(run = std::make_unique<RunningProgram>(folder));
+  ASSERT_TRUE(run->opened);
+  // Nor does any part take over a name another part registered.
+  EXPECT_EQ(run->Window().Dispatch().TakenOver(), std::vector<std::string>{});
+}
+
 TEST(ProgramWiringTest, EveryEntryButtonAndKeyHasACommandButThoseBeingBuilt) {
   DataFolder folder("entries");
   RunningProgram run(folder);

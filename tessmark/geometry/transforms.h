@@ -26,9 +26,6 @@ struct TransformTexts {
   static constexpr int kConfirm = 330;
 };
 
-// Text around a circle places its glyphs with the copy mode off.
-inline constexpr int kTextRoundCircleCommand = 5105;
-
 struct ScaleAxis {
   static constexpr std::int16_t kUniform = 0;
   static constexpr std::int16_t kX = 1;

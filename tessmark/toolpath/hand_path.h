@@ -34,8 +34,7 @@ struct HandTexts {
   static constexpr int kTooManyElements = 599;
 };
 
-// The hand-rough command's code and the layer its lines are drawn on.
-inline constexpr std::int16_t kHandRoughCommand = 5210;
+// The layer the hand-rough lines are drawn on.
 inline constexpr std::int16_t kHandRoughLayer = 9;
 
 // The grid of the hand-rough dialog: none, an ortho step, or a snap step (world units). A step

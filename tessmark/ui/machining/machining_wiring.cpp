@@ -14,6 +14,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
@@ -488,7 +489,7 @@ void MachiningWiring::SelectPoint(int dialog) {
     CommandState& command = window_.Session().Command;
     ShowPrompt(window_.Session().Texts.Text(728));
     command.nSelect = 1;
-    command.nCommand = 5111;
+    command.nCommand = CommandCode::kSelectPoint;
   }
   FocusDrawing();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
@@ -139,7 +140,7 @@ TEST_F(CommandEngineWindowTest, RightClickShowsThePopupWhoseEscapeCancels) {
 
 TEST_F(CommandEngineWindowTest, CopyToggleButtonRewritesTheMovePrompt) {
   CommandState& state = window.Session().Command;
-  state.nCommand = ShellCommandCodes::kMoveByPoint;
+  state.nCommand = CommandCode::kMoveByPoint;
   state.PromptText = "[Copy] Pick point";
   QTest::mouseClick(window.Button("barToggle(2).1"), Qt::LeftButton);
   EXPECT_FALSE(state.CopyMode);

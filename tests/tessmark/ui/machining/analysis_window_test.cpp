@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <filesystem>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 // The chain context's header goes before Qt's.
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -171,7 +172,7 @@ TEST(ProgramBehaviourTest, ASaveLeavesNothingToUndeleteIntoTheCompactedStore) {
   db.AddLine(100, 0, 0, 100, 60, 0);
   db.AddLine(100, 60, 0, 0, 60, 0);
   DeleteCommands& deletes = run.program.EditAndClose()->Deletes();
-  session.Command.nCommand = kDeleteCommandCode;
+  session.Command.nCommand = CommandCode::kDelete;
   deletes.FoundElement = ElementStore::kFirstDrawingIndex;
   db.LoadElem(ElementStore::kFirstDrawingIndex);
   deletes.DeletePickedLine(1);

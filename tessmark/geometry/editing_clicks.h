@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/construction_context.h"
 #include "tessmark/geometry/transforms.h"
@@ -40,7 +43,16 @@ struct EditingLinks {
   std::function<bool(CurrentElement& dimension, std::int16_t colour)> DrawDimension;
   // The whole drawing drawn again (after a trim, a datum or a move by points).
   std::function<void()> Redraw;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("EditingLinks")
+        .Check("OpenOffsetDialog", OpenOffsetDialog)
+        .Check("DrawDimension", DrawDimension)
+        .Check("Redraw", Redraw)
+        .Names();
+  }
 };
+static_assert(sizeof(EditingLinks) == HookStructSize(3), "list a new hook in UnsetHooks");
 
 class EditingClicks {
  public:

@@ -100,6 +100,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
            QMessageBox::Yes;
   };
   hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
+  hooks.Beep = []() { QApplication::beep(); };
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   // Escape in the drawing window raises the program's abort flag while a calculation yields; a
   // fault raises it too, so that the run stops there.

@@ -1,5 +1,7 @@
 #include "tessmark/commands/command_state.h"
 
+#include "tessmark/drawing/command_code.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -69,7 +71,7 @@ void CommandShell::ToggleMoveCopy() {
   state_.CopyToggleImage = state_.CopyToggleImage == 5 ? 11 : 5;
   if (Hooks.ShowCopyToggleImage) Hooks.ShowCopyToggleImage(state_.CopyToggleImage);
   state_.CopyMode = !state_.CopyMode;
-  if (state_.nCommand != ShellCommandCodes::kMoveByPoint) return;
+  if (state_.nCommand != CommandCode::kMoveByPoint) return;
   const std::string word = Text(state_.CopyMode ? kCopyWordText : kMoveWordText);
   const std::size_t blank = state_.PromptText.find(' ');
   if (blank != std::string::npos) state_.PromptText = word + state_.PromptText.substr(blank + 1);
@@ -82,19 +84,19 @@ void CommandShell::BeginChainCommand() {
   if (!state_.ChainFileOpen && slots_.ChainInUse == 1) {
     int text = 0;
     switch (state_.nCommand) {
-      case ShellCommandCodes::kUndoChain:
+      case CommandCode::kUndoChain:
         text = 701;
         break;
-      case ShellCommandCodes::kDeleteChain:
+      case CommandCode::kDeleteChain:
         text = 700;
         break;
-      case ShellCommandCodes::kOffsetChain:
+      case CommandCode::kOffsetChain:
         text = 698;
         break;
-      case ShellCommandCodes::kReverseChain:
+      case CommandCode::kReverseChain:
         text = 699;
         break;
-      case ShellCommandCodes::kFilletChain:
+      case CommandCode::kFilletChain:
         text = 697;
         break;
       default:

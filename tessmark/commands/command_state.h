@@ -16,16 +16,6 @@
 
 namespace marvane::tessmark {
 
-// Command codes the routines here look at.
-struct ShellCommandCodes {
-  static constexpr int kMoveByPoint = 15201;
-  static constexpr int kUndoChain = 5410;
-  static constexpr int kDeleteChain = 5411;
-  static constexpr int kOffsetChain = 5412;
-  static constexpr int kReverseChain = 5413;
-  static constexpr int kFilletChain = 15412;
-};
-
 // The pick state at a pick of a construction: the picked element's start (Pen) and other end,
 // the pick point with its z, and where the pick aperture crossed a picked line.
 struct PickSet {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "tessmark/drawing/command_code.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -100,7 +102,7 @@ void DeleteCommands::DeleteSingle(const SingleKind& kind, std::int16_t mode) {
   const std::int16_t type = db_.Current.Type;
   bool accepted = type == kind.Counter;
   if (kind.Counter == ElementType::kLine) {
-    const bool deleting = command_.nCommand == kDeleteCommandCode;
+    const bool deleting = command_.nCommand == CommandCode::kDelete;
     accepted = type == ElementType::kLine || type == ElementType::kPathLine ||
                (type == ElementType::kHatchLine && deleting);
   }

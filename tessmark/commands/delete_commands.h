@@ -25,7 +25,6 @@ struct DeleteTextNumbers {
 // group, so that a later deletion by layer or colour passes them over.
 inline constexpr std::int16_t kDeletedGroupBias = 2000;
 inline constexpr std::int16_t kBiasedGroupLimit = -1000;
-inline constexpr int kDeleteCommandCode = 10001;
 
 // What Oops needs to undo the last trim, break, fillet or deletion.
 struct OopsData {

@@ -7,6 +7,7 @@
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
@@ -326,8 +327,8 @@ void DrawingDatabase::AddPoint(double x, double y, double z) {
 void DrawingDatabase::AddLine(double x1, double y1, double z1, double x2, double y2, double z2) {
   if (!NextElementIndex()) return;
   const int command = CommandCode();
-  const bool break_at_point = command == StoreCommandCodes::kBreakAtPoint;
-  const bool breaking = break_at_point || command == StoreCommandCodes::kBreakAtMiddle;
+  const bool break_at_point = command == CommandCode::kBreakAtPoint;
+  const bool breaking = break_at_point || command == CommandCode::kBreakAtMiddle;
   if (break_at_point) z1 = z2;
   const auto line = LineOf(Current);
   line.x1 = x1;
@@ -336,7 +337,7 @@ void DrawingDatabase::AddLine(double x1, double y1, double z1, double x2, double
   line.x2 = x2;
   line.y2 = y2;
   line.z2 = z2;
-  if (!breaking && !Flags.ImportInProgress && command != StoreCommandCodes::kOffsetLine) {
+  if (!breaking && !Flags.ImportInProgress && command != CommandCode::kLineOffset) {
     Current.Attribute = 0.0;
   }
   Current.Type = ElementType::kLine;
@@ -359,7 +360,7 @@ void DrawingDatabase::AddArc(double cx, double cy, double z, double r, double st
   if (!NextElementIndex()) return;
   const int command = CommandCode();
   const bool breaking =
-      command == StoreCommandCodes::kBreakAtPoint || command == StoreCommandCodes::kBreakAtMiddle;
+      command == CommandCode::kBreakAtPoint || command == CommandCode::kBreakAtMiddle;
   const auto arc = ArcOf(Current);
   arc.cx = cx;
   arc.cy = cy;

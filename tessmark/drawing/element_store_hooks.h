@@ -48,13 +48,6 @@ class DrawingExtentsHook {
   virtual void ZoomToExtents() = 0;
 };
 
-// Command codes the add routines look at.
-struct StoreCommandCodes {
-  static constexpr int kBreakAtPoint = 5402;
-  static constexpr int kBreakAtMiddle = 5403;
-  static constexpr int kOffsetLine = 5208;
-};
-
 // The rest of the program as the element routines reach it.
 struct ElementStoreHooks {
   ElementDrawHook DrawElement;

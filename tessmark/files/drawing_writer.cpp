@@ -7,6 +7,7 @@
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/files/drawing_records.h"
 #include "tessmark/files/recycle_bin.h"
 #include "tessmark/drawing/number_text_helpers.h"
@@ -174,7 +175,7 @@ void DrawingWriter::SaveDrawing(const std::string& path) {
     shell.SetCaption(ctx_.options.ProgramTitle + "[" + FileTitle(path) + "]");
   }
 
-  if (shell.CommandCode() == kSaveChainsCommand) {
+  if (shell.CommandCode() == CommandCode::kSaveChains) {
     shell.ExportChains(path);
     if (ctx_.saveThumbnail) ctx_.saveThumbnail(path);
     return;

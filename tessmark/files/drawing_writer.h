@@ -19,9 +19,6 @@ struct WriterTextNumbers {
   static constexpr int kCompleted = 1086;
 };
 
-// The command code of the chain-save command, which writes the chains instead.
-inline constexpr int kSaveChainsCommand = 5090;
-
 class DrawingWriter : public DrawingSaver {
  public:
   explicit DrawingWriter(DrawingFileContext& context) : ctx_(context) {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 
 namespace marvane::tessmark {

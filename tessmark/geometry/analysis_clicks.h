@@ -14,7 +14,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/element_analysis.h"
 
@@ -37,7 +39,16 @@ struct AnalysisClickLinks {
   std::function<ShowAnalysisOptions()> DisplayOptions;
   // Ctrl is held: values with all their decimals.
   std::function<bool()> CtrlHeld;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("AnalysisClickLinks")
+        .Check("Window", Window)
+        .Check("DisplayOptions", DisplayOptions)
+        .Check("CtrlHeld", CtrlHeld)
+        .Names();
+  }
 };
+static_assert(sizeof(AnalysisClickLinks) == HookStructSize(2, 1), "list a new hook in UnsetHooks");
 
 class AnalysisClicks {
  public:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/helper_routines.h"
+#include "tessmark/drawing/command_code.h"
 
 namespace marvane::tessmark {
 
@@ -35,9 +36,9 @@ bool AddCandidateArc(ConstructionContext& context, double cx, double cy, double 
   if (context.Command.ArcOver180) std::swap(start, end);
 
   const int command = context.CommandCode();
-  const bool final_arc = command == ConstructionCommand::kCircleThreePoints;
+  const bool final_arc = command == CommandCode::kCircleThreePoints;
   if (!final_arc) {
-    if (command != ConstructionCommand::kCircleTwoPoints && CentreAlreadyPlaced(context, cx, cy)) {
+    if (command != CommandCode::kCircleTwoPoints && CentreAlreadyPlaced(context, cx, cy)) {
       return false;
     }
     // With the count parked, a tenth candidate would land on the drawing's first element.

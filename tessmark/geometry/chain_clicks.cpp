@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/helper_routines.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/break_element.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"

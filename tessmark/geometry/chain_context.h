@@ -43,25 +43,6 @@ struct ChainPoint {
   double X = 0, Y = 0, Z = 0;
 };
 
-// Command codes that chaining and groups look at.
-struct ChainCommand {
-  static constexpr int kPointsOnLineChain = 5109;
-  static constexpr int kHandRough = 5216;
-  static constexpr int kChainDone = 6201;
-  static constexpr int kChangeColour = 5508;
-  static constexpr int kGroupAll = 5509;
-  static constexpr int kGroupPoints = 5510;
-  static constexpr int kChangeLayer = 5513;
-  static constexpr int kGroupLines = 5515;
-  static constexpr int kGroupArcs = 5516;
-  static constexpr int kGroupColour = 5517;
-  static constexpr int kGroupLinesAndArcs = 5518;
-  static constexpr int kUndoChain = 5410;
-  static constexpr int kDeleteChain = 5411;
-  static constexpr int kOffsetChain = 15411;
-  static constexpr int kHatchToLines = 5610;
-};
-
 // Numbers of the texts chaining shows.
 struct ChainTexts {
   static constexpr int kGroupWord = 37;

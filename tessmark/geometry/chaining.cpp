@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_end_index.h"
 
 namespace marvane::tessmark {
@@ -180,7 +181,7 @@ void StartChain(ChainContext& context) {
     db.SaveElem(pick.FoundElement);
     if (is_point) pick.ChainEnd = pick.Pen;
     const int code = command.nCommand;
-    if (code != ChainCommand::kPointsOnLineChain && code != ChainCommand::kHandRough) {
+    if (code != CommandCode::kPointsOnPitchCircle && code != CommandCode::kCircleOnCorner) {
       context.View->DrawMarker(pick.Pen.X, pick.Pen.Y, ColourIndex::kChain);
       if (!is_point && state.GroupTag != 0) {
         context.View->DrawMarker(pick.ChainEnd.X, pick.ChainEnd.Y, ColourIndex::kFixedCyan);
@@ -488,7 +489,7 @@ void Follow::Finish() {
     if (text.find('!') != std::string::npos) context_.View->ErrorBeep();
   }
   context_.View->ShowPrompt(command.PromptText);
-  command.nCommand = ChainCommand::kChainDone;
+  command.nCommand = CommandCode::kChain;
   command.Candidates = 0;
 }
 
@@ -601,7 +602,7 @@ void ReleaseChain(ChainContext& context, std::int16_t n) {
   DrawingDatabase& db = context.Db;
   CommandState& command = context.Command;
   ChainState& state = context.State;
-  const bool deleting = command.nCommand == ChainCommand::kDeleteChain;
+  const bool deleting = command.nCommand == CommandCode::kDeleteChain;
   bool found = false;
   bool refresh = false;
   const bool include_deleted = db.Flags.IncludeDeleted;
@@ -651,8 +652,8 @@ void ReleaseChain(ChainContext& context, std::int16_t n) {
     const std::filesystem::path file = ChainTempFilePath(context.TempFolder, slot);
     std::error_code error;
     const bool exists = std::filesystem::is_regular_file(file, error);
-    const bool keeps_copy = command.nCommand == ChainCommand::kDeleteChain ||
-                            command.nCommand == ChainCommand::kOffsetChain;
+    const bool keeps_copy = command.nCommand == CommandCode::kDeleteChain ||
+                            command.nCommand == CommandCode::kChainOffsetMarker;
     if (keeps_copy && exists) {
       state.LastDeletedChain = n;
       const std::filesystem::path copy = LastChainFilePath(context.TempFolder);

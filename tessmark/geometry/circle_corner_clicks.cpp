@@ -5,6 +5,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/candidate_arcs.h"
 #include "tessmark/geometry/construction_clicks.h"
 #include "tessmark/geometry/trim_to_intersection.h"
@@ -18,13 +19,13 @@ constexpr double kFullCircle = 360;
 
 int FirstPromptOf(int code) {
   switch (code) {
-    case 5303:
+    case CommandCode::kCircleTwoPoints:
       return Texts::kPickFirstPoint;
-    case 5305:
+    case CommandCode::kCirclePointArc:
       return Texts::kPickPoint;
-    case 5306:
+    case CommandCode::kCircleArcArc:
       return Texts::kPickSecondArcFirst;
-    case 5307:
+    case CommandCode::kCircleLineLine:
       return Texts::kPickFirstLine;
     default:
       return Texts::kPickLine;
@@ -35,24 +36,24 @@ int FirstPromptOf(int code) {
 
 bool ConstructionClicks::CirclesAndCorners(int step) {
   switch (state_.nCommand) {
-    case 5216:
+    case CommandCode::kCircleOnCorner:
       return step == 1 && OnCornerStep();
-    case 5302:
+    case CommandCode::kCircleCentrePoint:
       return step == 1 && CentrePointCircleStep();
-    case 5303:
+    case CommandCode::kCircleTwoPoints:
       return TwoPointCircleStep(step);
-    case 5304:
+    case CommandCode::kCircleThreePoints:
       return ThreePointCircleStep(step);
-    case 5305:
+    case CommandCode::kCirclePointArc:
       return PointArcCircleStep(step);
-    case 5306:
+    case CommandCode::kCircleArcArc:
       return ArcArcCircleStep(step);
-    case 5307:
+    case CommandCode::kCircleLineLine:
       return LineLineCircleStep(step);
-    case 5308:
-    case 5309:
+    case CommandCode::kCircleLineArc:
+    case CommandCode::kCircleLinePoint:
       return LineArcCircleStep(step);
-    case 5310:
+    case CommandCode::kCircleOffset:
       return ArcOffsetStep(step);
     default:
       return false;
@@ -82,7 +83,7 @@ bool ConstructionClicks::TwoPointCircleStep(int step) {
     state_.nSelect = 2;
     return true;
   }
-  if (step == 3) return ChooseCandidateArc(FirstPromptOf(5303));
+  if (step == 3) return ChooseCandidateArc(FirstPromptOf(CommandCode::kCircleTwoPoints));
   if (step != 2) return false;
   if (pen.X == radius_inputs_.FirstX && pen.Y == radius_inputs_.FirstY) {
     Beep();
@@ -132,7 +133,7 @@ bool ConstructionClicks::PointArcCircleStep(int step) {
     state_.nSelect = 2;
     return true;
   }
-  if (step == 3) return ChooseCandidateArc(FirstPromptOf(5305));
+  if (step == 3) return ChooseCandidateArc(FirstPromptOf(CommandCode::kCirclePointArc));
   if (step != 2) return false;
   if (!PickOf(ElementType::kArc)) {
     Beep();
@@ -151,7 +152,7 @@ bool ConstructionClicks::PointArcCircleStep(int step) {
 }
 
 bool ConstructionClicks::ArcArcCircleStep(int step) {
-  if (step == 3) return ChooseCandidateArc(FirstPromptOf(5306));
+  if (step == 3) return ChooseCandidateArc(FirstPromptOf(CommandCode::kCircleArcArc));
   if (step != 1 && step != 2) return false;
   if (!PickOf(ElementType::kArc) || (step == 2 && state_.Pick.PickedElement == state_.FirstPick)) {
     Beep();
@@ -179,7 +180,7 @@ bool ConstructionClicks::ArcArcCircleStep(int step) {
 }
 
 bool ConstructionClicks::LineLineCircleStep(int step) {
-  if (step == 3) return ChooseCandidateArc(FirstPromptOf(5307));
+  if (step == 3) return ChooseCandidateArc(FirstPromptOf(CommandCode::kCircleLineLine));
   if (step != 1 && step != 2) return false;
   if (!PickOf(ElementType::kLine) || (step == 2 && state_.Pick.PickedElement == state_.FirstPick)) {
     Beep();
@@ -208,7 +209,7 @@ bool ConstructionClicks::LineLineCircleStep(int step) {
 }
 
 bool ConstructionClicks::LineArcCircleStep(int step) {
-  const bool with_arc = state_.nCommand == 5308;
+  const bool with_arc = state_.nCommand == CommandCode::kCircleLineArc;
   if (step == 1) {
     if (!PickOf(ElementType::kLine)) {
       Beep();

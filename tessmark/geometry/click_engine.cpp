@@ -6,6 +6,7 @@
 
 #include "platform/helper_routines.h"
 #include "platform/text_helpers.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/command_engine.h"

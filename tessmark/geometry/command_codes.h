@@ -2,54 +2,15 @@
 // Every interactive command of the drawing window as data: its code, the prompt it starts with,
 // which family of click steps carries it out and at which steps a click first snaps to a point;
 // and every menu entry or button that starts one, with the way it starts it.
+// The codes are named in tessmark/drawing/command_code.h.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace marvane::tessmark {
+#include "tessmark/drawing/command_code.h"
 
-// The codes the engine itself looks at.
-struct CommandCode {
-  static constexpr std::int16_t kNone = 0;
-  static constexpr std::int16_t kPointsProgram = 5057;
-  static constexpr std::int16_t kEndPoint = 5103;
-  static constexpr std::int16_t kLineLinePoint = 5106;
-  static constexpr std::int16_t kLineArcPoint = 5107;
-  static constexpr std::int16_t kArcArcPoint = 5108;
-  static constexpr std::int16_t kSelectPoint = 5111;
-  static constexpr std::int16_t kPointDelete = 5112;
-  static constexpr std::int16_t kLineOffset = 5208;
-  static constexpr std::int16_t kHandRough = 5210;
-  static constexpr std::int16_t kLineDelete = 5211;
-  static constexpr std::int16_t kPointPickOnly = 5214;
-  static constexpr std::int16_t kCircleOnCorner = 5216;
-  static constexpr std::int16_t kCircleLineArc = 5308;
-  static constexpr std::int16_t kCircleDelete = 5311;
-  static constexpr std::int16_t kTrimOrExtend = 5401;
-  static constexpr std::int16_t kUndoChain = 5410;
-  static constexpr std::int16_t kDeleteChain = 5411;
-  static constexpr std::int16_t kOffsetChain = 5412;
-  static constexpr std::int16_t kReverseChain = 5413;
-  static constexpr std::int16_t kGridSpacing = 5507;
-  static constexpr std::int16_t kChangeColour = 5508;
-  static constexpr std::int16_t kGroupAll = 5509;
-  static constexpr std::int16_t kModifyGroup = 5512;
-  static constexpr std::int16_t kChangeLayer = 5513;
-  static constexpr std::int16_t kGroupColour = 5517;
-  static constexpr std::int16_t kGroupLinesAndArcs = 5518;
-  static constexpr std::int16_t kDimensionPoints = 5601;
-  static constexpr std::int16_t kHatch = 5604;
-  static constexpr std::int16_t kAnalyse = 5605;
-  static constexpr std::int16_t kDistance = 5606;
-  static constexpr std::int16_t kAnnotate = 5609;
-  static constexpr std::int16_t kHatchToLines = 5610;
-  static constexpr std::int16_t kChain = 6201;
-  static constexpr std::int16_t kDelete = 10001;
-  static constexpr std::int16_t kFilletChain = 15412;
-  static constexpr std::int16_t kChainOffsetMarker = 15411;
-  static constexpr std::int16_t kMoveByPoint = 15201;
-};
+namespace marvane::tessmark {
 
 // Which click steps carry out a command.
 enum class ClickFamily {

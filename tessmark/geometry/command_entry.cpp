@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/command_engine.h"

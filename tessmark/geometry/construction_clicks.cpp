@@ -7,6 +7,7 @@
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/candidate_arcs.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
-constexpr int kGridSpacingCommand = 5507;
 
 double Sign(double v) {
   return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -40,7 +40,7 @@ void ConstructionClicks::ConnectTo(CommandEngine& engine) {
 }
 
 bool ConstructionClicks::RunWithoutPick(int code) {
-  if (code != kGridSpacingCommand) return false;
+  if (code != CommandCode::kGridSpacing) return false;
   if (engine_.Guards().BusyFlag) return true;
   const double grid = engine_.Options.GridSpacingNow ? engine_.Options.GridSpacingNow()
                                                      : engine_.Options.GridSpacing;

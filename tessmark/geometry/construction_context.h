@@ -34,21 +34,6 @@ class ConstructionView {
   virtual void FocusDrawingWindow() {}
 };
 
-// Command codes the constructions look at.
-struct ConstructionCommand {
-  static constexpr int kCircleByCentre = 5302;
-  static constexpr int kCircleTwoPoints = 5303;
-  static constexpr int kCircleThreePoints = 5304;
-  static constexpr int kCirclePointArc = 5305;
-  static constexpr int kCircleTwoArcs = 5306;
-  static constexpr int kCircleTwoLines = 5307;
-  static constexpr int kCircleLineArc = 5308;
-  static constexpr int kCircleLinePoint = 5309;
-  static constexpr int kTrimOrExtend = 5401;
-  static constexpr int kBreakAtPoint = 5402;
-  static constexpr int kBreakAtMiddle = 5403;
-};
-
 struct DrawingPoint3 {
   double X = 0, Y = 0, Z = 0;
 };

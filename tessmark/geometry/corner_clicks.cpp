@@ -7,6 +7,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/construction_clicks.h"
@@ -18,8 +19,6 @@ namespace {
 using Texts = ConstructionTexts;
 constexpr int kCornerPlaces = 4;
 constexpr std::int16_t kCornerMode = 115;
-constexpr std::int16_t kCornerDialogCommand = 5412;
-constexpr std::int16_t kAfterFilletCommand = 15411;
 
 // One corner element as the pick left it: the near end (the corner), the far end and, for an
 // arc, its angles and radius in the order from the near end.
@@ -123,7 +122,7 @@ bool ConstructionClicks::OnCornerStep() {
   SaveOops();
 
   state_.SingleInputMode = kCornerMode;
-  state_.nCommand = kCornerDialogCommand;
+  state_.nCommand = CommandCode::kOffsetChain;
   ValueDialogRequest request;
   request.Mode = kCornerMode;
   request.Caption = Text(Texts::kCorner);
@@ -204,7 +203,7 @@ void ConstructionClicks::Fillet(double v, bool corner) {
       Report(ConstructionErrorCode::kTangencyImpossible);
     }
   }
-  state_.nCommand = kAfterFilletCommand;
+  state_.nCommand = CommandCode::kChainOffsetMarker;
   state_.SingleInputMode = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/break_element.h"
 #include "tessmark/geometry/intersections.h"
 #include "tessmark/geometry/trim_to_intersection.h"
@@ -30,40 +31,40 @@ EditingClicks::EditingClicks(CommandEngine& engine, DrawingDatabase& db, Command
 
 bool EditingClicks::Step(int step) {
   switch (state_.nCommand) {
-    case EditingCommand::kTrim:
+    case CommandCode::kTrimOrExtend:
       return Trim(step);
-    case EditingCommand::kBreakAtPoint:
+    case CommandCode::kBreakAtPoint:
       return BreakAtPoint(step);
-    case EditingCommand::kBreakAtMiddle:
+    case CommandCode::kBreakAtMiddle:
       return step == 1 && BreakAtMiddle();
-    case EditingCommand::kRotationCentre:
+    case CommandCode::kRotationCentre:
       return step == 1 && RotationCentre();
-    case EditingCommand::kOffsetChain:
+    case CommandCode::kOffsetChain:
       return step == 1 && ChainPick(false, false);
-    case EditingCommand::kFilletChain:
+    case CommandCode::kFilletChain:
       return step == 1 && ChainPick(false, true);
-    case EditingCommand::kReverseChain:
+    case CommandCode::kReverseChain:
       return step == 1 && ChainPick(true, false);
-    case EditingCommand::kSetDatum:
+    case CommandCode::kSetDatum:
       return step == 1 && SetDatum();
-    case EditingCommand::kMoveByPoint:
+    case CommandCode::kMoveByPoint:
       return MoveByPoint(step);
-    case EditingCommand::kChangeColour:
-    case EditingCommand::kChangeLayer:
-    case EditingCommand::kToggleLineStyle:
-    case EditingCommand::kSetStop:
+    case CommandCode::kChangeColour:
+    case CommandCode::kChangeLayer:
+    case CommandCode::kToggleLineStyle:
+    case CommandCode::kSetStop:
       return step == 1 && ChangeAttribute();
-    case EditingCommand::kModifyGroup:
+    case CommandCode::kModifyGroup:
       return step == 1 && ModifyGroup();
-    case EditingCommand::kSetTaper:
+    case CommandCode::kSetTaper:
       return step == 1 && SetTaper();
-    case EditingCommand::kDimensionPoints:
+    case CommandCode::kDimensionPoints:
       return DimensionPoints(step);
-    case EditingCommand::kDimensionElement:
+    case CommandCode::kDimensionElement:
       return DimensionElement(step);
-    case EditingCommand::kDimensionAngle:
+    case CommandCode::kDimensionAngle:
       return DimensionAngle(step);
-    case EditingCommand::kHatchToLines:
+    case CommandCode::kHatchToLines:
       return step == 1 && HatchToLines();
     default:
       return false;
@@ -325,7 +326,7 @@ bool EditingClicks::ChangeAttribute() {
   }
   CurrentElement& e = db_.Current;
   const int command = state_.nCommand;
-  if (command == EditingCommand::kToggleLineStyle) {
+  if (command == CommandCode::kToggleLineStyle) {
     if (e.Type != ElementType::kLine && e.Type != ElementType::kArc &&
         e.Type != ElementType::kPathLine) {
       Beep();
@@ -336,7 +337,7 @@ bool EditingClicks::ChangeAttribute() {
     e.Attribute = solid ? LineStyle::kDotted : LineStyle::kSolid;
     db_.SaveElem(found);
     view_.DrawElement(e, e.Colour);
-  } else if (command == EditingCommand::kSetStop) {
+  } else if (command == CommandCode::kSetStop) {
     // Colour 16 marks the element the toolpath stops (or lifts over a tag) at; a second pick
     // takes the mark off again.
     view_.EraseElement(e);
@@ -351,7 +352,7 @@ bool EditingClicks::ChangeAttribute() {
       ApplyGroupAttributes(*engine_.Chains);
     } else {
       view_.EraseElement(e);
-      if (command == EditingCommand::kChangeColour) {
+      if (command == CommandCode::kChangeColour) {
         const bool second_form =
             (e.Type == ElementType::kDimension || e.Type == ElementType::kAngleDimension) &&
             e.Colour >= ColourIndex::kSecondForm;

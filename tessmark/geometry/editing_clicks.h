@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/geometry/construction_context.h"
 #include "tessmark/geometry/transforms.h"
@@ -31,29 +34,6 @@ struct EditingTexts {
   static constexpr int kSelectElementToChange = 872;
 };
 
-// Command codes of the steps here.
-struct EditingCommand {
-  static constexpr int kTrim = 5401;
-  static constexpr int kBreakAtPoint = 5402;
-  static constexpr int kBreakAtMiddle = 5403;
-  static constexpr int kRotationCentre = 5405;
-  static constexpr int kOffsetChain = 5412;
-  static constexpr int kReverseChain = 5413;
-  static constexpr int kSetDatum = 5415;
-  static constexpr int kFilletChain = 15412;
-  static constexpr int kMoveByPoint = 15201;
-  static constexpr int kChangeColour = 5508;
-  static constexpr int kModifyGroup = 5512;
-  static constexpr int kChangeLayer = 5513;
-  static constexpr int kDimensionPoints = 5601;
-  static constexpr int kDimensionElement = 5602;
-  static constexpr int kDimensionAngle = 5603;
-  static constexpr int kHatchToLines = 5610;
-  static constexpr int kSetTaper = 7000;
-  static constexpr int kSetStop = 7001;
-  static constexpr int kToggleLineStyle = 7002;
-};
-
 // The rest of the program as the steps reach it; a missing hook skips its step.
 struct EditingLinks {
   // Offset Chain (fillet false) and Fillet Chain: the offset dialog for the picked chain.
@@ -63,7 +43,16 @@ struct EditingLinks {
   std::function<bool(CurrentElement& dimension, std::int16_t colour)> DrawDimension;
   // The whole drawing drawn again (after a trim, a datum or a move by points).
   std::function<void()> Redraw;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("EditingLinks")
+        .Check("OpenOffsetDialog", OpenOffsetDialog)
+        .Check("DrawDimension", DrawDimension)
+        .Check("Redraw", Redraw)
+        .Names();
+  }
 };
+static_assert(sizeof(EditingLinks) == HookStructSize(3), "list a new hook in UnsetHooks");
 
 class EditingClicks {
  public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/helper_routines.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/candidate_arcs.h"
 #include "tessmark/geometry/construction_errors.h"
 
@@ -13,7 +14,6 @@ namespace marvane::tessmark {
 namespace {
 
 using Code = ConstructionErrorCode;
-using Command = ConstructionCommand;
 using RadiusTexts = GivenRadiusTextNumbers;
 
 constexpr double kFullCircle = 360;
@@ -244,19 +244,19 @@ void ZeroRadiusCircle(ConstructionContext& context, const GivenRadiusInputs& in,
   DrawingDatabase& db = context.Db;
   const DrawingPoint3 p2 = context.Pen;
   switch (command) {
-    case Command::kCircleTwoPoints:
+    case CommandCode::kCircleTwoPoints:
       db.AddArc((in.FirstX + p2.X) / 2, (in.FirstY + p2.Y) / 2, p2.Z,
                 Distance(in.FirstX, in.FirstY, p2.X, p2.Y) / 2, 0, kFullCircle);
       Restart(context, RadiusTexts::kPickFirstPoint);
       return;
-    case Command::kCirclePointArc: {
+    case CommandCode::kCirclePointArc: {
       const Circle& arc = in.SecondArc;
       db.AddArc(in.FirstX, in.FirstY, in.LastLoadedZ,
                 Distance(in.FirstX, in.FirstY, arc.Cx, arc.Cy) - arc.R, 0, kFullCircle);
       RestartWithSavedPrompt(context);
       return;
     }
-    case Command::kCircleTwoArcs: {
+    case CommandCode::kCircleArcArc: {
       const Circle& c1 = in.FirstArc;
       const Circle& c2 = in.SecondArc;
       const double d = Distance(c1.Cx, c1.Cy, c2.Cx, c2.Cy);
@@ -273,11 +273,11 @@ void ZeroRadiusCircle(ConstructionContext& context, const GivenRadiusInputs& in,
       RestartWithSavedPrompt(context);
       return;
     }
-    case Command::kCircleTwoLines:
+    case CommandCode::kCircleLineLine:
       context.View->ErrorBeep();
       return;
-    case Command::kCircleLineArc:
-    case Command::kCircleLinePoint: {
+    case CommandCode::kCircleLineArc:
+    case CommandCode::kCircleLinePoint: {
       const Circle& circle = in.SecondArc;
       const LineForm& line = in.FirstLine;
       const double radius = line.P * circle.Cx - line.Q * circle.Cy - line.R;
@@ -298,7 +298,7 @@ void BuildCircleOfGivenRadius(ConstructionContext& context, double radius,
   const int command = context.CommandCode();
   ConstructionView& view = *context.View;
   switch (command) {
-    case Command::kCircleByCentre:
+    case CommandCode::kCircleCentrePoint:
       if (r > 0) {
         context.Db.AddArc(context.Pen.X, context.Pen.Y, context.Pen.Z, r, 0, kFullCircle);
         Restart(context, RadiusTexts::kPickCentrePoint);
@@ -309,12 +309,12 @@ void BuildCircleOfGivenRadius(ConstructionContext& context, double radius,
         view.FocusDrawingWindow();
       }
       return;
-    case Command::kCircleTwoPoints:
-    case Command::kCirclePointArc:
-    case Command::kCircleTwoArcs:
-    case Command::kCircleTwoLines:
-    case Command::kCircleLineArc:
-    case Command::kCircleLinePoint:
+    case CommandCode::kCircleTwoPoints:
+    case CommandCode::kCirclePointArc:
+    case CommandCode::kCircleArcArc:
+    case CommandCode::kCircleLineLine:
+    case CommandCode::kCircleLineArc:
+    case CommandCode::kCircleLinePoint:
       break;
     default:
       view.ShowMessage(context.Text(RadiusTexts::kBadSelectCase), "", MessageIcon::kInformation);
@@ -325,18 +325,18 @@ void BuildCircleOfGivenRadius(ConstructionContext& context, double radius,
     return;
   }
   switch (command) {
-    case Command::kCircleTwoPoints:
+    case CommandCode::kCircleTwoPoints:
       ThroughTwoPoints(context, r, inputs);
       return;
-    case Command::kCirclePointArc:
-    case Command::kCircleTwoArcs:
-      TangentToTwoCircles(context, r, inputs, command == Command::kCirclePointArc);
+    case CommandCode::kCirclePointArc:
+    case CommandCode::kCircleArcArc:
+      TangentToTwoCircles(context, r, inputs, command == CommandCode::kCirclePointArc);
       return;
-    case Command::kCircleTwoLines:
+    case CommandCode::kCircleLineLine:
       TangentToTwoLines(context, r, inputs);
       return;
     default:
-      TangentToLineAndCircle(context, r, inputs, command == Command::kCircleLineArc);
+      TangentToLineAndCircle(context, r, inputs, command == CommandCode::kCircleLineArc);
       return;
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/geometry/chaining.h"
 
@@ -191,7 +192,7 @@ void UnDeleteLast(ChainContext& chains, DeleteCommands& deletes) {
 void ReleaseAllChains(ChainContext& chains, const std::function<void()>& clear_chains) {
   DrawingDatabase& db = chains.Db;
   CommandState& command = chains.Command;
-  const bool deleting = command.nCommand == ChainCommand::kDeleteChain;
+  const bool deleting = command.nCommand == CommandCode::kDeleteChain;
   for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= db.Store.Count; ++i) {
     if (db.Store.TypeAt(i) < 0 || !db.LoadElem(i)) continue;
     std::int16_t word = db.Current.Group;

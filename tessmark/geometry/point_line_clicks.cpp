@@ -5,6 +5,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/candidate_arcs.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/construction_clicks.h"
@@ -24,7 +25,7 @@ ConstructionClicks::WorkPoint At(const PickPoint3& p) {
 
 bool ConstructionClicks::PointsAndLines(int step) {
   switch (state_.nCommand) {
-    case 5102:
+    case CommandCode::kSketchPoint:
       if (step != 1) return false;
       {
         const double g = engine_.Options.GridSpacingNow ? engine_.Options.GridSpacingNow()
@@ -38,53 +39,53 @@ bool ConstructionClicks::PointsAndLines(int step) {
         db_.AddPoint(p.Pen.X, p.Pen.Y, 0);
       }
       return true;
-    case 5103:
+    case CommandCode::kEndPoint:
       return step == 1 && EndPointStep();
-    case 5104:
+    case CommandCode::kMidPoint:
       return step == 1 && MidPointStep();
-    case 5105:
+    case CommandCode::kCentrePoint:
       return step == 1 && CentreStep();
-    case 5106:
+    case CommandCode::kLineLinePoint:
       return LineLinePointStep(step);
-    case 5107:
+    case CommandCode::kLineArcPoint:
       return CrossingPointStep(step, false);
-    case 5108:
+    case CommandCode::kArcArcPoint:
       return CrossingPointStep(step, true);
-    case 5109:
+    case CommandCode::kPointsOnPitchCircle:
       if (step != 1) return false;
       if (Links.ShowPitchCircle) {
         Links.ShowPitchCircle(state_.Pick.Pen.X, state_.Pick.Pen.Y, state_.Pick.Pen.Z);
       }
       return true;
-    case 5110:
+    case CommandCode::kPointsOnLine:
       return step == 1 && PointsOnLineStep();
-    case 5111:
+    case CommandCode::kSelectPoint:
       return step == 1 && PolarPointStep();
-    case 5114:
+    case CommandCode::kPointsOnCentres:
       return step == 1 && OnCentresStep();
-    case 5201:
+    case CommandCode::kLinePointPoint:
       return PointPointLineStep(step);
-    case 5202:
+    case CommandCode::kLinePointAngle:
       return step == 1 && PointAngleLineStep();
-    case 5203:
+    case CommandCode::kLinePointArc:
       return TangentStep(step, true);
-    case 5213:
+    case CommandCode::kLineArcArc:
       return TangentStep(step, false);
-    case 5204:
+    case CommandCode::kLineArcAngle:
       return ArcAngleLineStep(step);
-    case 5205:
+    case CommandCode::kRectangleByPoints:
       return RectangleStep(step);
-    case 5206:
+    case CommandCode::kLineHorizontal:
       return AxisLineStep(step, true);
-    case 5207:
+    case CommandCode::kLineVertical:
       return AxisLineStep(step, false);
-    case 5208:
+    case CommandCode::kLineOffset:
       return LineOffsetStep(step);
-    case 5209:
+    case CommandCode::kLineChamfer:
       return ChamferStep(step);
-    case 5210:
+    case CommandCode::kHandRough:
       return step == 1 && HandRoughStep();
-    case 5215:
+    case CommandCode::kLinePerpendicular:
       return PerpendicularStep(step);
     default:
       return false;
@@ -293,7 +294,8 @@ bool ConstructionClicks::ChooseCandidatePoint() {
   state_.CandidateCount = 0;
   ClearPicks();
   db_.AddPoint(x, y, z);
-  Done(state_.nCommand == 5108 ? Texts::kPickSecondArcFirst : Texts::kPickLine);
+  Done(state_.nCommand == CommandCode::kArcArcPoint ? Texts::kPickSecondArcFirst
+                                                    : Texts::kPickLine);
   return true;
 }
 

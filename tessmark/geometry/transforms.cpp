@@ -7,6 +7,7 @@
 
 #include "platform/helper_routines.h"
 #include "platform/text_helpers.h"
+#include "tessmark/drawing/command_code.h"
 
 namespace marvane::tessmark {
 
@@ -315,7 +316,7 @@ void TransformElements(TransformContext& context, int mode) {
     }
   }
   const bool kept_copy = context.Command.CopyMode;
-  if (context.Command.nCommand == kTextRoundCircleCommand) context.Command.CopyMode = false;
+  if (context.Command.nCommand == CommandCode::kCentrePoint) context.Command.CopyMode = false;
   const bool copy = context.Command.CopyMode;
 
   bool grouped = false;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/geometry/construction_context.h"
 
 namespace marvane::tessmark {
@@ -25,9 +27,6 @@ struct TransformTexts {
   static constexpr int kRotateZInAllChains = 937;
   static constexpr int kConfirm = 330;
 };
-
-// Text around a circle places its glyphs with the copy mode off.
-inline constexpr int kTextRoundCircleCommand = 5105;
 
 struct ScaleAxis {
   static constexpr std::int16_t kUniform = 0;
@@ -61,7 +60,20 @@ struct TransformLinks {
   std::function<void()> UpdateMenusByCounts;
   std::function<void()> RefreshMainView;
   std::function<void(const std::string& entry, bool enabled)> EnableMenu;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("TransformLinks")
+        .Check("ConfirmArcConversion", ConfirmArcConversion)
+        .Check("YieldEvents", YieldEvents)
+        .Check("CanLayOutDimension", CanLayOutDimension)
+        .Check("DeleteChainFiles", DeleteChainFiles)
+        .Check("UpdateMenusByCounts", UpdateMenusByCounts)
+        .Check("RefreshMainView", RefreshMainView)
+        .Check("EnableMenu", EnableMenu)
+        .Names();
+  }
 };
+static_assert(sizeof(TransformLinks) == HookStructSize(7), "list a new hook in UnsetHooks");
 
 struct TransformContext {
   TransformContext(DrawingDatabase& database, CommandState& command, GuardFlags& guards,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/intersections.h"
 
 namespace marvane::tessmark {
@@ -196,7 +197,7 @@ PassOutcome TrimPass(ConstructionContext& context) {
     const Circle c2{a2.cx, a2.cy, a2.r};
     const double d = Distance(c1.Cx, c1.Cy, c2.Cx, c2.Cy);
     if (!(d >= tolerance.Value())) {
-      if (context.CommandCode() == ConstructionCommand::kTrimOrExtend && c1.R == c2.R) {
+      if (context.CommandCode() == CommandCode::kTrimOrExtend && c1.R == c2.R) {
         MergeArcs(context, first, second);
         return PassOutcome::kStop;
       }

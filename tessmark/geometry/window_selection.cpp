@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/dimension_geometry.h"
 
@@ -110,23 +111,23 @@ void GroupType(ChainContext& context, GroupWindowState& window) {
   std::string& prompt = context.Command.PromptText;
   prompt += context.Text(ChainTexts::kGroupWord);
   switch (context.Command.nCommand) {
-    case ChainCommand::kGroupPoints:
+    case CommandCode::kGroupPoints:
       window.GroupPointsOnly = true;
       prompt += context.Text(ChainTexts::kOfPoints);
       break;
-    case ChainCommand::kGroupLines:
+    case CommandCode::kGroupLines:
       window.GroupLinesOnly = true;
       prompt += context.Text(ChainTexts::kOfLines);
       break;
-    case ChainCommand::kGroupArcs:
+    case CommandCode::kGroupArcs:
       window.GroupArcsOnly = true;
       prompt += context.Text(ChainTexts::kOfArcs);
       break;
-    case ChainCommand::kGroupColour:
+    case CommandCode::kGroupColour:
       window.GroupColour = context.Db.Layers.CurrentColour;
       prompt += context.Text(ChainTexts::kOfColour);
       break;
-    case ChainCommand::kGroupLinesAndArcs:
+    case CommandCode::kGroupLinesAndArcs:
       window.GroupLinesAndArcs = true;
       prompt += context.Text(ChainTexts::kOfLinesAndArcs);
       break;
@@ -230,20 +231,20 @@ void ApplyGroupAttributes(ChainContext& context) {
     if (db.Current.Type < 0 || db.Current.Group != target) continue;
     // A second-form dimension keeps its form: 1000 or more marks it, whatever its colour.
     const int form = db.Current.Colour >= ColourIndex::kSecondForm ? ColourIndex::kSecondForm : 0;
-    if (command == ChainCommand::kChangeColour) {
+    if (command == CommandCode::kChangeColour) {
       db.Current.Colour = static_cast<std::int16_t>(db.Layers.CurrentColour + form);
     } else {
       db.Current.Layer = db.Layers.CurrentLayer;
       if (context.Hooks.ColourLayer) db.Current.Colour = db.Layers.CurrentColour;
     }
-    if (command == ChainCommand::kHatchToLines && db.Current.Type == ElementType::kHatchLine) {
+    if (command == CommandCode::kHatchToLines && db.Current.Type == ElementType::kHatchLine) {
       db.Current.Group = 0;
       db.Current.Type = ElementType::kLine;
       --db.Counters.HatchLines;
       ++db.Counters.Lines;
     }
     db.SaveElem(i);
-    if (command == ChainCommand::kChangeColour) {
+    if (command == CommandCode::kChangeColour) {
       context.View->DrawElement(db.Current, db.Current.Colour);
     } else if (!db.Layers.IsVisible(db.Layers.CurrentLayer)) {
       context.View->EraseElement(db.Current);

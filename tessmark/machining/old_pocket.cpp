@@ -84,6 +84,9 @@ void OrientRoughChains(const RoughFields& fields, MachiningSession& session) {
   OrientChainsSetup setup;
   setup.TempFolder = session.TempFolder;
   setup.WriteHooks.CheckWritable = session.Hooks.CheckWritable;
+  if (session.Drawing != nullptr) {
+    setup.WriteHooks.ShowTooManyElements = ReportTooManyElements(*session.Drawing);
+  }
   OrientChains(side, toggle, session.Offset, setup);
 }
 

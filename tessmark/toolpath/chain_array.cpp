@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
+#include "tessmark/drawing/drawing_database.h"
 #include "tessmark/geometry/chain_file.h"
 
 namespace marvane::tessmark {
@@ -287,6 +288,16 @@ SaveChainResult SaveChain(ChainArray& chain, const std::filesystem::path& temp_f
     return SaveChainResult::kWriteFailed;
   }
   return SaveChainResult::kSaved;
+}
+
+std::function<void()> ReportTooManyElements(const DrawingDatabase& db) {
+  return [&db]() {
+    if (db.Messages == nullptr) return;
+    db.Messages->ClearPrompt();
+    db.Messages->Beep(0);
+    db.Messages->ShowMessageBox(db.Text(kTooManyElementsText), db.Text(kChainErrorTitle),
+                                MessageIcon::kInformation);
+  };
 }
 
 std::pair<double, double> PickElementEnd(CurrentElement& element, double pick_x, double pick_y,

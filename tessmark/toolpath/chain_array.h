@@ -17,6 +17,8 @@
 
 namespace marvane::tessmark {
 
+class DrawingDatabase;
+
 struct ChainElementKind {
   static constexpr std::int16_t kMove = 0;
   static constexpr std::int16_t kLine = 1;
@@ -171,5 +173,10 @@ std::pair<double, double> PickElementEnd(CurrentElement& element, double pick_x,
 // The texts of the full-buffer report.
 inline constexpr int kTooManyElementsText = 599;
 inline constexpr int kChainErrorTitle = 293;
+
+// The full-buffer report of SaveChain through the drawing's messages: the prompt cleared, a beep
+// and the information box "Maximum number of elements exceeded" titled "Chain Error". Nothing
+// while the drawing has no messages. The drawing must outlive the hook.
+std::function<void()> ReportTooManyElements(const DrawingDatabase& db);
 
 }  // namespace marvane::tessmark

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tessmark/drawing/command_code.h"
+
 namespace marvane::tessmark {
 
 namespace {
@@ -207,7 +209,7 @@ bool HandPath::Start(double diameter, const HandGrid& grid) {
   CollectObstacles();
   if (Hooks.ShowPrompt) Hooks.ShowPrompt(db_.Text(HandTexts::kFinishPrompt));
   if (Hooks.EnableViewMenus) Hooks.EnableViewMenus(false);
-  command_.nCommand = kHandRoughCommand;
+  command_.nCommand = CommandCode::kHandRough;
   command_.nSelect = 1;
   return true;
 }
@@ -364,7 +366,7 @@ void HandPath::Finish() {
     Hooks.SetGridSpacing(grid_aside_);
   if (Hooks.EnableViewMenus) Hooks.EnableViewMenus(true);
   db_.Layers.CurrentLayer = layer_aside_;
-  if (command_.nCommand == kHandRoughCommand) {
+  if (command_.nCommand == CommandCode::kHandRough) {
     command_.nCommand = 0;
     command_.nSelect = 0;
   }
@@ -376,7 +378,7 @@ void HandPath::Finish() {
 }
 
 void HandPath::CheckCommand() {
-  if (running_ && command_.nCommand != kHandRoughCommand) Finish();
+  if (running_ && command_.nCommand != CommandCode::kHandRough) Finish();
 }
 
 }  // namespace marvane::tessmark

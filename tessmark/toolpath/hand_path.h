@@ -19,6 +19,7 @@
 
 #include "tessmark/commands/command_state.h"
 #include "tessmark/drawing/drawing_database.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/geometry/hand_input.h"
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/view_state.h"
@@ -34,8 +35,7 @@ struct HandTexts {
   static constexpr int kTooManyElements = 599;
 };
 
-// The hand-rough command's code and the layer its lines are drawn on.
-inline constexpr std::int16_t kHandRoughCommand = 5210;
+// The layer the hand-rough lines are drawn on.
 inline constexpr std::int16_t kHandRoughLayer = 9;
 
 // The grid of the hand-rough dialog: none, an ortho step, or a snap step (world units). A step
@@ -81,7 +81,23 @@ struct HandPathHooks {
   std::function<void(std::int32_t first, std::int32_t last)> MakeChain;
   // The drawing has ended (the hand-rough dialog comes back).
   std::function<void()> Finished;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("HandPathHooks")
+        .Check("Beep", Beep)
+        .Check("ShowInformation", ShowInformation)
+        .Check("ShowPrompt", ShowPrompt)
+        .Check("GridSpacing", GridSpacing)
+        .Check("SetGridSpacing", SetGridSpacing)
+        .Check("EnableViewMenus", EnableViewMenus)
+        .Check("NearestPoint", NearestPoint)
+        .Check("Redraw", Redraw)
+        .Check("MakeChain", MakeChain)
+        .Check("Finished", Finished)
+        .Names();
+  }
 };
+static_assert(sizeof(HandPathHooks) == HookStructSize(10), "list a new hook in UnsetHooks");
 
 class HandPath : public HandInput {
  public:

@@ -12,10 +12,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tessmark/drawing/element_record.h"
 #include "tessmark/drawing/element_store_hooks.h"
 #include "tessmark/drawing/settings_access.h"
+#include "tessmark/drawing/unset_hooks.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/machining_dialog_state.h"
 #include "tessmark/toolpath/offset_chain.h"
@@ -157,7 +159,28 @@ struct MachiningHooks {
   std::function<std::optional<std::array<double, 3>>()> TakeShownToolpathEnd;
   // The drawing colour is set back after each chain.
   std::function<void()> RestoreDrawingColour;
+
+  std::vector<std::string> UnsetHooks() const {
+    return UnsetHookList("MachiningHooks")
+        .Check("ShowMessageBox", ShowMessageBox)
+        .Check("AskYesNo", AskYesNo)
+        .Check("Beep", Beep)
+        .Check("ShowStatus", ShowStatus)
+        .Check("YieldEvents", YieldEvents)
+        .Check("AbortRequested", AbortRequested)
+        .Check("SetAbortFlag", SetAbortFlag)
+        .Check("AskValue", AskValue)
+        .Check("ShowDozoVireDialog", ShowDozoVireDialog)
+        .Check("CheckWritable", CheckWritable)
+        .Check("Evaluate", Evaluate)
+        .Check("RunPrePass", RunPrePass)
+        .Check("AcceptToolpath", AcceptToolpath)
+        .Check("TakeShownToolpathEnd", TakeShownToolpathEnd)
+        .Check("RestoreDrawingColour", RestoreDrawingColour)
+        .Names();
+  }
 };
+static_assert(sizeof(MachiningHooks) == HookStructSize(15), "list a new hook in UnsetHooks");
 
 struct MachiningSession {
   // Inputs filled by the dialog.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_file.h"
 
 namespace marvane::tessmark {
@@ -140,7 +141,7 @@ OffsetCopiesResult OffsetGeometry(DrawingDatabase& db, const OffsetCopiesRequest
         return result;
       }
       // The rounded copy exists: only now may the picked chain go.
-      if (hooks.SetCommand) hooks.SetCommand(kFilletReleaseCommand);
+      if (hooks.SetCommand) hooks.SetCommand(CommandCode::kDeleteChain);
       if (hooks.ReleasePickedChain) hooks.ReleasePickedChain(request.ChainNumber);
       if (hooks.SetCommand) hooks.SetCommand(0);
       result.Released = true;

@@ -16,8 +16,6 @@ namespace marvane::tessmark {
 
 // The command state of the corner command.
 inline constexpr int kCornerCommandState = 115;
-// The command in force while the picked chain is released by a fillet.
-inline constexpr int kFilletReleaseCommand = 5411;
 
 struct OffsetCopiesRequest {
   std::filesystem::path TempFolder;
@@ -35,9 +33,10 @@ struct OffsetCopiesRequest {
 
 struct OffsetCopiesHooks {
   // Erases the picked chain's own elements from the drawing and the store; the command code is
-  // kFilletReleaseCommand during the call.
+  // CommandCode::kDeleteChain during the call, so that the released chain is kept for Oops as a
+  // deleted one is.
   std::function<void(int chain_number)> ReleasePickedChain;
-  // Sets the drawing window's command code (the release runs under kFilletReleaseCommand).
+  // Sets the drawing window's command code (the release runs under CommandCode::kDeleteChain).
   std::function<void(int command)> SetCommand;
   // Copy-pen drawing on (true) or the view's normal mode back (false).
   std::function<void(bool copy_pen)> SetCopyPen;

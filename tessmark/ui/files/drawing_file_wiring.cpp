@@ -237,7 +237,6 @@ DrawingFileWiring::DrawingFileWiring(frmMain& window)
   p.window_loader.Prepare = [this]() { RefreshOptions(); };
   window.Session().Db.Hooks.Saver = &p.writer;
   window.SetLoader(&p.window_loader);
-  window.Dispatch().Register("mnuFSave", [this]() { Save(); });
 }
 
 DrawingFileWiring::~DrawingFileWiring() {
@@ -281,19 +280,6 @@ void DrawingFileWiring::RefreshOptions() {
   if (session.Chains.SlotCount() > 0) {
     parts_->chains.Settings.MaxChains = session.Chains.SlotCount();
   }
-}
-
-void DrawingFileWiring::Save() {
-  RefreshOptions();
-  DrawingDatabase& db = window_.Session().Db;
-  const std::string name = db.Flags.CurrentDrawingName;
-  DrawingFileFlags& flags = parts_->ctx.flags;
-  if (!flags.DrawingNamed || name.empty()) return;
-  flags.NoConfirm = true;
-  Guards(window_).AbortFlag = false;
-  parts_->writer.SaveDrawing(name);
-  flags.NoConfirm = false;
-  window_.RedrawDrawing();
 }
 
 }  // namespace marvane::tessmark::ui

@@ -84,15 +84,11 @@ class WindowDrawingLoader : public DrawingLoader {
 
 class DrawingFileWiring {
  public:
-  // Becomes the window's loader, the store's saver and the handler of "mnuFSave".
+  // Becomes the window's loader and the store's saver.
   explicit DrawingFileWiring(frmMain& window);
   DrawingFileWiring(const DrawingFileWiring&) = delete;
   DrawingFileWiring& operator=(const DrawingFileWiring&) = delete;
   ~DrawingFileWiring();
-
-  // File > Save: a drawing with a name is written over its file without a question; a drawing
-  // without one is left changed (naming it belongs to Save As).
-  void Save();
 
   // A save compacts the store, which moves the elements the undelete stack and Oops point at:
   // they are cleared with it.

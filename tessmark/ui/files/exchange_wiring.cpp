@@ -5,7 +5,6 @@
 #include "tessmark/ui/files/exchange_wiring.h"
 
 #include <QAction>
-#include <QFileDialog>
 
 #include "platform/windows_paths.h"
 #include "tessmark/files/exchange_text.h"
@@ -56,15 +55,6 @@ class WindowTextMetrics : public DxfTextMetrics {
 ExchangeWiring::ExchangeWiring(frmMain& window, DrawingFileWiring& files)
     : window_(window), files_(files) {
   files_.Reader().ImportOther = [this](const std::string& path) { Import(path); };
-  ChooseFileToOpen = [this]() {
-    return QFileDialog::getOpenFileName(
-               &window_, QString(), QString::fromStdString(window_.Session().DrawingFolder),
-               "Drawings and exchange files (*.geo *.mvn *.dxf *.igs *.iges);;Drawings (*.geo "
-               "*.mvn);;DXF (*.dxf);;IGES (*.igs *.iges);;All files (*)")
-        .toStdString();
-  };
-  CommandDispatch& dispatch = window_.Dispatch();
-  if (!dispatch.Handles("mnuFOpen")) dispatch.Register("mnuFOpen", [this]() { Open(); });
 }
 
 ExchangeWiring::~ExchangeWiring() {
@@ -83,12 +73,6 @@ DxfImportOptions ExchangeWiring::DxfOptions() const {
   options.IgnoreSplines = Option(session, "IgnoreDXFSplines", false);
   options.CreateSplines = Option(session, "CreateSplines", false);
   return options;
-}
-
-void ExchangeWiring::Open() {
-  const std::string path = ChooseFileToOpen ? ChooseFileToOpen() : std::string();
-  if (path.empty()) return;
-  window_.Loader().ImportDrawing(path);
 }
 
 void ExchangeWiring::Import(const std::string& path) {

@@ -4,7 +4,6 @@
 // File > Export writes the drawing as DXF. Each import or export takes its options from the
 // settings as they stand at that moment.
 
-#include <functional>
 #include <string>
 
 #include "tessmark/files/dxf_export.h"
@@ -18,16 +17,11 @@ class DrawingFileWiring;
 
 class ExchangeWiring {
  public:
-  // Becomes the importer of DXF and IGES files behind the window's open path, and the handler of
-  // "mnuFOpen" unless the window already has one.
+  // Becomes the importer of DXF and IGES files behind the window's open path.
   ExchangeWiring(frmMain& window, DrawingFileWiring& files);
   ExchangeWiring(const ExchangeWiring&) = delete;
   ExchangeWiring& operator=(const ExchangeWiring&) = delete;
   ~ExchangeWiring();
-
-  // The file the user picks in the open dialog; empty when the dialog is cancelled. Tests answer
-  // in place of the dialog.
-  std::function<std::string()> ChooseFileToOpen;
 
   // Reads a DXF or IGES file as File > Open does: caption with the full path, report, Zoom Fit.
   void Import(const std::string& path);
@@ -39,7 +33,6 @@ class ExchangeWiring {
   const ImportReport& LastReport() const { return last_; }
 
  private:
-  void Open();
   DxfImportOptions DxfOptions() const;
 
   frmMain& window_;

@@ -10,22 +10,12 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
-#include "tessmark/ui/files/exchange_wiring.h"
 #include "tessmark/ui/files/frm_browse.h"
 #include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
 
 namespace {
-
-constexpr int kGeometryFilesTitle = 1163;
-constexpr int kOpenFilter = 1164;
-constexpr int kAllFilesFilter = 1165;
-
-bool EndsWithIgnoringCase(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualIgnoringCase(std::string_view(text).substr(text.size() - end.size()), end);
-}
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
@@ -35,7 +25,7 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 FileWindowsWiring::FileWindowsWiring(frmMain& window, DrawingFileWiring& files,
-                                     ExchangeWiring& exchange, settings::RegistrySettings& registry)
+                                     settings::RegistrySettings& registry)
     : window_(window), files_(files), registry_(registry) {
   services_.Registry = &registry_;
   services_.MakeThumbnail = [this](const std::string& drawing, const std::string& thumbnail) {
@@ -57,7 +47,6 @@ FileWindowsWiring::FileWindowsWiring(frmMain& window, DrawingFileWiring& files,
       session.Ini->Write(section, "ToolPathDirectory", toolpath);
     }
   };
-  exchange.ChooseFileToOpen = [this]() { return AskFileToOpen(); };
   window_.Dispatch().Register("mnuFBrowse", [this]() { Browse(); });
 }
 
@@ -134,40 +123,6 @@ std::optional<FileChoice> FileWindowsWiring::ChooseFile(const FileDialogRequest&
     if (slash != std::string::npos) session.DrawingFolder = answer->Path.substr(0, slash + 1);
   }
   return FileChoice{answer->Path, answer->FilterIndex};
-}
-
-std::string FileWindowsWiring::AskFileToOpen() {
-  TessmarkSession& session = window_.Session();
-  if (!session.Settings.Style) {
-    const std::string job = AskJob(JobWindowMode::kOpen);
-    if (job.empty()) return {};
-    return JobDrawingPath(platform::ResolvePath(session.Settings.GeometryFolder), job).string();
-  }
-  // A drawing's own name is not proposed again: the dialog starts in the browse folder.
-  const std::string& current = session.Db.Flags.CurrentDrawingName;
-  DrawingFileRequest request;
-  request.OpenForm = true;
-  request.Title = session.Texts.Text(kGeometryFilesTitle);
-  request.Filter = session.Texts.Text(kOpenFilter) + session.Texts.Text(kAllFilesFilter);
-  request.InitialFolder = session.DrawingFolder;
-  const std::size_t slash = current.find_last_of("/\\");
-  const bool drawing = EndsWithIgnoringCase(current, ".geo") ||
-                       EndsWithIgnoringCase(current, ".mvn") ||
-                       EndsWithIgnoringCase(current, ".chn");
-  if (!drawing && !current.empty()) {
-    if (slash != std::string::npos) {
-      request.InitialFolder = current.substr(0, slash + 1);
-      session.DrawingFolder = request.InitialFolder;
-    }
-    request.FileName = current.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::size_t dot = request.FileName.find_last_of('.');
-    if (dot != std::string::npos) request.DefaultExtension = request.FileName.substr(dot + 1);
-  }
-  const std::optional<DrawingFileAnswer> answer = AskDrawingFile(request);
-  if (!answer) return {};
-  const std::size_t end = answer->Path.find_last_of('/');
-  if (end != std::string::npos) session.DrawingFolder = answer->Path.substr(0, end + 1);
-  return answer->Path;
 }
 
 void FileWindowsWiring::Browse() {

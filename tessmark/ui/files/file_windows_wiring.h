@@ -18,12 +18,11 @@ namespace marvane::tessmark::ui {
 
 class frmMain;
 class DrawingFileWiring;
-class ExchangeWiring;
 
 class FileWindowsWiring {
  public:
-  // Becomes the handler of "mnuFBrowse" and the chooser of File > Open.
-  FileWindowsWiring(frmMain& window, DrawingFileWiring& files, ExchangeWiring& exchange,
+  // Becomes the handler of "mnuFBrowse"; ChooseFile is the File menu's file question.
+  FileWindowsWiring(frmMain& window, DrawingFileWiring& files,
                     settings::RegistrySettings& registry);
   FileWindowsWiring(const FileWindowsWiring&) = delete;
   FileWindowsWiring& operator=(const FileWindowsWiring&) = delete;
@@ -35,8 +34,6 @@ class FileWindowsWiring {
   std::optional<DrawingFileAnswer> AskDrawingFile(const DrawingFileRequest& request);
   // The geometry file manager, modal; the job name, empty when cancelled.
   std::string AskJob(JobWindowMode mode);
-  // The drawing File > Open reads; empty when the user cancelled.
-  std::string AskFileToOpen();
   // The File menu's file question: the geometry file manager for the drawing's own Open and
   // Save As outside the setup style, else the picture dialog. Nothing when cancelled.
   std::optional<FileChoice> ChooseFile(const FileDialogRequest& request);

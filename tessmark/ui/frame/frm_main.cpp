@@ -572,8 +572,6 @@ void frmMain::RegisterOwnCommands() {
   dispatch_.Register("mnuWSize", [&zoom]() { zoom.ZoomSize(); });
   dispatch_.Register("mnuWRedraw", [&zoom]() { zoom.Redraw(); });
   dispatch_.Register("mnuPopUpRedraw", [&zoom]() { zoom.Redraw(); });
-  dispatch_.Register("mnuPopUpCancel", [this]() { shell_.CancelCommand(); });
-  dispatch_.Register("barToggle(2).1", [this]() { shell_.ToggleMoveCopy(); });
   RegisterViewCommands();
   RegisterKeyCommands();
 }

@@ -254,13 +254,18 @@ void ChainWiring::SetChainHooks() {
   hooks.ReverseChainFile = [this](int slot) {
     ChainArray chain(window_.Session().Settings.MaximumElements);
     if (!ReadChainOfSlot(slot, chain)) return;
-    ChainWriteHooks write;
-    write.CheckWritable = chains_.Hooks.CheckWritable;
     SaveChain(chain, chains_.TempFolder, chains_.Db.Current.Layer, chains_.ConstructionTolerance(),
-              write);
+              ChainWrites());
   };
   hooks.AdjustChainStart = [this]() { engine_.AdjustChainStart(); };
   hooks.AllowCtrl = settings.AllowCtrl;
+}
+
+ChainWriteHooks ChainWiring::ChainWrites() const {
+  ChainWriteHooks write;
+  write.CheckWritable = chains_.Hooks.CheckWritable;
+  write.ShowTooManyElements = ReportTooManyElements(chains_.Db);
+  return write;
 }
 
 bool ChainWiring::ReadChainOfSlot(int slot, ChainArray& chain) {

@@ -15,6 +15,7 @@ namespace marvane::tessmark {
 struct ChainContext;
 struct DrawingFileContext;
 class ChainArray;
+struct ChainWriteHooks;
 class CommandEngine;
 }  // namespace marvane::tessmark
 
@@ -39,6 +40,9 @@ class ChainWiring {
   void GroupToChain();
   // Modify > Delete Duplicate, exact (false) or smart (true) method.
   void DeleteDuplicates(bool smart);
+  // What a chain file written back reversed reaches: the read-only check and the full-buffer
+  // report.
+  ChainWriteHooks ChainWrites() const;
 
  private:
   void SetChainHooks();

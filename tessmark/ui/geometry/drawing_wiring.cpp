@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/construction_clicks.h"
 #include "tessmark/geometry/filter_test_file.h"
@@ -38,12 +39,10 @@ constexpr int kDefaultSheetLayer = 8;
 constexpr double kLargestFontPixels = 400;
 // The prompt and command of the circle pick that carries a machining text round it.
 constexpr int kPickArc = 694;
-constexpr std::int16_t kTextRoundArcCommand = 5105;
 // The first prompts of the pattern commands.
 constexpr int kPickCentrePoint = 696;
 constexpr int kPickLine = 722;
 constexpr int kPickPoint = 728;
-constexpr std::int16_t kSelectPointCommand = 5111;
 // The windows whose Select Point waits for a pick.
 constexpr int kSelectForLine = 1;
 constexpr int kSelectForText = 2;
@@ -431,7 +430,7 @@ void DrawingWiring::MachiningTextOk() {
     pending_arc_text_ = path;
     session.Command.TextRoundArc = true;
     session.Command.PromptText = Text(kPickArc);
-    session.Command.nCommand = kTextRoundArcCommand;
+    session.Command.nCommand = CommandCode::kCentrePoint;
     session.Command.nSelect = 1;
     window_.Shell().ShowPrompt();
   } else {
@@ -473,7 +472,7 @@ void DrawingWiring::SelectPoint(int window) {
   } else {
     command.PromptText = Text(kPickPoint);
     command.nSelect = 1;
-    command.nCommand = kSelectPointCommand;
+    command.nCommand = CommandCode::kSelectPoint;
     command.MachiningSelectPending = true;
     window_.Shell().ShowPrompt();
   }

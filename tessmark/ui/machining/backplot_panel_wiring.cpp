@@ -60,7 +60,6 @@ BackplotPanelWiring::BackplotPanelWiring(frmMain& window, BackplotWiring& backpl
 
   CommandDispatch& dispatch = window_.Dispatch();
   dispatch.Register("cmdBackplot", [this]() { panel_.BackplotCommand(); });
-  ToolpathOutsidePlot = [this]() { toolpaths_.EnsureToolpathFile(); };
   dispatch.Register("cmdToolpath", [this]() {
     if (!panel_.ToolpathCommand() && ToolpathOutsidePlot) ToolpathOutsidePlot();
   });

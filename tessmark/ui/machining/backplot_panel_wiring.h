@@ -29,8 +29,7 @@ class ToolpathFileWiring;
 
 class BackplotPanelWiring : public QObject, private BackplotPanelHost {
  public:
-  // What the Toolpath button does when no plot runs: the toolpath file by default; the program
-  // gives it the setup window.
+  // What the Tool Path button does when no plot runs; the program gives it the setup window.
   std::function<void()> ToolpathOutsidePlot;
   // Registers the Backplot and Tool Path buttons and the Delete button's backplot words.
   BackplotPanelWiring(frmMain& window, BackplotWiring& backplot, ToolpathFileWiring& toolpaths,

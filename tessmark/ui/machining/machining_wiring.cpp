@@ -14,6 +14,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/machining/toolpath_setup.h"
@@ -98,6 +99,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
            QMessageBox::Yes;
   };
   hooks.ShowStatus = [this](const std::string& text) { ShowPrompt(text); };
+  hooks.Beep = []() { QApplication::beep(); };
   hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
   // Escape in the drawing window raises the program's abort flag while a calculation yields; a
   // fault raises it too, so that the run stops there.
@@ -129,7 +131,6 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   // The panel as start-up restored it is the current tool until a tool dialog sets another.
   window_.Session().SavedToolPanel.Keep(ReadPanel());
   dispatch.Register("imgTool", [this]() { ShowToolDialog(); });
-  dispatch.Register("cmdToolpath", [this]() { OpenSetup(); });
   for (const char* toggle : {"chkCool", "chkSpindle"}) {
     dispatch.Register(toggle, [this]() { FocusDrawing(); });
   }
@@ -488,7 +489,7 @@ void MachiningWiring::SelectPoint(int dialog) {
     CommandState& command = window_.Session().Command;
     ShowPrompt(window_.Session().Texts.Text(728));
     command.nSelect = 1;
-    command.nCommand = 5111;
+    command.nCommand = CommandCode::kSelectPoint;
   }
   FocusDrawing();
 }

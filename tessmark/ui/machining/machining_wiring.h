@@ -71,6 +71,8 @@ class MachiningWiring {
   void FocusDrawing();
   // The thread milling, hand-rough and standard pocket dialogs.
   OperationDialogs& Operations() { return *operations_; }
+  // The DozoVire dialog's wiring, made at its first use.
+  DozoVireWiring& DozoVire();
   // Timer3: 150 ms, one shot; shows the tool dialog after a Change Tool and the active dialog
   // again.
   QTimer& ReopenTimer() { return timer3_; }
@@ -138,8 +140,6 @@ class MachiningWiring {
   void MillOk();
   // What the Ok course reads from the main window, the tool window and the toolpath file.
   FrameInputs CurrentFrame();
-  // The DozoVire dialog's wiring, made at its first use.
-  DozoVireWiring& DozoVire();
   void ReopenTick();
   void ShowToolDialog();
   void SetPanel(const ToolPanelTexts& panel, int type);

@@ -18,6 +18,7 @@
 #include "tessmark/machining/pocket_conversion.h"
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/backplot_draw.h"
+#include "tessmark/toolpath/pocket_writers.h"
 #include "tessmark/toolpath/toolpath_acceptance.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -90,6 +91,34 @@ PocketWiring::~PocketWiring() = default;
 
 bool PocketWiring::ProgramAvailable() const {
   return FindPocketProgram(platform::ResolvePath(window_.Session().Paths.data_folder)).has_value();
+}
+
+PocketConversionHooks PocketWiring::ConversionHooks(const PocketConversionInputs& in,
+                                                    BackplotDrawing& drawing) {
+  PocketConversionHooks hooks;
+  hooks.AbortRequested = [this]() { return AbortRequested(); };
+  hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
+  hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
+  hooks.ShowWarning = [this](const std::string& text, const std::string& title) {
+    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
+  };
+  hooks.AskYesNoCancel = [this](const std::string& text, const std::string& title) {
+    return AskThreeWay(&window_, text, platform::ToQString(title));
+  };
+  hooks.LinkBlocked = [&in](double ax, double ay, double bx, double by) {
+    return TestLinkCollision(ax, ay, bx, by, in.CorridorHalfWidth, in.Boundary).Blocked;
+  };
+  hooks.DrawMove = [&drawing](const PlotElement& move) { drawing.Draw(move); };
+  return hooks;
+}
+
+RegionImportHooks PocketWiring::RegionHooks() {
+  RegionImportHooks hooks;
+  hooks.AbortRequested = [this]() { return AbortRequested(); };
+  hooks.ClearAbort = [this]() { SetAbort(false); };
+  hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
+  hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
+  return hooks;
 }
 
 frmNewPocket& PocketWiring::Dialog() {
@@ -379,21 +408,8 @@ void PocketWiring::HandOff() {
   writer.LastToolNumber = context.LastWrittenTool;
   writer.ZFeedRate = context.ZFeedRate;
   const double remembered_tool = writer.LastToolNumber;
-  PocketConversionHooks hooks;
-  hooks.AbortRequested = [this]() { return AbortRequested(); };
-  hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
-  hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
-  hooks.ShowWarning = [this](const std::string& text, const std::string& title) {
-    QMessageBox::warning(&window_, platform::ToQString(title), platform::ToQString(text));
-  };
-  hooks.AskYesNoCancel = [this](const std::string& text, const std::string& title) {
-    return AskThreeWay(&window_, text, platform::ToQString(title));
-  };
-  hooks.LinkBlocked = [&in](double ax, double ay, double bx, double by) {
-    return TestLinkCollision(ax, ay, bx, by, in.CorridorHalfWidth, in.Boundary).Blocked;
-  };
   BackplotDrawing drawing(session.Render);
-  hooks.DrawMove = [&drawing](const PlotElement& move) { drawing.Draw(move); };
+  const PocketConversionHooks hooks = ConversionHooks(in, drawing);
   const PocketConversionResult converted = ConvertPocketPaths(in, writer, hooks);
   context.ZFeedRate = writer.ZFeedRate;
   ShowPrompt("");
@@ -481,11 +497,7 @@ bool PocketWiring::Accept(double edge_allowance, double stepover, double depth,
       if (Ask(&window_, std::string(kUndoChainsText), kMachiningTitle)) ReleaseChains();
       if (dialog.Ticked("chkRegion")) {
         DrawingDatabase& db = window_.Session().Db;
-        RegionImportHooks hooks;
-        hooks.AbortRequested = [this]() { return AbortRequested(); };
-        hooks.ClearAbort = [this]() { SetAbort(false); };
-        hooks.YieldEvents = []() { QCoreApplication::processEvents(); };
-        hooks.ShowPrompt = [this](const std::string& text) { ShowPrompt(text); };
+        const RegionImportHooks hooks = RegionHooks();
         const std::optional<PocketProgramPlace> place =
             FindPocketProgram(platform::ResolvePath(window_.Session().Paths.data_folder));
         if (place) {

@@ -14,6 +14,13 @@
 
 #include "common/settings/registry_settings.h"
 
+namespace marvane::tessmark {
+class BackplotDrawing;
+struct PocketConversionHooks;
+struct PocketConversionInputs;
+struct RegionImportHooks;
+}  // namespace marvane::tessmark
+
 namespace marvane::tessmark::ui {
 
 class frmMain;
@@ -38,6 +45,12 @@ class PocketWiring {
   // readies the panel instead, and the setup window is brought back by whoever docked it.
   void Show();
   frmNewPocket& Dialog();
+
+  // What the conversion of one pocket's paths reaches: the collision test runs over that pocket's
+  // boundary and the moves are drawn through its plot.
+  PocketConversionHooks ConversionHooks(const PocketConversionInputs& in, BackplotDrawing& drawing);
+  // What the reading of the cleared region back into the drawing reaches.
+  RegionImportHooks RegionHooks();
 
   // The drawing writer the acceptance saves the drawing through; none: the drawing is not saved.
   DrawingFileWiring* DrawingFiles = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/number_forms.h"
 #include "platform/qt/process_launcher.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/ui/frame/frm_main.h"
 
@@ -16,10 +17,6 @@ namespace marvane::tessmark::ui {
 namespace {
 
 constexpr int kYesLetterText = 1055;
-constexpr int kPointDeleteCommand = 5112;
-constexpr int kLineDeleteCommand = 5211;
-constexpr int kUndoChainCommand = 5410;
-constexpr int kDeleteChainCommand = 5411;
 
 void LetEventsRun(double seconds) {
   QCoreApplication::processEvents();
@@ -83,14 +80,14 @@ EditAndCloseWiring::EditAndCloseWiring(frmMain& window, settings::RegistrySettin
   // Ctrl+A: every point or every tool-path line at once while P-Delete or L-Delete waits.
   dispatch.Register(DrawingKeyControls::kDeleteAll, [this] {
     switch (window_.Session().Command.nCommand) {
-      case kPointDeleteCommand:
+      case CommandCode::kPointDelete:
         deletes_.DeleteAllOfKind(ElementType::kPoint);
         break;
-      case kLineDeleteCommand:
+      case CommandCode::kLineDelete:
         deletes_.DeleteAllOfKind(ElementType::kPathLine);
         break;
-      case kUndoChainCommand:
-      case kDeleteChainCommand:
+      case CommandCode::kUndoChain:
+      case CommandCode::kDeleteChain:
         window_.RunControl(DrawingKeyControls::kReleaseAllChains, "Ctrl+A");
         break;
       default:

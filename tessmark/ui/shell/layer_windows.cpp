@@ -12,6 +12,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/layer_colour_actions.h"
 #include "tessmark/shell/startup_settings.h"
@@ -64,7 +65,7 @@ void DeleteLayerOrColour(frmMain& window, DeleteCommands& deletes, int layer, in
 }
 
 bool DeleteModeActive(const frmMain& window) {
-  return const_cast<frmMain&>(window).Session().Command.nCommand == kDeleteCommandCode;
+  return const_cast<frmMain&>(window).Session().Command.nCommand == CommandCode::kDelete;
 }
 
 void Swatch::Show(int palette_index, bool marked) {

@@ -23,6 +23,7 @@
 #include "platform/qt/qt_strings.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/help_and_about.h"
@@ -39,7 +40,6 @@ using platform::ToQString;
 
 namespace {
 
-constexpr int kPointsAlongChain = 5057;
 constexpr std::string_view kShapeDrawing = "Shape.mvn";
 // The idle test runs this often while a poke waits.
 constexpr int kIdlePollMs = 100;
@@ -305,7 +305,8 @@ bool OutsideWiring::Idle(DataInKind kind) const {
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
     return false;
   // A shape loaded while the points program's chains are held would release them.
-  if (kind == DataInKind::kLoadShape && session.Command.nCommand == kPointsAlongChain) return false;
+  if (kind == DataInKind::kLoadShape && session.Command.nCommand == CommandCode::kPointsProgram)
+    return false;
   return true;
 }
 

@@ -90,12 +90,10 @@ void ShellDialogsWiring::Register() {
     StorePlace(spin, registry_, "frmSpin");
   };
   dispatch.Register("mnuWRotate", rotate);
-  if (!dispatch.Handles("mnuPopUpRotate")) dispatch.Register("mnuPopUpRotate", rotate);
   dispatch.Register("LayerBox", [this]() { OpenLayers(); });
   dispatch.Register("cmdLayer", [this]() { OpenLayers(); });
   dispatch.Register("mnuWGeomColour", [this]() { ChooseGeometryColour(); });
   for (const SpecialColourEntry& special : kSpecialEntries) {
-    if (dispatch.Handles(special.entry)) continue;
     const int code = special.code;
     dispatch.Register(special.entry, [this, code]() { ChooseSpecialColour(code); });
   }

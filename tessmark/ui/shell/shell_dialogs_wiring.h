@@ -1,10 +1,10 @@
 #pragma once
-// Connects the set-up windows to the main window: Screen > Rotate and the pop-up Rotate (view
-// rotation), the layer button and the Layer button of the tool panel (layers), Screen > Colour's
-// Geometry entry and a double-click on the colour bar (colour selector), the special colour
-// entries (the system colour dialog), Dimension > Select Font (text style), User > Login (user
-// profiles) and Help > Settings (settings dialog). It also gives every button of the main
-// window's bars its picture.
+// Connects the set-up windows to the main window: Screen > Rotate (view rotation; the pop-up
+// Rotate reaches it through the command engine), the layer button and the Layer button of the tool
+// panel (layers), Screen > Colour's Geometry entry and a double-click on the colour bar (colour
+// selector), the special colour entries (the system colour dialog), Dimension > Select Font (text
+// style), User > Login (user profiles) and Help > Settings (settings dialog). It also gives every
+// button of the main window's bars its picture.
 
 #include <QColor>
 #include <QObject>

@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
+#include "tessmark/commands/command_dispatch.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/geometry/command_codes.h"
 #include "tessmark/shell/startup.h"
@@ -75,6 +76,13 @@ class MessageBoxDialogs : public StartupDialogs {
   QWidget*& parent_;
   QWidget*& title_;
 };
+
+// A fault of the program's assembly found at start-up, on the terminal and on the screen.
+void ReportBrokenBuild(const std::string& fault) {
+  const std::string text = "Tessmark cannot start: " + fault + ".";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  QMessageBox::critical(nullptr, "Tessmark", QString::fromStdString(text));
+}
 
 std::string JoinArguments(const QStringList& arguments) {
   std::string line;
@@ -239,8 +247,7 @@ LoadedStartup TessmarkProgram::Load() {
                                              drawing_files_->Chains(), registry_);
   editing_->SharedDialogs = &construction_->Shared();
   analysis_ = std::make_unique<AnalysisWiring>(window, *backplot_panel_, command_engine_->Engine());
-  file_windows_ =
-      std::make_unique<FileWindowsWiring>(window, *drawing_files_, *exchange_, registry_);
+  file_windows_ = std::make_unique<FileWindowsWiring>(window, *drawing_files_, registry_);
   outside_ = std::make_unique<OutsideWiring>(window, *edit_and_close_, *drawing_files_);
   // Points > Along Chain hands over to the points program at once.
   auto run_without_pick = command_engine_->Engine().Steps.RunWithoutPick;
@@ -306,12 +313,24 @@ int RunTessmark(QApplication& app) {
   // The title window reads nothing itself: the stored geometry is applied by the load step.
   auto title = std::make_unique<frmTitle>();
   title_window = title.get();
-  TessmarkProgram program(std::move(seams), settings::RegistrySettings::ForCurrentUser());
+  std::unique_ptr<TessmarkProgram> assembled;
+  LoadedStartup loaded;
+  try {
+    assembled = std::make_unique<TessmarkProgram>(std::move(seams),
+                                                  settings::RegistrySettings::ForCurrentUser());
+    if (!assembled->Window().Session().DevelopmentMode) title->ShowCentred();
+    if (assembled->CheckHelper() != HelperCheck::kPassed) return 0;
+    loaded = assembled->Load();
+  } catch (const DispatchFault& fault) {
+    // Two parts of the program answer one command, or one takes over a command nobody answers:
+    // this build is broken, and a window whose buttons might do the wrong thing is worse than none.
+    title_window = nullptr;
+    title.reset();
+    ReportBrokenBuild(fault.what());
+    return 1;
+  }
+  TessmarkProgram& program = *assembled;
   frmMain& window = program.Window();
-  if (!window.Session().DevelopmentMode) title->ShowCentred();
-
-  if (program.CheckHelper() != HelperCheck::kPassed) return 0;
-  const LoadedStartup loaded = program.Load();
   if (!loaded.language_message.empty()) {
     std::fprintf(stderr, "Tessmark: %s\n", loaded.language_message.c_str());
   }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -262,19 +261,9 @@ BackplotWiring::BackplotWiring(frmMain& window)
       drawing_(window.Session().Render),
       host_(std::make_unique<WindowHost>(*this)),
       plotter_(window.Session().Backplot, *host_) {
-  ChooseFile = [this]() {
-    const QString name = QFileDialog::getOpenFileName(&window_, QString(), QString(),
-                                                      "Toolpath Files (*.pst *.cnk *.lnk)");
-    return name.toStdString();
-  };
   // The drawing window's stepping keys (space, "+", "-", "A", "S" and their translated letters).
   window_.Dispatch().Register("DrawWindow.BackplotKey", [this]() {
     if (plotter_.Running()) Key(window_.Session().Backplot.KeyRequest);
-  });
-  window_.Dispatch().Register("cmdBackplot", [this]() {
-    if (plotter_.Running()) return;
-    const std::string path = ChooseFile ? ChooseFile() : std::string();
-    if (!path.empty()) Plot(path);
   });
   ZoomLinks& links = window_.Session().Zoom.Links;
   links.ReplotToolpath = [this]() {

@@ -1,10 +1,11 @@
 #pragma once
-// Connects the backplot to the main window: the Backplot button asks for a toolpath file, fits the
-// view to the drawing and the toolpath together and plots it move by move; the drawing window's
-// keys and clicks step it, Escape and closing the window stop it; the view commands re-plot the
-// shown toolpath from the records already read. The plot runs on this thread and gives the
-// message loop turns while it waits, so every request reaches it through the backplot state, and
-// a request to plot while a plot runs is refused rather than nested.
+// Connects the backplot to the main window: a toolpath file (the one the backplot panel's Backplot
+// button asks for) is plotted move by move with the view fitted to the drawing and the toolpath
+// together; the drawing window's keys and clicks step it, Escape and closing the window stop it;
+// the view commands re-plot the shown toolpath from the records already read. The plot runs on
+// this thread and gives the message loop turns while it waits, so every request reaches it
+// through the backplot state, and a request to plot while a plot runs is refused rather than
+// nested.
 
 #include <QObject>
 #include <QPointer>
@@ -23,8 +24,7 @@ class frmMain;
 
 class BackplotWiring : public QObject, public ShownToolpathHost {
  public:
-  // Registers the Backplot button ("cmdBackplot"), the drawing window's stepping keys and the
-  // re-plot of the view commands.
+  // Registers the drawing window's stepping keys and the re-plot of the view commands.
   explicit BackplotWiring(frmMain& window);
   BackplotWiring(const BackplotWiring&) = delete;
   BackplotWiring& operator=(const BackplotWiring&) = delete;
@@ -53,9 +53,8 @@ class BackplotWiring : public QObject, public ShownToolpathHost {
   // The tool picture on the drawing window (hidden outside a plot).
   ToolPictureOverlay* Pictures() const { return pictures_; }
 
-  // Seams: the file the Backplot button plots (a file dialog by default; empty: nothing), where
-  // the read-out goes (the prompt line by default), and the include flags of the arrange window.
-  std::function<std::string()> ChooseFile;
+  // Seams: where the read-out goes (the prompt line by default), and the include flags of the
+  // arrange window.
   std::function<void(const AnalysisLines&)> ShowReadOut;
   std::function<bool(int operation)> OperationExcluded;
 

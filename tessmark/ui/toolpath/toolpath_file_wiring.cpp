@@ -226,9 +226,6 @@ ToolpathFileWiring::ToolpathFileWiring(frmMain& window, DrawingFileWiring& files
   selection_ = std::make_unique<ToolpathSelection>(
       state_, *selection_shell_, [&session](int number) { return session.Texts.Text(number); });
   accept_shell_ = std::make_unique<AcceptShell>(*this);
-  // The Tool Path button opens the toolpath setup window, which first makes sure there is a
-  // toolpath file to write to.
-  window_.Dispatch().Register("cmdToolpath", [this]() { EnsureToolpathFile(); });
 }
 
 ToolpathFileWiring::~ToolpathFileWiring() = default;

@@ -28,7 +28,6 @@ inline constexpr std::string_view kPostItem = "DataIn";
 
 class ToolpathFileWiring {
  public:
-  // Registers the Tool Path button ("cmdToolpath").
   ToolpathFileWiring(frmMain& window, DrawingFileWiring& files,
                      settings::RegistrySettings registry);
   ToolpathFileWiring(const ToolpathFileWiring&) = delete;

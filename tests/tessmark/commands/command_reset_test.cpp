@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tessmark/commands/command_state.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/text_table.h"
 
 namespace marvane::tessmark {
@@ -95,7 +96,7 @@ TEST_F(CommandResetTest, EscapeWithNothingGoingOnHighlightsNothing) {
 
 TEST_F(CommandResetTest, ToggleMoveCopyRewritesTheMovePrompt) {
   EXPECT_TRUE(state.CopyMode);
-  state.nCommand = ShellCommandCodes::kMoveByPoint;
+  state.nCommand = CommandCode::kMoveByPoint;
   state.PromptText = texts.Text(1081) + "Pick point to move from";
   shell.ToggleMoveCopy();
   EXPECT_FALSE(state.CopyMode);
@@ -121,7 +122,7 @@ TEST_F(CommandResetTest, ToggleMoveCopyRewritesTheMovePrompt) {
 }
 
 TEST_F(CommandResetTest, ChainCommandsNeedAChain) {
-  state.nCommand = ShellCommandCodes::kOffsetChain;
+  state.nCommand = CommandCode::kOffsetChain;
   shell.BeginChainCommand();
   EXPECT_EQ(state.nSelect, 0);
   EXPECT_EQ(state.PromptText, "");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessmark/drawing/command_code.h"
 #include "tests/tessmark/render/render_fixture.h"
 
 namespace marvane::tessmark {
@@ -47,7 +48,7 @@ TEST_F(DeleteTest, EachLineKindComesBackAsWhatItWas) {
   };
   const Case cases[] = {
       {ElementType::kLine, -11}, {ElementType::kPathLine, -13}, {ElementType::kHatchLine, -17}};
-  command.nCommand = kDeleteCommandCode;
+  command.nCommand = CommandCode::kDelete;
   for (const Case& c : cases) {
     const std::int32_t index = Add(c.type);
     const ElementCounters before = db.Counters;

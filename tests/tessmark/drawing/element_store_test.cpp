@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/drawing_database.h"
 
 namespace marvane::tessmark {
@@ -669,14 +670,14 @@ TEST_F(ElementStoreTest, BreakAndOffsetCommandsKeepWhatTheCallerSet) {
   db.Current.Attribute = LineStyle::kDashDot;
   db.Current.Colour = 5;
   db.Current.Layer = 1;
-  command = StoreCommandCodes::kBreakAtPoint;
+  command = CommandCode::kBreakAtPoint;
   db.AddLine(0, 0, 1, 10, 0, 4);
   EXPECT_EQ(db.Store[11].D[3], 4);  // z1 takes z2
   EXPECT_EQ(db.Store[11].Attribute, TaggedValue(LineStyle::kDashDot));
   EXPECT_EQ(db.Store[11].Colour, 5);
   EXPECT_EQ(db.Store.LayerAt(11), 1);
 
-  command = StoreCommandCodes::kOffsetLine;
+  command = CommandCode::kLineOffset;
   db.AddLine(0, 1, 0, 10, 1, 0);
   EXPECT_EQ(db.Store[12].Attribute, TaggedValue(LineStyle::kDashDot));
   EXPECT_EQ(db.Store[12].Colour, db.Layers.CurrentColour);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/file_io.h"
+#include "tessmark/drawing/command_code.h"
 #include "tests/tessmark/files/drawing_file_fixture.h"
 
 namespace marvane::tessmark {
@@ -198,7 +199,7 @@ TEST_F(DrawingWriterTest, LayerNamesWithCommasAndTextsWithLineBreaksReadBackWhol
 TEST_F(DrawingWriterTest, ChainSaveCommandExportsChainsInstead) {
   class ChainSaveShell : public testing::RecordingFileShell {
    public:
-    int CommandCode() const override { return kSaveChainsCommand; }
+    int CommandCode() const override { return CommandCode::kSaveChains; }
     void ExportChains(const std::string& path) override { exported = path; }
     std::string exported;
   } shell;

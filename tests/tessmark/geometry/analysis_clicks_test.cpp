@@ -10,6 +10,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/commands/command_dispatch.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/text_table.h"
 #include "tests/tessmark/geometry/geometry_test_support.h"
 #include "tests/tessmark/render/render_fixture.h"

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tessmark/drawing/command_code.h"
 #include "tests/tessmark/geometry/geometry_test_support.h"
 
 namespace marvane::tessmark {
 namespace {
 
 struct BreakTest : testing::GeometryFixture, ::testing::Test {
-  BreakTest() { command = ConstructionCommand::kBreakAtPoint; }
+  BreakTest() { command = CommandCode::kBreakAtPoint; }
 
   void BreakAt(std::int32_t element, double x, double y, double z = 0) {
     context.Pen = {x, y, z};
@@ -64,7 +65,7 @@ TEST_F(BreakTest, NewPieceInheritsColourLayerAndStyle) {
   command = 0;  // drawn by the line command
   const std::int32_t line = Line(0, 0, 10, 0, 2, 2);
   EXPECT_EQ(Load(line).Layer, 3);
-  command = ConstructionCommand::kBreakAtPoint;
+  command = CommandCode::kBreakAtPoint;
   db.LoadElem(line);
   db.Current.Attribute = LineStyle::kDotted;
   db.Current.Group = 7;
@@ -139,7 +140,7 @@ TEST_F(BreakTest, FullCircleBecomesTwoArcs) {
 }
 
 TEST_F(BreakTest, MiddleOfArcAcrossZeroSplitsAt360) {
-  command = ConstructionCommand::kBreakAtMiddle;
+  command = CommandCode::kBreakAtMiddle;
   const std::int32_t arc = Arc(0, 0, 5, 350, 370);
   const DrawingPoint3 middle = BreakMiddlePoint(Load(arc));
   EXPECT_NEAR(middle.X, 5, 1e-12);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/candidate_arcs.h"
 #include "tessmark/geometry/construction_errors.h"
 #include "tests/tessmark/geometry/geometry_test_support.h"
@@ -123,7 +124,7 @@ TEST_F(CandidateArcTest, SameCentreToFiveDecimalsIsPlacedOnce) {
   EXPECT_TRUE(AddCandidateArc(context, 1.00001, 1, 7, 0, 90));
   EXPECT_EQ(context.CandidateCount, 2);
   // Circles through two points may place both halves about one centre.
-  command = ConstructionCommand::kCircleTwoPoints;
+  command = CommandCode::kCircleTwoPoints;
   EXPECT_TRUE(AddCandidateArc(context, 1, 1, 5, 180, 270));
   EXPECT_EQ(context.CandidateCount, 3);
 }
@@ -140,7 +141,7 @@ TEST_F(CandidateArcTest, NeverMoreThanNineWhileTheCountIsParked) {
 
 TEST_F(CandidateArcTest, ThreePointsAddsTheFinalArc) {
   RestoreElementCount(db.Store);
-  command = ConstructionCommand::kCircleThreePoints;
+  command = CommandCode::kCircleThreePoints;
   db.Layers.CurrentLayer = 4;
   const ElementCounters before = db.Counters;
   ASSERT_TRUE(AddCandidateArc(context, 5, 5, 2, 0, 360));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chaining.h"
 #include "tests/tessmark/geometry/chain_test_support.h"
 
@@ -22,7 +23,7 @@ TEST(ChainFollowTest, LineAndHalfCircleClosesSilently) {
   EXPECT_EQ(f.ChainFile(1), Golden("line_and_half_circle.CM$"));
   EXPECT_EQ(f.view.Beeps, 0);
   EXPECT_EQ(f.command_state.PromptText, "");
-  EXPECT_EQ(f.command_state.nCommand, ChainCommand::kChainDone);
+  EXPECT_EQ(f.command_state.nCommand, CommandCode::kChain);
   EXPECT_FALSE(f.command_state.ChainFileOpen);
   EXPECT_EQ(f.db.Store[11].Group, 1);
   EXPECT_EQ(f.db.Store[12].Group, 1);
@@ -165,7 +166,7 @@ TEST(ChainFollowTest, DeleteChainKeepsTheCopyForOopsAndFreesTheSlot) {
   f.Arc(5, 0, 5, 0, 180);
   f.ChainContour(line);
   const std::string file = f.ChainFile(1);
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, 1);
   EXPECT_EQ(testing::ReadBytes(LastChainFilePath(f.chain.TempFolder)), file);
   EXPECT_FALSE(std::filesystem::exists(ChainTempFilePath(f.chain.TempFolder, 1)));
@@ -180,7 +181,7 @@ TEST(ChainFollowTest, UndoChainSetsTheMembersFree) {
   const auto line = f.Line(0, 0, 10, 0);
   const auto arc = f.Arc(5, 0, 5, 0, 180);
   f.ChainContour(line);
-  f.command_state.nCommand = ChainCommand::kUndoChain;
+  f.command_state.nCommand = CommandCode::kUndoChain;
   ReleaseChain(f.chain, 1);
   EXPECT_EQ(f.db.Store[line].Group, 0);
   EXPECT_EQ(f.db.Store[arc].Group, 0);
@@ -228,7 +229,7 @@ TEST(ChainFollowTest, ReleasingASplineGroupTurnsControlPointsIntoPoints) {
   f.db.SaveElem(p);
   NewChainSlot(f.chain);
   f.command_state.GroupCount = 1;
-  f.command_state.nCommand = ChainCommand::kUndoChain;
+  f.command_state.nCommand = CommandCode::kUndoChain;
   ReleaseChain(f.chain, -1);
   EXPECT_EQ(f.db.Store.TypeAt(p), ElementType::kPoint);
   EXPECT_EQ(f.db.Store[p].Group, 0);
@@ -243,7 +244,7 @@ TEST(ChainFollowTest, FilletReleaseKeepsTheChainFile) {
   f.Arc(5, 0, 5, 0, 180);
   f.ChainContour(line);
   f.chain.State.FilletFlag = true;
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, 1);
   EXPECT_TRUE(std::filesystem::exists(ChainTempFilePath(f.chain.TempFolder, 1)));
   EXPECT_EQ(f.db.Store[line].Group, 1 - 2000);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tessmark/commands/delete_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/drawing/text_table.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/value_dialog_focus.h"

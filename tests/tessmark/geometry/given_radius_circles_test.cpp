@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/candidate_arcs.h"
 #include "tests/tessmark/geometry/geometry_test_support.h"
 
@@ -12,7 +13,6 @@ namespace marvane::tessmark {
 namespace {
 
 using Code = ConstructionErrorCode;
-using Command = ConstructionCommand;
 
 constexpr double kEps = 1e-7;
 
@@ -94,7 +94,7 @@ TEST_F(GivenRadiusTest, TwoCrossingLinesGiveFourCandidates) {
   const PlaneLine first{0, 0, 10, 0};
   const PlaneLine second{0, -5, 6, 5};
   SetLines(first, second);
-  Build(Command::kCircleTwoLines, 2);
+  Build(CommandCode::kCircleLineLine, 2);
   ExpectShown();
   const std::vector<ArcEnds> arcs = Candidates();
   ASSERT_EQ(arcs.size(), 4u);
@@ -118,7 +118,7 @@ TEST_F(GivenRadiusTest, TwoCrossingLinesGiveFourCandidates) {
 
 TEST_F(GivenRadiusTest, ParallelLinesReportError1) {
   SetLines({0, 0, 10, 0}, {0, 5, 10, 5});
-  Build(Command::kCircleTwoLines, 2);
+  Build(CommandCode::kCircleLineLine, 2);
   ExpectError("Parallel Lines");
 }
 
@@ -142,7 +142,7 @@ TEST_F(GivenRadiusTest, TwoPointsTable) {
     inputs.FirstX = 0;
     inputs.FirstY = 0;
     context.Pen = {c.x2, 0, 0};
-    Build(Command::kCircleTwoPoints, c.r);
+    Build(CommandCode::kCircleTwoPoints, c.r);
     if (c.error != nullptr) {
       ExpectError(c.error);
       continue;
@@ -159,7 +159,7 @@ TEST_F(GivenRadiusTest, TwoPointsTable) {
 
 TEST_F(GivenRadiusTest, TwoPointsAtHalfTheDistanceGiveBothHalvesOfOneCircle) {
   context.Pen = {6, 0, 0};
-  Build(Command::kCircleTwoPoints, 3);
+  Build(CommandCode::kCircleTwoPoints, 3);
   const CurrentElement first = Load(2);
   const CurrentElement second = Load(3);
   EXPECT_NEAR(first.D[1], 3, kEps);
@@ -172,7 +172,7 @@ TEST_F(GivenRadiusTest, TwoPointsWithZeroRadiusTakesThemAsDiameter) {
   inputs.FirstX = 2;
   inputs.FirstY = 2;
   context.Pen = {8, 2, 1};
-  Build(Command::kCircleTwoPoints, 0);
+  Build(CommandCode::kCircleTwoPoints, 0);
   EXPECT_EQ(db.Store.Count, drawing_count + 1);
   const CurrentElement circle = Load(db.Store.Count);
   EXPECT_EQ(circle.D[1], 5);
@@ -187,7 +187,7 @@ TEST_F(GivenRadiusTest, PointAndArcCandidatesTouchTheArcAndPassThePoint) {
   inputs.FirstX = 12;
   inputs.FirstY = 0;
   inputs.SecondArc = {0, 0, 5};
-  Build(Command::kCirclePointArc, 4);
+  Build(CommandCode::kCirclePointArc, 4);
   ExpectShown();
   const std::vector<ArcEnds> arcs = Candidates();
   ASSERT_GE(arcs.size(), 2u);
@@ -206,7 +206,7 @@ TEST_F(GivenRadiusTest, PointAndArcCandidatesTouchTheArcAndPassThePoint) {
 TEST_F(GivenRadiusTest, TwoArcsCandidatesTouchBoth) {
   inputs.FirstArc = {0, 0, 5};
   inputs.SecondArc = {12, 0, 4};
-  Build(Command::kCircleTwoArcs, 3);
+  Build(CommandCode::kCircleArcArc, 3);
   ExpectShown();
   const std::vector<ArcEnds> arcs = Candidates();
   ASSERT_GE(arcs.size(), 2u);
@@ -222,7 +222,7 @@ TEST_F(GivenRadiusTest, TwoArcsCandidatesTouchBoth) {
 TEST_F(GivenRadiusTest, ConcentricArcsAreNotPossible) {
   inputs.FirstArc = {1, 1, 5};
   inputs.SecondArc = {1, 1, 3};
-  Build(Command::kCircleTwoArcs, 1);
+  Build(CommandCode::kCircleArcArc, 1);
   ExpectError("Operation not possible");
 }
 
@@ -230,7 +230,7 @@ TEST_F(GivenRadiusTest, LineAndArcCandidatesTouchBoth) {
   const PlaneLine line{-20, 2, 20, 2};
   SetLines(line, line);
   inputs.SecondArc = {0, 8, 3};
-  Build(Command::kCircleLineArc, 2);
+  Build(CommandCode::kCircleLineArc, 2);
   ExpectShown();
   const std::vector<ArcEnds> arcs = Candidates();
   ASSERT_GE(arcs.size(), 2u);
@@ -247,7 +247,7 @@ TEST_F(GivenRadiusTest, LineAndPointOnItGiveCandidatesOnBothSides) {
   const PlaneLine line{0, 0, 10, 0};
   SetLines(line, line);
   inputs.SecondArc = {4, 0, 0};
-  Build(Command::kCircleLinePoint, 1.5);
+  Build(CommandCode::kCircleLinePoint, 1.5);
   ExpectShown();
   const std::vector<ArcEnds> arcs = Candidates();
   ASSERT_EQ(arcs.size(), 2u);
@@ -265,7 +265,7 @@ TEST_F(GivenRadiusTest, LineAndPointTooFarMisses) {
   const PlaneLine line{0, 0, 10, 0};
   SetLines(line, line);
   inputs.SecondArc = {4, 10, 0};
-  Build(Command::kCircleLinePoint, 2);
+  Build(CommandCode::kCircleLinePoint, 2);
   ExpectError("Line and Circle not intersecting");
 }
 
@@ -274,7 +274,7 @@ TEST_F(GivenRadiusTest, ZeroRadiusAlternatives) {
   inputs.FirstArc = {0, 0, 2};
   inputs.SecondArc = {10, 0, 4};
   inputs.LastLoadedZ = 1;
-  Build(Command::kCircleTwoArcs, 0);
+  Build(CommandCode::kCircleArcArc, 0);
   CurrentElement circle = Load(db.Store.Count);
   EXPECT_EQ(circle.D[1], 4);
   EXPECT_EQ(circle.D[4], 2);
@@ -283,7 +283,7 @@ TEST_F(GivenRadiusTest, ZeroRadiusAlternatives) {
   const PlaneLine line{0, 0, 10, 0};
   SetLines(line, line);
   inputs.SecondArc = {3, -7, 2};
-  Build(Command::kCircleLineArc, 0);
+  Build(CommandCode::kCircleLineArc, 0);
   circle = Load(db.Store.Count);
   EXPECT_EQ(circle.D[1], 3);
   EXPECT_EQ(circle.D[2], -7);
@@ -294,28 +294,28 @@ TEST_F(GivenRadiusTest, ZeroRadiusAlternatives) {
   inputs.FirstX = 0;
   inputs.FirstY = 9;
   inputs.SecondArc = {0, 0, 4};
-  Build(Command::kCirclePointArc, 0);
+  Build(CommandCode::kCirclePointArc, 0);
   circle = Load(db.Store.Count);
   EXPECT_EQ(circle.D[2], 9);
   EXPECT_EQ(circle.D[4], 5);
 
   // Two lines: a beep and nothing else.
   const std::int32_t count = db.Store.Count;
-  Build(Command::kCircleTwoLines, 0);
+  Build(CommandCode::kCircleLineLine, 0);
   EXPECT_EQ(db.Store.Count, count);
   EXPECT_EQ(view.Beeps, 1);
 }
 
 TEST_F(GivenRadiusTest, CircleByCentre) {
   context.Pen = {3, 4, 0};
-  Build(Command::kCircleByCentre, -2);
+  Build(CommandCode::kCircleCentrePoint, -2);
   const CurrentElement circle = Load(db.Store.Count);
   EXPECT_EQ(circle.D[1], 3);
   EXPECT_EQ(circle.D[4], 2);
   EXPECT_EQ(view.Prompts.back(), "Pick Centre Point");
 
   const std::int32_t count = db.Store.Count;
-  Build(Command::kCircleByCentre, 0);
+  Build(CommandCode::kCircleCentrePoint, 0);
   EXPECT_EQ(db.Store.Count, count);
   ASSERT_EQ(view.Messages.size(), 1u);
   EXPECT_EQ(view.Messages[0].Text, "Zero Radius not allowed");
@@ -323,7 +323,7 @@ TEST_F(GivenRadiusTest, CircleByCentre) {
 
   // Above the largest radius: construction error 11.
   db.Options.MaximumRad = 100;
-  Build(Command::kCircleByCentre, 101);
+  Build(CommandCode::kCircleCentrePoint, 101);
   EXPECT_EQ(db.Store.Count, count);
   EXPECT_EQ(context.State, Code::kRadiusTooLarge);
   EXPECT_EQ(view.Messages.back().Text, "Radius Greater than Maximum Rad");
@@ -337,7 +337,7 @@ TEST_F(GivenRadiusTest, UnknownCommand) {
 
 TEST_F(GivenRadiusTest, PickedCandidateJoinsTheDrawing) {
   SetLines({0, 0, 10, 0}, {0, 0, 0, 10});
-  Build(Command::kCircleTwoLines, 1);
+  Build(CommandCode::kCircleLineLine, 1);
   ASSERT_EQ(context.CandidateCount, 4);
   ASSERT_TRUE(AcceptCandidate(context, 3));
   EXPECT_EQ(db.Store.Count, drawing_count + 1);

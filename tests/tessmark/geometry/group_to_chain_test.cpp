@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_export.h"
 #include "tessmark/geometry/chaining.h"
 #include "tessmark/geometry/window_selection.h"
@@ -19,7 +20,7 @@ using Kind = ChainPickAnswer::Kind;
 
 void GroupAll(ChainFixture& f) {
   GroupWindowState window;
-  f.command_state.nCommand = ChainCommand::kGroupAll;
+  f.command_state.nCommand = CommandCode::kGroupAll;
   GroupType(f.chain, window);
   SelectGroup(f.chain, window, {-1, -1}, {40, 20});
 }

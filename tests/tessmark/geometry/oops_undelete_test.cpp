@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/break_element.h"
 #include "tessmark/render/recording_surface.h"
 #include "tessmark/render/render_engine.h"
@@ -28,7 +29,7 @@ struct UndoFixture : testing::ChainFixture {
   void DeleteSingle(std::int32_t index) {
     deletes.FoundElement = index;
     db.LoadElem(index);
-    command_state.nCommand = kDeleteCommandCode;
+    command_state.nCommand = CommandCode::kDelete;
     if (db.Current.Type == ElementType::kPoint) {
       deletes.DeletePickedPoint(1);
     } else {
@@ -109,7 +110,7 @@ TEST(OopsTest, ADeletedChainComesBackWithItsFile) {
   const auto arc = f.Arc(5, 0, 5, 0, 180);
   f.ChainContour(line);
   const std::string file = f.ChainFile(1);
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, 1);
 
   RunOops(f.chain, f.deletes);
@@ -132,9 +133,9 @@ TEST(OopsTest, ADeletedChainWhoseNumberWasTakenComesBackUnderANewOne) {
   f.Line(30, 10, 20, 0);
   f.ChainContour(line);
   const std::string file = f.ChainFile(1);
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, 1);
-  f.command_state.nCommand = ChainCommand::kChainDone;
+  f.command_state.nCommand = CommandCode::kChain;
   f.ChainContour(square);
   ASSERT_EQ(f.db.Store[square].Group, 1);
 
@@ -157,7 +158,7 @@ TEST(OopsTest, ADeletedGroupComesBackInItsNewSlot) {
   }
   NewChainSlot(f.chain);
   f.command_state.GroupCount = 1;
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, -1);
   // Another group takes slot 1 meanwhile.
   NewChainSlot(f.chain);
@@ -181,7 +182,7 @@ TEST(OopsTest, ASecondFormDimensionOfColour1000KeepsItsForm) {
   ASSERT_TRUE(f.db.SaveElem(f.db.Store.Count));
   const auto dimension = f.db.Store.Count;
   NewChainSlot(f.chain);
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   ReleaseChain(f.chain, -1);
   f.view.DrawColours.clear();
 
@@ -245,7 +246,7 @@ TEST(ReleaseAllChainsTest, DeleteChainDeletesEveryMemberAndOopsLeavesThemDeleted
   f.Arc(5, 0, 5, 0, 180);
   const auto free_line = f.Line(50, 50, 60, 60);
   f.ChainContour(line);
-  f.command_state.nCommand = ChainCommand::kDeleteChain;
+  f.command_state.nCommand = CommandCode::kDeleteChain;
   bool cleared = false;
   ReleaseAllChains(f.chain, [&] { cleared = true; });
   EXPECT_TRUE(cleared);
@@ -265,7 +266,7 @@ TEST(ReleaseAllChainsTest, UndoChainSetsEveryMemberFree) {
   const auto line = f.Line(0, 0, 10, 0);
   const auto arc = f.Arc(5, 0, 5, 0, 180);
   f.ChainContour(line);
-  f.command_state.nCommand = ChainCommand::kUndoChain;
+  f.command_state.nCommand = CommandCode::kUndoChain;
   ReleaseAllChains(f.chain, {});
   EXPECT_EQ(f.db.Store[line].Group, 0);
   EXPECT_EQ(f.db.Store[arc].Group, 0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tessmark/drawing/command_code.h"
 #include "tests/tessmark/geometry/geometry_test_support.h"
 
 namespace marvane::tessmark {
@@ -12,7 +13,7 @@ namespace {
 using Code = ConstructionErrorCode;
 
 struct TrimTest : testing::GeometryFixture, ::testing::Test {
-  TrimTest() { command = ConstructionCommand::kTrimOrExtend; }
+  TrimTest() { command = CommandCode::kTrimOrExtend; }
 
   void Pick(std::int32_t first, double px, double py, std::int32_t second, double qx, double qy) {
     command_state.FirstPick = first;
@@ -226,7 +227,7 @@ TEST_F(TrimTest, ConcentricArcsReportedOtherwise) {
   const struct {
     int command;
     double second_radius;
-  } cases[] = {{ConstructionCommand::kTrimOrExtend, 6}, {5105, 5}};
+  } cases[] = {{CommandCode::kTrimOrExtend, 6}, {5105, 5}};
   for (const auto& c : cases) {
     db.InitialiseStore();
     view.Messages.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chaining.h"
 #include "tests/tessmark/geometry/chain_test_support.h"
 
@@ -109,7 +110,7 @@ TEST(WindowSelectionTest, FirstMemberGivesTheSlotItsStart) {
   f.Arc(5, 1, 4, 0, 180);
   f.Line(2, 2, 3, 3);
   GroupWindowState window;
-  f.command_state.nCommand = ChainCommand::kGroupAll;
+  f.command_state.nCommand = CommandCode::kGroupAll;
   GroupType(f.chain, window);
   EXPECT_EQ(SelectGroup(f.chain, window, {0, 0}, {10, 10}), 2);
   EXPECT_DOUBLE_EQ(f.slots.Field1(1), 9);  // the arc's start point
@@ -122,7 +123,7 @@ TEST(WindowSelectionTest, EmptyWindowGivesItsSlotBackWithTheCount) {
   ChainFixture f;
   f.Line(50, 50, 60, 60);
   GroupWindowState window;
-  f.command_state.nCommand = ChainCommand::kGroupAll;
+  f.command_state.nCommand = CommandCode::kGroupAll;
   GroupType(f.chain, window);
   EXPECT_EQ(SelectGroup(f.chain, window, {0, 0}, {10, 10}), 0);
   EXPECT_EQ(f.command_state.ChainCount, 0);
@@ -135,12 +136,12 @@ TEST(WindowSelectionTest, PointsOnlyPromptAndWindowRelease) {
   const auto line = f.Line(1, 1, 9, 9);
   GroupWindowState window;
   f.command_state.PromptText = f.db.Text(ChainTexts::kWindowFirstPosition);
-  f.command_state.nCommand = ChainCommand::kGroupPoints;
+  f.command_state.nCommand = CommandCode::kGroupPoints;
   GroupType(f.chain, window);
   EXPECT_EQ(f.command_state.PromptText, "Pick first position for Window Group of Points");
   EXPECT_TRUE(window.GroupPointsOnly);
 
-  f.command_state.nCommand = ChainCommand::kGroupAll;
+  f.command_state.nCommand = CommandCode::kGroupAll;
   GroupType(f.chain, window);
   EXPECT_EQ(EndWindowPick(f.chain, window, {1, 1.9, 40, {0, 0}, {10, 10}}),
             WindowReleaseResult::kKeepDragging);
@@ -166,7 +167,7 @@ TEST(WindowSelectionTest, EscapeKeepsTheMembersFoundSoFar) {
   int progress_calls = 0;
   f.chain.Hooks.ShowProgress = [&progress_calls](int, int) { ++progress_calls; };
   GroupWindowState window;
-  f.command_state.nCommand = ChainCommand::kGroupAll;
+  f.command_state.nCommand = CommandCode::kGroupAll;
   GroupType(f.chain, window);
   EXPECT_EQ(SelectGroup(f.chain, window, {0, 0}, {10, 10}), 6);  // 11 to 16; 17 yields
   EXPECT_FALSE(f.guards.AbortFlag);
@@ -181,7 +182,7 @@ TEST(WindowSelectionTest, ChangeColourKeepsTheSecondFormOfColourZero) {
   const auto line = Reshape(f, f.Line(1, 1, 9, 9), ElementType::kLine, 4, {1, 1, 0, 9, 9, 0}, -2);
   const auto other = Reshape(f, f.Line(1, 1, 9, 9), ElementType::kLine, 4, {1, 1, 0, 9, 9, 0}, -3);
   f.db.Layers.CurrentColour = 5;
-  f.command_state.nCommand = ChainCommand::kChangeColour;
+  f.command_state.nCommand = CommandCode::kChangeColour;
   f.db.LoadElem(line);
   ApplyGroupAttributes(f.chain);
   EXPECT_EQ(f.db.Store[dimension].Colour, 1005);
@@ -195,7 +196,7 @@ TEST(WindowSelectionTest, HatchToLinesTurnsTheWholeHatchGroup) {
   const auto b = Reshape(f, f.Line(1, 2, 9, 9), ElementType::kHatchLine, 3, {1, 2, 0, 9, 9, 0}, 7);
   f.db.Counters.HatchLines = 2;
   f.db.Layers.CurrentLayer = 2;
-  f.command_state.nCommand = ChainCommand::kHatchToLines;
+  f.command_state.nCommand = CommandCode::kHatchToLines;
   f.db.LoadElem(a);
   ApplyGroupAttributes(f.chain);
   for (const auto index : {a, b}) {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/file_io.h"
+#include "tessmark/drawing/drawing_database.h"
 #include "tessmark/toolpath/chain_array.h"
 
 namespace marvane::tessmark {
@@ -187,6 +189,39 @@ TEST_F(ChainFileTest, FullBufferIsReportedAndNothingWritten) {
   chain.CurrentChainFile = "00004.CM$";
   hooks.CheckWritable = [](const std::filesystem::path&) { return false; };
   EXPECT_EQ(SaveChain(chain, folder_, 0, 0.0002, hooks), SaveChainResult::kRefused);
+}
+
+// The shell's messages in the order they came.
+class MessageLog : public ShellMessages {
+ public:
+  void ShowMessageBox(const std::string& text, const std::string& title,
+                      MessageIcon icon) override {
+    Log.push_back("box " + title + ": " + text +
+                  (icon == MessageIcon::kInformation ? " (information)" : " (other icon)"));
+  }
+  void Beep(int) override { Log.emplace_back("beep"); }
+  void ClearPrompt() override { Log.emplace_back("prompt cleared"); }
+  std::vector<std::string> Log;
+};
+
+TEST_F(ChainFileTest, AFullBufferWrittenWithTheDrawingsReportIsToldToTheUser) {
+  DrawingDatabase db;
+  MessageLog messages;
+  db.Messages = &messages;
+  ChainWriteHooks hooks;
+  hooks.ShowTooManyElements = ReportTooManyElements(db);
+  ChainArray chain(3);
+  chain.Count = 3;
+  chain.CurrentChainFile = "00005.CM$";
+  EXPECT_EQ(SaveChain(chain, folder_, 0, 0.0002, hooks), SaveChainResult::kTooManyElements);
+  EXPECT_EQ(messages.Log,
+            (std::vector<std::string>{
+                "prompt cleared", "beep",
+                "box Chain Error: Maximum number of elements exceeded (information)"}));
+  // A drawing without messages: the report says nothing and breaks nothing.
+  db.Messages = nullptr;
+  EXPECT_EQ(SaveChain(chain, folder_, 0, 0.0002, hooks), SaveChainResult::kTooManyElements);
+  EXPECT_EQ(messages.Log.size(), 3u);
 }
 
 TEST(PickElementEnd, NearerEndBecomesStart) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
+
 namespace marvane::tessmark {
 namespace {
 
@@ -138,7 +140,7 @@ TEST_F(HandPathTest, ATooLargeToolIsRefusedAtOnce) {
 TEST_F(HandPathTest, ClicksDrawLinesAroundTheChainedSquareAndBecomeAChain) {
   ASSERT_TRUE(hand_.Start(10, {}));
   EXPECT_EQ(prompt_, "Hit 'Esc' or right Mouse Button when finished");
-  EXPECT_EQ(command_.nCommand, kHandRoughCommand);
+  EXPECT_EQ(command_.nCommand, CommandCode::kHandRough);
   // Only the chained square is in the way; the loose line is not.
   EXPECT_EQ(hand_.Obstacles().size(), 4u);
   const std::int32_t before = db_.Store.Count;

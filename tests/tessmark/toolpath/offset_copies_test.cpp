@@ -8,6 +8,7 @@
 #include <set>
 
 #include "raster_test_support.h"
+#include "tessmark/drawing/command_code.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -139,7 +140,7 @@ TEST(OffsetCopies, FilletRoundsAZigZagInPlaceAndReleasesTheChain) {
   EXPECT_TRUE(result.Released);
   EXPECT_FALSE(f.context.BothSides);
   EXPECT_EQ(f.released, std::vector<int>{3});
-  EXPECT_EQ(f.commands, (std::vector<int>{kFilletReleaseCommand, 0}));
+  EXPECT_EQ(f.commands, (std::vector<int>{CommandCode::kDeleteChain, 0}));
   int lines = 0, arcs = 0;
   for (const ElementRecord& e : f.Added()) {
     if (TypeOfTypeLayer(e.TypeLayer) == ElementType::kArc) {

@@ -1,7 +1,6 @@
 #include "tessmark/ui/files/drawing_file_wiring.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -15,6 +14,7 @@
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/files/thumbnail_names.h"
 #include "tessmark/shell/startup.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
@@ -48,67 +48,22 @@ std::vector<ElementDump> Elements(const DrawingDatabase& db) {
   return elements;
 }
 
-// One program run: the main window with its drawing files, started by the load step on a data
-// folder laid out as an installation leaves it, with the command line given.
+// One run of the whole program on the test's data folder, with the command line given.
 struct ProgramRun {
-  ProgramRun(const fs::path& root, const std::string& command_line) {
-    window.resize(900, 650);
-    StartupSeams seams;
-    seams.program_folder = (root / "bin").string();
-    seams.command_line = command_line;
-    const std::string ini_folder = (root / "data").string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    // AutoFit switched off, so that a drawing opens in the view its file stores.
-    seams.registry_read = [](std::string_view section,
-                             std::string_view key) -> std::optional<std::string> {
-      if (section == "Display" && key == "AutoFit") return "1";
-      return std::nullopt;
-    };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = []() -> std::optional<double> { return 1.3; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    seams.loader = &window.Loader();
-    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
-    startup->Initialise();
-    startup->LoadSettings();
-    window.ApplyStartup(false);
-    window.show();
-    QApplication::processEvents();
-    caption = startup->OpenCommandLineDrawing({});
-    QApplication::processEvents();
-  }
+  ProgramRun(const testing::DataFolder& folder, const std::string& command_line)
+      : run(folder, command_line), window(run.Window()), files(run.program.DrawingFiles()) {}
 
-  frmMain window;
-  DrawingFileWiring files{window};
-  AnsweringDialogs dialogs;
-  std::unique_ptr<TessmarkStartup> startup;
-  std::optional<std::string> caption;
+  testing::RunningProgram run;
+  frmMain& window;
+  DrawingFileWiring& files;
 };
 
 class DrawingFileWiringTest : public ::testing::Test {
  protected:
-  DrawingFileWiringTest() {
-    root = fs::temp_directory_path() /
-           ("tessmark-drawing-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    const fs::path data = root / "data";
-    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
-      fs::create_directories(root / folder);
-    }
-    WriteWhole(data / "Marvane V5.INI", testing::DataFolderIni(data));
-    drawing = data / "Mill Geometry" / "BRACKET.Geo";
-  }
-  ~DrawingFileWiringTest() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  DrawingFileWiringTest()
+      : folder(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        root(folder.root),
+        drawing(folder.Geometry() / "BRACKET.Geo") {}
 
   // What the first run saved and showed.
   struct Saved {
@@ -120,7 +75,7 @@ class DrawingFileWiringTest : public ::testing::Test {
 
   // Draws a bracket in a first run, fits it to the window and saves it under its name.
   Saved SaveBracket() {
-    ProgramRun first(root, "");
+    ProgramRun first(folder, "");
     TessmarkSession& session = first.window.Session();
     DrawingDatabase& db = session.Db;
     db.AddLine(0, 0, 0, 120, 0, 0);
@@ -137,6 +92,7 @@ class DrawingFileWiringTest : public ::testing::Test {
             session.View.ViewOriginY[kMainView]};
   }
 
+  testing::DataFolder folder;
   fs::path root;
   fs::path drawing;
 };
@@ -146,10 +102,11 @@ TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUncha
   ASSERT_TRUE(fs::exists(drawing));
   const std::string first_bytes = ReadWhole(drawing);
 
-  ProgramRun second(root, drawing.string());
+  ProgramRun second(folder, drawing.string());
   TessmarkSession& session = second.window.Session();
-  ASSERT_TRUE(second.caption.has_value());
-  EXPECT_EQ(*second.caption, session.Caption(FileTitle(drawing.string())));
+  ASSERT_TRUE(second.run.opened);
+  EXPECT_EQ(second.window.windowTitle().toStdString(),
+            session.Caption(FileTitle(drawing.string())));
   EXPECT_EQ(Elements(session.Db), saved.Elements);
   EXPECT_FALSE(session.Db.Flags.DrawingChanged);
   // The drawing keeps the view it was saved with: the window shows what the first run showed.
@@ -165,9 +122,9 @@ TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUncha
   }
   // The file keeps the scale to six places, which may move a few arc pixels by one.
   EXPECT_LE(differing, 16);
-  if (const char* folder = std::getenv("MARVANE_SNAPSHOT_FOLDER"); folder != nullptr) {
-    saved.Shown.save(QString::fromLocal8Bit(folder) + "/tessmark_saved.png");
-    shown.save(QString::fromLocal8Bit(folder) + "/tessmark_reopened.png");
+  if (const char* snapshots = std::getenv("MARVANE_SNAPSHOT_FOLDER"); snapshots != nullptr) {
+    saved.Shown.save(QString::fromLocal8Bit(snapshots) + "/tessmark_saved.png");
+    shown.save(QString::fromLocal8Bit(snapshots) + "/tessmark_reopened.png");
   }
 
   // File > Save writes the named drawing over its file without a question, and its thumbnail.
@@ -181,7 +138,7 @@ TEST_F(DrawingFileWiringTest, ACommandLineDrawingIsShownAsSavedAndSavedBackUncha
       ThumbnailPathForSave(drawing.string(), session.Paths.geometry_folder).Path;
   ASSERT_TRUE(fs::exists(thumbnail)) << thumbnail;
   EXPECT_EQ(ReadWhole(thumbnail).substr(0, 2), "BM");
-  EXPECT_TRUE(second.dialogs.asked.empty());
+  EXPECT_TRUE(second.run.dialogs.asked.empty());
 }
 
 TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
@@ -193,7 +150,7 @@ TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
   text.erase(view_line, text.find('\n', view_line) + 1 - view_line);
   WriteWhole(drawing, text);
 
-  ProgramRun run(root, drawing.string());
+  ProgramRun run(folder, drawing.string());
   TessmarkSession& session = run.window.Session();
   EXPECT_EQ(session.Db.Store.Count, ElementStore::kFirstDrawingIndex + 3);
   // Fitted as the first run fitted it, not left at the scale of a new drawing.
@@ -203,12 +160,19 @@ TEST_F(DrawingFileWiringTest, ADrawingWithoutItsViewIsFittedToTheWindow) {
   EXPECT_GT(saved.Scale, 2.0f);
 }
 
-TEST_F(DrawingFileWiringTest, SaveOfANewDrawingWithoutANameWritesNothing) {
-  ProgramRun run(root, "");
+TEST_F(DrawingFileWiringTest, SaveOfANewDrawingWithoutANameAsksForOneAndACancelWritesNothing) {
+  ProgramRun run(folder, "");
   DrawingDatabase& db = run.window.Session().Db;
   db.AddLine(0, 0, 0, 10, 0, 0);
   db.Flags.DrawingChanged = true;
+  std::vector<FileDialogRequest> asked;
+  run.run.program.FileMenu()->ChooseFileDialog = [&asked](const FileDialogRequest& request) {
+    asked.push_back(request);
+    return std::optional<FileChoice>();
+  };
   run.window.Dispatch().Dispatch("mnuFSave");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked.front().SaveForm);
   EXPECT_TRUE(db.Flags.DrawingChanged);
   EXPECT_TRUE(fs::is_empty(root / "data" / "Mill Geometry"));
 }

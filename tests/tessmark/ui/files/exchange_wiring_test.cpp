@@ -1,93 +1,74 @@
-// DXF and IGES files opened and exported through the real File menu of the real main window,
-// started by the load step on an installation folder.
+// DXF and IGES files opened and exported through the real File menu of the whole program, started
+// by the load step on an installation folder.
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/exchange_wiring.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/window_answerer.h"
 
 namespace marvane::tessmark::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
 using testing::ReadWhole;
-
-class SilentDialogs : public StartupDialogs {
- public:
-  bool AskYesNo(const std::string&, const std::string&, bool) override { return true; }
-  void ShowError(const std::string& text, const std::string&) override { errors.push_back(text); }
-  std::vector<std::string> errors;
-};
 
 class ExchangeWindowTest : public ::testing::Test {
  protected:
-  ExchangeWindowTest() {
-    root = fs::temp_directory_path() / ("tessmark-exchange-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    for (const char* folder : {"bin", "data/Mill Geometry", "data/Mill Toolpath", "data/Temp"}) {
-      fs::create_directories(root / folder);
-    }
-    std::ofstream(root / "data" / "Marvane V5.INI", std::ios::binary)
-        << testing::DataFolderIni(root / "data", "DXFPolyline=1\r\n");
+  ExchangeWindowTest()
+      : folder(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        run(Start(folder)),
+        window(run->Window()),
+        exchange(run->program.Exchange()),
+        root(folder.root) {
+    // In the setup style File > Open asks through the file dialog, not the geometry file manager.
+    window.Session().Settings.Style = true;
+  }
+  static std::unique_ptr<testing::RunningProgram> Start(const testing::DataFolder& folder) {
+    testing::WriteWhole(folder.root / "data" / "Marvane V5.INI",
+                        testing::DataFolderIni(folder.root / "data", "DXFPolyline=1\r\n"));
+    return std::make_unique<testing::RunningProgram>(folder);
+  }
 
-    window.resize(900, 650);
-    StartupSeams seams;
-    seams.program_folder = (root / "bin").string();
-    const std::string ini_folder = (root / "data").string() + "/";
-    seams.machine_registry =
-        [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
-      if (key != "Software\\Marvane\\MarvaneUK") return std::nullopt;
-      return std::vector<platform::RegistryValue>{
-          {"INIFile", platform::RegistryValueType::kString, ini_folder}};
-    };
-    seams.registry_read = [](std::string_view, std::string_view) -> std::optional<std::string> {
-      return std::nullopt;
-    };
-    seams.registry_write = [](std::string_view, std::string_view, std::string_view) {};
-    seams.helper_version = []() -> std::optional<double> { return 1.3; };
-    seams.enter_folder = [](const std::string&) { return true; };
-    seams.dialogs = &dialogs;
-    seams.loader = &window.Loader();
-    startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
-    startup->Initialise();
-    startup->LoadSettings();
-    window.ApplyStartup(false);
-    window.show();
+  // File > Open with the file typed into the dialog's name box, as a user types it.
+  void Open(const fs::path& source) {
+    WindowAnswerer answers;
+    answers.Then([&source](QWidget* window) {
+      auto* dialog = qobject_cast<QFileDialog*>(window);
+      ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+      dialog->findChild<QLineEdit*>("fileNameEdit")
+          ->setText(QString::fromStdString(source.string()));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QAction* open = window.MenuAction("mnuFOpen");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
     QApplication::processEvents();
-  }
-  ~ExchangeWindowTest() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
   }
 
+  testing::DataFolder folder;
+  std::unique_ptr<testing::RunningProgram> run;
+  frmMain& window;
+  ExchangeWiring& exchange;
   fs::path root;
-  frmMain window;
-  DrawingFileWiring files{window};
-  ExchangeWiring exchange{window, files};
-  SilentDialogs dialogs;
-  std::unique_ptr<TessmarkStartup> startup;
 };
 
 TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndItsDxfFormWritesItBack) {
   const fs::path source = fs::path(MARVANE_TEST_DATA) / "dxf" / "insert_scaled_rotated.dxf";
-  exchange.ChooseFileToOpen = [&source]() { return source.string(); };
-  QAction* open = window.MenuAction("mnuFOpen");
-  ASSERT_NE(open, nullptr);
   const float scale_before = window.Session().View.ViewScale[kMainView];
-  open->trigger();
-  QApplication::processEvents();
+  Open(source);
 
   TessmarkSession& session = window.Session();
   // The block placed by the INSERT: a line and a circle, scaled, turned and moved.
@@ -124,9 +105,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndItsDxfFormWritesI
 
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {
   const fs::path source = fs::path(MARVANE_TEST_DATA) / "iges" / "spline_quarter_circle.igs";
-  exchange.ChooseFileToOpen = [&source]() { return source.string(); };
-  window.MenuAction("mnuFOpen")->trigger();
-  QApplication::processEvents();
+  Open(source);
   TessmarkSession& session = window.Session();
   ASSERT_EQ(session.Db.Store.Count, 11);
   EXPECT_EQ(session.Db.Store.TypeAt(11), ElementType::kArc);

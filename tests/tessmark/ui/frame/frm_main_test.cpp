@@ -73,16 +73,6 @@ TEST_F(MainWindowTest, EntriesAndButtonsGoToTheDispatch) {
   EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST_F(MainWindowTest, CopyToggleButtonRewritesTheMovePrompt) {
-  CommandState& state = window.Session().Command;
-  state.nCommand = ShellCommandCodes::kMoveByPoint;
-  state.PromptText = "[Copy] Pick point";
-  QTest::mouseClick(window.Button("barToggle(2).1"), Qt::LeftButton);
-  EXPECT_FALSE(state.CopyMode);
-  EXPECT_EQ(window.MessageBox()->text().toStdString(), " [Move] Pick point");
-  EXPECT_FALSE(window.Button("barToggle(2).1")->isChecked());
-}
-
 TEST_F(MainWindowTest, EscapeInTheDrawingWindowCancelsAThreePickCommand) {
   TessmarkSession& session = window.Session();
   session.Db.AddLine(0, 0, 0, 50, 0, 0);

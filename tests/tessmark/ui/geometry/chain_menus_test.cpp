@@ -24,6 +24,7 @@
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/exchange_wiring.h"
+#include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
@@ -530,10 +531,20 @@ TEST_F(ChainProgram, ExportWritesTheChainsAndAsksBeforeReplacingAFile) {
     }
   }
   EXPECT_EQ(ReadWhole(out), exported);
-  // The drawing now bears the exported file's name, unsaved: Save leaves the export alone.
+  // The drawing now bears the exported file's name but is not named by it: File > Save asks for a
+  // drawing name, and a cancel leaves the export alone.
   EXPECT_EQ(window.Session().Db.Flags.CurrentDrawingName, out.string());
   window.Session().Db.Flags.DrawingChanged = true;
+  ExchangeWiring exchange(window, files);
+  settings::RegistrySettings registry(platform::UserSettingsStore(root / "settings.ini"));
+  FileMenuWiring file_menu(window, files, exchange, nullptr, nullptr, registry);
+  int names_asked = 0;
+  file_menu.ChooseFileDialog = [&names_asked](const FileDialogRequest& request) {
+    names_asked += request.SaveForm ? 1 : 100;
+    return std::optional<FileChoice>();
+  };
   window.Dispatch().Dispatch("mnuFSave");
+  EXPECT_EQ(names_asked, 1);
   EXPECT_EQ(ReadWhole(out), exported);
 }
 

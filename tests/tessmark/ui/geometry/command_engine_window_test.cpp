@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
@@ -135,6 +136,16 @@ TEST_F(CommandEngineWindowTest, RightClickShowsThePopupWhoseEscapeCancels) {
   EXPECT_TRUE(shown);
   window.MenuAction("mnuPopUpCancel")->trigger();
   EXPECT_EQ(window.Session().Command.nCommand, 0);
+}
+
+TEST_F(CommandEngineWindowTest, CopyToggleButtonRewritesTheMovePrompt) {
+  CommandState& state = window.Session().Command;
+  state.nCommand = CommandCode::kMoveByPoint;
+  state.PromptText = "[Copy] Pick point";
+  QTest::mouseClick(window.Button("barToggle(2).1"), Qt::LeftButton);
+  EXPECT_FALSE(state.CopyMode);
+  EXPECT_EQ(window.MessageBox()->text().toStdString(), " [Move] Pick point");
+  EXPECT_FALSE(window.Button("barToggle(2).1")->isChecked());
 }
 
 TEST(DrawingViewKeys, QtKeysMapToVirtualKeyNumbers) {

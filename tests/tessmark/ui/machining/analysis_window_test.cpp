@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -209,7 +210,7 @@ TEST_F(HandDialogWindow, AZeroDiameterIsRefusedAndTheSettingsAreStoredWhenNotAcc
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
   EXPECT_EQ(refusal, "Hand Error: Zero Tool Diameter not allowed");
-  EXPECT_NE(run_->Window().Session().Command.nCommand, kHandRoughCommand);
+  EXPECT_NE(run_->Window().Session().Command.nCommand, CommandCode::kHandRough);
 
   // A drawn path, machined but not accepted: the grid and values are stored all the same.
   SetDiameter("4");

@@ -8,6 +8,7 @@
 
 #include "platform/registry.h"
 #include "tessmark/commands/zoom_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/frame/frm_main.h"
 
 namespace marvane::tessmark::ui {
@@ -67,7 +68,7 @@ TEST(EditAndCloseTest, ZoomDeleteUndeleteAndCloseWithTheSaveQuestion) {
   const int before = DrawnPixels(*window->DrawWindow());
 
   DeleteCommands& deletes = wiring.Deletes();
-  session.Command.nCommand = kDeleteCommandCode;
+  session.Command.nCommand = CommandCode::kDelete;
   for (const std::int32_t index : {std::int32_t{12}, path_line}) {
     deletes.FoundElement = index;
     db.LoadElem(index);

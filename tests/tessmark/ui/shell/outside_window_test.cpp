@@ -26,6 +26,7 @@
 #include <string>
 
 #include "platform/qt/process_launcher.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/shell/outside_programs.h"
 #include "tessmark/shell/window_capture.h"
 #include "tessmark/ui/frame/frm_main.h"

@@ -19,6 +19,7 @@
 // The chain context's header goes before Qt's.
 #include "platform/file_io.h"
 #include "tessmark/files/file_menu_commands.h"
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/file_menu_wiring.h"
@@ -458,7 +459,7 @@ TEST(ProgramBehaviourTest, ASaveLeavesNothingToUndeleteIntoTheCompactedStore) {
   db.AddLine(100, 0, 0, 100, 60, 0);
   db.AddLine(100, 60, 0, 0, 60, 0);
   DeleteCommands& deletes = run.program.EditAndClose()->Deletes();
-  session.Command.nCommand = kDeleteCommandCode;
+  session.Command.nCommand = CommandCode::kDelete;
   deletes.FoundElement = ElementStore::kFirstDrawingIndex;
   db.LoadElem(ElementStore::kFirstDrawingIndex);
   deletes.DeletePickedLine(1);

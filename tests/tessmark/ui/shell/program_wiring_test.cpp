@@ -9,16 +9,30 @@
 #include <QTest>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 // The chain context's header goes before Qt's.
+#include "tessmark/geometry/analysis_clicks.h"
 #include "tessmark/geometry/chain_context.h"
+#include "tessmark/geometry/editing_clicks.h"
+#include "tessmark/machining/pocket_conversion.h"
 #include "tessmark/shell/drawing_keys.h"
 #include "tessmark/shell/main_menus.h"
+#include "tessmark/toolpath/backplot_draw.h"
+#include "tessmark/toolpath/hand_path.h"
+#include "tessmark/toolpath/pocket_writers.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/geometry/chain_wiring.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/geometry/construction_wiring.h"
+#include "tessmark/ui/geometry/editing_wiring.h"
+#include "tessmark/ui/machining/analysis_wiring.h"
+#include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/machining/pocket_wiring.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/toolpath/hand_rough_wiring.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 
 namespace marvane::tessmark::ui {
@@ -26,8 +40,20 @@ namespace {
 
 using namespace testing;
 
-// Hooks whose work other open issues build; an entry goes when its hook is set.
-const std::set<std::string> kHooksBeingBuilt = {};
+// Hooks whose work other open issues build; an entry goes when its hook is set. The machining
+// driver's read-only check before it replaces the record file, the drawing colour it sets back
+// after each chain, and the end of a shown backplot it takes as its current point.
+const std::set<std::string> kHooksBeingBuilt = {"MachiningHooks.CheckWritable",
+                                                "MachiningHooks.RestoreDrawingColour",
+                                                "MachiningHooks.TakeShownToolpathEnd"};
+
+// Hooks the running program leaves unset, and why.
+const std::map<std::string, std::string> kHooksLeftUnset = {
+    {"MachiningHooks.RunPrePass", "the engine's own pre-pass stands in for it"},
+    // Checked below: opening the pages sets them.
+    {"MachiningHooks.AskValue", "only the DozoVire pages ask it, and set it while they exist"},
+    {"MachiningHooks.ShowDozoVireDialog", "set by the DozoVire pages while they exist"},
+};
 
 std::vector<std::string> UnsetHooksOf(RunningProgram& run) {
   frmMain& window = run.Window();
@@ -45,6 +71,19 @@ std::vector<std::string> UnsetHooksOf(RunningProgram& run) {
   add(run.program.CommandEngine()->Engine().Window.UnsetHooks());
   add(run.program.CommandEngine()->Engine().Steps.UnsetHooks());
   add(run.program.Startup().Seams().UnsetHooks());
+  add(run.program.CommandEngine()->Chains()->ChainWrites().UnsetHooks());
+  add(run.program.Construction()->Clicks().Links.UnsetHooks());
+  add(run.program.Editing()->Transforms().Links.UnsetHooks());
+  add(run.program.Editing()->Clicks().Links.UnsetHooks());
+  add(run.program.Analysis()->Clicks().Links.UnsetHooks());
+  add(run.program.HandRough()->Path().Hooks.UnsetHooks());
+  add(run.program.Machining()->Session().Hooks.UnsetHooks());
+  // The pocket conversion's hooks belong to one run, over that pocket's boundary and plot.
+  PocketWiring& pocket = run.program.Machining()->Pocket();
+  const PocketConversionInputs pocket_inputs;
+  BackplotDrawing pocket_plot(session.Render);
+  add(pocket.ConversionHooks(pocket_inputs, pocket_plot).UnsetHooks());
+  add(pocket.RegionHooks().UnsetHooks());
   return unset;
 }
 
@@ -82,13 +121,42 @@ TEST(ProgramWiringTest, EveryHookOfTheRunningProgramIsSetButThoseBeingBuilt) {
   ASSERT_TRUE(run.opened);
   const std::vector<std::string> unset = UnsetHooksOf(run);
   for (const std::string& name : unset) {
-    EXPECT_TRUE(kHooksBeingBuilt.contains(name)) << name << " is never set in the program";
+    EXPECT_TRUE(kHooksBeingBuilt.contains(name) || kHooksLeftUnset.contains(name))
+        << name << " is never set in the program";
   }
-  // A hook that is set now leaves the list, so the list never hides a later regression.
-  for (const std::string& name : kHooksBeingBuilt) {
+  // A hook that is set now leaves its list, so a list never hides a later regression.
+  std::set<std::string> listed(kHooksBeingBuilt);
+  for (const auto& [name, why] : kHooksLeftUnset) {
+    EXPECT_FALSE(listed.contains(name)) << name << " is on both lists";
+    EXPECT_FALSE(why.empty()) << name;
+    listed.insert(name);
+  }
+  for (const std::string& name : listed) {
     EXPECT_NE(std::find(unset.begin(), unset.end(), name), unset.end())
         << name << " is set now: take it off the list";
   }
+}
+
+TEST(ProgramWiringTest, TheDozoVirePagesSetTheMachiningHooksOnlyTheyUse) {
+  DataFolder folder("dozovire-hooks");
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  MachiningWiring& machining = *run.program.Machining();
+  machining.DozoVire();
+  const std::vector<std::string> unset = machining.Session().Hooks.UnsetHooks();
+  for (const char* name : {"MachiningHooks.AskValue", "MachiningHooks.ShowDozoVireDialog"}) {
+    EXPECT_EQ(std::find(unset.begin(), unset.end(), name), unset.end()) << name;
+  }
+}
+
+TEST(ProgramWiringTest, TheAssembledProgramRegistersEveryNameOnce) {
+  DataFolder folder("names-once");
+  // A second registration of a name throws: building the program is the check.
+  std::unique_ptr<RunningProgram> run;
+  ASSERT_NO_THROW(run = std::make_unique<RunningProgram>(folder));
+  ASSERT_TRUE(run->opened);
+  // Nor does any part take over a name another part registered.
+  EXPECT_EQ(run->Window().Dispatch().TakenOver(), std::vector<std::string>{});
 }
 
 TEST(ProgramWiringTest, EveryEntryButtonAndKeyHasACommandButThoseBeingBuilt) {

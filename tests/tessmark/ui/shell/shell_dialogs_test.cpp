@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/frame/button_pictures.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/frm_login.h"
@@ -196,7 +197,7 @@ TEST_F(ShellDialogsTest, DeleteByLayerAndColourTakeOnlyVisibleMatchingElements) 
   db.Layers.SelectLayer(0);
   db.Layers.SetVisible(3, false);
   CommandState& command = Window().Session().Command;
-  command.nCommand = kDeleteCommandCode;
+  command.nCommand = CommandCode::kDelete;
   command.nSelect = 1;
 
   answerer.Then([&](QWidget* w) {

@@ -1,12 +1,12 @@
-// The backplot in the real main window, offscreen: the Backplot button plots a toolpath file the
-// machining side wrote into the drawing window, the drawing window's keys step and finish it,
-// Escape stops it, and a second plot asked for while one runs is refused.
+// The backplot in the real main window, offscreen: a toolpath file the machining side wrote is
+// plotted into the drawing window as the backplot panel's Backplot button plots it (the panel's
+// tests press the button), the drawing window's keys step and finish it, Escape stops it, and a
+// second plot asked for while one runs is refused.
 
 #include "tessmark/ui/toolpath/backplot_wiring.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -45,7 +45,6 @@ class BackplotWindow : public ::testing::Test {
     window_.resize(900, 650);
     window_.show();
     QApplication::processEvents();
-    wiring_.ChooseFile = [this]() { return file_.string(); };
   }
   void TearDown() override {
     std::error_code ignored;
@@ -72,11 +71,7 @@ class BackplotWindow : public ::testing::Test {
         if (image.pixel(x, y) != background) ++count;
     return count;
   }
-  void ClickBackplot() {
-    QAbstractButton* button = window_.Button("cmdBackplot");
-    ASSERT_NE(button, nullptr);
-    button->click();
-  }
+  PlotEnd PlotJob() { return wiring_.Plot(file_.string()); }
 
   fs::path folder_;
   fs::path file_;
@@ -102,7 +97,7 @@ TEST_F(BackplotWindow, StepsThenPlotsToTheEndAndShowsTheSummary) {
     WhenWaiting(step);
   };
   WhenWaiting(step);
-  ClickBackplot();
+  EXPECT_EQ(PlotJob(), PlotEnd::kCompleted);
   EXPECT_EQ(steps, 3);
   EXPECT_FALSE(wiring_.Running());
   EXPECT_TRUE(window_.Session().Backplot.ToolpathShown);
@@ -128,7 +123,7 @@ TEST_F(BackplotWindow, ToolPictureSitsOnTheToolWhileThePlotRuns) {
     number = wiring_.Pictures()->Number();
     QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus);
   });
-  ClickBackplot();
+  PlotJob();
   EXPECT_TRUE(shown);
   // The end mill of the tool record (picture 6) seen from above in the plan view.
   EXPECT_EQ(number, 14);
@@ -138,12 +133,11 @@ TEST_F(BackplotWindow, ToolPictureSitsOnTheToolWhileThePlotRuns) {
 TEST_F(BackplotWindow, EscapeStopsARunningPlotAndASecondPlotIsRefused) {
   bool refused = false;
   WhenWaiting([&]() {
-    // The button again while the plot waits: nothing nests.
-    ClickBackplot();
+    // A plot asked for while this one waits: nothing nests.
     refused = wiring_.Running() && wiring_.Plot(file_.string()) == PlotEnd::kBusy;
     QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape);
   });
-  ClickBackplot();
+  PlotJob();
   EXPECT_TRUE(refused);
   EXPECT_FALSE(wiring_.Running());
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
@@ -153,7 +147,7 @@ TEST_F(BackplotWindow, EscapeStopsARunningPlotAndASecondPlotIsRefused) {
 
 TEST_F(BackplotWindow, ClosingTheWindowStopsThePlot) {
   WhenWaiting([&]() { window_.close(); });
-  ClickBackplot();
+  PlotJob();
   EXPECT_FALSE(wiring_.Running());
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
 }
@@ -226,14 +220,13 @@ TEST_F(BackplotWindow, ADialogsRecordsPlotToTheirEndWithoutAStepAndStayShown) {
 }
 
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
-  wiring_.ChooseFile = [this]() { return (folder_ / "none").string(); };
-  ClickBackplot();
+  EXPECT_EQ(wiring_.Plot((folder_ / "none").string()), PlotEnd::kNotFound);
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
             "File [" + (folder_ / "none.pst").string() + "] not found");
 }
 
 // The operation the machining driver writes for a square, handed off into the job's toolpath file
-// as the acceptance copies it, plotted from the Backplot button.
+// as the acceptance copies it, plotted as the Backplot button plots it.
 class DriverJobInTheWindow : public driver_test::DriverTest {
  protected:
   void SetUp() override {
@@ -246,7 +239,6 @@ class DriverJobInTheWindow : public driver_test::DriverTest {
     window_.resize(900, 650);
     window_.show();
     QApplication::processEvents();
-    wiring_.ChooseFile = [this]() { return session_.ToolpathFile.string(); };
   }
   void WhenWaiting(std::function<void()> action) {
     auto* timer = new QTimer(&window_);
@@ -266,12 +258,12 @@ class DriverJobInTheWindow : public driver_test::DriverTest {
 
 TEST_F(DriverJobInTheWindow, EscapeStopsThenAFullPlotCompletes) {
   WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Escape); });
-  window_.Button("cmdBackplot")->click();
+  wiring_.Plot(session_.ToolpathFile.string());
   EXPECT_FALSE(window_.Session().Backplot.ToolpathShown);
   EXPECT_TRUE(wiring_.LastSummary().empty());
 
   WhenWaiting([this]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
-  window_.Button("cmdBackplot")->click();
+  EXPECT_EQ(wiring_.Plot(session_.ToolpathFile.string()), PlotEnd::kCompleted);
   EXPECT_TRUE(window_.Session().Backplot.ToolpathShown);
   EXPECT_NE(wiring_.LastSummary().find("Feed distance:143.0"), std::string::npos)
       << wiring_.LastSummary();

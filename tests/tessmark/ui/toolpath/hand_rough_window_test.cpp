@@ -16,6 +16,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "tessmark/drawing/command_code.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/drawing_view.h"
 #include "tessmark/ui/frame/frm_main.h"
@@ -112,7 +113,7 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
   ClickHandRough(answers);
   ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_EQ(window.Session().Command.PromptText, "Hit 'Esc' or right Mouse Button when finished");
-  EXPECT_EQ(window.Session().Command.nCommand, kHandRoughCommand);
+  EXPECT_EQ(window.Session().Command.nCommand, CommandCode::kHandRough);
 
   Click(20, 20);
   Click(60, 20);
@@ -142,7 +143,7 @@ TEST_F(HandRoughWindow, DrawsRefusesTakesBackAndChainsAHandPath) {
   answers.Then(Cancel);
   Click(20, 20, Qt::RightButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
+  EXPECT_NE(window.Session().Command.nCommand, CommandCode::kHandRough);
   EXPECT_EQ(chain_files(), chains_before + 1);
   // The two lines of the path are members of the new chain.
   const DrawingDatabase& db = window.Session().Db;
@@ -169,7 +170,7 @@ TEST_F(HandRoughWindow, APressOutsideTheDrawingAsksForTheToolDiameter) {
   } cases[] = {{"6", true, true, 3}, {"6", false, false, 0}, {"0", true, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + (c.ok ? " OK" : " Cancel"));
-    command.nCommand = kHandRoughCommand;
+    command.nCommand = CommandCode::kHandRough;
     command.nSelect = 1;
     std::string title, label, offered;
     WindowAnswerer answers;
@@ -193,10 +194,10 @@ TEST_F(HandRoughWindow, APressOutsideTheDrawingAsksForTheToolDiameter) {
     EXPECT_EQ(run_.program.HandRough()->Path().Running(), c.draws);
     if (c.draws) {
       EXPECT_DOUBLE_EQ(run_.program.HandRough()->Path().ToolRadius(), c.radius);
-      EXPECT_EQ(command.nCommand, kHandRoughCommand);
+      EXPECT_EQ(command.nCommand, CommandCode::kHandRough);
       Click(20, 20, Qt::RightButton);
     }
-    EXPECT_NE(command.nCommand, kHandRoughCommand);
+    EXPECT_NE(command.nCommand, CommandCode::kHandRough);
   }
 }
 
@@ -235,7 +236,7 @@ TEST_F(HandRoughWindow, ATooLargeToolIsRefused) {
   ASSERT_EQ(answers.Seen.size(), 4u);
   EXPECT_EQ(answers.Seen[2], "Hand Error: Maximum display size for Tool exceeded");
   EXPECT_EQ(answers.Seen[3], "Hand");
-  EXPECT_NE(window.Session().Command.nCommand, kHandRoughCommand);
+  EXPECT_NE(window.Session().Command.nCommand, CommandCode::kHandRough);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/frm_message.h"
+#include "tessmark/ui/machining/frm_tool_path.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
@@ -111,49 +112,6 @@ class ToolpathWindowTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(ToolpathWindowTest, ToolPathButtonChoosesAFileInThePictureDialog) {
-  WriteIni("MarvaneV5=1\r\nMarvaneV5Style=1\r\n");
-  ProgramRun run(root_);
-  run.window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
-  const fs::path chosen = Data("Mill Toolpath/Plate.pst");
-  // The proposed job already has a drawing with its picture: the panel shows it.
-  fs::create_directories(Data("Mill Geometry/tmb"));
-  QImage picture(91, 67, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  ASSERT_TRUE(
-      picture.save(QString::fromStdString(Data("Mill Geometry/tmb/New File.tmb").string()), "BMP"));
-
-  WindowAnswerer answers;
-  answers.Then([&](QWidget* window) {
-    auto* dialog = dynamic_cast<frmToolpathFile*>(window);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle().toStdString(), "Save job");
-    const QPixmap shown = dialog->Picture()->pixmap();
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
-    EXPECT_TRUE(dialog->ProgramNumberBox()->isEnabled());
-    dialog->ProgramNumberBox()->setText("321");
-    ChooseInFileDialog(dialog->Files(), chosen);
-  });
-  QAbstractButton* button = run.window.Button("cmdToolpath");
-  ASSERT_FALSE(button->isHidden());
-  QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty());
-
-  const ToolpathSelectionState& state = run.toolpaths->State();
-  EXPECT_EQ(state.CurrentToolpathFile, chosen.string());
-  EXPECT_EQ(state.ToolpathAppend, 0);
-  EXPECT_EQ(run.toolpaths->Selection().ProgramNumber(), 321);
-  EXPECT_EQ(run.registry.Read("RidaRevoDuzo", "ProgNo"), "321");
-  EXPECT_EQ(run.Prompt(), "Start [" + chosen.string() + "]");
-  // The drawing copy and its thumbnail in the geometry folder; the drawing itself keeps its name.
-  const fs::path copy = Data("Mill Geometry/Plate.Geo");
-  EXPECT_TRUE(fs::exists(copy));
-  EXPECT_TRUE(FindThumbnail(copy.string(), {}).has_value());
-  EXPECT_EQ(run.window.Session().Db.Flags.CurrentDrawingName, "New File.Geo");
-}
-
 TEST_F(ToolpathWindowTest, JobListNamesTheJobInTheToolpathFolder) {
   WriteIni("");
   WriteWhole(Data("Mill Toolpath/Older.pst"), "");
@@ -225,11 +183,90 @@ TEST_F(ToolpathWindowTest, ExistingJobAnsweredNoContinuesWithItsLastTool) {
   EXPECT_FALSE(fs::exists(Data("Mill Geometry/Plate.Geo")));
 }
 
-TEST_F(ToolpathWindowTest, MissingPictureDialogFallsBackToThePlainDialog) {
-  WriteIni("MarvaneV5=1\r\nMarvaneV5Style=1\r\n", "ProgNo=55\r\n");
-  ProgramRun run(root_);
-  run.window.Session().Db.AddLine(0, 0, 0, 50, 0, 0);
-  run.toolpaths->PictureDialogAvailable = []() { return false; };
+// The Tool Path button as a user gets it, in the whole program: outside a backplot it makes sure
+// there is a toolpath file to write to, then opens the setup window.
+class ToolPathButtonTest : public ::testing::Test {
+ protected:
+  // The folder's name must not hold "toolpath": a toolpath file's thumbnail is looked for beside
+  // the first folder of its path that does.
+  ToolPathButtonTest()
+      : folder_("button" + std::to_string(++runs_)),
+        registry_(platform::UserSettingsStore(folder_.Store())) {}
+
+  void Start(const std::string& options, const std::string& more = "") {
+    WriteWhole(Data("Marvane V5.INI"),
+               testing::DataFolderIni(folder_.root / "data", options, more));
+    run_ = std::make_unique<testing::RunningProgram>(folder_);
+    ASSERT_TRUE(run_->opened);
+  }
+  fs::path Data(const std::string& name) const { return folder_.root / "data" / name; }
+  frmMain& Window() { return run_->Window(); }
+  ToolpathFileWiring& Toolpaths() { return *run_->program.ToolpathFiles(); }
+  // The prompt line's text; the line shows it after a blank.
+  std::string Prompt() { return Window().MessageBox()->text().trimmed().toStdString(); }
+  void ClickToolPath() { QTest::mouseClick(Window().Button("cmdToolpath"), Qt::LeftButton); }
+  // The setup window the button opens once the file is chosen, closed again.
+  static void CloseSetup(WindowAnswerer& answers) {
+    answers.Then([](QWidget* window) {
+      auto* setup = dynamic_cast<frmToolPath*>(window);
+      ASSERT_NE(setup, nullptr) << window->windowTitle().toStdString();
+      setup->reject();
+    });
+  }
+
+  static inline int runs_ = 0;
+  testing::DataFolder folder_;
+  settings::RegistrySettings registry_;
+  std::unique_ptr<testing::RunningProgram> run_;
+};
+
+TEST_F(ToolPathButtonTest, ToolPathButtonChoosesAFileInThePictureDialog) {
+  Start("MarvaneV5=1\r\nMarvaneV5Style=1\r\n");
+  Window().Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  const fs::path chosen = Data("Mill Toolpath/Plate.pst");
+  // The proposed job already has a drawing with its picture: the panel shows it.
+  fs::create_directories(Data("Mill Geometry/tmb"));
+  QImage picture(91, 67, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(
+      picture.save(QString::fromStdString(Data("Mill Geometry/tmb/New File.tmb").string()), "BMP"));
+
+  WindowAnswerer answers;
+  answers.Then([&](QWidget* window) {
+    auto* dialog = dynamic_cast<frmToolpathFile*>(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Save job");
+    const QPixmap shown = dialog->Picture()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    EXPECT_TRUE(dialog->ProgramNumberBox()->isEnabled());
+    dialog->ProgramNumberBox()->setText("321");
+    ChooseInFileDialog(dialog->Files(), chosen);
+  });
+  CloseSetup(answers);
+  QAbstractButton* button = Window().Button("cmdToolpath");
+  ASSERT_FALSE(button->isHidden());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+
+  const ToolpathSelectionState& state = Toolpaths().State();
+  EXPECT_EQ(state.CurrentToolpathFile, chosen.string());
+  EXPECT_EQ(state.ToolpathAppend, 0);
+  EXPECT_EQ(Toolpaths().Selection().ProgramNumber(), 321);
+  EXPECT_EQ(registry_.Read("RidaRevoDuzo", "ProgNo"), "321");
+  EXPECT_EQ(Prompt(), "Start [" + chosen.string() + "]");
+  // The drawing copy and its thumbnail in the geometry folder; the drawing itself keeps its name.
+  const fs::path copy = Data("Mill Geometry/Plate.Geo");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_TRUE(FindThumbnail(copy.string(), {}).has_value());
+  EXPECT_EQ(Window().Session().Db.Flags.CurrentDrawingName, "New File.Geo");
+}
+
+TEST_F(ToolPathButtonTest, MissingPictureDialogFallsBackToThePlainDialog) {
+  Start("MarvaneV5=1\r\nMarvaneV5Style=1\r\n", "ProgNo=55\r\n");
+  Window().Session().Db.AddLine(0, 0, 0, 50, 0, 0);
+  Toolpaths().PictureDialogAvailable = []() { return false; };
   const fs::path chosen = Data("Mill Toolpath/Plate.pst");
 
   WindowAnswerer answers;
@@ -245,18 +282,18 @@ TEST_F(ToolpathWindowTest, MissingPictureDialogFallsBackToThePlainDialog) {
     ASSERT_NE(dialog, nullptr);
     ChooseInFileDialog(dialog, chosen);
   });
-  QTest::mouseClick(run.window.Button("cmdToolpath"), Qt::LeftButton);
-  EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty());
-  EXPECT_EQ(run.toolpaths->State().CurrentToolpathFile, chosen.string());
+  CloseSetup(answers);
+  ClickToolPath();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 8000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  EXPECT_EQ(Toolpaths().State().CurrentToolpathFile, chosen.string());
   // The installation's program number is taken and remembered.
-  EXPECT_EQ(run.toolpaths->Selection().ProgramNumber(), 55);
-  EXPECT_EQ(run.registry.Read("RidaRevoDuzo", "ProgNo"), "55");
+  EXPECT_EQ(Toolpaths().Selection().ProgramNumber(), 55);
+  EXPECT_EQ(registry_.Read("RidaRevoDuzo", "ProgNo"), "55");
 }
 
-TEST_F(ToolpathWindowTest, EmptyDrawingIsRefusedBeforeAnyDialog) {
-  WriteIni("MarvaneV5=1\r\nMarvaneV5Style=1\r\n");
-  ProgramRun run(root_);
+TEST_F(ToolPathButtonTest, EmptyDrawingIsRefusedBeforeAnyDialog) {
+  Start("MarvaneV5=1\r\nMarvaneV5Style=1\r\n");
   WindowAnswerer answers;
   answers.Then([](QWidget* window) {
     auto* box = qobject_cast<QMessageBox*>(window);
@@ -265,10 +302,10 @@ TEST_F(ToolpathWindowTest, EmptyDrawingIsRefusedBeforeAnyDialog) {
     EXPECT_EQ(box->windowTitle().toStdString(), "Geometry save Error");
     box->accept();
   });
-  QTest::mouseClick(run.window.Button("cmdToolpath"), Qt::LeftButton);
+  ClickToolPath();
   EXPECT_TRUE(answers.Done());
-  EXPECT_TRUE(answers.Unexpected.empty());
-  EXPECT_TRUE(run.toolpaths->State().CurrentToolpathFile.empty());
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  EXPECT_TRUE(Toolpaths().State().CurrentToolpathFile.empty());
 }
 
 class AcceptanceWindowTest : public ToolpathWindowTest {

@@ -18,6 +18,7 @@
 #include "platform/windows_paths.h"
 #include "tessmark/commands/command_dispatch.h"
 #include "tessmark/drawing/number_text_helpers.h"
+#include "tessmark/files/file_menu_rules.h"
 #include "tessmark/geometry/command_codes.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
@@ -95,15 +96,16 @@ std::string JoinArguments(const QStringList& arguments) {
 
 }  // namespace
 
-// The file named on the command line goes through the File menu's Import once the menu is wired,
-// so that every kind of file it reads (toolpath files among them) opens as the user's Import
-// opens it; before that, and for New, the window's drawing loader as it stands at the call.
+// A drawing named on the command line opens as the user's own drawing, named, so that Save writes
+// it back where it came from. Every other kind of file (toolpath files among them) goes through the
+// File menu's Import once the menu is wired, and opens as the user's Import opens it; before that,
+// and for New, the window's drawing loader as it stands at the call.
 class TessmarkProgram::CommandLineLoader : public DrawingLoader {
  public:
   explicit CommandLineLoader(TessmarkProgram& program) : program_(program) {}
   void NewDrawing() override { program_.window_->Loader().NewDrawing(); }
   void ImportDrawing(const std::string& path) override {
-    if (program_.file_menu_) {
+    if (program_.file_menu_ && ImportKindOf(path, 0) != ImportKind::kDrawing) {
       program_.file_menu_->Commands().ImportDirect(path);
     } else {
       program_.window_->Loader().ImportDrawing(path);

@@ -37,7 +37,7 @@ void ReportChainMember(DrawingDatabase& db) {
 }
 
 void DeleteCommands::UpdateMenus() {
-  if (Links.UpdateMenusByCounts) Links.UpdateMenusByCounts();
+  if (Hooks.UpdateMenusByCounts) Hooks.UpdateMenusByCounts();
 }
 
 // The counters follow what adding an element counted, so a deleted tool-path line leaves the
@@ -96,7 +96,7 @@ static std::int32_t CounterOf(const ElementCounters& c, std::int16_t type) {
 void DeleteCommands::DeleteSingle(const SingleKind& kind, std::int16_t mode) {
   if (mode == 0) {
     const auto& find =
-        kind.Counter == ElementType::kPoint ? Links.PickNearestPoint : Links.PickElement;
+        kind.Counter == ElementType::kPoint ? Hooks.PickNearestPoint : Hooks.PickElement;
     FoundElement = find ? find() : 0;
   }
   const std::int16_t type = db_.Current.Type;
@@ -136,7 +136,7 @@ void DeleteCommands::DeleteSingle(const SingleKind& kind, std::int16_t mode) {
     if (mode == 1 && kind.EndsAtOnceInMode1) return;
     if (mode == 0) {
       command_.PromptText.clear();
-      if (Links.ShowPrompt) Links.ShowPrompt();
+      if (Hooks.ShowPrompt) Hooks.ShowPrompt();
       command_.nSelect = 0;
     }
   }
@@ -180,7 +180,7 @@ void DeleteCommands::DeletePickedElement() {
   db_.Flags.DrawingChanged = true;
   db_.Counters.Annotations -= 1;
   PushDeleted(FoundElement);
-  if (Links.RefreshMainView) Links.RefreshMainView();
+  if (Hooks.RefreshMainView) Hooks.RefreshMainView();
 }
 
 void DeleteCommands::DeleteAllOfKind(std::int16_t kind) {
@@ -201,7 +201,7 @@ void DeleteCommands::DeleteAllOfKind(std::int16_t kind) {
     LowerCounters(kind);
     if (CounterOf(db_.Counters, kind) <= 0) {
       command_.PromptText.clear();
-      if (Links.ShowPrompt) Links.ShowPrompt();
+      if (Hooks.ShowPrompt) Hooks.ShowPrompt();
       static constexpr const char* kUnDeleteMenus[] = {"mnuPUnDelete", "mnuLUnDelete",
                                                        "mnuCUnDelete"};
       menus_.Enable(kUnDeleteMenus[kind], true);
@@ -277,7 +277,7 @@ void ClearPicks(DrawingDatabase& db, CommandState& command,
 }
 
 void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
-                       const DeleteLinks& links) {
+                       const DeleteHooks& links) {
   const bool shown = links.EndpointsShown ? links.EndpointsShown() : false;
   if (links.ShowEndpoints) links.ShowEndpoints(false);
   for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) {
@@ -294,16 +294,16 @@ void DeleteCommands::ClearPicks() {
 }
 
 void DeleteCommands::SavePickSet1() {
-  if (Links.CurrentPickState) command_.PickSet1 = Links.CurrentPickState();
+  if (Hooks.CurrentPickState) command_.PickSet1 = Hooks.CurrentPickState();
 }
 
 void DeleteCommands::SavePickSet2() {
-  if (Links.CurrentPickState) command_.PickSet2 = Links.CurrentPickState();
+  if (Hooks.CurrentPickState) command_.PickSet2 = Hooks.CurrentPickState();
 }
 
 void DeleteCommands::ClearTempElements() {
   marvane::tessmark::ClearTempElements(
-      db_, [this] { renderer_.HighlightCurrent(); }, Links);
+      db_, [this] { renderer_.HighlightCurrent(); }, Hooks);
 }
 
 void DeleteCommands::RestoreElementCount() {

@@ -38,7 +38,7 @@ struct OopsData {
 };
 
 // The rest of the program as the delete routines reach it. Each is optional.
-struct DeleteLinks {
+struct DeleteHooks {
   // Find the element under the cursor, load it into the current element and return its index
   // (0 or below: nothing found).
   std::function<std::int32_t()> PickNearestPoint;
@@ -53,7 +53,7 @@ struct DeleteLinks {
   std::function<void(bool)> ShowEndpoints;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("DeleteLinks")
+    return UnsetHookList("DeleteHooks")
         .Check("PickNearestPoint", PickNearestPoint)
         .Check("PickElement", PickElement)
         .Check("UpdateMenusByCounts", UpdateMenusByCounts)
@@ -65,7 +65,7 @@ struct DeleteLinks {
         .Names();
   }
 };
-static_assert(sizeof(DeleteLinks) == HookStructSize(8), "list a new hook in UnsetHooks");
+static_assert(sizeof(DeleteHooks) == HookStructSize(8), "list a new hook in UnsetHooks");
 
 // The bookkeeping shared by deletions and constructions.
 // Parks the drawing's element count so that candidates land in slots 2, 3, ...; parking twice
@@ -80,7 +80,7 @@ void ClearPicks(DrawingDatabase& db, CommandState& command,
 // Each element of the temporary slots 1 to 10 still in use is highlighted once more, which takes
 // it off the screen, and its slot is freed. End-point markers are off meanwhile.
 void ClearTempElements(DrawingDatabase& db, const std::function<void()>& highlight_current,
-                       const DeleteLinks& links = {});
+                       const DeleteHooks& links = {});
 
 // The refusal of deleting a chain member: an error beep and "Can't Delete Element while in
 // Chain" titled "Chain Error".
@@ -96,7 +96,7 @@ class DeleteCommands {
                  MenuSwitches& menus)
       : db_(db), renderer_(renderer), command_(command), menus_(menus) {}
 
-  DeleteLinks Links;
+  DeleteHooks Hooks;
   DeletedStack Deleted;
   std::int32_t LastDeleted = 0;
   OopsData Oops;

@@ -163,10 +163,10 @@ void ZoomCommands::GetDrawingExtents() {
         break;
     }
   }
-  if (ctx_.backplot.ToolpathShown && Links.ToolpathBounds) {
+  if (ctx_.backplot.ToolpathShown && Hooks.ToolpathBounds) {
     std::array<double, 3> max{};
     std::array<double, 3> min{};
-    Links.ToolpathBounds(max, min);
+    Hooks.ToolpathBounds(max, min);
     Widen(max[0], max[1], max[2], false);
     Widen(min[0], min[1], min[2], false);
   }
@@ -183,8 +183,8 @@ void ZoomCommands::ZoomToBox(double& max_x, double& min_x, double max_y, double 
   const bool toolpath = ctx_.backplot.ToolpathShown;
   max_y *= view.YSign;
   min_y *= view.YSign;
-  if (view.CurrentView != kThumbnailView && Links.CoveringStripHeight) {
-    view.TargetHeight -= Links.CoveringStripHeight();
+  if (view.CurrentView != kThumbnailView && Hooks.CoveringStripHeight) {
+    view.TargetHeight -= Hooks.CoveringStripHeight();
   }
   const double target_w = view.TargetWidth;
   const double target_h = view.TargetHeight;
@@ -255,12 +255,12 @@ void ZoomCommands::TakeSurfaceSize() {
 
 void ZoomCommands::ClearAutoFit() {
   ctx_.db.Flags.AutoFitActive = false;
-  if (Links.EnableAutoFitMenu) Links.EnableAutoFitMenu(false);
+  if (Hooks.EnableAutoFitMenu) Hooks.EnableAutoFitMenu(false);
 }
 
 void ZoomCommands::ReplotIfShown() {
-  if (ctx_.db.Store.PreviewBase == 0 && ctx_.backplot.ToolpathShown && Links.ReplotToolpath) {
-    Links.ReplotToolpath();
+  if (ctx_.db.Store.PreviewBase == 0 && ctx_.backplot.ToolpathShown && Hooks.ReplotToolpath) {
+    Hooks.ReplotToolpath();
   }
 }
 
@@ -280,7 +280,7 @@ void ZoomCommands::ZoomFit() {
   fit();
   if (TextExtentFlag) {
     // Text extents were measured at the old scale: fit again at the new one.
-    const std::string kept = Links.CurrentPrompt ? Links.CurrentPrompt() : std::string();
+    const std::string kept = Hooks.CurrentPrompt ? Hooks.CurrentPrompt() : std::string();
     ctx_.links->ShowPrompt(ctx_.db.Text(ZoomTextNumbers::kRegenNeeded));
     TextExtentFlag = false;
     fit();
@@ -289,10 +289,10 @@ void ZoomCommands::ZoomFit() {
   renderer_.RefreshView();
   SaveZoom();
   if (surface != nullptr) surface->SetPointer(ctx_.links->ProgramPointer());
-  if (Links.FocusSurface) Links.FocusSurface();
+  if (Hooks.FocusSurface) Hooks.FocusSurface();
   ctx_.guards.BusyFlag = false;
   ctx_.db.Flags.AutoFitActive = true;
-  if (Links.EnableAutoFitMenu) Links.EnableAutoFitMenu(true);
+  if (Hooks.EnableAutoFitMenu) Hooks.EnableAutoFitMenu(true);
   ReplotIfShown();
 }
 
@@ -368,7 +368,7 @@ void ZoomCommands::ZoomSize() {
 }
 
 void ZoomCommands::Redraw() {
-  if (Busy() && !(Links.BackplotPaused && Links.BackplotPaused())) return;
+  if (Busy() && !(Hooks.BackplotPaused && Hooks.BackplotPaused())) return;
   ctx_.backplot.ReplotInProgress = true;
   ctx_.yielder.ResetLastYield();
   ctx_.guards.RedrawFlag = true;
@@ -376,13 +376,13 @@ void ZoomCommands::Redraw() {
   TakeSurfaceSize();
   renderer_.RefreshView();
   ReplotIfShown();
-  if (Links.FocusSurface) Links.FocusSurface();
+  if (Hooks.FocusSurface) Hooks.FocusSurface();
   ctx_.guards.RedrawFlag = false;
 }
 
 bool ZoomCommands::ChooseView(ViewChoice choice) {
-  if (Busy() && !(Links.BackplotPaused && Links.BackplotPaused())) {
-    if (Links.FocusSurface) Links.FocusSurface();
+  if (Busy() && !(Hooks.BackplotPaused && Hooks.BackplotPaused())) {
+    if (Hooks.FocusSurface) Hooks.FocusSurface();
     return false;
   }
   ViewState& view = ctx_.view;
@@ -394,8 +394,8 @@ bool ZoomCommands::ChooseView(ViewChoice choice) {
   view.ViewAngle1 = iso ? ViewAngles::kIsoTurn * kDegree : 0.0;
   view.ViewAngle2 = iso ? ViewAngles::kIsoTilt * kDegree : 0.0;
   ZoomFit();
-  if (Links.FocusSurface) Links.FocusSurface();
-  if (Links.ShowPlanViewEntries) Links.ShowPlanViewEntries(!iso);
+  if (Hooks.FocusSurface) Hooks.FocusSurface();
+  if (Hooks.ShowPlanViewEntries) Hooks.ShowPlanViewEntries(!iso);
   return true;
 }
 

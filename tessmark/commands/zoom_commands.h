@@ -54,7 +54,7 @@ ExtentsBox GetPathExtents(const Chain& chain) {
 }
 
 // What the zoom commands reach outside the drawing routines. Each is optional.
-struct ZoomLinks {
+struct ZoomHooks {
   // The prompt line's text now, so that a passing message can give it back.
   std::function<std::string()> CurrentPrompt;
   // Plots the shown toolpath file again after the view changed.
@@ -73,7 +73,7 @@ struct ZoomLinks {
   std::function<void(bool)> ShowPlanViewEntries;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("ZoomLinks")
+    return UnsetHookList("ZoomHooks")
         .Check("CurrentPrompt", CurrentPrompt)
         .Check("ReplotToolpath", ReplotToolpath)
         .Check("ToolpathBounds", ToolpathBounds)
@@ -85,7 +85,7 @@ struct ZoomLinks {
         .Names();
   }
 };
-static_assert(sizeof(ZoomLinks) == HookStructSize(8), "list a new hook in UnsetHooks");
+static_assert(sizeof(ZoomHooks) == HookStructSize(8), "list a new hook in UnsetHooks");
 
 // The two views the XY and ISO buttons choose between, as view angles in degrees.
 enum class ViewChoice { kPlan, kIsometric };
@@ -101,7 +101,7 @@ class ZoomCommands {
   ZoomCommands(DrawingContext& context, ElementRenderer& renderer, TextRenderer& text)
       : ctx_(context), renderer_(renderer), text_(text) {}
 
-  ZoomLinks Links;
+  ZoomHooks Hooks;
   // The start-up scale ("Scale"): an empty drawing fits the window at this scale.
   double StartScale = 2.0;
   double PrinterScaleModifier = ZoomLimits::kDefaultPrinterScaleModifier;

@@ -60,7 +60,7 @@ AnalysisOptions AnalysisClicks::Options() const {
   const auto& labels = view_.AxisLabels[static_cast<std::size_t>(view_.CurrentView)];
   if (!labels[0].empty()) options.XLabel = labels[0];
   if (!labels[1].empty()) options.YLabel = labels[1];
-  options.CtrlHeld = Links.CtrlHeld && Links.CtrlHeld();
+  options.CtrlHeld = Hooks.CtrlHeld && Hooks.CtrlHeld();
   options.AnalyseMode = true;
   return options;
 }
@@ -74,14 +74,14 @@ void AnalysisClicks::Remember(std::span<const double> values) {
 }
 
 void AnalysisClicks::Show(bool analyse_command, std::int16_t layer) {
-  if (Links.Window == nullptr) return;
+  if (Hooks.Window == nullptr) return;
   ShowAnalysisOptions options =
-      Links.DisplayOptions ? Links.DisplayOptions() : ShowAnalysisOptions{};
+      Hooks.DisplayOptions ? Hooks.DisplayOptions() : ShowAnalysisOptions{};
   if (!options.Display.Texts) options.Display.Texts = [this](int number) { return Text(number); };
   options.Display.AnalyseCommand = analyse_command;
   if (analyse_command) options.Display.LayerName = db_.Layers.LayerName(layer);
   // A log that cannot be written leaves the read-out on screen; the read-out is what was asked.
-  (void)ShowAnalysis(lines_, options, *Links.Window);
+  (void)ShowAnalysis(lines_, options, *Hooks.Window);
 }
 
 // The heading names the kind and the element's number in the drawing, so that the read-out's

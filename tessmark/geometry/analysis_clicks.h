@@ -32,7 +32,7 @@ struct AnalysisClickTexts {
   static constexpr int kPickSecondPosition = 735;
 };
 
-struct AnalysisClickLinks {
+struct AnalysisClickHooks {
   // The window the read-out goes to; none: the values are only computed.
   AnalysisWindow* Window = nullptr;
   // The read-out's font, tags and log, as the settings stand now.
@@ -41,14 +41,14 @@ struct AnalysisClickLinks {
   std::function<bool()> CtrlHeld;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("AnalysisClickLinks")
+    return UnsetHookList("AnalysisClickHooks")
         .Check("Window", Window)
         .Check("DisplayOptions", DisplayOptions)
         .Check("CtrlHeld", CtrlHeld)
         .Names();
   }
 };
-static_assert(sizeof(AnalysisClickLinks) == HookStructSize(2, 1), "list a new hook in UnsetHooks");
+static_assert(sizeof(AnalysisClickHooks) == HookStructSize(2, 1), "list a new hook in UnsetHooks");
 
 class AnalysisClicks {
  public:
@@ -56,7 +56,7 @@ class AnalysisClicks {
   AnalysisClicks(CommandEngine& engine, DrawingDatabase& db, CommandState& state,
                  const ViewState& view, std::span<double> variables);
 
-  AnalysisClickLinks Links;
+  AnalysisClickHooks Hooks;
 
   // The step of the command in nCommand; false when these steps do not handle it.
   bool Step(int step);

@@ -50,8 +50,8 @@ DrawingSurface* CommandEngine::SurfaceOf(int window) const {
 
 void CommandEngine::ConnectDeleter(DeleteCommands& deleter) {
   Deleter = &deleter;
-  deleter.Links.PickNearestPoint = [this]() { return Picks.PickNearestPoint(); };
-  deleter.Links.PickElement = [this]() { return Picks.PickElement(); };
+  deleter.Hooks.PickNearestPoint = [this]() { return Picks.PickNearestPoint(); };
+  deleter.Hooks.PickElement = [this]() { return Picks.PickElement(); };
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -76,7 +76,7 @@ struct EngineOptions {
 };
 
 // What the engine asks of the windows. Each is optional.
-struct EngineWindowLinks {
+struct EngineWindowHooks {
   std::function<void()> ErrorBeep;
   // A plain box: no title, OK only.
   std::function<void(const std::string& text)> ShowPlainBox;
@@ -110,7 +110,7 @@ struct EngineWindowLinks {
   std::function<void()> ReplotToolpath;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("EngineWindowLinks")
+    return UnsetHookList("EngineWindowHooks")
         .Check("ErrorBeep", ErrorBeep)
         .Check("ShowPlainBox", ShowPlainBox)
         .Check("ShowInformation", ShowInformation)
@@ -133,7 +133,7 @@ struct EngineWindowLinks {
         .Names();
   }
 };
-static_assert(sizeof(EngineWindowLinks) == HookStructSize(19, 2), "list a new hook in UnsetHooks");
+static_assert(sizeof(EngineWindowHooks) == HookStructSize(19, 2), "list a new hook in UnsetHooks");
 
 // The click work of the command families that later parts fill in, and the hand-off to their
 // value dialogs. A step returns false when it does not handle the command at that step.
@@ -191,7 +191,7 @@ class CommandEngine {
                 ZoomWindow& zoom_window);
 
   EngineOptions Options;
-  EngineWindowLinks Window;
+  EngineWindowHooks Window;
   ClickSteps Steps;
   Picker Picks;
   // Optional partners: the delete routines, chaining and the group windows.

@@ -158,7 +158,7 @@ void ConstructionClicks::SingleOk(std::string& text) {
   answers.SingleText = text;
   switch (mode) {
     case 1:
-      if (Links.SetGridSpacing) Links.SetGridSpacing(v);
+      if (Hooks.SetGridSpacing) Hooks.SetGridSpacing(v);
       state_.nCommand = 0;
       break;
     case 3:
@@ -366,9 +366,9 @@ void ConstructionClicks::DoubleOk(std::string& first, std::string& second) {
     case 6:
       answers.DimensionHeight = f;
       answers.DimensionPlaces = static_cast<int>(std::lround(g));
-      if (Links.WriteOption) {
-        Links.WriteOption("DimHeight", platform::StrForm(f));
-        Links.WriteOption("DimPlaces", std::to_string(answers.DimensionPlaces));
+      if (Hooks.WriteOption) {
+        Hooks.WriteOption("DimHeight", platform::StrForm(f));
+        Hooks.WriteOption("DimPlaces", std::to_string(answers.DimensionPlaces));
       }
       break;
     case 7:
@@ -539,12 +539,12 @@ void ConstructionClicks::Hatch(double spacing, double angle) {
   engine_.Remembered.HatchSpacing = spacing;
   engine_.Remembered.HatchAngle = angle;
   if (spacing == 0) return;
-  if (Links.WriteOption) {
-    Links.WriteOption("HatchSpacing", platform::StrForm(spacing));
-    Links.WriteOption("HatchAngle", platform::StrForm(angle));
+  if (Hooks.WriteOption) {
+    Hooks.WriteOption("HatchSpacing", platform::StrForm(spacing));
+    Hooks.WriteOption("HatchAngle", platform::StrForm(angle));
   }
-  const bool made = Links.HatchChains && Links.HatchChains(spacing, angle);
-  if (made && Links.EnableHatchToLines) Links.EnableHatchToLines();
+  const bool made = Hooks.HatchChains && Hooks.HatchChains(spacing, angle);
+  if (made && Hooks.EnableHatchToLines) Hooks.EnableHatchToLines();
 }
 
 void ConstructionClicks::Annotate(const std::string& second, double g) {

@@ -23,7 +23,7 @@
 namespace marvane::tessmark {
 
 // What the constructions need from layers above them; each is optional.
-struct ConstructionLinks {
+struct ConstructionHooks {
   // Rounds every corner of the chain in the slot with the radius (rolled corners of the chain
   // offset); the rounded copy takes the chain's place. corner: the corner command, which stops at
   // any corner it cannot round. False when the rounding stopped.
@@ -44,7 +44,7 @@ struct ConstructionLinks {
       PlaceTextRoundArc;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("ConstructionLinks")
+    return UnsetHookList("ConstructionHooks")
         .Check("RoundChainCorners", RoundChainCorners)
         .Check("HatchChains", HatchChains)
         .Check("WriteOption", WriteOption)
@@ -55,7 +55,7 @@ struct ConstructionLinks {
         .Names();
   }
 };
-static_assert(sizeof(ConstructionLinks) == HookStructSize(7), "list a new hook in UnsetHooks");
+static_assert(sizeof(ConstructionHooks) == HookStructSize(7), "list a new hook in UnsetHooks");
 
 // The one-value dialog's mode that asks for the hand rough's tool diameter.
 inline constexpr int kHandRoughMode = 8;
@@ -98,7 +98,7 @@ class ConstructionClicks {
   ConstructionClicks(CommandEngine& engine, DrawingDatabase& db, CommandState& state,
                      CommandShell& shell, ConstructionView& view);
 
-  ConstructionLinks Links;
+  ConstructionHooks Hooks;
   ConstructionTolerance Tolerance;
   // The Z level new points are drawn at.
   double CurrentZLevel = 0;

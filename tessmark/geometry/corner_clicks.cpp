@@ -69,7 +69,7 @@ bool ConstructionClicks::OnCornerStep() {
     state_.FirstPick = state_.SecondPick = 0;
     return true;
   }
-  if (engine_.Chains == nullptr || !Links.RoundChainCorners) {
+  if (engine_.Chains == nullptr || !Hooks.RoundChainCorners) {
     Beep();
     state_.FirstPick = state_.SecondPick = 0;
     return true;
@@ -190,7 +190,7 @@ void ConstructionClicks::Fillet(double v, bool corner) {
     ChainContext& chains = *engine_.Chains;
     if (state_.ChainFileOpen) EndChain(chains);
     chains.State.FilletFlag = true;
-    rounded = Links.RoundChainCorners && Links.RoundChainCorners(slot, radius, corner);
+    rounded = Hooks.RoundChainCorners && Hooks.RoundChainCorners(slot, radius, corner);
     chains.State.FilletFlag = false;
   }
   if (corner) {

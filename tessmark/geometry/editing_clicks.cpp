@@ -161,7 +161,7 @@ bool EditingClicks::Trim(int step) {
   state_.FirstPick = 0;
   state_.SecondPick = 0;
   db_.Flags.DrawingChanged = true;
-  if (Links.Redraw) Links.Redraw();
+  if (Hooks.Redraw) Hooks.Redraw();
   // A failed trim restarted the command with its error on show.
   if (state_.nCommand != command || construction.State != ConstructionErrorCode::kNone) {
     return true;
@@ -268,7 +268,7 @@ bool EditingClicks::ChainPick(bool reverse, bool fillet) {
     return true;
   }
   state_.nSelect = CommandState::RepeatCommand;
-  if (Links.OpenOffsetDialog) Links.OpenOffsetDialog(word, fillet);
+  if (Hooks.OpenOffsetDialog) Hooks.OpenOffsetDialog(word, fillet);
   return true;
 }
 
@@ -284,8 +284,8 @@ bool EditingClicks::SetDatum() {
   db_.RotationCentre = {db_.RotationCentre.X - at.X, db_.RotationCentre.Y - at.Y};
   db_.Flags.DrawingChanged = true;
   // The chain files hold the old coordinates.
-  if (grouped && transform_.Links.DeleteChainFiles) transform_.Links.DeleteChainFiles();
-  if (Links.Redraw) Links.Redraw();
+  if (grouped && transform_.Hooks.DeleteChainFiles) transform_.Hooks.DeleteChainFiles();
+  if (Hooks.Redraw) Hooks.Redraw();
   Done(FindCommandCode(state_.nCommand)->prompt);
   return true;
 }
@@ -310,7 +310,7 @@ bool EditingClicks::MoveByPoint(int step) {
   p.OffsetZ = to.Z - first_point_.Z;
   TransformElements(transform_, 0);
   transform_.Params = kept;
-  if (Links.Redraw) Links.Redraw();
+  if (Hooks.Redraw) Hooks.Redraw();
   engine_.FinishStep(word + db_.Text(EntryTexts::kPickFirstPoint));
   return true;
 }
@@ -420,7 +420,7 @@ bool EditingClicks::StoreDimension(std::int16_t type, std::int16_t colour) {
   const PickPoint3 at = GridCursor();
   dimension.D[5] = at.X;
   dimension.D[6] = at.Y;
-  if (!Links.DrawDimension || !Links.DrawDimension(dimension, colour)) return false;
+  if (!Hooks.DrawDimension || !Hooks.DrawDimension(dimension, colour)) return false;
   dimension.Colour = colour;
   dimension.Layer = db_.Layers.CurrentLayer;
   dimension.Group = 0;
@@ -557,7 +557,7 @@ bool EditingClicks::DimensionAngle(int step) {
   CurrentElement dimension;
   dimension.Type = ElementType::kAngleDimension;
   dimension.D = {0, vx, vy, c, d, radius, kAngularDimensionMark, 0, 0};
-  if (!Links.DrawDimension || !Links.DrawDimension(dimension, db_.Layers.CurrentColour)) {
+  if (!Hooks.DrawDimension || !Hooks.DrawDimension(dimension, db_.Layers.CurrentColour)) {
     Beep();
     return true;
   }

@@ -35,7 +35,7 @@ struct EditingTexts {
 };
 
 // The rest of the program as the steps reach it; a missing hook skips its step.
-struct EditingLinks {
+struct EditingHooks {
   // Offset Chain (fillet false) and Fillet Chain: the offset dialog for the picked chain.
   std::function<void(int chain_number, bool fillet)> OpenOffsetDialog;
   // Draws the dimension held in the element in the colour (+1000: the second form); false when
@@ -45,21 +45,21 @@ struct EditingLinks {
   std::function<void()> Redraw;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("EditingLinks")
+    return UnsetHookList("EditingHooks")
         .Check("OpenOffsetDialog", OpenOffsetDialog)
         .Check("DrawDimension", DrawDimension)
         .Check("Redraw", Redraw)
         .Names();
   }
 };
-static_assert(sizeof(EditingLinks) == HookStructSize(3), "list a new hook in UnsetHooks");
+static_assert(sizeof(EditingHooks) == HookStructSize(3), "list a new hook in UnsetHooks");
 
 class EditingClicks {
  public:
   EditingClicks(CommandEngine& engine, DrawingDatabase& db, CommandState& state,
                 CommandShell& shell, ConstructionView& view, TransformContext& transform);
 
-  EditingLinks Links;
+  EditingHooks Hooks;
 
   // The step of the command in nCommand; false when these steps do not handle it.
   bool Step(int step);

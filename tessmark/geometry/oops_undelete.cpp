@@ -63,8 +63,8 @@ void UndoSingleDelete(ChainContext& chains, DeleteCommands& deletes) {
   db.Flags.DrawingChanged = true;
   deletes.Deleted.Remove(index);
   db.CountElement();
-  if (db.Current.Type == ElementType::kText && deletes.Links.RefreshMainView) {
-    deletes.Links.RefreshMainView();
+  if (db.Current.Type == ElementType::kText && deletes.Hooks.RefreshMainView) {
+    deletes.Hooks.RefreshMainView();
   }
 }
 
@@ -147,7 +147,7 @@ void RunOops(ChainContext& chains, DeleteCommands& deletes) {
   oops.OopsPicks[0] = 0;
   if (chains.State.LastDeletedChain != 0) UndoChainDelete(chains);
   db.Flags.IncludeDeleted = include_deleted;
-  if (deletes.Links.UpdateMenusByCounts) deletes.Links.UpdateMenusByCounts();
+  if (deletes.Hooks.UpdateMenusByCounts) deletes.Hooks.UpdateMenusByCounts();
   chains.View->FocusDrawingWindow();
 }
 
@@ -185,7 +185,7 @@ void UnDeleteLast(ChainContext& chains, DeleteCommands& deletes) {
     if (entry > ElementStore::kTemporarySlots || stack.At(stack.Top()) >= 0) break;
   }
   db.Flags.IncludeDeleted = include_deleted;
-  if (deletes.Links.UpdateMenusByCounts) deletes.Links.UpdateMenusByCounts();
+  if (deletes.Hooks.UpdateMenusByCounts) deletes.Hooks.UpdateMenusByCounts();
   chains.View->FocusDrawingWindow();
 }
 

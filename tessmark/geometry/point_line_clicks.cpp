@@ -53,8 +53,8 @@ bool ConstructionClicks::PointsAndLines(int step) {
       return CrossingPointStep(step, true);
     case CommandCode::kPointsOnPitchCircle:
       if (step != 1) return false;
-      if (Links.ShowPitchCircle) {
-        Links.ShowPitchCircle(state_.Pick.Pen.X, state_.Pick.Pen.Y, state_.Pick.Pen.Z);
+      if (Hooks.ShowPitchCircle) {
+        Hooks.ShowPitchCircle(state_.Pick.Pen.X, state_.Pick.Pen.Y, state_.Pick.Pen.Z);
       }
       return true;
     case CommandCode::kPointsOnLine:
@@ -127,11 +127,11 @@ bool ConstructionClicks::CentreStep() {
   }
   const auto& d = db_.Current.D;
   state_.Pick.Pen = {d[1], d[2], d[3]};
-  if (state_.TextRoundArc && Links.PlaceTextRoundArc) {
+  if (state_.TextRoundArc && Hooks.PlaceTextRoundArc) {
     // The arc carries the machining text instead of a centre point; the command ends with it.
     Prompt("");
     state_.ChainPoints = true;
-    Links.PlaceTextRoundArc(d[1], d[2], d[3], d[4]);
+    Hooks.PlaceTextRoundArc(d[1], d[2], d[3], d[4]);
     state_.nCommand = 0;
     state_.nSelect = 0;
     state_.ChainPoints = false;

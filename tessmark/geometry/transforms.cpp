@@ -90,7 +90,7 @@ struct Step {
 };
 
 // The transform of one element; false when a turned first-form dimension cannot be laid out.
-bool TransformElement(CurrentElement& e, const Step& t, const TransformLinks& links) {
+bool TransformElement(CurrentElement& e, const Step& t, const TransformHooks& links) {
   auto& d = e.D;
   switch (e.Type) {
     case ElementType::kPoint:
@@ -152,7 +152,7 @@ bool TransformElement(CurrentElement& e, const Step& t, const TransformLinks& li
 }
 
 void Yield(TransformContext& context) {
-  if (context.Links.YieldEvents) context.Links.YieldEvents();
+  if (context.Hooks.YieldEvents) context.Hooks.YieldEvents();
 }
 
 std::int16_t GroupColourOf(const CurrentElement& e) {
@@ -168,9 +168,9 @@ bool Append(DrawingDatabase& db) {
 void FinishGrouped(TransformContext& context, bool grouped, std::int16_t largest) {
   if (grouped) {
     context.Command.LastTransformGroup = std::max(context.Command.LastTransformGroup, largest);
-    if (context.Links.DeleteChainFiles) context.Links.DeleteChainFiles();
+    if (context.Hooks.DeleteChainFiles) context.Hooks.DeleteChainFiles();
   }
-  if (context.Links.UpdateMenusByCounts) context.Links.UpdateMenusByCounts();
+  if (context.Hooks.UpdateMenusByCounts) context.Hooks.UpdateMenusByCounts();
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void MoveElement(CurrentElement& element, double dx, double dy, double dz) {
   t.Ox = dx;
   t.Oy = dy;
   t.Oz = dz;
-  TransformElement(element, t, TransformLinks{});
+  TransformElement(element, t, TransformHooks{});
 }
 
 double RadiusLeaderDirection(const CurrentElement& dimension) {
@@ -227,7 +227,7 @@ double ArcToLines(TransformContext& context, std::int32_t index) {
   db.SaveElem(index);
   db.Counters.EndPoints -= 2;
   db.Counters.Circles -= 1;
-  if (context.Links.EnableMenu) context.Links.EnableMenu("mnuCUnDelete", true);
+  if (context.Hooks.EnableMenu) context.Hooks.EnableMenu("mnuCUnDelete", true);
 
   const double r = std::abs(arc.D[4]);
   const double a1 = arc.D[5] * kDegree;
@@ -279,7 +279,7 @@ void GroupArcsToLines(TransformContext& context) {
     if (!asked) {
       asked = true;
       if (context.View != nullptr) context.View->ErrorBeep();
-      if (context.Links.ConfirmArcConversion && !context.Links.ConfirmArcConversion()) {
+      if (context.Hooks.ConfirmArcConversion && !context.Hooks.ConfirmArcConversion()) {
         context.Params.ScaleAxis = ScaleAxis::kUniform;
         context.Cancelled = true;
         return;
@@ -350,12 +350,12 @@ void TransformElements(TransformContext& context, int mode) {
         element.Group = 0;
       } else {
         if (context.View != nullptr) context.View->EraseElement(element);
-        if (element.Type >= ElementType::kDimension && context.Links.RefreshMainView)
-          context.Links.RefreshMainView();
+        if (element.Type >= ElementType::kDimension && context.Hooks.RefreshMainView)
+          context.Hooks.RefreshMainView();
         element.Group = GroupWord(word);
       }
       const CurrentElement before = element;
-      if (!TransformElement(element, t, context.Links)) {
+      if (!TransformElement(element, t, context.Hooks)) {
         element = before;
         element.Group = 0;
         element.Layer = kDimensionLayer;

@@ -48,7 +48,7 @@ struct TransformParams {
 };
 
 // The rest of the program as the transforms reach it; a missing hook skips its step.
-struct TransformLinks {
+struct TransformHooks {
   // "ARC's will be converted to LINES", OK and Cancel: true for OK.
   std::function<bool()> ConfirmArcConversion;
   // One turn of the message loop (Escape sets the abort flag meanwhile).
@@ -62,7 +62,7 @@ struct TransformLinks {
   std::function<void(const std::string& entry, bool enabled)> EnableMenu;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("TransformLinks")
+    return UnsetHookList("TransformHooks")
         .Check("ConfirmArcConversion", ConfirmArcConversion)
         .Check("YieldEvents", YieldEvents)
         .Check("CanLayOutDimension", CanLayOutDimension)
@@ -73,7 +73,7 @@ struct TransformLinks {
         .Names();
   }
 };
-static_assert(sizeof(TransformLinks) == HookStructSize(7), "list a new hook in UnsetHooks");
+static_assert(sizeof(TransformHooks) == HookStructSize(7), "list a new hook in UnsetHooks");
 
 struct TransformContext {
   TransformContext(DrawingDatabase& database, CommandState& command, GuardFlags& guards,
@@ -85,7 +85,7 @@ struct TransformContext {
   GuardFlags& Guards;
   ConstructionView* View;
   TransformParams Params;
-  TransformLinks Links;
+  TransformHooks Hooks;
   // "ChordalDeviation" of section "Options": the largest distance between an arc and its chords.
   double ChordalDeviation = 0.1;
   // The user refused the arc conversion.

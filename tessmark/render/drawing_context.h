@@ -85,9 +85,9 @@ struct PendingLabel {
 
 // What the drawing routines ask of the command engine, the zoom commands and the spline
 // routines. Each answer defaults to "nothing there" until the owning part fills it in.
-class RenderLinks {
+class RenderHost {
  public:
-  virtual ~RenderLinks() = default;
+  virtual ~RenderHost() = default;
 
   // Axes, datum mark and grid of the current view, after every redraw.
   virtual void DrawGridAndAxes() {}
@@ -137,7 +137,7 @@ struct DrawingContext {
   DrawingOptions options;
   RenderState render;
   GuardFlags guards;
-  RenderLinks* links = &no_links;
+  RenderHost* links = &no_links;
   // The element the routines draw: the database's own, or the copy of a thread drawing a stretch
   // of a redraw while the database is only read.
   CurrentElement* current = &db.Current;
@@ -164,7 +164,7 @@ struct DrawingContext {
   ColourValue FeedColour() const { return db.Colours.Value(ColourIndex::kFeed); }
 
  private:
-  RenderLinks no_links;
+  RenderHost no_links;
 };
 
 }  // namespace marvane::tessmark

@@ -92,7 +92,7 @@ bool OffsetRun::PlanLocalRestart(int& cut, int& keep) {
 // Makes room in the pass's arrays for the element inserted at k.
 void OffsetRun::OpenGap(int k) {
   const int count_before = static_cast<int>(off_.size()) - 3;
-  // Links are distances: only the one across the gap grows.
+  // Hooks are distances: only the one across the gap grows.
   int below = k - 1;
   while (below > first_ && !Survives(below)) --below;
   const int above = below > first_ ? Next(below) : 0;
@@ -214,7 +214,7 @@ bool OffsetRun::RestartLocally(int cut, int keep) {
   links_.closing_p = links_.closing_n = 0;
   links_.closing_warning = 0;
 
-  // Links through the part set back.
+  // Hooks through the part set back.
   int last = keep;
   links_.dirty.Insert(keep);
   for (int j = cut; j <= reset_to; ++j) {

@@ -192,9 +192,9 @@ class OffsetRun {
   };
   Corners corners_;
 
-  // Links between surviving elements, held as distances: an insertion moves none of them but the
+  // Hooks between surviving elements, held as distances: an insertion moves none of them but the
   // two around it.
-  struct Links {
+  struct Hooks {
     OffsetGapArray<int> prev, next;
     OffsetGapArray<char> joined;       // joined with the element after it
     OffsetGapArray<char> failed_once;  // a join with the element after it failed once
@@ -205,7 +205,7 @@ class OffsetRun {
     int closing_warning = 0;
     int first_survivor = 0, last_survivor = 0;
   };
-  Links links_;
+  Hooks links_;
 
   // What the current pass did, for taking up the next pass where it could first differ. A pass
   // is a deterministic walk from the first pair: until it reaches the first position the last

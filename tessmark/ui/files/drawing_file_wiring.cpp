@@ -145,7 +145,7 @@ void WindowFileShell::ClearUndeleteState() {
 }
 
 void WindowFileShell::DrawGridAndAxes() {
-  if (RenderLinks* links = window_.Session().Render.Context.links; links != nullptr) {
+  if (RenderHost* links = window_.Session().Render.Context.links; links != nullptr) {
     links->DrawGridAndAxes();
   }
 }

@@ -142,7 +142,7 @@ void WindowMenuSwitches::Enable(std::string_view entry, bool enabled) {
   if (QAction* action = window_.MenuAction(entry)) action->setEnabled(enabled);
 }
 
-void ShellRenderLinks::DrawGridAndAxes() {
+void ShellRenderHost::DrawGridAndAxes() {
   GridAndAxesOptions options;
   options.AxesShown = session_.Settings.AxesDisplay;
   options.AxesDotted = session_.Settings.AxesDotted;
@@ -150,17 +150,17 @@ void ShellRenderLinks::DrawGridAndAxes() {
   tessmark::DrawGridAndAxes(session_.Render.Context, session_.Render.Primitives, options);
 }
 
-void ShellRenderLinks::DrawClosedSpline(const SplinePointArray& spline) {
+void ShellRenderHost::DrawClosedSpline(const SplinePointArray& spline) {
   DrawSplineCurve(session_.Render.Context, session_.Render.Primitives, spline, "CLOSED", 0);
 }
 
-void ShellRenderLinks::DrawOpenSpline(const SplinePointArray& spline, int first, int second) {
+void ShellRenderHost::DrawOpenSpline(const SplinePointArray& spline, int first, int second) {
   const std::string kind = session_.Render.Context.Current().Text.substr(0, 6);
   DrawSplineCurve(session_.Render.Context, session_.Render.Primitives, spline, kind,
                   first + second);
 }
 
-void ShellRenderLinks::EnableSplineMenus() {
+void ShellRenderHost::EnableSplineMenus() {
   if (menus_ == nullptr) return;
   menus_->Enable("mnuLSplineLines", true);
   menus_->Enable("mnuLSpline", true);
@@ -578,18 +578,18 @@ void frmMain::RegisterOwnCommands() {
 
 void frmMain::RegisterViewCommands() {
   ZoomCommands& zoom = session_->Zoom;
-  zoom.Links.ShowPlanViewEntries = [this](bool shown) {
+  zoom.Hooks.ShowPlanViewEntries = [this](bool shown) {
     for (const char* entry : {"mnuDPoints", "mnuDElement", "mnuDAngle"}) {
       if (QAction* action = MenuAction(entry)) action->setVisible(shown);
     }
   };
-  if (!zoom.Links.FocusSurface) zoom.Links.FocusSurface = [this]() { draw_window_->setFocus(); };
-  zoom.Links.CurrentPrompt = [this]() { return session_->Command.PromptText; };
-  zoom.Links.EnableAutoFitMenu = [this](bool enabled) {
+  if (!zoom.Hooks.FocusSurface) zoom.Hooks.FocusSurface = [this]() { draw_window_->setFocus(); };
+  zoom.Hooks.CurrentPrompt = [this]() { return session_->Command.PromptText; };
+  zoom.Hooks.EnableAutoFitMenu = [this](bool enabled) {
     menu_switches_.Enable("mnuWAutoFit", enabled);
   };
   // A strip shown over the bottom of the drawing window hides that much of it from a fit.
-  zoom.Links.CoveringStripHeight = [this]() {
+  zoom.Hooks.CoveringStripHeight = [this]() {
     const bool covered = tb_show_->isVisible() || tb_function_->isVisible();
     return covered ? kButtonRowHeight : 0;
   };
@@ -599,7 +599,7 @@ void frmMain::RegisterViewCommands() {
     dispatch_.Register(button, [this, choice]() {
       const bool iso = choice == ViewChoice::kIsometric;
       QAbstractButton* chosen = Button(iso ? "optISO" : "optXY");
-      const ZoomLinks& links = session_->Zoom.Links;
+      const ZoomHooks& links = session_->Zoom.Hooks;
       const bool paused = links.BackplotPaused && links.BackplotPaused();
       if (!session_->Render.Context.guards.BusyFlag || paused) {
         MenuAction("mnuPopupXY")->setChecked(!iso);

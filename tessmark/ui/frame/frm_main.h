@@ -44,9 +44,9 @@ class WindowMenuSwitches : public MenuSwitches {
 };
 
 // What the drawing code asks of the command engine, answered from the command state.
-class ShellRenderLinks : public RenderLinks {
+class ShellRenderHost : public RenderHost {
  public:
-  ShellRenderLinks(TessmarkSession& session, CommandShell& shell, MenuSwitches* menus = nullptr)
+  ShellRenderHost(TessmarkSession& session, CommandShell& shell, MenuSwitches* menus = nullptr)
       : session_(session), shell_(shell), menus_(menus) {}
   void DrawGridAndAxes() override;
   std::int32_t FirstPick() const override { return session_.Command.FirstPick; }
@@ -175,7 +175,7 @@ class frmMain : public QMainWindow {
   QtEventPump pump_;
   WindowMenuSwitches menu_switches_;
   CommandShell shell_;
-  ShellRenderLinks links_;
+  ShellRenderHost links_;
   CommandDispatch dispatch_;
   std::unique_ptr<DrawingLoader> default_loader_;
   std::unique_ptr<ShellMessages> messages_;

@@ -75,10 +75,10 @@ class WindowWriteAsker : public WriteAccessAsker {
 };
 
 // The window's render answers, with the branches a follow offers and Group to Chain's label.
-class ChainRenderLinks : public ShellRenderLinks {
+class ChainRenderHost : public ShellRenderHost {
  public:
-  ChainRenderLinks(frmMain& window, ChainContext& chains)
-      : ShellRenderLinks(window.Session(), window.Shell(), &window.Menus()),
+  ChainRenderHost(frmMain& window, ChainContext& chains)
+      : ShellRenderHost(window.Session(), window.Shell(), &window.Menus()),
         window_(window),
         chains_(chains) {}
 
@@ -105,7 +105,7 @@ class ChainRenderLinks : public ShellRenderLinks {
 
 namespace {
 
-using chain_wiring_parts::ChainRenderLinks;
+using chain_wiring_parts::ChainRenderHost;
 using chain_wiring_parts::WindowChainQuestions;
 using chain_wiring_parts::WindowWriteAsker;
 
@@ -160,8 +160,8 @@ struct ChainWiring::Parts {
       : questions(window), asker(window), links(window, chains) {}
   WindowChainQuestions questions;
   WindowWriteAsker asker;
-  ChainRenderLinks links;
-  RenderLinks* replaced_links = nullptr;
+  ChainRenderHost links;
+  RenderHost* replaced_links = nullptr;
 };
 
 ChainWiring::ChainWiring(frmMain& window, CommandEngine& engine, ChainContext& chains,

@@ -165,7 +165,7 @@ void CommandEngineWiring::TakeOptions() {
 }
 
 void CommandEngineWiring::ConnectWindowLinks() {
-  EngineWindowLinks& links = engine_.Window;
+  EngineWindowHooks& links = engine_.Window;
   links.ErrorBeep = []() { QApplication::beep(); };
   links.ShowPlainBox = [this](const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString(), ToQString(text), QMessageBox::Ok, &window_);

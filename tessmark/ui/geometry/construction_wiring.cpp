@@ -61,7 +61,7 @@ ConstructionWiring::~ConstructionWiring() {
 }
 
 void ConstructionWiring::ConnectLinks() {
-  ConstructionLinks& links = clicks_->Links;
+  ConstructionHooks& links = clicks_->Hooks;
   links.RoundChainCorners = [this](int slot, double radius, bool corner) {
     if (engine_.Chains == nullptr || slot == 0) return false;
     ChainContext& chains = *engine_.Chains;

@@ -458,7 +458,7 @@ void DrawingWiring::ConnectEngine(CommandEngine& engine) {
   };
 }
 
-void DrawingWiring::ConnectTextRoundArc(ConstructionLinks& links) {
+void DrawingWiring::ConnectTextRoundArc(ConstructionHooks& links) {
   links.PlaceTextRoundArc = [this](double x, double y, double z, double radius) {
     PlaceTextRoundArc(x, y, z, radius);
   };

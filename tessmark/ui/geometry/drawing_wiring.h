@@ -14,7 +14,7 @@
 #include "tessmark/geometry/trace_filter.h"
 
 namespace marvane::tessmark {
-struct ConstructionLinks;
+struct ConstructionHooks;
 }
 
 namespace marvane::tessmark::ui {
@@ -51,7 +51,7 @@ class DrawingWiring {
   // pick a Select Point of frmLVal or frmText waits for comes back to that window.
   void ConnectEngine(CommandEngine& engine);
   // The arc pick of text round a circle lays the pending machining text round the arc.
-  void ConnectTextRoundArc(ConstructionLinks& links);
+  void ConnectTextRoundArc(ConstructionHooks& links);
   // The pitch circle about the current point (Pick.Pen): the On PCD step's window.
   void ShowPitchCircle();
   // On PCD: the pitch-circle dialog for the centre the user picked.

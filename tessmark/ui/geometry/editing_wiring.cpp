@@ -69,7 +69,7 @@ void EditingWiring::Redraw() {
 void EditingWiring::ConnectTransforms() {
   TessmarkSession& session = window_.Session();
   transform_.ChordalDeviation = session.Settings.ChordalDeviation;
-  TransformLinks& links = transform_.Links;
+  TransformHooks& links = transform_.Hooks;
   links.ConfirmArcConversion = [this]() {
     return QMessageBox::question(&window_, ToQString(Text(TransformTexts::kModifyGeometry)),
                                  ToQString(Text(TransformTexts::kArcsToLines)),
@@ -105,7 +105,7 @@ void EditingWiring::ConnectSteps() {
   CommandEngine& engine = engine_.Engine();
   clicks_ = std::make_unique<EditingClicks>(engine, session.Db, session.Command, window_.Shell(),
                                             *chains_.View, transform_);
-  EditingLinks& links = clicks_->Links;
+  EditingHooks& links = clicks_->Hooks;
   links.Redraw = [this]() { Redraw(); };
   links.OpenOffsetDialog = [this](int chain, bool fillet) { OffsetChain(chain, fillet); };
   links.DrawDimension = [this](CurrentElement& dimension, std::int16_t colour) {
@@ -128,7 +128,7 @@ void EditingWiring::ConnectSteps() {
   steps.EndBranchWait = []() {
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) loop->wakeUp();
   };
-  deletes_.Links.CurrentPickState = [&session]() {
+  deletes_.Hooks.CurrentPickState = [&session]() {
     const PickState& pick = session.Command.Pick;
     PickSet set;
     set[PickSet::kStartX] = pick.Pen.X;

@@ -28,9 +28,9 @@ AnalysisWiring::AnalysisWiring(frmMain& window, BackplotPanelWiring& panel, Comm
       engine_(engine),
       clicks_(engine, window.Session().Db, window.Session().Command, window.Session().View,
               window.Session().ExpressionVariables) {
-  clicks_.Links.Window = this;
-  clicks_.Links.DisplayOptions = [this]() { return DisplayOptions(); };
-  clicks_.Links.CtrlHeld = []() {
+  clicks_.Hooks.Window = this;
+  clicks_.Hooks.DisplayOptions = [this]() { return DisplayOptions(); };
+  clicks_.Hooks.CtrlHeld = []() {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
   };
 
@@ -39,7 +39,7 @@ AnalysisWiring::AnalysisWiring(frmMain& window, BackplotPanelWiring& panel, Comm
     return clicks_.Step(step) || (others && others(step));
   };
 
-  EngineWindowLinks& links = engine_.Window;
+  EngineWindowHooks& links = engine_.Window;
   links.OpenAnalysisWindow = [this](const std::string& caption) { Open(caption); };
   links.EndAnalyseMode = [this]() { End(); };
   links.CloseAnalyseWindow = [this]() { Close(); };
@@ -55,7 +55,7 @@ AnalysisWiring::~AnalysisWiring() {
   if (!alive_) return;
   panel_.AnalyseModeEnded = nullptr;
   window_.Shell().Hooks.DefaultAnalysisPointer = nullptr;
-  EngineWindowLinks& links = engine_.Window;
+  EngineWindowHooks& links = engine_.Window;
   links.OpenAnalysisWindow = nullptr;
   links.EndAnalyseMode = nullptr;
   links.CloseAnalyseWindow = nullptr;

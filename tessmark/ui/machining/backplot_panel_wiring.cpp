@@ -81,7 +81,7 @@ BackplotPanelWiring::~BackplotPanelWiring() {
 }
 
 void BackplotPanelWiring::ConnectEngine(CommandEngine& engine) {
-  EngineWindowLinks& links = engine.Window;
+  EngineWindowHooks& links = engine.Window;
   links.StopBackplot = [this]() { panel_.StopBackplot(); };
   links.BackplotModeWord = [this]() -> std::string {
     switch (panel_.DeleteMode()) {

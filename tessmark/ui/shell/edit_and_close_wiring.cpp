@@ -58,11 +58,11 @@ EditAndCloseWiring::EditAndCloseWiring(frmMain& window, settings::RegistrySettin
   message_->FocusMainWindow = [this] {
     if (window_.DrawWindow() != nullptr) window_.DrawWindow()->setFocus();
   };
-  deletes_.Links.UpdateMenusByCounts = [this] { window_.Shell().UpdateMenusByCounts(); };
-  deletes_.Links.ShowPrompt = [this] { window_.Shell().ShowPrompt(); };
-  deletes_.Links.RefreshMainView = [this] { window_.RedrawDrawing(); };
-  deletes_.Links.EndpointsShown = [&session] { return session.View.ShowEndpoints; };
-  deletes_.Links.ShowEndpoints = [&session](bool shown) { session.View.ShowEndpoints = shown; };
+  deletes_.Hooks.UpdateMenusByCounts = [this] { window_.Shell().UpdateMenusByCounts(); };
+  deletes_.Hooks.ShowPrompt = [this] { window_.Shell().ShowPrompt(); };
+  deletes_.Hooks.RefreshMainView = [this] { window_.RedrawDrawing(); };
+  deletes_.Hooks.EndpointsShown = [&session] { return session.View.ShowEndpoints; };
+  deletes_.Hooks.ShowEndpoints = [&session](bool shown) { session.View.ShowEndpoints = shown; };
   // The AutoFit check is stored at each toggle: "0" when it is on.
   window.StoreAutoFit = [this](bool checked) {
     registry_.Write("Display", "AutoFit", checked ? "0" : "1");

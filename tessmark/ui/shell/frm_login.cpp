@@ -13,7 +13,7 @@ namespace marvane::tessmark::ui {
 
 using platform::ToQString;
 
-frmLogin::frmLogin(frmMain& window, LoginLinks links)
+frmLogin::frmLogin(frmMain& window, LoginHooks links)
     : QDialog(&window), window_(window), links_(std::move(links)) {
   setObjectName("frmLogin");
   setWindowTitle("Login");

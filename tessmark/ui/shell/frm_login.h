@@ -18,7 +18,7 @@ namespace marvane::tessmark::ui {
 
 class frmMain;
 
-struct LoginLinks {
+struct LoginHooks {
   // Opens the Settings dialog modal; true for a new user.
   std::function<void(bool new_user)> OpenSettings;
   std::function<void(int pointer)> SetControlPointers;
@@ -31,7 +31,7 @@ struct LoginLinks {
 
 class frmLogin : public QDialog {
  public:
-  frmLogin(frmMain& window, LoginLinks links);
+  frmLogin(frmMain& window, LoginHooks links);
 
   void Open();
   void Login();
@@ -47,7 +47,7 @@ class frmLogin : public QDialog {
   void FillList();
 
   frmMain& window_;
-  LoginLinks links_;
+  LoginHooks links_;
   std::vector<std::string> users_;
   QListWidget* list_ = nullptr;
   QLineEdit* name_ = nullptr;

@@ -33,7 +33,7 @@ constexpr PageInfo kPages[] = {{"General", "Group1", "Settings that apply overal
 
 }  // namespace
 
-frmOptions::frmOptions(frmMain& window, SettingsContext context, SettingsWindowLinks links,
+frmOptions::frmOptions(frmMain& window, SettingsContext context, SettingsWindowHooks links,
                        bool new_user)
     : QDialog(&window),
       window_(window),

@@ -24,7 +24,7 @@ namespace marvane::tessmark::ui {
 class frmMain;
 
 // What Ok needs of the rest of the program.
-struct SettingsWindowLinks {
+struct SettingsWindowHooks {
   std::function<void(double milliseconds)> SetTimer;
   std::function<bool()> AskCreateFolders;
   std::function<std::string(const std::string& start, const QString& caption)> ChooseFolder;
@@ -37,7 +37,7 @@ struct SettingsWindowLinks {
 
 class frmOptions : public QDialog {
  public:
-  frmOptions(frmMain& window, SettingsContext context, SettingsWindowLinks links, bool new_user);
+  frmOptions(frmMain& window, SettingsContext context, SettingsWindowHooks links, bool new_user);
 
   QTabWidget* Tabs() const { return tabs_; }
   QCheckBox* Option(int index) const;
@@ -64,7 +64,7 @@ class frmOptions : public QDialog {
 
   frmMain& window_;
   SettingsContext context_;
-  SettingsWindowLinks links_;
+  SettingsWindowHooks links_;
   SettingsForm form_;
   bool new_user_ = false;
   QTabWidget* tabs_ = nullptr;

@@ -197,7 +197,7 @@ void frmSpin::Set() {
     }
     window_.MenuAction("mnuPopupXY")->setChecked(false);
     window_.MenuAction("mnuPopupISO")->setChecked(false);
-    const ZoomLinks& links = session.Zoom.Links;
+    const ZoomHooks& links = session.Zoom.Hooks;
     if (links.ShowPlanViewEntries) links.ShowPlanViewEntries(false);
   }
   if (window_.DrawWindow() != nullptr) window_.DrawWindow()->setFocus();

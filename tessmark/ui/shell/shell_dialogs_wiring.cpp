@@ -133,7 +133,7 @@ frmFonts& ShellDialogsWiring::FontWindow() {
 
 frmLogin& ShellDialogsWiring::LoginWindow() {
   if (!login_) {
-    LoginLinks links;
+    LoginHooks links;
     links.OpenSettings = [this](bool new_user) { OpenSettings(new_user); };
     links.SetControlPointers = [this](int pointer) { SetControlPointers(pointer); };
     links.SetDrawingPointer = [this](int pointer) { SetDrawingPointer(pointer); };
@@ -222,7 +222,7 @@ void ShellDialogsWiring::OpenSettings(bool new_user) {
   };
   const TextTable& texts = session.Texts;
   context.text = [&texts](int number) { return texts.Text(number); };
-  SettingsWindowLinks links;
+  SettingsWindowHooks links;
   links.SetTimer = [this](double ms) {
     if (SetTimer) SetTimer(ms);
   };

@@ -240,10 +240,10 @@ LoadedStartup TessmarkProgram::Load() {
   backplot_panel_->ToolpathOutsidePlot = [this]() { machining_->OpenSetup(); };
   drawing_ = std::make_unique<DrawingWiring>(window, *drawing_files_, registry_);
   drawing_->ConnectEngine(command_engine_->Engine());
-  construction_->Clicks().Links.ShowPitchCircle = [this](double x, double y, double z) {
+  construction_->Clicks().Hooks.ShowPitchCircle = [this](double x, double y, double z) {
     drawing_->ShowPitchCircleAt(x, y, z);
   };
-  drawing_->ConnectTextRoundArc(construction_->Clicks().Links);
+  drawing_->ConnectTextRoundArc(construction_->Clicks().Hooks);
   machining_->ConnectPicks(command_engine_->Engine());
   editing_ = std::make_unique<EditingWiring>(window, *command_engine_, edit_and_close_->Deletes(),
                                              drawing_files_->Chains(), registry_);

@@ -96,7 +96,7 @@ void ArrangeWiring::RunEditor(const std::string& path) {
 
 frmScroll& ArrangeWiring::Arrange() {
   if (arrange_) return *arrange_;
-  ArrangeLinks links;
+  ArrangeHooks links;
   ToolpathSelectionState& state = files_.State();
   links.ToolpathFolder = [this]() {
     files_.RefreshSettings();
@@ -158,7 +158,7 @@ std::optional<double> ArrangeWiring::ShowArrange() {
 
 frmLayout& ArrangeWiring::Layout() {
   if (layout_) return *layout_;
-  LayoutLinks links;
+  LayoutHooks links;
   ToolpathSelectionState& state = files_.State();
   links.ToolpathFolder = [this]() {
     files_.RefreshSettings();

@@ -265,7 +265,7 @@ BackplotWiring::BackplotWiring(frmMain& window)
   window_.Dispatch().Register("DrawWindow.BackplotKey", [this]() {
     if (plotter_.Running()) Key(window_.Session().Backplot.KeyRequest);
   });
-  ZoomLinks& links = window_.Session().Zoom.Links;
+  ZoomHooks& links = window_.Session().Zoom.Hooks;
   links.ReplotToolpath = [this]() {
     if (!fitting_) Replot();
   };
@@ -287,7 +287,7 @@ BackplotWiring::BackplotWiring(frmMain& window)
 BackplotWiring::~BackplotWiring() {
   if (!alive_) return;
   if (&window_.Loader() == &loader_) window_.SetLoader(previous_loader_);
-  ZoomLinks& links = window_.Session().Zoom.Links;
+  ZoomHooks& links = window_.Session().Zoom.Hooks;
   links.ReplotToolpath = nullptr;
   links.ToolpathBounds = nullptr;
   links.BackplotPaused = nullptr;

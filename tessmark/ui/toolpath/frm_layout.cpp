@@ -84,7 +84,7 @@ class frmLayout::PreviewCanvas : public LayoutCanvas {
   frmLayout& owner_;
 };
 
-frmLayout::frmLayout(ToolpathSelectionState& selection, LayoutWindowState& state, LayoutLinks links,
+frmLayout::frmLayout(ToolpathSelectionState& selection, LayoutWindowState& state, LayoutHooks links,
                      QWidget* parent)
     : QDialog(parent), selection_(selection), state_(state), links_(std::move(links)) {
   setObjectName("frmLayout");

@@ -3,7 +3,7 @@
 // the layout values, a preview of the input with its overall size, and the Ok button that runs
 // the layout engine and draws the copies into the preview as they are written. What the window
 // needs of the rest of the program (the toolpath selection, file dialogs, settings) comes through
-// LayoutLinks.
+// LayoutHooks.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -27,7 +27,7 @@ struct LayoutWindowState {
   LayoutMemory Memory;
 };
 
-struct LayoutLinks {
+struct LayoutHooks {
   std::function<std::string()> ToolpathFolder;  // native, without a closing separator
   std::function<std::string()> GeometryFolder;
   // Output "Change": New Tool Path for the layout's output; true when a file was chosen (it is
@@ -45,7 +45,7 @@ struct LayoutLinks {
 
 class frmLayout : public QDialog {
  public:
-  frmLayout(ToolpathSelectionState& selection, LayoutWindowState& state, LayoutLinks links,
+  frmLayout(ToolpathSelectionState& selection, LayoutWindowState& state, LayoutHooks links,
             QWidget* parent = nullptr);
   ~frmLayout() override;
 
@@ -82,7 +82,7 @@ class frmLayout : public QDialog {
 
   ToolpathSelectionState& selection_;
   LayoutWindowState& state_;
-  LayoutLinks links_;
+  LayoutHooks links_;
   std::string output_file_;
   std::string input_path_;
   std::string input_extension_ = ".pst";

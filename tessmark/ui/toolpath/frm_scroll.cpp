@@ -74,7 +74,7 @@ QPixmap ToolPicture(int type) {
 
 }  // namespace
 
-frmScroll::frmScroll(std::vector<OperationRow>& rows, ArrangeLinks links, QWidget* parent)
+frmScroll::frmScroll(std::vector<OperationRow>& rows, ArrangeHooks links, QWidget* parent)
     : QDialog(parent), rows_(rows), links_(std::move(links)) {
   setObjectName("frmScroll");
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

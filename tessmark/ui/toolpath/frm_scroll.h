@@ -4,7 +4,7 @@
 // whole file, an edit panel for the selected operation, and the buttons that move, delete and
 // append operations and write the result back with OK. The window works on the part files and
 // rows of arrange_operations; everything it needs from the rest of the program comes through
-// ArrangeLinks.
+// ArrangeHooks.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,7 @@
 
 namespace marvane::tessmark::ui {
 
-struct ArrangeLinks {
+struct ArrangeHooks {
   // The toolpath folder (native, without a closing separator) and the temp folder.
   std::function<std::string()> ToolpathFolder;
   std::function<void(const std::string& folder)> SetToolpathFolder;
@@ -54,7 +54,7 @@ struct ArrangeLinks {
 
 class frmScroll : public QDialog {
  public:
-  frmScroll(std::vector<OperationRow>& rows, ArrangeLinks links, QWidget* parent = nullptr);
+  frmScroll(std::vector<OperationRow>& rows, ArrangeHooks links, QWidget* parent = nullptr);
   ~frmScroll() override;
 
   // The part files of the temp folder are deleted.
@@ -103,7 +103,7 @@ class frmScroll : public QDialog {
   QString Caption(const std::string& tail) const;
 
   std::vector<OperationRow>& rows_;
-  ArrangeLinks links_;
+  ArrangeHooks links_;
   std::vector<ToolpathPlot> plots_;  // per row, moved with it
   std::vector<QImage> thumbnails_;
   std::vector<RowView> views_;

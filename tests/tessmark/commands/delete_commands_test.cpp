@@ -90,7 +90,7 @@ TEST_F(DeleteTest, ChainMemberAndWrongKindAreRefused) {
 
 TEST_F(DeleteTest, LastLineEndsTheInteractiveCommand) {
   const std::int32_t line = Add(ElementType::kLine);
-  commands.Links.PickElement = [&] {
+  commands.Hooks.PickElement = [&] {
     db.LoadElem(line);
     return line;
   };

@@ -123,8 +123,8 @@ TEST_F(ZoomTest, ViewButtonsTurnTheViewAndFitTheDrawingAgain) {
   db.Counters.EndPoints = 2;
   std::vector<bool> plan_entries;
   int focused = 0;
-  zoom.Links.ShowPlanViewEntries = [&](bool shown) { plan_entries.push_back(shown); };
-  zoom.Links.FocusSurface = [&] { ++focused; };
+  zoom.Hooks.ShowPlanViewEntries = [&](bool shown) { plan_entries.push_back(shown); };
+  zoom.Hooks.FocusSurface = [&] { ++focused; };
   const double degree = std::numbers::pi / 180.0;
 
   ASSERT_TRUE(zoom.ChooseView(ViewChoice::kIsometric));
@@ -150,7 +150,7 @@ TEST_F(ZoomTest, ViewButtonsTurnTheViewAndFitTheDrawingAgain) {
   EXPECT_FALSE(zoom.ChooseView(ViewChoice::kIsometric));
   EXPECT_EQ(view.ViewAngle1, 0.0);
   EXPECT_EQ(focused, 1);
-  zoom.Links.BackplotPaused = [] { return true; };
+  zoom.Hooks.BackplotPaused = [] { return true; };
   EXPECT_TRUE(zoom.ChooseView(ViewChoice::kIsometric));
   EXPECT_NEAR(view.ViewAngle2, 60 * degree, 1e-12);
 }
@@ -243,7 +243,7 @@ TEST_F(ZoomTest, TextAtTheRightFitsTwiceWithTheRegenPrompt) {
   Store(ElementType::kLine, {0, 0, 0, 10, 10, 0});
   Store(ElementType::kText, {20, 0, 5, 0, 0, 0}, 12, 0, 0, "Label");
   db.Counters.EndPoints = 2;
-  zoom.Links.CurrentPrompt = [] { return std::string("kept"); };
+  zoom.Hooks.CurrentPrompt = [] { return std::string("kept"); };
   zoom.ZoomFit();
   ASSERT_EQ(links.prompts.size(), 2u);
   EXPECT_EQ(links.prompts[0], "Change in display units Requires Regen");

@@ -46,8 +46,8 @@ class AnalysisClicksTest : public testing::RenderFixture {
     commands.Options.MouseBounce = 0;
     commands.Steps.EditingAndDimensions = [this](int step) { return clicks.Step(step); };
     commands.RegisterWith(dispatch);
-    clicks.Links.Window = &window;
-    clicks.Links.DisplayOptions = []() {
+    clicks.Hooks.Window = &window;
+    clicks.Hooks.DisplayOptions = []() {
       ShowAnalysisOptions options;
       options.Display.ShowVariables = true;
       return options;

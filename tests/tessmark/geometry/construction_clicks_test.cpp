@@ -566,7 +566,7 @@ TEST_F(ConstructionClicksTest, ThreePointCircleGoesThroughAllThree) {
 class CornerTest : public ConstructionClicksTest {
  protected:
   CornerTest() {
-    clicks.Links.RoundChainCorners = [this](int slot, double radius, bool corner) {
+    clicks.Hooks.RoundChainCorners = [this](int slot, double radius, bool corner) {
       rounded.push_back({slot, radius, corner});
       EXPECT_TRUE(fs::exists(temp / "00001.CM$")) << "the temporary chain is on file";
       return round_answer;
@@ -680,10 +680,10 @@ TEST_F(ConstructionClicksTest, AnnotationHeightTextGivesHeightAndAngle) {
 TEST_F(ConstructionClicksTest, HatchWithZeroSpacingRunsNothingAndIsTheNextDefault) {
   std::vector<std::string> written;
   int hatched = 0;
-  clicks.Links.WriteOption = [&](const std::string& key, const std::string&) {
+  clicks.Hooks.WriteOption = [&](const std::string& key, const std::string&) {
     written.push_back(key);
   };
-  clicks.Links.HatchChains = [&](double, double) { return ++hatched > 0; };
+  clicks.Hooks.HatchChains = [&](double, double) { return ++hatched > 0; };
   state.DoubleInputMode = 7;
   std::string spacing = "0";
   std::string angle = "30";

@@ -13,11 +13,11 @@ namespace {
 
 struct TransformFixture : testing::GeometryFixture {
   TransformFixture() : transform(db, command_state, guards, &view) {
-    transform.Links.ConfirmArcConversion = [this] {
+    transform.Hooks.ConfirmArcConversion = [this] {
       ++asked;
       return agree;
     };
-    transform.Links.DeleteChainFiles = [this] { ++chain_files_deleted; };
+    transform.Hooks.DeleteChainFiles = [this] { ++chain_files_deleted; };
   }
   std::int32_t Grouped(std::int32_t index, std::int16_t word) {
     db.LoadElem(index);
@@ -246,7 +246,7 @@ TEST(TransformTest, AFirstFormDimensionThatCannotBeLaidOutMovesToLayer9) {
   ASSERT_TRUE(f.db.NextElementIndex());
   ASSERT_TRUE(f.db.SaveElem(f.db.Store.Count));
   const auto dimension = f.db.Store.Count;
-  f.transform.Links.CanLayOutDimension = [](const CurrentElement&) { return false; };
+  f.transform.Hooks.CanLayOutDimension = [](const CurrentElement&) { return false; };
   f.command_state.CopyMode = false;
   f.transform.Params.RotationAngle = 30;
   TransformElements(f.transform, 0);

@@ -36,7 +36,7 @@ class RecordingMessages : public ShellMessages {
   int beeps = 0;
 };
 
-class RecordingLinks : public RenderLinks {
+class RecordingLinks : public RenderHost {
  public:
   void ShowPrompt(const std::string& text) override { prompts.push_back(text); }
   int PickStep() const override { return pick_step; }

@@ -64,18 +64,18 @@ std::vector<std::string> UnsetHooksOf(RunningProgram& run) {
   };
   add(session.Db.Hooks.UnsetHooks());
   add(window.Shell().Hooks.UnsetHooks());
-  add(session.Zoom.Links.UnsetHooks());
-  add(run.program.EditAndClose()->Deletes().Links.UnsetHooks());
+  add(session.Zoom.Hooks.UnsetHooks());
+  add(run.program.EditAndClose()->Deletes().Hooks.UnsetHooks());
   add(run.program.EditAndClose()->Steps().UnsetHooks());
   add(run.program.DrawingFiles().Chains().Hooks.UnsetHooks());
   add(run.program.CommandEngine()->Engine().Window.UnsetHooks());
   add(run.program.CommandEngine()->Engine().Steps.UnsetHooks());
   add(run.program.Startup().Seams().UnsetHooks());
   add(run.program.CommandEngine()->Chains()->ChainWrites().UnsetHooks());
-  add(run.program.Construction()->Clicks().Links.UnsetHooks());
-  add(run.program.Editing()->Transforms().Links.UnsetHooks());
-  add(run.program.Editing()->Clicks().Links.UnsetHooks());
-  add(run.program.Analysis()->Clicks().Links.UnsetHooks());
+  add(run.program.Construction()->Clicks().Hooks.UnsetHooks());
+  add(run.program.Editing()->Transforms().Hooks.UnsetHooks());
+  add(run.program.Editing()->Clicks().Hooks.UnsetHooks());
+  add(run.program.Analysis()->Clicks().Hooks.UnsetHooks());
   add(run.program.HandRough()->Path().Hooks.UnsetHooks());
   add(run.program.Machining()->Session().Hooks.UnsetHooks());
   // The pocket conversion's hooks belong to one run, over that pocket's boundary and plot.

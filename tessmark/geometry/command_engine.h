@@ -137,7 +137,7 @@ static_assert(sizeof(EngineWindowHooks) == HookStructSize(19, 2), "list a new ho
 
 // The click work of the command families that later parts fill in, and the hand-off to their
 // value dialogs. A step returns false when it does not handle the command at that step.
-struct ClickSteps {
+struct ClickHooks {
   std::function<bool(int step)> PointsAndLines;
   std::function<bool(int step)> CirclesAndCorners;
   std::function<bool(int step)> EditingAndDimensions;
@@ -163,7 +163,7 @@ struct ClickSteps {
   std::function<void(double diameter)> StartHandRough;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("ClickSteps")
+    return UnsetHookList("ClickHooks")
         .Check("PointsAndLines", PointsAndLines)
         .Check("CirclesAndCorners", CirclesAndCorners)
         .Check("EditingAndDimensions", EditingAndDimensions)
@@ -183,7 +183,7 @@ struct ClickSteps {
         .Names();
   }
 };
-static_assert(sizeof(ClickSteps) == HookStructSize(16, 0), "list a new hook in UnsetHooks");
+static_assert(sizeof(ClickHooks) == HookStructSize(16, 0), "list a new hook in UnsetHooks");
 
 class CommandEngine {
  public:
@@ -192,7 +192,7 @@ class CommandEngine {
 
   EngineOptions Options;
   EngineWindowHooks Window;
-  ClickSteps Steps;
+  ClickHooks Steps;
   Picker Picks;
   // Optional partners: the delete routines, chaining and the group windows.
   DeleteCommands* Deleter = nullptr;

@@ -42,7 +42,7 @@ void Yield(const std::function<void(double)>& yield, double seconds) {
 
 }  // namespace
 
-bool AskToSaveBeforeClosing(ShutdownSteps& steps) {
+bool AskToSaveBeforeClosing(ShutdownHooks& steps) {
   if (steps.Drawing == nullptr) return true;
   const auto text = [&](int n) { return steps.Text ? steps.Text(n) : std::string(); };
   while (steps.Drawing->Changed()) {
@@ -152,7 +152,7 @@ void RecordChainScratchFiles(ScratchFiles& scratch, const std::filesystem::path&
   }
 }
 
-bool RunShutdown(ShutdownSteps& steps, const ShutdownValues& values) {
+bool RunShutdown(ShutdownHooks& steps, const ShutdownValues& values) {
   if (!AskToSaveBeforeClosing(steps)) return false;
   if (steps.Registry != nullptr) WriteBackSettings(*steps.Registry, values);
   Yield(steps.YieldEvents, 0);

@@ -76,7 +76,7 @@ struct ShutdownValues {
   int Height = 0;
 };
 
-struct ShutdownSteps {
+struct ShutdownHooks {
   ShutdownDrawing* Drawing = nullptr;
   settings::RegistrySettings* Registry = nullptr;
   OutsideProgramTable* Programs = nullptr;
@@ -88,7 +88,7 @@ struct ShutdownSteps {
   bool DevelopmentMode = false;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("ShutdownSteps")
+    return UnsetHookList("ShutdownHooks")
         .Check("Drawing", Drawing)
         .Check("Registry", Registry)
         .Check("Programs", Programs)
@@ -98,11 +98,11 @@ struct ShutdownSteps {
         .Names();
   }
 };
-static_assert(sizeof(ShutdownSteps) == HookStructSize(2, 5) + sizeof(std::filesystem::path),
+static_assert(sizeof(ShutdownHooks) == HookStructSize(2, 5) + sizeof(std::filesystem::path),
               "list a new hook in UnsetHooks");
 
 // False when the user cancelled at the save question: the program goes on.
-bool AskToSaveBeforeClosing(ShutdownSteps& steps);
+bool AskToSaveBeforeClosing(ShutdownHooks& steps);
 void WriteBackSettings(settings::RegistrySettings& registry, const ShutdownValues& values);
 // Returns the ids asked to close.
 std::vector<std::int64_t> CloseOutsidePrograms(OutsideProgramTable& programs,
@@ -111,6 +111,6 @@ std::vector<std::int64_t> CloseOutsidePrograms(OutsideProgramTable& programs,
 std::vector<std::filesystem::path> DeleteScratchFiles(const std::filesystem::path& temp_folder,
                                                       const ScratchFiles* made);
 // The whole order; false when the user cancelled.
-bool RunShutdown(ShutdownSteps& steps, const ShutdownValues& values);
+bool RunShutdown(ShutdownHooks& steps, const ShutdownValues& values);
 
 }  // namespace marvane::tessmark

@@ -197,7 +197,7 @@ void CommandEngineWiring::ConnectWindowLinks() {
     if (QAbstractButton* button = window_.Button(kToggles[tag - 1])) button->setChecked(set);
   };
   // The popup's view entries do what the window's own view buttons and menu entry do.
-  ClickSteps& steps = engine_.Steps;
+  ClickHooks& steps = engine_.Steps;
   steps.ViewXY = [this]() { window_.Dispatch().Dispatch("optXY"); };
   steps.ViewIso = [this]() { window_.Dispatch().Dispatch("optISO"); };
   steps.ShowRotationDialog = [this]() { window_.Dispatch().Dispatch("mnuWRotate"); };

@@ -120,7 +120,7 @@ void EditingWiring::ConnectSteps() {
     window_.DrawWindow()->update();
     return drawn;
   };
-  ClickSteps& steps = engine.Steps;
+  ClickHooks& steps = engine.Steps;
   steps.EditingAndDimensions = [this](int step) { return clicks_->Step(step); };
   steps.Oops = [this]() { Oops(); };
   steps.Undelete = [this]() { Undelete(); };

@@ -34,7 +34,7 @@ AnalysisWiring::AnalysisWiring(frmMain& window, BackplotPanelWiring& panel, Comm
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
   };
 
-  ClickSteps& steps = engine_.Steps;
+  ClickHooks& steps = engine_.Steps;
   steps.EditingAndDimensions = [this, others = steps.EditingAndDimensions](int step) {
     return clicks_.Step(step) || (others && others(step));
   };

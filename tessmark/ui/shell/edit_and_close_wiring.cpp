@@ -149,10 +149,10 @@ ShutdownValues EditAndCloseWiring::CurrentValues() const {
   return values;
 }
 
-ShutdownSteps EditAndCloseWiring::Steps() {
+ShutdownHooks EditAndCloseWiring::Steps() {
   TessmarkSession& session = window_.Session();
   RecordChainScratchFiles(scratch_, session.Paths.temp_folder);
-  ShutdownSteps steps;
+  ShutdownHooks steps;
   steps.Drawing = this;
   steps.Registry = SettingsLoaded ? &registry_ : nullptr;
   steps.Programs = &programs_;
@@ -168,7 +168,7 @@ bool EditAndCloseWiring::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_ || event->type() != QEvent::Close || closing_) {
     return QObject::eventFilter(watched, event);
   }
-  ShutdownSteps steps = Steps();
+  ShutdownHooks steps = Steps();
   if (!RunShutdown(steps, CurrentValues())) {
     event->ignore();
     return true;

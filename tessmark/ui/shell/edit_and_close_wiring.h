@@ -49,7 +49,7 @@ class EditAndCloseWiring : public QObject, private ShutdownDrawing {
 
   // The shutdown as the close request runs it. The chain temp files written while the program
   // ran are recorded as scratch files first: nothing outside the program reads them.
-  ShutdownSteps Steps();
+  ShutdownHooks Steps();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

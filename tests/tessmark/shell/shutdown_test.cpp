@@ -93,7 +93,7 @@ class ShutdownTest : public ::testing::Test {
   FakeDrawing drawing;
   FakePrograms programs;
   ScratchFiles scratch;
-  ShutdownSteps steps;
+  ShutdownHooks steps;
   std::vector<double> waits;
   ShutdownValues values;
 };

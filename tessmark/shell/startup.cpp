@@ -56,7 +56,7 @@ class IniWriteAsker : public WriteAccessAsker {
 
 }  // namespace
 
-HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes) {
+HelperCheck CheckHelperVersion(const StartupHooks& seams, bool debug_boxes) {
   const std::string title(kProgramTitle);
   auto fail = [&](const std::string& text) {
     if (seams.dialogs) {
@@ -83,7 +83,7 @@ HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes) {
 }
 
 void TessmarkStartup::Initialise() {
-  const CommandLineRequest request = ParseCommandLine(seams_.command_line);
+  const CommandLineRequest request = ParseCommandLine(hooks_.command_line);
   session_.DevelopmentMode = request.development_mode;
   session_.DebugBoxes = request.debug_boxes;
 }
@@ -94,7 +94,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   settings::SettingsPaths& paths = s.Paths;
 
   // Program and data folder, the deleted-element stack and the fixed start values.
-  paths.program_folder = seams_.program_folder;
+  paths.program_folder = hooks_.program_folder;
   paths.data_folder = settings::WithTrailingSeparator(paths.program_folder);
   s.DeletedStackCapacity = 1000;
   s.View.ViewAngle1 = 0;
@@ -104,7 +104,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   s.Command.CopyMode = true;
   s.NtFamily = true;
 
-  settings::LocateIniFiles(paths, seams_.machine_registry);
+  settings::LocateIniFiles(paths, hooks_.machine_registry);
   if (!paths.ini_folder.empty()) paths.data_folder = paths.ini_folder;
   if (s.DevelopmentMode) {
     paths.data_folder = NativeFolder(kDevelopmentFolder);
@@ -115,7 +115,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   }
   // A write the file refuses (it is marked read only) offers to make it writable and is tried
   // once more; No raises the abort flag and leaves the value unstored.
-  s.Ini.emplace(paths.ini_path, [&s, dialogs = seams_.dialogs](const std::filesystem::path& path) {
+  s.Ini.emplace(paths.ini_path, [&s, dialogs = hooks_.dialogs](const std::filesystem::path& path) {
     IniWriteAsker asker(s, dialogs);
     if (CheckWritable(path, asker) == WriteCheck::kGiveUp) {
       s.Render.Context.guards.AbortFlag = true;
@@ -125,7 +125,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   StartupContext context;
   context.development_mode = s.DevelopmentMode;
   context.nt_family = s.NtFamily;
-  context.speed_figure = seams_.speed_figure;
+  context.speed_figure = hooks_.speed_figure;
   StartupSettingsReader reader(
       [&s](std::string_view section, std::string_view key) { return s.ReadIni(section, key); },
       [&s](std::string_view section, std::string_view key, std::string_view value) {
@@ -136,7 +136,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   StartupSettings& options = s.Settings;
   reader.ReadStyle(options);
   if (!options.AppPath.empty()) paths.data_folder = NativeFolder(options.AppPath);
-  if (seams_.enter_folder) seams_.enter_folder(paths.data_folder);
+  if (hooks_.enter_folder) hooks_.enter_folder(paths.data_folder);
   s.RoundingPlaces = 5;
 
   // Texts: built-in, then the language file over them.
@@ -180,7 +180,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
 
   const std::string title(kProgramTitle);
   s.WindowTitlePrefix = title.substr(0, title.find(' ')) + Text(54) + " V5." + "16" + "5" + " - ";
-  loaded.points_program_present = seams_.points_program_present && seams_.points_program_present();
+  loaded.points_program_present = hooks_.points_program_present && hooks_.points_program_present();
 
   reader.ReadDisplayOptions(options);
 
@@ -219,7 +219,7 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   s.Db.Options.DevelopmentMode = s.DevelopmentMode;
 
   // Colours, grid, hatch and dimension values, layers from the per-user store.
-  const SettingsReader registry = seams_.registry_read;
+  const SettingsReader registry = hooks_.registry_read;
   if (registry) s.Db.Colours.Load(registry);
   s.Stored = ReadStartupRegistry(registry);
   const SettingsReader ini_optional = [&s](std::string_view section, std::string_view key) {
@@ -246,12 +246,12 @@ LoadedStartup TessmarkStartup::LoadSettings() {
   s.Db.Flags.CurrentDrawingName = Text(StoreTextNumbers::kNewFile) + ".Geo";
 
   reader.ReadLateOptions(options);
-  reader.ReadFinalOptions(options, seams_.machine_registry, seams_.environment);
+  reader.ReadFinalOptions(options, hooks_.machine_registry, hooks_.environment);
   s.Render.Context.options.LineStyleDisplay = options.LineStyle;
   s.View.BigScreen = options.BigScreen;
-  if (seams_.user_registry) {
+  if (hooks_.user_registry) {
     s.Stored.SmoothScroll = SmoothScrollFlag(
-        settings::ListRegistryValues(seams_.user_registry, "Control Panel\\Desktop"));
+        settings::ListRegistryValues(hooks_.user_registry, "Control Panel\\Desktop"));
   }
   return loaded;
 }
@@ -283,14 +283,14 @@ void TessmarkStartup::DeleteScratchLeftovers() const {
 
 std::optional<std::string> TessmarkStartup::OpenCommandLineDrawing(
     const std::function<bool(const std::string& native_path)>& file_exists) {
-  DrawingLoader* loader = seams_.loader;
+  DrawingLoader* loader = hooks_.loader;
   auto start_new = [loader]() -> std::optional<std::string> {
     if (loader) loader->NewDrawing();
     return std::nullopt;
   };
-  if (platform::TrimSpaces(seams_.command_line).empty()) return start_new();
+  if (platform::TrimSpaces(hooks_.command_line).empty()) return start_new();
 
-  const CommandLineRequest request = ParseCommandLine(seams_.command_line);
+  const CommandLineRequest request = ParseCommandLine(hooks_.command_line);
   if (request.drawing.empty()) return start_new();
   if (!request.thumbnail_drawing_folder.empty()) {
     session_.DrawingFolder = request.thumbnail_drawing_folder;
@@ -319,7 +319,7 @@ bool TessmarkStartup::CheckWorkingFolders() {
   const bool toolpath_exists = fs::is_directory(toolpath, error);
   if (geometry_exists && toolpath_exists) return true;
   const bool create =
-      seams_.dialogs != nullptr && seams_.dialogs->AskYesNo(Text(350), Text(824), true);
+      hooks_.dialogs != nullptr && hooks_.dialogs->AskYesNo(Text(350), Text(824), true);
   if (!create) return false;
   settings::MakeFolderPath(geometry);
   settings::MakeFolderPath(toolpath);

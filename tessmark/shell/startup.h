@@ -3,7 +3,7 @@
 // texts, the drawing database, the views, colours, layers and tool panel, the leftover chain files,
 // the drawing named on the command line and the check of the working folders. The window runs the
 // steps in order and applies what they settle to its controls; everything the steps ask of the
-// machine comes through StartupSeams, so tests run them on fixture folders.
+// machine comes through StartupHooks, so tests run them on fixture folders.
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +36,7 @@ class StartupDialogs {
   virtual void ShowError(const std::string& text, const std::string& title) = 0;
 };
 
-struct StartupSeams {
+struct StartupHooks {
   std::string program_folder;  // without a separator at the end
   std::string command_line;    // the arguments joined by blanks
   settings::RegistryKeyLister machine_registry;
@@ -57,7 +57,7 @@ struct StartupSeams {
   std::function<bool()> points_program_present;
 
   std::vector<std::string> UnsetHooks() const {
-    return UnsetHookList("StartupSeams")
+    return UnsetHookList("StartupHooks")
         .Check("machine_registry", machine_registry)
         .Check("user_registry", user_registry)
         .Check("registry_read", registry_read)
@@ -72,7 +72,7 @@ struct StartupSeams {
         .Names();
   }
 };
-static_assert(sizeof(StartupSeams) == HookStructSize(9, 3) + 2 * sizeof(std::string),
+static_assert(sizeof(StartupHooks) == HookStructSize(9, 3) + 2 * sizeof(std::string),
               "list a new hook in UnsetHooks");
 
 enum class HelperCheck { kPassed, kTooOld, kFailed };
@@ -80,7 +80,7 @@ enum class HelperCheck { kPassed, kTooOld, kFailed };
 // The helper version check: a version that rounds to 1.21 or more at 2 places passes. Otherwise
 // the user is offered the web update (too old) or told the call failed; either way the program
 // then ends.
-HelperCheck CheckHelperVersion(const StartupSeams& seams, bool debug_boxes);
+HelperCheck CheckHelperVersion(const StartupHooks& seams, bool debug_boxes);
 
 // What the steps that touch the window need to know afterwards.
 struct LoadedStartup {
@@ -91,8 +91,8 @@ struct LoadedStartup {
 
 class TessmarkStartup {
  public:
-  TessmarkStartup(TessmarkSession& session, StartupSeams seams)
-      : session_(session), seams_(std::move(seams)) {}
+  TessmarkStartup(TessmarkSession& session, StartupHooks seams)
+      : session_(session), hooks_(std::move(seams)) {}
 
   // Form_Initialize: development mode and the diagnostic word of the command line.
   void Initialise();
@@ -114,13 +114,13 @@ class TessmarkStartup {
   // "DrawDelay" and others that the window reads; the recent-files list.
   std::vector<std::string> RecentFiles() const;
 
-  const StartupSeams& Seams() const { return seams_; }
+  const StartupHooks& Hooks() const { return hooks_; }
 
  private:
   std::string Text(int number) const { return session_.Texts.Text(number); }
 
   TessmarkSession& session_;
-  StartupSeams seams_;
+  StartupHooks hooks_;
 };
 
 }  // namespace marvane::tessmark

@@ -116,8 +116,8 @@ class TessmarkProgram::CommandLineLoader : public DrawingLoader {
   TessmarkProgram& program_;
 };
 
-StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line) {
-  StartupSeams seams;
+StartupHooks MachineSeams(const std::string& program_folder, const std::string& command_line) {
+  StartupHooks seams;
   seams.program_folder = program_folder;
   seams.command_line = command_line;
   seams.machine_registry = settings::ListerFor(platform::RegistryBranch::Machine());
@@ -155,7 +155,7 @@ StartupSeams MachineSeams(const std::string& program_folder, const std::string& 
   return seams;
 }
 
-TessmarkProgram::TessmarkProgram(StartupSeams seams, settings::RegistrySettings registry)
+TessmarkProgram::TessmarkProgram(StartupHooks seams, settings::RegistrySettings registry)
     : registry_(std::move(registry)),
       window_(std::make_unique<frmMain>()),
       drawing_files_(std::make_unique<DrawingFileWiring>(*window_)),
@@ -193,7 +193,7 @@ TessmarkProgram::~TessmarkProgram() {
 }
 
 HelperCheck TessmarkProgram::CheckHelper() {
-  const HelperCheck check = CheckHelperVersion(startup_->Seams(), window_->Session().DebugBoxes);
+  const HelperCheck check = CheckHelperVersion(startup_->Hooks(), window_->Session().DebugBoxes);
   if (check == HelperCheck::kTooOld) {
     ConnectEditAndClose();
     edit_and_close_->SettingsLoaded = false;
@@ -272,7 +272,7 @@ LoadedStartup TessmarkProgram::Load() {
   };
   // Last, so that the bar buttons the other wirings gave pictures keep them.
   shell_dialogs_ = std::make_unique<ShellDialogsWiring>(
-      window, registry_, edit_and_close_->Deletes(), startup_->Seams().speed_figure);
+      window, registry_, edit_and_close_->Deletes(), startup_->Hooks().speed_figure);
   shell_dialogs_->SetTimer = [this](double ms) { backplot_panel_->SetTimer(ms); };
   shell_dialogs_->SetTagHeight = [this](double h) { machining_->Session().Options.TagHeight = h; };
   window.setWindowTitle(QString::fromStdString(
@@ -309,7 +309,7 @@ int RunTessmark(QApplication& app) {
   QWidget* dialog_parent = nullptr;
   QWidget* title_window = nullptr;
   MessageBoxDialogs dialogs(dialog_parent, title_window);
-  StartupSeams seams = MachineSeams(program_folder, command_line);
+  StartupHooks seams = MachineSeams(program_folder, command_line);
   seams.dialogs = &dialogs;
 
   // The title window reads nothing itself: the stored geometry is applied by the load step.

@@ -13,7 +13,7 @@ namespace marvane::tessmark::ui {
 
 // The load step's seams on this machine: the registry branches, the settings store, the helper
 // routines, process start and the environment.
-StartupSeams MachineSeams(const std::string& program_folder, const std::string& command_line);
+StartupHooks MachineSeams(const std::string& program_folder, const std::string& command_line);
 
 class frmMain;
 class DrawingFileWiring;
@@ -42,7 +42,7 @@ class PrintWiring;
 class TessmarkProgram {
  public:
   // The window and its drawing files; the load step's first part (Form_Initialize) has run.
-  TessmarkProgram(StartupSeams seams, settings::RegistrySettings registry);
+  TessmarkProgram(StartupHooks seams, settings::RegistrySettings registry);
   TessmarkProgram(const TessmarkProgram&) = delete;
   TessmarkProgram& operator=(const TessmarkProgram&) = delete;
   ~TessmarkProgram();

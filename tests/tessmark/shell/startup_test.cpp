@@ -106,7 +106,7 @@ class StartupTest : public ::testing::Test {
   std::vector<std::string> entered;
   RecordingDialogs dialogs;
   RecordingLoader loader;
-  StartupSeams seams;
+  StartupHooks seams;
   TessmarkSession session;
   std::unique_ptr<TessmarkStartup> startup;
 };
@@ -431,7 +431,7 @@ TEST(HelperCheckTest, VersionsAndFailures) {
     RecordingDialogs dialogs;
     dialogs.answer = c.answer;
     std::vector<std::string> started;
-    StartupSeams seams;
+    StartupHooks seams;
     seams.program_folder = "/opt/tm";
     seams.dialogs = &dialogs;
     seams.helper_version = [&c]() { return c.version; };

@@ -70,7 +70,7 @@ std::vector<std::string> UnsetHooksOf(RunningProgram& run) {
   add(run.program.DrawingFiles().Chains().Hooks.UnsetHooks());
   add(run.program.CommandEngine()->Engine().Window.UnsetHooks());
   add(run.program.CommandEngine()->Engine().Steps.UnsetHooks());
-  add(run.program.Startup().Seams().UnsetHooks());
+  add(run.program.Startup().Hooks().UnsetHooks());
   add(run.program.CommandEngine()->Chains()->ChainWrites().UnsetHooks());
   add(run.program.Construction()->Clicks().Hooks.UnsetHooks());
   add(run.program.Editing()->Transforms().Hooks.UnsetHooks());

@@ -73,10 +73,10 @@ inline void StartWithAutoFit(const fs::path& root) {
 // folder as the INI folder, the per-user store is the installation's own, the helper has the
 // version given (a version of nothing stands for a helper that cannot be called) and questions go
 // to `dialogs`.
-inline StartupSeams InstallationSeams(const fs::path& root, const std::string& command_line,
+inline StartupHooks InstallationHooks(const fs::path& root, const std::string& command_line,
                                       StartupDialogs& dialogs,
                                       std::optional<double> helper_version = 1.3) {
-  StartupSeams seams = MachineSeams((root / "bin").string(), command_line);
+  StartupHooks seams = MachineSeams((root / "bin").string(), command_line);
   const std::string ini_folder = (root / "data").string() + "/";
   seams.machine_registry =
       [ini_folder](std::string_view key) -> std::optional<std::vector<platform::RegistryValue>> {
@@ -113,7 +113,7 @@ inline StartupSeams InstallationSeams(const fs::path& root, const std::string& c
 inline std::unique_ptr<TessmarkStartup> LoadIntoWindow(frmMain& window, const fs::path& root,
                                                        const std::string& command_line,
                                                        StartupDialogs& dialogs) {
-  StartupSeams seams = InstallationSeams(root, command_line, dialogs);
+  StartupHooks seams = InstallationHooks(root, command_line, dialogs);
   seams.loader = &window.Loader();
   auto startup = std::make_unique<TessmarkStartup>(window.Session(), seams);
   startup->Initialise();
@@ -149,10 +149,10 @@ class DataFolder {
   fs::path Geometry() const { return root / "data" / "Mill Geometry"; }
   fs::path Store() const { return root / "settings.ini"; }
 
-  // The load step's seams on this folder (InstallationSeams).
-  StartupSeams Seams(const std::string& command_line, StartupDialogs& dialogs,
+  // The load step's seams on this folder (InstallationHooks).
+  StartupHooks Seams(const std::string& command_line, StartupDialogs& dialogs,
                      std::optional<double> helper_version = 1.3) const {
-    return InstallationSeams(root, command_line, dialogs, helper_version);
+    return InstallationHooks(root, command_line, dialogs, helper_version);
   }
 
   fs::path root;

@@ -30,7 +30,7 @@ ToolEditorStyle SetupStyle() {
 }  // namespace
 
 frmToolPath::frmToolPath(const settings::MainIni& ini, settings::RegistrySettings& registry,
-                         double& z_feed, SetupPartners partners, QWidget* parent)
+                         double& z_feed, SetupHooks partners, QWidget* parent)
     : QDialog(parent),
       registry_(registry),
       z_feed_(z_feed),

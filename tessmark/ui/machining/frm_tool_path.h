@@ -22,7 +22,7 @@ namespace marvane::tessmark::ui {
 class ToolEditor;
 
 // What the setup window reaches outside itself.
-struct SetupPartners {
+struct SetupHooks {
   std::function<ToolPanelTexts()> ReadPanel;
   // The main window's tool panel, its two toggles and the tool picture follow the window's tool.
   std::function<void(const SetupToolOutcome& outcome, int type)> SetPanel;
@@ -47,7 +47,7 @@ struct SetupPartners {
 class frmToolPath : public QDialog, private SetupPanels {
  public:
   frmToolPath(const settings::MainIni& ini, settings::RegistrySettings& registry, double& z_feed,
-              SetupPartners partners, QWidget* parent);
+              SetupHooks partners, QWidget* parent);
   ~frmToolPath() override;
 
   // The load: the tool side from the tool panel, the toolpath file, the path options and the
@@ -88,7 +88,7 @@ class frmToolPath : public QDialog, private SetupPanels {
 
   settings::RegistrySettings& registry_;
   double& z_feed_;
-  SetupPartners partners_;
+  SetupHooks partners_;
   ToolpathSetup state_;
   bool placed_ = false;
   bool unloaded_ = false;

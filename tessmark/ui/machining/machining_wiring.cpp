@@ -551,7 +551,7 @@ void MachiningWiring::OpenSetup() {
   }
   static const settings::MainIni kNoIni{std::filesystem::path()};
   const settings::MainIni& ini = window_.Session().Ini ? *window_.Session().Ini : kNoIni;
-  SetupPartners partners;
+  SetupHooks partners;
   partners.ReadPanel = [this]() { return ReadPanel(); };
   partners.SetPanel = [this](const SetupToolOutcome& outcome, int type) {
     ShowPanel(outcome.Panel, type);

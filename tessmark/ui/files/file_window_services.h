@@ -15,7 +15,7 @@
 
 namespace marvane::tessmark::ui {
 
-struct FileWindowServices {
+struct FileWindowHooks {
   settings::RegistrySettings* Registry = nullptr;
   // A text of the text table by number.
   std::function<std::string(int)> Text;

@@ -50,7 +50,7 @@ FileWindowsWiring::FileWindowsWiring(frmMain& window, DrawingFileWiring& files,
   window_.Dispatch().Register("mnuFBrowse", [this]() { Browse(); });
 }
 
-FileWindowServices& FileWindowsWiring::Services() {
+FileWindowHooks& FileWindowsWiring::Services() {
   const TessmarkSession& session = window_.Session();
   services_.Text = [&session](int number) { return session.Texts.Text(number); };
   services_.Folders.GeometryFolder = session.Settings.GeometryFolder;

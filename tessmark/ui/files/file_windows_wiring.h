@@ -28,7 +28,7 @@ class FileWindowsWiring {
   FileWindowsWiring& operator=(const FileWindowsWiring&) = delete;
 
   // The services with the folders and texts as the settings hold them now.
-  FileWindowServices& Services();
+  FileWindowHooks& Services();
 
   // The picture dialog (or the plain one when "PictureDialog" is off or it cannot be made).
   std::optional<DrawingFileAnswer> AskDrawingFile(const DrawingFileRequest& request);
@@ -48,7 +48,7 @@ class FileWindowsWiring {
   frmMain& window_;
   DrawingFileWiring& files_;
   settings::RegistrySettings& registry_;
-  FileWindowServices services_;
+  FileWindowHooks services_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -58,7 +58,7 @@ std::string Stem(const std::string& file) {
 
 }  // namespace
 
-frmBrowse::frmBrowse(FileWindowServices& services, std::string folder, BrowseGrid grid, bool sorted,
+frmBrowse::frmBrowse(FileWindowHooks& services, std::string folder, BrowseGrid grid, bool sorted,
                      QWidget* parent)
     : QDialog(parent),
       services_(services),

@@ -21,7 +21,7 @@ namespace marvane::tessmark::ui {
 class frmBrowse : public QDialog {
  public:
   // The folder ends in "/". The grid and sort order come from the caller's settings.
-  frmBrowse(FileWindowServices& services, std::string folder, BrowseGrid grid, bool sorted,
+  frmBrowse(FileWindowHooks& services, std::string folder, BrowseGrid grid, bool sorted,
             QWidget* parent);
 
   // Fills one page from the current list position.
@@ -66,7 +66,7 @@ class frmBrowse : public QDialog {
   void OpenPopup(int k, const QPoint& where);
   void CloseWithSelection();
 
-  FileWindowServices& services_;
+  FileWindowHooks& services_;
   std::string folder_;
   BrowseGrid grid_;
   bool sorted_;

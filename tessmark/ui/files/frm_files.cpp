@@ -45,7 +45,7 @@ std::string Proposal(const std::string& path) {
 
 }  // namespace
 
-frmFiles::frmFiles(FileWindowServices& services, JobWindowMode mode,
+frmFiles::frmFiles(FileWindowHooks& services, JobWindowMode mode,
                    const std::string& drawing_path, bool change_directory, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(services),

@@ -26,7 +26,7 @@ enum class JobWindowMode { kOpen, kSave };
 class frmFiles : public QDialog {
  public:
   // `drawing_path` gives the proposed name; `change_directory` shows the folder frame.
-  frmFiles(FileWindowServices& services, JobWindowMode mode, const std::string& drawing_path,
+  frmFiles(FileWindowHooks& services, JobWindowMode mode, const std::string& drawing_path,
            bool change_directory, QWidget* parent);
 
   // The name box: the chosen job after OK, empty after Cancel.
@@ -65,7 +65,7 @@ class frmFiles : public QDialog {
   std::string Text(int number, const char* fallback) const;
   void Message(const std::string& text, const std::string& title, bool critical);
 
-  FileWindowServices& services_;
+  FileWindowHooks& services_;
   JobWindowMode mode_;
   std::string drawing_path_;
   QGroupBox* fraDirectory_;

@@ -44,7 +44,7 @@ std::optional<std::filesystem::path> FindFile(const std::string& path) {
 
 }  // namespace
 
-frmBig::frmBig(FileWindowServices& services, QWidget* parent)
+frmBig::frmBig(FileWindowHooks& services, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), services_(services) {
   setObjectName("frmBig");
   setFixedSize(kWidth, kHeight);
@@ -70,7 +70,7 @@ void frmBig::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-frmDialog::frmDialog(FileWindowServices& services, QWidget* owner, bool program_number)
+frmDialog::frmDialog(FileWindowHooks& services, QWidget* owner, bool program_number)
     : QFileDialog(owner), services_(services) {
   setObjectName("frmDialog");
   setOption(QFileDialog::DontUseNativeDialog, true);
@@ -188,7 +188,7 @@ void frmDialog::DialogClose() {
   }
 }
 
-std::optional<DrawingFileAnswer> AskDrawingFile(FileWindowServices& services, QWidget* owner,
+std::optional<DrawingFileAnswer> AskDrawingFile(FileWindowHooks& services, QWidget* owner,
                                                 const DrawingFileRequest& request,
                                                 bool picture_dialog) {
   if (picture_dialog && !services.PictureDialogMissing && !services.CanCreatePictureDialog()) {

@@ -29,7 +29,7 @@ class frmBig : public QDialog {
  public:
   static constexpr int kWidth = 511;  // 7665 x 5295 twips
   static constexpr int kHeight = 353;
-  frmBig(FileWindowServices& services, QWidget* parent);
+  frmBig(FileWindowHooks& services, QWidget* parent);
   void ShowPicture(const QImage& picture);
   QToolButton* Picture() const { return picBig_; }
 
@@ -37,7 +37,7 @@ class frmBig : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  FileWindowServices& services_;
+  FileWindowHooks& services_;
   QToolButton* picBig_;
 };
 
@@ -45,7 +45,7 @@ class frmBig : public QDialog {
 // in its layout).
 class frmDialog : public QFileDialog {
  public:
-  frmDialog(FileWindowServices& services, QWidget* owner, bool program_number);
+  frmDialog(FileWindowHooks& services, QWidget* owner, bool program_number);
   ~frmDialog() override;
 
   // A file of the list became the selected one.
@@ -64,7 +64,7 @@ class frmDialog : public QFileDialog {
   void PictureToggled(bool pressed);
   void DialogClose();
 
-  FileWindowServices& services_;
+  FileWindowHooks& services_;
   PreviewSelection selection_;
   QToolButton* picBMP_;
   QLabel* lblProgNo_;
@@ -94,7 +94,7 @@ struct DrawingFileAnswer {
 // Asks for a drawing's name with the picture dialog, or with the plain file dialog when the
 // picture option is off or the picture dialog cannot be made (said once, then the plain one
 // serves until the program ends). Nothing when cancelled.
-std::optional<DrawingFileAnswer> AskDrawingFile(FileWindowServices& services, QWidget* owner,
+std::optional<DrawingFileAnswer> AskDrawingFile(FileWindowHooks& services, QWidget* owner,
                                                 const DrawingFileRequest& request,
                                                 bool picture_dialog = true);
 

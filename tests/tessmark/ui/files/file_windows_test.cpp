@@ -362,7 +362,7 @@ TEST_F(PictureDialogOpen, TheChosenDrawingIsReadAndItsFolderBecomesTheBrowseFold
 
 TEST_F(PictureDialogOpen, WithoutThePictureDialogThePlainOneServesAfterOneWarning) {
   ASSERT_TRUE(run.opened);
-  FileWindowServices& services = run.program.FileWindows()->Services();
+  FileWindowHooks& services = run.program.FileWindows()->Services();
   services.CanCreatePictureDialog = []() { return false; };
   answers.Then([](QWidget* warning) {
     EXPECT_EQ(warning->windowTitle(), "Missing - CMDLGD6.DLL");
@@ -386,7 +386,7 @@ TEST_F(PictureDialogOpen, WithoutThePictureDialogThePlainOneServesAfterOneWarnin
 TEST(LargePreviewPlace, StoredPlacesAreKeptOnTheScreen) {
   DataFolder folder("big-place");
   settings::RegistrySettings registry(platform::UserSettingsStore(folder.Store()));
-  FileWindowServices services;
+  FileWindowHooks services;
   services.Registry = &registry;
   const QRect screen = QApplication::primaryScreen()->geometry();
   struct Case {

@@ -31,7 +31,7 @@ class MemoryChainSink : public ChainBlockSink {
   int next_ = 0;
 };
 
-class AnsweringShell : public DrawingFileShell {
+class AnsweringShell : public DrawingFileHost {
  public:
   bool AskYesNo(const std::string&, const std::string&) override { return answer; }
   bool answer = true;

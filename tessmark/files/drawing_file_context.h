@@ -43,7 +43,7 @@ struct DrawingFileContext {
 
   DrawingDatabase& db;
   ViewState& view;
-  DrawingFileShell* shell = nullptr;
+  DrawingFileHost* shell = nullptr;
   ChainBlockSink* chains = nullptr;
   // The registry section "Layer" values that a read drawing sets.
   SettingsWriter registry;
@@ -52,14 +52,14 @@ struct DrawingFileContext {
   // Makes the thumbnail of a drawing just written (SaveThumbnail).
   std::function<void(const std::string& path)> saveThumbnail;
 
-  DrawingFileShell& Shell() { return shell != nullptr ? *shell : no_shell_; }
+  DrawingFileHost& Shell() { return shell != nullptr ? *shell : no_shell_; }
   // A message box when the database has a message window.
   void Message(const std::string& text, const std::string& title, MessageIcon icon) {
     if (db.Messages != nullptr) db.Messages->ShowMessageBox(text, title, icon);
   }
 
  private:
-  DrawingFileShell no_shell_;
+  DrawingFileHost no_shell_;
 };
 
 }  // namespace marvane::tessmark

@@ -20,9 +20,9 @@ enum class FileMenuCommand {
   kCircleUndelete,  // "C-&UnDelete"
 };
 
-class DrawingFileShell {
+class DrawingFileHost {
  public:
-  virtual ~DrawingFileShell() = default;
+  virtual ~DrawingFileHost() = default;
 
   virtual void ShowStatus(const std::string& text) { (void)text; }
   // The progress bar at value of maximum; HideProgress takes it away.

@@ -201,7 +201,7 @@ LoadResult DrawingReader::ReadBytes(std::string_view bytes, const std::string& n
 
 bool DrawingReader::ReadFile(LoadState& st, const std::string& path, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const std::filesystem::path file = platform::ResolvePath(path);
   std::error_code error;
   if (!st.Mode.Preview && !std::filesystem::exists(file, error)) {
@@ -236,7 +236,7 @@ void DrawingReader::ReportStop(LoadState& st, const std::string& name, LoadResul
 
 void DrawingReader::ReadLines(LoadState& st, std::string_view bytes, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   db.Current.Layer = db.Layers.CurrentLayer;
   if (!st.Mode.Preview) {
     shell.DrawGridAndAxes();
@@ -797,7 +797,7 @@ void DrawingReader::FinishLayerSteps(LoadState& st) {
 
 void DrawingReader::Finish(LoadState& st, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   if (ctx_.chains != nullptr && !st.Mode.Preview) ctx_.chains->EndChain();
   if (db.Counters.HatchLines > 0) shell.EnableCommand(FileMenuCommand::kHatchToLines, true);
   shell.ClearAbort();

@@ -49,7 +49,7 @@ void DrawingWriter::ReportError(const std::string& description, int number) {
 
 DrawingWriter::Planned DrawingWriter::Plan(bool show_progress) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const std::int32_t limit = std::min(db.Store.LastDrawnIndex(), db.Store.Allocated());
   Planned plan;
   std::string body;
@@ -152,7 +152,7 @@ static void CompactStore(DrawingDatabase& db, bool zero_circles, bool close_up) 
 void DrawingWriter::SaveDrawing(const std::string& path) {
   if (EndsWithPst(path)) return;
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const fs::path target = platform::ResolvePath(path);
 
   std::error_code error;

@@ -432,7 +432,7 @@ std::string DxfWriter::Format(bool& hidden_skipped) {
     Header();
   }
   for (const char* line : {"  0", "SECTION", "  2", "ENTITIES", "  0"}) out_.Add(line);
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   CurrentElement e;
   for (std::int32_t index = ElementStore::kFirstDrawingIndex; index <= db_.Store.Count; ++index) {
     if ((index - ElementStore::kFirstDrawingIndex) % kExportProgressEvery == 0) {
@@ -470,7 +470,7 @@ std::string DxfExporter::FormatDXF(bool& hidden_skipped) {
 DxfExportResult DxfExporter::WriteDXF(const std::string& path) {
   DxfExportResult result;
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   std::error_code error;
   const bool exists = fs::exists(path, error);
   if (exists) {

@@ -335,7 +335,7 @@ std::int32_t DxfRun::Integer(std::string_view value) {
 
 void DxfRun::TakeTurn() {
   if (++top_level_count_ % kYieldEvery == 0) {
-    DrawingFileShell& shell = ctx_.Shell();
+    DrawingFileHost& shell = ctx_.Shell();
     shell.ShowProgress(static_cast<std::int32_t>(file_->Offset() >> 4),
                        static_cast<std::int32_t>(file_->Size() >> 4) + 1);
     shell.YieldEvents();
@@ -1212,7 +1212,7 @@ ImportReport DxfImporter::ReadStream(std::istream& in, std::uint64_t size, const
 ImportReport DxfImporter::Read(LineSource& file, const std::string& label) {
   ImportReport report;
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const std::string shown = ShownInMessage(label);
   if (file.Size() >= 51) {
     const std::string head = platform::AsciiUpperCopy(file.Peek(50));

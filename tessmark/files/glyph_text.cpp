@@ -77,7 +77,7 @@ bool DrawingReader::SetUpText(LoadState& st) {
 
 void DrawingReader::LoadGlyphText(LoadState& st, const std::string& path, LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const std::size_t font_start = platform::FoldCase(path).find("FONT:") + 5;
   const std::size_t slash = path.find('\\', font_start);
   if (slash == std::string::npos) {
@@ -131,7 +131,7 @@ void DrawingReader::LoadDocumentText(LoadState& st, const std::string& path, Loa
 void DrawingReader::LayOutLine(LoadState& st, std::string_view text, const std::string& font_folder,
                                LoadResult& result) {
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   double width = 0;  // of the last glyph read
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length =

@@ -470,7 +470,7 @@ void IgesRun::Run(LineSource& file) {
   bool directory_second = false;
   std::int32_t entry_directory = 0;
   std::int32_t count = 0;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   auto refuse = [&](std::string error) {
     report_.Error = std::move(error);
     report_.ErrorLine = records.Number();
@@ -595,7 +595,7 @@ ImportReport IgesImporter::Read(LineSource& file, const std::string& label) {
   ImportReport report;
   const std::string shown = ShownInMessage(label);
   DrawingDatabase& db = ctx_.db;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   const std::int32_t kept_count = db.Store.Count;
   const ElementCounters kept_counters = db.Counters;
   const bool kept_importing = db.Flags.ImportInProgress;

@@ -147,7 +147,7 @@ void ThumbnailMaker::MakeThumbnail(const std::string& drawing_path,
                                    const std::string& thumbnail_path) {
   DrawingDatabase& db = ctx_.db;
   ViewState& view = ctx_.view;
-  DrawingFileShell& shell = ctx_.Shell();
+  DrawingFileHost& shell = ctx_.Shell();
   shell.SetBusyPointer(true);
 
   ElementStore& store = db.Store;

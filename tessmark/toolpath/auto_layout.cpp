@@ -452,7 +452,7 @@ LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& value
 
 LayoutRun BuildLayout(const fs::path& input, const fs::path& output, const LayoutValues& values,
                       const LayoutBox& box, LayoutMemory& memory, short& append,
-                      LayoutCanvas& canvas, LayoutShell& shell) {
+                      LayoutCanvas& canvas, LayoutHost& shell) {
   LayoutRun run;
   std::string bytes;
   if (const platform::FileError error = platform::ReadWholeFile(input, bytes)) {

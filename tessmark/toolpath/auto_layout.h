@@ -12,7 +12,7 @@
 // Inputs the layout cannot repeat faithfully (rotary moves, repeated-point markers, an earlier
 // layout) are refused with a message naming the record.
 //
-// The engine draws through LayoutCanvas and asks through LayoutShell, so it runs in tests without
+// The engine draws through LayoutCanvas and asks through LayoutHost, so it runs in tests without
 // windows. The output replaces or extends its file only after the answer Yes, and only whole.
 
 #include <filesystem>
@@ -87,9 +87,9 @@ struct LayoutBuild {
 LayoutBuild BuildLayoutRecords(std::string_view input, const LayoutValues& values,
                                const LayoutBox& box, LayoutMemory& memory, LayoutCanvas& canvas);
 
-class LayoutShell {
+class LayoutHost {
  public:
-  virtual ~LayoutShell() = default;
+  virtual ~LayoutHost() = default;
   virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
   virtual bool AskAccept(const std::string& text, const std::string& title) = 0;
 };
@@ -103,6 +103,6 @@ struct LayoutRun {
 // output (appended to when append is set, else replaced). append becomes 1 after an accepted run.
 LayoutRun BuildLayout(const std::filesystem::path& input, const std::filesystem::path& output,
                       const LayoutValues& values, const LayoutBox& box, LayoutMemory& memory,
-                      short& append, LayoutCanvas& canvas, LayoutShell& shell);
+                      short& append, LayoutCanvas& canvas, LayoutHost& shell);
 
 }  // namespace marvane::tessmark

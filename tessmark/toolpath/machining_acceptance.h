@@ -18,7 +18,7 @@ namespace marvane::tessmark {
 struct AcceptanceLink {
   ToolpathSelectionState* Selection = nullptr;
   ChainSlotTable* Chains = nullptr;
-  AcceptanceShell* Shell = nullptr;
+  AcceptanceHost* Shell = nullptr;
   const settings::MainIni* Ini = nullptr;
   bool UpdateToolpath = true;
   ShellTextLookup Texts;

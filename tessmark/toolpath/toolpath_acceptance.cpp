@@ -28,7 +28,7 @@ constexpr int kPathNotFoundError = 76;
 
 class Acceptance {
  public:
-  Acceptance(AcceptanceRun& run, AcceptanceShell& shell) : run_(run), shell_(shell) {}
+  Acceptance(AcceptanceRun& run, AcceptanceHost& shell) : run_(run), shell_(shell) {}
 
   AcceptanceResult Run() {
     AcceptanceResult result;
@@ -294,7 +294,7 @@ class Acceptance {
   }
 
   AcceptanceRun& run_;
-  AcceptanceShell& shell_;
+  AcceptanceHost& shell_;
 };
 
 }  // namespace
@@ -320,7 +320,7 @@ std::optional<std::vector<std::string>> RecordFileLines(std::string_view bytes) 
   return lines;
 }
 
-AcceptanceResult AcceptToolpath(AcceptanceRun& run, AcceptanceShell& shell) {
+AcceptanceResult AcceptToolpath(AcceptanceRun& run, AcceptanceHost& shell) {
   return Acceptance(run, shell).Run();
 }
 

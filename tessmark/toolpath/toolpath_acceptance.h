@@ -68,9 +68,9 @@ struct EngineOutcome {
 };
 
 // The windows and the rest of the program as the acceptance reaches them.
-class AcceptanceShell {
+class AcceptanceHost {
  public:
-  virtual ~AcceptanceShell() = default;
+  virtual ~AcceptanceHost() = default;
   // A Yes/No message box with the question icon; true for Yes.
   virtual bool AskBox(const std::string& text, const std::string& title) = 0;
   // The program's own Yes/No message window; true for Yes.
@@ -138,7 +138,7 @@ struct AcceptanceResult {
 };
 
 // Runs the acceptance of the operation whose records wait in the temp folder.
-AcceptanceResult AcceptToolpath(AcceptanceRun& run, AcceptanceShell& shell);
+AcceptanceResult AcceptToolpath(AcceptanceRun& run, AcceptanceHost& shell);
 
 // The text poked to the post processor: "?" and the toolpath file's full path.
 std::string PostProcessorPokeText(std::string_view toolpath_file);

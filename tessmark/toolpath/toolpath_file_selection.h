@@ -5,7 +5,7 @@
 // drawing beside it in the geometry folder; and the "Start [name]" / "Continue [name]" caption of
 // the machining dialogs.
 //
-// The windows are reached through ToolpathSelectionShell, so the whole choice runs in tests with
+// The windows are reached through ToolpathSelectionHost, so the whole choice runs in tests with
 // scripted answers.
 
 #include <cstdint>
@@ -120,9 +120,9 @@ struct JobListAnswer {
 
 enum class DestroyAnswer { kYes, kNo, kCancel };
 
-class ToolpathSelectionShell {
+class ToolpathSelectionHost {
  public:
-  virtual ~ToolpathSelectionShell() = default;
+  virtual ~ToolpathSelectionHost() = default;
   virtual void ShowKeyboard() {}
   virtual void ShowMessageBox(const std::string& text, const std::string& title,
                               MessageIcon icon) = 0;
@@ -179,7 +179,7 @@ std::string PathCaption(bool append, std::string_view name, std::string_view sta
 
 class ToolpathSelection {
  public:
-  ToolpathSelection(ToolpathSelectionState& state, ToolpathSelectionShell& shell,
+  ToolpathSelection(ToolpathSelectionState& state, ToolpathSelectionHost& shell,
                     ShellTextLookup texts = {})
       : state_(state), shell_(shell), texts_(std::move(texts)) {}
 
@@ -210,7 +210,7 @@ class ToolpathSelection {
   void SaveCompanion(const std::string& job_title, bool ask_replace);
 
   ToolpathSelectionState& state_;
-  ToolpathSelectionShell& shell_;
+  ToolpathSelectionHost& shell_;
   ShellTextLookup texts_;
 };
 

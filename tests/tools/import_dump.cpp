@@ -55,7 +55,7 @@ class CountingChainSink : public ChainBlockSink {
   int next_ = 0;
 };
 
-class AnsweringShell : public DrawingFileShell {
+class AnsweringShell : public DrawingFileHost {
  public:
   explicit AnsweringShell(bool answer) : answer_(answer) {}
   bool AskYesNo(const std::string&, const std::string&) override { return answer_; }

@@ -30,56 +30,56 @@ GuardFlags& Guards(frmMain& window) {
 
 }  // namespace
 
-void WindowFileShell::ShowStatus(const std::string& text) {
+void WindowFileHost::ShowStatus(const std::string& text) {
   if (QLabel* box = window_.MessageBox(); box != nullptr) box->setText(ToQString(text));
 }
 
-void WindowFileShell::ShowProgress(std::int32_t value, std::int32_t maximum) {
+void WindowFileHost::ShowProgress(std::int32_t value, std::int32_t maximum) {
   window_.ShowProgress(value, maximum);
 }
 
-void WindowFileShell::HideProgress() {
+void WindowFileHost::HideProgress() {
   window_.HideProgress();
 }
 
-void WindowFileShell::YieldEvents() {
+void WindowFileHost::YieldEvents() {
   window_.Session().Yielder.YieldEvents();
 }
 
-bool WindowFileShell::AbortRequested() const {
+bool WindowFileHost::AbortRequested() const {
   return Guards(window_).AbortFlag;
 }
 
-void WindowFileShell::ClearAbort() {
+void WindowFileHost::ClearAbort() {
   Guards(window_).AbortFlag = false;
 }
 
-void WindowFileShell::SetAbort() {
+void WindowFileHost::SetAbort() {
   Guards(window_).AbortFlag = true;
 }
 
-bool WindowFileShell::AskYesNo(const std::string& text, const std::string& title) {
+bool WindowFileHost::AskYesNo(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, &window_);
   return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
-bool WindowFileShell::AllowWriteAccess(const std::string& path) {
+bool WindowFileHost::AllowWriteAccess(const std::string& path) {
   QMessageBox box(QMessageBox::Question, ToQString(path),
                   ToQString(path + " is read-only. Write it anyway?"),
                   QMessageBox::Yes | QMessageBox::No, &window_);
   return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
-void WindowFileShell::ErrorBeep() {
+void WindowFileHost::ErrorBeep() {
   QApplication::beep();
 }
 
-void WindowFileShell::SetCaption(const std::string& caption) {
+void WindowFileHost::SetCaption(const std::string& caption) {
   window_.setWindowTitle(ToQString(caption));
 }
 
-void WindowFileShell::EnableCommand(FileMenuCommand command, bool enabled) {
+void WindowFileHost::EnableCommand(FileMenuCommand command, bool enabled) {
   const char* entry = nullptr;
   switch (command) {
     case FileMenuCommand::kHatch:
@@ -103,11 +103,11 @@ void WindowFileShell::EnableCommand(FileMenuCommand command, bool enabled) {
   if (entry != nullptr) window_.Menus().Enable(entry, enabled);
 }
 
-int WindowFileShell::CommandCode() const {
+int WindowFileHost::CommandCode() const {
   return static_cast<int>(window_.Session().Command.nCommand);
 }
 
-void WindowFileShell::DrawCurrent(CurrentElement& element, std::int16_t colour) {
+void WindowFileHost::DrawCurrent(CurrentElement& element, std::int16_t colour) {
   DrawingDatabase& db = window_.Session().Db;
   // The element routines draw the database's current element; a reader's element stands in for it
   // while it is drawn.
@@ -118,25 +118,25 @@ void WindowFileShell::DrawCurrent(CurrentElement& element, std::int16_t colour) 
   db.Current = kept;
 }
 
-void WindowFileShell::SetBusyPointer(bool busy) {
+void WindowFileHost::SetBusyPointer(bool busy) {
   window_.setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
-void WindowFileShell::EnableChainMenus() {
+void WindowFileHost::EnableChainMenus() {
   window_.Shell().EnableChainMenus();
 }
 
-void WindowFileShell::RefreshMainView() {
+void WindowFileHost::RefreshMainView() {
   window_.RedrawDrawing();
 }
 
-double WindowFileShell::ThumbnailWidthRatio() const {
+double WindowFileHost::ThumbnailWidthRatio() const {
   const DrawingView* main_view = window_.DrawWindow();
   if (main_view == nullptr || main_view->width() <= 0) return 1.0;
   return static_cast<double>(window_.ThumbnailSurface().InnerWidth()) / main_view->width();
 }
 
-void WindowFileShell::ClearUndeleteState() {
+void WindowFileHost::ClearUndeleteState() {
   chains_.State.LastDeletedChain = 0;
   if (Deletes == nullptr) return;
   Deletes->Deleted.Clear();
@@ -144,31 +144,31 @@ void WindowFileShell::ClearUndeleteState() {
   Deletes->Oops = OopsData{};
 }
 
-void WindowFileShell::DrawGridAndAxes() {
+void WindowFileHost::DrawGridAndAxes() {
   if (RenderHost* links = window_.Session().Render.Context.links; links != nullptr) {
     links->DrawGridAndAxes();
   }
 }
 
-void WindowFileShell::SetTextFont(double height) {
+void WindowFileHost::SetTextFont(double height) {
   std::int16_t angle = 0;
   window_.Session().Render.Text.SetTextFont(height, angle);
 }
 
-bool WindowFileShell::AxisVisible() const {
+bool WindowFileHost::AxisVisible() const {
   return window_.Session().Settings.AxesDisplay;
 }
 
-void WindowFileShell::SetAxisVisible(bool visible) {
+void WindowFileHost::SetAxisVisible(bool visible) {
   window_.Session().Settings.AxesDisplay = visible;
   if (QAction* axis = window_.MenuAction("mnuWAxis")) axis->setChecked(visible);
 }
 
-void WindowFileShell::SelectViewButton(bool iso) {
+void WindowFileHost::SelectViewButton(bool iso) {
   window_.ShowViewChoice(iso ? ViewChoice::kIsometric : ViewChoice::kPlan);
 }
 
-void WindowFileShell::LayersChanged() {
+void WindowFileHost::LayersChanged() {
   window_.ShowCurrentLayer();
 }
 
@@ -218,7 +218,7 @@ struct DrawingFileWiring::Parts {
 
   ChainContext chains;
   ChainFileBlockWriter chain_sink;
-  WindowFileShell shell;
+  WindowFileHost shell;
   DrawingFileContext ctx;
   DrawingWriter writer;
   DrawingFileLoader loader;

@@ -25,9 +25,9 @@ namespace marvane::tessmark::ui {
 class frmMain;
 
 // The main window as the drawing reader and writer see it.
-class WindowFileShell : public DrawingFileShell {
+class WindowFileHost : public DrawingFileHost {
  public:
-  WindowFileShell(frmMain& window, ChainContext& chains) : window_(window), chains_(chains) {}
+  WindowFileHost(frmMain& window, ChainContext& chains) : window_(window), chains_(chains) {}
 
   // The delete commands whose undelete stack a save clears.
   DeleteCommands* Deletes = nullptr;

@@ -397,7 +397,7 @@ void frmLayout::Process() {
   const LayoutBox box{extents_.MinX, extents_.MaxX, extents_.MinY, extents_.MaxY};
   picture_.fill(Qt::white);
 
-  class Shell : public LayoutShell {
+  class Shell : public LayoutHost {
    public:
     explicit Shell(frmLayout& owner) : owner_(owner) {}
     void ShowMessage(const std::string& text, const std::string& title) override {

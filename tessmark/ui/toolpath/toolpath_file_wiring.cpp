@@ -59,7 +59,7 @@ constexpr int kPlaceholderHeight = 67;
 
 }  // namespace
 
-class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
+class ToolpathFileWiring::SelectionShell : public ToolpathSelectionHost {
  public:
   explicit SelectionShell(ToolpathFileWiring& owner) : owner_(owner) {}
 
@@ -159,7 +159,7 @@ class ToolpathFileWiring::SelectionShell : public ToolpathSelectionShell {
   ToolpathFileWiring& owner_;
 };
 
-class ToolpathFileWiring::AcceptShell : public AcceptanceShell {
+class ToolpathFileWiring::AcceptShell : public AcceptanceHost {
  public:
   explicit AcceptShell(ToolpathFileWiring& owner)
       : owner_(owner),

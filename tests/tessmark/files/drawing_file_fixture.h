@@ -30,7 +30,7 @@ class RecordingMessages : public ShellMessages {
   std::vector<std::string> boxes;
 };
 
-class RecordingFileShell : public DrawingFileShell {
+class RecordingFileShell : public DrawingFileHost {
  public:
   void ShowStatus(const std::string& text) override { status.push_back(text); }
   bool AskYesNo(const std::string& text, const std::string& title) override {

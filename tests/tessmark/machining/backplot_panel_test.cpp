@@ -299,7 +299,7 @@ TEST(PanelPlaceTest, StoredPlaceIsKeptOnTheScreen) {
 }
 
 // The file windows of the toolpath file selection, answered from a script.
-class ScriptedSelectionShell : public ToolpathSelectionShell {
+class ScriptedSelectionShell : public ToolpathSelectionHost {
  public:
   void ShowMessageBox(const std::string&, const std::string&, MessageIcon) override {}
   DestroyAnswer AskDestroy(const std::string&, const std::string&) override {

@@ -275,7 +275,7 @@ TEST(AutoLayout, LineLimit) {
   EXPECT_EQ(build.ErrorTitle, kLayoutLimitTitle);
 }
 
-class AnswerShell : public LayoutShell {
+class AnswerShell : public LayoutHost {
  public:
   void ShowMessage(const std::string& text, const std::string& title) override {
     Messages.push_back(title + ": " + text);

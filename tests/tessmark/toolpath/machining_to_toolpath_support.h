@@ -16,7 +16,7 @@
 namespace marvane::tessmark::driver_test {
 
 // Answers "Accept Toolpath" as told and every other question No; keeps what was shown.
-class AnsweringShell : public AcceptanceShell {
+class AnsweringShell : public AcceptanceHost {
  public:
   bool Accept = true;
   std::vector<std::string> Asked;

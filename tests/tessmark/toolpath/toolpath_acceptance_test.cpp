@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Answers questions from a script (text -> answers in turn; an unscripted question is No) and
 // records everything the acceptance shows.
-class ScriptedShell : public AcceptanceShell {
+class ScriptedShell : public AcceptanceHost {
  public:
   std::map<std::string, std::deque<bool>> Answers;
   bool AllowWrite = false;

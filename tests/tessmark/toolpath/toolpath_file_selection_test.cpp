@@ -53,7 +53,7 @@ TEST(PathCaption, StartOrContinue) {
 }
 
 // Scripted windows: the dialogs answer what the test put in, and every call is recorded.
-class ScriptedSelectionShell : public ToolpathSelectionShell {
+class ScriptedSelectionShell : public ToolpathSelectionHost {
  public:
   std::deque<ToolpathFileDialogAnswer> FileAnswers;
   std::deque<JobListAnswer> JobAnswers;

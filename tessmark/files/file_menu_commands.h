@@ -3,7 +3,7 @@
 // going through it), Save, Save As and a recent entry. Each asks its questions in a fixed order
 // (save changes, replace or merge, the file), decides what happens to the drawing in memory and
 // hands the file to the reader of its kind; the window answers the questions and does the
-// drawing's work through FileMenuWindow.
+// drawing's work through FileMenuHost.
 //
 // Cancel at any question or dialog leaves the drawing, its name and flags, the remembered folders
 // and the stored settings as they were. A merged drawing (No at "Delete Current Geometry") is in
@@ -61,9 +61,9 @@ struct FileMenuTexts {
 };
 
 // The main window as the commands use it.
-class FileMenuWindow {
+class FileMenuHost {
  public:
-  virtual ~FileMenuWindow() = default;
+  virtual ~FileMenuHost() = default;
 
   // "Save Changes" with Yes, No and Cancel.
   virtual SaveChangesAnswer AskSaveChanges(const std::string& text, const std::string& title) = 0;
@@ -109,7 +109,7 @@ class FileMenuWindow {
 
 class FileMenuCommands {
  public:
-  FileMenuCommands(DrawingFileContext& files, FileMenuWindow& window)
+  FileMenuCommands(DrawingFileContext& files, FileMenuHost& window)
       : files_(files), window_(window) {}
 
   // Folders settled at start-up: the browse folder starts as the geometry folder.
@@ -150,7 +150,7 @@ class FileMenuCommands {
   std::string& CurrentPath() { return files_.db.Flags.CurrentDrawingName; }
 
   DrawingFileContext& files_;
-  FileMenuWindow& window_;
+  FileMenuHost& window_;
   std::string geometry_folder_;
   std::string data_folder_;
   std::string startup_folder_;

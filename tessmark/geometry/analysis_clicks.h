@@ -34,7 +34,7 @@ struct AnalysisClickTexts {
 
 struct AnalysisClickHooks {
   // The window the read-out goes to; none: the values are only computed.
-  AnalysisWindow* Window = nullptr;
+  AnalysisHost* Window = nullptr;
   // The read-out's font, tags and log, as the settings stand now.
   std::function<ShowAnalysisOptions()> DisplayOptions;
   // Ctrl is held: values with all their decimals.

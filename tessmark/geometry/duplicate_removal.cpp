@@ -126,9 +126,9 @@ bool DeleteCurrent(DrawingDatabase& db, std::int32_t index, bool lower_group) {
 // after j that may be duplicates of j, in rising order, until visit returns true.
 template <typename Candidates>
 DuplicateRemovalResult Scan(DrawingDatabase& db, DuplicateMethod method,
-                            DuplicateScanWindow* window, const Candidates& candidates) {
-  DuplicateScanWindow quiet;
-  DuplicateScanWindow& w = window != nullptr ? *window : quiet;
+                            DuplicateScanHost* window, const Candidates& candidates) {
+  DuplicateScanHost quiet;
+  DuplicateScanHost& w = window != nullptr ? *window : quiet;
   DuplicateRemovalResult result;
   w.BeginScan();
   const std::string checking = db.Text(DuplicateTextNumbers::kCheckingElements);
@@ -449,13 +449,13 @@ void CountOutElement(ElementCounters& counters, std::int16_t type) {
 }
 
 DuplicateRemovalResult DeleteDuplicates(DrawingDatabase& database, DuplicateMethod method,
-                                        DuplicateScanWindow* window) {
+                                        DuplicateScanHost* window) {
   const CandidateIndex index(database, method);
   return Scan(database, method, window, index);
 }
 
 DuplicateRemovalResult DeleteDuplicatesPairwise(DrawingDatabase& database, DuplicateMethod method,
-                                                DuplicateScanWindow* window) {
+                                                DuplicateScanHost* window) {
   return Scan(database, method, window,
               [&database](std::int32_t j, std::int16_t, const Values&, const auto& visit) {
                 for (std::int32_t i = j + 1; i <= database.Store.Count; ++i) {

@@ -21,9 +21,9 @@ namespace marvane::tessmark {
 enum class DuplicateMethod { kExact, kSmart };
 
 // The window side of the scan. Every method does nothing unless overridden.
-class DuplicateScanWindow {
+class DuplicateScanHost {
  public:
-  virtual ~DuplicateScanWindow() = default;
+  virtual ~DuplicateScanHost() = default;
   // The scan starts: a pending Escape is forgotten.
   virtual void BeginScan() {}
   virtual void ShowPrompt(const std::string& /*text*/) {}
@@ -58,12 +58,12 @@ struct DuplicateRemovalResult {
 // ElementCounters as the delete routines do. Hashes elements by the values a duplicate must share,
 // so only elements that can match are compared.
 DuplicateRemovalResult DeleteDuplicates(DrawingDatabase& database, DuplicateMethod method,
-                                        DuplicateScanWindow* window = nullptr);
+                                        DuplicateScanHost* window = nullptr);
 
 // The same scan comparing every pair of elements: finds the same pairs in the same order, in time
 // that grows with the square of the drawing.
 DuplicateRemovalResult DeleteDuplicatesPairwise(DrawingDatabase& database, DuplicateMethod method,
-                                                DuplicateScanWindow* window = nullptr);
+                                                DuplicateScanHost* window = nullptr);
 
 // Lowers the counters as deleting an element of type takes it out of the drawing.
 void CountOutElement(ElementCounters& counters, std::int16_t type);

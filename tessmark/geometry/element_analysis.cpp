@@ -151,7 +151,7 @@ platform::FileError AppendAnalysisLog(const std::filesystem::path& log_file,
 }
 
 platform::FileError ShowAnalysis(const AnalysisLines& lines, const ShowAnalysisOptions& options,
-                                 AnalysisWindow& window) {
+                                 AnalysisHost& window) {
   window.ShowAnalysisText(AnalysisDisplayText(lines, options.Display));
   platform::FileError failure;
   if (options.LogOn) {

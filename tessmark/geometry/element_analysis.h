@@ -94,9 +94,9 @@ platform::FileError AppendAnalysisLog(const std::filesystem::path& log_file,
                                       WriteAccessAsker* asker = nullptr);
 
 // The analysis window and the drawing window as ShowAnalysis reaches them.
-class AnalysisWindow {
+class AnalysisHost {
  public:
-  virtual ~AnalysisWindow() = default;
+  virtual ~AnalysisHost() = default;
   // Shows the laid-out read-out, sized to its lines.
   virtual void ShowAnalysisText(const std::string& text) = 0;
   virtual void FocusDrawingWindow() {}
@@ -113,6 +113,6 @@ struct ShowAnalysisOptions {
 // Shows the read-out, logs it when the log is on and gives the focus back to the drawing window.
 // A log that cannot be written leaves the read-out shown; the failure is returned.
 platform::FileError ShowAnalysis(const AnalysisLines& lines, const ShowAnalysisOptions& options,
-                                 AnalysisWindow& window);
+                                 AnalysisHost& window);
 
 }  // namespace marvane::tessmark

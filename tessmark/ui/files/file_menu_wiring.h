@@ -32,7 +32,7 @@ std::optional<FileChoice> ShowFileDialog(QWidget* parent, const FileDialogReques
 // when the picture cannot be read or tracing is not available.
 bool TraceToDrawing(const std::string& bitmap, const std::string& output);
 
-class FileMenuWiring : public QObject, private FileMenuWindow {
+class FileMenuWiring : public QObject, private FileMenuHost {
  public:
   // Registers the File menu's entries in place of any earlier handlers and takes drops on the
   // drawing window. The shown toolpath and the toolpath file choice may be missing (the toolpath

@@ -110,7 +110,7 @@ using chain_wiring_parts::WindowChainQuestions;
 using chain_wiring_parts::WindowWriteAsker;
 
 // Duplicate removal in the window: its prompt, highlights, Escape and undelete stack.
-class WindowDuplicateScan : public DuplicateScanWindow {
+class WindowDuplicateScan : public DuplicateScanHost {
  public:
   WindowDuplicateScan(frmMain& window, CommandEngine& engine) : window_(window), engine_(engine) {}
   void BeginScan() override { window_.Session().Command.PickWaitEvent = 0; }

@@ -20,7 +20,7 @@ namespace marvane::tessmark::ui {
 class frmMain;
 class BackplotPanelWiring;
 
-class AnalysisWiring : public QObject, private AnalysisWindow {
+class AnalysisWiring : public QObject, private AnalysisHost {
  public:
   // Takes over the dimension steps of the engine, passing on the steps it does not handle.
   AnalysisWiring(frmMain& window, BackplotPanelWiring& panel, CommandEngine& engine);
@@ -33,7 +33,7 @@ class AnalysisWiring : public QObject, private AnalysisWindow {
   bool AnalysisShown() const { return shown_; }
 
  private:
-  // AnalysisWindow
+  // AnalysisHost
   void ShowAnalysisText(const std::string& text) override;
   void FocusDrawingWindow() override;
 

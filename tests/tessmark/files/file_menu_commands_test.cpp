@@ -99,7 +99,7 @@ TEST(FileMenuRules, NamesOfThumbnailsRecentEntriesAndSavedDrawings) {
 }
 
 // The window side: answers given in order, and a record of what the commands asked and did.
-class ScriptedWindow : public FileMenuWindow {
+class ScriptedWindow : public FileMenuHost {
  public:
   explicit ScriptedWindow(DrawingDatabase& db) : db_(db) {}
 

@@ -23,7 +23,7 @@ namespace {
 // every read-out it is asked to show.
 class AnalysisClicksTest : public testing::RenderFixture {
  protected:
-  struct RecordingWindow : AnalysisWindow {
+  struct RecordingWindow : AnalysisHost {
     void ShowAnalysisText(const std::string& text) override { shown.push_back(text); }
     void FocusDrawingWindow() override { ++focused; }
     std::vector<std::string> shown;

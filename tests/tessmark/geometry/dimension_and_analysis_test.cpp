@@ -251,7 +251,7 @@ TEST_F(AnalysisLogTest, ReadOnlyLogIsLeftAsItWas) {
 }
 
 TEST_F(AnalysisLogTest, ShowAnalysisLogsOnlyWhenTheLogIsOn) {
-  struct Window : AnalysisWindow {
+  struct Window : AnalysisHost {
     void ShowAnalysisText(const std::string& text) override { shown = text; }
     void FocusDrawingWindow() override { ++focused; }
     std::string shown;

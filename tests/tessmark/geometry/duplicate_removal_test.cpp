@@ -16,9 +16,9 @@ namespace {
 using testing::RecordingShellMessages;
 using Method = DuplicateMethod;
 using Scanner =
-    std::function<DuplicateRemovalResult(DrawingDatabase&, Method, DuplicateScanWindow*)>;
+    std::function<DuplicateRemovalResult(DrawingDatabase&, Method, DuplicateScanHost*)>;
 
-class RecordingScanWindow : public DuplicateScanWindow {
+class RecordingScanWindow : public DuplicateScanHost {
  public:
   void ShowPrompt(const std::string& text) override { Prompts.push_back(text); }
   DeletedStack* DeletedElements() override { return &Deleted; }

@@ -96,7 +96,7 @@ struct FileMenuProgram {
   std::unique_ptr<RunningProgram> run;
 };
 
-TEST(FileMenuWindow, OpenAsksInOrderCancelKeepsAllAndAMergeJoinsOneGroupThatStaysChanged) {
+TEST(FileMenuHost, OpenAsksInOrderCancelKeepsAllAndAMergeJoinsOneGroupThatStaysChanged) {
   FileMenuProgram p("fm-open");
   frmMain& window = p.Window();
   DrawingDatabase& db = p.Db();
@@ -162,7 +162,7 @@ TEST(FileMenuWindow, OpenAsksInOrderCancelKeepsAllAndAMergeJoinsOneGroupThatStay
   }
 }
 
-TEST(FileMenuWindow, SaveAfterSaveAsWritesWithoutAQuestion) {
+TEST(FileMenuHost, SaveAfterSaveAsWritesWithoutAQuestion) {
   FileMenuProgram p("fm-saveas");
   frmMain& window = p.Window();
   DrawingDatabase& db = p.Db();
@@ -197,7 +197,7 @@ TEST(FileMenuWindow, SaveAfterSaveAsWritesWithoutAQuestion) {
   EXPECT_EQ(p.StoredRecent(), "gear.Mvn?plate.Geo");
 }
 
-TEST(FileMenuWindow, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {
+TEST(FileMenuHost, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {
   FileMenuProgram p("fm-import");
   frmMain& window = p.Window();
   const fs::path part = p.folder.root / "data" / "part.xyz";
@@ -215,7 +215,7 @@ TEST(FileMenuWindow, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt)
   EXPECT_EQ(p.StoredRecent(), part.string());
 }
 
-TEST(FileMenuWindow, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
+TEST(FileMenuHost, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
   FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
   frmMain& window = p.Window();
   ASSERT_TRUE(window.MenuAction("mnuFRecent1")->isVisible());
@@ -234,7 +234,7 @@ TEST(FileMenuWindow, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensA
   EXPECT_EQ(p.Db().Flags.CurrentDrawingName, p.Extra().string());
 }
 
-TEST(FileMenuWindow, AFileDroppedOnTheDrawingWindowIsImported) {
+TEST(FileMenuHost, AFileDroppedOnTheDrawingWindowIsImported) {
   FileMenuProgram p("fm-drop");
   frmMain& window = p.Window();
   QMimeData data;
@@ -250,7 +250,7 @@ TEST(FileMenuWindow, AFileDroppedOnTheDrawingWindowIsImported) {
   EXPECT_NE(window.windowTitle().toStdString().find("extra"), std::string::npos);
 }
 
-TEST(FileMenuWindow, ABitmapImportedIsTracedIntoLinesAndArcsOrSaysTheTracerIsMissing) {
+TEST(FileMenuHost, ABitmapImportedIsTracedIntoLinesAndArcsOrSaysTheTracerIsMissing) {
   FileMenuProgram p("fm-trace");
   frmMain& window = p.Window();
   const fs::path bitmap = p.folder.root / "data" / "plate.bmp";

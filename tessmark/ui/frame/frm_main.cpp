@@ -813,9 +813,9 @@ void frmMain::ApplyStartup(bool points_program_present) {
   MenuAction("mnuLSpline")->setVisible(options.AllowSpline);
   MenuAction("mnuLSplineBar")->setVisible(options.AllowSpline);
   MenuAction("mnuWAxis")->setChecked(options.AxesDisplay);
-  // AutoFit is on until the user switches it off; the switch is kept as a stored 1. It takes its
-  // setting here, once the start has read the settings and made its new drawing, so that the
-  // start-up's fit is the one the first redraw makes.
+  // AutoFit is on unless the user switched it off, which is kept as a stored 1. The setting is
+  // applied after the start has read the settings and made its new drawing, so that the first
+  // redraw makes the start-up's fit.
   MenuAction("mnuWAutoFit")->setChecked(!s.Stored.AutoFitOff);
   MenuAction("mnuWRotate")->setVisible(true);
   MenuAction("mnuWRotateBar")->setVisible(true);

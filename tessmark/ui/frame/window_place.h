@@ -6,8 +6,8 @@
 //
 // Every window is also kept where the user can reach all of it: no larger than the screen area
 // windows may take, with its frame (title bar and borders) wholly on that area. The frame is
-// counted as the window system reports it; a window not yet decorated is counted with the main
-// window's frame.
+// counted as the window system reports it; an undecorated window is counted with the main window's
+// frame.
 
 #include <QRect>
 #include <QWidget>

@@ -197,7 +197,7 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
 }
 
 // However a plot ends, a panel still on the screen is the read-out alone: the button area is
-// hidden and the window no taller than the read-out and its margin, so that it no longer covers
+// hidden and the window no taller than the read-out and its margin, so that it does not cover
 // the windows that open after it.
 TEST_F(BackplotPanelWindow, EveryEndOfAPlotLeavesThePanelAsTheReadOutAlone) {
   struct Ending {

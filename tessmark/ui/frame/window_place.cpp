@@ -37,13 +37,19 @@ QRect ScreenArea(const QWidget& window) {
   return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QSize RoomOnScreen(const QWidget& window) {
+  const QRect area = ScreenArea(window);
+  const QMargins frame = FrameOf(window);
+  return QSize(std::max(0, area.width() - frame.left() - frame.right()),
+               std::max(0, area.height() - frame.top() - frame.bottom()));
+}
+
 void KeepOnScreen(QWidget& window) {
   const QRect area = ScreenArea(window);
   const QMargins frame = FrameOf(window);
-  const int widest = area.width() - frame.left() - frame.right();
-  const int highest = area.height() - frame.top() - frame.bottom();
-  if (window.width() > widest || window.height() > highest) {
-    window.resize(std::min(window.width(), widest), std::min(window.height(), highest));
+  const QSize room = RoomOnScreen(window);
+  if (window.width() > room.width() || window.height() > room.height()) {
+    window.resize(window.size().boundedTo(room));
   }
   // A window's position is that of its frame.
   const int outer_width = window.width() + frame.left() + frame.right();
@@ -54,12 +60,32 @@ void KeepOnScreen(QWidget& window) {
   if (x != at.x() || y != at.y()) window.move(x, y);
 }
 
+namespace {
+
+// A page shown or docked a moment ago counts only once the layout has taken it in. The layout is
+// invalidated first: a change deep in the content reaches the window's layout only through a
+// posted request, and until then the layout keeps the sizes its items had.
+void TakeInContent(QWidget& window) {
+  if (QLayout* layout = window.layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+}
+
+}  // namespace
+
 void FitToContent(QWidget& window) {
-  // A page shown or docked a moment ago counts only once the layout has taken it in.
-  if (QLayout* layout = window.layout()) layout->activate();
+  TakeInContent(window);
   // Not adjustSize: it holds a window to two thirds of the screen, less than many dialogs need.
   const QSize needed = window.sizeHint().expandedTo(window.minimumSizeHint());
   if (needed.isValid()) window.resize(needed);
+  KeepOnScreen(window);
+}
+
+void GrowToContent(QWidget& window) {
+  TakeInContent(window);
+  const QSize least = window.minimumSizeHint();
+  if (least.isValid()) window.resize(window.size().expandedTo(least));
   KeepOnScreen(window);
 }
 

@@ -36,6 +36,9 @@ void StorePlace(const QWidget& window, settings::RegistrySettings& registry,
 // The area of the window's screen that windows may take.
 QRect ScreenArea(const QWidget& window);
 
+// The largest size the window may take: its screen's area less the window's frame.
+QSize RoomOnScreen(const QWidget& window);
+
 // The window no larger than its screen's area and moved, as little as it takes, so that its
 // frame lies wholly on that area. A window on the screen is left as it is.
 void KeepOnScreen(QWidget& window);
@@ -43,5 +46,9 @@ void KeepOnScreen(QWidget& window);
 // The window at the size its content asks for (its layout's size hint), then kept on the screen:
 // for a window whose content has changed, such as a page shown in place of another.
 void FitToContent(QWidget& window);
+
+// The window grown, never shrunk, to the least size its content needs, then kept on the screen:
+// for a window whose content may have grown, such as a panel docked in place of another.
+void GrowToContent(QWidget& window);
 
 }  // namespace marvane::tessmark::ui

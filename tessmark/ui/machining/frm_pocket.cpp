@@ -12,6 +12,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/ui/frame/scrolled_content.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/dialog_parts.h"
 #include "tessmark/ui/machining/frm_mill.h"
@@ -45,7 +46,7 @@ frmPocket::frmPocket(settings::RegistrySettings& registry, QWidget* parent)
 }
 
 void frmPocket::Build() {
-  auto* top = new QVBoxLayout(this);
+  auto* top = new QVBoxLayout(ScrolledContent(*this));
   circular_ = new QCheckBox("Select Pocket Style", this);
   circular_->setObjectName("chkPocket");
   top->addWidget(circular_);

@@ -9,6 +9,7 @@
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "tessmark/shell/drawing_keys.h"
+#include "tessmark/ui/frame/scrolled_content.h"
 #include "tessmark/ui/frame/window_place.h"
 #include "tessmark/ui/machining/tool_editor.h"
 
@@ -48,7 +49,7 @@ frmToolPath::~frmToolPath() {
 }
 
 void frmToolPath::Build() {
-  auto* top = new QHBoxLayout(this);
+  auto* top = new QHBoxLayout(ScrolledContent(*this));
   auto* tool_side = new QWidget(this);
   tool_side->setObjectName("Picture1");
   auto* tool_layout = new QVBoxLayout(tool_side);
@@ -176,6 +177,13 @@ void frmToolPath::Dock(std::string_view dialog) {
 
 void frmToolPath::Activate(std::string_view dialog) {
   if (partners_.ActivateDialog) partners_.ActivateDialog(dialog);
+  // The activation readies the docked panel, which may show more of it; the window then grows
+  // to take it in, as far as the screen allows.
+  QWidget* panel = partners_.PanelOf ? partners_.PanelOf(dialog) : nullptr;
+  if (panel != nullptr && panel->parentWidget() == dock_) {
+    dock_->setMinimumSize(panel->sizeHint());
+  }
+  if (isVisible()) GrowToContent(*this);
   update();
 }
 

@@ -39,6 +39,7 @@
 #include "tessmark/ui/machining/thread_dialog_wiring.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
+#include "tests/tessmark/ui/support/screen_size.h"
 
 namespace marvane::tessmark::ui::machining_test {
 namespace {
@@ -555,6 +556,106 @@ TEST_F(SetupWindow, ThePocketTabHandsThePocketToHollowmillAndWritesTheToolpathFi
   ASSERT_NE(Machining().SetupWindow(), nullptr);
   EXPECT_FALSE(Machining().SetupWindow()->isVisible());
   EXPECT_EQ(pocket->Panel()->parentWidget()->objectName(), "picMach");
+}
+
+// On a 1024 x 768 screen, lower than several docked panels, the window lies wholly on the screen
+// on every tab and each button of the docked panel is reached by scrolling to it; the pocket
+// tab's Ok, so reached, writes the pocket into the toolpath file.
+TEST_F(SetupWindow, OnA1024By768ScreenEveryDockedButtonIsReachedAndThePocketTabsOkWorks) {
+  if (!testing::OnScreenOfSize(1024, 768)) return;
+  registry.Write("RidaRevoDuzo", "LastTab", "3");
+  InstallPocketStandIn();
+  Start();
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  std::vector<std::string> unreachable;
+  bool scrolls = false, reached = false;
+  std::string thread_message;
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        for (int tab = 1; tab <= kSetupTabs; ++tab) {
+          ClickTab(setup, tab);
+          // The thread tab refuses the chained rectangle with its message once it is docked.
+          if (tab == 5) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !thread_message.empty(); }, 5000));
+          }
+          const std::string where = "tab " + std::to_string(tab) + ": ";
+          const auto faults = [setup, &where]() {
+            std::vector<std::string> found;
+            if (!testing::OffScreen(*setup).empty()) found.push_back(testing::OffScreen(*setup));
+            for (auto* button : Child<QWidget>(setup, "picMach")->findChildren<QPushButton*>()) {
+              if (button->isVisible() && !testing::ScrolledTo(*button)) {
+                found.push_back(where + button->objectName().toStdString());
+              }
+            }
+            return found;
+          };
+          // The window system takes a new size in its own time.
+          static_cast<void>(QTest::qWaitFor([&faults] { return faults().empty(); }, 2000));
+          for (const std::string& fault : faults()) unreachable.push_back(where + fault);
+          scrolls = scrolls || testing::ContentScrolls(*setup);
+        }
+        ClickTab(setup, 3);
+        TypeIntoBox(setup, "txtData(0)", "10");
+        TypeIntoBox(setup, "txtData(1)", "2");
+        TypeIntoBox(setup, "txtData(2)", "-3");
+        TypeIntoBox(setup, "txtData(4)", "0");
+        TypeIntoBox(setup, "txtData(8)", "0");
+        auto* ok = Child<QPushButton>(setup, "cmdGO");
+        reached = testing::ScrolledTo(*ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+      },
+      {[&thread_message](QWidget* box) {
+         thread_message = MessageOf(box);
+         box->close();
+       },
+       [](QWidget* question) { AnswerYes(question); },
+       [](QWidget* question) { AnswerNo(question); }});
+  EXPECT_EQ(thread_message, "Thread Milling can only be performed on Circles");
+  EXPECT_TRUE(scrolls) << "some docked panel is taller than the screen";
+  EXPECT_TRUE(unreachable.empty()) << ::testing::PrintToString(unreachable);
+  EXPECT_TRUE(reached);
+  ASSERT_TRUE(fs::exists(Pst())) << Window().Session().Command.PromptText;
+  EXPECT_EQ(registry.Read("RidaRevoDuzo", "RoughNew2"), "-3");
+}
+
+// On a screen with room every tab shows its docked panel whole: no scroll bar, every button in
+// sight without scrolling.
+TEST_F(SetupWindow, OnA1920By1080ScreenEveryTabShowsItsPanelWholeWithoutScrollBars) {
+  if (!testing::OnScreenOfSize(1920, 1080)) return;
+  InstallPocketStandIn();
+  Start();
+  std::vector<std::string> faults;
+  std::string thread_message;
+  InSetupWindow(
+      [&](frmToolPath* setup) {
+        for (int tab = 1; tab <= kSetupTabs; ++tab) {
+          ClickTab(setup, tab);
+          if (tab == 5) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !thread_message.empty(); }, 5000));
+          }
+          const std::string where = "tab " + std::to_string(tab) + ": ";
+          const auto faults_now = [setup]() {
+            std::vector<std::string> found;
+            if (testing::ContentScrolls(*setup)) found.push_back("scroll bar");
+            if (!testing::OffScreen(*setup).empty()) found.push_back(testing::OffScreen(*setup));
+            for (auto* button : Child<QWidget>(setup, "picMach")->findChildren<QPushButton*>()) {
+              if (button->isVisible() && !testing::Reachable(*button)) {
+                found.push_back(button->objectName().toStdString());
+              }
+            }
+            return found;
+          };
+          // The window system takes a new size in its own time.
+          static_cast<void>(QTest::qWaitFor([&faults_now] { return faults_now().empty(); }, 2000));
+          for (const std::string& fault : faults_now()) faults.push_back(where + fault);
+        }
+        setup->reject();
+      },
+      {[&thread_message](QWidget* box) {
+        thread_message = MessageOf(box);
+        box->close();
+      }});
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TEST_F(SetupWindow, ARepeatOfTheDockedPocketBringsTheSetupWindowBackWithoutAStepover) {

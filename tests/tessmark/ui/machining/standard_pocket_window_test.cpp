@@ -196,6 +196,81 @@ TEST_F(StandardPocketWindow, SwappingThePagesKeepsTheWindowAtTheSizeOfThePageSho
   EXPECT_EQ(heights[1], heights[3]);
 }
 
+// On a 1024 x 768 screen, lower than the dialog on either page, the dialog opens wholly on the
+// screen, its content scrolls, and Ok, scrolled to, writes the pocket into the toolpath file.
+TEST_F(StandardPocketWindow, OnA1024By768ScreenOkIsReachedByScrollingAndWritesThePocket) {
+  if (!OnScreenOfSize(1024, 768)) return;
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NamePocketsJob);
+  std::vector<std::string> off_screen;
+  std::vector<bool> scrolls;
+  bool reached = false;
+  answers.Then([&](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    // The rectangular page, then the circular one.
+    for (int page = 0; page < 2; ++page) {
+      if (page == 1) Child<QCheckBox>(dialog, "chkPocket")->click();
+      // The window system takes a new size in its own time.
+      static_cast<void>(QTest::qWaitFor([dialog] { return OffScreen(*dialog).empty(); }, 2000));
+      off_screen.push_back(OffScreen(*dialog));
+      scrolls.push_back(ContentScrolls(*dialog));
+    }
+    FillCircularPocket(dialog);
+    auto* ok = Child<QPushButton>(dialog, "cmdProcess");
+    reached = ScrolledTo(*ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  std::vector<std::string> questions;
+  answers.Then([&questions](QWidget* q) { questions.push_back(YesOrClose(q)); });
+  PlotWatch watch(run_.program);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(off_screen, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(scrolls, (std::vector<bool>{true, true})) << "both pages are taller than the screen";
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(questions, (std::vector<std::string>{"Accept Toolpath"}));
+  EXPECT_TRUE(fs::exists(folder_.root / "data" / "Mill Toolpath" / "Pockets.pst"));
+}
+
+// On a screen with room each page shows whole at the size it needs: no scroll bar, Ok in sight.
+TEST_F(StandardPocketWindow, OnA1920By1080ScreenEachPageShowsWholeWithoutScrollBars) {
+  if (!OnScreenOfSize(1920, 1080)) return;
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NamePocketsJob);
+  std::vector<std::string> seen;
+  answers.Then([&seen](QWidget* dialog) {
+    ASSERT_NE(dynamic_cast<frmPocket*>(dialog), nullptr) << dialog->windowTitle().toStdString();
+    for (int page = 0; page < 3; ++page) {
+      if (page > 0) Child<QCheckBox>(dialog, "chkPocket")->click();
+      const auto whole_now = [dialog]() {
+        const QSize needed = dialog->sizeHint();
+        return !ContentScrolls(*dialog) && OffScreen(*dialog).empty() &&
+               Reachable(*Child<QPushButton>(dialog, "cmdProcess")) &&
+               dialog->height() >= needed.height() && dialog->width() >= needed.width();
+      };
+      // The window system takes a new size in its own time.
+      const bool whole = QTest::qWaitFor(whole_now, 2000);
+      const QSize needed = dialog->sizeHint();
+      seen.push_back(whole ? "whole"
+                           : std::to_string(dialog->width()) + " x " +
+                                 std::to_string(dialog->height()) + " needing " +
+                                 std::to_string(needed.width()) + " x " +
+                                 std::to_string(needed.height()) + " " + OffScreen(*dialog));
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(seen, (std::vector<std::string>{"whole", "whole", "whole"}));
+}
+
 TEST_F(StandardPocketWindow, ACircularPocketIsWrittenIntoTheToolpathFile) {
   frmMain& window = run_.Window();
   WindowAnswerer answers;

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -66,12 +69,37 @@ inline std::string OffScreen(const QWidget& window) {
          " x " + std::to_string(area.height());
 }
 
-// A control the user can click: shown, and wholly on the screen.
+// A control the user can click: shown, wholly on the screen, and cut off by none of the widgets
+// it lies in (a scroll area's view among them).
 inline bool Reachable(const QWidget& control) {
   const QScreen* screen = control.screen();
   if (screen == nullptr || !control.isVisible()) return false;
   const QRect global(control.mapToGlobal(QPoint(0, 0)), control.size());
-  return screen->availableGeometry().contains(global);
+  if (!screen->availableGeometry().contains(global)) return false;
+  for (const QWidget* outer = control.parentWidget(); outer != nullptr;
+       outer = outer->parentWidget()) {
+    if (!QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size()).contains(global)) return false;
+    if (outer->isWindow()) break;
+  }
+  return true;
+}
+
+// The control scrolled into view within the scroll areas it lies in, as a user would scroll to
+// it; then whether it can be clicked.
+inline bool ScrolledTo(QWidget& control) {
+  for (QWidget* outer = control.parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(outer)) area->ensureWidgetVisible(&control, 0, 0);
+    if (outer->isWindow()) break;
+  }
+  QApplication::processEvents();
+  return Reachable(control);
+}
+
+// Whether the window's content shows a scroll bar: the screen is too small for it.
+inline bool ContentScrolls(const QWidget& window) {
+  const auto* area = window.findChild<QScrollArea*>("scrContent");
+  return area != nullptr &&
+         (area->verticalScrollBar()->isVisible() || area->horizontalScrollBar()->isVisible());
 }
 
 }  // namespace marvane::tessmark::ui::testing

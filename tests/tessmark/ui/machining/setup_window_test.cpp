@@ -579,12 +579,12 @@ TEST_F(SetupWindow, OnA1024By768ScreenEveryDockedButtonIsReachedAndThePocketTabs
             EXPECT_TRUE(QTest::qWaitFor([&] { return !thread_message.empty(); }, 5000));
           }
           const std::string where = "tab " + std::to_string(tab) + ": ";
-          const auto faults = [setup, &where]() {
+          const auto faults = [setup]() {
             std::vector<std::string> found;
             if (!testing::OffScreen(*setup).empty()) found.push_back(testing::OffScreen(*setup));
             for (auto* button : Child<QWidget>(setup, "picMach")->findChildren<QPushButton*>()) {
               if (button->isVisible() && !testing::ScrolledTo(*button)) {
-                found.push_back(where + button->objectName().toStdString());
+                found.push_back(button->objectName().toStdString());
               }
             }
             return found;

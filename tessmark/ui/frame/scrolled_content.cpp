@@ -4,7 +4,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tessmark/ui/frame/window_place.h"
 
@@ -53,8 +55,16 @@ class ContentScrollArea : public QScrollArea {
     return hint.expandedTo(content->minimumSize()) + QSize(frame, frame);
   }
 
-  // The area fills its window, so the room the screen leaves the window is the area's.
-  QSize Room() const { return RoomOnScreen(*window()); }
+  // The room the screen leaves the window, less the margins the window's layout puts round the
+  // area.
+  QSize Room() const {
+    QSize room = RoomOnScreen(*window());
+    if (const QLayout* around = window()->layout()) {
+      const QMargins margins = around->contentsMargins();
+      room -= QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    return room.expandedTo(QSize(0, 0));
+  }
 
   // A content taller than the room takes a vertical bar beside it, one wider a horizontal bar
   // under it.
@@ -72,10 +82,24 @@ class ContentScrollArea : public QScrollArea {
 
 QWidget* ScrolledContent(QWidget& window) {
   auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
   auto* area = new ContentScrollArea(&window);
   auto* content = new QWidget(area);
   content->setObjectName("picContent");
+  // Laid out on a widget inside the window, the content takes a child widget's margins, which the
+  // style may make narrower than a window's; the difference goes round the area, so the window
+  // keeps the size it has without one.
+  QStyleOption as_window;
+  as_window.initFrom(&window);
+  QStyleOption as_child;
+  as_child.initFrom(content);
+  const QStyle* style = window.style();
+  const auto margin = [&](QStyle::PixelMetric metric) {
+    return std::max(0, style->pixelMetric(metric, &as_window, &window) -
+                           style->pixelMetric(metric, &as_child, content));
+  };
+  layout->setContentsMargins(
+      margin(QStyle::PM_LayoutLeftMargin), margin(QStyle::PM_LayoutTopMargin),
+      margin(QStyle::PM_LayoutRightMargin), margin(QStyle::PM_LayoutBottomMargin));
   area->setWidget(content);
   content->installEventFilter(area);
   layout->addWidget(area);

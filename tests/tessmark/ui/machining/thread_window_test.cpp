@@ -60,6 +60,12 @@ std::string Yes(QWidget* question) {
   return text;
 }
 
+std::string No(QWidget* question) {
+  const std::string text = machining_test::MessageOf(question);
+  machining_test::AnswerNo(question);
+  return text;
+}
+
 std::string Close(QWidget* box) {
   std::string text = box->windowTitle().toStdString();
   if (auto* message = qobject_cast<QMessageBox*>(box)) text += ": " + message->text().toStdString();
@@ -312,13 +318,6 @@ TEST_F(ThreadDialogWindow, TheHalfCircleMessageAndThePostBox) {
   EXPECT_TRUE(ok_ticked);
   EXPECT_FALSE(ok_cleared);
   EXPECT_TRUE(ok_again);
-}
-
-std::string No(QWidget* question) {
-  std::string text = question->windowTitle().toStdString();
-  if (auto* own = dynamic_cast<frmMessage*>(question)) text = own->MessageText().toStdString();
-  machining_test::AnswerNo(question);
-  return text;
 }
 
 // A Ø20 hole milled with a Ø5 tool: each side and direction chosen, one after the other on the

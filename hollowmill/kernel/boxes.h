@@ -45,6 +45,9 @@ Point2D BoxCentre(const Box2D& box);
 double BoxHalfPerimeter(const Box2D& box);
 double BoxWidth(const Box2D& box);
 double BoxHeight(const Box2D& box);
+// An index over boxes answers only when every side is a number: one NaN or infinity would make
+// its cells meaningless.
+bool BoxIsFinite(const Box2D& box);
 
 // False only when the boxes are apart by more than m on some axis.
 inline bool BoxesOverlapWithin(const Box2D& a, const Box2D& b, double m) {

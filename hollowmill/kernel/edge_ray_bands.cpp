@@ -7,15 +7,6 @@
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
-namespace {
-
-bool Finite(const Box2D& box) {
-  return std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
-         std::isfinite(box.ymax);
-}
-
-}  // namespace
-
 EdgeRayBands::EdgeRayBands(const std::vector<Edge*>& edges) {
   if (edges.empty()) return;
   empty_ = false;
@@ -27,7 +18,7 @@ EdgeRayBands::EdgeRayBands(const std::vector<Edge*>& edges) {
   double heights = 0.0;
   for (const Edge* edge : edges) {
     const Box2D& box = edge->curve->box;
-    allFinite = allFinite && Finite(box);
+    allFinite = allFinite && BoxIsFinite(box);
     BoxAddBox(bounds_, box);
     heights += box.ymax - box.ymin;
   }

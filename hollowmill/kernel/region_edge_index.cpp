@@ -10,15 +10,6 @@
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
-namespace {
-
-bool Finite(const Box2D& box) {
-  return std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
-         std::isfinite(box.ymax);
-}
-
-}  // namespace
-
 RegionEdgeIndex::RegionEdgeIndex(const Region* region) : region_(region) {
   if (region != nullptr) {
     for (const Loop* loop : region->loops) {
@@ -41,7 +32,7 @@ RegionEdgeIndex::RegionEdgeIndex(const Loop* loop) {
 
 void RegionEdgeIndex::Build() {
   empty_ = edges_.empty();
-  for (const Edge* edge : edges_) allFinite_ = allFinite_ && Finite(edge->curve->box);
+  for (const Edge* edge : edges_) allFinite_ = allFinite_ && BoxIsFinite(edge->curve->box);
   bands_ = EdgeRayBands(edges_);
 }
 
@@ -65,7 +56,7 @@ void RegionEdgeIndex::EdgesNearBoxFrom(const Box2D& box, double margin, std::int
                                        std::vector<Edge*>& out) const {
   out.clear();
   if (empty_) return;
-  if (!allFinite_ || !Finite(box)) {
+  if (!allFinite_ || !BoxIsFinite(box)) {
     // No tree can be searched for such boxes; the walk over every edge decides as a full walk
     // would.
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < edges_.size(); ++i) {

@@ -1,11 +1,13 @@
 // A full redraw of a full store into a 1920 × 1080 QImage, fitted, zoomed in and zoomed far in:
 // onto the window's surface as the window makes it (with as many drawing threads as the cores the
 // benchmark may run on allow), onto the same surface drawn in one band by one drawing thread and
-// drawn at once without one, and onto the raster alone.
+// drawn at once without one, and onto the raster alone. The digest counter is of the picture, so a
+// faster build can be checked to draw the same pixels.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,6 +25,17 @@ template <typename Surface>
 [[gnu::noinline]] void RedrawAndShow(RenderEngine& engine, Surface& surface) {
   engine.Elements.RedrawAll();
   benchmark::DoNotOptimize(surface.Image().constBits());
+}
+
+// FNV-1a over the picture's pixels: a faster build must show the same digest.
+std::uint32_t PictureDigest(const QImage& image) {
+  std::uint32_t digest = 2166136261u;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* row = image.constScanLine(y);
+    for (qsizetype i = 0; i < static_cast<qsizetype>(image.width()) * 4; ++i)
+      digest = (digest ^ row[i]) * 16777619u;
+  }
+  return digest;
 }
 
 // The surface as the window makes it.
@@ -45,6 +58,7 @@ void Redraw(benchmark::State& state, RedrawView shown, int bands) {
   RedrawAndShow(engine, *surface);
   for (auto _ : state) RedrawAndShow(engine, *surface);
   state.counters["elements"] = scene.db.Store.Count - 10;
+  state.counters["digest"] = static_cast<double>(PictureDigest(surface->Image()));
 }
 
 // REDRAW_ITERATIONS=n runs each benchmark exactly n times: an instruction count per thread of

@@ -128,11 +128,6 @@ void ImageRaster::SetBackground(ColourValue colour) {
     std::memcpy(r.bits + static_cast<qsizetype>(y) * r.stride, r.bits, bytes);
 }
 
-quint32 ImageRaster::SourceOf(ColourValue colour) const {
-  return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
-         (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
-}
-
 namespace {
 
 // The raster operations on one 0xffRRGGBB pixel.
@@ -417,6 +412,22 @@ void ImageRaster::DrawWhole(Draw&& draw) {
 
 void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
+  // Most lines are thin, solid and wholly on the raster: stepped straight away.
+  if (pen_width_ <= 1 && horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid) {
+    const Raster r = Target();
+    const std::int64_t row1 = std::int64_t{y1} - r.top, row2 = std::int64_t{y2} - r.top;
+    if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
+        static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
+        static_cast<std::uint64_t>(row1) < static_cast<std::uint64_t>(r.height) &&
+        static_cast<std::uint64_t>(row2) < static_cast<std::uint64_t>(r.height)) {
+      const quint32 source = SourceOf(colour);
+      WithMode(raster_mode_, [&](auto mode) {
+        StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(row1), x2,
+                                           static_cast<int>(row2), source);
+      });
+      return;
+    }
+  }
   const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
                              std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
   if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || !direct_length) {
@@ -646,6 +657,18 @@ void ImageRaster::WideLine(const PenStroke& stroke, ColourValue colour) {
 }
 
 void ImageRaster::Pixel(int x, int y, ColourValue colour) {
+  // Single pixels (the last pixel of every line above all) in the one-pixel pen.
+  if (pen_width_ <= 1 && horizontal_unit_ == 1.0) {
+    const Raster r = Target();
+    const std::int64_t row = std::int64_t{y} - r.top;
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(r.width) ||
+        static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(r.height))
+      return;
+    const quint32 source = SourceOf(colour);
+    quint32& pixel = r.bits[row * r.stride + x];
+    WithMode(raster_mode_, [&](auto mode) { Combine<decltype(mode)::value>(pixel, source); });
+    return;
+  }
   const int width = std::max(1, pen_width_);
   if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
     const Raster r = Target();

@@ -127,7 +127,10 @@ class ImageRaster : public DrawingSurface {
   SurfaceRows RowsWritten(const Raster& r) const;
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
   void WideLine(const PenStroke& stroke, ColourValue colour);
-  quint32 SourceOf(ColourValue colour) const;
+  static quint32 SourceOf(ColourValue colour) {
+    return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
+           (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
+  }
   // The pixels this raster writes: its band's rows, or every row while it draws a call whole.
   // Looked up once: asking QImage for its bits on every line would check for sharing each time.
   // Only Image() hands the image out, so only then can it become shared.

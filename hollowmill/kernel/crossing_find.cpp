@@ -2,7 +2,9 @@
 // vertex pair whose kind says what the meeting is (a crossing with its sides, a touch, the ends of
 // a shared stretch).
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -269,6 +271,45 @@ struct CachedTree {
   std::size_t index = 0;
 };
 
+// The pairs EdgeBoxTree::CrossingPairs names among the edges, in its order, where their boxes show
+// that no edge comes within the margin of any but the next: then only an edge and the next one,
+// and a polycurve with itself, can be named. Long runs of an offset or outline mostly head one way,
+// so every box lies wholly beyond those of all edges two or more before it along some axis, which
+// the extremes of those earlier boxes settle for all of them at once (a bound lowered by the
+// margin rounds to no more than an edge's own, so a box clear of the bound is clear of the edge).
+// False, nothing written, where that does not hold for every edge.
+bool NeighbourPairsOnly(const std::vector<EdgeFacts>& facts, double margin,
+                        std::vector<std::pair<int, int>>& out) {
+  const std::size_t n = facts.size();
+  constexpr double kHuge = std::numeric_limits<double>::infinity();
+  Box2D early{kHuge, kHuge, -kHuge, -kHuge};
+  for (std::size_t j = 2; j < n; ++j) {
+    const Box2D& before = facts[j - 2].edge->curve->box;
+    // A coordinate that is not a number would slip past the extremes, yet it keeps its pairs.
+    if (std::isnan(before.xmin + before.ymin + before.xmax + before.ymax)) return false;
+    early.xmin = std::min(early.xmin, before.xmin);
+    early.ymin = std::min(early.ymin, before.ymin);
+    early.xmax = std::max(early.xmax, before.xmax);
+    early.ymax = std::max(early.ymax, before.ymax);
+    const Box2D& box = facts[j].edge->curve->box;
+    if (!(box.xmin - margin > early.xmax || early.xmin - margin > box.xmax ||
+          box.ymin - margin > early.ymax || early.ymin - margin > box.ymax)) {
+      return false;
+    }
+  }
+  out.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Box2D& own = facts[i].edge->curve->box;
+    if (CanCrossItself(*facts[i].edge) && BoxesOverlapWithin(own, own, margin)) {
+      out.emplace_back(static_cast<int>(i), static_cast<int>(i));
+    }
+    if (i + 1 < n && BoxesOverlapWithin(own, facts[i + 1].edge->curve->box, margin)) {
+      out.emplace_back(static_cast<int>(i), static_cast<int>(i + 1));
+    }
+  }
+  return true;
+}
+
 int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
                   CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
@@ -316,10 +357,11 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     return count;
   }
   // Edges meet only where their boxes do: the tree of b's edges names the pairs worth trying, in
-  // the order the pairs would be tried one by one.
+  // the order the pairs would be tried one by one. It is built only when a search needs it.
   std::optional<EdgeBoxTree> own;
-  const EdgeBoxTree& tree =
-      treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
+  const auto treeOf = [&]() -> const EdgeBoxTree& {
+    return treeOfB.cache != nullptr ? treeOfB.cache->Of(treeOfB.index, *b) : own.emplace(*b);
+  };
   // Every pair step turns down two curves whose boxes lie farther apart than the coincidence
   // tolerance before solving anything (as ApartCurves does above), so pairs beyond it are never
   // named.
@@ -334,7 +376,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     }
     // Every box meets itself, but an edge met with itself is named only as a polycurve.
     std::vector<std::pair<int, int>> pairs;
-    tree.CrossingPairs(margin, pairs);
+    if (!NeighbourPairsOnly(facts, margin, pairs)) treeOf().CrossingPairs(margin, pairs);
     for (const auto& [i, j] : pairs) {
       const EdgeFacts& ef = facts[static_cast<std::size_t>(i)];
       const EdgeFacts& ff = facts[static_cast<std::size_t>(j)];
@@ -351,6 +393,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     }
     return count;
   }
+  const EdgeBoxTree& tree = treeOf();
   std::vector<int> near;
   for (const ListNode<Edge>* node = a->edges.first(); node != nullptr; node = node->next) {
     const Edge* e = node->data;

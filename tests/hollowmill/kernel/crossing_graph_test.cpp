@@ -413,5 +413,99 @@ TEST_F(CrossingGraph, JointsOfFoldingEdgesGiveTheFullWalksVertices) {
   }
 }
 
+// An open chain through the points, every `arcEvery`-th edge an arc of the bulge (0: none).
+LoopPtr Chain(const std::vector<Point2D>& points, int arcEvery, double bulge) {
+  LoopPtr loop(LoopNew(nullptr));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const bool arc = arcEvery > 0 && static_cast<int>(i) % arcEvery == arcEvery - 1;
+    CurvePtr curve = arc ? CurveNewArcBulge(points[i], points[i + 1], bulge)
+                         : CurveNewLine(points[i], points[i + 1]);
+    LoopAddCurve(loop.get(), std::move(curve), 1, kCornerNone, true);
+  }
+  return loop;
+}
+
+// Chains that mostly head one way, where the search may name an edge's pairs with its neighbours
+// alone, and chains that turn back within a hair or a few tolerances of themselves, where it may
+// not: both searches must find the same vertices.
+TEST_F(CrossingGraph, ChainsHeadingOneWayGiveTheFullWalksVertices) {
+  const double c0 = Tolerances().Coincidence();
+  struct Case {
+    const char* name;
+    std::vector<Point2D> points;
+    int arcEvery;
+    double bulge;
+  };
+  std::vector<Case> cases;
+  const auto arc = [](double from, double to, int n, double radius) {
+    std::vector<Point2D> points;
+    for (int i = 0; i <= n; ++i) {
+      const double angle = from + (to - from) * i / n;
+      points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return points;
+  };
+  cases.push_back({"a third of a circle in lines", arc(-1.0, 1.0, 80, 5.0), 0, 0.0});
+  cases.push_back({"a third of a circle with arcs", arc(-1.0, 1.0, 80, 5.0), 3, 0.01});
+  cases.push_back({"a circle and a bit", arc(0.0, 7.0, 120, 5.0), 4, -0.02});
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-1e-9, 1e-9);
+  std::vector<Point2D> straight;
+  for (int i = 0; i <= 70; ++i) straight.push_back({0.1 * i, jitter(random)});
+  cases.push_back({"a straight run turning by hairs", straight, 5, 1e-7});
+  std::vector<Point2D> stairs;
+  for (int i = 0; i <= 40; ++i) {
+    stairs.push_back({0.5 * i, 0.5 * i});
+    stairs.push_back({0.5 * i + 0.5, 0.5 * i});
+  }
+  cases.push_back({"stairs", stairs, 0, 0.0});
+  // Back along the way it came, the edge after the turn apart from the one before it by the
+  // given multiple of the coincidence tolerance.
+  for (const double apart : {0.0, 0.5, 1.0, 2.0, 10.0}) {
+    std::vector<Point2D> hairpin;
+    for (int i = 0; i <= 20; ++i) hairpin.push_back({0.3 * i, 0.0});
+    for (int i = 20; i >= 0; --i) hairpin.push_back({0.3 * i + 0.05, apart * c0});
+    cases.push_back({"a hairpin", hairpin, 0, 0.0});
+  }
+  // A ledge: an edge turning back over the one two before it, apart from it by less than the
+  // coincidence tolerance, so the two run along each other though their boxes do not touch.
+  std::vector<Point2D> ledge;
+  for (int i = 0; i <= 11; ++i) ledge.push_back({-10.0 + i, 0.0});
+  for (const Point2D p : {Point2D{1.0, 0.5 * c0}, Point2D{0.5, 0.5 * c0}, Point2D{0.4, 5.0},
+                          Point2D{0.3, 10.0}, Point2D{0.2, 15.0}}) {
+    ledge.push_back(p);
+  }
+  cases.push_back({"a ledge", ledge, 0, 0.0});
+  // A line and then a long arc hooking back across it: neighbours crossing beyond their joint.
+  std::vector<Point2D> hook;
+  for (int i = 0; i <= 8; ++i) hook.push_back({-11.0 + i, -2.0});
+  hook.push_back({1.0, 0.0});
+  for (int i = 2; i <= 12; ++i) hook.push_back({static_cast<double>(i), 0.0});
+  cases.push_back({"a hook", hook, 10, 5.7});
+  std::vector<Point2D> zigzag;
+  for (int i = 0; i <= 60; ++i) zigzag.push_back({0.2 * i, i % 2 == 0 ? 0.0 : 0.3});
+  cases.push_back({"a zigzag", zigzag, 0, 0.0});
+  std::vector<Point2D> backAndForth;
+  for (int i = 0; i <= 60; ++i) backAndForth.push_back({i % 2 == 0 ? 0.0 : 1.0, 1e-3 * i});
+  cases.push_back({"back and forth", backAndForth, 0, 0.0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool closed : {false, true}) {
+      std::vector<std::vector<VertexRecord>> found;
+      std::vector<int> counts;
+      for (const EdgeSearch search : {EdgeSearch::kAllEdges, EdgeSearch::kIndexed}) {
+        LoopPtr loop = Chain(c.points, c.arcEvery, c.bulge);
+        if (closed)
+          LoopAddCurve(loop.get(), CurveNewLine(c.points.back(), c.points.front()), 1, kCornerNone,
+                       true);
+        counts.push_back(LoopsFindCrossings(loop.get(), loop.get(), 0, false, search));
+        found.push_back(Records(loop.get()));
+      }
+      EXPECT_EQ(counts[0], counts[1]);
+      EXPECT_EQ(found[0], found[1]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill::testing

@@ -122,4 +122,12 @@ std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent,
   return kind;
 }
 
+bool EdgeRunningUnitTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
+  Point2D raw;
+  if (RunningTangent(edge, atEnd, raw) != Running::kFound) return false;
+  const std::optional<Point2D> unit = VectorNormalize(raw);
+  if (unit) tangent = *unit;
+  return unit.has_value();
+}
+
 }  // namespace marvane::hollowmill

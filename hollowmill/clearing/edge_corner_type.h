@@ -18,5 +18,9 @@ std::int32_t EdgeCornerType(Edge& a, const Edge& b, Point2D* endTangent = nullpt
 // concave and straight junctions without working out unit vectors.
 std::int32_t EdgeCornerKind(const Edge& a, const Edge& b, Point2D* endTangent = nullptr,
                             Point2D* startTangent = nullptr);
+// The unit tangent at the running end (atEnd) or start of an edge that is not a point edge, the
+// very vector EdgeCornerKind writes for it; false, the tangent untouched, where it writes none. A
+// line's is one vector at both ends.
+bool EdgeRunningUnitTangent(const Edge& edge, bool atEnd, Point2D& tangent);
 
 }  // namespace marvane::hollowmill

@@ -88,6 +88,36 @@ struct CornerRecord {
   std::int32_t flags = 0;
 };
 
+// The unit tangents of the edges at convex corners, as EdgeCornerKind writes them. A line's end
+// tangent is the very vector its start tangent is, so where corner points follow one another, the
+// line between them has its tangent worked out once: the last line's is kept.
+class CornerTangents {
+ public:
+  // Out of line, so the walk over every junction carries nothing of it.
+  [[gnu::noinline]] void Of(const Edge& a, const Edge& b, Point2D& tA, Point2D& tB) {
+    bool bHasUnit = false;
+    if (&a == line_) {
+      tA = {unitX_, unitY_};
+      bHasUnit = EdgeRunningUnitTangent(b, false, tB);
+    } else {
+      EdgeCornerKind(a, b, &tA, &tB);
+      // tB is left zero where b has no unit tangent, which is never zero.
+      bHasUnit = !(tB == Point2D{});
+    }
+    const bool bIsLine =
+        b.curve != nullptr && std::holds_alternative<LineSegment>(b.curve->geometry);
+    line_ = bHasUnit && bIsLine ? &b : nullptr;
+    unitX_ = tB.x;
+    unitY_ = tB.y;
+  }
+
+ private:
+  const Edge* line_ = nullptr;
+  // Read only while line_ names the line they belong to.
+  double unitX_;
+  double unitY_;
+};
+
 // The raw chains one after the other, each from its start up to the next one's.
 struct RawChains {
   std::vector<RawEdge> edges;
@@ -211,6 +241,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
   const Edge& firstEdge = raw.front().edge();
   const double firstDistance = raw.front().distance;
   const bool firstMayTrim = MayTrim(raw.front(), source.closed);
+  CornerTangents tangents;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const Edge& a = raw[i].edge();
     const double da = raw[i].distance;
@@ -233,7 +264,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     if (kind == kCornerConvex && same) {
       Point2D tA;
       Point2D tB;
-      EdgeCornerKind(a, b, &tA, &tB);
+      tangents.Of(a, b, tA, tB);
       const PointWithTangents corner = CornerOf(a, b, tA, tB);
       out.back().cornerKind = kCornerTangent;
       if (cornerRecords) {

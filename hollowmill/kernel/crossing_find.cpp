@@ -272,39 +272,80 @@ struct CachedTree {
 };
 
 // The pairs EdgeBoxTree::CrossingPairs names among the edges, in its order, where their boxes show
-// that no edge comes within the margin of any but the next: then only an edge and the next one,
-// and a polycurve with itself, can be named. Long runs of an offset or outline mostly head one way,
-// so every box lies wholly beyond those of all edges two or more before it along some axis, which
-// the extremes of those earlier boxes settle for all of them at once (a bound lowered by the
-// margin rounds to no more than an edge's own, so a box clear of the bound is clear of the edge).
-// False, nothing written, where that does not hold for every edge.
-bool NeighbourPairsOnly(const std::vector<EdgeFacts>& facts, double margin,
-                        std::vector<std::pair<int, int>>& out) {
+// that no edge comes within the margin of any but the three before it. Long runs of an offset or
+// outline mostly head one way, so every box lies wholly beyond those of all edges two or more
+// before it along some axis, which the extremes of those earlier boxes settle for all of them at
+// once (a bound lowered by the margin rounds to no more than an edge's own, so a box clear of the
+// bound is clear of the edge). Where a tiny edge, a corner arc between two lines, leaves the edge
+// before it within the margin of the one after it, the extremes of the edges three or four before
+// it settle the rest and the few between are met one by one, as the tree meets them. False,
+// nothing written, where that does not hold for every edge.
+bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
+                         std::vector<std::pair<int, int>>& out) {
   const std::size_t n = facts.size();
+  const auto boxOf = [&](std::size_t i) -> const Box2D& { return facts[i].edge->curve->box; };
+  const auto clear = [margin](const Box2D& box, const Box2D& early) {
+    return box.xmin - margin > early.xmax || early.xmin - margin > box.xmax ||
+           box.ymin - margin > early.ymax || early.ymin - margin > box.ymax;
+  };
   constexpr double kHuge = std::numeric_limits<double>::infinity();
-  Box2D early{kHuge, kHuge, -kHuge, -kHuge};
+  constexpr Box2D kNone{kHuge, kHuge, -kHuge, -kHuge};
+  // The extremes of the boxes of the edges two, three and four or more before the one at hand;
+  // the latter two kept only from the first edge that needs them on.
+  Box2D early2 = kNone;
+  Box2D early3 = kNone;
+  Box2D early4 = kNone;
+  bool lagging = false;
+  // The pairs of an edge with one three or two before it, by the later edge.
+  std::vector<std::pair<int, int>> back;
+  const auto keepIfNear = [&](std::size_t i, std::size_t j) {
+    if (BoxesOverlapWithin(boxOf(i), boxOf(j), margin)) {
+      back.emplace_back(static_cast<int>(i), static_cast<int>(j));
+    }
+  };
   for (std::size_t j = 2; j < n; ++j) {
-    const Box2D& before = facts[j - 2].edge->curve->box;
+    const Box2D& added = boxOf(j - 2);
     // A coordinate that is not a number would slip past the extremes, yet it keeps its pairs.
-    if (std::isnan(before.xmin + before.ymin + before.xmax + before.ymax)) return false;
-    early.xmin = std::min(early.xmin, before.xmin);
-    early.ymin = std::min(early.ymin, before.ymin);
-    early.xmax = std::max(early.xmax, before.xmax);
-    early.ymax = std::max(early.ymax, before.ymax);
-    const Box2D& box = facts[j].edge->curve->box;
-    if (!(box.xmin - margin > early.xmax || early.xmin - margin > box.xmax ||
-          box.ymin - margin > early.ymax || early.ymin - margin > box.ymax)) {
+    if (std::isnan(added.xmin + added.ymin + added.xmax + added.ymax)) return false;
+    BoxAddBox(early2, added);
+    if (lagging) {
+      if (j >= 3) BoxAddBox(early3, boxOf(j - 3));
+      if (j >= 4) BoxAddBox(early4, boxOf(j - 4));
+    }
+    const Box2D& box = boxOf(j);
+    if (clear(box, early2)) continue;
+    if (!lagging) {
+      for (std::size_t i = 0; i + 3 <= j; ++i) BoxAddBox(i + 4 <= j ? early4 : early3, boxOf(i));
+      BoxAddBox(early3, early4);
+      // From here on both follow the edges.
+      lagging = true;
+    }
+    // Near the start, a bound over no edge at all leaves every earlier edge to be met one by one.
+    if (j < 3 || clear(box, early3)) {
+      keepIfNear(j - 2, j);
+    } else if (j < 4 || clear(box, early4)) {
+      keepIfNear(j - 3, j);
+      keepIfNear(j - 2, j);
+    } else {
       return false;
     }
   }
+  // In the tree's order: an edge with itself, with the next one, then with those further on.
+  std::sort(back.begin(), back.end());
   out.clear();
+  out.reserve(n + back.size());
+  auto further = back.cbegin();
   for (std::size_t i = 0; i < n; ++i) {
-    const Box2D& own = facts[i].edge->curve->box;
+    const Box2D& own = boxOf(i);
     if (CanCrossItself(*facts[i].edge) && BoxesOverlapWithin(own, own, margin)) {
       out.emplace_back(static_cast<int>(i), static_cast<int>(i));
     }
-    if (i + 1 < n && BoxesOverlapWithin(own, facts[i + 1].edge->curve->box, margin)) {
+    if (i + 1 < n && BoxesOverlapWithin(own, boxOf(i + 1), margin)) {
       out.emplace_back(static_cast<int>(i), static_cast<int>(i + 1));
+    }
+    if (further == back.cend() || further->first != static_cast<int>(i)) continue;
+    for (; further != back.cend() && further->first == static_cast<int>(i); ++further) {
+      out.push_back(*further);
     }
   }
   return true;
@@ -376,7 +417,13 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     }
     // Every box meets itself, but an edge met with itself is named only as a polycurve.
     std::vector<std::pair<int, int>> pairs;
-    if (!NeighbourPairsOnly(facts, margin, pairs)) treeOf().CrossingPairs(margin, pairs);
+    // A closed chain comes back to its first edge, which every bound along the chain takes in.
+    const bool comesBack =
+        facts.size() >= 5 &&
+        BoxesOverlapWithin(facts.front().edge->curve->box, facts.back().edge->curve->box, margin);
+    if (comesBack || !NearPairsAlongChain(facts, margin, pairs)) {
+      treeOf().CrossingPairs(margin, pairs);
+    }
     for (const auto& [i, j] : pairs) {
       const EdgeFacts& ef = facts[static_cast<std::size_t>(i)];
       const EdgeFacts& ff = facts[static_cast<std::size_t>(j)];

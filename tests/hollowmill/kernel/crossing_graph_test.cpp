@@ -482,6 +482,15 @@ TEST_F(CrossingGraph, ChainsHeadingOneWayGiveTheFullWalksVertices) {
   hook.push_back({1.0, 0.0});
   for (int i = 2; i <= 12; ++i) hook.push_back({static_cast<double>(i), 0.0});
   cases.push_back({"a hook", hook, 10, 5.7});
+  // Along the way, a step shorter than the tolerance and back over the edge before it, then up and
+  // away: edges two and three apart come within the tolerance of each other.
+  std::vector<Point2D> step;
+  for (int i = 0; i <= 6; ++i) step.push_back({-5.0 + i, 0.0});
+  for (const Point2D p : {Point2D{1.0, 0.5 * c0}, Point2D{0.3, 0.5 * c0}, Point2D{0.3, 5.0},
+                          Point2D{0.2, 10.0}, Point2D{0.1, 15.0}, Point2D{0.0, 20.0}}) {
+    step.push_back(p);
+  }
+  cases.push_back({"a step back", step, 0, 0.0});
   std::vector<Point2D> zigzag;
   for (int i = 0; i <= 60; ++i) zigzag.push_back({0.2 * i, i % 2 == 0 ? 0.0 : 0.3});
   cases.push_back({"a zigzag", zigzag, 0, 0.0});

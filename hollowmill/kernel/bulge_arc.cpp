@@ -92,23 +92,15 @@ bool ArcHasCircle(const ArcWindow& window) {
   return std::abs(4.0 * window.bulge) > Tolerances().Resolution();
 }
 
-void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D* derivative) {
-  // At the ends the weight is 1 and the formulas come to the end point and the end
-  // direction; boxes and chains ask for little else, and mostly for the point alone.
-  if (derivative == nullptr) {
-    if (point == nullptr) return;
-    if (t == 0.0) {
-      *point = window.start;
-    } else if (t == 1.0) {
-      *point = window.end;
-    } else {
-      *point = recent_points.Get(window, t);
-    }
-    return;
-  }
+Point2D ArcInteriorPoint(const ArcWindow& window, double t) {
+  return recent_points.Get(window, t);
+}
+
+void ArcPointDerivative(const ArcWindow& window, double t, Point2D* point, Point2D& derivative) {
+  // At the ends the weight is 1 and the formulas come to the end point and the end direction.
   if (t == 0.0 || t == 1.0) {
     if (point != nullptr) *point = t == 0.0 ? window.start : window.end;
-    *derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
+    derivative = t == 0.0 ? ArcStartDirection(window) : ArcEndDirection(window);
     return;
   }
   const auto [s, w] = BulgeHalfAngleOf(window.bulge);
@@ -123,7 +115,7 @@ void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D*
   }
   const double q = b1 + w * (b0 + b2);
   const double k = 2.0 * t - 1.0;
-  *derivative = (1.0 / (weight * weight)) * (q * Point2D{dx, dy} + s * k * Point2D{-dy, dx});
+  derivative = (1.0 / (weight * weight)) * (q * Point2D{dx, dy} + s * k * Point2D{-dy, dx});
 }
 
 bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<Point2D> derivs) {

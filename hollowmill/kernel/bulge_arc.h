@@ -64,8 +64,20 @@ inline void ArcCopyInto(const BulgeArc& source, BulgeArc& destination) {
 
 // True when the window has a circle (|4b| above the resolution).
 bool ArcHasCircle(const ArcWindow& window);
+// The point at t, strictly inside (0, 1), as ArcPointTangent gives it.
+Point2D ArcInteriorPoint(const ArcWindow& window, double t);
+// The first derivative at any real t, and the point when asked for.
+void ArcPointDerivative(const ArcWindow& window, double t, Point2D* point, Point2D& derivative);
 // Point and first derivative at any real t; outside [0, 1] the formulas run on round the circle.
-void ArcPointTangent(const ArcWindow& window, double t, Point2D* point, Point2D* derivative);
+// Inline, as boxes and chains ask for little else than a point, mostly an end point.
+inline void ArcPointTangent(const ArcWindow& window, double t, Point2D* point,
+                            Point2D* derivative) {
+  if (derivative != nullptr) {
+    ArcPointDerivative(window, t, point, *derivative);
+  } else if (point != nullptr) {
+    *point = t == 0.0 ? window.start : t == 1.0 ? window.end : ArcInteriorPoint(window, t);
+  }
+}
 // derivs[0] the point, derivs[1 .. order] the derivatives; derivs holds order + 1 points. For
 // orders of 2 and more nothing is written where the rational weight vanishes. Always true.
 bool ArcEvaluateWindow(const ArcWindow& window, double t, int order, std::span<Point2D> derivs);

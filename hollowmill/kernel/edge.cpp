@@ -48,34 +48,6 @@ void EdgeFree(Edge* edge) {
   EdgePool().Free(edge);
 }
 
-bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
-  if (edge == nullptr || edge->curve == nullptr) return false;
-  // Lines, and arcs inside their own range, by the formulas the kind dispatch comes to. The ends
-  // of an arc record are its points at 0 and 1, and chains ask for ends most of all.
-  const CurveGeometry& geometry = edge->curve->geometry;
-  const double t = param.t;
-  if (const auto* arc = std::get_if<BulgeArc>(&geometry)) {
-    if (!arc->degenerate) {
-      if (t == 0.0) {
-        point = arc->start;
-        return true;
-      }
-      if (t == 1.0) {
-        point = arc->end;
-        return true;
-      }
-      if (t > 0.0 && t < 1.0) {
-        ArcPointTangent(*arc, t, &point, nullptr);
-        return true;
-      }
-    }
-  } else if (const auto* line = std::get_if<LineSegment>(&geometry)) {
-    point = SegmentPointAt(*line, t);
-    return true;
-  }
-  return CurvePointAt(*edge->curve, param, point);
-}
-
 bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent) {
   if (edge == nullptr || edge->curve == nullptr) return false;
   if (!CurveTangentAt(*edge->curve, param, tangent)) return false;
@@ -97,10 +69,6 @@ bool EdgeOffsetPointAt(const Edge* edge, const CurveParam& param, double distanc
   return CurveOffsetPoint(*edge->curve, param, edge->direction < 0 ? -distance : distance, point);
 }
 
-bool EdgeStartPoint(const Edge* edge, Point2D& point) {
-  return EdgePointAt(edge, EdgeStartParam(edge), point);
-}
-
 bool EdgeStartTangent(const Edge* edge, Point2D& tangent) {
   return EdgeTangentAt(edge, EdgeStartParam(edge), tangent);
 }
@@ -111,10 +79,6 @@ bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent) {
 
 bool EdgeStartOffsetPoint(const Edge* edge, double distance, Point2D& point) {
   return EdgeOffsetPointAt(edge, EdgeStartParam(edge), distance, point);
-}
-
-bool EdgeEndPoint(const Edge* edge, Point2D& point) {
-  return EdgePointAt(edge, EdgeEndParam(edge), point);
 }
 
 bool EdgeEndTangent(const Edge* edge, Point2D& tangent) {

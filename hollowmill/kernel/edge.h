@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/object_pool.h"
@@ -112,18 +113,49 @@ bool EdgeCurveIsClosed(const Edge* edge);
 
 // ---- Points and tangents (false for a null edge, a missing curve or a failed evaluation) ----
 
-bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point);
+// Lines, and arcs inside their own range, by the formulas the kind dispatch comes to; inline, as
+// chains, joins and nearness tests ask for edge ends above all. The ends of an arc record are its
+// points at 0 and 1.
+inline bool EdgePointAt(const Edge* edge, const CurveParam& param, Point2D& point) {
+  if (edge == nullptr || edge->curve == nullptr) return false;
+  const CurveGeometry& geometry = edge->curve->geometry;
+  const double t = param.t;
+  if (const auto* arc = std::get_if<BulgeArc>(&geometry)) {
+    if (!arc->degenerate) {
+      if (t == 0.0) {
+        point = arc->start;
+        return true;
+      }
+      if (t == 1.0) {
+        point = arc->end;
+        return true;
+      }
+      if (t > 0.0 && t < 1.0) {
+        point = ArcInteriorPoint(*arc, t);
+        return true;
+      }
+    }
+  } else if (const auto* line = std::get_if<LineSegment>(&geometry)) {
+    point = SegmentPointAt(*line, t);
+    return true;
+  }
+  return CurvePointAt(*edge->curve, param, point);
+}
 // The curve's derivative, negated for an edge running against its curve.
 bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent);
 bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& point,
                         Point2D* tangent);
 // The point moved by the distance along the right-hand unit normal of the running direction.
 bool EdgeOffsetPointAt(const Edge* edge, const CurveParam& param, double distance, Point2D& point);
-bool EdgeStartPoint(const Edge* edge, Point2D& point);
+inline bool EdgeStartPoint(const Edge* edge, Point2D& point) {
+  return EdgePointAt(edge, EdgeStartParam(edge), point);
+}
 bool EdgeStartTangent(const Edge* edge, Point2D& tangent);
 bool EdgeStartPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
 bool EdgeStartOffsetPoint(const Edge* edge, double distance, Point2D& point);
-bool EdgeEndPoint(const Edge* edge, Point2D& point);
+inline bool EdgeEndPoint(const Edge* edge, Point2D& point) {
+  return EdgePointAt(edge, EdgeEndParam(edge), point);
+}
 bool EdgeEndTangent(const Edge* edge, Point2D& tangent);
 bool EdgeEndPointTangent(const Edge* edge, Point2D& point, Point2D& tangent);
 // The parameter halfway between the range ends, its span recomputed.

@@ -11,10 +11,6 @@ void SegmentReverse(const LineSegment& source, LineSegment& destination) {
   destination = {source.end, source.start};
 }
 
-Point2D SegmentPointAt(const LineSegment& segment, double t) {
-  return (1.0 - t) * segment.start + t * segment.end;
-}
-
 void SegmentEvaluate(const LineSegment& segment, double t, int order, std::span<Point2D> derivs) {
   if (order < 0) return;
   derivs[0] = SegmentPointAt(segment, t);

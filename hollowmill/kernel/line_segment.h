@@ -38,7 +38,9 @@ void SegmentReverse(const LineSegment& source, LineSegment& destination);
 // ---- Evaluation and measures ----
 
 // The point at t (unrestricted arithmetic).
-Point2D SegmentPointAt(const LineSegment& segment, double t);
+inline Point2D SegmentPointAt(const LineSegment& segment, double t) {
+  return (1.0 - t) * segment.start + t * segment.end;
+}
 // derivs[0] the point at t, derivs[1] end - start, higher orders zero; derivs holds order + 1
 // points. Nothing is written for a negative order.
 void SegmentEvaluate(const LineSegment& segment, double t, int order, std::span<Point2D> derivs);

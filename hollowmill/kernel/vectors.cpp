@@ -20,19 +20,6 @@ double VectorAngle(double y, double x) {
   return 0.0;
 }
 
-double PointDistance(Point2D p, Point2D q) {
-  return std::hypot(q.x - p.x, q.y - p.y);
-}
-double PointDistanceSquared(Point2D p, Point2D q) {
-  return VectorLengthSquared(q - p);
-}
-double VectorLength(Point2D v) {
-  return std::hypot(v.x, v.y);
-}
-double VectorL1Norm(Point2D v) {
-  return std::abs(v.x) + std::abs(v.y);
-}
-
 std::optional<Point2D> VectorNormalize(Point2D v) {
   const double l1 = VectorL1Norm(v);
   if (l1 <= Tolerances().Resolution()) return std::nullopt;

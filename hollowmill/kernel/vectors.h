@@ -58,8 +58,16 @@ inline bool PointIsZero(Point2D p) {
   return tol.WithinCoincidence(p.x) && tol.WithinCoincidence(p.y);
 }
 
-double PointDistance(Point2D p, Point2D q);
-double PointDistanceSquared(Point2D p, Point2D q);
+inline double VectorLengthSquared(Point2D v) {
+  return v.x * v.x + v.y * v.y;
+}
+// Inline, as the nearest-place searches and the joins ask for them at every edge end.
+inline double PointDistance(Point2D p, Point2D q) {
+  return std::hypot(q.x - p.x, q.y - p.y);
+}
+inline double PointDistanceSquared(Point2D p, Point2D q) {
+  return VectorLengthSquared(q - p);
+}
 inline double PointDistanceL1(Point2D p, Point2D q) {
   return std::abs(q.x - p.x) + std::abs(q.y - p.y);
 }
@@ -109,11 +117,12 @@ inline double VectorDot(Point2D a, Point2D b) {
 inline double VectorCross(Point2D a, Point2D b) {
   return a.x * b.y - a.y * b.x;
 }
-double VectorLength(Point2D v);
-inline double VectorLengthSquared(Point2D v) {
-  return v.x * v.x + v.y * v.y;
+inline double VectorLength(Point2D v) {
+  return std::hypot(v.x, v.y);
 }
-double VectorL1Norm(Point2D v);
+inline double VectorL1Norm(Point2D v) {
+  return std::abs(v.x) + std::abs(v.y);
+}
 
 // The unit vector; nothing when |x| + |y| is within the resolution. Dividing by the L1 norm first
 // keeps huge and tiny vectors away from overflow and underflow.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -133,6 +134,61 @@ TEST(EdgeNearestIndex, FindsThePlaceAWalkOverEveryEdgeFinds) {
           EXPECT_NEAR(found.position.param.t, walked.squarest.position.param.t, 1e-12);
         } else {
           EXPECT_LE(oblique, res);
+        }
+      }
+    }
+  }
+}
+
+// One edge's nearest place against every place it offers measured in full, the first of equally
+// near ones kept: the search passes over places whose larger coordinate difference alone shows
+// them no nearer, and must come to the same place, bit for bit. The bound itself is checked on
+// the differences that come nearest to breaking it.
+TEST(EdgeNearestIndex, AnEdgesNearestPlaceIsTheNearestOfAllItsPlacesMeasured) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (const double x : {1.0, 0.75, 3.0, 1e-300, 1e300, 0.1}) {
+    for (const double y : {0.0, 1e-17, 1e-9, 0.5, 1.0, 0.1}) {
+      EXPECT_GE(std::hypot(x, y), std::max(x, y)) << x << ", " << y;
+      EXPECT_GE(std::hypot(-y, x), std::max(x, y)) << x << ", " << y;
+    }
+  }
+  for (const bool arcs : {false, true}) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      std::mt19937 random(seed);
+      LoopPtr loop(testing::RandomOutline(random, 6, arcs));
+      for (const Point2D point : ProbePoints(random, *loop, 40)) {
+        for (Edge* edge : loop->edges) {
+          SCOPED_TRACE(::testing::Message() << "arcs " << arcs << " seed " << seed << " at "
+                                            << point.x << ", " << point.y);
+          bool expected = false;
+          NearestPlace reference;
+          double best = std::numeric_limits<double>::infinity();
+          const auto offer = [&](const CurveParam& param, Point2D at) {
+            const double d = PointDistance(point, at);
+            if (d < best) {
+              best = d;
+              reference = {{edge, param}, at, d};
+              expected = true;
+            }
+          };
+          Point2D at;
+          CurveParam param;
+          if (CurveProjectPoint(*edge->curve, point, &param, at)) offer(param, at);
+          for (const CurveParam& end : {EdgeStartParam(edge), EdgeEndParam(edge)}) {
+            if (EdgePointAt(edge, end, at)) offer(end, at);
+          }
+          NearestPlace found;
+          ASSERT_EQ(EdgeNearestPlace(edge, point, found), expected);
+          if (!expected) continue;
+          EXPECT_TRUE(same(found.position.param.t, reference.position.param.t));
+          EXPECT_EQ(found.position.param.span, reference.position.param.span);
+          EXPECT_TRUE(same(found.point.x, reference.point.x));
+          EXPECT_TRUE(same(found.point.y, reference.point.y));
+          EXPECT_TRUE(same(found.distance, reference.distance));
         }
       }
     }

@@ -48,9 +48,31 @@ void EdgeFree(Edge* edge) {
   EdgePool().Free(edge);
 }
 
+namespace {
+
+// The point and derivative of a line, or of an arc record inside its own window, by the formulas
+// the kind dispatch comes to; false for any other curve or place, left to the dispatch.
+bool PointTangentInWindow(const Curve& curve, double t, Point2D* point, Point2D* tangent) {
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    SegmentPointTangent(*line, t, point, tangent);
+    return true;
+  }
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr || !(t >= 0.0 && t <= 1.0) || (point != nullptr && arc->degenerate)) {
+    return false;
+  }
+  ArcPointTangent(*arc, t, point, tangent);
+  return true;
+}
+
+}  // namespace
+
 bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent) {
   if (edge == nullptr || edge->curve == nullptr) return false;
-  if (!CurveTangentAt(*edge->curve, param, tangent)) return false;
+  if (!PointTangentInWindow(*edge->curve, param.t, nullptr, &tangent) &&
+      !CurveTangentAt(*edge->curve, param, tangent)) {
+    return false;
+  }
   if (edge->direction < 0) tangent = -tangent;
   return true;
 }
@@ -58,7 +80,10 @@ bool EdgeTangentAt(const Edge* edge, const CurveParam& param, Point2D& tangent) 
 bool EdgePointTangentAt(const Edge* edge, const CurveParam& param, Point2D& point,
                         Point2D* tangent) {
   if (edge == nullptr || edge->curve == nullptr) return false;
-  if (!CurvePointTangentAt(*edge->curve, param, &point, tangent)) return false;
+  if (!PointTangentInWindow(*edge->curve, param.t, &point, tangent) &&
+      !CurvePointTangentAt(*edge->curve, param, &point, tangent)) {
+    return false;
+  }
   if (tangent != nullptr && edge->direction < 0) *tangent = -*tangent;
   return true;
 }

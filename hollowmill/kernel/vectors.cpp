@@ -105,11 +105,4 @@ int PointSideOfLine(Point2D p, Point2D q, Point2D d) {
   return 0;
 }
 
-VectorQuotient VectorRatio(Point2D o, Point2D a, Point2D b) {
-  const Point2D u = a - o;
-  const Point2D w = b - o;
-  const double norm = VectorLengthSquared(u);
-  return {VectorDot(u, w) / norm, VectorCross(u, w) / norm};
-}
-
 }  // namespace marvane::hollowmill

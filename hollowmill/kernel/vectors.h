@@ -162,6 +162,11 @@ struct VectorQuotient {
   double re = 0.0;
   double im = 0.0;
 };
-VectorQuotient VectorRatio(Point2D o, Point2D a, Point2D b);
+inline VectorQuotient VectorRatio(Point2D o, Point2D a, Point2D b) {
+  const Point2D u = a - o;
+  const Point2D w = b - o;
+  const double norm = VectorLengthSquared(u);
+  return {VectorDot(u, w) / norm, VectorCross(u, w) / norm};
+}
 
 }  // namespace marvane::hollowmill

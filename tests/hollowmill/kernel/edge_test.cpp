@@ -144,6 +144,45 @@ TEST_F(EdgeTest, ArcEndPointsAgreeWithTheCurve) {
   EXPECT_TRUE(PointNear(centre, {3, 4}));
 }
 
+// The edge's own reading of points and tangents (straight from a line's or an arc window's
+// formulas where it can) against the curve's general evaluation, bit for bit: lines and arcs
+// running either way, a collapsed arc, and places at the ends, inside and on the complement.
+TEST_F(EdgeTest, TangentsAgreeWithTheCurve) {
+  const auto same = [](Point2D a, Point2D b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); };
+  std::vector<EdgePtr> edges;
+  for (const int direction : {1, -1}) {
+    edges.emplace_back(EdgeNew(nullptr, CurveNewArc({3, 4}, 0.0, 0.0, 1.0, 1), direction));
+    edges.emplace_back(EdgeNew(nullptr, CurveNewLine({1, 2}, {-3, 7.5}), direction));
+    for (const double bulge : {0.3, -1.0, 2.5}) {
+      CurvePtr arc = CurveNewArcBulge({1, -2}, {4, 1.5}, bulge);
+      ASSERT_NE(arc, nullptr);
+      CurveSetRangeT(*arc, 0.25, 1.7);
+      edges.emplace_back(EdgeNew(nullptr, std::move(arc), direction));
+    }
+  }
+  for (const EdgePtr& edge : edges) {
+    ASSERT_NE(edge->curve, nullptr);
+    for (const double t : {0.0, 0.25, 0.5, 1.0, 1.3, 1.7, 2.0, -0.0}) {
+      CurveParam param{t, 0};
+      ParamNormalize(*edge->curve, param);
+      SCOPED_TRACE(::testing::Message() << "t " << t << " direction " << edge->direction);
+      Point2D tangent;
+      Point2D expected;
+      ASSERT_TRUE(EdgeTangentAt(edge.get(), param, tangent));
+      ASSERT_TRUE(CurveTangentAt(*edge->curve, param, expected));
+      if (edge->direction < 0) expected = -expected;
+      EXPECT_TRUE(same(tangent, expected));
+      Point2D point;
+      Point2D expectedPoint;
+      ASSERT_TRUE(EdgePointTangentAt(edge.get(), param, point, &tangent));
+      ASSERT_TRUE(CurvePointTangentAt(*edge->curve, param, &expectedPoint, &expected));
+      if (edge->direction < 0) expected = -expected;
+      EXPECT_TRUE(same(point, expectedPoint));
+      EXPECT_TRUE(same(tangent, expected));
+    }
+  }
+}
+
 TEST_F(EdgeTest, RangesAreSetInRunningDirection) {
   EdgePtr against = LineEdge({0, 0}, {10, 0}, -1);
   const CurveParam start{0.8, 1};

@@ -15,6 +15,27 @@ double LoopDistance(const OffsetSpec* spec, const Loop* loop, double distance) {
   return own;
 }
 
+// Regions are mostly resolved one after the other on one thread, a few loops at a time: each
+// thread keeps one array for their areas, lent out empty (its room kept) for every region.
+class ScratchAreas {
+ public:
+  ScratchAreas() : areas(std::move(Held())) { areas.clear(); }
+  ~ScratchAreas() {
+    areas.clear();
+    Held() = std::move(areas);
+  }
+  ScratchAreas(const ScratchAreas&) = delete;
+  ScratchAreas& operator=(const ScratchAreas&) = delete;
+
+  std::vector<double> areas;
+
+ private:
+  static std::vector<double>& Held() {
+    thread_local std::vector<double> held;
+    return held;
+  }
+};
+
 bool FirstLoopClosed(const Region& region) {
   const Loop* first = ListFirstData(region.loops);
   return first != nullptr && first->closed;
@@ -72,7 +93,8 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
   for (Loop* loop : taken) loop->edgesSpent = true;
   OwnedLoops resolved;
   // The areas measured while joining the resolved loops; nothing edits them before they nest.
-  std::vector<double> areas;
+  ScratchAreas scratch;
+  std::vector<double>& areas = scratch.areas;
   const bool ok = LoopsResolveCrossings(taken, resolved, &areas);
   taken.FreeAll();
   if (areas.size() != static_cast<std::size_t>(resolved.count())) areas.clear();

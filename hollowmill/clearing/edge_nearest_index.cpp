@@ -256,8 +256,7 @@ double ReachOf(const EdgeBoxTree& tree) {
 }  // namespace
 
 EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
-    : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree(std::vector<Edge*>{})
-                                                         : EdgeBoxTree(loop)),
+    : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree() : EdgeBoxTree(loop)),
       walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
       // A walked loop's edges are passed over by their own reach, read as they are met.
       reach_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? -1.0 : ReachOf(loop)) {}

@@ -86,6 +86,8 @@ class BoxRunTree {
 // while the tree is used.
 class EdgeBoxTree : public BoxRunTree {
  public:
+  // The tree of no edges.
+  EdgeBoxTree() = default;
   explicit EdgeBoxTree(const Loop& loop);
   // The tree of these edges in this order, as a loop holding just them would give; every edge must
   // have a curve.

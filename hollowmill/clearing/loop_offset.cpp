@@ -10,6 +10,7 @@
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -48,28 +49,6 @@ class ReversedWhile {
  private:
   Loop& loop_;
   bool reversed_;
-};
-
-// Sources are mostly offset one after the other on one thread, often a few edges at a time, where
-// making and freeing the array of pieces costs about as much as filling it: each thread keeps one,
-// lent out empty (its room kept) for every offset.
-class ScratchPieces {
- public:
-  ScratchPieces() : pieces(std::move(Held())) { pieces.clear(); }
-  ~ScratchPieces() {
-    pieces.clear();
-    Held() = std::move(pieces);
-  }
-  ScratchPieces(const ScratchPieces&) = delete;
-  ScratchPieces& operator=(const ScratchPieces&) = delete;
-
-  std::vector<OffsetChain> pieces;
-
- private:
-  static std::vector<OffsetChain>& Held() {
-    thread_local std::vector<OffsetChain> held;
-    return held;
-  }
 };
 
 bool MakePieces(const Loop& source, double magnitude, double effective, const OffsetSpec* spec,
@@ -123,8 +102,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     const bool noted = reversed && source.edges.count() >= kIndexFromTurnEdges;
     std::vector<Edge*> before;
     ReversedWhile turn(source, reversed, noted ? &before : nullptr);
-    ScratchPieces scratch;
-    std::vector<OffsetChain>& pieces = scratch.pieces;
+    ThreadScratch<std::vector<OffsetChain>> scratch;
+    std::vector<OffsetChain>& pieces = scratch.value;
     if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
     if (noted) {

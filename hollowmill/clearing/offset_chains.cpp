@@ -14,6 +14,7 @@
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/edge_chaining.h"
+#include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -135,28 +136,6 @@ struct RawChains {
     corners.clear();
     starts.clear();
     entries.clear();
-  }
-};
-
-// Most sources are offset one after the other on one thread, often a few edges at a time, where
-// making and freeing the chains' arrays would cost about as much as filling them: each thread
-// keeps one set, lent out empty (its room kept) for every use.
-class ScratchChains {
- public:
-  ScratchChains() : chains(std::move(Held())) { chains.Clear(); }
-  ~ScratchChains() {
-    chains.Clear();
-    Held() = std::move(chains);
-  }
-  ScratchChains(const ScratchChains&) = delete;
-  ScratchChains& operator=(const ScratchChains&) = delete;
-
-  RawChains chains;
-
- private:
-  static RawChains& Held() {
-    thread_local RawChains held;
-    return held;
   }
 };
 
@@ -287,8 +266,8 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
 
 bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec,
                      std::vector<OffsetChain>& chains) {
-  ScratchChains scratch;
-  RawChains& raw = scratch.chains;
+  ThreadScratch<RawChains> scratch;
+  RawChains& raw = scratch.value;
   if (!RawChainsOf(source, distance, spec, false, false, raw)) return false;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     OwnedEdges edges;
@@ -652,8 +631,8 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
 
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
                       std::vector<OffsetChain>& pieces) {
-  ScratchChains scratch;
-  RawChains& raw = scratch.chains;
+  ThreadScratch<RawChains> scratch;
+  RawChains& raw = scratch.value;
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
   if (!RawChainsOf(source, distance, spec, trim, true, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());

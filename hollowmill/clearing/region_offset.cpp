@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/kernel/thread_scratch.h"
 
 namespace marvane::hollowmill {
 
@@ -14,27 +15,6 @@ double LoopDistance(const OffsetSpec* spec, const Loop* loop, double distance) {
   OffsetSpecEdgeDistance(spec, loop, distance, own);
   return own;
 }
-
-// Regions are mostly resolved one after the other on one thread, a few loops at a time: each
-// thread keeps one array for their areas, lent out empty (its room kept) for every region.
-class ScratchAreas {
- public:
-  ScratchAreas() : areas(std::move(Held())) { areas.clear(); }
-  ~ScratchAreas() {
-    areas.clear();
-    Held() = std::move(areas);
-  }
-  ScratchAreas(const ScratchAreas&) = delete;
-  ScratchAreas& operator=(const ScratchAreas&) = delete;
-
-  std::vector<double> areas;
-
- private:
-  static std::vector<double>& Held() {
-    thread_local std::vector<double> held;
-    return held;
-  }
-};
 
 bool FirstLoopClosed(const Region& region) {
   const Loop* first = ListFirstData(region.loops);
@@ -93,8 +73,8 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
   for (Loop* loop : taken) loop->edgesSpent = true;
   OwnedLoops resolved;
   // The areas measured while joining the resolved loops; nothing edits them before they nest.
-  ScratchAreas scratch;
-  std::vector<double>& areas = scratch.areas;
+  ThreadScratch<std::vector<double>> scratch;
+  std::vector<double>& areas = scratch.value;
   const bool ok = LoopsResolveCrossings(taken, resolved, &areas);
   taken.FreeAll();
   if (areas.size() != static_cast<std::size_t>(resolved.count())) areas.clear();

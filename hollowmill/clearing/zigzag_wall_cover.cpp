@@ -129,9 +129,11 @@ bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, c
     if (!along) continue;
     const Point2D inwards{-along->y, along->x};
     for (const double depth : {0.0, 0.1, 0.25, 0.5}) {
+      // A point some cutter reaches settles nothing wherever it lies, so the cheap reach is asked
+      // before the cell's inside.
       const Point2D q = p + depth * step * inwards;
-      if (depth > 0.0 && cell.Classify(q) != 0) continue;
-      if (!cutters.Reaches(q, reach)) return true;
+      if (cutters.Reaches(q, reach)) continue;
+      if (depth == 0.0 || cell.Classify(q) == 0) return true;
     }
   }
   return false;

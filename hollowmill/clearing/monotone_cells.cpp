@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -165,17 +166,48 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   return cuts;
 }
 
-bool FindEnd(const std::vector<std::vector<Edge*>>& loops, std::size_t loop, Point2D point,
-             CutEnd& end) {
-  for (std::size_t i = 0; i < loops[loop].size(); ++i) {
-    Point2D p;
-    if (EdgeStartPoint(loops[loop][i], p) && PointsCoincide(p, point)) {
-      end = {loop, i};
-      return true;
+// The edges' start points of each loop by x, so that the first edge starting at a cut end is
+// found among the few whose start lies within reach in x instead of by a walk round the loop.
+class LoopEdgeStarts {
+ public:
+  explicit LoopEdgeStarts(const std::vector<std::vector<Edge*>>& loops) : byLoop_(loops.size()) {
+    for (std::size_t loop = 0; loop < loops.size(); ++loop) {
+      std::vector<Start>& starts = byLoop_[loop];
+      for (std::size_t i = 0; i < loops[loop].size(); ++i) {
+        Point2D p;
+        // A start that is not finite coincides with nothing, and would upset the sort.
+        if (EdgeStartPoint(loops[loop][i], p) && std::isfinite(p.x) && std::isfinite(p.y)) {
+          starts.push_back({p, i});
+        }
+      }
+      std::sort(starts.begin(), starts.end(),
+                [](const Start& a, const Start& b) { return a.point.x < b.point.x; });
     }
   }
-  return false;
-}
+
+  // The first edge of the loop, in loop order, whose start coincides with the point. The window in
+  // x is wider than the coincidence test by far more than its rounding, and that test decides.
+  bool Find(std::size_t loop, Point2D point, CutEnd& end) const {
+    const std::vector<Start>& starts = byLoop_[loop];
+    const double reach = 2.0 * Tolerances().Coincidence() + 1e-12 * std::abs(point.x);
+    auto it = std::lower_bound(starts.begin(), starts.end(), point.x - reach,
+                               [](const Start& s, double x) { return s.point.x < x; });
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (; it != starts.end() && it->point.x <= point.x + reach; ++it) {
+      if (it->index < best && PointsCoincide(it->point, point)) best = it->index;
+    }
+    if (best == std::numeric_limits<std::size_t>::max()) return false;
+    end = {loop, best};
+    return true;
+  }
+
+ private:
+  struct Start {
+    Point2D point;
+    std::size_t index;
+  };
+  std::vector<std::vector<Start>> byLoop_;
+};
 
 std::size_t LoopIndex(const Region& region, const Loop* loop) {
   std::size_t index = 0;
@@ -365,9 +397,10 @@ bool CutPass(const Region& source, List<Loop>& cells) {
   }
   std::vector<std::vector<Edge*>> loops;
   for (const Loop* loop : region->loops) loops.push_back(EdgesOf(*loop));
+  const LoopEdgeStarts starts(loops);
   for (Cut& cut : cuts) {
-    if (!FindEnd(loops, LoopIndex(*region, cut.fromLoop), cut.from, cut.fromEnd) ||
-        !FindEnd(loops, LoopIndex(*region, cut.toLoop), cut.to, cut.toEnd)) {
+    if (!starts.Find(LoopIndex(*region, cut.fromLoop), cut.from, cut.fromEnd) ||
+        !starts.Find(LoopIndex(*region, cut.toLoop), cut.to, cut.toEnd)) {
       return false;
     }
   }

@@ -308,14 +308,24 @@ void RegionsMerge(List<Region>& regions, List<Region>& out) {
 }
 
 void RegionSubtractList(const Region* region, const List<Region>& regions, List<Region>& out) {
-  RegionPtr copy(RegionCopy(region));
-  if (copy == nullptr) return;
+  if (region == nullptr) return;
   OwnedRegions current;
-  if (ListAppend(current, copy.get()) == nullptr) return;
-  copy.release();
+  if (regions.empty()) {
+    RegionPtr copy(RegionCopy(region));
+    if (copy == nullptr || ListAppend(current, copy.get()) == nullptr) return;
+    copy.release();
+  }
+  // A subtraction only reads its operands, so the first one reads the region itself rather than a
+  // copy of it.
+  bool first = true;
   for (const Region* subtrahend : regions) {
     OwnedRegions next;
-    for (const Region* piece : current) RegionSubtract(piece, subtrahend, next);
+    if (first) {
+      RegionSubtract(region, subtrahend, next);
+    } else {
+      for (const Region* piece : current) RegionSubtract(piece, subtrahend, next);
+    }
+    first = false;
     current = std::move(next);
   }
   ListSplice(out, current);

@@ -82,7 +82,8 @@ AxisSlope AxisSlopeOf(const ArcWindow& window, int axis) {
   return {w * m + s * n, m, w * m - s * n};
 }
 
-bool ClearOfAxisExtremes(const AxisSlope& slope, double resolution) {
+// Kept inline: the box of every arc asks it twice.
+[[gnu::always_inline]] inline bool ClearOfAxisExtremes(const AxisSlope& slope, double resolution) {
   return ClearOfAxisExtremes(slope.b0, slope.b1, slope.b2, resolution);
 }
 
@@ -143,6 +144,10 @@ ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis) {
     params.t[static_cast<std::size_t>(params.count++)] = t;
   }
   return params;
+}
+
+bool ArcClearOfAxisExtremes(const ArcWindow& window, int axis) {
+  return ClearOfAxisExtremes(AxisSlopeOf(window, axis), Tolerances().Resolution());
 }
 
 Box2D ArcBoxOver(const ArcWindow& window, double a, double b) {

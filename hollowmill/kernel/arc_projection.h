@@ -23,6 +23,11 @@ struct ArcExtremeParams {
 // The parameters in [-resolution, 1 + resolution] where x (axis 0) or y (axis 1) is extreme.
 ArcExtremeParams ArcAxisExtremeParams(const ArcWindow& window, int axis);
 
+// Whether x (axis 0) or y (axis 1) runs one way over the whole window, its derivative keeping its
+// sign beyond each end by more than a seventh of the window, so that no extreme of that axis lies
+// within or near [0, 1].
+bool ArcClearOfAxisExtremes(const ArcWindow& window, int axis);
+
 // The box of the part [a, b] (within [0, 1]).
 Box2D ArcBoxOver(const ArcWindow& window, double a, double b);
 // The box grown by the point at b and the extremes inside [a, b].

@@ -216,6 +216,18 @@ bool ArcParamOfPoint(const BulgeArc& arc, double a, double b, Point2D q, double&
 
 int ArcAxisExtremes(const BulgeArc& arc, double a, double b, int axis,
                     std::vector<AxisExtremeRecord>& out) {
+  // Most arcs of a chain are short and turn through no extreme of the axis. Within [0, 1] the
+  // parameter of an extreme is its projection on the arc alone, and with the axis clear of
+  // extremes that lies a seventh of the window or more outside it; a bulge of at most 1/2 keeps
+  // the fallback for a point the projection cannot place beyond 2, and a chord above four times
+  // the coincidence tolerance keeps the extremes from coinciding with the centre. Such an arc has
+  // none in range, and is settled without the projections.
+  const Point2D chord = arc.end - arc.start;
+  if (b <= 1.0 && std::abs(arc.bulge) <= 0.5 &&
+      std::max(std::abs(chord.x), std::abs(chord.y)) > 4.0 * Tolerances().Coincidence() &&
+      ArcClearOfAxisExtremes(arc, axis)) {
+    return 0;
+  }
   const double radius = ArcRadiusFromChord(arc);
   const std::optional<Point2D> centre = ArcCentre(arc);
   if (radius < 0.0 || !centre) return 0;

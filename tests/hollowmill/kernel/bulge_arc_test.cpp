@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -292,6 +293,59 @@ TEST_F(BulgeArcTest, EveryEvaluatedPointLiesOnTheCircle) {
     // The tangent is at right angles to the radius and turns with the arc's sense.
     EXPECT_LE(std::abs(VectorDot(tangent, p - centre)), 1e-7 * VectorLength(tangent) * radius);
     EXPECT_GT(VectorCross(p - centre, tangent) * arc.bulge, 0.0);
+  }
+}
+
+// The extremes by projecting the circle's top and bottom (or left and right) on the arc, each
+// kept when its parameter lies in the range: the reference for the answers of the short cut.
+std::vector<AxisExtremeRecord> ProjectedExtremes(const BulgeArc& arc, double a, double b,
+                                                 int axis) {
+  std::vector<AxisExtremeRecord> out;
+  const std::optional<Point2D> centre = ArcCentre(arc);
+  const double radius = ArcRadiusFromChord(arc);
+  if (!centre || radius < 0.0) return out;
+  for (const int type : {1, -1}) {
+    const Point2D extreme =
+        *centre + (type * radius) * (axis == 0 ? Point2D{1.0, 0.0} : Point2D{0.0, 1.0});
+    double t = 0.0;
+    if (!ArcParamOfPoint(arc, a, b, extreme, t)) continue;
+    out.push_back({t, t > 1.0 ? 1 : 0, axis == 0 ? extreme.x : extreme.y, type});
+  }
+  return out;
+}
+
+TEST_F(BulgeArcTest, AxisExtremesAgreeWithTheProjectedExtremes) {
+  // Chains of short arcs, arcs near a half circle, chords near the coincidence tolerance, far from
+  // the origin, at the program's resolution and a finer one.
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const double resolution : {1e-5, 1e-7}) {
+    TolerancesScope scope(resolution);
+    for (int i = 0; i < 4000; ++i) {
+      const double scale = std::pow(10.0, -4.0 + 6.0 * unit(rng));
+      const double offset = i % 3 == 0 ? 1e4 : 0.0;
+      const double angle = 2.0 * std::numbers::pi * unit(rng);
+      const Point2D start{offset + 100.0 * (unit(rng) - 0.5), 100.0 * (unit(rng) - 0.5)};
+      const Point2D end = start + scale * Point2D{std::cos(angle), std::sin(angle)};
+      const double bulge = (i % 2 == 0 ? 1.0 : -1.0) * (i % 5 == 0 ? 0.45 + 0.1 * unit(rng)
+                                                                     : 0.6 * unit(rng));
+      BulgeArc arc{{start, bulge, end}, false};
+      const double a = i % 4 == 0 ? 0.0 : 0.5 * unit(rng);
+      const double b = i % 7 == 0 ? 1.0 + unit(rng) : a + (1.0 - a) * unit(rng);
+      for (const int axis : {0, 1}) {
+        std::vector<AxisExtremeRecord> got;
+        const int count = ArcAxisExtremes(arc, a, b, axis, got);
+        const std::vector<AxisExtremeRecord> want = ProjectedExtremes(arc, a, b, axis);
+        ASSERT_EQ(count, static_cast<int>(want.size())) << i << " axis " << axis;
+        ASSERT_EQ(got.size(), want.size()) << i;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+          EXPECT_TRUE(SameBits(got[k].t, want[k].t)) << i;
+          EXPECT_TRUE(SameBits(got[k].value, want[k].value)) << i;
+          EXPECT_EQ(got[k].span, want[k].span) << i;
+          EXPECT_EQ(got[k].type, want[k].type) << i;
+        }
+      }
+    }
   }
 }
 

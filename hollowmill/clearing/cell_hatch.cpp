@@ -1,6 +1,7 @@
 #include "hollowmill/clearing/cell_hatch.h"
 
 #include <cmath>
+#include <optional>
 
 #include "hollowmill/clearing/monotone_cells.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -24,9 +25,8 @@ int DirectionAwayFrom(const Edge& edge) {
 
 // A line lying on a cut or a level edge meets the cell only along its boundary; the links run
 // there anyway, so such a pair is no pass.
-void DropBoundaryRuns(const Loop& cell, HatchTable& table) {
+void DropBoundaryRuns(const LoopPointClassifier& inside, HatchTable& table) {
   std::size_t kept = 0;
-  const LoopPointClassifier inside(&cell);
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table.count); i += 2) {
     const Point2D middle = PointMidpoint(table.points[i], table.points[i + 1]);
     if (inside.Classify(middle) != 0) continue;
@@ -46,7 +46,7 @@ void DropBoundaryRuns(const Loop& cell, HatchTable& table) {
 }  // namespace
 
 CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second, double step,
-                         HatchParity parity, int& direction) {
+                         HatchParity parity, int& direction, const LoopPointClassifier* inside) {
   CellHatch result;
   if (!(step > 0.0) || !std::isfinite(step)) return result;
   const Edge* entry = CountsAsCut(first) ? first : nullptr;
@@ -82,9 +82,11 @@ CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second
     direction = (far->flags & kCellEdgeCutDown) != 0 ? kHatchUpwards : kHatchDownwards;
     result.farCut = true;
   }
-  result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0));
+  std::optional<LoopPointClassifier> own;
+  if (inside == nullptr) inside = &own.emplace(&cell);
+  result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0, inside));
   if (!result.table) return result;
-  DropBoundaryRuns(cell, *result.table);
+  DropBoundaryRuns(*inside, *result.table);
   if (direction == kHatchDownwards) HatchTableReverse(*result.table);
   return result;
 }

@@ -26,8 +26,10 @@ struct CellHatch {
 // step apart; with the second alone they start on its end; with neither they lie on the grid
 // through the cell's box centre. `direction` comes in as the caller's choice and is set whenever a
 // cut decides it; downwards reverses the table. Null table for a step that is not positive, more
-// lines than the hatch bound, or an edge of another kind than line or arc.
+// lines than the hatch bound, or an edge of another kind than line or arc. A classifier of the
+// cell, when given, is asked where points lie; otherwise one is made for the call.
 CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second, double step,
-                         HatchParity parity, int& direction);
+                         HatchParity parity, int& direction,
+                         const LoopPointClassifier* inside = nullptr);
 
 }  // namespace marvane::hollowmill

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "hollowmill/clearing/hatch_lines.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -105,8 +106,8 @@ void HatchTablePrint(const HatchTable& table, std::FILE* file) {
   }
 }
 
-HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step,
-                                double angle) {
+HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step, double angle,
+                                const LoopPointClassifier* sides) {
   if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(angle) || loop.edges.empty() ||
       !LineOrArcOnly(loop)) {
     return nullptr;
@@ -121,12 +122,13 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
   const double reach = 1.0 + std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) +
                        std::hypot(first.x - from.x, first.y - from.y);
   std::vector<CrossingHit> all;
-  const LoopPointClassifier sides(&loop);
+  std::optional<LoopPointClassifier> own;
+  if (sides == nullptr) sides = &own.emplace(&loop);
   const EdgeBoxTree edges(loop);
   std::vector<int> near;
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    std::vector<CrossingHit> hits = LineCrossings(edges, sides, through, {cos, sin}, reach, near);
+    std::vector<CrossingHit> hits = LineCrossings(edges, *sides, through, {cos, sin}, reach, near);
     if (hits.size() < 2) continue;
     all.insert(all.end(), hits.begin(), hits.end());
   }

@@ -14,6 +14,8 @@
 
 namespace marvane::hollowmill {
 
+class LoopPointClassifier;
+
 struct HatchTable {
   std::vector<Point2D> points;
   std::vector<CurveParam> params;  // of each hit on its edge's curve
@@ -36,7 +38,9 @@ void HatchTablePrint(const HatchTable& table, std::FILE* file);
 // The lines of direction `angle`, `step` apart on the grid through the origin (the centre of the
 // loop's box without one), where they enter and leave the loop. Touching points give nothing. Null
 // for a step that is not positive, an edge of another kind than line or arc, or more lines than
-// the hatch bound.
-HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step, double angle);
+// the hatch bound. A classifier of the loop, when given, answers which side of it the stretches
+// between hits lie on; otherwise one is made for the call.
+HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step, double angle,
+                                const LoopPointClassifier* sides = nullptr);
 
 }  // namespace marvane::hollowmill

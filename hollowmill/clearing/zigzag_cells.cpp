@@ -4,6 +4,7 @@
 
 #include "hollowmill/clearing/cell_hatch.h"
 #include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/point_classification.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -69,13 +70,16 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   int direction = kHatchUpwards;
   int d = kRunUndecided;
   CellHatch hatch;
+  // The cell's shape stays as it is while it is worked (only its marks change), so one classifier
+  // serves the table, its boundary runs and the walls.
+  const LoopPointClassifier inside(&cell);
   if (both) {
     d = state.start != kRunUndecided && CellEdgeHas(far, kCellEdgeEntry) ? 1 - state.start
                                                                          : FarDirection(far);
     const HatchParity parity = c == kRunUndecided || d == kRunUndecided
                                    ? HatchParity::kUndecided
                                    : (c == d ? HatchParity::kOdd : HatchParity::kEven);
-    hatch = CellHatchTable(cell, e, far, step, parity, direction);
+    hatch = CellHatchTable(cell, e, far, step, parity, direction, &inside);
     if (hatch.table && c == kRunUndecided) {
       const std::int32_t n = hatch.table->count;
       if (d == kRunForwards) c = n % 4 != 0 ? kRunBackwards : kRunForwards;
@@ -86,10 +90,10 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
     e = EntryNeighbour(e, c, false);
   } else if (!none) {
     direction = (kinds & kCellHasCutDown) != 0 ? kHatchUpwards : kHatchDownwards;
-    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction);
+    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction, &inside);
   } else {
     direction = CellDirectionFromTangents(cell);
-    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction);
+    hatch = CellHatchTable(cell, e, nullptr, step, HatchParity::kUndecided, direction, &inside);
     if (c == kRunUndecided) c = kRunForwards;
     if (c == kRunBackwards) e = EntryNeighbour(e, c, true);
   }
@@ -155,7 +159,7 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
     }
   }
   CellRunLevelEdges(cell, chains, exit);
-  ZigZagCoverWalls(cell, hatch.table.get(), step, chains);
+  ZigZagCoverWalls(cell, hatch.table.get(), step, chains, &inside);
   if (chains.failed()) {
     failed = true;
     return nullptr;

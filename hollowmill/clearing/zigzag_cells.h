@@ -31,8 +31,9 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
 // After a zig-zag cell: zig-zag links the passes on alternate sides, so beside a wall slanted to
 // the passes the stretch it skips can lie farther than half a step from any pass. A single such
 // stretch is cut on its own; with several, the cell is run once round from where the tool stands.
+// A classifier of the cell, when given, is asked where points lie; otherwise one is made.
 void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
-                      PassChainBuilder& chains);
+                      PassChainBuilder& chains, const LoopPointClassifier* inside = nullptr);
 
 // The cell loops: zig-zag from the first open cell holding an entry edge, one-way from the first
 // open cell (at its entry edge, or at its edge that starts highest once its edges are split at

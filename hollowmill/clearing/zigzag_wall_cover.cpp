@@ -142,7 +142,7 @@ bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, c
 }  // namespace
 
 void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
-                      PassChainBuilder& chains) {
+                      PassChainBuilder& chains, const LoopPointClassifier* inside) {
   const std::vector<PassChainBuilder::Stretch> runs = chains.TakeRun();
   const CellMeasure measure(cell);
   if (measure.size() == 0) return;
@@ -162,9 +162,10 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   cutters.Sort();
   const double reach = 0.5 * step * (1.0 + 1e-9);
   std::vector<Span> far;
-  const LoopPointClassifier inside(&cell);
+  std::optional<LoopPointClassifier> own;
+  if (inside == nullptr) inside = &own.emplace(&cell);
   for (const Span& gap : Uncovered(measure, runs)) {
-    if (StretchIsFar(inside, measure, gap, cutters, step, reach)) far.push_back(gap);
+    if (StretchIsFar(*inside, measure, gap, cutters, step, reach)) far.push_back(gap);
   }
   if (far.empty()) return;
   // Beside a wall slanted to the passes nearly every skipped stretch is too far; once round the

@@ -327,8 +327,8 @@ TEST_F(BulgeArcTest, AxisExtremesAgreeWithTheProjectedExtremes) {
       const double angle = 2.0 * std::numbers::pi * unit(rng);
       const Point2D start{offset + 100.0 * (unit(rng) - 0.5), 100.0 * (unit(rng) - 0.5)};
       const Point2D end = start + scale * Point2D{std::cos(angle), std::sin(angle)};
-      const double bulge = (i % 2 == 0 ? 1.0 : -1.0) * (i % 5 == 0 ? 0.45 + 0.1 * unit(rng)
-                                                                     : 0.6 * unit(rng));
+      const double bulge =
+          (i % 2 == 0 ? 1.0 : -1.0) * (i % 5 == 0 ? 0.45 + 0.1 * unit(rng) : 0.6 * unit(rng));
       BulgeArc arc{{start, bulge, end}, false};
       const double a = i % 4 == 0 ? 0.0 : 0.5 * unit(rng);
       const double b = i % 7 == 0 ? 1.0 + unit(rng) : a + (1.0 - a) * unit(rng);

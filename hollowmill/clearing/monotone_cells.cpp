@@ -63,6 +63,14 @@ std::optional<Point2D> Unit(Point2D v) {
   return VectorNormalize(v);
 }
 
+// Both directions clearly rising, or both clearly falling: each unit vector's y lies beyond twice
+// the resolution before rounding, so the junction turns nowhere in y and needs no normalizing.
+bool ClearlySameWayInY(Point2D a, Point2D b, double res) {
+  const double reachA = 2.0 * res * VectorL1Norm(a);
+  const double reachB = 2.0 * res * VectorL1Norm(b);
+  return (a.y > reachA && b.y > reachB) || (a.y < -reachA && b.y < -reachB);
+}
+
 // The y at a parameter a little before and after an interior extreme tells a maximum from a
 // minimum.
 bool IsMaximum(const Edge* edge, const CurveParam& at, double y) {
@@ -113,6 +121,7 @@ void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
     Point2D in;
     Point2D outTangent;
     if (!EdgeEndPointTangent(edge, p, in) || !EdgeStartTangent(next, outTangent)) continue;
+    if (ClearlySameWayInY(in, outTangent, res)) continue;
     const std::optional<Point2D> a = Unit(in);
     const std::optional<Point2D> b = Unit(outTangent);
     if (!a || !b) continue;
@@ -372,9 +381,8 @@ class CellWalker {
 };
 
 // One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
-// loop alone. The cells are appended to the list.
-bool CutPass(const Region& source, List<Loop>& cells) {
-  RegionPtr region(RegionCopy(&source));
+// loop alone. The cells are appended to the list. The region is the pass's own to split.
+bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   if (!region || region->loops.empty()) return false;
   for (Loop* loop : region->loops) LoopUpdateClosed(loop);
   std::vector<TurningPoint> turning;
@@ -408,6 +416,10 @@ bool CutPass(const Region& source, List<Loop>& cells) {
   return walker.Walk(cells);
 }
 
+bool CutPass(const Region& source, List<Loop>& cells) {
+  return CutPassOwning(RegionPtr(RegionCopy(&source)), cells);
+}
+
 void ClearCellBits(Region& region) {
   for (Loop* loop : region.loops) {
     loop->flags &= ~kCellEdgeBits;
@@ -429,12 +441,16 @@ CellList Decompose(const Region& region, bool bothPasses) {
   RegionPtr work(RegionCopy(&region));
   if (!work) return nullptr;
   ClearCellBits(*work);
-  auto first = std::make_unique<OwnedLoops>();
-  if (!CutPass(*work, *first)) return nullptr;
-  if (!bothPasses) return first;
+  // The turn's centre is the middle of the outer loop's tight box. The first pass takes the copy
+  // over as it stands, the box it was made with included, so the tight box is only looked at.
   Loop* outer = ListFirstData(work->loops);
+  const Box2D made = outer->box;
   LoopUpdateBox(outer);
   const Point2D centre = BoxCentre(outer->box);
+  outer->box = made;
+  auto first = std::make_unique<OwnedLoops>();
+  if (!CutPassOwning(std::move(work), *first)) return nullptr;
+  if (!bothPasses) return first;
   auto cells = std::make_unique<OwnedLoops>();
   bool failed = false;
   while (!failed && !first->empty()) {

@@ -31,6 +31,19 @@ std::pair<ArcWindow, double> WindowHolding(const ArcWindow& window, double t) {
   return {window, t};
 }
 
+// Whether the projection on the complement is sure to be refused, given the arc's own. Both
+// project q on the circle through the same foot, whose parameter t on the arc is (1 - t) / (1 - 2t)
+// on the complement: at least 1 for t in [0, 0.45] and below -2r for t in [0.55, 1 - 2r], where the
+// complement refuses it, by a margin of the resolution. A q within a fifth of the chord of its
+// foot lies at least half the radius from the centre, so the two projections agree far beyond
+// their rounding.
+bool ComplementCannotTake(const ArcWindow& arc, Point2D q, double t, Point2D foot, double r) {
+  const bool clear = (t >= 0.0 && t <= 0.45) || (t >= 0.55 && t <= 1.0 - 2.0 * r);
+  if (!clear) return false;
+  const Point2D chord = arc.end - arc.start;
+  return PointDistanceL1(q, foot) <= 0.2 * std::max(std::abs(chord.x), std::abs(chord.y));
+}
+
 }  // namespace
 
 bool ArcEvaluate(const BulgeArc& arc, double t, int order, std::span<Point2D> derivs) {
@@ -181,6 +194,11 @@ bool ArcParamOfPoint(const BulgeArc& arc, double a, double b, Point2D q, double&
     Point2D main_foot;
     const bool main_ok = a < 1.0 && ArcProjectPoint(arc, q, main_t, &main_foot) &&
                          main_t >= a - r && main_t <= b + r;
+    if (main_ok && ComplementCannotTake(arc, q, main_t, main_foot, r)) {
+      t = main_t;
+      if (foot != nullptr) *foot = main_foot;
+      return true;
+    }
     double other_t = 0.0;
     Point2D other_foot;
     const std::optional<ArcWindow> complement = ArcComplement(arc);

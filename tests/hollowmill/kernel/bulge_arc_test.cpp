@@ -349,6 +349,86 @@ TEST_F(BulgeArcTest, AxisExtremesAgreeWithTheProjectedExtremes) {
   }
 }
 
+// ArcParamOfPoint over a range past 1 by both projections, the arc's own and the complement's,
+// the nearer foot winning: the reference for the answers that spare the complement.
+bool ParamOfPointByBothProjections(const BulgeArc& arc, double a, double b, Point2D q, double& t,
+                                   Point2D& foot) {
+  const double r = Tolerances().Resolution();
+  double main_t = 0.0;
+  Point2D main_foot;
+  const bool main_ok =
+      a < 1.0 && ArcProjectPoint(arc, q, main_t, &main_foot) && main_t >= a - r && main_t <= b + r;
+  double other_t = 0.0;
+  Point2D other_foot;
+  const std::optional<ArcWindow> complement = ArcComplement(arc);
+  const bool other_ok = complement && ArcProjectPoint(*complement, q, other_t, &other_foot) &&
+                        other_t <= 1.0 - r && other_t + 1.0 >= a - r && other_t + 1.0 <= b + r;
+  if (main_ok &&
+      (!other_ok || PointDistanceSquared(main_foot, q) <= PointDistanceSquared(other_foot, q))) {
+    t = main_t;
+    foot = main_foot;
+    return true;
+  }
+  if (other_ok) {
+    t = other_t + 1.0;
+    foot = other_foot;
+    return true;
+  }
+  const std::optional<Point2D> centre = ArcCentre(arc);
+  if (centre && PointsCoincide(q, *centre)) {
+    t = (a + b) / 2.0;
+    ArcPointTangentAt(arc, t, &foot, nullptr);
+    return true;
+  }
+  return false;
+}
+
+TEST_F(BulgeArcTest, ParamOfPointPastOneAgreesWithBothProjections) {
+  // Points on the circle near the ends, the middle and anywhere, a little off it, far off it and
+  // near the centre, on short and long arcs, at two resolutions.
+  std::mt19937 rng(20261217);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const double resolution : {1e-5, 1e-7}) {
+    TolerancesScope scope(resolution);
+    std::uniform_int_distribution<int> pick(0, 5);
+    int onArc = 0;
+    for (int i = 0; i < 6000; ++i) {
+      const double scale = std::pow(10.0, -3.0 + 5.0 * unit(rng));
+      const double angle = 2.0 * std::numbers::pi * unit(rng);
+      const Point2D start{100.0 * (unit(rng) - 0.5), 100.0 * (unit(rng) - 0.5)};
+      const Point2D end = start + scale * Point2D{std::cos(angle), std::sin(angle)};
+      const double size = i % 3 == 0 ? 0.01 * unit(rng) : i % 3 == 1 ? unit(rng) : 4.0 * unit(rng);
+      const BulgeArc arc{{start, (i % 2 == 0 ? 1.0 : -1.0) * (size + 1e-4), end}, false};
+      const Point2D centre = *ArcCentre(arc);
+      const double radius = ArcRadiusFromChord(arc);
+      const int where = pick(rng);
+      const double along = where == 0   ? 1e-9 * (unit(rng) - 0.5)
+                           : where == 1 ? 1.0 + 1e-9 * (unit(rng) - 0.5)
+                           : where == 2 ? 0.5 + 0.1 * (unit(rng) - 0.5)
+                                        : 2.0 * unit(rng);
+      Point2D onCircle;
+      ArcPointTangentAt(arc, std::clamp(along, 0.0, 2.0), &onCircle, nullptr);
+      constexpr std::array<double, 6> kOut{0.0, 1e-6, 0.3, -0.97, -(1.0 - 1e-10), 50.0};
+      const double out = kOut[static_cast<std::size_t>(pick(rng)) % kOut.size()];
+      const Point2D q = onCircle + out * (onCircle - centre);
+      const double a = i % 2 == 0 ? 0.0 : unit(rng);
+      const double b = 1.0 + unit(rng);
+      double t = 0.0;
+      Point2D foot;
+      double wantT = 0.0;
+      Point2D wantFoot;
+      const bool got = ArcParamOfPoint(arc, a, b, q, t, &foot);
+      const bool want = ParamOfPointByBothProjections(arc, a, b, q, wantT, wantFoot);
+      ASSERT_EQ(got, want) << i << " radius " << radius;
+      if (!want) continue;
+      EXPECT_TRUE(SameBits(t, wantT)) << i;
+      EXPECT_TRUE(SameBits(foot.x, wantFoot.x) && SameBits(foot.y, wantFoot.y)) << i;
+      onArc += t <= 1.0 ? 1 : 0;
+    }
+    EXPECT_GT(onArc, 1000);
+  }
+}
+
 TEST_F(BulgeArcTest, SubArcMapAndItsInverseAgree) {
   RandomArcs random(77);
   std::uniform_real_distribution<double> unit(0.0, 1.0);

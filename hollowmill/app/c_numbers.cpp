@@ -41,12 +41,10 @@ constexpr char kDigitPairs[] =
 // A 53-bit mantissa times 10^9 needs 83 bits.
 __extension__ typedef unsigned __int128 Wide;
 
-// The digits of printf("%.*f") for a finite value below kDirectLimit and at most nine decimals,
-// from the exact binary value: the value is a 53-bit integer times a power of two, so its scaled
-// value is an integer fraction that rounds to nearest, ties to even, as printf rounds. Writes at
-// most kDirectChars characters and answers the end.
-char* WriteFixedDirect(char* at, double value, int decimals) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+// The units of the last decimal, |value| * 10^decimals rounded to nearest, ties to even, from the
+// exact binary value: a 53-bit integer times a power of two, so its scaled value is an integer
+// fraction.
+std::uint64_t ExactUnits(std::uint64_t bits, int decimals) {
   const auto field = static_cast<int>((bits >> 52) & 0x7ff);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   // value = mantissa * 2^-shift; below the limit the shift is at least 23.
@@ -62,7 +60,13 @@ char* WriteFixedDirect(char* at, double value, int decimals) {
     const Wide half = one << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   }
-  if ((bits >> 63) != 0) *at++ = '-';
+  return units;
+}
+
+// The sign, the whole units and the decimals of a count of units of the last decimal. Writes at
+// most kDirectChars characters and answers the end.
+char* WriteUnits(char* at, bool negative, std::uint64_t units, int decimals) {
+  if (negative) *at++ = '-';
   const std::uint64_t unit = kPowersOfTen[decimals];
   std::uint64_t whole = units / unit;
   // Digits go two at a time, from a table.
@@ -93,6 +97,25 @@ char* WriteFixedDirect(char* at, double value, int decimals) {
   }
   if (i == 1) at[0] = static_cast<char>('0' + part);
   return at + decimals;
+}
+
+// The digits of printf("%.*f") for a finite value below kDirectLimit and at most nine decimals,
+// rounded to nearest, ties to even, as printf rounds.
+char* WriteFixedDirect(char* at, double value, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t units = 0;
+  // The scaled value in double is the exact one rounded once, so it is off by at most half its
+  // last place; unless its fraction lies within a place of one half, the exact value rounds to the
+  // same whole number. Adding and taking away 2^52 rounds it to nearest (below 2^51). Near a half
+  // the exact binary value decides.
+  const double scaled = std::fabs(value) * static_cast<double>(kPowersOfTen[decimals]);
+  const double whole = (scaled + 0x1p52) - 0x1p52;
+  if (scaled < 0x1p51 && std::fabs(scaled - whole) < 0.5 - 0x1p-50 * scaled) {
+    units = static_cast<std::uint64_t>(whole);
+  } else {
+    units = ExactUnits(bits, decimals);
+  }
+  return WriteUnits(at, bits >> 63 != 0, units, decimals);
 }
 
 }  // namespace

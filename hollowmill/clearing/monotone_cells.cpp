@@ -416,8 +416,18 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   return walker.Walk(cells);
 }
 
-bool CutPass(const Region& source, List<Loop>& cells) {
-  return CutPassOwning(RegionPtr(RegionCopy(&source)), cells);
+// The loop's edges in a new record, as a copy of it would be made (its box from its start point and
+// its curves' boxes, whether it closes, its marks), so that a pass may split them instead of a
+// copy's. The old record goes; null (everything freed) when memory runs out.
+Loop* RemadeLoop(Loop* loop) {
+  Loop* remade = LoopNew(nullptr, std::move(loop->edges));
+  if (remade == nullptr) {
+    LoopFree(loop);
+    return nullptr;
+  }
+  remade->flags = loop->flags;
+  LoopFreeShallow(loop);
+  return remade;
 }
 
 void ClearCellBits(Region& region) {
@@ -457,14 +467,15 @@ CellList Decompose(const Region& region, bool bothPasses) {
     Loop* cell = ListFirstData(*first);
     ListPopFront(*first);
     LoopRotate(cell, centre, std::numbers::pi);
-    RegionPtr turned(RegionFromLoop(cell));
+    Loop* remade = RemadeLoop(cell);
+    RegionPtr turned(RegionFromLoop(remade));
     if (!turned) {
-      LoopFree(cell);
+      LoopFree(remade);
       failed = true;
       break;
     }
     List<Loop> pieces;
-    failed = !CutPass(*turned, pieces);
+    failed = !CutPassOwning(std::move(turned), pieces);
     for (Loop* piece : pieces) {
       LoopRotate(piece, centre, std::numbers::pi);
       LoopUpdateBox(piece);

@@ -33,12 +33,12 @@ std::pair<ArcWindow, double> WindowHolding(const ArcWindow& window, double t) {
 
 // Whether the projection on the complement is sure to be refused, given the arc's own. Both
 // project q on the circle through the same foot, whose parameter t on the arc is (1 - t) / (1 - 2t)
-// on the complement: at least 1 for t in [0, 0.45] and below -2r for t in [0.55, 1 - 2r], where the
-// complement refuses it, by a margin of the resolution. A q within a fifth of the chord of its
-// foot lies at least half the radius from the centre, so the two projections agree far beyond
-// their rounding.
+// on the complement: above 1 - r / 2 for t in [-r / 2, 0.45] and below -2r for t in
+// [0.55, 1 - 2r], where the complement refuses it, by a margin of half the resolution. A q within
+// a fifth of the chord of its foot lies at least half the radius from the centre, so the two
+// projections agree far beyond their rounding.
 bool ComplementCannotTake(const ArcWindow& arc, Point2D q, double t, Point2D foot, double r) {
-  const bool clear = (t >= 0.0 && t <= 0.45) || (t >= 0.55 && t <= 1.0 - 2.0 * r);
+  const bool clear = (t >= -0.5 * r && t <= 0.45) || (t >= 0.55 && t <= 1.0 - 2.0 * r);
   if (!clear) return false;
   const Point2D chord = arc.end - arc.start;
   return PointDistanceL1(q, foot) <= 0.2 * std::max(std::abs(chord.x), std::abs(chord.y));

@@ -384,8 +384,8 @@ bool ParamOfPointByBothProjections(const BulgeArc& arc, double a, double b, Poin
 }
 
 TEST_F(BulgeArcTest, ParamOfPointPastOneAgreesWithBothProjections) {
-  // Points on the circle near the ends, the middle and anywhere, a little off it, far off it and
-  // near the centre, on short and long arcs, at two resolutions.
+  // Points on the circle near the ends (just before the start too), the middle and anywhere, a
+  // little off it, far off it and near the centre, on short and long arcs, at two resolutions.
   std::mt19937 rng(20261217);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (const double resolution : {1e-5, 1e-7}) {
@@ -405,6 +405,7 @@ TEST_F(BulgeArcTest, ParamOfPointPastOneAgreesWithBothProjections) {
       const double along = where == 0   ? 1e-9 * (unit(rng) - 0.5)
                            : where == 1 ? 1.0 + 1e-9 * (unit(rng) - 0.5)
                            : where == 2 ? 0.5 + 0.1 * (unit(rng) - 0.5)
+                           : where == 3 ? 2.0 - 1e-4 * unit(rng)
                                         : 2.0 * unit(rng);
       Point2D onCircle;
       ArcPointTangentAt(arc, std::clamp(along, 0.0, 2.0), &onCircle, nullptr);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "hollowmill/kernel/chain_end_match.h"
@@ -48,7 +47,19 @@ class ChainEndGrid {
   Point2D origin_;
   // Items are searched by scanning when a coordinate is not finite.
   bool scan_all_ = false;
-  std::unordered_map<GridCell, std::vector<std::int32_t>, GridCellHash> cells_;
+
+  // An occupied cell and its run of items in `items_`, in item order.
+  struct CellRun {
+    GridCell cell;
+    bool used = false;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+  };
+  // The slot of the cell: its own, or the empty one where it would go.
+  std::size_t SlotOf(GridCell cell) const;
+  // The occupied cells, open-addressed in a table a power of two long and at most half full.
+  std::vector<CellRun> table_;
+  std::vector<std::int32_t> items_;
 };
 
 }  // namespace marvane::hollowmill

@@ -5,9 +5,10 @@
 #include "hollowmill/kernel/loop_chaining.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/chain_end_grid.h"
@@ -44,10 +45,12 @@ class CurveChainSearch {
     for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
       ItemEnds item;
       item.valid = CurveEnds(*node->data, item.start, item.end);
-      index_.emplace(node->data, static_cast<std::int32_t>(nodes_.size()));
+      index_.emplace_back(node->data, static_cast<std::int32_t>(nodes_.size()));
       nodes_.push_back(node);
       ends.push_back(item);
     }
+    // Stable, so that of a curve listed twice the first item answers.
+    std::stable_sort(index_.begin(), index_.end(), ByCurve);
     grid_ = std::make_unique<ChainEndGrid>(ends, gap);
   }
 
@@ -69,8 +72,9 @@ class CurveChainSearch {
   // Takes the curve's node out of the list (and out of the grid).
   void Remove(ListNode<Curve>* node) {
     if (grid_) {
-      const auto found = index_.find(node->data);
-      if (found != index_.end()) grid_->Remove(found->second);
+      const auto found =
+          std::lower_bound(index_.begin(), index_.end(), IndexEntry{node->data, 0}, ByCurve);
+      if (found != index_.end() && found->first == node->data) grid_->Remove(found->second);
     }
     curves_.Erase(node);
   }
@@ -82,7 +86,12 @@ class CurveChainSearch {
   List<Curve>& curves_;
   std::unique_ptr<ChainEndGrid> grid_;
   std::vector<ListNode<Curve>*> nodes_;
-  std::unordered_map<const Curve*, std::int32_t> index_;
+  // Each curve's item number, sorted by the curve's address.
+  using IndexEntry = std::pair<const Curve*, std::int32_t>;
+  static bool ByCurve(const IndexEntry& a, const IndexEntry& b) {
+    return std::less<const Curve*>()(a.first, b.first);
+  }
+  std::vector<IndexEntry> index_;
 };
 
 bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,

@@ -49,11 +49,21 @@ class CellMeasure {
   std::vector<Edge*> edges_;
 };
 
-double SegmentDistance(Point2D p, Point2D a, Point2D b) {
+// Whether the point lies within the reach of the segment. The squared distance settles it when it
+// lies clear of the reach's square by a part in 10^9, far beyond the rounding of either (for a
+// reach whose square is a normal number); the distance itself decides the rest.
+bool SegmentWithin(Point2D p, Point2D a, Point2D b, double reach) {
   const Point2D ab = b - a;
   const double length2 = VectorLengthSquared(ab);
   const double t = length2 > 0.0 ? std::clamp(VectorDot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
-  return PointDistance(p, a + t * ab);
+  const Point2D foot = a + t * ab;
+  const double squared = PointDistanceSquared(p, foot);
+  const double limit = reach * reach;
+  if (limit > 1e-290) {
+    if (squared < limit * (1.0 - 1e-9)) return true;
+    if (squared > limit * (1.0 + 1e-9)) return false;
+  }
+  return PointDistance(p, foot) <= reach;
 }
 
 // The stretches of [0, n) that no run covers.
@@ -98,7 +108,7 @@ class LevelSegments {
     auto it = std::lower_bound(segments_.begin(), segments_.end(), q.y - reach,
                                [](const Segment& s, double h) { return s.height < h; });
     for (; it != segments_.end() && it->height <= q.y + reach; ++it) {
-      if (SegmentDistance(q, it->a, it->b) <= reach) return true;
+      if (SegmentWithin(q, it->a, it->b, reach)) return true;
     }
     return false;
   }

@@ -50,46 +50,16 @@ ChainEndGrid::ChainEndGrid(std::span<const ItemEnds> ends, double reach)
   // keeps few of them to a cell. Only occupied cells are kept.
   const double per_cell = extent / std::sqrt(static_cast<double>(ends_.size()) + 1.0) / 4.0;
   cell_ = std::max({reach_, per_cell, 1e-300});
-  std::vector<std::pair<GridCell, std::int32_t>> entries;
-  entries.reserve(2 * ends_.size());
+  cells_.Reserve(2 * ends_.size());
   for (std::size_t i = 0; i < ends_.size(); ++i) {
     const ItemEnds& item = ends_[i];
     if (!item.valid) continue;
     const GridCell a{CellIndex(item.start.x, origin_.x), CellIndex(item.start.y, origin_.y)};
     const GridCell b{CellIndex(item.end.x, origin_.x), CellIndex(item.end.y, origin_.y)};
-    entries.emplace_back(a, static_cast<std::int32_t>(i));
-    if (!(b == a)) entries.emplace_back(b, static_cast<std::int32_t>(i));
+    cells_.Add(a, static_cast<std::int32_t>(i));
+    if (!(b == a)) cells_.Add(b, static_cast<std::int32_t>(i));
   }
-  // Cells are counted, given their runs in table order, then filled in item order.
-  std::size_t size = 16;
-  while (size < 2 * entries.size()) size *= 2;
-  table_.assign(size, CellRun{});
-  for (const auto& [cell, item] : entries) {
-    CellRun& run = table_[SlotOf(cell)];
-    run.cell = cell;
-    run.used = true;
-    ++run.count;
-  }
-  std::int32_t at = 0;
-  for (CellRun& run : table_) {
-    run.first = at;
-    at += run.count;
-    run.count = 0;
-  }
-  items_.resize(static_cast<std::size_t>(at));
-  for (const auto& [cell, item] : entries) {
-    CellRun& run = table_[SlotOf(cell)];
-    items_[static_cast<std::size_t>(run.first + run.count++)] = item;
-  }
-}
-
-std::size_t ChainEndGrid::SlotOf(GridCell cell) const {
-  const std::size_t mask = table_.size() - 1;
-  const auto mixed = (static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15ULL) ^
-                     static_cast<std::uint64_t>(cell.y);
-  std::size_t slot = static_cast<std::size_t>((mixed * 0xBF58476D1CE4E5B9ULL) >> 32) & mask;
-  while (table_[slot].used && !(table_[slot].cell == cell)) slot = (slot + 1) & mask;
-  return slot;
+  cells_.Build();
 }
 
 std::int64_t ChainEndGrid::CellIndex(double value, double origin) const {
@@ -130,17 +100,14 @@ void ChainEndGrid::Offer(std::int32_t item, Point2D chainStart, Point2D chainEnd
 
 void ChainEndGrid::SearchAround(Point2D p, Point2D chainStart, Point2D chainEnd, std::int32_t& best,
                                 ChainEndMatch& match) const {
-  if (table_.empty()) return;
   const std::int64_t x0 = CellIndex(p.x - reach_, origin_.x);
   const std::int64_t x1 = CellIndex(p.x + reach_, origin_.x);
   const std::int64_t y0 = CellIndex(p.y - reach_, origin_.y);
   const std::int64_t y1 = CellIndex(p.y + reach_, origin_.y);
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t y = y0; y <= y1; ++y) {
-      const CellRun& run = table_[SlotOf(GridCell{x, y})];
-      if (!run.used) continue;
-      for (std::int32_t k = 0; k < run.count; ++k) {
-        Offer(items_[static_cast<std::size_t>(run.first + k)], chainStart, chainEnd, best, match);
+      for (const std::int32_t item : cells_.Find(GridCell{x, y})) {
+        Offer(item, chainStart, chainEnd, best, match);
       }
     }
   }

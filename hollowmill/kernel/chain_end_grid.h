@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "common/containers/keyed_runs.h"
 #include "hollowmill/kernel/chain_end_match.h"
 #include "hollowmill/kernel/grid_cell.h"
 
@@ -48,18 +49,8 @@ class ChainEndGrid {
   // Items are searched by scanning when a coordinate is not finite.
   bool scan_all_ = false;
 
-  // An occupied cell and its run of items in `items_`, in item order.
-  struct CellRun {
-    GridCell cell;
-    bool used = false;
-    std::int32_t first = 0;
-    std::int32_t count = 0;
-  };
-  // The slot of the cell: its own, or the empty one where it would go.
-  std::size_t SlotOf(GridCell cell) const;
-  // The occupied cells, open-addressed in a table a power of two long and at most half full.
-  std::vector<CellRun> table_;
-  std::vector<std::int32_t> items_;
+  // The items with an end in each occupied cell, in item order.
+  containers::KeyedRuns<std::int32_t, GridCell, GridCellSpread> cells_;
 };
 
 }  // namespace marvane::hollowmill

@@ -20,4 +20,13 @@ struct GridCellHash {
   }
 };
 
+// The 64 well-mixed bits a keyed table spreads cells by.
+struct GridCellSpread {
+  std::uint64_t operator()(const GridCell& cell) const {
+    const auto mixed = (static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15ULL) ^
+                       static_cast<std::uint64_t>(cell.y);
+    return mixed * 0xBF58476D1CE4E5B9ULL;
+  }
+};
+
 }  // namespace marvane::hollowmill

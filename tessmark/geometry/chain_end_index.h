@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/containers/keyed_runs.h"
 #include "tessmark/drawing/drawing_database.h"
-#include "tessmark/geometry/keyed_runs.h"
 
 namespace marvane::tessmark {
 
@@ -39,7 +39,7 @@ class ChainEndIndex {
   static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
 
   double cell_;
-  KeyedRuns<std::int32_t> cells_;
+  containers::KeyedRuns<std::int32_t> cells_;
 };
 
 }  // namespace marvane::tessmark

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/containers/keyed_runs.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "tessmark/commands/delete_commands.h"
-#include "tessmark/geometry/keyed_runs.h"
 
 namespace marvane::tessmark {
 
@@ -248,7 +248,7 @@ struct Entry {
 };
 
 struct KeyedEntries {
-  KeyedRuns<Entry> entries;
+  containers::KeyedRuns<Entry> entries;
   std::vector<Key> keys;
   void Reserve(std::size_t count) {
     entries.Reserve(count);

@@ -232,9 +232,44 @@ std::optional<BulgeArc> ArcNewCentreEnds(Point2D start, Point2D end, Point2D cen
   return arc;
 }
 
+namespace {
+
+// UnitOr with the last direction the corners went out along kept. The corners of an offset chain
+// come one after another, and where a line runs between two, the first goes out along the very
+// vector (every bit of it) the second comes in by. The answer depends on nothing but the vector
+// and the resolution, both matched by their bits, so a kept answer is the one UnitOr gives again.
+class RecentOutgoing {
+ public:
+  Point2D Incoming(Point2D v, double resolution) const {
+    if (held_ && SameBits(v.x, in_.x) && SameBits(v.y, in_.y) &&
+        SameBits(resolution, resolution_)) {
+      return out_;
+    }
+    return UnitOr(v);
+  }
+  Point2D Outgoing(Point2D v, double resolution) {
+    in_ = v;
+    resolution_ = resolution;
+    out_ = UnitOr(v);
+    held_ = true;
+    return out_;
+  }
+
+ private:
+  bool held_ = false;
+  Point2D in_;
+  double resolution_ = 0.0;
+  Point2D out_;
+};
+
+thread_local RecentOutgoing recent_outgoing;
+
+}  // namespace
+
 void ArcSetCorner(ArcWindow& window, Point2D corner, double d, Point2D incoming, Point2D outgoing) {
-  const Point2D p = UnitOr(incoming);
-  const Point2D q = UnitOr(outgoing);
+  const double resolution = Tolerances().Resolution();
+  const Point2D p = recent_outgoing.Incoming(incoming, resolution);
+  const Point2D q = recent_outgoing.Outgoing(outgoing, resolution);
   window.start = PointOffsetRight(corner, p, d);
   window.end = PointOffsetRight(corner, q, d);
   const double g = VectorDot(p, q);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "hollowmill/kernel/arc_offset.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -116,6 +118,63 @@ TEST_F(ArcConstructionTest, CentreAndEnds) {
   ArcPointTangentAt(*uneven, 0, nullptr, &tangent);
   EXPECT_NEAR(tangent.x, 0.0, 1e-12);
   EXPECT_GT(tangent.y, 0.0);
+}
+
+// The corner arc as the plain formulas make it, every direction made a unit vector afresh.
+BulgeArc ReferenceCorner(Point2D corner, double d, Point2D incoming, Point2D outgoing) {
+  BulgeArc arc;
+  arc.degenerate = std::abs(d) <= GetResolution();
+  if (arc.degenerate) d = Tolerances().CoincidenceRatio() * 0.1;
+  const Point2D p = VectorNormalize(incoming).value_or(incoming);
+  const Point2D q = VectorNormalize(outgoing).value_or(outgoing);
+  arc.start = PointOffsetRight(corner, p, d);
+  arc.end = PointOffsetRight(corner, q, d);
+  const double g = VectorDot(p, q);
+  const double h = VectorCross(p, q);
+  arc.bulge = g >= 0.0 ? h / (std::sqrt(2.0 * (1.0 + g)) + 1.0 + g)
+                       : (std::sqrt(2.0 * (1.0 - g)) - h) / (1.0 - g);
+  return arc;
+}
+
+bool SameArcBits(const BulgeArc& a, const BulgeArc& b) {
+  return WindowsSameBits(a, b) && a.degenerate == b.degenerate;
+}
+
+// Corners one after another, each coming in along the direction the one before went out by (as
+// along an offset chain), mixed with corners on their own, vectors too short to turn into units,
+// signed zeros and a change of resolution between two corners that share a direction.
+TEST_F(ArcConstructionTest, ChainedCornersMatchTheirPlainFormulas) {
+  std::mt19937 random(4711);
+  std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const auto direction = [&]() -> Point2D {
+    switch (kind(random)) {
+      case 0:
+        return {0.0, -0.0};
+      case 1:
+        return {3e-6 * coordinate(random), 3e-6 * coordinate(random)};
+      case 2:
+        return {1.0, 0.0};
+      case 3:
+        return {-0.0, -1.0};
+      default:
+        return {coordinate(random), coordinate(random)};
+    }
+  };
+  Point2D going = direction();
+  for (int i = 0; i < 4000; ++i) {
+    const Point2D corner{coordinate(random), coordinate(random)};
+    const double d = i % 7 == 0 ? 0.0 : coordinate(random);
+    // Mostly a chain; now and then a corner that comes in some other way.
+    const Point2D incoming = kind(random) == 0 ? direction() : going;
+    const Point2D outgoing = direction();
+    std::optional<TolerancesScope> coarser;
+    if (i % 97 == 5) coarser.emplace(1e-3);
+    const BulgeArc fast = ArcNewCorner(corner, d, incoming, outgoing);
+    const BulgeArc plain = ReferenceCorner(corner, d, incoming, outgoing);
+    EXPECT_TRUE(SameArcBits(fast, plain)) << "corner " << i;
+    going = outgoing;
+  }
 }
 
 TEST_F(ArcConstructionTest, CornerArcs) {

@@ -36,6 +36,8 @@ struct Stretch {
   Point2D centre;
   // +1 when an arc runs anticlockwise about its centre, -1 clockwise.
   double sense = 1.0;
+  // An arc's radius, as |from - centre|: every bound over the arc reads it.
+  double rho = 0.0;
 };
 
 // Whether an arc stretch passes the direction strictly between its ends. A stretch whose ends lie
@@ -52,11 +54,6 @@ bool ArcPasses(const Stretch& s, Point2D direction) {
   return afterFrom > 0.0;  // a half turn
 }
 
-struct Range {
-  double lo = 0.0;
-  double hi = 0.0;
-};
-
 double Length(Point2D v) {
   return std::sqrt(VectorLengthSquared(v));
 }
@@ -64,18 +61,18 @@ double Distance(Point2D p, Point2D q) {
   return Length(p - q);
 }
 
-// The range of w.(x - origin) over the stretch.
-Range LinearRange(const Stretch& s, Point2D w, Point2D origin) {
+// The least (or, with `highest`, the greatest) value of w.(x - origin) over the stretch; most
+// bounds need one side only, and an arc's side costs a test of its own.
+double LinearBound(const Stretch& s, Point2D w, Point2D origin, bool highest) {
   const double f0 = VectorDot(w, s.from - origin);
   const double f1 = VectorDot(w, s.to - origin);
-  Range range{std::min(f0, f1), std::max(f0, f1)};
-  if (s.arc) {
+  double bound = highest ? std::max(f0, f1) : std::min(f0, f1);
+  if (s.arc && ArcPasses(s, highest ? w : -1.0 * w)) {
     const double mid = VectorDot(w, s.centre - origin);
-    const double reach = Length(s.from - s.centre) * Length(w);
-    if (ArcPasses(s, w)) range.hi = std::max(range.hi, mid + reach);
-    if (ArcPasses(s, -1.0 * w)) range.lo = std::min(range.lo, mid - reach);
+    const double reach = s.rho * Length(w);
+    bound = highest ? std::max(bound, mid + reach) : std::min(bound, mid - reach);
   }
-  return range;
+  return bound;
 }
 
 // Whether the distance from q has a maximum (or, with `nearest`, a minimum) strictly inside the
@@ -88,22 +85,22 @@ bool InnerExtreme(const Stretch& s, Point2D q, bool nearest) {
   return along > 0.0 && along < VectorLengthSquared(v);
 }
 
-// The range of the distance from q over the stretch.
-Range DistanceRange(const Stretch& s, Point2D q) {
-  const double f0 = Distance(s.from, q);
-  const double f1 = Distance(s.to, q);
-  Range range{std::min(f0, f1), std::max(f0, f1)};
-  if (s.arc) {
-    const double rho = Distance(s.from, s.centre);
-    const double apart = Distance(s.centre, q);
-    if (InnerExtreme(s, q, false)) range.hi = std::max(range.hi, rho + apart);
-    if (InnerExtreme(s, q, true)) range.lo = std::min(range.lo, std::abs(rho - apart));
-  } else if (InnerExtreme(s, q, true)) {
-    const Point2D v = s.to - s.from;
-    const double along = VectorDot(q - s.from, v) / VectorLengthSquared(v);
-    range.lo = std::min(range.lo, Distance(s.from + along * v, q));
-  }
-  return range;
+// The least distance from q over the stretch.
+double LeastDistance(const Stretch& s, Point2D q) {
+  double least = std::min(Distance(s.from, q), Distance(s.to, q));
+  if (!InnerExtreme(s, q, true)) return least;
+  if (s.arc) return std::min(least, std::abs(s.rho - Distance(s.centre, q)));
+  const Point2D v = s.to - s.from;
+  const double along = VectorDot(q - s.from, v) / VectorLengthSquared(v);
+  return std::min(least, Distance(s.from + along * v, q));
+}
+
+// The greatest distance from q over the stretch; along a segment the distance is convex, so it is
+// greatest at an end.
+double GreatestDistance(const Stretch& s, Point2D q) {
+  const double greatest = std::max(Distance(s.from, q), Distance(s.to, q));
+  if (!s.arc || !InnerExtreme(s, q, false)) return greatest;
+  return std::max(greatest, s.rho + Distance(s.centre, q));
 }
 
 // A source edge with what the bounds need of it.
@@ -161,25 +158,25 @@ constexpr double kLongArcWedge = 0.9 * std::numbers::pi;
 // kLongArcWedge otherwise.
 bool StretchNear(const Stretch& s, Point2D far, const Source& E, bool fromStart, double d) {
   const double tol = Tolerances().Coincidence();
+  // Each bound is asked only once those before it hold, the cheap ones first.
   if (!E.arc) {
     const Point2D n{E.tangent.y, -E.tangent.x};
     // P stands d across: the far end must be nearer and nothing between may rise to d again.
     if (s.arc && ArcPasses(s, n)) return false;
     if (!(VectorDot(n, far - E.start) < d - tol)) return false;
-    const Range across = LinearRange(s, n, E.start);
-    const Range along = LinearRange(s, E.tangent, E.start);
-    return across.lo > -d + tol && along.lo >= 0.0 && along.hi <= E.length;
+    return LinearBound(s, n, E.start, false) > -d + tol &&
+           LinearBound(s, E.tangent, E.start, false) >= 0.0 &&
+           LinearBound(s, E.tangent, E.start, true) <= E.length;
   }
-  const Range apart = DistanceRange(s, E.centre);
   const double farApart = Distance(far, E.centre);
   if (E.sense > 0.0) {
     // Turning away from the offset side: P lies R + d out.
     if (InnerExtreme(s, E.centre, false) || !(farApart < E.radius + d - tol)) return false;
-    if (!(apart.lo > E.radius - d + tol)) return false;
+    if (!(LeastDistance(s, E.centre) > E.radius - d + tol)) return false;
   } else {
     // Turning towards it: P lies R - d out.
     if (InnerExtreme(s, E.centre, true) || !(farApart > E.radius - d + tol)) return false;
-    if (!(apart.hi < E.radius + d - tol)) return false;
+    if (!(GreatestDistance(s, E.centre) < E.radius + d - tol)) return false;
   }
   Point2D u0 = UnitVector(E.start - E.centre);
   Point2D u1 = UnitVector(E.end - E.centre);
@@ -190,17 +187,17 @@ bool StretchNear(const Stretch& s, Point2D far, const Source& E, bool fromStart,
       u0 = Turned(u1, -kLongArcWedge, E.sense);
     }
   }
-  const Range past0 = LinearRange(s, E.sense * Point2D{-u0.y, u0.x}, E.centre);
-  const Range before1 = LinearRange(s, E.sense * Point2D{u1.y, -u1.x}, E.centre);
-  return past0.lo >= -tol && before1.lo >= -tol;
+  return LinearBound(s, E.sense * Point2D{-u0.y, u0.x}, E.centre, false) >= -tol &&
+         LinearBound(s, E.sense * Point2D{u1.y, -u1.x}, E.centre, false) >= -tol;
 }
 
 Stretch StretchOf(const Edge& offset, const Source& source, Point2D from, Point2D to) {
-  Stretch s{from, to, false, {}, 1.0};
+  Stretch s{from, to, false, {}, 1.0, 0.0};
   if (source.arc && std::holds_alternative<BulgeArc>(offset.curve->geometry)) {
     s.arc = true;
     s.centre = source.centre;
     s.sense = source.sense;
+    s.rho = Length(s.from - s.centre);
   }
   return s;
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/write_question.h"
 
 namespace marvane::tessmark::ui {
 
@@ -51,24 +52,6 @@ class WindowChainQuestions : public ChainQuestions {
                     QMessageBox::Yes | QMessageBox::No, &window_);
     return box.exec() == QMessageBox::Yes;
   }
-
- private:
-  frmMain& window_;
-};
-
-// The read-only question before a chain file, a chain copy or an export is written.
-class WindowWriteAsker : public WriteAccessAsker {
- public:
-  explicit WindowWriteAsker(frmMain& window) : window_(window) {}
-  bool AllowWriteAccess(const std::filesystem::path& path) override {
-    const WriteAccessQuestion question = MakeWriteAccessQuestion(
-        path.string(), [this](int n) { return window_.Session().Db.Text(n); });
-    QMessageBox box(QMessageBox::Question, platform::ToQString(question.title),
-                    platform::ToQString(question.text), QMessageBox::Yes | QMessageBox::No,
-                    &window_);
-    return box.exec() == QMessageBox::Yes;
-  }
-  void ProcessEventsOnce() override { window_.Session().Yielder.ProcessEventsOnce(); }
 
  private:
   frmMain& window_;
@@ -107,7 +90,6 @@ namespace {
 
 using chain_wiring_parts::ChainRenderHost;
 using chain_wiring_parts::WindowChainQuestions;
-using chain_wiring_parts::WindowWriteAsker;
 
 // Duplicate removal in the window: its prompt, highlights, Escape and undelete stack.
 class WindowDuplicateScan : public DuplicateScanHost {
@@ -156,10 +138,8 @@ std::vector<ExportForm> FormsOf(const std::string& filters) {
 }  // namespace
 
 struct ChainWiring::Parts {
-  Parts(frmMain& window, ChainContext& chains)
-      : questions(window), asker(window), links(window, chains) {}
+  Parts(frmMain& window, ChainContext& chains) : questions(window), links(window, chains) {}
   WindowChainQuestions questions;
-  WindowWriteAsker asker;
   ChainRenderHost links;
   RenderHost* replaced_links = nullptr;
 };
@@ -212,11 +192,7 @@ void ChainWiring::SetChainHooks() {
     window_.Menus().Enable(entry, enabled);
   };
   hooks.RefreshView = [this]() { window_.RedrawDrawing(); };
-  hooks.CheckWritable = [this](const std::filesystem::path& path) {
-    if (CheckWritable(path, parts_->asker) == WriteCheck::kGoAhead) return true;
-    window_.Session().Render.Context.guards.AbortFlag = true;
-    return false;
-  };
+  hooks.CheckWritable = WindowWriteCheck(window_);
   const ViewState& view = session.View;
   hooks.ViewRotated = [&view]() { return view.Rotated(); };
   // Where a stored point shows on the drawing plane the window's corners were taken on.

@@ -20,6 +20,7 @@
 #include "tessmark/machining/toolpath_setup.h"
 #include "tessmark/toolpath/machining_acceptance.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tessmark/ui/frame/write_question.h"
 #include "tessmark/ui/machining/dozovire_wiring.h"
 #include "tessmark/ui/machining/drilling_wiring.h"
 #include "tessmark/ui/machining/frm_dozo_vire.h"
@@ -106,6 +107,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   hooks.AbortRequested = [this]() { return window_.Session().Render.Context.guards.AbortFlag; };
   hooks.SetAbortFlag = [this]() { window_.Session().Render.Context.guards.AbortFlag = true; };
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
+  hooks.CheckWritable = WindowWriteCheck(window_);
 
   // The toolpath file's caption: the active dialog and the setup window show it, and so does
   // the prompt line, where the user sees it between operations.

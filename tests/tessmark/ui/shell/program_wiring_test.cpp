@@ -40,11 +40,8 @@ namespace {
 
 using namespace testing;
 
-// Hooks whose work other open issues build; an entry goes when its hook is set. The machining
-// driver's read-only check before it replaces the record file, the drawing colour it sets back
-// after each chain, and the end of a shown backplot it takes as its current point.
-const std::set<std::string> kHooksBeingBuilt = {"MachiningHooks.CheckWritable",
-                                                "MachiningHooks.RestoreDrawingColour",
+// Hooks whose work is being built; an entry goes when its hook is set.
+const std::set<std::string> kHooksBeingBuilt = {"MachiningHooks.RestoreDrawingColour",
                                                 "MachiningHooks.TakeShownToolpathEnd"};
 
 // Hooks the running program leaves unset, and why.

@@ -1,0 +1,130 @@
+// What a milling run does to the rest of the program, offscreen: a read-only record file is asked
+// about before the run replaces it.
+
+#include <QPushButton>
+
+#include "tessmark/toolpath/record_file.h"
+#include "tessmark/ui/files/toolpath_name_dialogs.h"
+#include "tessmark/ui/machining/frm_mill.h"
+#include "tessmark/ui/machining/frm_tool.h"
+#include "tests/tessmark/ui/machining/machining_program_support.h"
+
+namespace marvane::tessmark::ui::machining_test {
+namespace {
+
+const double kPlateCorners[][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+
+// The chain file of the closed rectangle (0, 0) to (40, 30), as chaining it leaves it.
+void WritePlateChain(const fs::path& temp) {
+  std::string records = "9,0,0,0,6,0\r\n";
+  for (int side = 1; side <= 4; ++side) {
+    records += "1," + std::to_string(static_cast<int>(kPlateCorners[side][0])) + "," +
+               std::to_string(static_cast<int>(kPlateCorners[side][1])) + ",0,6,0\r\n";
+  }
+  WriteWhole(ChainTempFilePath(temp, 1), records);
+}
+
+// The rectangle drawn and chained.
+void DrawChainedPlate(frmMain& window, const fs::path& temp) {
+  DrawingDatabase& db = window.Session().Db;
+  for (int side = 1; side <= 4; ++side) {
+    db.AddLine(kPlateCorners[side - 1][0], kPlateCorners[side - 1][1], 0, kPlateCorners[side][0],
+               kPlateCorners[side][1], 0);
+  }
+  WritePlateChain(temp);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+}
+
+// The tool library's answer: tool 4 of diameter 6.
+void ChooseToolFour(frmMain& window) {
+  WindowAnswerer answers;
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    TypeIntoBox(tool, "Text1(0)", "4");
+    TypeIntoBox(tool, "Text1(1)", "300");
+    TypeIntoBox(tool, "Text1(2)", "2000");
+    TypeIntoBox(tool, "Text1(3)", "6");
+    TypeIntoBox(tool, "Text1(4)", "100");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
+  ASSERT_TRUE(answers.Done());
+}
+
+// The milling dialog filled with a contour 3 deep and accepted.
+void FillAndGo(QWidget* mill) {
+  ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+  TypeIntoBox(mill, "txtData(0)", "10");
+  TypeIntoBox(mill, "txtData(1)", "5");
+  TypeIntoBox(mill, "txtData(2)", "-3");
+  TypeIntoBox(mill, "txtData(8)", "2");
+  QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+}
+
+// Presses the Milling button and waits until every window the run brings up has been answered.
+void RunMilling(frmMain& window, WindowAnswerer& answers) {
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+// The record file of the last run, left read-only; the answer to the question about it.
+class ReadOnlyRecordFile : public MachiningProgram, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyRecordFile, IsAskedAboutBeforeTheRunReplacesIt) {
+  const bool allow = GetParam();
+  WriteIni();
+  Start();
+  DrawChainedPlate(window, Data("Temp"));
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+  const fs::path records = Data("Temp") / std::string(kRecordFileName);
+  const std::string kept = "0\r\n1 2 3\r\n";
+  WriteWhole(records, kept);
+  fs::permissions(records, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  answers.Then([](QWidget* mill) { FillAndGo(mill); });
+  std::string question;
+  answers.Then([&question, allow](QWidget* box) {
+    question = MessageOf(box);
+    allow ? AnswerYes(box) : AnswerNo(box);
+  });
+  std::string refusal;
+  if (allow) {
+    answers.Then([](QWidget* accept) { AnswerYes(accept); });
+    answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  } else {
+    // The record file cannot be opened: the run stops with its fault.
+    answers.Then([&refusal](QWidget* box) {
+      refusal = box->windowTitle().toStdString();
+      box->close();
+    });
+  }
+  RunMilling(window, answers);
+
+  EXPECT_NE(question.find(records.string()), std::string::npos) << question;
+  const fs::perms owner_write = fs::status(records).permissions() & fs::perms::owner_write;
+  if (allow) {
+    EXPECT_NE(ReadWhole(records), kept);
+    EXPECT_NE(owner_write, fs::perms::none);
+    EXPECT_TRUE(fs::exists(Data("Mill Toolpath/Plate.pst")));
+  } else {
+    EXPECT_EQ(refusal, "MachineError75");
+    EXPECT_EQ(ReadWhole(records), kept);
+    EXPECT_EQ(owner_write, fs::perms::none);
+    EXPECT_FALSE(fs::exists(Data("Mill Toolpath/Plate.pst")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReadOnlyRecordFile, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& answer) {
+                           return answer.param ? std::string("Yes") : std::string("No");
+                         });
+
+}  // namespace
+}  // namespace marvane::tessmark::ui::machining_test

@@ -108,6 +108,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   hooks.SetAbortFlag = [this]() { window_.Session().Render.Context.guards.AbortFlag = true; };
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
   hooks.CheckWritable = WindowWriteCheck(window_);
+  hooks.RestoreDrawingColour = [this]() { RestoreDrawingColour(); };
 
   // The toolpath file's caption: the active dialog and the setup window show it, and so does
   // the prompt line, where the user sees it between operations.
@@ -149,6 +150,13 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   if (QWidget* frame = window_.Control("pnlTool")) {
     frame->installEventFilter(panel_frame_click_.get());
   }
+}
+
+void MachiningWiring::RestoreDrawingColour() {
+  LayerTable& layers = window_.Session().Db.Layers;
+  if (!run_colour_ || layers.CurrentColour == *run_colour_) return;
+  layers.CurrentColour = *run_colour_;
+  window_.ShowCurrentLayer();
 }
 
 MachiningWiring::~MachiningWiring() {
@@ -338,6 +346,7 @@ void MachiningWiring::PrepareSession() {
   // Every dialog's Ok comes through here before its run: an Escape pressed before it, for another
   // command, does not stop the run.
   session.Render.Context.guards.AbortFlag = false;
+  run_colour_ = session.Db.Layers.CurrentColour;
   session_.TempFolder = platform::ResolvePath(session.Paths.temp_folder);
   session_.ToolpathFile = platform::ResolvePath(toolpath_files_.State().CurrentToolpathFile);
   session_.ToolpathAppend = toolpath_files_.State().ToolpathAppend != 0;

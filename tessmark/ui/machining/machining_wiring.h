@@ -7,8 +7,10 @@
 
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +63,8 @@ class MachiningWiring {
   // The dialogs, made at their first use and kept hidden between uses.
   frmMill& MillDialog();
   frmTool& ToolDialog();
-  // The tool panel's texts, and the session's folders and toolpath file from the program's state.
+  // The tool panel's texts, and the session's folders and toolpath file from the program's state,
+  // with the drawing colour the run gives back after each chain.
   ToolPanelTexts ReadPanel() const;
   void PrepareSession();
   // The pocket dialog and its hand-off to Hollowmill.
@@ -155,6 +158,9 @@ class MachiningWiring {
   bool ActivateDocked(std::string_view dialog);
   // The painted pictures of the machining bar, the mode toggle and the tool panel.
   void ShowPictures();
+  // The machining session's hook into the drawing: the current colour back to the one the run
+  // began with.
+  void RestoreDrawingColour();
 
   frmMain& window_;
   ToolpathFileWiring& toolpath_files_;
@@ -174,6 +180,8 @@ class MachiningWiring {
   std::unique_ptr<QObject> panel_frame_click_;
   // The engine's count of Select Point starts when this window's began.
   int home_request_ = 0;
+  // The colour for new elements when the last run was prepared.
+  std::optional<std::int16_t> run_colour_;
   // The dialog Timer3 shows again: the machining bar's button number, 0 for none.
   int active_dialog_ = 0;
   std::vector<OperationRoute> routes_;

@@ -1,6 +1,7 @@
 // What a milling run does to the rest of the program, offscreen: a read-only record file is asked
-// about before the run replaces it.
+// about before the run replaces it, and the drawing colour is the user's again after the run.
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "tessmark/toolpath/record_file.h"
@@ -125,6 +126,43 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReadOnlyRecordFile, ::testing::Values(false, t
                          [](const ::testing::TestParamInfo<bool>& answer) {
                            return answer.param ? std::string("Yes") : std::string("No");
                          });
+
+using MachiningRunWindow = MachiningProgram;
+
+// A step of the run that draws in a colour of its own leaves the colour for new elements changed;
+// after the run the user's colour is the current one again, and the colour bar shows it.
+TEST_F(MachiningRunWindow, TheUsersDrawingColourIsBackAfterTheRun) {
+  WriteIni();
+  Start();
+  LayerTable& layers = window.Session().Db.Layers;
+  layers.SelectColour(12);
+  window.ShowCurrentLayer();
+  DrawChainedPlate(window, Data("Temp"));
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  answers.Then([](QWidget* mill) { FillAndGo(mill); });
+  std::int16_t during = -1;
+  answers.Then([&layers, &during](QWidget* accept) {
+    layers.CurrentColour = 3;
+    during = layers.CurrentColour;
+    AnswerYes(accept);
+  });
+  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  RunMilling(window, answers);
+
+  ASSERT_EQ(during, 3);
+  EXPECT_EQ(layers.CurrentColour, 12);
+  EXPECT_EQ(layers.DefaultColour, 12);
+  const ColourValue shown = PaletteColour(12);
+  EXPECT_EQ(window.Control("ColourBar")->palette().color(QPalette::Window),
+            QColor(RedOf(shown), GreenOf(shown), BlueOf(shown)));
+  // New elements take it.
+  window.Session().Db.AddLine(100, 100, 0, 110, 100, 0);
+  EXPECT_EQ(window.Session().Db.Current.Colour, 12);
+}
 
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -169,7 +169,8 @@ void ToolpathWriter::WriteToolPath(const std::filesystem::path& toolpath_file) {
     }
   } layer_back{s_, layer_aside};
 
-  if (s_.Hooks.TakeShownToolpathEnd) {
+  // Records a dialog wrote itself are on show for their acceptance, which that dialog ends.
+  if (c.RecordsReady == 0 && s_.Hooks.TakeShownToolpathEnd) {
     if (const auto end = s_.Hooks.TakeShownToolpathEnd()) {
       s_.Path.X = (*end)[0];
       s_.Path.Y = (*end)[1];

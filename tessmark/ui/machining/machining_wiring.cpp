@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <cmath>
 #include <filesystem>
 
+#include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
@@ -77,6 +79,23 @@ class ClickOpener : public QObject {
   std::function<void()> open_;
 };
 
+// Where an element ends: an arc at its end angle, a point where it stands, any other element at
+// its second point.
+std::array<double, 3> EndOfElement(const CurrentElement& element) {
+  if (element.Type == ElementType::kArc) {
+    const ConstArcView arc = ArcOf(element);
+    const double angle = platform::PBDEGTORAD(arc.end);
+    const double radius = std::fabs(arc.r);
+    return {arc.cx + radius * std::cos(angle), arc.cy + radius * std::sin(angle), arc.z};
+  }
+  if (element.Type == ElementType::kPoint) {
+    const ConstPointView point = PointOf(element);
+    return {point.x, point.y, point.z};
+  }
+  const ConstLineView line = LineOf(element);
+  return {line.x2, line.y2, line.z2};
+}
+
 }  // namespace
 
 MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_files,
@@ -109,6 +128,7 @@ MachiningWiring::MachiningWiring(frmMain& window, ToolpathFileWiring& toolpath_f
   hooks.Evaluate = [](const std::string& text) { return EvaluateText(text); };
   hooks.CheckWritable = WindowWriteCheck(window_);
   hooks.RestoreDrawingColour = [this]() { RestoreDrawingColour(); };
+  hooks.TakeShownToolpathEnd = [this]() { return TakeShownToolpathEnd(); };
 
   // The toolpath file's caption: the active dialog and the setup window show it, and so does
   // the prompt line, where the user sees it between operations.
@@ -157,6 +177,14 @@ void MachiningWiring::RestoreDrawingColour() {
   if (!run_colour_ || layers.CurrentColour == *run_colour_) return;
   layers.CurrentColour = *run_colour_;
   window_.ShowCurrentLayer();
+}
+
+std::optional<std::array<double, 3>> MachiningWiring::TakeShownToolpathEnd() {
+  TessmarkSession& session = window_.Session();
+  if (!session.Backplot.ToolpathShown) return std::nullopt;
+  session.Backplot.ToolpathShown = false;
+  for (const char* entry : {"mnuDAnalyse", "mnuDDistance"}) window_.Menus().Enable(entry, true);
+  return EndOfElement(session.Db.Current);
 }
 
 MachiningWiring::~MachiningWiring() {

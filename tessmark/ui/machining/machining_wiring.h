@@ -158,9 +158,11 @@ class MachiningWiring {
   bool ActivateDocked(std::string_view dialog);
   // The painted pictures of the machining bar, the mode toggle and the tool panel.
   void ShowPictures();
-  // The machining session's hook into the drawing: the current colour back to the one the run
-  // began with.
+  // The machining session's hooks into the drawing: the current colour back to the one the run
+  // began with, and the backplot's shown toolpath taken down with the drawing's current point
+  // given as the tool's position (nothing when no toolpath is on show).
   void RestoreDrawingColour();
+  std::optional<std::array<double, 3>> TakeShownToolpathEnd();
 
   frmMain& window_;
   ToolpathFileWiring& toolpath_files_;

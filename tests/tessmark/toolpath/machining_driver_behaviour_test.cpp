@@ -10,6 +10,7 @@
 #include "machining_driver_support.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/drawing/layer_table.h"
+#include "tessmark/toolpath/toolpath_writer.h"
 
 namespace marvane::tessmark::driver_test {
 namespace {
@@ -528,6 +529,30 @@ TEST_F(DriverTest, StoppedOperationLeavesNothingForTheNextRun) {
   const auto records = ReadToolpathFile(session_.RecordFilePath()).Records;
   EXPECT_TRUE(records.empty()) << Listing(records);
   EXPECT_EQ(hand_offs_, 1);
+}
+
+
+// Before each chain's moves the run asks whether a toolpath is on show, to take it down and start
+// from the drawing's point, and after them gives the drawing colour back. Records a dialog wrote
+// itself go to their acceptance with the toolpath the dialog put on show left there.
+TEST_F(DriverTest, EachChainTakesDownAShownToolpathFirstAndGivesTheColourBackAfter) {
+  WriteChainFile("00001.CM$", SquareChain(20));
+  WriteChainFile("00002.CM$", kOpenLine);
+  std::vector<std::string> calls;
+  session_.Hooks.TakeShownToolpathEnd = [&calls]() -> std::optional<std::array<double, 3>> {
+    calls.emplace_back("take shown");
+    return std::nullopt;
+  };
+  session_.Hooks.RestoreDrawingColour = [&calls]() { calls.emplace_back("colour back"); };
+  Run();
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"take shown", "colour back", "take shown", "colour back"}));
+  ASSERT_EQ(hand_offs_, 1);
+
+  calls.clear();
+  AcceptReadyRecords(session_, 1, 3);
+  EXPECT_EQ(hand_offs_, 2);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

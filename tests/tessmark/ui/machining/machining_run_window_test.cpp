@@ -1,8 +1,12 @@
 // What a milling run does to the rest of the program, offscreen: a read-only record file is asked
-// about before the run replaces it, and the drawing colour is the user's again after the run.
+// about before the run replaces it, the drawing colour is the user's again after the run, and a
+// toolpath left on show by the backplot is taken down by the next run, which starts its moves from
+// the drawing's current point.
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
@@ -69,6 +73,12 @@ void RunMilling(frmMain& window, WindowAnswerer& answers) {
   QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+}
+
+bool MenuEnabled(const frmMain& window, const char* entry) {
+  const QAction* action = window.MenuAction(entry);
+  EXPECT_NE(action, nullptr) << entry;
+  return action != nullptr && action->isEnabled();
 }
 
 // The record file of the last run, left read-only; the answer to the question about it.
@@ -162,6 +172,62 @@ TEST_F(MachiningRunWindow, TheUsersDrawingColourIsBackAfterTheRun) {
   // New elements take it.
   window.Session().Db.AddLine(100, 100, 0, 110, 100, 0);
   EXPECT_EQ(window.Session().Db.Current.Colour, 12);
+}
+
+// The whole program: a first operation written, then backplotted to its end, which leaves it on
+// show with Analyse and Distance off; a line drawn last makes the drawing's current point
+// (-50, -40). The next operation takes the shown toolpath down, turns the two entries on again and,
+// with the same tool and so no tool change, makes its first rapid from that point.
+TEST(ShownBackplotWindow, TheNextRunTakesItDownAndStartsFromTheDrawingsCurrentPoint) {
+  testing::DataFolder folder("shown-backplot");
+  testing::RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  BackplotState& backplot = window.Session().Backplot;
+  DrawChainedPlate(window, folder.Temp());
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  answers.Then([](QWidget* mill) { FillAndGo(mill); });
+  answers.Then([](QWidget* accept) { AnswerYes(accept); });
+  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  RunMilling(window, answers);
+  ASSERT_TRUE(fs::exists(folder.root / "data" / "Mill Toolpath" / "Plate.pst"));
+
+  window.Session().Db.AddLine(-60, -40, 0, -50, -40, 0);
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  // Each wait of the plot: "+" plots the rest.
+  QTimer plot_to_end;
+  QObject::connect(&plot_to_end, &QTimer::timeout, [&window, &backplot]() {
+    if (backplot.BackplotWaiting && backplot.BackplotKey == 0) {
+      QTest::keyClick(window.DrawWindow(), Qt::Key_Plus);
+    }
+  });
+  plot_to_end.start(10);
+  QTest::mouseClick(window.Button("cmdBackplot"), Qt::LeftButton);
+  plot_to_end.stop();
+  EXPECT_TRUE(answers.Done());
+  ASSERT_TRUE(backplot.ToolpathShown);
+  ASSERT_FALSE(MenuEnabled(window, "mnuDAnalyse"));
+  ASSERT_FALSE(MenuEnabled(window, "mnuDDistance"));
+  ASSERT_EQ(ShownPixels(window, ColourIndex::kRapid, -50, -40, 3), 0);
+
+  WritePlateChain(folder.Temp());
+  answers.Then([](QWidget* mill) { FillAndGo(mill); });
+  int rapid_at_point = 0;
+  bool shown_while_asked = true;
+  answers.Then([&](QWidget* accept) {
+    rapid_at_point = ShownPixels(window, ColourIndex::kRapid, -50, -40, 3);
+    shown_while_asked = backplot.ToolpathShown;
+    AnswerNo(accept);
+  });
+  RunMilling(window, answers);
+  EXPECT_GT(rapid_at_point, 0);
+  EXPECT_FALSE(shown_while_asked);
+  EXPECT_FALSE(backplot.ToolpathShown);
+  EXPECT_TRUE(MenuEnabled(window, "mnuDAnalyse"));
+  EXPECT_TRUE(MenuEnabled(window, "mnuDDistance"));
 }
 
 }  // namespace

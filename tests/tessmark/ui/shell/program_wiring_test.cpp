@@ -41,7 +41,7 @@ namespace {
 using namespace testing;
 
 // Hooks whose work is being built; an entry goes when its hook is set.
-const std::set<std::string> kHooksBeingBuilt = {"MachiningHooks.TakeShownToolpathEnd"};
+const std::set<std::string> kHooksBeingBuilt = {};
 
 // Hooks the running program leaves unset, and why.
 const std::map<std::string, std::string> kHooksLeftUnset = {

@@ -33,6 +33,7 @@
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/frame/frm_message.h"
 #include "tessmark/ui/geometry/command_engine_wiring.h"
+#include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
@@ -180,6 +181,47 @@ inline int ShownPixels(frmMain& window, std::int16_t colour_index, double x = 0,
     }
   }
   return count;
+}
+
+inline constexpr double kPlateCorners[][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+
+// The chain file of the closed rectangle (0, 0) to (40, 30), as chaining it leaves it.
+inline void WritePlateChain(const fs::path& temp) {
+  std::string records = "9,0,0,0,6,0\r\n";
+  for (int side = 1; side <= 4; ++side) {
+    records += "1," + std::to_string(static_cast<int>(kPlateCorners[side][0])) + "," +
+               std::to_string(static_cast<int>(kPlateCorners[side][1])) + ",0,6,0\r\n";
+  }
+  WriteWhole(ChainTempFilePath(temp, 1), records);
+}
+
+// The rectangle drawn and chained.
+inline void DrawChainedPlate(frmMain& window, const fs::path& temp) {
+  DrawingDatabase& db = window.Session().Db;
+  for (int side = 1; side <= 4; ++side) {
+    db.AddLine(kPlateCorners[side - 1][0], kPlateCorners[side - 1][1], 0, kPlateCorners[side][0],
+               kPlateCorners[side][1], 0);
+  }
+  WritePlateChain(temp);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+}
+
+// The tool library's answer: tool 4 of diameter 6, feed 300, spindle 2000.
+inline void ChooseToolFour(frmMain& window) {
+  WindowAnswerer answers;
+  answers.Then([](QWidget* tool) {
+    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
+    TypeIntoBox(tool, "Text1(0)", "4");
+    TypeIntoBox(tool, "Text1(1)", "300");
+    TypeIntoBox(tool, "Text1(2)", "2000");
+    TypeIntoBox(tool, "Text1(3)", "6");
+    TypeIntoBox(tool, "Text1(4)", "100");
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
+  ASSERT_TRUE(answers.Done());
 }
 
 class MachiningProgram : public ::testing::Test {

@@ -34,21 +34,11 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
   EXPECT_FALSE(window.Control("IconPanel")->isVisible());
 
   // The tool: number 4, diameter 6, feed 300, spindle 2000.
-  WindowAnswerer answers;
-  answers.Then([](QWidget* tool) {
-    ASSERT_NE(dynamic_cast<frmTool*>(tool), nullptr) << tool->windowTitle().toStdString();
-    TypeIntoBox(tool, "Text1(0)", "4");
-    TypeIntoBox(tool, "Text1(1)", "300");
-    TypeIntoBox(tool, "Text1(2)", "2000");
-    TypeIntoBox(tool, "Text1(3)", "6");
-    TypeIntoBox(tool, "Text1(4)", "100");
-    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
-  ASSERT_TRUE(answers.Done());
+  ChooseToolFour(window);
   EXPECT_EQ(Child<QLabel>(&window, "pnlToolNumber")->text(), "4");
   EXPECT_EQ(Child<QLabel>(&window, "pnlDiameter")->text(), "6.0");
 
+  WindowAnswerer answers;
   answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
   answers.Then([](QWidget* mill) {
     ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
@@ -99,35 +89,13 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
 TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   WriteIni();
   Start();
-  // The rectangle and its chain file as chaining it leaves them: the start, then its four sides.
-  DrawingDatabase& db = window.Session().Db;
-  const double corners[][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
-  std::string records = "9,0,0,0,6,0\r\n";
-  for (int side = 1; side <= 4; ++side) {
-    db.AddLine(corners[side - 1][0], corners[side - 1][1], 0, corners[side][0], corners[side][1],
-               0);
-    records += "1," + std::to_string(static_cast<int>(corners[side][0])) + "," +
-               std::to_string(static_cast<int>(corners[side][1])) + ",0,6,0\r\n";
-  }
-  WriteWhole(ChainTempFilePath(Data("Temp"), 1), records);
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
+  DrawChainedPlate(window, Data("Temp"));
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  WindowAnswerer answers;
-  answers.Then([](QWidget* tool) {
-    TypeIntoBox(tool, "Text1(0)", "4");
-    TypeIntoBox(tool, "Text1(1)", "300");
-    TypeIntoBox(tool, "Text1(2)", "2000");
-    TypeIntoBox(tool, "Text1(3)", "6");
-    TypeIntoBox(tool, "Text1(4)", "100");
-    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
-  });
-  QTest::mouseClick(window.Button("imgTool"), Qt::LeftButton);
-  ASSERT_TRUE(answers.Done());
+  ChooseToolFour(window);
   ASSERT_EQ(ShownPixels(window, ColourIndex::kFeed), 0);
   ASSERT_EQ(ShownPixels(window, ColourIndex::kRapid), 0);
 
+  WindowAnswerer answers;
   answers.Then([](QWidget* window) { NameJob(window, "Shown"); });
   answers.Then([](QWidget* mill) {
     TypeIntoBox(mill, "txtData(0)", "10");

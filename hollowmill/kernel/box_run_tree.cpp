@@ -227,36 +227,50 @@ void BoxRunTree::OverlappingPairsWith(const BoxRunTree& other, double margin,
                                       std::vector<std::pair<int, int>>& out) const {
   out.clear();
   if (root_ < 0 || other.root_ < 0) return;
-  // A pair of runs whose boxes lie apart holds no pair of boxes near each other: each run's box
-  // holds its boxes. Of two runs the longer is halved, down to two leaves, whose boxes are paired
-  // off one by one.
-  std::vector<std::pair<int, int>> pending;
-  pending.emplace_back(root_, other.root_);
-  while (!pending.empty()) {
-    const auto [ai, bi] = pending.back();
-    pending.pop_back();
-    const Node& a = node(ai);
-    const Node& b = other.node(bi);
-    if (!Near(a.box, b.box, margin)) continue;
-    if (a.left < 0 && b.left < 0) {
-      for (int i = a.first; i < a.last; ++i) {
-        const Box2D& own = box(i);
+  // This tree's leaves are visited in sequence order, and for each the other's leaves near it are
+  // found by a walk down the other tree in sequence order too: each box's partners then come in
+  // order, and the pairs need no sorting. A run of this tree whose box lies apart from the whole
+  // other tree holds no box near any of it and is passed over; so is a run of the other tree whose
+  // box lies apart from the leaf's, or from a box of the leaf.
+  const Box2D& whole = other.node(other.root_).box;
+  std::vector<int> partners;  // the other's leaves near this leaf, in sequence order
+  int stack[64];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Node& at = node(stack[--top]);
+    if (!Near(at.box, whole, margin)) continue;
+    if (at.left >= 0) {
+      stack[top++] = at.right;
+      stack[top++] = at.left;
+      continue;
+    }
+    partners.clear();
+    int pending[64];
+    int waiting = 0;
+    pending[waiting++] = other.root_;
+    while (waiting > 0) {
+      const int index = pending[--waiting];
+      const Node& b = other.node(index);
+      if (!Near(at.box, b.box, margin)) continue;
+      if (b.left >= 0) {
+        pending[waiting++] = b.right;
+        pending[waiting++] = b.left;
+        continue;
+      }
+      partners.push_back(index);
+    }
+    for (int i = at.first; i < at.last; ++i) {
+      const Box2D& own = box(i);
+      for (const int index : partners) {
+        const Node& b = other.node(index);
         if (!Near(own, b.box, margin)) continue;
         for (int j = b.first; j < b.last; ++j) {
           if (Near(own, other.box(j), margin)) out.emplace_back(i, j);
         }
       }
-      continue;
-    }
-    if (b.left < 0 || (a.left >= 0 && a.last - a.first >= b.last - b.first)) {
-      pending.emplace_back(a.right, bi);
-      pending.emplace_back(a.left, bi);
-    } else {
-      pending.emplace_back(ai, b.right);
-      pending.emplace_back(ai, b.left);
     }
   }
-  std::sort(out.begin(), out.end());
 }
 
 EdgeBoxTree::EdgeBoxTree(const Loop& loop) : EdgeBoxTree(Gather(loop)) {}

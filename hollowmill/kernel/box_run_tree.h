@@ -44,7 +44,7 @@ class BoxRunTree {
   void OverlappingPairs(double margin, std::vector<std::pair<int, int>>& out) const;
   // Every pair (i, j) of a box i of this tree and a box j of the other that come within the
   // margin of each other, ordered by i and then j: what asking the other's Overlapping for every
-  // box i in turn gives, found in one walk down both trees.
+  // box i in turn gives, found leaf by leaf of this tree in sequence order.
   void OverlappingPairsWith(const BoxRunTree& other, double margin,
                             std::vector<std::pair<int, int>>& out) const;
 

@@ -29,7 +29,8 @@ void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>
 void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
   while (records.first() != nullptr && !records.first()->data->ccw) {
     ListNode<NestRecord>* hole = records.first();
-    const LoopPointClassifier inHole(hole->data->loop);
+    // The record's area is the loop's own, so its orientation is known.
+    const LoopPointClassifier inHole(hole->data->loop, false);
     for (ListNode<NestRecord>* node = hole->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inHole);
@@ -83,7 +84,7 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     OwnedLoops members;
     ListAppend(members, outer);
     double area = outerNode->data->area;
-    const LoopPointClassifier inOuter(outer);
+    const LoopPointClassifier inOuter(outer, true);
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inOuter);

@@ -94,7 +94,10 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
   if (!ccw) LoopOrient(outer, true);
   ListAppend(region, outer);
   for (NestRecord* record : records) record->direct = IsTopLevel(records, *record);
-  const LoopPointClassifier inOuter(outer);
+  // A counter-clockwise record's area is the loop's own, so it answers the orientation; a loop
+  // just turned round has its orientation worked out afresh.
+  const LoopPointClassifier inOuter = ccw ? LoopPointClassifier(outer, true)
+                                          : LoopPointClassifier(outer);
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;
@@ -122,7 +125,7 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
     return false;
   }
   ListAppend(region, outer);
-  const LoopPointClassifier inOuter(outer);
+  const LoopPointClassifier inOuter(outer, true);
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;

@@ -63,7 +63,8 @@ bool NestOrder(const NestRecord* a, const NestRecord* b);
 // region.
 void NestTakeOne(List<Loop>& loops, List<NestRecord>& records, List<Region>& out, NestMode mode);
 // The islands of the outer boundary, each taken out of the loops and records; the returned list
-// starts with the outer boundary.
+// starts with the outer boundary. ccw is the orientation the boundary's record gives
+// (LoopOrientation(outer) == kLoopCounterClockwise), which the searches inside it rely on.
 bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
                  List<Loop>& region);
 bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,

@@ -85,6 +85,9 @@ class LoopPointClassifier {
   static constexpr int kWalksBeforeBands = 4;
 
   explicit LoopPointClassifier(const Loop* loop) : loop_(loop) {}
+  // For a caller that knows the orientation already: ccw must be what
+  // LoopOrientation(loop) == kLoopCounterClockwise answers, which is then not worked out again.
+  LoopPointClassifier(const Loop* loop, bool ccw) : loop_(loop), ccw_(ccw) {}
   int Classify(Point2D point) const;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_chaining.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -153,13 +154,17 @@ TEST_F(PointClassificationTest, AClassifierAnswersAsEachPointAlone) {
   std::uniform_real_distribution<double> coordinate(-4.0, 4.0);
   for (Case& c : cases) {
     const LoopPointClassifier classifier(c.loop.get());
+    // Handed the orientation by a caller that knows it, as nesting does.
+    const LoopPointClassifier told(c.loop.get(),
+                                   LoopOrientation(c.loop.get()) == kLoopCounterClockwise);
     Point2D on;
     ASSERT_TRUE(LoopStartPoint(c.loop.get(), on));
     std::vector<Point2D> points = {on, {0, 0}, {0.2, 0}, {3.5, 3.5}};
     for (int i = 0; i < 300; ++i) points.push_back({coordinate(random), coordinate(random)});
     for (const Point2D p : points) {
-      EXPECT_EQ(classifier.Classify(p), LoopClassifyPoint(c.loop.get(), p))
-          << c.name << " at (" << p.x << ", " << p.y << ")";
+      const int alone = LoopClassifyPoint(c.loop.get(), p);
+      EXPECT_EQ(classifier.Classify(p), alone) << c.name << " at (" << p.x << ", " << p.y << ")";
+      EXPECT_EQ(told.Classify(p), alone) << c.name << " told, at (" << p.x << ", " << p.y << ")";
     }
   }
 }

@@ -75,9 +75,8 @@ int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps
   bool leftOver = false;
   if (!ChainCopies(copies, tolerance, loops, leftOver)) return kCurvesCopyFailed;
   copies.FreeAll();
-  for (Loop* loop : loops) LoopOrient(loop, true);
   OwnedRegions regions;
-  LoopsNest(loops, regions);
+  LoopsOrientAndNest(loops, regions);
   if (!loops.empty()) leftOver = true;
   loops.FreeAll();
   if (regions.empty()) return kCurvesNoRegion;

@@ -102,7 +102,6 @@ bool RegionsFromTaggedCurves(List<Curve>& curvesA, std::int32_t tagA, List<Curve
       break;
     }
     if (loop->closed) {
-      LoopOrient(loop, true);
       ListAppend(closed, loop);
       continue;
     }
@@ -112,7 +111,7 @@ bool RegionsFromTaggedCurves(List<Curve>& curvesA, std::int32_t tagA, List<Curve
     LoopFree(loop);
   }
   ListSplice(edges, left);
-  LoopsNest(closed, out);
+  LoopsOrientAndNest(closed, out);
   closed.FreeAll();
   while (!edges.empty()) {
     Edge* edge = ListFirstData(edges);

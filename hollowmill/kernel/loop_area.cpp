@@ -59,8 +59,16 @@ int LoopOrientation(const Loop* loop) {
 }
 
 void LoopOrient(Loop* loop, bool ccw) {
-  if (loop == nullptr || !loop->closed) return;
-  if ((LoopOrientation(loop) == kLoopCounterClockwise) != ccw) LoopReverse(loop);
+  LoopOrientArea(loop, ccw);
+}
+
+double LoopOrientArea(Loop* loop, bool ccw) {
+  if (loop == nullptr || !loop->closed) return std::nan("");
+  // LoopOrientation's answer from the one area.
+  const double area = LoopArea(loop);
+  if ((!Tolerances().WithinCoincidence(area) && area > 0.0) == ccw) return area;
+  LoopReverse(loop);
+  return std::nan("");
 }
 
 }  // namespace marvane::hollowmill

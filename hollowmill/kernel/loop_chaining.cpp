@@ -256,8 +256,7 @@ bool CurvesToLoops(LoopOwner owner, List<Curve>& curves, Curve* startCurve, bool
 bool CurvesToRegions(List<Curve>& curves, Curve* startCurve, double gap, List<Region>& out) {
   OwnedLoops loops;
   if (!CurvesToLoops(nullptr, curves, startCurve, false, gap, loops)) return false;
-  for (Loop* loop : loops) LoopOrient(loop, true);
-  LoopsNest(loops, out);
+  LoopsOrientAndNest(loops, out);
   return true;
 }
 

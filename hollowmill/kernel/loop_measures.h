@@ -32,6 +32,9 @@ double RegionsArea(const List<Region>& regions);
 int LoopOrientation(const Loop* loop);
 // Reverses a closed loop whose orientation is not the one asked; open loops are left alone.
 void LoopOrient(Loop* loop, bool ccw);
+// LoopOrient, answering the area it measured (LoopArea) where it left the loop as it was, and not a
+// number where it turned the loop round or the loop is open.
+double LoopOrientArea(Loop* loop, bool ccw);
 
 // ---- Curvature and projection ----
 

@@ -171,4 +171,14 @@ List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out) {
   return LoopsNestMode(loops, out, NestMode::kByContainment);
 }
 
+List<Region>& LoopsOrientAndNest(List<Loop>& loops, List<Region>& out) {
+  std::vector<double> areas;
+  areas.reserve(static_cast<std::size_t>(loops.count()));
+  for (Loop* loop : loops) areas.push_back(LoopOrientArea(loop, true));
+  OwnedNestRecords records;
+  LoopsNestRecords(loops, records, &areas);
+  while (!records.empty()) NestTakeOne(loops, records, out, NestMode::kByContainment);
+  return out;
+}
+
 }  // namespace marvane::hollowmill

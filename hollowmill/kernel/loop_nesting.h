@@ -42,6 +42,9 @@ enum class NestMode {
 // stay in it. LoopsNest nests by containment.
 List<Region>& LoopsNest(List<Loop>& loops, List<Region>& out);
 List<Region>& LoopsNestMode(List<Loop>& loops, List<Region>& out, NestMode mode);
+// Turns every closed loop counter-clockwise (LoopOrient) and nests them (LoopsNest): the areas
+// measured for turning the loops serve the nesting too, where a loop kept its way round.
+List<Region>& LoopsOrientAndNest(List<Loop>& loops, List<Region>& out);
 
 // A record for every closed loop, sorted by NestOrder, for the caller to free (an
 // OwnedNestRecords does). `areas`, when given, holds the signed area of each loop in list order as

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -10,7 +13,11 @@
 namespace marvane::hollowmill {
 namespace {
 
+using testing::CircleLoop;
 using testing::PolygonLoop;
+using testing::RectangleLoop;
+using testing::RectangleLoopCw;
+using testing::RunningPoints;
 
 class LoopNestingTest : public testing::RunTimeTolerances {};
 
@@ -42,6 +49,59 @@ TEST_F(LoopNestingTest, ARecordSaysCounterClockwiseJustWhereTheLoopsOrientationD
   // Neither answer alone: the thin loops lie on both sides of the tolerance.
   EXPECT_GT(counterClockwise, 1);
   EXPECT_LT(counterClockwise, loops.count() / 2);
+}
+
+// Every loop of the lists alike: the same points along it, run the same way, the same area.
+void ExpectSameLoops(const List<Loop>& a, const List<Loop>& b) {
+  ASSERT_EQ(a.count(), b.count());
+  const ListNode<Loop>* other = b.first();
+  for (const Loop* loop : a) {
+    const Loop* twin = other->data;
+    EXPECT_EQ(loop->closed, twin->closed);
+    EXPECT_EQ(LoopArea(loop), LoopArea(twin));
+    EXPECT_EQ(RunningPoints(*loop), RunningPoints(*twin));
+    other = other->next;
+  }
+}
+
+TEST_F(LoopNestingTest, OrientingAndNestingInOneGoIsOrientingEachLoopThenNesting) {
+  // The nesting reads the areas the orienting measured: the regions must be those of orienting
+  // every loop and nesting them afresh, with loops given either way round, nested two deep, thin
+  // about the tolerance, open, and beside one another.
+  const double tol = Tolerances().Coincidence();
+  const std::vector<std::function<LoopPtr()>> makers = {
+      [] { return RectangleLoop(0, 0, 20, 10); },
+      [] { return RectangleLoop(1, 1, 9, 9); },
+      [] { return RectangleLoopCw(2, 2, 8, 8); },
+      [] { return CircleLoop({14, 5}, 3, false); },
+      [] { return CircleLoop({14, 5}, 1, true); },
+      [] { return RectangleLoopCw(30, 0, 40, 10); },
+      [&] { return PolygonLoop({{50, 0}, {57, 0}, {57, 0.5 * tol / 7}, {50, 0.5 * tol / 7}}); },
+      [&] { return PolygonLoop({{60, 0}, {60, 3 * tol / 7}, {67, 3 * tol / 7}, {67, 0}}); },
+      [] { return PolygonLoop({{70, 0}, {75, 0}, {75, 5}}, false); },
+  };
+  OwnedLoops plain;
+  OwnedLoops together;
+  for (const auto& make : makers) {
+    for (OwnedLoops* list : {&plain, &together}) {
+      LoopPtr loop = make();
+      ASSERT_NE(ListAppend(*list, loop.get()), nullptr);
+      loop.release();
+    }
+  }
+  for (Loop* loop : plain) LoopOrient(loop, true);
+  OwnedRegions fromPlain;
+  LoopsNest(plain, fromPlain);
+  OwnedRegions fromTogether;
+  LoopsOrientAndNest(together, fromTogether);
+  EXPECT_GE(fromPlain.count(), 4);
+  ASSERT_EQ(fromPlain.count(), fromTogether.count());
+  const ListNode<Region>* other = fromTogether.first();
+  for (const Region* region : fromPlain) {
+    ExpectSameLoops(region->loops, other->data->loops);
+    other = other->next;
+  }
+  ExpectSameLoops(plain, together);
 }
 
 }  // namespace

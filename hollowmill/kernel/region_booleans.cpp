@@ -15,6 +15,7 @@
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region_edge_index.h"
+#include "hollowmill/kernel/small_stable_sort.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -80,6 +81,22 @@ bool TangentEcho(const Curve& curve, const Curve& otherCurve, const CurveInterse
   return false;
 }
 
+// The cuts in order along the edge, those at one place in the order they came. A place that is
+// not a number leaves the order to the library's stable sort, which it has always been left to.
+void SortCutsAlong(std::vector<CurveIntersection*>& cuts) {
+  const auto before = [](const CurveIntersection* a, const CurveIntersection* b) {
+    return a->first.t < b->first.t;
+  };
+  const bool numbers = std::none_of(cuts.begin(), cuts.end(), [](const CurveIntersection* cut) {
+    return std::isnan(cut->first.t);
+  });
+  if (numbers) {
+    SmallStableSort(cuts, before);
+  } else {
+    std::stable_sort(cuts.begin(), cuts.end(), before);
+  }
+}
+
 // How far apart the boxes of two edges may lie that are still tried against each other.
 double CutMargin() {
   return 2.0 * Tolerances().Coincidence();
@@ -124,10 +141,7 @@ void CutEdges(BooleanSide& side, const BooleanSide& other,
       }
       cuts.clear();
       for (CurveIntersection* record : records) cuts.push_back(record);
-      std::stable_sort(cuts.begin(), cuts.end(),
-                       [](const CurveIntersection* a, const CurveIntersection* b) {
-                         return a->first.t < b->first.t;
-                       });
+      SortCutsAlong(cuts);
       const CurveParam* from = nullptr;
       for (const CurveIntersection* cut : cuts) {
         AddPiece(side, edge, CurveCopyBetween(curve, from, &cut->first));

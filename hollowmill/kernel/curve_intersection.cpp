@@ -19,9 +19,12 @@ void CurveIntersectionFree(CurveIntersection* record) {
   RecordBlocks<CurveIntersection>::Free(record);
 }
 
-bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
-                          const CurveParam& second, Point2D point, double error,
-                          std::int32_t multiplicity, bool nearTangent) {
+namespace {
+
+// CurveIntersectionAdd's merge: true when the meeting went into a record of the list.
+bool MergedIntoRecent(List<CurveIntersection>& list, const CurveParam& first,
+                      const CurveParam& second, Point2D point, double error,
+                      std::int32_t multiplicity) {
   const double r = Tolerances().Resolution();
   for (ListNode<CurveIntersection>* node = ListLast(list); node != nullptr; node = node->prev) {
     CurveIntersection& record = *node->data;
@@ -39,8 +42,17 @@ bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first
       record.second = second;
       record.multiplicity = multiplicity;
     }
-    return false;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
+                          const CurveParam& second, Point2D point, double error,
+                          std::int32_t multiplicity, bool nearTangent) {
+  if (MergedIntoRecent(list, first, second, point, error, multiplicity)) return false;
   CurveIntersection* record =
       CurveIntersectionNew({point, error, first, second, multiplicity, nearTangent});
   if (record == nullptr) return false;
@@ -48,6 +60,18 @@ bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first
     CurveIntersectionFree(record);
     return false;
   }
+  return true;
+}
+
+bool CurveIntersectionMove(List<CurveIntersection>& list, List<CurveIntersection>& from,
+                           ListNode<CurveIntersection>* node) {
+  const CurveIntersection& record = *node->data;
+  if (MergedIntoRecent(list, record.first, record.second, record.point, record.error,
+                       record.multiplicity)) {
+    return false;
+  }
+  from.Unlink(node);
+  list.Link(list.last(), node);
   return true;
 }
 

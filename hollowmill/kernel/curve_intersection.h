@@ -45,6 +45,11 @@ enum class SegmentPairSearch { kAllPairs, kBoxIndex };
 bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
                           const CurveParam& second, Point2D point, double error,
                           std::int32_t multiplicity, bool nearTangent);
+// CurveIntersectionAdd of the record at the node of `from`: where the record is to be appended,
+// the node itself moves to the end of the list, record and all, in place of a copy; where it
+// merges, the node stays in `from`. True when it moved.
+bool CurveIntersectionMove(List<CurveIntersection>& list, List<CurveIntersection>& from,
+                           ListNode<CurveIntersection>* node);
 
 // The main entry: the meetings inside both ranges (overlap ends for two lines on one line or two
 // arcs on one circle); the count appended.

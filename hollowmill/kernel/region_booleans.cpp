@@ -133,10 +133,10 @@ void CutEdges(BooleanSide& side, const BooleanSide& other,
         CurvesIntersect(curve, *f->curve, meetings);
         // Kept ones join the edge's list as if found straight into it, merging with meetings
         // of earlier edges at the same place.
-        for (const CurveIntersection* m : meetings) {
-          if (TangentEcho(curve, *f->curve, *m)) continue;
-          CurveIntersectionAdd(records, m->first, m->second, m->point, m->error, m->multiplicity,
-                               m->near_tangent);
+        for (ListNode<CurveIntersection>* m = meetings.first(); m != nullptr;) {
+          ListNode<CurveIntersection>* const next = m->next;
+          if (!TangentEcho(curve, *f->curve, *m->data)) CurveIntersectionMove(records, meetings, m);
+          m = next;
         }
       }
       cuts.clear();

@@ -139,6 +139,53 @@ TEST_F(CurveIntersectionTest, AddKeepsTheSmallerErrorAndLoosensForDoubleRoots) {
   EXPECT_EQ(ListCount(list), 2);
 }
 
+TEST_F(CurveIntersectionTest, MovingARecordInIsAddingACopyOfIt) {
+  // Streams of meetings, many of them at one place within the tolerances of the various
+  // multiplicities, go into one list by Add and into another by Move from a list of their own: the
+  // answers, the records and the nodes left behind must agree.
+  std::mt19937 random(6502);
+  const double r = Tolerances().Resolution();
+  const std::array<double, 5> jitters = {0.0, 0.5 * r, 2.0 * r, 1e-7, 1e-2};
+  const std::array<std::int32_t, 4> multiplicities = {-2, -1, 1, 2};
+  const std::array<double, 3> errors = {0.0, 1e-9, 1e-6};
+  for (int stream = 0; stream < 50; ++stream) {
+    SCOPED_TRACE(stream);
+    OwnedCurveIntersections added;
+    OwnedCurveIntersections moved;
+    for (int k = 0; k < 12; ++k) {
+      const double base = 0.25 * static_cast<double>(random() % 3);
+      const CurveIntersection meeting{
+          {static_cast<double>(k), -static_cast<double>(k)},
+          errors[random() % errors.size()],
+          {base + jitters[random() % jitters.size()], static_cast<std::int32_t>(random() % 2)},
+          {base + jitters[random() % jitters.size()], 1},
+          multiplicities[random() % multiplicities.size()],
+          random() % 2 == 0};
+      OwnedCurveIntersections from;
+      ASSERT_NE(ListAppend(from, CurveIntersectionNew(meeting)), nullptr);
+      const bool appended =
+          CurveIntersectionAdd(added, meeting.first, meeting.second, meeting.point, meeting.error,
+                               meeting.multiplicity, meeting.near_tangent);
+      EXPECT_EQ(CurveIntersectionMove(moved, from, from.first()), appended);
+      EXPECT_EQ(ListCount(from), appended ? 0 : 1);
+    }
+    const std::vector<CurveIntersection> a = Records(std::move(added));
+    const std::vector<CurveIntersection> b = Records(std::move(moved));
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_LT(a.size(), 12u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].point, b[i].point);
+      EXPECT_EQ(a[i].error, b[i].error);
+      EXPECT_EQ(a[i].first.t, b[i].first.t);
+      EXPECT_EQ(a[i].first.span, b[i].first.span);
+      EXPECT_EQ(a[i].second.t, b[i].second.t);
+      EXPECT_EQ(a[i].second.span, b[i].second.span);
+      EXPECT_EQ(a[i].multiplicity, b[i].multiplicity);
+      EXPECT_EQ(a[i].near_tangent, b[i].near_tangent);
+    }
+  }
+}
+
 TEST_F(CurveIntersectionTest, ClosedPolycurveCrossedAtItsStartGivesOneRecord) {
   const std::array<Point2D, 5> square{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}};
   CurvePtr poly = CurveNewPolygon(square);

@@ -142,12 +142,12 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
     startNew_ = false;
   }
   if (provisional) edge->flags |= kCellEdgeProvisional;
+  // Adding the edge settles whether the chain closes.
   if (LoopAddEdge(last, edge, false) == nullptr) {
     EdgeFree(edge);
     failed_ = true;
     return false;
   }
-  LoopUpdateClosed(last);
   return true;
 }
 

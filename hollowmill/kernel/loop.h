@@ -91,7 +91,8 @@ Loop* LoopJoin(Loop* a, Loop* b);
 // Adds the edge at the front or the back; null (loop unchanged) when no node can be made.
 ListNode<Edge>* LoopAddEdge(Loop* loop, Edge* edge, bool atFront);
 // Adds the edge before (before true) or after the node; a null node stands for the back when
-// inserting before and for the front when inserting after.
+// inserting before and for the front when inserting after. Both grow the loop's box by the edge's
+// and settle whether the loop closes (LoopUpdateClosed).
 ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before);
 // A new edge of the curve with the corner kind, at the back or the front; null when it cannot be
 // made (the curve is freed then).

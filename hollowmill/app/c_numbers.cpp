@@ -87,7 +87,8 @@ char* WriteUnits(char* at, bool negative, std::uint64_t units, int decimals) {
   while (count > 0) *at++ = digits[--count];
   if (decimals == 0) return at;
   *at++ = '.';
-  std::uint64_t part = units % unit;
+  // Below 10^9, so the decimals are worked out in 32 bits, where dividing by 100 is cheaper.
+  auto part = static_cast<std::uint32_t>(units % unit);
   int i = decimals;
   for (; i >= 2; i -= 2) {
     const char* pair = kDigitPairs + 2 * (part % 100);

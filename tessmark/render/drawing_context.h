@@ -42,6 +42,10 @@ struct DrawingOptions {
   // Arcs far larger than the window skip the runs of chords that lie off the window instead of
   // walking them one by one. The drawn result is the same; tests switch it off to compare.
   bool CullOffscreenChords = true;
+  // The first pass of a full redraw passes over the plain elements that lie wholly beyond the
+  // surface, taking only the state drawing them would leave. The drawn result is the same; tests
+  // switch it off to compare.
+  bool CullOffscreenElements = true;
 };
 
 // The three guard flags that keep re-entry in check while a long operation pumps events.

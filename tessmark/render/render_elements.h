@@ -31,6 +31,15 @@ struct PlainPassNotes {
   std::int32_t note_first = 0, note_last = -1;
 };
 
+// The drawing units beyond which a plain element draws nothing on the current target: the
+// surface grown by a margin, on each side (off: no element is passed over).
+struct OffscreenBounds {
+  bool on = false;
+  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  // Coordinates and reaches of this size or more are too large for the bounds to decide.
+  double largest = 0.0;
+};
+
 class ElementRenderer {
  public:
   ElementRenderer(DrawingContext& context, DrawingPrimitives& primitives, TextRenderer& text,
@@ -70,6 +79,11 @@ class ElementRenderer {
     std::int32_t whole = -1, text = -1, taper = -1;
   };
   void LoadLeft(const FirstPassLeft& left, std::int32_t last);
+  // The bounds of the current view and target for the first pass.
+  OffscreenBounds PlainPassBounds() const;
+  // What drawing plain element i leaves behind besides its pixels (the last colour, the working
+  // height, the pen width), for an element passed over off the surface.
+  void StandInFor(std::int32_t i);
 
   void ApplyLineStyle();
   void DrawPathLine(ColourValue colour, bool endpoints_on_entry);

@@ -1,11 +1,68 @@
 // The first pass of a full redraw: the plain geometry in store order, noting as it goes the
 // elements the later passes come to.
 
+#include <algorithm>
+#include <cmath>
+
 #include "tessmark/render/render_elements.h"
 
 namespace marvane::tessmark {
 
 namespace {
+
+// Pixels beyond the surface that a plain element's drawing may still reach about its geometry:
+// point crosses, end markers, the rounding of vertices.
+constexpr double kOffscreenMarginPixels = 16.0;
+// Screen values up to this size keep the rounding of the bounds far below a pixel.
+constexpr double kOffscreenLargestPixels = 1e12;
+
+// Whether a stored plain element (point, line, arc, tool path, hatch line) lies wholly beyond one
+// side of the bounds. A stored coordinate is compared as it is: the projection keeps its order, so
+// ends beyond a bound are beyond the surface whatever their size. Coordinates worked out from
+// others (a centre grown by a radius) must be small enough for their rounding to stay far below a
+// pixel; none that is not finite is ever beyond.
+bool PlainRecordOffscreen(const ElementRecord& r, std::int16_t type, const OffscreenBounds& b) {
+  const auto& d = r.D;
+  auto ends_beyond = [&] {
+    return (d[1] < b.x0 && d[4] < b.x0) || (d[1] > b.x1 && d[4] > b.x1) ||
+           (d[2] < b.y0 && d[5] < b.y0) || (d[2] > b.y1 && d[5] > b.y1);
+  };
+  // Both ends' boxes grown by a tool path's half width beyond the same side.
+  auto grown_ends_beyond = [&](double grow) {
+    const double big = std::abs(d[1]) + std::abs(d[2]) + std::abs(d[4]) + std::abs(d[5]) + grow;
+    if (!(big < b.largest)) return false;
+    return (d[1] + grow < b.x0 && d[4] + grow < b.x0) ||
+           (d[1] - grow > b.x1 && d[4] - grow > b.x1) ||
+           (d[2] + grow < b.y0 && d[5] + grow < b.y0) || (d[2] - grow > b.y1 && d[5] - grow > b.y1);
+  };
+  // The whole circle about (d[1], d[2]) of this reach beyond one side.
+  auto circle_beyond = [&](double reach) {
+    const double big = std::abs(d[1]) + std::abs(d[2]) + reach;
+    if (!(big < b.largest)) return false;
+    return d[1] + reach < b.x0 || d[1] - reach > b.x1 || d[2] + reach < b.y0 ||
+           d[2] - reach > b.y1;
+  };
+  switch (type) {
+    case ElementType::kPoint:
+      return d[1] < b.x0 || d[1] > b.x1 || d[2] < b.y0 || d[2] > b.y1;
+    case ElementType::kLine:
+    case ElementType::kHatchLine:
+      return ends_beyond();
+    case ElementType::kArc:
+      return circle_beyond(std::abs(d[4]));
+    case ElementType::kPathLine:
+      return grown_ends_beyond(std::abs(d[6]));
+    case ElementType::kPathArc:
+      return circle_beyond(std::abs(d[4]) + std::abs(d[3]));
+    default:
+      return false;
+  }
+}
+
+// Whether an element's colour index resolves to a colour of its own, or to the one drawn last.
+bool ColourFollowsLast(std::int16_t c) {
+  return c < ColourIndex::kPick || (c > ColourIndex::kTaper && c < ColourIndex::kBlackFrom);
+}
 
 // Whether the first pass loads all of an element, not only its type.
 bool LoadsWhole(const DrawingDatabase& db, std::int32_t index) {
@@ -45,12 +102,69 @@ inline bool ElementRenderer::NotePlainRecord(std::int32_t i, PlainPassNotes& not
   return true;
 }
 
+OffscreenBounds ElementRenderer::PlainPassBounds() const {
+  const ViewState& v = ctx_.view;
+  DrawingSurface* target = ctx_.Target();
+  // Printing, turned views, squeezed pixels, line styles and backplot steps draw in ways the
+  // bounds do not follow: every element is drawn then.
+  if (!ctx_.options.CullOffscreenElements || target == nullptr || v.Printing || v.Rotated() ||
+      v.Aspect != 1.0f || ctx_.options.LineStyleDisplay || BackplotStep() ||
+      (v.YSign != 1 && v.YSign != -1))
+    return {};
+  const double s = v.Scale();
+  const double ox = v.OriginX(), oy = v.OriginY();
+  const double largest = kOffscreenLargestPixels;
+  if (!(s > 0) || !(s < largest) || !(std::abs(ox) < largest) || !(std::abs(oy) < largest))
+    return {};
+  // Lines and points are left out against the target size, the pixels of arcs against the
+  // surface itself: the larger of the two holds both.
+  const double m = kOffscreenMarginPixels;
+  const double width = std::max(v.TargetWidth, target->InnerWidth()) + m;
+  const double height = std::max(v.TargetHeight, target->InnerHeight()) + m;
+  if (!(width < kFarScreenLimit) || !(height < kFarScreenLimit)) return {};
+  // Screen x = ox + x s; screen y = oy - y s with y signed.
+  OffscreenBounds b;
+  b.on = true;
+  b.x0 = (-m - ox) / s;
+  b.x1 = (width - ox) / s;
+  const double low = (oy - height) / s, high = (oy + m) / s;
+  b.y0 = v.YSign > 0 ? low : -high;
+  b.y1 = v.YSign > 0 ? high : -low;
+  b.largest = largest / s;
+  return b;
+}
+
+void ElementRenderer::StandInFor(std::int32_t i) {
+  const ElementRecord& record = ctx_.db.Store[i];
+  std::int16_t c = record.Colour;
+  ctx_.render.LastColour = ResolveElementColour(c, Scene());
+  double& z = ctx_.render.WorkZ;
+  switch (TypeOfTypeLayer(record.TypeLayer)) {
+    case ElementType::kLine:
+    case ElementType::kHatchLine:
+      z = record.D[6];
+      break;
+    case ElementType::kPathArc:
+      z = 0.0;
+      break;
+    default:
+      z = record.D[3];
+      break;
+  }
+  SetPenWidth(1);
+}
+
 void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last,
                                            PlainPassNotes& notes, bool& aborted) {
   DrawingDatabase& db = ctx_.db;
   // Only the elements drawn are loaded: what the others would have left in the current element
   // is put back once, after the last one come to.
   FirstPassLeft left;
+  // Elements wholly off the surface are passed over; what drawing them would have left behind
+  // is taken from the last of them before the next element drawn and at the end. An element
+  // whose colour follows the one drawn before it takes its stand-in's colour first.
+  const OffscreenBounds bounds = PlainPassBounds();
+  std::int32_t stand_in = -1;
   std::int32_t i = first;
   for (; i <= last; ++i) {
     if (ctx_.guards.AbortFlag) {
@@ -64,6 +178,15 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       if (record.Colour == ColourIndex::kTaper) left.taper = i;
     }
     if (!NotePlainRecord(i, notes)) continue;
+    if (bounds.on && PlainRecordOffscreen(record, TypeOfTypeLayer(record.TypeLayer), bounds)) {
+      if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
+      stand_in = i;
+      continue;
+    }
+    if (stand_in >= 0) {
+      StandInFor(stand_in);
+      stand_in = -1;
+    }
     db.LoadInto(i, db.Current);
     if (ctx_.render.ThumbnailForSaving || db.Current.Type == ElementType::kHatchLine)
       db.Current.Group = 0;
@@ -71,6 +194,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     DrawElement(c);
     ctx_.yielder.YieldEvents();
   }
+  if (stand_in >= 0) StandInFor(stand_in);
   if (i > first) LoadLeft(left, i - 1);
 }
 

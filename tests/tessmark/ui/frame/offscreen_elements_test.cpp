@@ -1,0 +1,204 @@
+// A full redraw that passes over the plain elements lying wholly off the surface must leave the
+// same image and the same state behind as one that draws every element: random stores in random
+// views, in every raster mode a redraw draws in.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "tessmark/render/render_engine.h"
+#include "tessmark/ui/frame/image_surface.h"
+#include "tests/tessmark/ui/frame/test_sequence.h"
+
+namespace marvane::tessmark {
+namespace {
+
+// Colour codes of every kind: palette, the background, specials, codes that take the colour drawn
+// last, black.
+std::int16_t OffscreenTestColour(TestSequence& random) {
+  constexpr std::int16_t kCodes[] = {0, 3, 7, 12, 15, 16, 19, 19, 20, 21, 23, 30, 57, 99, -4, 150};
+  return kCodes[random.Pick(static_cast<int>(std::size(kCodes)))];
+}
+
+// Up to a few hundred elements of every plain kind about a sheet of 2000 units, some far larger
+// than it or far beyond it, some in groups or on a hidden layer, with or without annotation.
+void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
+  const int count = random.Whole(60, 400);
+  // Some stores hold plain elements alone, whose state no later pass draws over.
+  const int kinds = random.Chance(0.3) ? 6 : 9;
+  for (int n = 0; n < count; ++n) {
+    CurrentElement& e = db.Current;
+    e = CurrentElement{};
+    e.Colour = OffscreenTestColour(random);
+    const double spread = random.Chance(0.1) ? 1e6 : 1000;
+    const double x = random.Next(-spread, spread), y = random.Next(-spread, spread);
+    const double size = std::exp(random.Next(std::log(0.001), std::log(random.Chance(0.1) ? 1e5 : 200)));
+    const double a = random.Next(-360, 720);
+    switch (random.Pick(kinds)) {
+      case 0:
+        e.Type = ElementType::kPoint;
+        e.D = {0, x, y, random.Next(-5, 5), 0, 0, 0, 0, 0};
+        break;
+      case 1:
+        e.Type = ElementType::kLine;
+        e.D = {0, x, y, random.Next(-5, 5), x + size * std::cos(a), y + size * std::sin(a),
+               random.Next(-5, 5), 0, 0};
+        break;
+      case 2:
+        e.Type = ElementType::kArc;
+        e.D = {0, x, y, random.Next(-5, 5), size * (random.Chance(0.3) ? -1 : 1), a,
+               a + random.Next(1, 400), 0, 0};
+        break;
+      case 3:
+        e.Type = ElementType::kPathLine;
+        e.D = {0, x, y, random.Next(-5, 5), x + size, y - size / 3,
+               random.Next(-3, 3) * (random.Chance(0.2) ? 30 : 1), 0, 0};
+        break;
+      case 4:
+        e.Type = ElementType::kPathArc;
+        e.D = {0, x, y, random.Next(0, 3) * (random.Chance(0.2) ? 30 : 1),
+               size * (random.Chance(0.3) ? -1 : 1), a, a + random.Next(1, 300), 0, 0};
+        break;
+      case 5:
+        e.Type = ElementType::kHatchLine;
+        e.D = {0, x, y, 0, x + size, y - size, 0, 0, 0};
+        e.Group = static_cast<std::int16_t>(random.Chance(0.5) ? 4 : 0);
+        break;
+      case 6:
+        e.Type = ElementType::kText;
+        e.D = {0, x, y, random.Next(2, 9), 0, 0, 0, 0, 0};
+        e.Text = "T" + std::to_string(n);
+        break;
+      case 7:
+        e.Type = ElementType::kDimension;
+        e.D = {0, x, y, x + size, y + size / 4, x + size / 3, y + 8, 0, 0};
+        break;
+      default:
+        e.Type = random.Chance(0.5) ? ElementType::kLine : ElementType::kArc;
+        e.D = {0, x, y, 0, x + size, y + size, a, 0, 0};
+        if (e.Type == ElementType::kArc) e.D = {0, x, y, 0, size, a, a + 200, 0, 0};
+        e.Group = static_cast<std::int16_t>(random.Chance(0.5) ? -2 : 5);
+        break;
+    }
+    if (random.Chance(0.1)) e.Layer = 3;
+    if (!db.NextElementIndex()) break;
+    db.SaveElem(db.Store.Count);
+  }
+  db.Layers.SetVisible(3, false);
+}
+
+struct OffscreenTestView {
+  float scale;
+  double origin_x, origin_y;
+  std::int16_t y_sign;
+  double turn;
+  int width, height;
+  // The size the drawing takes the surface to have, smaller than it when a zoom took the button
+  // panel off.
+  int target_width, target_height;
+  bool endpoints, outlines;
+  RasterMode mode;
+};
+
+OffscreenTestView MakeOffscreenTestView(TestSequence& random) {
+  OffscreenTestView v;
+  v.scale = static_cast<float>(std::exp(random.Next(std::log(0.02), std::log(3000.0))));
+  v.width = random.Whole(40, 500);
+  v.height = random.Whole(40, 400);
+  // A point of the sheet at a random pixel.
+  const double x = random.Next(-1000, 1000), y = random.Next(-1000, 1000);
+  v.y_sign = random.Chance(0.2) ? std::int16_t{-1} : std::int16_t{1};
+  v.origin_x = random.Next(0, v.width) - x * v.scale;
+  v.origin_y = random.Next(0, v.height) + y * v.y_sign * v.scale;
+  v.turn = random.Chance(0.1) ? random.Next(0, 3) : 0.0;
+  const bool shrunk = random.Chance(0.2);
+  v.target_width = shrunk ? random.Whole(10, v.width) : v.width;
+  v.target_height = shrunk ? random.Whole(10, v.height) : v.height;
+  v.endpoints = random.Chance(0.5);
+  v.outlines = random.Chance(0.3);
+  constexpr RasterMode kModes[] = {RasterMode::kCopyPen, RasterMode::kMergePenNot,
+                                   RasterMode::kNotXorPen};
+  v.mode = kModes[random.Pick(3)];
+  return v;
+}
+
+// What a redraw leaves behind.
+struct RedrawOutcome {
+  QImage image;
+  ColourValue last_colour = 0;
+  double work_z = 0.0;
+  int pen_width = 0;
+  CurrentElement current;
+};
+
+RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c, bool pass_over) {
+  ViewState view;
+  view.ViewScale[0] = c.scale;
+  view.ViewOriginX[0] = c.origin_x;
+  view.ViewOriginY[0] = c.origin_y;
+  view.YSign = c.y_sign;
+  view.ViewAngle1 = c.turn;
+  view.ShowEndpoints = c.endpoints;
+  BackplotState backplot;
+  EventYielder yielder([] { return 0.0; });
+  RenderEngine engine(db, view, backplot, yielder);
+  ImageSurface surface(c.width, c.height);
+  surface.SetPenWidth(7);  // what the surface had before: the first element drawn resets it
+  engine.Context.surfaces[kMainView] = &surface;
+  engine.Context.TakeTargetSize();
+  view.TargetWidth = c.target_width;
+  view.TargetHeight = c.target_height;
+  engine.Context.options.CullOffscreenElements = pass_over;
+  engine.Context.options.ShowOutline = c.outlines;
+  engine.Context.render.RedrawRasterMode = c.mode;
+  engine.Context.render.LastColour = MakeRgb(1, 2, 3);
+  engine.Context.render.WorkZ = -77.0;
+  engine.Elements.RedrawAll();
+  return {surface.Image(), engine.Context.render.LastColour, engine.Context.render.WorkZ,
+          surface.PenWidth(), db.Current};
+}
+
+bool ShowsAnyMark(const QImage& image, const DrawingDatabase& db) {
+  const ColourValue b = db.Colours.Value(ColourIndex::kDisplay);
+  const QRgb background = qRgb(RedOf(b), GreenOf(b), BlueOf(b)) & 0xffffff;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) != background) return true;
+  return false;
+}
+
+TEST(OffscreenElementsTest, PassingOverElementsOffTheSurfaceChangesNoPixelAndNoState) {
+  int drawn = 0;
+  for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+    TestSequence random(seed * 0x9e3779b97f4a7c15ull);
+    DrawingDatabase db;
+    FillOffscreenTestStore(db, random);
+    for (int k = 0; k < 4; ++k) {
+      const OffscreenTestView view = MakeOffscreenTestView(random);
+      const RedrawOutcome all = RedrawPassingOver(db, view, false);
+      const RedrawOutcome passed = RedrawPassingOver(db, view, true);
+      const std::string where = "seed " + std::to_string(seed) + " view " + std::to_string(k);
+      ASSERT_EQ(passed.image, all.image) << where;
+      EXPECT_EQ(passed.last_colour, all.last_colour) << where;
+      EXPECT_EQ(passed.work_z, all.work_z) << where;
+      EXPECT_EQ(passed.pen_width, all.pen_width) << where;
+      EXPECT_EQ(passed.current.Type, all.current.Type) << where;
+      EXPECT_EQ(passed.current.D, all.current.D) << where;
+      EXPECT_EQ(passed.current.Layer, all.current.Layer) << where;
+      EXPECT_EQ(passed.current.Group, all.current.Group) << where;
+      EXPECT_EQ(passed.current.Colour, all.current.Colour) << where;
+      EXPECT_EQ(passed.current.Text, all.current.Text) << where;
+      EXPECT_EQ(passed.current.Attribute, all.current.Attribute) << where;
+      EXPECT_EQ(passed.current.TaperValue, all.current.TaperValue) << where;
+      drawn += ShowsAnyMark(all.image, db);
+    }
+  }
+  // Most views show something: pictures that were blank would prove little.
+  EXPECT_GT(drawn, 160);
+}
+
+}  // namespace
+}  // namespace marvane::tessmark

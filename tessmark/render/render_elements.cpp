@@ -469,6 +469,8 @@ void ElementRenderer::RedrawAll() {
   PlainPassNotes notes;
   bool aborted = false;
   DrawPlainPassInOrder(first, last, notes, aborted);
+  // Chains and groups pass over their plain elements off the surface as the first pass does.
+  const OffscreenBounds bounds = PlainPassBounds();
   const std::int32_t group_first = notes.group_first, group_last = notes.group_last;
   const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 
@@ -485,7 +487,16 @@ void ElementRenderer::RedrawAll() {
     clear_hatch_group();
     if (db.Current.Type < 0 || !visible() || db.Current.Group == 0) continue;
     const std::int16_t g = db.Current.Group;
-    draw(chain_or_group(g <= -1 && g >= -(ctx_.options.MaximumChains - 1)));
+    const std::int16_t c = chain_or_group(g <= -1 && g >= -(ctx_.options.MaximumChains - 1));
+    if (PlainElementOffscreen(bounds, db.Current)) {
+      CurrentElement& e = db.Current;
+      StandIn(c, e.Type, e.D[3], e.D[6]);
+      // Drawing a tool-path line that marks an erasure takes the mark off the current element.
+      if (e.Type == ElementType::kPathLine && e.Group == kEraseMarkGroup && !ctx_.options.OpenTool)
+        e.Group = 0;
+      continue;
+    }
+    draw(c);
   }
   // Pass 3: dimensions, texts and the other annotation.
   for (std::int32_t i : notes.note_candidates) {

@@ -81,8 +81,13 @@ class ElementRenderer {
   void LoadLeft(const FirstPassLeft& left, std::int32_t last);
   // The bounds of the current view and target for the first pass.
   OffscreenBounds PlainPassBounds() const;
-  // What drawing plain element i leaves behind besides its pixels (the last colour, the working
-  // height, the pen width), for an element passed over off the surface.
+  // Whether the current element is a plain one wholly beyond the bounds.
+  static bool PlainElementOffscreen(const OffscreenBounds& bounds, const CurrentElement& e);
+  // What drawing a plain element in colour code c leaves behind besides its pixels (the last
+  // colour, the working height, the pen width), for an element passed over off the surface; z3
+  // and z6 are its coordinates 3 and 6.
+  void StandIn(std::int16_t c, std::int16_t type, double z3, double z6);
+  // The same for stored element i in its own colour.
   void StandInFor(std::int32_t i);
 
   void ApplyLineStyle();

@@ -16,13 +16,13 @@ constexpr double kOffscreenMarginPixels = 16.0;
 // Screen values up to this size keep the rounding of the bounds far below a pixel.
 constexpr double kOffscreenLargestPixels = 1e12;
 
-// Whether a stored plain element (point, line, arc, tool path, hatch line) lies wholly beyond one
+// Whether a plain element (point, line, arc, tool path, hatch line) lies wholly beyond one
 // side of the bounds. A stored coordinate is compared as it is: the projection keeps its order, so
 // ends beyond a bound are beyond the surface whatever their size. Coordinates worked out from
 // others (a centre grown by a radius) must be small enough for their rounding to stay far below a
 // pixel; none that is not finite is ever beyond.
-bool PlainRecordOffscreen(const ElementRecord& r, std::int16_t type, const OffscreenBounds& b) {
-  const auto& d = r.D;
+template <class Coordinates>
+bool PlainOffscreen(const Coordinates& d, std::int16_t type, const OffscreenBounds& b) {
   auto ends_beyond = [&] {
     return (d[1] < b.x0 && d[4] < b.x0) || (d[1] > b.x1 && d[4] > b.x1) ||
            (d[2] < b.y0 && d[5] < b.y0) || (d[2] > b.y1 && d[5] > b.y1);
@@ -134,24 +134,27 @@ OffscreenBounds ElementRenderer::PlainPassBounds() const {
   return b;
 }
 
+bool ElementRenderer::PlainElementOffscreen(const OffscreenBounds& bounds,
+                                            const CurrentElement& e) {
+  return bounds.on && PlainOffscreen(e.D, e.Type, bounds);
+}
+
+void ElementRenderer::StandIn(std::int16_t c, std::int16_t type, double z3, double z6) {
+  ctx_.render.LastColour = ResolveElementColour(c, Scene());
+  // The height the element's drawing works at.
+  double& z = ctx_.render.WorkZ;
+  if (type == ElementType::kLine || type == ElementType::kHatchLine)
+    z = z6;
+  else if (type == ElementType::kPathArc)
+    z = 0.0;
+  else
+    z = z3;
+  SetPenWidth(1);
+}
+
 void ElementRenderer::StandInFor(std::int32_t i) {
   const ElementRecord& record = ctx_.db.Store[i];
-  std::int16_t c = record.Colour;
-  ctx_.render.LastColour = ResolveElementColour(c, Scene());
-  double& z = ctx_.render.WorkZ;
-  switch (TypeOfTypeLayer(record.TypeLayer)) {
-    case ElementType::kLine:
-    case ElementType::kHatchLine:
-      z = record.D[6];
-      break;
-    case ElementType::kPathArc:
-      z = 0.0;
-      break;
-    default:
-      z = record.D[3];
-      break;
-  }
-  SetPenWidth(1);
+  StandIn(record.Colour, TypeOfTypeLayer(record.TypeLayer), record.D[3], record.D[6]);
 }
 
 void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last,
@@ -178,7 +181,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       if (record.Colour == ColourIndex::kTaper) left.taper = i;
     }
     if (!NotePlainRecord(i, notes)) continue;
-    if (bounds.on && PlainRecordOffscreen(record, TypeOfTypeLayer(record.TypeLayer), bounds)) {
+    if (bounds.on && PlainOffscreen(record.D, TypeOfTypeLayer(record.TypeLayer), bounds)) {
       if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
       stand_in = i;
       continue;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "tessmark/render/render_elements.h"
 #include "tessmark/render/render_engine.h"
 #include "tessmark/ui/frame/image_surface.h"
 #include "tests/tessmark/ui/frame/test_sequence.h"
@@ -56,11 +58,14 @@ void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
         e.Type = ElementType::kPathLine;
         e.D = {0, x, y, random.Next(-5, 5), x + size, y - size / 3,
                random.Next(-3, 3) * (random.Chance(0.2) ? 30 : 1), 0, 0};
+        // Tool paths in chains and groups, and marks of erasures.
+        e.Group = std::array<std::int16_t, 5>{0, 0, 3, -2, kEraseMarkGroup}[random.Pick(5)];
         break;
       case 4:
         e.Type = ElementType::kPathArc;
         e.D = {0, x, y, random.Next(0, 3) * (random.Chance(0.2) ? 30 : 1),
                size * (random.Chance(0.3) ? -1 : 1), a, a + random.Next(1, 300), 0, 0};
+        e.Group = static_cast<std::int16_t>(random.Chance(0.3) ? 6 : 0);
         break;
       case 5:
         e.Type = ElementType::kHatchLine;

@@ -96,6 +96,20 @@ ColourScene ElementRenderer::Scene() const {
   return scene;
 }
 
+ColourValue ElementRenderer::ResolveColour(std::int16_t& c) {
+  if (!colour_memo_.on || ctx_.render.Erasing || c < ColourIndex::kPick || c > ColourIndex::kTaper)
+    return ResolveElementColour(c, Scene());
+  ColourMemo::Entry& entry = colour_memo_.entries[static_cast<std::size_t>(c - ColourIndex::kPick)];
+  if (!entry.known) {
+    std::int16_t code = c;
+    entry.colour = ResolveElementColour(code, Scene());
+    entry.code = code;
+    entry.known = true;
+  }
+  c = entry.code;
+  return entry.colour;
+}
+
 void ElementRenderer::DrawElement(std::int16_t& c) {
   CurrentElement& e = ctx_.Current();
   ViewState& v = ctx_.view;
@@ -103,7 +117,7 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
       !ctx_.backplot.ToolpathShown)
     return;
 
-  ColourValue colour = ResolveElementColour(c, Scene());
+  ColourValue colour = ResolveColour(c);
   ctx_.render.LastColour = colour;
 
   const bool endpoints = v.ShowEndpoints;
@@ -428,6 +442,12 @@ void ElementRenderer::RedrawAll() {
   ctx_.yielder.ResetLastYield();
   // A redraw mostly draws the arcs of the one before it, in the same order.
   const DrawingPrimitives::RememberedPass remembered(primitives_);
+  colour_memo_ = ColourMemo{};
+  colour_memo_.on = true;
+  struct MemoOff {
+    ColourMemo& memo;
+    ~MemoOff() { memo.on = false; }
+  } memo_off{colour_memo_};
 
   DrawingSurface* surface = ctx_.Surface();
   if (DrawingSurface* main = ctx_.surfaces[kMainView]) main->SetPenStyle(PenStyle::kSolid);

@@ -4,6 +4,7 @@
 // last control point of a spline regenerating its curve; and the routines every command draws
 // with: DrawCurrent, HighlightCurrent, EraseCurrent, RedrawAll and RefreshView.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,9 @@ class ElementRenderer {
 
  private:
   ColourScene Scene() const;
+  // ResolveElementColour in the current scene, remembered during a full redraw for the codes
+  // whose colour does not follow the one drawn last.
+  ColourValue ResolveColour(std::int16_t& c);
   // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
   // draws it.
   bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;
@@ -102,6 +106,19 @@ class ElementRenderer {
   bool BackplotStep() const;
   void SetPenWidth(int width);
   void SetPrinterPenWidth(int width);
+
+  // The colours of codes -1 to 23 as a full redraw resolved them: the scene stays the same while
+  // one runs (commands wait on the busy flag), and nearly every element asks.
+  struct ColourMemo {
+    struct Entry {
+      bool known = false;
+      std::int16_t code = 0;
+      ColourValue colour = 0;
+    };
+    bool on = false;
+    std::array<Entry, ColourIndex::kTaper - ColourIndex::kPick + 1> entries;
+  };
+  ColourMemo colour_memo_;
 
   DrawingContext& ctx_;
   DrawingPrimitives& primitives_;

@@ -140,7 +140,7 @@ bool ElementRenderer::PlainElementOffscreen(const OffscreenBounds& bounds,
 }
 
 void ElementRenderer::StandIn(std::int16_t c, std::int16_t type, double z3, double z6) {
-  ctx_.render.LastColour = ResolveElementColour(c, Scene());
+  ctx_.render.LastColour = ResolveColour(c);
   // The height the element's drawing works at.
   double& z = ctx_.render.WorkZ;
   if (type == ElementType::kLine || type == ElementType::kHatchLine)

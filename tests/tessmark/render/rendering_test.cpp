@@ -70,6 +70,42 @@ TEST(ColourResolutionTest, PlateColourFollowsTheFeedColour) {
 
 using ElementRenderingTest = RenderFixture;
 
+// A full redraw remembers the colours it resolved: every line must still show the colour its
+// code resolves to after the line before it, on every background, in the main view and the
+// thumbnail, whatever the pick colour.
+TEST_F(ElementRenderingTest, ARedrawDrawsEachElementInTheColourItsCodeResolvesToAfterTheLast) {
+  const std::int16_t codes[] = {7,  -1, 19, 30, 15, 0,  12, -3, 99, 16, 23, 150, 8,
+                                40, 19, 17, 18, 22, 1,  15, 24, 2,  -1, 100, 5, 19};
+  for (std::int16_t code : codes) Store(ElementType::kLine, {0, 10, 0, 60, 10, 0}, code);
+  for (ColourValue background : {kGrey, kBlackColour, kWhiteColour, PaletteColour(3)}) {
+    for (int shown : {kMainView, kThumbnailView}) {
+      for (int current_colour : {3, 11}) {
+        db.Colours.SetValue(ColourIndex::kDisplay, background);
+        db.Layers.CurrentColour = current_colour;
+        SetView(1.0f, 40, 30, shown);
+        RecordingSurface& target = shown == kMainView ? surface : thumbnail;
+        target.ClearOps();
+        const ColourValue first_last = MakeRgb(9, 8, 7);
+        engine.Context.render.LastColour = first_last;
+        engine.Elements.RedrawAll();
+        ColourScene scene;
+        scene.specials = &db.Colours;
+        scene.current_colour = current_colour;
+        scene.thumbnail = shown == kThumbnailView;
+        scene.last = first_last;
+        const auto lines = target.OpsOfKind(RecordedKind::kLine);
+        ASSERT_EQ(lines.size(), std::size(codes));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          std::int16_t c = codes[i];
+          scene.last = ResolveElementColour(c, scene);
+          EXPECT_EQ(lines[i].colour, scene.last)
+              << "code " << codes[i] << " on " << background << " in view " << shown;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ElementRenderingTest, DrawElementLeavesTheMovedIndexInTheCallersVariable) {
   Store(ElementType::kLine, {0, 0, 0, 50, 0, 0}, 7);
   db.LoadElem(db.Store.Count);

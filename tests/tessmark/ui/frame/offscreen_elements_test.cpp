@@ -106,6 +106,8 @@ struct OffscreenTestView {
   int target_width, target_height;
   bool endpoints, outlines;
   RasterMode mode;
+  // The thumbnail picture drawn for saving, where chains and groups draw with the plain elements.
+  bool thumbnail;
 };
 
 OffscreenTestView MakeOffscreenTestView(TestSequence& random) {
@@ -127,6 +129,7 @@ OffscreenTestView MakeOffscreenTestView(TestSequence& random) {
   constexpr RasterMode kModes[] = {RasterMode::kCopyPen, RasterMode::kMergePenNot,
                                    RasterMode::kNotXorPen};
   v.mode = kModes[random.Pick(3)];
+  v.thumbnail = random.Chance(0.15);
   return v;
 }
 
@@ -141,9 +144,11 @@ struct RedrawOutcome {
 
 RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c, bool pass_over) {
   ViewState view;
-  view.ViewScale[0] = c.scale;
-  view.ViewOriginX[0] = c.origin_x;
-  view.ViewOriginY[0] = c.origin_y;
+  const int shown = c.thumbnail ? kThumbnailView : kMainView;
+  view.CurrentView = static_cast<std::int16_t>(shown);
+  view.ViewScale[shown] = c.scale;
+  view.ViewOriginX[shown] = c.origin_x;
+  view.ViewOriginY[shown] = c.origin_y;
   view.YSign = c.y_sign;
   view.ViewAngle1 = c.turn;
   view.ShowEndpoints = c.endpoints;
@@ -152,7 +157,8 @@ RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c,
   RenderEngine engine(db, view, backplot, yielder);
   ImageSurface surface(c.width, c.height);
   surface.SetPenWidth(7);  // what the surface had before: the first element drawn resets it
-  engine.Context.surfaces[kMainView] = &surface;
+  engine.Context.surfaces[shown] = &surface;
+  engine.Context.render.ThumbnailForSaving = c.thumbnail;
   engine.Context.TakeTargetSize();
   view.TargetWidth = c.target_width;
   view.TargetHeight = c.target_height;

@@ -97,7 +97,10 @@ ColourScene ElementRenderer::Scene() const {
 }
 
 ColourValue ElementRenderer::ResolveColour(std::int16_t& c) {
-  if (!colour_memo_.on || ctx_.render.Erasing || c < ColourIndex::kPick || c > ColourIndex::kTaper)
+  const ColourMemo& memo = colour_memo_;
+  if (!memo.on || ctx_.render.Erasing || c < ColourIndex::kPick || c > ColourIndex::kTaper ||
+      ctx_.view.CurrentView != memo.view || ctx_.view.Printing != memo.printing ||
+      ctx_.db.Layers.CurrentColour != memo.current_colour)
     return ResolveElementColour(c, Scene());
   ColourMemo::Entry& entry = colour_memo_.entries[static_cast<std::size_t>(c - ColourIndex::kPick)];
   if (!entry.known) {
@@ -444,6 +447,9 @@ void ElementRenderer::RedrawAll() {
   const DrawingPrimitives::RememberedPass remembered(primitives_);
   colour_memo_ = ColourMemo{};
   colour_memo_.on = true;
+  colour_memo_.view = ctx_.view.CurrentView;
+  colour_memo_.printing = ctx_.view.Printing;
+  colour_memo_.current_colour = ctx_.db.Layers.CurrentColour;
   struct MemoOff {
     ColourMemo& memo;
     ~MemoOff() { memo.on = false; }

@@ -116,6 +116,10 @@ class ElementRenderer {
       ColourValue colour = 0;
     };
     bool on = false;
+    // The parts of the scene that differ between views and prints, as the redraw began.
+    std::int16_t view = 0;
+    bool printing = false;
+    int current_colour = 0;
     std::array<Entry, ColourIndex::kTaper - ColourIndex::kPick + 1> entries;
   };
   ColourMemo colour_memo_;

@@ -28,6 +28,7 @@
 #include "tessmark/ui/files/frm_files.h"
 #include "tessmark/ui/files/picture_file_dialog.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tests/tessmark/ui/support/double_click.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -121,7 +122,7 @@ TEST_F(FileWindows, BrowsePagesThroughThirtyDrawingsDropsOrphansAndOpensTheDoubl
     QTest::mouseClick(browser->Panel(5), Qt::LeftButton);
     EXPECT_TRUE(browser->OpenButton()->isEnabled());
     EXPECT_TRUE(browser->Picture(5)->isChecked());
-    QTest::mouseDClick(browser->Panel(7), Qt::LeftButton);
+    testing::DoubleClick(browser->Panel(7), Qt::LeftButton);
   });
   Choose("mnuFBrowse");
   QApplication::processEvents();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tessmark/ui/frame/frm_main.h"
+#include "tests/tessmark/ui/support/double_click.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -74,11 +75,11 @@ TEST_F(WindowLayoutTest, ARightButtonDoubleClickMovesTheBarToTheOtherSide) {
   ASSERT_EQ(bar->childAt(spot), nullptr);
   const bool left = window.Session().Settings.BarLeft;
 
-  QTest::mouseDClick(bar, Qt::LeftButton, {}, spot);
+  testing::DoubleClick(bar, Qt::LeftButton, {}, spot);
   EXPECT_EQ(window.Session().Settings.BarLeft, left);
 
   for (const bool expected_left : {!left, left}) {
-    QTest::mouseDClick(bar, Qt::RightButton, {}, spot);
+    testing::DoubleClick(bar, Qt::RightButton, {}, spot);
     EXPECT_EQ(window.Session().Settings.BarLeft, expected_left);
     const QRect drawing = window.DrawWindow()->geometry();
     if (expected_left) {

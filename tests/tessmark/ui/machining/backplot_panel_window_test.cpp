@@ -26,6 +26,7 @@
 #include "tessmark/ui/geometry/command_engine_wiring.h"
 #include "tessmark/ui/machining/frm_analyse.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
+#include "tests/tessmark/ui/support/double_click.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -184,7 +185,7 @@ TEST_F(BackplotPanelWindow, BackplotButtonPlotsThroughThePanelStepByStep) {
   EXPECT_FALSE(Wiring().AnimationTimer().isActive());
 
   // A double click copies the read-out.
-  QTest::mouseDClick(panel.ReadOut()->viewport(), Qt::LeftButton);
+  testing::DoubleClick(panel.ReadOut()->viewport(), Qt::LeftButton);
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), summary);
 
   // The next press closes the shown plot only.

@@ -14,6 +14,7 @@
 #include "tessmark/ui/machining/frm_mill.h"
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
+#include "tests/tessmark/ui/support/double_click.h"
 
 namespace marvane::tessmark::ui::machining_test {
 namespace {
@@ -252,7 +253,7 @@ TEST_F(MillingWindow, ADoubleClickOnTheToolPanelOpensTheToolWindow) {
     tool_window = dynamic_cast<frmTool*>(tool) != nullptr;
     QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
   });
-  QTest::mouseDClick(window.Control("pnlFeedrate"), Qt::LeftButton);
+  testing::DoubleClick(window.Control("pnlFeedrate"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
   EXPECT_TRUE(tool_window);
   QTest::qWait(100);

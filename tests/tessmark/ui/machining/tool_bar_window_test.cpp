@@ -24,6 +24,7 @@
 #include "tessmark/ui/machining/frm_tool_path.h"
 #include "tessmark/ui/machining/tool_editor.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
+#include "tests/tessmark/ui/support/double_click.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -49,7 +50,7 @@ int PlaceOf(QWidget* window, int number) {
 // A double-click on the bar's free area, right of its buttons.
 void DoubleClickBar(QWidget* window) {
   QWidget* bar = Bar(window);
-  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 3, 3));
+  testing::DoubleClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 3, 3));
 }
 
 // The bar's context menu at its free area, its entry chosen with the keyboard as a user would.

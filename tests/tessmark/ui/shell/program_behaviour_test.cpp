@@ -18,16 +18,17 @@
 
 // The chain context's header goes before Qt's.
 #include "platform/file_io.h"
-#include "tessmark/files/file_menu_commands.h"
 #include "tessmark/drawing/command_code.h"
+#include "tessmark/files/file_menu_commands.h"
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/file_menu_wiring.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tessmark/ui/shell/edit_and_close_wiring.h"
+#include "tessmark/ui/shell/frm_options.h"
 #include "tessmark/ui/shell/outside_wiring.h"
 #include "tessmark/ui/toolpath/toolpath_file_wiring.h"
-#include "tessmark/ui/shell/frm_options.h"
+#include "tests/tessmark/ui/support/double_click.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -590,7 +591,7 @@ TEST(ProgramBehaviourTest, TheSidePanelsFollowMachiningModeAndTheUpperButtonsSta
   QWidget* bar = window.Control("ButtonBar");
   const QPoint free_area(bar->width() / 2, window.Control("ColourBar")->y() - 3);
   ASSERT_EQ(bar->childAt(free_area), nullptr);
-  QTest::mouseDClick(bar, Qt::RightButton, {}, free_area);
+  testing::DoubleClick(bar, Qt::RightButton, {}, free_area);
   EXPECT_EQ(state(), "icons - -") << "the bar moved sides";
   QTest::mouseClick(mode, Qt::LeftButton);
   EXPECT_EQ(state(), "- tools strip") << "the mode button enters machining mode at once";

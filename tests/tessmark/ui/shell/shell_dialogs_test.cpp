@@ -28,6 +28,7 @@
 #include "tessmark/ui/shell/frm_spin.h"
 #include "tessmark/ui/shell/layer_windows.h"
 #include "tessmark/ui/shell/shell_dialogs_wiring.h"
+#include "tests/tessmark/ui/support/double_click.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -218,7 +219,7 @@ TEST_F(ShellDialogsTest, DeleteByLayerAndColourTakeOnlyVisibleMatchingElements) 
   answerer.Then([&](QWidget* w) {
     auto* dialog = dynamic_cast<frmColour*>(w);
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseDClick(dialog->PanelColour(9), Qt::LeftButton);
+    testing::DoubleClick(dialog->PanelColour(9), Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->WorkingColour(), 9);
     dialog->AcceptButton()->click();
@@ -239,7 +240,7 @@ TEST_F(ShellDialogsTest, ColoursComeFromTheSelectorAndTheSystemDialog) {
     dialog->AcceptButton()->click();
   });
   // A double-click on the colour bar opens the same selector.
-  QTest::mouseDClick(Window().Control("ColourBar"), Qt::LeftButton);
+  testing::DoubleClick(Window().Control("ColourBar"), Qt::LeftButton);
   Finish();
   EXPECT_EQ(layers.CurrentColour, 12);
   EXPECT_EQ(layers.LayerColour(0), 12);
@@ -393,7 +394,8 @@ std::map<std::string, std::string> IniValues(const std::string& text) {
     if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
       section = QString::fromStdString(line.substr(1, line.size() - 2)).toUpper().toStdString();
     } else if (const auto equals = line.find('='); equals != std::string::npos) {
-      values[section + "]" + QString::fromStdString(line.substr(0, equals)).toUpper().toStdString()] =
+      values[section + "]" +
+             QString::fromStdString(line.substr(0, equals)).toUpper().toStdString()] =
           line.substr(equals + 1);
     }
   }

@@ -1,7 +1,10 @@
 #include "tessmark/drawing/element_record.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
+
+#include "platform/helper_routines.h"
 
 namespace marvane::tessmark {
 
@@ -39,6 +42,21 @@ void TaggedValue::TextInto(std::string& text) const {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(value_));
   text.assign(buffer, result.ptr);
+}
+
+std::array<double, 3> ElementEnd(const CurrentElement& element) {
+  if (element.Type == ElementType::kArc) {
+    const ConstArcView arc = ArcOf(element);
+    const double angle = platform::PBDEGTORAD(arc.end);
+    const double radius = std::fabs(arc.r);
+    return {arc.cx + radius * std::cos(angle), arc.cy + radius * std::sin(angle), arc.z};
+  }
+  if (element.Type == ElementType::kPoint) {
+    const ConstPointView point = PointOf(element);
+    return {point.x, point.y, point.z};
+  }
+  const ConstLineView line = LineOf(element);
+  return {line.x2, line.y2, line.z2};
 }
 
 }  // namespace marvane::tessmark

@@ -203,4 +203,8 @@ auto PointOf(Record& e) {
   return PointViewOf<Number>{e.D[1], e.D[2], e.D[3]};
 }
 
+// Where an element ends, as the drawing's current point: an arc at its end angle on its circle,
+// a point where it stands, any other element at its second point.
+std::array<double, 3> ElementEnd(const CurrentElement& element);
+
 }  // namespace marvane::tessmark

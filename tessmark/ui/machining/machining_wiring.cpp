@@ -1,5 +1,5 @@
-#include "tessmark/ui/frame/function_strip.h"
 #include "tessmark/ui/machining/machining_wiring.h"
+#include "tessmark/ui/frame/function_strip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,10 +9,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <cmath>
 #include <filesystem>
 
-#include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "platform/qt/qt_strings.h"
 #include "platform/windows_paths.h"
@@ -78,23 +76,6 @@ class ClickOpener : public QObject {
   QEvent::Type trigger_;
   std::function<void()> open_;
 };
-
-// Where an element ends: an arc at its end angle, a point where it stands, any other element at
-// its second point.
-std::array<double, 3> EndOfElement(const CurrentElement& element) {
-  if (element.Type == ElementType::kArc) {
-    const ConstArcView arc = ArcOf(element);
-    const double angle = platform::PBDEGTORAD(arc.end);
-    const double radius = std::fabs(arc.r);
-    return {arc.cx + radius * std::cos(angle), arc.cy + radius * std::sin(angle), arc.z};
-  }
-  if (element.Type == ElementType::kPoint) {
-    const ConstPointView point = PointOf(element);
-    return {point.x, point.y, point.z};
-  }
-  const ConstLineView line = LineOf(element);
-  return {line.x2, line.y2, line.z2};
-}
 
 }  // namespace
 
@@ -184,7 +165,7 @@ std::optional<std::array<double, 3>> MachiningWiring::TakeShownToolpathEnd() {
   if (!session.Backplot.ToolpathShown) return std::nullopt;
   session.Backplot.ToolpathShown = false;
   for (const char* entry : {"mnuDAnalyse", "mnuDDistance"}) window_.Menus().Enable(entry, true);
-  return EndOfElement(session.Db.Current);
+  return ElementEnd(session.Db.Current);
 }
 
 MachiningWiring::~MachiningWiring() {

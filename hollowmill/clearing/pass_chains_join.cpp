@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "common/containers/keyed_runs.h"
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/kernel/grid_cell.h"
 #include "hollowmill/kernel/loop.h"
@@ -39,6 +39,7 @@ class ChainEndIndex {
       Insert(ends.start, id);
       if (Key(ends.end) != Key(ends.start)) Insert(ends.end, id);
     }
+    cells_.Build();
   }
 
   std::size_t size() const { return chains_.size(); }
@@ -64,9 +65,7 @@ class ChainEndIndex {
     }
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto cell = cells_.find({centre->x + dx, centre->y + dy});
-        if (cell == cells_.end()) continue;
-        for (const std::int32_t id : cell->second) offer(id);
+        for (const std::int32_t id : cells_.Find({centre->x + dx, centre->y + dy})) offer(id);
       }
     }
     return best;
@@ -84,7 +83,7 @@ class ChainEndIndex {
 
   void Insert(Point2D p, std::int32_t id) {
     if (const std::optional<GridCell> key = Key(p)) {
-      cells_[*key].push_back(id);
+      cells_.Add(*key, id);
     } else {
       far_.push_back(id);
     }
@@ -92,7 +91,7 @@ class ChainEndIndex {
 
   double cell_ = 1.0;
   std::vector<Ends> chains_;
-  std::unordered_map<GridCell, std::vector<std::int32_t>, GridCellHash> cells_;
+  containers::KeyedRuns<std::int32_t, GridCell, GridCellSpread> cells_;
   // Chains with an end off the grid, offered to every search.
   std::vector<std::int32_t> far_;
 };

@@ -1,10 +1,8 @@
 #pragma once
-// A cell of a square grid laid over the plane, numbered by its column and row, with a hash for
-// keeping cells in unordered containers: the grids that find chain ends near a point share it.
+// A cell of a square grid laid over the plane, numbered by its column and row, with the hash the
+// keyed tables of cells spread them by: the grids that find chain ends near a point share it.
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace marvane::hollowmill {
 
@@ -14,13 +12,6 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
-struct GridCellHash {
-  std::size_t operator()(const GridCell& cell) const {
-    return std::hash<std::int64_t>()(cell.x * 0x9E3779B97F4A7C15LL ^ cell.y);
-  }
-};
-
-// The 64 well-mixed bits a keyed table spreads cells by.
 struct GridCellSpread {
   std::uint64_t operator()(const GridCell& cell) const {
     const auto mixed = (static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15ULL) ^

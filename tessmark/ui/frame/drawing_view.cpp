@@ -137,11 +137,18 @@ void DrawingView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void DrawingView::mouseMoveEvent(QMouseEvent* event) {
+  last_move_ = event->position();
   if (OnMouseMove) OnMouseMove(event);
   if (OnEngineMouseMove) OnEngineMouseMove(ToMouseRecord(*event, index_, false));
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* event) {
+  // A press where no move was seen is first a move there, so that the press acts at the pointer.
+  if (last_move_ != event->position()) {
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                     event->buttons() & ~event->button(), event->modifiers());
+    mouseMoveEvent(&move);
+  }
   setFocus();
   if (OnMousePress) OnMousePress(event);
   if (OnEngineMouseDown) OnEngineMouseDown(ToMouseRecord(*event, index_, false));

@@ -3,8 +3,10 @@
 // size of the window, and reports keys and mouse events to the window that owns it and, as plain
 // records, to the command engine.
 
+#include <QPointF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "tessmark/geometry/command_engine.h"
 #include "tessmark/ui/frame/image_surface.h"
@@ -51,6 +53,9 @@ class DrawingView : public QWidget {
  private:
   ImageSurface surface_;
   int index_ = 0;
+  // Where the last move was reported: a pick reads the pointer from the moves, and Qt sends none
+  // for a pointer that has stood still since a window or dialog came up under it.
+  std::optional<QPointF> last_move_;
 };
 
 }  // namespace marvane::tessmark::ui

@@ -93,6 +93,31 @@ TEST_F(CommandEngineWindowTest, MenuStartsACommandThatSnapsToAnEndAndEscapeCance
   EXPECT_EQ(Prompt(), " ");
 }
 
+// The pointer can stand still while a dialog closes over the drawing, so the last move the window
+// saw is elsewhere: the press still picks where it is.
+TEST_F(CommandEngineWindowTest, APressWhereNoMoveWasSeenPicksAtThePress) {
+  TessmarkSession& session = window.Session();
+  session.Db.AddLine(0, 0, 0, 50, 0, 0);
+  wiring.Engine().Options.MouseBounce = 0;
+  std::vector<PickPoint3> picked;
+  wiring.Engine().Steps.PointsAndLines = [&](int step) {
+    if (step != 1) return false;
+    picked.push_back(session.Command.Pick.Pen);
+    return true;
+  };
+  window.MenuAction("mnuLPointPoint")->trigger();
+
+  Move(PixelOf(-60, 40));
+  const QPoint near_end = PixelOf(51.5, -1);
+  Press(near_end);
+  Release(near_end);
+  EXPECT_EQ(window.MouseBox()->text().toStdString(), "X51.5000  Y-1.0000");
+  // A press where the last move was seen is not moved again.
+  Press(near_end);
+  Release(near_end);
+  EXPECT_EQ(picked, (std::vector<PickPoint3>{{50, 0, 0}, {50, 0, 0}}));
+}
+
 TEST_F(CommandEngineWindowTest, ZoomWindowAndPanByMouse) {
   TessmarkSession& session = window.Session();
   session.Db.AddLine(-100, -100, 0, 100, 100, 0);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -89,6 +90,19 @@ char* WriteUnits(char* at, bool negative, std::uint64_t units, int decimals) {
   *at++ = '.';
   // Below 10^9, so the decimals are worked out in 32 bits, where dividing by 100 is cheaper.
   auto part = static_cast<std::uint32_t>(units % unit);
+  if (decimals == 6) {
+    // Six decimals, the records' own, as a binary fraction of 2^48 read off two digits at a time:
+    // the factor is 2^48 / 10^4 rounded up, whose excess keeps every step's fraction below the
+    // next multiple of 10^-6 by far more than its error, so no digit is ever carried wrongly.
+    constexpr std::uint64_t kLow48 = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t fraction = part * std::uint64_t{28147497672};
+    std::memcpy(at, kDigitPairs + 2 * (fraction >> 48), 2);
+    fraction = (fraction & kLow48) * 100;
+    std::memcpy(at + 2, kDigitPairs + 2 * (fraction >> 48), 2);
+    fraction = (fraction & kLow48) * 100;
+    std::memcpy(at + 4, kDigitPairs + 2 * (fraction >> 48), 2);
+    return at + 6;
+  }
   int i = decimals;
   for (; i >= 2; i -= 2) {
     const char* pair = kDigitPairs + 2 * (part % 100);

@@ -21,14 +21,15 @@ void AppendRecord(std::string& out, int code, std::initializer_list<double> valu
     if (char* end = WriteFixed(at, value, 6)) {
       at = end;
     } else {
-      out.append(line, at);
+      out.append(line, static_cast<std::size_t>(at - line));
       at = line;
       AppendFixed(out, value, 6);
     }
   }
   *at++ = '\r';
   *at++ = '\n';
-  out.append(line, at);
+  // By count rather than by a pair of pointers, which goes through the general replace.
+  out.append(line, static_cast<std::size_t>(at - line));
 }
 
 std::string Record(int code, std::initializer_list<double> values) {

@@ -10,24 +10,20 @@
 namespace marvane::hollowmill {
 namespace {
 
-std::size_t IndexOf(const std::vector<Edge*>& edges, const Edge* edge) {
-  return static_cast<std::size_t>(std::find(edges.begin(), edges.end(), edge) - edges.begin());
-}
-
 // The place lies before (or at) the other one on the same edge, in the edge's running direction.
 bool NotAfter(const Edge* edge, const CurveParam& a, const CurveParam& b) {
   return (b.t - a.t) * edge->direction >= -Tolerances().Resolution();
 }
 
 // The copies of the stretch from one place forwards to the other, wrapping past the loop's last
-// edge; the originals of the copies are written out alongside.
+// edge; the originals of the copies are written out alongside. The loop's list is walked in place:
+// a stretch is mostly short against its loop.
 bool CopyForwards(const LoopPosition& from, const LoopPosition& to, List<Edge>& out,
                   std::vector<Edge*>& originals) {
-  const Loop* loop = from.edge->owner;
-  const std::vector<Edge*> edges = LoopEdgesInOrder(*loop);
-  const std::size_t first = IndexOf(edges, from.edge);
-  const std::size_t last = IndexOf(edges, to.edge);
-  if (first >= edges.size() || last >= edges.size()) return false;
+  const List<Edge>& edges = from.edge->owner->edges;
+  const ListNode<Edge>* first = ListFind(edges, from.edge);
+  const ListNode<Edge>* last = ListFind(edges, to.edge);
+  if (first == nullptr || last == nullptr) return false;
   auto add = [&](Edge* edge, const CurveParam* start, const CurveParam* end) {
     Edge* copy = EdgeCopyTrimmed(edge, start, end);
     if (copy == nullptr) return true;  // nothing of it between the places
@@ -42,8 +38,9 @@ bool CopyForwards(const LoopPosition& from, const LoopPosition& to, List<Edge>& 
     return add(from.edge, &from.param, &to.param);
   }
   if (!add(from.edge, &from.param, nullptr)) return false;
-  for (std::size_t i = (first + 1) % edges.size(); i != last; i = (i + 1) % edges.size()) {
-    if (!add(edges[i], nullptr, nullptr)) return false;
+  for (const ListNode<Edge>* node = ListNextCircular(*first, edges); node != last;
+       node = ListNextCircular(*node, edges)) {
+    if (!add(node->data, nullptr, nullptr)) return false;
   }
   return add(to.edge, nullptr, &to.param);
 }

@@ -111,6 +111,50 @@ TEST(ZigZagStart, InsideSplitsOnTheBoundaryStartsOutsideFindsNothing) {
   EXPECT_EQ(ZigZagStart(none, nullptr, entry), kStartNone);
 }
 
+// A stretch of a loop, forwards from one place to the other: within one edge, across edges, past
+// the loop's last edge back to its first, and all the way round when the second place lies before
+// the first on the same edge. The copies are checked by their end points on a 4 x 2 rectangle
+// (corners (0,0), (4,0), (4,2), (0,2); edge k leaves corner k).
+TEST(LoopStretchCopy, CopiesForwardsWrappingPastTheLastEdge) {
+  struct Case {
+    int fromEdge;
+    double fromT;
+    int toEdge;
+    double toT;
+    std::vector<Point2D> ends;  // start and end of each copy in turn
+  };
+  const std::vector<Case> cases = {
+      {0, 0.25, 0, 0.75, {{1, 0}, {3, 0}}},
+      {1, 0.5, 3, 0.5, {{4, 1}, {4, 2}, {4, 2}, {0, 2}, {0, 2}, {0, 1}}},
+      {3, 0.5, 1, 0.5, {{0, 1}, {0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 1}}},
+      {2, 0.75, 2, 0.25, {{1, 2}, {0, 2}, {0, 2}, {0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 2},
+                          {4, 2}, {3, 2}}},
+  };
+  LoopPtr loop(Rectangle(0, 0, 4, 2));
+  std::vector<Edge*> edges;
+  for (Edge* edge : loop->edges) edges.push_back(edge);
+  for (const Case& c : cases) {
+    const LoopPosition from{edges[static_cast<std::size_t>(c.fromEdge)], {c.fromT, 0}};
+    const LoopPosition to{edges[static_cast<std::size_t>(c.toEdge)], {c.toT, 0}};
+    OwnedEdges copies;
+    ASSERT_TRUE(LoopStretchCopy(from, to, copies)) << c.fromEdge << " to " << c.toEdge;
+    std::vector<Point2D> ends;
+    for (const Edge* copy : copies) {
+      Point2D a;
+      Point2D b;
+      ASSERT_TRUE(EdgeStartPoint(copy, a) && EdgeEndPoint(copy, b));
+      ends.push_back(a);
+      ends.push_back(b);
+    }
+    ASSERT_EQ(ends.size(), c.ends.size()) << c.fromEdge << " to " << c.toEdge;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      EXPECT_TRUE(PointsCoincide(ends[i], c.ends[i]))
+          << c.fromEdge << " to " << c.toEdge << ", end " << i << ": " << ends[i].x << ", "
+          << ends[i].y;
+    }
+  }
+}
+
 TEST(PassChainBuilder, ContinuesNewChainsAndDropsAProvisionalLink) {
   OwnedLoops chains;
   PassChainBuilder builder(chains);

@@ -661,6 +661,7 @@ void frmMain::ApplyGridSpacing(double value) {
 }
 
 bool frmMain::RunControl(std::string_view name, const QString& caption) {
+  if (HoldingCommands && HoldingCommands()) return false;
   if (dispatch_.Dispatch(name)) return true;
   // A user must be able to tell a command this version does not have from one that did nothing.
   session_->Command.PromptText = NotAvailableText(caption.toStdString());

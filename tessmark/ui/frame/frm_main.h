@@ -85,8 +85,12 @@ class frmMain : public QMainWindow {
   CommandDispatch& Dispatch() { return dispatch_; }
   WindowMenuSwitches& Menus() { return menu_switches_; }
   // Runs a menu entry, button or key by its control name; one without a command says so in the
-  // prompt line under its caption, and gives false.
+  // prompt line under its caption, and gives false. While HoldingCommands says so nothing runs and
+  // it gives false.
   bool RunControl(std::string_view name, const QString& caption);
+  // True while a file is read into the drawing: the read turns the message loop for its progress
+  // and Escape, and a command or a close chosen in one of those turns would act on half a drawing.
+  std::function<bool()> HoldingCommands;
   // The caption the prompt line names a button by: its tooltip, else its text, else its name.
   static QString ButtonCaption(const QAbstractButton& button);
 

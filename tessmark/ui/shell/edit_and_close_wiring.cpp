@@ -168,6 +168,10 @@ bool EditAndCloseWiring::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_ || event->type() != QEvent::Close || closing_) {
     return QObject::eventFilter(watched, event);
   }
+  if (window_.HoldingCommands && window_.HoldingCommands()) {
+    event->ignore();
+    return true;
+  }
   ShutdownHooks steps = Steps();
   if (!RunShutdown(steps, CurrentValues())) {
     event->ignore();

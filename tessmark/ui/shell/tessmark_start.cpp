@@ -263,6 +263,7 @@ LoadedStartup TessmarkProgram::Load() {
   file_menu_ = std::make_unique<FileMenuWiring>(window, *drawing_files_, *exchange_, backplot_.get(),
                                                 &toolpath_files_->State(), registry_);
   outside_->ReadingFile = [this]() { return file_menu_ && file_menu_->Commands().Reading(); };
+  window.HoldingCommands = outside_->ReadingFile;
   print_ = std::make_unique<PrintWiring>(window, backplot_.get(), registry_);
   file_menu_->ChooseFileDialog = [this](const FileDialogRequest& request) {
     return file_windows_->ChooseFile(request);

@@ -403,6 +403,55 @@ TEST(ProgramBehaviourTest, AShapeHandedOverDuringAReadWaitsForItsEnd) {
   EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, kLines + 3);
 }
 
+// Menu entries, bar buttons and a close chosen while a file is read run nothing: the read goes on
+// to its end with the window open, and the same entries run again once it has ended.
+TEST(ProgramBehaviourTest, CommandsAndACloseChosenDuringAReadRunNothing) {
+  DataFolder folder("commands-during-read");
+  const fs::path large = folder.root / "data" / "LARGE.dxf";
+  constexpr int kLines = 2000;
+  WriteWhole(large, ManyLinesDxf(kLines));
+  RunningProgram run(folder);
+  ASSERT_TRUE(run.opened);
+  frmMain& window = run.Window();
+  YieldAtEveryTurn(window);
+  FileMenuCommands& commands = run.program.FileMenu()->Commands();
+  DrawingDatabase& db = window.Session().Db;
+  WindowAnswerer answers;
+  bool imported = false;
+  bool chosen = false;
+  std::function<void()> during = [&]() {
+    if (imported) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      QTimer::singleShot(0, &window, during);
+      return;
+    }
+    chosen = true;
+    window.MenuAction("mnuFExport")->trigger();
+    window.MenuAction("mnuFPrint")->trigger();
+    QTest::mouseClick(window.Button("cmdChain"), Qt::LeftButton);
+    window.close();
+  };
+  QTimer::singleShot(0, &window, during);
+  commands.ImportDirect(large.string());
+  imported = true;
+
+  ASSERT_TRUE(chosen);
+  QTest::qWait(100);
+  EXPECT_TRUE(answers.Seen.empty()) << answers.Seen.front();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.Session().Command.nCommand, 0);
+  EXPECT_EQ(db.Store.Count - ElementStore::kEmptyCount, kLines);
+
+  std::string after;
+  answers.Then([&after](QWidget* shown) {
+    after = shown->windowTitle().toStdString();
+    shown->close();
+  });
+  window.MenuAction("mnuFExport")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_FALSE(after.empty());
+}
+
 // Words read from a file and the file's own name reach the message boxes and the prompt line as
 // they stand: text that looks like markup is shown, not obeyed.
 TEST(ProgramBehaviourTest, FileTextInMessagesIsShownAsPlainText) {

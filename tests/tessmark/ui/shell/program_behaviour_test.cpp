@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 // The chain context's header goes before Qt's.
@@ -293,6 +294,35 @@ void YieldAtEveryTurn(frmMain& window) {
   yielder.SetPump(pump);
 }
 
+// Imports `file` and runs `act` once, in the first turn of the message loop that comes while the
+// read is past its first hundred elements (the import turns the loop before it reads as well, and
+// the redraw of the view fitted to the first line takes its own Escape); false when none came.
+bool ImportActingDuringTheRead(frmMain& window, FileMenuCommands& commands, const fs::path& file,
+                               std::function<void()> act) {
+  struct Watch {
+    bool imported = false;
+    bool acted = false;
+  };
+  auto watch = std::make_shared<Watch>();
+  const DrawingDatabase& db = window.Session().Db;
+  // The watch outlives the import: a turn may still be queued when it returns.
+  auto during = std::make_shared<std::function<void()>>();
+  *during = [watch, during_weak = std::weak_ptr(during), &window, &commands, &db,
+             act = std::move(act)]() {
+    if (watch->imported || watch->acted) return;
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
+      if (auto next = during_weak.lock()) QTimer::singleShot(0, &window, *next);
+      return;
+    }
+    watch->acted = true;
+    act();
+  };
+  QTimer::singleShot(0, &window, *during);
+  commands.ImportDirect(file.string());
+  watch->imported = true;
+  return watch->acted;
+}
+
 // A large import turns the message loop while it reads. In that turn the program shows the busy
 // pointer over all its windows, a second file dropped or chosen (Import, New, a recent entry)
 // does nothing, and Escape on the drawing window stops the reading: the lines read so far stay.
@@ -318,16 +348,7 @@ TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStops
     std::int32_t count_after_second = 0;
     std::int32_t count_before_second = 0;
   } seen;
-  // The import turns the message loop before it reads as well, and the redraw of the view fitted
-  // to the first line takes its own Escape: the step waits for the reading of the lines.
-  bool imported = false;
-  std::function<void()> during = [&]() {
-    if (imported) return;
-    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
-      QTimer::singleShot(0, &window, during);
-      return;
-    }
-    seen.turned = true;
+  seen.turned = ImportActingDuringTheRead(window, commands, large, [&]() {
     seen.reading = commands.Reading();
     if (const QCursor* cursor = QApplication::overrideCursor()) seen.pointer = cursor->shape();
     seen.count_before_second = db.Store.Count;
@@ -336,10 +357,7 @@ TEST(ProgramBehaviourTest, ALargeImportShowsTheBusyPointerRefusesASecondAndStops
     window.Dispatch().Dispatch("mnuFImport");
     seen.count_after_second = db.Store.Count;
     QTest::keyClick(window.DrawWindow(), Qt::Key_Escape);
-  };
-  QTimer::singleShot(0, &window, during);
-  commands.ImportDirect(large.string());
-  imported = true;
+  });
 
   ASSERT_TRUE(seen.turned);
   EXPECT_TRUE(seen.reading);
@@ -377,25 +395,14 @@ TEST(ProgramBehaviourTest, AShapeHandedOverDuringAReadWaitsForItsEnd) {
   FileMenuCommands& commands = run.program.FileMenu()->Commands();
   OutsideWiring& outside = *run.program.Outside();
   DrawingDatabase& db = window.Session().Db;
-  bool imported = false;
-  bool poked = false;
   std::size_t waiting = 0;
   std::int32_t before = 0, after = 0;
-  std::function<void()> during = [&]() {
-    if (imported) return;
-    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
-      QTimer::singleShot(0, &window, during);
-      return;
-    }
-    poked = true;
+  const bool poked = ImportActingDuringTheRead(window, commands, large, [&]() {
     before = db.Store.Count;
     outside.Poked("DataIn", "LoadShape|");
     waiting = outside.Waiting();
     after = db.Store.Count;
-  };
-  QTimer::singleShot(0, &window, during);
-  commands.ImportDirect(large.string());
-  imported = true;
+  });
   ASSERT_TRUE(poked);
   EXPECT_EQ(waiting, 1u);
   EXPECT_EQ(after, before);
@@ -417,24 +424,12 @@ TEST(ProgramBehaviourTest, CommandsAndACloseChosenDuringAReadRunNothing) {
   FileMenuCommands& commands = run.program.FileMenu()->Commands();
   DrawingDatabase& db = window.Session().Db;
   WindowAnswerer answers;
-  bool imported = false;
-  bool chosen = false;
-  std::function<void()> during = [&]() {
-    if (imported) return;
-    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
-      QTimer::singleShot(0, &window, during);
-      return;
-    }
-    chosen = true;
+  const bool chosen = ImportActingDuringTheRead(window, commands, large, [&window]() {
     window.MenuAction("mnuFExport")->trigger();
     window.MenuAction("mnuFPrint")->trigger();
     QTest::mouseClick(window.Button("cmdChain"), Qt::LeftButton);
     window.close();
-  };
-  QTimer::singleShot(0, &window, during);
-  commands.ImportDirect(large.string());
-  imported = true;
-
+  });
   ASSERT_TRUE(chosen);
   QTest::qWait(100);
   EXPECT_TRUE(answers.Seen.empty()) << answers.Seen.front();

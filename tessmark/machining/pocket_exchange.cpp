@@ -206,7 +206,7 @@ PocketPasses PlanPocketPasses(double rapid_height, double safety, double depth, 
     const double quotient = span / peck;
     double count = platform::RoundHalfEven(quotient);
     if (quotient > count) count += 1;
-    passes.Count = count < 1 ? 1 : static_cast<int>(std::min(count, 32767.0));
+    passes.Count = count >= 1 ? static_cast<int>(std::min(count, 32767.0)) : 1;
   }
   passes.DepthPerPass = span / passes.Count;
   return passes;

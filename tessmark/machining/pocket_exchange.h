@@ -93,7 +93,8 @@ PocketRunEnd ClassifyPocketRun(const std::optional<std::string>& status_first_li
                                bool fresh_paths);
 
 // The depth passes from the top T = rapid - safety down to the depth: N = span / peck rounded
-// half to even, one more when the quotient exceeds that, never below 1; depth per pass span / N.
+// half to even, one more when the quotient exceeds that, never below 1 nor above 32767; depth per
+// pass span / N.
 struct PocketPasses {
   int Count = 1;
   double DepthPerPass = 0;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/number_forms.h"
+#include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -43,14 +44,6 @@ int PocketCount(double quotient) {
   return static_cast<int>(rounded) + (quotient > rounded ? 1 : 0);
 }
 
-StandardPocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck) {
-  const double span = std::fabs(depth - (rapid - safety));
-  StandardPocketPasses passes;
-  passes.Count = peck > 0 ? std::max(1, PocketCount(span / peck)) : 1;
-  passes.PerPass = span / passes.Count;
-  return passes;
-}
-
 std::string ShapeNumber(double value) {
   const std::string text = General(value);
   return value >= 0 ? " " + text : text;
@@ -78,7 +71,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
   const double w = rings > 0 ? (rho - r) / rings : 0;
   out.Rings = rings;
   out.RingStep = w;
-  const StandardPocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
+  const PocketPasses passes = PlanPocketPasses(in.Rapid, safety, in.Depth, in.Peck);
   double cx = in.DatumX, cy = in.DatumY;
   switch (in.Datum) {
     case 6:
@@ -109,7 +102,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
 
   writer.Rotation = {};
   writer.KindText = " 11 ";
-  if (!writer.WritePocketHeader(passes.Count, passes.PerPass, entry_x, cy, dialog, panel)) {
+  if (!writer.WritePocketHeader(passes.Count, passes.DepthPerPass, entry_x, cy, dialog, panel)) {
     return out;
   }
   const std::string description = General(in.PocketDiameter) + " " + General(cx) + " " +
@@ -132,7 +125,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
     x = to_x;
   };
   for (int i = 1; i <= passes.Count && ok; ++i) {
-    const double zi = in.Rapid - safety - i * passes.PerPass;
+    const double zi = in.Rapid - safety - i * passes.DepthPerPass;
     if (i > 1) ok = ok && file.WriteRecord(ToolpathCode::kComment, "");
     if (!ramp) {
       if (!(in.ArcsOnly && i > 1)) {
@@ -179,7 +172,7 @@ PocketOutcome MakeCircularPocket(const CircularPocketInput& in, const PocketDial
     if (in.ArcsOnly) {
       x = cx;
     } else if (!ramp && i < passes.Count) {
-      z_now = in.Rapid - i * passes.PerPass;
+      z_now = in.Rapid - i * passes.DepthPerPass;
       move(0, x, cy, z_now);
     }
   }
@@ -349,7 +342,7 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   if (slot) n = 1;
   out.Rings = n;
   out.RingStep = w;
-  const StandardPocketPasses passes = PocketPassesFor(in.Rapid, safety, in.Depth, in.Peck);
+  const PocketPasses passes = PlanPocketPasses(in.Rapid, safety, in.Depth, in.Peck);
   double cx = in.DatumX, cy = in.DatumY;
   switch (in.Datum) {
     case 1:
@@ -392,7 +385,8 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
     entry_x = cx;
     entry_y = cy;
   }
-  if (!writer.WritePocketHeader(passes.Count, passes.PerPass, entry_x, entry_y, dialog, panel)) {
+  if (!writer.WritePocketHeader(passes.Count, passes.DepthPerPass, entry_x, entry_y, dialog,
+                                panel)) {
     return out;
   }
   const std::string style = in.Plunge ? "0" : "1";
@@ -411,7 +405,7 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   RectangularCut cut(in, writer, a, b, rc, cx, cy, w, n);
   const std::string feed = panel.FeedRate.empty() ? "0" : panel.FeedRate;
   for (int i = 1; i <= passes.Count && cut.Ok; ++i) {
-    const double zi = in.Rapid - safety - i * passes.PerPass;
+    const double zi = in.Rapid - safety - i * passes.DepthPerPass;
     if (i > 1) cut.Ok = cut.Ok && file.WriteRecord(ToolpathCode::kComment, "");
     if (in.Plunge) {
       if (i == 1) {
@@ -433,7 +427,7 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
     for (int k = 1; k < n; ++k) cut.Ring(k, false);
     cut.LastRing();
     if (in.Plunge && i < passes.Count) {
-      const double lift = in.Rapid - i * passes.PerPass;
+      const double lift = in.Rapid - i * passes.DepthPerPass;
       cut.Move(0, cut.X, cut.Y, lift);
       cut.Move(0, entry_x, entry_y, lift);
     } else if (!in.Plunge && centre_mode) {

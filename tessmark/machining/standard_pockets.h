@@ -80,12 +80,6 @@ struct PocketTexts {
 // Whole counts as the pockets take them: the quotient rounded to the nearest whole number
 // (halves to even), plus 1 when the quotient exceeds that.
 int PocketCount(double quotient);
-// The depth passes: N >= 1 and the depth of each.
-struct StandardPocketPasses {
-  int Count = 1;
-  double PerPass = 0;
-};
-StandardPocketPasses PocketPassesFor(double rapid, double safety, double depth, double peck);
 
 struct PocketOutcome {
   std::optional<PocketRefusal> Refusal;

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/number_forms.h"
+#include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 
@@ -111,12 +112,12 @@ TEST(PocketCounts, RoundToEvenAndAddOneForARemainder) {
   } cases[] = {{3.3333, 4}, {2.5, 3}, {2.4, 3}, {2.6, 3}, {3.5, 4}, {10, 10}, {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(PocketCount(c.quotient), c.count) << c.quotient;
   // A span of 0 is still one pass, and never 0/0.
-  const StandardPocketPasses none = PocketPassesFor(5, 2, 3, 1);
+  const PocketPasses none = PlanPocketPasses(5, 2, 3, 1);
   EXPECT_EQ(none.Count, 1);
-  EXPECT_EQ(none.PerPass, 0);
-  const StandardPocketPasses two = PocketPassesFor(5, 2, -7, 5);
+  EXPECT_EQ(none.DepthPerPass, 0);
+  const PocketPasses two = PlanPocketPasses(5, 2, -7, 5);
   EXPECT_EQ(two.Count, 2);
-  EXPECT_DOUBLE_EQ(two.PerPass, 5);
+  EXPECT_DOUBLE_EQ(two.DepthPerPass, 5);
 }
 
 TEST_F(CircularPocket, FourRingsOfTwoAndAHalf) {

@@ -91,20 +91,24 @@ struct WindowExtremes {
   std::array<ArcExtremeParams, 2> axes;
 };
 
-// The axis extremes of a window depend on nothing but the window and the tolerances. The box of
-// a trimmed arc is worked out again at each trim of the same window, so each thread keeps the
-// solver's answers for the windows met last, keyed by every bit of the window and the tolerances.
+// The axis extremes of a window depend on nothing but its bulge, its chord vector end - start
+// (see AxisSlopeOf) and the tolerances. The box of a trimmed arc is worked out again at each trim
+// of the same window, and arcs of one shape met in different places (the offsets of equal
+// islands, say) share their chord vector and bulge, so each thread keeps the solver's answers for
+// the shapes met last, keyed by every bit of the bulge, the chord vector and the tolerances.
 class RecentExtremes {
  public:
   const WindowExtremes& Get(const ArcWindow& window, const KernelTolerances& tol) {
+    const Point2D chord = window.end - window.start;
     const std::uint64_t mixed =
-        std::bit_cast<std::uint64_t>(window.start.x) ^ std::bit_cast<std::uint64_t>(window.end.y);
+        std::bit_cast<std::uint64_t>(chord.x) ^ std::bit_cast<std::uint64_t>(window.bulge);
     Slot& slot = slots_[(mixed * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (!slot.used || !WindowsSameBits(slot.window, window) ||
-        !SameBits(slot.resolution, tol.Resolution()) ||
+    if (!slot.used || !SameBits(slot.chord.x, chord.x) || !SameBits(slot.chord.y, chord.y) ||
+        !SameBits(slot.bulge, window.bulge) || !SameBits(slot.resolution, tol.Resolution()) ||
         !SameBits(slot.coincidence, tol.Coincidence()) || !SameBits(slot.fine, tol.Fine())) {
       slot.used = true;
-      slot.window = window;
+      slot.chord = chord;
+      slot.bulge = window.bulge;
       slot.resolution = tol.Resolution();
       slot.coincidence = tol.Coincidence();
       slot.fine = tol.Fine();
@@ -117,7 +121,8 @@ class RecentExtremes {
   static constexpr int kSlotBits = 6;
   struct Slot {
     bool used = false;
-    ArcWindow window;
+    Point2D chord;
+    double bulge = 0.0;
     double resolution = 0.0;
     double coincidence = 0.0;
     double fine = 0.0;

@@ -101,34 +101,39 @@ TEST_F(ArcProjectionTest, BoxesOfQuarterArcsAndOfArcsThroughAnAxisDirection) {
   }
 }
 
+// The point at t by the derivative's formula, which no table of recent points answers.
+Point2D FreshPoint(const ArcWindow& window, double t) {
+  Point2D point;
+  Point2D derivative;
+  ArcPointTangent(window, t, &point, &derivative);
+  return point;
+}
+
+// The box over [a, b] from extremes and points worked out afresh.
+Box2D FreshBox(const ArcWindow& window, double a, double b) {
+  Box2D box = BoxFromPoint(FreshPoint(window, a));
+  BoxAddPoint(box, FreshPoint(window, b));
+  const double r = Tolerances().Resolution();
+  for (int axis = 0; axis < 2; ++axis) {
+    const ArcExtremeParams params = SolvedExtremes(window, axis);
+    for (int k = 0; k < params.count; ++k) {
+      const double t = params.t[static_cast<std::size_t>(k)];
+      if (t >= a - r && t <= b + r) BoxAddPoint(box, FreshPoint(window, t));
+    }
+  }
+  return box;
+}
+
+bool SameBoxBits(const Box2D& p, const Box2D& q) {
+  return std::bit_cast<std::array<std::uint64_t, 4>>(p) ==
+         std::bit_cast<std::array<std::uint64_t, 4>>(q);
+}
+
 TEST_F(ArcProjectionTest, BoxesOfTrimmedRangesMatchTheExtremesWorkedOutAfresh) {
   // The extremes of a window are kept for the next box of the same window. Each window here is
   // boxed over several ranges, under resolutions that move its extremes in and out of the ranges,
   // and alternately with a window that differs from it in one bit; every box must be the one
   // built from extremes and points worked out afresh.
-  const auto fresh_point = [](const ArcWindow& window, double t) {
-    Point2D point;
-    Point2D derivative;
-    ArcPointTangent(window, t, &point, &derivative);
-    return point;
-  };
-  const auto fresh_box = [&](const ArcWindow& window, double a, double b) {
-    Box2D box = BoxFromPoint(fresh_point(window, a));
-    BoxAddPoint(box, fresh_point(window, b));
-    const double r = Tolerances().Resolution();
-    for (int axis = 0; axis < 2; ++axis) {
-      const ArcExtremeParams params = SolvedExtremes(window, axis);
-      for (int k = 0; k < params.count; ++k) {
-        const double t = params.t[static_cast<std::size_t>(k)];
-        if (t >= a - r && t <= b + r) BoxAddPoint(box, fresh_point(window, t));
-      }
-    }
-    return box;
-  };
-  const auto same_bits = [](const Box2D& p, const Box2D& q) {
-    return std::bit_cast<std::array<std::uint64_t, 4>>(p) ==
-           std::bit_cast<std::array<std::uint64_t, 4>>(q);
-  };
   std::mt19937 random(8128);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int i = 0; i < 3000; ++i) {
@@ -153,11 +158,55 @@ TEST_F(ArcProjectionTest, BoxesOfTrimmedRangesMatchTheExtremesWorkedOutAfresh) {
            {std::pair{window, 1e-5}, std::pair{window, 1e-3}, std::pair{neighbour, 1e-3}}) {
         TolerancesScope scope(resolution);
         const Box2D box = ArcBoxOver(w, a, b);
-        ASSERT_TRUE(same_bits(box, fresh_box(w, a, b)))
+        ASSERT_TRUE(SameBoxBits(box, FreshBox(w, a, b)))
             << "arc " << i << " range " << a << " " << b << " resolution " << resolution;
       }
     }
   }
+}
+
+TEST_F(ArcProjectionTest, BoxesOfOneShapeInManyPlacesMatchTheExtremesWorkedOutAfresh) {
+  // The extremes are kept by the shape of the window (its chord vector and bulge), so arcs of one
+  // shape met in different places share them. Ends on a grid of 1/1024 keep every chord vector
+  // exact, so each window is boxed in several places that share its chord to the bit, between
+  // a neighbour whose chord's y differs in one bit and one whose bulge does; every box must be
+  // the one built afresh for the window where it stands.
+  std::mt19937 random(4096);
+  std::uniform_int_distribution<int> grid(-65536, 65536);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto onGrid = [&]() { return Point2D{grid(random) / 1024.0, grid(random) / 1024.0}; };
+  int translated = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Point2D start = onGrid();
+    // Every other chord lies along an axis, where the extremes sit at the ends.
+    Point2D chord = onGrid();
+    if (i % 4 == 0) chord.y = 0.0;
+    if (i % 4 == 1) chord.x = 0.0;
+    if (chord == Point2D{}) continue;
+    const double bulge = std::tan(std::numbers::pi * (unit(random) - 0.5) * 0.999);
+    const ArcWindow window{start, bulge, start + chord};
+    ArcWindow otherChord = window;
+    otherChord.end.y = std::nextafter(window.end.y, 1e9);
+    ArcWindow otherBulge = window;
+    otherBulge.bulge = std::nextafter(bulge, 0.0);
+    double a = unit(random);
+    double b = unit(random);
+    if (a > b) std::swap(a, b);
+    if (i % 3 == 0) a = 0.0;
+    if (i % 3 == 1) b = 1.0;
+    for (int k = 0; k < 3; ++k) {
+      const Point2D shift = onGrid();
+      const ArcWindow moved{start + shift, bulge, start + shift + chord};
+      ASSERT_EQ(moved.end - moved.start, chord) << "arc " << i;
+      for (const ArcWindow& w : {moved, otherChord, otherBulge}) {
+        const Box2D box = ArcBoxOver(w, a, b);
+        ASSERT_TRUE(SameBoxBits(box, FreshBox(w, a, b)))
+            << "arc " << i << " place " << k << " range " << a << " " << b;
+      }
+      ++translated;
+    }
+  }
+  EXPECT_GT(translated, 8000);
 }
 
 }  // namespace

@@ -238,7 +238,9 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
       first_start = ends.start;
       first_start_known = ends.startKnown;
     }
-    if (previous_end_known && first_start_known &&
+    // Ends that meet exactly, as a clean closed outline's do, neither join nor raise the largest
+    // gap, so the distance is not worked out for them.
+    if (previous_end_known && first_start_known && !(previous_end == first_start) &&
         PointDistance(previous_end, first_start) <= gap &&
         largest.Join(previous, previous_end_known, previous_end, first, first_start_known,
                      first_start)) {

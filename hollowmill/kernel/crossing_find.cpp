@@ -351,6 +351,80 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
   return true;
 }
 
+// An edge with a curve and its box, as a search between two loops pairs them off.
+struct BoxedEdge {
+  const ListNode<Edge>* node = nullptr;
+  const Box2D* box = nullptr;
+};
+
+// Takes the box into the extremes, and its coordinates into `sum`, which turns out not a number
+// where a coordinate is one (the comparisons would pass over it) or infinities of both signs meet.
+void TakeExtremes(const Box2D& box, Box2D& extremes, double& sum) {
+  sum += (box.xmin + box.ymin) + (box.xmax + box.ymax);
+  if (box.xmin < extremes.xmin) extremes.xmin = box.xmin;
+  if (box.ymin < extremes.ymin) extremes.ymin = box.ymin;
+  if (box.xmax > extremes.xmax) extremes.xmax = box.xmax;
+  if (box.ymax > extremes.ymax) extremes.ymax = box.ymax;
+}
+
+constexpr Box2D kNoExtremes{
+    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+
+// The loop's edges with a curve whose boxes come within the margin of `bound`, in list order.
+void EdgesNear(const Loop& loop, const Box2D& bound, double margin, std::vector<BoxedEdge>& out) {
+  out.clear();
+  for (const ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
+    if (node->data->curve == nullptr) continue;
+    const Box2D& box = node->data->curve->box;
+    if (BoxesOverlapWithin(box, bound, margin)) out.push_back({node, &box});
+  }
+}
+
+// Pairs beyond this many for every edge of the two loops are left to the tree.
+constexpr std::size_t kNearPairsPerEdge = 8;
+
+// The pairs of an edge of a with an edge of b whose boxes come within the margin, in the order
+// b's EdgeBoxTree names them (a's edges in list order, each with b's in list order), handed to
+// visit. Two pieces of one offset mostly come near each other only where one ends and the next
+// begins: the few edges of each that come near the other at all are paired off one by one for
+// less than the tree costs. An edge box within the margin of another lies within it of every box
+// holding that one (a bound lowered by the margin rounds to no more than the held box's own), so
+// an edge of the longer loop away from the extremes of the shorter one's boxes meets none of them,
+// and an edge of the shorter loop away from the extremes of the longer one's edges left meets none
+// of those: no pair the tree names is passed over. False, nothing visited, where a box is not a
+// number or the near edges are too many for this to pay.
+template <typename Visit>
+bool PairNearEdges(const Loop& a, const Loop& b, double margin, Visit visit) {
+  const bool aShorter = a.edges.count() <= b.edges.count();
+  const Loop& shorter = aShorter ? a : b;
+  const Loop& longer = aShorter ? b : a;
+  Box2D extremes = kNoExtremes;
+  double sum = 0.0;
+  for (const Edge* edge : shorter.edges) {
+    if (edge->curve != nullptr) TakeExtremes(edge->curve->box, extremes, sum);
+  }
+  if (std::isnan(sum)) return false;
+  std::vector<BoxedEdge> nearA;
+  std::vector<BoxedEdge> nearB;
+  std::vector<BoxedEdge>& nearShorter = aShorter ? nearA : nearB;
+  std::vector<BoxedEdge>& nearLonger = aShorter ? nearB : nearA;
+  EdgesNear(longer, extremes, margin, nearLonger);
+  if (nearLonger.empty()) return true;
+  extremes = kNoExtremes;
+  for (const BoxedEdge& edge : nearLonger) TakeExtremes(*edge.box, extremes, sum);
+  if (std::isnan(sum)) return false;
+  EdgesNear(shorter, extremes, margin, nearShorter);
+  const auto edges = static_cast<std::size_t>(a.edges.count() + b.edges.count());
+  if (nearA.size() * nearB.size() > kNearPairsPerEdge * edges) return false;
+  for (const BoxedEdge& e : nearA) {
+    for (const BoxedEdge& f : nearB) {
+      if (BoxesOverlapWithin(*f.box, *e.box, margin)) visit(e.node, f.node->data);
+    }
+  }
+  return true;
+}
+
 int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
                   CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
@@ -438,6 +512,10 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
       EdgePair pair = pairOf(ef.node, ff.edge);
       count += PairRecords(pair, false, solved, false, false, meetings);
     }
+    return count;
+  }
+  if (PairNearEdges(*a, *b, margin,
+                    [&](const ListNode<Edge>* e, Edge* f) { count += step(e, f); })) {
     return count;
   }
   const EdgeBoxTree& tree = treeOf();

@@ -516,5 +516,76 @@ TEST_F(CrossingGraph, ChainsHeadingOneWayGiveTheFullWalksVertices) {
   }
 }
 
+// Two loops whose edges come near each other in a few places only, as the pieces of one offset do
+// where one ends and the next begins: the search pairs off the few edges near the other loop
+// without a tree, and must find what the full walk finds, vertices and order alike, whichever
+// loop comes first and whatever junction joins them.
+TEST_F(CrossingGraph, LoopsMeetingInAFewPlacesGiveTheFullWalksVertices) {
+  const double c0 = Tolerances().Coincidence();
+  const auto run = [](Point2D from, Point2D to, int n) {
+    std::vector<Point2D> points;
+    for (int i = 0; i <= n; ++i) {
+      const double s = static_cast<double>(i) / n;
+      points.push_back({from.x + s * (to.x - from.x), from.y + s * (to.y - from.y)});
+    }
+    return points;
+  };
+  const auto bow = [](double from, double to, int n, double radius) {
+    std::vector<Point2D> points;
+    for (int i = 0; i <= n; ++i) {
+      const double angle = from + (to - from) * i / n;
+      points.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return points;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Point2D> a;
+    std::vector<Point2D> b;
+    int arcEvery;
+  };
+  const std::vector<Case> cases{
+      {"one going on from the other's end", bow(0.0, 1.0, 80, 5.0), bow(1.0, 2.0, 70, 5.0), 0},
+      {"arcs going on from the other's end", bow(0.0, 1.0, 80, 5.0), bow(1.0, 2.0, 70, 5.0), 3},
+      {"crossing near their ends", run({0.0, 0.0}, {10.0, 0.0}, 90),
+       run({9.5, -1.0}, {9.0, 9.0}, 60), 0},
+      {"folding back across the end", bow(0.0, 1.5, 90, 5.0), bow(1.4, -0.2, 90, 4.9), 4},
+      {"a short loop across the middle", run({0.0, 0.0}, {10.0, 0.0}, 100),
+       run({5.0, -1.0}, {5.2, 1.0}, 3), 0},
+      {"along each other for a stretch", run({0.0, 0.0}, {10.0, 0.0}, 100),
+       run({9.0, 0.0}, {19.0, 0.0}, 100), 0},
+      {"along each other the other way", run({0.0, 0.0}, {10.0, 0.0}, 100),
+       run({11.0, 0.0}, {9.0, 0.0}, 20), 0},
+      {"a hair apart at the ends", run({0.0, 0.0}, {10.0, 0.0}, 80),
+       run({10.0, 0.5 * c0}, {10.0, 8.0}, 80), 0},
+      {"apart by a little more than the tolerance", run({0.0, 0.0}, {10.0, 0.0}, 80),
+       run({10.0, 2.0 * c0}, {0.0, 2.0 * c0}, 80), 0},
+      {"crossing many times",
+       run({0.0, 0.0}, {10.0, 0.0}, 80),
+       {{0.0, 1.0}, {1.0, -1.0}, {2.0, 1.0}, {3.0, -1.0}, {4.0, 1.0}, {5.0, -1.0}, {6.0, 1.0}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int flags : {0, kJunctionNext, kJunctionWrap}) {
+      for (const bool swapped : {false, true}) {
+        std::vector<std::vector<VertexRecord>> found;
+        std::vector<int> counts;
+        for (const EdgeSearch search : {EdgeSearch::kAllEdges, EdgeSearch::kIndexed}) {
+          LoopPtr a = Chain(c.a, c.arcEvery, 0.05);
+          LoopPtr b = Chain(c.b, c.arcEvery, -0.05);
+          Loop* first = swapped ? b.get() : a.get();
+          Loop* second = swapped ? a.get() : b.get();
+          counts.push_back(LoopsFindCrossings(first, second, flags, false, search));
+          found.push_back(Records(first));
+          const std::vector<VertexRecord> onSecond = Records(second);
+          found.back().insert(found.back().end(), onSecond.begin(), onSecond.end());
+        }
+        EXPECT_EQ(counts[0], counts[1]);
+        EXPECT_EQ(found[0], found[1]);
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace marvane::hollowmill::testing

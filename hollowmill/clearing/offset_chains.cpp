@@ -42,16 +42,20 @@ EdgePtr PointEdge(Point2D point, Point2D startTangent, Point2D endTangent, std::
 
 // An edge of a raw chain: a source edge taken as it is, or one made for the offset (a cap or a
 // corner point), with the distance it is offset by and the corner kind the chain gives its end.
-// The source's edges are only read, so the offset needs no copy of them.
+// The source's edges are only read, so the offset needs no copy of them. The edges made are held
+// by the chains (`owned`, at the entry's index), so the entries are plain values that a walk over
+// tens of thousands of them copies and drops at no cost.
 struct RawEdge {
   const Edge* source = nullptr;
-  EdgePtr made;
+  Edge* made = nullptr;
   double distance = 0.0;
   std::int32_t cornerKind = kCornerNone;
   // The junction after this edge (for the last edge of a closed source, the one into the first) is
   // a concave turn between two lines or arcs offset by one distance: their offsets may be cut back
   // to where they cross instead of ending the chain there.
   bool trimsIntoNext = false;
+  // Where the chains hold the edge made, or -1.
+  std::int32_t owned = -1;
 
   // A corner point kept as its record alone, in the chains' corners in order, where the chains
   // are offset straight away: no point edge is made only to be offset and freed.
@@ -127,6 +131,8 @@ struct RawChains {
   std::vector<std::pair<std::size_t, double>> starts;
   // The source's entries before the chains are cut, kept here only for their room.
   std::vector<RawEdge> entries;
+  // The edges made for the offset, for the entries naming them.
+  std::vector<EdgePtr> owned;
 
   std::size_t End(std::size_t chain) const {
     return chain + 1 < starts.size() ? starts[chain + 1].first : edges.size();
@@ -136,12 +142,21 @@ struct RawChains {
     corners.clear();
     starts.clear();
     entries.clear();
+    owned.clear();
+  }
+
+  // An entry for an edge made for the offset, which the chains hold from here on.
+  RawEdge Made(EdgePtr edge, double distance, std::int32_t cornerKind) {
+    RawEdge entry{nullptr, edge.get(), distance, cornerKind};
+    entry.owned = static_cast<std::int32_t>(owned.size());
+    owned.push_back(std::move(edge));
+    return entry;
   }
 };
 
 // A cap turns the offset round an end of an open source: it stands at the end point and turns
 // from the way back to the way on (or the reverse at the far end).
-bool AddCaps(std::vector<RawEdge>& raw) {
+bool AddCaps(std::vector<RawEdge>& raw, RawChains& chains) {
   const Edge& first = raw.front().edge();
   const Edge& last = raw.back().edge();
   Point2D start;
@@ -160,8 +175,8 @@ bool AddCaps(std::vector<RawEdge>& raw) {
   raw.back().cornerKind = kCornerTangent;
   const double startDistance = raw.front().distance;
   const double endDistance = raw.back().distance;
-  raw.insert(raw.begin(), RawEdge{nullptr, std::move(startCap), startDistance, kCornerTangent});
-  raw.push_back(RawEdge{nullptr, std::move(endCap), endDistance, kCornerNone});
+  raw.insert(raw.begin(), chains.Made(std::move(startCap), startDistance, kCornerTangent));
+  raw.push_back(chains.Made(std::move(endCap), endDistance, kCornerNone));
   return true;
 }
 
@@ -210,7 +225,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     raw.push_back(RawEdge{edge, nullptr, own, edge->cornerKind});
   }
   if (raw.empty()) return handBack(true);
-  if (!source.closed && !AddCaps(raw)) return handBack(false);
+  if (!source.closed && !AddCaps(raw, chains)) return handBack(false);
 
   std::vector<RawEdge>& out = chains.edges;
   // Room for a corner point after every edge, so nothing moves while the chains are cut.
@@ -226,7 +241,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     const double da = raw[i].distance;
     const bool hasNext = i + 1 < raw.size();
     if (!hasNext && !source.closed) {
-      out.push_back(std::move(raw[i]));
+      out.push_back(raw[i]);
       break;
     }
     const Edge& b = hasNext ? raw[i + 1].edge() : firstEdge;
@@ -239,7 +254,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
     raw[i].trimsIntoNext = trimJunctions && kind == kCornerConcave && da == db &&
                            MayTrim(raw[i], source.closed) &&
                            (hasNext ? MayTrim(raw[i + 1], source.closed) : firstMayTrim);
-    out.push_back(std::move(raw[i]));
+    out.push_back(raw[i]);
     if (kind == kCornerConvex && same) {
       Point2D tA;
       Point2D tB;
@@ -254,7 +269,7 @@ bool RawChainsOf(const Loop& source, double distance, const OffsetSpec* spec, bo
       EdgePtr made = PointEdge(corner.point, corner.start_tangent, corner.end_tangent,
                                CornerSideBits(a, b), kCornerTangent);
       if (made == nullptr) return handBack(false);
-      out.push_back(RawEdge{nullptr, std::move(made), da, kCornerTangent});
+      out.push_back(chains.Made(std::move(made), da, kCornerTangent));
     } else if ((kind == kCornerConcave || !same) && hasNext && !out.back().trimsIntoNext) {
       chains.starts.emplace_back(out.size(), db);
     }
@@ -273,8 +288,9 @@ bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec
     OwnedEdges edges;
     for (std::size_t i = raw.starts[chain].first; i < raw.End(chain); ++i) {
       RawEdge& entry = raw.edges[i];
-      EdgePtr edge =
-          entry.made != nullptr ? std::move(entry.made) : EdgePtr(EdgeCopy(entry.source));
+      EdgePtr edge = entry.made != nullptr
+                         ? std::move(raw.owned[static_cast<std::size_t>(entry.owned)])
+                         : EdgePtr(EdgeCopy(entry.source));
       if (edge == nullptr || ListAppend(edges, edge.get()) == nullptr) return false;
       edge->owner = nullptr;
       edge->cornerKind = entry.cornerKind;

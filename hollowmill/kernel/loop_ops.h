@@ -70,9 +70,9 @@ bool LoopTrimRange(Loop* loop, const LoopPosition& from, const LoopPosition& to)
 bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
                      const CurveParam* toParam, std::int32_t mask, List<Edge>& out);
 // The same stretch without a mask, from a loop about to be freed: edges wholly inside the stretch
-// (neither end edge) that have a root move out of the loop into `out`, without a partner, instead
-// of being copied; the end edges are copied. A stretch that wraps past the last edge is copied
-// whole.
+// (neither end edge) move out of the loop into `out` instead of being copied, without a partner
+// and rooted as their copies would be (an edge without a root names itself); the end edges are
+// copied. A stretch that wraps past the last edge is copied whole.
 bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
                      const CurveParam* toParam, List<Edge>& out);
 // Replaces the stretch from position a to position b by one line between their points.

@@ -80,11 +80,19 @@ bool LoopTrimRange(Loop* loop, const LoopPosition& from, const LoopPosition& to)
 
 namespace {
 
-// An edge that a copy would reproduce exactly, and whose root a copy would not have to name.
-// Whether the geometry is set is read straight off the record: a take asks it of every edge.
+// An edge that a copy would reproduce exactly. Whether the geometry is set is read straight off
+// the record: a take asks it of every edge.
 bool CanMove(const Edge& edge) {
-  return edge.rootEdge != nullptr && edge.curve != nullptr &&
-         !std::holds_alternative<std::monostate>(edge.curve->geometry) && !RangeIsEmpty(edge);
+  return edge.curve != nullptr && !std::holds_alternative<std::monostate>(edge.curve->geometry) &&
+         !RangeIsEmpty(edge);
+}
+
+// Drops the edge's pairing as a copy would. A copy of an edge without a root names that edge as
+// its root; moved, the edge names itself, the very same pointer, so whatever is offset or copied
+// from it further on is rooted alike (the corner arcs of an offset are made without a root).
+void TakeAsCopied(Edge& edge) {
+  edge.partner = nullptr;
+  if (edge.rootEdge == nullptr) edge.rootEdge = &edge;
 }
 
 bool AllCanMove(const List<Edge>& edges) {
@@ -99,7 +107,7 @@ bool AllCanMove(const List<Edge>& edges) {
 ListNode<Edge>* MoveToEnd(Loop& loop, ListNode<Edge>* node, List<Edge>& out) {
   ListNode<Edge>* next = node->next;
   loop.edges.Unlink(node);
-  node->data->partner = nullptr;
+  TakeAsCopied(*node->data);
   out.Link(out.last(), node);
   return next;
 }
@@ -158,7 +166,7 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
   if (whole && AllCanMove(loop->edges)) {
     // The walk below would move every edge in turn to the end of `out`, its pairing dropped: the
     // list goes over in one splice instead.
-    for (Edge* edge : loop->edges) edge->partner = nullptr;
+    for (Edge* edge : loop->edges) TakeAsCopied(*edge);
     out.SpliceBack(loop->edges);
     return true;
   }

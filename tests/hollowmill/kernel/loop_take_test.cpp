@@ -71,6 +71,12 @@ LoopTwins MakeTwins(std::mt19937& random, int count) {
   return twins;
 }
 
+std::vector<Edge*> EdgesIn(const List<Edge>& edges) {
+  std::vector<Edge*> listed;
+  for (Edge* edge : edges) listed.push_back(edge);
+  return listed;
+}
+
 // Every field a copy carries, compared exactly.
 void ExpectSameEdges(const List<Edge>& copied, const List<Edge>& taken) {
   ASSERT_EQ(copied.count(), taken.count());
@@ -188,13 +194,43 @@ TEST_F(LoopTakeTest, WholeLoopMovesItsEndsOnlyWhenNoOtherStretchCanUseThem) {
 TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {
   std::mt19937 random(7);
   LoopPtr loop = MixedLoop(random, 6);
-  std::vector<Edge*> e = EdgesOf(*loop);
-  // Original edges have no root to keep, so they are copied and stay.
-  OwnedEdges out;
-  EXPECT_TRUE(LoopTakeBetween(e[0], nullptr, e[5], nullptr, out));
-  EXPECT_EQ(out.count(), 6);
-  EXPECT_EQ(loop->edges.count(), 6);
-  for (const Edge* copy : out) EXPECT_NE(copy->rootEdge, nullptr);
+  // Original edges have no root. A copy names the edge it was made from as its root; moved, an
+  // edge names itself, the very same pointer. Inside a stretch they move, its ends are copied.
+  {
+    LoopPtr originals = MixedLoop(random, 6);
+    std::vector<Edge*> e = EdgesOf(*originals);
+    const LoopPosition from = PlaceOn(e[1], 0.5);
+    const LoopPosition to = PlaceOn(e[4], 0.25);
+    OwnedEdges copies;
+    EXPECT_TRUE(LoopCopyBetween(from.edge, &from.param, to.edge, &to.param, 0, copies));
+    OwnedEdges out;
+    EXPECT_TRUE(LoopTakeBetween(from.edge, &from.param, to.edge, &to.param, out));
+    ExpectSameEdges(copies, out);
+    ASSERT_EQ(out.count(), 4);
+    EXPECT_EQ(originals->edges.count(), 4);
+    const std::vector<Edge*> moved = EdgesIn(out);
+    EXPECT_NE(moved[0], e[1]);
+    EXPECT_EQ(moved[0]->rootEdge, e[1]);
+    for (std::size_t i = 1; i <= 2; ++i) {
+      EXPECT_EQ(moved[i], e[i + 1]);
+      EXPECT_EQ(moved[i]->rootEdge, e[i + 1]);
+    }
+    EXPECT_NE(moved[3], e[4]);
+    EXPECT_EQ(moved[3]->rootEdge, e[4]);
+  }
+  {
+    // The whole loop goes over as it stands, every edge naming itself.
+    LoopPtr originals = MixedLoop(random, 6);
+    std::vector<Edge*> e = EdgesOf(*originals);
+    OwnedEdges copies;
+    EXPECT_TRUE(LoopCopyBetween(e[0], nullptr, e[5], nullptr, 0, copies));
+    OwnedEdges out;
+    EXPECT_TRUE(LoopTakeBetween(e[0], nullptr, e[5], nullptr, out));
+    ExpectSameEdges(copies, out);
+    EXPECT_EQ(originals->edges.count(), 0);
+    EXPECT_EQ(EdgesIn(out), e);
+    for (const Edge* edge : out) EXPECT_EQ(edge->rootEdge, edge);
+  }
 
   // A moved edge leaves its partner behind, as a copy never has one.
   LoopPtr copy(LoopCopy(loop.get()));
@@ -214,14 +250,14 @@ TEST_F(LoopTakeTest, EdgesWithoutRootOrPartneredAreHandledLikeCopies) {
   EXPECT_FALSE(again->edgesSpent);
 }
 
-// A whole-loop take moves every edge it can, in loop order and with its pairing dropped, and
-// copies an edge it cannot move (one without a root), which stays in the loop.
-TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
+// A whole-loop take moves every edge, in loop order and with its pairing dropped; an edge without
+// a root names itself, the edge a copy of it would name.
+TEST_F(LoopTakeTest, WholeLoopTakeMovesEveryEdgeInOrderRootingThoseWithoutOne) {
   struct Case {
     const char* name;
     int rootless;  // the edge without a root, or -1
   };
-  const Case cases[] = {{"every edge movable", -1},
+  const Case cases[] = {{"every edge rooted", -1},
                         {"first edge rootless", 0},
                         {"inner edge rootless", 3},
                         {"last edge rootless", 5}};
@@ -240,19 +276,16 @@ TEST_F(LoopTakeTest, WholeLoopTakeMovesEdgesInOrderAndCopiesTheRest) {
     ASSERT_EQ(b.count(), 6);
     std::size_t i = 0;
     for (const Edge* edge : b) {
+      EXPECT_EQ(edge, te[i]);
+      EXPECT_EQ(edge->partner, nullptr);
       if (static_cast<int>(i) == c.rootless) {
-        EXPECT_NE(edge, te[i]);
         EXPECT_EQ(edge->rootEdge, te[i]);
-      } else {
-        EXPECT_EQ(edge, te[i]);
-        EXPECT_EQ(edge->partner, nullptr);
       }
       ++i;
     }
-    EXPECT_EQ(taken->edges.count(), c.rootless >= 0 ? 1 : 0);
+    EXPECT_EQ(taken->edges.count(), 0);
     if (c.rootless >= 0) {
-      EXPECT_EQ(taken->edges.first()->data, te[k]);
-      // The copy's root is the edge it came from; the rest is as a copy of the stretch gives.
+      // A copy's root is the edge it came from; the rest is as a copy of the stretch gives.
       ListNodeAt(a, static_cast<std::int32_t>(k))->data->rootEdge = te[k];
     }
     ExpectSameEdges(a, b);

@@ -28,10 +28,11 @@ inline bool Near(const Box2D& a, const Box2D& b, double m) {
            a.ymin - m > b.ymax);
 }
 
+// Sized first and written in place: a loop of tens of thousands of edges pays no capacity test per
+// box.
 std::vector<Box2D> CurveBoxes(const std::vector<Edge*>& edges) {
-  std::vector<Box2D> boxes;
-  boxes.reserve(edges.size());
-  for (const Edge* edge : edges) boxes.push_back(edge->curve->box);
+  std::vector<Box2D> boxes(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) boxes[i] = edges[i]->curve->box;
   return boxes;
 }
 
@@ -309,9 +310,9 @@ void EdgeBoxTree::CrossingPairs(double margin, std::vector<std::pair<int, int>>&
 
 EdgeBoxTree EdgeBoxTree::Reversed() const {
   // Turning a loop round changes neither which edges have curves nor the curves' boxes.
-  std::vector<Box2D> boxes;
-  boxes.reserve(static_cast<std::size_t>(size()));
-  for (int i = size() - 1; i >= 0; --i) boxes.push_back(box(i));
+  const auto n = static_cast<std::size_t>(size());
+  std::vector<Box2D> boxes(n);
+  for (std::size_t i = 0; i < n; ++i) boxes[i] = box(static_cast<int>(n - 1 - i));
   return EdgeBoxTree(std::vector<Edge*>(edges_.rbegin(), edges_.rend()), std::move(boxes));
 }
 

@@ -359,7 +359,7 @@ struct BoxedEdge {
 
 // Takes the box into the extremes, and its coordinates into `sum`, which turns out not a number
 // where a coordinate is one (the comparisons would pass over it) or infinities of both signs meet.
-void TakeExtremes(const Box2D& box, Box2D& extremes, double& sum) {
+inline void TakeExtremes(const Box2D& box, Box2D& extremes, double& sum) {
   sum += (box.xmin + box.ymin) + (box.xmax + box.ymax);
   if (box.xmin < extremes.xmin) extremes.xmin = box.xmin;
   if (box.ymin < extremes.ymin) extremes.ymin = box.ymin;

@@ -72,9 +72,12 @@ bool IsLineOrArc(const Curve& curve) {
 // A line or arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule
 // of its own (kept wherever it runs), which a piece running on through its end would spread to
 // its neighbour.
+bool IsUncappedLineOrArc(const Edge& edge) {
+  return edge.curve != nullptr && (edge.flags & kEdgeCap) == 0 && IsLineOrArc(*edge.curve);
+}
+
 bool IsUncappedSourceLineOrArc(const RawEdge& entry) {
-  return entry.made == nullptr && entry.source != nullptr && entry.source->curve != nullptr &&
-         (entry.source->flags & kEdgeCap) == 0 && IsLineOrArc(*entry.source->curve);
+  return entry.made == nullptr && entry.source != nullptr && IsUncappedLineOrArc(*entry.source);
 }
 
 // Whether a concave junction at the edge may be cut back: only on closed sources. A piece's
@@ -645,8 +648,8 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
   return true;
 }
 
-bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
-                      std::vector<OffsetChain>& pieces) {
+bool OffsetLoopPiecesInTwoPasses(const Loop& source, double distance, const OffsetSpec* spec,
+                                 std::vector<OffsetChain>& pieces) {
   ThreadScratch<RawChains> scratch;
   RawChains& raw = scratch.value;
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
@@ -681,6 +684,66 @@ bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spe
     if (!maker.Finish()) return false;
   }
   return true;
+}
+
+namespace {
+
+// The pieces of a closed source whose edges all offset by the one distance, made in one walk over
+// its edges: each junction is judged as the walk comes to it (as RawChainsOf judges it) and the
+// edge before it is offset straight away, so the maker is handed the very entries of the raw
+// chains in their order without the chains being written out first.
+bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const OffsetSpec* spec,
+                               bool trimJunctions, std::vector<OffsetChain>& pieces) {
+  const ListNode<Edge>* const firstNode = source.edges.first();
+  if (firstNode == nullptr) return true;
+  const Edge& firstEdge = *firstNode->data;
+  const bool firstMayTrim = IsUncappedLineOrArc(firstEdge);
+  // Every junction joins two edges at the one distance, however it compares with itself.
+  const bool same = SameDistance(distance, distance);
+  const bool equal = distance == distance;
+  PieceMaker maker(spec, pieces);
+  CornerTangents tangents;
+  maker.Start(distance);
+  // Whether the entry just handed over is cut back into the next edge.
+  bool trimsIntoNext = false;
+  for (const ListNode<Edge>* node = firstNode; node != nullptr; node = node->next) {
+    const Edge& a = *node->data;
+    const bool hasNext = node->next != nullptr;
+    const Edge& b = hasNext ? *node->next->data : firstEdge;
+    const std::int32_t kind = EdgeCornerKind(a, b);
+    const bool corner = kind == kCornerConvex && same;
+    Edge* root = a.rootEdge != nullptr ? a.rootEdge : const_cast<Edge*>(&a);
+    const std::int32_t cornerKind = corner ? kCornerTangent : kind;
+    if (trimsIntoNext) {
+      if (!maker.AddAcrossConcaveJunction(a, cornerKind, root)) return false;
+    } else {
+      maker.Add(a, cornerKind, root);
+    }
+    trimsIntoNext = trimJunctions && kind == kCornerConcave && equal && IsUncappedLineOrArc(a) &&
+                    (hasNext ? IsUncappedLineOrArc(b) : firstMayTrim);
+    if (corner) {
+      Point2D tA;
+      Point2D tB;
+      tangents.Of(a, b, tA, tB);
+      maker.AddCorner(CornerOf(a, b, tA, tB), CornerSideBits(a, b), kCornerTangent);
+    } else if ((kind == kCornerConcave || !same) && hasNext && !trimsIntoNext) {
+      if (!maker.Finish()) return false;
+      maker.Start(distance);
+    }
+  }
+  if (trimsIntoNext) maker.CloseAcrossConcaveJunction();
+  return maker.Finish();
+}
+
+}  // namespace
+
+bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
+                      std::vector<OffsetChain>& pieces) {
+  const bool trim = spec == nullptr || spec->trimConcaveJunctions;
+  if (source.closed && !OffsetSpecHasEntries(spec)) {
+    return ClosedLoopPiecesInOneWalk(source, distance, spec, trim, pieces);
+  }
+  return OffsetLoopPiecesInTwoPasses(source, distance, spec, pieces);
 }
 
 }  // namespace marvane::hollowmill

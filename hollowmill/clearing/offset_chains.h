@@ -36,6 +36,11 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
 // straight from the source's edges without copying them first. False when memory runs out.
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
                       std::vector<OffsetChain>& pieces);
+// The same pieces by way of the raw chains' entries, written out in full before any is offset: the
+// way of an open source (its caps) and of edges with distances of their own, and the reference a
+// closed source's one walk over its edges is checked against.
+bool OffsetLoopPiecesInTwoPasses(const Loop& source, double distance, const OffsetSpec* spec,
+                                 std::vector<OffsetChain>& pieces);
 
 // Bridges the end of piece a (offset by da) to the start of piece b (offset by db) where their
 // distances differ: a line and an arc (or its corner lines) on a, a line at the front of b.

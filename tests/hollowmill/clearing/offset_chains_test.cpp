@@ -327,6 +327,70 @@ TEST_F(OffsetChainsTest, PiecesStraightFromTheSourceMatchPiecesFromCopiedChains)
   EXPECT_GT(splitOrDropped, 10) << "some rounds split or drop chains where an edge does not offset";
 }
 
+// A closed source whose edges all offset by one distance is made into pieces in one walk over its
+// edges; the pieces must be those of the raw chains written out first, field for field, with
+// concave junctions cut back or not, at every corner mode, on outlines turning either way, wiped
+// out in places, finely divided, and of a single edge.
+TEST_F(OffsetChainsTest, OneWalkOverAClosedSourceMatchesTheTwoPasses) {
+  struct Case {
+    std::string name;
+    LoopPtr source;
+    double distance;
+  };
+  std::vector<Case> cases;
+  std::mt19937 random(4099);
+  std::uniform_real_distribution<double> distance(0.05, 3.0);
+  for (int round = 0; round < 60; ++round) {
+    LoopPtr source(LoopFromBulges(RandomPath(random), true));
+    if (round % 2 == 0) LoopReverse(source.get());
+    cases.push_back(
+        {"random outline " + std::to_string(round), std::move(source), distance(random)});
+  }
+  cases.push_back({"line star", LoopPtr(testing::LineStar(600)), 5.0});
+  LoopPtr inward(testing::LineStar(600));
+  LoopReverse(inward.get());
+  cases.push_back({"line star turned round", std::move(inward), 5.0});
+  cases.push_back({"line star turned round, a hair", LoopPtr(testing::LineStar(600)), 1e-3});
+  cases.push_back({"arc star", LoopPtr(testing::ArcStar(200)), 2.0});
+  cases.push_back({"one circle", LoopPtr(testing::Circle({1.0, 2.0}, 3.0, false)), 1.0});
+  cases.push_back({"a distance that is not a number",
+                   LoopPtr(LoopFromBulges(RandomPath(random), true)), std::nan("")});
+  for (const Case& c : cases) {
+    for (const bool trim : {false, true}) {
+      for (const int mode : {0, 1, 2}) {
+        const std::string what =
+            c.name + (trim ? ", cut back" : ", split") + ", mode " + std::to_string(mode);
+        OffsetSpec spec;
+        spec.mode = mode;
+        spec.trimConcaveJunctions = trim;
+        std::vector<OffsetChain> twoPasses;
+        std::vector<OffsetChain> oneWalk;
+        ASSERT_EQ(OffsetLoopPiecesInTwoPasses(*c.source, c.distance, &spec, twoPasses),
+                  OffsetLoopPieces(*c.source, c.distance, &spec, oneWalk))
+            << what;
+        if (!std::isnan(c.distance)) {
+          ExpectSamePieces(twoPasses, oneWalk, what);
+          continue;
+        }
+        // Points that are not numbers match nothing: the pieces are compared by their make-up.
+        ASSERT_EQ(twoPasses.size(), oneWalk.size()) << what;
+        for (std::size_t i = 0; i < twoPasses.size(); ++i) {
+          const Loop& p = *twoPasses[i].loop;
+          const Loop& q = *oneWalk[i].loop;
+          ASSERT_EQ(p.edges.count(), q.edges.count()) << what;
+          const ListNode<Edge>* m = p.edges.first();
+          for (const ListNode<Edge>* n = q.edges.first(); n != nullptr; n = n->next, m = m->next) {
+            EXPECT_EQ(m->data->cornerKind, n->data->cornerKind) << what;
+            EXPECT_EQ(m->data->flags, n->data->flags) << what;
+            EXPECT_EQ(m->data->rootEdge, n->data->rootEdge) << what;
+            EXPECT_EQ(CurveKindOf(*m->data->curve), CurveKindOf(*n->data->curve)) << what;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Where the lines through the offsets of p -> q and q -> r (distance d to the right) cross.
 Point2D OffsetLinesCrossing(Point2D p, Point2D q, Point2D r, double d) {
   const Point2D u = *VectorNormalize(q - p);

@@ -90,6 +90,15 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
     ListClear(pieces);
     return one;
   }
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    // Most curves offset are lines: the record is built as a line at once, not made empty first.
+    LineSegment moved;
+    SegmentOffset(*line, d, moved);
+    CurvePtr out(CurvePool().Make(moved, Box2D{}, curve.start, curve.end));
+    if (!out) return nullptr;
+    CurveUpdateBox(*out);
+    return out;
+  }
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
   if (!CurveOffsetRecord(curve, d, *out)) return nullptr;

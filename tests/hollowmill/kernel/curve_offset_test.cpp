@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,6 +48,44 @@ TEST_F(CurveOffsetTest, LineMovesToTheRightOfTravel) {
   EXPECT_EQ(s, (Point2D{0, -1}));
   EXPECT_EQ(e, (Point2D{10, -1}));
   EXPECT_EQ(moved->end, line->end);
+}
+
+// A line's offset is built as a line record at once; it must be the record the general offset
+// writes into an empty curve, to the bit: over whole and cut ranges, either side, lines too short
+// to have a direction, and distances down to nothing.
+TEST_F(CurveOffsetTest, LinesOffsetAsTheRecordTheGeneralOffsetWrites) {
+  std::mt19937 random(2027);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<CurvePtr> lines;
+  for (int i = 0; i < 40; ++i) {
+    const Point2D a{coordinate(random), coordinate(random)};
+    const Point2D b =
+        i % 10 == 9 ? a + Point2D{1e-9, -1e-9} : Point2D{coordinate(random), coordinate(random)};
+    CurvePtr line = CurveNewLine(a, b);
+    if (i % 3 == 1) {
+      CurveSetStartT(*line, 0.5 * unit(random));
+      CurveSetEndT(*line, 0.5 + 0.5 * unit(random));
+    }
+    lines.push_back(std::move(line));
+  }
+  for (const CurvePtr& line : lines) {
+    for (const double d : {5.0, -5.0, 0.01, -1e-7, 0.0, 1e-300}) {
+      SCOPED_TRACE(d);
+      CurvePtr built = CurveOffset(*line, d);
+      CurvePtr written = CurveNew();
+      ASSERT_TRUE(built && written && CurveOffsetRecord(*line, d, *written));
+      const LineSegment& b = std::get<LineSegment>(built->geometry);
+      const LineSegment& w = std::get<LineSegment>(written->geometry);
+      for (const auto& [x, y] : {std::pair{b.start.x, w.start.x}, std::pair{b.start.y, w.start.y},
+                                 std::pair{b.end.x, w.end.x}, std::pair{b.end.y, w.end.y}}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+      }
+      EXPECT_EQ(built->box, written->box);
+      EXPECT_EQ(built->start, written->start);
+      EXPECT_EQ(built->end, written->end);
+    }
+  }
 }
 
 TEST_F(CurveOffsetTest, ArcOffsetIsConcentricOrFailsWhenItCollapses) {

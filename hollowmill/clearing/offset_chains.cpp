@@ -343,13 +343,14 @@ int OffsetEdgeCurves(const Edge& edge, double distance, OffsetCornerMode mode, L
 inline Edge* AppendOffsetEdge(CurvePtr curve, std::int32_t direction, std::int32_t flags,
                               Edge* root, List<Edge>& edges) {
   if (curve == nullptr) return nullptr;
-  Edge* made = EdgeNew(nullptr, std::move(curve), direction);
+  // The record as EdgeNew makes it, with its flags and root, built in one go; the curve stays with
+  // `curve` (and is freed) when memory runs out.
+  Edge* made = EdgePool().Make(nullptr, std::move(curve), root, nullptr, direction, flags,
+                               kCornerNone, Point2D{});
   if (made == nullptr || ListAppend(edges, made) == nullptr) {
     EdgeFree(made);
     return nullptr;
   }
-  made->flags = flags;
-  made->rootEdge = root;
   return made;
 }
 
@@ -360,6 +361,9 @@ inline Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List
 // The offset edges of one edge, appended to `edges`, the last one ending in the corner kind;
 // false when the edge does not offset. `root` is the edge the offsets stand for, null for an edge
 // made only for the offset.
+bool OffsetEdgeInPieces(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
+                        OffsetCornerMode mode, List<Edge>& edges);
+
 bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
                 OffsetCornerMode mode, List<Edge>& edges) {
   if (edge.curve == nullptr) return false;
@@ -373,6 +377,14 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     made->cornerKind = cornerKind;
     return true;
   }
+  return OffsetEdgeInPieces(edge, cornerKind, root, distance, mode, edges);
+}
+
+// OffsetEdge for an edge whose offset may come in several curves: out of line, so the one-curve
+// edges, nearly every edge, set up nothing of it.
+[[gnu::noinline]] bool OffsetEdgeInPieces(const Edge& edge, std::int32_t cornerKind, Edge* root,
+                                          double distance, OffsetCornerMode mode,
+                                          List<Edge>& edges) {
   OwnedCurves curves;
   if (OffsetEdgeCurves(edge, distance, mode, curves) <= 0) return false;
   Edge* lastMade = nullptr;

@@ -72,6 +72,10 @@ bool IsLineOrArc(const Curve& curve) {
 // A line or arc of the source that is not flagged a cap: a stretch flagged so is judged by a rule
 // of its own (kept wherever it runs), which a piece running on through its end would spread to
 // its neighbour.
+bool IsLine(const Edge& edge) {
+  return edge.curve != nullptr && std::holds_alternative<LineSegment>(edge.curve->geometry);
+}
+
 bool IsUncappedLineOrArc(const Edge& edge) {
   return edge.curve != nullptr && (edge.flags & kEdgeCap) == 0 && IsLineOrArc(*edge.curve);
 }
@@ -365,14 +369,19 @@ bool OffsetEdgeInPieces(const Edge& edge, std::int32_t cornerKind, Edge* root, d
                         OffsetCornerMode mode, List<Edge>& edges);
 
 bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
-                OffsetCornerMode mode, List<Edge>& edges) {
+                OffsetCornerMode mode, List<Edge>& edges, const Point2D* unit = nullptr) {
   if (edge.curve == nullptr) return false;
   const CurveKind kind = CurveKindOf(*edge.curve);
   if (kind != CurveKind::kPolyCurve &&
       (kind != CurveKind::kPointWithTangents || mode == OffsetCornerMode::kRound)) {
     // One curve offsets to one curve: straight into its edge.
     const double d = edge.direction > 0 ? distance : -distance;
-    Edge* made = AppendOffsetEdge(CurveOffset(*edge.curve, d), edge, root, edges);
+    // A line's unit running tangent, where the caller has it, is its direction or the reverse.
+    CurvePtr curve =
+        unit != nullptr
+            ? CurveOffsetLineAlong(*edge.curve, d, edge.direction < 0 ? -1.0 * *unit : *unit)
+            : CurveOffset(*edge.curve, d);
+    Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
     if (made == nullptr) return false;
     made->cornerKind = cornerKind;
     return true;
@@ -511,8 +520,9 @@ class PieceMaker {
 
   void Start(double distance) { distance_ = distance; }
 
-  void Add(const Edge& edge, std::int32_t cornerKind, Edge* root) {
-    if (!OffsetEdge(edge, cornerKind, root, distance_, mode_, made_)) {
+  // `unit`, where given, is the unit running tangent of the edge, a line.
+  void Add(const Edge& edge, std::int32_t cornerKind, Edge* root, const Point2D* unit = nullptr) {
+    if (!OffsetEdge(edge, cornerKind, root, distance_, mode_, made_, unit)) {
       if (!made_.empty()) ListLastData(made_)->cornerKind = kCornerNone;
       failed_ = true;
       Note(nullptr, edge);
@@ -557,9 +567,10 @@ class PieceMaker {
   // offset by the chain's distance: the two offsets are cut back to where they cross and the chain
   // goes on; where they do not cross so, the chain ends there as at any concave junction. False
   // when memory runs out.
-  bool AddAcrossConcaveJunction(const Edge& edge, std::int32_t cornerKind, Edge* root) {
+  bool AddAcrossConcaveJunction(const Edge& edge, std::int32_t cornerKind, Edge* root,
+                                const Point2D* unit = nullptr) {
     OwnedEdges fresh;
-    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh);
+    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh, unit);
     Edge* after = made ? ListFirstData(fresh) : nullptr;
     const bool cut =
         last_ != nullptr && lastSource_ != nullptr && after != nullptr && fresh.count() == 1 &&
@@ -718,25 +729,35 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
   maker.Start(distance);
   // Whether the entry just handed over is cut back into the next edge.
   bool trimsIntoNext = false;
+  // The unit running tangent of the edge at hand, a line, where the corner before it worked it out
+  // (a line's is the same at both ends): its offset need not work its direction out again.
+  Point2D carriedUnit;
+  bool carried = false;
   for (const ListNode<Edge>* node = firstNode; node != nullptr; node = node->next) {
     const Edge& a = *node->data;
     const bool hasNext = node->next != nullptr;
     const Edge& b = hasNext ? *node->next->data : firstEdge;
     const std::int32_t kind = EdgeCornerKind(a, b);
     const bool corner = kind == kCornerConvex && same;
+    Point2D tA;
+    Point2D tB;
+    if (corner) tangents.Of(a, b, tA, tB);
+    // A unit vector is never zero: zero is what a tangent without one is left at.
+    const Point2D* unit = carried                                     ? &carriedUnit
+                          : corner && IsLine(a) && !(tA == Point2D{}) ? &tA
+                                                                      : nullptr;
     Edge* root = a.rootEdge != nullptr ? a.rootEdge : const_cast<Edge*>(&a);
     const std::int32_t cornerKind = corner ? kCornerTangent : kind;
     if (trimsIntoNext) {
-      if (!maker.AddAcrossConcaveJunction(a, cornerKind, root)) return false;
+      if (!maker.AddAcrossConcaveJunction(a, cornerKind, root, unit)) return false;
     } else {
-      maker.Add(a, cornerKind, root);
+      maker.Add(a, cornerKind, root, unit);
     }
     trimsIntoNext = trimJunctions && kind == kCornerConcave && equal && IsUncappedLineOrArc(a) &&
                     (hasNext ? IsUncappedLineOrArc(b) : firstMayTrim);
+    carried = corner && hasNext && IsLine(b) && !(tB == Point2D{});
+    if (carried) carriedUnit = tB;
     if (corner) {
-      Point2D tA;
-      Point2D tB;
-      tangents.Of(a, b, tA, tB);
       maker.AddCorner(CornerOf(a, b, tA, tB), CornerSideBits(a, b), kCornerTangent);
     } else if ((kind == kCornerConcave || !same) && hasNext && !trimsIntoNext) {
       if (!maker.Finish()) return false;

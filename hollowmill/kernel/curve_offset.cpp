@@ -23,6 +23,13 @@ bool CornerInto(const PointWithTangents& point, double d, Curve& out) {
   return true;
 }
 
+// The record of an offset line over the source's range, its box new.
+CurvePtr LineRecord(const LineSegment& moved, const Curve& source) {
+  CurvePtr out(CurvePool().Make(moved, Box2D{}, source.start, source.end));
+  if (out) CurveUpdateBox(*out);
+  return out;
+}
+
 }  // namespace
 
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
@@ -94,15 +101,20 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
     // Most curves offset are lines: the record is built as a line at once, not made empty first.
     LineSegment moved;
     SegmentOffset(*line, d, moved);
-    CurvePtr out(CurvePool().Make(moved, Box2D{}, curve.start, curve.end));
-    if (!out) return nullptr;
-    CurveUpdateBox(*out);
-    return out;
+    return LineRecord(moved, curve);
   }
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
   if (!CurveOffsetRecord(curve, d, *out)) return nullptr;
   return out;
+}
+
+CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n) {
+  const auto* segment = std::get_if<LineSegment>(&line.geometry);
+  if (segment == nullptr) return CurveOffset(line, d);
+  LineSegment moved;
+  SegmentOffsetAlong(*segment, d, n, moved);
+  return LineRecord(moved, line);
 }
 
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d) {

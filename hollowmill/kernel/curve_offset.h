@@ -14,6 +14,9 @@ namespace marvane::hollowmill {
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out);
 // The offset curve; for a polycurve only when it offsets into exactly one piece.
 CurvePtr CurveOffset(const Curve& curve, double d);
+// CurveOffset of a line whose unit direction `n` (VectorNormalize of its end less its start) the
+// caller already has: the same curve without working the direction out again.
+CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n);
 // The corner arc CurveOffset gives a point curve holding the record, made without the point curve.
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d);
 // Appends the offset pieces; their count (0 on failure).

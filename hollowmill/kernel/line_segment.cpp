@@ -92,7 +92,10 @@ bool SegmentClosestWithin(const LineSegment& segment, double a, double b, Point2
 
 void SegmentOffset(const LineSegment& source, double d, LineSegment& destination) {
   const Point2D raw = source.end - source.start;
-  const Point2D n = VectorNormalize(raw).value_or(raw);
+  SegmentOffsetAlong(source, d, VectorNormalize(raw).value_or(raw), destination);
+}
+
+void SegmentOffsetAlong(const LineSegment& source, double d, Point2D n, LineSegment& destination) {
   const Point2D shift = d * VectorPerpRight(n);
   destination = {source.start + shift, source.end + shift};
 }

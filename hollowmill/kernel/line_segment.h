@@ -68,6 +68,8 @@ bool SegmentClosestWithin(const LineSegment& segment, double a, double b, Point2
                           double tolerance, double* t = nullptr, double* distance = nullptr);
 // Both points moved by d along the right-hand unit normal (positive d to the right of travel).
 void SegmentOffset(const LineSegment& source, double d, LineSegment& destination);
+// SegmentOffset for a segment whose unit direction `n` (VectorNormalize of end - start) is known.
+void SegmentOffsetAlong(const LineSegment& source, double d, Point2D n, LineSegment& destination);
 
 // Ray codes of the crossing tests.
 inline constexpr int kRayCrossing = 1;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <utility>
 #include <variant>
@@ -50,9 +51,10 @@ TEST_F(CurveOffsetTest, LineMovesToTheRightOfTravel) {
   EXPECT_EQ(moved->end, line->end);
 }
 
-// A line's offset is built as a line record at once; it must be the record the general offset
-// writes into an empty curve, to the bit: over whole and cut ranges, either side, lines too short
-// to have a direction, and distances down to nothing.
+// A line's offset is built as a line record at once, and given the line's unit direction, without
+// working that out again; both must be the record the general offset writes into an empty curve,
+// to the bit: over whole and cut ranges, either side, lines too short to have a direction, and
+// distances down to nothing.
 TEST_F(CurveOffsetTest, LinesOffsetAsTheRecordTheGeneralOffsetWrites) {
   std::mt19937 random(2027);
   std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
@@ -72,18 +74,26 @@ TEST_F(CurveOffsetTest, LinesOffsetAsTheRecordTheGeneralOffsetWrites) {
   for (const CurvePtr& line : lines) {
     for (const double d : {5.0, -5.0, 0.01, -1e-7, 0.0, 1e-300}) {
       SCOPED_TRACE(d);
-      CurvePtr built = CurveOffset(*line, d);
       CurvePtr written = CurveNew();
-      ASSERT_TRUE(built && written && CurveOffsetRecord(*line, d, *written));
-      const LineSegment& b = std::get<LineSegment>(built->geometry);
-      const LineSegment& w = std::get<LineSegment>(written->geometry);
-      for (const auto& [x, y] : {std::pair{b.start.x, w.start.x}, std::pair{b.start.y, w.start.y},
-                                 std::pair{b.end.x, w.end.x}, std::pair{b.end.y, w.end.y}}) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+      ASSERT_TRUE(written && CurveOffsetRecord(*line, d, *written));
+      std::vector<CurvePtr> built;
+      built.push_back(CurveOffset(*line, d));
+      const LineSegment& segment = std::get<LineSegment>(line->geometry);
+      if (const std::optional<Point2D> n = VectorNormalize(segment.end - segment.start)) {
+        built.push_back(CurveOffsetLineAlong(*line, d, *n));
       }
-      EXPECT_EQ(built->box, written->box);
-      EXPECT_EQ(built->start, written->start);
-      EXPECT_EQ(built->end, written->end);
+      for (const CurvePtr& curve : built) {
+        ASSERT_TRUE(curve);
+        const LineSegment& b = std::get<LineSegment>(curve->geometry);
+        const LineSegment& w = std::get<LineSegment>(written->geometry);
+        for (const auto& [x, y] : {std::pair{b.start.x, w.start.x}, std::pair{b.start.y, w.start.y},
+                                   std::pair{b.end.x, w.end.x}, std::pair{b.end.y, w.end.y}}) {
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+        }
+        EXPECT_EQ(curve->box, written->box);
+        EXPECT_EQ(curve->start, written->start);
+        EXPECT_EQ(curve->end, written->end);
+      }
     }
   }
 }

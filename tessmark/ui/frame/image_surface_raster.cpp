@@ -444,7 +444,7 @@ void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
     if (RowsMiss(Target(), std::int64_t{std::min(y1, y2)} - reach,
                  std::int64_t{std::max(y1, y2)} + reach))
       return;
-    WideLine(PenStroke(x1, y1, x2, y2, pen_width_), colour);
+    WideLine(x1, y1, x2, y2, pen_width_, colour);
     return;
   }
   const Raster r = Target();
@@ -532,7 +532,7 @@ void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue
     const SurfaceRows chord{std::min(last.y, p.y), std::max(last.y, p.y)};
     if (chord.Meets(written) && (p.x != last.x || p.y != last.y)) {
       if (width > 1)
-        WideLine(PenStroke(last.x, last.y, p.x, p.y, width), colour);
+        WideLine(last.x, last.y, p.x, p.y, width, colour);
       else
         ThinLine(r, source, last.x, last.y, p.x, p.y);
     }
@@ -634,13 +634,14 @@ void ImageRaster::ThinLine(const Raster& r, quint32 source, int x1, int y1_on_im
 
 namespace {
 
-template <RasterMode mode>
-void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
-  const int first = std::max(r.top, stroke.FirstRow());
-  const int last = std::min(r.top + r.height - 1, stroke.LastRow());
+// Writes the runs of rows first_row on, each clipped to the raster.
+template <RasterMode mode, typename RunOf>
+void StrokeRows(const Raster& r, int first_row, int last_row, RunOf&& run_of, quint32 source) {
+  const int first = std::max(r.top, first_row);
+  const int last = std::min(r.top + r.height - 1, last_row);
   for (int y = first; y <= last; ++y) {
     int from = 0, to = -1;
-    if (!stroke.Row(y, from, to)) continue;
+    if (!run_of(y, from, to)) continue;
     from = std::max(0, from);
     to = std::min(r.width - 1, to);
     quint32* row = r.bits + static_cast<qsizetype>(y - r.top) * r.stride;
@@ -650,10 +651,28 @@ void StrokeRows(const Raster& r, const PenStroke& stroke, quint32 source) {
 
 }  // namespace
 
-void ImageRaster::WideLine(const PenStroke& stroke, ColourValue colour) {
+void ImageRaster::WideLine(int x1, int y1, int x2, int y2, int width, ColourValue colour) {
   const quint32 source = SourceOf(colour);
   const Raster r = Target();
-  WithMode(raster_mode_, [&](auto mode) { StrokeRows<decltype(mode)::value>(r, stroke, source); });
+  const KeptStrokes::Rows kept = kept_strokes_.Of(x1, y1, x2, y2, width);
+  if (!kept.runs.empty()) {
+    const int last_row = kept.first_row + static_cast<int>(kept.runs.size()) - 1;
+    auto run_of = [&](int y, int& from, int& to) {
+      const KeptStrokes::Run& run = kept.runs[static_cast<std::size_t>(y - kept.first_row)];
+      from = run.from;
+      to = run.to;
+      return from <= to;
+    };
+    WithMode(raster_mode_, [&](auto mode) {
+      StrokeRows<decltype(mode)::value>(r, kept.first_row, last_row, run_of, source);
+    });
+    return;
+  }
+  const PenStroke stroke(x1, y1, x2, y2, width);
+  auto run_of = [&](int y, int& from, int& to) { return stroke.Row(y, from, to); };
+  WithMode(raster_mode_, [&](auto mode) {
+    StrokeRows<decltype(mode)::value>(r, stroke.FirstRow(), stroke.LastRow(), run_of, source);
+  });
 }
 
 void ImageRaster::Pixel(int x, int y, ColourValue colour) {

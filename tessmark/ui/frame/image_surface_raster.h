@@ -19,10 +19,9 @@
 
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/render_queue_meeting.h"
+#include "tessmark/ui/frame/pen_stroke.h"
 
 namespace marvane::tessmark {
-
-class PenStroke;
 
 class ImageRaster : public DrawingSurface {
  public:
@@ -126,7 +125,7 @@ class ImageRaster : public DrawingSurface {
   // The rows the raster covers, widened by as far as the pen writes beyond a line's points.
   SurfaceRows RowsWritten(const Raster& r) const;
   // Solid wide lines (tool-path strokes above all) as runs of the pixels the round pen covers.
-  void WideLine(const PenStroke& stroke, ColourValue colour);
+  void WideLine(int x1, int y1, int x2, int y2, int width, ColourValue colour);
   static quint32 SourceOf(ColourValue colour) {
     return 0xff000000u | (static_cast<quint32>(RedOf(colour)) << 16) |
            (static_cast<quint32>(GreenOf(colour)) << 8) | static_cast<quint32>(BlueOf(colour));
@@ -196,6 +195,7 @@ class ImageRaster : public DrawingSurface {
   };
   bool pen_set_ = false;
   PenKey pen_key_;
+  KeptStrokes kept_strokes_;
   bool raster_valid_ = false;
   Raster full_{};
   Raster band_view_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace marvane::tessmark {
@@ -139,6 +140,43 @@ bool PenStroke::Row(int y, int& from, int& to) const {
   // centres well inside the pen.
   if (slanted_ && !low_close && !high_close) return from <= to;
   return from <= to && Covers(from, y);
+}
+
+std::size_t KeptStrokes::KeyHash::operator()(const Key& k) const noexcept {
+  const auto word = [](int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(b);
+  };
+  std::uint64_t h = word(k.x1, k.y1) * 0x9e3779b97f4a7c15ull;
+  h = (h ^ (h >> 29) ^ word(k.x2, k.y2)) * 0xbf58476d1ce4e5b9ull;
+  h = (h ^ (h >> 32) ^ static_cast<std::uint32_t>(k.width)) * 0x94d049bb133111ebull;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width) {
+  // The rows a stroke may touch, as PenStroke counts them, before looking it up.
+  const std::int64_t reach = (std::int64_t{pen_width} + 1) / 2 + 1;
+  if (std::abs(std::int64_t{y2} - y1) + 2 * reach + 1 > kTallestKept) return {};
+  const Key key{x1, y1, x2, y2, pen_width};
+  if (const auto found = places_.find(key); found != places_.end()) {
+    const Place& p = found->second;
+    return {p.first_row, {runs_.data() + p.offset, p.count}};
+  }
+  const PenStroke stroke(x1, y1, x2, y2, pen_width);
+  const std::int64_t rows = std::int64_t{stroke.LastRow()} - stroke.FirstRow() + 1;
+  if (rows > kTallestKept) return {};
+  if (runs_.size() + static_cast<std::size_t>(rows) > kKeptRuns) {
+    places_.clear();
+    runs_.clear();
+  }
+  const auto offset = static_cast<std::uint32_t>(runs_.size());
+  for (int y = stroke.FirstRow(); y <= stroke.LastRow(); ++y) {
+    Run run{0, -1};
+    if (!stroke.Row(y, run.from, run.to)) run = {0, -1};
+    runs_.push_back(run);
+  }
+  places_.emplace(key, Place{stroke.FirstRow(), offset, static_cast<std::uint32_t>(rows)});
+  return {stroke.FirstRow(), {runs_.data() + offset, static_cast<std::size_t>(rows)}};
 }
 
 }  // namespace marvane::tessmark

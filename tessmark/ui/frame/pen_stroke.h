@@ -4,6 +4,12 @@
 // so that a stroke is laid down as runs and every pixel of it is written exactly once, which the
 // not-xor pen needs to take the stroke away again.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
 namespace marvane::tessmark {
 
 class PenStroke {
@@ -32,6 +38,48 @@ class PenStroke {
   double across_slope_, along_slope_;
   double across_low_, across_high_, along_low_, along_high_;
   int first_row_, last_row_;
+};
+
+// The row runs of the strokes a surface writes, kept by their ends and pen width: a redraw writes
+// the same tool-path strokes again, and a run costs a hundred instructions a row to work out. The
+// runs are PenStroke's own, worked out once, so a kept stroke covers the same pixels.
+class KeptStrokes {
+ public:
+  // The covered pixels of a row, from..to both included; from > to when there are none.
+  struct Run {
+    int from;
+    int to;
+  };
+  // Strokes over more rows than this are worked out row by row each time (wide pens zoomed far
+  // in, a few strokes each over the whole window): kept whole they would hold mostly rows off it.
+  static constexpr int kTallestKept = 512;
+  // Runs kept in all; beyond this the kept strokes start afresh.
+  static constexpr std::size_t kKeptRuns = std::size_t{1} << 20;
+
+  // The runs of the rows the stroke may touch, from its first row on.
+  struct Rows {
+    int first_row = 0;
+    std::span<const Run> runs;
+  };
+  // The rows of the stroke from (x1, y1) to (x2, y2) in the pen width, valid until the next call;
+  // no runs when the stroke is too tall to keep.
+  Rows Of(int x1, int y1, int x2, int y2, int pen_width);
+
+ private:
+  struct Key {
+    int x1, y1, x2, y2, width;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept;
+  };
+  struct Place {
+    int first_row;
+    std::uint32_t offset;
+    std::uint32_t count;
+  };
+  std::unordered_map<Key, Place, KeyHash> places_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace marvane::tessmark

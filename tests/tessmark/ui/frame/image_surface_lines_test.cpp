@@ -260,5 +260,49 @@ TEST(PenStrokeTest, RowRunsHoldExactlyTheCoveredPixelsOfManyStrokes) {
   EXPECT_GT(rows, 30000);
 }
 
+// The kept runs of a stroke are its own rows, looked up again or worked out afresh after the kept
+// strokes filled up; a stroke too tall to keep has none.
+TEST(KeptStrokesTest, KeptRunsAreTheStrokesOwnRows) {
+  auto expect_own_rows = [](KeptStrokes& kept, const Segment& s, int width) {
+    const PenStroke stroke(s.x1, s.y1, s.x2, s.y2, width);
+    const KeptStrokes::Rows rows = kept.Of(s.x1, s.y1, s.x2, s.y2, width);
+    const int tall = stroke.LastRow() - stroke.FirstRow() + 1;
+    if (tall > KeptStrokes::kTallestKept) {
+      EXPECT_TRUE(rows.runs.empty());
+      return;
+    }
+    ASSERT_EQ(rows.first_row, stroke.FirstRow());
+    ASSERT_EQ(rows.runs.size(), static_cast<std::size_t>(tall));
+    for (int y = stroke.FirstRow(); y <= stroke.LastRow(); ++y) {
+      int from = 0, to = -1;
+      const bool any = stroke.Row(y, from, to);
+      const KeptStrokes::Run run = rows.runs[static_cast<std::size_t>(y - rows.first_row)];
+      ASSERT_EQ(run.from <= run.to, any) << "row " << y;
+      if (any) {
+        ASSERT_EQ(run.from, from) << "row " << y;
+        ASSERT_EQ(run.to, to) << "row " << y;
+      }
+    }
+  };
+  const struct {
+    Segment s;
+    int width;
+  } cases[] = {{{0, 0, 37, 11}, 3},   {{0, 0, 37, 11}, 4},       {{37, 11, 0, 0}, 3},
+               {{5, 40, 6, -3}, 2},   {{-7, -7, 29, 29}, 5},     {{3, 17, 44, 17}, 7},
+               {{10, 10, 10, 10}, 4}, {{0, 0, 0, 600}, 2},       {{0, 0, 0, 506}, 2},
+               {{0, 0, 3, 505}, 2},   {{-9, 300, 40, -200}, 16}, {{1, 2, 3, 4}, 600}};
+  KeptStrokes kept;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases) expect_own_rows(kept, c.s, c.width);
+  // Enough tall strokes to fill the kept runs several times over.
+  for (int n = 0; n < 10000; ++n) {
+    const Segment s{n, 0, n + 7, 480};
+    const KeptStrokes::Rows rows = kept.Of(s.x1, s.y1, s.x2, s.y2, 3);
+    ASSERT_FALSE(rows.runs.empty());
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& c : cases) expect_own_rows(kept, c.s, c.width);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

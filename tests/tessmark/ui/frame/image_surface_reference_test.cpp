@@ -375,6 +375,48 @@ TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
   }
 }
 
+// A redraw writes the same strokes again, and a surface keeps the rows of those it wrote: strokes
+// coming back with the same ends in another pen, with their ends swapped, or as they were, cover
+// what their own pen covers each time.
+TEST(ImageSurfaceReferenceTest, StrokesWrittenAgainCoverWhatTheirPenCovers) {
+  for (RasterMode mode : kModes) {
+    TestSequence random(777 + static_cast<int>(mode));
+    struct Stroke {
+      SurfacePoint a, b;
+    };
+    std::vector<Stroke> strokes;
+    for (int n = 0; n < 60; ++n) {
+      const SurfacePoint a = RandomPoint(random);
+      strokes.push_back({a, {a.x + random.Whole(-80, 80), a.y + random.Whole(-80, 80)}});
+    }
+    struct Call {
+      Stroke s;
+      int width;
+      ColourValue colour;
+    };
+    std::vector<Call> calls;
+    for (int round = 0; round < 3; ++round) {
+      for (const Stroke& s : strokes) {
+        const int width = random.Whole(2, 12);
+        calls.push_back({s, width, RandomColour(random)});
+        calls.push_back({{s.b, s.a}, width, RandomColour(random)});
+        calls.push_back({s, width + 1, RandomColour(random)});
+      }
+    }
+    ExpectSameAsReference(300, 200, mode, "mode " + std::to_string(static_cast<int>(mode)),
+                          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+                            for (const Call& c : calls) {
+                              reference.SetPenWidth(c.width);
+                              reference.Line(c.s.a.x, c.s.a.y, c.s.b.x, c.s.b.y, c.colour);
+                              for (DrawingSurface* s : all) {
+                                s->SetPenWidth(c.width);
+                                s->Line(c.s.a.x, c.s.a.y, c.s.b.x, c.s.b.y, c.colour);
+                              }
+                            }
+                          });
+  }
+}
+
 TEST(ImageSurfaceReferenceTest, TheBackgroundFillsEveryPixelOfEveryBand) {
   for (const auto& [width, height] :
        {std::pair{1, 1}, std::pair{3, 7}, std::pair{301, 199}, std::pair{1921, 5}}) {

@@ -829,6 +829,12 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
   if (!mask->runs.empty()) {
     mask->low_dy = mask->runs.front().dy;
     mask->high_dy = mask->runs.back().dy;
+    mask->low_dx = mask->runs.front().dx_from;
+    mask->high_dx = mask->runs.front().dx_to;
+    for (const TextRun& run : mask->runs) {
+      mask->low_dx = std::min(mask->low_dx, run.dx_from);
+      mask->high_dx = std::max(mask->high_dx, run.dx_to);
+    }
   }
   if (made.masks.size() >= kKeptTexts) made.masks.clear();
   return made.masks.emplace(std::string(text), std::move(mask)).first->second.get();
@@ -839,6 +845,22 @@ namespace {
 template <RasterMode mode>
 void Runs(const Raster& r, const ImageRaster::TextMask& mask, int x, int y, quint32 source) {
   if (RowsMiss(r, std::int64_t{y} + mask.low_dy, std::int64_t{y} + mask.high_dy)) return;
+  // Most texts lie wholly on the raster: their runs are written as they stand.
+  const std::int64_t corner_row = std::int64_t{y} - r.top;
+  if (corner_row + mask.low_dy >= 0 && corner_row + mask.high_dy < r.height &&
+      std::int64_t{x} + mask.low_dx >= 0 && std::int64_t{x} + mask.high_dx <= r.width) {
+    if (mask.offsets_stride != r.stride) {
+      mask.offsets.clear();
+      for (const ImageRaster::TextRun& run : mask.runs)
+        for (int dx = run.dx_from; dx < run.dx_to; ++dx)
+          mask.offsets.push_back(static_cast<qsizetype>(run.dy) * r.stride + dx);
+      mask.offsets_stride = r.stride;
+    }
+    // An index, not a pointer: the corner itself may lie off the image.
+    const qsizetype corner = static_cast<qsizetype>(corner_row) * r.stride + x;
+    for (const qsizetype offset : mask.offsets) Combine<mode>(r.bits[corner + offset], source);
+    return;
+  }
   for (const ImageRaster::TextRun& run : mask.runs) {
     const std::int64_t py = std::int64_t{y} + run.dy - r.top;
     if (py < 0 || py >= r.height) continue;

@@ -49,9 +49,17 @@ class ImageRaster : public DrawingSurface {
   };
   struct TextMask {
     std::vector<TextRun> runs;
-    // The rows the runs lie in, relative to the reference corner.
+    // The rows the runs lie in, and the columns from the first run's start to the last run's end
+    // (excluded), relative to the reference corner.
     int low_dy = 0;
     int high_dy = -1;
+    int low_dx = 0;
+    int high_dx = 0;
+    // The covered pixels as offsets in an image of the given stride from the reference corner,
+    // made on the first write wholly on such an image: most texts are written that way, and most
+    // runs of small text are a pixel or two long.
+    mutable std::vector<qsizetype> offsets;
+    mutable qsizetype offsets_stride = 0;
   };
 
   // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,

@@ -4,6 +4,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <string>
+#include <vector>
+
+#include "tests/tessmark/ui/frame/test_sequence.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -133,6 +137,57 @@ TEST(ImageSurfaceTest, RepeatedTextsCoverThePixelsQPainterWrites) {
       painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(c.text));
     }
     EXPECT_EQ(surface.Image(), expected) << "pass " << pass;
+  }
+}
+
+// A text wholly on the image is written from its pixels' places in the image; one across the
+// image's edges, or a band's, run by run with each run cut to them. Texts written on a small image
+// in one band and in three must show the pixels the same texts show, moved, in the middle of a
+// large image, where every one of them lies wholly on it, also after the large image was made
+// anew with rows of another length.
+TEST(ImageSurfaceTest, TextsCutByTheImageEdgesShowWhatTheyShowWhollyOnIt) {
+  constexpr int kWidth = 150, kHeight = 90, kShift = 200;
+  const char* const texts[] = {" 12.3456 ", "R7.25", " A117.09\u00b0 ", "Wq", "Part 80"};
+  const RasterMode modes[] = {RasterMode::kCopyPen, RasterMode::kNotXorPen,
+                              RasterMode::kMergePenNot, RasterMode::kBlack};
+  TestSequence random(2718);
+  struct Call {
+    FontSpec font;
+    RasterMode mode;
+    int x, y;
+    const char* text;
+    ColourValue colour;
+  };
+  std::vector<Call> calls;
+  for (int n = 0; n < 400; ++n) {
+    Call c;
+    c.font.height = -random.Whole(8, 30);
+    c.font.escapement = random.Chance(0.6) ? 0 : random.Pick(4) * 450 - 450;
+    c.mode = modes[random.Pick(4)];
+    c.x = random.Whole(-60, kWidth + 10);
+    c.y = random.Whole(-50, kHeight + 10);
+    c.text = texts[random.Pick(5)];
+    c.colour = MakeRgb(random.Whole(0, 255), random.Whole(0, 255), random.Whole(0, 255));
+    calls.push_back(c);
+  }
+  auto write = [&](ImageSurface& surface, int shift) {
+    surface.SetBackground(kGrey);
+    for (const Call& c : calls) {
+      surface.SetFont(c.font);
+      surface.SetRasterMode(c.mode);
+      surface.Text(c.x + shift, c.y + shift, c.text, c.colour);
+    }
+  };
+  ImageSurface large(kWidth + 2 * kShift - 37, kHeight + 2 * kShift, 0);
+  write(large, kShift);
+  large.Resize(kWidth + 2 * kShift, kHeight + 2 * kShift);
+  write(large, kShift);
+  const QImage whole = large.Image().copy(kShift, kShift, kWidth, kHeight);
+  EXPECT_GT(CountDifferent(whole, qRgb(192, 192, 192)), kWidth * kHeight / 10);
+  for (int bands : {0, 3}) {
+    ImageSurface small(kWidth, kHeight, bands);
+    write(small, 0);
+    EXPECT_EQ(small.Image(), whole) << bands << " bands";
   }
 }
 

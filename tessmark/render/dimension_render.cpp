@@ -77,11 +77,21 @@ TextSize DimensionRenderer::Measure(const std::string& text, int escapement) con
   return text_.MeasureInFont(font, text);
 }
 
+double DimensionRenderer::ScreenLetterHeight() {
+  const DrawingSurface* surface = text_.MeasuringSurface();
+  const FontSpec& font = text_.ScreenFont();
+  if (letter_.known && letter_.surface == surface && SameFont(letter_.font, font))
+    return letter_.height;
+  const double height = Measure("R", 0).height;
+  letter_ = {true, surface, font, height};
+  return height;
+}
+
 const std::string& DimensionRenderer::ValueText(const Metrics& m, double value) {
   const WrittenValue key{std::bit_cast<std::uint64_t>(value), m.places};
   if (const auto found = value_texts_.find(key); found != value_texts_.end()) return found->second;
   if (value_texts_.size() >= kKeptValueTexts) value_texts_.clear();
-  return value_texts_.emplace(key, FormatTrimmed(m.pattern, value)).first->second;
+  return value_texts_.emplace(key, FormatTrimmed(DimensionPattern(m.places), value)).first->second;
 }
 
 void DimensionRenderer::WriteText(double x, double y, const std::string& text, int escapement,
@@ -155,12 +165,11 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
     m.th = Measure("R", 0).height / ctx_.printer.twips_per_pixel_y * ctx_.printer.twips_per_pixel_x;
   } else {
     text_.MakeDimensionFont();
-    m.th = Measure("R", 0).height;
+    m.th = ScreenLetterHeight();
   }
   int places = ctx_.db.Style.DecimalPlaces - (angular ? 1 : 0);
   if (places < 0) places = 0;
   m.places = places;
-  m.pattern = DimensionPattern(places);
   m.hh = platform::RoundHalfEven(m.th / 2.0);
 
   bool drawn = true;

@@ -10,9 +10,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "tessmark/drawing/element_record.h"
 #include "tessmark/render/drawing_context.h"
 #include "tessmark/render/drawing_primitives.h"
-#include "tessmark/drawing/element_record.h"
 #include "tessmark/render/text_render.h"
 
 namespace marvane::tessmark {
@@ -40,7 +40,6 @@ class DimensionRenderer {
     double th = 0.0;  // pixel height of "R" in the dimension font
     double hh = 0.0;  // half of it, rounded
     int places = 0;   // decimals of the value
-    std::string pattern;
   };
   // A value as written with a number of decimals; the value by its bits, so that -0 and 0 differ.
   struct WrittenValue {
@@ -73,6 +72,9 @@ class DimensionRenderer {
   void Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,
                  ColourValue& colour);
   TextSize Measure(const std::string& text, int escapement) const;
+  // The height of "R" in the screen font, as Measure gives it: every dimension asks, and the
+  // font and surface change far less often.
+  double ScreenLetterHeight();
   // The value written with the metrics' pattern, trimmed; a redraw writes the same values again.
   const std::string& ValueText(const Metrics& m, double value);
   // Writes the text with its reference corner at (x, y) pixels.
@@ -93,6 +95,13 @@ class DimensionRenderer {
     double beta = 0.0;
   };
   ArrowAngle arrow_;
+  struct LetterHeight {
+    bool known = false;
+    const DrawingSurface* surface = nullptr;
+    FontSpec font;
+    double height = 0.0;
+  };
+  LetterHeight letter_;
 };
 
 }  // namespace marvane::tessmark

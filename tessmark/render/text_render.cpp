@@ -9,7 +9,7 @@ namespace marvane::tessmark {
 
 using platform::RoundHalfEvenToInt;
 
-DrawingSurface* TextRenderer::MainSurface() const {
+DrawingSurface* TextRenderer::MeasuringSurface() const {
   if (DrawingSurface* main = ctx_.surfaces[kMainView]) return main;
   return ctx_.Surface();
 }
@@ -53,7 +53,7 @@ void TextRenderer::MakeDimensionFont() {
 }
 
 TextSize TextRenderer::MeasureInFont(const FontSpec& font, std::string_view text) const {
-  DrawingSurface* surface = MainSurface();
+  DrawingSurface* surface = MeasuringSurface();
   if (surface == nullptr) return {};
   if (const auto kept = measured_.Find(surface, font, text)) return *kept;
   const FontSpec previous = surface->Font();

@@ -40,6 +40,8 @@ class TextRenderer {
   // putting the surface's own font back afterwards. A text measured before in the same font on the
   // same surface is not measured again.
   TextSize MeasureInFont(const FontSpec& font, std::string_view text) const;
+  // The surface texts are measured on: the main one, else the current one.
+  DrawingSurface* MeasuringSurface() const;
   // Makes the printer font for a height at an escapement, in the printer's text units.
   void MakePrinterFont(double height, int escapement);
   // The twips per pixel factors for printed text.
@@ -47,8 +49,6 @@ class TextRenderer {
   double PrinterTextFactorY() const;
 
  private:
-  DrawingSurface* MainSurface() const;
-
   DrawingContext& ctx_;
   FontSpec screen_font_;
   FontSpec printer_font_;

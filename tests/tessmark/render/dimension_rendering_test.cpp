@@ -140,6 +140,63 @@ TEST_F(DimensionTest, ADimensionDrawnAgainFollowsItsTextHeightAndDecimals) {
   }
 }
 
+// A surface whose letters stand twice as tall as the recording surface's.
+class TallLetters : public RecordingSurface {
+ public:
+  using RecordingSurface::RecordingSurface;
+  TextSize MeasureText(std::string_view text) const override {
+    const TextSize size = RecordingSurface::MeasureText(text);
+    return {size.width, 2 * size.height};
+  }
+};
+
+// A dimension's letter height is kept from one dimension to the next: a dimension drawn after the
+// main surface or the text height changed must come out as a renderer that never drew before
+// draws it.
+TEST_F(DimensionTest, ADimensionAfterTheSurfaceOrTextHeightChangedIsDrawnAsAFreshRendererDrawsIt) {
+  TallLetters tall{800, 600};
+  auto same = [](const RecordedOp& a, const RecordedOp& b) {
+    return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+           a.colour == b.colour && a.text == b.text && a.font == b.font;
+  };
+  struct Step {
+    bool tall;
+    double text_height;
+  };
+  const Step steps[] = {{false, 10}, {true, 10}, {true, 10}, {false, 10},
+                        {false, 14}, {true, 14}, {true, 10}, {false, 10}};
+  const std::array<double, 6> linear = {0, 0, 100, 0, 30, 20};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    RecordingSurface& drawn_on = step.tall ? tall : surface;
+    db.Style.TextHeight = step.text_height;
+    engine.Context.surfaces[kMainView] = &drawn_on;
+    drawn_on.ClearOps();
+    Draw(ElementType::kDimension, linear);
+    Draw(ElementType::kDimension, {0, 0, 0, 1.23456, 20, 0}, 1012);
+    const std::vector<RecordedOp> kept = drawn_on.Ops();
+
+    RenderEngine fresh(db, view, backplot, yielder);
+    fresh.Context.surfaces[kMainView] = &drawn_on;
+    fresh.Context.links = &links;
+    drawn_on.ClearOps();
+    for (const auto& [d, colour] :
+         {std::pair{linear, std::int16_t{12}},
+          std::pair{std::array<double, 6>{0, 0, 0, 1.23456, 20, 0}, std::int16_t{1012}}}) {
+      db.Current = CurrentElement{};
+      db.Current.Type = ElementType::kDimension;
+      for (std::size_t k = 0; k < 6; ++k) db.Current.D[k + 1] = d[k];
+      db.Current.Colour = colour;
+      std::int16_t c = colour;
+      fresh.Elements.DrawElement(c);
+    }
+    const std::vector<RecordedOp> plain = drawn_on.Ops();
+    ASSERT_EQ(kept.size(), plain.size()) << "step " << i;
+    for (std::size_t k = 0; k < plain.size(); ++k)
+      EXPECT_TRUE(same(kept[k], plain[k])) << "step " << i << ", call " << k;
+  }
+}
+
 TEST_F(DimensionTest, TheLengthLeaderLeavesTheCurrentElementAsItWas) {
   db.Current = CurrentElement{};
   db.Current.Type = ElementType::kAngleDimension;

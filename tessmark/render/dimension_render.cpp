@@ -1,6 +1,7 @@
 #include "tessmark/render/dimension_render.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +51,33 @@ double DimensionRenderer::WorldX(double sx) const {
 }
 double DimensionRenderer::WorldY(double sy) const {
   return (ctx_.view.OriginY() - sy) / ctx_.view.Scale() * ctx_.view.YSign;
+}
+
+double DimensionRenderer::TextReach(TextSize extent) {
+  // A text's pixels lie within its advance and its padding of a character height each way of
+  // its reference corner, turned any way.
+  return extent.width + 4.0 * extent.height + kTextSlack;
+}
+
+bool DimensionRenderer::OnView(double x, double y) const {
+  const ViewState& v = ctx_.view;
+  return x >= 0 && x <= v.TargetWidth && y >= 0 && y <= v.TargetHeight;
+}
+
+bool DimensionRenderer::OffTarget(const ScreenBox& box, double reach) const {
+  const ViewState& v = ctx_.view;
+  // Left out only where nothing but pixels could come of the calls: on the screen in whole
+  // pixels, without end markers or backplot steps, in a view with a scale.
+  if (!pass_over_off_target || !std::isfinite(box.sum + reach) || v.Printing || v.Aspect != 1.0f ||
+      v.ShowEndpoints || ctx_.backplot.BackplotActive || !(v.Scale() > 0))
+    return false;
+  const DrawingSurface* target = ctx_.Target();
+  if (target == nullptr) return false;
+  const double far = reach + std::max(1, target->PenWidth());
+  if (box.right + far < 0 || box.bottom + far < 0) return true;
+  // The lines give up on their own beyond the view's size, which may differ from the surface's.
+  return (box.left - far > v.TargetWidth && box.left - far > target->InnerWidth()) ||
+         (box.top - far > v.TargetHeight && box.top - far > target->InnerHeight());
 }
 
 void DimensionRenderer::Prompt(const std::string& text) {
@@ -233,6 +261,9 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
   const double aw = m.th / 8.0;
   const double aspect = v.Printing ? 1.0 : v.Aspect;
 
+  // The lines along the dimension line and the arrowheads, in the order they are drawn, then the
+  // text; all wholly off the target are left out.
+  std::array<Segment, 6> lines;
   if (horizontal) {
     double left = sx - half_span + 1;
     double right = sx + half_span - 2;
@@ -242,26 +273,28 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
     double text_x = sx - tw / 2;
     double text_y = sy - tht / 2;
     double reference_sx = left;
+    TextSize written = extent;
     if (value >= 1.5 * tw / scale) {
-      text_.DimLine(left, sy, text_x, sy, colour);
-      text_.DimLine(right, sy, text_x + tw, sy, colour);
+      lines[0] = {left, sy, text_x, sy};
+      lines[1] = {right, sy, text_x + tw, sy};
     } else {
       al = -al;
       left -= 2;
       right += 2;
       text = WithoutBlanks(text);
-      tw = Measure(text, 0).width / aspect;
+      written = Measure(text, 0);
+      tw = written.width / aspect;
       text_x = right + std::abs(al) + 2;
       text_y = w < 1 ? sy + 1 : sy - tht - 1;
       reference_sx = right + tw + std::abs(al) + 2;
-      text_.DimLine(right, sy, reference_sx, sy, colour);
-      text_.DimLine(left, sy, left - m.th, sy, colour);
+      lines[0] = {right, sy, reference_sx, sy};
+      lines[1] = {left, sy, left - m.th, sy};
     }
-    for (double side : {1.0, -1.0}) {
-      text_.DimLine(left, sy, left + al, sy + side * aw, colour);
-      text_.DimLine(right, sy, right - al, sy + side * aw, colour);
-    }
-    WriteText(text_x, text_y, text, 0, colour);
+    lines[2] = {left, sy, left + al, sy + aw};
+    lines[3] = {right, sy, right - al, sy + aw};
+    lines[4] = {left, sy, left + al, sy - aw};
+    lines[5] = {right, sy, right - al, sy - aw};
+    DrawLinearRest(lines, text_x, text_y, text, 0, written, colour);
     reference = {WorldX(reference_sx), ty};
     return true;
   }
@@ -276,27 +309,50 @@ bool DimensionRenderer::DrawLinear(double x1, double y1, double a, double b, dou
   double text_x = sx - tht / 2;
   double text_y = sy + tw / 2;
   double reference_sy = down;
+  TextSize written = extent;
   if (value >= 1.5 * tw / scale) {
-    text_.DimLine(sx, down, sx, sy + tw / 2, colour);
-    text_.DimLine(sx, up, sx, sy - tw / 2, colour);
+    lines[0] = {sx, down, sx, sy + tw / 2};
+    lines[1] = {sx, up, sx, sy - tw / 2};
   } else {
     al = -al;
     up -= 1;
     text = WithoutBlanks(text);
-    tw = Measure(text, 900).width;
+    written = Measure(text, 900);
+    tw = written.width;
     text_y = up - std::abs(al) - 2;
     text_x = w < 1 ? sx - tht - 2 : sx + 2;
     reference_sy = text_y - tw;
-    text_.DimLine(sx, up, sx, reference_sy, colour);
-    text_.DimLine(sx, down, sx, down + m.th, colour);
+    lines[0] = {sx, up, sx, reference_sy};
+    lines[1] = {sx, down, sx, down + m.th};
   }
-  for (double side : {1.0, -1.0}) {
-    text_.DimLine(sx, up, sx + side * aw, up + al, colour);
-    text_.DimLine(sx, down, sx + side * aw, down - al, colour);
-  }
-  WriteText(text_x, text_y, text, 900, colour);
+  lines[2] = {sx, up, sx + aw, up + al};
+  lines[3] = {sx, down, sx + aw, down - al};
+  lines[4] = {sx, up, sx - aw, up + al};
+  lines[5] = {sx, down, sx - aw, down - al};
+  DrawLinearRest(lines, text_x, text_y, text, 900, written, colour);
   reference = {tx, WorldY(reference_sy)};
   return true;
+}
+
+void DimensionRenderer::DrawLinearRest(const std::array<Segment, 6>& lines, double text_x,
+                                       double text_y, const std::string& text, int escapement,
+                                       TextSize extent, ColourValue& colour) {
+  // The lines set the one-pixel solid pen, which only a target already in it may go without.
+  // A box holding the text's corner cannot be off the target where the corner is on the view.
+  bool off = false;
+  if (const DrawingSurface* target = ctx_.Target(); !OnView(text_x, text_y) && target != nullptr &&
+                                                    target->PenWidth() == 1 &&
+                                                    target->GetPenStyle() == PenStyle::kSolid) {
+    ScreenBox box(text_x, text_y);
+    for (const Segment& s : lines) {
+      box.Add(s.x1, s.y1);
+      box.Add(s.x2, s.y2);
+    }
+    off = OffTarget(box, TextReach(extent));
+  }
+  if (off) return;
+  for (const Segment& s : lines) text_.DimLine(s.x1, s.y1, s.x2, s.y2, colour);
+  WriteText(text_x, text_y, text, escapement, colour);
 }
 
 void DimensionRenderer::DrawLeader(double x1, double y1, double a, double b, double tx, double ty,
@@ -378,27 +434,43 @@ void DimensionRenderer::DrawAngular(double x1, double y1, double a, double b, do
   const double beta = arrow_.beta;
   const double turn = Sign(a - b) * 90.0;
   const double radius = std::abs(rho);
-  const DrawingPrimitives::CosSin at_a = primitives_.PassCosSin(a * kDegree);
-  Arrowhead(x1 + radius * at_a.cos, y1 + radius * at_a.sin, (a - turn) * kDegree, beta, v, colour);
-  const DrawingPrimitives::CosSin at_b = primitives_.PassCosSin(b * kDegree);
-  Arrowhead(x1 + radius * at_b.cos, y1 + radius * at_b.sin, (b + turn) * kDegree, beta, v, colour);
-
   const std::string text = Labelled(" A", ValueText(m, std::abs(b - a)), "\u00b0 ");
-  const double mid = a + (b - a) / 2;
   const TextSize extent = Measure(text, 0);
+  // The arrowheads, the arcs and the text's middle lie on the circle, the arrowheads' legs within
+  // the letter height of it; all of them wholly off the target write nothing.
+  const double centre_x = ScreenX(x1), centre_y = ScreenY(y1), reach = radius * scale;
+  bool off = false;
+  if (!OnView(centre_x, centre_y)) {
+    ScreenBox box(centre_x - reach, centre_y - reach);
+    box.Add(centre_x + reach, centre_y + reach);
+    off = OffTarget(box, std::abs(m.th) + TextReach(extent));
+  }
+  if (!off) {
+    const DrawingPrimitives::CosSin at_a = primitives_.PassCosSin(a * kDegree);
+    Arrowhead(x1 + radius * at_a.cos, y1 + radius * at_a.sin, (a - turn) * kDegree, beta, v,
+              colour);
+    const DrawingPrimitives::CosSin at_b = primitives_.PassCosSin(b * kDegree);
+    Arrowhead(x1 + radius * at_b.cos, y1 + radius * at_b.sin, (b + turn) * kDegree, beta, v,
+              colour);
+  }
+
+  const double mid = a + (b - a) / 2;
   const double aspect = ctx_.view.Printing ? 1.0 : ctx_.view.Aspect;
-  const double half_width = extent.width / aspect / 2.0 / scale;
-  const double gap = platform::PBANG(rho, half_width) / kDegree;
-  if (std::abs(b - a) > 2 * gap) {
-    primitives_.DrawArc(x1, y1, 0, a, mid - gap, rho, colour);
-    primitives_.DrawArc(x1, y1, 0, mid + gap, b, rho, colour);
+  if (!off) {
+    const double half_width = extent.width / aspect / 2.0 / scale;
+    const double gap = platform::PBANG(rho, half_width) / kDegree;
+    if (std::abs(b - a) > 2 * gap) {
+      primitives_.DrawArc(x1, y1, 0, a, mid - gap, rho, colour);
+      primitives_.DrawArc(x1, y1, 0, mid + gap, b, rho, colour);
+    }
   }
   const DrawingPrimitives::CosSin at_mid = primitives_.PassCosSin(mid * kDegree);
   const double cx = x1 + radius * at_mid.cos;
   const double cy = y1 + radius * at_mid.sin;
   ctx_.Current().Attribute = 0.0;
-  WriteText(ScreenX(cx) - extent.width / aspect / 2, ScreenY(cy) - extent.height / 2.0, text, 0,
-            colour);
+  if (!off)
+    WriteText(ScreenX(cx) - extent.width / aspect / 2, ScreenY(cy) - extent.height / 2.0, text, 0,
+              colour);
   reference = {cx, cy};
 }
 

@@ -3,6 +3,8 @@
 // measured value; radius, diameter and length leaders; and angles along an arc. The value is
 // written with the dimension text style (font, height, decimal places).
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,10 @@ class DimensionRenderer {
   // length along a line). False when the dimension could not be laid out in this view.
   bool DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
                      std::int16_t& c);
+
+  // Lines and texts of a dimension that lie wholly off the target are passed over, leaving what
+  // drawing them leaves. The drawn result is the same; tests switch it off to compare.
+  bool pass_over_off_target = true;
 
  private:
   struct Metrics {
@@ -79,6 +85,40 @@ class DimensionRenderer {
   const std::string& ValueText(const Metrics& m, double value);
   // Writes the text with its reference corner at (x, y) pixels.
   void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
+
+  // A line in pixels.
+  struct Segment {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  };
+  // The box of some points in pixels. The sum of the points' coordinates tells whether any of
+  // them is not finite: no box of those can be trusted.
+  struct ScreenBox {
+    ScreenBox(double x, double y) : left(x), top(y), right(x), bottom(y), sum(x + y) {}
+    void Add(double x, double y) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      sum += x + y;
+    }
+    double left, top, right, bottom, sum;
+  };
+  // How far from its reference corner a text of that measured size writes.
+  static double TextReach(TextSize extent);
+  // Whether calls writing only within `reach` pixels of the box (and the pen's width beyond that)
+  // can be left out: wholly off the target they write nothing, and here nothing else comes of
+  // them.
+  bool OffTarget(const ScreenBox& box, double reach) const;
+  // Whether a point lies on the view's target size: no box holding it is off the target, which
+  // spares most dimensions of a window showing them the work of their box.
+  bool OnView(double x, double y) const;
+  // Pixels beyond a text's reach for the rounding of the points drawn.
+  static constexpr double kTextSlack = 32.0;
+  // A linear dimension's lines along the dimension line and its arrowheads, in that order, then
+  // its text, left out together where all of them would be off the target.
+  void DrawLinearRest(const std::array<Segment, 6>& lines, double text_x, double text_y,
+                      const std::string& text, int escapement, TextSize extent,
+                      ColourValue& colour);
   double ScreenX(double x) const;
   double ScreenY(double y) const;  // y with the Y sign applied here
   double WorldX(double sx) const;

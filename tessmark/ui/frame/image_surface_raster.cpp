@@ -657,6 +657,18 @@ void ImageRaster::WideLine(int x1, int y1, int x2, int y2, int width, ColourValu
   const KeptStrokes::Rows kept = kept_strokes_.Of(x1, y1, x2, y2, width);
   if (!kept.runs.empty()) {
     const int last_row = kept.first_row + static_cast<int>(kept.runs.size()) - 1;
+    // Most strokes lie wholly on the raster: their runs are written as they stand.
+    if (kept.first_row >= r.top && last_row < r.top + r.height && kept.left >= 0 &&
+        kept.right < r.width) {
+      WithMode(raster_mode_, [&](auto mode) {
+        quint32* row = r.bits + static_cast<qsizetype>(kept.first_row - r.top) * r.stride;
+        for (const KeptStrokes::Run& run : kept.runs) {
+          for (int x = run.from; x <= run.to; ++x) Combine<decltype(mode)::value>(row[x], source);
+          row += r.stride;
+        }
+      });
+      return;
+    }
     auto run_of = [&](int y, int& from, int& to) {
       const KeptStrokes::Run& run = kept.runs[static_cast<std::size_t>(y - kept.first_row)];
       from = run.from;

@@ -160,7 +160,7 @@ KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width)
   const Key key{x1, y1, x2, y2, pen_width};
   if (const auto found = places_.find(key); found != places_.end()) {
     const Place& p = found->second;
-    return {p.first_row, {runs_.data() + p.offset, p.count}};
+    return {p.first_row, {runs_.data() + p.offset, p.count}, p.left, p.right};
   }
   const PenStroke stroke(x1, y1, x2, y2, pen_width);
   const std::int64_t rows = std::int64_t{stroke.LastRow()} - stroke.FirstRow() + 1;
@@ -170,13 +170,19 @@ KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width)
     runs_.clear();
   }
   const auto offset = static_cast<std::uint32_t>(runs_.size());
+  int left = 0, right = -1;
   for (int y = stroke.FirstRow(); y <= stroke.LastRow(); ++y) {
     Run run{0, -1};
     if (!stroke.Row(y, run.from, run.to)) run = {0, -1};
+    if (run.from <= run.to) {
+      left = left <= right ? std::min(left, run.from) : run.from;
+      right = std::max(right, run.to);
+    }
     runs_.push_back(run);
   }
-  places_.emplace(key, Place{stroke.FirstRow(), offset, static_cast<std::uint32_t>(rows)});
-  return {stroke.FirstRow(), {runs_.data() + offset, static_cast<std::size_t>(rows)}};
+  const Place place{stroke.FirstRow(), offset, static_cast<std::uint32_t>(rows), left, right};
+  places_.emplace(key, place);
+  return {place.first_row, {runs_.data() + offset, place.count}, left, right};
 }
 
 }  // namespace marvane::tessmark

@@ -60,6 +60,9 @@ class KeptStrokes {
   struct Rows {
     int first_row = 0;
     std::span<const Run> runs;
+    // The columns the runs cover, both included; left > right when they cover none.
+    int left = 0;
+    int right = -1;
   };
   // The rows of the stroke from (x1, y1) to (x2, y2) in the pen width, valid until the next call;
   // no runs when the stroke is too tall to keep.
@@ -77,6 +80,8 @@ class KeptStrokes {
     int first_row;
     std::uint32_t offset;
     std::uint32_t count;
+    int left;
+    int right;
   };
   std::unordered_map<Key, Place, KeyHash> places_;
   std::vector<Run> runs_;

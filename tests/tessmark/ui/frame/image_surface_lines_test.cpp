@@ -273,6 +273,7 @@ TEST(KeptStrokesTest, KeptRunsAreTheStrokesOwnRows) {
     }
     ASSERT_EQ(rows.first_row, stroke.FirstRow());
     ASSERT_EQ(rows.runs.size(), static_cast<std::size_t>(tall));
+    int left = 0, right = -1;
     for (int y = stroke.FirstRow(); y <= stroke.LastRow(); ++y) {
       int from = 0, to = -1;
       const bool any = stroke.Row(y, from, to);
@@ -281,8 +282,12 @@ TEST(KeptStrokesTest, KeptRunsAreTheStrokesOwnRows) {
       if (any) {
         ASSERT_EQ(run.from, from) << "row " << y;
         ASSERT_EQ(run.to, to) << "row " << y;
+        left = left <= right ? std::min(left, from) : from;
+        right = std::max(right, to);
       }
     }
+    EXPECT_EQ(rows.left, left);
+    EXPECT_EQ(rows.right, right);
   };
   const struct {
     Segment s;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -302,6 +303,54 @@ TEST_F(LoopChaining, TheEndGridAgreesWithThePlainScanWithinReach) {
       } else {
         EXPECT_TRUE(item < 0 || match.distance > gap);
       }
+    }
+  }
+}
+
+// The nearest pairing must be the plain four distances' answer to the bit: near ties, pairings
+// meeting exactly, squares lost below the normal range, far and unbounded coordinates.
+TEST_F(LoopChaining, NearestPairingAgreesWithTheFourDistancesToTheBit) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double kNaN = std::nan("");
+  struct Case {
+    Point2D chainStart, chainEnd, s, t;
+  };
+  std::vector<Case> cases = {
+      {{0, 0}, {1, 0}, {1, 0}, {2, 0}},                      // meets at the chain's end
+      {{0, 0}, {1, 0}, {3, 0}, {1, 0}},                      // the item turned round
+      {{0, 0}, {1, 0}, {-1, 0}, {0, 0}},                     // at the chain's start
+      {{0, 0}, {1, 0}, {0.5, 1}, {0.5, -1}},                 // an exact tie: the earlier pairing
+      {{0, 0}, {2, 0}, {1, 1e-170}, {1, -1e-170}},           // all four equal, squares exact
+      {{0, 0}, {1e-160, 0}, {3e-160, 0}, {-2e-160, 0}},      // squares below the normal range
+      {{0, 0}, {1e-150, 0}, {1e-150, 1e-300}, {0, 1e-300}},  // squares lost to zero
+      {{1e150, 0}, {2e150, 0}, {3e150, 0}, {-1e150, 0}},     // squares beyond 1e290
+      {{0, 0}, {1, 0}, {kInf, 0}, {1, 0}},                   // an unbounded end
+      {{0, 0}, {1, 0}, {kNaN, 0}, {2, 0}},                   // an end not a number
+      {{0, 0}, {kNaN, kNaN}, {1, 0}, {2, 0}},
+  };
+  // Pairings a part in 10^9 or so apart, where the squares' bound is tightest, and within a few
+  // roundings of each other.
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+  std::uniform_real_distribution<double> relative(-3e-9, 3e-9);
+  for (int i = 0; i < 4000; ++i) {
+    const Point2D a{coordinate(random), coordinate(random)};
+    const Point2D b{coordinate(random), coordinate(random)};
+    const double angle = coordinate(random);
+    const double r = std::abs(coordinate(random)) * (i % 3 == 0 ? 1e-6 : 1.0);
+    const Point2D s{b.x + r * std::cos(angle), b.y + r * std::sin(angle)};
+    const double r2 = r * (1.0 + relative(random) * (i % 4 == 0 ? 1e-7 : 1.0));
+    const Point2D t{b.x + r2 * std::cos(angle + 1), b.y + r2 * std::sin(angle + 1)};
+    cases.push_back(i % 2 == 0 ? Case{a, b, s, t} : Case{b, a, t, s});
+  }
+  for (const Case& c : cases) {
+    const ChainEndMatch plain = ChainEndNearestPlain(c.chainStart, c.chainEnd, c.s, c.t);
+    const ChainEndMatch fast = ChainEndNearest(c.chainStart, c.chainEnd, c.s, c.t);
+    EXPECT_EQ(fast.code, plain.code);
+    if (std::isnan(plain.distance)) {
+      EXPECT_TRUE(std::isnan(fast.distance));
+    } else {
+      EXPECT_EQ(fast.distance, plain.distance);
     }
   }
 }

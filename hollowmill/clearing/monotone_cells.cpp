@@ -262,8 +262,12 @@ class CellWalker {
       departures_.push_back({cuts_[k].fromEnd, 2 * k});
       departures_.push_back({cuts_[k].toEnd, 2 * k + 1});
     }
-    for (const auto& loop : loops_) limit_ += loop.size();
+    for (const auto& loop : loops_) {
+      limit_ += loop.size();
+      stops_.emplace_back(loop.size(), false);
+    }
     limit_ = 4 * (limit_ + cuts_.size()) + 8;
+    for (const Departure& d : departures_) stops_[d.at.loop][d.at.edge] = true;
   }
 
   // The cells, or false when the walk does not close.
@@ -298,11 +302,7 @@ class CellWalker {
   CutEnd HalfArrival(std::size_t half) const {
     return half % 2 == 0 ? cuts_[half / 2].toEnd : cuts_[half / 2].fromEnd;
   }
-  bool IsStop(CutEnd at) const {
-    return std::any_of(departures_.begin(), departures_.end(), [&](const Departure& d) {
-      return d.at.loop == at.loop && d.at.edge == at.edge;
-    });
-  }
+  bool IsStop(CutEnd at) const { return stops_[at.loop][at.edge]; }
 
   // The way on from a stop: a half of a cut leaving there, or (when allowed) the boundary.
   // Answers the half, or the cut count for the boundary.
@@ -348,9 +348,11 @@ class CellWalker {
       while (next && *next == boundary) {
         const std::vector<Edge*>& edges = loops_[at.loop];
         Point2D in;
+        // The stretch joins the cell in one step, which settles once whether the cell closes.
+        OwnedEdges stretch;
         for (std::size_t guard = 0; guard <= edges.size(); ++guard) {
           Edge* copy = EdgeCopy(edges[at.edge]);
-          if (copy == nullptr || LoopAddEdge(cell.get(), copy, false) == nullptr) {
+          if (copy == nullptr || ListAppend(stretch, copy) == nullptr) {
             EdgeFree(copy);
             return nullptr;
           }
@@ -359,6 +361,7 @@ class CellWalker {
           if (IsStop(at)) break;
         }
         if (!IsStop(at)) return nullptr;
+        LoopAppendEdges(cell.get(), stretch);
         next = Choose(at, -in, boundary, false);
       }
       if (!next) return nullptr;
@@ -377,6 +380,8 @@ class CellWalker {
   std::vector<Cut> cuts_;
   std::vector<bool> walked_;
   std::vector<Departure> departures_;
+  // Per loop and edge: whether some half of a cut departs at the edge's start.
+  std::vector<std::vector<bool>> stops_;
   std::size_t limit_ = 0;
 };
 
@@ -476,10 +481,8 @@ CellList Decompose(const Region& region, bool bothPasses) {
     }
     List<Loop> pieces;
     failed = !CutPassOwning(std::move(turned), pieces);
-    for (Loop* piece : pieces) {
-      LoopRotate(piece, centre, std::numbers::pi);
-      LoopUpdateBox(piece);
-    }
+    // Turning a loop settles its box.
+    for (Loop* piece : pieces) LoopRotate(piece, centre, std::numbers::pi);
     cells->SpliceBack(pieces);
   }
   CellsFree(std::move(first));

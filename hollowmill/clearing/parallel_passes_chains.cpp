@@ -101,7 +101,17 @@ LoopPosition EdgeEndPosition(Edge* edge) {
 }
 
 bool PassChainBuilder::Append(Edge* edge, bool provisional) {
+  return Add(edge, provisional, true);
+}
+
+void PassChainBuilder::Settle() {
+  if (unsettled_ != nullptr) LoopUpdateClosed(unsettled_);
+  unsettled_ = nullptr;
+}
+
+bool PassChainBuilder::Add(Edge* edge, bool provisional, bool settle) {
   if (edge == nullptr) {
+    Settle();
     failed_ = true;
     return false;
   }
@@ -114,6 +124,7 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
     Point2D tailStart;
     if (tail != nullptr && (tail->flags & kCellEdgeProvisional) != 0 &&
         EdgeStartPoint(tail, tailStart) && PointsCoincide(tailStart, start)) {
+      Settle();
       ListRemoveData(last->edges, tail);
       EdgeFree(tail);
       if (last->edges.empty()) {
@@ -128,6 +139,7 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
   }
   Point2D end;
   if (startNew_ || last == nullptr || !LoopEndPoint(last, end) || !PointsCoincide(end, start)) {
+    Settle();
     last = LoopNew();
     if (last == nullptr || ListAppend(chains_, last) == nullptr) {
       LoopFree(last);
@@ -139,12 +151,15 @@ bool PassChainBuilder::Append(Edge* edge, bool provisional) {
     startNew_ = false;
   }
   if (provisional) edge->flags |= kCellEdgeProvisional;
-  // Adding the edge settles whether the chain closes.
-  if (LoopAddEdge(last, edge, false) == nullptr) {
+  // Adding the edge settles whether the chain closes, unless that is left for later.
+  if ((settle ? LoopAddEdge(last, edge, false) : LoopAddEdgeUnsettled(last, edge, false)) ==
+      nullptr) {
+    Settle();
     EdgeFree(edge);
     failed_ = true;
     return false;
   }
+  unsettled_ = settle ? nullptr : last;
   return true;
 }
 
@@ -204,7 +219,7 @@ bool PassChainBuilder::Link(const LoopPosition& from, const LoopPosition& to, bo
     Edge* piece = ListFirstData(pieces);
     ListPopFront(pieces);
     const bool isLast = pieces.empty();
-    if (!Append(piece, isLast && provisional && !lastIsCutOrLevel)) return false;
+    if (!Add(piece, isLast && provisional && !lastIsCutOrLevel, isLast)) return false;
   }
   return true;
 }

@@ -59,7 +59,16 @@ class PassChainBuilder {
   std::vector<Stretch> TakeRun();
 
  private:
+  // Append, leaving whether the chain closes unsettled when asked: the pieces of a link but its
+  // last go onto one chain in a row.
+  bool Add(Edge* edge, bool provisional, bool settle);
+  // Settles whether the chain that took edges unsettled closes, before anything else changes it or
+  // reads it.
+  void Settle();
+
   List<Loop>& chains_;
+  // The last chain when its last edges came unsettled; null otherwise.
+  Loop* unsettled_ = nullptr;
   std::vector<Stretch> run_;
   // One entry per chain of the list, kept in step as chains are made and dropped.
   std::vector<std::int32_t> groups_;

@@ -98,6 +98,12 @@ ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, boo
 // made (the curve is freed then).
 Edge* LoopAddCurve(Loop* loop, CurvePtr curve, std::int32_t direction, std::int32_t cornerKind,
                    bool atBack);
+// LoopAddEdge and LoopAddCurve leaving `closed` as it stands, for a caller adding edges in a row
+// that settles it itself once its ends stay put (LoopUpdateClosed, or its own reckoning): working
+// it out at every edge reads both ends of the loop each time.
+ListNode<Edge>* LoopAddEdgeUnsettled(Loop* loop, Edge* edge, bool atFront);
+Edge* LoopAddCurveUnsettled(Loop* loop, CurvePtr curve, std::int32_t direction,
+                            std::int32_t cornerKind, bool atBack);
 // The box of the edges' curves; nothing for a null or empty loop.
 void LoopUpdateBox(Loop* loop);
 // The union of the loops' boxes; the box is untouched for an empty list.

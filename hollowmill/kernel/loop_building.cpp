@@ -36,11 +36,10 @@ Loop* LoopJoin(Loop* a, Loop* b) {
   return a;
 }
 
-ListNode<Edge>* LoopAddEdge(Loop* loop, Edge* edge, bool atFront) {
-  return LoopInsertEdge(loop, nullptr, edge, !atFront);
-}
+namespace {
 
-ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before) {
+// LoopInsertEdge but for settling whether the loop closes.
+ListNode<Edge>* InsertEdgeLeavingClosed(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before) {
   if (loop == nullptr || edge == nullptr) return nullptr;
   const bool was_empty = loop->edges.empty();
   ListNode<Edge>* added =
@@ -52,21 +51,48 @@ ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, boo
     BoxAddBox(loop->box, edge->curve->box);
   }
   edge->owner = loop;
-  LoopUpdateClosed(loop);
+  return added;
+}
+
+Edge* AddCurveEdge(Loop* loop, CurvePtr curve, std::int32_t direction, std::int32_t cornerKind,
+                   bool atBack, bool settle) {
+  if (loop == nullptr) return nullptr;
+  Edge* edge = EdgeNew(loop, std::move(curve), direction);
+  if (edge == nullptr) return nullptr;
+  edge->cornerKind = cornerKind;
+  ListNode<Edge>* added =
+      settle ? LoopAddEdge(loop, edge, !atBack) : LoopAddEdgeUnsettled(loop, edge, !atBack);
+  if (added == nullptr) {
+    EdgeFree(edge);
+    return nullptr;
+  }
+  return edge;
+}
+
+}  // namespace
+
+ListNode<Edge>* LoopAddEdge(Loop* loop, Edge* edge, bool atFront) {
+  return LoopInsertEdge(loop, nullptr, edge, !atFront);
+}
+
+ListNode<Edge>* LoopAddEdgeUnsettled(Loop* loop, Edge* edge, bool atFront) {
+  return InsertEdgeLeavingClosed(loop, nullptr, edge, !atFront);
+}
+
+ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before) {
+  ListNode<Edge>* added = InsertEdgeLeavingClosed(loop, node, edge, before);
+  if (added != nullptr) LoopUpdateClosed(loop);
   return added;
 }
 
 Edge* LoopAddCurve(Loop* loop, CurvePtr curve, std::int32_t direction, std::int32_t cornerKind,
                    bool atBack) {
-  if (loop == nullptr) return nullptr;
-  Edge* edge = EdgeNew(loop, std::move(curve), direction);
-  if (edge == nullptr) return nullptr;
-  edge->cornerKind = cornerKind;
-  if (LoopAddEdge(loop, edge, !atBack) == nullptr) {
-    EdgeFree(edge);
-    return nullptr;
-  }
-  return edge;
+  return AddCurveEdge(loop, std::move(curve), direction, cornerKind, atBack, true);
+}
+
+Edge* LoopAddCurveUnsettled(Loop* loop, CurvePtr curve, std::int32_t direction,
+                            std::int32_t cornerKind, bool atBack) {
+  return AddCurveEdge(loop, std::move(curve), direction, cornerKind, atBack, false);
 }
 
 void LoopUpdateBox(Loop* loop) {

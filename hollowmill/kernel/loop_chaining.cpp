@@ -178,26 +178,27 @@ Edge* LoopAddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& 
   if (LoopFirstEdge(loop) == nullptr) {
     chainStart = s;
     chainEnd = t;
-    edge = LoopAddCurve(loop, CurvePtr(curve), 1, kCornerNone, false);
+    edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
   } else {
     const bool by_distance = code == kChainEndByDistance;
     if (code == kChainEndItemStart || (by_distance && PointDistance(chainEnd, s) <= tol)) {
       chainEnd = t;
-      edge = LoopAddCurve(loop, CurvePtr(curve), 1, kCornerNone, true);
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, true);
     } else if (code == kChainEndItemEnd || (by_distance && PointDistance(chainEnd, t) <= tol)) {
       chainEnd = s;
-      edge = LoopAddCurve(loop, CurvePtr(curve), -1, kCornerNone, true);
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, true);
     } else if (code == kChainStartItemStart ||
                (by_distance && PointDistance(chainStart, s) <= tol)) {
       chainStart = t;
-      edge = LoopAddCurve(loop, CurvePtr(curve), -1, kCornerNone, false);
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, false);
     } else if (code == kChainStartItemEnd || (by_distance && PointDistance(chainStart, t) <= tol)) {
       chainStart = s;
-      edge = LoopAddCurve(loop, CurvePtr(curve), 1, kCornerNone, false);
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
     } else {
       return nullptr;
     }
   }
+  // The chain's ends settle whether it closes, within the chaining's own reach.
   if (edge != nullptr) loop->closed = PointDistance(chainStart, chainEnd) <= tol;
   return edge;
 }

@@ -177,6 +177,62 @@ TEST_F(LoopTest, AddAndInsertPlaceEdgesAndGrowTheBox) {
   EXPECT_EQ(loop->box, (Box2D{0, 0, 2, 1}));
 }
 
+// Adding edges unsettled must build what the settling adds build, but for `closed`, which stays
+// until the caller settles it; settled, it is what the settling adds gave.
+TEST_F(LoopTest, UnsettledAddsLeaveClosedUntilSettledAndBuildTheSameLoop) {
+  struct Step {
+    Point2D a;
+    Point2D b;
+    bool atBack;
+    bool asCurve;
+  };
+  const std::vector<std::vector<Step>> builds = {
+      {{{0, 0}, {4, 0}, true, true}, {{4, 0}, {4, 3}, true, false}, {{4, 3}, {0, 0}, true, true}},
+      {{{1, 0}, {2, 0}, true, false}, {{0, 0}, {1, 0}, false, true}, {{2, 0}, {2, 5}, true, true}},
+      {{{0, 0}, {1, 1}, false, true},
+       {{-1, 1}, {0, 0}, false, false},
+       {{1, 1}, {-1, 1}, true, true}},
+  };
+  for (const std::vector<Step>& steps : builds) {
+    LoopPtr settled(LoopNew());
+    LoopPtr unsettled(LoopNew());
+    for (const bool start : {false, true}) {
+      unsettled->closed = start;
+      for (const Step& step : steps) {
+        const auto add = [&](Loop* loop, bool settle) {
+          if (step.asCurve) {
+            CurvePtr curve = CurveNewLine(step.a, step.b);
+            return (settle ? LoopAddCurve(loop, std::move(curve), 1, kCornerNone, step.atBack)
+                           : LoopAddCurveUnsettled(loop, std::move(curve), 1, kCornerNone,
+                                                   step.atBack)) != nullptr;
+          }
+          Edge* edge = EdgeNew(nullptr, CurveNewLine(step.a, step.b), 1);
+          return (settle ? LoopAddEdge(loop, edge, !step.atBack)
+                         : LoopAddEdgeUnsettled(loop, edge, !step.atBack)) != nullptr;
+        };
+        if (!start) {
+          ASSERT_TRUE(add(settled.get(), true));
+        }
+        ASSERT_TRUE(add(unsettled.get(), false));
+        EXPECT_EQ(unsettled->closed, start);
+      }
+      if (!start) {
+        LoopUpdateClosed(unsettled.get());
+        EXPECT_EQ(unsettled->closed, settled->closed);
+        EXPECT_EQ(unsettled->box, settled->box);
+        ASSERT_EQ(unsettled->edges.count(), settled->edges.count());
+        const std::vector<Edge*> a = EdgesOf(*settled);
+        const std::vector<Edge*> b = EdgesOf(*unsettled);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          EXPECT_EQ(a[i]->curve->box, b[i]->curve->box);
+          EXPECT_EQ(b[i]->owner, unsettled.get());
+        }
+        unsettled.reset(LoopNew());
+      }
+    }
+  }
+}
+
 TEST_F(LoopTest, UpdateBoxShrinksToTheEdges) {
   LoopPtr loop = RectangleLoop(0, 0, 2, 1);
   loop->box = Box2D{-5, -5, 5, 5};

@@ -51,9 +51,4 @@ double BoxHeight(const Box2D& box) {
   return std::abs(box.ymax - box.ymin);
 }
 
-bool BoxIsFinite(const Box2D& box) {
-  return std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
-         std::isfinite(box.ymax);
-}
-
 }  // namespace marvane::hollowmill

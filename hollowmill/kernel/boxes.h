@@ -3,6 +3,7 @@
 // over their parameter range so that overlap pre-tests need no evaluation.
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -46,8 +47,11 @@ double BoxHalfPerimeter(const Box2D& box);
 double BoxWidth(const Box2D& box);
 double BoxHeight(const Box2D& box);
 // An index over boxes answers only when every side is a number: one NaN or infinity would make
-// its cells meaningless.
-bool BoxIsFinite(const Box2D& box);
+// its cells meaningless. Inline, as the indexes ask it of every box they take.
+inline bool BoxIsFinite(const Box2D& box) {
+  return std::isfinite(box.xmin) && std::isfinite(box.xmax) && std::isfinite(box.ymin) &&
+         std::isfinite(box.ymax);
+}
 
 // False only when the boxes are apart by more than m on some axis.
 inline bool BoxesOverlapWithin(const Box2D& a, const Box2D& b, double m) {

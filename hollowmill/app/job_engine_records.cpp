@@ -26,6 +26,7 @@ PocketEdge PlainEdge(const Edge& edge) {
 
 PocketLoop PlainLoop(const Loop& loop) {
   PocketLoop plain;
+  plain.edges.reserve(static_cast<std::size_t>(loop.edges.count()));
   for (const ListNode<Edge>* node = loop.edges.first(); node != nullptr; node = node->next) {
     if (node->data) plain.edges.push_back(PlainEdge(*node->data));
   }
@@ -34,6 +35,7 @@ PocketLoop PlainLoop(const Loop& loop) {
 
 PocketRegion PlainRegion(const Region& region) {
   PocketRegion plain;
+  plain.loops.reserve(static_cast<std::size_t>(region.loops.count()));
   for (const ListNode<Loop>* node = region.loops.first(); node != nullptr; node = node->next) {
     if (node->data) plain.loops.push_back(PlainLoop(*node->data));
   }
@@ -50,6 +52,7 @@ std::vector<PocketRegion> PlainRegions(const List<Region>& regions) {
 
 PocketPath PlainPath(const ToolPath& path) {
   PocketPath plain;
+  plain.moves.reserve(static_cast<std::size_t>(path.moves.count()));
   for (const ListNode<PathMove>* node = path.moves.first(); node != nullptr; node = node->next) {
     const PathMove& move = *node->data;
     PocketMove out;

@@ -77,6 +77,9 @@ int LoopRayCrossingsDir(const Loop* loop, Point2D point, double cos, double sin,
   if (loop == nullptr) return 0;
   int total = 0;
   for (const Edge* edge : loop->edges) {
+    // A curve whose reach lies clear of the ray's line counts nothing: most of a loop's curves, at
+    // a fraction of a count's cost.
+    if (edge->curve != nullptr && CurveClearOfLine(*edge->curve, point, cos, sin)) continue;
     const int n = EdgeRayCrossingsDir(edge, point, cos, sin, reportOn);
     if (n < 0) return n;
     total += n;

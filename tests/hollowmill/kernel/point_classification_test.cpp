@@ -336,6 +336,82 @@ TEST_F(PointClassificationTest, AStripClassifierReadsCurvesBesideTheRayWithinThe
   }
 }
 
+// The count of a ray in any direction, reading every edge in order: what the loop and region
+// counts must answer while they pass over the curves clear of the ray's line.
+int EveryEdgeRayCrossingsDir(const Region& region, Point2D point, double cos, double sin,
+                             bool reportOn) {
+  int total = 0;
+  for (const Loop* loop : region.loops) {
+    for (const Edge* edge : loop->edges) {
+      const int n = EdgeRayCrossingsDir(edge, point, cos, sin, reportOn);
+      if (n < 0) return n;
+      total += n;
+    }
+  }
+  return total;
+}
+
+TEST_F(PointClassificationTest, RayCountsInAnyDirectionAnswerAsReadingEveryEdge) {
+  // Outlines of lines and arcs of every bulge, from slight to more than a half circle, with a
+  // circle island; rays from the corners, from points level with them and a tolerance or two
+  // beside them, from the middles of the edges and from anywhere, in the directions the
+  // classification falls back to and in any other.
+  std::mt19937 random(65130);
+  std::uniform_real_distribution<double> bulge(-1.6, 1.6);
+  std::uniform_real_distribution<double> across(-45.0, 45.0);
+  std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
+  const double tol = Tolerances().Coincidence();
+  std::vector<double> angles = {0.0, 0.5 * std::numbers::pi, std::numbers::pi,
+                                1.5 * std::numbers::pi};
+  for (int k = 1; k < 8; ++k) angles.push_back(k * 0.51 * 0.5 * std::numbers::pi);
+  for (int trial = 0; trial < 5; ++trial) {
+    std::vector<Point2D> corners;
+    const RegionPtr outline = testing::RandomOutlineRegion(
+        random, 12 + 10 * trial,
+        [&](int i, Point2D p, Point2D q) {
+          if (i % 5 == 1) return CurveNewArcBulge(p, q, bulge(random));
+          return i % 3 == 0 ? CurveNewLine(p, q) : CurveNewArcBulge(p, q, 0.3 * bulge(random));
+        },
+        {3, -2}, 5.0, corners);
+    ASSERT_NE(outline, nullptr);
+    std::vector<Point2D> points = {{0, 0}, {3, -2}, {8, -2}, {3, 3}};
+    for (const Point2D corner : corners) {
+      for (const double d : {0.0, -2.0 * tol, -0.5 * tol, 0.5 * tol, 2.0 * tol}) {
+        points.push_back({corner.x, corner.y + d});
+        points.push_back({corner.x + d, corner.y});
+        points.push_back({corner.x - 3.0, corner.y + d});
+      }
+    }
+    for (const Loop* loop : outline->loops) {
+      for (const Edge* edge : loop->edges) {
+        Point2D middle;
+        if (EdgeMidPoint(edge, middle)) points.push_back(middle);
+      }
+    }
+    for (int i = 0; i < 100; ++i) points.push_back({across(random), across(random)});
+    int decided = 0;
+    std::size_t next = 0;
+    for (const Point2D p : points) {
+      std::vector<double> tried = angles;
+      tried.push_back(turn(random));
+      // Along the line to a corner, so the ray runs through a vertex.
+      const Point2D corner = corners[next++ % corners.size()];
+      if (!PointsCoincide(corner, p)) tried.push_back(std::atan2(corner.y - p.y, corner.x - p.x));
+      for (const double angle : tried) {
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        for (const bool reportOn : {true, false}) {
+          const int expected = EveryEdgeRayCrossingsDir(*outline, p, c, s, reportOn);
+          decided += expected >= 0;
+          ASSERT_EQ(RegionRayCrossingsDir(outline.get(), p, c, s, reportOn), expected)
+              << "trial " << trial << " at (" << p.x << ", " << p.y << ") angle " << angle;
+        }
+      }
+    }
+    EXPECT_GT(decided, 0);
+  }
+}
+
 TEST_F(PointClassificationTest, ListsOfRegionsAndLoops) {
   List<Region> none;
   EXPECT_EQ(RegionsClassifyPoint(none, {0, 0}), kPointOutside);

@@ -1,6 +1,8 @@
 #include "hollowmill/clearing/path_links.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -75,6 +77,28 @@ bool PathSegmentInside(const Region* area, Point2D a, Point2D b) {
 
 bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b) {
   return SamplesInside([&](Point2D p) { return area.Classify(p); }, a, b);
+}
+
+int RegionPointSides::Classify(Point2D point, double low, double high) {
+  for (const Known& known : known_) {
+    if (std::bit_cast<std::uint64_t>(known.point.x) == std::bit_cast<std::uint64_t>(point.x) &&
+        std::bit_cast<std::uint64_t>(known.point.y) == std::bit_cast<std::uint64_t>(point.y)) {
+      return known.side;
+    }
+  }
+  // Every strip's classifier answers as the whole region; one is made for each strip asked.
+  if (!strip_ || low != low_ || high != high_) {
+    strip_.emplace(region_, low, high);
+    low_ = low;
+    high_ = high;
+  }
+  const int side = strip_->Classify(point);
+  known_.push_back({point, side});
+  return side;
+}
+
+bool PathSegmentInside(RegionPointSides& area, double low, double high, Point2D a, Point2D b) {
+  return SamplesInside([&](Point2D p) { return area.Classify(p, low, high); }, a, b);
 }
 
 namespace {

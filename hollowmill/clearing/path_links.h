@@ -2,6 +2,9 @@
 // How the spiral's tool gets from where it stands to the start of the next loop, and how it cuts a
 // loop whose corners leave material behind.
 
+#include <optional>
+#include <vector>
+
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -26,6 +29,32 @@ void PathLinkTo(Point2D target, const Point2D* tangent, double distance, int sid
 bool PathSegmentInside(const Region* area, Point2D a, Point2D b);
 // The same through a classifier of the area, for moves within its strip.
 bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b);
+
+// The sides of points against one region (RegionClassifyPoint), each kept by the point's exact
+// coordinates: the lead-in and the lead-out of a contour are chosen alike and try the same points,
+// and a point asked again is answered without reading the region's edges. The classifier of a
+// strip is made only when a point is not known. The region and the tolerances must not change
+// while the sides are kept.
+class RegionPointSides {
+ public:
+  explicit RegionPointSides(const Region* region) : region_(region) {}
+  const Region* region() const { return region_; }
+  // The side of a point lying between heights low and high.
+  int Classify(Point2D point, double low, double high);
+
+ private:
+  struct Known {
+    Point2D point;
+    int side;
+  };
+  const Region* region_;
+  std::vector<Known> known_;
+  std::optional<RegionStripClassifier> strip_;
+  double low_ = 0.0;
+  double high_ = 0.0;
+};
+// PathSegmentInside for a move lying between heights low and high.
+bool PathSegmentInside(RegionPointSides& area, double low, double high, Point2D a, Point2D b);
 
 // PathLinkTo with the re-entry point `beside` away from the target instead of `distance`.
 void PathLinkToBeside(Point2D target, const Point2D* tangent, double distance, double beside,

@@ -39,7 +39,8 @@ std::int32_t SideOfClass(int classification, std::uint8_t direction) {
   return kProfileSide2;
 }
 
-void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed) {
+void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed,
+                RegionPointSides* sides) {
   Point2D p;
   Point2D tangent;
   if (!LoopStartPointTangent(&loop, p, tangent)) return;
@@ -67,14 +68,16 @@ void AddLeadFor(Loop& loop, const ProfileJob& job, int sense, bool closed) {
   // level with that stretch are read for them.
   const Point2D farthest = far_end(length);
   const double margin = Tolerances().Coincidence();
-  std::optional<RegionStripClassifier> area;
+  const double low = std::min(p.y, farthest.y) - margin;
+  const double high = std::max(p.y, farthest.y) + margin;
+  std::optional<RegionPointSides> own;
+  RegionPointSides* area = nullptr;
   if (job.leadArea != nullptr) {
-    area.emplace(job.leadArea, std::min(p.y, farthest.y) - margin,
-                 std::max(p.y, farthest.y) + margin);
+    area = sides != nullptr && sides->region() == job.leadArea ? sides : &own.emplace(job.leadArea);
   }
   // The chord of an arc lead stands for the arc, which bulges less than a quarter of its radius.
-  while (length > Tolerances().Coincidence() && area &&
-         !PathSegmentInside(*area, far_end(length), p)) {
+  while (length > Tolerances().Coincidence() && area != nullptr &&
+         !PathSegmentInside(*area, low, high, far_end(length), p)) {
     length *= 0.5;
   }
   if (length <= Tolerances().Coincidence()) return;
@@ -118,8 +121,8 @@ void ProfileChooseStart(Loop& loop, ProfileJob& job, int sense) {
   ProfileChooseStart(loop, job, sense);
 }
 
-void ProfileAddLead(Loop& loop, const ProfileJob& job, int sense) {
-  AddLeadFor(loop, job, sense, loop.closed);
+void ProfileAddLead(Loop& loop, const ProfileJob& job, int sense, RegionPointSides* sides) {
+  AddLeadFor(loop, job, sense, loop.closed, sides);
 }
 
 void ProfileOrientToStart(Loop& loop, const ProfileJob& job) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/path_links.h"
 #include "hollowmill/clearing/profile_loop_cleanup.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -169,11 +170,13 @@ int ProfileEmitContour(Loop& loop, ProfileJob& job, ToolPath& path) {
       if (job.hasStart != 0) RotateToNearestEdge(*q, job.startPoint);
       ProfileChooseStart(*q, job, sense);
     }
-    ProfileAddLead(*q, job, sense);
-    // The lead-in has opened the loop; the lead-out is chosen as for the contour itself.
+    // The lead-out is chosen as for the contour itself, so it tries the lead-in's points again.
+    RegionPointSides sides(job.leadArea);
+    ProfileAddLead(*q, job, sense, &sides);
+    // The lead-in has opened the loop.
     LoopReverse(q.get());
     q->closed = qClosed;
-    ProfileAddLead(*q, job, -sense);
+    ProfileAddLead(*q, job, -sense, &sides);
     LoopReverse(q.get());
     Point2D start;
     Point2D end;

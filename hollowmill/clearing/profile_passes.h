@@ -11,6 +11,8 @@
 
 namespace marvane::hollowmill {
 
+class RegionPointSides;
+
 // Result codes.
 inline constexpr int kProfileDone = 1;
 inline constexpr int kProfileOffsetFailed = -4;
@@ -34,8 +36,11 @@ int ProfileEmitContour(Loop& loop, ProfileJob& job, ToolPath& path);
 
 // Makes the loop start where a lead can enter (see the cpp); may turn lead type 2 into 3.
 void ProfileChooseStart(Loop& loop, ProfileJob& job, int sense);
-// Inserts the lead of the job's type before the loop's first edge.
-void ProfileAddLead(Loop& loop, const ProfileJob& job, int sense);
+// Inserts the lead of the job's type before the loop's first edge. The sides of the points tried
+// against the job's lead area are kept in `sides` when given for that area, for the other lead of
+// the contour.
+void ProfileAddLead(Loop& loop, const ProfileJob& job, int sense,
+                    RegionPointSides* sides = nullptr);
 // With a start point, an open loop whose end is strictly nearer to it is reversed.
 void ProfileOrientToStart(Loop& loop, const ProfileJob& job);
 

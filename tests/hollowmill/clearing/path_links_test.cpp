@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "hollowmill/kernel/tolerances.h"
@@ -101,6 +102,53 @@ Loop* SquareWithMarkedCorner(Loop* outer) {
   first->cornerPoint = {5, -1};
   loop->source = outer;
   return loop;
+}
+
+// The kept sides must be what the whole region answers for every point, asked in any strip and
+// asked again: at the islands' joints (where the +x ray passes through a vertex), on the
+// boundary, a last bit apart, a part of the tolerance apart across its edge, at -0 and +0, and
+// anywhere.
+TEST(RegionPointSides, AnswerAsTheWholeRegionInEveryStripAndAgain) {
+  const RegionPtr region(testing::RectangleWithIslands());
+  const Region* plate = region.get();
+  // First, on the island within the tolerance, then inside the plate just beyond it.
+  const double tol = Tolerances().Coincidence();
+  std::vector<Point2D> points = {{50, 22 - 0.9 * tol}, {50, 22 - 1.6 * tol}};
+  points.insert(points.end(), {{17, 30},
+                               {16.5, 30},
+                               {33, 30},
+                               {50, 30},
+                               {0, 30},
+                               {0, 0},
+                               {100, 60},
+                               {-0.0, 10},
+                               {0.0, 10},
+                               {58, 30.0},
+                               {10, -0.0},
+                               {10, 0.0},
+                               {50, 22},
+                               {50, 38},
+                               {120, 30}});
+  points.push_back({std::nextafter(17.0, 0.0), 30});
+  points.push_back({17, std::nextafter(30.0, 31.0)});
+  points.push_back({std::nextafter(0.0, 1.0), 10});
+  for (int i = 0; i < 40; ++i) points.push_back({2.5 * i, 30});
+  for (int i = 0; i < 40; ++i) points.push_back({2.5 * i + 1.0, 0.75 * i});
+  struct Strip {
+    double low;
+    double high;
+  };
+  const Strip strips[] = {{29.9, 30.1}, {-1, 61}, {-0.5, 0.5}, {21.9, 22.1}, {30, 30}};
+  RegionPointSides sides(plate);
+  for (int round = 0; round < 2; ++round) {
+    for (const Strip& strip : strips) {
+      for (const Point2D p : points) {
+        ASSERT_EQ(sides.Classify(p, strip.low, strip.high), RegionClassifyPoint(plate, p))
+            << "round " << round << " strip " << strip.low << ".." << strip.high << " at (" << p.x
+            << ", " << p.y << ")";
+      }
+    }
+  }
 }
 
 TEST(PathAddContourWithExcursions, CutsAtMarkedCornersOnlyWhenTheStepExceedsTheLink) {

@@ -96,8 +96,8 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
   for (NestRecord* record : records) record->direct = IsTopLevel(records, *record);
   // A counter-clockwise record's area is the loop's own, so it answers the orientation; a loop
   // just turned round has its orientation worked out afresh.
-  const LoopPointClassifier inOuter = ccw ? LoopPointClassifier(outer, true)
-                                          : LoopPointClassifier(outer);
+  LoopPointClassifier inOuter = ccw ? LoopPointClassifier(outer, true) : LoopPointClassifier(outer);
+  inOuter.ExpectAtMost(records.count());
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;
@@ -125,7 +125,8 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
     return false;
   }
   ListAppend(region, outer);
-  const LoopPointClassifier inOuter(outer, true);
+  LoopPointClassifier inOuter(outer, true);
+  inOuter.ExpectAtMost(records.count());
   for (ListNode<NestRecord>* node = records.first(); node != nullptr;) {
     ListNode<NestRecord>* next = node->next;
     NestRecord* record = node->data;

@@ -222,7 +222,7 @@ int LoopClassifyPoint(const Loop* loop, Point2D point) {
 
 int LoopPointClassifier::RayCrossings(Point2D point) const {
   // Laying out the bands costs a few walks; a few points are answered by the walk alone.
-  if (loop_ == nullptr || loop_->edges.count() <= kBandsAbove) {
+  if (loop_ == nullptr || loop_->edges.count() <= kBandsAbove || few_) {
     return LoopRayCrossings(loop_, point, true);
   }
   if (walks_ < kWalksBeforeBands) {

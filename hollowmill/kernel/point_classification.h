@@ -88,6 +88,11 @@ class LoopPointClassifier {
   // For a caller that knows the orientation already: ccw must be what
   // LoopOrientation(loop) == kLoopCounterClockwise answers, which is then not worked out again.
   LoopPointClassifier(const Loop* loop, bool ccw) : loop_(loop), ccw_(ccw) {}
+  // Up to this many points in all, every one is counted by reading every edge: the bands would
+  // cost more than they save.
+  static constexpr std::int32_t kFewPoints = 8;
+  // For a caller that asks no more than `pointsAtMost` points.
+  void ExpectAtMost(std::int32_t pointsAtMost) { few_ = pointsAtMost <= kFewPoints; }
   int Classify(Point2D point) const;
 
  private:
@@ -97,6 +102,7 @@ class LoopPointClassifier {
   const Loop* loop_;
   mutable std::optional<bool> ccw_;
   mutable int walks_ = 0;
+  bool few_ = false;
   mutable std::optional<EdgeRayBands> bands_;
 };
 // 0 when every loop says 0, else 1.

@@ -214,10 +214,15 @@ TEST_F(PointClassificationTest, AClassifierOfManyEdgesAnswersAsEachPointAlone) {
     for (const bool reversed : {false, true}) {
       if (reversed) LoopReverse(loop);
       const LoopPointClassifier classifier(loop);
+      // One told of few points reads every edge for each.
+      LoopPointClassifier few(loop);
+      few.ExpectAtMost(LoopPointClassifier::kFewPoints);
       for (const Point2D p : points) {
-        ASSERT_EQ(classifier.Classify(p), LoopClassifyPoint(loop, p))
+        const int expected = LoopClassifyPoint(loop, p);
+        ASSERT_EQ(classifier.Classify(p), expected)
             << "trial " << trial << (reversed ? " reversed" : "") << " at (" << p.x << ", " << p.y
             << ")";
+        ASSERT_EQ(few.Classify(p), expected) << "told of few points";
       }
     }
   }

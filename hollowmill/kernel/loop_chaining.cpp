@@ -51,6 +51,15 @@ class CurveChainSearch {
     }
     // Stable, so that of a curve listed twice the first item answers.
     std::stable_sort(index_.begin(), index_.end(), ByCurve);
+    // What the search of the index answers for each item's curve: the first item of that curve.
+    firstOfCurve_.resize(index_.size());
+    for (std::size_t i = 0; i < index_.size(); ++i) {
+      const bool runStarts = i == 0 || index_[i - 1].first != index_[i].first;
+      const std::int32_t first =
+          runStarts ? index_[i].second
+                    : firstOfCurve_[static_cast<std::size_t>(index_[i - 1].second)];
+      firstOfCurve_[static_cast<std::size_t>(index_[i].second)] = first;
+    }
     grid_ = std::make_unique<ChainEndGrid>(ends, gap);
   }
 
@@ -61,6 +70,7 @@ class CurveChainSearch {
     }
     ChainEndMatch match;
     const std::int32_t item = grid_->Nearest(chainStart, chainEnd, match);
+    found_ = item;
     if (item < 0) return nullptr;
     ListNode<Curve>* node = nodes_[static_cast<std::size_t>(item)];
     CurveEnds(*node->data, curveStart, curveEnd);
@@ -72,10 +82,16 @@ class CurveChainSearch {
   // Takes the curve's node out of the list (and out of the grid).
   void Remove(ListNode<Curve>* node) {
     if (grid_) {
-      const auto found =
-          std::lower_bound(index_.begin(), index_.end(), IndexEntry{node->data, 0}, ByCurve);
-      if (found != index_.end() && found->first == node->data) grid_->Remove(found->second);
+      // The node the last search found needs no search of the index.
+      if (found_ >= 0 && nodes_[static_cast<std::size_t>(found_)] == node) {
+        grid_->Remove(firstOfCurve_[static_cast<std::size_t>(found_)]);
+      } else {
+        const auto found =
+            std::lower_bound(index_.begin(), index_.end(), IndexEntry{node->data, 0}, ByCurve);
+        if (found != index_.end() && found->first == node->data) grid_->Remove(found->second);
+      }
     }
+    found_ = -1;
     curves_.Erase(node);
   }
   void Remove(const Curve* curve) {
@@ -92,6 +108,10 @@ class CurveChainSearch {
     return std::less<const Curve*>()(a.first, b.first);
   }
   std::vector<IndexEntry> index_;
+  // By item: the item the index answers for its curve.
+  std::vector<std::int32_t> firstOfCurve_;
+  // The item the last search found; -1 once a node is removed.
+  mutable std::int32_t found_ = -1;
 };
 
 bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,

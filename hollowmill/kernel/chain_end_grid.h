@@ -29,6 +29,8 @@ class ChainEndGrid {
 
   void Remove(std::int32_t item);
   bool Alive(std::int32_t item) const { return alive_[static_cast<std::size_t>(item)]; }
+  // The ends the item was given with.
+  const ItemEnds& Ends(std::int32_t item) const { return ends_[static_cast<std::size_t>(item)]; }
 
   // The live item nearest to the chain among those with an end within reach of either chain end;
   // -1 when there is none.

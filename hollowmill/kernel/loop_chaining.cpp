@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,9 @@ class CurveChainSearch {
     found_ = item;
     if (item < 0) return nullptr;
     ListNode<Curve>* node = nodes_[static_cast<std::size_t>(item)];
-    CurveEnds(*node->data, curveStart, curveEnd);
+    // A waiting curve stays as it was when the grid was made, so its ends are the grid's.
+    curveStart = grid_->Ends(item).start;
+    curveEnd = grid_->Ends(item).end;
     distance = match.distance;
     code = match.code;
     return node;
@@ -114,26 +117,75 @@ class CurveChainSearch {
   mutable std::int32_t found_ = -1;
 };
 
+// LoopAddCurveAtEnd, writing how far apart the chain's ends lie once a curve is in (when asked):
+// the chaining goes on while they lie apart.
+Edge* AddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& chainEnd,
+                    const Point2D* curveStart, const Point2D* curveEnd, int code, double gap,
+                    std::optional<double>* apart) {
+  if (loop == nullptr || curve == nullptr) return nullptr;
+  const double tol = std::max(gap, Tolerances().Coincidence());
+  Point2D s;
+  Point2D t;
+  if ((curveStart == nullptr || curveEnd == nullptr) && !CurveEnds(*curve, s, t)) return nullptr;
+  if (curveStart != nullptr) s = *curveStart;
+  if (curveEnd != nullptr) t = *curveEnd;
+
+  Edge* edge = nullptr;
+  if (LoopFirstEdge(loop) == nullptr) {
+    chainStart = s;
+    chainEnd = t;
+    edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
+  } else {
+    const bool by_distance = code == kChainEndByDistance;
+    if (code == kChainEndItemStart || (by_distance && PointDistance(chainEnd, s) <= tol)) {
+      chainEnd = t;
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, true);
+    } else if (code == kChainEndItemEnd || (by_distance && PointDistance(chainEnd, t) <= tol)) {
+      chainEnd = s;
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, true);
+    } else if (code == kChainStartItemStart ||
+               (by_distance && PointDistance(chainStart, s) <= tol)) {
+      chainStart = t;
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, false);
+    } else if (code == kChainStartItemEnd || (by_distance && PointDistance(chainStart, t) <= tol)) {
+      chainStart = s;
+      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
+    } else {
+      return nullptr;
+    }
+  }
+  // The chain's ends settle whether it closes, within the chaining's own reach.
+  if (edge != nullptr) {
+    const double distance = PointDistance(chainStart, chainEnd);
+    loop->closed = distance <= tol;
+    if (apart != nullptr) *apart = distance;
+  }
+  return edge;
+}
+
 bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,
                  CurveChainSearch& search) {
   Point2D chain_start;
   Point2D chain_end;
+  // How far apart the chain's ends lie, when the last curve added worked it out.
+  std::optional<double> apart;
   if (LoopFirstEdge(loop) != nullptr) {
     if (!LoopStartPoint(loop, chain_start) || !LoopEndPoint(loop, chain_end)) return false;
-    if (startCurve != nullptr && LoopAddCurveAtEnd(loop, startCurve, chain_start, chain_end,
-                                                   nullptr, nullptr, kChainEndByDistance, gap)) {
+    if (startCurve != nullptr && AddCurveAtEnd(loop, startCurve, chain_start, chain_end, nullptr,
+                                               nullptr, kChainEndByDistance, gap, &apart)) {
       search.Remove(startCurve);
     }
   } else {
     Curve* first = startCurve != nullptr ? startCurve : ListFirstData(curves);
     if (first == nullptr) return false;
-    if (!LoopAddCurveAtEnd(loop, first, chain_start, chain_end, nullptr, nullptr,
-                           kChainEndByDistance, gap)) {
+    if (!AddCurveAtEnd(loop, first, chain_start, chain_end, nullptr, nullptr, kChainEndByDistance,
+                       gap, &apart)) {
       return false;
     }
     search.Remove(first);
   }
-  while (PointDistance(chain_start, chain_end) > gap && !curves.empty()) {
+  while ((apart ? *apart : PointDistance(chain_start, chain_end)) > gap && !curves.empty()) {
+    apart.reset();
     Point2D s;
     Point2D t;
     double distance = 0.0;
@@ -142,7 +194,7 @@ bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,
     if (node == nullptr || distance > gap) break;
     Curve* curve = node->data;
     search.Remove(node);
-    if (LoopAddCurveAtEnd(loop, curve, chain_start, chain_end, &s, &t, code, gap) == nullptr) {
+    if (AddCurveAtEnd(loop, curve, chain_start, chain_end, &s, &t, code, gap, &apart) == nullptr) {
       break;
     }
   }
@@ -186,41 +238,7 @@ ListNode<Curve>* CurvesNearestEnd(const List<Curve>& curves, Point2D chainStart,
 
 Edge* LoopAddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& chainEnd,
                         const Point2D* curveStart, const Point2D* curveEnd, int code, double gap) {
-  if (loop == nullptr || curve == nullptr) return nullptr;
-  const double tol = std::max(gap, Tolerances().Coincidence());
-  Point2D s;
-  Point2D t;
-  if ((curveStart == nullptr || curveEnd == nullptr) && !CurveEnds(*curve, s, t)) return nullptr;
-  if (curveStart != nullptr) s = *curveStart;
-  if (curveEnd != nullptr) t = *curveEnd;
-
-  Edge* edge = nullptr;
-  if (LoopFirstEdge(loop) == nullptr) {
-    chainStart = s;
-    chainEnd = t;
-    edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
-  } else {
-    const bool by_distance = code == kChainEndByDistance;
-    if (code == kChainEndItemStart || (by_distance && PointDistance(chainEnd, s) <= tol)) {
-      chainEnd = t;
-      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, true);
-    } else if (code == kChainEndItemEnd || (by_distance && PointDistance(chainEnd, t) <= tol)) {
-      chainEnd = s;
-      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, true);
-    } else if (code == kChainStartItemStart ||
-               (by_distance && PointDistance(chainStart, s) <= tol)) {
-      chainStart = t;
-      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), -1, kCornerNone, false);
-    } else if (code == kChainStartItemEnd || (by_distance && PointDistance(chainStart, t) <= tol)) {
-      chainStart = s;
-      edge = LoopAddCurveUnsettled(loop, CurvePtr(curve), 1, kCornerNone, false);
-    } else {
-      return nullptr;
-    }
-  }
-  // The chain's ends settle whether it closes, within the chaining's own reach.
-  if (edge != nullptr) loop->closed = PointDistance(chainStart, chainEnd) <= tol;
-  return edge;
+  return AddCurveAtEnd(loop, curve, chainStart, chainEnd, curveStart, curveEnd, code, gap, nullptr);
 }
 
 Edge* LoopAddCurveNear(Loop* loop, Curve* curve, double gap) {

@@ -50,8 +50,10 @@ class CurveChainSearch {
       nodes_.push_back(node);
       ends.push_back(item);
     }
-    // Stable, so that of a curve listed twice the first item answers.
-    std::stable_sort(index_.begin(), index_.end(), ByCurve);
+    // By item after the curve, so that of a curve listed twice the first item answers.
+    std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+      return ByCurve(a, b) || (a.first == b.first && a.second < b.second);
+    });
     // What the search of the index answers for each item's curve: the first item of that curve.
     firstOfCurve_.resize(index_.size());
     for (std::size_t i = 0; i < index_.size(); ++i) {

@@ -468,10 +468,13 @@ CellList Decompose(const Region& region, bool bothPasses) {
   if (!bothPasses) return first;
   auto cells = std::make_unique<OwnedLoops>();
   bool failed = false;
+  const double halfTurnCos = std::cos(std::numbers::pi);
+  const double halfTurnSin = std::sin(std::numbers::pi);
   while (!failed && !first->empty()) {
     Loop* cell = ListFirstData(*first);
     ListPopFront(*first);
-    LoopRotate(cell, centre, std::numbers::pi);
+    // As LoopRotate turns it, but for the loop's box, which the remade record works out.
+    for (Edge* edge : cell->edges) EdgeRotateCS(edge, centre, halfTurnCos, halfTurnSin);
     Loop* remade = RemadeLoop(cell);
     RegionPtr turned(RegionFromLoop(remade));
     if (!turned) {

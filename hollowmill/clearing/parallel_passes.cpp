@@ -86,7 +86,10 @@ PassChains ParallelPasses(Region& region, double step, double angle, const Point
   const Point2D centre = BoxCentre(outer->box);
   const bool turn = std::abs(angle) > Tolerances().Coincidence();
   if (turn) RegionRotate(&region, centre, -angle);
-  for (Loop* loop : region.loops) LoopUpdateBox(loop);
+  // The outer loop's box was just worked out, and only a turn changes it.
+  for (Loop* loop : region.loops) {
+    if (turn || loop != outer) LoopUpdateBox(loop);
+  }
   Point2D turnedStart;
   if (start != nullptr) turnedStart = turn ? Turned(*start, centre, -angle) : *start;
   PassChains chains;

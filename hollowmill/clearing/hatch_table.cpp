@@ -29,14 +29,16 @@ bool LineOrArcOnly(const Loop& loop) {
   return true;
 }
 
-// The hits of one line where it changes between inside and outside, in order along it.
-std::vector<CrossingHit> LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides,
-                               Point2D through, Point2D direction, double reach,
-                               std::vector<int>& near) {
-  std::vector<CrossingHit> hits;
+// The hits of one line where it changes between inside and outside, in order along it, appended
+// to `out` when there are two at least. `hits` is room for every hit of the line, reused from line
+// to line.
+void LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides, Point2D through,
+                   Point2D direction, double reach, std::vector<int>& near,
+                   std::vector<CrossingHit>& hits, std::vector<CrossingHit>& out) {
+  hits.clear();
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
-  if (!line) return hits;
+  if (!line) return;
   OwnedEdgeIntersections found;
   CurveIntersectLoopIndexed(*line, edges, true, true, near, found);
   for (const EdgeIntersection* record : found) {
@@ -53,24 +55,24 @@ std::vector<CrossingHit> LineCrossings(const EdgeBoxTree& edges, const LoopPoint
                            return b.along - a.along <= tol;
                          }),
              hits.end());
-  std::vector<CrossingHit> kept;
   if (hits.size() == 2) {
     // Two hits bound a pass only around a strictly inside stretch, not a run along the boundary.
     const Point2D middle{0.5 * (hits[0].point.x + hits[1].point.x),
                          0.5 * (hits[0].point.y + hits[1].point.y)};
-    if (sides.Classify(middle) == 0) kept = hits;
-    return kept;
+    if (sides.Classify(middle) == 0) out.insert(out.end(), hits.begin(), hits.end());
+    return;
   }
+  const std::size_t first = out.size();
   bool inside = false;
   for (std::size_t i = 0; i + 1 < hits.size(); ++i) {
     const Point2D middle{0.5 * (hits[i].point.x + hits[i + 1].point.x),
                          0.5 * (hits[i].point.y + hits[i + 1].point.y)};
     const bool in = sides.Classify(middle) != 1;
-    if (in != inside) kept.push_back(hits[i]);
+    if (in != inside) out.push_back(hits[i]);
     inside = in;
   }
-  if (inside) kept.push_back(hits.back());
-  return kept;
+  if (inside) out.push_back(hits.back());
+  if (out.size() - first < 2) out.resize(first);
 }
 
 }  // namespace
@@ -126,11 +128,10 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
   if (sides == nullptr) sides = &own.emplace(&loop);
   const EdgeBoxTree edges(loop);
   std::vector<int> near;
+  std::vector<CrossingHit> hits;
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    std::vector<CrossingHit> hits = LineCrossings(edges, *sides, through, {cos, sin}, reach, near);
-    if (hits.size() < 2) continue;
-    all.insert(all.end(), hits.begin(), hits.end());
+    LineCrossings(edges, *sides, through, {cos, sin}, reach, near, hits, all);
   }
   HatchTable* table = HatchTableNew(static_cast<std::int32_t>(all.size()));
   if (table == nullptr) return nullptr;

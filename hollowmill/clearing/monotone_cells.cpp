@@ -356,11 +356,15 @@ class CellWalker {
             EdgeFree(copy);
             return nullptr;
           }
-          EdgeEndTangent(copy, in);
           at.edge = (at.edge + 1) % edges.size();
           if (IsStop(at)) break;
         }
         if (!IsStop(at)) return nullptr;
+        // The way on is chosen against the direction the stretch arrives in: the end tangent of
+        // its last edge that has one.
+        for (const ListNode<Edge>* node = stretch.last(); node != nullptr; node = node->prev) {
+          if (EdgeEndTangent(node->data, in)) break;
+        }
         LoopAppendEdges(cell.get(), stretch);
         next = Choose(at, -in, boundary, false);
       }

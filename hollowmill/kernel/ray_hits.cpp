@@ -156,7 +156,11 @@ bool LoopFirstRayHit(const Loop* loop, Point2D point, double angle, Point2D* hit
 RegionRayHitIndex::RegionRayHitIndex(const Region* region)
     : region_(region), resolution_(Tolerances().Resolution()) {
   if (region == nullptr) return;
+  std::size_t count = 0;
+  for (const Loop* loop : region->loops) count += static_cast<std::size_t>(loop->edges.count());
   std::vector<Box2D> boxes;
+  boxes.reserve(count);
+  edges_.reserve(count);
   for (const Loop* loop : region->loops) {
     for (Edge* edge : loop->edges) {
       if (edge->curve == nullptr) continue;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "hollowmill/clearing/parallel_passes_chains.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -53,12 +54,6 @@ bool LineOrArcEdges(const Region& region) {
   return true;
 }
 
-std::vector<Edge*> EdgesOf(const Loop& loop) {
-  std::vector<Edge*> edges;
-  for (Edge* edge : loop.edges) edges.push_back(edge);
-  return edges;
-}
-
 std::optional<Point2D> Unit(Point2D v) {
   return VectorNormalize(v);
 }
@@ -99,7 +94,7 @@ void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
     }
     out.push_back({p, loop});
   };
-  const std::vector<Edge*> edges = EdgesOf(*loop);
+  const std::vector<Edge*> edges = LoopEdgesInOrder(*loop);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     Edge* edge = edges[i];
     std::vector<AxisExtremeRecord> extremes;
@@ -413,7 +408,7 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
     splitter.SplitEdgeNear(cut.toLoop, cut.to, nearest);
   }
   std::vector<std::vector<Edge*>> loops;
-  for (const Loop* loop : region->loops) loops.push_back(EdgesOf(*loop));
+  for (const Loop* loop : region->loops) loops.push_back(LoopEdgesInOrder(*loop));
   const LoopEdgeStarts starts(loops);
   for (Cut& cut : cuts) {
     if (!starts.Find(LoopIndex(*region, cut.fromLoop), cut.from, cut.fromEnd) ||

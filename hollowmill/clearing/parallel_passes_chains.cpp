@@ -64,6 +64,7 @@ void ClearCellBits(Edge* edge) {
 
 std::vector<Edge*> LoopEdgesInOrder(const Loop& loop) {
   std::vector<Edge*> edges;
+  edges.reserve(static_cast<std::size_t>(loop.edges.count()));
   for (Edge* edge : loop.edges) edges.push_back(edge);
   return edges;
 }

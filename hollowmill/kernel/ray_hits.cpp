@@ -158,9 +158,10 @@ RegionRayHitIndex::RegionRayHitIndex(const Region* region)
   if (region == nullptr) return;
   std::size_t count = 0;
   for (const Loop* loop : region->loops) count += static_cast<std::size_t>(loop->edges.count());
-  std::vector<Box2D> boxes;
-  boxes.reserve(count);
-  edges_.reserve(count);
+  // Filled in place: the edges with a curve are at most all of them.
+  std::vector<Box2D> boxes(count);
+  edges_.resize(count);
+  std::size_t taken = 0;
   for (const Loop* loop : region->loops) {
     for (Edge* edge : loop->edges) {
       if (edge->curve == nullptr) continue;
@@ -168,15 +169,21 @@ RegionRayHitIndex::RegionRayHitIndex(const Region* region)
       const std::optional<double> beyond = CurveReachBeyondBox(curve, resolution_);
       const Box2D& box = curve.box;
       walk_ = walk_ || !beyond.has_value() || !std::isfinite(*beyond);
-      if (walk_) return;
+      if (walk_) {
+        edges_.resize(taken);
+        return;
+      }
       const Box2D grown{box.xmin - *beyond, box.ymin - *beyond, box.xmax + *beyond,
                         box.ymax + *beyond};
       extent_ = std::max({extent_, std::abs(grown.xmin), std::abs(grown.xmax), std::abs(grown.ymin),
                           std::abs(grown.ymax)});
-      edges_.push_back(edge);
-      boxes.push_back(grown);
+      edges_[taken] = edge;
+      boxes[taken] = grown;
+      ++taken;
     }
   }
+  edges_.resize(taken);
+  boxes.resize(taken);
   walk_ = !std::isfinite(extent_);
   if (!walk_) tree_ = BoxRunTree(std::move(boxes));
 }

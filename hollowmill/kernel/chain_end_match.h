@@ -3,6 +3,8 @@
 // codes that say where and which way the item goes. The nearest-end searches of curves and edges
 // share the one rule below, so they pick the same end on the same figures.
 
+#include <algorithm>
+
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -47,27 +49,28 @@ inline ChainEndMatch ChainEndNearestPlain(Point2D chainStart, Point2D chainEnd, 
 // square or a distance, so it can neither win nor tie. Squares beyond 1e290, infinite or not a
 // number leave that bound unproved, and the four distances decide.
 inline ChainEndMatch ChainEndNearest(Point2D chainStart, Point2D chainEnd, Point2D s, Point2D t) {
-  const double squares[4] = {PointDistanceSquared(chainEnd, s), PointDistanceSquared(chainEnd, t),
-                             PointDistanceSquared(chainStart, s),
-                             PointDistanceSquared(chainStart, t)};
-  double least = squares[0];
-  for (const double square : squares) {
-    if (!(square <= 1e290)) return ChainEndNearestPlain(chainStart, chainEnd, s, t);
-    least = square < least ? square : least;
+  const double endStart = PointDistanceSquared(chainEnd, s);
+  const double endEnd = PointDistanceSquared(chainEnd, t);
+  const double startStart = PointDistanceSquared(chainStart, s);
+  const double startEnd = PointDistanceSquared(chainStart, t);
+  if (!(endStart <= 1e290 && endEnd <= 1e290 && startStart <= 1e290 && startEnd <= 1e290)) {
+    return ChainEndNearestPlain(chainStart, chainEnd, s, t);
   }
-  const double bound = least * (1.0 + 1e-9) > 1e-290 ? least * (1.0 + 1e-9) : 1e-290;
-  constexpr int kCodes[4] = {kChainEndItemStart, kChainEndItemEnd, kChainStartItemStart,
-                             kChainStartItemEnd};
-  const Point2D chain[4] = {chainEnd, chainEnd, chainStart, chainStart};
-  const Point2D item[4] = {s, t, s, t};
+  const double least = std::min(std::min(endStart, endEnd), std::min(startStart, startEnd));
+  const double bound = std::max(least * (1.0 + 1e-9), 1e-290);
   ChainEndMatch match;
   bool any = false;
-  for (int k = 0; k < 4; ++k) {
-    if (squares[k] > bound) continue;
-    const double d = PointDistance(chain[k], item[k]);
-    if (!any || d < match.distance) match = {d, kCodes[k]};
+  // The pairings in the order 10, 11, 0, 1, each from its square's bound on.
+  const auto offer = [&](double square, Point2D a, Point2D b, int code) {
+    if (square > bound) return;
+    const double d = PointDistance(a, b);
+    if (!any || d < match.distance) match = {d, code};
     any = true;
-  }
+  };
+  offer(endStart, chainEnd, s, kChainEndItemStart);
+  offer(endEnd, chainEnd, t, kChainEndItemEnd);
+  offer(startStart, chainStart, s, kChainStartItemStart);
+  offer(startEnd, chainStart, t, kChainStartItemEnd);
   return match;
 }
 

@@ -343,24 +343,26 @@ class CellWalker {
       while (next && *next == boundary) {
         const std::vector<Edge*>& edges = loops_[at.loop];
         Point2D in;
-        // The stretch joins the cell in one step, which settles once whether the cell closes.
-        OwnedEdges stretch;
+        // The stretch's edges leave whether the cell closes unsettled: the cut edge added next, or
+        // the cell's closing, settles it.
+        std::size_t taken = 0;
         for (std::size_t guard = 0; guard <= edges.size(); ++guard) {
           Edge* copy = EdgeCopy(edges[at.edge]);
-          if (copy == nullptr || ListAppend(stretch, copy) == nullptr) {
+          if (copy == nullptr || LoopAddEdgeUnsettled(cell.get(), copy, false) == nullptr) {
             EdgeFree(copy);
             return nullptr;
           }
+          ++taken;
           at.edge = (at.edge + 1) % edges.size();
           if (IsStop(at)) break;
         }
         if (!IsStop(at)) return nullptr;
         // The way on is chosen against the direction the stretch arrives in: the end tangent of
         // its last edge that has one.
-        for (const ListNode<Edge>* node = stretch.last(); node != nullptr; node = node->prev) {
+        const ListNode<Edge>* node = cell->edges.last();
+        for (std::size_t k = 0; k < taken && node != nullptr; ++k, node = node->prev) {
           if (EdgeEndTangent(node->data, in)) break;
         }
-        LoopAppendEdges(cell.get(), stretch);
         next = Choose(at, -in, boundary, false);
       }
       if (!next) return nullptr;

@@ -551,9 +551,11 @@ namespace {
 // The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
 // before any of their chords is stepped, so that carrying the turn from vertex to vertex never
 // waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
-// so none needs the test of it.
-template <RasterMode mode, bool within_screen>
-void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+// so none needs the test of it. With a table of short chords for the raster's stride, those take
+// their steps from it.
+template <RasterMode mode, bool within_screen, bool tabled>
+void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun& run,
+               quint32 source) {
   constexpr long kStretch = 256;  // a multiple of the walk's fresh start
   // Left as it comes: nothing is read before it is written.
   struct Vertex {
@@ -570,8 +572,18 @@ void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
       else
         points[n++] = {ArcChordWalk::Round(v.x), ArcChordWalk::Round(v.y) - r.top};
     });
-    for (std::size_t i = 1; i < n; ++i)
-      StepsInside<mode>(r, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, source);
+    for (std::size_t i = 1; i < n; ++i) {
+      const Vertex a = points[i - 1], b = points[i];
+      const int dx = b.x - a.x, dy = b.y - a.y;
+      if (!tabled || !ShortChordSteps::Holds(dx, dy)) {
+        StepsInside<mode>(r, a.x, a.y, b.x, b.y, source);
+        continue;
+      }
+      quint32* const p = r.bits + static_cast<qsizetype>(a.y) * r.stride + a.x;
+      const ShortChordSteps::Steps& steps = chords.Of(dx, dy);
+      for (int k = 0; k < steps.count; ++k)
+        Combine<mode>(p[steps.offsets[static_cast<std::size_t>(k)]], source);
+    }
     points[0] = points[n - 1];
   }
   if (run.closes)
@@ -583,11 +595,15 @@ void RunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
   const bool within_screen =
       r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
+  const bool tabled = within_screen && r.stride <= ShortChordSteps::kWidestStride;
+  if (tabled && short_chords_.Stride() != r.stride) short_chords_ = ShortChordSteps(r.stride);
   WithMode(raster_mode_, [&](auto mode) {
-    if (within_screen)
-      RunInside<decltype(mode)::value, true>(r, run, source);
+    if (tabled)
+      RunInside<decltype(mode)::value, true, true>(r, short_chords_, run, source);
+    else if (within_screen)
+      RunInside<decltype(mode)::value, true, false>(r, short_chords_, run, source);
     else
-      RunInside<decltype(mode)::value, false>(r, run, source);
+      RunInside<decltype(mode)::value, false, false>(r, short_chords_, run, source);
   });
 }
 

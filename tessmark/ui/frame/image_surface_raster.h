@@ -20,6 +20,7 @@
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/render_queue_meeting.h"
 #include "tessmark/ui/frame/pen_stroke.h"
+#include "tessmark/ui/frame/short_chord_steps.h"
 
 namespace marvane::tessmark {
 
@@ -212,6 +213,8 @@ class ImageRaster : public DrawingSurface {
   int band_top_ = 0;
   int band_bottom_ = std::numeric_limits<int>::max();
   BandMeeting* meeting_ = nullptr;
+  // The steps of short chords for the stride of the pixels last written.
+  ShortChordSteps short_chords_;
   // Band 0 drawing a call whole.
   bool whole_ = false;
 };

@@ -12,6 +12,7 @@
 #include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/ui/frame/image_surface.h"
 #include "tessmark/ui/frame/pen_stroke.h"
+#include "tessmark/ui/frame/short_chord_steps.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -97,38 +98,40 @@ TEST(ImageSurfaceLinesTest, AnArcChordRunWritesWhatItsChordsWrittenOneByOneWrite
               {75.5, 20.0, 18.0, true},
               {-5.0, 40.0, 25.0, false},
               {40.0, 40.0, 0.4, true}};
-  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen})
-    for (const auto& a : arcs) {
-      ArcChordRun run;
-      run.centre_x = a.centre_x;
-      run.centre_y = a.centre_y;
-      run.cos_x = a.radius;
-      run.sin_y = -a.radius;
-      run.start = 0.2;
-      run.step = 0.11;
-      run.count = 40;
-      run.first = ArcChordWalk::Round(ArcVertex{a.centre_x + a.radius * std::cos(0.15),
-                                                a.centre_y - a.radius * std::sin(0.15)});
-      run.closes = a.closes;
-      run.end = {static_cast<int>(a.centre_x) - 1, static_cast<int>(a.centre_y) + 2};
-      std::vector<SurfacePoint> points{run.first};
-      ArcChordWalk(run).Each(0, run.count, [&](long, const ArcVertex& v) {
-        points.push_back(ArcChordWalk::Round(v));
-      });
-      if (run.closes) points.push_back(run.end);
-      ImageSurface whole(80, 80), separate(80, 80);
-      for (ImageSurface* s : {&whole, &separate}) {
-        s->SetBackground(kBackgroundGrey);
-        s->SetRasterMode(mode);
+  // Images up to the widest stride the short chords' table is made for, and one beyond it.
+  for (int width : {80, static_cast<int>(ShortChordSteps::kWidestStride) + 1})
+    for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen})
+      for (const auto& a : arcs) {
+        ArcChordRun run;
+        run.centre_x = a.centre_x;
+        run.centre_y = a.centre_y;
+        run.cos_x = a.radius;
+        run.sin_y = -a.radius;
+        run.start = 0.2;
+        run.step = 0.11;
+        run.count = 40;
+        run.first = ArcChordWalk::Round(ArcVertex{a.centre_x + a.radius * std::cos(0.15),
+                                                  a.centre_y - a.radius * std::sin(0.15)});
+        run.closes = a.closes;
+        run.end = {static_cast<int>(a.centre_x) - 1, static_cast<int>(a.centre_y) + 2};
+        std::vector<SurfacePoint> points{run.first};
+        ArcChordWalk(run).Each(0, run.count, [&](long, const ArcVertex& v) {
+          points.push_back(ArcChordWalk::Round(v));
+        });
+        if (run.closes) points.push_back(run.end);
+        ImageSurface whole(width, 80), separate(width, 80);
+        for (ImageSurface* s : {&whole, &separate}) {
+          s->SetBackground(kBackgroundGrey);
+          s->SetRasterMode(mode);
+        }
+        whole.ArcChords(run, kRed);
+        for (std::size_t i = 1; i < points.size(); ++i)
+          separate.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, kRed);
+        if (run.closes) separate.Pixel(run.end.x, run.end.y, kRed);
+        EXPECT_EQ(whole.Image(), separate.Image())
+            << "width " << width << " mode " << static_cast<int>(mode) << " centre " << a.centre_x
+            << "," << a.centre_y << " closes " << a.closes;
       }
-      whole.ArcChords(run, kRed);
-      for (std::size_t i = 1; i < points.size(); ++i)
-        separate.Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, kRed);
-      if (run.closes) separate.Pixel(run.end.x, run.end.y, kRed);
-      EXPECT_EQ(whole.Image(), separate.Image())
-          << "mode " << static_cast<int>(mode) << " centre " << a.centre_x << "," << a.centre_y
-          << " closes " << a.closes;
-    }
 }
 
 // A wide solid pen covers the pixels whose centre lies within half its width of the line, round

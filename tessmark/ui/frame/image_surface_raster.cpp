@@ -428,6 +428,10 @@ void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
       return;
     }
   }
+  LineBeyond(x1, y1, x2, y2, colour);
+}
+
+void ImageRaster::LineBeyond(int x1, int y1, int x2, int y2, ColourValue colour) {
   const bool direct_length = std::abs(std::int64_t{x2} - x1) <= kLongestDirect &&
                              std::abs(std::int64_t{y2} - y1) <= kLongestDirect;
   if (horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid || !direct_length) {
@@ -716,6 +720,10 @@ void ImageRaster::Pixel(int x, int y, ColourValue colour) {
     WithMode(raster_mode_, [&](auto mode) { Combine<decltype(mode)::value>(pixel, source); });
     return;
   }
+  DotOrPaint(x, y, colour);
+}
+
+void ImageRaster::DotOrPaint(int x, int y, ColourValue colour) {
   const int width = std::max(1, pen_width_);
   if (horizontal_unit_ == 1.0 && width <= kLargestDirectDot) {
     const Raster r = Target();

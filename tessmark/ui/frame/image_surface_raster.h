@@ -124,6 +124,10 @@ class ImageRaster : public DrawingSurface {
   // pixel by pixel. Both write the same image at once, so the order of drawing is kept.
   bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
   static constexpr int kLargestDirectDot = 16;
+  // Lines and pixels other than thin ones wholly on the raster, kept out of the way of those,
+  // which are by far the most and need no more than a few registers.
+  [[gnu::noinline]] void LineBeyond(int x1, int y1, int x2, int y2, ColourValue colour);
+  [[gnu::noinline]] void DotOrPaint(int x, int y, ColourValue colour);
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
   // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.

@@ -5,6 +5,7 @@
 // works it out.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -63,6 +64,19 @@ class ArcChordWalk {
                  : -static_cast<std::int32_t>(kScreenLimit);
   }
   static SurfacePoint Round(const ArcVertex& v) { return {Round(v.x), Round(v.y)}; }
+
+  // Whether two runs have the same vertices: every field the walk reads is the same, bit for bit.
+  static bool SameVertices(const ArcChordRun& a, const ArcChordRun& b) {
+    auto same = [](double p, double q) {
+      return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+    };
+    return a.count == b.count && a.turns_known == b.turns_known && same(a.start, b.start) &&
+           same(a.step, b.step) && same(a.centre_x, b.centre_x) && same(a.centre_y, b.centre_y) &&
+           same(a.cos_x, b.cos_x) && same(a.cos_y, b.cos_y) && same(a.sin_x, b.sin_x) &&
+           same(a.sin_y, b.sin_y) && same(a.start_cos, b.start_cos) &&
+           same(a.start_sin, b.start_sin) && same(a.step_cos, b.step_cos) &&
+           same(a.step_sin, b.step_sin);
+  }
 
   // Bounds every point of the run lies within, once rounded.
   struct Box {

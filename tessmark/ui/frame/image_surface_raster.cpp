@@ -118,6 +118,8 @@ void ImageRaster::Prepare(QPainter& painter, ColourValue colour, bool pixel) {
 void ImageRaster::SetBackground(ColourValue colour) {
   EndPainting();
   background_ = colour;
+  // A new picture: its arc runs are compared with those of the last from the first on.
+  kept_next_ = 0;
   // Each band clears its own rows.
   const Raster r = Target();
   if (r.height <= 0) return;
@@ -552,20 +554,35 @@ void ImageRaster::RunChords(const Raster& r, const ArcChordRun& run, ColourValue
 
 namespace {
 
+// The chords through points[0] to points[n - 1], every one wholly on the raster. With a table of
+// short chords for the raster's stride, those take their steps from it.
+template <RasterMode mode, bool tabled>
+void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
+                   const ImageRaster::RunVertex* points, std::size_t n, quint32 source) {
+  for (std::size_t i = 1; i < n; ++i) {
+    const ImageRaster::RunVertex a = points[i - 1], b = points[i];
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    if (!tabled || !ShortChordSteps::Holds(dx, dy)) {
+      StepsInside<mode>(r, a.x, a.y, b.x, b.y, source);
+      continue;
+    }
+    quint32* const p = r.bits + static_cast<qsizetype>(a.y) * r.stride + a.x;
+    const ShortChordSteps::Steps& steps = chords.Of(dx, dy);
+    for (int k = 0; k < steps.count; ++k)
+      Combine<mode>(p[steps.offsets[static_cast<std::size_t>(k)]], source);
+  }
+}
+
 // The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
 // before any of their chords is stepped, so that carrying the turn from vertex to vertex never
 // waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
-// so none needs the test of it. With a table of short chords for the raster's stride, those take
-// their steps from it.
+// so none needs the test of it.
 template <RasterMode mode, bool within_screen, bool tabled>
 void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun& run,
                quint32 source) {
   constexpr long kStretch = 256;  // a multiple of the walk's fresh start
   // Left as it comes: nothing is read before it is written.
-  struct Vertex {
-    int x, y;
-  };
-  std::array<Vertex, kStretch + 1> points;
+  std::array<ImageRaster::RunVertex, kStretch + 1> points;
   points[0] = {run.first.x, run.first.y - r.top};
   const ArcChordWalk walk(run);
   for (long from = 0; from < run.count; from += kStretch) {
@@ -576,18 +593,7 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
       else
         points[n++] = {ArcChordWalk::Round(v.x), ArcChordWalk::Round(v.y) - r.top};
     });
-    for (std::size_t i = 1; i < n; ++i) {
-      const Vertex a = points[i - 1], b = points[i];
-      const int dx = b.x - a.x, dy = b.y - a.y;
-      if (!tabled || !ShortChordSteps::Holds(dx, dy)) {
-        StepsInside<mode>(r, a.x, a.y, b.x, b.y, source);
-        continue;
-      }
-      quint32* const p = r.bits + static_cast<qsizetype>(a.y) * r.stride + a.x;
-      const ShortChordSteps::Steps& steps = chords.Of(dx, dy);
-      for (int k = 0; k < steps.count; ++k)
-        Combine<mode>(p[steps.offsets[static_cast<std::size_t>(k)]], source);
-    }
+    ChordsThrough<mode, tabled>(r, chords, points.data(), n, source);
     points[0] = points[n - 1];
   }
   if (run.closes)
@@ -596,11 +602,49 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
 
 }  // namespace
 
+const ImageRaster::RunVertex* ImageRaster::KeptVertices(const Raster& r, const ArcChordRun& run) {
+  const std::size_t at = kept_next_;
+  if (at < kept_runs_.size()) {
+    const KeptRun& kept = kept_runs_[at];
+    if (kept.top == r.top && kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
+        ArcChordWalk::SameVertices(kept.run, run)) {
+      ++kept_next_;
+      return kept_vertices_.data() + kept.first;
+    }
+    // Unlike the run drawn here last time: from here on the runs are kept anew.
+    kept_vertices_.resize(kept.first);
+    kept_runs_.resize(at);
+  }
+  const std::size_t count = static_cast<std::size_t>(run.count);
+  if (kept_runs_.size() >= kMostKeptRuns || count >= kMostKeptVertices - kept_vertices_.size())
+    return nullptr;
+  const std::size_t first = kept_vertices_.size();
+  kept_runs_.push_back({run, r.top, first});
+  kept_vertices_.push_back({run.first.x, run.first.y - r.top});
+  ArcChordWalk(run).Each(0, run.count, [&](long, const ArcVertex& v) {
+    kept_vertices_.push_back({RoundWithinScreen(v.x), RoundWithinScreen(v.y) - r.top});
+  });
+  ++kept_next_;
+  return kept_vertices_.data() + first;
+}
+
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
   const bool within_screen =
       r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
   const bool tabled = within_screen && r.stride <= ShortChordSteps::kWidestStride;
   if (tabled && short_chords_.Stride() != r.stride) short_chords_ = ShortChordSteps(r.stride);
+  if (tabled) {
+    if (const RunVertex* points = KeptVertices(r, run)) {
+      const std::size_t n = static_cast<std::size_t>(run.count) + 1;
+      WithMode(raster_mode_, [&](auto mode) {
+        ChordsThrough<decltype(mode)::value, true>(r, short_chords_, points, n, source);
+        if (run.closes)
+          StepsInside<decltype(mode)::value>(r, points[n - 1].x, points[n - 1].y, run.end.x,
+                                             run.end.y - r.top, source);
+      });
+      return;
+    }
+  }
   WithMode(raster_mode_, [&](auto mode) {
     if (tabled)
       RunInside<decltype(mode)::value, true, true>(r, short_chords_, run, source);

@@ -1,7 +1,8 @@
 #pragma once
 // The pixels of a window's drawing surface: a persistent QImage, written straight or painted with
 // QPainter as each call comes. The raster modes of the drawing code map onto QPainter's raster
-// operations on the image, so the not-xor pen takes a mark away when it is drawn twice.
+// operations on the image, so the not-xor pen takes a mark away when it is drawn twice. A picture
+// drawn again takes the vertices of the arc runs it draws as the last one did from that one.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -61,6 +62,11 @@ class ImageRaster : public DrawingSurface {
     // runs of small text are a pixel or two long.
     mutable std::vector<qsizetype> offsets;
     mutable qsizetype offsets_stride = 0;
+  };
+
+  // A vertex of an arc run, its row counted from the raster's first.
+  struct RunVertex {
+    int x, y;
   };
 
   // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
@@ -132,6 +138,11 @@ class ImageRaster : public DrawingSurface {
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
   // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.
   void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source);
+  // The vertices of a run wholly on the raster within the screen range, first point first: those
+  // worked out for the run drawn at the same place in the last picture when it is the same run,
+  // as a window's redraw mostly draws the same runs in the same order, else worked out and kept;
+  // nullptr when there are too many to keep.
+  const RunVertex* KeptVertices(const Raster& r, const ArcChordRun& run);
   // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
   // the run need not lie on.
   void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
@@ -219,6 +230,20 @@ class ImageRaster : public DrawingSurface {
   BandMeeting* meeting_ = nullptr;
   // The steps of short chords for the stride of the pixels last written.
   ShortChordSteps short_chords_;
+  // The arc runs drawn wholly on the raster, with their vertices, in the order they came: the last
+  // picture's up to where this one first drew another run, then this one's. kept_next_ is the
+  // place of this picture's next run.
+  struct KeptRun {
+    ArcChordRun run;
+    int top;
+    std::size_t first;
+  };
+  // Bounds on what is kept (some 18 MB at most): a full drawing's runs in a window.
+  static constexpr std::size_t kMostKeptRuns = std::size_t{1} << 16;
+  static constexpr std::size_t kMostKeptVertices = std::size_t{1} << 20;
+  std::vector<KeptRun> kept_runs_;
+  std::vector<RunVertex> kept_vertices_;
+  std::size_t kept_next_ = 0;
   // Band 0 drawing a call whole.
   bool whole_ = false;
 };

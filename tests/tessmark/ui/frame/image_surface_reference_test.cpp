@@ -336,6 +336,97 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
   }
 }
 
+// A window redraws mostly the same arc runs in the same order; the raster keeps their vertices
+// from one picture to the next. Pictures drawn one after the other on the same surfaces, each
+// from the last with runs kept, changed in one of the values their vertices come from, left out
+// or added, must each be what the rules make of their own runs alone.
+TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThroughTheirVertices) {
+  // Each changes the vertices of most runs, in one of the values they are worked out from.
+  using Change = void (*)(ArcChordRun&);
+  const Change changes[] = {
+      [](ArcChordRun& a) { a.first.x += 1; },
+      [](ArcChordRun& a) { a.first.y -= 1; },
+      [](ArcChordRun& a) { a.centre_x += 2.5; },
+      [](ArcChordRun& a) { a.centre_y -= 2.5; },
+      [](ArcChordRun& a) { a.cos_x *= 1.3; },
+      [](ArcChordRun& a) { a.cos_y += 3.0; },
+      [](ArcChordRun& a) { a.sin_x += 3.0; },
+      [](ArcChordRun& a) { a.sin_y *= 0.7; },
+      [](ArcChordRun& a) { a.start += 0.4; },
+      [](ArcChordRun& a) { a.step *= 1.25; },
+      [](ArcChordRun& a) { a.count += 3; },
+      [](ArcChordRun& a) { a.turns_known = !a.turns_known; },
+      [](ArcChordRun& a) { a.start_cos = -a.start_cos; },
+      [](ArcChordRun& a) { a.start_sin = -a.start_sin; },
+      [](ArcChordRun& a) { a.step_cos *= 0.9; },
+      [](ArcChordRun& a) { a.step_sin = -a.step_sin; },
+  };
+  for (RasterMode mode : kModes) {
+    TestSequence random(5150 + static_cast<int>(mode));
+    auto arc = [&] {
+      ArcChordRun run = RandomArc(random);
+      // The turns as the drawing code hands them over, or left to the walk.
+      run.turns_known = random.Chance(0.5);
+      run.start_cos = std::cos(run.start);
+      run.start_sin = std::sin(run.start);
+      run.step_cos = std::cos(run.step);
+      run.step_sin = std::sin(run.step);
+      return std::pair{run, RandomColour(random)};
+    };
+    std::vector<std::pair<ArcChordRun, ColourValue>> picture;
+    for (int n = 0; n < 400; ++n) picture.push_back(arc());
+    const auto first = picture;
+    Surfaces surfaces(300, 200);
+    // A raster whose band moves from picture to picture, against one drawing each picture anew.
+    ImageRaster banded(300, 200);
+    const int band_tops[] = {0, 37, 37, 90, 12};
+    for (DrawingSurface* s : surfaces.All()) s->SetRasterMode(mode);
+    banded.SetRasterMode(mode);
+    for (int round = 0; round < 5; ++round) {
+      if (round == 4) {
+        picture = first;  // back to the first picture after others
+      } else if (round > 0) {
+        std::vector<std::pair<ArcChordRun, ColourValue>> next;
+        std::size_t changed = 0;
+        for (const auto& item : picture) {
+          const double what = random.Next(0, 1);
+          if (what < 0.7) {
+            next.push_back(item);
+          } else if (what < 0.85) {
+            next.push_back(item);
+            changes[changed++ % std::size(changes)](next.back().first);
+          } else if (what < 0.93) {
+            next.push_back(arc());
+            next.push_back(item);
+          }  // else left out
+        }
+        picture = next;
+      }
+      ReferenceImage reference(300, 200);
+      reference.SetMode(mode);
+      for (DrawingSurface* s : surfaces.All()) s->SetBackground(kBackground);
+      for (const auto& [run, colour] : picture) {
+        reference.ArcChords(run, colour);
+        for (DrawingSurface* s : surfaces.All()) s->ArcChords(run, colour);
+      }
+      for (const auto& [name, image] : surfaces.Images())
+        EXPECT_EQ(image, reference.Image())
+            << "mode " << static_cast<int>(mode) << " picture " << round << ", " << name;
+      const int top = band_tops[round];
+      ImageRaster fresh(300, 200);
+      for (ImageRaster* r : {&banded, &fresh}) {
+        r->SetBand(0, top, 200, nullptr);
+        r->SetRasterMode(mode);
+        r->SetBackground(kBackground);
+        for (const auto& [run, colour] : picture) r->ArcChords(run, colour);
+      }
+      EXPECT_EQ(banded.Image().copy(0, top, 300, 200 - top),
+                fresh.Image().copy(0, top, 300, 200 - top))
+          << "mode " << static_cast<int>(mode) << " picture " << round << " from row " << top;
+    }
+  }
+}
+
 TEST(ImageSurfaceReferenceTest, DotsAndWideLinesCoverWhatTheirPenCovers) {
   for (RasterMode mode : kModes) {
     TestSequence random(4242 + static_cast<int>(mode));

@@ -68,9 +68,9 @@ bool FastArcPoint(const BulgeArc& arc, double t, Point2D& point) {
   return true;
 }
 
-// The kind is read once for both ends; a line, most edges of an offset chain, takes its formula
-// at both parameters straight away.
-RunningEnds EndsOf(const Edge* edge) {
+// EndsOf for an edge that is not a line; out of line, so the walks over long chains of lines
+// carry nothing of it.
+[[gnu::noinline]] RunningEnds EndsOfNonLine(const Edge* edge) {
   RunningEnds ends;
   if (edge == nullptr || edge->curve == nullptr) return ends;
   const Curve& curve = *edge->curve;
@@ -79,12 +79,6 @@ RunningEnds EndsOf(const Edge* edge) {
   const double t_end = forward ? curve.end.t : curve.start.t;
   bool start_fast = false;
   bool end_fast = false;
-  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    ends.start = (1.0 - t_start) * line->start + t_start * line->end;
-    ends.end = (1.0 - t_end) * line->start + t_end * line->end;
-    ends.startKnown = ends.endKnown = ends.fast = true;
-    return ends;
-  }
   if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
       arc != nullptr && !arc->degenerate) {
     start_fast = FastArcPoint(*arc, t_start, ends.start);
@@ -93,6 +87,24 @@ RunningEnds EndsOf(const Edge* edge) {
   ends.fast = start_fast && end_fast;
   ends.startKnown = start_fast || EdgeStartPoint(edge, ends.start);
   ends.endKnown = end_fast || EdgeEndPoint(edge, ends.end);
+  return ends;
+}
+
+// The kind is read once for both ends; a line, most edges of an offset chain, takes its formula
+// at both parameters straight away, inline in the walks.
+inline RunningEnds EndsOf(const Edge* edge) {
+  const auto* line = edge != nullptr && edge->curve != nullptr
+                         ? std::get_if<LineSegment>(&edge->curve->geometry)
+                         : nullptr;
+  if (line == nullptr) return EndsOfNonLine(edge);
+  const Curve& curve = *edge->curve;
+  const bool forward = edge->direction >= 0;
+  const double t_start = forward ? curve.start.t : curve.end.t;
+  const double t_end = forward ? curve.end.t : curve.start.t;
+  RunningEnds ends;
+  ends.start = (1.0 - t_start) * line->start + t_start * line->end;
+  ends.end = (1.0 - t_end) * line->start + t_end * line->end;
+  ends.startKnown = ends.endKnown = ends.fast = true;
   return ends;
 }
 

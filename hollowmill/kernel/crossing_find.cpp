@@ -95,13 +95,15 @@ struct EdgeFacts {
   double end = 0.0;
 };
 
-EdgeFacts FactsOf(const ListNode<Edge>* node, Edge* edge) {
+// Inline, as the search reads the facts of every edge of a loop against itself.
+[[gnu::always_inline]] inline EdgeFacts FactsOf(const ListNode<Edge>* node, Edge* edge) {
   return {node, edge, EdgeStartParam(edge).t, EdgeEndParam(edge).t};
 }
 
 // Whether a meeting at s1 on e and s2 on f is their joint, f being the edge after or before e in
-// `a`, the loop whose list holds e's node; the two edges are known to have one owner.
-bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a, double s1, double s2) {
+// `a`, the loop whose list holds e's node; the two edges are known to have one owner. Inline, as
+// nearly every pair of consecutive edges asks it of its one meeting.
+[[gnu::always_inline]] inline bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a, double s1, double s2) {
   if (Near(s1, e.end) && Near(s2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) return true;
   return Near(s1, e.start) && Near(s2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a);
 }

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <variant>
 
+#include "hollowmill/kernel/arc_window_kernels.h"
+#include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -19,13 +21,23 @@ double LoopArea(const Loop* loop) {
   if (loop == nullptr) return 0.0;
   const Point2D centre = BoxCentre(loop->box);
   double area = 0.0;
+  const double res = Tolerances().Resolution();
   for (const Edge* edge : loop->edges) {
     // Lines, most edges of most loops, take the segment's own term here, without the calls
-    // through the kind dispatch.
+    // through the kind dispatch, and so do arcs over a range within their own window (every
+    // corner arc of an offset), which the dispatch would hand straight to the window's term.
     const LineSegment* line =
         edge->curve != nullptr ? std::get_if<LineSegment>(&edge->curve->geometry) : nullptr;
     if (line == nullptr) {
-      area += EdgeAreaTerm(edge, &centre);
+      const BulgeArc* arc =
+          edge->curve != nullptr ? std::get_if<BulgeArc>(&edge->curve->geometry) : nullptr;
+      if (arc != nullptr && !arc->degenerate && edge->curve->end.t <= 1.0 + res) {
+        const double term =
+            ArcWindowAreaTerm(*arc, edge->curve->start.t, edge->curve->end.t, &centre);
+        area += edge->direction < 0 ? -term : term;
+      } else {
+        area += EdgeAreaTerm(edge, &centre);
+      }
       continue;
     }
     const double term = (edge->curve->end.t - edge->curve->start.t) / 2.0 *

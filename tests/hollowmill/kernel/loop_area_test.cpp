@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <variant>
 #include <vector>
 
 #include "hollowmill/kernel/loop_measures.h"
@@ -94,10 +95,29 @@ TEST_F(LoopAreaTest, AreaIsTheExactSumOfTheEdgeTerms) {
       Edge* edge =
           EdgeNew(nullptr, arc ? CurveNewArcBulge(a, b, bulge(random)) : CurveNewLine(a, b),
                   random() % 2 == 0 ? 1 : -1);
-      // Lines used over part of their range as well as whole.
+      // Lines used over part of their range as well as whole; arcs as well over part of their
+      // window, over a range reaching past its end onto the rest of their circle, and degenerate.
       if (!arc && random() % 2 == 0) {
         edge->curve->start.t = cut(random);
         edge->curve->end.t = 1.0 - cut(random);
+      }
+      if (arc) {
+        switch (random() % 4) {
+          case 1:
+            edge->curve->start.t = cut(random);
+            edge->curve->end.t = 1.0 - cut(random);
+            break;
+          case 2:
+            edge->curve->start.t = cut(random);
+            edge->curve->end.t = 1.0 + cut(random);
+            break;
+          case 3:
+            std::get<BulgeArc>(edge->curve->geometry).degenerate = random() % 2 == 0;
+            break;
+          default:
+            break;
+        }
+        CurveUpdateBox(*edge->curve);
       }
       ListAppend(edges, edge);
     }

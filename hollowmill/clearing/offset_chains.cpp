@@ -569,14 +569,27 @@ class PieceMaker {
   // when memory runs out.
   bool AddAcrossConcaveJunction(const Edge& edge, std::int32_t cornerKind, Edge* root,
                                 const Point2D* unit = nullptr) {
-    OwnedEdges fresh;
-    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, fresh, unit);
-    Edge* after = made ? ListFirstData(fresh) : nullptr;
+    // The offset goes straight onto the chain's edges: where the junction is cut back, as at most,
+    // it stays there; otherwise its edges are taken off again while the chain before it finishes.
+    ListNode<Edge>* const before = made_.last();
+    const std::int32_t earlier = made_.count();
+    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, made_, unit);
+    ListNode<Edge>* const firstNew = before != nullptr ? before->next : made_.first();
+    Edge* after = made && firstNew != nullptr ? firstNew->data : nullptr;
     const bool cut =
-        last_ != nullptr && lastSource_ != nullptr && after != nullptr && fresh.count() == 1 &&
+        last_ != nullptr && lastSource_ != nullptr && after != nullptr &&
+        made_.count() - earlier == 1 &&
         CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
-    if ((!cut || made_.count() >= kMostEdgesPerPiece) && !Finish()) return false;
-    ListSplice(made_, fresh);
+    if (!cut || earlier >= kMostEdgesPerPiece) {
+      OwnedEdges fresh;
+      while (made_.last() != before) {
+        ListNode<Edge>* node = made_.last();
+        made_.Unlink(node);
+        fresh.Link(nullptr, node);
+      }
+      if (!Finish()) return false;
+      ListSplice(made_, fresh);
+    }
     if (!made) failed_ = true;
     Note(after, edge);
     return true;

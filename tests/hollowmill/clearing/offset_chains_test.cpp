@@ -427,6 +427,49 @@ Loop* RightTurnAtQ(Point2D p, Point2D q, Point2D r, bool closed, bool backwards)
   return loop;
 }
 
+// A regular polygon run clockwise, offset to its right (inwards), turns concave at every corner,
+// and every junction is cut back: the pieces end only where one has reached its greatest length,
+// each ending where the next one starts, and the last runs on round to where the first starts.
+// A polygon run counter-clockwise offsets outwards round corner arcs, in one piece.
+TEST_F(OffsetChainsTest, LongRunsOfCutBackJunctionsEndAtTheGreatestPieceLength) {
+  struct Case {
+    int corners;
+    bool inwards;
+    std::vector<int> edgesPerPiece;
+  };
+  const Case cases[] = {
+      {10, true, {10}},
+      {64, true, {64}},
+      {65, true, {64, 1}},
+      {200, true, {64, 64, 64, 8}},
+      {200, false, {400}},
+  };
+  for (const Case& c : cases) {
+    const std::string what =
+        std::to_string(c.corners) + " corners" + (c.inwards ? ", inwards" : ", outwards");
+    std::vector<Point2D> points;
+    for (int i = 0; i < c.corners; ++i) {
+      const double angle = 2.0 * std::numbers::pi * i / c.corners;
+      points.push_back({50.0 * std::cos(angle), 50.0 * std::sin(angle)});
+    }
+    LoopPtr polygon(LoopFromPoints(points, true));
+    if (c.inwards) LoopReverse(polygon.get());
+    std::vector<OffsetChain> pieces;
+    ASSERT_TRUE(OffsetLoopPieces(*polygon, 1.0, nullptr, pieces)) << what;
+    std::vector<int> edgesPerPiece;
+    for (const OffsetChain& piece : pieces) edgesPerPiece.push_back(piece.loop->edges.count());
+    EXPECT_EQ(edgesPerPiece, c.edgesPerPiece) << what;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      Point2D end;
+      Point2D start;
+      ASSERT_TRUE(LoopEndPoint(pieces[i].loop.get(), end) &&
+                  LoopStartPoint(pieces[(i + 1) % pieces.size()].loop.get(), start))
+          << what;
+      EXPECT_TRUE(PointNear(end, start, Tolerances().Coincidence())) << what << ", piece " << i;
+    }
+  }
+}
+
 TEST_F(OffsetChainsTest, ConcaveJunctionsOfTwoLinesAreCutBackToOnePiece) {
   // A right turn at q, offset to its right by 1, as the one concave junction of a closed outline:
   // where the two offset lines cross inside both, they end and start at the crossing in one piece;

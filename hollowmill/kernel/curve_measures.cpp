@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/line_box.h"
 #include "hollowmill/kernel/overloaded.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -25,20 +26,13 @@ double CurveLength(const Curve& curve) {
 
 namespace {
 
-// SegmentBox worked out in place: every raw offset line asks for its box once.
-Box2D LineBox(const LineSegment& line, double a, double b) {
-  const Point2D p = (1.0 - a) * line.start + a * line.end;
-  const Point2D q = (1.0 - b) * line.start + b * line.end;
-  return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
-
 }  // namespace
 
 void CurveUpdateBox(Curve& curve) {
   std::visit(
       Overloaded{
           [](const std::monostate&) {},
-          [&](const LineSegment& line) { curve.box = LineBox(line, curve.start.t, curve.end.t); },
+          [&](const LineSegment& line) { curve.box = LineBoxOver(line, curve.start.t, curve.end.t); },
           [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
           [&](const PolyCurve& poly) {
             curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);

@@ -4,6 +4,7 @@
 
 #include "hollowmill/kernel/arc_offset.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/line_box.h"
 #include "hollowmill/kernel/poly_offset.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -25,9 +26,8 @@ bool CornerInto(const PointWithTangents& point, double d, Curve& out) {
 
 // The record of an offset line over the source's range, its box new.
 CurvePtr LineRecord(const LineSegment& moved, const Curve& source) {
-  CurvePtr out(CurvePool().Make(moved, Box2D{}, source.start, source.end));
-  if (out) CurveUpdateBox(*out);
-  return out;
+  return CurvePtr(CurvePool().Make(moved, LineBoxOver(moved, source.start.t, source.end.t),
+                                   source.start, source.end));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Range setters, copies over a new range, reversal and chords of curves.
 
 #include <cmath>
+#include <variant>
 
 #include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/line_box.h"
 #include "hollowmill/kernel/overloaded.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -51,12 +53,22 @@ void SetSpan(const Curve& curve, CurveParam& param) {
 
 void CurveSetStartT(Curve& curve, double t) {
   curve.start.t = t;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    curve.start.span = 1;
+    curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    return;
+  }
   SetSpan(curve, curve.start);
   CurveUpdateBox(curve);
 }
 
 void CurveSetEndT(Curve& curve, double t) {
   curve.end.t = t;
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    curve.end.span = 1;
+    curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    return;
+  }
   SetSpan(curve, curve.end);
   CurveUpdateBox(curve);
 }

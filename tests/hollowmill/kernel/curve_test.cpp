@@ -89,7 +89,8 @@ TEST_F(CurveTest, ParamNormalizeByKind) {
 }
 
 // Setting one end's parameter gives it the span ParamNormalize gives and the box of the new range,
-// on lines and on arcs within their window and into its complement.
+// on lines within their range and beyond it and on arcs within their window and into its
+// complement.
 TEST_F(CurveTest, SettingAnEndParameterSpansAndBoxesAsNormalizing) {
   struct Case {
     const char* name;
@@ -102,6 +103,9 @@ TEST_F(CurveTest, SettingAnEndParameterSpansAndBoxesAsNormalizing) {
   const Case cases[] = {
       {"line start", line, 0.25, true},
       {"line end", line, 0.75, false},
+      {"line start before its range", line, -0.5, true},
+      {"line end past its range", line, 1.5, false},
+      {"line end at its start", line, 0.0, false},
       {"arc start", arc, 0.4, true},
       {"arc end", arc, 0.9, false},
       {"arc end past its window", arc, 1.6, false},

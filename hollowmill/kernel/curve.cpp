@@ -13,17 +13,8 @@ void CurveFreeGeometry(Curve& curve) {
   curve.geometry = std::monostate{};
 }
 
-ObjectPool<Curve>& CurvePool() {
-  static ObjectPool<Curve> pool(CurveFreeGeometry);
-  return pool;
-}
-
 void CurvePoolSetSize(std::int32_t slots) {
   CurvePool().SetSize(slots);
-}
-
-void CurveFree(Curve* curve) {
-  CurvePool().Free(curve);
 }
 
 CurvePtr CurveAlloc() {

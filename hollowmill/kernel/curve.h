@@ -70,8 +70,16 @@ inline CurveKind CurveKindOf(const Curve& curve) {
 
 // Drops the geometry; harmless on a curve without one.
 void CurveFreeGeometry(Curve& curve);
+// The pool curve records come from. Inline, with CurveFree, as offsets take and give back records
+// by the ten thousand.
+inline ObjectPool<Curve>& CurvePool() {
+  static ObjectPool<Curve> pool(CurveFreeGeometry);
+  return pool;
+}
 // Returns the curve to the pool; nullptr is ignored.
-void CurveFree(Curve* curve);
+inline void CurveFree(Curve* curve) {
+  CurvePool().Free(curve);
+}
 
 struct CurveReturn {
   void operator()(Curve* curve) const { CurveFree(curve); }
@@ -80,7 +88,6 @@ using CurvePtr = std::unique_ptr<Curve, CurveReturn>;
 // A list of curves it returns to the pool when it goes.
 using OwnedCurves = OwnedList<Curve, CurveReturn>;
 
-ObjectPool<Curve>& CurvePool();
 // The number of returned curve records the pool keeps for reuse (none unless set).
 void CurvePoolSetSize(std::int32_t slots);
 // An empty record from the pool; null when memory runs out.

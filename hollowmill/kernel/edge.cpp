@@ -5,18 +5,9 @@
 
 namespace marvane::hollowmill {
 
-namespace {
-
 void EdgeCleanup(Edge& edge) {
   edge.curve.reset();
   edge.owner = nullptr;
-}
-
-}  // namespace
-
-ObjectPool<Edge>& EdgePool() {
-  static ObjectPool<Edge> pool(EdgeCleanup);
-  return pool;
 }
 
 void EdgePoolSetSize(std::int32_t slots) {
@@ -42,10 +33,6 @@ Edge* EdgeCopy(const Edge* edge) {
   Edge* root = edge->rootEdge != nullptr ? edge->rootEdge : const_cast<Edge*>(edge);
   return EdgePool().Make(edge->owner, std::move(curve), root, nullptr, edge->direction, edge->flags,
                          edge->cornerKind, edge->cornerPoint);
-}
-
-void EdgeFree(Edge* edge) {
-  EdgePool().Free(edge);
 }
 
 namespace {

@@ -57,7 +57,14 @@ struct Edge {
 
 // ---- Records ----
 
-ObjectPool<Edge>& EdgePool();
+// Drops the edge's curve and owner as its record goes back to the pool.
+void EdgeCleanup(Edge& edge);
+// The pool edge records come from. Inline, with EdgeFree, as offsets take and give back records
+// by the ten thousand.
+inline ObjectPool<Edge>& EdgePool() {
+  static ObjectPool<Edge> pool(EdgeCleanup);
+  return pool;
+}
 // The number of returned edge records the pool keeps for reuse (none unless set).
 void EdgePoolSetSize(std::int32_t slots);
 // A cleared record from the pool; null when memory runs out.
@@ -69,7 +76,9 @@ Edge* EdgeNew(Loop* owner, CurvePtr curve, std::int32_t direction);
 // without a curve gives a copy without one.
 Edge* EdgeCopy(const Edge* edge);
 // Returns the edge and its curve to the pools. Null is ignored.
-void EdgeFree(Edge* edge);
+inline void EdgeFree(Edge* edge) {
+  EdgePool().Free(edge);
+}
 
 struct EdgeRelease {
   void operator()(Edge* edge) const { EdgeFree(edge); }

@@ -440,7 +440,8 @@ double RunningEndT(const Edge& edge) {
 
 // Whether t lies strictly inside the edge's range, leaving at least the coincidence tolerance of
 // the line from the running end that is kept.
-bool CutsWithin(const Edge& edge, double t, bool keepStart) {
+// Inline: every line junction cut back asks it of both lines.
+[[gnu::always_inline]] inline bool CutsWithin(const Edge& edge, double t, bool keepStart) {
   const double lo = edge.curve->start.t;
   const double hi = edge.curve->end.t;
   if (!(lo < t && t < hi)) return false;

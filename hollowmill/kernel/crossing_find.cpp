@@ -117,7 +117,8 @@ bool AtJoint(const EdgePair& pair, double s1, double s2) {
 // Whether every meeting found is a joint, which the records would each drop: consecutive edges
 // mostly meet only where they join, and then no record need be made. `a` is the loop whose list
 // holds e's node.
-bool OnlyJoints(const EdgeFacts& e, const EdgeFacts& f, Loop* a, const ArcMeetings& meetings) {
+[[gnu::always_inline]] inline bool OnlyJoints(const EdgeFacts& e, const EdgeFacts& f, Loop* a,
+                                              const ArcMeetings& meetings) {
   if (meetings.count <= 0) return true;
   // AtJoint for each meeting, with the edges' running ends read once for all of them.
   if (e.edge->owner != f.edge->owner) return false;

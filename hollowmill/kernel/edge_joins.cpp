@@ -58,7 +58,8 @@ struct RunningEnds {
 };
 
 // An arc record's point at t from its own ends or formula, when t lies in its range.
-bool FastArcPoint(const BulgeArc& arc, double t, Point2D& point) {
+// Inline: the joins ask it at both ends of every arc.
+[[gnu::always_inline]] inline bool FastArcPoint(const BulgeArc& arc, double t, Point2D& point) {
   if (t < 0.0 || t > 1.0) return false;
   if (t == 0.0 || t == 1.0) {
     point = t == 0.0 ? arc.start : arc.end;

@@ -138,6 +138,19 @@ class List {
   void SwapEnds() { std::swap(first_, last_); }
 
   // Moves every node of `src` to the end of this list, leaving `src` empty.
+  // Moves the run of `count` nodes of src from `first` on to `last` to the end of this list in one
+  // go, in their order; src keeps the rest.
+  void SpliceRunBack(List& src, Node* first, Node* last, std::int32_t count) {
+    (first->prev != nullptr ? first->prev->next : src.first_) = last->next;
+    (last->next != nullptr ? last->next->prev : src.last_) = first->prev;
+    src.count_ -= count;
+    first->prev = last_;
+    last->next = nullptr;
+    (last_ != nullptr ? last_->next : first_) = first;
+    last_ = last;
+    count_ += count;
+  }
+
   void SpliceBack(List& src) {
     if (src.first_ == nullptr) return;
     if (last_ == nullptr) {

@@ -180,12 +180,19 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
       continue;
     }
     if (take) {
-      // Inner edges that can move go over one after another, without the tests below that only
-      // the end edges and the edges left in place need.
+      // Inner edges that can move go over in one run, their pairings dropped, without the tests
+      // below that only the end edges and the edges left in place need.
+      ListNode<Edge>* const runFirst = node;
+      ListNode<Edge>* runLast = nullptr;
+      std::int32_t run = 0;
       while (node != nullptr && node->data != fromEdge && node->data != toEdge &&
              CanMove(*node->data)) {
-        node = MoveToEnd(*loop, node, out);
+        TakeAsCopied(*node->data);
+        runLast = node;
+        ++run;
+        node = node->next;
       }
+      if (run > 0) out.SpliceRunBack(loop->edges, runFirst, runLast, run);
       if (node == nullptr) continue;
     }
     Edge* edge = node->data;

@@ -141,6 +141,40 @@ TEST_F(ListTest, SpliceEmptiesTheSourceAndKeepsIt) {
   ExpectConsistent(dst);
 }
 
+// A run moved in one go leaves both lists as moving its nodes one by one to the end would: runs
+// at the front, in the middle, at the back and the whole source, onto empty and holding lists.
+TEST_F(ListTest, SplicingARunMovesItsNodesInOrder) {
+  struct Case {
+    int from;
+    int to;
+    bool destinationEmpty;
+    std::vector<int> source;
+    std::vector<int> destination;
+  };
+  const Case cases[] = {
+      {0, 1, false, {2, 3, 4}, {6, 7, 0, 1}},
+      {1, 3, false, {0, 4}, {6, 7, 1, 2, 3}},
+      {3, 4, false, {0, 1, 2}, {6, 7, 3, 4}},
+      {0, 4, false, {}, {6, 7, 0, 1, 2, 3, 4}},
+      {2, 2, true, {0, 1, 3, 4}, {2}},
+      {0, 4, true, {}, {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    List<int> source = ListOf({0, 1, 2, 3, 4});
+    List<int> destination = c.destinationEmpty ? ListOf({}) : ListOf({6, 7});
+    ListNode<int>* first = ListNodeAt(source, c.from);
+    ListNode<int>* last = ListNodeAt(source, c.to);
+    const ListNode<int>* const moved = first;
+    destination.SpliceRunBack(source, first, last, c.to - c.from + 1);
+    EXPECT_EQ(Values(source), c.source) << c.from << ".." << c.to;
+    EXPECT_EQ(Values(destination), c.destination) << c.from << ".." << c.to;
+    ExpectConsistent(source);
+    ExpectConsistent(destination);
+    // The very nodes go over.
+    EXPECT_EQ(ListNodeAt(destination, c.destinationEmpty ? 0 : 2), moved);
+  }
+}
+
 TEST_F(ListTest, MoveRangeStopsAtTheEndNodeOrTheEnd) {
   List<int> src = ListOf({0, 1, 2, 3, 4});
   List<int> dst;

@@ -1,6 +1,11 @@
 #include "hollowmill/kernel/arc_intersection.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "hollowmill/kernel/tolerances.h"
 
@@ -25,6 +30,124 @@ bool SameCircleParam(double u, double v) {
 }
 
 }  // namespace
+
+// The pairs met so far under one set of tolerances, in an open-addressed table whose hash is the
+// same for both orders of a pair, so that one probe finds the pair either way round.
+struct ArcOverlapSharing::Table {
+  // Where an end of one arc lies on the other: the end's point and, when found, its parameter
+  // there.
+  struct End {
+    Point2D point;
+    double found;
+    bool ok;
+  };
+
+  // An arc over a range, as met by the overlap solver: where it lies and every bit of it.
+  struct ArcOverRange {
+    const BulgeArc* arc;
+    ArcWindow window;
+    double lo;
+    double hi;
+    bool degenerate;
+
+    bool Is(const BulgeArc& other, double from, double to) const {
+      return arc == &other && WindowsSameBits(window, other) && SameBits(lo, from) &&
+             SameBits(hi, to) && degenerate == other.degenerate;
+    }
+  };
+
+  struct Entry {
+    Entry(const BulgeArc& one, double x, double a, const BulgeArc& two, double b, double c)
+        : first{&one, one, x, a, one.degenerate}, second{&two, two, b, c, two.degenerate} {}
+
+    ArcOverRange first;
+    ArcOverRange second;
+    // Bit i set: ends[i] is worked out; the others are never read.
+    unsigned known = 0;
+    // The ends of the first on the second, then those of the second on the first.
+    std::array<End, 4> ends{};
+  };
+
+  static constexpr std::size_t kFirstSlots = 1024;
+
+  double resolution = Tolerances().Resolution();
+  double coincidence = Tolerances().Coincidence();
+  double fine = Tolerances().Fine();
+  std::vector<Entry> entries;
+  // 1 + the entry's index, or 0 for a free slot.
+  std::vector<std::uint32_t> slots;
+
+  bool Fits(const KernelTolerances& tol) const {
+    return SameBits(resolution, tol.Resolution()) && SameBits(coincidence, tol.Coincidence()) &&
+           SameBits(fine, tol.Fine());
+  }
+
+  std::size_t SlotOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash) & (slots.size() - 1);
+  }
+
+  // The same for both orders of a pair. The arcs' places only spread the pairs: a match is
+  // decided by every bit as well.
+  static std::uint64_t PairHash(const BulgeArc* one, const BulgeArc* two) {
+    const std::uint64_t p = reinterpret_cast<std::uintptr_t>(one);
+    const std::uint64_t q = reinterpret_cast<std::uintptr_t>(two);
+    const std::uint64_t h = (std::min(p, q) * 0x9E3779B97F4A7C15ULL) ^ std::max(p, q);
+    return (h * 0xC2B2AE3D27D4EB4FULL) >> 29;
+  }
+
+  void Grow() {
+    if (slots.empty()) entries.reserve(kFirstSlots / 2);
+    slots.assign(slots.empty() ? kFirstSlots : 2 * slots.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::size_t at = SlotOf(PairHash(entries[i].first.arc, entries[i].second.arc));
+      while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
+      slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // The entry of the pair, as met before in either order (`swapped` when the other way round), or
+  // a new one with nothing worked out. It stays in place until the next call.
+  Entry& Find(const BulgeArc& first, double x, double a, const BulgeArc& second, double b, double c,
+              bool& swapped) {
+    if (2 * (entries.size() + 1) > slots.size()) Grow();
+    std::size_t at = SlotOf(PairHash(&first, &second));
+    swapped = false;
+    for (; slots[at] != 0; at = (at + 1) & (slots.size() - 1)) {
+      Entry& entry = entries[slots[at] - 1];
+      if (entry.first.Is(first, x, a) && entry.second.Is(second, b, c)) return entry;
+      if (entry.first.Is(second, b, c) && entry.second.Is(first, x, a)) {
+        swapped = true;
+        return entry;
+      }
+    }
+    Entry& made = entries.emplace_back(first, x, a, second, b, c);
+    slots[at] = static_cast<std::uint32_t>(entries.size());
+    return made;
+  }
+};
+
+namespace {
+
+thread_local ArcOverlapSharing::Table* open_overlap_table = nullptr;
+
+ArcOverlapSharing::Table::End PlaceEndOn(const BulgeArc& owner, double own, const BulgeArc& other,
+                                         double lo, double hi) {
+  ArcOverlapSharing::Table::End end{{}, 0.0, false};
+  ArcPointTangentAt(owner, own, &end.point, nullptr);
+  end.ok = ArcParamOfPoint(other, lo, hi, end.point, end.found);
+  return end;
+}
+
+}  // namespace
+
+ArcOverlapSharing::ArcOverlapSharing()
+    : table_(std::make_unique<Table>()), outer_(open_overlap_table) {
+  open_overlap_table = table_.get();
+}
+
+ArcOverlapSharing::~ArcOverlapSharing() {
+  open_overlap_table = outer_;
+}
 
 ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                                 double c, double d, bool /*force*/) {
@@ -76,14 +199,36 @@ ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeAr
   const bool full2 = IsFullRange(b, c);
   ArcMeetings meetings;
 
+  // The four ends on the other arc (x and a on the second, b and c on the first), worked out when
+  // first asked for, or read back from the open sharing table, where a pair met the other way round
+  // holds the same ends in the other order.
+  std::array<ArcOverlapSharing::Table::End, 4> own_ends;  // read only once worked out
+  unsigned own_known = 0;
+  ArcOverlapSharing::Table::End* ends = own_ends.data();
+  unsigned* known = &own_known;
+  std::size_t flip = 0;
+  if (open_overlap_table != nullptr && open_overlap_table->Fits(Tolerances())) {
+    bool swapped = false;
+    ArcOverlapSharing::Table::Entry& entry =
+        open_overlap_table->Find(first, x, a, second, b, c, swapped);
+    ends = entry.ends.data();
+    known = &entry.known;
+    flip = swapped ? 2 : 0;
+  }
+
   // A meeting of an end of one arc with the other; the found parameter decides whether it is the
   // end of a shared stretch or a mere touch.
-  const auto offer = [&](double own, const BulgeArc& owner, const BulgeArc& other, double lo,
-                         double hi, bool ownIsFirst) {
-    Point2D point;
-    ArcPointTangentAt(owner, own, &point, nullptr);
-    double found = 0.0;
-    if (!ArcParamOfPoint(other, lo, hi, point, found)) return;
+  const auto offer = [&](std::size_t which, double own, const BulgeArc& owner,
+                         const BulgeArc& other, double lo, double hi, bool ownIsFirst) {
+    const std::size_t slot = which ^ flip;
+    if ((*known & (1u << slot)) == 0) {
+      ends[slot] = PlaceEndOn(owner, own, other, lo, hi);
+      *known |= 1u << slot;
+    }
+    const ArcOverlapSharing::Table::End& end = ends[slot];
+    if (!end.ok) return;
+    const Point2D point = end.point;
+    const double found = end.found;
     const bool inside = std::abs(found - lo) > r && std::abs(found - hi) > r;
     const std::int32_t multiplicity = full1 || full2 || inside ? kMeetOverlapEnd : kMeetTouching;
     const double t1 = ownIsFirst ? own : found;
@@ -97,8 +242,8 @@ ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeAr
     meetings.Add({t1, t2, point, multiplicity, false});
   };
 
-  offer(x, first, second, b, c, true);
-  offer(a, first, second, b, c, true);
+  offer(0, x, first, second, b, c, true);
+  offer(1, a, first, second, b, c, true);
   if (full1 && full2 && meetings.count == 2) {
     // The two circles coincide whole: the start of one meets the start of the other, the end the
     // end.
@@ -107,8 +252,8 @@ ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeAr
     ArcMeetingsSortByFirst(meetings);
     return meetings;
   }
-  offer(b, second, first, x, a, false);
-  offer(c, second, first, x, a, false);
+  offer(2, b, second, first, x, a, false);
+  offer(3, c, second, first, x, a, false);
 
   if (meetings.count == 2) {
     ArcMeeting& m0 = meetings.at[0];

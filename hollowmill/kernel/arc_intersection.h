@@ -2,6 +2,8 @@
 // Range-restricted intersection of a line with an arc and of two arcs, and the overlap of two arcs
 // on one circle. Ranges are curve ranges: [0, 1] for a line, within [0, 2] for an arc.
 
+#include <memory>
+
 #include "hollowmill/kernel/arc_meetings.h"
 
 namespace marvane::hollowmill {
@@ -21,5 +23,26 @@ ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const Bulge
 // [b, c]: up to four meetings of multiplicity -1 (touching) or -2 (end of a shared stretch).
 ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeArc& second, double b,
                         double c);
+
+// While one is open on the calling thread, ArcsOverlap keeps where it found each end of one arc on
+// the other, and reads them back when the same two arcs over the same ranges are asked again in
+// either order. A boolean operation cuts each operand's edges at the other's, so every pair of
+// arcs on one circle is solved once from each side, and both orders place the same end points on
+// the same arcs. An answer read back is the one worked out, to the bit: it is kept by every bit of
+// its inputs and only under the tolerances it was made with. Opening one while another is open
+// hides the outer one until it closes.
+class ArcOverlapSharing {
+ public:
+  ArcOverlapSharing();
+  ~ArcOverlapSharing();
+  ArcOverlapSharing(const ArcOverlapSharing&) = delete;
+  ArcOverlapSharing& operator=(const ArcOverlapSharing&) = delete;
+
+  struct Table;
+
+ private:
+  std::unique_ptr<Table> table_;
+  Table* outer_ = nullptr;
+};
 
 }  // namespace marvane::hollowmill

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "hollowmill/kernel/arc_intersection.h"
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/loop_chaining.h"
@@ -236,8 +237,13 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
     side_b.index = std::make_unique<RegionEdgeIndex>(b);
     listed = side_a.index->NearEachOther(*side_b.index, CutMargin(), near_a, near_b);
   }
-  CutEdges(side_a, side_b, listed ? &near_a : nullptr);
-  CutEdges(side_b, side_a, listed ? &near_b : nullptr);
+  {
+    // Each side cuts its arcs at the same arcs of the other, so the ends of arcs on one circle are
+    // placed on each other from both sides.
+    const ArcOverlapSharing sharing;
+    CutEdges(side_a, side_b, listed ? &near_a : nullptr);
+    CutEdges(side_b, side_a, listed ? &near_b : nullptr);
+  }
   {
     // Judged at a finer resolution so that a middle point close to the other boundary is not
     // taken for a point on it.

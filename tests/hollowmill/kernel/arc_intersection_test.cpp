@@ -227,6 +227,122 @@ TEST_F(ArcIntersectionTest, OverlapsOnOneCircle) {
   EXPECT_TRUE(NearlyEqual(whole.at[1].t2, 2));
 }
 
+// ---- Fast versus reference: ends shared between the two orders of a pair ----
+
+bool SameMeetingBits(const ArcMeetings& one, const ArcMeetings& two) {
+  if (one.count != two.count) return false;
+  for (int i = 0; i < one.count; ++i) {
+    const ArcMeeting& p = one.at[static_cast<std::size_t>(i)];
+    const ArcMeeting& q = two.at[static_cast<std::size_t>(i)];
+    if (!SameBits(p.t1, q.t1) || !SameBits(p.t2, q.t2) || !SameBits(p.point.x, q.point.x) ||
+        !SameBits(p.point.y, q.point.y) || p.multiplicity != q.multiplicity ||
+        p.near_tangent != q.near_tangent) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(ArcIntersectionTest, SharedOverlapEndsGiveThePlainSolversBits) {
+  struct Pair {
+    BulgeArc first;
+    double x;
+    double a;
+    BulgeArc second;
+    double b;
+    double c;
+  };
+  enum class Kind { kSameCircle, kSharedEnd, kReversed, kWholeCircles, kNearlyTangent };
+  std::mt19937 rng(6502);
+  std::uniform_real_distribution<double> coordinate(-50, 50);
+  std::uniform_real_distribution<double> radius(0.5, 40);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto range = [&](double& lo, double& hi) {
+    switch (rng() % 4) {
+      case 0:
+        lo = 0;
+        hi = 1;
+        break;
+      case 1:
+        lo = 0;
+        hi = 2;
+        break;
+      default: {
+        const double u = 2 * unit(rng);
+        const double v = 2 * unit(rng);
+        lo = std::min(u, v);
+        hi = std::max(u, v);
+      }
+    }
+  };
+  std::vector<Pair> pairs;
+  for (int i = 0; i < 1500; ++i) {
+    const Point2D centre{coordinate(rng), coordinate(rng)};
+    const double r = radius(rng);
+    const double from = angle(rng);
+    const double sweep = angle(rng) - std::numbers::pi;
+    const BulgeArc first = ArcNewCentreAngles(centre, r, from, sweep, sweep > 0 ? 1 : -1);
+    Pair pair{first, 0, 1, first, 0, 1};
+    range(pair.x, pair.a);
+    range(pair.b, pair.c);
+    switch (static_cast<Kind>(i % 5)) {
+      case Kind::kSameCircle:
+        pair.second = ArcNewCentreAngles(centre, r, angle(rng), angle(rng), rng() % 2 ? 1 : -1);
+        break;
+      case Kind::kSharedEnd:
+        pair.second = ArcNewCentreAngles(centre, r, from + sweep, angle(rng), rng() % 2 ? 1 : -1);
+        break;
+      case Kind::kReversed:
+        ArcReverseRecord(first, pair.second);
+        break;
+      case Kind::kWholeCircles:
+        pair.first = ArcNewCircle(centre, r);
+        pair.second = ArcNewCircle(centre, r);
+        pair.x = pair.b = 0;
+        pair.a = pair.c = 2;
+        break;
+      case Kind::kNearlyTangent:
+        pair.second = ArcNewCentreAngles({centre.x + 1e-11 * r, centre.y}, r * (1 + 1e-12),
+                                         from + 0.25 * sweep, sweep, sweep > 0 ? 1 : -1);
+        break;
+    }
+    pairs.push_back(pair);
+  }
+  const auto solve = [](const Pair& p, bool back) {
+    return back ? ArcsOverlap(p.second, p.b, p.c, p.first, p.x, p.a)
+                : ArcsOverlap(p.first, p.x, p.a, p.second, p.b, p.c);
+  };
+  // The plain answers, both ways round, at the run's resolution and at a much coarser one.
+  std::vector<ArcMeetings> plain;
+  for (const bool coarse : {false, true}) {
+    TolerancesScope scope;
+    if (coarse) SetResolution(GetResolution() * 1e7);
+    for (const Pair& p : pairs) {
+      plain.push_back(solve(p, false));
+      plain.push_back(solve(p, true));
+    }
+  }
+  std::size_t overlapping = 0;
+  for (const ArcMeetings& m : plain) overlapping += m.count > 0 ? 1 : 0;
+  ASSERT_GT(overlapping, plain.size() / 4);
+  // Shared: each pair one way, then every pair the other way and the first way again, as the two
+  // sides of a boolean operation ask them; with the tolerances changed under the open table too.
+  const ArcOverlapSharing sharing;
+  for (const bool coarse : {false, true}) {
+    TolerancesScope scope;
+    if (coarse) SetResolution(GetResolution() * 1e7);
+    const std::size_t base = coarse ? 2 * pairs.size() : 0;
+    for (const bool back : {false, true, false}) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(::testing::Message()
+                     << "pair " << i << (back ? " back" : "") << (coarse ? " coarse" : ""));
+        ASSERT_TRUE(SameMeetingBits(solve(pairs[i], back), plain[base + 2 * i + (back ? 1 : 0)]));
+      }
+    }
+  }
+}
+
 // ---- Seeded property: every meeting lies on both curves ----
 
 // The gap between a meeting's point and the points its two parameters name.

@@ -1,11 +1,14 @@
 #include "hollowmill/kernel/arc_meetings.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "hollowmill/kernel/arc_projection.h"
 #include "hollowmill/kernel/solvers.h"
@@ -53,11 +56,143 @@ class RecentCircles {
 
 thread_local RecentCircles recent_circles;
 
+}  // namespace
+
+// The pairs solved so far under one set of tolerances, in an open-addressed table whose hash is
+// the same for both orders of a pair.
+struct CirclePlacementSharing::Table {
+  // ArcParamOfPoint's answer over the whole circle, with its foot.
+  struct Placement {
+    bool known;
+    bool ok;
+    double t;
+    Point2D foot;
+  };
+  // A candidate point and its placements on the pair's two arcs.
+  struct Candidate {
+    Point2D point;
+    std::array<Placement, 2> on;
+  };
+  struct Side {
+    const BulgeArc* arc;
+    ArcWindow window;
+    bool degenerate;
+
+    bool Is(const BulgeArc& other) const {
+      return arc == &other && WindowsSameBits(window, other) && degenerate == other.degenerate;
+    }
+  };
+  // Trivially copied, so that the entries move in bulk as the table grows.
+  struct Entry {
+    std::array<Side, 2> arcs;
+    int count;
+    // Room for the candidates of the order met first; any further one is worked out each time.
+    std::array<Candidate, 2> candidates;
+
+    // The candidate with every bit of the point, made when new and there is room.
+    Candidate* At(Point2D point) {
+      for (int i = 0; i < count; ++i) {
+        Candidate& c = candidates[static_cast<std::size_t>(i)];
+        if (SameBits(c.point.x, point.x) && SameBits(c.point.y, point.y)) return &c;
+      }
+      if (count == static_cast<int>(candidates.size())) return nullptr;
+      Candidate& made = candidates[static_cast<std::size_t>(count++)];
+      made.point = point;
+      made.on[0].known = false;
+      made.on[1].known = false;
+      return &made;
+    }
+  };
+
+  static_assert(std::is_trivially_copyable_v<Entry>);
+  static constexpr std::size_t kFirstSlots = 1024;
+
+  double resolution = Tolerances().Resolution();
+  double coincidence = Tolerances().Coincidence();
+  double fine = Tolerances().Fine();
+  std::vector<Entry> entries;
+  // 1 + the entry's index, or 0 for a free slot.
+  std::vector<std::uint32_t> slots;
+
+  bool Fits(const KernelTolerances& tol) const {
+    return SameBits(resolution, tol.Resolution()) && SameBits(coincidence, tol.Coincidence()) &&
+           SameBits(fine, tol.Fine());
+  }
+
+  static std::uint64_t PairHash(const BulgeArc* one, const BulgeArc* two) {
+    const std::uint64_t p = reinterpret_cast<std::uintptr_t>(one);
+    const std::uint64_t q = reinterpret_cast<std::uintptr_t>(two);
+    const std::uint64_t h = (std::min(p, q) * 0x9E3779B97F4A7C15ULL) ^ std::max(p, q);
+    return (h * 0xC2B2AE3D27D4EB4FULL) >> 29;
+  }
+
+  void Grow() {
+    slots.assign(slots.empty() ? kFirstSlots : 2 * slots.size(), 0);
+    entries.reserve(slots.size() / 2);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::size_t at =
+          static_cast<std::size_t>(PairHash(entries[i].arcs[0].arc, entries[i].arcs[1].arc)) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // The entry of the pair and the side of `first` in it; a new one when the pair is new. It stays
+  // in place until the next call.
+  Entry& Find(const BulgeArc& first, const BulgeArc& second, std::size_t& firstSide) {
+    if (2 * (entries.size() + 1) > slots.size()) Grow();
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(PairHash(&first, &second)) & mask;
+    for (; slots[at] != 0; at = (at + 1) & mask) {
+      Entry& entry = entries[slots[at] - 1];
+      if (entry.arcs[0].Is(first) && entry.arcs[1].Is(second)) {
+        firstSide = 0;
+        return entry;
+      }
+      if (entry.arcs[0].Is(second) && entry.arcs[1].Is(first)) {
+        firstSide = 1;
+        return entry;
+      }
+    }
+    firstSide = 0;
+    Entry& made = entries.emplace_back();
+    made.arcs = {Side{&first, first, first.degenerate}, Side{&second, second, second.degenerate}};
+    made.count = 0;
+    slots[at] = static_cast<std::uint32_t>(entries.size());
+    return made;
+  }
+};
+
+namespace {
+
+thread_local CirclePlacementSharing::Table* open_placement_table = nullptr;
+
 // Two circles of distinct radii or centres against each other, both with a circle and neither
 // degenerate.
 ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second) {
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
+  using Table = CirclePlacementSharing::Table;
+  Table::Entry* kept = nullptr;
+  std::size_t first_side = 0;
+  if (open_placement_table != nullptr && open_placement_table->Fits(tol)) {
+    kept = &open_placement_table->Find(first, second, first_side);
+  }
+  // ArcParamOfPoint over the whole circle, read back from the pair's entry when the candidate met
+  // it before.
+  const auto place = [](Table::Candidate* known, std::size_t side, const BulgeArc& arc, Point2D q,
+                        double& t, Point2D& foot) {
+    if (known == nullptr) return ArcParamOfPoint(arc, 0.0, 2.0, q, t, &foot);
+    Table::Placement& p = known->on[side];
+    if (!p.known) {
+      p.known = true;
+      p.ok = ArcParamOfPoint(arc, 0.0, 2.0, q, p.t, &p.foot);
+    }
+    t = p.t;
+    foot = p.foot;
+    return p.ok;
+  };
   const Circle one = recent_circles.Get(first);
   const Circle two = recent_circles.Get(second);
   const Point2D c1 = one.centre;
@@ -94,8 +229,9 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
     double t2 = 0.0;
     Point2D foot1;
     Point2D foot2;
-    if (!ArcParamOfPoint(first, 0.0, 2.0, candidate, t1, &foot1)) continue;
-    if (!ArcParamOfPoint(second, 0.0, 2.0, candidate, t2, &foot2)) continue;
+    Table::Candidate* const known = kept != nullptr ? kept->At(candidate) : nullptr;
+    if (!place(known, first_side, first, candidate, t1, foot1)) continue;
+    if (!place(known, 1 - first_side, second, candidate, t2, foot2)) continue;
     if (!PointsCoincide(foot1, foot2)) continue;
     meeting = {t1, t2, PointMidpoint(foot1, foot2), kMeetCrossing, false};
     meetings.Add(meeting);
@@ -143,6 +279,15 @@ void AddShiftedMeetings(ArcMeetings& meetings, const ArcWindow& first, double sh
 }
 
 }  // namespace
+
+CirclePlacementSharing::CirclePlacementSharing()
+    : table_(std::make_unique<Table>()), outer_(open_placement_table) {
+  open_placement_table = table_.get();
+}
+
+CirclePlacementSharing::~CirclePlacementSharing() {
+  open_placement_table = outer_;
+}
 
 void ArcMeetingsSortByFirst(ArcMeetings& meetings) {
   for (bool swapped = true; swapped;) {

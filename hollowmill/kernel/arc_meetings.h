@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "hollowmill/kernel/bulge_arc.h"
@@ -83,6 +84,28 @@ ArcMeetings LineCircleIntersect(const LineSegment& line, const BulgeArc& arc);
 // Two whole circles (parameters in [0, 2]); kOneSupport for one circle. Degenerate arcs and arcs
 // without a circle are solved as bulge segments and their complements.
 ArcMeetings CircleCircleIntersect(const BulgeArc& first, const BulgeArc& second);
+
+// While one is open on the calling thread, CircleCircleIntersect keeps, for each pair of arcs,
+// where it placed its candidate points on the two circles, and reads a placement back when the pair
+// is solved again, in either order, and comes to a candidate with the same bits. Cutting two
+// regions at each other solves every pair of arcs once from each side, and the two orders often
+// come to the very same candidate points. An answer read back is the one worked out, to the bit: it
+// is kept by every bit of the arcs and the point, and only under the tolerances it was made with;
+// the arcs' places only help to find it. Opening one while another is open hides the outer one
+// until it closes.
+class CirclePlacementSharing {
+ public:
+  CirclePlacementSharing();
+  ~CirclePlacementSharing();
+  CirclePlacementSharing(const CirclePlacementSharing&) = delete;
+  CirclePlacementSharing& operator=(const CirclePlacementSharing&) = delete;
+
+  struct Table;
+
+ private:
+  std::unique_ptr<Table> table_;
+  Table* outer_ = nullptr;
+};
 // Two bulge segments over [0, 1]; kOneSupport when they lie on one circle or line.
 ArcMeetings BulgeSegmentsIntersect(const ArcWindow& first, const ArcWindow& second);
 // A bulge segment (first, [0, 1]) and a line (second); a segment lying on the line gives the

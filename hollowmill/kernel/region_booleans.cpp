@@ -239,8 +239,10 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
   }
   {
     // Each side cuts its arcs at the same arcs of the other, so the ends of arcs on one circle are
-    // placed on each other from both sides.
-    const ArcOverlapSharing sharing;
+    // placed on each other from both sides, and the meeting points of arcs at a vertex or along a
+    // tangent come again from neighbouring pairs.
+    const ArcOverlapSharing overlaps;
+    const CirclePlacementSharing placements;
     CutEdges(side_a, side_b, listed ? &near_a : nullptr);
     CutEdges(side_b, side_a, listed ? &near_b : nullptr);
   }

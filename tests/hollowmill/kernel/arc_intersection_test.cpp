@@ -343,6 +343,70 @@ TEST_F(ArcIntersectionTest, SharedOverlapEndsGiveThePlainSolversBits) {
   }
 }
 
+TEST_F(ArcIntersectionTest, SharedCirclePlacementsGiveThePlainSolversBits) {
+  enum class Kind { kCrossing, kTouchingOutside, kTouchingInside, kNearlyTangent };
+  std::mt19937 rng(8086);
+  std::uniform_real_distribution<double> coordinate(-50, 50);
+  std::uniform_real_distribution<double> radius(0.5, 40);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<std::pair<BulgeArc, BulgeArc>> pairs;
+  for (int i = 0; i < 1200; ++i) {
+    const Point2D centre{coordinate(rng), coordinate(rng)};
+    const double r1 = radius(rng);
+    const double r2 = radius(rng);
+    const double towards = angle(rng);
+    const Point2D unit_vector{std::cos(towards), std::sin(towards)};
+    double gap = 0.0;
+    switch (static_cast<Kind>(i % 4)) {
+      case Kind::kCrossing:
+        gap = std::abs(r1 - r2) + unit(rng) * (r1 + r2 - std::abs(r1 - r2));
+        break;
+      case Kind::kTouchingOutside:
+        gap = r1 + r2;
+        break;
+      case Kind::kTouchingInside:
+        gap = std::abs(r1 - r2);
+        break;
+      case Kind::kNearlyTangent:
+        gap = r1 + r2 + (unit(rng) - 0.5) * 1e-9;
+        break;
+    }
+    const Point2D other = centre + gap * unit_vector;
+    pairs.emplace_back(ArcNewCentreAngles(centre, r1, angle(rng), angle(rng), rng() % 2 ? 1 : -1),
+                       ArcNewCentreAngles(other, r2, angle(rng), angle(rng), rng() % 2 ? 1 : -1));
+  }
+  const auto solve = [](const std::pair<BulgeArc, BulgeArc>& p, bool back) {
+    return back ? CircleCircleIntersect(p.second, p.first)
+                : CircleCircleIntersect(p.first, p.second);
+  };
+  std::vector<ArcMeetings> plain;
+  for (const bool coarse : {false, true}) {
+    TolerancesScope scope;
+    if (coarse) SetResolution(GetResolution() * 1e4);
+    for (const auto& p : pairs) {
+      plain.push_back(solve(p, false));
+      plain.push_back(solve(p, true));
+    }
+  }
+  std::size_t meeting = 0;
+  for (const ArcMeetings& m : plain) meeting += m.count > 0 ? 1 : 0;
+  ASSERT_GT(meeting, plain.size() / 2);
+  const CirclePlacementSharing sharing;
+  for (const bool coarse : {false, true}) {
+    TolerancesScope scope;
+    if (coarse) SetResolution(GetResolution() * 1e4);
+    const std::size_t base = coarse ? 2 * pairs.size() : 0;
+    for (const bool back : {false, true, false, true}) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(::testing::Message()
+                     << "pair " << i << (back ? " back" : "") << (coarse ? " coarse" : ""));
+        ASSERT_TRUE(SameMeetingBits(solve(pairs[i], back), plain[base + 2 * i + (back ? 1 : 0)]));
+      }
+    }
+  }
+}
+
 // ---- Seeded property: every meeting lies on both curves ----
 
 // The gap between a meeting's point and the points its two parameters name.

@@ -174,11 +174,6 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
   using Table = CirclePlacementSharing::Table;
-  Table::Entry* kept = nullptr;
-  std::size_t first_side = 0;
-  if (open_placement_table != nullptr && open_placement_table->Fits(tol)) {
-    kept = &open_placement_table->Find(first, second, first_side);
-  }
   // ArcParamOfPoint over the whole circle, read back from the pair's entry when the candidate met
   // it before.
   const auto place = [](Table::Candidate* known, std::size_t side, const BulgeArc& arc, Point2D q,
@@ -204,6 +199,11 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   if (PointIsZero(d)) {
     if (std::abs(r1 - r2) <= c0) meetings.count = kOneSupport;
     return meetings;
+  }
+  Table::Entry* kept = nullptr;
+  std::size_t first_side = 0;
+  if (open_placement_table != nullptr && open_placement_table->Fits(tol)) {
+    kept = &open_placement_table->Find(first, second, first_side);
   }
   // Distances in units of |D|, so that the base point and the half chord need no square roots of
   // large numbers.

@@ -573,6 +573,25 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
+// The chords through n kept vertices of a run, every one wholly on the raster, those the table
+// holds written from their kept offset and place in it.
+template <RasterMode mode>
+void KeptChords(const Raster& r, const ShortChordSteps& table, ImageRaster::RunPoints kept,
+                std::size_t n, quint32 source) {
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const ImageRaster::RunChord chord = kept.chords[i];
+    if (chord.steps == ImageRaster::kSteppedChord) {
+      const ImageRaster::RunVertex a = kept.vertices[i], b = kept.vertices[i + 1];
+      StepsInside<mode>(r, a.x, a.y, b.x, b.y, source);
+      continue;
+    }
+    quint32* const p = r.bits + chord.offset;
+    const ShortChordSteps::Steps& steps = table.At(chord.steps);
+    for (int k = 0; k < steps.count; ++k)
+      Combine<mode>(p[steps.offsets[static_cast<std::size_t>(k)]], source);
+  }
+}
+
 // The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
 // before any of their chords is stepped, so that carrying the turn from vertex to vertex never
 // waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
@@ -602,30 +621,40 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
 
 }  // namespace
 
-const ImageRaster::RunVertex* ImageRaster::KeptVertices(const Raster& r, const ArcChordRun& run) {
+ImageRaster::RunPoints ImageRaster::KeptVertices(const Raster& r, const ArcChordRun& run) {
   const std::size_t at = kept_next_;
   if (at < kept_runs_.size()) {
     const KeptRun& kept = kept_runs_[at];
-    if (kept.top == r.top && kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
-        ArcChordWalk::SameVertices(kept.run, run)) {
+    if (kept.top == r.top && kept.stride == r.stride && kept.run.first.x == run.first.x &&
+        kept.run.first.y == run.first.y && ArcChordWalk::SameVertices(kept.run, run)) {
       ++kept_next_;
-      return kept_vertices_.data() + kept.first;
+      return {kept_vertices_.data() + kept.first, kept_chords_.data() + kept.first};
     }
     // Unlike the run drawn here last time: from here on the runs are kept anew.
     kept_vertices_.resize(kept.first);
+    kept_chords_.resize(kept.first);
     kept_runs_.resize(at);
   }
   const std::size_t count = static_cast<std::size_t>(run.count);
   if (kept_runs_.size() >= kMostKeptRuns || count >= kMostKeptVertices - kept_vertices_.size())
-    return nullptr;
+    return {nullptr, nullptr};
   const std::size_t first = kept_vertices_.size();
-  kept_runs_.push_back({run, r.top, first});
+  kept_runs_.push_back({run, r.top, r.stride, first});
   kept_vertices_.push_back({run.first.x, run.first.y - r.top});
   ArcChordWalk(run).Each(0, run.count, [&](long, const ArcVertex& v) {
     kept_vertices_.push_back({RoundWithinScreen(v.x), RoundWithinScreen(v.y) - r.top});
   });
+  // Within the screen range and the table's widest stride every offset fits in 32 bits.
+  for (std::size_t i = first; i + 1 < kept_vertices_.size(); ++i) {
+    const RunVertex a = kept_vertices_[i], b = kept_vertices_[i + 1];
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    kept_chords_.push_back(
+        {static_cast<std::int32_t>(static_cast<qsizetype>(a.y) * r.stride + a.x),
+         ShortChordSteps::Holds(dx, dy) ? ShortChordSteps::IndexOf(dx, dy) : kSteppedChord});
+  }
+  kept_chords_.push_back({0, kSteppedChord});  // the last vertex's place
   ++kept_next_;
-  return kept_vertices_.data() + first;
+  return {kept_vertices_.data() + first, kept_chords_.data() + first};
 }
 
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
@@ -634,10 +663,11 @@ void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32
   const bool tabled = within_screen && r.stride <= ShortChordSteps::kWidestStride;
   if (tabled && short_chords_.Stride() != r.stride) short_chords_ = ShortChordSteps(r.stride);
   if (tabled) {
-    if (const RunVertex* points = KeptVertices(r, run)) {
+    if (const RunPoints kept = KeptVertices(r, run); kept.vertices != nullptr) {
       const std::size_t n = static_cast<std::size_t>(run.count) + 1;
+      const RunVertex* const points = kept.vertices;
       WithMode(raster_mode_, [&](auto mode) {
-        ChordsThrough<decltype(mode)::value, true>(r, short_chords_, points, n, source);
+        KeptChords<decltype(mode)::value>(r, short_chords_, kept, n, source);
         if (run.closes)
           StepsInside<decltype(mode)::value>(r, points[n - 1].x, points[n - 1].y, run.end.x,
                                              run.end.y - r.top, source);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -67,6 +68,19 @@ class ImageRaster : public DrawingSurface {
   // A vertex of an arc run, its row counted from the raster's first.
   struct RunVertex {
     int x, y;
+  };
+  // A chord of an arc run from one vertex to the next: its first pixel as an offset from the
+  // raster's first, and its steps' place in the table of short chords, or kSteppedChord for a
+  // chord too long for the table, stepped from its vertices.
+  struct RunChord {
+    std::int32_t offset;
+    std::int32_t steps;
+  };
+  static constexpr std::int32_t kSteppedChord = -1;
+  // The vertices of an arc run and the chords from each vertex but the last to the next.
+  struct RunPoints {
+    const RunVertex* vertices;
+    const RunChord* chords;
   };
 
   // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
@@ -141,8 +155,8 @@ class ImageRaster : public DrawingSurface {
   // The vertices of a run wholly on the raster within the screen range, first point first: those
   // worked out for the run drawn at the same place in the last picture when it is the same run,
   // as a window's redraw mostly draws the same runs in the same order, else worked out and kept;
-  // nullptr when there are too many to keep.
-  const RunVertex* KeptVertices(const Raster& r, const ArcChordRun& run);
+  // with their chords for the raster's stride; no vertices when there are too many to keep.
+  RunPoints KeptVertices(const Raster& r, const ArcChordRun& run);
   // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
   // the run need not lie on.
   void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
@@ -236,6 +250,7 @@ class ImageRaster : public DrawingSurface {
   struct KeptRun {
     ArcChordRun run;
     int top;
+    qsizetype stride;
     std::size_t first;
   };
   // Bounds on what is kept (some 18 MB at most): a full drawing's runs in a window.
@@ -243,6 +258,8 @@ class ImageRaster : public DrawingSurface {
   static constexpr std::size_t kMostKeptVertices = std::size_t{1} << 20;
   std::vector<KeptRun> kept_runs_;
   std::vector<RunVertex> kept_vertices_;
+  // The chord from each kept vertex, at the same place (the last vertex of a run has none).
+  std::vector<RunChord> kept_chords_;
   std::size_t kept_next_ = 0;
   // Band 0 drawing a call whole.
   bool whole_ = false;

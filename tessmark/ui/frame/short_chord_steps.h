@@ -39,10 +39,11 @@ class ShortChordSteps {
     return static_cast<unsigned>(dx + kReach) <= 2u * kReach &&
            static_cast<unsigned>(dy + kReach) <= 2u * kReach;
   }
-  // The steps of a line the table holds.
-  const Steps& Of(int dx, int dy) const {
-    return lines_[static_cast<std::size_t>((dy + kReach) * kSide + dx + kReach)];
-  }
+  // The place in the table of a line it holds, the same for every stride.
+  static int IndexOf(int dx, int dy) { return (dy + kReach) * kSide + dx + kReach; }
+  // The steps of a line the table holds, by its ends or by its place.
+  const Steps& Of(int dx, int dy) const { return At(IndexOf(dx, dy)); }
+  const Steps& At(int index) const { return lines_[static_cast<std::size_t>(index)]; }
 
  private:
   static constexpr int kSide = 2 * kReach + 1;

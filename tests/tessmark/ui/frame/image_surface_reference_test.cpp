@@ -339,7 +339,8 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
 // A window redraws mostly the same arc runs in the same order; the raster keeps their vertices
 // from one picture to the next. Pictures drawn one after the other on the same surfaces, each
 // from the last with runs kept, changed in one of the values their vertices come from, left out
-// or added, must each be what the rules make of their own runs alone.
+// or added, or drawn again on a raster of another width, must each be what the rules make of
+// their own runs alone.
 TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThroughTheirVertices) {
   // Each changes the vertices of most runs, in one of the values they are worked out from.
   using Change = void (*)(ArcChordRun&);
@@ -379,11 +380,15 @@ TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThro
     Surfaces surfaces(300, 200);
     // A raster whose band moves from picture to picture, against one drawing each picture anew.
     ImageRaster banded(300, 200);
-    const int band_tops[] = {0, 37, 37, 90, 12};
+    const int band_tops[] = {0, 37, 37, 90, 12, 12};
+    // The last picture is the one before on wider rows, whose pixels lie elsewhere.
+    const int widths[] = {300, 300, 300, 300, 300, 311};
     for (DrawingSurface* s : surfaces.All()) s->SetRasterMode(mode);
     banded.SetRasterMode(mode);
-    for (int round = 0; round < 5; ++round) {
-      if (round == 4) {
+    for (int round = 0; round < 6; ++round) {
+      if (round == 5) {
+        // the same picture
+      } else if (round == 4) {
         picture = first;  // back to the first picture after others
       } else if (round > 0) {
         std::vector<std::pair<ArcChordRun, ColourValue>> next;
@@ -413,16 +418,19 @@ TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThro
         EXPECT_EQ(image, reference.Image())
             << "mode " << static_cast<int>(mode) << " picture " << round << ", " << name;
       const int top = band_tops[round];
-      ImageRaster fresh(300, 200);
+      const int width = widths[round];
+      if (banded.Image().width() != width) banded.Resize(width, 200);
+      ImageRaster fresh(width, 200);
       for (ImageRaster* r : {&banded, &fresh}) {
         r->SetBand(0, top, 200, nullptr);
         r->SetRasterMode(mode);
         r->SetBackground(kBackground);
         for (const auto& [run, colour] : picture) r->ArcChords(run, colour);
       }
-      EXPECT_EQ(banded.Image().copy(0, top, 300, 200 - top),
-                fresh.Image().copy(0, top, 300, 200 - top))
-          << "mode " << static_cast<int>(mode) << " picture " << round << " from row " << top;
+      EXPECT_EQ(banded.Image().copy(0, top, width, 200 - top),
+                fresh.Image().copy(0, top, width, 200 - top))
+          << "mode " << static_cast<int>(mode) << " picture " << round << " from row " << top
+          << ", " << width << " wide";
     }
   }
 }

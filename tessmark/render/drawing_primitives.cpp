@@ -155,11 +155,9 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
   const bool step = LineStepMode();
   if (v.Printing) {
     if (ctx_.printer.monochrome) colour = kBlackColour;
-    target->Line(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
-    target->Pixel(ToInt(p2.x), ToInt(p2.y), colour);
+    target->LineThroughEnd(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
   } else if (!step) {
-    target->Line(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
-    target->Pixel(ToInt(p2.x), ToInt(p2.y), colour);
+    target->LineThroughEnd(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
   }
 
   if (v.ShowEndpoints) {

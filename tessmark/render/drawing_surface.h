@@ -156,6 +156,11 @@ class DrawingSurface {
   virtual void ArcChords(const ArcChordRun& run, ColourValue colour);
   // A round dot whose diameter is the pen width.
   virtual void Pixel(int x, int y, ColourValue colour) = 0;
+  // A line and then the dot at its last point, as most lines of a drawing are drawn.
+  virtual void LineThroughEnd(int x1, int y1, int x2, int y2, ColourValue colour) {
+    Line(x1, y1, x2, y2, colour);
+    Pixel(x2, y2, colour);
+  }
   // The outline of a circle, for the datum mark and the view gizmo.
   virtual void Circle(int cx, int cy, int radius, ColourValue colour) = 0;
 

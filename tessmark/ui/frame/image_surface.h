@@ -65,6 +65,15 @@ class ImageSurface : public DrawingSurface {
   void Pixel(int x, int y, ColourValue colour) override {
     Send([&](auto& to) { to.Pixel(x, y, colour); });
   }
+  void LineThroughEnd(int x1, int y1, int x2, int y2, ColourValue colour) override {
+    if (at_once_) {
+      raster_.LineThroughEnd(x1, y1, x2, y2, colour);
+      return;
+    }
+    RenderQueue& queue = Queue();
+    queue.Line(x1, y1, x2, y2, colour);
+    queue.Pixel(x2, y2, colour);
+  }
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
   void SetFont(const FontSpec& font) override;

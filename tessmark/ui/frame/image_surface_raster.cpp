@@ -412,25 +412,37 @@ void ImageRaster::DrawWhole(Draw&& draw) {
   });
 }
 
+template <bool with_end>
+bool ImageRaster::ThinLineInside(int x1, int y1, int x2, int y2, ColourValue colour) {
+  if (pen_width_ > 1 || horizontal_unit_ != 1.0 || pen_style_ != PenStyle::kSolid) return false;
+  const Raster r = Target();
+  const std::int64_t row1 = std::int64_t{y1} - r.top, row2 = std::int64_t{y2} - r.top;
+  if (static_cast<unsigned>(x1) >= static_cast<unsigned>(r.width) ||
+      static_cast<unsigned>(x2) >= static_cast<unsigned>(r.width) ||
+      static_cast<std::uint64_t>(row1) >= static_cast<std::uint64_t>(r.height) ||
+      static_cast<std::uint64_t>(row2) >= static_cast<std::uint64_t>(r.height))
+    return false;
+  const quint32 source = SourceOf(colour);
+  WithMode(raster_mode_, [&](auto mode) {
+    StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(row1), x2, static_cast<int>(row2),
+                                       source);
+    if constexpr (with_end) Combine<decltype(mode)::value>(r.bits[row2 * r.stride + x2], source);
+  });
+  return true;
+}
+
 void ImageRaster::Line(int x1, int y1, int x2, int y2, ColourValue colour) {
   if (x1 == x2 && y1 == y2) return;  // nothing but the last pixel, which a line leaves out
   // Most lines are thin, solid and wholly on the raster: stepped straight away.
-  if (pen_width_ <= 1 && horizontal_unit_ == 1.0 && pen_style_ == PenStyle::kSolid) {
-    const Raster r = Target();
-    const std::int64_t row1 = std::int64_t{y1} - r.top, row2 = std::int64_t{y2} - r.top;
-    if (static_cast<unsigned>(x1) < static_cast<unsigned>(r.width) &&
-        static_cast<unsigned>(x2) < static_cast<unsigned>(r.width) &&
-        static_cast<std::uint64_t>(row1) < static_cast<std::uint64_t>(r.height) &&
-        static_cast<std::uint64_t>(row2) < static_cast<std::uint64_t>(r.height)) {
-      const quint32 source = SourceOf(colour);
-      WithMode(raster_mode_, [&](auto mode) {
-        StepsInside<decltype(mode)::value>(r, x1, static_cast<int>(row1), x2,
-                                           static_cast<int>(row2), source);
-      });
-      return;
-    }
-  }
+  if (ThinLineInside<false>(x1, y1, x2, y2, colour)) return;
   LineBeyond(x1, y1, x2, y2, colour);
+}
+
+void ImageRaster::LineThroughEnd(int x1, int y1, int x2, int y2, ColourValue colour) {
+  // The end pixel of a line stepped straight away is written with it.
+  if (ThinLineInside<true>(x1, y1, x2, y2, colour)) return;
+  Line(x1, y1, x2, y2, colour);
+  Pixel(x2, y2, colour);
 }
 
 void ImageRaster::LineBeyond(int x1, int y1, int x2, int y2, ColourValue colour) {

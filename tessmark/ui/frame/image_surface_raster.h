@@ -123,6 +123,7 @@ class ImageRaster : public DrawingSurface {
   void Lines(std::span<const SurfacePoint> points, ColourValue colour) override;
   void ArcChords(const ArcChordRun& run, ColourValue colour) override;
   void Pixel(int x, int y, ColourValue colour) override;
+  void LineThroughEnd(int x1, int y1, int x2, int y2, ColourValue colour) override;
   void Circle(int cx, int cy, int radius, ColourValue colour) override;
 
   void SetFont(const FontSpec& font) override;
@@ -148,6 +149,10 @@ class ImageRaster : public DrawingSurface {
   // which are by far the most and need no more than a few registers.
   [[gnu::noinline]] void LineBeyond(int x1, int y1, int x2, int y2, ColourValue colour);
   [[gnu::noinline]] void DotOrPaint(int x, int y, ColourValue colour);
+  // A thin solid line wholly on the raster, and with with_end its last pixel, written straight;
+  // false, with nothing written, for any other.
+  template <bool with_end>
+  bool ThinLineInside(int x1, int y1, int x2, int y2, ColourValue colour);
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
   // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.

@@ -254,6 +254,54 @@ TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) 
   }
 }
 
+// A line through its end is the line, then the dot at its end, in every pen, on and off the
+// image, in one band and in several.
+TEST(ImageSurfaceReferenceTest, LinesThroughTheirEndAreTheLineThenTheEndDot) {
+  struct Pen {
+    int width;
+    PenStyle style;
+    double unit;
+  };
+  const Pen pens[] = {{1, PenStyle::kSolid, 1.0},   {1, PenStyle::kDotted, 1.0},
+                      {1, PenStyle::kSolid, 1.25},  {2, PenStyle::kSolid, 1.0},
+                      {3, PenStyle::kDashDot, 1.0}, {17, PenStyle::kSolid, 1.0}};
+  for (RasterMode mode : kModes) {
+    for (const Pen& pen : pens) {
+      TestSequence random(303 + 11 * pen.width + static_cast<int>(mode));
+      Surfaces plain(300, 200), through(300, 200);
+      for (Surfaces* surfaces : {&plain, &through}) {
+        for (DrawingSurface* s : surfaces->All()) {
+          s->SetRasterMode(mode);
+          s->SetPenWidth(pen.width);
+          s->SetPenStyle(pen.style);
+          s->SetHorizontalUnit(pen.unit);
+        }
+      }
+      for (int n = 0; n < 600; ++n) {
+        const SurfacePoint a = RandomPoint(random);
+        SurfacePoint b = RandomPoint(random);
+        if (n % 4 == 0) b = {a.x + random.Whole(-12, 12), a.y + random.Whole(-12, 12)};
+        if (n % 40 == 0) b = a;
+        const ColourValue colour = RandomColour(random);
+        for (DrawingSurface* s : plain.All()) {
+          s->Line(a.x, a.y, b.x, b.y, colour);
+          s->Pixel(b.x, b.y, colour);
+        }
+        for (DrawingSurface* s : through.All()) s->LineThroughEnd(a.x, a.y, b.x, b.y, colour);
+      }
+      const auto expected = plain.Images();
+      const auto images = through.Images();
+      const QImage blank = ReferenceImage(300, 200).Image();
+      for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_NE(expected[i].second, blank);
+        EXPECT_EQ(images[i].second, expected[i].second)
+            << "mode " << static_cast<int>(mode) << " pen " << pen.width << " style "
+            << static_cast<int>(pen.style) << " unit " << pen.unit << ", " << images[i].first;
+      }
+    }
+  }
+}
+
 TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
   for (RasterMode mode : kModes) {
     for (int width : {1, 2, 3, 5, 16, 24}) {

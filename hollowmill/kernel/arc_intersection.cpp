@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hollowmill/kernel/arc_pair_table.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -31,8 +32,7 @@ bool SameCircleParam(double u, double v) {
 
 }  // namespace
 
-// The pairs met so far under one set of tolerances, in an open-addressed table whose hash is the
-// same for both orders of a pair, so that one probe finds the pair either way round.
+// The pairs met so far under one set of tolerances.
 struct ArcOverlapSharing::Table {
   // Where an end of one arc lies on the other: the end's point and, when found, its parameter
   // there.
@@ -60,6 +60,9 @@ struct ArcOverlapSharing::Table {
     Entry(const BulgeArc& one, double x, double a, const BulgeArc& two, double b, double c)
         : first{&one, one, x, a, one.degenerate}, second{&two, two, b, c, two.degenerate} {}
 
+    const BulgeArc* FirstArc() const { return first.arc; }
+    const BulgeArc* SecondArc() const { return second.arc; }
+
     ArcOverRange first;
     ArcOverRange second;
     // Bit i set: ends[i] is worked out; the others are never read.
@@ -68,62 +71,21 @@ struct ArcOverlapSharing::Table {
     std::array<End, 4> ends{};
   };
 
-  static constexpr std::size_t kFirstSlots = 1024;
-
-  double resolution = Tolerances().Resolution();
-  double coincidence = Tolerances().Coincidence();
-  double fine = Tolerances().Fine();
-  std::vector<Entry> entries;
-  // 1 + the entry's index, or 0 for a free slot.
-  std::vector<std::uint32_t> slots;
-
-  bool Fits(const KernelTolerances& tol) const {
-    return SameBits(resolution, tol.Resolution()) && SameBits(coincidence, tol.Coincidence()) &&
-           SameBits(fine, tol.Fine());
-  }
-
-  std::size_t SlotOf(std::uint64_t hash) const {
-    return static_cast<std::size_t>(hash) & (slots.size() - 1);
-  }
-
-  // The same for both orders of a pair. The arcs' places only spread the pairs: a match is
-  // decided by every bit as well.
-  static std::uint64_t PairHash(const BulgeArc* one, const BulgeArc* two) {
-    const std::uint64_t p = reinterpret_cast<std::uintptr_t>(one);
-    const std::uint64_t q = reinterpret_cast<std::uintptr_t>(two);
-    const std::uint64_t h = (std::min(p, q) * 0x9E3779B97F4A7C15ULL) ^ std::max(p, q);
-    return (h * 0xC2B2AE3D27D4EB4FULL) >> 29;
-  }
-
-  void Grow() {
-    if (slots.empty()) entries.reserve(kFirstSlots / 2);
-    slots.assign(slots.empty() ? kFirstSlots : 2 * slots.size(), 0);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::size_t at = SlotOf(PairHash(entries[i].first.arc, entries[i].second.arc));
-      while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
-      slots[at] = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-
   // The entry of the pair, as met before in either order (`swapped` when the other way round), or
   // a new one with nothing worked out. It stays in place until the next call.
   Entry& Find(const BulgeArc& first, double x, double a, const BulgeArc& second, double b, double c,
               bool& swapped) {
-    if (2 * (entries.size() + 1) > slots.size()) Grow();
-    std::size_t at = SlotOf(PairHash(&first, &second));
     swapped = false;
-    for (; slots[at] != 0; at = (at + 1) & (slots.size() - 1)) {
-      Entry& entry = entries[slots[at] - 1];
-      if (entry.first.Is(first, x, a) && entry.second.Is(second, b, c)) return entry;
-      if (entry.first.Is(second, b, c) && entry.second.Is(first, x, a)) {
-        swapped = true;
-        return entry;
-      }
-    }
-    Entry& made = entries.emplace_back(first, x, a, second, b, c);
-    slots[at] = static_cast<std::uint32_t>(entries.size());
-    return made;
+    Entry* met = pairs.Find(&first, &second, [&](const Entry& entry) {
+      if (entry.first.Is(first, x, a) && entry.second.Is(second, b, c)) return true;
+      if (!entry.first.Is(second, b, c) || !entry.second.Is(first, x, a)) return false;
+      swapped = true;
+      return true;
+    });
+    return met != nullptr ? *met : pairs.Add(first, x, a, second, b, c);
   }
+
+  ArcPairTable<Entry> pairs;
 };
 
 namespace {
@@ -207,7 +169,7 @@ ArcMeetings ArcsOverlap(const BulgeArc& first, double x, double a, const BulgeAr
   ArcOverlapSharing::Table::End* ends = own_ends.data();
   unsigned* known = &own_known;
   std::size_t flip = 0;
-  if (open_overlap_table != nullptr && open_overlap_table->Fits(Tolerances())) {
+  if (open_overlap_table != nullptr && open_overlap_table->pairs.Fits(Tolerances())) {
     bool swapped = false;
     ArcOverlapSharing::Table::Entry& entry =
         open_overlap_table->Find(first, x, a, second, b, c, swapped);

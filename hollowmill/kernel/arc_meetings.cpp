@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "hollowmill/kernel/arc_pair_table.h"
 #include "hollowmill/kernel/arc_projection.h"
 #include "hollowmill/kernel/solvers.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -58,8 +59,7 @@ thread_local RecentCircles recent_circles;
 
 }  // namespace
 
-// The pairs solved so far under one set of tolerances, in an open-addressed table whose hash is
-// the same for both orders of a pair.
+// The pairs solved so far under one set of tolerances.
 struct CirclePlacementSharing::Table {
   // ArcParamOfPoint's answer over the whole circle, with its foot.
   struct Placement {
@@ -84,6 +84,9 @@ struct CirclePlacementSharing::Table {
   };
   // Trivially copied, so that the entries move in bulk as the table grows.
   struct Entry {
+    const BulgeArc* FirstArc() const { return arcs[0].arc; }
+    const BulgeArc* SecondArc() const { return arcs[1].arc; }
+
     std::array<Side, 2> arcs;
     int count;
     // Room for the candidates of the order met first; any further one is worked out each time.
@@ -105,63 +108,24 @@ struct CirclePlacementSharing::Table {
   };
 
   static_assert(std::is_trivially_copyable_v<Entry>);
-  static constexpr std::size_t kFirstSlots = 1024;
-
-  double resolution = Tolerances().Resolution();
-  double coincidence = Tolerances().Coincidence();
-  double fine = Tolerances().Fine();
-  std::vector<Entry> entries;
-  // 1 + the entry's index, or 0 for a free slot.
-  std::vector<std::uint32_t> slots;
-
-  bool Fits(const KernelTolerances& tol) const {
-    return SameBits(resolution, tol.Resolution()) && SameBits(coincidence, tol.Coincidence()) &&
-           SameBits(fine, tol.Fine());
-  }
-
-  static std::uint64_t PairHash(const BulgeArc* one, const BulgeArc* two) {
-    const std::uint64_t p = reinterpret_cast<std::uintptr_t>(one);
-    const std::uint64_t q = reinterpret_cast<std::uintptr_t>(two);
-    const std::uint64_t h = (std::min(p, q) * 0x9E3779B97F4A7C15ULL) ^ std::max(p, q);
-    return (h * 0xC2B2AE3D27D4EB4FULL) >> 29;
-  }
-
-  void Grow() {
-    slots.assign(slots.empty() ? kFirstSlots : 2 * slots.size(), 0);
-    entries.reserve(slots.size() / 2);
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::size_t at =
-          static_cast<std::size_t>(PairHash(entries[i].arcs[0].arc, entries[i].arcs[1].arc)) & mask;
-      while (slots[at] != 0) at = (at + 1) & mask;
-      slots[at] = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-
   // The entry of the pair and the side of `first` in it; a new one when the pair is new. It stays
   // in place until the next call.
   Entry& Find(const BulgeArc& first, const BulgeArc& second, std::size_t& firstSide) {
-    if (2 * (entries.size() + 1) > slots.size()) Grow();
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(PairHash(&first, &second)) & mask;
-    for (; slots[at] != 0; at = (at + 1) & mask) {
-      Entry& entry = entries[slots[at] - 1];
-      if (entry.arcs[0].Is(first) && entry.arcs[1].Is(second)) {
-        firstSide = 0;
-        return entry;
-      }
-      if (entry.arcs[0].Is(second) && entry.arcs[1].Is(first)) {
-        firstSide = 1;
-        return entry;
-      }
-    }
     firstSide = 0;
-    Entry& made = entries.emplace_back();
+    Entry* met = pairs.Find(&first, &second, [&](const Entry& entry) {
+      if (entry.arcs[0].Is(first) && entry.arcs[1].Is(second)) return true;
+      if (!entry.arcs[0].Is(second) || !entry.arcs[1].Is(first)) return false;
+      firstSide = 1;
+      return true;
+    });
+    if (met != nullptr) return *met;
+    Entry& made = pairs.Add();
     made.arcs = {Side{&first, first, first.degenerate}, Side{&second, second, second.degenerate}};
     made.count = 0;
-    slots[at] = static_cast<std::uint32_t>(entries.size());
     return made;
   }
+
+  ArcPairTable<Entry> pairs;
 };
 
 namespace {
@@ -202,7 +166,7 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   }
   Table::Entry* kept = nullptr;
   std::size_t first_side = 0;
-  if (open_placement_table != nullptr && open_placement_table->Fits(tol)) {
+  if (open_placement_table != nullptr && open_placement_table->pairs.Fits(tol)) {
     kept = &open_placement_table->Find(first, second, first_side);
   }
   // Distances in units of |D|, so that the base point and the half chord need no square roots of

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <sstream>
 
 // The chain context's header goes before Qt's.
@@ -298,29 +297,23 @@ void YieldAtEveryTurn(frmMain& window) {
 // read is past its first hundred elements (the import turns the loop before it reads as well, and
 // the redraw of the view fitted to the first line takes its own Escape); false when none came.
 bool ImportActingDuringTheRead(frmMain& window, FileMenuCommands& commands, const fs::path& file,
-                               std::function<void()> act) {
-  struct Watch {
-    bool imported = false;
-    bool acted = false;
-  };
-  auto watch = std::make_shared<Watch>();
+                               const std::function<void()>& act) {
   const DrawingDatabase& db = window.Session().Db;
-  // The watch outlives the import: a turn may still be queued when it returns.
-  auto during = std::make_shared<std::function<void()>>();
-  *during = [watch, during_weak = std::weak_ptr(during), &window, &commands, &db,
-             act = std::move(act)]() {
-    if (watch->imported || watch->acted) return;
-    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) {
-      if (auto next = during_weak.lock()) QTimer::singleShot(0, &window, *next);
-      return;
-    }
-    watch->acted = true;
+  bool acted = false;
+  // Ticks at every turn of the loop until it acts; it goes with the import, so no turn is left
+  // queued.
+  QTimer turns;
+  turns.setInterval(0);
+  QObject::connect(&turns, &QTimer::timeout, &window, [&]() {
+    if (!commands.Reading() || db.Store.Count < ElementStore::kEmptyCount + 100) return;
+    turns.stop();
+    acted = true;
     act();
-  };
-  QTimer::singleShot(0, &window, *during);
+  });
+  turns.start();
   commands.ImportDirect(file.string());
-  watch->imported = true;
-  return watch->acted;
+  turns.stop();
+  return acted;
 }
 
 // A large import turns the message loop while it reads. In that turn the program shows the busy

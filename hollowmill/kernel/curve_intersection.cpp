@@ -3,6 +3,8 @@
 #include "hollowmill/kernel/curve_intersection.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "hollowmill/kernel/arc_intersection.h"
 #include "hollowmill/kernel/crossing_record_blocks.h"
@@ -21,28 +23,46 @@ void CurveIntersectionFree(CurveIntersection* record) {
 
 namespace {
 
-// CurveIntersectionAdd's merge: true when the meeting went into a record of the list.
+// Whether the meeting names the record's meeting, which it then replaces where it is the better
+// answer.
+bool MergedInto(CurveIntersection& record, const CurveParam& first, const CurveParam& second,
+                Point2D point, double error, std::int32_t multiplicity, double r) {
+  const std::int32_t m = std::max(multiplicity, record.multiplicity);
+  // A double root is only known to about the square root of the precision, and so on.
+  const double tolerance = m <= 1 ? r : m == 2 ? std::sqrt(r) : std::pow(r, 1.0 / m);
+  if (std::abs(record.first.t - first.t) > tolerance ||
+      std::abs(record.second.t - second.t) > tolerance) {
+    return false;
+  }
+  if ((multiplicity < 0 && record.multiplicity > 0) || record.error > error) {
+    record.point = point;
+    record.error = error;
+    record.first = first;
+    record.second = second;
+    record.multiplicity = multiplicity;
+  }
+  return true;
+}
+
+// CurveIntersectionAdd's merge: true when the meeting went into a record of the list, the most
+// recent one it names.
 bool MergedIntoRecent(List<CurveIntersection>& list, const CurveParam& first,
                       const CurveParam& second, Point2D point, double error,
                       std::int32_t multiplicity) {
   const double r = Tolerances().Resolution();
   for (ListNode<CurveIntersection>* node = ListLast(list); node != nullptr; node = node->prev) {
-    CurveIntersection& record = *node->data;
-    const std::int32_t m = std::max(multiplicity, record.multiplicity);
-    // A double root is only known to about the square root of the precision, and so on.
-    const double tolerance = m <= 1 ? r : m == 2 ? std::sqrt(r) : std::pow(r, 1.0 / m);
-    if (std::abs(record.first.t - first.t) > tolerance ||
-        std::abs(record.second.t - second.t) > tolerance) {
-      continue;
+    if (MergedInto(*node->data, first, second, point, error, multiplicity, r)) return true;
+  }
+  return false;
+}
+
+bool MergedIntoRecent(std::vector<CurveIntersection>& records, const CurveIntersection& meeting) {
+  const double r = Tolerances().Resolution();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (MergedInto(*it, meeting.first, meeting.second, meeting.point, meeting.error,
+                   meeting.multiplicity, r)) {
+      return true;
     }
-    if ((multiplicity < 0 && record.multiplicity > 0) || record.error > error) {
-      record.point = point;
-      record.error = error;
-      record.first = first;
-      record.second = second;
-      record.multiplicity = multiplicity;
-    }
-    return true;
   }
   return false;
 }
@@ -63,15 +83,10 @@ bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first
   return true;
 }
 
-bool CurveIntersectionMove(List<CurveIntersection>& list, List<CurveIntersection>& from,
-                           ListNode<CurveIntersection>* node) {
-  const CurveIntersection& record = *node->data;
-  if (MergedIntoRecent(list, record.first, record.second, record.point, record.error,
-                       record.multiplicity)) {
-    return false;
-  }
-  from.Unlink(node);
-  list.Link(list.last(), node);
+bool CurveIntersectionMerge(std::vector<CurveIntersection>& records,
+                            const CurveIntersection& meeting) {
+  if (MergedIntoRecent(records, meeting)) return false;
+  records.push_back(meeting);
   return true;
 }
 
@@ -150,28 +165,61 @@ bool IsLineOrArc(CurveKind kind) {
   return kind == CurveKind::kLine || kind == CurveKind::kArc;
 }
 
-int AddMeetings(const Curve& first, const Curve& second, const ArcMeetings& meetings,
-                List<CurveIntersection>& list, bool keepNearTangent) {
+// Each meeting as a record, handed to `add`, which answers whether it kept a new one; the count
+// kept.
+template <typename Add>
+int AddMeetingsWith(const Curve& first, const Curve& second, const ArcMeetings& meetings,
+                    bool keepNearTangent, Add add) {
   int made = 0;
   for (int k = 0; k < meetings.count; ++k) {
     const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
-    if (CurveIntersectionAdd(list, {at.t1, SpanOf(first, at.t1)}, {at.t2, SpanOf(second, at.t2)},
-                             at.point, 0.0, at.multiplicity, keepNearTangent && at.near_tangent)) {
+    if (add(CurveIntersection{at.point,
+                              0.0,
+                              {at.t1, SpanOf(first, at.t1)},
+                              {at.t2, SpanOf(second, at.t2)},
+                              at.multiplicity,
+                              keepNearTangent && at.near_tangent})) {
       ++made;
     }
   }
   return made;
 }
 
-int ByKindLinesAndArcs(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+int AddMeetings(const Curve& first, const Curve& second, const ArcMeetings& meetings,
+                List<CurveIntersection>& list, bool keepNearTangent) {
+  return AddMeetingsWith(
+      first, second, meetings, keepNearTangent, [&](const CurveIntersection& record) {
+        return CurveIntersectionAdd(list, record.first, record.second, record.point, record.error,
+                                    record.multiplicity, record.near_tangent);
+      });
+}
+
+int AddMeetings(const Curve& first, const Curve& second, const ArcMeetings& meetings,
+                std::vector<CurveIntersection>& records, bool keepNearTangent) {
+  return AddMeetingsWith(
+      first, second, meetings, keepNearTangent,
+      [&](const CurveIntersection& record) { return CurveIntersectionMerge(records, record); });
+}
+
+// The meetings of two lines or arcs as they become records: a seam named from inside its range,
+// an arc's two in order along it; kOneSupport for two on one line or circle. Kept inline: every
+// pair of the booleans comes through it.
+[[gnu::always_inline]] inline ArcMeetings LinesAndArcsMeetings(const Curve& first,
+                                                               const Curve& second) {
   ArcMeetings meetings = SolveLinesAndArcs(first, second);
-  if (meetings.count < 0) return meetings.count;
+  if (meetings.count < 0) return meetings;
   NameSeamInsideRange(first, meetings, true);
   NameSeamInsideRange(second, meetings, false);
   if (CurveKindOf(first) == CurveKind::kArc && meetings.count == 2 &&
       meetings.at[0].t1 > meetings.at[1].t1) {
     std::swap(meetings.at[0], meetings.at[1]);
   }
+  return meetings;
+}
+
+int ByKindLinesAndArcs(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+  const ArcMeetings meetings = LinesAndArcsMeetings(first, second);
+  if (meetings.count < 0) return meetings.count;
   // Duplicates are merged only among the meetings of this pair.
   List<CurveIntersection> fresh;
   const int made = AddMeetings(first, second, meetings, fresh, true);
@@ -232,19 +280,29 @@ int CurvesIntersectByKind(const Curve& first, const Curve& second, List<CurveInt
 
 namespace {
 
-int OverlapRecords(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+// The ends of the stretch two lines on one line or two arcs on one circle share, within their
+// ranges.
+ArcMeetings OverlapMeetings(const Curve& first, const Curve& second) {
   ArcMeetings meetings;
   if (const auto* line1 = std::get_if<LineSegment>(&first.geometry)) {
     const auto* line2 = std::get_if<LineSegment>(&second.geometry);
-    if (line2 == nullptr) return 0;
+    if (line2 == nullptr) return meetings;
     ArcMeetingsAddSegmentMeetings(meetings, SegmentsOverlap(*line1, first.start.t, first.end.t,
                                                             *line2, second.start.t, second.end.t));
   } else if (const auto* arc1 = std::get_if<BulgeArc>(&first.geometry)) {
     const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
-    if (arc2 == nullptr) return 0;
+    if (arc2 == nullptr) return meetings;
     meetings = ArcsOverlap(*arc1, first.start.t, first.end.t, *arc2, second.start.t, second.end.t);
   }
-  return AddMeetings(first, second, meetings, list, false);
+  return meetings;
+}
+
+int OverlapRecords(const Curve& first, const Curve& second, List<CurveIntersection>& list) {
+  return AddMeetings(first, second, OverlapMeetings(first, second), list, false);
+}
+
+bool OutsideRanges(const Curve& first, const Curve& second, const CurveIntersection& record) {
+  return !CurveParamInRange(first, record.first.t) || !CurveParamInRange(second, record.second.t);
 }
 
 // Removes, of the last n records, those outside either range (widened by the resolution).
@@ -255,7 +313,7 @@ int KeepWithinRanges(const Curve& first, const Curve& second, List<CurveIntersec
   for (int k = 0; k < n && node != nullptr; ++k) {
     ListNode<CurveIntersection>* prev = node->prev;
     const CurveIntersection& record = *node->data;
-    if (!CurveParamInRange(first, record.first.t) || !CurveParamInRange(second, record.second.t)) {
+    if (OutsideRanges(first, second, record)) {
       CurveIntersection* data = node->data;
       ListRemoveNode(list, node);
       CurveIntersectionFree(data);
@@ -279,6 +337,32 @@ int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersect
     return 0;
   }
   return KeepWithinRanges(first, second, list, n);
+}
+
+void CurvesIntersect(const Curve& first, const Curve& second,
+                     std::vector<CurveIntersection>& records) {
+  records.clear();
+  const CurveKind k1 = CurveKindOf(first);
+  const CurveKind k2 = CurveKindOf(second);
+  if (&first == &second || !IsLineOrArc(k1) || !IsLineOrArc(k2)) {
+    OwnedCurveIntersections list;
+    CurvesIntersect(first, second, list);
+    for (const CurveIntersection* record : list) records.push_back(*record);
+    return;
+  }
+  // CurvesIntersect's steps for two lines or arcs, each record merged among this pair's own as the
+  // list merges them.
+  if (!BoxesOverlap(first.box, second.box)) return;
+  const ArcMeetings meetings = LinesAndArcsMeetings(first, second);
+  if (meetings.count == kOneSupport) {
+    if (k1 == k2) AddMeetings(first, second, OverlapMeetings(first, second), records, false);
+    return;
+  }
+  if (meetings.count < 0) return;
+  AddMeetings(first, second, meetings, records, true);
+  std::erase_if(records, [&](const CurveIntersection& record) {
+    return OutsideRanges(first, second, record);
+  });
 }
 
 bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,

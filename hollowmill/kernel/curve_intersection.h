@@ -1,10 +1,12 @@
 #pragma once
 // Where two curves meet: intersection records with the parameters on both curves, multiplicities
-// and the near-tangent mark, appended to a caller's list. Lines are solved over their supporting
-// lines, arcs over their whole circles and polycurves segment by segment; CurvesIntersect then
-// keeps what lies in both curves' ranges.
+// and the near-tangent mark, appended to a caller's list or, for a caller solving pair after pair,
+// written to its vector. Lines are solved over their supporting lines, arcs over their whole
+// circles and polycurves segment by segment; CurvesIntersect then keeps what lies in both curves'
+// ranges.
 
 #include <cstdint>
+#include <vector>
 
 #include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/curve.h"
@@ -45,16 +47,19 @@ enum class SegmentPairSearch { kAllPairs, kBoxIndex };
 bool CurveIntersectionAdd(List<CurveIntersection>& list, const CurveParam& first,
                           const CurveParam& second, Point2D point, double error,
                           std::int32_t multiplicity, bool nearTangent);
-// CurveIntersectionAdd of the record at the node of `from`: where the record is to be appended,
-// the node itself moves to the end of the list, record and all, in place of a copy; where it
-// merges, the node stays in `from`. True when it moved.
-bool CurveIntersectionMove(List<CurveIntersection>& list, List<CurveIntersection>& from,
-                           ListNode<CurveIntersection>* node);
+// CurveIntersectionAdd of the meeting to records held by value; true when it was appended.
+bool CurveIntersectionMerge(std::vector<CurveIntersection>& records,
+                            const CurveIntersection& meeting);
 
 // The main entry: the meetings inside both ranges (overlap ends for two lines on one line or two
 // arcs on one circle); the count appended.
 int CurvesIntersect(const Curve& first, const Curve& second, List<CurveIntersection>& list,
                     SegmentPairSearch search = SegmentPairSearch::kBoxIndex);
+// The records CurvesIntersect appends to an empty list, in its order, held by value in `records`
+// (emptied first). A caller meeting many pairs keeps the vector, and so makes no record of its own
+// for each meeting.
+void CurvesIntersect(const Curve& first, const Curve& second,
+                     std::vector<CurveIntersection>& records);
 // As CurvesIntersect, with the range-restricted solvers for lines and arcs; flag2 forces them
 // (lines solved as crossing, no overlap records for arcs on one circle).
 int IntersectCurves(const Curve& first, const Curve& second, int flag1, int flag2,

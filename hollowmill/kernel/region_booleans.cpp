@@ -109,6 +109,8 @@ void CutEdges(BooleanSide& side, const BooleanSide& other,
               const RegionEdgeIndex::NearLists* lists) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
+  std::vector<CurveIntersection> meetings;
+  std::vector<CurveIntersection> records;
   std::vector<CurveIntersection*> cuts;
   const double margin = CutMargin();
   std::size_t index = 0;
@@ -128,20 +130,17 @@ void CutEdges(BooleanSide& side, const BooleanSide& other,
         partners = all;
       }
       ++index;
-      OwnedCurveIntersections records;
+      records.clear();
       for (const Edge* f : partners) {
-        OwnedCurveIntersections meetings;
         CurvesIntersect(curve, *f->curve, meetings);
-        // Kept ones join the edge's list as if found straight into it, merging with meetings
+        // Kept ones join the edge's records as if found straight into them, merging with meetings
         // of earlier edges at the same place.
-        for (ListNode<CurveIntersection>* m = meetings.first(); m != nullptr;) {
-          ListNode<CurveIntersection>* const next = m->next;
-          if (!TangentEcho(curve, *f->curve, *m->data)) CurveIntersectionMove(records, meetings, m);
-          m = next;
+        for (const CurveIntersection& m : meetings) {
+          if (!TangentEcho(curve, *f->curve, m)) CurveIntersectionMerge(records, m);
         }
       }
       cuts.clear();
-      for (CurveIntersection* record : records) cuts.push_back(record);
+      for (CurveIntersection& record : records) cuts.push_back(&record);
       SortCutsAlong(cuts);
       const CurveParam* from = nullptr;
       for (const CurveIntersection* cut : cuts) {

@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/solvers.h"
 #include "tests/hollowmill/kernel/curve_intersection_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -28,6 +33,28 @@ std::vector<CurveIntersection> Records(OwnedCurveIntersections list) {
   std::vector<CurveIntersection> out;
   for (const CurveIntersection* record : list) out.push_back(*record);
   return out;
+}
+
+// Whether two runs of records agree in every field, to the bit.
+::testing::AssertionResult SameRecords(const std::vector<CurveIntersection>& a,
+                                       const std::vector<CurveIntersection>& b) {
+  if (a.size() != b.size()) {
+    return ::testing::AssertionFailure() << a.size() << " records against " << b.size();
+  }
+  const auto same = [](double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+  };
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const CurveIntersection& x = a[k];
+    const CurveIntersection& y = b[k];
+    if (!same(x.point.x, y.point.x) || !same(x.point.y, y.point.y) || !same(x.error, y.error) ||
+        !same(x.first.t, y.first.t) || x.first.span != y.first.span ||
+        !same(x.second.t, y.second.t) || x.second.span != y.second.span ||
+        x.multiplicity != y.multiplicity || x.near_tangent != y.near_tangent) {
+      return ::testing::AssertionFailure() << "record " << k << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<CurveIntersection> Intersect(const Curve& a, const Curve& b,
@@ -139,10 +166,10 @@ TEST_F(CurveIntersectionTest, AddKeepsTheSmallerErrorAndLoosensForDoubleRoots) {
   EXPECT_EQ(ListCount(list), 2);
 }
 
-TEST_F(CurveIntersectionTest, MovingARecordInIsAddingACopyOfIt) {
+TEST_F(CurveIntersectionTest, MergingARecordIntoHeldRecordsIsAddingIt) {
   // Streams of meetings, many of them at one place within the tolerances of the various
-  // multiplicities, go into one list by Add and into another by Move from a list of their own: the
-  // answers, the records and the nodes left behind must agree.
+  // multiplicities, go into a list by Add and into records held by value by Merge: the answers and
+  // the records must agree.
   std::mt19937 random(6502);
   const double r = Tolerances().Resolution();
   const std::array<double, 5> jitters = {0.0, 0.5 * r, 2.0 * r, 1e-7, 1e-2};
@@ -151,7 +178,7 @@ TEST_F(CurveIntersectionTest, MovingARecordInIsAddingACopyOfIt) {
   for (int stream = 0; stream < 50; ++stream) {
     SCOPED_TRACE(stream);
     OwnedCurveIntersections added;
-    OwnedCurveIntersections moved;
+    std::vector<CurveIntersection> merged;
     for (int k = 0; k < 12; ++k) {
       const double base = 0.25 * static_cast<double>(random() % 3);
       const CurveIntersection meeting{
@@ -161,28 +188,14 @@ TEST_F(CurveIntersectionTest, MovingARecordInIsAddingACopyOfIt) {
           {base + jitters[random() % jitters.size()], 1},
           multiplicities[random() % multiplicities.size()],
           random() % 2 == 0};
-      OwnedCurveIntersections from;
-      ASSERT_NE(ListAppend(from, CurveIntersectionNew(meeting)), nullptr);
       const bool appended =
           CurveIntersectionAdd(added, meeting.first, meeting.second, meeting.point, meeting.error,
                                meeting.multiplicity, meeting.near_tangent);
-      EXPECT_EQ(CurveIntersectionMove(moved, from, from.first()), appended);
-      EXPECT_EQ(ListCount(from), appended ? 0 : 1);
+      EXPECT_EQ(CurveIntersectionMerge(merged, meeting), appended);
     }
     const std::vector<CurveIntersection> a = Records(std::move(added));
-    const std::vector<CurveIntersection> b = Records(std::move(moved));
-    ASSERT_EQ(a.size(), b.size());
     EXPECT_LT(a.size(), 12u);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].point, b[i].point);
-      EXPECT_EQ(a[i].error, b[i].error);
-      EXPECT_EQ(a[i].first.t, b[i].first.t);
-      EXPECT_EQ(a[i].first.span, b[i].first.span);
-      EXPECT_EQ(a[i].second.t, b[i].second.t);
-      EXPECT_EQ(a[i].second.span, b[i].second.span);
-      EXPECT_EQ(a[i].multiplicity, b[i].multiplicity);
-      EXPECT_EQ(a[i].near_tangent, b[i].near_tangent);
-    }
+    EXPECT_TRUE(SameRecords(a, merged));
   }
 }
 
@@ -373,6 +386,140 @@ TEST_F(CurveIntersectionTest, LinesAndArcsAtJointsMatchThePlainSolvers) {
   }
   EXPECT_GT(met, 3000);
   EXPECT_GT(chords, 1000);
+}
+
+// The records held by value are the list's, in its order and to the bit, whatever the vector held
+// before. Seeded pairs such as cutting a region at its opening meets: arcs on one circle, or on one
+// offset out and back, or on circles a hair apart; arcs and lines joined tangent at a shared end
+// with nearly equal curvatures; lines on one line; crossing lines and arcs; over their windows,
+// part ranges and ranges into an arc's complement, in both orders. Other kinds go through the list.
+TEST_F(CurveIntersectionTest, RecordsHeldByValueAreTheListRecords) {
+  std::mt19937 random(4711);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double c0 = Tolerances().Coincidence();
+  const double twoPi = 2.0 * std::numbers::pi;
+  const double hairs[] = {0.0, 1e-14, 1e-10, 0.5 * c0, 3.0 * c0};
+  const double curvatureSteps[] = {0.0, 1e-6, 1e-3, 0.2};
+  std::vector<CurveIntersection> held;
+  int overlaps = 0;
+  int tangents = 0;
+  int seams = 0;
+  int records = 0;
+  const auto arcAt = [&](Point2D centre, double radius, double from, double sweep) {
+    return CurveNewArc(centre, radius, from, std::abs(sweep), sweep < 0.0 ? -1 : 1);
+  };
+  for (int trial = 0; trial < 6000; ++trial) {
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    const Point2D centre{20.0 * unit(random) - 10.0, 20.0 * unit(random) - 10.0};
+    const double radius = 0.5 + 50.0 * unit(random);
+    const double from = twoPi * unit(random);
+    const double sweep = (0.01 + 2.0 * unit(random)) * (unit(random) < 0.5 ? -1.0 : 1.0);
+    CurvePtr first;
+    CurvePtr second;
+    switch (trial % 6) {
+      case 0: {
+        // Two arcs on one circle, or on two a hair apart, running either way.
+        const double hair = hairs[(trial / 6) % 5];
+        first = arcAt(centre, radius, from, sweep);
+        const double along = from + sweep * (unit(random) - 0.5);
+        const double back = (unit(random) < 0.5 ? -1.0 : 1.0) * (0.01 + 2.0 * unit(random));
+        second = arcAt(centre + Point2D{hair, -hair}, radius + hair, along, back);
+        break;
+      }
+      case 1: {
+        // An arc against itself offset in and out again, the whole or a neighbour's stretch.
+        first = arcAt(centre, radius, from, sweep);
+        CurvePtr in = CurveOffset(*first, -0.3 * radius);
+        ASSERT_NE(in, nullptr);
+        second = CurveOffset(*in, 0.3 * radius);
+        ASSERT_NE(second, nullptr);
+        break;
+      }
+      case 2: {
+        // Arcs joined tangent at the end of the first, curvatures nearly equal.
+        first = arcAt(centre, radius, from, sweep);
+        const double end = from + sweep;
+        const Point2D joint = centre + radius * Point2D{std::cos(end), std::sin(end)};
+        const double step = curvatureSteps[(trial / 6) % 4] * (unit(random) < 0.5 ? -1.0 : 1.0);
+        const double other = radius * (1.0 + step);
+        const Point2D toCentre{std::cos(end + std::numbers::pi), std::sin(end + std::numbers::pi)};
+        const double next = (0.01 + 0.5 * unit(random)) * (sweep < 0.0 ? -1.0 : 1.0);
+        second = arcAt(joint + other * toCentre, other, end, next);
+        break;
+      }
+      case 3: {
+        // Lines on one line, overlapping, touching end to start, or apart.
+        const Point2D along{std::cos(from), std::sin(from)};
+        const double length = 0.1 + 10.0 * unit(random);
+        first = CurveNewLine(centre, centre + length * along);
+        const double shift = length * (3.0 * unit(random) - 1.0);
+        const double hair = hairs[(trial / 6) % 5];
+        const Point2D s = centre + shift * along + Point2D{-along.y * hair, along.x * hair};
+        second = unit(random) < 0.5 ? CurveNewLine(s, s + length * along)
+                                    : CurveNewLine(s + length * along, s);
+        break;
+      }
+      case 4: {
+        // A line through, along or past an arc, now and then at its start, which a range running
+        // on to the end of the complement names 2.
+        first = arcAt(centre, radius, from, sweep);
+        const double at = (trial / 6) % 4 == 1 ? from : from + sweep * unit(random);
+        const Point2D on = centre + radius * Point2D{std::cos(at), std::sin(at)};
+        const Point2D tangent{-std::sin(at), std::cos(at)};
+        const double lean = (trial / 6) % 3 == 0 ? 0.0 : 0.5 * (unit(random) - 0.5);
+        const Point2D dir = tangent + lean * Point2D{std::cos(at), std::sin(at)};
+        second = CurveNewLine(on - radius * dir, on + radius * dir);
+        break;
+      }
+      default: {
+        first = arcAt(centre, radius, from, sweep);
+        const Point2D other = centre + radius * Point2D{unit(random) - 0.5, unit(random) - 0.5};
+        second = arcAt(other, radius * (0.5 + unit(random)), twoPi * unit(random), sweep);
+        break;
+      }
+    }
+    for (Curve* curve : {first.get(), second.get()}) {
+      const int ranges = static_cast<int>(random() % 4);
+      if (ranges == 1) {
+        ASSERT_TRUE(CurveSetRangeT(*curve, 0.3 * unit(random), 1.0 - 0.3 * unit(random)));
+      } else if (ranges == 2 && CurveKindOf(*curve) == CurveKind::kArc) {
+        ASSERT_TRUE(CurveSetRangeT(*curve, 0.5 * unit(random), 1.0 + 0.9 * unit(random)));
+      } else if (ranges == 3 && CurveKindOf(*curve) == CurveKind::kArc) {
+        ASSERT_TRUE(CurveSetRangeT(*curve, 0.1 + 0.8 * unit(random), 2.0));
+      }
+    }
+    for (const bool swap : {false, true}) {
+      const Curve& a = swap ? *second : *first;
+      const Curve& b = swap ? *first : *second;
+      // What the previous pair left must not leak into this one.
+      held.assign(3, CurveIntersection{{1e300, -1e300}, 7.0, {0.5, 3}, {0.25, 2}, 5, true});
+      CurvesIntersect(a, b, held);
+      const std::vector<CurveIntersection> expected = Intersect(a, b);
+      EXPECT_TRUE(SameRecords(held, expected));
+      records += static_cast<int>(expected.size());
+      for (const CurveIntersection& record : expected) {
+        overlaps += record.multiplicity < 0 ? 1 : 0;
+        tangents += record.multiplicity == 2 || record.near_tangent ? 1 : 0;
+        seams += record.first.t == 2.0 || record.second.t == 2.0 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(records, 6000);
+  EXPECT_GT(overlaps, 2000);
+  EXPECT_GT(tangents, 100);
+  EXPECT_GT(seams, 50);
+  // Kinds the list path alone solves, and a curve against itself.
+  CurvePtr a = DenseClosedPolyCurve(40, {0, 0}, 10, 0.3, 5);
+  CurvePtr b = DenseClosedPolyCurve(47, {0.3, -0.2}, 9.5, 1.4, 55);
+  CurvePtr line = CurveNewLine({-20, 0.1}, {20, -0.1});
+  for (const auto& [x, y] : {std::pair<const Curve*, const Curve*>{a.get(), b.get()},
+                             {a.get(), line.get()},
+                             {line.get(), a.get()},
+                             {a.get(), a.get()}}) {
+    CurvesIntersect(*x, *y, held);
+    EXPECT_TRUE(SameRecords(held, Intersect(*x, *y)));
+  }
+  EXPECT_FALSE(Intersect(*a, *b).empty());
 }
 
 // The box index visits the pairs the all-pairs search would solve, in the same order.

@@ -38,6 +38,10 @@ class BoxRunTree {
     if (root_ < 0 || !BoxesOverlapWithin(node(root_).box, box, margin)) return;
     Walk(box, margin, out);
   }
+  // Hands visit(i) the indices Overlapping gives, in its order; false as soon as visit answers
+  // false, for a caller that wants only the first box that passes some test of its own.
+  template <typename Visit>
+  bool VisitOverlapping(const Box2D& box, double margin, Visit visit) const;
   // Every pair (i, j), i <= j, of the tree's own boxes that come within the margin of each other,
   // ordered by i and then j: what asking Overlapping for every box i in turn and keeping the
   // answers from i on would give, found in one walk over the leaves.
@@ -151,6 +155,28 @@ bool BoxRunTree::VisitNearestFirst(Point2D point, Beyond beyond, Visit visit) co
       stack[top++] = leftFirst ? Pending{at.right, right} : Pending{at.left, left};
       if (beyond(leftFirst ? left : right)) break;
       index = leftFirst ? at.left : at.right;
+    }
+  }
+  return true;
+}
+
+template <typename Visit>
+bool BoxRunTree::VisitOverlapping(const Box2D& box, double margin, Visit visit) const {
+  if (root_ < 0 || !BoxesOverlapWithin(node(root_).box, box, margin)) return true;
+  // Walk's order: children go on the stack right first, so leaves come off it in sequence order.
+  int stack[64];
+  int top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Node& at = node(stack[--top]);
+    if (!BoxesOverlapWithin(at.box, box, margin)) continue;
+    if (at.left >= 0) {
+      stack[top++] = at.right;
+      stack[top++] = at.left;
+      continue;
+    }
+    for (int i = at.first; i < at.last; ++i) {
+      if (BoxesOverlapWithin(this->box(i), box, margin) && !visit(i)) return false;
     }
   }
   return true;

@@ -39,7 +39,6 @@ struct BooleanSide {
   // The pieces' boxes in piece order, made when a piece of the other side first lies on this
   // side's boundary; the pieces keep their curves while they are classified.
   std::optional<BoxRunTree> pieceBoxes;
-  std::vector<int> near;
 
   std::vector<Edge*> AllEdges() const {
     std::vector<Edge*> edges;
@@ -178,12 +177,14 @@ BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
     for (const BooleanPiece& piece : other.pieces) boxes.push_back(piece.curve->box);
     other.pieceBoxes.emplace(std::move(boxes));
   }
-  other.pieceBoxes->Overlapping(BoxFromPoint(point), 4.0 * reach, other.near);
-  for (const int i : other.near) {
+  BooleanPiece* found = nullptr;
+  other.pieceBoxes->VisitOverlapping(BoxFromPoint(point), 4.0 * reach, [&](int i) {
     BooleanPiece& piece = other.pieces[static_cast<std::size_t>(i)];
-    if (through(piece)) return &piece;
-  }
-  return nullptr;
+    if (!through(piece)) return true;
+    found = &piece;
+    return false;
+  });
+  return found;
 }
 
 void Classify(BooleanSide& side, BooleanSide& other) {
@@ -226,8 +227,8 @@ enum class Operation { kUnion, kDifference };
 void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
              EdgeSearch search) {
   if (a == nullptr || b == nullptr) return;
-  BooleanSide side_a{a, nullptr, {}, {}, {}};
-  BooleanSide side_b{b, nullptr, {}, {}, {}};
+  BooleanSide side_a{a, nullptr, {}, {}};
+  BooleanSide side_b{b, nullptr, {}, {}};
   RegionEdgeIndex::NearLists near_a;
   RegionEdgeIndex::NearLists near_b;
   bool listed = false;

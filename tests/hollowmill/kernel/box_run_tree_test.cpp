@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <utility>
 #include <variant>
@@ -57,9 +58,28 @@ TEST(BoxRunTree, SearchesFindWhatTestingEveryBoxFinds) {
             if (j >= i) expectedPairs.emplace_back(i, j);
           }
         }
+        const Box2D& box = boxes[static_cast<std::size_t>(i)];
         std::vector<int> found;
-        tree.Overlapping(boxes[static_cast<std::size_t>(i)], c.margin, found);
+        tree.Overlapping(box, c.margin, found);
         EXPECT_EQ(found, expected) << "box " << i;
+        // The visit hands out the same boxes in the same order, and stops where it is told to.
+        std::vector<int> visited;
+        EXPECT_TRUE(tree.VisitOverlapping(box, c.margin, [&](int j) {
+          visited.push_back(j);
+          return true;
+        }));
+        EXPECT_EQ(visited, expected) << "box " << i;
+        if (expected.empty()) continue;
+        const std::size_t stop = expected.size() / 2;
+        visited.clear();
+        EXPECT_FALSE(tree.VisitOverlapping(box, c.margin, [&](int j) {
+          visited.push_back(j);
+          return visited.size() <= stop;
+        }));
+        EXPECT_EQ(visited,
+                  std::vector<int>(expected.begin(),
+                                   expected.begin() + static_cast<std::ptrdiff_t>(stop) + 1))
+            << "box " << i;
       }
       std::vector<std::pair<int, int>> pairs{{-1, -1}};
       tree.OverlappingPairs(c.margin, pairs);

@@ -398,12 +398,10 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
   return meetings;
 }
 
-void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
-                               ArcMeetings& meetings) {
-  meetings.count = 0;
+Roots BulgeSegmentLineRoots(const ArcWindow& segment, const LineSegment& line) {
   const Point2D raw = line.end - line.start;
   const double norm = std::abs(raw.x) + std::abs(raw.y);
-  if (norm == 0.0) return;
+  if (norm == 0.0) return Roots{};
   const Point2D n = (1.0 / norm) * raw;
   const double b = segment.bulge;
   const double s = 2.0 * b / (1.0 + b * b);
@@ -411,7 +409,13 @@ void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line
   const double e0 = VectorCross(segment.start - line.start, n);
   const double e2 = VectorCross(segment.end - line.start, n);
   const double m = (e0 + e2) * c + VectorDot(n, segment.end - segment.start) * s;
-  const Roots roots = SolveBernsteinQuadratic(e0, m / 2.0, e2);
+  return SolveBernsteinQuadratic(e0, m / 2.0, e2);
+}
+
+void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
+                               ArcMeetings& meetings) {
+  meetings.count = 0;
+  const Roots roots = BulgeSegmentLineRoots(segment, line);
   if (roots.count < 0) {
     ArcMeetingsAddSegmentMeetings(meetings, SegmentsOverlap(LineSegment{segment.start, segment.end},
                                                             0.0, 1.0, line, 0.0, 1.0));

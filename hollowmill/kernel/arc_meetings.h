@@ -11,6 +11,7 @@
 
 #include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/solvers.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -114,5 +115,10 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
 // The same meetings written over `meetings`, of which only the first `count` are set.
 void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
                                ArcMeetings& meetings);
+// The window parameters where the segment's circle meets the line, as BulgeSegmentLineIntersect
+// solves for them before keeping those in [0, 1] within the resolution: a negative count where the
+// segment lies along the line, none for a line of no extent. Out of line, so every caller gets the
+// very same values.
+[[gnu::noinline]] Roots BulgeSegmentLineRoots(const ArcWindow& segment, const LineSegment& line);
 
 }  // namespace marvane::hollowmill

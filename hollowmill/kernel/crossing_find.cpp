@@ -14,6 +14,7 @@
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -506,6 +507,12 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
       const EdgeFacts& ff = facts[static_cast<std::size_t>(j)];
       if (junctionFlags != 0) {
         count += step(ef.node, ff.edge);
+        continue;
+      }
+      // An edge and the one after it in the loop, shown to meet only at their joint, would make
+      // no record.
+      if (ff.node == ef.node->next && NeighboursMeetOnlyAtJoint(*ef.edge, *ff.edge) &&
+          ef.edge->owner == a && ff.edge->owner == a) {
         continue;
       }
       // Without junctions no pair is concave, both edges have curves, and the tree names an edge

@@ -1,0 +1,181 @@
+#include "hollowmill/kernel/neighbour_meetings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "hollowmill/kernel/arc_meetings.h"
+#include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/tolerances.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// The unit roundoff of a double.
+constexpr double kRoundoff = 0x1p-53;
+// Every rounded point, difference, foot and quotient of the line solver strays from its exact value
+// by a few roundoffs of the largest coordinate (over the coincidence tolerance for a quotient);
+// this many keep every bound below on its side with room to spare.
+constexpr double kRoundoffs = 64.0;
+// Coordinates beyond this leave the bounds to products that could overflow.
+constexpr double kLargestCoordinate = 1e150;
+
+// Written out rather than over a list, as every pair asks it.
+double LargestCoordinate(const LineSegment& p, const LineSegment& q) {
+  const double pLargest = std::max(std::max(std::abs(p.start.x), std::abs(p.start.y)),
+                                   std::max(std::abs(p.end.x), std::abs(p.end.y)));
+  const double qLargest = std::max(std::max(std::abs(q.start.x), std::abs(q.start.y)),
+                                   std::max(std::abs(q.end.x), std::abs(q.end.y)));
+  return std::max(pLargest, qLargest);
+}
+
+// The part of a line an edge runs over: its curve's range [lo, hi], and which end of it the edge
+// meets its neighbour at.
+struct LineRun {
+  const LineSegment& line;
+  double lo;
+  double hi;
+  bool nearHi;
+
+  double Near() const { return nearHi ? hi : lo; }
+  double Far() const { return nearHi ? lo : hi; }
+};
+
+// Whether both runs are clearly longer than the coincidence tolerance, so that neither is taken
+// for a point.
+bool RunsLong(Point2D into, Point2D outOf, double c0) {
+  const double least = 4.0 * c0 * c0;
+  return VectorLengthSquared(into) >= least && VectorLengthSquared(outOf) >= least;
+}
+
+// Whether a run into the joint and a run out of it head on within 26 degrees of each other.
+bool RunsHeadOn(Point2D into, Point2D outOf) {
+  const double along = VectorDot(into, outOf);
+  return along > 0.0 &&
+         along * along >= 0.81 * VectorLengthSquared(into) * VectorLengthSquared(outOf);
+}
+
+// Whether two lines lie so clearly across each other that the solver meets them as crossing lines,
+// whatever their lengths and turn.
+bool ClearlyAcross(const LineSegment& p, const LineSegment& q, double c0) {
+  const Point2D d1 = p.end - p.start;
+  const Point2D d2 = q.end - q.start;
+  return std::abs(VectorCross(d1, d2)) >= 2.0 * c0 * std::max(VectorL1Norm(d1), VectorL1Norm(d2));
+}
+
+// Two lines, p running on into q, as the solver meets them: either as crossing lines or, where they
+// run nearly along each other, by the feet of each range's ends on the other.
+// - Crossing: the lines' crossing X is found only where sin(angle) |d1| |d2| exceeds the
+//   coincidence tolerance times each length, so X lies within (gap + rounding) / coincidence of
+//   the joint along each line, in the lines' parameters.
+// - Feet: the foot of each joint end on the other line lies within (gap + rounding) / length of
+//   the joint; the far end of each range lies a whole range length back from the joint along the
+//   other line (the two head within 26 degrees of each other), so its foot falls outside the other
+//   range; a second foot at the joint is merged with the first.
+// With the gap and rounding well within half the resolution times that tolerance, every meeting
+// lies within the resolution of the joint: for lines clearly across each other at once, for others
+// where both ranges are clearly longer than the coincidence tolerance (so neither is taken for a
+// point) and head on.
+bool LinesMeetOnlyAtJoint(const LineRun& p, const LineRun& q) {
+  if (!(0.0 <= p.lo && p.lo < p.hi && p.hi <= 1.0 && 0.0 <= q.lo && q.lo < q.hi && q.hi <= 1.0)) {
+    return false;
+  }
+  const double largest = LargestCoordinate(p.line, q.line);
+  if (!(largest <= kLargestCoordinate)) return false;
+  const KernelTolerances& tol = Tolerances();
+  const double c0 = tol.Coincidence();
+  const double slack = kRoundoffs * kRoundoff * largest;
+  if (!(slack <= 0.1 * c0)) return false;
+  const Point2D pNear = SegmentPointAt(p.line, p.Near());
+  const Point2D qNear = SegmentPointAt(q.line, q.Near());
+  const Point2D gap = qNear - pNear;
+  if (!(std::abs(gap.x) + std::abs(gap.y) + 2.0 * slack <= 0.5 * tol.Resolution() * c0)) {
+    return false;
+  }
+  const Point2D pRun = pNear - SegmentPointAt(p.line, p.Far());
+  const Point2D qRun = SegmentPointAt(q.line, q.Far()) - qNear;
+  if ((!RunsLong(pRun, qRun, c0) || !RunsHeadOn(pRun, qRun)) &&
+      !ClearlyAcross(p.line, q.line, c0)) {
+    return false;
+  }
+  // The solver takes two segments within the coincidence tolerance of each other end for end as
+  // one, whatever their ranges.
+  return !SegmentsCoincide(p.line, q.line);
+}
+
+// A line and a whole arc record meeting at an end of each, the line's at an end of its segment, so
+// that the whole line the solver meets stops at the joint. The solver meets the arc's circle with
+// the line; where the arc lies within the coincidence tolerance of the line it meets the arc's
+// chord with the line by the feet of their ends instead.
+// - Circle: the roots are taken as the solver finds them, and must all be the arc's joint end
+//   itself (as where the line touches the circle there), however the arc turns; the foot of that
+//   end on the line lies within (gap + rounding) / length of the line's joint end.
+// - Chord: the joint ends' feet lie within (gap + rounding) / length of each other's joint end; the
+//   far end of the chord lies beyond the line's end and the line's far end before the chord's
+//   start where the two head within 26 degrees of each other, so their feet fall outside.
+bool LineArcMeetOnlyAtJoint(const LineRun& line, const BulgeArc& arc, bool arcJointAtEnd) {
+  if (arc.degenerate || !(0.0 <= line.lo && line.lo < line.hi && line.hi <= 1.0)) return false;
+  if (line.Near() != (line.nearHi ? 1.0 : 0.0)) return false;
+  const LineSegment chord{arc.start, arc.end};
+  const double largest = LargestCoordinate(line.line, chord);
+  if (!(largest <= kLargestCoordinate)) return false;
+  const KernelTolerances& tol = Tolerances();
+  const double c0 = tol.Coincidence();
+  const double r = tol.Resolution();
+  const double slack = kRoundoffs * kRoundoff * largest;
+  if (!(slack <= 0.1 * c0)) return false;
+  const Point2D lineJoint = line.nearHi ? line.line.end : line.line.start;
+  const Point2D arcJoint = arcJointAtEnd ? arc.end : arc.start;
+  const Point2D gap = arcJoint - lineJoint;
+  // Both the line and the chord are longer than twice the coincidence tolerance (below).
+  if (!(std::abs(gap.x) + std::abs(gap.y) + 2.0 * slack <= r * c0)) return false;
+  // The line's run towards the joint and the chord's away from it; an arc before the line runs
+  // the other way along both, which turns neither angle nor lengths.
+  const Point2D lineRun = lineJoint - SegmentPointAt(line.line, line.Far());
+  const Point2D chordRun = (arcJointAtEnd ? arc.start : arc.end) - arcJoint;
+  if (!RunsLong(lineRun, chordRun, c0)) return false;
+  const Roots roots = BulgeSegmentLineRoots(arc, line.line);
+  if (roots.count < 0) return RunsHeadOn(lineRun, chordRun);
+  const double joint = arcJointAtEnd ? 1.0 : 0.0;
+  for (int i = 0; i < roots.count; ++i) {
+    const double t = roots.t[static_cast<std::size_t>(i)];
+    if (t < -r || t > 1.0 + r) continue;
+    if (t != joint) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LineNeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
+  if (e.curve == f.curve) return false;
+  const Curve& first = *e.curve;
+  const Curve& second = *f.curve;
+  const auto* p = std::get_if<LineSegment>(&first.geometry);
+  const auto* q = std::get_if<LineSegment>(&second.geometry);
+  if (p != nullptr && q != nullptr) {
+    // The edges meet where e's running end and f's running start lie.
+    return LinesMeetOnlyAtJoint({*p, first.start.t, first.end.t, e.direction >= 0},
+                                {*q, second.start.t, second.end.t, f.direction < 0});
+  }
+  // Only a whole arc record is met: a range reaching round its circle is solved otherwise.
+  const auto wholeArc = [](const Curve& curve) {
+    const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+    return arc != nullptr && curve.start.t == 0.0 && curve.end.t == 1.0 ? arc : nullptr;
+  };
+  if (p != nullptr) {
+    const BulgeArc* arc = wholeArc(second);
+    return arc != nullptr &&
+           LineArcMeetOnlyAtJoint({*p, first.start.t, first.end.t, e.direction >= 0}, *arc,
+                                  f.direction < 0);
+  }
+  if (q != nullptr) {
+    const BulgeArc* arc = wholeArc(first);
+    return arc != nullptr &&
+           LineArcMeetOnlyAtJoint({*q, second.start.t, second.end.t, f.direction < 0}, *arc,
+                                  e.direction >= 0);
+  }
+  return false;
+}
+
+}  // namespace marvane::hollowmill

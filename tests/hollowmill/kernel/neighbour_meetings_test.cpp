@@ -1,0 +1,204 @@
+#include "hollowmill/kernel/neighbour_meetings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "hollowmill/kernel/arc_meetings.h"
+#include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_intersection.h"
+#include "tests/hollowmill/kernel/kernel_test_support.h"
+
+namespace marvane::hollowmill {
+namespace {
+
+// What the crossing search makes of e and the edge after it, f, once solved: true where it makes
+// no record, every meeting lying at their joint.
+bool SolvedMeetOnlyAtJoint(const Edge& e, const Edge& f) {
+  ArcMeetings meetings;
+  if (!IntersectLinesAndArcs(*e.curve, *f.curve, 0, meetings)) return false;
+  const double r = GetResolution();
+  for (int k = 0; k < meetings.count; ++k) {
+    const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
+    if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
+    if (std::abs(at.t1 - EdgeEndParam(&e).t) > r) return false;
+    if (std::abs(at.t2 - EdgeStartParam(&f).t) > r) return false;
+  }
+  return true;
+}
+
+Point2D Turned(Point2D v, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+// An edge over a line from `from` to `to`, reaching on by `past` beyond `to` (a range cut back at
+// its running end), its record turned round where `backwards`.
+EdgePtr LineEdge(Point2D from, Point2D to, double past, bool backwards) {
+  const Point2D beyond = to + past * (to - from);
+  const double t = 1.0 / (1.0 + past);
+  CurvePtr curve = backwards ? CurveNewLine(beyond, from) : CurveNewLine(from, beyond);
+  if (backwards) {
+    CurveSetRangeT(*curve, 1.0 - t, 1.0);
+  } else {
+    CurveSetRangeT(*curve, 0.0, t);
+  }
+  return EdgePtr(EdgeNew(nullptr, std::move(curve), backwards ? -1 : 1));
+}
+
+// The same edge running the other way along it: a line leaving `to` and ending at `from`, reaching
+// back by `past` before `to`.
+EdgePtr LineEdgeOut(Point2D to, Point2D from, double past, bool backwards) {
+  EdgePtr edge = LineEdge(from, to, past, !backwards);
+  edge->direction = -edge->direction;
+  return edge;
+}
+
+// An edge over a whole arc record from `start`, leaving along `tangent` and turning by `sweep`
+// with radius `radius`, its record turned round where `backwards`; `arriving` makes the edge run
+// the other way, ending at `start`.
+EdgePtr ArcEdge(Point2D start, Point2D tangent, double radius, double sweep, bool backwards,
+                bool arriving) {
+  const Point2D unit = (1.0 / std::hypot(tangent.x, tangent.y)) * tangent;
+  const double chord = 2.0 * radius * std::sin(std::abs(sweep) / 2.0);
+  const Point2D end = start + chord * Turned(unit, sweep / 2.0);
+  const double bulge = std::tan(sweep / 4.0);
+  CurvePtr curve =
+      backwards ? CurveNewArcBulge(end, start, -bulge) : CurveNewArcBulge(start, end, bulge);
+  const int direction = backwards != arriving ? -1 : 1;
+  return EdgePtr(EdgeNew(nullptr, std::move(curve), direction));
+}
+
+class NeighbourMeetings : public testing::RunTimeTolerances {};
+
+TEST_F(NeighbourMeetings, PairsRunningOnFromTheirJointAreToldAndOthersAreNot) {
+  const Point2D j{3.0, -2.0};
+  const Point2D along{1.0, 0.3};
+  const Point2D before = j - 0.02 * along;
+  const Point2D gap{0.0, 1e-6};
+  struct Case {
+    std::string name;
+    EdgePtr e;
+    EdgePtr f;
+    bool told;
+  };
+  Case cases[] = {
+      {"lines running on", LineEdge(before, j, 0.0, false),
+       LineEdgeOut(j, j + 0.03 * Turned(along, 1e-3), 0.0, false), true},
+      {"lines cut back, records turned round", LineEdge(before, j, 0.4, true),
+       LineEdgeOut(j, j + 0.03 * Turned(along, -1e-3), 0.7, true), true},
+      {"lines at a right angle", LineEdge(before, j, 0.0, false),
+       LineEdgeOut(j, j + 0.03 * Turned(along, 1.5), 0.3, false), true},
+      {"short lines at a right angle", LineEdge(j - 1e-3 * along, j, 0.0, false),
+       LineEdgeOut(j, j + 1e-3 * Turned(along, -1.5), 0.0, true), true},
+      {"lines within the coincidence tolerance taken for one",
+       LineEdge(j - 1e-5 * along, j, 0.0, false),
+       LineEdgeOut(j, j + 1e-5 * Turned(along, -1.5), 0.0, true), false},
+      {"lines folding back", LineEdge(before, j, 0.0, false),
+       LineEdgeOut(j, j - 0.03 * Turned(along, 1e-3), 0.0, false), false},
+      {"lines apart at the joint", LineEdge(before, j, 0.0, false),
+       LineEdgeOut(j + gap, j + gap + 0.03 * along, 0.0, false), false},
+      {"a line shorter than the coincidence tolerance", LineEdge(j - 1e-5 * along, j, 0.0, false),
+       LineEdgeOut(j, j + 0.03 * along, 0.0, false), false},
+      {"a line into a tangent arc", LineEdge(before, j, 0.0, false),
+       ArcEdge(j, along, 5.0, 2e-3, false, false), true},
+      {"a tangent arc into a line", ArcEdge(j, -1.0 * along, 5.0, 2e-3, true, true),
+       LineEdgeOut(j, j + 0.03 * along, 0.0, false), true},
+      {"a line cut back at the arc", LineEdge(before, j, 0.2, false),
+       ArcEdge(j, along, 5.0, 2e-3, false, false), false},
+      {"an arc leaving at an angle, its circle meeting the line again far off",
+       LineEdge(before, j, 0.0, false), ArcEdge(j, Turned(along, 0.8), 5.0, 2e-3, false, false),
+       true},
+      {"an arc leaving at an angle and turning back across the line",
+       LineEdge(before, j, 0.0, false), ArcEdge(j, Turned(along, 0.3), 0.05, -1.0, false, false),
+       false},
+      {"a flat arc leaving at an angle", LineEdge(before, j, 0.0, false),
+       ArcEdge(j, Turned(along, 0.8), 5.0, 1e-7, false, false), false},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(NeighboursMeetOnlyAtJoint(*c.e, *c.f), c.told) << c.name;
+    if (c.told) {
+      EXPECT_TRUE(SolvedMeetOnlyAtJoint(*c.e, *c.f)) << c.name;
+    }
+  }
+}
+
+// Random neighbours as offsets and outlines make them, mostly near the edge of what the test
+// tells: joints apart by nothing up to far beyond the resolution, turns from a hair to a fold,
+// lengths about the coincidence tolerance and up, tangent and untangent arcs, ranges cut back and
+// records turned round. Every pair told must be one the solver finds meeting only at its joint,
+// and many must be told.
+TEST_F(NeighbourMeetings, EveryPairToldMeetsOnlyAtItsJointWhenSolved) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto logUniform = [&](double lo, double hi) {
+    return lo * std::pow(hi / lo, unit(random));
+  };
+  const auto turn = [&]() {
+    const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+    switch (random() % 4) {
+      case 0:
+        return 0.0;
+      case 1:
+        return sign * logUniform(1e-9, 1e-3);
+      case 2:
+        return sign * logUniform(1e-3, 1.0);
+      default:
+        return sign * logUniform(1.0, 3.14);
+    }
+  };
+  int told = 0;
+  int solvedJointOnly = 0;
+  constexpr int kPairs = 200000;
+  for (int i = 0; i < kPairs; ++i) {
+    const double scale = logUniform(1e-2, 1e4);
+    const Point2D j{scale * (2.0 * unit(random) - 1.0), scale * (2.0 * unit(random) - 1.0)};
+    const Point2D in = Turned({1.0, 0.0}, 2.0 * std::numbers::pi * unit(random));
+    const Point2D out = Turned(in, turn());
+    const double gapSize = random() % 3 == 0 ? 0.0 : logUniform(1e-17, 1e-4) * scale;
+    const Point2D gap = gapSize * Turned({1.0, 0.0}, 2.0 * std::numbers::pi * unit(random));
+    const double lengthE = logUniform(1e-5, 1.0);
+    const double lengthF = logUniform(1e-5, 1.0);
+    const double pastE = random() % 2 == 0 ? 0.0 : logUniform(1e-3, 2.0);
+    const double pastF = random() % 2 == 0 ? 0.0 : logUniform(1e-3, 2.0);
+    const bool backE = random() % 2 == 0;
+    const bool backF = random() % 2 == 0;
+    EdgePtr e;
+    EdgePtr f;
+    switch (random() % 3) {
+      case 0:
+        e = LineEdge(j - lengthE * in, j, pastE, backE);
+        f = LineEdgeOut(j + gap, j + gap + lengthF * out, pastF, backF);
+        break;
+      case 1: {
+        e = LineEdge(j - lengthE * in, j, pastE, backE);
+        const double sweep = turn() / 4.0;
+        f = ArcEdge(j + gap, out, lengthF / std::max(std::abs(sweep), 1e-6), sweep, backF, false);
+        break;
+      }
+      default: {
+        const double sweep = turn() / 4.0;
+        e = ArcEdge(j + gap, -1.0 * in, lengthE / std::max(std::abs(sweep), 1e-6), sweep, backE,
+                    true);
+        f = LineEdgeOut(j, j + lengthF * out, pastF, backF);
+        break;
+      }
+    }
+    if (e == nullptr || f == nullptr) continue;
+    const bool solved = SolvedMeetOnlyAtJoint(*e, *f);
+    solvedJointOnly += solved ? 1 : 0;
+    if (!NeighboursMeetOnlyAtJoint(*e, *f)) continue;
+    ++told;
+    ASSERT_TRUE(solved) << "pair " << i;
+  }
+  EXPECT_GT(told, kPairs / 10);
+  // The random pairs reach well beyond what the test tells.
+  EXPECT_GT(solvedJointOnly - told, kPairs / 20);
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

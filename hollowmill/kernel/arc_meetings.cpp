@@ -399,17 +399,11 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
 }
 
 Roots BulgeSegmentLineRoots(const ArcWindow& segment, const LineSegment& line) {
-  const Point2D raw = line.end - line.start;
-  const double norm = std::abs(raw.x) + std::abs(raw.y);
-  if (norm == 0.0) return Roots{};
-  const Point2D n = (1.0 / norm) * raw;
-  const double b = segment.bulge;
-  const double s = 2.0 * b / (1.0 + b * b);
-  const double c = 1.0 - b * s;
-  const double e0 = VectorCross(segment.start - line.start, n);
-  const double e2 = VectorCross(segment.end - line.start, n);
-  const double m = (e0 + e2) * c + VectorDot(n, segment.end - segment.start) * s;
-  return SolveBernsteinQuadratic(e0, m / 2.0, e2);
+  double b0 = 0.0;
+  double b1 = 0.0;
+  double b2 = 0.0;
+  if (!BulgeSegmentLineCoefficients(segment, line, b0, b1, b2)) return Roots{};
+  return SolveBernsteinQuadratic(b0, b1, b2);
 }
 
 void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,

@@ -5,6 +5,7 @@
 // circle (parameters in [0, 2]) or a bulge segment over [0, 1]; ranges are the caller's business.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -115,6 +116,23 @@ ArcMeetings BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegmen
 // The same meetings written over `meetings`, of which only the first `count` are set.
 void BulgeSegmentLineIntersect(const ArcWindow& segment, const LineSegment& line,
                                ArcMeetings& meetings);
+// The Bernstein coefficients of the line's equation along the bulge segment, the line's direction
+// taken by its L1 length; false, nothing written, for a line of no extent.
+inline bool BulgeSegmentLineCoefficients(const ArcWindow& segment, const LineSegment& line,
+                                         double& b0, double& b1, double& b2) {
+  const Point2D raw = line.end - line.start;
+  const double norm = std::abs(raw.x) + std::abs(raw.y);
+  if (norm == 0.0) return false;
+  const Point2D n = (1.0 / norm) * raw;
+  const double b = segment.bulge;
+  const double s = 2.0 * b / (1.0 + b * b);
+  const double c = 1.0 - b * s;
+  b0 = VectorCross(segment.start - line.start, n);
+  b2 = VectorCross(segment.end - line.start, n);
+  const double m = (b0 + b2) * c + VectorDot(n, segment.end - segment.start) * s;
+  b1 = m / 2.0;
+  return true;
+}
 // The window parameters where the segment's circle meets the line, as BulgeSegmentLineIntersect
 // solves for them before keeping those in [0, 1] within the resolution: a negative count where the
 // segment lies along the line, none for a line of no extent. Out of line, so every caller gets the

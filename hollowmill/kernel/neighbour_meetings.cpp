@@ -103,6 +103,18 @@ bool LinesMeetOnlyAtJoint(const LineRun& p, const LineRun& q) {
   return !SegmentsCoincide(p.line, q.line);
 }
 
+// Whether the sum of the magnitudes of the coefficients BulgeSegmentLineRoots solves for lies
+// within the bound, however the formulas round here; with the bound below the coincidence tolerance
+// by more than twice their rounding, the solver's own sum is within the tolerance and it meets the
+// chord, without the roots being worked out.
+bool LiesAlong(const ArcWindow& segment, const LineSegment& line, double bound) {
+  double b0 = 0.0;
+  double b1 = 0.0;
+  double b2 = 0.0;
+  return BulgeSegmentLineCoefficients(segment, line, b0, b1, b2) &&
+         std::abs(b0) + std::abs(b1) + std::abs(b2) <= bound;
+}
+
 // A line and a whole arc record meeting at an end of each, the line's at an end of its segment, so
 // that the whole line the solver meets stops at the joint. The solver meets the arc's circle with
 // the line; where the arc lies within the coincidence tolerance of the line it meets the arc's
@@ -134,6 +146,7 @@ bool LineArcMeetOnlyAtJoint(const LineRun& line, const BulgeArc& arc, bool arcJo
   const Point2D lineRun = lineJoint - SegmentPointAt(line.line, line.Far());
   const Point2D chordRun = (arcJointAtEnd ? arc.start : arc.end) - arcJoint;
   if (!RunsLong(lineRun, chordRun, c0)) return false;
+  if (LiesAlong(arc, line.line, c0 - 4.0 * slack)) return RunsHeadOn(lineRun, chordRun);
   const Roots roots = BulgeSegmentLineRoots(arc, line.line);
   if (roots.count < 0) return RunsHeadOn(lineRun, chordRun);
   const double joint = arcJointAtEnd ? 1.0 : 0.0;

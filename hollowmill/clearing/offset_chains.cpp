@@ -477,12 +477,20 @@ bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
 bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst,
                        ArcMeetings& meetings) {
   if (a.curve == nullptr || b.curve == nullptr) return false;
-  const bool lines = std::holds_alternative<LineSegment>(a.curve->geometry) &&
-                     std::holds_alternative<LineSegment>(b.curve->geometry);
+  const auto* lineA = std::get_if<LineSegment>(&a.curve->geometry);
+  const auto* lineB = std::get_if<LineSegment>(&b.curve->geometry);
+  const bool lines = lineA != nullptr && lineB != nullptr;
   if (!lines && (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve))) return false;
-  const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
-                             : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
-  if (!solved || meetings.count != 1) return false;
+  if (lines) {
+    if (!(bFirst ? IntersectLinesForced(*b.curve, *lineB, *a.curve, *lineA, meetings.at[0])
+                 : IntersectLinesForced(*a.curve, *lineA, *b.curve, *lineB, meetings.at[0]))) {
+      return false;
+    }
+  } else {
+    const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
+                               : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
+    if (!solved || meetings.count != 1) return false;
+  }
   const ArcMeeting& at = meetings.at[0];
   if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
   const double ta = bFirst ? at.t2 : at.t1;

@@ -393,6 +393,17 @@ bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
   return true;
 }
 
+bool IntersectLinesForced(const Curve& first, const LineSegment& p, const Curve& second,
+                          const LineSegment& q, ArcMeeting& meeting) {
+  if (!BoxesOverlap(first.box, second.box)) return false;
+  const SegmentMeetings found =
+      SegmentsIntersect(p, first.start.t, first.end.t, q, second.start.t, second.end.t, true);
+  if (found.count != 1) return false;
+  const SegmentMeeting& at = found.at[0];
+  meeting = {at.t1, at.t2, at.point, at.multiplicity, false};
+  return true;
+}
+
 int CurveIntersectionsAddMeetings(const Curve& first, const Curve& second,
                                   const ArcMeetings& meetings, List<CurveIntersection>& list) {
   return AddMeetings(first, second, meetings, list, false);

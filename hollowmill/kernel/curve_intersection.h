@@ -69,6 +69,11 @@ int IntersectCurves(const Curve& first, const Curve& second, int flag1, int flag
 // found, for other kinds.
 bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
                            ArcMeetings& meetings);
+// The meeting IntersectLinesAndArcs finds, forced (flag2 1), between two different line curves,
+// where it finds exactly one: false where it finds none or two. Offsets cut back every concave
+// junction of two lines at that meeting, so it is read straight from the line solver.
+bool IntersectLinesForced(const Curve& first, const LineSegment& p, const Curve& second,
+                          const LineSegment& q, ArcMeeting& meeting);
 // Appends the meetings as IntersectCurves records them; the count appended.
 int CurveIntersectionsAddMeetings(const Curve& first, const Curve& second,
                                   const ArcMeetings& meetings, List<CurveIntersection>& list);

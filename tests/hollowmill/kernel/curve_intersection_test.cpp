@@ -522,6 +522,67 @@ TEST_F(CurveIntersectionTest, RecordsHeldByValueAreTheListRecords) {
   EXPECT_FALSE(Intersect(*a, *b).empty());
 }
 
+// Offsets cut back line junctions at the one meeting IntersectLinesForced reads off the line
+// solver: it must be IntersectLinesAndArcs's forced answer to the last bit, and none where that
+// finds none or two. Random pairs crossing, nearly parallel, on one line, taken for one segment,
+// with boxes apart and over part ranges.
+TEST_F(CurveIntersectionTest, ForcedLineCrossingsAreTheLinesAndArcsAnswer) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int crossings = 0;
+  int refused = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const Point2D a{10.0 * unit(random) - 5.0, 10.0 * unit(random) - 5.0};
+    const double heading = 6.283185307179586 * unit(random);
+    const double turns[] = {0.0, 1e-9, 1e-5, 0.3, 2.0, 3.141592653589793};
+    const double turn = turns[trial % 6] * (unit(random) < 0.5 ? -1.0 : 1.0);
+    const double length = std::pow(10.0, -4.0 + 5.0 * unit(random));
+    const Point2D b = a + length * Point2D{std::cos(heading), std::sin(heading)};
+    // The second starts on the first, beside it, far from it or at its very start.
+    const double off = (trial / 6) % 4 == 0   ? 0.0
+                       : (trial / 6) % 4 == 1 ? 1e-5 * (unit(random) - 0.5)
+                       : (trial / 6) % 4 == 2 ? 100.0 * length
+                                              : -1.0;
+    const Point2D c = off < 0.0 ? a
+                                : (1.0 - 0.5 * unit(random)) * a + 0.5 * unit(random) * b +
+                                      off * Point2D{-std::sin(heading), std::cos(heading)};
+    const double out = heading + turn;
+    const Point2D d =
+        off < 0.0 && trial % 12 == 0 ? b : c + length * Point2D{std::cos(out), std::sin(out)};
+    // Now and then two long lines run across each other just beyond the first's end, within the
+    // resolution of it but farther than the coincidence tolerance from its box.
+    const bool beyond = trial % 13 == 0;
+    const double reach = 100.0;
+    const Point2D end = beyond ? a + Point2D{reach, 0.0} : b;
+    const double x = a.x + reach * (1.0 + 0.5 * GetResolution());
+    CurvePtr first = CurveNewLine(a, end);
+    CurvePtr second =
+        beyond ? CurveNewLine({x, a.y - reach}, {x, a.y + reach}) : CurveNewLine(c, d);
+    if (trial % 5 == 1) {
+      ASSERT_TRUE(CurveSetRangeT(*first, 0.3 * unit(random), 1.0));
+    } else if (trial % 5 == 2) {
+      ASSERT_TRUE(CurveSetRangeT(*second, 0.0, 1.0 - 0.3 * unit(random)));
+    }
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    ArcMeetings expected;
+    ASSERT_TRUE(IntersectLinesAndArcs(*first, *second, 1, expected));
+    ArcMeeting found;
+    const bool one = IntersectLinesForced(*first, std::get<LineSegment>(first->geometry), *second,
+                                          std::get<LineSegment>(second->geometry), found);
+    ASSERT_EQ(one, expected.count == 1);
+    if (!one) {
+      ++refused;
+      continue;
+    }
+    ArcMeetings got;
+    got.Add(found);
+    EXPECT_TRUE(testing::SameMeetings(got, expected));
+    crossings += found.multiplicity == kMeetCrossing ? 1 : 0;
+  }
+  EXPECT_GT(crossings, 1500);
+  EXPECT_GT(refused, 3000);
+}
+
 // The box index visits the pairs the all-pairs search would solve, in the same order.
 TEST_F(CurveIntersectionTest, BoxIndexGivesTheAllPairsRecordsInOrder) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {

@@ -20,13 +20,11 @@ constexpr double kRoundoffs = 64.0;
 // Coordinates beyond this leave the bounds to products that could overflow.
 constexpr double kLargestCoordinate = 1e150;
 
-// Written out rather than over a list, as every pair asks it.
-double LargestCoordinate(const LineSegment& p, const LineSegment& q) {
-  const double pLargest = std::max(std::max(std::abs(p.start.x), std::abs(p.start.y)),
-                                   std::max(std::abs(p.end.x), std::abs(p.end.y)));
-  const double qLargest = std::max(std::max(std::abs(q.start.x), std::abs(q.start.y)),
-                                   std::max(std::abs(q.end.x), std::abs(q.end.y)));
-  return std::max(pLargest, qLargest);
+// A bound on every coordinate of two curves with points `near` and `near + gap`, each curve
+// reaching no farther from its point than its L1 reach along either axis.
+double CoordinateBound(Point2D near, Point2D gap, double reach1, double reach2) {
+  return std::max(std::abs(near.x), std::abs(near.y)) + (std::abs(gap.x) + std::abs(gap.y)) +
+         (reach1 + reach2);
 }
 
 // The part of a line an edge runs over: its curve's range [lo, hi], and which end of it the edge
@@ -80,15 +78,17 @@ bool LinesMeetOnlyAtJoint(const LineRun& p, const LineRun& q) {
   if (!(0.0 <= p.lo && p.lo < p.hi && p.hi <= 1.0 && 0.0 <= q.lo && q.lo < q.hi && q.hi <= 1.0)) {
     return false;
   }
-  const double largest = LargestCoordinate(p.line, q.line);
+  const Point2D pNear = SegmentPointAt(p.line, p.Near());
+  const Point2D qNear = SegmentPointAt(q.line, q.Near());
+  const Point2D gap = qNear - pNear;
+  // Each line lies within its L1 length of its point at the joint.
+  const double largest = CoordinateBound(pNear, gap, VectorL1Norm(p.line.end - p.line.start),
+                                         VectorL1Norm(q.line.end - q.line.start));
   if (!(largest <= kLargestCoordinate)) return false;
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
   const double slack = kRoundoffs * kRoundoff * largest;
   if (!(slack <= 0.1 * c0)) return false;
-  const Point2D pNear = SegmentPointAt(p.line, p.Near());
-  const Point2D qNear = SegmentPointAt(q.line, q.Near());
-  const Point2D gap = qNear - pNear;
   if (!(std::abs(gap.x) + std::abs(gap.y) + 2.0 * slack <= 0.5 * tol.Resolution() * c0)) {
     return false;
   }
@@ -128,23 +128,24 @@ bool LiesAlong(const ArcWindow& segment, const LineSegment& line, double bound) 
 bool LineArcMeetOnlyAtJoint(const LineRun& line, const BulgeArc& arc, bool arcJointAtEnd) {
   if (arc.degenerate || !(0.0 <= line.lo && line.lo < line.hi && line.hi <= 1.0)) return false;
   if (line.Near() != (line.nearHi ? 1.0 : 0.0)) return false;
-  const LineSegment chord{arc.start, arc.end};
-  const double largest = LargestCoordinate(line.line, chord);
+  const Point2D lineJoint = line.nearHi ? line.line.end : line.line.start;
+  const Point2D arcJoint = arcJointAtEnd ? arc.end : arc.start;
+  const Point2D gap = arcJoint - lineJoint;
+  const Point2D chordRun = (arcJointAtEnd ? arc.start : arc.end) - arcJoint;
+  // The line lies within its L1 length of its joint end, the chord's ends within the chord's.
+  const double largest = CoordinateBound(
+      lineJoint, gap, VectorL1Norm(line.line.end - line.line.start), VectorL1Norm(chordRun));
   if (!(largest <= kLargestCoordinate)) return false;
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
   const double r = tol.Resolution();
   const double slack = kRoundoffs * kRoundoff * largest;
   if (!(slack <= 0.1 * c0)) return false;
-  const Point2D lineJoint = line.nearHi ? line.line.end : line.line.start;
-  const Point2D arcJoint = arcJointAtEnd ? arc.end : arc.start;
-  const Point2D gap = arcJoint - lineJoint;
   // Both the line and the chord are longer than twice the coincidence tolerance (below).
   if (!(std::abs(gap.x) + std::abs(gap.y) + 2.0 * slack <= r * c0)) return false;
   // The line's run towards the joint and the chord's away from it; an arc before the line runs
   // the other way along both, which turns neither angle nor lengths.
   const Point2D lineRun = lineJoint - SegmentPointAt(line.line, line.Far());
-  const Point2D chordRun = (arcJointAtEnd ? arc.start : arc.end) - arcJoint;
   if (!RunsLong(lineRun, chordRun, c0)) return false;
   if (LiesAlong(arc, line.line, c0 - 4.0 * slack)) return RunsHeadOn(lineRun, chordRun);
   const Roots roots = BulgeSegmentLineRoots(arc, line.line);

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/loop_offset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -51,12 +52,23 @@ class ReversedWhile {
   bool reversed_;
 };
 
+// Below this many edges a source's pieces note the pairs of offsets that meet only where they
+// were cut back, so that their crossing search need not solve them again; a long source's pieces
+// are searched by a tree that names few such pairs for what the notes would cost.
+constexpr std::int32_t kJointNotesBelowEdges = 64;
+
+// The pieces, and in `jointOnly` (sorted) their edges known to meet the next one only at their
+// joint. Pieces of unequal distances are joined afterwards, which may move their ends: then none
+// is noted.
 bool MakePieces(const Loop& source, double magnitude, double effective, const OffsetSpec* spec,
-                std::vector<OffsetChain>& pieces) {
-  if (!OffsetLoopPieces(source, magnitude, spec, pieces)) return false;
-  if (OffsetSpecHasEntries(spec) && effective > 0.0) {
-    OffsetJoinUnequalPieces(pieces, source.closed, spec);
+                std::vector<OffsetChain>& pieces, JointOnlyEdges& jointOnly) {
+  const bool joinsUnequal = OffsetSpecHasEntries(spec) && effective > 0.0;
+  const bool notes = !joinsUnequal && source.edges.count() < kJointNotesBelowEdges;
+  if (!OffsetLoopPieces(source, magnitude, spec, pieces, notes ? &jointOnly : nullptr)) {
+    return false;
   }
+  if (joinsUnequal) OffsetJoinUnequalPieces(pieces, source.closed, spec);
+  std::sort(jointOnly.begin(), jointOnly.end());
   return true;
 }
 
@@ -104,7 +116,9 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     ReversedWhile turn(source, reversed, noted ? &before : nullptr);
     ThreadScratch<std::vector<OffsetChain>> scratch;
     std::vector<OffsetChain>& pieces = scratch.value;
-    if (!MakePieces(source, magnitude, effective, spec, pieces)) return false;
+    ThreadScratch<JointOnlyEdges> notesScratch;
+    JointOnlyEdges& jointOnly = notesScratch.value;
+    if (!MakePieces(source, magnitude, effective, spec, pieces, jointOnly)) return false;
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
     if (noted) {
       // The results are judged against the source as it is given back and the pieces against it
@@ -112,16 +126,16 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       // turn noted, so neither walks the loop again.
       EdgeBoxTree given(std::move(before));
       const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly);
       restored.emplace(EdgeNearestIndex(std::move(given), validity.Index()), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly);
       restored.emplace(std::move(validity).TakeIndex(), distance, spec);
     } else {
       OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec),
-                           leaveOutDeep);
+                           leaveOutDeep, &jointOnly);
     }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;

@@ -513,17 +513,39 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
   return true;
 }
 
+// Whether the crossing search, meeting the offsets a and b of the source edges A and B cut back to
+// their one crossing, solves them as the cut did: on the same windows, a line or an arc with an
+// arc, no arc's range reaching into its complement (where the whole circles are solved). An offset
+// keeps its source's range, and the cuts only narrow it, so the sources tell. The windows are not
+// changed by the cuts, so the search finds at most that crossing, now the joint of the two, and
+// makes no vertex of it. Two lines are left to the search, which reads nearly parallel lines
+// otherwise than the forced crossing of the cut.
+[[gnu::noinline]] bool SolvedOnWindows(const Edge& A, const Edge& a, const Edge& B, const Edge& b) {
+  const bool arcA = std::holds_alternative<BulgeArc>(a.curve->geometry);
+  const bool arcB = std::holds_alternative<BulgeArc>(b.curve->geometry);
+  if (!arcA && !arcB) return false;
+  const double r = Tolerances().Resolution();
+  const auto within = [r](const Edge& source) {
+    return source.curve != nullptr && source.curve->start.t >= -r && source.curve->end.t <= 1.0 + r;
+  };
+  return (!arcA || within(A)) && (!arcB || within(B));
+}
+
 // Where concave junctions no longer end pieces, a piece could run round a whole long outline;
 // ordering the crossings met along one piece costs more the longer it is, so a piece ends after
 // this many edges at a junction that was cut back, its end meeting the next piece's start.
 constexpr int kMostEdgesPerPiece = 64;
 
 // Offsets chains edge by edge into pieces. Once an edge has failed to offset, its chain and every
-// later one are broken where their offset edges no longer meet.
+// later one are broken where their offset edges no longer meet. A maker that notes the pairs cut
+// back to where they cross is a kind of its own, so the walks of long sources, which note none,
+// carry nothing of it.
+template <bool kNotesJoints>
 class PieceMaker {
  public:
-  PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces)
-      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces) {}
+  PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces,
+             JointOnlyEdges* jointOnly = nullptr)
+      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces), jointOnly_(jointOnly) {}
   PieceMaker(const PieceMaker&) = delete;
   PieceMaker& operator=(const PieceMaker&) = delete;
 
@@ -589,7 +611,12 @@ class PieceMaker {
         last_ != nullptr && lastSource_ != nullptr && after != nullptr &&
         made_.count() - earlier == 1 &&
         CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
-    if (!cut || earlier >= kMostEdgesPerPiece) {
+    if (cut && earlier < kMostEdgesPerPiece) {
+      // The two stay next to each other in one piece.
+      if constexpr (kNotesJoints) {
+        if (SolvedOnWindows(*lastSource_, *last_, edge, *after)) jointOnly_->push_back(last_);
+      }
+    } else {
       OwnedEdges fresh;
       while (made_.last() != before) {
         ListNode<Edge>* node = made_.last();
@@ -622,6 +649,11 @@ class PieceMaker {
 
   // The chain's offset edges become its pieces; false when memory runs out.
   bool Finish() {
+    if constexpr (kNotesJoints) {
+      // Split where they no longer meet, the edges of a broken chain may end up in other order.
+      if (failed_) jointOnly_->resize(notedFrom_);
+      notedFrom_ = jointOnly_->size();
+    }
     if (made_.empty()) return true;
     if (!failed_) {
       LoopPtr loop(LoopNew(nullptr));
@@ -677,13 +709,17 @@ class PieceMaker {
   ArcMeetings meetings_;
   // The point edges of corners turned into lines, kept while the chain may read them.
   std::vector<EdgePtr> squaredCorners_;
+  // Where the edges cut back to their one crossing with the next go (only read when noted), and
+  // the first of them noted since the last piece was finished.
+  JointOnlyEdges* jointOnly_ = nullptr;
+  std::size_t notedFrom_ = 0;
 };
 
 }  // namespace
 
 bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec) {
   std::vector<OffsetChain> pieces;
-  PieceMaker maker(spec, pieces);
+  PieceMaker<false> maker(spec, pieces);
   for (const OffsetChain& chain : chains) {
     maker.Start(chain.distance);
     for (const Edge* edge : chain.loop->edges) maker.Add(*edge, edge->cornerKind, edge->rootEdge);
@@ -700,7 +736,7 @@ bool OffsetLoopPiecesInTwoPasses(const Loop& source, double distance, const Offs
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
   if (!RawChainsOf(source, distance, spec, trim, true, raw)) return false;
   pieces.reserve(pieces.size() + raw.starts.size());
-  PieceMaker maker(spec, pieces);
+  PieceMaker<false> maker(spec, pieces);
   std::size_t nextCorner = 0;
   for (std::size_t chain = 0; chain < raw.starts.size(); ++chain) {
     maker.Start(raw.starts[chain].second);
@@ -737,8 +773,10 @@ namespace {
 // its edges: each junction is judged as the walk comes to it (as RawChainsOf judges it) and the
 // edge before it is offset straight away, so the maker is handed the very entries of the raw
 // chains in their order without the chains being written out first.
+template <bool kNotesJoints>
 bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const OffsetSpec* spec,
-                               bool trimJunctions, std::vector<OffsetChain>& pieces) {
+                               bool trimJunctions, std::vector<OffsetChain>& pieces,
+                               JointOnlyEdges* jointOnly) {
   const ListNode<Edge>* const firstNode = source.edges.first();
   if (firstNode == nullptr) return true;
   const Edge& firstEdge = *firstNode->data;
@@ -746,7 +784,7 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
   // Every junction joins two edges at the one distance, however it compares with itself.
   const bool same = SameDistance(distance, distance);
   const bool equal = distance == distance;
-  PieceMaker maker(spec, pieces);
+  PieceMaker<kNotesJoints> maker(spec, pieces, jointOnly);
   CornerTangents tangents;
   maker.Start(distance);
   // Whether the entry just handed over is cut back into the next edge.
@@ -793,10 +831,12 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
 }  // namespace
 
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
-                      std::vector<OffsetChain>& pieces) {
+                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly) {
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
   if (source.closed && !OffsetSpecHasEntries(spec)) {
-    return ClosedLoopPiecesInOneWalk(source, distance, spec, trim, pieces);
+    return jointOnly != nullptr
+               ? ClosedLoopPiecesInOneWalk<true>(source, distance, spec, trim, pieces, jointOnly)
+               : ClosedLoopPiecesInOneWalk<false>(source, distance, spec, trim, pieces, nullptr);
   }
   return OffsetLoopPiecesInTwoPasses(source, distance, spec, pieces);
 }

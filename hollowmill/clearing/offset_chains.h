@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/offset_spec.h"
+#include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop.h"
 
 namespace marvane::hollowmill {
@@ -33,9 +34,11 @@ bool OffsetRawChains(const Loop& source, double distance, const OffsetSpec* spec
 bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* spec);
 
 // The pieces OffsetRawChains and OffsetChainsToPieces make together, appended to `pieces`, made
-// straight from the source's edges without copying them first. False when memory runs out.
+// straight from the source's edges without copying them first. Given `jointOnly`, the offset
+// edges cut back to where they cross the next edge of their piece, and known to meet it only
+// there (see JointOnlyEdges), are appended to it unsorted. False when memory runs out.
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
-                      std::vector<OffsetChain>& pieces);
+                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly = nullptr);
 // The same pieces by way of the raw chains' entries, written out in full before any is offset: the
 // way of an open source (its caps) and of edges with distances of their own, and the reference a
 // closed source's one walk over its edges is checked against.

@@ -237,7 +237,9 @@ std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
 }  // namespace
 
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
-                         const OffsetValidity& validity, bool leaveOutDeep) {
+                         const OffsetValidity& validity, bool leaveOutDeep,
+                         const JointOnlyEdges* jointOnly) {
+  if (jointOnly != nullptr && jointOnly->empty()) jointOnly = nullptr;
   List<Loop> loops;
   for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
   std::vector<bool> leftOut;
@@ -247,11 +249,19 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
     leftOut = PiecesLeftOut(pieces, validity);
   }
   if (leftOut.empty()) {
-    LoopsFindAllCrossings(loops, true, sourceClosed);
+    if (jointOnly != nullptr) {
+      LoopsFindAllCrossings(loops, true, sourceClosed, nullptr, *jointOnly);
+    } else {
+      LoopsFindAllCrossings(loops, true, sourceClosed);
+    }
   } else {
     std::vector<bool> takesPart(leftOut.size());
     for (std::size_t i = 0; i < leftOut.size(); ++i) takesPart[i] = !leftOut[i];
-    LoopsFindAllCrossings(loops, true, sourceClosed, takesPart);
+    if (jointOnly != nullptr) {
+      LoopsFindAllCrossings(loops, true, sourceClosed, &takesPart, *jointOnly);
+    } else {
+      LoopsFindAllCrossings(loops, true, sourceClosed, takesPart);
+    }
     // The pieces left out are done with: they meet nothing and keep nothing.
     std::size_t kept = 0;
     leftOutCount = static_cast<int>(pieces.size());

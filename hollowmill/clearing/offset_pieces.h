@@ -27,9 +27,12 @@ inline constexpr std::int32_t kCrossDropped = 0x200;
 // source whose every piece has the validity's distance), pieces shown to lie wholly far nearer to
 // the source than the distance are freed and taken out first: such a piece keeps no stretch, and
 // the crossings it would make lie deep in stretches the other pieces drop. Answers the number of
-// pieces left out.
+// pieces left out. `jointOnly`, sorted, names edges of the pieces that meet the next edge of their
+// piece only at their joint (as OffsetLoopPieces notes them); the crossing search passes those
+// pairs over.
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
-                         const OffsetValidity& validity, bool leaveOutDeep = false);
+                         const OffsetValidity& validity, bool leaveOutDeep = false,
+                         const JointOnlyEdges* jointOnly = nullptr);
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
 // each other. False when memory runs out.

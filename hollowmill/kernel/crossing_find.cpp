@@ -273,6 +273,8 @@ class EdgeTreeCache {
 struct CachedTree {
   EdgeTreeCache* cache = nullptr;
   std::size_t index = 0;
+  // Edges whose pair with the next edge of their loop meets only at its joint (JointOnlyEdges).
+  const JointOnlyEdges* jointOnly = nullptr;
 };
 
 // The pairs EdgeBoxTree::CrossingPairs names among the edges, in its order, where their boxes show
@@ -429,11 +431,19 @@ bool PairNearEdges(const Loop& a, const Loop& b, double margin, Visit visit) {
   return true;
 }
 
+bool NamedJointOnly(const JointOnlyEdges& jointOnly, const Edge* e) {
+  return std::binary_search(jointOnly.begin(), jointOnly.end(), e);
+}
+
 int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
                   CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
   const KernelTolerances& tol = Tolerances();
   if (!BoxesOverlapMargin(a->box, b->box, tol.CoarseFactor() * tol.Coincidence())) return 0;
+  // Named pairs are consecutive edges of one loop, met only when it is searched against itself
+  // (which has no junction with itself): the pair step would solve them and record nothing.
+  const JointOnlyEdges* const jointOnly =
+      a == b && junctionFlags == 0 && !whole ? treeOfB.jointOnly : nullptr;
   // One scratch set of meetings for every pair: the solvers set the first `count` of them, and
   // nothing reads further.
   ArcMeetings meetings;
@@ -470,6 +480,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         // Passed over before the pair is set up, as the pair step would drop it at once.
         if (f == e && !CanCrossItself(*e->data)) continue;
         if (!whole && ApartCurves(e->data, f->data)) continue;
+        if (jointOnly != nullptr && f == e->next && NamedJointOnly(*jointOnly, e->data)) continue;
         count += step(e, f->data);
       }
     }
@@ -501,6 +512,14 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         BoxesOverlapWithin(facts.front().edge->curve->box, facts.back().edge->curve->box, margin);
     if (comesBack || !NearPairsAlongChain(facts, margin, pairs)) {
       treeOf().CrossingPairs(margin, pairs);
+    }
+    if (jointOnly != nullptr) {
+      // Taken out before the walk, so a search told of none pays nothing per pair.
+      std::erase_if(pairs, [&](const std::pair<int, int>& pair) {
+        const EdgeFacts& ef = facts[static_cast<std::size_t>(pair.first)];
+        const EdgeFacts& ff = facts[static_cast<std::size_t>(pair.second)];
+        return ff.node == ef.node->next && NamedJointOnly(*jointOnly, ef.edge);
+      });
     }
     for (const auto& [i, j] : pairs) {
       const EdgeFacts& ef = facts[static_cast<std::size_t>(i)];
@@ -553,7 +572,8 @@ constexpr int kLoopsPairedOneByOne = 16;
 
 // One pair of loops, q before or at r in list order, whose boxes come near.
 void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop>* r,
-                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR) {
+                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR,
+                       const JointOnlyEdges* jointOnly) {
   int flags = 0;
   if (r == q->next) flags |= kJunctionNext;
   if (q == loops.first() && r == loops.last() && q != r) {
@@ -564,7 +584,8 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
       flags |= kJunctionWrap;
     }
   }
-  FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed, {&edgeTrees, indexOfR});
+  FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed,
+                {&edgeTrees, indexOfR, jointOnly});
 }
 
 }  // namespace
@@ -572,7 +593,7 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
 namespace {
 
 void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
-             const std::vector<bool>* takesPart) {
+             const std::vector<bool>* takesPart, const JointOnlyEdges* jointOnly) {
   const KernelTolerances& tol = Tolerances();
   const double margin = (tol.CoarseFactor() + 1.0) * tol.Coincidence();
   const std::size_t count = static_cast<std::size_t>(loops.count());
@@ -593,7 +614,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
         if (leftOut(j)) continue;
         if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
         if (r == q && !withSelf) continue;
-        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
+        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j, jointOnly);
       }
     }
     return;
@@ -616,19 +637,24 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
     if (i == j && !withSelf) continue;
     if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
-                      joinedEnds, edgeTrees, static_cast<std::size_t>(j));
+                      joinedEnds, edgeTrees, static_cast<std::size_t>(j), jointOnly);
   }
 }
 
 }  // namespace
 
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
-  FindAll(loops, withSelf, joinedEnds, nullptr);
+  FindAll(loops, withSelf, joinedEnds, nullptr, nullptr);
 }
 
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
                            const std::vector<bool>& takesPart) {
-  FindAll(loops, withSelf, joinedEnds, &takesPart);
+  FindAll(loops, withSelf, joinedEnds, &takesPart, nullptr);
+}
+
+void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
+                           const std::vector<bool>* takesPart, const JointOnlyEdges& jointOnly) {
+  FindAll(loops, withSelf, joinedEnds, takesPart, &jointOnly);
 }
 
 }  // namespace marvane::hollowmill

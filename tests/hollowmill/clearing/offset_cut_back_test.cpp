@@ -1,11 +1,15 @@
 // Offsets with concave junctions cut back in one piece against offsets split at every concave
 // junction: over seeded random outlines of lines and arcs, open paths and regions with islands,
-// offset once and again from the result, both give the same loops.
+// offset once and again from the result, both give the same loops. And the crossing search of the
+// pieces told which pairs cut back meet only at their joint against the search that solves every
+// pair: the same vertices and loops to the bit.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -13,6 +17,8 @@
 #include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/offset_chains.h"
+#include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -168,6 +174,98 @@ TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
       ExpectSameLoops(LoopsOf(cut), LoopsOf(split), what);
     }
   }
+}
+
+// The right offset's pieces of the source validated and joined as LoopOffset makes them, their
+// crossing search told of the pairs cut back or not, as bits: every vertex (its edge's place in
+// its piece, its parameter and marks), then every joined edge's start, middle and end. `told`
+// counts the pairs the search was told of.
+std::vector<std::uint64_t> JudgedPieces(const Loop& source, double d, bool tell,
+                                        std::size_t& told) {
+  std::vector<std::uint64_t> bits;
+  const auto take = [&](double v) { bits.push_back(std::bit_cast<std::uint64_t>(v)); };
+  std::vector<OffsetChain> pieces;
+  JointOnlyEdges jointOnly;
+  EXPECT_TRUE(OffsetLoopPieces(source, d, nullptr, pieces, tell ? &jointOnly : nullptr));
+  std::sort(jointOnly.begin(), jointOnly.end());
+  told = jointOnly.size();
+  OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, d, nullptr), true,
+                       tell ? &jointOnly : nullptr);
+  for (const OffsetChain& piece : pieces) {
+    bits.push_back(static_cast<std::uint64_t>(piece.loop->crossings.count()));
+    for (const CrossingVertex* v : piece.loop->crossings) {
+      std::uint64_t place = 0;
+      for (const Edge* edge : piece.loop->edges) {
+        if (edge == v->edge) break;
+        ++place;
+      }
+      bits.push_back(place);
+      take(v->param.t);
+      bits.push_back(static_cast<std::uint64_t>(v->flags));
+    }
+  }
+  OwnedLoops made;
+  EXPECT_TRUE(OffsetPiecesAssemble(pieces, made));
+  for (const Loop* loop : made) {
+    bits.push_back(static_cast<std::uint64_t>(loop->edges.count()));
+    for (Edge* edge : loop->edges) {
+      for (const auto at : {EdgeStartPoint, EdgeMidPoint, EdgeEndPoint}) {
+        Point2D p{-1.0, -1.0};
+        at(edge, p);
+        take(p.x);
+        take(p.y);
+      }
+    }
+  }
+  return bits;
+}
+
+TEST_F(OffsetCutBackTest, PairsCutBackAreSearchedAsIfSolvedAgain) {
+  // Outlines of lines and arcs, deep and tight bulges among them, and the loops of the pocket
+  // with three round islands stepped inwards until nothing is left (round islands grown into one
+  // another meet at sharp cusps), offset to both sides, the source turned round for a left offset
+  // as LoopOffset turns it: told of the pairs cut back or not, the search leaves the same vertices
+  // and the pieces join into the same loops, to the bit.
+  std::vector<LoopPtr> sources;
+  std::mt19937 random(65);
+  for (int round = 0; round < 20; ++round) {
+    sources.emplace_back(testing::RandomOutline(random, 24, true));
+    sources.emplace_back(testing::MixedOutline(random, 16, true, 0.9));
+    sources.emplace_back(testing::MixedOutline(random, 30, true, 1.0));
+    sources.emplace_back(testing::MixedOutline(random, 7, true, 1.0));
+  }
+  sources.emplace_back(testing::ArcStar(48));
+  // The pocket's loops are offset by its step.
+  const std::size_t drawn = sources.size();
+  OwnedRegions level;
+  ListAppend(level, testing::RectangleWithIslands());
+  while (!level.empty()) {
+    OwnedRegions next;
+    for (Region* region : level) {
+      for (const Loop* loop : region->loops) sources.emplace_back(LoopCopy(loop));
+      ASSERT_TRUE(RegionOffset(*region, -1.0, nullptr, next));
+    }
+    level = std::move(next);
+  }
+  std::uniform_real_distribution<double> magnitude(0.2, 4.0);
+  std::size_t told = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    Loop& source = *sources[i];
+    for (const bool left : {false, true}) {
+      const double d = i >= drawn ? 1.0 : magnitude(random);
+      const std::string what =
+          "source " + std::to_string(i) + (left ? " left " : " right ") + std::to_string(d);
+      if (left) LoopReverse(&source);
+      std::size_t joints = 0;
+      std::size_t none = 0;
+      const std::vector<std::uint64_t> quick = JudgedPieces(source, d, true, joints);
+      const std::vector<std::uint64_t> plain = JudgedPieces(source, d, false, none);
+      EXPECT_EQ(quick, plain) << what;
+      EXPECT_EQ(none, 0u);
+      told += joints;
+    }
+  }
+  EXPECT_GT(told, 200u) << "pairs of arcs cut back are met";
 }
 
 }  // namespace

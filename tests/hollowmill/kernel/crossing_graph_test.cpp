@@ -333,6 +333,40 @@ TEST_F(CrossingGraph, TheIndexedSearchFindsWhatTheFullWalkFinds) {
   }
 }
 
+// A pair named as meeting the next edge only at their joint is passed over, whatever it would make,
+// by the walk of a few edges and by the tree alike; other pairs are solved as ever. A line and an
+// arc from its end turning back across it make a crossing beyond their joint unless the line is
+// named; naming the arc, which no edge follows on the open path, changes nothing.
+TEST_F(CrossingGraph, PairsNamedAsMeetingOnlyAtTheirJointArePassedOver) {
+  const auto found = [](const std::vector<int>& named, int straightLines) {
+    List<Edge> edges;
+    // Lines ahead of the two push the loop past the few edges walked pair by pair.
+    Point2D at{-10.0 * straightLines, 0.0};
+    for (int i = 0; i < straightLines; ++i, at.x += 10.0) {
+      ListAppend(edges, EdgeNew(nullptr, CurveNewLine(at, {at.x + 10.0, 0.0}), 1));
+    }
+    Edge* line = EdgeNew(nullptr, CurveNewLine({0, 0}, {10, 0}), 1);
+    Edge* arc = EdgeNew(nullptr, CurveNewArcBulge({10, 0}, {4, -1}, 2.0), 1);
+    ListAppend(edges, line);
+    ListAppend(edges, arc);
+    OwnedLoops loops;
+    ListAppend(loops, LoopNew(nullptr, std::move(edges)));
+    JointOnlyEdges jointOnly;
+    for (const int i : named) jointOnly.push_back(i == 0 ? line : arc);
+    std::sort(jointOnly.begin(), jointOnly.end());
+    LoopsFindAllCrossings(loops, true, false, nullptr, jointOnly);
+    return Records(ListFirstData(loops));
+  };
+  for (const int straightLines : {0, 12}) {
+    SCOPED_TRACE(straightLines);
+    const std::vector<VertexRecord> plain = found({}, straightLines);
+    ASSERT_EQ(plain.size(), 2u) << "the arc crosses the line";
+    EXPECT_EQ(found({1}, straightLines), plain);
+    EXPECT_TRUE(found({0}, straightLines).empty());
+    EXPECT_TRUE(found({0, 1}, straightLines).empty());
+  }
+}
+
 // A few loops are paired off one by one, more through a tree of their boxes; both must try the
 // same pairs in the same order with the same junction flags. Loops far from all the others,
 // appended to the list, push it past the few without adding a pair.

@@ -473,9 +473,16 @@ bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
 // the cut-away ends no longer carries the argument; CutAwayEndsLieNear bounds those ends instead
 // and the junction is cut back only where the bounds show they lie nearer than d. False, both left
 // as they are, when the offsets do not cross so. A and B are the source edges of a and b.
-// `meetings` is room for the crossing search's answer, its earlier contents never read.
+// `scratch` is room for the crossing search's answer, its earlier contents never read, and the
+// source edge the bounds read last.
+struct JunctionScratch {
+  ArcMeetings meetings;
+  JunctionSourceMemo sources;
+};
+
 bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst,
-                       ArcMeetings& meetings) {
+                       JunctionScratch& scratch) {
+  ArcMeetings& meetings = scratch.meetings;
   if (a.curve == nullptr || b.curve == nullptr) return false;
   const auto* lineA = std::get_if<LineSegment>(&a.curve->geometry);
   const auto* lineB = std::get_if<LineSegment>(&b.curve->geometry);
@@ -497,7 +504,7 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
   const double tb = bFirst ? at.t1 : at.t2;
   if (lines ? !CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)
             : !KeepsWithin(a, ta, at.point, true) || !KeepsWithin(b, tb, at.point, false) ||
-                  !CutAwayEndsLieNear(A, a, B, b, at.point, d)) {
+                  !CutAwayEndsLieNear(A, a, B, b, at.point, d, &scratch.sources)) {
     return false;
   }
   if (a.direction < 0) {
@@ -610,7 +617,7 @@ class PieceMaker {
     const bool cut =
         last_ != nullptr && lastSource_ != nullptr && after != nullptr &&
         made_.count() - earlier == 1 &&
-        CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, meetings_);
+        CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, junctions_);
     if (cut && earlier < kMostEdgesPerPiece) {
       // The two stay next to each other in one piece.
       if constexpr (kNotesJoints) {
@@ -640,7 +647,7 @@ class PieceMaker {
       return;
     }
     if (!CutBackToCrossing(*lastSource_, *last_, *firstSource_, *first_, distance_, true,
-                           meetings_)) {
+                           junctions_)) {
       return;
     }
     // The first piece may be finished already: its box follows its new start.
@@ -705,8 +712,9 @@ class PieceMaker {
   Edge* last_ = nullptr;
   const Edge* firstSource_ = nullptr;
   const Edge* lastSource_ = nullptr;
-  // The meetings of every junction cut back, set up once: the search writes each answer afresh.
-  ArcMeetings meetings_;
+  // Room for every junction cut back, set up once: the search writes each answer afresh, and the
+  // source edges are read as the walk comes to them.
+  JunctionScratch junctions_;
   // The point edges of corners turned into lines, kept while the chain may read them.
   std::vector<EdgePtr> squaredCorners_;
   // Where the edges cut back to their one crossing with the next go (only read when noted), and

@@ -103,17 +103,7 @@ double GreatestDistance(const Stretch& s, Point2D q) {
   return std::max(greatest, s.rho + Distance(s.centre, q));
 }
 
-// A source edge with what the bounds need of it.
-struct Source {
-  bool arc = false;
-  Point2D start;
-  Point2D end;
-  Point2D tangent;  // a line's unit running direction
-  double length = 0.0;
-  Point2D centre;
-  double radius = 0.0;
-  double sense = 1.0;
-};
+using Source = JunctionSource;
 
 bool SourceOf(const Edge& edge, Source& source) {
   if (edge.curve == nullptr || !EdgeStartPoint(&edge, source.start) ||
@@ -204,12 +194,25 @@ Stretch StretchOf(const Edge& offset, const Source& source, Point2D from, Point2
 
 }  // namespace
 
+bool JunctionSourceMemo::Read(const Edge& edge, JunctionSource& source) {
+  if (&edge != edge_) {
+    edge_ = &edge;
+    source_ = {};
+    read_ = SourceOf(edge, source_);
+  }
+  source = source_;
+  return read_;
+}
+
 bool CutAwayEndsLieNear(const Edge& A, const Edge& a, const Edge& B, const Edge& b, Point2D p,
-                        double d) {
+                        double d, JunctionSourceMemo* memo) {
   if (a.curve == nullptr || b.curve == nullptr) return false;
   Source sa;
   Source sb;
-  if (!SourceOf(A, sa) || !SourceOf(B, sb)) return false;
+  if (memo != nullptr ? !memo->Read(A, sa) || !memo->Read(B, sb)
+                      : !SourceOf(A, sa) || !SourceOf(B, sb)) {
+    return false;
+  }
   // An offset arc must stay an arc about the same centre, an offset line a line.
   if (sa.arc != std::holds_alternative<BulgeArc>(a.curve->geometry) ||
       sb.arc != std::holds_alternative<BulgeArc>(b.curve->geometry)) {

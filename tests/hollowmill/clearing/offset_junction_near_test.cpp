@@ -204,9 +204,8 @@ Stretch StretchOf(const Edge& offset, const Source& source, Point2D from, Point2
   return s;
 }
 
-
 bool PlainCutAwayEndsLieNear(const Edge& A, const Edge& a, const Edge& B, const Edge& b, Point2D p,
-                        double d) {
+                             double d) {
   if (a.curve == nullptr || b.curve == nullptr) return false;
   Source sa;
   Source sb;
@@ -271,7 +270,6 @@ TEST_F(OffsetJunctionNearTest, BoundsShowTheCutEndsNearOnlyWithRoomToSpare) {
   }
 }
 
-
 // Random two-edge paths (lines and arcs, turning either way at the junction, by little or much),
 // offset by random distances; the crossing of the offsets where they cross once, and points beside
 // it, must be judged as the plain bounds judge them.
@@ -328,6 +326,56 @@ TEST_F(OffsetJunctionNearTest, QuickBoundsAgreeWithThePlainOnes) {
   EXPECT_GT(compared, 30000);
   EXPECT_GT(near, 500);
   EXPECT_LT(near, compared - 500);
+}
+
+// Random paths of lines and arcs, each junction judged in turn along the path with the source
+// edges read through one memo, as the offset's walk reads them, and again without: the same
+// answers. The junction after an edge meets it again, read from the memo.
+TEST_F(OffsetJunctionNearTest, SourcesReadThroughAMemoAreJudgedAlike) {
+  std::mt19937 random(650);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int compared = 0;
+  int near = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<testing::BulgeVertex> points;
+    Point2D at{0.0, 0.0};
+    double heading = 2.0 * std::numbers::pi * unit(random);
+    for (int k = 0; k < 6; ++k) {
+      points.push_back({at, unit(random) < 0.3 ? 0.0 : (unit(random) - 0.5) * 2.4});
+      const double length = 0.5 + 6.0 * unit(random);
+      at = {at.x + length * std::cos(heading), at.y + length * std::sin(heading)};
+      heading += (unit(random) - 0.5) * 2.0 * std::numbers::pi;
+    }
+    points.push_back({at, 0.0});
+    LoopPtr path(testing::LoopFromBulges(points, false));
+    if (path == nullptr) continue;
+    const double d = 2.0 * unit(random) + 1e-3;
+    std::vector<const Edge*> sources;
+    std::vector<EdgePtr> offsets;
+    for (const Edge* edge : path->edges) {
+      sources.push_back(edge);
+      offsets.emplace_back(EdgeNew(nullptr, CurveOffset(*edge->curve, d), 1));
+    }
+    JunctionSourceMemo memo;
+    for (std::size_t k = 0; k + 1 < sources.size(); ++k) {
+      const Edge* a = offsets[k].get();
+      const Edge* b = offsets[k + 1].get();
+      if (a == nullptr || b == nullptr || a->curve == nullptr || b->curve == nullptr) continue;
+      ArcMeetings meetings;
+      if (!IntersectLinesAndArcs(*a->curve, *b->curve, 1, meetings) || meetings.count < 1) continue;
+      const Point2D p = meetings.at[0].point;
+      for (const double distance : {d, 0.5 * d}) {
+        const bool read =
+            CutAwayEndsLieNear(*sources[k], *a, *sources[k + 1], *b, p, distance, &memo);
+        const bool plain = CutAwayEndsLieNear(*sources[k], *a, *sources[k + 1], *b, p, distance);
+        ASSERT_EQ(read, plain) << "path " << i << " junction " << k;
+        ++compared;
+        near += read ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(near, 100);
 }
 
 }  // namespace

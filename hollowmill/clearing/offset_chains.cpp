@@ -520,17 +520,31 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
   return true;
 }
 
+// Whether two lines run clearly across each other: the search's test of lines lying along each
+// other (against either length, by the coincidence tolerance) turns them down, so it solves them
+// for their crossing as the forced solve of the cut does.
+bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
+  const Point2D d1 = first.end - first.start;
+  const Point2D d2 = second.end - second.start;
+  const double g = std::abs(VectorCross(d1, d2));
+  const double c0 = Tolerances().Coincidence();
+  return g > VectorLength(d1) * c0 && g > VectorLength(d2) * c0;
+}
+
 // Whether the crossing search, meeting the offsets a and b of the source edges A and B cut back to
 // their one crossing, solves them as the cut did: on the same windows, a line or an arc with an
 // arc, no arc's range reaching into its complement (where the whole circles are solved). An offset
 // keeps its source's range, and the cuts only narrow it, so the sources tell. The windows are not
 // changed by the cuts, so the search finds at most that crossing, now the joint of the two, and
-// makes no vertex of it. Two lines are left to the search, which reads nearly parallel lines
-// otherwise than the forced crossing of the cut.
+// makes no vertex of it. Two lines are solved alike only where they run clearly across each
+// other; nearly parallel ones the search reads otherwise than the forced solve of the cut.
 [[gnu::noinline]] bool SolvedOnWindows(const Edge& A, const Edge& a, const Edge& B, const Edge& b) {
   const bool arcA = std::holds_alternative<BulgeArc>(a.curve->geometry);
   const bool arcB = std::holds_alternative<BulgeArc>(b.curve->geometry);
-  if (!arcA && !arcB) return false;
+  if (!arcA && !arcB) {
+    return ClearlyAcross(std::get<LineSegment>(a.curve->geometry),
+                         std::get<LineSegment>(b.curve->geometry));
+  }
   const double r = Tolerances().Resolution();
   const auto within = [r](const Edge& source) {
     return source.curve != nullptr && source.curve->start.t >= -r && source.curve->end.t <= 1.0 + r;

@@ -221,7 +221,8 @@ std::vector<std::uint64_t> JudgedPieces(const Loop& source, double d, bool tell,
 }
 
 TEST_F(OffsetCutBackTest, PairsCutBackAreSearchedAsIfSolvedAgain) {
-  // Outlines of lines and arcs, deep and tight bulges among them, and the loops of the pocket
+  // Outlines of lines and arcs, deep and tight bulges among them, polygons, the fine line star
+  // with its nearly parallel neighbours, and the loops of the pocket
   // with three round islands stepped inwards until nothing is left (round islands grown into one
   // another meet at sharp cusps), offset to both sides, the source turned round for a left offset
   // as LoopOffset turns it: told of the pairs cut back or not, the search leaves the same vertices
@@ -233,8 +234,16 @@ TEST_F(OffsetCutBackTest, PairsCutBackAreSearchedAsIfSolvedAgain) {
     sources.emplace_back(testing::MixedOutline(random, 16, true, 0.9));
     sources.emplace_back(testing::MixedOutline(random, 30, true, 1.0));
     sources.emplace_back(testing::MixedOutline(random, 7, true, 1.0));
+    sources.emplace_back(testing::RandomOutline(random, 24, false));
   }
   sources.emplace_back(testing::ArcStar(48));
+  // Neighbouring lines of the fine star run nearly along each other, and so do the two halves of
+  // a square's side kinked in or out by a hair.
+  sources.emplace_back(testing::LineStar(240));
+  for (const double kink : {1e-4, 1e-6, -1e-6, 1e-8, -1e-8, 1e-10}) {
+    sources.emplace_back(
+        testing::LoopFromPoints({{0, 0}, {5, kink}, {10, 0}, {10, 10}, {0, 10}}, true));
+  }
   // The pocket's loops are offset by its step.
   const std::size_t drawn = sources.size();
   OwnedRegions level;

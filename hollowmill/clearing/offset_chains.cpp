@@ -634,9 +634,7 @@ class PieceMaker {
         CutBackToCrossing(*lastSource_, *last_, edge, *after, distance_, false, junctions_);
     if (cut && earlier < kMostEdgesPerPiece) {
       // The two stay next to each other in one piece.
-      if constexpr (kNotesJoints) {
-        if (SolvedOnWindows(*lastSource_, *last_, edge, *after)) jointOnly_->push_back(last_);
-      }
+      if constexpr (kNotesJoints) NoteCutBack(*lastSource_, *last_, edge, *after);
     } else {
       OwnedEdges fresh;
       while (made_.last() != before) {
@@ -665,7 +663,12 @@ class PieceMaker {
       return;
     }
     // The first piece may be finished already: its box follows its new start.
-    if (first_->owner != nullptr) LoopUpdateBox(first_->owner);
+    if (first_->owner != nullptr) {
+      LoopUpdateBox(first_->owner);
+    } else if constexpr (kNotesJoints) {
+      // Both end the one piece still being made, its last edge and its first.
+      NoteCutBack(*lastSource_, *last_, *firstSource_, *first_);
+    }
   }
 
   // The chain's offset edges become its pieces; false when memory runs out.
@@ -704,6 +707,13 @@ class PieceMaker {
   }
 
  private:
+  // Notes a, cut back to where it crosses b, where the search of their piece would find no more
+  // than that crossing (A and B are their source edges). Out of line, so the walks carry nothing
+  // of it.
+  [[gnu::noinline]] void NoteCutBack(const Edge& A, Edge& a, const Edge& B, const Edge& b) {
+    if (SolvedOnWindows(A, a, B, b)) jointOnly_->push_back(&a);
+  }
+
   // Remembers the offset edge just made (null when the edge did not offset), and the very first,
   // with the edges they offset.
   void Note(Edge* made, const Edge& source) {

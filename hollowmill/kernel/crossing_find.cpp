@@ -104,7 +104,8 @@ struct EdgeFacts {
 // Whether a meeting at s1 on e and s2 on f is their joint, f being the edge after or before e in
 // `a`, the loop whose list holds e's node; the two edges are known to have one owner. Inline, as
 // nearly every pair of consecutive edges asks it of its one meeting.
-[[gnu::always_inline]] inline bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a, double s1, double s2) {
+[[gnu::always_inline]] inline bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a,
+                                                double s1, double s2) {
   if (Near(s1, e.end) && Near(s2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) return true;
   return Near(s1, e.start) && Near(s2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a);
 }
@@ -435,6 +436,18 @@ bool NamedJointOnly(const JointOnlyEdges& jointOnly, const Edge* e) {
   return std::binary_search(jointOnly.begin(), jointOnly.end(), e);
 }
 
+// Whether the pair of e and f, both of the loop searched against itself, with f after e in its
+// list, is one the search may pass over: f is the one after e and e is named, or e is the first
+// edge and f the last, named, of a loop of three or more edges whose ends meet and which is taken
+// for closed. The pair step would then find their meetings at the joint where the loop closes,
+// which it reads as a joint when the loop's ends meet, and set the closed flag as it stands.
+[[gnu::noinline]] bool PassesOverJoint(const JointOnlyEdges& jointOnly, const Loop& loop,
+                                       const ListNode<Edge>* e, const ListNode<Edge>* f) {
+  if (f == e->next) return NamedJointOnly(jointOnly, e->data);
+  return e == loop.edges.first() && f == loop.edges.last() && e->next != f &&
+         NamedJointOnly(jointOnly, f->data) && loop.closed && LoopEndsMeet(&loop);
+}
+
 int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch search,
                   CachedTree treeOfB) {
   if (a == nullptr || b == nullptr) return 0;
@@ -480,7 +493,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         // Passed over before the pair is set up, as the pair step would drop it at once.
         if (f == e && !CanCrossItself(*e->data)) continue;
         if (!whole && ApartCurves(e->data, f->data)) continue;
-        if (jointOnly != nullptr && f == e->next && NamedJointOnly(*jointOnly, e->data)) continue;
+        if (jointOnly != nullptr && PassesOverJoint(*jointOnly, *a, e, f)) continue;
         count += step(e, f->data);
       }
     }
@@ -518,7 +531,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
       std::erase_if(pairs, [&](const std::pair<int, int>& pair) {
         const EdgeFacts& ef = facts[static_cast<std::size_t>(pair.first)];
         const EdgeFacts& ff = facts[static_cast<std::size_t>(pair.second)];
-        return ff.node == ef.node->next && NamedJointOnly(*jointOnly, ef.edge);
+        return PassesOverJoint(*jointOnly, *a, ef.node, ff.node);
       });
     }
     for (const auto& [i, j] : pairs) {

@@ -86,9 +86,10 @@ void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEn
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,
                            const std::vector<bool>& takesPart);
 // Edges of the loops searched, sorted by address, each known to meet the edge after it in its
-// loop at their joint and nowhere else (two offsets cut back to where they cross, say). A search
-// of a loop against itself would solve such a pair only to make no vertex of it, so it passes the
-// pair over unsolved; the caller answers for every edge named.
+// loop at their joint and nowhere else (two offsets cut back to where they cross, say); the last
+// edge of a loop of three or more that stays closed, the first edge. A search of a loop against
+// itself would solve such a pair only to make no vertex of it, so it passes the pair over
+// unsolved; the caller answers for every edge named.
 using JointOnlyEdges = std::vector<const Edge*>;
 // Either of the above (takesPart null: every loop takes part), passing over the pairs named.
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,

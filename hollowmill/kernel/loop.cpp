@@ -131,14 +131,27 @@ bool LoopEndPointTangent(const Loop* loop, Point2D& point, Point2D& tangent) {
   return EdgeEndPointTangent(LoopLastEdge(loop), point, tangent);
 }
 
-bool LoopUpdateClosed(Loop* loop) {
-  if (LoopFirstEdge(loop) == nullptr) return false;
+namespace {
+
+// For a loop with edges. Inline: the crossing search settles `closed` at every joint it meets.
+[[gnu::always_inline]] inline bool EndsMeet(const Loop* loop) {
   Point2D start;
   Point2D end;
   LoopStartPoint(loop, start);
   LoopEndPoint(loop, end);
-  loop->closed = PointsMeet(start, end);
+  return PointsMeet(start, end);
+}
+
+}  // namespace
+
+bool LoopUpdateClosed(Loop* loop) {
+  if (LoopFirstEdge(loop) == nullptr) return false;
+  loop->closed = EndsMeet(loop);
   return loop->closed;
+}
+
+bool LoopEndsMeet(const Loop* loop) {
+  return LoopFirstEdge(loop) != nullptr && EndsMeet(loop);
 }
 
 bool LoopIsSmoothClosed(const Loop* loop) {

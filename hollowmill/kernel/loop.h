@@ -121,6 +121,8 @@ bool LoopEndPointTangent(const Loop* loop, Point2D& point, Point2D& tangent);
 // Sets `closed` from the distance of the end to the start (each coordinate within the coincidence
 // tolerance) and answers it; a loop without edges answers false and keeps its flag.
 bool LoopUpdateClosed(Loop* loop);
+// What LoopUpdateClosed would set `closed` to, the flag left alone; false without edges.
+bool LoopEndsMeet(const Loop* loop);
 // Closed, with the last edge's end tangent parallel or antiparallel to the first edge's start
 // tangent.
 bool LoopIsSmoothClosed(const Loop* loop);

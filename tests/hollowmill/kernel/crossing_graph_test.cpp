@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -365,6 +366,47 @@ TEST_F(CrossingGraph, PairsNamedAsMeetingOnlyAtTheirJointArePassedOver) {
     EXPECT_TRUE(found({0}, straightLines).empty());
     EXPECT_TRUE(found({0, 1}, straightLines).empty());
   }
+}
+
+// The last edge of a closed loop of three, named, is passed over with the first. An arc closing a
+// triangle back to its start crosses the first side and the second: naming the arc passes over
+// its pair with the first side, naming the second side its pair with the arc, and naming the
+// first side its pair with the second, which meet at their joint alone.
+TEST_F(CrossingGraph, TheLastEdgeNamedOfAClosedLoopIsPassedOverWithTheFirst) {
+  // The circle about (2, 4.75) through (0, 0), (4, 0), (7, 6) and (6, 8), run clockwise from
+  // (6, 8) past (7, 6) and (4, 0) to (0, 0).
+  const Point2D centre{2.0, 4.75};
+  const double from = std::atan2(8.0 - centre.y, 6.0 - centre.x);
+  const double to = std::atan2(0.0 - centre.y, 0.0 - centre.x);
+  const double bulge = std::tan((to - from) / 4.0);
+  const auto found = [&](const std::vector<int>& named) {
+    List<Edge> edges;
+    std::vector<Edge*> made = {EdgeNew(nullptr, CurveNewLine({0, 0}, {10, 0}), 1),
+                               EdgeNew(nullptr, CurveNewLine({10, 0}, {6, 8}), 1),
+                               EdgeNew(nullptr, CurveNewArcBulge({6, 8}, {0, 0}, bulge), 1)};
+    for (Edge* edge : made) ListAppend(edges, edge);
+    OwnedLoops loops;
+    ListAppend(loops, LoopNew(nullptr, std::move(edges)));
+    JointOnlyEdges jointOnly;
+    for (const int i : named) jointOnly.push_back(made[static_cast<std::size_t>(i)]);
+    std::sort(jointOnly.begin(), jointOnly.end());
+    LoopsFindAllCrossings(loops, true, false, nullptr, jointOnly);
+    return Records(ListFirstData(loops));
+  };
+  const std::vector<VertexRecord> plain = found({});
+  ASSERT_EQ(plain.size(), 4u) << "the arc crosses both sides";
+  const auto near = [&](double x) {
+    std::vector<VertexRecord> kept;
+    for (const VertexRecord& record : plain) {
+      if (std::abs(record.point.x - x) < 1e-9) kept.push_back(record);
+    }
+    return kept;
+  };
+  EXPECT_EQ(near(4.0).size(), 2u);
+  EXPECT_EQ(found({0}), plain);
+  EXPECT_EQ(found({1}), near(4.0));
+  EXPECT_EQ(found({2}), near(7.0));
+  EXPECT_TRUE(found({1, 2}).empty());
 }
 
 // A few loops are paired off one by one, more through a tree of their boxes; both must try the

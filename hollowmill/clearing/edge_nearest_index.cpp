@@ -39,20 +39,13 @@ double Obliqueness(Edge* edge, const CurveParam& param, Point2D place, Point2D p
   return std::abs(VectorDot(point - place, tangent));
 }
 
-// A bound the distance from the point to the place never falls below, worked out without it: the
-// length of a vector is never below its larger coordinate, nor is the rounded length, so a place
-// passed over by this bound could not have come out nearer by the distance itself.
-double DistanceAtLeast(Point2D point, Point2D place) {
-  return std::max(std::abs(place.x - point.x), std::abs(place.y - point.y));
-}
-
 }  // namespace
 
 bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place) {
   bool found = false;
   double best = std::numeric_limits<double>::infinity();
   EdgePlaces(edge, point, [&](const CurveParam& param, Point2D foot) {
-    if (DistanceAtLeast(point, foot) >= best) return;
+    if (PointDistanceAtLeast(point, foot) >= best) return;
     const double d = PointDistance(point, foot);
     if (d < best) {
       best = d;
@@ -125,7 +118,7 @@ bool LinePlace(Edge* edge, const LineSegment& line, Point2D point, const LineFoo
   double best = std::numeric_limits<double>::infinity();
   bool found = false;
   const auto offer = [&](const CurveParam& param, Point2D at) {
-    if (DistanceAtLeast(point, at) >= best) return;
+    if (PointDistanceAtLeast(point, at) >= best) return;
     const double d = PointDistance(point, at);
     if (d < best) {
       best = d;

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/offset_chains.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -457,7 +458,8 @@ bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
   if (!(edge.curve->start.t < t && t < edge.curve->end.t)) return false;
   Point2D kept;
   if (!(keepStart ? EdgeStartPoint(&edge, kept) : EdgeEndPoint(&edge, kept))) return false;
-  return PointDistance(kept, point) >= Tolerances().Coincidence();
+  const double least = Tolerances().Coincidence();
+  return PointDistanceAtLeast(kept, point) >= least || PointDistance(kept, point) >= least;
 }
 
 // The offsets a and b of two lines A and B meeting at a concave junction J, both at distance d.

@@ -4,6 +4,7 @@
 // tolerance, directions and normalised quantities against the resolution. Angles are radians,
 // counter-clockwise positive.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +71,12 @@ inline double PointDistanceSquared(Point2D p, Point2D q) {
 }
 inline double PointDistanceL1(Point2D p, Point2D q) {
   return std::abs(q.x - p.x) + std::abs(q.y - p.y);
+}
+// A bound PointDistance never falls below, worked out without it: the length of a vector is never
+// below its larger coordinate, nor is the rounded length, so a test of the distance against a
+// bound is mostly settled by this alone.
+inline double PointDistanceAtLeast(Point2D p, Point2D q) {
+  return std::max(std::abs(q.x - p.x), std::abs(q.y - p.y));
 }
 
 inline Point2D VectorAdd(Point2D a, Point2D b) {

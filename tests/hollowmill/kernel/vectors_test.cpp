@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -39,6 +42,31 @@ TEST_F(VectorsTest, VectorAngleCoversEveryQuadrantAndAxis) {
     EXPECT_TRUE(NearlyEqual(VectorAngle(c.y, c.x), c.angle, 1e-12))
         << "VectorAngle(" << c.y << ", " << c.x << ") = " << VectorAngle(c.y, c.x);
   }
+}
+
+// The searches and joins pass over a distance this bound settles; the rounded distance must never
+// come out below it, nor below the bound's own answer at any scale or direction, nearly along an
+// axis or nearly diagonal.
+TEST_F(VectorsTest, TheDistanceIsNeverBelowItsQuickBound) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> scale(-300, 300);
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const Point2D p{std::ldexp(unit(random), scale(random)), unit(random)};
+    Point2D q{p.x + std::ldexp(unit(random), scale(random)), p.y + unit(random)};
+    if (i % 3 == 1) q.y = p.y + std::ldexp(unit(random), scale(random) / 4 - 60);  // along x
+    if (i % 3 == 2) q.y = p.y + (q.x - p.x) * (1.0 + std::ldexp(unit(random), -40));
+    const double bound = PointDistanceAtLeast(p, q);
+    const double distance = PointDistance(p, q);
+    ASSERT_LE(bound, distance) << p.x << " " << p.y << " " << q.x << " " << q.y;
+    ++compared;
+  }
+  EXPECT_EQ(PointDistanceAtLeast({0, 0}, {3, -4}), 4.0);
+  EXPECT_EQ(PointDistanceAtLeast({1, 1}, {1, 1}), 0.0);
+  const double huge = std::numeric_limits<double>::max();
+  EXPECT_LE(PointDistanceAtLeast({-huge, 0}, {0, 1}), PointDistance({-huge, 0}, {0, 1}));
+  EXPECT_EQ(compared, 200000);
 }
 
 TEST_F(VectorsTest, VectorAngleKeepsATinyNegativeAngle) {

@@ -255,27 +255,29 @@ int PairRecords(EdgePair& pair, bool whole, bool solved, bool junction, bool con
 namespace {
 
 // The edge box trees of a list's loops, each built the first time a search needs it, so a loop met
-// by several others has its tree built once.
+// by several others has its tree built once; and the search's edges known to meet the next one of
+// their loop only at their joint (JointOnlyEdges), if it was told of any.
 class EdgeTreeCache {
  public:
-  explicit EdgeTreeCache(std::size_t loops) : loops_(loops) {}
+  EdgeTreeCache(std::size_t loops, const JointOnlyEdges* jointOnly)
+      : loops_(loops), jointOnly_(jointOnly) {}
   const EdgeBoxTree& Of(std::size_t index, const Loop& loop) {
     if (trees_.empty()) trees_.resize(loops_);
     std::unique_ptr<EdgeBoxTree>& tree = trees_[index];
     if (!tree) tree = std::make_unique<EdgeBoxTree>(loop);
     return *tree;
   }
+  const JointOnlyEdges* JointOnly() const { return jointOnly_; }
 
  private:
   std::size_t loops_;
+  const JointOnlyEdges* jointOnly_;
   std::vector<std::unique_ptr<EdgeBoxTree>> trees_;
 };
 
 struct CachedTree {
   EdgeTreeCache* cache = nullptr;
   std::size_t index = 0;
-  // Edges whose pair with the next edge of their loop meets only at its joint (JointOnlyEdges).
-  const JointOnlyEdges* jointOnly = nullptr;
 };
 
 // The pairs EdgeBoxTree::CrossingPairs names among the edges, in its order, where their boxes show
@@ -456,7 +458,9 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
   // Named pairs are consecutive edges of one loop, met only when it is searched against itself
   // (which has no junction with itself): the pair step would solve them and record nothing.
   const JointOnlyEdges* const jointOnly =
-      a == b && junctionFlags == 0 && !whole ? treeOfB.jointOnly : nullptr;
+      a == b && junctionFlags == 0 && !whole && treeOfB.cache != nullptr
+          ? treeOfB.cache->JointOnly()
+          : nullptr;
   // One scratch set of meetings for every pair: the solvers set the first `count` of them, and
   // nothing reads further.
   ArcMeetings meetings;
@@ -585,8 +589,7 @@ constexpr int kLoopsPairedOneByOne = 16;
 
 // One pair of loops, q before or at r in list order, whose boxes come near.
 void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop>* r,
-                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR,
-                       const JointOnlyEdges* jointOnly) {
+                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR) {
   int flags = 0;
   if (r == q->next) flags |= kJunctionNext;
   if (q == loops.first() && r == loops.last() && q != r) {
@@ -597,8 +600,7 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
       flags |= kJunctionWrap;
     }
   }
-  FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed,
-                {&edgeTrees, indexOfR, jointOnly});
+  FindCrossings(q->data, r->data, flags, false, EdgeSearch::kIndexed, {&edgeTrees, indexOfR});
 }
 
 }  // namespace
@@ -615,7 +617,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
   };
   // The search changes no edge list, and long loops take crossings all along them.
   CrossingOrderScope order;
-  EdgeTreeCache edgeTrees(count);
+  EdgeTreeCache edgeTrees(count, jointOnly);
   if (loops.count() <= kLoopsPairedOneByOne) {
     // Each loop with itself and those after it, in list order: the pairs, and their order, that
     // the tree below names.
@@ -627,7 +629,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
         if (leftOut(j)) continue;
         if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
         if (r == q && !withSelf) continue;
-        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j, jointOnly);
+        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
       }
     }
     return;
@@ -650,7 +652,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
     if (i == j && !withSelf) continue;
     if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
-                      joinedEnds, edgeTrees, static_cast<std::size_t>(j), jointOnly);
+                      joinedEnds, edgeTrees, static_cast<std::size_t>(j));
   }
 }
 

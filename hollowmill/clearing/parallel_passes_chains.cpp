@@ -15,6 +15,13 @@ bool NotAfter(const Edge* edge, const CurveParam& a, const CurveParam& b) {
   return (b.t - a.t) * edge->direction >= -Tolerances().Resolution();
 }
 
+// Every arc of a cell had its box worked out for its range when it was turned into place or
+// trimmed, so a whole arc's copy keeps it. A line's box costs little to work out again, and the
+// cut lines laid across a cell come with a box of their own making.
+bool IsArc(const Edge* edge) {
+  return edge->curve != nullptr && CurveKindOf(*edge->curve) == CurveKind::kArc;
+}
+
 // The copies of the stretch from one place forwards to the other, wrapping past the loop's last
 // edge; the originals of the copies are written out alongside. The loop's list is walked in place:
 // a stretch is mostly short against its loop.
@@ -25,7 +32,9 @@ bool CopyForwards(const LoopPosition& from, const LoopPosition& to, List<Edge>& 
   const ListNode<Edge>* last = ListFind(edges, to.edge);
   if (first == nullptr || last == nullptr) return false;
   auto add = [&](Edge* edge, const CurveParam* start, const CurveParam* end) {
-    Edge* copy = EdgeCopyTrimmed(edge, start, end);
+    Edge* copy = start == nullptr && end == nullptr && IsArc(edge)
+                     ? EdgeCopyWhole(edge)
+                     : EdgeCopyTrimmed(edge, start, end);
     if (copy == nullptr) return true;  // nothing of it between the places
     originals.push_back(edge);
     if (ListAppend(out, copy) == nullptr) {

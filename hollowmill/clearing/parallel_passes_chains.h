@@ -36,7 +36,8 @@ class PassChainBuilder {
   // The stretch of the cell from one place to another, forwards or backwards along it; every edge
   // it runs over is marked used with its partner. The reached marks are set at both ends. With
   // `provisional`, the last copied edge may be replaced by the next edge appended unless it is a
-  // cut or level edge. The cut edges run over are written out when asked.
+  // cut or level edge. The cut edges run over are written out when asked. The cell's arcs must
+  // carry the boxes of their ranges, as every cell's do: a whole one's copy keeps its box.
   bool Link(const LoopPosition& from, const LoopPosition& to, bool forwards, bool provisional,
             std::vector<Edge*>* cutsRunOver = nullptr);
 
@@ -78,7 +79,8 @@ class PassChainBuilder {
 };
 
 // Copies of the stretch of a loop from one place forwards to the other, wrapping past its last
-// edge, appended to the list. False when a copy fails.
+// edge, appended to the list. False when a copy fails. The loop's arcs must carry the boxes of
+// their ranges, as with Link.
 bool LoopStretchCopy(const LoopPosition& from, const LoopPosition& to, List<Edge>& out);
 
 // The position at the start or the end of an edge.

@@ -107,6 +107,9 @@ void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end);
 bool EdgeSetRangeChecked(Edge* edge, const CurveParam* start, const CurveParam* end);
 // A copy with the new range; null when the range is within the resolution or the copy fails.
 Edge* EdgeCopyTrimmed(const Edge* edge, const CurveParam* start, const CurveParam* end);
+// EdgeCopyTrimmed(edge, nullptr, nullptr) for an edge whose curve's box is the one CurveUpdateBox
+// gives for its range: the copy keeps that box instead of working it out again.
+Edge* EdgeCopyWhole(const Edge* edge);
 // As EdgeSetRange, except that a range of an arc that must run through its full-circle seam is
 // split there: the edge keeps the part from parameter 0 and the part up to parameter 2 comes back
 // as a new edge (null when it is empty or cannot be made). Otherwise the edge itself comes back.

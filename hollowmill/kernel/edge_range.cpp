@@ -68,6 +68,15 @@ Edge* EdgeCopyTrimmed(const Edge* edge, const CurveParam* start, const CurvePara
   return copy;
 }
 
+Edge* EdgeCopyWhole(const Edge* edge) {
+  Edge* copy = EdgeCopy(edge);
+  if (copy == nullptr || copy->curve == nullptr || RangeIsEmpty(*copy->curve)) {
+    EdgeFree(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
 Edge* EdgeSetRangeWrapping(Edge* edge, const CurveParam* start, const CurveParam* end) {
   if (edge == nullptr || edge->curve == nullptr) return edge;
   if (CurveKindOf(*edge->curve) != CurveKind::kArc) {

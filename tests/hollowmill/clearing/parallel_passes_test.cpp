@@ -18,6 +18,7 @@
 #include "hollowmill/clearing/parallel_passes.h"
 #include "hollowmill/clearing/parallel_passes_cells.h"
 #include "hollowmill/clearing/parallel_passes_chains.h"
+#include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_transforms.h"
@@ -430,6 +431,55 @@ TEST(ZigZagPasses, ManyIslandsEndAndCover) {
   std::mt19937 rng(11);
   ExpectCovered(*plate, *chains, 0.7, rng);
   PassChainsFree(std::move(chains));
+}
+
+// The arcs of the chains, copied whole or trimmed from the cells' boundaries, carry the boxes of
+// their ranges to the bit, as working each one out afresh gives them. Unturned passes, so that no
+// final turn works the boxes out again; a start inside splits a cell along a new cut.
+TEST(ParallelPasses, ChainArcsCarryTheBoxesOfTheirRanges) {
+  struct Case {
+    const char* name;
+    Region* (*make)();
+    std::optional<Point2D> start;
+  };
+  const Case cases[] = {
+      {"star with islands",
+       [] {
+         return RegionOf({testing::ArcStar(400), Circle({0, 0}, 8, true),
+                          Circle({17.7, 17.7}, 6, true), Circle({-17.7, -17.7}, 6, true)});
+       },
+       std::nullopt},
+      {"star started inside", [] { return RegionOf({testing::ArcStar(120)}); }, Point2D{3, 2}},
+      {"rectangle with islands",
+       [] {
+         return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                          Circle({52, 27}, 7, true), Circle({75, 33}, 9, true)});
+       },
+       Point2D{10, 40}},
+  };
+  for (const Case& c : cases) {
+    for (const bool zigzag : {true, false}) {
+      RegionPtr region(c.make());
+      const Point2D* start = c.start ? &*c.start : nullptr;
+      PassChains chains = zigzag ? ZigZagPasses(*region, 1.3, 1.0, 0.0, start)
+                                 : OneWayPasses(*region, 1.3, 0.0, start);
+      ASSERT_TRUE(chains) << c.name << (zigzag ? " zig-zag" : " one-way");
+      int arcs = 0;
+      for (const Loop* chain : *chains) {
+        for (const Edge* edge : chain->edges) {
+          if (CurveKindOf(*edge->curve) != CurveKind::kArc) continue;
+          ++arcs;
+          CurvePtr fresh = CurveCopy(*edge->curve);
+          CurveUpdateBox(*fresh);
+          const Box2D& box = edge->curve->box;
+          ASSERT_TRUE(box.xmin == fresh->box.xmin && box.ymin == fresh->box.ymin &&
+                      box.xmax == fresh->box.xmax && box.ymax == fresh->box.ymax)
+              << c.name << (zigzag ? " zig-zag" : " one-way") << " arc " << arcs;
+        }
+      }
+      EXPECT_GT(arcs, 0) << c.name;
+    }
+  }
 }
 
 // Pockets with round islands, at random steps and angles, under the kernel's fine default

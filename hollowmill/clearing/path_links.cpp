@@ -88,7 +88,7 @@ int RegionPointSides::Classify(Point2D point, double low, double high) {
   }
   // Every strip's classifier answers as the whole region; one is made for each strip asked.
   if (!strip_ || low != low_ || high != high_) {
-    strip_.emplace(region_, low, high);
+    strip_.emplace(region_, low, high, &reach_);
     low_ = low;
     high_ = high;
   }

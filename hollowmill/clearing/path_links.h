@@ -9,6 +9,7 @@
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
@@ -37,7 +38,8 @@ bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b);
 // while the sides are kept.
 class RegionPointSides {
  public:
-  explicit RegionPointSides(const Region* region) : region_(region) {}
+  explicit RegionPointSides(const Region* region)
+      : region_(region), reach_(region, Tolerances().Resolution()) {}
   const Region* region() const { return region_; }
   // The side of a point lying between heights low and high.
   int Classify(Point2D point, double low, double high);
@@ -49,6 +51,8 @@ class RegionPointSides {
   };
   const Region* region_;
   std::vector<Known> known_;
+  // One reach serves every strip: the region stays as it is.
+  RegionRayReach reach_;
   std::optional<RegionStripClassifier> strip_;
   double low_ = 0.0;
   double high_ = 0.0;

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "hollowmill/kernel/curve_dispatch.h"
-#include "hollowmill/kernel/curve_line_reach.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -116,12 +115,16 @@ int RegionClassifyPoint(const Region* region, Point2D point) {
   });
 }
 
-RegionStripClassifier::RegionStripClassifier(const Region* region, double low, double high)
+RegionStripClassifier::RegionStripClassifier(const Region* region, double low, double high,
+                                             const RegionRayReach* reach)
     : region_(region),
       low_(low),
       high_(high),
       margin_(Tolerances().Coincidence()),
-      resolution_(Tolerances().Resolution()) {
+      resolution_(Tolerances().Resolution()),
+      reach_(reach != nullptr && reach->region() == region && reach->resolution() == resolution_
+                 ? reach
+                 : nullptr) {
   if (region == nullptr) return;
   for (const Loop* loop : region->loops) {
     for (const Edge* edge : loop->edges) {
@@ -156,56 +159,10 @@ int RegionStripClassifier::CrossingsAlong(Point2D point, double cos, double sin)
   if (tol.Coincidence() > margin_ || tol.Resolution() > resolution_) {
     return RegionRayCrossingsDir(region_, point, cos, sin, true);
   }
-  if (!reachMade_) {
-    reachMade_ = true;
-    std::vector<Box2D> boxes;
-    for (const Loop* loop : region_->loops) {
-      for (const Edge* edge : loop->edges) {
-        if (edge->curve == nullptr) continue;
-        const Curve& curve = *edge->curve;
-        const std::optional<double> beyond = CurveReachBeyondBox(curve, resolution_);
-        const double grow = beyond.value_or(0.0);
-        const Box2D& box = curve.box;
-        reachCurves_.push_back(&curve);
-        always_.push_back(!beyond.has_value());
-        anyAlways_ = anyAlways_ || !beyond.has_value();
-        boxes.push_back({box.xmin - grow, box.ymin - grow, box.xmax + grow, box.ymax + grow});
-      }
-    }
-    reach_ = BoxRunTree(std::move(boxes));
-  }
+  if (reach_ == nullptr) reach_ = &ownReach_.emplace(region_, resolution_);
   // The counts miss a curve lying farther than the tolerance to one side of the ray's line: twice
-  // that. A tree node's box holds its curves' boxes, so a node clear of the line holds only
-  // curves clear of it.
-  const double margin = 2.0 * margin_;
-  int total = 0;
-  const auto count = [&](int i) {
-    if (!always_[static_cast<std::size_t>(i)] &&
-        BoxClearOfLine(reach_.box(i), point, cos, sin, margin)) {
-      return 0;
-    }
-    return CurveRayCrossingsDir(*reachCurves_[static_cast<std::size_t>(i)], point, true, cos, sin);
-  };
-  if (anyAlways_) {
-    for (int i = 0; i < reach_.size(); ++i) {
-      const int n = count(i);
-      if (n < 0) return n;
-      total += n;
-    }
-    return total;
-  }
-  int stopped = 0;
-  reach_.VisitNearLine(point, cos, sin, margin, [&](int i) {
-    const int n =
-        CurveRayCrossingsDir(*reachCurves_[static_cast<std::size_t>(i)], point, true, cos, sin);
-    if (n < 0) {
-      stopped = n;
-      return false;
-    }
-    total += n;
-    return true;
-  });
-  return stopped < 0 ? stopped : total;
+  // that.
+  return reach_->Crossings(point, cos, sin, 2.0 * margin_);
 }
 
 int RegionsClassifyPoint(const List<Region>& regions, Point2D point) {

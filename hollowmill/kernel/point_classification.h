@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/edge_ray_bands.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/region_ray_reach.h"
 
 namespace marvane::hollowmill {
 
@@ -40,11 +40,14 @@ int RegionRayCrossingsDir(const Region* region, Point2D point, double cos, doubl
 int RegionClassifyPoint(const Region* region, Point2D point);
 // RegionClassifyPoint for points at heights between `low` and `high`: a +x ray from such a point
 // can meet only the edges whose boxes reach that strip, so only those are kept, in region order,
-// and read. Other points, and rays that cannot decide, are answered by reading every edge. The
-// region must not change while the classifier is used.
+// and read. Other points, and rays that cannot decide, are answered by reading every edge: the
+// rays in other directions through the region's reach (RegionRayReach), its own made when first
+// needed unless one for the same region and resolution is lent. The region must not change while
+// the classifier is used.
 class RegionStripClassifier {
  public:
-  RegionStripClassifier(const Region* region, double low, double high);
+  RegionStripClassifier(const Region* region, double low, double high,
+                        const RegionRayReach* reach = nullptr);
   int Classify(Point2D point) const;
 
  private:
@@ -58,14 +61,8 @@ class RegionStripClassifier {
   double margin_;
   double resolution_;
   std::vector<const Curve*> curves_;
-  // Every curve of the region, in region order, in a tree of boxes holding every point a ray count
-  // in any direction looks at; made when a +x ray first cannot decide. `always_` marks the curves
-  // without such a box, which are always read.
-  mutable std::vector<const Curve*> reachCurves_;
-  mutable std::vector<bool> always_;
-  mutable BoxRunTree reach_;
-  mutable bool reachMade_ = false;
-  mutable bool anyAlways_ = false;
+  mutable const RegionRayReach* reach_;
+  mutable std::optional<RegionRayReach> ownReach_;
 };
 // The first region that says inside or on decides; otherwise outside (undecided counts as
 // outside). Outside for an empty list.

@@ -294,7 +294,8 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegion) {
 TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegionWhereRaysGraze) {
   // Outlines of lines and arcs of every bulge, from slight to more than a half circle, with a
   // circle island: points level with their corners send the +x ray through a corner, so the
-  // classifier's other directions decide, each reading only the curves near its ray's line.
+  // classifier's other directions decide, each reading only the curves near its ray's line. The
+  // strips of one outline answer alike through their own reaches and through one lent to all.
   std::mt19937 random(6505);
   std::uniform_real_distribution<double> bulge(-1.6, 1.6);
   std::uniform_real_distribution<double> jitter(-0.5, 0.5);
@@ -309,8 +310,10 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegionWhereRays
         {3, -2}, 5.0, corners);
     ASSERT_NE(outline, nullptr);
     const Region* region = outline.get();
+    const RegionRayReach reach(region, Tolerances().Resolution());
     for (const Point2D corner : corners) {
       const RegionStripClassifier strip(region, corner.y - 1.0, corner.y + 1.0);
+      const RegionStripClassifier lent(region, corner.y - 1.0, corner.y + 1.0, &reach);
       std::vector<Point2D> tried = {corner};
       for (const double at : {-45.0, -20.0, -5.0, 0.0, 5.0, 20.0, 45.0}) {
         tried.push_back({corner.x + at, corner.y});
@@ -319,8 +322,11 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegionWhereRays
       tried.push_back({3, 3});
       tried.push_back({8, -2});
       for (const Point2D p : tried) {
-        ASSERT_EQ(strip.Classify(p), RegionClassifyPoint(region, p))
+        const int expected = RegionClassifyPoint(region, p);
+        ASSERT_EQ(strip.Classify(p), expected)
             << "trial " << trial << " at (" << p.x << ", " << p.y << ")";
+        ASSERT_EQ(lent.Classify(p), expected)
+            << "lent, trial " << trial << " at (" << p.x << ", " << p.y << ")";
       }
     }
   }

@@ -249,6 +249,11 @@ Point2D LeavingDirection(const Edge* edge) {
 
 // The walk of the cells around the cuts: along a cut, then along the boundary to the next cut end,
 // always keeping the cell on the left. Every half of a cut is walked once.
+//
+// The region is the pass's own, so its edges go into the cells as they stand; an edge that a
+// second stretch would run over again (which a walk that closes never does) goes in as a copy.
+// The edges taken stay in the region's lists until Release, and a sliver dropped on the way keeps
+// its edges alive until the walker goes: the walk still reads them where cuts depart.
 class CellWalker {
  public:
   CellWalker(std::vector<std::vector<Edge*>> loops, std::vector<Cut> cuts)
@@ -260,6 +265,7 @@ class CellWalker {
     for (const auto& loop : loops_) {
       limit_ += loop.size();
       stops_.emplace_back(loop.size(), false);
+      taken_.emplace_back(loop.size(), 0);
     }
     limit_ = 4 * (limit_ + cuts_.size()) + 8;
     for (const Departure& d : departures_) stops_[d.at.loop][d.at.edge] = true;
@@ -273,13 +279,30 @@ class CellWalker {
         Loop* cell = WalkFrom(half);
         if (cell == nullptr) return false;
         if (std::abs(LoopArea(cell)) <= Tolerances().Coincidence()) {
-          LoopFree(cell);
+          ListAppend(slivers_, cell);
           continue;
         }
         ListAppend(cells, cell);
       }
     }
     return true;
+  }
+
+  // Takes the edges gone into cells out of the region's loops, whose lists they were walked in,
+  // so that freeing the region leaves them be.
+  void Release(Region& region) {
+    std::size_t l = 0;
+    for (Loop* loop : region.loops) {
+      if (l == taken_.size()) break;
+      std::size_t e = 0;
+      for (ListNode<Edge>* node = loop->edges.first(); node != nullptr && e < taken_[l].size();
+           ++e) {
+        ListNode<Edge>* next = node->next;
+        if (taken_[l][e] != 0) loop->edges.Erase(node);
+        node = next;
+      }
+      ++l;
+    }
   }
 
  private:
@@ -322,6 +345,23 @@ class CellWalker {
     return best;
   }
 
+  // The boundary edge at the place onto the end of the cell.
+  bool Take(Loop* cell, CutEnd at) {
+    Edge* edge = loops_[at.loop][at.edge];
+    char& taken = taken_[at.loop][at.edge];
+    if (taken != 0) {
+      Edge* copy = EdgeCopy(edge);
+      if (copy == nullptr || LoopAddEdgeUnsettled(cell, copy, false) == nullptr) {
+        EdgeFree(copy);
+        return false;
+      }
+      return true;
+    }
+    if (LoopAddEdgeUnsettled(cell, edge, false) == nullptr) return false;
+    taken = 1;
+    return true;
+  }
+
   bool AddCutEdge(Loop* cell, std::size_t half) {
     Edge* edge =
         LoopAddCurve(cell, CurveNewLine(HalfFrom(half), HalfTo(half)), 1, kCornerNone, true);
@@ -347,11 +387,7 @@ class CellWalker {
         // the cell's closing, settles it.
         std::size_t taken = 0;
         for (std::size_t guard = 0; guard <= edges.size(); ++guard) {
-          Edge* copy = EdgeCopy(edges[at.edge]);
-          if (copy == nullptr || LoopAddEdgeUnsettled(cell.get(), copy, false) == nullptr) {
-            EdgeFree(copy);
-            return nullptr;
-          }
+          if (!Take(cell.get(), at)) return nullptr;
           ++taken;
           at.edge = (at.edge + 1) % edges.size();
           if (IsStop(at)) break;
@@ -383,6 +419,9 @@ class CellWalker {
   std::vector<Departure> departures_;
   // Per loop and edge: whether some half of a cut departs at the edge's start.
   std::vector<std::vector<bool>> stops_;
+  // Per loop and edge: whether the edge has gone into a cell.
+  std::vector<std::vector<char>> taken_;
+  OwnedLoops slivers_;
   std::size_t limit_ = 0;
 };
 
@@ -419,7 +458,9 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
     }
   }
   CellWalker walker(std::move(loops), std::move(cuts));
-  return walker.Walk(cells);
+  const bool walked = walker.Walk(cells);
+  walker.Release(*region);
+  return walked;
 }
 
 // The loop's edges in a new record, as a copy of it would be made (its box from its start point and

@@ -487,9 +487,17 @@ void ClearCellBits(Region& region) {
   }
 }
 
-bool AreaMatches(const Region& region, const List<Loop>& cells) {
+// The cells' areas, summed as LoopsArea sums them, also tell each cell's orientation.
+bool AreaMatches(const Region& region, List<Loop>& cells) {
   const double expected = RegionArea(&region);
-  const double total = LoopsArea(cells);
+  double total = 0.0;
+  for (Loop* cell : cells) {
+    const double area = LoopArea(cell);
+    total += area;
+    if (LoopOrientationOfArea(cell, area) == kLoopCounterClockwise) {
+      cell->flags |= kCellCounterClockwise;
+    }
+  }
   return std::abs(total - expected) <= 1e-6 * std::max(1.0, std::abs(expected));
 }
 

@@ -48,6 +48,9 @@ inline constexpr std::int32_t kCellHasCutDown = 8;
 inline constexpr std::int32_t kCellHasCutUp = 0x10;
 inline constexpr std::int32_t kCellHasHorizontal = 0x200;
 inline constexpr std::int32_t kCellHasEntry = 0x400;
+// Found counter-clockwise (LoopOrientation) when the cells were made; cleared wherever a cell's
+// edges change, which may move its area in the last digits.
+inline constexpr std::int32_t kCellCounterClockwise = 0x800;
 
 // Null where no cells could be made; the list frees its cells when it goes.
 using CellList = std::unique_ptr<OwnedLoops>;
@@ -59,8 +62,9 @@ void CellsFree(CellList cells);
 // point towards +x; every cell of it is then turned by half a turn about the centre of the
 // region's outer-loop box, cut the same way (so towards -x in the region's frame) and turned
 // back. A convex region gives one cell, a copy of its outer loop. Cut edges carry kCellEdgeCutUp
-// or kCellEdgeCutDown. Null for a region without loops, a loop of another curve kind than line
-// or arc, or cells that do not add up to the region's area.
+// or kCellEdgeCutDown; the counter-clockwise cells carry kCellCounterClockwise. Null for a region
+// without loops, a loop of another curve kind than line or arc, or cells that do not add up to the
+// region's area.
 CellList RegionMonotoneCells(const Region& region);
 
 // The cut-bearing pass alone, towards +x; the cut edges still carry kCellEdgeHorizontal. Null on

@@ -196,7 +196,9 @@ void CellsPrepare(List<Loop>& cells, bool firstTime) {
 }
 
 bool CellStartAt(List<Loop>& cells, Loop* cell, const LoopPosition& position) {
-  if (cell == nullptr || !LoopSetStartAt(cell, &position)) return false;
+  if (cell == nullptr) return false;
+  cell->flags &= ~kCellCounterClockwise;
+  if (!LoopSetStartAt(cell, &position)) return false;
   Edge* first = LoopFirstEdge(cell);
   Edge* last = LoopLastEdge(cell);
   first->flags |= kCellEdgeEntry;

@@ -22,6 +22,7 @@ bool RanOverKind(const std::vector<Edge*>& runOver, std::int32_t kind) {
 // The edge of an open cell without entry edges to begin at: the one whose start is highest once
 // the edges are split at their y extremes.
 Edge* HighestStart(Loop& cell) {
+  cell.flags &= ~kCellCounterClockwise;
   LoopSplitAtExtremes(&cell, 1);
   Edge* best = nullptr;
   double highest = -1e300;

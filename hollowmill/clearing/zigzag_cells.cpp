@@ -72,7 +72,9 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   CellHatch hatch;
   // The cell's shape stays as it is while it is worked (only its marks change), so one classifier
   // serves the table, its boundary runs and the walls.
-  const LoopPointClassifier inside(&cell);
+  const LoopPointClassifier inside = (cell.flags & kCellCounterClockwise) != 0
+                                         ? LoopPointClassifier(&cell, true)
+                                         : LoopPointClassifier(&cell);
   if (both) {
     d = state.start != kRunUndecided && CellEdgeHas(far, kCellEdgeEntry) ? 1 - state.start
                                                                          : FarDirection(far);

@@ -65,8 +65,13 @@ double RegionsArea(const List<Region>& regions) {
 
 int LoopOrientation(const Loop* loop) {
   if (loop == nullptr || !loop->closed) return kLoopNoOrientation;
-  const double area = LoopArea(loop);
-  if (Tolerances().WithinCoincidence(area)) return kLoopNoOrientation;
+  return LoopOrientationOfArea(loop, LoopArea(loop));
+}
+
+int LoopOrientationOfArea(const Loop* loop, double area) {
+  if (loop == nullptr || !loop->closed || Tolerances().WithinCoincidence(area)) {
+    return kLoopNoOrientation;
+  }
   return area > 0.0 ? kLoopCounterClockwise : kLoopClockwise;
 }
 

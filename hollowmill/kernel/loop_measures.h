@@ -30,6 +30,8 @@ double RegionArea(const Region* region);
 double RegionsArea(const List<Region>& regions);
 // 0 counter-clockwise, 1 clockwise, 2 open or of an area within the coincidence tolerance.
 int LoopOrientation(const Loop* loop);
+// LoopOrientation for a loop whose LoopArea is known.
+int LoopOrientationOfArea(const Loop* loop, double area);
 // Reverses a closed loop whose orientation is not the one asked; open loops are left alone.
 void LoopOrient(Loop* loop, bool ccw);
 // LoopOrient, answering the area it measured (LoopArea) where it left the loop as it was, and not a

@@ -1,5 +1,6 @@
 // Monotone cells: how many cells the typical shapes give, that they tile the region, that each is
-// met by a horizontal line in one stretch at most, and that the cuts carry their kind.
+// met by a horizontal line in one stretch at most, that the cuts carry their kind and the cells
+// their orientation.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,8 @@ TEST_P(CellCounts, TileTheRegionMonotonically) {
     EXPECT_NEAR(LoopsArea(*cells), RegionArea(region.get()), 1e-6) << c.name;
     for (const Loop* cell : *cells) {
       EXPECT_EQ(LoopOrientation(cell), kLoopCounterClockwise) << c.name;
+      // The mark the clearing reads in place of working the orientation out again.
+      EXPECT_NE(cell->flags & kCellCounterClockwise, 0) << c.name;
       EXPECT_TRUE(cell->closed) << c.name;
       EXPECT_TRUE(IsMonotone(cell)) << c.name;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -170,35 +171,64 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   return cuts;
 }
 
-// The edges' start points of each loop by x, so that the first edge starting at a cut end is
-// found among the few whose start lies within reach in x instead of by a walk round the loop.
+// Where the first edge starting at a cut end is looked for: the start points of each loop's edges
+// that lie within reach in x of one of the cut ends on that loop, in loop order. A loop holds many
+// edges against few cut ends, so the starts out of reach are passed over once here instead of
+// being sorted or walked at every cut end.
 class LoopEdgeStarts {
  public:
-  explicit LoopEdgeStarts(const std::vector<std::vector<Edge*>>& loops) : byLoop_(loops.size()) {
+  struct Query {
+    std::size_t loop;
+    Point2D point;
+  };
+
+  LoopEdgeStarts(const std::vector<std::vector<Edge*>>& loops, const std::vector<Query>& queries)
+      : byLoop_(loops.size()) {
+    std::vector<std::vector<Window>> windows(loops.size());
+    for (const Query& query : queries) {
+      if (query.loop >= loops.size()) continue;
+      const double reach = Reach(query.point);
+      windows[query.loop].push_back({query.point.x - reach, query.point.x + reach});
+    }
     for (std::size_t loop = 0; loop < loops.size(); ++loop) {
-      std::vector<Start>& starts = byLoop_[loop];
+      std::vector<Window>& near = windows[loop];
+      if (near.empty()) continue;
+      // By their low ends, each widened to the highest end so far: a start lies in some window
+      // when the last window opening at or below it reaches it.
+      std::sort(near.begin(), near.end(),
+                [](const Window& a, const Window& b) { return a.low < b.low; });
+      for (std::size_t k = 1; k < near.size(); ++k) {
+        near[k].high = std::max(near[k].high, near[k - 1].high);
+      }
       for (std::size_t i = 0; i < loops[loop].size(); ++i) {
         Point2D p;
-        // A start that is not finite coincides with nothing, and would upset the sort.
-        if (EdgeStartPoint(loops[loop][i], p) && std::isfinite(p.x) && std::isfinite(p.y)) {
-          starts.push_back({p, i});
+        // A start that is not finite coincides with nothing.
+        if (!EdgeStartPoint(loops[loop][i], p) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+          continue;
+        }
+        auto it = std::upper_bound(near.begin(), near.end(), p.x,
+                                   [](double x, const Window& w) { return x < w.low; });
+        if (it != near.begin() && std::prev(it)->high >= p.x) {
+          byLoop_[loop].push_back({p, i});
         }
       }
-      std::sort(starts.begin(), starts.end(),
-                [](const Start& a, const Start& b) { return a.point.x < b.point.x; });
     }
   }
 
-  // The first edge of the loop, in loop order, whose start coincides with the point. The window in
-  // x is wider than the coincidence test by far more than its rounding, and that test decides.
+  // The first edge of the loop, in loop order, whose start coincides with the point, which must be
+  // one of the queries. The window in x is wider than the coincidence test by far more than its
+  // rounding, and that test decides.
   bool Find(std::size_t loop, Point2D point, CutEnd& end) const {
-    const std::vector<Start>& starts = byLoop_[loop];
-    const double reach = 2.0 * Tolerances().Coincidence() + 1e-12 * std::abs(point.x);
-    auto it = std::lower_bound(starts.begin(), starts.end(), point.x - reach,
-                               [](const Start& s, double x) { return s.point.x < x; });
+    if (loop >= byLoop_.size()) return false;
+    const double reach = Reach(point);
+    const double low = point.x - reach;
+    const double high = point.x + reach;
     std::size_t best = std::numeric_limits<std::size_t>::max();
-    for (; it != starts.end() && it->point.x <= point.x + reach; ++it) {
-      if (it->index < best && PointsCoincide(it->point, point)) best = it->index;
+    for (const Start& start : byLoop_[loop]) {
+      if (start.index < best && start.point.x >= low && start.point.x <= high &&
+          PointsCoincide(start.point, point)) {
+        best = start.index;
+      }
     }
     if (best == std::numeric_limits<std::size_t>::max()) return false;
     end = {loop, best};
@@ -210,6 +240,15 @@ class LoopEdgeStarts {
     Point2D point;
     std::size_t index;
   };
+  struct Window {
+    double low;
+    double high;
+  };
+
+  static double Reach(Point2D point) {
+    return 2.0 * Tolerances().Coincidence() + 1e-12 * std::abs(point.x);
+  }
+
   std::vector<std::vector<Start>> byLoop_;
 };
 
@@ -450,10 +489,15 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   }
   std::vector<std::vector<Edge*>> loops;
   for (const Loop* loop : region->loops) loops.push_back(LoopEdgesInOrder(*loop));
-  const LoopEdgeStarts starts(loops);
-  for (Cut& cut : cuts) {
-    if (!starts.Find(LoopIndex(*region, cut.fromLoop), cut.from, cut.fromEnd) ||
-        !starts.Find(LoopIndex(*region, cut.toLoop), cut.to, cut.toEnd)) {
+  std::vector<LoopEdgeStarts::Query> ends;
+  for (const Cut& cut : cuts) {
+    ends.push_back({LoopIndex(*region, cut.fromLoop), cut.from});
+    ends.push_back({LoopIndex(*region, cut.toLoop), cut.to});
+  }
+  const LoopEdgeStarts starts(loops, ends);
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    if (!starts.Find(ends[2 * k].loop, cuts[k].from, cuts[k].fromEnd) ||
+        !starts.Find(ends[2 * k + 1].loop, cuts[k].to, cuts[k].toEnd)) {
       return false;
     }
   }

@@ -473,12 +473,16 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   for (Loop* loop : region->loops) LoopTurningPoints(loop, turning);
   std::vector<Cut> cuts = FindCuts(*region, std::move(turning));
   if (cuts.empty()) {
-    Loop* copy = LoopCopy(ListFirstData(region->loops));
-    if (copy == nullptr) return false;
-    copy->owner = nullptr;
-    LoopUpdateClosed(copy);
-    LoopUpdateBox(copy);
-    ListAppend(cells, copy);
+    // The outer loop is the cell. The region is the pass's own, so the loop goes over as it stands
+    // unless crossing vertices pinned on it would have to be left behind.
+    Loop* outer = ListFirstData(region->loops);
+    Loop* cell = outer->crossings.empty() ? outer : LoopCopy(outer);
+    if (cell == nullptr) return false;
+    if (cell == outer) ListPopFront(region->loops);
+    cell->owner = nullptr;
+    LoopUpdateClosed(cell);
+    LoopUpdateBox(cell);
+    ListAppend(cells, cell);
     return true;
   }
   LoopsSplitter splitter(region->loops);

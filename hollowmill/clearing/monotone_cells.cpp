@@ -145,6 +145,8 @@ bool FirstCrossing(const Region& region, const RegionRayHitIndex& rays, Point2D 
   return false;
 }
 
+constexpr std::size_t kFewTurningPoints = 16;
+
 // The rays towards +x from the turning points, each kept when it runs through the region's
 // inside to a boundary point of its own.
 std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turning) {
@@ -157,7 +159,13 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   std::vector<Cut> cuts;
   if (turning.empty()) return cuts;
   const RegionRayHitIndex rays(&region);
-  const RegionEdgeIndex edges(&region);
+  // Both answer as RegionClassifyPoint. Laying out the index's bands costs many times a read of
+  // the edges level with one point, which serves a pass with few turning points better.
+  std::optional<RegionEdgeIndex> edges;
+  if (turning.size() > kFewTurningPoints) edges.emplace(&region);
+  const auto classify = [&](Point2D p) {
+    return edges ? edges->ClassifyPoint(p) : RegionStripClassifier(&region, p.y, p.y).Classify(p);
+  };
   for (const TurningPoint& t : turning) {
     Point2D hit;
     LoopPosition position;
@@ -165,7 +173,7 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
     if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
     if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
     // A cut along the boundary or outside it would only make slivers.
-    if (edges.ClassifyPoint(PointMidpoint(t.point, hit)) != 0) continue;
+    if (classify(PointMidpoint(t.point, hit)) != 0) continue;
     cuts.push_back({t.point, hit, t.loop, position.edge->owner, {}, {}});
   }
   return cuts;

@@ -1,6 +1,7 @@
 #include "hollowmill/kernel/loops_nearest_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -24,25 +25,73 @@ constexpr double kClear = 2.5;
 // points by a rounding error still brings them in.
 constexpr double kGather = 3.0;
 
+// The places one edge offers (EdgeNearestCandidates: its foot and its two ends at most) with their
+// distances from the point, in the order offered.
+struct OfferedPlaces {
+  struct Place {
+    CurveParam param;
+    Point2D point;
+    double distance;
+  };
+  // The edge's place in the tree; none when unknown.
+  int edge = -1;
+  int count = 0;
+  std::array<Place, 3> places;
+};
+
 // The least distance from the point to any candidate of the tree's edges; infinity when none
 // offers one. The nearer boxes are searched first, so the rest prune away; a box is passed over
 // only when it lies farther than the best distance by more than `slack`, which covers the places
-// a curve offers beyond its box and the rounding of the box.
-double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, double slack) {
+// a curve offers beyond its box and the rounding of the box. The places of the edge that offered
+// the least distance are written out: the offers that follow mostly read that edge again.
+double LeastDistance(const EdgeBoxTree& tree, Point2D point, bool endsToo, double slack,
+                     OfferedPlaces& nearest) {
   double least = std::numeric_limits<double>::infinity();
   const auto beyond = [&](double squared) {
     const double bound = least + slack;
     return squared > bound * bound;
   };
+  OfferedPlaces reading;
   tree.VisitNearestFirst(point, beyond, [&](int i) {
     if (beyond(BoxDistanceSquared(tree.box(i), point))) return true;
-    EdgeNearestCandidates(tree.edge(i), point, endsToo, [&](const CurveParam&, Point2D candidate) {
-      const double d = PointDistance(candidate, point);
-      if (d < least) least = d;
-    });
+    reading.edge = i;
+    reading.count = 0;
+    bool nearer = false;
+    EdgeNearestCandidates(
+        tree.edge(i), point, endsToo, [&](const CurveParam& u, Point2D candidate) {
+          const double d = PointDistance(candidate, point);
+          if (reading.count < static_cast<int>(reading.places.size())) {
+            reading.places[static_cast<std::size_t>(reading.count)] = {u, candidate, d};
+            ++reading.count;
+          } else {
+            reading.edge = -1;
+          }
+          if (d < least) {
+            least = d;
+            nearer = true;
+          }
+        });
+    if (nearer) nearest = reading;
     return true;
   });
   return least;
+}
+
+// The places of edge k with their distances, as EdgeNearestCandidates and PointDistance give them:
+// those the least-distance search kept when k is its edge, else worked out now.
+template <typename Offer>
+void OfferKeptPlaces(const EdgeBoxTree& tree, int k, Point2D point, bool endsToo,
+                     const OfferedPlaces& kept, Offer offer) {
+  if (k == kept.edge) {
+    for (int p = 0; p < kept.count; ++p) {
+      const OfferedPlaces::Place& place = kept.places[static_cast<std::size_t>(p)];
+      offer(place.param, place.point, place.distance);
+    }
+    return;
+  }
+  EdgeNearestCandidates(tree.edge(k), point, endsToo, [&](const CurveParam& u, Point2D candidate) {
+    offer(u, candidate, PointDistance(candidate, point));
+  });
 }
 
 }  // namespace
@@ -92,7 +141,8 @@ bool LoopsNearestIndex::LoopNearestUnless(std::size_t i, Point2D point, bool end
   }
   const double tol = Tolerances().Coincidence();
   const double grown = indexed.reach * Tolerances().Resolution();
-  const double least = LeastDistance(tree, point, endsToo, tol + grown);
+  OfferedPlaces nearestEdge;
+  const double least = LeastDistance(tree, point, endsToo, tol + grown, nearestEdge);
   // No edge offers a place: the walk finds none either. A changed edge, near or far, offers
   // places only within its box, where the search would have found them.
   if (least == std::numeric_limits<double>::infinity()) return false;
@@ -106,14 +156,14 @@ bool LoopsNearestIndex::LoopNearestUnless(std::size_t i, Point2D point, bool end
   bool crowded = false;
   for (const int k : near) {
     Edge* edge = tree.edge(k);
-    EdgeNearestCandidates(edge, point, endsToo, [&](const CurveParam& u, Point2D candidate) {
-      const double d = PointDistance(candidate, point);
-      if (d <= band) {
-        search.Offer(edge, u, candidate);
-      } else if (d <= clear) {
-        crowded = true;
-      }
-    });
+    OfferKeptPlaces(tree, k, point, endsToo, nearestEdge,
+                    [&](const CurveParam& u, Point2D candidate, double d) {
+                      if (d <= band) {
+                        search.Offer(edge, u, candidate);
+                      } else if (d <= clear) {
+                        crowded = true;
+                      }
+                    });
     if (crowded) return LoopNearestPoint(loop, point, endsToo, position, nearest);
   }
   return search.Answer(position, nearest);

@@ -83,7 +83,7 @@ void FilterResults(Loop& source, const OffsetValidity& validity, bool reversed, 
     Point2D start;
     if (source.closed && !loop->closed) continue;
     if (LoopStartPoint(loop.get(), start) && !validity.Valid(start)) continue;
-    LoopJoinEdges(loop.get(), CleaningGap());
+    LoopCloseGaps(loop.get(), CleaningGap());
     loop->source = root;
     loop->flags |= source.flags;
     if (reversed) LoopReverse(loop.get());
@@ -95,7 +95,7 @@ void FilterResults(Loop& source, const OffsetValidity& validity, bool reversed, 
 
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out) {
   if (source.edges.empty()) return false;
-  LoopJoinEdges(&source, CleaningGap());
+  LoopCloseGaps(&source, CleaningGap());
   const double effective = OffsetSpecEffective(distance, spec);
   if (std::abs(effective) <= Tolerances().Coincidence()) {
     Loop* copy = LoopCopy(&source);

@@ -89,6 +89,12 @@ double LoopJoinEdges(Loop* loop, double gap) {
   return largest;
 }
 
+void LoopCloseGaps(Loop* loop, double gap) {
+  if (loop == nullptr || (loop->flags & kLoopGapsJoined) != 0) return;
+  EdgesCloseGaps(loop->edges, gap);
+  loop->flags |= kLoopGapsJoined;
+}
+
 double LoopsJoinEdges(const List<Loop>& loops, double gap) {
   double largest = 0.0;
   for (Loop* loop : loops) largest = std::max(largest, LoopJoinEdges(loop, gap));

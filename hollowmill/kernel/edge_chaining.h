@@ -21,6 +21,8 @@ bool EdgesFromCurvesChained(List<Curve>& curves, double gap, List<Edge>& out);
 // Joins the gaps between the loop's edges once in the loop's life (the loop is marked); answers
 // the largest gap closed, 0 when the loop was joined before.
 double LoopJoinEdges(Loop* loop, double gap);
+// LoopJoinEdges where the largest gap is not asked for (see EdgesCloseGaps).
+void LoopCloseGaps(Loop* loop, double gap);
 double LoopsJoinEdges(const List<Loop>& loops, double gap);
 
 // Closes a loop whose ends lie within the distance by cutting its last and first edges back to

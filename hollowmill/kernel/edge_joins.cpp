@@ -122,10 +122,12 @@ bool DropsAsShort(Edge* edge, const RunningEnds& ends, double length, bool& meas
 }
 
 // The largest gap met along a chain and the squared distance below which a gap can neither join
-// its ends nor raise the largest, kept up to date as the largest rises.
+// its ends nor raise the largest, kept up to date as the largest rises. Where the largest is not
+// asked for, that distance stays at the fine tolerance's: the gaps below it join nothing whatever
+// their length, and most of an offset chain's lie there without meeting exactly.
 class LargestGap {
  public:
-  explicit LargestGap(double fine) : fine_(fine) { Raise(0.0); }
+  LargestGap(double fine, bool wanted) : fine_(fine), wanted_(wanted) { Raise(0.0); }
 
   double value() const { return largest_; }
 
@@ -147,7 +149,7 @@ class LargestGap {
  private:
   void Raise(double gap) {
     largest_ = std::max(largest_, gap);
-    const double below = std::min(fine_, largest_);
+    const double below = wanted_ ? std::min(fine_, largest_) : fine_;
     unseen_ = below * below * (1.0 - 1e-9);
   }
 
@@ -159,6 +161,7 @@ class LargestGap {
   }
 
   double fine_;
+  bool wanted_;
   double largest_ = 0.0;
   double unseen_ = 0.0;
 };
@@ -189,7 +192,10 @@ void EdgesDropShort(List<Edge>& edges, double length) {
   }
 }
 
-double EdgesJoinGaps(List<Edge>& edges, double gap) {
+namespace {
+
+// `wantLargest` tells whether the largest gap is asked for; answers it, 0 where it is not.
+double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
   // One walk drops the short edges and joins each kept edge to the kept one before it. An edge is
   // judged before its join, and a join moves only the edges on either side of it, so each is
   // judged as it came in, as when all are judged first. Each edge's ends are worked out once, for
@@ -198,7 +204,7 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
   const KernelTolerances& tol = Tolerances();
   const double short_length = tol.Coincidence();
   const bool dropping = edges.count() > 1;
-  LargestGap largest(tol.Fine());
+  LargestGap largest(tol.Fine(), wantLargest);
   Edge* first = nullptr;
   Point2D first_start;
   bool first_start_known = false;
@@ -263,7 +269,17 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
     if (previous_moved) CurveUpdateBox(*previous->curve);
     if (first_moved) CurveUpdateBox(*first->curve);
   }
-  return largest.value();
+  return wantLargest ? largest.value() : 0.0;
+}
+
+}  // namespace
+
+double EdgesJoinGaps(List<Edge>& edges, double gap) {
+  return JoinChainGaps(edges, gap, true);
+}
+
+void EdgesCloseGaps(List<Edge>& edges, double gap) {
+  JoinChainGaps(edges, gap, false);
 }
 
 }  // namespace marvane::hollowmill

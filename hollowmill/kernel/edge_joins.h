@@ -16,5 +16,8 @@ void EdgesDropShort(List<Edge>& edges, double length);
 // Drops edges within the coincidence tolerance, joins every consecutive pair and, when the chain
 // ends within the gap of its start, the last edge to the first. Answers the largest gap met.
 double EdgesJoinGaps(List<Edge>& edges, double gap);
+// EdgesJoinGaps where the largest gap is not asked for, which spares working out the gaps that
+// join nothing.
+void EdgesCloseGaps(List<Edge>& edges, double gap);
 
 }  // namespace marvane::hollowmill

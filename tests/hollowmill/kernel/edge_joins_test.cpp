@@ -260,5 +260,58 @@ TEST_F(EdgeJoinsTest, ClosingJoinFollowsTheOthers) {
   }
 }
 
+// A chain of lines turning left, each starting `gaps[i]` fine tolerances from where the one before
+// ends, the gap leaning a different way at each junction.
+void LinesWithGaps(const std::vector<double>& gaps, List<Edge>& chain) {
+  const double fine = Tolerances().Fine();
+  Point2D at{0.0, 0.0};
+  for (std::size_t i = 0; i <= gaps.size(); ++i) {
+    const double angle = 0.7 * static_cast<double>(i) + 0.1;
+    const Point2D next = at + Point2D{std::cos(angle), std::sin(angle)};
+    ListAppend(chain, EdgeNew(nullptr, CurveNewLine(at, next), 1));
+    if (i == gaps.size()) break;
+    const double lean = 1.3 * static_cast<double>(i);
+    at = next + gaps[i] * fine * Point2D{std::cos(lean), std::sin(lean)};
+  }
+}
+
+// Closing the gaps without the largest passes over the gaps below the fine tolerance unmeasured,
+// and leaves every chain as the measured walk does, bit for bit: gaps on either side of the fine
+// tolerance and right at it, the seeded chains with their short edges and the closed ones.
+TEST_F(EdgeJoinsTest, ClosingGapsUnmeasuredMovesAsTheMeasuredWalk) {
+  const std::vector<std::vector<double>> gapTables = {
+      {0.0, 0.3, 0.999999, 1.0 - 1e-10, 1.0},
+      {1.0 + 1e-12, 1.0 + 1e-8, 1.5, 20.0, 0.5},
+      {0.999999999, 1.000000001, 0.0, 1.0 + 1e-6, 1e3},
+  };
+  for (const std::vector<double>& gaps : gapTables) {
+    SCOPED_TRACE(gaps[1]);
+    OwnedEdges measured;
+    LinesWithGaps(gaps, measured);
+    edges.FreeAll();
+    LinesWithGaps(gaps, edges);
+    EdgesJoinGaps(measured, 0.0);
+    EdgesCloseGaps(edges, 0.0);
+    ExpectSameChain(edges, measured);
+  }
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    OwnedEdges measured;
+    SeededChainWithShortEdges(seed, measured);
+    edges.FreeAll();
+    SeededChainWithShortEdges(seed, edges);
+    EdgesJoinGaps(measured, 0.0);
+    EdgesCloseGaps(edges, 0.0);
+    ExpectSameChain(edges, measured);
+    OwnedEdges closedMeasured;
+    SeededClosedChain(seed, 2e-4, closedMeasured);
+    edges.FreeAll();
+    SeededClosedChain(seed, 2e-4, edges);
+    EdgesJoinGaps(closedMeasured, 1e-3);
+    EdgesCloseGaps(edges, 1e-3);
+    ExpectSameChain(edges, closedMeasured);
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

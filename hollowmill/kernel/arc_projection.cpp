@@ -55,7 +55,8 @@ namespace {
 // the end weights not small against the middle one, it stays clear of zero well beyond the
 // resolution on either side, where the solver could otherwise report a root or a tangency. Most
 // arcs of a chain are short and turn through no axis direction, and this spares them the solver.
-bool ClearOfAxisExtremes(double b0, double b1, double b2, double resolution) {
+[[gnu::always_inline]] inline bool ClearOfAxisExtremes(double b0, double b1, double b2,
+                                                       double resolution) {
   const bool oneSign = (b0 > 0.0 && b1 > 0.0 && b2 > 0.0) || (b0 < 0.0 && b1 < 0.0 && b2 < 0.0);
   if (!oneSign) return false;
   const double a0 = std::abs(b0);

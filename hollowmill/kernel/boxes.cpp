@@ -7,10 +7,6 @@
 
 namespace marvane::hollowmill {
 
-Box2D BoxFromPoint(Point2D p) {
-  return {p.x, p.y, p.x, p.y};
-}
-
 Box2D BoxFromPoints(std::span<const Point2D> points) {
   Box2D box = BoxFromPoint(points.front());
   for (const Point2D& p : points.subspan(1)) BoxAddPoint(box, p);

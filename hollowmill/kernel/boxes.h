@@ -19,8 +19,10 @@ struct Box2D {
   bool operator==(const Box2D&) const = default;
 };
 
-// All four bounds at p.
-Box2D BoxFromPoint(Point2D p);
+// All four bounds at p; inline, as every box of an arc, a piece or a loop starts from one.
+inline Box2D BoxFromPoint(Point2D p) {
+  return {p.x, p.y, p.x, p.y};
+}
 // The bounds of the points; the span must not be empty.
 Box2D BoxFromPoints(std::span<const Point2D> points);
 // centre +- |w|/2, |h|/2; around the origin when no centre is given.

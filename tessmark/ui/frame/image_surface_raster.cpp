@@ -530,7 +530,6 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
     if (pen_width_ <= 1 && box.left >= 0 && box.right < r.width && box.top >= r.top &&
         box.bottom < r.top + r.height) {
       ThinRunInside(r, run, SourceOf(colour));
-      if (run.closes) Pixel(run.end.x, run.end.y, colour);
       return;
     }
     // Across the band's edges, or in a wide pen: chord by chord as Line draws each, those wholly
@@ -585,22 +584,15 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
-// The chords through n kept vertices of a run, every one wholly on the raster, those the table
-// holds written from their kept offset and place in it.
+// The pixels a run's moves take from its first, the first one too.
 template <RasterMode mode>
-void KeptChords(const Raster& r, const ShortChordSteps& table, ImageRaster::RunPoints kept,
-                std::size_t n, quint32 source) {
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const ImageRaster::RunChord chord = kept.chords[i];
-    if (chord.steps == ImageRaster::kSteppedChord) {
-      const ImageRaster::RunVertex a = kept.vertices[i], b = kept.vertices[i + 1];
-      StepsInside<mode>(r, a.x, a.y, b.x, b.y, source);
-      continue;
-    }
-    quint32* const p = r.bits + chord.offset;
-    const ShortChordSteps::Steps& steps = table.At(chord.steps);
-    for (int k = 0; k < steps.count; ++k)
-      Combine<mode>(p[steps.offsets[static_cast<std::size_t>(k)]], source);
+void FollowMoves(quint32* p, const std::uint8_t* moves, std::size_t pixels,
+                 const std::ptrdiff_t* offsets, quint32 source) {
+  if (pixels == 0) return;
+  Combine<mode>(*p, source);
+  for (std::size_t i = 0; i + 1 < pixels; ++i) {
+    p += offsets[moves[i]];
+    Combine<mode>(*p, source);
   }
 }
 
@@ -633,60 +625,62 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
 
 }  // namespace
 
-ImageRaster::RunPoints ImageRaster::KeptVertices(const Raster& r, const ArcChordRun& run) {
+const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run) {
   const std::size_t at = kept_next_;
   if (at < kept_runs_.size()) {
     const KeptRun& kept = kept_runs_[at];
-    if (kept.top == r.top && kept.stride == r.stride && kept.run.first.x == run.first.x &&
-        kept.run.first.y == run.first.y && ArcChordWalk::SameVertices(kept.run, run)) {
+    if (kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
+        kept.run.closes == run.closes &&
+        (!run.closes || (kept.run.end.x == run.end.x && kept.run.end.y == run.end.y)) &&
+        ArcChordWalk::SameVertices(kept.run, run)) {
       ++kept_next_;
-      return {kept_vertices_.data() + kept.first, kept_chords_.data() + kept.first};
+      return &kept;
     }
     // Unlike the run drawn here last time: from here on the runs are kept anew.
-    kept_vertices_.resize(kept.first);
-    kept_chords_.resize(kept.first);
+    kept_moves_.Resize(kept.first);
     kept_runs_.resize(at);
   }
-  const std::size_t count = static_cast<std::size_t>(run.count);
-  if (kept_runs_.size() >= kMostKeptRuns || count >= kMostKeptVertices - kept_vertices_.size())
-    return {nullptr, nullptr};
-  const std::size_t first = kept_vertices_.size();
-  kept_runs_.push_back({run, r.top, r.stride, first});
-  kept_vertices_.push_back({run.first.x, run.first.y - r.top});
+  if (kept_runs_.size() >= kMostKeptRuns) return nullptr;
+  const std::size_t first = kept_moves_.Size();
+  SurfacePoint last = run.first;
   ArcChordWalk(run).Each(0, run.count, [&](long, const ArcVertex& v) {
-    kept_vertices_.push_back({RoundWithinScreen(v.x), RoundWithinScreen(v.y) - r.top});
+    const SurfacePoint p{RoundWithinScreen(v.x), RoundWithinScreen(v.y)};
+    kept_moves_.AppendLine(p.x - last.x, p.y - last.y);
+    last = p;
   });
-  // Within the screen range and the table's widest stride every offset fits in 32 bits.
-  for (std::size_t i = first; i + 1 < kept_vertices_.size(); ++i) {
-    const RunVertex a = kept_vertices_[i], b = kept_vertices_[i + 1];
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    kept_chords_.push_back(
-        {static_cast<std::int32_t>(static_cast<qsizetype>(a.y) * r.stride + a.x),
-         ShortChordSteps::Holds(dx, dy) ? ShortChordSteps::IndexOf(dx, dy) : kSteppedChord});
+  if (run.closes) kept_moves_.AppendLine(run.end.x - last.x, run.end.y - last.y);
+  const std::size_t moves = kept_moves_.Size() - first;
+  if (kept_moves_.Size() > kMostKeptMoves) {
+    kept_moves_.Resize(first);
+    return nullptr;
   }
-  kept_chords_.push_back({0, kSteppedChord});  // the last vertex's place
+  // Each chord writes a pixel a step, and its last move lands where the next one starts: on the
+  // end pixel when the run closes, else on the last vertex, which no chord writes.
+  kept_runs_.push_back({run, first, run.closes ? moves + 1 : moves});
   ++kept_next_;
-  return {kept_vertices_.data() + first, kept_chords_.data() + first};
+  return &kept_runs_.back();
 }
 
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
   const bool within_screen =
       r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
-  const bool tabled = within_screen && r.stride <= ShortChordSteps::kWidestStride;
-  if (tabled && short_chords_.Stride() != r.stride) short_chords_ = ShortChordSteps(r.stride);
-  if (tabled) {
-    if (const RunPoints kept = KeptVertices(r, run); kept.vertices != nullptr) {
-      const std::size_t n = static_cast<std::size_t>(run.count) + 1;
-      const RunVertex* const points = kept.vertices;
+  if (within_screen) {
+    if (const KeptRun* kept = KeptMoves(run)) {
+      if (move_stride_ != r.stride) {
+        move_offsets_ = ChordMoves::Offsets(r.stride);
+        move_stride_ = r.stride;
+      }
+      quint32* const p =
+          r.bits + static_cast<qsizetype>(run.first.y - r.top) * r.stride + run.first.x;
+      const std::uint8_t* const moves = kept_moves_.Data() + kept->first;
       WithMode(raster_mode_, [&](auto mode) {
-        KeptChords<decltype(mode)::value>(r, short_chords_, kept, n, source);
-        if (run.closes)
-          StepsInside<decltype(mode)::value>(r, points[n - 1].x, points[n - 1].y, run.end.x,
-                                             run.end.y - r.top, source);
+        FollowMoves<decltype(mode)::value>(p, moves, kept->pixels, move_offsets_.data(), source);
       });
       return;
     }
   }
+  const bool tabled = within_screen && r.stride <= ShortChordSteps::kWidestStride;
+  if (tabled && short_chords_.Stride() != r.stride) short_chords_ = ShortChordSteps(r.stride);
   WithMode(raster_mode_, [&](auto mode) {
     if (tabled)
       RunInside<decltype(mode)::value, true, true>(r, short_chords_, run, source);
@@ -694,6 +688,9 @@ void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32
       RunInside<decltype(mode)::value, true, false>(r, short_chords_, run, source);
     else
       RunInside<decltype(mode)::value, false, false>(r, short_chords_, run, source);
+    if (run.closes)
+      Combine<decltype(mode)::value>(
+          r.bits[static_cast<qsizetype>(run.end.y - r.top) * r.stride + run.end.x], source);
   });
 }
 

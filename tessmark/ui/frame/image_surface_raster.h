@@ -2,13 +2,15 @@
 // The pixels of a window's drawing surface: a persistent QImage, written straight or painted with
 // QPainter as each call comes. The raster modes of the drawing code map onto QPainter's raster
 // operations on the image, so the not-xor pen takes a mark away when it is drawn twice. A picture
-// drawn again takes the vertices of the arc runs it draws as the last one did from that one.
+// drawn again takes the pixels of the arc runs it draws as the last one did from that one.
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -21,6 +23,7 @@
 
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/render_queue_meeting.h"
+#include "tessmark/ui/frame/chord_moves.h"
 #include "tessmark/ui/frame/pen_stroke.h"
 #include "tessmark/ui/frame/short_chord_steps.h"
 
@@ -68,19 +71,6 @@ class ImageRaster : public DrawingSurface {
   // A vertex of an arc run, its row counted from the raster's first.
   struct RunVertex {
     int x, y;
-  };
-  // A chord of an arc run from one vertex to the next: its first pixel as an offset from the
-  // raster's first, and its steps' place in the table of short chords, or kSteppedChord for a
-  // chord too long for the table, stepped from its vertices.
-  struct RunChord {
-    std::int32_t offset;
-    std::int32_t steps;
-  };
-  static constexpr std::int32_t kSteppedChord = -1;
-  // The vertices of an arc run and the chords from each vertex but the last to the next.
-  struct RunPoints {
-    const RunVertex* vertices;
-    const RunChord* chords;
   };
 
   // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
@@ -155,13 +145,15 @@ class ImageRaster : public DrawingSurface {
   bool ThinLineInside(int x1, int y1, int x2, int y2, ColourValue colour);
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
-  // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord too.
+  // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord and
+  // its end pixel too.
   void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source);
-  // The vertices of a run wholly on the raster within the screen range, first point first: those
-  // worked out for the run drawn at the same place in the last picture when it is the same run,
-  // as a window's redraw mostly draws the same runs in the same order, else worked out and kept;
-  // with their chords for the raster's stride; no vertices when there are too many to keep.
-  RunPoints KeptVertices(const Raster& r, const ArcChordRun& run);
+  // The pixels of a run wholly on the raster within the screen range, as moves from its first
+  // point: those worked out for the run drawn at the same place in the last picture when it is
+  // the same run, as a window's redraw mostly draws the same runs in the same order, else worked
+  // out and kept; nullptr when there are too many to keep.
+  struct KeptRun;
+  const KeptRun* KeptMoves(const ArcChordRun& run);
   // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
   // the run need not lie on.
   void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
@@ -249,22 +241,24 @@ class ImageRaster : public DrawingSurface {
   BandMeeting* meeting_ = nullptr;
   // The steps of short chords for the stride of the pixels last written.
   ShortChordSteps short_chords_;
-  // The arc runs drawn wholly on the raster, with their vertices, in the order they came: the last
+  // The arc runs drawn wholly on the raster, with their pixels, in the order they came: the last
   // picture's up to where this one first drew another run, then this one's. kept_next_ is the
   // place of this picture's next run.
   struct KeptRun {
     ArcChordRun run;
-    int top;
-    qsizetype stride;
+    // The run's moves in kept_moves_, and how many pixels they write: the first point's and one
+    // for each move but, without the closing end pixel, the last.
     std::size_t first;
+    std::size_t pixels;
   };
-  // Bounds on what is kept (some 18 MB at most): a full drawing's runs in a window.
+  // Bounds on what is kept (some 26 MB at most): a full drawing's runs in a window.
   static constexpr std::size_t kMostKeptRuns = std::size_t{1} << 16;
-  static constexpr std::size_t kMostKeptVertices = std::size_t{1} << 20;
+  static constexpr std::size_t kMostKeptMoves = std::size_t{1} << 24;
   std::vector<KeptRun> kept_runs_;
-  std::vector<RunVertex> kept_vertices_;
-  // The chord from each kept vertex, at the same place (the last vertex of a run has none).
-  std::vector<RunChord> kept_chords_;
+  ChordMoves kept_moves_;
+  // The moves as offsets on the pixels last written.
+  std::array<std::ptrdiff_t, ChordMoves::kCodes> move_offsets_{};
+  qsizetype move_stride_ = 0;
   std::size_t kept_next_ = 0;
   // Band 0 drawing a call whole.
   bool whole_ = false;

@@ -330,11 +330,13 @@ TEST(ImageSurfaceReferenceTest, RunsOfLinesAreTheirLinesOneByOne) {
 // An arc's run as the drawing code makes it: the vertices on an ellipse (a circle, or a circle
 // seen turned and tilted) from a start angle in steps of either sign, its first point near the
 // first vertex, sometimes closing on an end near the last.
-ArcChordRun RandomArc(TestSequence& random) {
+// With on_image, a small run wholly on a 300 × 200 image, as most of a drawing's runs are.
+ArcChordRun RandomArc(TestSequence& random, bool on_image = false) {
   ArcChordRun run;
   // Radii from a fraction of a pixel to far beyond the image, evenly over their logarithm.
-  const double radius = std::exp(random.Next(std::log(0.2), std::log(5000.0)));
-  const SurfacePoint centre = RandomPoint(random);
+  const double radius = std::exp(random.Next(std::log(0.2), std::log(on_image ? 40.0 : 5000.0)));
+  const SurfacePoint centre =
+      on_image ? SurfacePoint{random.Whole(45, 254), random.Whole(45, 154)} : RandomPoint(random);
   run.centre_x = centre.x + random.Next(-0.5, 0.5);
   run.centre_y = centre.y + random.Next(-0.5, 0.5);
   if (random.Chance(0.7)) {
@@ -384,13 +386,13 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
   }
 }
 
-// A window redraws mostly the same arc runs in the same order; the raster keeps their vertices
+// A window redraws mostly the same arc runs in the same order; the raster keeps their pixels
 // from one picture to the next. Pictures drawn one after the other on the same surfaces, each
 // from the last with runs kept, changed in one of the values their vertices come from, left out
 // or added, or drawn again on a raster of another width, must each be what the rules make of
 // their own runs alone.
 TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThroughTheirVertices) {
-  // Each changes the vertices of most runs, in one of the values they are worked out from.
+  // Each changes the pixels of most runs, in one of the values they are worked out from.
   using Change = void (*)(ArcChordRun&);
   const Change changes[] = {
       [](ArcChordRun& a) { a.first.x += 1; },
@@ -409,11 +411,15 @@ TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThro
       [](ArcChordRun& a) { a.start_sin = -a.start_sin; },
       [](ArcChordRun& a) { a.step_cos *= 0.9; },
       [](ArcChordRun& a) { a.step_sin = -a.step_sin; },
+      // The closing chord and its end pixel.
+      [](ArcChordRun& a) { a.closes = !a.closes; },
+      [](ArcChordRun& a) { a.end.x += 1; },
+      [](ArcChordRun& a) { a.end.y -= 2; },
   };
   for (RasterMode mode : kModes) {
     TestSequence random(5150 + static_cast<int>(mode));
     auto arc = [&] {
-      ArcChordRun run = RandomArc(random);
+      ArcChordRun run = RandomArc(random, random.Chance(0.5));
       // The turns as the drawing code hands them over, or left to the walk.
       run.turns_known = random.Chance(0.5);
       run.start_cos = std::cos(run.start);
@@ -479,6 +485,57 @@ TEST(ImageSurfaceReferenceTest, ArcRunsDrawnAgainInTheNextPictureAreTheLinesThro
                 fresh.Image().copy(0, top, width, 200 - top))
           << "mode " << static_cast<int>(mode) << " picture " << round << " from row " << top
           << ", " << width << " wide";
+    }
+  }
+}
+
+// A picture drawn again with one run changed among runs the raster kept: the runs before it are
+// taken as kept, and the changed one, in any value that moves its pixels, is drawn as it is now.
+TEST(ImageSurfaceReferenceTest, ARunChangedAmongRunsDrawnAgainIsDrawnAsItIsNow) {
+  using Change = void (*)(ArcChordRun&);
+  const Change changes[] = {
+      [](ArcChordRun& a) { a.closes = !a.closes; },
+      [](ArcChordRun& a) {
+        a.closes = true;
+        a.end.x += 1;
+      },
+      [](ArcChordRun& a) {
+        a.closes = true;
+        a.end.y -= 1;
+      },
+      [](ArcChordRun& a) { a.first.x += 1; },
+      [](ArcChordRun& a) { a.centre_y += 0.5; },
+      [](ArcChordRun& a) { a.count += 1; },
+  };
+  for (RasterMode mode : kModes) {
+    TestSequence random(6160 + static_cast<int>(mode));
+    std::vector<std::pair<ArcChordRun, ColourValue>> picture;
+    for (int n = 0; n < 60; ++n) {
+      ArcChordRun run = RandomArc(random, true);
+      run.closes = true;
+      picture.emplace_back(run, RandomColour(random));
+    }
+    ImageRaster raster(300, 200);
+    raster.SetRasterMode(mode);
+    auto draw = [&](const auto& runs) {
+      raster.SetBackground(kBackground);
+      for (const auto& [run, colour] : runs) raster.ArcChords(run, colour);
+      return raster.Image().copy();
+    };
+    auto expected = [&](const auto& runs) {
+      ReferenceImage reference(300, 200);
+      reference.SetMode(mode);
+      for (const auto& [run, colour] : runs) reference.ArcChords(run, colour);
+      return reference.Image();
+    };
+    const QImage unchanged = expected(picture);
+    EXPECT_EQ(draw(picture), unchanged) << "mode " << static_cast<int>(mode);
+    for (std::size_t c = 0; c < std::size(changes); ++c) {
+      auto changed = picture;
+      changes[c](changed[(7 * c + 20) % changed.size()].first);
+      EXPECT_EQ(draw(changed), expected(changed))
+          << "mode " << static_cast<int>(mode) << " change " << c;
+      EXPECT_EQ(draw(picture), unchanged) << "mode " << static_cast<int>(mode) << " change " << c;
     }
   }
 }

@@ -1,0 +1,77 @@
+#include "tessmark/ui/frame/chord_moves.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tessmark/ui/frame/short_chord_steps.h"
+
+namespace marvane::tessmark {
+
+namespace {
+
+constexpr int kShortReach = ShortChordSteps::kReach;
+constexpr int kShortSide = 2 * kShortReach + 1;
+
+struct ShortMoves {
+  std::array<std::array<std::uint8_t, ChordMoves::kShortMoves>, kShortSide * kShortSide> lines{};
+};
+
+// Step k of a line `major` steps long lies floor((2 k minor + major) / (2 major)) steps across.
+template <typename Take>
+void EachMove(int dx, int dy, Take&& take) {
+  const int ax = std::abs(dx), ay = std::abs(dy);
+  const bool x_major = ax >= ay;
+  const int major = x_major ? ax : ay;
+  const int minor = x_major ? ay : ax;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const std::int64_t two_major = 2 * std::int64_t{major};
+  std::int64_t rest = major;
+  for (int k = 0; k < major; ++k) {
+    rest += 2 * std::int64_t{minor};
+    const int carry = rest >= two_major ? 1 : 0;
+    if (carry != 0) rest -= two_major;
+    take(x_major ? ChordMoves::Code(sx, sy * carry) : ChordMoves::Code(sx * carry, sy));
+  }
+}
+
+const ShortMoves& ShortMovesTable() {
+  static const ShortMoves table = [] {
+    ShortMoves made;
+    for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+      for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+        auto& line = made.lines[static_cast<std::size_t>(ShortChordSteps::IndexOf(dx, dy))];
+        std::size_t k = 0;
+        EachMove(dx, dy, [&](std::uint8_t code) { line[k++] = code; });
+      }
+    }
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
+ChordMoves::ChordMoves() : short_(ShortMovesTable().lines.data()) {}
+
+std::array<std::ptrdiff_t, ChordMoves::kCodes> ChordMoves::Offsets(std::ptrdiff_t stride) {
+  std::array<std::ptrdiff_t, kCodes> offsets{};
+  for (int my = -1; my <= 1; ++my)
+    for (int mx = -1; mx <= 1; ++mx) offsets[Code(mx, my)] = my * stride + mx;
+  return offsets;
+}
+
+void ChordMoves::Grow(std::size_t more) {
+  const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t{4096}});
+  auto codes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  if (size_ > 0) std::memcpy(codes.get(), codes_.get(), size_);
+  codes_ = std::move(codes);
+  capacity_ = capacity;
+}
+
+void ChordMoves::AppendStepped(int dx, int dy) {
+  const auto steps = static_cast<std::size_t>(std::max(std::abs(dx), std::abs(dy)));
+  if (size_ + steps > capacity_) Grow(steps);
+  EachMove(dx, dy, [&](std::uint8_t code) { codes_[size_++] = code; });
+}
+
+}  // namespace marvane::tessmark

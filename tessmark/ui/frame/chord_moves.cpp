@@ -71,7 +71,9 @@ void ChordMoves::Grow(std::size_t more) {
 void ChordMoves::AppendStepped(int dx, int dy) {
   const auto steps = static_cast<std::size_t>(std::max(std::abs(dx), std::abs(dy)));
   if (size_ + steps > capacity_) Grow(steps);
-  EachMove(dx, dy, [&](std::uint8_t code) { codes_[size_++] = code; });
+  std::uint8_t* out = codes_.get() + size_;
+  EachMove(dx, dy, [&](std::uint8_t code) { *out++ = code; });
+  size_ += steps;
 }
 
 }  // namespace marvane::tessmark

@@ -584,14 +584,26 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
-// The pixels a run's moves take from its first, the first one too.
+// The pixels a run's moves take from its first, the first one too. Four moves at a time: their
+// pixels are found before any is written, which leaves the chain from pixel to pixel one add.
 template <RasterMode mode>
 void FollowMoves(quint32* p, const std::uint8_t* moves, std::size_t pixels,
                  const std::ptrdiff_t* offsets, quint32 source) {
   if (pixels == 0) return;
   Combine<mode>(*p, source);
-  for (std::size_t i = 0; i + 1 < pixels; ++i) {
-    p += offsets[moves[i]];
+  const std::uint8_t* const end = moves + (pixels - 1);
+  for (; end - moves >= 4; moves += 4) {
+    quint32* const a = p + offsets[moves[0]];
+    quint32* const b = a + offsets[moves[1]];
+    quint32* const c = b + offsets[moves[2]];
+    p = c + offsets[moves[3]];
+    Combine<mode>(*a, source);
+    Combine<mode>(*b, source);
+    Combine<mode>(*c, source);
+    Combine<mode>(*p, source);
+  }
+  for (; moves != end; ++moves) {
+    p += offsets[*moves];
     Combine<mode>(*p, source);
   }
 }

@@ -261,6 +261,27 @@ void Steps(const Raster& r, bool x_major, std::int64_t major_start, int major_st
                        k_to, source);
 }
 
+// The pixels whose centre lies within a pen's circle about the centre of pixel (0, 0), for each
+// pen width a dot is written straight in: in row j, those from -half to half, half being
+// kDotHalves[width][j + width / 2 + 1], or none where that is negative. A row of a dot is one
+// span, so a dot is written span by span without testing its pixels one by one.
+constexpr int kWidestDotReach = ImageRaster::kLargestDirectDot / 2 + 1;
+constexpr auto kDotHalves = [] {
+  std::array<std::array<std::int8_t, 2 * kWidestDotReach + 1>, ImageRaster::kLargestDirectDot + 1>
+      halves{};
+  for (int width = 0; width <= ImageRaster::kLargestDirectDot; ++width) {
+    const int reach = width / 2 + 1;
+    for (int j = -reach; j <= reach; ++j) {
+      // (2 d)² ≤ width²
+      int half = -1;
+      while (half < reach && 4 * ((half + 1) * (half + 1) + j * j) <= width * width) ++half;
+      halves[static_cast<std::size_t>(width)][static_cast<std::size_t>(j + reach)] =
+          static_cast<std::int8_t>(half);
+    }
+  }
+  return halves;
+}();
+
 template <RasterMode mode>
 void Dot(const Raster& r, int x, int y, int width, quint32 source) {
   if (width <= 1) {
@@ -268,17 +289,16 @@ void Dot(const Raster& r, int x, int y, int width, quint32 source) {
       Combine<mode>(r.bits[y * r.stride + x], source);
     return;
   }
-  // Pixels whose centre lies within the pen's circle about the centre of pixel (x, y).
   const int reach = width / 2 + 1;
-  const int limit = width * width;  // (2 d)² ≤ width²
+  const auto& halves = kDotHalves[static_cast<std::size_t>(width)];
   for (int j = -reach; j <= reach; ++j) {
     const int py = y + j;
-    if (py < 0 || py >= r.height) continue;
-    for (int i = -reach; i <= reach; ++i) {
-      const int px = x + i;
-      if (px < 0 || px >= r.width || 4 * (i * i + j * j) > limit) continue;
-      Combine<mode>(r.bits[py * r.stride + px], source);
-    }
+    const int half = halves[static_cast<std::size_t>(j + reach)];
+    if (py < 0 || py >= r.height || half < 0) continue;
+    const auto from = static_cast<int>(std::max<std::int64_t>(0, std::int64_t{x} - half));
+    const auto to = static_cast<int>(std::min<std::int64_t>(r.width - 1, std::int64_t{x} + half));
+    quint32* const row = r.bits + static_cast<qsizetype>(py) * r.stride;
+    for (int px = from; px <= to; ++px) Combine<mode>(row[px], source);
   }
 }
 

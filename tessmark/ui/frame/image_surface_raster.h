@@ -76,6 +76,8 @@ class ImageRaster : public DrawingSurface {
   // Lines longer than a million pixels (only without the 16-bit limit) are left to QPainter,
   // which clips them itself; below that the step arithmetic stays well inside 64 bits.
   static constexpr int kLongestDirect = 1 << 20;
+  // Dots up to this wide are written straight; wider ones are painted.
+  static constexpr int kLargestDirectDot = 16;
 
   // A new picture of the given size in the background colour.
   void Resize(int width, int height);
@@ -134,7 +136,6 @@ class ImageRaster : public DrawingSurface {
   // into the image with the same raster operation: QPainter would go through its span machinery
   // pixel by pixel. Both write the same image at once, so the order of drawing is kept.
   bool DirectPixels() const { return pen_width_ <= 1 && horizontal_unit_ == 1.0; }
-  static constexpr int kLargestDirectDot = 16;
   // Lines and pixels other than thin ones wholly on the raster, kept out of the way of those,
   // which are by far the most and need no more than a few registers.
   [[gnu::noinline]] void LineBeyond(int x1, int y1, int x2, int y2, ColourValue colour);

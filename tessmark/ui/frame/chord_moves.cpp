@@ -60,6 +60,26 @@ std::array<std::ptrdiff_t, ChordMoves::kCodes> ChordMoves::Offsets(std::ptrdiff_
   return offsets;
 }
 
+ChordMoves::PairOffsets ChordMoves::Pairs(std::ptrdiff_t stride) {
+  const auto single = Offsets(stride);
+  PairOffsets pairs{};
+  for (int pair = 0; pair < kPairCodes; ++pair) {
+    const auto at = static_cast<std::size_t>(pair);
+    pairs.first[at] = single[static_cast<std::size_t>(pair / kCodes)];
+    pairs.both[at] = pairs.first[at] + single[static_cast<std::size_t>(pair % kCodes)];
+  }
+  return pairs;
+}
+
+void ChordMoves::PackPairs(std::size_t from, std::size_t count) {
+  std::uint8_t* const codes = codes_.get() + from;
+  // Each pair is written at or before the first of its moves, after both are read.
+  for (std::size_t i = 0; 2 * i + 1 < count; ++i)
+    codes[i] = static_cast<std::uint8_t>(codes[2 * i] * kCodes + codes[2 * i + 1]);
+  if (count % 2 != 0) codes[count / 2] = codes[count - 1];
+  size_ = from + (count + 1) / 2;
+}
+
 void ChordMoves::Grow(std::size_t more) {
   const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t{4096}});
   auto codes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);

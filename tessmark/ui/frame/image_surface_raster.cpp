@@ -604,26 +604,35 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
-// The pixels a run's moves take from its first, the first one too. Four moves at a time: their
-// pixels are found before any is written, which leaves the chain from pixel to pixel one add.
+// The pixels a run's moves take from its first, the first one too: the moves packed in pairs,
+// an odd last one alone. Four moves at a time, their pixels found before any is written.
 template <RasterMode mode>
-void FollowMoves(quint32* p, const std::uint8_t* moves, std::size_t pixels,
-                 const std::ptrdiff_t* offsets, quint32 source) {
+void FollowPairs(quint32* p, const std::uint8_t* pairs, std::size_t pixels,
+                 const ChordMoves::PairOffsets& offsets, const std::ptrdiff_t* single,
+                 quint32 source) {
   if (pixels == 0) return;
   Combine<mode>(*p, source);
-  const std::uint8_t* const end = moves + (pixels - 1);
-  for (; end - moves >= 4; moves += 4) {
-    quint32* const a = p + offsets[moves[0]];
-    quint32* const b = a + offsets[moves[1]];
-    quint32* const c = b + offsets[moves[2]];
-    p = c + offsets[moves[3]];
+  const std::size_t moves = pixels - 1;
+  const std::uint8_t* const end = pairs + moves / 2;
+  for (; end - pairs >= 2; pairs += 2) {
+    quint32* const a = p + offsets.first[pairs[0]];
+    quint32* const b = p + offsets.both[pairs[0]];
+    quint32* const c = b + offsets.first[pairs[1]];
+    p = b + offsets.both[pairs[1]];
     Combine<mode>(*a, source);
     Combine<mode>(*b, source);
     Combine<mode>(*c, source);
     Combine<mode>(*p, source);
   }
-  for (; moves != end; ++moves) {
-    p += offsets[*moves];
+  if (pairs != end) {
+    quint32* const a = p + offsets.first[*pairs];
+    p += offsets.both[*pairs];
+    Combine<mode>(*a, source);
+    Combine<mode>(*p, source);
+    ++pairs;
+  }
+  if (moves % 2 != 0) {
+    p += single[*pairs];
     Combine<mode>(*p, source);
   }
 }
@@ -688,7 +697,9 @@ const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run) {
   }
   // Each chord writes a pixel a step, and its last move lands where the next one starts: on the
   // end pixel when the run closes, else on the last vertex, which no chord writes.
-  kept_runs_.push_back({run, first, run.closes ? moves + 1 : moves});
+  const std::size_t pixels = run.closes ? moves + 1 : moves;
+  kept_moves_.PackPairs(first, pixels == 0 ? 0 : pixels - 1);
+  kept_runs_.push_back({run, first, pixels});
   ++kept_next_;
   return &kept_runs_.back();
 }
@@ -700,13 +711,15 @@ void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32
     if (const KeptRun* kept = KeptMoves(run)) {
       if (move_stride_ != r.stride) {
         move_offsets_ = ChordMoves::Offsets(r.stride);
+        move_pairs_ = ChordMoves::Pairs(r.stride);
         move_stride_ = r.stride;
       }
       quint32* const p =
           r.bits + static_cast<qsizetype>(run.first.y - r.top) * r.stride + run.first.x;
       const std::uint8_t* const moves = kept_moves_.Data() + kept->first;
       WithMode(raster_mode_, [&](auto mode) {
-        FollowMoves<decltype(mode)::value>(p, moves, kept->pixels, move_offsets_.data(), source);
+        FollowPairs<decltype(mode)::value>(p, moves, kept->pixels, move_pairs_,
+                                           move_offsets_.data(), source);
       });
       return;
     }

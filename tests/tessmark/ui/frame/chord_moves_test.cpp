@@ -80,6 +80,38 @@ TEST(ChordMovesTest, OffsetsMoveByTheirStepOnRowsOfTheStride) {
   }
 }
 
+// Moves packed in pairs, after moves left as they are, lead through the same pixels when each
+// pair is taken as its first move and then both.
+TEST(ChordMovesTest, PackedPairsLeadThroughThePixelsOfTheirMoves) {
+  const std::ptrdiff_t stride = 1920;
+  const auto single = ChordMoves::Offsets(stride);
+  const auto pairs = ChordMoves::Pairs(stride);
+  for (std::size_t count = 0; count <= 9; ++count) {
+    ChordMoves moves;
+    moves.AppendLine(7, -3);  // left unpacked
+    const std::size_t from = moves.Size();
+    // Moves in three directions, and more of them than the count.
+    moves.AppendLine(-2, 9);
+    moves.AppendLine(12, 12);
+    const std::vector<std::uint8_t> all(moves.Data() + from, moves.Data() + moves.Size());
+    ASSERT_GE(all.size(), count);
+    moves.PackPairs(from, count);
+    ASSERT_EQ(moves.Size(), from + (count + 1) / 2) << count;
+    std::vector<std::ptrdiff_t> expected, followed;
+    std::ptrdiff_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) expected.push_back(at += single[all[i]]);
+    at = 0;
+    const std::uint8_t* packed = moves.Data() + from;
+    for (std::size_t i = 0; i < count / 2; ++i) {
+      ASSERT_LT(packed[i], ChordMoves::kPairCodes);
+      followed.push_back(at + pairs.first[packed[i]]);
+      followed.push_back(at += pairs.both[packed[i]]);
+    }
+    if (count % 2 != 0) followed.push_back(at += single[packed[count / 2]]);
+    EXPECT_EQ(followed, expected) << count;
+  }
+}
+
 TEST(ChordMovesTest, ResizeForgetsTheMovesAfterAndAppendsFromThere) {
   ChordMoves moves;
   moves.AppendLine(5, 2);

@@ -222,6 +222,16 @@ inline void StepsInside(const Raster& r, int x1, int y1, int x2, int y2, quint32
   const qsizetype across = x_major ? step_y : step_x;
   quint32* p = r.bits + static_cast<qsizetype>(y1) * r.stride + x1;
   if (major == 0) return;
+  if (minor == 0 || minor == major) {
+    // Along an axis or a diagonal every step moves the same way.
+    const qsizetype step = minor == 0 ? along : along + across;
+    const quint32* const end = p + static_cast<qsizetype>(major) * step;
+    do {
+      Combine<mode>(*p, source);
+      p += step;
+    } while (p != end);
+    return;
+  }
   if (major <= kLongestFixedSlope) {
     const auto long_major = static_cast<std::uint64_t>(major);
     const std::uint64_t slope =

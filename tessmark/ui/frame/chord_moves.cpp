@@ -16,7 +16,8 @@ struct ShortMoves {
   std::array<std::array<std::uint8_t, ChordMoves::kShortMoves>, kShortSide * kShortSide> lines{};
 };
 
-// Step k of a line `major` steps long lies floor((2 k minor + major) / (2 major)) steps across.
+// Step k of a line `major` steps long lies floor((2 k minor + major) / (2 major)) steps across:
+// each move goes one step along, and across too where that floor grows.
 template <typename Take>
 void EachMove(int dx, int dy, Take&& take) {
   const int ax = std::abs(dx), ay = std::abs(dy);
@@ -24,13 +25,16 @@ void EachMove(int dx, int dy, Take&& take) {
   const int major = x_major ? ax : ay;
   const int minor = x_major ? ay : ax;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const std::uint8_t along = x_major ? ChordMoves::Code(sx, 0) : ChordMoves::Code(0, sy);
+  const std::uint8_t both = ChordMoves::Code(sx, sy);
   const std::int64_t two_major = 2 * std::int64_t{major};
+  const std::int64_t two_minor = 2 * std::int64_t{minor};
   std::int64_t rest = major;
   for (int k = 0; k < major; ++k) {
-    rest += 2 * std::int64_t{minor};
-    const int carry = rest >= two_major ? 1 : 0;
-    if (carry != 0) rest -= two_major;
-    take(x_major ? ChordMoves::Code(sx, sy * carry) : ChordMoves::Code(sx * carry, sy));
+    rest += two_minor;
+    const bool carry = rest >= two_major;
+    rest -= carry ? two_major : 0;
+    take(carry ? both : along);
   }
 }
 

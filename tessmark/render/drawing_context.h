@@ -46,6 +46,10 @@ struct DrawingOptions {
   // surface, taking only the state drawing them would leave. The drawn result is the same; tests
   // switch it off to compare.
   bool CullOffscreenElements = true;
+  // The first pass of a full redraw draws points, lines, arcs and hatch lines from their stored
+  // records without loading them into the current element. The drawn result is the same; tests
+  // switch it off to compare.
+  bool DrawRecordsStraight = true;
 };
 
 // The three guard flags that keep re-entry in check while a long operation pumps events.

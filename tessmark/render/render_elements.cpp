@@ -129,24 +129,12 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
   double& z = ctx_.render.WorkZ;
   switch (e.Type) {
     case ElementType::kPoint:
-    case ElementType::kChainStart: {
-      const auto point = PointOf(e);
-      z = point.z;
-      primitives_.DrawPoint(point.x, point.y, z, colour);
+    case ElementType::kChainStart:
+    case ElementType::kLine:
+    case ElementType::kArc:
+    case ElementType::kHatchLine:
+      DrawGeometry(e.Type, e.D.data(), colour);
       break;
-    }
-    case ElementType::kLine: {
-      const auto line = LineOf(e);
-      z = line.z2;
-      primitives_.DrawLine(line.x1, line.y1, line.x2, line.y2, line.z1, line.z2, colour);
-      break;
-    }
-    case ElementType::kArc: {
-      const auto arc = ArcOf(e);
-      z = arc.z;
-      primitives_.DrawArc(arc.cx, arc.cy, z, arc.start, arc.end, arc.r, colour);
-      break;
-    }
     case ElementType::kPathLine:
       v.ShowEndpoints = false;
       DrawPathLine(colour, endpoints);
@@ -164,15 +152,6 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
       dimensions_.DrawDimension(e.D[1], e.D[2], z, e.D[4], e.D[5], e.D[6], c);
       SetPrinterPenWidth(v.PrinterPenWidth);
       break;
-    case ElementType::kHatchLine: {
-      v.ShowEndpoints = false;
-      const auto hatch = LineOf(e);
-      z = hatch.z2;
-      SetPrinterPenWidth(1);
-      primitives_.DrawLine(hatch.x1, hatch.y1, hatch.x2, hatch.y2, hatch.z1, hatch.z2, colour);
-      SetPrinterPenWidth(v.PrinterPenWidth);
-      break;
-    }
     case ElementType::kText:
       v.ShowEndpoints = false;
       DrawText(colour);
@@ -189,6 +168,38 @@ void ElementRenderer::DrawElement(std::int16_t& c) {
   }
   v.ShowEndpoints = endpoints;
   SetPenWidth(1);
+}
+
+void ElementRenderer::DrawGeometry(std::int16_t type, const double* d, ColourValue& colour) {
+  ViewState& v = ctx_.view;
+  double& z = ctx_.render.WorkZ;
+  switch (type) {
+    case ElementType::kPoint:
+    case ElementType::kChainStart:
+      z = d[3];
+      primitives_.DrawPoint(d[1], d[2], z, colour);
+      break;
+    case ElementType::kLine:
+      z = d[6];
+      primitives_.DrawLine(d[1], d[2], d[4], d[5], d[3], d[6], colour);
+      break;
+    case ElementType::kArc:
+      z = d[3];
+      primitives_.DrawArc(d[1], d[2], z, d[5], d[6], d[4], colour);
+      break;
+    case ElementType::kHatchLine: {
+      const bool endpoints = v.ShowEndpoints;
+      v.ShowEndpoints = false;
+      z = d[6];
+      SetPrinterPenWidth(1);
+      primitives_.DrawLine(d[1], d[2], d[4], d[5], d[3], d[6], colour);
+      SetPrinterPenWidth(v.PrinterPenWidth);
+      v.ShowEndpoints = endpoints;
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void ElementRenderer::ReportUnknownType(int type) {

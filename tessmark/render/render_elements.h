@@ -94,6 +94,9 @@ class ElementRenderer {
   // The same for stored element i in its own colour.
   void StandInFor(std::int32_t i);
 
+  // Points, lines, arcs and hatch lines from their stored coordinates d[1] to d[6], after the
+  // colour is resolved; the working height is set as drawing the element sets it.
+  void DrawGeometry(std::int16_t type, const double* d, ColourValue& colour);
   void ApplyLineStyle();
   void DrawPathLine(ColourValue colour, bool endpoints_on_entry);
   void DrawPathArc(ColourValue colour);

@@ -70,6 +70,16 @@ bool LoadsWhole(const DrawingDatabase& db, std::int32_t index) {
          index <= ElementStore::kTemporarySlots || db.Flags.IncludeDeleted;
 }
 
+// Whether the first pass may draw a record without loading it: a point, line, arc or hatch line
+// whose load would leave nothing behind that the next load does not overwrite (a taper colour
+// leaves its taper value).
+bool DrawsStraight(const ElementRecord& record) {
+  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+  return (type == ElementType::kPoint || type == ElementType::kLine || type == ElementType::kArc ||
+          type == ElementType::kHatchLine) &&
+         record.Colour != ColourIndex::kTaper;
+}
+
 }  // namespace
 
 // Inline: the first pass comes to it for every element of the drawing.
@@ -167,6 +177,10 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
   // is taken from the last of them before the next element drawn and at the end. An element
   // whose colour follows the one drawn before it takes its stand-in's colour first.
   const OffscreenBounds bounds = PlainPassBounds();
+  // Without line styles or a backplot, drawing a point, line, arc or hatch line reads nothing of
+  // the current element but what its record holds, so the record is drawn as it stands.
+  const bool straight = ctx_.options.DrawRecordsStraight && !ctx_.options.LineStyleDisplay &&
+                        !ctx_.backplot.BackplotActive;
   std::int32_t stand_in = -1;
   std::int32_t i = first;
   for (; i <= last; ++i) {
@@ -189,6 +203,15 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     if (stand_in >= 0) {
       StandInFor(stand_in);
       stand_in = -1;
+    }
+    if (straight && DrawsStraight(record)) {
+      std::int16_t c = record.Colour;
+      ColourValue colour = ResolveColour(c);
+      ctx_.render.LastColour = colour;
+      DrawGeometry(TypeOfTypeLayer(record.TypeLayer), record.D.data(), colour);
+      SetPenWidth(1);
+      ctx_.yielder.YieldEvents();
+      continue;
     }
     db.LoadInto(i, db.Current);
     if (ctx_.render.ThumbnailForSaving || db.Current.Type == ElementType::kHatchLine)

@@ -1,6 +1,7 @@
-// A full redraw that passes over the plain elements lying wholly off the surface must leave the
-// same image and the same state behind as one that draws every element: random stores in random
-// views, in every raster mode a redraw draws in.
+// A full redraw that passes over the plain elements lying wholly off the surface, or draws plain
+// elements from their records without loading them, must leave the same image and the same state
+// behind as one that loads and draws every element: random stores in random views, in every raster
+// mode a redraw draws in.
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,14 @@ struct RedrawOutcome {
   CurrentElement current;
 };
 
-RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c, bool pass_over) {
+// The shortcuts of the first pass, each of which must leave what a redraw without it leaves.
+struct FirstPassShortcuts {
+  bool pass_over = true;
+  bool straight = true;
+};
+
+RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c,
+                                FirstPassShortcuts shortcuts) {
   ViewState view;
   const int shown = c.thumbnail ? kThumbnailView : kMainView;
   view.CurrentView = static_cast<std::int16_t>(shown);
@@ -162,7 +170,8 @@ RedrawOutcome RedrawPassingOver(DrawingDatabase& db, const OffscreenTestView& c,
   engine.Context.TakeTargetSize();
   view.TargetWidth = c.target_width;
   view.TargetHeight = c.target_height;
-  engine.Context.options.CullOffscreenElements = pass_over;
+  engine.Context.options.CullOffscreenElements = shortcuts.pass_over;
+  engine.Context.options.DrawRecordsStraight = shortcuts.straight;
   engine.Context.options.ShowOutline = c.outlines;
   engine.Context.render.RedrawRasterMode = c.mode;
   engine.Context.render.LastColour = MakeRgb(1, 2, 3);
@@ -181,7 +190,32 @@ bool ShowsAnyMark(const QImage& image, const DrawingDatabase& db) {
   return false;
 }
 
-TEST(OffscreenElementsTest, PassingOverElementsOffTheSurfaceChangesNoPixelAndNoState) {
+void ExpectSameOutcome(const RedrawOutcome& fast, const RedrawOutcome& reference,
+                       const std::string& where) {
+  ASSERT_EQ(fast.image, reference.image) << where;
+  EXPECT_EQ(fast.last_colour, reference.last_colour) << where;
+  EXPECT_EQ(fast.work_z, reference.work_z) << where;
+  EXPECT_EQ(fast.pen_width, reference.pen_width) << where;
+  EXPECT_EQ(fast.current.Type, reference.current.Type) << where;
+  EXPECT_EQ(fast.current.D, reference.current.D) << where;
+  EXPECT_EQ(fast.current.Layer, reference.current.Layer) << where;
+  EXPECT_EQ(fast.current.Group, reference.current.Group) << where;
+  EXPECT_EQ(fast.current.Colour, reference.current.Colour) << where;
+  EXPECT_EQ(fast.current.Text, reference.current.Text) << where;
+  EXPECT_EQ(fast.current.Attribute, reference.current.Attribute) << where;
+  EXPECT_EQ(fast.current.TaperValue, reference.current.TaperValue) << where;
+}
+
+// Each shortcut alone and both together against the first pass without either.
+TEST(OffscreenElementsTest, FirstPassShortcutsChangeNoPixelAndNoState) {
+  const struct {
+    const char* name;
+    FirstPassShortcuts shortcuts;
+  } cases[] = {
+      {"passing over", {true, false}},
+      {"drawing records straight", {false, true}},
+      {"both", {true, true}},
+  };
   int drawn = 0;
   for (std::uint64_t seed = 1; seed <= 120; ++seed) {
     TestSequence random(seed * 0x9e3779b97f4a7c15ull);
@@ -189,22 +223,15 @@ TEST(OffscreenElementsTest, PassingOverElementsOffTheSurfaceChangesNoPixelAndNoS
     FillOffscreenTestStore(db, random);
     for (int k = 0; k < 4; ++k) {
       const OffscreenTestView view = MakeOffscreenTestView(random);
-      const RedrawOutcome all = RedrawPassingOver(db, view, false);
-      const RedrawOutcome passed = RedrawPassingOver(db, view, true);
-      const std::string where = "seed " + std::to_string(seed) + " view " + std::to_string(k);
-      ASSERT_EQ(passed.image, all.image) << where;
-      EXPECT_EQ(passed.last_colour, all.last_colour) << where;
-      EXPECT_EQ(passed.work_z, all.work_z) << where;
-      EXPECT_EQ(passed.pen_width, all.pen_width) << where;
-      EXPECT_EQ(passed.current.Type, all.current.Type) << where;
-      EXPECT_EQ(passed.current.D, all.current.D) << where;
-      EXPECT_EQ(passed.current.Layer, all.current.Layer) << where;
-      EXPECT_EQ(passed.current.Group, all.current.Group) << where;
-      EXPECT_EQ(passed.current.Colour, all.current.Colour) << where;
-      EXPECT_EQ(passed.current.Text, all.current.Text) << where;
-      EXPECT_EQ(passed.current.Attribute, all.current.Attribute) << where;
-      EXPECT_EQ(passed.current.TaperValue, all.current.TaperValue) << where;
-      drawn += ShowsAnyMark(all.image, db);
+      const RedrawOutcome reference = RedrawPassingOver(db, view, {false, false});
+      for (const auto& c : cases) {
+        const RedrawOutcome fast = RedrawPassingOver(db, view, c.shortcuts);
+        ExpectSameOutcome(
+            fast, reference,
+            std::string(c.name) + ", seed " + std::to_string(seed) + " view " + std::to_string(k));
+        if (HasFatalFailure()) return;
+      }
+      drawn += ShowsAnyMark(reference.image, db);
     }
   }
   // Most views show something: pictures that were blank would prove little.

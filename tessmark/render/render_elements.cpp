@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,18 @@ namespace marvane::tessmark {
 namespace {
 
 constexpr double kDegreeInRadians = std::numbers::pi / 180.0;
+// The later passes of a redraw come to their records far apart, long after the first pass read
+// them: each is asked for this many candidates ahead of its turn, so that it is at hand by then.
+constexpr std::size_t kRecordsAhead = 8;
+
+// Forced inline: a call to it would count as one without effect and be left out.
+[[gnu::always_inline]] inline void AskAhead(const ElementStore& store,
+                                            std::span<const std::int32_t> list, std::size_t k) {
+  if (k + kRecordsAhead >= list.size()) return;
+  const ElementRecord& record = store[list[k + kRecordsAhead]];
+  __builtin_prefetch(&record);
+  __builtin_prefetch(&record.SplineParam);
+}
 // The character that ends the shown part of a text and scales it like a dimension (code 172 of
 // the drawing files' code page, held here as UTF-8).
 constexpr char kDimensionTextMark[] = "\xc2\xac";
@@ -512,7 +525,10 @@ void ElementRenderer::RedrawAll() {
   const std::int32_t note_first = notes.note_first, note_last = notes.note_last;
 
   // Pass 2: chains and groups.
-  for (std::int32_t i : notes.group_candidates) {
+  const std::span<const std::int32_t> group_candidates = notes.group_candidates;
+  for (std::size_t k = 0; k < group_candidates.size(); ++k) {
+    AskAhead(db.Store, group_candidates, k);
+    const std::int32_t i = group_candidates[k];
     if (aborted || i > group_last) break;
     if (i < group_first) continue;
     if (guards.AbortFlag) {
@@ -536,7 +552,10 @@ void ElementRenderer::RedrawAll() {
     draw(c);
   }
   // Pass 3: dimensions, texts and the other annotation.
-  for (std::int32_t i : notes.note_candidates) {
+  const std::span<const std::int32_t> note_candidates = notes.note_candidates;
+  for (std::size_t k = 0; k < note_candidates.size(); ++k) {
+    AskAhead(db.Store, note_candidates, k);
+    const std::int32_t i = note_candidates[k];
     if (aborted || i > note_last) break;
     if (i < note_first) continue;
     if (guards.AbortFlag) {

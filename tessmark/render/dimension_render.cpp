@@ -117,9 +117,18 @@ double DimensionRenderer::ScreenLetterHeight() {
 
 const std::string& DimensionRenderer::ValueText(const Metrics& m, double value) {
   const WrittenValue key{std::bit_cast<std::uint64_t>(value), m.places};
-  if (const auto found = value_texts_.find(key); found != value_texts_.end()) return found->second;
-  if (value_texts_.size() >= kKeptValueTexts) value_texts_.clear();
-  return value_texts_.emplace(key, FormatTrimmed(DimensionPattern(m.places), value)).first->second;
+  WrittenInOrder* slot = written_order_.Next();
+  if (slot != nullptr && slot->known && slot->value == key) return slot->text;
+  auto found = value_texts_.find(key);
+  if (found == value_texts_.end()) {
+    if (value_texts_.size() >= kKeptValueTexts) value_texts_.clear();
+    found = value_texts_.emplace(key, FormatTrimmed(DimensionPattern(m.places), value)).first;
+  }
+  if (slot == nullptr) return found->second;
+  slot->known = true;
+  slot->value = key;
+  slot->text = found->second;
+  return slot->text;
 }
 
 void DimensionRenderer::WriteText(double x, double y, const std::string& text, int escapement,

@@ -15,6 +15,7 @@
 #include "tessmark/drawing/element_record.h"
 #include "tessmark/render/drawing_context.h"
 #include "tessmark/render/drawing_primitives.h"
+#include "tessmark/render/pass_order_memo.h"
 #include "tessmark/render/text_render.h"
 
 namespace marvane::tessmark {
@@ -36,6 +37,10 @@ class DimensionRenderer {
   // length along a line). False when the dimension could not be laid out in this view.
   bool DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
                      std::int16_t& c);
+
+  // A full redraw begins: the values it writes are looked for in the order the last one wrote
+  // them.
+  void RestartOrder() { written_order_.Restart(); }
 
   // Lines and texts of a dimension that lie wholly off the target are passed over, leaving what
   // drawing them leaves. The drawn result is the same; tests switch it off to compare.
@@ -82,6 +87,7 @@ class DimensionRenderer {
   // font and surface change far less often.
   double ScreenLetterHeight();
   // The value written with the metrics' pattern, trimmed; a redraw writes the same values again.
+  // Valid until the next call.
   const std::string& ValueText(const Metrics& m, double value);
   // Writes the text with its reference corner at (x, y) pixels.
   void WriteText(double x, double y, const std::string& text, int escapement, ColourValue colour);
@@ -129,6 +135,13 @@ class DimensionRenderer {
   DrawingPrimitives& primitives_;
   TextRenderer& text_;
   std::unordered_map<WrittenValue, std::string, WrittenValueHash> value_texts_;
+  // The values written, in the order a redraw wrote them, found there by the next one.
+  struct WrittenInOrder {
+    bool known = false;
+    WrittenValue value;
+    std::string text;
+  };
+  PassOrderMemo<WrittenInOrder> written_order_;
   // The half-angle of an angle dimension's arrowhead for the last arrow length (NaN at first).
   struct ArrowAngle {
     double v = std::numeric_limits<double>::quiet_NaN();

@@ -469,6 +469,8 @@ void ElementRenderer::RedrawAll() {
   ctx_.yielder.ResetLastYield();
   // A redraw mostly draws the arcs of the one before it, in the same order.
   const DrawingPrimitives::RememberedPass remembered(primitives_);
+  text_.RestartOrder();
+  dimensions_.RestartOrder();
   colour_memo_ = ColourMemo{};
   colour_memo_.on = true;
   colour_memo_.view = ctx_.view.CurrentView;

@@ -1,7 +1,8 @@
 #pragma once
 // Sizes of texts already measured, by surface and font. A redraw measures every dimension's text
 // again although its value and font rarely change between redraws; asking a surface means
-// selecting the font, measuring and selecting the previous font again, every time.
+// selecting the font, measuring and selecting the previous font again, every time. A redraw asks
+// in the order the one before it did, and finds most sizes in that order without a search.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tessmark/render/drawing_surface.h"
+#include "tessmark/render/pass_order_memo.h"
 
 namespace marvane::tessmark {
 
@@ -28,7 +30,12 @@ class TextMeasureCache {
                                std::string_view text);
   void Keep(const DrawingSurface* surface, const FontSpec& font, std::string_view text,
             TextSize size);
-  void Clear() { fonts_.clear(); }
+  void Clear() {
+    fonts_.clear();
+    order_.Forget();
+  }
+  // A redraw begins: its questions are compared with the last one's from the first on.
+  void RestartOrder() { order_.Restart(); }
 
  private:
   struct TextHash {
@@ -50,6 +57,22 @@ class TextMeasureCache {
   // Entries stay where they are: a dimension's horizontal and upright texts take turns.
   std::vector<FontTexts> fonts_;
   std::uint64_t uses_ = 0;
+  // The sizes kept, in the order they were asked for, each with its whole question and the place
+  // of its font's entry. The slots hold only what the entries hold: whatever drops or replaces a
+  // size drops the slots.
+  struct Asked {
+    const DrawingSurface* surface = nullptr;
+    FontSpec font;
+    std::string text;
+    TextSize size;
+    std::size_t entry = 0;
+    bool Is(const DrawingSurface* s, const FontSpec& f, std::string_view t) const {
+      return surface == s && text == t && SameFont(font, f);
+    }
+  };
+  PassOrderMemo<Asked> order_;
+  // Find could not answer the question of the last slot: Keep fills it.
+  bool pending_ = false;
 };
 
 }  // namespace marvane::tessmark

@@ -40,6 +40,9 @@ class TextRenderer {
   // putting the surface's own font back afterwards. A text measured before in the same font on the
   // same surface is not measured again.
   TextSize MeasureInFont(const FontSpec& font, std::string_view text) const;
+  // A full redraw begins: the texts it measures are looked for in the order the last one
+  // measured them.
+  void RestartOrder() const { measured_.RestartOrder(); }
   // The surface texts are measured on: the main one, else the current one.
   DrawingSurface* MeasuringSurface() const;
   // Makes the printer font for a height at an escapement, in the printer's text units.

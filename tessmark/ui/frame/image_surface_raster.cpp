@@ -120,6 +120,7 @@ void ImageRaster::SetBackground(ColourValue colour) {
   background_ = colour;
   // A new picture: its arc runs are compared with those of the last from the first on.
   kept_next_ = 0;
+  written_masks_.Restart();
   // Each band clears its own rows.
   const Raster r = Target();
   if (r.height <= 0) return;
@@ -963,8 +964,22 @@ void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view te
 }
 
 const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
+  WrittenMask* slot = written_masks_.Next();
+  if (slot != nullptr && slot->mask != nullptr && slot->text == text &&
+      SameFont(slot->font, font_spec_))
+    return slot->mask.get();
+  std::shared_ptr<const TextMask> mask = FontMaskOf(text);
+  if (slot != nullptr) {
+    slot->font = font_spec_;
+    slot->text.assign(text);
+    slot->mask = mask;
+  }
+  return mask.get();
+}
+
+std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string_view text) {
   const MadeFont& made = CurrentFont();
-  if (auto it = made.masks.find(text); it != made.masks.end()) return it->second.get();
+  if (auto it = made.masks.find(text); it != made.masks.end()) return it->second;
 
   // The text's box with a character height of room on every side for overhangs, turned.
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -989,7 +1004,7 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
     painter.setPen(QPen(QColor(255, 255, 255)));
     PaintText(painter, -left, -top, text);
   }
-  auto mask = std::make_unique<TextMask>();
+  auto mask = std::make_shared<TextMask>();
   for (int row = 0; row < rows; ++row) {
     const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(row));
     int col = 0;
@@ -1011,7 +1026,7 @@ const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
     }
   }
   if (made.masks.size() >= kKeptTexts) made.masks.clear();
-  return made.masks.emplace(std::string(text), std::move(mask)).first->second.get();
+  return made.masks.emplace(std::string(text), std::move(mask)).first->second;
 }
 
 namespace {

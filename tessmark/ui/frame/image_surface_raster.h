@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tessmark/render/drawing_surface.h"
+#include "tessmark/render/pass_order_memo.h"
 #include "tessmark/render/render_queue_meeting.h"
 #include "tessmark/ui/frame/chord_moves.h"
 #include "tessmark/ui/frame/pen_stroke.h"
@@ -186,6 +187,8 @@ class ImageRaster : public DrawingSurface {
 
   // Nullptr when the text is too large to keep.
   const TextMask* MaskOf(std::string_view text);
+  // The same from the current font's masks, made when the font has none for the text.
+  std::shared_ptr<const TextMask> FontMaskOf(std::string_view text);
   void DrawMask(const TextMask& mask, int x, int y, ColourValue colour);
   void PaintText(QPainter& painter, int x, int y, std::string_view text);
 
@@ -211,7 +214,8 @@ class ImageRaster : public DrawingSurface {
     // Widths and covered pixels of the texts written in the font, kept up to a bound. Looked up
     // by the text as it comes, every band for every text, without making a string of it.
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
-    mutable std::unordered_map<std::string, std::unique_ptr<TextMask>, TextHash, std::equal_to<>>
+    mutable std::unordered_map<std::string, std::shared_ptr<const TextMask>, TextHash,
+                               std::equal_to<>>
         masks;
   };
   const MadeFont& MakeFont(const FontSpec& spec) const;
@@ -220,6 +224,16 @@ class ImageRaster : public DrawingSurface {
   FontSpec font_spec_;
   mutable std::vector<std::unique_ptr<MadeFont>> fonts_;
   mutable const MadeFont* font_ = nullptr;
+  // The masks of the texts written, in the order they were written, with the font and text of
+  // each: a picture drawn again writes the same texts in the same order, and finds their masks
+  // without selecting the font and searching its masks. A mask is shared with its font, which
+  // may drop it first.
+  struct WrittenMask {
+    FontSpec font;
+    std::string text;
+    std::shared_ptr<const TextMask> mask;
+  };
+  PassOrderMemo<WrittenMask> written_masks_;
 
   struct PenKey {
     ColourValue colour = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tessmark/render/recording_surface.h"
@@ -67,6 +68,45 @@ TEST(TextMeasureCacheTest, DropsTheLeastRecentlyUsedFont) {
   EXPECT_EQ(cache.Find(&surface, Font(-100), "R")->height, 200);
   cache.Clear();
   EXPECT_FALSE(cache.Find(&surface, Font(-100), "R").has_value());
+}
+
+// A redraw asks in the order the last one did and finds its sizes in that order; asked out of
+// order, after a size was replaced or after its font was dropped, it finds what a search finds.
+TEST(TextMeasureCacheTest, SizesFoundInTheOrderOfTheLastRedrawAreThoseKept) {
+  RecordingSurface surface;
+  TextMeasureCache cache;
+  const std::string texts[] = {" 1 ", " 2 ", " 3 "};
+  cache.RestartOrder();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(cache.Find(&surface, Font(-10), texts[i]).has_value());
+    cache.Keep(&surface, Font(-10), texts[i], {i, 10});
+  }
+  // The same order; a turned font at the place of " 2 "; the order shifted by one.
+  const struct {
+    FontSpec font;
+    int first;
+    std::optional<int> second_width;
+  } passes[] = {{Font(-10), 0, 1}, {Font(-10, 900), 0, std::nullopt}, {Font(-10), 1, 2}};
+  for (const auto& pass : passes) {
+    cache.RestartOrder();
+    EXPECT_EQ(cache.Find(&surface, Font(-10), texts[pass.first])->width, pass.first);
+    const auto second = cache.Find(&surface, pass.font, texts[pass.first + 1]);
+    EXPECT_EQ(second.has_value(), pass.second_width.has_value());
+    if (second && pass.second_width) {
+      EXPECT_EQ(second->width, *pass.second_width);
+    }
+  }
+  // A size kept anew replaces the one found in order.
+  cache.RestartOrder();
+  EXPECT_EQ(cache.Find(&surface, Font(-10), texts[0])->width, 0);
+  cache.Keep(&surface, Font(-10), texts[0], {7, 10});
+  cache.RestartOrder();
+  EXPECT_EQ(cache.Find(&surface, Font(-10), texts[0])->width, 7);
+  // Fonts pushed out take their sizes with them.
+  for (int h = 1; h <= static_cast<int>(TextMeasureCache::kKeptFonts); ++h)
+    cache.Keep(&surface, Font(-h - 100), "R", {h, h});
+  cache.RestartOrder();
+  EXPECT_FALSE(cache.Find(&surface, Font(-10), texts[0]).has_value());
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ struct Options {
   bool endpoints;
   bool line_styles;
   RasterMode mode;
+  // Text heights in drawing units, so that the fonts follow the zoom.
+  bool scaled_texts = false;
 };
 
 class RedrawImageTest : public ::testing::Test {
@@ -145,6 +147,7 @@ class RedrawImageTest : public ::testing::Test {
     engine.Context.TakeTargetSize();
     engine.Context.options.CullOffscreenChords = short_cuts;
     engine.Context.options.LineStyleDisplay = o.line_styles;
+    engine.Context.options.ScaleDimensions = o.scaled_texts ? 1 : 0;
     engine.Context.render.RedrawRasterMode = o.mode;
     engine.Elements.RedrawAll();
   }
@@ -211,6 +214,56 @@ TEST_F(RedrawImageTest, ARedrawAfterAnotherDrawsTheSameImage) {
   }
   EXPECT_GT(Marked(first.Image()), 100);
   EXPECT_EQ(second.Image(), first.Image());
+}
+
+// A window zoomed and panned redraws onto the same surface with what its earlier redraws kept
+// (arc angles, text sizes, written values and text masks in the order they were asked for): each
+// picture is the one a window drawing that view for the first time draws, also after an edit has
+// changed what is measured.
+TEST_F(RedrawImageTest, RedrawsAfterZoomsAndPansDrawWhatAFirstRedrawDraws) {
+  const ViewCase views[] = {
+      {"fitted", 1.1f, 240, 180, 0, 0},
+      {"fitted again", 1.1f, 240, 180, 0, 0},
+      {"a little closer", 1.4f, 240, 180, 0, 0},
+      {"zoomed in", 9.0f, 240 + 60 * 9.0, 180 - 30 * 9.0, 0, 0},
+      {"panned", 9.0f, 240 + 20 * 9.0, 180 - 50 * 9.0, 0, 0},
+      {"small", 0.3f, 240, 180, 0, 0},
+      {"fitted at last", 1.1f, 240, 180, 0, 0},
+  };
+  const Options options[] = {
+      {false, false, RasterMode::kCopyPen, false},
+      {false, false, RasterMode::kNotXorPen, false},
+      {false, false, RasterMode::kCopyPen, true},
+  };
+  for (const Options& o : options) {
+    ViewState view;
+    BackplotState backplot;
+    EventYielder yielder([] { return 0.0; });
+    RenderEngine engine(db, view, backplot, yielder);
+    ImageSurface window(480, 360);
+    engine.Context.surfaces[kMainView] = &window;
+    engine.Context.render.RedrawRasterMode = o.mode;
+    engine.Context.options.ScaleDimensions = o.scaled_texts ? 1 : 0;
+    for (const ViewCase& c : views) {
+      view.ViewScale[0] = c.scale;
+      view.ViewOriginX[0] = c.origin_x;
+      view.ViewOriginY[0] = c.origin_y;
+      engine.Context.TakeTargetSize();
+      engine.Elements.RedrawAll();
+      ImageSurface first(480, 360);
+      Redraw(first, true, c, o);
+      EXPECT_GT(Marked(first.Image()), 100) << c.name;
+      EXPECT_EQ(window.Image(), first.Image())
+          << c.name << " mode " << static_cast<int>(o.mode) << " scaled texts " << o.scaled_texts;
+      // Every second dimension measures more for the next view.
+      bool edit = false;
+      for (std::int32_t i = db.Store.FirstDrawnIndex(); i <= db.Store.LastDrawnIndex(); ++i) {
+        if (TypeOfTypeLayer(db.Store[i].TypeLayer) != ElementType::kDimension) continue;
+        if (edit) db.Store[i].D[4] += 1;
+        edit = !edit;
+      }
+    }
+  }
 }
 
 // The chords of an arc about (cx, cy) from angle `start` through `sweep` (radians) in `count`

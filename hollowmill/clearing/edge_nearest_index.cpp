@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -110,9 +111,11 @@ double EdgeNearestSquared(Edge* edge, Point2D point, const KernelTolerances& tol
                        : std::numeric_limits<double>::infinity();
 }
 
-// The place EdgeNearestPlace finds on a line edge, made from the foot the ranking worked out.
-bool LinePlace(Edge* edge, const LineSegment& line, Point2D point, const LineFoot& foot,
-               const KernelTolerances& tol, NearestPlace& place) {
+// The place EdgeNearestPlace finds on a line edge, made from the foot the ranking worked out;
+// inline in the search, which makes it for most answers.
+[[gnu::always_inline]] inline bool LinePlace(Edge* edge, const LineSegment& line, Point2D point,
+                                             const LineFoot& foot, const KernelTolerances& tol,
+                                             NearestPlace& place) {
   const Curve& curve = *edge->curve;
   const double res = tol.Resolution();
   double best = std::numeric_limits<double>::infinity();
@@ -174,26 +177,97 @@ double LargestReach(EachEdge eachEdge) {
   return longest != nullptr ? std::max(reach, ReachOfEdge(longest)) : reach;
 }
 
+// The order in which a search of the tree of the loop turned round would meet two of the tree's
+// edges, worked out from this tree. That tree halves runs of the turned order; the edges of one of
+// its runs are a run of this tree's too, whose box is made from this tree's nodes. Its search
+// finishes the nearer of a node's children (the left one on a tie) before the farther, and meets a
+// leaf's edges in the turned order.
+class TurnedOrder {
+ public:
+  TurnedOrder(const BoxRunTree& tree, Point2D point) : tree_(tree), point_(point) {}
+
+  // True when that search meets the edge at a (an index of this tree) before the one at b.
+  bool Before(int a, int b) const {
+    const int n = tree_.size();
+    const int ta = n - 1 - a;
+    const int tb = n - 1 - b;
+    int first = 0;
+    int last = n;
+    while (last - first > BoxRunTree::kLeafBoxes) {
+      const int middle = first + (last - first) / 2;
+      const bool aLeft = ta < middle;
+      if (aLeft == (tb < middle)) {
+        (aLeft ? last : first) = middle;
+        continue;
+      }
+      const double left = BoxDistanceSquared(RunBox(n - middle, n - first), point_);
+      const double right = BoxDistanceSquared(RunBox(n - last, n - middle), point_);
+      return (left <= right) == aLeft;
+    }
+    return ta < tb;
+  }
+
+ private:
+  // The box of this tree's boxes [first, last): the bounds are the smallest and largest of the
+  // same boxes' bounds whatever the order they are taken in, so they are the turned tree's node's.
+  Box2D RunBox(int first, int last) const {
+    Box2D box = tree_.box(first);
+    const auto take = [&](const Box2D& other) {
+      box.xmin = std::min(box.xmin, other.xmin);
+      box.ymin = std::min(box.ymin, other.ymin);
+      box.xmax = std::max(box.xmax, other.xmax);
+      box.ymax = std::max(box.ymax, other.ymax);
+    };
+    int stack[64];
+    int top = 0;
+    stack[top++] = tree_.root();
+    while (top > 0) {
+      const BoxRunTree::Node& node = tree_.node(stack[--top]);
+      if (node.last <= first || node.first >= last) continue;
+      if (first <= node.first && node.last <= last) {
+        take(node.box);
+      } else if (node.left < 0) {
+        for (int i = std::max(first, node.first); i < std::min(last, node.last); ++i) {
+          take(tree_.box(i));
+        }
+      } else {
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+      }
+    }
+    return box;
+  }
+
+  const BoxRunTree& tree_;
+  Point2D point_;
+};
+
 // The edges ranked by their squared distances, one at a time in the order the search meets them;
-// the first of equally near edges stays the best. A box is passed over when it lies farther than
-// the best place by more than `beyond`, the farthest any edge's places reach beyond its box, or,
-// with `beyond` below 0, by more than its own edge's reach.
+// the first of equally near edges stays the best, or with a turned order the first that order
+// meets (kTurned). A box is passed over when it lies farther than the best place by more than
+// `beyond`, the farthest any edge's places reach beyond its box, or, with `beyond` below 0, by more
+// than its own edge's reach.
+template <bool kTurned>
 class Ranking {
  public:
-  Ranking(Point2D point, double within, double beyond, const KernelTolerances& tol)
+  Ranking(Point2D point, double within, double beyond, const KernelTolerances& tol,
+          const TurnedOrder* turned)
       : point_(point),
         // No squared distance is below 0, so a bound of 0 or less never stops the search.
         withinSquared_(within > 0.0 ? within * within : 0.0),
         beyond_(beyond),
-        tol_(tol) {}
+        tol_(tol) {
+    if constexpr (kTurned) turned_ = turned;
+  }
 
   // The squared box distance past which no edge can offer a place nearer than the best.
   double PassOverSquared() const { return passOverSquared_; }
   Edge* Best() const { return best_; }
   const Ranked& BestRanked() const { return ranked_[bestSlot_]; }
 
-  // The edge with its box; false when it turns out nearer than the bound, which ends the search.
-  bool Offer(Edge* edge, const Box2D& box) {
+  // The edge with its box (and its index in the tree, for a turned order); false when it turns
+  // out nearer than the bound, which ends the search.
+  bool Offer(Edge* edge, const Box2D& box, int index = -1) {
     if (const double boxSquared = BoxDistanceSquared(box, point_);
         boxSquared > passOverSquared_ && PassesOver(edge, boxSquared)) {
       return true;
@@ -205,8 +279,11 @@ class Ranking {
     if (squared < bestSquared_) {
       bestSquared_ = squared;
       passOverSquared_ = beyond_ < 0.0 ? squared : PastBest(beyond_);
-      best_ = edge;
-      bestSlot_ = 1 - bestSlot_;
+      Take(edge, index);
+    } else if constexpr (kTurned) {
+      if (best_ != nullptr && squared == bestSquared_ && turned_->Before(index, bestIndex_)) {
+        Take(edge, index);
+      }
     }
     return true;
   }
@@ -215,6 +292,12 @@ class Ranking {
   // The squared distance b past the best: (sqrt(s) + b)^2 = s + 2 b sqrt(s) + b^2, and
   // 2 sqrt(s) <= s + 1, so a bound a little past the exact one, without the square root.
   double PastBest(double b) const { return bestSquared_ + b * (bestSquared_ + 1.0 + b); }
+
+  void Take(Edge* edge, int index) {
+    best_ = edge;
+    if constexpr (kTurned) bestIndex_ = index;
+    bestSlot_ = 1 - bestSlot_;
+  }
 
   // A box farther than the best: passed over unless its own edge's places may reach nearer.
   bool PassesOver(const Edge* edge, double boxSquared) const {
@@ -228,7 +311,11 @@ class Ranking {
   const KernelTolerances& tol_;
   double bestSquared_ = std::numeric_limits<double>::infinity();
   double passOverSquared_ = std::numeric_limits<double>::infinity();
+  // The turned order and the best edge's index in the tree, kept only for a turned order.
+  struct None {};
+  [[no_unique_address]] std::conditional_t<kTurned, const TurnedOrder*, None> turned_{};
   Edge* best_ = nullptr;
+  [[no_unique_address]] std::conditional_t<kTurned, int, None> bestIndex_{};
   Ranked ranked_[2];
   int bestSlot_ = 0;
 };
@@ -240,56 +327,40 @@ double ReachOf(const Loop& loop) {
   });
 }
 
-double ReachOf(const EdgeBoxTree& tree) {
+// The edges are taken in the loop's order, which picks the longest of equally long lines.
+double ReachOf(const EdgeBoxTree& tree, bool turned) {
   return LargestReach([&](const auto& take) {
-    for (int i = 0; i < tree.size(); ++i) take(tree.edge(i));
+    if (turned) {
+      for (int i = tree.size(); i-- > 0;) take(tree.edge(i));
+    } else {
+      for (int i = 0; i < tree.size(); ++i) take(tree.edge(i));
+    }
   });
 }
 
-}  // namespace
-
-EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
-    : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree() : EdgeBoxTree(loop)),
-      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
-      // A walked loop's edges are passed over by their own reach, read as they are met.
-      reach_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? -1.0 : ReachOf(loop)) {}
-
-EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree)
-    : tree_(std::move(tree)), reach_(ReachOf(tree_)) {}
-
-EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges)
-    : tree_(std::move(tree)), reach_(sameEdges.reach_) {
-  // A walked index keeps no reach of its edges.
-  if (reach_ < 0.0) reach_ = ReachOf(tree_);
-}
-
-bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
-  std::optional<Point2D> unit;
-  return Nearest(point, place, unit);
-}
-
-bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
-                               std::optional<Point2D>& unitTangent) const {
-  return NearestUnlessNearer(point, 0.0, place, unitTangent) == Outcome::kFound;
-}
-
-EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
-    Point2D point, double within, NearestPlace& place, std::optional<Point2D>& unitTangent) const {
+// NearestUnlessNearer over the index's tree or walked loop, for a loop in the tree's order or
+// turned round, each without the other's tests; inline, as the search is the caller's whole work.
+template <bool kTurned>
+[[gnu::always_inline]] inline EdgeNearestIndex::Outcome SearchNearest(
+    const EdgeBoxTree& tree, const Loop* walked, double reachOfEdges, Point2D point, double within,
+    NearestPlace& place, std::optional<Point2D>& unitTangent) {
+  using Outcome = EdgeNearestIndex::Outcome;
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
   const KernelTolerances& tol = Tolerances();
-  const double beyond = reach_ < 0.0 ? -1.0 : reach_ * tol.Resolution();
-  Ranking ranking(point, within, beyond, tol);
-  if (walked_ != nullptr) {
-    for (Edge* edge : walked_->edges) {
+  const double beyond = reachOfEdges < 0.0 ? -1.0 : reachOfEdges * tol.Resolution();
+  const TurnedOrder order(tree, point);
+  Ranking<kTurned> ranking(point, within, beyond, tol, &order);
+  if (walked != nullptr) {
+    for (Edge* edge : walked->edges) {
       if (edge->curve != nullptr && !ranking.Offer(edge, edge->curve->box)) return Outcome::kNearer;
     }
   } else {
-    if (tree_.root() < 0) return Outcome::kNone;
+    if (tree.root() < 0) return Outcome::kNone;
     // Searching the nearer boxes first, so the rest prune away.
-    const bool whole = tree_.VisitNearestFirst(
+    const bool whole = tree.VisitNearestFirst(
         point, [&](double squared) { return squared > ranking.PassOverSquared(); },
-        [&](int i) { return ranking.Offer(tree_.edge(i), tree_.box(i)); });
+        [&](int i) { return ranking.Offer(tree.edge(i), tree.box(i), i); });
     if (!whole) return Outcome::kNearer;
   }
   Edge* winner = ranking.Best();
@@ -327,10 +398,10 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
     });
   };
   const Box2D around = BoxFromPoint(point);
-  if (walked_ != nullptr) {
+  if (walked != nullptr) {
     // The edges whose boxes, grown by their own reach, come near: a place of any other lies
     // farther than the reach.
-    for (Edge* edge : walked_->edges) {
+    for (Edge* edge : walked->edges) {
       if (edge->curve == nullptr) continue;
       const double grown = ReachOfEdge(edge) * tol.Resolution();
       if (BoxesOverlapWithin(edge->curve->box, around, reach + grown)) consider(edge);
@@ -338,10 +409,61 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
   } else {
     // The boxes that may hold such a place, grown by how far beyond them a place may lie.
     std::vector<int> near;
-    tree_.Overlapping(around, reach + beyond, near);
-    for (const int i : near) consider(tree_.edge(i));
+    tree.Overlapping(around, reach + beyond, near);
+    if constexpr (kTurned) std::reverse(near.begin(), near.end());
+    for (const int i : near) consider(tree.edge(i));
   }
   return found ? Outcome::kFound : Outcome::kNone;
+}
+
+}  // namespace
+
+EdgeNearestIndex::EdgeNearestIndex(const Loop& loop)
+    : tree_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? EdgeBoxTree() : EdgeBoxTree(loop)),
+      walked_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? &loop : nullptr),
+      // A walked loop's edges are passed over by their own reach, read as they are met.
+      reach_(loop.edges.count() <= BoxRunTree::kLeafBoxes ? -1.0 : ReachOf(loop)) {}
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree)
+    : tree_(std::move(tree)), reach_(ReachOf(tree_, false)) {}
+
+EdgeNearestIndex::EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges)
+    : tree_(std::move(tree)), reach_(sameEdges.reach_) {
+  // A walked index keeps no reach of its edges.
+  if (reach_ < 0.0) reach_ = ReachOf(tree_, false);
+}
+
+EdgeNearestIndex EdgeNearestIndex::Turned(EdgeBoxTree tree) {
+  EdgeNearestIndex index;
+  index.tree_ = std::move(tree);
+  index.reach_ = ReachOf(index.tree_, true);
+  index.turned_ = true;
+  return index;
+}
+
+EdgeNearestIndex EdgeNearestIndex::TurnedBack() && {
+  turned_ = !turned_;
+  return std::move(*this);
+}
+
+bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place) const {
+  std::optional<Point2D> unit;
+  return Nearest(point, place, unit);
+}
+
+bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
+                               std::optional<Point2D>& unitTangent) const {
+  return NearestUnlessNearer(point, 0.0, place, unitTangent) == Outcome::kFound;
+}
+
+EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
+    Point2D point, double within, NearestPlace& place, std::optional<Point2D>& unitTangent) const {
+  // A walked loop is never turned: the test of the order comes after the walk's own.
+  if (walked_ != nullptr) {
+    return SearchNearest<false>(tree_, walked_, reach_, point, within, place, unitTangent);
+  }
+  return turned_ ? SearchNearest<true>(tree_, nullptr, reach_, point, within, place, unitTangent)
+                 : SearchNearest<false>(tree_, nullptr, reach_, point, within, place, unitTangent);
 }
 
 namespace {

@@ -31,6 +31,13 @@ class EdgeNearestIndex {
   explicit EdgeNearestIndex(EdgeBoxTree tree);
   // The tree of the same edges as another index's (in another order), their reach taken from it.
   EdgeNearestIndex(EdgeBoxTree tree, const EdgeNearestIndex& sameEdges);
+  // The index of the tree's loop once turned round (LoopReverse), answering to the bit as the
+  // index of the turned loop itself would, down to which of equally near edges wins, without a
+  // second tree of the edges in the turned order.
+  static EdgeNearestIndex Turned(EdgeBoxTree tree);
+  // The same tree and reach, answering for the loop turned the other way: Turned's index once the
+  // loop is turned back, or Turned of this one.
+  EdgeNearestIndex TurnedBack() &&;
 
   // False for a loop without an edge that can be evaluated.
   bool Nearest(Point2D point, NearestPlace& place) const;
@@ -52,6 +59,8 @@ class EdgeNearestIndex {
   bool SomePointWithin(Point2D point, double radius, const Edge** hint = nullptr) const;
 
  private:
+  EdgeNearestIndex() = default;
+
   EdgeBoxTree tree_;
   // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be
   // one leaf, searched in loop order all the same, and not building it saves its three arrays.
@@ -60,6 +69,9 @@ class EdgeNearestIndex {
   // over the edges, infinity when some edge has no bound (then no box is passed over); -1 for a
   // walked loop, whose edges are passed over by their own reach.
   double reach_ = 0.0;
+  // The loop stands in the order opposite to the tree's: the tree is searched as it is, and where
+  // the order decides (equally near edges, equally square places) the turned order's tree decides.
+  bool turned_ = false;
 };
 
 }  // namespace marvane::hollowmill

@@ -122,12 +122,12 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
     if (noted) {
       // The results are judged against the source as it is given back and the pieces against it
-      // as it stands now: the same edges in the other order. Both indexes come from the edges the
-      // turn noted, so neither walks the loop again.
-      EdgeBoxTree given(std::move(before));
-      const OffsetValidity validity(EdgeNearestIndex(given.Reversed()), magnitude, spec);
+      // as it stands now: the same edges in the other order, so one tree of the edges the turn
+      // noted serves both, and the loop is not walked again.
+      OffsetValidity validity(EdgeNearestIndex::Turned(EdgeBoxTree(std::move(before))), magnitude,
+                              spec);
       OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly);
-      restored.emplace(EdgeNearestIndex(std::move(given), validity.Index()), distance, spec);
+      restored.emplace(std::move(validity).TakeIndex().TurnedBack(), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
@@ -232,6 +233,90 @@ TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
             }
           }
         }
+      }
+    }
+  }
+}
+
+// A square whose sides are cut into runs of collinear edges, `pieces` to a side: its centre and
+// the points on its axes and diagonals stand equally near to edges on opposite sides, and a
+// corner's bisector to the two edges meeting there, so the order of the search decides.
+Loop* CutSquare(int pieces) {
+  std::vector<Point2D> corners;
+  const Point2D square[] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+  for (int side = 0; side < 4; ++side) {
+    const Point2D from = square[side];
+    const Point2D to = square[(side + 1) % 4];
+    for (int i = 0; i < pieces; ++i) corners.push_back(from + (double(i) / pieces) * (to - from));
+  }
+  return testing::LoopFromPoints(corners, true);
+}
+
+// The index of a loop turned round, searched through the tree of the loop as given, against the
+// index made of the turned loop itself: bit for bit the outcome, the place, its edge, its
+// distance and tangent, for every bound, on outlines where many edges stand equally near; and
+// turned back, against the index of the loop as given.
+TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  const auto expectSame = [&](const EdgeNearestIndex& made, const EdgeNearestIndex& reference,
+                              Point2D point, double within) {
+    NearestPlace a;
+    NearestPlace b;
+    std::optional<Point2D> ua;
+    std::optional<Point2D> ub;
+    const auto outcome = made.NearestUnlessNearer(point, within, a, ua);
+    ASSERT_EQ(outcome, reference.NearestUnlessNearer(point, within, b, ub));
+    for (const double radius : {0.5, 2.0, 7.0}) {
+      EXPECT_EQ(made.SomePointWithin(point, radius), reference.SomePointWithin(point, radius));
+    }
+    if (outcome != EdgeNearestIndex::Outcome::kFound) return;
+    EXPECT_EQ(a.position.edge, b.position.edge);
+    EXPECT_EQ(a.position.param.span, b.position.param.span);
+    EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
+    EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
+    EXPECT_TRUE(same(a.distance, b.distance));
+    ASSERT_EQ(ua.has_value(), ub.has_value());
+    if (ua) {
+      EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+    }
+  };
+  std::vector<testing::OutlineShape> shapes = testing::SearchOutlines(true);
+  shapes.push_back({"square of 9-edge sides", [](std::mt19937&) { return CutSquare(9); }});
+  shapes.push_back({"square of 37-edge sides", [](std::mt19937&) { return CutSquare(37); }});
+  shapes.push_back({"square of 64-edge sides", [](std::mt19937&) { return CutSquare(64); }});
+  for (const testing::OutlineShape& shape : shapes) {
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+      std::mt19937 random(seed);
+      LoopPtr loop(shape.make(random));
+      std::vector<Point2D> points = ProbePoints(random, *loop, 60);
+      for (const double x : {-8.0, -4.0, -1.0, 0.0, 1.0, 4.0, 8.0}) {
+        points.push_back({x, 0.0});
+        points.push_back({0.0, x});
+        points.push_back({x, x});
+        points.push_back({x, -x});
+      }
+      const EdgeNearestIndex given(*loop);
+      std::vector<Edge*> before;
+      LoopReverseNoting(loop.get(), before);
+      const EdgeNearestIndex turned = EdgeNearestIndex::Turned(EdgeBoxTree(std::move(before)));
+      const EdgeNearestIndex ofTurned(*loop);
+      for (const Point2D point : points) {
+        for (const double within : {0.0, 1.0, 2.5}) {
+          SCOPED_TRACE(::testing::Message() << shape.name << " seed " << seed << " at " << point.x
+                                            << ", " << point.y << " within " << within);
+          expectSame(turned, ofTurned, point, within);
+        }
+      }
+      LoopReverse(loop.get());
+      const EdgeNearestIndex back = EdgeNearestIndex(turned).TurnedBack();
+      for (const Point2D point : points) {
+        SCOPED_TRACE(::testing::Message() << shape.name << " seed " << seed << " turned back at "
+                                          << point.x << ", " << point.y);
+        expectSame(back, given, point, 0.0);
       }
     }
   }

@@ -17,6 +17,36 @@ double EdgeAreaTerm(const Edge* edge, const Point2D* centre) {
   return edge->direction < 0 ? -term : term;
 }
 
+namespace {
+
+// A line edge's term about the centre, as every area sum takes it.
+inline double LineEdgeAreaTerm(const Edge* edge, const LineSegment& line, Point2D centre) {
+  const double term = (edge->curve->end.t - edge->curve->start.t) / 2.0 *
+                      VectorCross(line.start - centre, line.end - centre);
+  return edge->direction < 0 ? -term : term;
+}
+
+// Any other edge's term about the centre: an arc over a range within its own window (every corner
+// arc of an offset) takes the window's term here, without the calls through the kind dispatch,
+// which would hand it straight there.
+inline double OtherEdgeAreaTerm(const Edge* edge, const Point2D& centre, double res) {
+  const BulgeArc* arc =
+      edge->curve != nullptr ? std::get_if<BulgeArc>(&edge->curve->geometry) : nullptr;
+  if (arc != nullptr && !arc->degenerate && edge->curve->end.t <= 1.0 + res) {
+    const double term = ArcWindowAreaTerm(*arc, edge->curve->start.t, edge->curve->end.t, &centre);
+    return edge->direction < 0 ? -term : term;
+  }
+  return EdgeAreaTerm(edge, &centre);
+}
+
+// The unit roundoff of a double.
+constexpr double kAreaRoundoff = 0x1p-53;
+// An arc term strays from its exact value by a few dozen roundoffs of the largest value its formula
+// passes through; this many leave room to spare.
+constexpr double kArcTermRoundoffs = 4096.0;
+
+}  // namespace
+
 double LoopArea(const Loop* loop) {
   if (loop == nullptr) return 0.0;
   const Point2D centre = BoxCentre(loop->box);
@@ -24,27 +54,67 @@ double LoopArea(const Loop* loop) {
   const double res = Tolerances().Resolution();
   for (const Edge* edge : loop->edges) {
     // Lines, most edges of most loops, take the segment's own term here, without the calls
-    // through the kind dispatch, and so do arcs over a range within their own window (every
-    // corner arc of an offset), which the dispatch would hand straight to the window's term.
+    // through the kind dispatch.
     const LineSegment* line =
         edge->curve != nullptr ? std::get_if<LineSegment>(&edge->curve->geometry) : nullptr;
     if (line == nullptr) {
-      const BulgeArc* arc =
-          edge->curve != nullptr ? std::get_if<BulgeArc>(&edge->curve->geometry) : nullptr;
-      if (arc != nullptr && !arc->degenerate && edge->curve->end.t <= 1.0 + res) {
-        const double term =
-            ArcWindowAreaTerm(*arc, edge->curve->start.t, edge->curve->end.t, &centre);
-        area += edge->direction < 0 ? -term : term;
-      } else {
-        area += EdgeAreaTerm(edge, &centre);
-      }
+      area += OtherEdgeAreaTerm(edge, centre, res);
       continue;
     }
-    const double term = (edge->curve->end.t - edge->curve->start.t) / 2.0 *
-                        VectorCross(line->start - centre, line->end - centre);
-    area += edge->direction < 0 ? -term : term;
+    area += LineEdgeAreaTerm(edge, *line, centre);
   }
   return area;
+}
+
+bool LoopAreaShownBeyond(const Loop* loop, double bound) {
+  if (loop == nullptr) return false;
+  const Point2D centre = BoxCentre(loop->box);
+  const double res = Tolerances().Resolution();
+  // The sum as LoopArea takes it but for each arc's segment; the sum of the magnitudes of its
+  // terms; and how far the arcs' own terms may lie from the triangles taken for them.
+  double sum = 0.0;
+  double magnitudes = 0.0;
+  double apart = 0.0;
+  double count = 0.0;
+  for (const Edge* edge : loop->edges) {
+    count += 1.0;
+    const Curve* curve = edge->curve.get();
+    const LineSegment* line =
+        curve != nullptr ? std::get_if<LineSegment>(&curve->geometry) : nullptr;
+    const BulgeArc* arc = curve != nullptr ? std::get_if<BulgeArc>(&curve->geometry) : nullptr;
+    double term = 0.0;
+    if (line != nullptr) {
+      term = LineEdgeAreaTerm(edge, *line, centre);
+    } else if (arc == nullptr || arc->degenerate || curve->start.t != 0.0 || curve->end.t != 1.0 ||
+               !(std::abs(arc->bulge) <= 1.0)) {
+      // Taken as LoopArea takes it.
+      term = OtherEdgeAreaTerm(edge, centre, res);
+    } else {
+      // A whole arc of at most half a turn: its segment lies within the rectangle on the chord as
+      // high as the sagitta, |bulge| / 2 of the chord.
+      const Point2D p0 = arc->start - centre;
+      const Point2D p1 = arc->end - centre;
+      // The triangle on the chord, which is the whole term of an arc flat within the resolution.
+      term = VectorCross(p0, p1) / 2.0;
+      if (edge->direction < 0) term = -term;
+      const double beta = std::abs(arc->bulge);
+      if (beta > res) {
+        // Every value the arc's formula passes through is within a few times reach^2 / bulge:
+        // the ends' distances from the centre and the chord are within the reach, and the
+        // formula divides by the sine of half the turn, no smaller than the bulge.
+        const double reach = VectorL1Norm(p0) + VectorL1Norm(p1);
+        const double chord = VectorLengthSquared(p1 - p0);
+        apart += 0.5 * chord * beta + kArcTermRoundoffs * kAreaRoundoff * (reach * reach / beta);
+      }
+    }
+    sum += term;
+    magnitudes += std::abs(term);
+  }
+  // Each sum of n terms strays from the exact one by at most n roundoffs of its magnitudes, which
+  // for LoopArea's are at most these and the arcs' distances; twice the whole covers the rounding
+  // of these sums themselves.
+  const double summing = 1.01 * count * kAreaRoundoff * (2.0 * magnitudes + apart);
+  return std::abs(sum) - 2.0 * (apart + summing) > bound;
 }
 
 double LoopsArea(const List<Loop>& loops) {

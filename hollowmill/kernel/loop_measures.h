@@ -24,6 +24,10 @@ inline constexpr int kLoopNoOrientation = 2;
 double EdgeAreaTerm(const Edge* edge, const Point2D* centre);
 // Positive for a counter-clockwise closed loop; summed about the centre of the loop's box.
 double LoopArea(const Loop* loop);
+// True when |LoopArea(loop)| is shown to exceed the bound without working out the arcs' terms: the
+// lines' terms as LoopArea takes them and each arc's chord triangle, less what the arcs' segments
+// and the rounding of both sums could make up. False says nothing; LoopArea then decides.
+bool LoopAreaShownBeyond(const Loop* loop, double bound);
 double LoopsArea(const List<Loop>& loops);
 // Islands, running clockwise, subtract.
 double RegionArea(const Region* region);

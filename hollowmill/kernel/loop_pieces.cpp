@@ -277,14 +277,23 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces) {
   }
 }
 
+// From this many edges on, a loop's area is first bounded.
+constexpr std::int32_t kAreaBoundedFromEdges = 64;
+
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas) {
   const double tol = Tolerances().Coincidence();
   PieceStartIndex index(pieces);
   while (!pieces.empty()) {
     Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
-    const double area = loop->closed ? LoopArea(loop) : std::nan("");
-    if (loop->closed && !(std::abs(area) > tol)) {
+    // Without areas to hand on, a long loop shown to enclose more than the tolerance is not
+    // measured; a short one is measured at once, as its arcs are mostly cut and the bound would
+    // work their terms out all the same.
+    const bool measure =
+        loop->closed && (areas != nullptr || loop->edges.count() < kAreaBoundedFromEdges ||
+                         !LoopAreaShownBeyond(loop, tol));
+    const double area = measure ? LoopArea(loop) : std::nan("");
+    if (measure && !(std::abs(area) > tol)) {
       LoopFree(loop);
     } else if (ListAppend(out, loop) == nullptr) {
       LoopFree(loop);

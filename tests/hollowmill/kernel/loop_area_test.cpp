@@ -129,6 +129,70 @@ TEST_F(LoopAreaTest, AreaIsTheExactSumOfTheEdgeTerms) {
   }
 }
 
+// Whether a loop encloses more than a bound, decided from the bound on its chord triangles where
+// that shows it and by LoopArea otherwise, against LoopArea alone: the same answer for every bound,
+// on polygons whose sides bulge in or out by up to half a turn (inward segments make the triangles
+// overstate the area), on lenses whose triangles cancel, far from the origin and at every scale.
+TEST_F(LoopAreaTest, AnAreaShownBeyondABoundIsBeyondIt) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int clear = 0;
+  int clearShown = 0;
+  for (const double scale : {1e-3, 1.0, 50.0, 1e4}) {
+    for (const double away : {0.0, 1e3, 1e6}) {
+      for (int trial = 0; trial < 40; ++trial) {
+        const int n = 2 + trial % 7;
+        const bool flat = trial % 2 == 0 && n > 2;
+        const Point2D origin{away, -away};
+        List<Edge> edges;
+        std::vector<Point2D> corners;
+        for (int k = 0; k < n; ++k) {
+          const double a = 2.0 * std::numbers::pi * (k + 0.4 * unit(random)) / n;
+          const double r = scale * (0.5 + unit(random));
+          corners.push_back(origin + r * Point2D{std::cos(a), std::sin(a)});
+        }
+        for (int k = 0; k < n; ++k) {
+          const Point2D a = corners[static_cast<std::size_t>(k)];
+          const Point2D b = corners[static_cast<std::size_t>((k + 1) % n)];
+          // Every other loop has lines and nearly flat arcs only; the rest bulge inward and
+          // outward up to a half turn. A two-cornered loop is a lens or a crescent.
+          const double kinds[] = {0.0, 1e-4 * (2.0 * unit(random) - 1.0), 2.0 * unit(random) - 1.0,
+                                  -unit(random), -1.0};
+          const double bulge = kinds[random() % (flat ? 2 : 5)];
+          Edge* edge =
+              EdgeNew(nullptr, bulge == 0.0 ? CurveNewLine(a, b) : CurveNewArcBulge(a, b, bulge),
+                      random() % 4 == 0 ? -1 : 1);
+          ListAppend(edges, edge);
+        }
+        LoopPtr loop(LoopNew(nullptr, std::move(edges)));
+        const double area = std::abs(LoopArea(loop.get()));
+        // Bounds about the area, down to none, and up to well past the triangles' sum.
+        std::vector<double> bounds{0.0, Tolerances().Coincidence()};
+        for (int k = -10; k <= 10; ++k) bounds.push_back(area * (1.0 + 0.1 * k));
+        for (const double f : {1e-12, 1e-9, 1e-6}) {
+          bounds.push_back(area * (1.0 - f));
+          bounds.push_back(area * (1.0 + f));
+        }
+        for (const double bound : bounds) {
+          SCOPED_TRACE(::testing::Message() << "scale " << scale << " away " << away << " trial "
+                                            << trial << " area " << area << " bound " << bound);
+          const bool fast = LoopAreaShownBeyond(loop.get(), bound);
+          if (fast) {
+            EXPECT_GT(area, bound);
+          }
+          if (flat && bound <= 0.5 * area) {
+            ++clear;
+            clearShown += fast ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  // Loops of lines and nearly flat arcs are settled without the arcs' terms wherever the bound is
+  // clearly below.
+  EXPECT_EQ(clearShown, clear);
+}
+
 TEST_F(LoopAreaTest, IslandsSubtractFromTheRegion) {
   RegionPtr plate = RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(1, 1, 3, 3).release(),
                                                           CircleLoop({7, 3}, 1, false).release()});

@@ -140,6 +140,19 @@ char* WriteFixed(char* at, double value, int decimals) {
   return WriteFixedDirect(at, value, decimals);
 }
 
+FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals) {
+  FixedFields written{at, 0};
+  if (decimals < 0 || decimals > 9) return written;
+  for (const double value : values) {
+    if (!(std::fabs(value) < kDirectLimit)) break;
+    written.end[0] = ',';
+    written.end[1] = ' ';
+    written.end = WriteFixedDirect(written.end + 2, value, decimals);
+    ++written.count;
+  }
+  return written;
+}
+
 void AppendFixed(std::string& out, double value, int decimals) {
   char direct[kFixedChars];
   if (char* end = WriteFixed(direct, value, decimals)) {

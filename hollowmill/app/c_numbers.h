@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ void AppendFixed(std::string& out, double value, int decimals);
 // kFixedChars characters; answers the end, or null (nothing written) for other values.
 inline constexpr std::size_t kFixedChars = 21;
 char* WriteFixed(char* at, double value, int decimals);
+// ", " and the text of WriteFixed for each value in turn, up to the first value WriteFixed does not
+// write (nothing of it is written); answers the end and how many values were written. A record's
+// numbers go in one call, so the common values are written without a call each.
+struct FixedFields {
+  char* end = nullptr;
+  std::size_t count = 0;
+};
+FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals);
 
 // The number at the start of a text, read as strtod reads it: leading white space, an optional
 // sign, digits with an optional point and exponent, or "inf"/"nan". `length` is 0 and `value` 0

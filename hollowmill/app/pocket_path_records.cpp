@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
+#include <span>
 
 #include "hollowmill/app/c_numbers.h"
 #include "hollowmill/app/pocket_exchange_files.h"
@@ -15,16 +16,18 @@ namespace {
 void AppendRecord(std::string& out, int code, std::initializer_list<double> values) {
   char line[16 + 8 * (kFixedChars + 2)];
   char* at = std::to_chars(line, line + 12, code).ptr;
-  for (double value : values) {
+  std::span<const double> rest(values.begin(), values.size());
+  for (;;) {
+    const FixedFields written = WriteFixedFields(at, rest, 6);
+    at = written.end;
+    rest = rest.subspan(written.count);
+    if (rest.empty()) break;
     *at++ = ',';
     *at++ = ' ';
-    if (char* end = WriteFixed(at, value, 6)) {
-      at = end;
-    } else {
-      out.append(line, static_cast<std::size_t>(at - line));
-      at = line;
-      AppendFixed(out, value, 6);
-    }
+    out.append(line, static_cast<std::size_t>(at - line));
+    at = line;
+    AppendFixed(out, rest.front(), 6);
+    rest = rest.subspan(1);
   }
   *at++ = '\r';
   *at++ = '\n';

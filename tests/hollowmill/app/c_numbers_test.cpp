@@ -109,5 +109,35 @@ TEST(CNumbers, FixedFormatAgreesWithTheExactConversion) {
   }
 }
 
+// A run of values written in one call is the same text as each written alone with its separator,
+// and the run stops at the first value the direct form leaves to the general one.
+TEST(CNumbers, FixedFieldsAgreeWithOneValueAtATime) {
+  std::mt19937_64 random(6505);
+  std::uniform_real_distribution<double> magnitude(-8.0, 10.5);
+  for (int run = 0; run < 4000; ++run) {
+    std::vector<double> values(static_cast<std::size_t>(random() % 9));
+    for (double& value : values) {
+      const double v = std::pow(10.0, magnitude(random));
+      value = (random() & 1) != 0 ? v : -v;
+      if (random() % 50 == 0) value = std::numeric_limits<double>::quiet_NaN();
+    }
+    const int decimals = static_cast<int>(random() % 12);
+    std::string expected;
+    std::size_t count = 0;
+    char one[kFixedChars];
+    for (const double value : values) {
+      const char* end = WriteFixed(one, value, decimals);
+      if (end == nullptr) break;
+      expected += ", ";
+      expected.append(static_cast<const char*>(one), end);
+      ++count;
+    }
+    char fields[8 * (kFixedChars + 2)];
+    const FixedFields written = WriteFixedFields(fields, values, decimals);
+    ASSERT_EQ(written.count, count) << run;
+    EXPECT_EQ(std::string(&fields[0], written.end), expected) << run;
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace marvane::hollowmill {
 namespace {
@@ -66,7 +67,8 @@ std::uint64_t ExactUnits(std::uint64_t bits, int decimals) {
 
 // The sign, the whole units and the decimals of a count of units of the last decimal. Writes at
 // most kDirectChars characters and answers the end.
-char* WriteUnits(char* at, bool negative, std::uint64_t units, int decimals) {
+[[gnu::always_inline]] inline char* WriteUnits(char* at, bool negative, std::uint64_t units,
+                                               int decimals) {
   if (negative) *at++ = '-';
   const std::uint64_t unit = kPowersOfTen[decimals];
   std::uint64_t whole = units / unit;
@@ -116,7 +118,7 @@ char* WriteUnits(char* at, bool negative, std::uint64_t units, int decimals) {
 
 // The digits of printf("%.*f") for a finite value below kDirectLimit and at most nine decimals,
 // rounded to nearest, ties to even, as printf rounds.
-char* WriteFixedDirect(char* at, double value, int decimals) {
+[[gnu::always_inline]] inline char* WriteFixedDirect(char* at, double value, int decimals) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   std::uint64_t units = 0;
   // The scaled value in double is the exact one rounded once, so it is off by at most half its
@@ -142,13 +144,20 @@ char* WriteFixed(char* at, double value, int decimals) {
 
 FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals) {
   FixedFields written{at, 0};
-  if (decimals < 0 || decimals > 9) return written;
-  for (const double value : values) {
-    if (!(std::fabs(value) < kDirectLimit)) break;
-    written.end[0] = ',';
-    written.end[1] = ' ';
-    written.end = WriteFixedDirect(written.end + 2, value, decimals);
-    ++written.count;
+  const auto write = [&](auto places) {
+    for (const double value : values) {
+      if (!(std::fabs(value) < kDirectLimit)) break;
+      written.end[0] = ',';
+      written.end[1] = ' ';
+      written.end = WriteFixedDirect(written.end + 2, value, places);
+      ++written.count;
+    }
+  };
+  // The records' six decimals as a constant: the divisions by the unit become multiplications.
+  if (decimals == 6) {
+    write(std::integral_constant<int, 6>());
+  } else if (decimals >= 0 && decimals <= 9) {
+    write(decimals);
   }
   return written;
 }

@@ -11,48 +11,69 @@
 namespace marvane::hollowmill {
 namespace {
 
-// The records are appended where they go: a path file holds hundreds of thousands of numbers. A
-// record is made up in a buffer and appended whole.
-void AppendRecord(std::string& out, int code, std::initializer_list<double> values) {
-  char line[16 + 8 * (kFixedChars + 2)];
-  char* at = std::to_chars(line, line + 12, code).ptr;
-  std::span<const double> rest(values.begin(), values.size());
-  for (;;) {
-    const FixedFields written = WriteFixedFields(at, rest, 6);
-    at = written.end;
-    rest = rest.subspan(written.count);
-    if (rest.empty()) break;
-    *at++ = ',';
-    *at++ = ' ';
-    out.append(line, static_cast<std::size_t>(at - line));
-    at = line;
-    AppendFixed(out, rest.front(), 6);
-    rest = rest.subspan(1);
+// The records are appended where they go: a path file holds hundreds of thousands of numbers.
+// They are made up in a block that goes onto the text whole when the next record might not fit,
+// and at Finish.
+class RecordText {
+ public:
+  explicit RecordText(std::string& out) : out_(out) {}
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+
+  void Finish() { Flush(); }
+
+  void Append(int code, std::initializer_list<double> values) {
+    if (static_cast<std::size_t>(std::end(block_) - at_) < kRecordChars) Flush();
+    at_ = std::to_chars(at_, at_ + 12, code).ptr;
+    std::span<const double> rest(values.begin(), values.size());
+    for (;;) {
+      const FixedFields written = WriteFixedFields(at_, rest, 6);
+      at_ = written.end;
+      rest = rest.subspan(written.count);
+      if (rest.empty()) break;
+      *at_++ = ',';
+      *at_++ = ' ';
+      Flush();
+      AppendFixed(out_, rest.front(), 6);
+      rest = rest.subspan(1);
+    }
+    *at_++ = '\r';
+    *at_++ = '\n';
   }
-  *at++ = '\r';
-  *at++ = '\n';
-  // By count rather than by a pair of pointers, which goes through the general replace.
-  out.append(line, static_cast<std::size_t>(at - line));
-}
+
+ private:
+  static constexpr std::size_t kRecordChars = 16 + 8 * (kFixedChars + 2);
+
+  void Flush() {
+    // By count rather than by a pair of pointers, which goes through the general replace.
+    out_.append(block_, static_cast<std::size_t>(at_ - block_));
+    at_ = block_;
+  }
+
+  std::string& out_;
+  char block_[32 * kRecordChars];
+  char* at_ = block_;
+};
 
 std::string Record(int code, std::initializer_list<double> values) {
   std::string line;
-  AppendRecord(line, code, values);
+  RecordText text(line);
+  text.Append(code, values);
+  text.Finish();
   return line;
 }
 
-void AppendEdgeRecord(std::string& out, const PocketEdge& edge) {
+void AppendEdgeRecord(RecordText& out, const PocketEdge& edge) {
   const int code = EdgeRecordCode(edge);
   if (code == 1) {
-    AppendRecord(out, 1, {edge.start.x, edge.start.y, edge.end.x, edge.end.y});
+    out.Append(1, {edge.start.x, edge.start.y, edge.end.x, edge.end.y});
   } else {
-    AppendRecord(
-        out, code,
-        {edge.start.x, edge.start.y, edge.end.x, edge.end.y, edge.centre.x, edge.centre.y});
+    out.Append(code,
+               {edge.start.x, edge.start.y, edge.end.x, edge.end.y, edge.centre.x, edge.centre.y});
   }
 }
 
-void AppendLoop(std::string& out, const PocketLoop& loop) {
+void AppendLoop(RecordText& out, const PocketLoop& loop) {
   for (const PocketEdge& edge : loop.edges) AppendEdgeRecord(out, edge);
 }
 
@@ -93,7 +114,9 @@ std::string RapidLinkRecord(Point2D from, Point2D to) {
 
 std::string EdgeRecord(const PocketEdge& edge) {
   std::string line;
-  AppendEdgeRecord(line, edge);
+  RecordText text(line);
+  AppendEdgeRecord(text, edge);
+  text.Finish();
   return line;
 }
 
@@ -135,53 +158,60 @@ std::string JobWritePath(PocketPath* path, bool omit_plunge, bool reverse, bool 
   std::string records;
   if (!path) return records;
   if (reverse) PocketPathReverse(*path);
+  RecordText text(records);
   for (const PocketMove& move : path->moves) {
     switch (move.kind) {
       case PocketMoveKind::kPlunge:
-        if (move.from && out && !omit_plunge)
-          AppendRecord(records, 4, {move.from->x, move.from->y});
+        if (move.from && out && !omit_plunge) text.Append(4, {move.from->x, move.from->y});
         break;
       case PocketMoveKind::kRetract:
-        if (move.from) AppendRecord(records, 5, {move.from->x, move.from->y});
+        if (move.from) text.Append(5, {move.from->x, move.from->y});
         break;
       case PocketMoveKind::kFeedLink:
         // Feed links are always made with both ends; one without an end has no place to go.
         if (move.from && move.to) {
-          AppendRecord(records, 11, {move.from->x, move.from->y, move.to->x, move.to->y});
+          text.Append(11, {move.from->x, move.from->y, move.to->x, move.to->y});
         }
         break;
       case PocketMoveKind::kRapidLink:
         if (move.from && move.to) {
-          AppendRecord(records, 0, {move.from->x, move.from->y, move.to->x, move.to->y});
+          text.Append(0, {move.from->x, move.from->y, move.to->x, move.to->y});
         }
         break;
       case PocketMoveKind::kContour:
-        AppendLoop(records, move.loop);
+        AppendLoop(text, move.loop);
         break;
       case PocketMoveKind::kEnter:
         break;
     }
   }
+  text.Finish();
   return records;
 }
 
 std::string JobWriteLoop(const PocketLoop& loop) {
   std::string records;
-  AppendLoop(records, loop);
+  RecordText text(records);
+  AppendLoop(text, loop);
+  text.Finish();
   return records;
 }
 
 std::string JobWriteRegion(const PocketRegion& region) {
   std::string records;
-  for (const PocketLoop& loop : region.loops) AppendLoop(records, loop);
+  RecordText text(records);
+  for (const PocketLoop& loop : region.loops) AppendLoop(text, loop);
+  text.Finish();
   return records;
 }
 
 std::string JobWriteRegionList(const std::vector<PocketRegion>& regions) {
   std::string records;
+  RecordText text(records);
   for (const PocketRegion& region : regions) {
-    for (const PocketLoop& loop : region.loops) AppendLoop(records, loop);
+    for (const PocketLoop& loop : region.loops) AppendLoop(text, loop);
   }
+  text.Finish();
   return records;
 }
 

@@ -3,9 +3,13 @@
 
 #include <clocale>
 #include <filesystem>
+#include <initializer_list>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "hollowmill/app/c_numbers.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/app/pocket_options.h"
 #include "hollowmill/app/pocket_path_records.h"
@@ -222,6 +226,44 @@ TEST(PocketRecordsTest, PathRecordsFollowTheMoves) {
   EXPECT_EQ(JobWritePath(nullptr, false, false, true), "");
   PocketPath empty;
   EXPECT_EQ(JobWritePath(&empty, false, true, true), "");
+}
+
+// A path of many records, some with numbers too large or no numbers at all, is each record's
+// text in turn, however the text is gathered on the way.
+TEST(PocketRecordsTest, LongPathsAreTheirRecordsInTurn) {
+  std::mt19937_64 random(6506);
+  std::uniform_real_distribution<double> coordinate(-500.0, 500.0);
+  const auto value = [&] {
+    switch (random() % 64) {
+      case 0:
+        return 3e12;
+      case 1:
+        return -std::numeric_limits<double>::infinity();
+      case 2:
+        return std::numeric_limits<double>::quiet_NaN();
+      default:
+        return coordinate(random);
+    }
+  };
+  const auto text = [](int code, std::initializer_list<double> values) {
+    std::string record = std::to_string(code);
+    for (const double v : values) record += ", " + FormatFixed(v, 6);
+    return record + "\r\n";
+  };
+  PocketPath path;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const Point2D from{value(), value()};
+    const Point2D to{value(), value()};
+    if (i % 2 == 0) {
+      path.moves.push_back({PocketMoveKind::kFeedLink, from, to, {}});
+      expected += text(11, {from.x, from.y, to.x, to.y});
+    } else {
+      path.moves.push_back({PocketMoveKind::kRetract, from, std::nullopt, {}});
+      expected += text(5, {from.x, from.y});
+    }
+  }
+  EXPECT_EQ(JobWritePath(&path, false, false, true), expected);
 }
 
 TEST(PocketRecordsTest, RegionsWriteEveryLoopOuterFirst) {

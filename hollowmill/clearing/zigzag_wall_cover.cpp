@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/zigzag_cells.h"
+#include "hollowmill/clearing/zigzag_level_segments.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
 
@@ -49,23 +50,6 @@ class CellMeasure {
   std::vector<Edge*> edges_;
 };
 
-// Whether the point lies within the reach of the segment. The squared distance settles it when it
-// lies clear of the reach's square by a part in 10^9, far beyond the rounding of either (for a
-// reach whose square is a normal number); the distance itself decides the rest.
-bool SegmentWithin(Point2D p, Point2D a, Point2D b, double reach) {
-  const Point2D ab = b - a;
-  const double length2 = VectorLengthSquared(ab);
-  const double t = length2 > 0.0 ? std::clamp(VectorDot(p - a, ab) / length2, 0.0, 1.0) : 0.0;
-  const Point2D foot = a + t * ab;
-  const double squared = PointDistanceSquared(p, foot);
-  const double limit = reach * reach;
-  if (limit > 1e-290) {
-    if (squared < limit * (1.0 - 1e-9)) return true;
-    if (squared > limit * (1.0 + 1e-9)) return false;
-  }
-  return PointDistance(p, foot) <= reach;
-}
-
 // The stretches of [0, n) that no run covers.
 std::vector<Span> Uncovered(const CellMeasure& measure,
                             const std::vector<PassChainBuilder::Stretch>& runs) {
@@ -94,40 +78,13 @@ std::vector<Span> Uncovered(const CellMeasure& measure,
   return gaps;
 }
 
-// The passes and cuts of a cell, all level in the turned frame, by height: only those within
-// reach of a point's height are measured.
-class LevelSegments {
- public:
-  void Add(Point2D a, Point2D b) { segments_.push_back({0.5 * (a.y + b.y), a, b}); }
-  void Sort() {
-    std::sort(segments_.begin(), segments_.end(),
-              [](const Segment& x, const Segment& y) { return x.height < y.height; });
-  }
-  // Whether some segment comes within the reach of the point.
-  bool Reaches(Point2D q, double reach) const {
-    auto it = std::lower_bound(segments_.begin(), segments_.end(), q.y - reach,
-                               [](const Segment& s, double h) { return s.height < h; });
-    for (; it != segments_.end() && it->height <= q.y + reach; ++it) {
-      if (SegmentWithin(q, it->a, it->b, reach)) return true;
-    }
-    return false;
-  }
-
- private:
-  struct Segment {
-    double height;
-    Point2D a;
-    Point2D b;
-  };
-  std::vector<Segment> segments_;
-};
-
 // Whether some point of the stretch, or of the cell just inside it, lies farther than the reach
 // from every pass and cut. The farthest such points need not lie on the wall itself: where a pass
 // meets a wall at a slant, the worst place is a little way in from it.
 bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, const Span& gap,
                   const LevelSegments& cutters, double step, double reach) {
   constexpr int kSamples = 32;
+  std::size_t last = static_cast<std::size_t>(-1);
   for (int k = 0; k <= kSamples; ++k) {
     const LoopPosition at = measure.At(gap.from + (gap.to - gap.from) * k / kSamples);
     Point2D p;
@@ -142,7 +99,7 @@ bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, c
       // A point some cutter reaches settles nothing wherever it lies, so the cheap reach is asked
       // before the cell's inside.
       const Point2D q = p + depth * step * inwards;
-      if (cutters.Reaches(q, reach)) continue;
+      if (cutters.Reaches(q, reach, last)) continue;
       if (depth == 0.0 || cell.Classify(q) == 0) return true;
     }
   }

@@ -158,6 +158,13 @@ std::string JobWritePath(PocketPath* path, bool omit_plunge, bool reverse, bool 
   std::string records;
   if (!path) return records;
   if (reverse) PocketPathReverse(*path);
+  // Room for records of a usual length, so a long path's text is not copied as it grows.
+  constexpr std::size_t kUsualRecordChars = 80;
+  std::size_t count = 0;
+  for (const PocketMove& move : path->moves) {
+    count += move.kind == PocketMoveKind::kContour ? move.loop.edges.size() : 1;
+  }
+  records.reserve(count * kUsualRecordChars);
   RecordText text(records);
   for (const PocketMove& move : path->moves) {
     switch (move.kind) {

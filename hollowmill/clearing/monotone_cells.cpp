@@ -166,15 +166,29 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   const auto classify = [&](Point2D p) {
     return edges ? edges->ClassifyPoint(p) : RegionStripClassifier(&region, p.y, p.y).Classify(p);
   };
-  for (const TurningPoint& t : turning) {
+  for (std::size_t i = 0; i < turning.size(); ++i) {
+    const TurningPoint& t = turning[i];
     Point2D hit;
     LoopPosition position;
     if (!FirstCrossing(region, rays, t.point, hit, position)) continue;
     if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
+    Loop* toLoop = position.edge->owner;
+    // The ray passes over a boundary it only touches, such as the corner of an island level with
+    // the turning point. Running on past it would lay the cut along that island's edge, or leave
+    // the island's own cut to be dropped as ending where this one does; the cut ends there
+    // instead. The nearest such place to the right is the turning point sorted just before.
+    if (i > 0) {
+      const TurningPoint& level = turning[i - 1];
+      if (std::abs(level.point.y - t.point.y) <= tol && level.point.x > t.point.x + tol &&
+          level.point.x < hit.x - tol) {
+        hit = level.point;
+        toLoop = level.loop;
+      }
+    }
     if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
     // A cut along the boundary or outside it would only make slivers.
     if (classify(PointMidpoint(t.point, hit)) != 0) continue;
-    cuts.push_back({t.point, hit, t.loop, position.edge->owner, {}, {}});
+    cuts.push_back({t.point, hit, t.loop, toLoop, {}, {}});
   }
   return cuts;
 }
@@ -294,6 +308,14 @@ Point2D LeavingDirection(const Edge* edge) {
   return tangent;
 }
 
+// Where the edge lies seen from the point: towards its middle. Two ways that leave a stop along
+// one line, such as a cut and the top of a round island it touches, part towards their middles.
+Point2D TowardsMiddle(const Edge* edge, Point2D from) {
+  Point2D middle;
+  if (!EdgeMidPoint(edge, middle)) return {};
+  return middle - from;
+}
+
 // The walk of the cells around the cuts: along a cut, then along the boundary to the next cut end,
 // always keeping the cell on the left. Every half of a cut is walked once.
 //
@@ -311,11 +333,11 @@ class CellWalker {
     }
     for (const auto& loop : loops_) {
       limit_ += loop.size();
-      stops_.emplace_back(loop.size(), false);
+      stops_.emplace_back(loop.size(), 0);
       taken_.emplace_back(loop.size(), 0);
     }
     limit_ = 4 * (limit_ + cuts_.size()) + 8;
-    for (const Departure& d : departures_) stops_[d.at.loop][d.at.edge] = true;
+    for (const Departure& d : departures_) ++stops_[d.at.loop][d.at.edge];
   }
 
   // The cells, or false when the walk does not close.
@@ -367,27 +389,56 @@ class CellWalker {
   CutEnd HalfArrival(std::size_t half) const {
     return half % 2 == 0 ? cuts_[half / 2].toEnd : cuts_[half / 2].fromEnd;
   }
-  bool IsStop(CutEnd at) const { return stops_[at.loop][at.edge]; }
+  bool IsStop(CutEnd at) const { return stops_[at.loop][at.edge] != 0; }
+  // Whether more than one cut leaves the stop, counting the one arrived by.
+  bool Crowded(CutEnd at) const { return stops_[at.loop][at.edge] > 1; }
+
+  // The clockwise turn from the way in to the way out. Where several cuts leave the stop, a way out
+  // too near the way in for the angles to part is told from it by where each lies: just clockwise
+  // of it, or a whole turn.
+  static double Turn(Point2D reversedIn, Point2D inLies, Point2D out, Point2D outLies,
+                     bool crowded) {
+    const double turn = ClockwiseFrom(reversedIn, out);
+    if (!crowded || turn != 2.0 * std::numbers::pi) return turn;
+    const double side = VectorCross(inLies, outLies);
+    if (side < 0.0) return 0.0;
+    if (side > 0.0) return 2.0 * std::numbers::pi;
+    return turn;
+  }
 
   // The way on from a stop: a half of a cut leaving there, or (when allowed) the boundary.
-  // Answers the half, or the cut count for the boundary.
-  std::optional<std::size_t> Choose(CutEnd at, Point2D reversedIn, std::size_t arrivedBy,
-                                    bool boundaryToo) const {
+  // Answers the half, or the cut count for the boundary. The way in lies towards inLies. Where
+  // several cuts leave the stop, two ways out whose angles do not part are told apart by where they
+  // lie: the one lying anticlockwise of the other turns less.
+  std::optional<std::size_t> Choose(CutEnd at, Point2D reversedIn, Point2D inLies,
+                                    std::size_t arrivedBy, bool boundaryToo) const {
     const std::size_t boundary = walked_.size();
+    const bool crowded = Crowded(at);
     std::optional<std::size_t> best;
     double bestTurn = 1e300;
+    Point2D bestLies;
+    const auto consider = [&](std::size_t way, Point2D out, Point2D lies) {
+      const double turn = Turn(reversedIn, inLies, out, lies, crowded);
+      const bool better =
+          best && crowded && turn == bestTurn ? VectorCross(bestLies, lies) > 0.0 : turn < bestTurn;
+      if (!best || better) {
+        best = way;
+        bestTurn = turn;
+        bestLies = lies;
+      }
+    };
     if (boundaryToo) {
-      bestTurn = ClockwiseFrom(reversedIn, LeavingDirection(loops_[at.loop][at.edge]));
-      best = boundary;
+      const Edge* edge = loops_[at.loop][at.edge];
+      const Point2D out = LeavingDirection(edge);
+      Point2D from;
+      consider(boundary, out,
+               crowded && EdgeStartPoint(edge, from) ? TowardsMiddle(edge, from) : out);
     }
     for (const Departure& d : departures_) {
       if (d.at.loop != at.loop || d.at.edge != at.edge) continue;
       if (arrivedBy != boundary && d.half / 2 == arrivedBy / 2) continue;
-      const double turn = ClockwiseFrom(reversedIn, HalfTo(d.half) - HalfFrom(d.half));
-      if (turn < bestTurn) {
-        bestTurn = turn;
-        best = d.half;
-      }
+      const Point2D out = HalfTo(d.half) - HalfFrom(d.half);
+      consider(d.half, out, out);
     }
     return best;
   }
@@ -426,7 +477,8 @@ class CellWalker {
       walked_[half] = true;
       if (!AddCutEdge(cell.get(), half)) return nullptr;
       CutEnd at = HalfArrival(half);
-      std::optional<std::size_t> next = Choose(at, HalfFrom(half) - HalfTo(half), half, true);
+      const Point2D back = HalfFrom(half) - HalfTo(half);
+      std::optional<std::size_t> next = Choose(at, back, back, half, true);
       while (next && *next == boundary) {
         const std::vector<Edge*>& edges = loops_[at.loop];
         Point2D in;
@@ -446,7 +498,12 @@ class CellWalker {
         for (std::size_t k = 0; k < taken && node != nullptr; ++k, node = node->prev) {
           if (EdgeEndTangent(node->data, in)) break;
         }
-        next = Choose(at, -in, boundary, false);
+        Point2D arrival;
+        Point2D inLies = -in;
+        if (node != nullptr && Crowded(at) && EdgeEndPoint(node->data, arrival)) {
+          inLies = TowardsMiddle(node->data, arrival);
+        }
+        next = Choose(at, -in, inLies, boundary, false);
       }
       if (!next) return nullptr;
       if (*next == start) {
@@ -464,8 +521,8 @@ class CellWalker {
   std::vector<Cut> cuts_;
   std::vector<bool> walked_;
   std::vector<Departure> departures_;
-  // Per loop and edge: whether some half of a cut departs at the edge's start.
-  std::vector<std::vector<bool>> stops_;
+  // Per loop and edge: how many halves of cuts depart at the edge's start.
+  std::vector<std::vector<std::size_t>> stops_;
   // Per loop and edge: whether the edge has gone into a cell.
   std::vector<std::vector<char>> taken_;
   OwnedLoops slivers_;

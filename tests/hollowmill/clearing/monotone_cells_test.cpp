@@ -90,6 +90,24 @@ const CellCase kCases[] = {
                                  Island(Rectangle(12, 1, 3, 2.5))};
      },
      7},
+    {"two round islands level with each other",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                                 Circle({50, 30}, 8, true)};
+     },
+     5},
+    {"three round islands in a row",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                                 Circle({50, 30}, 8, true), Circle({75, 30}, 8, true)};
+     },
+     6},
+    {"two square islands level with each other",
+     [] {
+       return std::vector<Loop*>{Rectangle(0, 0, 100, 60), Island(Rectangle(20, 20, 10, 10)),
+                                 Island(Rectangle(50, 20, 10, 10))};
+     },
+     5},
 };
 
 // Under the kernel's fine default tolerances and under the pocket dialog's coarser ones.

@@ -1,10 +1,11 @@
 // Hatch counts and stretches, and the pass chains of the zig-zag and one-way strategies: the
 // rectangle's chains as golden lists, starts inside, on and outside, turned passes, the U shape,
-// one-way strips, the join of chains, a pocket with many islands, and coverage over seeded
-// pockets.
+// one-way strips, the join of chains, a pocket with many islands, islands level across the passes,
+// and coverage over seeded pockets.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -516,6 +517,110 @@ TEST_P(SeededPockets, AreCoveredWithinHalfAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, SeededPockets, ::testing::Values(0.0, 1e-5));
+
+Loop* SquareIsland(double x, double y, double side) {
+  Loop* island = Rectangle(x, y, side, side);
+  LoopReverse(island);
+  return island;
+}
+
+// Islands whose turning points lie on one level across the passes, exactly or within the
+// coincidence tolerance (the nudge): a plate with a row of equal holes. The cells are made, tile
+// the region, and both strategies cover it at any step.
+class LevelIslands : public ::testing::TestWithParam<double> {};
+
+TEST_P(LevelIslands, AreCutIntoCellsAndCovered) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  struct Case {
+    const char* name;
+    Region* (*make)(double nudge);
+    double angle;
+  };
+  const Case cases[] = {
+      {"two circles in a row",
+       [](double) {
+         return RegionOf(
+             {Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true), Circle({50, 30}, 8, true)});
+       },
+       0.0},
+      {"three circles in a row", [](double) { return testing::RectangleWithIslands(); }, 0.0},
+      {"two circles a hair apart",
+       [](double nudge) {
+         return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                          Circle({50, 30 + nudge}, 8, true)});
+       },
+       0.0},
+      {"two squares level",
+       [](double) {
+         return RegionOf(
+             {Rectangle(0, 0, 100, 60), SquareIsland(20, 20, 10), SquareIsland(50, 20, 10)});
+       },
+       0.0},
+      {"two squares a hair apart",
+       [](double nudge) {
+         return RegionOf({Rectangle(0, 0, 100, 60), SquareIsland(20, 20, 10),
+                          SquareIsland(50, 20 - nudge, 10)});
+       },
+       0.0},
+      {"tops level, bottoms not",
+       [](double) {
+         return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                          Circle({50, 32}, 6, true), SquareIsland(70, 26, 12)});
+       },
+       0.0},
+      {"island level with a corner of the outline",
+       [](double) {
+         return RegionOf(
+             {LoopFromPoints({{0, 0}, {100, 0}, {100, 40}, {80, 40}, {80, 60}, {0, 60}}, true),
+              SquareIsland(40, 30, 10), Circle({20, 32}, 8, true)});
+       },
+       0.0},
+      {"column along the passes",
+       [](double) {
+         return RegionOf({Rectangle(0, 0, 100, 60), Circle({50, 15}, 5, true),
+                          Circle({50, 30}, 5, true), Circle({50, 45}, 5, true)});
+       },
+       0.0},
+      {"column across the passes",
+       [](double) {
+         return RegionOf({Rectangle(0, 0, 100, 60), Circle({50, 15}, 5, true),
+                          Circle({50, 30}, 5, true), Circle({50, 45}, 5, true)});
+       },
+       std::numbers::pi / 2},
+  };
+  std::mt19937 rng(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double nudge = 0.5 * Tolerances().Coincidence();
+    {
+      // The cells as the strategies cut them, in the frame turned by minus the angle.
+      RegionPtr turned(c.make(nudge));
+      Loop* outer = ListFirstData(turned->loops);
+      LoopUpdateBox(outer);
+      RegionRotate(turned.get(), BoxCentre(outer->box), -c.angle);
+      for (Loop* loop : turned->loops) LoopUpdateBox(loop);
+      CellList cells = RegionMonotoneCells(*turned);
+      ASSERT_TRUE(cells);
+      // A nudge within the coincidence tolerance may move the cuts' ends by as much.
+      EXPECT_NEAR(LoopsArea(*cells), RegionArea(turned.get()),
+                  std::max(1e-6, 10 * Tolerances().Coincidence()));
+    }
+    for (const double step : {2.0, 0.7}) {
+      for (const bool zigzag : {true, false}) {
+        RegionPtr region(c.make(nudge));
+        PassChains chains = zigzag ? ZigZagPasses(*region, step, 0.5, c.angle, nullptr)
+                                   : OneWayPasses(*region, step, c.angle, nullptr);
+        ASSERT_TRUE(chains) << (zigzag ? "zig-zag" : "one-way") << " step " << step;
+        ExpectInside(*region, *chains);
+        ExpectCovered(*region, *chains, step, rng);
+        PassChainsFree(std::move(chains));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5));
 
 // The seams between the cells the parallel strategies cut the region into, as they cut it: turned
 // by the angle about the centre of the outer loop's box, split once more where the clearing starts,

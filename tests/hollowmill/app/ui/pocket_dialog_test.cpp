@@ -31,22 +31,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The lines round a width x height rectangle, appended to a text DXF's entities.
+void AppendRectangle(std::string& text, const char* layer, double x0, double y0, double width,
+                     double height) {
+  const double c[5][2] = {
+      {x0, y0}, {x0 + width, y0}, {x0 + width, y0 + height}, {x0, y0 + height}, {x0, y0}};
+  for (int i = 0; i < 4; ++i) {
+    text += std::string("  0\r\nLINE\r\n  8\r\n") + layer + "\r\n 62\r\n7\r\n";
+    text += " 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" + std::to_string(c[i][1]) +
+            "\r\n 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" +
+            std::to_string(c[i + 1][1]) + "\r\n";
+  }
+}
+
+const char kEntitiesStart[] = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+const char kEntitiesEnd[] = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+
 // A 40 x 40 square on layer "0" and a small clamp square on layer "CLAMPS".
 std::string Boundary() {
-  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
-  const auto square = [&](const char* layer, double x0, double y0, double size) {
-    const double c[5][2] = {
-        {x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}, {x0, y0}};
-    for (int i = 0; i < 4; ++i) {
-      text += std::string("  0\r\nLINE\r\n  8\r\n") + layer + "\r\n 62\r\n7\r\n";
-      text += " 10\r\n" + std::to_string(c[i][0]) + "\r\n 20\r\n" + std::to_string(c[i][1]) +
-              "\r\n 11\r\n" + std::to_string(c[i + 1][0]) + "\r\n 21\r\n" +
-              std::to_string(c[i + 1][1]) + "\r\n";
-    }
-  };
-  square("0", 0, 0, 40);
-  square("CLAMPS", 45, 0, 5);
-  return text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  std::string text = kEntitiesStart;
+  AppendRectangle(text, "0", 0, 0, 40, 40);
+  AppendRectangle(text, "CLAMPS", 45, 0, 5, 5);
+  return text + kEntitiesEnd;
+}
+
+// A 100 x 60 plate with a row of holes of radius 5 along its middle line.
+std::string PlateWithHoles(const std::vector<double>& holeXs) {
+  std::string text = kEntitiesStart;
+  AppendRectangle(text, "0", 0, 0, 100, 60);
+  for (const double x : holeXs) {
+    text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(x) +
+            "\r\n 20\r\n30.0\r\n 40\r\n5.0\r\n";
+  }
+  return text + kEntitiesEnd;
 }
 
 class PocketDialogTest : public ::testing::Test {
@@ -455,6 +472,44 @@ TEST_F(PocketDialogTest, UnidirectionalPassesRunOneWayWithClimbOnAndOff) {
     } else {
       // The whole path is turned: the passes run the other way.
       EXPECT_EQ(senses.leftwards == 0, leftwards_with_climb != 0);
+    }
+  }
+}
+
+// A plate with a row of equal holes, cleared zig-zag across the row through the real window: Ok
+// writes a path whose records follow on from each other and keep the tool out of the holes, and
+// ends with its success status.
+TEST_F(PocketDialogTest, ZigZagClearsAPlateWithARowOfHoles) {
+  for (const std::vector<double>& holes : {std::vector<double>{25, 50}, {25, 50, 75}}) {
+    SCOPED_TRACE(holes.size());
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName, PlateWithHoles(holes));
+    Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+    Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+    Child<QPushButton>(*dialog, "okButton")->click();
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    const std::string records = Read(kPocketFileName);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    EXPECT_GT(cuts.size(), 60u);
+    // The tool's centre keeps its radius, 3, off each hole of radius 5: along the whole of a line
+    // or a feed link, at the ends of an arc (which bends round a hole).
+    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+      std::vector<double> v;
+      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+      const int code = static_cast<int>(v[0]);
+      if (code != 1 && code != 2 && code != 3 && code != 11) continue;
+      const testing::Cut cut{{v[1], v[2]}, {v[3], v[4]}};
+      for (const double x : holes) {
+        const Point2D centre{x, 30};
+        const double reach = code == 1 || code == 11 ? testing::DistanceToCut(centre, cut)
+                                                     : std::min(PointDistance(centre, cut.from),
+                                                                PointDistance(centre, cut.to));
+        EXPECT_GT(reach, 8 - 1e-3) << line.toStdString();
+      }
     }
   }
 }

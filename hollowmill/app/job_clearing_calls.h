@@ -18,7 +18,9 @@ namespace marvane::hollowmill {
 
 // Engine return codes the job tells apart: only kClearingDone keeps a result.
 inline constexpr int kClearingDone = 1;
+inline constexpr int kClearingCopyFailed = 0;
 inline constexpr int kClearingNoRegion = -1;
+inline constexpr int kClearingNoPasses = -4;
 inline constexpr int kClearingNothingToDo = -5;
 
 // A list of regions: the plain form, and the engine's own records of the same regions when it

@@ -108,6 +108,7 @@ void JobView::ComputeProfile(double tool_radius) {
 
 void JobView::ComputePocket(double tool_radius, double step, PocketStrategy strategy,
                             double angle) {
+  clearing_failed_ = false;
   if (!tool_centre_) {
     path_.reset();
     WritePathFile(kEdgeFileName, true, climb_);
@@ -145,6 +146,8 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   }
   path_.reset();
   if (code == kClearingDone) path_ = std::move(path);
+  // The other codes say there was nothing to clear, which an empty pocket file tells truly.
+  clearing_failed_ = code == kClearingNoPasses || code == kClearingCopyFailed;
 
   if (boundary_regions_) {
     JobRegionList uncut;

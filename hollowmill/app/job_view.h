@@ -64,6 +64,9 @@ class JobView {
   void ComputeProfile(double tool_radius);
   // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files.
   void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
+  // Whether the last clearing broke down (its passes or a copy could not be made) although there
+  // was a pocket to clear: its file then holds no clearing, which must not pass for a result.
+  bool ClearingFailed() const { return clearing_failed_; }
 
   // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.
   void Fit();
@@ -108,6 +111,7 @@ class JobView {
   bool climb_ = false;
   bool overcut_ = false;
   bool out_ = true;
+  bool clearing_failed_ = false;
   double chain_tolerance_ = kJobChainTolerance;
   platform::FileError write_error_;
 };

@@ -148,7 +148,7 @@ bool PocketDialogLogic::CheckStep() {
       controls_.step_refusal = std::string(kPocketStepRefusedMessage);
     }
   }
-  controls_.ok_enabled = controls_.step_refusal.empty();
+  controls_.ok_enabled = controls_.step_refusal.empty() && controls_.clearing_refusal.empty();
   return !controls_.step_refusal.empty();
 }
 
@@ -220,6 +220,9 @@ void PocketDialogLogic::Recompute() {
     }
     job_->ComputePocket(radius, step, strategy_, angle_radians);
     if (!Written(job_->TakeWriteError())) return;
+    controls_.clearing_refusal =
+        job_->ClearingFailed() ? std::string(kClearingFailedMessage) : std::string();
+    CheckStep();
   }
 
   if (step == kNoStepPlaceholder) step = 0.0;

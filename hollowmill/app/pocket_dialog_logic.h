@@ -45,6 +45,9 @@ struct PocketControls {
 
   // Why the chosen strategy refuses the typed step, shown in the dialog; empty when it takes it.
   std::string step_refusal;
+  // Shown when the last clearing broke down; empty when it cleared the pocket or had nothing to
+  // clear. Either refusal holds Ok back, the step's shown first.
+  std::string clearing_refusal;
 };
 
 // Dialog states written in the options file's last field.
@@ -64,6 +67,9 @@ inline constexpr double kNoStepPlaceholder = 32767.0;
 // Exit codes: the options file could not be read; an exchange file could not be written.
 inline constexpr int kExitNoOptions = 1;
 inline constexpr int kExitWriteFailed = 2;
+// Ok would hand Tessmark a pocket file without a clearing, so it waits for other settings.
+inline constexpr std::string_view kClearingFailedMessage =
+    "No passes clear this pocket: try another angle, step or strategy.";
 inline constexpr std::string_view kWriteFailedMessage =
     "The pocket files cannot be written in the exchange folder!";
 

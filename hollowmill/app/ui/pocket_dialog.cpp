@@ -292,8 +292,9 @@ void PocketDialog::SyncControls() {
     w->setEnabled(c.angle_controls_enabled);
   }
   ok_->setEnabled(c.ok_enabled);
-  step_refusal_->setText(platform::ToQString(c.step_refusal));
-  step_refusal_->setVisible(!c.step_refusal.empty());
+  const std::string& refusal = c.step_refusal.empty() ? c.clearing_refusal : c.step_refusal;
+  step_refusal_->setText(platform::ToQString(refusal));
+  step_refusal_->setVisible(!refusal.empty());
   const QString name = QString::fromStdString(c.boundary_name);
   if (!name.isEmpty() && boundary_name_->findText(name) < 0) {
     const QSignalBlocker block(boundary_name_);

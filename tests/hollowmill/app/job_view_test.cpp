@@ -277,6 +277,21 @@ TEST_F(JobViewTest, FailedComputationsGiveEmptyFiles) {
   EXPECT_FALSE(job_->ToolPath().has_value());
 }
 
+// Only a clearing that could not make its passes or copies is a breakdown; the codes for nothing
+// to clear leave an empty pocket file that tells the truth.
+TEST_F(JobViewTest, OnlyABrokenDownClearingCountsAsFailed) {
+  const struct {
+    int code;
+    bool failed;
+  } cases[] = {{1, false}, {0, true}, {-1, false}, {-2, false}, {-4, true}, {-5, false}};
+  for (const auto& c : cases) {
+    engine_.pocket_code = c.code;
+    Recompute();
+    EXPECT_EQ(job_->ClearingFailed(), c.failed) << c.code;
+    EXPECT_EQ(job_->ToolPath().has_value(), c.code == 1) << c.code;
+  }
+}
+
 TEST_F(JobViewTest, RegionFileFollowsTheUncutRegionsWhileShown) {
   Recompute();
   job_->WriteRegionFile();

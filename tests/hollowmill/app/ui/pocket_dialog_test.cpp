@@ -56,14 +56,21 @@ std::string Boundary() {
 }
 
 // A 100 x 60 plate with a row of holes of radius 5 along its middle line.
-std::string PlateWithHoles(const std::vector<double>& holeXs) {
+std::string PlateWithHolesAt(const std::vector<Point2D>& centres) {
   std::string text = kEntitiesStart;
   AppendRectangle(text, "0", 0, 0, 100, 60);
-  for (const double x : holeXs) {
-    text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(x) +
-            "\r\n 20\r\n30.0\r\n 40\r\n5.0\r\n";
+  for (const Point2D centre : centres) {
+    text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(centre.x) + "\r\n 20\r\n" +
+            std::to_string(centre.y) + "\r\n 40\r\n5.0\r\n";
   }
   return text + kEntitiesEnd;
+}
+
+// Holes of radius 5 along the plate's middle line.
+std::string PlateWithHoles(const std::vector<double>& holeXs) {
+  std::vector<Point2D> centres;
+  for (const double x : holeXs) centres.push_back({x, 30});
+  return PlateWithHolesAt(centres);
 }
 
 class PocketDialogTest : public ::testing::Test {
@@ -512,6 +519,35 @@ TEST_F(PocketDialogTest, ZigZagClearsAPlateWithARowOfHoles) {
       }
     }
   }
+}
+
+// The middle hole's top and bottom lie one coincidence tolerance above the others': the zig-zag
+// at 0 degrees finds no cells there. Ok would hand Tessmark an empty clearing as a result, so it
+// waits, with the reason shown, until another angle clears the pocket.
+TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
+  Write(kBoundaryFileName, PlateWithHolesAt({{25, 30}, {50, 30.0001}, {75, 30}}));
+  Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  EXPECT_FALSE(refusal->isVisible());
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  EXPECT_EQ(Read(kPocketFileName), "");
+  EXPECT_TRUE(refusal->isVisible());
+  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
+  EXPECT_FALSE(ok->isEnabled());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "(missing)");
+
+  Child<QPushButton>(*dialog, "anglePlusButton")->click();
+  EXPECT_EQ(Child<QLineEdit>(*dialog, "angleEdit")->text(), "5.0");
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
 // ---- The real program ----

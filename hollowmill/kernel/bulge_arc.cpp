@@ -88,10 +88,6 @@ thread_local RecentInteriorPoints recent_points;
 
 }  // namespace
 
-bool ArcHasCircle(const ArcWindow& window) {
-  return std::abs(4.0 * window.bulge) > Tolerances().Resolution();
-}
-
 Point2D ArcInteriorPoint(const ArcWindow& window, double t) {
   return recent_points.Get(window, t);
 }

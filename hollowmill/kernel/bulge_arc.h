@@ -11,6 +11,7 @@
 // to an arc; record operations also honour the degenerate flag and are the arc side of the generic
 // curve operations. Arcs without a circle (|4b| within the resolution) are straight chords.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 
 #include "hollowmill/kernel/boxes.h"
 #include "hollowmill/kernel/curve_param.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
@@ -62,8 +64,11 @@ inline void ArcCopyInto(const BulgeArc& source, BulgeArc& destination) {
 
 // ---- Window geometry ----
 
-// True when the window has a circle (|4b| above the resolution).
-bool ArcHasCircle(const ArcWindow& window);
+// True when the window has a circle (|4b| above the resolution). Inline, as every pair of arcs a
+// boolean solves asks it before anything else.
+inline bool ArcHasCircle(const ArcWindow& window) {
+  return std::abs(4.0 * window.bulge) > Tolerances().Resolution();
+}
 // The point at t, strictly inside (0, 1), as ArcPointTangent gives it.
 Point2D ArcInteriorPoint(const ArcWindow& window, double t);
 // The first derivative at any real t, and the point when asked for.

@@ -142,6 +142,15 @@ ArcMeetings SolveLinesAndArcs(const Curve& first, const Curve& second) {
   const auto* line2 = std::get_if<LineSegment>(&second.geometry);
   const auto* arc1 = std::get_if<BulgeArc>(&first.geometry);
   const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+  // Each branch returns its solver's answer in place: the meetings are too large to be made once
+  // more and copied for every pair.
+  if (arc1 != nullptr && arc2 != nullptr) return CircleCircleIntersect(*arc1, *arc2);
+  if (line1 != nullptr && arc2 != nullptr) return LineCircleIntersect(*line1, *arc2);
+  if (arc1 != nullptr && line2 != nullptr) {
+    ArcMeetings meetings = LineCircleIntersect(*line2, *arc1);
+    if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
+    return meetings;
+  }
   ArcMeetings meetings;
   if (line1 != nullptr && line2 != nullptr) {
     const LinesMeeting meeting = LinesIntersect(line1->start, line1->end, line2->start, line2->end);
@@ -150,13 +159,6 @@ ArcMeetings SolveLinesAndArcs(const Curve& first, const Curve& second) {
     } else if (meeting.result > 0) {
       meetings.Add({meeting.t, meeting.u, meeting.point, kMeetCrossing, false});
     }
-  } else if (line1 != nullptr && arc2 != nullptr) {
-    meetings = LineCircleIntersect(*line1, *arc2);
-  } else if (arc1 != nullptr && line2 != nullptr) {
-    meetings = LineCircleIntersect(*line2, *arc1);
-    if (meetings.count > 0) ArcMeetingsSwapSides(meetings);
-  } else if (arc1 != nullptr && arc2 != nullptr) {
-    meetings = CircleCircleIntersect(*arc1, *arc2);
   }
   return meetings;
 }

@@ -285,16 +285,18 @@ namespace {
 // The ends of the stretch two lines on one line or two arcs on one circle share, within their
 // ranges.
 ArcMeetings OverlapMeetings(const Curve& first, const Curve& second) {
+  const auto* arc1 = std::get_if<BulgeArc>(&first.geometry);
+  const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
+  // Returned in place, as SolveLinesAndArcs returns its answers.
+  if (arc1 != nullptr && arc2 != nullptr) {
+    return ArcsOverlap(*arc1, first.start.t, first.end.t, *arc2, second.start.t, second.end.t);
+  }
   ArcMeetings meetings;
-  if (const auto* line1 = std::get_if<LineSegment>(&first.geometry)) {
-    const auto* line2 = std::get_if<LineSegment>(&second.geometry);
-    if (line2 == nullptr) return meetings;
+  const auto* line1 = std::get_if<LineSegment>(&first.geometry);
+  const auto* line2 = std::get_if<LineSegment>(&second.geometry);
+  if (line1 != nullptr && line2 != nullptr) {
     ArcMeetingsAddSegmentMeetings(meetings, SegmentsOverlap(*line1, first.start.t, first.end.t,
                                                             *line2, second.start.t, second.end.t));
-  } else if (const auto* arc1 = std::get_if<BulgeArc>(&first.geometry)) {
-    const auto* arc2 = std::get_if<BulgeArc>(&second.geometry);
-    if (arc2 == nullptr) return meetings;
-    meetings = ArcsOverlap(*arc1, first.start.t, first.end.t, *arc2, second.start.t, second.end.t);
   }
   return meetings;
 }

@@ -72,7 +72,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
     if (loop->crossings.empty()) {
       List<Piece> pieces;
       AppendWholeLoopPiece(*loop, pieces);
-      PiecesJoinIntoLoops(pieces, out, areas);
+      PiecesJoinIntoLoops(pieces, out, areas, true);
       return true;
     }
   }

@@ -32,7 +32,9 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
 // the material side of every other loop, joined up again. The input loops keep their edges unless
 // marked `edgesSpent`. With `areas`, the signed area of each appended loop is appended there in
 // turn (not a number for an open one). A single loop without crossing vertices cannot be cut, so
-// its one stretch is taken without the crossing search unless `wholeLoopShortcut` is off.
+// its one stretch is taken without the crossing search unless `wholeLoopShortcut` is off; that
+// lone loop needs its area only against the tolerance, so where a bound shows it clear of that
+// its area is handed on as an infinity of its sign.
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas = nullptr,
                            bool wholeLoopShortcut = true);
 
@@ -48,7 +50,8 @@ void LoopAddEndVertices(Loop& loop);
 // clockwise loop that no counter-clockwise loop encloses is freed with everything inside it, and
 // a region whose signed area is within the coincidence tolerance is freed. What is left in the
 // list is the caller's. `areas`, when given, holds the signed area of each loop in list order (not
-// a number where it is not known).
+// a number where it is not known; for a lone loop, an infinity of its sign where only that is
+// known).
 void RegionsAssemble(List<Loop>& loops, List<Region>& out,
                      const std::vector<double>* areas = nullptr);
 

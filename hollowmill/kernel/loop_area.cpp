@@ -66,8 +66,8 @@ double LoopArea(const Loop* loop) {
   return area;
 }
 
-bool LoopAreaShownBeyond(const Loop* loop, double bound) {
-  if (loop == nullptr) return false;
+int LoopAreaSignShownBeyond(const Loop* loop, double bound) {
+  if (loop == nullptr) return 0;
   const Point2D centre = BoxCentre(loop->box);
   const double res = Tolerances().Resolution();
   // The sum as LoopArea takes it but for each arc's segment; the sum of the magnitudes of its
@@ -114,7 +114,13 @@ bool LoopAreaShownBeyond(const Loop* loop, double bound) {
   // for LoopArea's are at most these and the arcs' distances; twice the whole covers the rounding
   // of these sums themselves.
   const double summing = 1.01 * count * kAreaRoundoff * (2.0 * magnitudes + apart);
-  return std::abs(sum) - 2.0 * (apart + summing) > bound;
+  // LoopArea lies within twice those of the sum, so past the bound it has the sum's sign.
+  if (!(std::abs(sum) - 2.0 * (apart + summing) > bound)) return 0;
+  return sum > 0.0 ? 1 : -1;
+}
+
+bool LoopAreaShownBeyond(const Loop* loop, double bound) {
+  return LoopAreaSignShownBeyond(loop, bound) != 0;
 }
 
 double LoopsArea(const List<Loop>& loops) {

@@ -28,6 +28,9 @@ double LoopArea(const Loop* loop);
 // lines' terms as LoopArea takes them and each arc's chord triangle, less what the arcs' segments
 // and the rounding of both sums could make up. False says nothing; LoopArea then decides.
 bool LoopAreaShownBeyond(const Loop* loop, double bound);
+// As above, and which way: 1 when LoopArea(loop) is shown to exceed the bound, -1 when shown to
+// lie below its negative, 0 when nothing is shown.
+int LoopAreaSignShownBeyond(const Loop* loop, double bound);
 double LoopsArea(const List<Loop>& loops);
 // Islands, running clockwise, subtract.
 double RegionArea(const Region* region);

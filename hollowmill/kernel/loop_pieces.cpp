@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -280,20 +281,24 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces) {
 // From this many edges on, a loop's area is first bounded.
 constexpr std::int32_t kAreaBoundedFromEdges = 64;
 
-void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas) {
+void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas,
+                         bool signsDo) {
   const double tol = Tolerances().Coincidence();
   PieceStartIndex index(pieces);
   while (!pieces.empty()) {
     Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
-    // Without areas to hand on, a long loop shown to enclose more than the tolerance is not
-    // measured; a short one is measured at once, as its arcs are mostly cut and the bound would
-    // work their terms out all the same.
-    const bool measure =
-        loop->closed && (areas != nullptr || loop->edges.count() < kAreaBoundedFromEdges ||
-                         !LoopAreaShownBeyond(loop, tol));
-    const double area = measure ? LoopArea(loop) : std::nan("");
-    if (measure && !(std::abs(area) > tol)) {
+    // Where no area is handed on or its sign will do, a long loop shown to enclose more than the
+    // tolerance is not measured; a short one is measured at once, as its arcs are mostly cut and
+    // the bound would work their terms out all the same.
+    double area = std::nan("");
+    if (loop->closed) {
+      const int sign = loop->edges.count() >= kAreaBoundedFromEdges && (areas == nullptr || signsDo)
+                           ? LoopAreaSignShownBeyond(loop, tol)
+                           : 0;
+      area = sign == 0 ? LoopArea(loop) : sign * std::numeric_limits<double>::infinity();
+    }
+    if (loop->closed && !(std::abs(area) > tol)) {
       LoopFree(loop);
     } else if (ListAppend(out, loop) == nullptr) {
       LoopFree(loop);

@@ -39,9 +39,11 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
 // closes when it returns to its start. Closed loops of negligible area are dropped. Consumes the
 // pieces. From a loop marked `edgesSpent` the edges inside a piece are moved rather than copied.
 // With `areas`, the signed area of each loop appended to `out` is appended there in turn (not a
-// number for an open loop, whose area is not worked out).
-void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out,
-                         std::vector<double>* areas = nullptr);
+// number for an open loop, whose area is not worked out). With `signsDo` as well, a loop the bound
+// of LoopAreaSignShownBeyond shows clear of the tolerance may be handed on as an infinity of its
+// area's sign instead: for a caller that only weighs each area against the tolerance.
+void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas = nullptr,
+                         bool signsDo = false);
 // False when a sample of the piece lies inside one of the clockwise loops (other than its own).
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);
 // The clockwise loops of the list, in list order; for many pieces against the same loops the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -83,13 +84,18 @@ void ExpectSameRegions(const List<Region>& a, const List<Region>& b) {
   }
 }
 
-// The areas handed on: each closed loop's own area exactly, not a number for an open one.
+// The areas handed on: each closed loop's own area exactly, or an infinity of its sign where the
+// area is clear of the tolerance; not a number for an open one.
 void ExpectAreasOf(const List<Loop>& loops, const std::vector<double>& areas) {
   ASSERT_EQ(areas.size(), static_cast<std::size_t>(loops.count()));
   std::size_t i = 0;
   for (const Loop* loop : loops) {
-    if (loop->closed) {
-      EXPECT_EQ(areas[i], LoopArea(loop));
+    const double area = LoopArea(loop);
+    if (loop->closed && std::isinf(areas[i])) {
+      EXPECT_GT(std::abs(area), Tolerances().Coincidence());
+      EXPECT_EQ(std::signbit(areas[i]), std::signbit(area));
+    } else if (loop->closed) {
+      EXPECT_EQ(areas[i], area);
     } else {
       EXPECT_TRUE(std::isnan(areas[i]));
     }
@@ -117,7 +123,26 @@ Loop* OpenChain(std::mt19937& random, double endGap) {
   return LoopFromBulges(vertices, false);
 }
 
+// A star of many edges, lines and shallow arcs by turns, either way round: long enough for its
+// area to be bounded before it is measured.
+Loop* LongStar(std::mt19937& random, bool clockwise) {
+  std::uniform_real_distribution<double> bulge(-0.3, 0.3);
+  const int points = 2 * (40 + static_cast<int>(random() % 60));
+  std::vector<testing::BulgeVertex> vertices;
+  for (int i = 0; i < points; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / points;
+    const double radius = i % 2 == 0 ? 40.0 : 25.0;
+    vertices.push_back(
+        {{radius * std::cos(angle), radius * std::sin(angle)}, i % 3 == 0 ? bulge(random) : 0.0});
+  }
+  Loop* loop = LoopFromBulges(vertices, true);
+  if (clockwise) LoopReverse(loop);
+  return loop;
+}
+
 const LoneShape kLoneShapes[] = {
+    {"long star", [](std::mt19937& r) { return LongStar(r, false); }},
+    {"long clockwise star", [](std::mt19937& r) { return LongStar(r, true); }},
     {"polygon",
      [](std::mt19937& r) { return RandomOutline(r, 3 + static_cast<int>(r() % 10), false); }},
     {"bulges",
@@ -360,13 +385,21 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopAssemblyKeepsOnlyCounterClockwiseArea)
        },
        false, true},
   };
+  enum class Known { kNothing, kArea, kSign };
   for (const Case& c : cases) {
-    for (const bool known : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (known ? ", area known" : ", area measured"));
+    for (const Known known : {Known::kNothing, Known::kArea, Known::kSign}) {
+      SCOPED_TRACE(std::string(c.name) + ", known " + std::to_string(static_cast<int>(known)));
       OwnedLoops loops;
       Loop* loop = c.make();
       ListAppend(loops, loop);
-      const std::vector<double> areas = {known ? LoopArea(loop) : std::nan("")};
+      // A sign alone is handed on only for an area clear of the tolerance.
+      const double area = LoopArea(loop);
+      const double sign = std::abs(area) > Tolerances().Coincidence()
+                              ? std::copysign(std::numeric_limits<double>::infinity(), area)
+                              : area;
+      const std::vector<double> areas = {known == Known::kArea   ? area
+                                         : known == Known::kSign ? sign
+                                                                 : std::nan("")};
       OwnedRegions out;
       RegionsAssemble(loops, out, &areas);
       EXPECT_EQ(out.count(), c.region ? 1 : 0);

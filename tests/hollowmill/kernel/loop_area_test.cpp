@@ -165,7 +165,8 @@ TEST_F(LoopAreaTest, AnAreaShownBeyondABoundIsBeyondIt) {
           ListAppend(edges, edge);
         }
         LoopPtr loop(LoopNew(nullptr, std::move(edges)));
-        const double area = std::abs(LoopArea(loop.get()));
+        const double signedArea = LoopArea(loop.get());
+        const double area = std::abs(signedArea);
         // Bounds about the area, down to none, and up to well past the triangles' sum.
         std::vector<double> bounds{0.0, Tolerances().Coincidence()};
         for (int k = -10; k <= 10; ++k) bounds.push_back(area * (1.0 + 0.1 * k));
@@ -177,8 +178,11 @@ TEST_F(LoopAreaTest, AnAreaShownBeyondABoundIsBeyondIt) {
           SCOPED_TRACE(::testing::Message() << "scale " << scale << " away " << away << " trial "
                                             << trial << " area " << area << " bound " << bound);
           const bool fast = LoopAreaShownBeyond(loop.get(), bound);
+          const int sign = LoopAreaSignShownBeyond(loop.get(), bound);
+          EXPECT_EQ(sign != 0, fast);
           if (fast) {
             EXPECT_GT(area, bound);
+            EXPECT_EQ(sign, signedArea > 0.0 ? 1 : -1);
           }
           if (flat && bound <= 0.5 * area) {
             ++clear;

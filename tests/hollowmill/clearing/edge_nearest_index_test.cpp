@@ -196,14 +196,39 @@ TEST(EdgeNearestIndex, AnEdgesNearestPlaceIsTheNearestOfAllItsPlacesMeasured) {
   }
 }
 
+// Bit for bit the same answers from two indexes at the point: the outcome, the place, its edge,
+// its distance and tangent, and whether some point lies within a few radii.
+void ExpectSameAnswers(const EdgeNearestIndex& made, const EdgeNearestIndex& reference,
+                       Point2D point, double within) {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  NearestPlace a;
+  NearestPlace b;
+  std::optional<Point2D> ua;
+  std::optional<Point2D> ub;
+  const auto outcome = made.NearestUnlessNearer(point, within, a, ua);
+  ASSERT_EQ(outcome, reference.NearestUnlessNearer(point, within, b, ub));
+  for (const double radius : {0.5, 2.0, 7.0}) {
+    EXPECT_EQ(made.SomePointWithin(point, radius), reference.SomePointWithin(point, radius));
+  }
+  if (outcome != EdgeNearestIndex::Outcome::kFound) return;
+  EXPECT_EQ(a.position.edge, b.position.edge);
+  EXPECT_EQ(a.position.param.span, b.position.param.span);
+  EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
+  EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
+  EXPECT_TRUE(same(a.distance, b.distance));
+  ASSERT_EQ(ua.has_value(), ub.has_value());
+  if (ua) {
+    EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+  }
+}
+
 // A loop short enough to be walked in place of its tree gives, bit for bit, what the tree of the
 // same edges gives: the outcome, the place, its distance and the tangent, for every bound.
 TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
   TolerancesScope restore;
   SetResolution(1e-5);
-  const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-  };
   for (int corners = 2; corners <= BoxRunTree::kLeafBoxes; ++corners) {
     for (const bool arcs : {false, true}) {
       for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -216,21 +241,7 @@ TEST(EdgeNearestIndex, AShortLoopWalkedAnswersAsItsTree) {
             SCOPED_TRACE(::testing::Message()
                          << corners << " corners, arcs " << arcs << " seed " << seed << " at "
                          << point.x << ", " << point.y << " within " << within);
-            NearestPlace a;
-            NearestPlace b;
-            std::optional<Point2D> ua;
-            std::optional<Point2D> ub;
-            const auto oa = walked.NearestUnlessNearer(point, within, a, ua);
-            ASSERT_EQ(oa, tree.NearestUnlessNearer(point, within, b, ub));
-            if (oa != EdgeNearestIndex::Outcome::kFound) continue;
-            EXPECT_EQ(a.position.edge, b.position.edge);
-            EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
-            EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
-            EXPECT_TRUE(same(a.distance, b.distance));
-            ASSERT_EQ(ua.has_value(), ub.has_value());
-            if (ua) {
-              EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
-            }
+            ExpectSameAnswers(walked, tree, point, within);
           }
         }
       }
@@ -259,31 +270,6 @@ Loop* CutSquare(int pieces) {
 TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
   TolerancesScope restore;
   SetResolution(1e-5);
-  const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-  };
-  const auto expectSame = [&](const EdgeNearestIndex& made, const EdgeNearestIndex& reference,
-                              Point2D point, double within) {
-    NearestPlace a;
-    NearestPlace b;
-    std::optional<Point2D> ua;
-    std::optional<Point2D> ub;
-    const auto outcome = made.NearestUnlessNearer(point, within, a, ua);
-    ASSERT_EQ(outcome, reference.NearestUnlessNearer(point, within, b, ub));
-    for (const double radius : {0.5, 2.0, 7.0}) {
-      EXPECT_EQ(made.SomePointWithin(point, radius), reference.SomePointWithin(point, radius));
-    }
-    if (outcome != EdgeNearestIndex::Outcome::kFound) return;
-    EXPECT_EQ(a.position.edge, b.position.edge);
-    EXPECT_EQ(a.position.param.span, b.position.param.span);
-    EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
-    EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
-    EXPECT_TRUE(same(a.distance, b.distance));
-    ASSERT_EQ(ua.has_value(), ub.has_value());
-    if (ua) {
-      EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
-    }
-  };
   std::vector<testing::OutlineShape> shapes = testing::SearchOutlines(true);
   shapes.push_back({"square of 9-edge sides", [](std::mt19937&) { return CutSquare(9); }});
   shapes.push_back({"square of 37-edge sides", [](std::mt19937&) { return CutSquare(37); }});
@@ -308,7 +294,7 @@ TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
         for (const double within : {0.0, 1.0, 2.5}) {
           SCOPED_TRACE(::testing::Message() << shape.name << " seed " << seed << " at " << point.x
                                             << ", " << point.y << " within " << within);
-          expectSame(turned, ofTurned, point, within);
+          ExpectSameAnswers(turned, ofTurned, point, within);
         }
       }
       LoopReverse(loop.get());
@@ -316,7 +302,7 @@ TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
       for (const Point2D point : points) {
         SCOPED_TRACE(::testing::Message() << shape.name << " seed " << seed << " turned back at "
                                           << point.x << ", " << point.y);
-        expectSame(back, given, point, 0.0);
+        ExpectSameAnswers(back, given, point, 0.0);
       }
     }
   }

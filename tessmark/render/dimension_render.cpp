@@ -139,12 +139,16 @@ void DimensionRenderer::WriteText(double x, double y, const std::string& text, i
     if (!v.BigScreen && (std::abs(x) > kFarScreenLimit || std::abs(y) > kFarScreenLimit)) return;
     DrawingSurface* surface = ctx_.Surface();
     if (surface == nullptr) return;
-    FontSpec font = text_.ScreenFont();
+    const int sx = RoundHalfEvenToInt(x * v.Aspect);
+    const int sy = RoundHalfEvenToInt(y);
+    const FontSpec& screen = text_.ScreenFont();
+    if (screen.escapement == escapement) {
+      surface->TextInFont(screen, sx, sy, text, colour);
+      return;
+    }
+    FontSpec font = screen;
     font.escapement = escapement;
-    const FontSpec previous = surface->Font();
-    surface->SetFont(font);
-    surface->Text(RoundHalfEvenToInt(x * v.Aspect), RoundHalfEvenToInt(y), text, colour);
-    surface->SetFont(previous);
+    surface->TextInFont(font, sx, sy, text, colour);
     return;
   }
   DrawingSurface* device = ctx_.printer.TextDevice();
@@ -152,11 +156,8 @@ void DimensionRenderer::WriteText(double x, double y, const std::string& text, i
   if (ctx_.printer.monochrome) colour = kBlackColour;
   FontSpec font = text_.PrinterFont();
   font.escapement = escapement;
-  const FontSpec previous = device->Font();
-  device->SetFont(font);
-  device->Text(RoundHalfEvenToInt(x / ctx_.printer.twips_per_pixel_x),
-               RoundHalfEvenToInt(y / ctx_.printer.twips_per_pixel_y), text, colour);
-  device->SetFont(previous);
+  device->TextInFont(font, RoundHalfEvenToInt(x / ctx_.printer.twips_per_pixel_x),
+                     RoundHalfEvenToInt(y / ctx_.printer.twips_per_pixel_y), text, colour);
 }
 
 void DimensionRenderer::Arrowhead(double tip_x, double tip_y, double phi, double beta, double v,

@@ -28,4 +28,12 @@ void DrawingSurface::ArcChords(const ArcChordRun& run, ColourValue colour) {
   }
 }
 
+void DrawingSurface::TextInFont(const FontSpec& font, int x, int y, std::string_view text,
+                                ColourValue colour) {
+  const FontSpec previous = Font();
+  SetFont(font);
+  Text(x, y, text, colour);
+  SetFont(previous);
+}
+
 }  // namespace marvane::tessmark

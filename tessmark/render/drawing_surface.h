@@ -170,6 +170,9 @@ class DrawingSurface {
   virtual const FontSpec& Font() const = 0;
   virtual TextSize MeasureText(std::string_view text) const = 0;
   virtual void Text(int x, int y, std::string_view text, ColourValue colour) = 0;
+  // Text as Text writes it in the font given, the surface's own font staying as it is.
+  virtual void TextInFont(const FontSpec& font, int x, int y, std::string_view text,
+                          ColourValue colour);
 
   virtual void SetPointer(SurfacePointer pointer) = 0;
   // Shows the picture in its window.

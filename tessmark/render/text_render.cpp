@@ -19,14 +19,10 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   const float scale = ctx_.view.Scale();
   // A drawing read with another font name keeps its height: the name is part of the key too.
   const std::string& face = ctx_.db.Style.FontName;
-  if (cached_ && height == cached_height_ && angle == cached_angle_ && scaling == cached_scaling_ &&
-      scale == cached_scale_ && face == screen_font_.face)
-    return;
+  const FontKey key{height, angle, scaling, scale};
+  if (cached_ && key == cached_key_ && face == screen_font_.face) return;
   cached_ = true;
-  cached_height_ = height;
-  cached_angle_ = angle;
-  cached_scaling_ = scaling;
-  cached_scale_ = scale;
+  cached_key_ = key;
 
   const double font_height = scaling != 0 ? -height * scale * 0.8 : -height;
   const double font_width = scaling != 0 ? height * 0.44 * scale * 0.8 : height * 0.44;
@@ -44,6 +40,32 @@ void TextRenderer::SetTextFont(double& height, std::int16_t& angle) {
   font.weight = 400;
   font.char_set = 1;
   screen_font_ = font;
+}
+
+const FontSpec& TextRenderer::TextElementFont(double height, std::int16_t angle) {
+  const FontKey text{height, angle, ctx_.options.ScaleDimensions, ctx_.view.Scale()};
+  const double dimension_height = ctx_.db.Style.TextHeight;
+  const std::string& face = ctx_.db.Style.FontName;
+  TextFontStep& step = text_step_;
+  if (step.known && cached_ && cached_key_ == step.before && text == step.text &&
+      dimension_height == step.dimension_height && SameFont(screen_font_, step.before_font) &&
+      face == step.face) {
+    cached_key_ = step.after;
+    if (!SameFont(screen_font_, step.after_font)) screen_font_ = step.after_font;
+    return step.text_font;
+  }
+  step.known = cached_;
+  step.before = cached_key_;
+  step.before_font = screen_font_;
+  step.text = text;
+  step.dimension_height = dimension_height;
+  step.face = face;
+  SetTextFont(height, angle);
+  step.text_font = screen_font_;
+  MakeDimensionFont();
+  step.after = cached_key_;
+  step.after_font = screen_font_;
+  return step.text_font;
 }
 
 void TextRenderer::MakeDimensionFont() {
@@ -115,16 +137,12 @@ void TextRenderer::DrawTextElement(double x, double y, std::string_view text, Co
   if (!printing) {
     DrawingSurface* surface = ctx_.Surface();
     if (surface == nullptr) return;
-    std::int16_t angle = static_cast<std::int16_t>(RoundHalfEvenToInt(e.D[6] * 10.0));
-    SetTextFont(h, angle);
-    const FontSpec previous = surface->Font();
-    surface->SetFont(screen_font_);
-    const double big_h = std::abs(screen_font_.height);
+    const auto angle = static_cast<std::int16_t>(RoundHalfEvenToInt(e.D[6] * 10.0));
+    const FontSpec& font = TextElementFont(h, angle);
+    const double big_h = std::abs(font.height);
     const double theta = e.D[6] * std::numbers::pi / 180.0;
-    surface->Text(RoundHalfEvenToInt(sx + big_h * std::sin(theta)),
-                  RoundHalfEvenToInt(sy - big_h * std::cos(theta)), text, colour);
-    surface->SetFont(previous);
-    MakeDimensionFont();
+    surface->TextInFont(font, RoundHalfEvenToInt(sx + big_h * std::sin(theta)),
+                        RoundHalfEvenToInt(sy - big_h * std::cos(theta)), text, colour);
     return;
   }
 

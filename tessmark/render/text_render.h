@@ -56,11 +56,36 @@ class TextRenderer {
   FontSpec screen_font_;
   FontSpec printer_font_;
   mutable TextMeasureCache measured_;
+  // What the screen font was made for: a height, an angle, "ScaleDimensions" and the zoom.
+  struct FontKey {
+    double height = 0.0;
+    std::int16_t angle = 0;
+    int scaling = 0;
+    float scale = 0.0f;
+    bool operator==(const FontKey&) const = default;
+  };
+  // A text element makes its own font and then the dimension font again. Both fonts follow from
+  // the screen font and key before it, the text's key, the dimension height and the face alone,
+  // and a drawing's texts share a few heights, so the last such step is kept whole.
+  struct TextFontStep {
+    bool known = false;
+    FontKey before;
+    FontSpec before_font;
+    FontKey text;
+    double dimension_height = 0.0;
+    std::string face;
+    FontSpec text_font;
+    FontKey after;
+    FontSpec after_font;
+  };
+
+  // The font a text element of this height and angle is written in; the screen font is the
+  // dimension font afterwards.
+  const FontSpec& TextElementFont(double height, std::int16_t angle);
+
   bool cached_ = false;
-  double cached_height_ = 0.0;
-  std::int16_t cached_angle_ = 0;
-  int cached_scaling_ = 0;
-  float cached_scale_ = 0.0f;
+  FontKey cached_key_;
+  TextFontStep text_step_;
 };
 
 }  // namespace marvane::tessmark

@@ -176,9 +176,15 @@ TextSize ImageSurface::MeasureText(std::string_view text) const {
 void ImageSurface::Text(int x, int y, std::string_view text, ColourValue colour) {
   // The raster's font matters only to what it writes: dimensions switch fonts to measure their
   // texts far more often than they write one.
-  if (!SameFont(raster_font_, font_)) {
-    Send([&](auto& to) { to.SetFont(font_); });
-    raster_font_ = font_;
+  TextInFont(font_, x, y, text, colour);
+}
+
+void ImageSurface::TextInFont(const FontSpec& font, int x, int y, std::string_view text,
+                              ColourValue colour) {
+  // Only the raster hears of the font: the caller's font would be put back straight after.
+  if (!SameFont(raster_font_, font)) {
+    Send([&](auto& to) { to.SetFont(font); });
+    raster_font_ = font;
   }
   Send([&](auto& to) { to.Text(x, y, text, colour); });
 }

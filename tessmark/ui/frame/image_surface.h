@@ -80,6 +80,8 @@ class ImageSurface : public DrawingSurface {
   const FontSpec& Font() const override { return font_; }
   TextSize MeasureText(std::string_view text) const override;
   void Text(int x, int y, std::string_view text, ColourValue colour) override;
+  void TextInFont(const FontSpec& font, int x, int y, std::string_view text,
+                  ColourValue colour) override;
 
   void SetPointer(SurfacePointer pointer) override;
   void Refresh() override;

@@ -22,6 +22,25 @@ int CountDifferent(const QImage& image, QRgb background) {
   return n;
 }
 
+// A text as QPainter itself writes it in an Arial font of the pixel height and escapement given.
+void PaintText(QImage& image, const FontSpec& font, RasterMode mode, int x, int y, const char* text,
+               QColor colour) {
+  QFont qfont("Arial");
+  qfont.setPixelSize(-font.height);
+  qfont.setStyleStrategy(QFont::NoAntialias);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.setCompositionMode(
+      mode == RasterMode::kNotXorPen     ? QPainter::RasterOp_NotSourceXorDestination
+      : mode == RasterMode::kMergePenNot ? QPainter::RasterOp_SourceOrNotDestination
+                                         : QPainter::CompositionMode_SourceOver);
+  painter.setPen(colour);
+  painter.setFont(qfont);
+  painter.translate(x, y);
+  painter.rotate(-font.escapement / 10.0);
+  painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(text));
+}
+
 TEST(ImageSurfaceTest, ALineDrawnTwiceWithTheNotXorPenLeavesTheBackground) {
   ImageSurface surface(200, 100);
   surface.SetBackground(kGrey);
@@ -120,21 +139,7 @@ TEST(ImageSurfaceTest, RepeatedTextsCoverThePixelsQPainterWrites) {
       surface.SetFont(font);
       surface.SetRasterMode(c.mode);
       surface.Text(c.x, c.y, c.text, red);
-
-      QFont qfont("Arial");
-      qfont.setPixelSize(-c.height);
-      qfont.setStyleStrategy(QFont::NoAntialias);
-      QPainter painter(&expected);
-      painter.setRenderHint(QPainter::TextAntialiasing, false);
-      painter.setCompositionMode(
-          c.mode == RasterMode::kNotXorPen     ? QPainter::RasterOp_NotSourceXorDestination
-          : c.mode == RasterMode::kMergePenNot ? QPainter::RasterOp_SourceOrNotDestination
-                                               : QPainter::CompositionMode_SourceOver);
-      painter.setPen(QColor(200, 30, 10));
-      painter.setFont(qfont);
-      painter.translate(c.x, c.y);
-      painter.rotate(-c.escapement / 10.0);
-      painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(c.text));
+      PaintText(expected, font, c.mode, c.x, c.y, c.text, QColor(200, 30, 10));
     }
     EXPECT_EQ(surface.Image(), expected) << "pass " << pass;
   }
@@ -188,6 +193,47 @@ TEST(ImageSurfaceTest, TextsCutByTheImageEdgesShowWhatTheyShowWhollyOnIt) {
     ImageSurface small(kWidth, kHeight, bands);
     write(small, 0);
     EXPECT_EQ(small.Image(), whole) << bands << " bands";
+  }
+}
+
+// Texts written in a font of their own, among texts in the surface's font, cover the pixels
+// QPainter writes in each text's font, and leave the surface's font as it was.
+TEST(ImageSurfaceTest, TextsInAFontOfTheirOwnCoverThePixelsQPainterWrites) {
+  TestSequence random(1618);
+  struct Call {
+    FontSpec font;
+    bool own_font;
+    int x, y;
+  };
+  std::vector<Call> calls;
+  for (int n = 0; n < 300; ++n) {
+    Call c;
+    c.font.height = -random.Whole(8, 24);
+    c.font.escapement = random.Chance(0.7) ? 0 : 900;
+    c.own_font = random.Chance(0.6);
+    c.x = random.Whole(-20, 160);
+    c.y = random.Whole(-20, 100);
+    calls.push_back(c);
+  }
+  FontSpec surface_font;
+  surface_font.height = -11;
+  for (int bands : {0, 3}) {
+    ImageSurface surface(160, 100, bands);
+    surface.SetBackground(kGrey);
+    surface.SetFont(surface_font);
+    QImage expected(160, 100, QImage::Format_RGB32);
+    expected.fill(QColor(192, 192, 192));
+    for (const Call& c : calls) {
+      if (c.own_font) {
+        surface.TextInFont(c.font, c.x, c.y, "Wq 7", kBlackColour);
+        PaintText(expected, c.font, RasterMode::kCopyPen, c.x, c.y, "Wq 7", Qt::black);
+      } else {
+        surface.Text(c.x, c.y, "R12.5", kBlackColour);
+        PaintText(expected, surface_font, RasterMode::kCopyPen, c.x, c.y, "R12.5", Qt::black);
+      }
+      ASSERT_EQ(surface.Font(), surface_font);
+    }
+    EXPECT_EQ(surface.Image(), expected) << bands << " bands";
   }
 }
 

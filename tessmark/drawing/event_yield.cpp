@@ -13,12 +13,12 @@ double MonotonicSeconds() {
 
 EventYielder::EventYielder() : clock_(MonotonicSeconds) {}
 
-void EventYielder::YieldEvents() {
+bool EventYielder::YieldEvents() {
   const double now = clock_();
-  if (now - last_yield_ > 1.2) {
-    last_yield_ = std::nearbyint(now);
-    ProcessEventsOnce();
-  }
+  if (!(now - last_yield_ > 1.2)) return false;
+  last_yield_ = std::nearbyint(now);
+  ProcessEventsOnce();
+  return true;
 }
 
 void EventYielder::ProcessEventsOnce() {

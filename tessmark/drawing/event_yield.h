@@ -29,8 +29,9 @@ class EventYielder {
   EventPump* Pump() const { return pump_; }
 
   // Processes pending events when more than 1.2 seconds passed since the last yield; the time of
-  // this yield is kept rounded to the nearest whole second.
-  void YieldEvents();
+  // this yield is kept rounded to the nearest whole second. True when it processed them: anything
+  // a caller found out about the program's state may have changed.
+  bool YieldEvents();
   // Processes pending events now, whatever the time.
   void ProcessEventsOnce();
   // Starts a long operation: its first yield comes about 1.2 seconds from now.

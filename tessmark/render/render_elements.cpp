@@ -109,21 +109,15 @@ ColourScene ElementRenderer::Scene() const {
   return scene;
 }
 
-ColourValue ElementRenderer::ResolveColour(std::int16_t& c) {
+bool ElementRenderer::ColourMemoHolds() const {
   const ColourMemo& memo = colour_memo_;
-  if (!memo.on || ctx_.render.Erasing || c < ColourIndex::kPick || c > ColourIndex::kTaper ||
-      ctx_.view.CurrentView != memo.view || ctx_.view.Printing != memo.printing ||
-      ctx_.db.Layers.CurrentColour != memo.current_colour)
-    return ResolveElementColour(c, Scene());
-  ColourMemo::Entry& entry = colour_memo_.entries[static_cast<std::size_t>(c - ColourIndex::kPick)];
-  if (!entry.known) {
-    std::int16_t code = c;
-    entry.colour = ResolveElementColour(code, Scene());
-    entry.code = code;
-    entry.known = true;
-  }
-  c = entry.code;
-  return entry.colour;
+  return memo.on && !ctx_.render.Erasing && ctx_.view.CurrentView == memo.view &&
+         ctx_.view.Printing == memo.printing && ctx_.db.Layers.CurrentColour == memo.current_colour;
+}
+
+ColourValue ElementRenderer::ResolveColour(std::int16_t& c) {
+  if (!ColourMemoHolds()) return ResolveElementColour(c, Scene());
+  return RememberedColour(c);
 }
 
 void ElementRenderer::DrawElement(std::int16_t& c) {

@@ -70,6 +70,22 @@ class ElementRenderer {
   // ResolveElementColour in the current scene, remembered during a full redraw for the codes
   // whose colour does not follow the one drawn last.
   ColourValue ResolveColour(std::int16_t& c);
+  // Whether the remembered colours hold in the scene as it is now.
+  bool ColourMemoHolds() const;
+  // ResolveColour where ColourMemoHolds.
+  ColourValue RememberedColour(std::int16_t& c) {
+    if (c < ColourIndex::kPick || c > ColourIndex::kTaper) return ResolveElementColour(c, Scene());
+    ColourMemo::Entry& entry =
+        colour_memo_.entries[static_cast<std::size_t>(c - ColourIndex::kPick)];
+    if (!entry.known) {
+      std::int16_t code = c;
+      entry.colour = ResolveElementColour(code, Scene());
+      entry.code = code;
+      entry.known = true;
+    }
+    c = entry.code;
+    return entry.colour;
+  }
   // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
   // draws it.
   bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;

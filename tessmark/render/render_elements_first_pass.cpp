@@ -39,8 +39,7 @@ bool PlainOffscreen(const Coordinates& d, std::int16_t type, const OffscreenBoun
   auto circle_beyond = [&](double reach) {
     const double big = std::abs(d[1]) + std::abs(d[2]) + reach;
     if (!(big < b.largest)) return false;
-    return d[1] + reach < b.x0 || d[1] - reach > b.x1 || d[2] + reach < b.y0 ||
-           d[2] - reach > b.y1;
+    return d[1] + reach < b.x0 || d[1] - reach > b.x1 || d[2] + reach < b.y0 || d[2] - reach > b.y1;
   };
   switch (type) {
     case ElementType::kPoint:
@@ -182,6 +181,11 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
   const bool straight = ctx_.options.DrawRecordsStraight && !ctx_.options.LineStyleDisplay &&
                         !ctx_.backplot.BackplotActive;
   std::int32_t stand_in = -1;
+  // Drawing a record as it stands runs no code of the program's but the drawing's own, so what
+  // the remembered colours hold on changes only where events are processed or an element is
+  // drawn whole; until then it is asked once.
+  bool memo_asked = false;
+  bool memo_holds = false;
   std::int32_t i = first;
   for (; i <= last; ++i) {
     if (ctx_.guards.AbortFlag) {
@@ -205,14 +209,19 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       stand_in = -1;
     }
     if (straight && DrawsStraight(record)) {
+      if (!memo_asked) {
+        memo_holds = ColourMemoHolds();
+        memo_asked = true;
+      }
       std::int16_t c = record.Colour;
-      ColourValue colour = ResolveColour(c);
+      ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
       ctx_.render.LastColour = colour;
       DrawGeometry(TypeOfTypeLayer(record.TypeLayer), record.D.data(), colour);
       SetPenWidth(1);
-      ctx_.yielder.YieldEvents();
+      if (ctx_.yielder.YieldEvents()) memo_asked = false;
       continue;
     }
+    memo_asked = false;
     db.LoadInto(i, db.Current);
     if (ctx_.render.ThumbnailForSaving || db.Current.Type == ElementType::kHatchLine)
       db.Current.Group = 0;

@@ -74,8 +74,8 @@ using ElementRenderingTest = RenderFixture;
 // code resolves to after the line before it, on every background, in the main view and the
 // thumbnail, whatever the pick colour.
 TEST_F(ElementRenderingTest, ARedrawDrawsEachElementInTheColourItsCodeResolvesToAfterTheLast) {
-  const std::int16_t codes[] = {7,  -1, 19, 30, 15, 0,  12, -3, 99, 16, 23, 150, 8,
-                                40, 19, 17, 18, 22, 1,  15, 24, 2,  -1, 100, 5, 19};
+  const std::int16_t codes[] = {7,  -1, 19, 30, 15, 0, 12, -3, 99, 16, 23,  150, 8,
+                                40, 19, 17, 18, 22, 1, 15, 24, 2,  -1, 100, 5,   19};
   for (std::int16_t code : codes) Store(ElementType::kLine, {0, 10, 0, 60, 10, 0}, code);
   for (ColourValue background : {kGrey, kBlackColour, kWhiteColour, PaletteColour(3)}) {
     for (int shown : {kMainView, kThumbnailView}) {
@@ -524,6 +524,46 @@ class AbortingPump : public EventPump {
  private:
   GuardFlags& guards_;
 };
+
+// Events processed at a yield of the first pass move the current colour on; every line after
+// them shows the pick colour of the current colour as it is then, whether the line is drawn as
+// its record stands or loaded whole.
+TEST_F(RedrawTest, EventsDuringTheFirstPassChangeThePickColourOfTheLinesAfterThem) {
+  class ColourPump : public EventPump {
+   public:
+    explicit ColourPump(LayerTable& layers) : layers_(layers) {}
+    void ProcessPendingEvents() override { layers_.CurrentColour = colours[turns++ % 4]; }
+    const std::int16_t colours[4] = {3, 3, 9, 5};
+    int turns = 0;
+
+   private:
+    LayerTable& layers_;
+  };
+  for (bool straight : {true, false}) {
+    SCOPED_TRACE(straight);
+    db.Store = {};
+    for (int i = 0; i < 9; ++i)
+      Store(ElementType::kLine, {-50, 10.0 * i, 0, 50, 10.0 * i, 0}, ColourIndex::kPick);
+    double now = 0;
+    EventYielder ticking([&] { return now += 2.0; });
+    RenderEngine redraw(db, view, backplot, ticking);
+    redraw.Context.surfaces[kMainView] = &surface;
+    redraw.Context.links = &links;
+    redraw.Context.options.DrawRecordsStraight = straight;
+    ColourPump pump(db.Layers);
+    ticking.SetPump(&pump);
+    db.Layers.CurrentColour = 7;
+    surface.ClearOps();
+    redraw.Elements.RedrawAll();
+    // Each line is drawn before the yield after it.
+    std::vector<ColourValue> want = {PickColour(7)};
+    for (int i = 1; i < 9; ++i) want.push_back(PickColour(pump.colours[(i - 1) % 4]));
+    std::vector<ColourValue> got;
+    for (const RecordedOp& op : surface.OpsOfKind(RecordedKind::kLine))
+      if (op.raster_mode == RasterMode::kCopyPen) got.push_back(op.colour);
+    EXPECT_EQ(got, want);
+  }
+}
 
 TEST_F(RedrawTest, EscapeDuringARedrawSkipsTheRemainingPassesButStillShowsThePicks) {
   for (int i = 0; i < 5; ++i) Store(ElementType::kLine, {-50, 10.0 * i, 0, 50, 10.0 * i, 0}, 12);

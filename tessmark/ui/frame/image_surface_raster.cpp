@@ -551,7 +551,8 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
       pen_width_ <= kLargestDirectDot && reach(run.first) <= 32767 &&
       (!run.closes || reach(run.end) <= 32767)) {
     const Raster r = Target();
-    const ArcChordWalk::Box box = ArcChordWalk::Bounds(run);
+    const KeptRun* const next = NextKept(run);
+    const ArcChordWalk::Box box = next != nullptr ? next->box : ArcChordWalk::Bounds(run);
     const double pen = pen_width_ / 2 + 2;
     if (box.bottom + pen < r.top || box.top - pen >= r.top + r.height || box.right + pen < 0 ||
         box.left - pen >= r.width)
@@ -560,7 +561,7 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
     // with none of the tests a run of points goes through.
     if (pen_width_ <= 1 && box.left >= 0 && box.right < r.width && box.top >= r.top &&
         box.bottom < r.top + r.height) {
-      ThinRunInside(r, run, SourceOf(colour));
+      ThinRunInside(r, run, SourceOf(colour), box, next);
       return;
     }
     // Across the band's edges, or in a wide pen: chord by chord as Line draws each, those wholly
@@ -677,19 +678,28 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
 
 }  // namespace
 
-const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run) {
+const ImageRaster::KeptRun* ImageRaster::NextKept(const ArcChordRun& run) const {
+  if (kept_next_ >= kept_runs_.size()) return nullptr;
+  const KeptRun& kept = kept_runs_[kept_next_];
+  if (kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
+      kept.run.closes == run.closes &&
+      (!run.closes || (kept.run.end.x == run.end.x && kept.run.end.y == run.end.y)) &&
+      ArcChordWalk::SameVertices(kept.run, run))
+    return &kept;
+  return nullptr;
+}
+
+const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run,
+                                                   const ArcChordWalk::Box& box,
+                                                   const KeptRun* next) {
+  if (next != nullptr) {
+    ++kept_next_;
+    return next;
+  }
   const std::size_t at = kept_next_;
   if (at < kept_runs_.size()) {
-    const KeptRun& kept = kept_runs_[at];
-    if (kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
-        kept.run.closes == run.closes &&
-        (!run.closes || (kept.run.end.x == run.end.x && kept.run.end.y == run.end.y)) &&
-        ArcChordWalk::SameVertices(kept.run, run)) {
-      ++kept_next_;
-      return &kept;
-    }
     // Unlike the run drawn here last time: from here on the runs are kept anew.
-    kept_moves_.Resize(kept.first);
+    kept_moves_.Resize(kept_runs_[at].first);
     kept_runs_.resize(at);
   }
   if (kept_runs_.size() >= kMostKeptRuns) return nullptr;
@@ -710,16 +720,17 @@ const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run) {
   // end pixel when the run closes, else on the last vertex, which no chord writes.
   const std::size_t pixels = run.closes ? moves + 1 : moves;
   kept_moves_.PackPairs(first, pixels == 0 ? 0 : pixels - 1);
-  kept_runs_.push_back({run, first, pixels});
+  kept_runs_.push_back({run, first, pixels, box});
   ++kept_next_;
   return &kept_runs_.back();
 }
 
-void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source) {
+void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source,
+                                const ArcChordWalk::Box& box, const KeptRun* next) {
   const bool within_screen =
       r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
   if (within_screen) {
-    if (const KeptRun* kept = KeptMoves(run)) {
+    if (const KeptRun* kept = KeptMoves(run, box, next)) {
       if (move_stride_ != r.stride) {
         move_offsets_ = ChordMoves::Offsets(r.stride);
         move_pairs_ = ChordMoves::Pairs(r.stride);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/render/drawing_surface.h"
 #include "tessmark/render/pass_order_memo.h"
 #include "tessmark/render/render_queue_meeting.h"
@@ -147,15 +148,19 @@ class ImageRaster : public DrawingSurface {
   bool ThinLineInside(int x1, int y1, int x2, int y2, ColourValue colour);
   // A solid one-pixel line written straight into the image.
   void ThinLine(const Raster& r, quint32 source, int x1, int y1, int x2, int y2);
+  struct KeptRun;
   // The chords of a run whose every point lies on the raster, one-pixel pen, closing chord and
-  // its end pixel too.
-  void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source);
+  // its end pixel too; `box` is the run's and `next` what NextKept gave for it.
+  void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source,
+                     const ArcChordWalk::Box& box, const KeptRun* next);
+  // The run kept at this picture's next place when it is this same run, else nullptr.
+  const KeptRun* NextKept(const ArcChordRun& run) const;
   // The pixels of a run wholly on the raster within the screen range, as moves from its first
   // point: those worked out for the run drawn at the same place in the last picture when it is
-  // the same run, as a window's redraw mostly draws the same runs in the same order, else worked
-  // out and kept; nullptr when there are too many to keep.
-  struct KeptRun;
-  const KeptRun* KeptMoves(const ArcChordRun& run);
+  // the same run (`next`), as a window's redraw mostly draws the same runs in the same order, else
+  // worked out and kept with its box; nullptr when there are too many to keep.
+  const KeptRun* KeptMoves(const ArcChordRun& run, const ArcChordWalk::Box& box,
+                           const KeptRun* next);
   // The chords of a run written straight, in any pen up to the largest direct dot, onto a raster
   // the run need not lie on.
   void RunChords(const Raster& r, const ArcChordRun& run, ColourValue colour);
@@ -265,6 +270,8 @@ class ImageRaster : public DrawingSurface {
     // point's and one for each move but, without the closing end pixel, the last.
     std::size_t first;
     std::size_t pixels;
+    // What ArcChordWalk::Bounds gives for the run: the same run has the same box.
+    ArcChordWalk::Box box;
   };
   // Bounds on what is kept (some 26 MB at most): a full drawing's runs in a window.
   static constexpr std::size_t kMostKeptRuns = std::size_t{1} << 16;

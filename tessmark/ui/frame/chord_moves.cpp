@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "tessmark/ui/frame/short_chord_steps.h"
 
@@ -64,24 +65,30 @@ std::array<std::ptrdiff_t, ChordMoves::kCodes> ChordMoves::Offsets(std::ptrdiff_
   return offsets;
 }
 
-ChordMoves::PairOffsets ChordMoves::Pairs(std::ptrdiff_t stride) {
+ChordMoves::TripleOffsets ChordMoves::Triples(std::ptrdiff_t stride) {
   const auto single = Offsets(stride);
-  PairOffsets pairs{};
-  for (int pair = 0; pair < kPairCodes; ++pair) {
-    const auto at = static_cast<std::size_t>(pair);
-    pairs.first[at] = single[static_cast<std::size_t>(pair / kCodes)];
-    pairs.both[at] = pairs.first[at] + single[static_cast<std::size_t>(pair % kCodes)];
+  TripleOffsets triples{};
+  for (int triple = 0; triple < kTripleCodes; ++triple) {
+    const auto at = static_cast<std::size_t>(triple);
+    triples.first[at] = single[static_cast<std::size_t>(triple / (kCodes * kCodes))];
+    triples.second[at] =
+        triples.first[at] + single[static_cast<std::size_t>(triple / kCodes % kCodes)];
+    triples.all[at] = triples.second[at] + single[static_cast<std::size_t>(triple % kCodes)];
   }
-  return pairs;
+  return triples;
 }
 
-void ChordMoves::PackPairs(std::size_t from, std::size_t count) {
+void ChordMoves::PackTriples(std::size_t from, std::size_t count) {
   std::uint8_t* const codes = codes_.get() + from;
-  // Each pair is written at or before the first of its moves, after both are read.
-  for (std::size_t i = 0; 2 * i + 1 < count; ++i)
-    codes[i] = static_cast<std::uint8_t>(codes[2 * i] * kCodes + codes[2 * i + 1]);
-  if (count % 2 != 0) codes[count / 2] = codes[count - 1];
-  size_ = from + (count + 1) / 2;
+  const std::size_t triples = count / 3;
+  // Each code is written at or before the first of its moves, after all three are read.
+  for (std::size_t i = 0; i < triples; ++i) {
+    const auto code = static_cast<std::uint16_t>(
+        (codes[3 * i] * kCodes + codes[3 * i + 1]) * kCodes + codes[3 * i + 2]);
+    std::memcpy(codes + 2 * i, &code, sizeof code);
+  }
+  for (std::size_t k = 0; k < count % 3; ++k) codes[2 * triples + k] = codes[3 * triples + k];
+  size_ = from + 2 * triples + count % 3;
 }
 
 void ChordMoves::Grow(std::size_t more) {

@@ -2,9 +2,9 @@
 // The pixels of a run of thin lines, each joined to the next, as the one-pixel moves from each
 // pixel to the next. Every step of a midpoint line lies one pixel along, and at most one across,
 // from the step before, and its last step one pixel from the line's end, where the next line
-// starts: a run's pixels are a chain of moves to neighbours, a byte each or two to a byte once
-// packed, that take the same pixels in the same order on an image of any width. A picture drawn
-// again writes a run it kept by following its moves instead of stepping its lines.
+// starts: a run's pixels are a chain of moves to neighbours, a byte each or three to two bytes
+// once packed, that take the same pixels in the same order on an image of any width. A picture
+// drawn again writes a run it kept by following its moves instead of stepping its lines.
 
 #include <array>
 #include <cstddef>
@@ -30,15 +30,18 @@ class ChordMoves {
   // The move of each code as an offset between pixels of rows `stride` apart.
   static std::array<std::ptrdiff_t, kCodes> Offsets(std::ptrdiff_t stride);
 
-  // Two moves in one code, the first times kCodes plus the second: a chain followed two moves at
-  // a time carries one add from pixel to pixel every second pixel.
-  static constexpr int kPairCodes = kCodes * kCodes;
-  // The offsets of a pair's first move and of both, between pixels of rows `stride` apart.
-  struct PairOffsets {
-    std::array<std::ptrdiff_t, kPairCodes> first;
-    std::array<std::ptrdiff_t, kPairCodes> both;
+  // Three moves in one 16-bit code, unaligned: the first move times kCodes squared
+  // plus the second times kCodes plus the third. A chain followed three moves at a time reads one
+  // code and carries one add from pixel to pixel every third pixel.
+  static constexpr int kTripleCodes = kCodes * kCodes * kCodes;
+  // The offsets of a triple's first move, of its first two and of all three, between pixels of
+  // rows `stride` apart.
+  struct TripleOffsets {
+    std::array<std::ptrdiff_t, kTripleCodes> first;
+    std::array<std::ptrdiff_t, kTripleCodes> second;
+    std::array<std::ptrdiff_t, kTripleCodes> all;
   };
-  static PairOffsets Pairs(std::ptrdiff_t stride);
+  static TripleOffsets Triples(std::ptrdiff_t stride);
 
   ChordMoves();
 
@@ -60,9 +63,9 @@ class ChordMoves {
   const std::uint8_t* Data() const { return codes_.get(); }
   // Forgets the moves from `size` on.
   void Resize(std::size_t size) { size_ = size; }
-  // Packs the `count` moves from `from` on two by two into pair codes, an odd last one left as it
-  // is, and forgets the rest.
-  void PackPairs(std::size_t from, std::size_t count);
+  // Packs the `count` moves from `from` on three by three into triple codes, the one or two last
+  // left over as they are, and forgets the rest.
+  void PackTriples(std::size_t from, std::size_t count);
 
  private:
   void Grow(std::size_t more);

@@ -616,35 +616,45 @@ void ChordsThrough(const Raster& r, const ShortChordSteps& chords,
   }
 }
 
-// The pixels a run's moves take from its first, the first one too: the moves packed in pairs,
-// an odd last one alone. Four moves at a time, their pixels found before any is written.
+// The pixels a run's moves take from its first, the first one too: the moves packed in triples,
+// the one or two last alone. Three moves at a time, their pixels found before any is written.
 template <RasterMode mode>
-void FollowPairs(quint32* p, const std::uint8_t* pairs, std::size_t pixels,
-                 const ChordMoves::PairOffsets& offsets, const std::ptrdiff_t* single,
-                 quint32 source) {
+void FollowTriples(quint32* p, const std::uint8_t* codes, std::size_t pixels,
+                   const ChordMoves::TripleOffsets& offsets, const std::ptrdiff_t* single,
+                   quint32 source) {
   if (pixels == 0) return;
   Combine<mode>(*p, source);
   const std::size_t moves = pixels - 1;
-  const std::uint8_t* const end = pairs + moves / 2;
-  for (; end - pairs >= 2; pairs += 2) {
-    quint32* const a = p + offsets.first[pairs[0]];
-    quint32* const b = p + offsets.both[pairs[0]];
-    quint32* const c = b + offsets.first[pairs[1]];
-    p = b + offsets.both[pairs[1]];
+  std::size_t triples = moves / 3;
+  for (; triples >= 2; triples -= 2, codes += 4) {
+    std::uint16_t c[2];
+    std::memcpy(c, codes, sizeof c);
+    quint32* const a = p + offsets.first[c[0]];
+    quint32* const b = p + offsets.second[c[0]];
+    quint32* const d = p + offsets.all[c[0]];
+    quint32* const e = d + offsets.first[c[1]];
+    quint32* const f = d + offsets.second[c[1]];
+    p = d + offsets.all[c[1]];
     Combine<mode>(*a, source);
     Combine<mode>(*b, source);
-    Combine<mode>(*c, source);
+    Combine<mode>(*d, source);
+    Combine<mode>(*e, source);
+    Combine<mode>(*f, source);
     Combine<mode>(*p, source);
   }
-  if (pairs != end) {
-    quint32* const a = p + offsets.first[*pairs];
-    p += offsets.both[*pairs];
+  if (triples != 0) {
+    std::uint16_t c;
+    std::memcpy(&c, codes, sizeof c);
+    quint32* const a = p + offsets.first[c];
+    quint32* const b = p + offsets.second[c];
+    p += offsets.all[c];
     Combine<mode>(*a, source);
+    Combine<mode>(*b, source);
     Combine<mode>(*p, source);
-    ++pairs;
+    codes += 2;
   }
-  if (moves % 2 != 0) {
-    p += single[*pairs];
+  for (std::size_t k = moves % 3; k > 0; --k) {
+    p += single[*codes++];
     Combine<mode>(*p, source);
   }
 }
@@ -719,7 +729,7 @@ const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run,
   // Each chord writes a pixel a step, and its last move lands where the next one starts: on the
   // end pixel when the run closes, else on the last vertex, which no chord writes.
   const std::size_t pixels = run.closes ? moves + 1 : moves;
-  kept_moves_.PackPairs(first, pixels == 0 ? 0 : pixels - 1);
+  kept_moves_.PackTriples(first, pixels == 0 ? 0 : pixels - 1);
   kept_runs_.push_back({run, first, pixels, box});
   ++kept_next_;
   return &kept_runs_.back();
@@ -733,15 +743,15 @@ void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32
     if (const KeptRun* kept = KeptMoves(run, box, next)) {
       if (move_stride_ != r.stride) {
         move_offsets_ = ChordMoves::Offsets(r.stride);
-        move_pairs_ = ChordMoves::Pairs(r.stride);
+        move_triples_ = ChordMoves::Triples(r.stride);
         move_stride_ = r.stride;
       }
       quint32* const p =
           r.bits + static_cast<qsizetype>(run.first.y - r.top) * r.stride + run.first.x;
       const std::uint8_t* const moves = kept_moves_.Data() + kept->first;
       WithMode(raster_mode_, [&](auto mode) {
-        FollowPairs<decltype(mode)::value>(p, moves, kept->pixels, move_pairs_,
-                                           move_offsets_.data(), source);
+        FollowTriples<decltype(mode)::value>(p, moves, kept->pixels, move_triples_,
+                                             move_offsets_.data(), source);
       });
       return;
     }

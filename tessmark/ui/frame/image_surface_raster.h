@@ -266,7 +266,7 @@ class ImageRaster : public DrawingSurface {
   // place of this picture's next run.
   struct KeptRun {
     ArcChordRun run;
-    // The run's moves in kept_moves_, packed in pairs, and how many pixels they write: the first
+    // The run's moves in kept_moves_, packed in triples, and how many pixels they write: the first
     // point's and one for each move but, without the closing end pixel, the last.
     std::size_t first;
     std::size_t pixels;
@@ -280,7 +280,7 @@ class ImageRaster : public DrawingSurface {
   ChordMoves kept_moves_;
   // The moves as offsets on the pixels last written.
   std::array<std::ptrdiff_t, ChordMoves::kCodes> move_offsets_{};
-  ChordMoves::PairOffsets move_pairs_{};
+  ChordMoves::TripleOffsets move_triples_{};
   qsizetype move_stride_ = 0;
   std::size_t kept_next_ = 0;
   // Band 0 drawing a call whole.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -80,13 +81,13 @@ TEST(ChordMovesTest, OffsetsMoveByTheirStepOnRowsOfTheStride) {
   }
 }
 
-// Moves packed in pairs, after moves left as they are, lead through the same pixels when each
-// pair is taken as its first move and then both.
-TEST(ChordMovesTest, PackedPairsLeadThroughThePixelsOfTheirMoves) {
+// Moves packed in triples, after moves left as they are, lead through the same pixels when each
+// triple is taken as its first move, its first two and then all three.
+TEST(ChordMovesTest, PackedTriplesLeadThroughThePixelsOfTheirMoves) {
   const std::ptrdiff_t stride = 1920;
   const auto single = ChordMoves::Offsets(stride);
-  const auto pairs = ChordMoves::Pairs(stride);
-  for (std::size_t count = 0; count <= 9; ++count) {
+  const auto triples = ChordMoves::Triples(stride);
+  for (std::size_t count = 0; count <= 10; ++count) {
     ChordMoves moves;
     moves.AppendLine(7, -3);  // left unpacked
     const std::size_t from = moves.Size();
@@ -95,19 +96,22 @@ TEST(ChordMovesTest, PackedPairsLeadThroughThePixelsOfTheirMoves) {
     moves.AppendLine(12, 12);
     const std::vector<std::uint8_t> all(moves.Data() + from, moves.Data() + moves.Size());
     ASSERT_GE(all.size(), count);
-    moves.PackPairs(from, count);
-    ASSERT_EQ(moves.Size(), from + (count + 1) / 2) << count;
+    moves.PackTriples(from, count);
+    ASSERT_EQ(moves.Size(), from + count / 3 * 2 + count % 3) << count;
     std::vector<std::ptrdiff_t> expected, followed;
     std::ptrdiff_t at = 0;
     for (std::size_t i = 0; i < count; ++i) expected.push_back(at += single[all[i]]);
     at = 0;
     const std::uint8_t* packed = moves.Data() + from;
-    for (std::size_t i = 0; i < count / 2; ++i) {
-      ASSERT_LT(packed[i], ChordMoves::kPairCodes);
-      followed.push_back(at + pairs.first[packed[i]]);
-      followed.push_back(at += pairs.both[packed[i]]);
+    for (std::size_t i = 0; i < count / 3; ++i, packed += 2) {
+      std::uint16_t code = 0;
+      std::memcpy(&code, packed, sizeof code);
+      ASSERT_LT(code, ChordMoves::kTripleCodes);
+      followed.push_back(at + triples.first[code]);
+      followed.push_back(at + triples.second[code]);
+      followed.push_back(at += triples.all[code]);
     }
-    if (count % 2 != 0) followed.push_back(at += single[packed[count / 2]]);
+    for (std::size_t k = 0; k < count % 3; ++k) followed.push_back(at += single[packed[k]]);
     EXPECT_EQ(followed, expected) << count;
   }
 }

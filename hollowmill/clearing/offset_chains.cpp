@@ -560,8 +560,8 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
 constexpr int kMostEdgesPerPiece = 64;
 
 // Offsets chains edge by edge into pieces. Once an edge has failed to offset, its chain and every
-// later one are broken where their offset edges no longer meet. A maker that notes the pairs cut
-// back to where they cross is a kind of its own, so the walks of long sources, which note none,
+// later one are broken wherever two of their offset edges do not meet. A maker that notes the pairs
+// cut back to where they cross is a kind of its own, so the walks of long sources, which note none,
 // carry nothing of it.
 template <bool kNotesJoints>
 class PieceMaker {
@@ -676,7 +676,7 @@ class PieceMaker {
   // The chain's offset edges become its pieces; false when memory runs out.
   bool Finish() {
     if constexpr (kNotesJoints) {
-      // Split where they no longer meet, the edges of a broken chain may end up in other order.
+      // A broken chain is split where its edges part, so its edges may come out in another order.
       if (failed_) jointOnly_->resize(notedFrom_);
       notedFrom_ = jointOnly_->size();
     }
@@ -689,7 +689,7 @@ class PieceMaker {
       pieces_.push_back(OffsetChain{std::move(loop), distance_});
       return true;
     }
-    // The offset edges no longer meet everywhere: each run of edges that still meet one after the
+    // Some offset edges do not meet the next: each run of edges that meet one after the
     // other becomes a piece, the last run going in front of the first when it ends where that one
     // starts.
     std::vector<OwnedEdges> runs;

@@ -89,7 +89,7 @@ TEST(ZigZagStart, InsideSplitsOnTheBoundaryStartsOutsideFindsNothing) {
     EXPECT_EQ(ZigZagStart(*cells, c.withPoint ? &c.point : nullptr, entry), c.result) << c.name;
     EXPECT_EQ(cells->count(), c.cellsAfter) << c.name;
     // A cell the start split or began again has new edges, whose area may differ in the last
-    // digits: it no longer carries the orientation found when it was made. The others keep it.
+    // digits, so it carries no orientation mark; every other cell keeps the one of its making.
     for (const Loop* cell : *cells) {
       EXPECT_EQ((cell->flags & kCellCounterClockwise) != 0, (cell->flags & kCellHasEntry) == 0)
           << c.name;

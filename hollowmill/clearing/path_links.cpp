@@ -1,8 +1,6 @@
 #include "hollowmill/clearing/path_links.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <utility>
 
 #include "hollowmill/kernel/curve_constructors.h"
@@ -81,8 +79,7 @@ bool PathSegmentInside(const RegionStripClassifier& area, Point2D a, Point2D b) 
 
 int RegionPointSides::Classify(Point2D point, double low, double high) {
   for (const Known& known : known_) {
-    if (std::bit_cast<std::uint64_t>(known.point.x) == std::bit_cast<std::uint64_t>(point.x) &&
-        std::bit_cast<std::uint64_t>(known.point.y) == std::bit_cast<std::uint64_t>(point.y)) {
+    if (SameBits(known.point.x, point.x) && SameBits(known.point.y, point.y)) {
       return known.side;
     }
   }

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
@@ -19,6 +17,7 @@
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
 
@@ -148,9 +147,6 @@ TEST(EdgeNearestIndex, FindsThePlaceAWalkOverEveryEdgeFinds) {
 TEST(EdgeNearestIndex, AnEdgesNearestPlaceIsTheNearestOfAllItsPlacesMeasured) {
   TolerancesScope restore;
   SetResolution(1e-5);
-  const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-  };
   for (const double x : {1.0, 0.75, 3.0, 1e-300, 1e300, 0.1}) {
     for (const double y : {0.0, 1e-17, 1e-9, 0.5, 1.0, 0.1}) {
       EXPECT_GE(std::hypot(x, y), std::max(x, y)) << x << ", " << y;
@@ -185,11 +181,11 @@ TEST(EdgeNearestIndex, AnEdgesNearestPlaceIsTheNearestOfAllItsPlacesMeasured) {
           NearestPlace found;
           ASSERT_EQ(EdgeNearestPlace(edge, point, found), expected);
           if (!expected) continue;
-          EXPECT_TRUE(same(found.position.param.t, reference.position.param.t));
+          EXPECT_TRUE(SameBits(found.position.param.t, reference.position.param.t));
           EXPECT_EQ(found.position.param.span, reference.position.param.span);
-          EXPECT_TRUE(same(found.point.x, reference.point.x));
-          EXPECT_TRUE(same(found.point.y, reference.point.y));
-          EXPECT_TRUE(same(found.distance, reference.distance));
+          EXPECT_TRUE(SameBits(found.point.x, reference.point.x));
+          EXPECT_TRUE(SameBits(found.point.y, reference.point.y));
+          EXPECT_TRUE(SameBits(found.distance, reference.distance));
         }
       }
     }
@@ -200,9 +196,6 @@ TEST(EdgeNearestIndex, AnEdgesNearestPlaceIsTheNearestOfAllItsPlacesMeasured) {
 // its distance and tangent, and whether some point lies within a few radii.
 void ExpectSameAnswers(const EdgeNearestIndex& made, const EdgeNearestIndex& reference,
                        Point2D point, double within) {
-  const auto same = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-  };
   NearestPlace a;
   NearestPlace b;
   std::optional<Point2D> ua;
@@ -215,12 +208,12 @@ void ExpectSameAnswers(const EdgeNearestIndex& made, const EdgeNearestIndex& ref
   if (outcome != EdgeNearestIndex::Outcome::kFound) return;
   EXPECT_EQ(a.position.edge, b.position.edge);
   EXPECT_EQ(a.position.param.span, b.position.param.span);
-  EXPECT_TRUE(same(a.position.param.t, b.position.param.t));
-  EXPECT_TRUE(same(a.point.x, b.point.x) && same(a.point.y, b.point.y));
-  EXPECT_TRUE(same(a.distance, b.distance));
+  EXPECT_TRUE(SameBits(a.position.param.t, b.position.param.t));
+  EXPECT_TRUE(SameBits(a.point.x, b.point.x) && SameBits(a.point.y, b.point.y));
+  EXPECT_TRUE(SameBits(a.distance, b.distance));
   ASSERT_EQ(ua.has_value(), ub.has_value());
   if (ua) {
-    EXPECT_TRUE(same(ua->x, ub->x) && same(ua->y, ub->y));
+    EXPECT_TRUE(SameBits(ua->x, ub->x) && SameBits(ua->y, ub->y));
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -16,6 +15,7 @@
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/vectors.h"
 #include "tests/hollowmill/kernel/curve_intersection_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/pair_solver_reference.h"
@@ -41,16 +41,14 @@ std::vector<CurveIntersection> Records(OwnedCurveIntersections list) {
   if (a.size() != b.size()) {
     return ::testing::AssertionFailure() << a.size() << " records against " << b.size();
   }
-  const auto same = [](double x, double y) {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-  };
   for (std::size_t k = 0; k < a.size(); ++k) {
     const CurveIntersection& x = a[k];
     const CurveIntersection& y = b[k];
-    if (!same(x.point.x, y.point.x) || !same(x.point.y, y.point.y) || !same(x.error, y.error) ||
-        !same(x.first.t, y.first.t) || x.first.span != y.first.span ||
-        !same(x.second.t, y.second.t) || x.second.span != y.second.span ||
-        x.multiplicity != y.multiplicity || x.near_tangent != y.near_tangent) {
+    if (!SameBits(x.point.x, y.point.x) || !SameBits(x.point.y, y.point.y) ||
+        !SameBits(x.error, y.error) || !SameBits(x.first.t, y.first.t) ||
+        x.first.span != y.first.span || !SameBits(x.second.t, y.second.t) ||
+        x.second.span != y.second.span || x.multiplicity != y.multiplicity ||
+        x.near_tangent != y.near_tangent) {
       return ::testing::AssertionFailure() << "record " << k << " differs";
     }
   }

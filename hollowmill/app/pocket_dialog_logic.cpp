@@ -148,8 +148,12 @@ bool PocketDialogLogic::CheckStep() {
       controls_.step_refusal = std::string(kPocketStepRefusedMessage);
     }
   }
-  controls_.ok_enabled = controls_.step_refusal.empty() && controls_.clearing_refusal.empty();
+  RefreshOk();
   return !controls_.step_refusal.empty();
+}
+
+void PocketDialogLogic::RefreshOk() {
+  controls_.ok_enabled = controls_.ShownRefusal().empty();
 }
 
 void PocketDialogLogic::SetStepText(std::string text) {
@@ -222,7 +226,7 @@ void PocketDialogLogic::Recompute() {
     if (!Written(job_->TakeWriteError())) return;
     controls_.clearing_refusal =
         job_->ClearingFailed() ? std::string(kClearingFailedMessage) : std::string();
-    CheckStep();
+    RefreshOk();
   }
 
   if (step == kNoStepPlaceholder) step = 0.0;

@@ -48,6 +48,11 @@ struct PocketControls {
   // Shown when the last clearing broke down; empty when it cleared the pocket or had nothing to
   // clear. Either refusal holds Ok back, the step's shown first.
   std::string clearing_refusal;
+
+  // The refusal the dialog shows; empty when there is none.
+  const std::string& ShownRefusal() const {
+    return step_refusal.empty() ? clearing_refusal : step_refusal;
+  }
 };
 
 // Dialog states written in the options file's last field.
@@ -150,6 +155,8 @@ class PocketDialogLogic {
   void RefuseBoundary(const std::string& message);
   // Refreshes the step refusal and Ok; true when the step is refused.
   bool CheckStep();
+  // Ok is enabled while nothing is refused.
+  void RefreshOk();
   // False (and the program ends with a failure) when the write failed.
   bool Written(const platform::FileError& error);
   void ScaleStep(bool up);

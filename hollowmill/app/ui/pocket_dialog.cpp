@@ -292,7 +292,7 @@ void PocketDialog::SyncControls() {
     w->setEnabled(c.angle_controls_enabled);
   }
   ok_->setEnabled(c.ok_enabled);
-  const std::string& refusal = c.step_refusal.empty() ? c.clearing_refusal : c.step_refusal;
+  const std::string& refusal = c.ShownRefusal();
   step_refusal_->setText(platform::ToQString(refusal));
   step_refusal_->setVisible(!refusal.empty());
   const QString name = QString::fromStdString(c.boundary_name);

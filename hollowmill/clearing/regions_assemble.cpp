@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -16,6 +17,17 @@ int SampleAgainst(const Loop* loop, const LoopPointClassifier& against) {
   return against.Classify(sample);
 }
 
+// How many loops a classifier of this record's loop is asked about at most: those nested after
+// it, counted only as far as tells few from many.
+std::int32_t RecordsAfter(const ListNode<NestRecord>* record) {
+  std::int32_t count = 0;
+  for (const ListNode<NestRecord>* node = record->next;
+       node != nullptr && count <= LoopPointClassifier::kFewPoints; node = node->next) {
+    ++count;
+  }
+  return count;
+}
+
 void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>* record) {
   Loop* loop = record->data->loop;
   ListRemoveData(loops, loop);
@@ -30,7 +42,8 @@ void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
   while (records.first() != nullptr && !records.first()->data->ccw) {
     ListNode<NestRecord>* hole = records.first();
     // The record's area is the loop's own, so its orientation is known.
-    const LoopPointClassifier inHole(hole->data->loop, false);
+    LoopPointClassifier inHole(hole->data->loop, false);
+    inHole.ExpectAtMost(RecordsAfter(hole));
     for (ListNode<NestRecord>* node = hole->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inHole);
@@ -84,7 +97,8 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     OwnedLoops members;
     ListAppend(members, outer);
     double area = outerNode->data->area;
-    const LoopPointClassifier inOuter(outer, true);
+    LoopPointClassifier inOuter(outer, true);
+    inOuter.ExpectAtMost(RecordsAfter(outerNode));
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inOuter);

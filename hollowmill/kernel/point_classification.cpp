@@ -63,9 +63,17 @@ int EdgeRayCrossingsDir(const Edge* edge, Point2D point, double cos, double sin,
 
 int LoopRayCrossings(const Loop* loop, Point2D point, bool reportOn) {
   if (loop == nullptr) return 0;
+  const double c0 = Tolerances().Coincidence();
   int total = 0;
   for (const Edge* edge : loop->edges) {
-    const int n = EdgeRayCrossings(edge, point, reportOn);
+    // The box test CurveRayCrossings opens with, here in the walk: it passes over most of a long
+    // loop's curves for less than the call would cost.
+    const Curve* curve = edge != nullptr ? edge->curve.get() : nullptr;
+    if (curve == nullptr || point.x - c0 > curve->box.xmax || point.y < curve->box.ymin - c0 ||
+        point.y > curve->box.ymax + c0) {
+      continue;
+    }
+    const int n = CurveRayCrossings(*curve, point, reportOn);
     if (n < 0) return n;
     total += n;
   }

@@ -362,6 +362,19 @@ int EveryEdgeRayCrossingsDir(const Region& region, Point2D point, double cos, do
   return total;
 }
 
+// The +x form, each edge's count asked of the edge.
+int EveryEdgeRayCrossings(const Region& region, Point2D point, bool reportOn) {
+  int total = 0;
+  for (const Loop* loop : region.loops) {
+    for (const Edge* edge : loop->edges) {
+      const int n = EdgeRayCrossings(edge, point, reportOn);
+      if (n < 0) return n;
+      total += n;
+    }
+  }
+  return total;
+}
+
 TEST_F(PointClassificationTest, RayCountsInAnyDirectionAnswerAsReadingEveryEdge) {
   // Outlines of lines and arcs of every bulge, from slight to more than a half circle, with a
   // circle island; rays from the corners, from points level with them and a tolerance or two
@@ -408,6 +421,11 @@ TEST_F(PointClassificationTest, RayCountsInAnyDirectionAnswerAsReadingEveryEdge)
       // Along the line to a corner, so the ray runs through a vertex.
       const Point2D corner = corners[next++ % corners.size()];
       if (!PointsCoincide(corner, p)) tried.push_back(std::atan2(corner.y - p.y, corner.x - p.x));
+      for (const bool reportOn : {true, false}) {
+        ASSERT_EQ(RegionRayCrossings(outline.get(), p, reportOn),
+                  EveryEdgeRayCrossings(*outline, p, reportOn))
+            << "trial " << trial << " at (" << p.x << ", " << p.y << ") towards +x";
+      }
       for (const double angle : tried) {
         const double c = std::cos(angle);
         const double s = std::sin(angle);

@@ -5,7 +5,6 @@
 #include "hollowmill/kernel/loop_chaining.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,25 +42,12 @@ class CurveChainSearch {
     if (curves.count() < kGridFromCount) return;
     std::vector<ItemEnds> ends;
     ends.reserve(static_cast<std::size_t>(curves.count()));
+    nodes_.reserve(static_cast<std::size_t>(curves.count()));
     for (ListNode<Curve>* node = curves.first(); node != nullptr; node = node->next) {
       ItemEnds item;
       item.valid = CurveEnds(*node->data, item.start, item.end);
-      index_.emplace_back(node->data, static_cast<std::int32_t>(nodes_.size()));
       nodes_.push_back(node);
       ends.push_back(item);
-    }
-    // By item after the curve, so that of a curve listed twice the first item answers.
-    std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
-      return ByCurve(a, b) || (a.first == b.first && a.second < b.second);
-    });
-    // What the search of the index answers for each item's curve: the first item of that curve.
-    firstOfCurve_.resize(index_.size());
-    for (std::size_t i = 0; i < index_.size(); ++i) {
-      const bool runStarts = i == 0 || index_[i - 1].first != index_[i].first;
-      const std::int32_t first =
-          runStarts ? index_[i].second
-                    : firstOfCurve_[static_cast<std::size_t>(index_[i - 1].second)];
-      firstOfCurve_[static_cast<std::size_t>(index_[i].second)] = first;
     }
     grid_ = std::make_unique<ChainEndGrid>(ends, gap);
   }
@@ -84,17 +70,13 @@ class CurveChainSearch {
     return node;
   }
 
-  // Takes the curve's node out of the list (and out of the grid).
+  // Takes the curve's node out of the list (and its item out of the grid).
   void Remove(ListNode<Curve>* node) {
     if (grid_) {
-      // The node the last search found needs no search of the index.
-      if (found_ >= 0 && nodes_[static_cast<std::size_t>(found_)] == node) {
-        grid_->Remove(firstOfCurve_[static_cast<std::size_t>(found_)]);
-      } else {
-        const auto found =
-            std::lower_bound(index_.begin(), index_.end(), IndexEntry{node->data, 0}, ByCurve);
-        if (found != index_.end() && found->first == node->data) grid_->Remove(found->second);
-      }
+      // The node the last search found needs no looking for.
+      const std::int32_t item =
+          found_ >= 0 && nodes_[static_cast<std::size_t>(found_)] == node ? found_ : ItemOf(node);
+      if (item >= 0) grid_->Remove(item);
     }
     found_ = -1;
     curves_.Erase(node);
@@ -104,17 +86,28 @@ class CurveChainSearch {
   }
 
  private:
+  // The item of a listed node. The list keeps the items' order and only loses nodes while it is
+  // searched, so its first node (where each loop starts) is the first item still in the grid;
+  // any other node is looked for among the items after it.
+  std::int32_t ItemOf(const ListNode<Curve>* node) {
+    while (firstListed_ < nodes_.size() &&
+           !grid_->Alive(static_cast<std::int32_t>(firstListed_))) {
+      ++firstListed_;
+    }
+    for (std::size_t i = firstListed_; i < nodes_.size(); ++i) {
+      if (nodes_[i] == node && grid_->Alive(static_cast<std::int32_t>(i))) {
+        return static_cast<std::int32_t>(i);
+      }
+    }
+    return -1;
+  }
+
   List<Curve>& curves_;
   std::unique_ptr<ChainEndGrid> grid_;
+  // By item: the curve's node, in list order.
   std::vector<ListNode<Curve>*> nodes_;
-  // Each curve's item number, sorted by the curve's address.
-  using IndexEntry = std::pair<const Curve*, std::int32_t>;
-  static bool ByCurve(const IndexEntry& a, const IndexEntry& b) {
-    return std::less<const Curve*>()(a.first, b.first);
-  }
-  std::vector<IndexEntry> index_;
-  // By item: the item the index answers for its curve.
-  std::vector<std::int32_t> firstOfCurve_;
+  // Items below this one have all left the list.
+  std::size_t firstListed_ = 0;
   // The item the last search found; -1 once a node is removed.
   mutable std::int32_t found_ = -1;
 };

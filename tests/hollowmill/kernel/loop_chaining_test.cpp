@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/chain_end_grid.h"
@@ -383,6 +384,47 @@ TEST_F(LoopChaining, ManyShuffledHalfReversedCurvesOfPolygonsChainIntoTheirLoops
   }
   // Farthest right first.
   EXPECT_EQ(RegionClassifyPoint(At(regions, 0), {120.0, 0.0}), kPointInside);
+}
+
+// A start curve from the middle of a list long enough for the end grid: its loop comes first,
+// every other loop starts at the front of what is left, and each curve is chained exactly once.
+TEST_F(LoopChaining, AStartCurveFromTheMiddleOfALongListStartsTheFirstLoop) {
+  std::mt19937 random(65);
+  CurveFigure curves;
+  std::vector<std::pair<Point2D, Point2D>> segments;
+  for (int polygon = 0; polygon < 4; ++polygon) {
+    const Point2D centre{polygon * 30.0, polygon * 5.0};
+    const int sides = 24;
+    for (int i = 0; i < sides; ++i) {
+      const double a0 = 2.0 * std::numbers::pi * i / sides;
+      const double a1 = 2.0 * std::numbers::pi * (i + 1) / sides;
+      segments.push_back({{centre.x + 10.0 * std::cos(a0), centre.y + 10.0 * std::sin(a0)},
+                          {centre.x + 10.0 * std::cos(a1), centre.y + 10.0 * std::sin(a1)}});
+    }
+  }
+  std::shuffle(segments.begin(), segments.end(), random);
+  std::vector<Curve*> listed;
+  for (const auto& [p, q] : segments) listed.push_back(curves.Line(p, q));
+  for (const std::size_t at : {std::size_t{0}, listed.size() / 2, listed.size() - 1}) {
+    CurveFigure copies;
+    Curve* start = nullptr;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      Curve* copy = CurveCopy(*listed[i]).release();
+      ListAppend(copies, copy);
+      if (i == at) start = copy;
+    }
+    OwnedLoops loops;
+    ASSERT_TRUE(CurvesToLoops(nullptr, copies, start, false, 1e-3, loops));
+    EXPECT_TRUE(copies.empty());
+    ASSERT_EQ(loops.count(), 4) << "start at " << at;
+    bool startFirst = false;
+    for (const Edge* edge : ListFirstData(loops)->edges) startFirst |= edge->curve.get() == start;
+    EXPECT_TRUE(startFirst) << "start at " << at;
+    for (const Loop* loop : loops) {
+      EXPECT_TRUE(loop->closed);
+      EXPECT_EQ(loop->edges.count(), 24);
+    }
+  }
 }
 
 }  // namespace

@@ -46,9 +46,10 @@ ChainEndGrid::ChainEndGrid(std::span<const ItemEnds> ends, double reach)
   if (scan_all_ || xmin > xmax) return;
   origin_ = {xmin, ymin};
   const double extent = std::max(xmax - xmin, ymax - ymin);
-  // Ends lie along the outlines, not spread over the box: a quarter of an even spread's spacing
-  // keeps few of them to a cell. Only occupied cells are kept.
-  const double per_cell = extent / std::sqrt(static_cast<double>(ends_.size()) + 1.0) / 4.0;
+  // Ends lie along the outlines, not spread over the box, and meet in pairs: a sixteenth of an
+  // even spread's spacing keeps a cell to about the pair a search is after. Only occupied cells
+  // are kept.
+  const double per_cell = extent / std::sqrt(static_cast<double>(ends_.size()) + 1.0) / 16.0;
   cell_ = std::max({reach_, per_cell, 1e-300});
   cells_.Reserve(2 * ends_.size());
   for (std::size_t i = 0; i < ends_.size(); ++i) {

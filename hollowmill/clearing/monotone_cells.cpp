@@ -96,9 +96,11 @@ void LoopTurningPoints(Loop* loop, std::vector<TurningPoint>& out) {
     out.push_back({p, loop});
   };
   const std::vector<Edge*> edges = LoopEdgesInOrder(*loop);
+  // One list for every edge's extremes, so an arc that has some costs no allocation.
+  std::vector<AxisExtremeRecord> extremes;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     Edge* edge = edges[i];
-    std::vector<AxisExtremeRecord> extremes;
+    extremes.clear();
     CurveAxisExtremes(*edge->curve, 1, extremes);
     const double t0 = EdgeStartParam(edge).t;
     const double t1 = EdgeEndParam(edge).t;
@@ -347,7 +349,10 @@ class CellWalker {
         if (walked_[half]) continue;
         Loop* cell = WalkFrom(half);
         if (cell == nullptr) return false;
-        if (std::abs(LoopArea(cell)) <= Tolerances().Coincidence()) {
+        // A cell whose area shows clear of the tolerance without its arcs' exact terms is no
+        // sliver, whatever the exact sum.
+        const double tol = Tolerances().Coincidence();
+        if (!LoopAreaShownBeyond(cell, tol) && std::abs(LoopArea(cell)) <= tol) {
           ListAppend(slivers_, cell);
           continue;
         }

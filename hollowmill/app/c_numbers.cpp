@@ -142,7 +142,12 @@ char* WriteFixed(char* at, double value, int decimals) {
   return WriteFixedDirect(at, value, decimals);
 }
 
-FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals) {
+namespace {
+
+// WriteFixedFields, writing where each value's text ends when asked.
+template <bool kEnds>
+[[gnu::always_inline]] inline FixedFields WriteFields(char* at, std::span<const double> values,
+                                                      int decimals, char** ends) {
   FixedFields written{at, 0};
   const auto write = [&](auto places) {
     for (const double value : values) {
@@ -150,6 +155,7 @@ FixedFields WriteFixedFields(char* at, std::span<const double> values, int decim
       written.end[0] = ',';
       written.end[1] = ' ';
       written.end = WriteFixedDirect(written.end + 2, value, places);
+      if constexpr (kEnds) ends[written.count] = written.end;
       ++written.count;
     }
   };
@@ -160,6 +166,17 @@ FixedFields WriteFixedFields(char* at, std::span<const double> values, int decim
     write(decimals);
   }
   return written;
+}
+
+}  // namespace
+
+FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals) {
+  return WriteFields<false>(at, values, decimals, nullptr);
+}
+
+FixedFields WriteFixedFieldsEnds(char* at, std::span<const double> values, int decimals,
+                                 char** ends) {
+  return WriteFields<true>(at, values, decimals, ends);
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {

@@ -27,6 +27,10 @@ struct FixedFields {
   std::size_t count = 0;
 };
 FixedFields WriteFixedFields(char* at, std::span<const double> values, int decimals);
+// The same, writing where the text of each value written ends into `ends`, which has room for
+// every value.
+FixedFields WriteFixedFieldsEnds(char* at, std::span<const double> values, int decimals,
+                                 char** ends);
 
 // The number at the start of a text, read as strtod reads it: leading white space, an optional
 // sign, digits with an optional point and exponent, or "inf"/"nan". `length` is 0 and `value` 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 
@@ -23,9 +24,12 @@ class RecordText {
   void Finish() { Flush(); }
 
   void Append(int code, std::initializer_list<double> values) {
+    AppendValues(code, std::span<const double>(values.begin(), values.size()));
+  }
+
+  void AppendValues(int code, std::span<const double> rest) {
     if (static_cast<std::size_t>(std::end(block_) - at_) < kRecordChars) Flush();
     at_ = std::to_chars(at_, at_ + 12, code).ptr;
-    std::span<const double> rest(values.begin(), values.size());
     for (;;) {
       const FixedFields written = WriteFixedFields(at_, rest, 6);
       at_ = written.end;
@@ -41,8 +45,50 @@ class RecordText {
     *at_++ = '\n';
   }
 
+  // An edge record: its start, its end and, for an arc, its centre. Along a contour an edge mostly
+  // starts where the one before ended, to the bit, so the text of that end is kept and copied for
+  // the start rather than worked out again. A record with a number WriteFixedFields does not write
+  // goes the general way.
+  void AppendEdge(int code, Point2D start, Point2D end, const Point2D* centre) {
+    const double values[] = {start.x, start.y, end.x, end.y,
+                             centre != nullptr ? centre->x : 0.0,
+                             centre != nullptr ? centre->y : 0.0};
+    const std::span<const double> all(values, centre != nullptr ? 6 : 4);
+    if (static_cast<std::size_t>(std::end(block_) - at_) < kRecordChars) Flush();
+    char* const at = std::to_chars(at_, at_ + 12, code).ptr;
+    // Where the end's text starts, and where each number written here stops.
+    char* endText = at;
+    char* stops[6];
+    std::span<const double> written = all;
+    if (hasLastEnd_ && SameBits(start.x, lastEnd_.x) && SameBits(start.y, lastEnd_.y)) {
+      // Whole, as a copy of fixed length is a few moves: the block has room past any record.
+      std::memcpy(at, lastEndText_, sizeof lastEndText_);
+      endText = at + lastEndChars_;
+      written = all.subspan(2);
+    }
+    if (WriteFixedFieldsEnds(endText, written, 6, stops).count != written.size()) {
+      AppendValues(code, all);
+      return;
+    }
+    // Written from the start, the end's text follows the start's two numbers.
+    const std::size_t endFirst = written.size() == all.size() ? 2 : 0;
+    if (endFirst == 2) endText = stops[1];
+    std::memcpy(lastEndText_, endText, sizeof lastEndText_);
+    lastEndChars_ = static_cast<std::size_t>(stops[endFirst + 1] - endText);
+    lastEnd_ = end;
+    hasLastEnd_ = true;
+    char* const stop = stops[written.size() - 1];
+    stop[0] = '\r';
+    stop[1] = '\n';
+    at_ = stop + 2;
+  }
+
  private:
   static constexpr std::size_t kRecordChars = 16 + 8 * (kFixedChars + 2);
+  // Room for the text of two numbers, ", x, y".
+  static constexpr std::size_t kPairChars = 2 * (kFixedChars + 2);
+  // The code, then the start's and the end's pairs, each copied whole: within a record's room.
+  static_assert(12 + 2 * kPairChars <= kRecordChars, "a pair's whole copy stays in the block");
 
   void Flush() {
     // By count rather than by a pair of pointers, which goes through the general replace.
@@ -53,6 +99,11 @@ class RecordText {
   std::string& out_;
   char block_[32 * kRecordChars];
   char* at_ = block_;
+  // The end of the last edge record and its text, ", x, y".
+  bool hasLastEnd_ = false;
+  Point2D lastEnd_;
+  char lastEndText_[kPairChars];
+  std::size_t lastEndChars_ = 0;
 };
 
 std::string Record(int code, std::initializer_list<double> values) {
@@ -65,12 +116,7 @@ std::string Record(int code, std::initializer_list<double> values) {
 
 void AppendEdgeRecord(RecordText& out, const PocketEdge& edge) {
   const int code = EdgeRecordCode(edge);
-  if (code == 1) {
-    out.Append(1, {edge.start.x, edge.start.y, edge.end.x, edge.end.y});
-  } else {
-    out.Append(code,
-               {edge.start.x, edge.start.y, edge.end.x, edge.end.y, edge.centre.x, edge.centre.y});
-  }
+  out.AppendEdge(code, edge.start, edge.end, code == 1 ? nullptr : &edge.centre);
 }
 
 void AppendLoop(RecordText& out, const PocketLoop& loop) {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -136,6 +137,17 @@ TEST(CNumbers, FixedFieldsAgreeWithOneValueAtATime) {
     const FixedFields written = WriteFixedFields(fields, values, decimals);
     ASSERT_EQ(written.count, count) << run;
     EXPECT_EQ(std::string(&fields[0], written.end), expected) << run;
+    // The same text again, telling where each value's text stops.
+    char marked[8 * (kFixedChars + 2)];
+    char* stops[8];
+    const FixedFields ended = WriteFixedFieldsEnds(marked, values, decimals, stops);
+    ASSERT_EQ(ended.count, count) << run;
+    EXPECT_EQ(std::string(&marked[0], ended.end), expected) << run;
+    for (std::size_t i = 0; i < count; ++i) {
+      const FixedFields prefix =
+          WriteFixedFields(fields, std::span<const double>(values).first(i + 1), decimals);
+      EXPECT_EQ(stops[i] - &marked[0], prefix.end - &fields[0]) << run << " value " << i;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
@@ -262,6 +263,66 @@ TEST(PocketRecordsTest, LongPathsAreTheirRecordsInTurn) {
       path.moves.push_back({PocketMoveKind::kRetract, from, std::nullopt, {}});
       expected += text(5, {from.x, from.y});
     }
+  }
+  EXPECT_EQ(JobWritePath(&path, false, false, true), expected);
+}
+
+// Contours of lines and arcs that mostly start where the edge before ended, to the bit, and
+// sometimes a hair away, at a zero of the other sign, or at a number too large or no number at
+// all: every edge is its own record's text, whatever is carried from the one before.
+TEST(PocketRecordsTest, ContoursAreTheirEdgesRecordsInTurn) {
+  std::mt19937_64 random(6507);
+  std::uniform_real_distribution<double> coordinate(-500.0, 500.0);
+  const auto text = [](int code, std::initializer_list<double> values) {
+    std::string record = std::to_string(code);
+    for (const double v : values) record += ", " + FormatFixed(v, 6);
+    return record + "\r\n";
+  };
+  const auto point = [&]() -> Point2D {
+    switch (random() % 40) {
+      case 0:
+        return {3e12, coordinate(random)};
+      case 1:
+        return {coordinate(random), std::numeric_limits<double>::quiet_NaN()};
+      case 2:
+        return {0.0, -0.0};
+      default:
+        return {coordinate(random), coordinate(random)};
+    }
+  };
+  PocketPath path;
+  std::string expected;
+  for (int contour = 0; contour < 40; ++contour) {
+    PocketLoop loop;
+    Point2D at = point();
+    for (int i = 0; i < 60; ++i) {
+      Point2D start = at;
+      switch (random() % 8) {
+        case 0:
+          start = point();
+          break;
+        case 1:
+          start.x = std::nextafter(start.x, 1e300);
+          break;
+        case 2:
+          start.y = start.y == 0.0 ? -start.y : std::nextafter(start.y, -1e300);
+          break;
+        default:
+          break;
+      }
+      const Point2D end = point();
+      const PocketEdge edge = random() % 3 == 0
+                                  ? Line(start, end)
+                                  : ArcEdge(start, end, point(), random() % 2 == 0 ? 1 : -1, 1);
+      loop.edges.push_back(edge);
+      expected += edge.is_arc ? text(EdgeRecordCode(edge), {start.x, start.y, end.x, end.y,
+                                                            edge.centre.x, edge.centre.y})
+                              : text(1, {start.x, start.y, end.x, end.y});
+      at = end;
+    }
+    path.moves.push_back({PocketMoveKind::kContour, std::nullopt, std::nullopt, loop});
+    path.moves.push_back({PocketMoveKind::kRetract, at, std::nullopt, {}});
+    expected += text(5, {at.x, at.y});
   }
   EXPECT_EQ(JobWritePath(&path, false, false, true), expected);
 }

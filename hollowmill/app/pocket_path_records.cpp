@@ -50,7 +50,10 @@ class RecordText {
   // the start rather than worked out again. A record with a number WriteFixedFields does not write
   // goes the general way.
   void AppendEdge(int code, Point2D start, Point2D end, const Point2D* centre) {
-    const double values[] = {start.x, start.y, end.x, end.y,
+    const double values[] = {start.x,
+                             start.y,
+                             end.x,
+                             end.y,
                              centre != nullptr ? centre->x : 0.0,
                              centre != nullptr ? centre->y : 0.0};
     const std::span<const double> all(values, centre != nullptr ? 6 : 4);

@@ -17,15 +17,17 @@ int SampleAgainst(const Loop* loop, const LoopPointClassifier& against) {
   return against.Classify(sample);
 }
 
-// How many loops a classifier of this record's loop is asked about at most: those nested after
-// it, counted only as far as tells few from many.
-std::int32_t RecordsAfter(const ListNode<NestRecord>* record) {
+// Tells a classifier of the record's loop how many loops it is asked about at most: those nested
+// after it, counted only as far as tells few from many, and only for a loop long enough that the
+// classifier would otherwise lay out bands.
+void ExpectRecordsAfter(LoopPointClassifier& classifier, const ListNode<NestRecord>* record) {
+  if (record->data->loop->edges.count() <= LoopPointClassifier::kBandsAbove) return;
   std::int32_t count = 0;
   for (const ListNode<NestRecord>* node = record->next;
        node != nullptr && count <= LoopPointClassifier::kFewPoints; node = node->next) {
     ++count;
   }
-  return count;
+  classifier.ExpectAtMost(count);
 }
 
 void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>* record) {
@@ -43,7 +45,7 @@ void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
     ListNode<NestRecord>* hole = records.first();
     // The record's area is the loop's own, so its orientation is known.
     LoopPointClassifier inHole(hole->data->loop, false);
-    inHole.ExpectAtMost(RecordsAfter(hole));
+    ExpectRecordsAfter(inHole, hole);
     for (ListNode<NestRecord>* node = hole->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inHole);
@@ -98,7 +100,7 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     ListAppend(members, outer);
     double area = outerNode->data->area;
     LoopPointClassifier inOuter(outer, true);
-    inOuter.ExpectAtMost(RecordsAfter(outerNode));
+    ExpectRecordsAfter(inOuter, outerNode);
     for (ListNode<NestRecord>* node = outerNode->next; node != nullptr;) {
       ListNode<NestRecord>* next = node->next;
       const int side = SampleAgainst(node->data->loop, inOuter);

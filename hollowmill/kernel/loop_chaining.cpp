@@ -90,8 +90,7 @@ class CurveChainSearch {
   // searched, so its first node (where each loop starts) is the first item still in the grid;
   // any other node is looked for among the items after it.
   std::int32_t ItemOf(const ListNode<Curve>* node) {
-    while (firstListed_ < nodes_.size() &&
-           !grid_->Alive(static_cast<std::int32_t>(firstListed_))) {
+    while (firstListed_ < nodes_.size() && !grid_->Alive(static_cast<std::int32_t>(firstListed_))) {
       ++firstListed_;
     }
     for (std::size_t i = firstListed_; i < nodes_.size(); ++i) {

@@ -315,8 +315,8 @@ TEST(PocketRecordsTest, ContoursAreTheirEdgesRecordsInTurn) {
                                   ? Line(start, end)
                                   : ArcEdge(start, end, point(), random() % 2 == 0 ? 1 : -1, 1);
       loop.edges.push_back(edge);
-      expected += edge.is_arc ? text(EdgeRecordCode(edge), {start.x, start.y, end.x, end.y,
-                                                            edge.centre.x, edge.centre.y})
+      expected += edge.is_arc ? text(EdgeRecordCode(edge),
+                                     {start.x, start.y, end.x, end.y, edge.centre.x, edge.centre.y})
                               : text(1, {start.x, start.y, end.x, end.y});
       at = end;
     }

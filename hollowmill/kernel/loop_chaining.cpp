@@ -111,8 +111,9 @@ class CurveChainSearch {
   mutable std::int32_t found_ = -1;
 };
 
-// LoopAddCurveAtEnd, writing how far apart the chain's ends lie once a curve is in (when asked):
-// the chaining goes on while they lie apart.
+// LoopAddCurveAtEnd, writing how far apart the chain's ends lie once a curve is in (when asked),
+// or beyond the reach a bound that distance never falls below: the chaining goes on while they lie
+// farther apart than the gap, which is within the reach.
 Edge* AddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& chainEnd,
                     const Point2D* curveStart, const Point2D* curveEnd, int code, double gap,
                     std::optional<double>* apart) {
@@ -150,7 +151,10 @@ Edge* AddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& chai
   }
   // The chain's ends settle whether it closes, within the chaining's own reach.
   if (edge != nullptr) {
-    const double distance = PointDistance(chainStart, chainEnd);
+    // Until the chain comes round, its ends lie plainly apart: their larger coordinate difference
+    // shows it without the distance.
+    const double atLeast = PointDistanceAtLeast(chainStart, chainEnd);
+    const double distance = atLeast > tol ? atLeast : PointDistance(chainStart, chainEnd);
     loop->closed = distance <= tol;
     if (apart != nullptr) *apart = distance;
   }
@@ -161,7 +165,8 @@ bool ChainCurves(Loop* loop, List<Curve>& curves, Curve* startCurve, double gap,
                  CurveChainSearch& search) {
   Point2D chain_start;
   Point2D chain_end;
-  // How far apart the chain's ends lie, when the last curve added worked it out.
+  // How far apart the chain's ends lie (or a bound beyond the reach), when the last curve added
+  // worked it out.
   std::optional<double> apart;
   if (LoopFirstEdge(loop) != nullptr) {
     if (!LoopStartPoint(loop, chain_start) || !LoopEndPoint(loop, chain_end)) return false;

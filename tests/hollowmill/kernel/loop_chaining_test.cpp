@@ -218,6 +218,28 @@ TEST_F(LoopChaining, ACurveFarFromBothEndsIsNotPlaced) {
   EXPECT_EQ(loop->edges.count(), 1);
 }
 
+// A chain closes when its ends come within the gap, measured as a distance: ends a gap apart
+// along one axis and a little along the other do not close it.
+TEST_F(LoopChaining, AChainClosesWhenItsEndsLieWithinTheGap) {
+  struct Case {
+    Point2D end;
+    bool closed;
+  };
+  const double gap = 0.25;
+  for (const Case c : {Case{{0.25, 0.0}, true}, Case{{0.0, -0.25}, true}, Case{{0.25, 1e-3}, false},
+                       Case{{-1e-3, 0.25}, false}, Case{{0.17, 0.17}, true},
+                       Case{{0.2, 0.2}, false}, Case{{0.26, 0.0}, false}}) {
+    CurveFigure curves;
+    curves.Line({0.0, 0.0}, {1.0, 0.0});
+    curves.Line({1.0, 0.0}, {1.0, 1.0});
+    curves.Line({1.0, 1.0}, c.end);
+    OwnedLoops loops;
+    ASSERT_TRUE(CurvesToLoops(nullptr, curves, nullptr, false, gap, loops));
+    ASSERT_EQ(loops.count(), 1);
+    EXPECT_EQ(ListFirstData(loops)->closed, c.closed) << c.end.x << ", " << c.end.y;
+  }
+}
+
 TEST_F(LoopChaining, TryCloseNeedsTheEndCurvesToMeet) {
   // Two parallel lines whose ends are close but which never meet.
   LoopPtr loop(LoopNew(nullptr));

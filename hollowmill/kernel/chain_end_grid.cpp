@@ -64,8 +64,11 @@ ChainEndGrid::ChainEndGrid(std::span<const ItemEnds> ends, double reach)
 }
 
 std::int64_t ChainEndGrid::CellIndex(double value, double origin) const {
-  const double cell = std::floor((value - origin) / cell_);
-  return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+  // Clamped first, the value is a whole number of at most 53 bits or lies between two: truncating
+  // it and stepping down below a negative fraction is its floor, without the general rounding.
+  const double cell = std::clamp((value - origin) / cell_, -kCellLimit, kCellLimit);
+  const auto whole = static_cast<std::int64_t>(cell);
+  return static_cast<double>(whole) > cell ? whole - 1 : whole;
 }
 
 void ChainEndGrid::Remove(std::int32_t item) {

@@ -120,6 +120,7 @@ void ImageRaster::SetBackground(ColourValue colour) {
   background_ = colour;
   // A new picture: its arc runs are compared with those of the last from the first on.
   kept_next_ = 0;
+  kept_strokes_.Restart();
   written_masks_.Restart();
   // Each band clears its own rows.
   const Raster r = Target();

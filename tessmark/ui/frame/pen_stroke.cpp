@@ -158,9 +158,14 @@ KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width)
   const std::int64_t reach = (std::int64_t{pen_width} + 1) / 2 + 1;
   if (std::abs(std::int64_t{y2} - y1) + 2 * reach + 1 > kTallestKept) return {};
   const Key key{x1, y1, x2, y2, pen_width};
+  const auto rows_at = [this](const Place& p) {
+    return Rows{p.first_row, {runs_.data() + p.offset, p.count}, p.left, p.right};
+  };
+  Asked* const asked = asked_.Next();
+  if (asked != nullptr && asked->fill == fill_ && asked->key == key) return rows_at(asked->place);
   if (const auto found = places_.find(key); found != places_.end()) {
-    const Place& p = found->second;
-    return {p.first_row, {runs_.data() + p.offset, p.count}, p.left, p.right};
+    if (asked != nullptr) *asked = {key, found->second, fill_};
+    return rows_at(found->second);
   }
   const PenStroke stroke(x1, y1, x2, y2, pen_width);
   const std::int64_t rows = std::int64_t{stroke.LastRow()} - stroke.FirstRow() + 1;
@@ -168,6 +173,7 @@ KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width)
   if (runs_.size() + static_cast<std::size_t>(rows) > kKeptRuns) {
     places_.clear();
     runs_.clear();
+    ++fill_;
   }
   const auto offset = static_cast<std::uint32_t>(runs_.size());
   int left = 0, right = -1;
@@ -182,7 +188,8 @@ KeptStrokes::Rows KeptStrokes::Of(int x1, int y1, int x2, int y2, int pen_width)
   }
   const Place place{stroke.FirstRow(), offset, static_cast<std::uint32_t>(rows), left, right};
   places_.emplace(key, place);
-  return {place.first_row, {runs_.data() + offset, place.count}, left, right};
+  if (asked != nullptr) *asked = {key, place, fill_};
+  return rows_at(place);
 }
 
 }  // namespace marvane::tessmark

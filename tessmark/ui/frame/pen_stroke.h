@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tessmark/render/pass_order_memo.h"
+
 namespace marvane::tessmark {
 
 class PenStroke {
@@ -42,7 +44,9 @@ class PenStroke {
 
 // The row runs of the strokes a surface writes, kept by their ends and pen width: a redraw writes
 // the same tool-path strokes again, and a run costs a hundred instructions a row to work out. The
-// runs are PenStroke's own, worked out once, so a kept stroke covers the same pixels.
+// runs are PenStroke's own, worked out once, so a kept stroke covers the same pixels. A picture
+// drawn again asks for the same strokes in the same order, so each is first looked for at its place
+// in the last picture's order.
 class KeptStrokes {
  public:
   // The covered pixels of a row, from..to both included; from > to when there are none.
@@ -67,6 +71,8 @@ class KeptStrokes {
   // The rows of the stroke from (x1, y1) to (x2, y2) in the pen width, valid until the next call;
   // no runs when the stroke is too tall to keep.
   Rows Of(int x1, int y1, int x2, int y2, int pen_width);
+  // A new picture: its strokes are asked for from the first place in the order on.
+  void Restart() { asked_.Restart(); }
 
  private:
   struct Key {
@@ -85,6 +91,16 @@ class KeptStrokes {
   };
   std::unordered_map<Key, Place, KeyHash> places_;
   std::vector<Run> runs_;
+  // The stroke asked for at each place in the order, with its runs as long as the kept runs have
+  // not started afresh since (the same `fill`).
+  struct Asked {
+    Key key{};
+    Place place{};
+    std::size_t fill = 0;
+  };
+  PassOrderMemo<Asked> asked_;
+  // Counts the times the kept runs started afresh, from 1.
+  std::size_t fill_ = 1;
 };
 
 }  // namespace marvane::tessmark

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "tessmark/render/arc_chord_walk.h"
@@ -263,8 +264,9 @@ TEST(PenStrokeTest, RowRunsHoldExactlyTheCoveredPixelsOfManyStrokes) {
   EXPECT_GT(rows, 30000);
 }
 
-// The kept runs of a stroke are its own rows, looked up again or worked out afresh after the kept
-// strokes filled up; a stroke too tall to keep has none.
+// The kept runs of a stroke are its own rows, looked up again, at its place in the last picture's
+// order or out of it, or worked out afresh after the kept strokes filled up; a stroke too tall to
+// keep has none.
 TEST(KeptStrokesTest, KeptRunsAreTheStrokesOwnRows) {
   auto expect_own_rows = [](KeptStrokes& kept, const Segment& s, int width) {
     const PenStroke stroke(s.x1, s.y1, s.x2, s.y2, width);
@@ -300,16 +302,26 @@ TEST(KeptStrokesTest, KeptRunsAreTheStrokesOwnRows) {
                {{10, 10, 10, 10}, 4}, {{0, 0, 0, 600}, 2},       {{0, 0, 0, 506}, 2},
                {{0, 0, 3, 505}, 2},   {{-9, 300, 40, -200}, 16}, {{1, 2, 3, 4}, 600}};
   KeptStrokes kept;
-  for (int pass = 0; pass < 2; ++pass)
+  auto pictures = [&] {
+    for (int pass = 0; pass < 2; ++pass) {
+      kept.Restart();
+      for (const auto& c : cases) expect_own_rows(kept, c.s, c.width);
+    }
+    kept.Restart();
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+      expect_own_rows(kept, c->s, c->width);
+    kept.Restart();
     for (const auto& c : cases) expect_own_rows(kept, c.s, c.width);
-  // Enough tall strokes to fill the kept runs several times over.
+  };
+  pictures();
+  // Enough tall strokes to fill the kept runs several times over, after the strokes of the
+  // picture, whose places then hold runs long since dropped.
   for (int n = 0; n < 10000; ++n) {
     const Segment s{n, 0, n + 7, 480};
     const KeptStrokes::Rows rows = kept.Of(s.x1, s.y1, s.x2, s.y2, 3);
     ASSERT_FALSE(rows.runs.empty());
   }
-  for (int pass = 0; pass < 2; ++pass)
-    for (const auto& c : cases) expect_own_rows(kept, c.s, c.width);
+  pictures();
 }
 
 }  // namespace

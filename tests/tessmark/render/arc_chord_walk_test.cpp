@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,44 @@ TEST(ArcChordWalkTest, BoundsHoldEveryRoundedPoint) {
   }
   EXPECT_TRUE(run.first.x >= box.left && run.first.x <= box.right && run.first.y >= box.top &&
               run.first.y <= box.bottom);
+}
+
+// Two runs have the same vertices exactly when every field the walk reads is the same bit for
+// bit: the last bit of any of them, or the sign of a zero, tells them apart; the fields it does
+// not read do not.
+TEST(ArcChordWalkTest, SameVerticesTellsRunsApartByEveryFieldTheWalkReads) {
+  ArcChordRun run = ChordRun(0.25, 0.013, 600);
+  run.turns_known = true;
+  run.start_cos = std::cos(run.start);
+  run.start_sin = std::sin(run.start);
+  run.step_cos = std::cos(run.step);
+  run.step_sin = std::sin(run.step);
+  double ArcChordRun::*const read[] = {
+      &ArcChordRun::centre_x,  &ArcChordRun::centre_y, &ArcChordRun::cos_x,
+      &ArcChordRun::cos_y,     &ArcChordRun::sin_x,    &ArcChordRun::sin_y,
+      &ArcChordRun::start,     &ArcChordRun::step,     &ArcChordRun::start_cos,
+      &ArcChordRun::start_sin, &ArcChordRun::step_cos, &ArcChordRun::step_sin};
+  EXPECT_TRUE(ArcChordWalk::SameVertices(run, ArcChordRun(run)));
+  for (std::size_t f = 0; f < std::size(read); ++f) {
+    ArcChordRun other = run;
+    other.*read[f] = std::nextafter(run.*read[f], std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(ArcChordWalk::SameVertices(run, other)) << "field " << f;
+    ArcChordRun zero = run, negative_zero = run;
+    zero.*read[f] = 0.0;
+    negative_zero.*read[f] = -0.0;
+    EXPECT_FALSE(ArcChordWalk::SameVertices(zero, negative_zero)) << "field " << f;
+  }
+  ArcChordRun other = run;
+  other.count += 1;
+  EXPECT_FALSE(ArcChordWalk::SameVertices(run, other));
+  other = run;
+  other.turns_known = false;
+  EXPECT_FALSE(ArcChordWalk::SameVertices(run, other));
+  other = run;
+  other.first.x += 1;
+  other.closes = !run.closes;
+  other.end.y += 1;
+  EXPECT_TRUE(ArcChordWalk::SameVertices(run, other));
 }
 
 }  // namespace

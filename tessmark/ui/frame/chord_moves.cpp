@@ -78,6 +78,26 @@ ChordMoves::TripleOffsets ChordMoves::Triples(std::ptrdiff_t stride) {
   return triples;
 }
 
+const std::array<ChordMoves::TripleSteps, ChordMoves::kTripleCodes>& ChordMoves::Steps() {
+  static const auto steps = [] {
+    std::array<TripleSteps, kTripleCodes> made{};
+    for (int triple = 0; triple < kTripleCodes; ++triple) {
+      const auto first = static_cast<std::uint8_t>(triple / (kCodes * kCodes));
+      const auto second = static_cast<std::uint8_t>(triple / kCodes % kCodes);
+      const auto third = static_cast<std::uint8_t>(triple % kCodes);
+      const int second_x = StepX(first) + StepX(second), second_y = StepY(first) + StepY(second);
+      made[static_cast<std::size_t>(triple)] = {static_cast<std::int8_t>(StepX(first)),
+                                                static_cast<std::int8_t>(StepY(first)),
+                                                static_cast<std::int8_t>(second_x),
+                                                static_cast<std::int8_t>(second_y),
+                                                static_cast<std::int8_t>(second_x + StepX(third)),
+                                                static_cast<std::int8_t>(second_y + StepY(third))};
+    }
+    return made;
+  }();
+  return steps;
+}
+
 void ChordMoves::PackTriples(std::size_t from, std::size_t count) {
   std::uint8_t* const codes = codes_.get() + from;
   const std::size_t triples = count / 3;

@@ -42,6 +42,16 @@ class ChordMoves {
     std::array<std::ptrdiff_t, kTripleCodes> all;
   };
   static TripleOffsets Triples(std::ptrdiff_t stride);
+  // The same as steps across and down, the same for every stride.
+  struct TripleSteps {
+    std::int8_t first_x, first_y;
+    std::int8_t second_x, second_y;
+    std::int8_t all_x, all_y;
+  };
+  static const std::array<TripleSteps, kTripleCodes>& Steps();
+  // The step across and down of one move.
+  static constexpr int StepX(std::uint8_t code) { return code % 3 - 1; }
+  static constexpr int StepY(std::uint8_t code) { return code / 3 - 1; }
 
   ChordMoves();
 

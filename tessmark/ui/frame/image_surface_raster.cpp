@@ -565,6 +565,14 @@ void ImageRaster::ArcChords(const ArcChordRun& run, ColourValue colour) {
       ThinRunInside(r, run, SourceOf(colour), box, next);
       return;
     }
+    // Runs across the raster's edges (in a band above all) lose only the pixels off it.
+    if (pen_width_ <= 1 && box.left >= -kFarthestKeptBeyond &&
+        box.right < r.width + kFarthestKeptBeyond && box.top >= r.top - kFarthestKeptBeyond &&
+        box.bottom < r.top + r.height + kFarthestKeptBeyond && box.left > -kScreenLimit &&
+        box.right < kScreenLimit && box.top > -kScreenLimit && box.bottom < kScreenLimit) {
+      ThinRunAcross(r, run, colour, box, next);
+      return;
+    }
     // Across the band's edges, or in a wide pen: chord by chord as Line draws each, those wholly
     // beyond the band's rows passed over as they are worked out.
     RunChords(r, run, colour);
@@ -660,6 +668,43 @@ void FollowTriples(quint32* p, const std::uint8_t* codes, std::size_t pixels,
   }
 }
 
+// The same for a run reaching beyond the raster, starting at column x and row y of it: each pixel
+// off the raster is left out.
+template <RasterMode mode>
+void FollowTriplesClipped(const Raster& r, int x, int y, const std::uint8_t* codes,
+                          std::size_t pixels, const ChordMoves::TripleOffsets& offsets,
+                          const std::ptrdiff_t* single, quint32 source) {
+  if (pixels == 0) return;
+  const auto width = static_cast<unsigned>(r.width);
+  const auto height = static_cast<unsigned>(r.height);
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * r.stride + x;
+  auto put = [&](int px, int py, std::ptrdiff_t index) {
+    if (static_cast<unsigned>(px) < width && static_cast<unsigned>(py) < height)
+      Combine<mode>(r.bits[index], source);
+  };
+  put(x, y, at);
+  const std::size_t moves = pixels - 1;
+  const auto& steps = ChordMoves::Steps();
+  for (std::size_t triples = moves / 3; triples > 0; --triples, codes += 2) {
+    std::uint16_t c;
+    std::memcpy(&c, codes, sizeof c);
+    const ChordMoves::TripleSteps& s = steps[c];
+    put(x + s.first_x, y + s.first_y, at + offsets.first[c]);
+    put(x + s.second_x, y + s.second_y, at + offsets.second[c]);
+    x += s.all_x;
+    y += s.all_y;
+    at += offsets.all[c];
+    put(x, y, at);
+  }
+  for (std::size_t k = moves % 3; k > 0; --k) {
+    const std::uint8_t code = *codes++;
+    x += ChordMoves::StepX(code);
+    y += ChordMoves::StepY(code);
+    at += single[code];
+    put(x, y, at);
+  }
+}
+
 // The chords of a run lying wholly on the raster. The vertices are worked out a stretch at a time
 // before any of their chords is stepped, so that carrying the turn from vertex to vertex never
 // waits for a chord's pixels. A raster within the screen range holds every vertex within it too,
@@ -734,6 +779,29 @@ const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run,
   kept_runs_.push_back({run, first, pixels, box});
   ++kept_next_;
   return &kept_runs_.back();
+}
+
+void ImageRaster::ThinRunAcross(const Raster& r, const ArcChordRun& run, ColourValue colour,
+                                const ArcChordWalk::Box& box, const KeptRun* next) {
+  const bool within_screen =
+      r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
+  const KeptRun* const kept = within_screen ? KeptMoves(run, box, next) : nullptr;
+  if (kept == nullptr) {
+    RunChords(r, run, colour);
+    return;
+  }
+  if (move_stride_ != r.stride) {
+    move_offsets_ = ChordMoves::Offsets(r.stride);
+    move_triples_ = ChordMoves::Triples(r.stride);
+    move_stride_ = r.stride;
+  }
+  const quint32 source = SourceOf(colour);
+  const std::uint8_t* const moves = kept_moves_.Data() + kept->first;
+  WithMode(raster_mode_, [&](auto mode) {
+    FollowTriplesClipped<decltype(mode)::value>(r, run.first.x, run.first.y - r.top, moves,
+                                                kept->pixels, move_triples_, move_offsets_.data(),
+                                                source);
+  });
 }
 
 void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source,

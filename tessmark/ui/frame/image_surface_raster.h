@@ -153,6 +153,14 @@ class ImageRaster : public DrawingSurface {
   // its end pixel too; `box` is the run's and `next` what NextKept gave for it.
   void ThinRunInside(const Raster& r, const ArcChordRun& run, quint32 source,
                      const ArcChordWalk::Box& box, const KeptRun* next);
+  // The same for a thin run reaching beyond the raster by no more than kFarthestKeptBeyond, its
+  // every point within the screen range: its kept pixels are followed, those off the raster left
+  // out.
+  void ThinRunAcross(const Raster& r, const ArcChordRun& run, ColourValue colour,
+                     const ArcChordWalk::Box& box, const KeptRun* next);
+  // Runs reaching farther beyond the raster (zoomed far in) are stepped chord by chord, which
+  // passes over the chords off the raster's rows at once.
+  static constexpr double kFarthestKeptBeyond = 256;
   // The run kept at this picture's next place when it is this same run, else nullptr.
   const KeptRun* NextKept(const ArcChordRun& run) const;
   // The pixels of a run wholly on the raster within the screen range, as moves from its first

@@ -781,6 +781,12 @@ const ImageRaster::KeptRun* ImageRaster::KeptMoves(const ArcChordRun& run,
   return &kept_runs_.back();
 }
 
+void ImageRaster::MakeMoveOffsets(qsizetype stride) {
+  move_offsets_ = ChordMoves::Offsets(stride);
+  move_triples_ = ChordMoves::Triples(stride);
+  move_stride_ = stride;
+}
+
 void ImageRaster::ThinRunAcross(const Raster& r, const ArcChordRun& run, ColourValue colour,
                                 const ArcChordWalk::Box& box, const KeptRun* next) {
   const bool within_screen =
@@ -790,11 +796,7 @@ void ImageRaster::ThinRunAcross(const Raster& r, const ArcChordRun& run, ColourV
     RunChords(r, run, colour);
     return;
   }
-  if (move_stride_ != r.stride) {
-    move_offsets_ = ChordMoves::Offsets(r.stride);
-    move_triples_ = ChordMoves::Triples(r.stride);
-    move_stride_ = r.stride;
-  }
+  MovesOn(r);
   const quint32 source = SourceOf(colour);
   const std::uint8_t* const moves = kept_moves_.Data() + kept->first;
   WithMode(raster_mode_, [&](auto mode) {
@@ -810,11 +812,7 @@ void ImageRaster::ThinRunInside(const Raster& r, const ArcChordRun& run, quint32
       r.width <= kScreenLimit && std::int64_t{r.top} + r.height <= kScreenLimit;
   if (within_screen) {
     if (const KeptRun* kept = KeptMoves(run, box, next)) {
-      if (move_stride_ != r.stride) {
-        move_offsets_ = ChordMoves::Offsets(r.stride);
-        move_triples_ = ChordMoves::Triples(r.stride);
-        move_stride_ = r.stride;
-      }
+      MovesOn(r);
       quint32* const p =
           r.bits + static_cast<qsizetype>(run.first.y - r.top) * r.stride + run.first.x;
       const std::uint8_t* const moves = kept_moves_.Data() + kept->first;

@@ -161,6 +161,11 @@ class ImageRaster : public DrawingSurface {
   // Runs reaching farther beyond the raster (zoomed far in) are stepped chord by chord, which
   // passes over the chords off the raster's rows at once.
   static constexpr double kFarthestKeptBeyond = 256;
+  // Makes the offsets of the moves those of the raster's stride.
+  void MovesOn(const Raster& r) {
+    if (move_stride_ != r.stride) MakeMoveOffsets(r.stride);
+  }
+  void MakeMoveOffsets(qsizetype stride);
   // The run kept at this picture's next place when it is this same run, else nullptr.
   const KeptRun* NextKept(const ArcChordRun& run) const;
   // The pixels of a run wholly on the raster within the screen range, as moves from its first

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -86,10 +88,11 @@ class EdgesBeforeByPlace {
   EdgesBeforeByPlace(CrossingOrderScope& scope, const Loop& loop, const Edge* edge)
       : scope_(scope), loop_(loop), place_(scope.PlaceOf(loop, edge)) {}
 
-  bool Holds(const Edge* other) {
-    const int at = scope_.PlaceOf(loop_, other);
-    return at >= 0 && (place_ < 0 || at < place_);
-  }
+  bool Holds(const Edge* other) { return HoldsAt(scope_.PlaceOf(loop_, other)); }
+  // Holds for an edge standing at the place.
+  bool HoldsAt(int at) const { return at >= 0 && (place_ < 0 || at < place_); }
+  int PlaceOf(const Edge* other) const { return scope_.PlaceOf(loop_, other); }
+  int place() const { return place_; }
 
  private:
   CrossingOrderScope& scope_;
@@ -98,6 +101,41 @@ class EdgesBeforeByPlace {
 };
 
 thread_local CrossingOrderScope* activeScope = nullptr;
+
+// InsertInOrder under an order scope for a loop whose places it keeps. A listed vertex on an edge
+// standing before the new vertex's is never one the new vertex goes before: the comparison finds
+// them at one junction or the edge order puts the listed one first. So where every vertex before
+// the one inserted last stands on such an edge, the walk starts at that one: what it passes over
+// would each have been compared and passed. The comparisons passed over have no effect beyond
+// their answers but where the new vertex's edge is the last (its next edge depends on whether the
+// loop closes, which asking it settles); then the walk starts at the front. Insertions mostly
+// come in loop order, and the walk then starts near the end of the list.
+ListNode<CrossingVertex>* InsertAfterMark(Loop& loop, CrossingVertex* vertex,
+                                          EdgesBeforeByPlace& before,
+                                          CrossingOrderScope::InsertionMark& mark) {
+  constexpr int kUnplaced = std::numeric_limits<int>::max();
+  const int place = before.place();
+  ListNode<CrossingVertex>* node = loop.crossings.first();
+  // The latest place of an edge of the vertices passed, an edge not in the loop counting latest.
+  int latest = -1;
+  if (mark.node != nullptr && mark.count == loop.crossings.count() && place >= 0 &&
+      place + 1 < loop.edges.count() && mark.latestBefore < place) {
+    node = mark.node;
+    latest = mark.latestBefore;
+  }
+  for (; node != nullptr; node = node->next) {
+    int order = CompareWithoutEdgeOrder(vertex, node->data);
+    const int at = before.PlaceOf(node->data->edge);
+    if (order == kByEdgeOrder) order = before.HoldsAt(at) ? -1 : 1;
+    if (order == 1) break;
+    latest = std::max(latest, at < 0 ? kUnplaced : at);
+  }
+  ListNode<CrossingVertex>* made = node != nullptr ? ListInsertBefore(loop.crossings, node, vertex)
+                                                   : ListAppend(loop.crossings, vertex);
+  mark = made != nullptr ? CrossingOrderScope::InsertionMark{made, latest, loop.crossings.count()}
+                         : CrossingOrderScope::InsertionMark{};
+  return made;
+}
 
 template <typename Before>
 ListNode<CrossingVertex>* InsertInOrder(Loop& loop, CrossingVertex* vertex, Before& before) {
@@ -116,6 +154,9 @@ ListNode<CrossingVertex>* InsertInOrder(Loop& loop, CrossingVertex* vertex, Befo
                                                               const Loop& orderLoop) {
   if (activeScope != nullptr) {
     EdgesBeforeByPlace before(*activeScope, orderLoop, vertex->edge);
+    if (&orderLoop == &loop) {
+      return InsertAfterMark(loop, vertex, before, activeScope->MarkOf(loop));
+    }
     return InsertInOrder(loop, vertex, before);
   }
   EdgesBefore before(orderLoop, vertex->edge);
@@ -152,6 +193,7 @@ struct CrossingOrderScope::Places {
   }
   std::vector<std::pair<const Edge*, int>> slots;
   std::size_t mask = 0;
+  InsertionMark mark;
 };
 
 CrossingOrderScope::CrossingOrderScope() : outer_(activeScope) {
@@ -162,14 +204,22 @@ CrossingOrderScope::~CrossingOrderScope() {
   activeScope = outer_;
 }
 
-int CrossingOrderScope::PlaceOf(const Loop& loop, const Edge* edge) {
-  if (edge == nullptr) return -1;
+CrossingOrderScope::Places& CrossingOrderScope::PlacesOf(const Loop& loop) {
   // A search fills few long loops at a time; the one asked last is mostly asked again.
   for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
-    if (it->first == &loop) return it->second->Find(edge);
+    if (it->first == &loop) return *it->second;
   }
   loops_.emplace_back(&loop, std::make_unique<Places>(loop));
-  return loops_.back().second->Find(edge);
+  return *loops_.back().second;
+}
+
+int CrossingOrderScope::PlaceOf(const Loop& loop, const Edge* edge) {
+  if (edge == nullptr) return -1;
+  return PlacesOf(loop).Find(edge);
+}
+
+CrossingOrderScope::InsertionMark& CrossingOrderScope::MarkOf(const Loop& loop) {
+  return PlacesOf(loop).mark;
 }
 
 int LoopComparePositions(const CrossingVertex* a, const CrossingVertex* b) {

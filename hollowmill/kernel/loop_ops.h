@@ -100,7 +100,8 @@ inline constexpr std::int32_t kLongCrossingLoop = 256;
 // While one lives on this thread, insertions into the crossing lists of long loops read
 // where the edges stand from an index of each loop's edges, built at its first insertion, instead
 // of walking the edges for every insertion: a search that pins many crossings on long loops opens
-// one. No loop's edge list may change while it lives.
+// one. No loop's edge list may change while it lives, and crossings are only added to a long
+// loop's list by insertion.
 class CrossingOrderScope {
  public:
   CrossingOrderScope();
@@ -111,8 +112,19 @@ class CrossingOrderScope {
   // Where the edge stands in the loop's list (0 first), -1 when it is not in it.
   int PlaceOf(const Loop& loop, const Edge* edge);
 
+  // The vertex inserted last into the loop's crossing list (null before any), the latest place of
+  // an edge of the vertices before it (the largest int for an edge not in the loop), and how many
+  // vertices the list held then.
+  struct InsertionMark {
+    ListNode<CrossingVertex>* node = nullptr;
+    int latestBefore = -1;
+    std::int32_t count = -1;
+  };
+  InsertionMark& MarkOf(const Loop& loop);
+
  private:
   struct Places;
+  Places& PlacesOf(const Loop& loop);
   std::vector<std::pair<const Loop*, std::unique_ptr<Places>>> loops_;
   CrossingOrderScope* outer_;
 };

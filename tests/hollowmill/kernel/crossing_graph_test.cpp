@@ -54,37 +54,54 @@ LoopPtr LongLoop(int edges) {
 
 // Vertices inserted one by one into a long loop, some at edge ends (where neighbouring edges' ends
 // meet) and some at one place, take the same order whether each insertion walks the edges or reads
-// their places from an order scope's index.
+// their places from an order scope's index, which also lets an insertion start after the one
+// before it. The cases: places picked at random; and places met along the loop as a search of a
+// loop against itself meets them, each with a partner further on, some on the last edge, some
+// within the resolution of one another, and now and then one further back.
 TEST_F(CrossingGraph, InsertionsUnderAnOrderScopeTakeTheOrderOfTheWalk) {
   constexpr int kEdges = 400;
-  std::vector<std::pair<int, double>> inserted;
-  std::mt19937 random(77);
+  const double res = Tolerances().Resolution();
+  std::vector<std::pair<int, double>> random;
+  std::mt19937 generator(77);
   std::uniform_int_distribution<int> pick(0, kEdges - 1);
   std::uniform_int_distribution<int> where(0, 5);
   for (int i = 0; i < 600; ++i) {
-    const int w = where(random);
-    inserted.emplace_back(pick(random), w == 0 ? 0.0 : w == 1 ? 1.0 : 0.2 * w - 0.3);
+    const int w = where(generator);
+    random.emplace_back(pick(generator), w == 0 ? 0.0 : w == 1 ? 1.0 : 0.2 * w - 0.3);
   }
-  const auto fill = [&](Loop& loop) {
-    std::vector<Edge*> edges;
-    for (Edge* edge : loop.edges) edges.push_back(edge);
-    for (const auto& [e, t] : inserted) {
-      CrossingInsert(edges[static_cast<std::size_t>(e)], {t, 1}, nullptr, {}, 1, nullptr);
-    }
-    std::vector<std::pair<long, double>> order;
-    for (const CrossingVertex* v : loop.crossings) {
-      order.emplace_back(std::find(edges.begin(), edges.end(), v->edge) - edges.begin(),
-                         v->param.t);
-    }
-    return order;
-  };
-  LoopPtr walked = LongLoop(kEdges);
-  LoopPtr indexed = LongLoop(kEdges);
-  const auto walkedOrder = fill(*walked);
-  CrossingOrderScope scope;
-  const auto indexedOrder = fill(*indexed);
-  ASSERT_EQ(walkedOrder.size(), inserted.size());
-  EXPECT_EQ(walkedOrder, indexedOrder);
+  std::vector<std::pair<int, double>> along;
+  const std::array<double, 6> params = {0.0, 1.0, 0.5, 0.5 + 0.4 * res, 0.5 - 0.7 * res, 0.25};
+  for (int i = 0; i < 300; ++i) {
+    const int e = (i * 4) / 3;
+    const double t = params[static_cast<std::size_t>(i) % params.size()];
+    along.emplace_back(e, t);
+    along.emplace_back(std::min(kEdges - 1, e + 37 + i % 5), params[(i / 2) % params.size()]);
+    if (i % 7 == 0) along.emplace_back(std::max(0, e - 3), 1.0);
+    if (i % 11 == 0) along.emplace_back(kEdges - 1, i % 2 == 0 ? 1.0 : 0.5);
+    if (i % 13 == 0) along.emplace_back(e, t + 0.9 * res);
+  }
+  for (const auto& inserted : {random, along}) {
+    const auto fill = [&](Loop& loop) {
+      std::vector<Edge*> edges;
+      for (Edge* edge : loop.edges) edges.push_back(edge);
+      for (const auto& [e, t] : inserted) {
+        CrossingInsert(edges[static_cast<std::size_t>(e)], {t, 1}, nullptr, {}, 1, nullptr);
+      }
+      std::vector<std::pair<long, double>> order;
+      for (const CrossingVertex* v : loop.crossings) {
+        order.emplace_back(std::find(edges.begin(), edges.end(), v->edge) - edges.begin(),
+                           v->param.t);
+      }
+      return order;
+    };
+    LoopPtr walked = LongLoop(kEdges);
+    LoopPtr indexed = LongLoop(kEdges);
+    const auto walkedOrder = fill(*walked);
+    CrossingOrderScope scope;
+    const auto indexedOrder = fill(*indexed);
+    ASSERT_EQ(walkedOrder.size(), inserted.size());
+    EXPECT_EQ(walkedOrder, indexedOrder);
+  }
 }
 
 TEST_F(CrossingGraph, OverlappingSquaresGetLinkedVerticesInLoopOrder) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
+#include "hollowmill/clearing/point_answers.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop_pieces.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -24,11 +26,14 @@ bool Has(const CrossingVertex* v, std::int32_t bits) {
 
 enum class Side { kUnknown, kInvalid, kValid };
 
-// The validity test with its last answer kept. Where two vertices sit on one edge, the sample
-// after the first and the sample before the second are the very same point (the middle of the
-// stretch between them, worked out from the same two parameters), and a lookup costs a
-// nearest-edge search. Points are matched by their bits, so a kept answer is exactly the one the
-// test would give again.
+// The validity test with its answers kept. Where two vertices sit on one edge, the sample after
+// the first and the sample before the second are the very same point (the middle of the stretch
+// between them, worked out from the same two parameters), and a lookup costs a nearest-edge search.
+// Points are matched by their bits, so a kept answer is exactly the one the test would give again.
+// With kKeepAll, for offsets of many pieces, every answer is kept rather than the last only: their
+// stretches are sampled again further on too, where their ends are judged from both sides. The
+// offsets of few pieces, most of them, are a kind of their own and carry nothing of the table.
+template <bool kKeepAll>
 class RememberedValidity {
  public:
   explicit RememberedValidity(const OffsetValidity& validity) : validity_(validity) {}
@@ -39,7 +44,11 @@ class RememberedValidity {
     const std::uint64_t x = std::bit_cast<std::uint64_t>(point.x);
     const std::uint64_t y = std::bit_cast<std::uint64_t>(point.y);
     if (!held_ || x != x_ || y != y_) {
-      valid_ = validity_.Valid(point);
+      if constexpr (kKeepAll) {
+        valid_ = kept_.Answer(point, [&] { return validity_.Valid(point); });
+      } else {
+        valid_ = validity_.Valid(point);
+      }
       held_ = true;
       x_ = x;
       y_ = y;
@@ -48,11 +57,14 @@ class RememberedValidity {
   }
 
  private:
+  struct None {};
+
   const OffsetValidity& validity_;
   bool held_ = false;
   bool valid_ = false;
   std::uint64_t x_ = 0;
   std::uint64_t y_ = 0;
+  [[no_unique_address]] std::conditional_t<kKeepAll, PointAnswers, None> kept_;
 };
 
 bool NearParam(const CurveParam& a, const CurveParam& b, double within) {
@@ -69,7 +81,8 @@ bool BeforeIsCap(const CrossingVertex* v) {
   return NearParam(v->param, EdgeEndParam(edge), tol) && IsCap(EdgeNext(edge));
 }
 
-Side TestBefore(ListNode<CrossingVertex>* node, RememberedValidity& validity) {
+template <typename Remembered>
+Side TestBefore(ListNode<CrossingVertex>* node, Remembered& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossBeforeInvalid)) return Side::kInvalid;
   if (Has(v, kCrossBeforeValid) || BeforeIsCap(v)) return Side::kValid;
@@ -78,7 +91,8 @@ Side TestBefore(ListNode<CrossingVertex>* node, RememberedValidity& validity) {
   return validity.Valid(sample) ? Side::kValid : Side::kInvalid;
 }
 
-Side TestAfter(ListNode<CrossingVertex>* node, RememberedValidity& validity) {
+template <typename Remembered>
+Side TestAfter(ListNode<CrossingVertex>* node, Remembered& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossAfterInvalid)) return Side::kInvalid;
   if (Has(v, kCrossAfterValid)) return Side::kValid;
@@ -99,7 +113,8 @@ void MarkAfter(CrossingVertex* v, Side side) {
   if (side == Side::kValid) v->flags = (v->flags & ~kCrossPlain) | kCrossAfterValid;
 }
 
-void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, RememberedValidity& validity) {
+template <typename Remembered>
+void ClassifyVertex(Loop& piece, ListNode<CrossingVertex>* node, Remembered& validity) {
   CrossingVertex* v = node->data;
   if (Has(v, kCrossDropped)) return;
   // A stretch shared with another piece: the partner's end of it is judged from one side only.
@@ -140,7 +155,8 @@ const Edge* LastUncapped(const Loop& piece) {
 
 // Every piece gets a vertex where its offset begins and where it ends, saying whether the piece is
 // valid there, so the stretches to and from its ends can be judged like any other.
-void AddEndVertices(Loop& piece, RememberedValidity& validity) {
+template <typename Remembered>
+void AddEndVertices(Loop& piece, Remembered& validity) {
   const double res = Tolerances().Resolution();
   // A closed piece ends where it starts: the judgement made at its start stands for its end.
   std::optional<bool> startValid;
@@ -234,6 +250,18 @@ std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
   return leftOut;
 }
 
+// Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so.
+template <typename Remembered>
+void JudgeStretches(const List<Loop>& loops, Remembered& remembered) {
+  for (Loop* loop : loops) {
+    for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
+         node = node->next) {
+      ClassifyVertex(*loop, node, remembered);
+    }
+  }
+  for (Loop* loop : loops) AddEndVertices(*loop, remembered);
+}
+
 }  // namespace
 
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
@@ -284,14 +312,13 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
     }
   }
   MarkSameWayOverlaps(loops);
-  RememberedValidity remembered(validity);
-  for (Loop* loop : loops) {
-    for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
-         node = node->next) {
-      ClassifyVertex(*loop, node, remembered);
-    }
+  if (pieces.size() >= kDeepPiecesFrom) {
+    RememberedValidity<true> remembered(validity);
+    JudgeStretches(loops, remembered);
+  } else {
+    RememberedValidity<false> remembered(validity);
+    JudgeStretches(loops, remembered);
   }
-  for (Loop* loop : loops) AddEndVertices(*loop, remembered);
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
   return leftOutCount;
 }

@@ -280,6 +280,15 @@ struct CachedTree {
   std::size_t index = 0;
 };
 
+// Whether e and the edge after it in the loop, both the loop's own, are shown to meet only at their
+// joint: solved, such a pair would make no record. Inline, as a search of a long chain against
+// itself asks it of nearly every edge.
+[[gnu::always_inline]] inline bool MeetOnlyAtTheirJoint(const EdgeFacts& e, const EdgeFacts& f,
+                                                        const Loop* loop) {
+  return f.node == e.node->next && NeighboursMeetOnlyAtJoint(*e.edge, *f.edge) &&
+         e.edge->owner == loop && f.edge->owner == loop;
+}
+
 // The pairs EdgeBoxTree::CrossingPairs names among the edges, in its order, where their boxes show
 // that no edge comes within the margin of any but the three before it. Long runs of an offset or
 // outline mostly head one way, so every box lies wholly beyond those of all edges two or more
@@ -288,9 +297,13 @@ struct CachedTree {
 // bound is clear of the edge). Where a tiny edge, a corner arc between two lines, leaves the edge
 // before it within the margin of the one after it, the extremes of the edges three or four before
 // it settle the rest and the few between are met one by one, as the tree meets them. False,
-// nothing written, where that does not hold for every edge.
+// nothing written, where that does not hold for every edge. Given the loop the edges are of, an
+// edge and the next shown to meet only at their joint are left out, as they would make no record:
+// the walk over the pairs then passes over neither them nor their test again. A kind of its own,
+// so the searches that leave out none carry nothing of it.
+template <bool kPassOverJoints>
 bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
-                         std::vector<std::pair<int, int>>& out) {
+                         std::vector<std::pair<int, int>>& out, const Loop* loop) {
   const std::size_t n = facts.size();
   const auto boxOf = [&](std::size_t i) -> const Box2D& { return facts[i].edge->curve->box; };
   const auto clear = [margin](const Box2D& box, const Box2D& early) {
@@ -349,7 +362,8 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
     if (CanCrossItself(*facts[i].edge) && BoxesOverlapWithin(own, own, margin)) {
       out.emplace_back(static_cast<int>(i), static_cast<int>(i));
     }
-    if (i + 1 < n && BoxesOverlapWithin(own, boxOf(i + 1), margin)) {
+    if (i + 1 < n && BoxesOverlapWithin(own, boxOf(i + 1), margin) &&
+        !(kPassOverJoints && MeetOnlyAtTheirJoint(facts[i], facts[i + 1], loop))) {
       out.emplace_back(static_cast<int>(i), static_cast<int>(i + 1));
     }
     if (further == back.cend() || further->first != static_cast<int>(i)) continue;
@@ -527,8 +541,13 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     const bool comesBack =
         facts.size() >= 5 &&
         BoxesOverlapWithin(facts.front().edge->curve->box, facts.back().edge->curve->box, margin);
-    if (comesBack || !NearPairsAlongChain(facts, margin, pairs)) {
+    // Without junctions or notes, the pairs meeting only at their joint are left out at once, and
+    // the pairs left have been told already.
+    bool jointsTold = junctionFlags == 0 && jointOnly == nullptr;
+    if (comesBack || !(jointsTold ? NearPairsAlongChain<true>(facts, margin, pairs, a)
+                                  : NearPairsAlongChain<false>(facts, margin, pairs, a))) {
       treeOf().CrossingPairs(margin, pairs);
+      jointsTold = false;
     }
     if (jointOnly != nullptr) {
       // Taken out before the walk, so a search told of none pays nothing per pair.
@@ -545,12 +564,7 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
         count += step(ef.node, ff.edge);
         continue;
       }
-      // An edge and the one after it in the loop, shown to meet only at their joint, would make
-      // no record.
-      if (ff.node == ef.node->next && NeighboursMeetOnlyAtJoint(*ef.edge, *ff.edge) &&
-          ef.edge->owner == a && ff.edge->owner == a) {
-        continue;
-      }
+      if (!jointsTold && MeetOnlyAtTheirJoint(ef, ff, a)) continue;
       // Without junctions no pair is concave, both edges have curves, and the tree names an edge
       // with itself only where it may cross itself.
       const bool solved = IntersectLinesAndArcs(*ef.edge->curve, *ff.edge->curve, 0, meetings);

@@ -5,13 +5,16 @@
 
 #include "bench/counting_surface.h"
 #include "bench/redraw_store.h"
+#include "tessmark/drawing/event_yield.h"
 #include "tessmark/render/render_engine.h"
 
 namespace marvane::tessmark::bench {
 namespace {
 
-void Redraw(benchmark::State& state, RedrawView shown) {
+void Redraw(benchmark::State& state, RedrawView shown, bool program_clock = false) {
   RedrawScene scene(shown);
+  // The program's own clock, read after every element drawn, rather than the scene's still one.
+  if (program_clock) scene.yielder = EventYielder{};
   RenderEngine& engine = scene.engine;
   CountingSurface surface{1920, 1080};
   engine.Context.surfaces[kMainView] = &surface;
@@ -24,6 +27,9 @@ void Redraw(benchmark::State& state, RedrawView shown) {
 void BM_RedrawFullStoreFitted(benchmark::State& state) {
   Redraw(state, RedrawView::kFitted);
 }
+void BM_RedrawFullStoreFittedOnTheProgramsClock(benchmark::State& state) {
+  Redraw(state, RedrawView::kFitted, true);
+}
 void BM_RedrawFullStoreZoomedIn(benchmark::State& state) {
   Redraw(state, RedrawView::kZoomedIn);
 }
@@ -32,6 +38,7 @@ void BM_RedrawFullStoreZoomedFarIn(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RedrawFullStoreFitted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFullStoreFittedOnTheProgramsClock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawFullStoreZoomedIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawFullStoreZoomedFarIn)->Unit(benchmark::kMillisecond);
 

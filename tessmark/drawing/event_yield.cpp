@@ -1,13 +1,19 @@
 #include "tessmark/drawing/event_yield.h"
 
+#include <time.h>
+
 #include <cmath>
 
 namespace marvane::tessmark {
 
 namespace {
+// The coarse monotonic clock: a redraw reads the clock after every element, and on a virtual
+// machine the fine clock costs about as much as drawing a short line. Its few milliseconds of
+// granularity are nothing beside the 1.2 seconds between yields.
 double MonotonicSeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 }  // namespace
 

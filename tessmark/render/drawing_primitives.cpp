@@ -38,8 +38,12 @@ bool SameDirection(double a, double b) {
   return std::abs(d) <= 0.0005;
 }
 
+std::uint64_t Bits(double a) {
+  return std::bit_cast<std::uint64_t>(a);
+}
+
 bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  return Bits(a) == Bits(b);
 }
 
 int ToInt(double v) {
@@ -300,6 +304,10 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   if (target == nullptr) return;
   if (v.Printing && (ctx_.printer.monochrome || !ctx_.printer.colour_mode_known))
     colour = kBlackColour;
+  // Most arcs of a redraw are drawn in the same view from the same arguments as at the same place
+  // of the pass before: what they gave then is drawn again.
+  const ArcInputs inputs{Bits(cx), Bits(cy), Bits(z), Bits(start), Bits(end), Bits(r)};
+  if (arc_memo_on_ && DrawKeptArc(*target, inputs, colour)) return;
   if (v.YSign < 0) {
     cy = -cy;
     r = -r;
@@ -398,19 +406,7 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   const long n = static_cast<long>(std::min(chords, 1e9));
   const double delta = (a0 - a1) / static_cast<double>(n);
 
-  const bool keep_width_marker = v.ShowEndpoints && NearSurface(first);
-  if (keep_width_marker) {
-    if (v.Printing) {
-      target->SetPenWidth(3 * v.PrinterPenWidth);
-      MarkerDot(*target, first, colour);
-      target->SetPenWidth(v.PrinterPenWidth);
-    } else {
-      const int kept = target->PenWidth();
-      target->SetPenWidth(ThickMarkers() ? 5 : 3);
-      MarkerDot(*target, first, colour);
-      target->SetPenWidth(kept);
-    }
-  }
+  if (v.ShowEndpoints) StartMarker(*target, first, colour);
 
   ArcChordRun arc{.first = {ToInt(first.x), ToInt(first.y)},
                   .centre_x = ellipse.a.x,
@@ -433,6 +429,15 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     Pixel last;
     arc.closes = ArcEnd(raw(cos1, sin1), last) && NearSurface(last);
     if (arc.closes) arc.end = {ToInt(last.x), ToInt(last.y)};
+    if (&angles != &arc_scratch_ && ArcViewKept()) {
+      DrawnArc& drawn = angles.drawn;
+      drawn.valid = true;
+      drawn.epoch = drawn_epoch_;
+      drawn.inputs = inputs;
+      drawn.first = first;
+      drawn.last = last;
+      drawn.run = arc;
+    }
     target->ArcChords(arc, colour);
     if (arc.closes) EndMarker(*target, last, colour);
     return;
@@ -497,6 +502,8 @@ DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double
   if (arc_memo_on_ && arc_memo_next_ < kArcMemoSlots) {
     if (arc_memo_next_ == arc_memo_.size()) arc_memo_.emplace_back();
     angles = &arc_memo_[arc_memo_next_++];
+    // The arc drawn from it last is not this one, or it would have been drawn again.
+    angles->drawn.valid = false;
   }
   // Compared bit for bit: 0 and -0 have sines of different sign.
   if (SameBits(angles->a0, a0) && SameBits(angles->a1, a1)) return *angles;
@@ -507,6 +514,43 @@ DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double
   angles->cos1 = std::cos(a1);
   angles->sin1 = std::sin(a1);
   return *angles;
+}
+
+bool DrawingPrimitives::ArcViewKept() {
+  const ViewState& v = ctx_.view;
+  if (!arc_memo_on_ || v.Printing || v.Rotated() || ctx_.options.LineStyleDisplay ||
+      ctx_.backplot.BackplotActive)
+    return false;
+  // A scale of 0 is put right by the drawing, which is left to do it.
+  const float scale = v.Scale();
+  if (scale == 0) return false;
+  const ArcView now{.y_sign = v.YSign,
+                    .width = v.TargetWidth,
+                    .height = v.TargetHeight,
+                    .scale = std::bit_cast<std::uint32_t>(scale),
+                    .origin_x = Bits(v.OriginX()),
+                    .origin_y = Bits(v.OriginY()),
+                    .chord_step = Bits(ctx_.options.ArcDrawStep),
+                    .cull = ctx_.options.CullOffscreenChords,
+                    .big_screen = v.BigScreen};
+  if (!(now == drawn_view_)) {
+    drawn_view_ = now;
+    ++drawn_epoch_;
+  }
+  return true;
+}
+
+bool DrawingPrimitives::DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs,
+                                    ColourValue colour) {
+  if (arc_memo_next_ >= arc_memo_.size() || arc_memo_next_ >= kArcMemoSlots) return false;
+  const DrawnArc& drawn = arc_memo_[arc_memo_next_].drawn;
+  if (!drawn.valid || drawn.inputs != inputs || !ArcViewKept() || drawn.epoch != drawn_epoch_)
+    return false;
+  ++arc_memo_next_;
+  if (ctx_.view.ShowEndpoints) StartMarker(target, drawn.first, colour);
+  target.ArcChords(drawn.run, colour);
+  if (drawn.run.closes) EndMarker(target, drawn.last, colour);
+  return true;
 }
 
 DrawingPrimitives::CosSin DrawingPrimitives::PassCosSin(double angle) {
@@ -551,6 +595,22 @@ bool DrawingPrimitives::ArcEnd(const ScreenPoint& last_raw, Pixel& last) const {
   last = {static_cast<double>(v.ClampCoord(last_raw.x)),
           static_cast<double>(v.ClampCoord(last_raw.y))};
   return true;
+}
+
+void DrawingPrimitives::StartMarker(DrawingSurface& target, const Pixel& first,
+                                    ColourValue colour) {
+  const ViewState& v = ctx_.view;
+  if (!NearSurface(first)) return;
+  if (v.Printing) {
+    target.SetPenWidth(3 * v.PrinterPenWidth);
+    MarkerDot(target, first, colour);
+    target.SetPenWidth(v.PrinterPenWidth);
+  } else {
+    const int kept = target.PenWidth();
+    target.SetPenWidth(ThickMarkers() ? 5 : 3);
+    MarkerDot(target, first, colour);
+    target.SetPenWidth(kept);
+  }
 }
 
 void DrawingPrimitives::EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour) {

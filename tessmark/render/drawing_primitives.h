@@ -5,6 +5,7 @@
 // current view's surface or, while a print runs, on the printer. While a backplot plots, lines and
 // arcs of the current element's type 1 and 2 move the tool picture along them step by step.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -74,7 +75,8 @@ class DrawingPrimitives {
   void MarkerDot(DrawingSurface& target, const Pixel& p, ColourValue colour);
   // The exact end of an arc on the surface; false when it lies too far off to draw.
   bool ArcEnd(const ScreenPoint& last_raw, Pixel& last) const;
-  // The end point's marker, when end points are shown.
+  // The start point's marker, end points being shown; the end point's marker, when they are.
+  void StartMarker(DrawingSurface& target, const Pixel& first, ColourValue colour);
   void EndMarker(DrawingSurface& target, const Pixel& last, ColourValue colour);
   // The last chord of an arc from the vertex before it to its exact end, with the end marker and
   // the backplot's last step.
@@ -107,6 +109,31 @@ class DrawingPrimitives {
     double theta = 0.0;
   };
   ChordAngle chord_angle_;
+  // Everything of the view an arc lying wholly near the window is drawn from, when the view is
+  // neither printed nor turned and no line style or backplot is drawn: numbers as their bits.
+  struct ArcView {
+    std::int32_t y_sign = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t scale = 0;
+    std::uint64_t origin_x = 0, origin_y = 0;
+    std::uint64_t chord_step = 0;
+    bool cull = false;
+    bool big_screen = false;
+    bool operator==(const ArcView&) const = default;
+  };
+  // An arc's arguments as their bits.
+  using ArcInputs = std::array<std::uint64_t, 6>;
+  // An arc drawn wholly near the window: what it was drawn from and what it gave.
+  struct DrawnArc {
+    bool valid = false;
+    // The number of the view it was drawn in (see drawn_epoch_).
+    std::uint64_t epoch = 0;
+    ArcInputs inputs{};
+    Pixel first;
+    Pixel last;
+    ArcChordRun run;
+  };
   // What an arc needs of its angles: the cosines and sines of its ends and, for a radius and a
   // tolerance, the angle of one chord.
   struct ArcAngles {
@@ -117,7 +144,16 @@ class DrawingPrimitives {
     // The angle between the arc's vertices, with its cosine and sine.
     double step = std::numeric_limits<double>::quiet_NaN();
     double step_cos = 1.0, step_sin = 0.0;
+    // The arc last drawn from this entry, when it lay wholly near the window.
+    DrawnArc drawn;
   };
+  // Whether the view lets an arc be drawn again as it was drawn at the same place of the last
+  // pass; if so, the view's number is brought up to date.
+  bool ArcViewKept();
+  // The arc drawn at the same place of the last pass from the same arguments in the same view,
+  // drawn again, in a pass that remembers; false when there is none. The view is only asked of an arc whose arguments
+  // match: most arcs of a window zoomed far in are left out before they would be kept.
+  bool DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs, ColourValue colour);
   // The entry for the next arc: the remembered one, or one worked out for these angles.
   ArcAngles& NextArcAngles(double a0, double a1);
   // The angle of one chord of a radius at a tolerance, from the entry or worked out into it.
@@ -130,6 +166,10 @@ class DrawingPrimitives {
   std::size_t arc_memo_next_ = 0;
   bool arc_memo_on_ = false;
   ArcAngles arc_scratch_;
+  // The view of the last arc drawn, and its number: the number moves on whenever the view
+  // differs from the one before, so an entry drawn in an older view is never taken.
+  ArcView drawn_view_;
+  std::uint64_t drawn_epoch_ = 0;
   struct AngleTurn {
     double angle = std::numeric_limits<double>::quiet_NaN();
     CosSin turn;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -479,6 +480,60 @@ TEST_F(DrawArcTest, APassDrawsWhatFreshPrimitivesDrawWhenItsArcsChangeFromTheLas
       const DrawingPrimitives::RememberedPass pass(primitives);
       EXPECT_EQ(draw(primitives, next), want) << scale << " " << round;
     }
+  }
+}
+
+// An arc drawn again from the same arguments at the same place of a pass is drawn as it was only
+// while nothing of the view it was drawn from differs: each change below, made between two passes
+// over the same arcs, draws what fresh primitives draw in the changed view.
+TEST_F(DrawArcTest, APassDrawsWhatFreshPrimitivesDrawWhenTheViewChangesFromTheLastPass) {
+  struct Arc {
+    double cx, cy, start, end, r;
+  };
+  // Wholly near the window, also with a signed zero start, and one reaching past its edge.
+  const std::vector<Arc> arcs = {{0, 0, 10, 100, 80},   {50, 20, 0.0, 300, 120},
+                                 {50, 20, -0.0, 300, 120}, {-40, 10, 0, 360, 60},
+                                 {5, 5, 200, 20, -90},  {380, 0, 0, 360, 100}};
+  const struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"origin x", [this] { SetView(1.0f, 401.0, 300.0); }},
+      {"origin y", [this] { SetView(1.0f, 400.0, 299.5); }},
+      {"scale", [this] { SetView(1.5f, 400.0, 300.0); }},
+      {"width", [this] { view.TargetWidth = 500; }},
+      {"height", [this] { view.TargetHeight = 330; }},
+      {"y sign", [this] { view.YSign = -1; }},
+      {"chord step", [this] { ctx.options.ArcDrawStep = 0.5; }},
+      {"culling", [this] { ctx.options.CullOffscreenChords = false; }},
+      {"big screen", [this] { view.BigScreen = true; }},
+      {"end points", [this] { view.ShowEndpoints = true; }},
+  };
+  auto draw = [&](DrawingPrimitives& p) {
+    surface.ClearOps();
+    ColourValue colour = 0;
+    for (const Arc& a : arcs) p.DrawArc(a.cx, a.cy, 0, a.start, a.end, a.r, colour);
+    return surface.Ops();
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    SetView(1.0f, 400.0, 300.0);
+    view.YSign = 1;
+    view.BigScreen = false;
+    view.ShowEndpoints = false;
+    ctx.options = {};
+    DrawingPrimitives remembering(ctx);
+    {
+      const DrawingPrimitives::RememberedPass pass(remembering);
+      draw(remembering);
+    }
+    change.make();
+    DrawingPrimitives fresh(ctx);
+    const auto want = draw(fresh);
+    ASSERT_FALSE(want.empty());
+    const DrawingPrimitives::RememberedPass pass(remembering);
+    EXPECT_EQ(draw(remembering), want);
   }
 }
 

@@ -1024,6 +1024,31 @@ void ImageRaster::SetFont(const FontSpec& font) {
 namespace {
 // Bounds on what a font keeps of its texts; beyond them it starts afresh.
 constexpr std::size_t kKeptTexts = 4096;
+
+// Whether no pixel of a painted row has any colour. Most rows of a text's box are
+// the room left above and below it, and most of a written row the room beside its letters: eight
+// pixels are taken together rather than looked at one by one.
+bool BlankRow(const quint32* line, int width) {
+  std::uint64_t any = 0;
+  int col = 0;
+  for (; col + 8 <= width; col += 8) {
+    std::uint64_t eight[4];
+    std::memcpy(eight, line + col, sizeof eight);
+    any |= eight[0] | eight[1] | eight[2] | eight[3];
+  }
+  for (; col < width; ++col) any |= line[col];
+  return (any & 0x00ffffff00ffffffu) == 0;
+}
+
+// The first pixel from `col` on with a colour, or `width`.
+int NextWritten(const quint32* line, int col, int width) {
+  while (col + 4 <= width &&
+         ((line[col] | line[col + 1] | line[col + 2] | line[col + 3]) & 0xffffffu) == 0)
+    col += 4;
+  while (col < width && (line[col] & 0xffffffu) == 0) ++col;
+  return col;
+}
+
 // Texts covering a larger box than this (a few, zoomed far in) are drawn each time.
 constexpr qint64 kLargestMaskArea = 1 << 22;
 }  // namespace
@@ -1095,9 +1120,10 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   auto mask = std::make_shared<TextMask>();
   for (int row = 0; row < rows; ++row) {
     const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(row));
+    if (BlankRow(line, width)) continue;
     int col = 0;
     while (col < width) {
-      while (col < width && (line[col] & 0xffffffu) == 0) ++col;
+      col = NextWritten(line, col, width);
       const int from = col;
       while (col < width && (line[col] & 0xffffffu) != 0) ++col;
       if (col > from) mask->runs.push_back({row + top, from + left, col + left});

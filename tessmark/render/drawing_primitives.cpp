@@ -71,23 +71,19 @@ void DrawingPrimitives::MarkerDot(DrawingSurface& target, const Pixel& p, Colour
   target.Pixel(ToInt(p.x), ToInt(p.y), colour);
 }
 
-const DrawingPrimitives::WindowCircle& DrawingPrimitives::CurrentWindowCircle() const {
+void DrawingPrimitives::TakeWindowCircle() const {
   const ViewState& v = ctx_.view;
-  // The circle only changes with the surface size, and nearly every line of a redraw asks.
-  if (v.TargetWidth != window_circle_.width || v.TargetHeight != window_circle_.height) {
-    const double cx = v.TargetWidth / 2.0;
-    const double cy = v.TargetHeight / 2.0;
-    const double radius = std::hypot(cx, cy);
-    WindowCircle& c = window_circle_;
-    c.width = v.TargetWidth;
-    c.height = v.TargetHeight;
-    c.radius = radius;
-    c.left = cx - radius;
-    c.right = cx + radius;
-    c.top = cy - radius;
-    c.bottom = cy + radius;
-  }
-  return window_circle_;
+  const double cx = v.TargetWidth / 2.0;
+  const double cy = v.TargetHeight / 2.0;
+  const double radius = std::hypot(cx, cy);
+  WindowCircle& c = window_circle_;
+  c.width = v.TargetWidth;
+  c.height = v.TargetHeight;
+  c.radius = radius;
+  c.left = cx - radius;
+  c.right = cx + radius;
+  c.top = cy - radius;
+  c.bottom = cy + radius;
 }
 
 bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {

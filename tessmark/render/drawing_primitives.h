@@ -87,7 +87,15 @@ class DrawingPrimitives {
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
   // The circle through the corners of the current surface.
   struct WindowCircle;
-  const WindowCircle& CurrentWindowCircle() const;
+  // The circle only changes with the surface size, and nearly every line of a redraw asks.
+  const WindowCircle& CurrentWindowCircle() const {
+    if (ctx_.view.TargetWidth != window_circle_.width ||
+        ctx_.view.TargetHeight != window_circle_.height) [[unlikely]]
+      TakeWindowCircle();
+    return window_circle_;
+  }
+  // Works the circle out afresh for the current size.
+  void TakeWindowCircle() const;
 
   DrawingContext& ctx_;
   // The circle through the window corners for the last surface size, and the square about it in
@@ -151,8 +159,9 @@ class DrawingPrimitives {
   // pass; if so, the view's number is brought up to date.
   bool ArcViewKept();
   // The arc drawn at the same place of the last pass from the same arguments in the same view,
-  // drawn again, in a pass that remembers; false when there is none. The view is only asked of an arc whose arguments
-  // match: most arcs of a window zoomed far in are left out before they would be kept.
+  // drawn again, in a pass that remembers; false when there is none. The view is only asked of an
+  // arc whose arguments match: most arcs of a window zoomed far in are left out before they would
+  // be kept.
   bool DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs, ColourValue colour);
   // The entry for the next arc: the remembered one, or one worked out for these angles.
   ArcAngles& NextArcAngles(double a0, double a1);

@@ -27,6 +27,8 @@ ImageSurface::ImageSurface(int width, int height, int bands)
       height_(std::max(1, height)) {
   SplitBands();
   SharePixels();
+  // Written on the caller's thread, the masks of texts take the widths measured there.
+  if (at_once_) raster_.MeasureMasksWith(&measure_);
 }
 
 int ImageSurface::DefaultBands() {

@@ -1064,6 +1064,11 @@ TextSize ImageRaster::MeasureText(std::string_view text) const {
   return {width, made.metrics.height()};
 }
 
+int ImageRaster::WidthIn(const FontSpec& font, std::string_view text) {
+  SetFont(font);
+  return MeasureText(text).width;
+}
+
 void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view text) {
   const MadeFont& made = CurrentFont();
   painter.setFont(made.font);
@@ -1095,8 +1100,10 @@ std::shared_ptr<const ImageRaster::TextMask> ImageRaster::FontMaskOf(std::string
   if (auto it = made.masks.find(text); it != made.masks.end()) return it->second;
 
   // The text's box with a character height of room on every side for overhangs, turned.
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const double advance = made.metrics.horizontalAdvance(s);
+  const double advance = mask_measure_ != nullptr
+                             ? mask_measure_->WidthIn(font_spec_, text)
+                             : made.metrics.horizontalAdvance(QString::fromUtf8(
+                                   text.data(), static_cast<qsizetype>(text.size())));
   const double height = made.metrics.height();
   const double pad = height + 2.0;
   QTransform turn;

@@ -36,6 +36,13 @@ class ImageRaster : public DrawingSurface {
   ImageRaster(int width, int height);
   ~ImageRaster() override;
 
+  // The texts whose masks are made are measured by `measure` (nullptr: by this raster), which
+  // then selects their fonts. Another raster measuring the same texts on the same thread, as the
+  // drawing code does before it writes most of them, has measured them already.
+  void MeasureMasksWith(ImageRaster* measure) { mask_measure_ = measure; }
+  // The width of a text in a font, selected for it.
+  int WidthIn(const FontSpec& font, std::string_view text);
+
   // Pixels of the image as 0xffRRGGBB words: `height` rows from row `top` of the image, the
   // first of them at `bits`.
   struct Raster {
@@ -240,6 +247,7 @@ class ImageRaster : public DrawingSurface {
   const MadeFont& CurrentFont() const;
 
   FontSpec font_spec_;
+  ImageRaster* mask_measure_ = nullptr;
   mutable std::vector<std::unique_ptr<MadeFont>> fonts_;
   mutable const MadeFont* font_ = nullptr;
   // The masks of the texts written, in the order they were written, with the font and text of

@@ -197,7 +197,8 @@ TEST(ImageSurfaceTest, TextsCutByTheImageEdgesShowWhatTheyShowWhollyOnIt) {
 }
 
 // Texts written in a font of their own, among texts in the surface's font, cover the pixels
-// QPainter writes in each text's font, and leave the surface's font as it was.
+// QPainter writes in each text's font, and leave the surface's font as it was, for what is
+// written and for what is measured.
 TEST(ImageSurfaceTest, TextsInAFontOfTheirOwnCoverThePixelsQPainterWrites) {
   TestSequence random(1618);
   struct Call {
@@ -217,6 +218,9 @@ TEST(ImageSurfaceTest, TextsInAFontOfTheirOwnCoverThePixelsQPainterWrites) {
   }
   FontSpec surface_font;
   surface_font.height = -11;
+  ImageSurface measured(1, 1, 0);
+  measured.SetFont(surface_font);
+  const TextSize want = measured.MeasureText("Wq 7");
   for (int bands : {0, 3}) {
     ImageSurface surface(160, 100, bands);
     surface.SetBackground(kGrey);
@@ -232,6 +236,9 @@ TEST(ImageSurfaceTest, TextsInAFontOfTheirOwnCoverThePixelsQPainterWrites) {
         PaintText(expected, surface_font, RasterMode::kCopyPen, c.x, c.y, "R12.5", Qt::black);
       }
       ASSERT_EQ(surface.Font(), surface_font);
+      const TextSize got = surface.MeasureText("Wq 7");
+      ASSERT_EQ(got.width, want.width);
+      ASSERT_EQ(got.height, want.height);
     }
     EXPECT_EQ(surface.Image(), expected) << bands << " bands";
   }

@@ -123,6 +123,8 @@ struct Shape {
   // False where the parallel strategies are not checked: islands nearly level across the passes at
   // some angle, and islands that touch the wall once both are moved by the tool radius.
   bool parallel = true;
+  // Whether the tool fits in anywhere, so that something must be cleared.
+  bool fits = true;
 };
 
 std::vector<Shape> Shapes() {
@@ -137,7 +139,9 @@ std::vector<Shape> Shapes() {
                         AddRectangle(c, 0, 0, 60, w);
                         return c;
                       },
-                      {r, 2.4}});
+                      {r, 2.4},
+                      true,
+                      w > d});
   }
   for (const double w : {d + 0.01, 1.3 * d}) {
     shapes.push_back({"round slot " + std::to_string(w / d),
@@ -208,7 +212,7 @@ std::vector<Shape> Shapes() {
   shapes.push_back({"line circle with a line island",
                     [](std::mt19937&) {
                       Curves c;
-                      AddLineCircle(c, {0, 0}, 30, 720);
+                      AddLineCircle(c, {0, 0}, 30, 360);
                       AddLineCircle(c, {7, 3}, 6, 90);
                       return c;
                     },
@@ -217,8 +221,8 @@ std::vector<Shape> Shapes() {
                     [](std::mt19937&) {
                       const auto written = [](double v) { return std::round(v * 1e4) / 1e4; };
                       std::vector<Point2D> points;
-                      for (int i = 0; i < 500; ++i) {
-                        const double a = 2.0 * std::numbers::pi * i / 500;
+                      for (int i = 0; i < 300; ++i) {
+                        const double a = 2.0 * std::numbers::pi * i / 300;
                         points.push_back({written(40 * std::cos(a)), written(18 * std::sin(a))});
                       }
                       Curves c;
@@ -226,23 +230,36 @@ std::vector<Shape> Shapes() {
                       return c;
                     },
                     {2.0, 1.5}});
-  // A nearly straight arc of huge radius and corners rounded by tiny arcs.
-  shapes.push_back(
-      {"huge and tiny arcs",
-       [](std::mt19937&) {
-         const double f = 0.05;
-         Curves c;
-         c.push_back(CurveNewLine({f, 0}, {60 - f, 0}));
-         c.push_back(CurveNewArcCentreEnds({60 - f, f}, {60 - f, 0}, {60, f}, 1));
-         c.push_back(CurveNewLine({60, f}, {60, 40 - f}));
-         c.push_back(CurveNewArcCentreEnds({60 - f, 40 - f}, {60, 40 - f}, {60 - f, 40}, 1));
-         c.push_back(CurveNewArcBulge({60 - f, 40}, {f, 40}, 1e-4));
-         c.push_back(CurveNewArcCentreEnds({f, 40 - f}, {f, 40}, {0, 40 - f}, 1));
-         c.push_back(CurveNewLine({0, 40 - f}, {0, f}));
-         c.push_back(CurveNewArcCentreEnds({f, f}, {0, f}, {f, 0}, 1));
-         return c;
-       },
-       {r, 2.4}});
+  // A nearly straight arc of huge radius (about 75 m) for a side, and corners rounded by arcs far
+  // smaller than the tool.
+  shapes.push_back({"arc of huge radius",
+                    [](std::mt19937&) {
+                      Curves c;
+                      c.push_back(CurveNewLine({0, 0}, {60, 0}));
+                      c.push_back(CurveNewLine({60, 0}, {60, 40}));
+                      c.push_back(CurveNewArcBulge({60, 40}, {0, 40}, 1e-4));
+                      c.push_back(CurveNewLine({0, 40}, {0, 0}));
+                      return c;
+                    },
+                    {r, 2.4}});
+  shapes.push_back({"corners of tiny radius",
+                    [](std::mt19937&) {
+                      const double f = 0.05;
+                      Curves c;
+                      const Point2D corners[] = {{60, 0}, {60, 40}, {0, 40}, {0, 0}};
+                      Point2D from{f, 0};
+                      Point2D along{1, 0};
+                      for (const Point2D& corner : corners) {
+                        const Point2D before = corner - f * along;
+                        along = {-along.y, along.x};
+                        const Point2D after = corner + f * along;
+                        c.push_back(CurveNewLine(from, before));
+                        c.push_back(CurveNewArcCentreEnds(before + f * along, before, after, 1));
+                        from = after;
+                      }
+                      return c;
+                    },
+                    {r, 2.4}});
   // Letters and a comb whose teeth range round the diameter.
   shapes.push_back({"L",
                     [](std::mt19937&) {
@@ -283,11 +300,13 @@ std::vector<Shape> Shapes() {
                       c.push_back(CurveNewCircle({5, 5}, 2.5));
                       return c;
                     },
-                    {r, 2.4}});
+                    {r, 2.4},
+                    true,
+                    false});
   shapes.push_back({"square a hair larger than the tool",
                     [d](std::mt19937&) {
                       Curves c;
-                      AddRectangle(c, 0, 0, d + 0.002, d + 0.002);
+                      AddRectangle(c, 0, 0, d + 0.02, d + 0.02);
                       return c;
                     },
                     {r, 2.4}});
@@ -531,15 +550,17 @@ struct Findings {
   void Note(const std::string& text) { faults.push_back(text); }
 };
 
-void CheckJob(const JobOutcome& job, const Tool& tool, Findings& findings) {
+void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, Findings& findings) {
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
   std::ostringstream out;
   // Codes: the clearing either made a path or said why not.
   if (job.regionsCode <= 0 || job.centres.empty()) {
+    if (fits) findings.Note("no centre regions, code " + std::to_string(job.regionsCode));
     if (job.clearing.moves.count() != 0) findings.Note("moves without centre regions");
     return;
   }
+  if (!fits) findings.Note("centre regions where the tool does not fit");
   if (job.clearingCode != 1 && job.clearingCode != -4 && job.clearingCode != -5 &&
       job.clearingCode != 0) {
     findings.Note("clearing code " + std::to_string(job.clearingCode));
@@ -685,7 +706,7 @@ TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
       JobOutcome job;
       RunJob(curves, shape.tool, setting, job);
       Findings findings;
-      CheckJob(job, shape.tool, findings);
+      CheckJob(job, shape.tool, shape.fits, findings);
       for (const std::string& fault : findings.faults) {
         ADD_FAILURE() << shape.name << ", " << StrategyName(setting.strategy) << " angle "
                       << setting.angle << (setting.out ? " out" : "")

@@ -10,6 +10,8 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_transforms.h"
+#include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/ray_hits.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -50,11 +52,36 @@ bool RunUnusedCuts(List<Loop>& cells, PassChainBuilder& chains) {
   return true;
 }
 
+// Passes run straight across a cell, so a cell that takes in part of an island would cut through
+// it. That happens where an island touches the outer loop or another island at a turning point:
+// no cut parts the two there, and one cell closes round the island while another spans it. A point
+// inside each island must lie in no cell.
+bool CellsLeaveIslandsOut(const Region& region, const List<Loop>& cells) {
+  for (const ListNode<Loop>* island = ListSecond(region.loops); island != nullptr;
+       island = island->next) {
+    // The island alone decides; it runs clockwise, so its inside reads as outside.
+    const auto inIsland = [&](Point2D p) {
+      return LoopClassifyPoint(island->data, p) == kPointOutside;
+    };
+    Point2D inside = BoxCentre(island->data->box);
+    if (!inIsland(inside) && !(LoopInteriorPoint(island->data, inside) && inIsland(inside))) {
+      continue;
+    }
+    for (const Loop* cell : cells) {
+      if (BoxContainsPoint(cell->box, inside, 0.0) &&
+          LoopClassifyPoint(cell, inside) == kPointInside) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // The chains over the cells of the turned region; null when there is no cell to start in or a
 // cell cannot be cleared.
 PassChains CellChains(const Region& region, double step, const Point2D* start, Strategy strategy) {
   CellList cells = RegionMonotoneCells(region);
-  if (!cells) return nullptr;
+  if (!cells || !CellsLeaveIslandsOut(region, *cells)) return nullptr;
   CellsPrepare(*cells, true);
   Point2D entry;
   int started = ZigZagStart(*cells, start, entry);

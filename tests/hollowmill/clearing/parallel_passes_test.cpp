@@ -622,6 +622,64 @@ TEST_P(LevelIslands, AreCutIntoCellsAndCovered) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5));
 
+// Islands touching the outer loop or one another at one of their turning points, as a plate whose
+// hole lies exactly a tool diameter from the wall or from the next hole gives them once shrunk by
+// the tool radius. No pass may cross an island; where the cells cannot part an island from the
+// rest, the passes are refused instead.
+class TouchingIslands : public ::testing::TestWithParam<double> {};
+
+TEST_P(TouchingIslands, NoPassCrossesThem) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  struct Case {
+    const char* name;
+    Region* (*make)();
+  };
+  const Case cases[] = {
+      {"touching the side wall",
+       [] {
+         return RegionOf({Rectangle(3, 3, 74, 44), Circle({66, 27}, 11, true)});
+       }},
+      {"touching the bottom wall",
+       [] {
+         return RegionOf({Rectangle(3, 3, 74, 44), Circle({40, 14}, 11, true)});
+       }},
+      {"touching each other",
+       [] {
+         return RegionOf(
+             {Rectangle(3, 3, 74, 44), Circle({30, 16}, 8, true), Circle({30, 32}, 8, true)});
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const double angle : {0.0, std::numbers::pi / 2, std::numbers::pi / 4, 0.3}) {
+      for (const bool zigzag : {true, false}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << (zigzag ? " zig-zag" : " one-way") << " angle " << angle);
+        RegionPtr region(c.make());
+        PassChains chains = zigzag ? ZigZagPasses(*region, 2.4, 3.0, angle, nullptr)
+                                   : OneWayPasses(*region, 2.4, angle, nullptr);
+        if (!chains) continue;
+        for (const Loop* chain : *chains) {
+          for (Edge* edge : chain->edges) {
+            const CurveParam from = EdgeStartParam(edge);
+            const CurveParam to = EdgeEndParam(edge);
+            for (int i = 0; i <= 8; ++i) {
+              LoopPosition position;
+              EdgePositionFromValue(edge, from.t + (to.t - from.t) * i / 8, position);
+              Point2D p;
+              ASSERT_TRUE(EdgePointAt(edge, position.param, p));
+              ASSERT_NE(RegionClassifyPoint(region.get(), p), kPointOutside) << p.x << ", " << p.y;
+            }
+          }
+        }
+        PassChainsFree(std::move(chains));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TouchingIslands, ::testing::Values(0.0, 1e-5));
+
 // The seams between the cells the parallel strategies cut the region into, as they cut it: turned
 // by the angle about the centre of the outer loop's box, split once more where the clearing starts,
 // turned back. The strips run along them both ways; they are no passes.

@@ -121,10 +121,13 @@ struct Shape {
   std::function<Curves(std::mt19937&)> make;
   Tool tool;
   // False where the parallel strategies are not checked: islands nearly level across the passes at
-  // some angle, and islands that touch the wall once both are moved by the tool radius.
+  // some angle.
   bool parallel = true;
   // Whether the tool fits in anywhere, so that something must be cleared.
   bool fits = true;
+  // Whether the parallel strategies may refuse the pocket (no passes): where an island touches the
+  // wall once both are moved by the tool radius, no cut can part it from the rest.
+  bool mayRefuse = false;
 };
 
 std::vector<Shape> Shapes() {
@@ -157,7 +160,7 @@ std::vector<Shape> Shapes() {
                       {r, 2.4}});
   }
   // Islands at gaps of 0 to 2 diameters from the wall and from each other.
-  for (const double g : {0.0, 0.5, 1.0, 1.01, 2.0}) {
+  for (const double g : {0.0, 0.5, 1.0 - 1e-9, 1.0, 1.0 + 1e-9, 1.01, 2.0}) {
     shapes.push_back({"island from the wall " + std::to_string(g),
                       [g, d](std::mt19937&) {
                         Curves c;
@@ -166,7 +169,9 @@ std::vector<Shape> Shapes() {
                         return c;
                       },
                       {r, 2.4},
-                      g != 1.0});
+                      true,
+                      true,
+                      std::abs(g - 1.0) < 1e-6});
     shapes.push_back({"islands apart " + std::to_string(g),
                       [g, d](std::mt19937& random) {
                         std::uniform_real_distribution<double> dy(3.0, 6.0);
@@ -550,7 +555,8 @@ struct Findings {
   void Note(const std::string& text) { faults.push_back(text); }
 };
 
-void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, Findings& findings) {
+void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool mayRefuse,
+              Findings& findings) {
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
   std::ostringstream out;
@@ -568,6 +574,7 @@ void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, Findings& find
   if (job.profileCode != kProfileDone)
     findings.Note("profile code " + std::to_string(job.profileCode));
   if (job.uncutCode != 1) findings.Note("uncut code " + std::to_string(job.uncutCode));
+  if (job.clearingCode == -4 && mayRefuse) return;
   if (job.clearingCode != 1) {
     findings.Note("no clearing, code " + std::to_string(job.clearingCode));
     return;
@@ -706,7 +713,8 @@ TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
       JobOutcome job;
       RunJob(curves, shape.tool, setting, job);
       Findings findings;
-      CheckJob(job, shape.tool, shape.fits, findings);
+      CheckJob(job, shape.tool, shape.fits,
+               setting.strategy != Strategy::kSpiral && shape.mayRefuse, findings);
       for (const std::string& fault : findings.faults) {
         ADD_FAILURE() << shape.name << ", " << StrategyName(setting.strategy) << " angle "
                       << setting.angle << (setting.out ? " out" : "")

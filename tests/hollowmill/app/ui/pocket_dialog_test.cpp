@@ -550,6 +550,28 @@ TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
   EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
+// A hole exactly a tool diameter and both allowances from the wall: shrunk by the tool radius and
+// the allowance, the plate's wall touches the grown hole at the hole's turning point, where no cell
+// edge can part them. Zig-zag at 90 degrees refuses the pocket rather than cut through the hole;
+// the spiral clears it.
+TEST_F(PocketDialogTest, ZigZagRefusesAHoleTouchingTheWallRatherThanCutThroughIt) {
+  Write(kBoundaryFileName, PlateWithHolesAt({{88, 30}}));
+  Write(kOptionsFileName, "6, 2, 90, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  EXPECT_EQ(Read(kPocketFileName), "");
+  EXPECT_TRUE(refusal->isVisible());
+  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
+  EXPECT_FALSE(ok->isEnabled());
+
+  Child<QRadioButton>(*dialog, "spiralRadio")->click();
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

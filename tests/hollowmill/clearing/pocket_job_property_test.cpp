@@ -559,7 +559,6 @@ void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool mayRefuse
               Findings& findings) {
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
-  std::ostringstream out;
   // Codes: the clearing either made a path or said why not.
   if (job.regionsCode <= 0 || job.centres.empty()) {
     if (fits) findings.Note("no centre regions, code " + std::to_string(job.regionsCode));

@@ -501,6 +501,11 @@ int FindCrossings(Loop* a, Loop* b, int junctionFlags, bool whole, EdgeSearch se
     EdgePair pair = pairOf(eNode, f);
     return EdgePairStep(pair, whole, search == EdgeSearch::kIndexed, meetings);
   };
+  // A circle in two halves, searched for its joints, meets itself only there.
+  if (a == b && a->edges.count() == 2 && junctionFlags == 0 && !whole &&
+      search == EdgeSearch::kIndexed && LoopIsCircleInHalves(*a)) {
+    return 0;
+  }
   int count = 0;
   // Whole curves meet beyond their boxes, and a few edges are quicker to pair off one by one.
   if (search == EdgeSearch::kAllEdges || whole ||

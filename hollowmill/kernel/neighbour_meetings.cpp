@@ -7,6 +7,7 @@
 #include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -190,6 +191,63 @@ bool LineNeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
                                   e.direction >= 0);
   }
   return false;
+}
+
+namespace {
+
+// The arc of an edge over a whole arc record, or null.
+const BulgeArc* WholeArcOf(const Edge& edge) {
+  if (edge.curve == nullptr) return nullptr;
+  const Curve& curve = *edge.curve;
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr || arc->degenerate || curve.start.t != 0.0 || curve.end.t != 1.0) {
+    return nullptr;
+  }
+  return arc;
+}
+
+bool SamePoint(Point2D a, Point2D b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+}  // namespace
+
+// With |bulge| = 1 the half-angle terms are exact (s = bulge, w = 0), and the two windows are
+// S -> E and E -> S. The window solver then finds the circles one: its coefficients cancel to
+// nothing, since S - S vanishes and E - S is scaled alike on both sides, and the centres (the
+// midpoint either way round) and radii agree. The overlap of the two takes each arc's ends on the
+// other: an end that is the other's end comes to the ratio (1, 0) or (0, 0) on the other's chord,
+// whose projection answers 1 or 0 (through the fallback of a vanishing denominator, sure of it
+// while the resolution stays below a quarter and the end lies clear of the centre). That gives the
+// two touches (0, 1) and (1, 0), each found twice; the middle of the first lies opposite the
+// middle of the second, where the projection's denominator vanishes with its numerator at a half,
+// so the two are not taken for one arc. Each touch lies at a joint: one where the first runs into
+// the second, the other where the loop closes, which the joint test reads as closed because the
+// ends meet to the bit. Rounding, fused or not, moves none of these answers: every test it could
+// touch compares against a tolerance with room to spare.
+bool LoopIsCircleInHalves(const Loop& loop) {
+  if (loop.edges.count() != 2 || !loop.closed) return false;
+  const Edge& e = *loop.edges.first()->data;
+  const Edge& f = *loop.edges.last()->data;
+  if (e.owner != &loop || f.owner != &loop || e.direction != f.direction) return false;
+  const BulgeArc* a = WholeArcOf(e);
+  const BulgeArc* b = WholeArcOf(f);
+  if (a == nullptr || b == nullptr || std::abs(a->bulge) != 1.0 || !SameBits(a->bulge, b->bulge) ||
+      !SamePoint(a->end, b->start) || !SamePoint(a->start, b->end)) {
+    return false;
+  }
+  const KernelTolerances& tol = Tolerances();
+  const double r = tol.Resolution();
+  const double c0 = tol.Coincidence();
+  if (!(r >= 1e-15 && r <= 1e-2 && c0 >= 1e-15 && c0 <= 1e-2)) return false;
+  const double largest = std::max(
+      {std::abs(a->start.x), std::abs(a->start.y), std::abs(a->end.x), std::abs(a->end.y)});
+  if (!(largest <= kLargestCoordinate)) return false;
+  // Each end stands half the chord from the centre along the chord's longer axis: well beyond the
+  // coincidence tolerance, and beyond the rounding of the centre.
+  const Point2D chord = a->end - a->start;
+  return std::max(std::abs(chord.x), std::abs(chord.y)) >
+         4.0 * c0 + kRoundoffs * kRoundoff * largest;
 }
 
 }  // namespace marvane::hollowmill

@@ -5,13 +5,15 @@
 // and rounding it takes, lies at the joint and makes no record. The test bounds what the solver
 // can find from the edges' geometry alone: it says yes only where every meeting the solver could
 // give is the joint, and no wherever it cannot tell, so a caller may pass over a pair it says yes
-// to and must solve any other.
+// to and must solve any other. A circle in two halves, whose two edges meet at both ends, is told
+// as a whole loop.
 
 #include <variant>
 
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/line_segment.h"
+#include "hollowmill/kernel/loop.h"
 
 namespace marvane::hollowmill {
 
@@ -28,5 +30,13 @@ inline bool NeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
           std::holds_alternative<LineSegment>(f.curve->geometry)) &&
          LineNeighboursMeetOnlyAtJoint(e, f);
 }
+
+// Whether the loop is a whole circle in two halves, as circles mostly come and as their offsets
+// stay: two whole arc records (ranges [0, 1]) of the one bulge, 1 or -1, each starting to the bit
+// where the other ends, run the same way, the loop already taken for closed, under tolerances far
+// below the circle's size. Searched against itself (no junctions, joints skipped), such a loop's
+// one pair meets only at its two joints, so the search makes no record and leaves the loop as it
+// was. False says nothing.
+bool LoopIsCircleInHalves(const Loop& loop);
 
 }  // namespace marvane::hollowmill

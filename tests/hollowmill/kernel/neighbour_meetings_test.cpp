@@ -6,8 +6,10 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "hollowmill/kernel/arc_meetings.h"
+#include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -198,6 +200,146 @@ TEST_F(NeighbourMeetings, EveryPairToldMeetsOnlyAtItsJointWhenSolved) {
   EXPECT_GT(told, kPairs / 10);
   // The random pairs reach well beyond what the test tells.
   EXPECT_GT(solvedJointOnly - told, kPairs / 20);
+}
+
+// A loop of two arcs: from `start` to `end` with bulge `bulge`, then back from `back` to `start`
+// with bulge `backBulge` (the other half of the circle where `back` is `end` and the bulges agree
+// at 1 or -1), both run along `direction`, or against it when it is -1.
+LoopPtr TwoArcLoop(Point2D start, Point2D end, double bulge, Point2D back, double backBulge,
+                   int direction, bool closed) {
+  OwnedEdges edges;
+  ListAppend(edges, EdgeNew(nullptr, CurveNewArcBulge(start, end, bulge), direction));
+  ListAppend(edges, EdgeNew(nullptr, CurveNewArcBulge(back, start, backBulge), direction));
+  LoopPtr loop(LoopNew(nullptr));
+  LoopAppendEdges(loop.get(), edges);
+  loop->closed = closed;
+  return loop;
+}
+
+struct Vertex {
+  int edge;
+  double t;
+  Point2D point;
+  std::int32_t flags;
+};
+
+// The loop searched against itself for its joints, as an offset's pieces are: its crossing
+// vertices (by the index of their edge) and whether it is taken for closed afterwards.
+std::vector<Vertex> SearchItself(Loop& loop, bool& closed) {
+  LoopsFindCrossings(&loop, &loop, 0, false, EdgeSearch::kIndexed);
+  std::vector<Vertex> found;
+  for (const CrossingVertex* v : loop.crossings) {
+    found.push_back({v->edge == ListFirstData(loop.edges) ? 0 : 1, v->param.t, v->point, v->flags});
+  }
+  closed = loop.closed;
+  LoopClearCrossings(&loop);
+  return found;
+}
+
+// The search of a loop the test tells against the search of the same loop not yet taken for
+// closed, which the test turns down and the search solves: the same vertices to the bit, none at
+// all where told, and the loop closed after both.
+void ExpectSearchedAsSolved(Point2D start, Point2D end, double bulge, Point2D back,
+                            double backBulge, int direction, bool told) {
+  LoopPtr quick = TwoArcLoop(start, end, bulge, back, backBulge, direction, true);
+  LoopPtr solved = TwoArcLoop(start, end, bulge, back, backBulge, direction, false);
+  ASSERT_EQ(LoopIsCircleInHalves(*quick), told);
+  ASSERT_FALSE(LoopIsCircleInHalves(*solved));
+  bool quickClosed = false;
+  bool solvedClosed = false;
+  const std::vector<Vertex> a = SearchItself(*quick, quickClosed);
+  const std::vector<Vertex> b = SearchItself(*solved, solvedClosed);
+  EXPECT_EQ(quickClosed, solvedClosed);
+  ASSERT_EQ(a.size(), b.size());
+  if (told) {
+    EXPECT_TRUE(a.empty());
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].edge, b[i].edge);
+    EXPECT_TRUE(SameBits(a[i].t, b[i].t));
+    EXPECT_TRUE(SameBits(a[i].point.x, b[i].point.x) && SameBits(a[i].point.y, b[i].point.y));
+    EXPECT_EQ(a[i].flags, b[i].flags);
+  }
+}
+
+TEST_F(NeighbourMeetings, ACircleInHalvesIsToldAndSearchedAsWhenSolved) {
+  const Point2D s{12.5, -3.25};
+  const Point2D e{20.5, -3.25};
+  const Point2D slanted{16.0 + 4.0 * std::cos(0.7), -3.25 + 4.0 * std::sin(0.7)};
+  const Point2D tilt = 2.0 * Point2D{16.0, -3.25} - slanted;
+  const double tiny = 2.0 * Tolerances().Coincidence();
+  struct Case {
+    const char* name;
+    Point2D start;
+    Point2D end;
+    double bulge;
+    Point2D back;
+    double backBulge;
+    int direction;
+    bool told;
+  };
+  const Case cases[] = {
+      {"halves, clockwise", s, e, -1.0, e, -1.0, 1, true},
+      {"halves, counter-clockwise, run backwards", s, e, 1.0, e, 1.0, -1, true},
+      {"halves on a slanted chord", tilt, slanted, -1.0, slanted, -1.0, -1, true},
+      {"the second half retracing the first", s, e, -1.0, e, 1.0, 1, false},
+      {"an arc and the rest of its circle", s, e, 0.5, e, 2.0, 1, false},
+      {"halves a hair apart", s, e, -1.0, e + Point2D{0.0, 1e-12}, -1.0, 1, false},
+      {"a chord of twice the coincidence tolerance", s, s + Point2D{tiny, 0.0}, -1.0,
+       s + Point2D{tiny, 0.0}, -1.0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSearchedAsSolved(c.start, c.end, c.bulge, c.back, c.backBulge, c.direction, c.told);
+  }
+  // Edges run different ways, a third edge and a cut range are turned down.
+  {
+    OwnedEdges edges;
+    ListAppend(edges, EdgeNew(nullptr, CurveNewArcBulge(s, e, -1.0), 1));
+    ListAppend(edges, EdgeNew(nullptr, CurveNewArcBulge(s, e, 1.0), -1));
+    LoopPtr loop(LoopNew(nullptr));
+    LoopAppendEdges(loop.get(), edges);
+    loop->closed = true;
+    EXPECT_FALSE(LoopIsCircleInHalves(*loop));
+  }
+  LoopPtr cut = TwoArcLoop(s, e, -1.0, e, -1.0, 1, true);
+  CurveSetRangeT(*ListFirstData(cut->edges)->curve, 0.0, 0.5);
+  EXPECT_FALSE(LoopIsCircleInHalves(*cut));
+  SetResolution(0.3);
+  LoopPtr coarse = TwoArcLoop(s, e, -1.0, e, -1.0, 1, true);
+  EXPECT_FALSE(LoopIsCircleInHalves(*coarse));
+}
+
+// Random circles in halves at every scale and turn, both ways round and run both ways: every one
+// told is searched as when solved, to the bit.
+TEST_F(NeighbourMeetings, EveryCircleInHalvesToldIsSearchedAsWhenSolved) {
+  std::mt19937 random(165);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto logUniform = [&](double lo, double hi) {
+    return lo * std::pow(hi / lo, unit(random));
+  };
+  int told = 0;
+  constexpr int kCircles = 4000;
+  for (int i = 0; i < kCircles; ++i) {
+    SCOPED_TRACE(::testing::Message() << "circle " << i);
+    const double scale = logUniform(1e-2, 1e5);
+    const Point2D centre{scale * (2.0 * unit(random) - 1.0), scale * (2.0 * unit(random) - 1.0)};
+    const double radius = logUniform(1e-4, 1e3);
+    // Axis-aligned chords as often as not, as outlines and their offsets mostly have them.
+    const double angle = random() % 2 == 0 ? 0.5 * std::numbers::pi * double(random() % 4)
+                                           : 2.0 * std::numbers::pi * unit(random);
+    const Point2D half = radius * Point2D{std::cos(angle), std::sin(angle)};
+    const double bulge = random() % 2 == 0 ? 1.0 : -1.0;
+    const int direction = random() % 2 == 0 ? 1 : -1;
+    const Point2D start = centre - half;
+    const Point2D end = centre + half;
+    const bool isTold =
+        LoopIsCircleInHalves(*TwoArcLoop(start, end, bulge, end, bulge, direction, true));
+    told += isTold ? 1 : 0;
+    ExpectSearchedAsSolved(start, end, bulge, end, bulge, direction, isTold);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(told, kCircles * 9 / 10);
 }
 
 }  // namespace

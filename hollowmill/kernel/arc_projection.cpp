@@ -92,6 +92,34 @@ struct WindowExtremes {
   std::array<ArcExtremeParams, 2> axes;
 };
 
+// The solver's extremes of a half circle (bulge 1 or -1) whose chord runs along an axis, as every
+// circle kept in two halves on an upright or level diameter has them, worked out without it. Then
+// s = bulge and w = 0 exactly, and with the chord (m, 0) along the axis (AxisSlopeOf) that axis's
+// coefficients are (0, m, 0): the solver, scaled by |m|, takes 0 for a root, its Newton step from
+// there moving nothing, and 2 b1 / (2 b1 - b2) = 1 for the other. The other axis's are
+// (-s m, 0, s m): scaled by 2 |m| to -+1/2, 0, +-1/2, its quadratic has no square term and the
+// one root -c / b = (1/3) / (2/3) = 1/2 to the bit. So the extremes are the ends (0, 1) for the
+// chord's axis and the middle (1/2) for the other, under tolerances well below the chord and the
+// coefficients. False, nothing written, where this does not hold.
+[[gnu::noinline]] bool HalfCircleOnAxisExtremes(const ArcWindow& window,
+                                                const KernelTolerances& tol,
+                                                WindowExtremes& extremes) {
+  const Point2D d = window.end - window.start;
+  const bool level = d.y == 0.0;
+  if (!level && d.x != 0.0) return false;
+  const double m = std::abs(level ? d.x : d.y);
+  const double c0 = tol.Coincidence();
+  if (!(m > c0 && m <= 1e300 && tol.Resolution() <= 1e-3 && c0 <= 1e-3)) return false;
+  ArcExtremeParams ends;
+  ends.count = 2;
+  ends.t = {0.0, 1.0};
+  ArcExtremeParams middle;
+  middle.count = 1;
+  middle.t = {0.5, 0.0};
+  extremes.axes = level ? std::array{ends, middle} : std::array{middle, ends};
+  return true;
+}
+
 // The axis extremes of a window depend on nothing but its bulge, its chord vector end - start
 // (see AxisSlopeOf) and the tolerances. The box of a trimmed arc is worked out again at each trim
 // of the same window, and arcs of one shape met in different places (the offsets of equal
@@ -100,6 +128,10 @@ struct WindowExtremes {
 class RecentExtremes {
  public:
   const WindowExtremes& Get(const ArcWindow& window, const KernelTolerances& tol) {
+    // A half circle on an axis, every circle's half, is answered without the table.
+    if (std::abs(window.bulge) == 1.0 && HalfCircleOnAxisExtremes(window, tol, halfCircle_)) {
+      return halfCircle_;
+    }
     const Point2D chord = window.end - window.start;
     const std::uint64_t mixed =
         std::bit_cast<std::uint64_t>(chord.x) ^ std::bit_cast<std::uint64_t>(window.bulge);
@@ -130,6 +162,7 @@ class RecentExtremes {
     WindowExtremes extremes;
   };
   std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+  WindowExtremes halfCircle_;
 };
 
 thread_local RecentExtremes recent_extremes;

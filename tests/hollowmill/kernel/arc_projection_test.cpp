@@ -209,5 +209,48 @@ TEST_F(ArcProjectionTest, BoxesOfOneShapeInManyPlacesMatchTheExtremesWorkedOutAf
   EXPECT_GT(translated, 8000);
 }
 
+TEST_F(ArcProjectionTest, BoxesOfHalfCirclesOnAnAxisMatchTheExtremesWorkedOutAfresh) {
+  // Half circles whose chord runs along an axis, both ways round and both ways along, from tiny to
+  // huge and at every place, under several resolutions: the solver puts the extremes of the
+  // chord's axis at the ends and those of the other at the middle, and every box over the whole
+  // window or a range of it must be the one built from them afresh. A chord a hair off the axis
+  // is boxed the same way as any other arc.
+  std::mt19937 random(1731);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int onAxis = 0;
+  for (const double resolution : {1e-5, 1e-8, 1e-3}) {
+    TolerancesScope scope(resolution);
+    for (int i = 0; i < 4000; ++i) {
+      const double scale = std::pow(10.0, -3.0 + 9.0 * unit(random));
+      const Point2D start{scale * (unit(random) - 0.5), scale * (unit(random) - 0.5)};
+      const double length =
+          (unit(random) < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -3.0 + 9.0 * unit(random));
+      const bool level = i % 2 == 0;
+      Point2D chord = level ? Point2D{length, 0.0} : Point2D{0.0, length};
+      if (i % 7 == 0) (level ? chord.y : chord.x) = std::nextafter(0.0, 1.0) * 1e300;
+      const double bulge = i % 3 == 0 ? 1.0 : -1.0;
+      const ArcWindow window{start, bulge, start + chord};
+      const Point2D d = window.end - window.start;
+      if ((level ? d.y : d.x) == 0.0 && std::abs(level ? d.x : d.y) > Tolerances().Coincidence()) {
+        ++onAxis;
+        const ArcExtremeParams along = SolvedExtremes(window, level ? 0 : 1);
+        const ArcExtremeParams across = SolvedExtremes(window, level ? 1 : 0);
+        ASSERT_EQ(along.count, 2) << "arc " << i;
+        EXPECT_TRUE(along.t[0] == 0.0 && along.t[1] == 1.0) << "arc " << i;
+        ASSERT_EQ(across.count, 1) << "arc " << i;
+        EXPECT_EQ(across.t[0], 0.5) << "arc " << i;
+      }
+      double a = unit(random);
+      double b = unit(random);
+      if (a > b) std::swap(a, b);
+      for (const auto& [from, to] : {std::pair{0.0, 1.0}, std::pair{a, b}, std::pair{0.0, b}}) {
+        ASSERT_TRUE(SameBoxBits(ArcBoxOver(window, from, to), FreshBox(window, from, to)))
+            << "arc " << i << " range " << from << " " << to << " resolution " << resolution;
+      }
+    }
+  }
+  EXPECT_GT(onAxis, 8000);
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -9,6 +9,7 @@
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/curve_lists.h"
 #include "hollowmill/kernel/edge_joins.h"
+#include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -91,7 +92,8 @@ double LoopJoinEdges(Loop* loop, double gap) {
 
 void LoopCloseGaps(Loop* loop, double gap) {
   if (loop == nullptr || (loop->flags & kLoopGapsJoined) != 0) return;
-  EdgesCloseGaps(loop->edges, gap);
+  // A circle in two halves has no gap and no short edge: nothing would move.
+  if (loop->edges.count() != 2 || !LoopIsCircleInHalves(*loop)) EdgesCloseGaps(loop->edges, gap);
   loop->flags |= kLoopGapsJoined;
 }
 

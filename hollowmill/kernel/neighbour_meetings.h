@@ -36,7 +36,8 @@ inline bool NeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
 // where the other ends, run the same way, the loop already taken for closed, under tolerances far
 // below the circle's size. Searched against itself (no junctions, joints skipped), such a loop's
 // one pair meets only at its two joints, so the search makes no record and leaves the loop as it
-// was. False says nothing.
+// was. Its gaps are closed already: its ends meet to the bit and each chord is longer than four
+// coincidence tolerances, so neither edge is short. False says nothing.
 bool LoopIsCircleInHalves(const Loop& loop);
 
 }  // namespace marvane::hollowmill

@@ -6,12 +6,15 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/edge_chaining.h"
+#include "hollowmill/kernel/edge_joins.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
 namespace marvane::hollowmill {
@@ -262,7 +265,36 @@ void ExpectSearchedAsSolved(Point2D start, Point2D end, double bulge, Point2D ba
   }
 }
 
-TEST_F(NeighbourMeetings, ACircleInHalvesIsToldAndSearchedAsWhenSolved) {
+bool SameCurveBits(const Curve& p, const Curve& q) {
+  const auto* a = std::get_if<BulgeArc>(&p.geometry);
+  const auto* b = std::get_if<BulgeArc>(&q.geometry);
+  return a != nullptr && b != nullptr && WindowsSameBits(*a, *b) &&
+         a->degenerate == b->degenerate && SameBits(p.start.t, q.start.t) &&
+         SameBits(p.end.t, q.end.t) && SameBits(p.box.xmin, q.box.xmin) &&
+         SameBits(p.box.ymin, q.box.ymin) && SameBits(p.box.xmax, q.box.xmax) &&
+         SameBits(p.box.ymax, q.box.ymax);
+}
+
+// The gaps of the loop closed against those of copies of its edges closed in full: the same
+// curves to the bit, and the loop marked as closed of gaps.
+void ExpectGapsClosedAsInFull(Point2D start, Point2D end, double bulge, Point2D back,
+                              double backBulge, int direction) {
+  LoopPtr loop = TwoArcLoop(start, end, bulge, back, backBulge, direction, true);
+  OwnedEdges copies;
+  for (const Edge* edge : loop->edges) ListAppend(copies, EdgeCopy(edge));
+  const double gap = 100.0 * Tolerances().Coincidence();
+  LoopCloseGaps(loop.get(), gap);
+  EdgesCloseGaps(copies, gap);
+  EXPECT_NE(loop->flags & kLoopGapsJoined, 0);
+  ASSERT_EQ(loop->edges.count(), copies.count());
+  const ListNode<Edge>* copy = copies.first();
+  for (const Edge* edge : loop->edges) {
+    EXPECT_TRUE(SameCurveBits(*edge->curve, *copy->data->curve));
+    copy = copy->next;
+  }
+}
+
+TEST_F(NeighbourMeetings, ACircleInHalvesIsToldSearchedAsWhenSolvedAndClosedAsInFull) {
   const Point2D s{12.5, -3.25};
   const Point2D e{20.5, -3.25};
   const Point2D slanted{16.0 + 4.0 * std::cos(0.7), -3.25 + 4.0 * std::sin(0.7)};
@@ -285,12 +317,15 @@ TEST_F(NeighbourMeetings, ACircleInHalvesIsToldAndSearchedAsWhenSolved) {
       {"the second half retracing the first", s, e, -1.0, e, 1.0, 1, false},
       {"an arc and the rest of its circle", s, e, 0.5, e, 2.0, 1, false},
       {"halves a hair apart", s, e, -1.0, e + Point2D{0.0, 1e-12}, -1.0, 1, false},
+      {"halves apart by more than the fine tolerance", s, e, -1.0, e + Point2D{0.0, 1e-6}, -1.0, 1,
+       false},
       {"a chord of twice the coincidence tolerance", s, s + Point2D{tiny, 0.0}, -1.0,
        s + Point2D{tiny, 0.0}, -1.0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectSearchedAsSolved(c.start, c.end, c.bulge, c.back, c.backBulge, c.direction, c.told);
+    ExpectGapsClosedAsInFull(c.start, c.end, c.bulge, c.back, c.backBulge, c.direction);
   }
   // Edges run different ways, a third edge and a cut range are turned down.
   {
@@ -311,8 +346,8 @@ TEST_F(NeighbourMeetings, ACircleInHalvesIsToldAndSearchedAsWhenSolved) {
 }
 
 // Random circles in halves at every scale and turn, both ways round and run both ways: every one
-// told is searched as when solved, to the bit.
-TEST_F(NeighbourMeetings, EveryCircleInHalvesToldIsSearchedAsWhenSolved) {
+// told is searched as when solved, and has its gaps closed as in full, to the bit.
+TEST_F(NeighbourMeetings, EveryCircleInHalvesToldIsSearchedAsWhenSolvedAndClosedAsInFull) {
   std::mt19937 random(165);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto logUniform = [&](double lo, double hi) {
@@ -337,6 +372,7 @@ TEST_F(NeighbourMeetings, EveryCircleInHalvesToldIsSearchedAsWhenSolved) {
         LoopIsCircleInHalves(*TwoArcLoop(start, end, bulge, end, bulge, direction, true));
     told += isTold ? 1 : 0;
     ExpectSearchedAsSolved(start, end, bulge, end, bulge, direction, isTold);
+    ExpectGapsClosedAsInFull(start, end, bulge, end, bulge, direction);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(told, kCircles * 9 / 10);

@@ -42,19 +42,56 @@ double Obliqueness(Edge* edge, const CurveParam& param, Point2D place, Point2D p
 
 }  // namespace
 
-bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place) {
-  bool found = false;
-  double best = std::numeric_limits<double>::infinity();
-  EdgePlaces(edge, point, [&](const CurveParam& param, Point2D foot) {
-    if (PointDistanceAtLeast(point, foot) >= best) return;
-    const double d = PointDistance(point, foot);
-    if (d < best) {
-      best = d;
-      place = {{edge, param}, foot, d};
-      found = true;
+namespace {
+
+// The nearest of the places offered, the first of equally near ones kept. `tied` says whether
+// some other place offered may lie as near as the one kept: offered in another order, that one
+// could have been kept.
+class NearestOfOffers {
+ public:
+  NearestOfOffers(Edge* edge, Point2D point, NearestPlace& place)
+      : edge_(edge), point_(point), place_(place) {}
+
+  void Offer(const CurveParam& param, Point2D at) {
+    if (const double least = PointDistanceAtLeast(point_, at); least >= best_) {
+      tied_ = tied_ || least == best_;
+      return;
     }
-  });
-  return found;
+    const double d = PointDistance(point_, at);
+    if (d < best_) {
+      best_ = d;
+      place_ = {{edge_, param}, at, d};
+      found_ = true;
+      tied_ = false;
+    } else if (d == best_) {
+      tied_ = true;
+    }
+  }
+  bool Found() const { return found_; }
+  bool Tied() const { return tied_; }
+
+ private:
+  Edge* edge_;
+  Point2D point_;
+  NearestPlace& place_;
+  double best_ = std::numeric_limits<double>::infinity();
+  bool found_ = false;
+  bool tied_ = false;
+};
+
+bool EdgeNearestPlaceTied(Edge* edge, Point2D point, NearestPlace& place, bool& tied) {
+  NearestOfOffers nearest(edge, point, place);
+  EdgePlaces(edge, point,
+             [&](const CurveParam& param, Point2D foot) { nearest.Offer(param, foot); });
+  tied = nearest.Tied();
+  return nearest.Found();
+}
+
+}  // namespace
+
+bool EdgeNearestPlace(Edge* edge, Point2D point, NearestPlace& place) {
+  bool tied = false;
+  return EdgeNearestPlaceTied(edge, point, place, tied);
 }
 
 namespace {
@@ -87,6 +124,8 @@ struct Ranked {
   LineFoot foot;
   NearestPlace place;
   bool placed = false;
+  // Another of the edge's places lies as near as the one placed.
+  bool tied = false;
 };
 
 // The squared distance from the point to the nearest of the places EdgePlaces offers on the edge,
@@ -106,7 +145,7 @@ double EdgeNearestSquared(Edge* edge, Point2D point, const KernelTolerances& tol
     const double end = t < curve.start.t ? curve.start.t : curve.end.t;
     return VectorLengthSquared(LinePointAt(*line, end) - point);
   }
-  ranked.placed = EdgeNearestPlace(edge, point, ranked.place);
+  ranked.placed = EdgeNearestPlaceTied(edge, point, ranked.place, ranked.tied);
   return ranked.placed ? ranked.place.distance * ranked.place.distance
                        : std::numeric_limits<double>::infinity();
 }
@@ -115,26 +154,19 @@ double EdgeNearestSquared(Edge* edge, Point2D point, const KernelTolerances& tol
 // inline in the search, which makes it for most answers.
 [[gnu::always_inline]] inline bool LinePlace(Edge* edge, const LineSegment& line, Point2D point,
                                              const LineFoot& foot, const KernelTolerances& tol,
-                                             NearestPlace& place) {
+                                             NearestPlace& place, bool& tied) {
   const Curve& curve = *edge->curve;
   const double res = tol.Resolution();
-  double best = std::numeric_limits<double>::infinity();
-  bool found = false;
-  const auto offer = [&](const CurveParam& param, Point2D at) {
-    if (PointDistanceAtLeast(point, at) >= best) return;
-    const double d = PointDistance(point, at);
-    if (d < best) {
-      best = d;
-      place = {{edge, param}, at, d};
-      found = true;
-    }
-  };
-  if (foot.t >= curve.start.t - res && foot.t <= curve.end.t + res) offer({foot.t, 1}, foot.at);
+  NearestOfOffers nearest(edge, point, place);
+  if (foot.t >= curve.start.t - res && foot.t <= curve.end.t + res) {
+    nearest.Offer({foot.t, 1}, foot.at);
+  }
   const CurveParam start = EdgeStartParam(edge);
   const CurveParam end = EdgeEndParam(edge);
-  offer(start, LinePointAt(line, start.t));
-  offer(end, LinePointAt(line, end.t));
-  return found;
+  nearest.Offer(start, LinePointAt(line, start.t));
+  nearest.Offer(end, LinePointAt(line, end.t));
+  tied = nearest.Tied();
+  return nearest.Found();
 }
 
 std::optional<Point2D> UnitTangent(Edge* edge, const CurveParam& param) {
@@ -279,14 +311,19 @@ class Ranking {
     if (squared < bestSquared_) {
       bestSquared_ = squared;
       passOverSquared_ = beyond_ < 0.0 ? squared : PastBest(beyond_);
+      tied_ = false;
       Take(edge, index);
-    } else if constexpr (kTurned) {
-      if (best_ != nullptr && squared == bestSquared_ && turned_->Before(index, bestIndex_)) {
-        Take(edge, index);
+    } else if (squared == bestSquared_) {
+      tied_ = true;
+      if constexpr (kTurned) {
+        if (best_ != nullptr && turned_->Before(index, bestIndex_)) Take(edge, index);
       }
     }
     return true;
   }
+
+  // Some edge met was as near as the best: met in another order, it could have won.
+  bool Tied() const { return tied_; }
 
  private:
   // The squared distance b past the best: (sqrt(s) + b)^2 = s + 2 b sqrt(s) + b^2, and
@@ -318,6 +355,7 @@ class Ranking {
   [[no_unique_address]] std::conditional_t<kTurned, int, None> bestIndex_{};
   Ranked ranked_[2];
   int bestSlot_ = 0;
+  bool tied_ = false;
 };
 
 // The largest reach of the loop's edges, or of the tree's.
@@ -343,7 +381,7 @@ double ReachOf(const EdgeBoxTree& tree, bool turned) {
 template <bool kTurned>
 [[gnu::always_inline]] inline EdgeNearestIndex::Outcome SearchNearest(
     const EdgeBoxTree& tree, const Loop* walked, double reachOfEdges, Point2D point, double within,
-    NearestPlace& place, std::optional<Point2D>& unitTangent) {
+    NearestPlace& place, std::optional<Point2D>& unitTangent, bool& orderFree) {
   using Outcome = EdgeNearestIndex::Outcome;
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
@@ -366,13 +404,17 @@ template <bool kTurned>
   Edge* winner = ranking.Best();
   if (winner == nullptr) return Outcome::kNone;
   const Ranked& best = ranking.BestRanked();
+  orderFree = !ranking.Tied();
+  bool placeTied = false;
   if (best.placed) {
     place = best.place;
+    placeTied = best.tied;
   } else if (const auto* line = std::get_if<LineSegment>(&winner->curve->geometry)) {
-    if (!LinePlace(winner, *line, point, best.foot, tol, place)) return Outcome::kNone;
-  } else if (!EdgeNearestPlace(winner, point, place)) {
+    if (!LinePlace(winner, *line, point, best.foot, tol, place, placeTied)) return Outcome::kNone;
+  } else if (!EdgeNearestPlaceTied(winner, point, place, placeTied)) {
     return Outcome::kNone;
   }
+  orderFree = orderFree && !placeTied;
   // A foot square to its edge cannot be beaten; only at an edge end may a place about as near
   // stand squarer to its own edge.
   unitTangent = UnitTangent(place.position.edge, place.position.param);
@@ -383,6 +425,7 @@ template <bool kTurned>
   // Then, of the places about as near, the one square to its edge, the edges taken in loop order.
   const double reach = place.distance + tol.Coincidence();
   bool found = false;
+  bool obliqueTied = false;
   double bestOblique = 0.0;
   const auto consider = [&](Edge* edge) {
     EdgePlaces(edge, point, [&](const CurveParam& param, Point2D foot) {
@@ -390,7 +433,11 @@ template <bool kTurned>
       if (d > reach) return;
       const std::optional<Point2D> unit = UnitTangent(edge, param);
       const double oblique = Obliqueness(edge, param, foot, point, unit);
-      if (found && !(oblique < bestOblique)) return;
+      if (found && !(oblique < bestOblique)) {
+        obliqueTied = obliqueTied || oblique == bestOblique;
+        return;
+      }
+      obliqueTied = false;
       found = true;
       bestOblique = oblique;
       place = {{edge, param}, foot, d};
@@ -413,6 +460,7 @@ template <bool kTurned>
     if constexpr (kTurned) std::reverse(near.begin(), near.end());
     for (const int i : near) consider(tree.edge(i));
   }
+  orderFree = orderFree && !obliqueTied;
   return found ? Outcome::kFound : Outcome::kNone;
 }
 
@@ -458,12 +506,26 @@ bool EdgeNearestIndex::Nearest(Point2D point, NearestPlace& place,
 
 EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(
     Point2D point, double within, NearestPlace& place, std::optional<Point2D>& unitTangent) const {
+  bool orderFree = false;
+  return NearestUnlessNearer(point, within, place, unitTangent, orderFree);
+}
+
+EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(Point2D point, double within,
+                                                                NearestPlace& place,
+                                                                std::optional<Point2D>& unitTangent,
+                                                                bool& orderFree) const {
+  // Every answer but a place found stands whatever the order: no place at all, or some place
+  // nearer than the bound, which no order passes over.
+  orderFree = true;
   // A walked loop is never turned: the test of the order comes after the walk's own.
   if (walked_ != nullptr) {
-    return SearchNearest<false>(tree_, walked_, reach_, point, within, place, unitTangent);
+    return SearchNearest<false>(tree_, walked_, reach_, point, within, place, unitTangent,
+                                orderFree);
   }
-  return turned_ ? SearchNearest<true>(tree_, nullptr, reach_, point, within, place, unitTangent)
-                 : SearchNearest<false>(tree_, nullptr, reach_, point, within, place, unitTangent);
+  return turned_ ? SearchNearest<true>(tree_, nullptr, reach_, point, within, place, unitTangent,
+                                       orderFree)
+                 : SearchNearest<false>(tree_, nullptr, reach_, point, within, place, unitTangent,
+                                        orderFree);
 }
 
 namespace {

@@ -50,6 +50,11 @@ class EdgeNearestIndex {
   // kNearer then, with the place and tangent left as they were. kNone where Nearest is false.
   Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
                               std::optional<Point2D>& unitTangent) const;
+  // The same, also saying whether the answer is free of the loop's order: no place met at any
+  // step of the choice was as near, or as square, as the one chosen. Then the loop turned round
+  // gives the same place, its tangent turned.
+  Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
+                              std::optional<Point2D>& unitTangent, bool& orderFree) const;
 
   // True when some point of the loop is shown to lie nearer to the point than `radius`: a line's
   // nearest point within its range, or an end or the middle of another edge. False says nothing

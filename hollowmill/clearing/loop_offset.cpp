@@ -13,6 +13,7 @@
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 
@@ -72,17 +73,30 @@ bool MakePieces(const Loop& source, double magnitude, double effective, const Of
   return true;
 }
 
+// The answer judged for the point, matched by its bits; none when it was not judged.
+std::optional<bool> JudgedAnswer(const JudgedEnds& judged, Point2D point) {
+  for (const JudgedEnd& end : judged) {
+    if (SameBits(end.point.x, point.x) && SameBits(end.point.y, point.y)) return end.valid;
+  }
+  return std::nullopt;
+}
+
 // Keeps the results that belong to the offset and gives them their ties to the source; the
-// validity tests the source as it is given back.
-void FilterResults(Loop& source, const OffsetValidity& validity, bool reversed, List<Loop>& made,
-                   List<Loop>& out) {
+// validity tests the source as it is given back. A result starting where a piece's end was judged
+// takes that answer: it was free of the source's order, and the source was judged turned round at
+// the distance negated, or as it stands at the same distance.
+void FilterResults(Loop& source, const OffsetValidity& validity, const JudgedEnds& judged,
+                   bool reversed, List<Loop>& made, List<Loop>& out) {
   Loop* root = source.source != nullptr ? source.source : &source;
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
     ListPopFront(made);
     Point2D start;
     if (source.closed && !loop->closed) continue;
-    if (LoopStartPoint(loop.get(), start) && !validity.Valid(start)) continue;
+    if (LoopStartPoint(loop.get(), start)) {
+      const std::optional<bool> answer = JudgedAnswer(judged, start);
+      if (!(answer ? *answer : validity.Valid(start))) continue;
+    }
     LoopCloseGaps(loop.get(), CleaningGap());
     loop->source = root;
     loop->flags |= source.flags;
@@ -110,6 +124,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
   const double magnitude = std::abs(distance);
   OwnedLoops made;
   std::optional<OffsetValidity> restored;
+  ThreadScratch<JudgedEnds> judgedScratch;
+  JudgedEnds& judged = judgedScratch.value;
   {
     const bool noted = reversed && source.edges.count() >= kIndexFromTurnEdges;
     std::vector<Edge*> before;
@@ -118,6 +134,12 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     std::vector<OffsetChain>& pieces = scratch.value;
     ThreadScratch<JointOnlyEdges> notesScratch;
     JointOnlyEdges& jointOnly = notesScratch.value;
+    // The pieces are judged at the magnitude: their answers serve the results only where that is
+    // the distance they are tested at, the source turned round for a negative one.
+    JudgedEnds* judgedEnds = nullptr;
+    if ((reversed ? -distance : distance) == magnitude && !OffsetSpecHasEntries(spec)) {
+      judgedEnds = &judged;
+    }
     if (!MakePieces(source, magnitude, effective, spec, pieces, jointOnly)) return false;
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
     if (noted) {
@@ -126,16 +148,16 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       // noted serves both, and the loop is not walked again.
       OffsetValidity validity(EdgeNearestIndex::Turned(EdgeBoxTree(std::move(before))), magnitude,
                               spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly, judgedEnds);
       restored.emplace(std::move(validity).TakeIndex().TurnedBack(), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly);
+      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly, judgedEnds);
       restored.emplace(std::move(validity).TakeIndex(), distance, spec);
     } else {
       OffsetPiecesValidate(pieces, source.closed, OffsetValidity(source, magnitude, spec),
-                           leaveOutDeep, &jointOnly);
+                           leaveOutDeep, &jointOnly, judgedEnds);
     }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
@@ -144,7 +166,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     if (!assembled) return false;
   }
   if (!restored) restored.emplace(source, distance, spec);
-  FilterResults(source, *restored, reversed, made, out);
+  FilterResults(source, *restored, judged, reversed, made, out);
   return true;
 }
 

@@ -45,9 +45,11 @@ class RememberedValidity {
     const std::uint64_t y = std::bit_cast<std::uint64_t>(point.y);
     if (!held_ || x != x_ || y != y_) {
       if constexpr (kKeepAll) {
-        valid_ = kept_.Answer(point, [&] { return validity_.Valid(point); });
+        // An answer read back from the table says nothing of the order.
+        orderFree_ = false;
+        valid_ = kept_.Answer(point, [&] { return validity_.Valid(point, orderFree_); });
       } else {
-        valid_ = validity_.Valid(point);
+        valid_ = validity_.Valid(point, orderFree_);
       }
       held_ = true;
       x_ = x;
@@ -55,6 +57,8 @@ class RememberedValidity {
     }
     return valid_;
   }
+  // Whether the last answer is free of the source's order.
+  bool OrderFree() const { return orderFree_; }
 
  private:
   struct None {};
@@ -62,6 +66,7 @@ class RememberedValidity {
   const OffsetValidity& validity_;
   bool held_ = false;
   bool valid_ = false;
+  bool orderFree_ = false;
   std::uint64_t x_ = 0;
   std::uint64_t y_ = 0;
   [[no_unique_address]] std::conditional_t<kKeepAll, PointAnswers, None> kept_;
@@ -156,7 +161,12 @@ const Edge* LastUncapped(const Loop& piece) {
 // Every piece gets a vertex where its offset begins and where it ends, saying whether the piece is
 // valid there, so the stretches to and from its ends can be judged like any other.
 template <typename Remembered>
-void AddEndVertices(Loop& piece, Remembered& validity) {
+void AddEndVertices(Loop& piece, Remembered& validity, JudgedEnds* judged) {
+  const auto judge = [&](Point2D p) {
+    const bool valid = validity.Valid(p);
+    if (judged != nullptr && validity.OrderFree()) judged->push_back({p, valid});
+    return valid;
+  };
   const double res = Tolerances().Resolution();
   // A closed piece ends where it starts: the judgement made at its start stands for its end.
   std::optional<bool> startValid;
@@ -165,7 +175,7 @@ void AddEndVertices(Loop& piece, Remembered& validity) {
     const CurveParam start = EdgeStartParam(first);
     if (v == nullptr || v->edge != first || !NearParam(v->param, start, res)) {
       Point2D p;
-      const bool valid = !EdgePointAt(first, start, p) || validity.Valid(p);
+      const bool valid = !EdgePointAt(first, start, p) || judge(p);
       if (piece.closed) startValid = valid;
       CrossingInsert(first, start, nullptr, {}, valid ? kCrossAfterValid : kCrossAfterInvalid,
                      nullptr);
@@ -176,7 +186,7 @@ void AddEndVertices(Loop& piece, Remembered& validity) {
     const CurveParam end = EdgeEndParam(last);
     if (v == nullptr || v->edge != last || !NearParam(v->param, end, res)) {
       Point2D p;
-      const bool valid = startValid ? *startValid : !EdgePointAt(last, end, p) || validity.Valid(p);
+      const bool valid = startValid ? *startValid : !EdgePointAt(last, end, p) || judge(p);
       CrossingInsert(last, end, nullptr, {}, valid ? kCrossBeforeValid : kCrossBeforeInvalid,
                      nullptr);
     }
@@ -252,21 +262,21 @@ std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
 
 // Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so.
 template <typename Remembered>
-void JudgeStretches(const List<Loop>& loops, Remembered& remembered) {
+void JudgeStretches(const List<Loop>& loops, Remembered& remembered, JudgedEnds* judged) {
   for (Loop* loop : loops) {
     for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
          node = node->next) {
       ClassifyVertex(*loop, node, remembered);
     }
   }
-  for (Loop* loop : loops) AddEndVertices(*loop, remembered);
+  for (Loop* loop : loops) AddEndVertices(*loop, remembered, judged);
 }
 
 }  // namespace
 
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const OffsetValidity& validity, bool leaveOutDeep,
-                         const JointOnlyEdges* jointOnly) {
+                         const JointOnlyEdges* jointOnly, JudgedEnds* judged) {
   if (jointOnly != nullptr && jointOnly->empty()) jointOnly = nullptr;
   List<Loop> loops;
   for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
@@ -314,10 +324,10 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
   MarkSameWayOverlaps(loops);
   if (pieces.size() >= kDeepPiecesFrom) {
     RememberedValidity<true> remembered(validity);
-    JudgeStretches(loops, remembered);
+    JudgeStretches(loops, remembered, judged);
   } else {
     RememberedValidity<false> remembered(validity);
-    JudgeStretches(loops, remembered);
+    JudgeStretches(loops, remembered, judged);
   }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
   return leftOutCount;

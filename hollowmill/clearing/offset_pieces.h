@@ -22,6 +22,13 @@ inline constexpr std::int32_t kCrossOppositeFirst = 0x80;
 inline constexpr std::int32_t kCrossOppositeSecond = 0x100;
 inline constexpr std::int32_t kCrossDropped = 0x200;
 
+// A piece's end point as the validity judged it, where its answer is free of the source's order.
+struct JudgedEnd {
+  Point2D point;
+  bool valid = false;
+};
+using JudgedEnds = std::vector<JudgedEnd>;
+
 // Pins the crossings of the pieces on them and marks each vertex with the validity of the piece
 // on either side; vertices where nothing changes are removed. With `leaveOutDeep` (for a closed
 // source whose every piece has the validity's distance), pieces shown to lie wholly far nearer to
@@ -29,10 +36,11 @@ inline constexpr std::int32_t kCrossDropped = 0x200;
 // the crossings it would make lie deep in stretches the other pieces drop. Answers the number of
 // pieces left out. `jointOnly`, sorted, names edges of the pieces that meet the next edge of their
 // piece only at their joint (as OffsetLoopPieces notes them); the crossing search passes those
-// pairs over.
+// pairs over. Given `judged`, the ends judged with an answer free of the source's order are
+// appended to it.
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const OffsetValidity& validity, bool leaveOutDeep = false,
-                         const JointOnlyEdges* jointOnly = nullptr);
+                         const JointOnlyEdges* jointOnly = nullptr, JudgedEnds* judged = nullptr);
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
 // each other. False when memory runs out.

@@ -15,6 +15,11 @@ OffsetValidity::OffsetValidity(EdgeNearestIndex index, double distance, const Of
     : index_(std::move(index)), distance_(distance), spec_(spec) {}
 
 bool OffsetValidity::Valid(Point2D point) const {
+  bool orderFree = false;
+  return Valid(point, orderFree);
+}
+
+bool OffsetValidity::Valid(Point2D point, bool& orderFree) const {
   const KernelTolerances& tol = Tolerances();
   // Every edge has the one distance unless the offset's entries give some edges their own. Then a
   // place nearer than the distance by more than the tests below allow decides the point at once:
@@ -26,7 +31,7 @@ bool OffsetValidity::Valid(Point2D point) const {
   }
   NearestPlace near;
   std::optional<Point2D> unit;
-  switch (index_.NearestUnlessNearer(point, within, near, unit)) {
+  switch (index_.NearestUnlessNearer(point, within, near, unit, orderFree)) {
     case EdgeNearestIndex::Outcome::kNone:
       return true;
     case EdgeNearestIndex::Outcome::kNearer:

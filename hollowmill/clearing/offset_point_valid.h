@@ -18,6 +18,10 @@ class OffsetValidity {
   // The same test over an index of the source made earlier.
   OffsetValidity(EdgeNearestIndex index, double distance, const OffsetSpec* spec);
   bool Valid(Point2D point) const;
+  // The same, also saying whether the answer is free of the source's order: then the source
+  // turned round, tested at the distance negated, gives the same answer. Entries that give edges
+  // their own distances are read as they stand.
+  bool Valid(Point2D point, bool& orderFree) const;
   // The distance every point is tested against, and the index of the source's edges.
   double Distance() const { return distance_; }
   const OffsetSpec* Spec() const { return spec_; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hollowmill/clearing/offset_point_valid.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -299,6 +300,86 @@ TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
       }
     }
   }
+}
+
+// Where the search says its answer is free of the loop's order, the loop turned round gives the
+// same answer to the bit: the outcome, the place, its edge and distance, the tangent turned; and
+// the validity test at the distance negated agrees. Taken on the search outlines, circles in halves
+// and cut squares, at random points and at points square to the ends of edges, where the joints
+// make two edges equally near and the answer is not order-free: both kinds must turn up.
+TEST(EdgeNearestIndex, AnOrderFreeAnswerIsTheAnswerOfTheLoopTurnedRound) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  std::vector<testing::OutlineShape> shapes = testing::SearchOutlines(false);
+  shapes.push_back({"circle", [](std::mt19937&) { return testing::Circle({3, -2}, 8); }});
+  shapes.push_back({"clockwise circle", [](std::mt19937&) {
+                      return testing::Circle({3, -2}, 8, true);
+                    }});
+  shapes.push_back(
+      {"short polygon", [](std::mt19937& r) { return testing::RandomOutline(r, 6, false); }});
+  shapes.push_back(
+      {"short bulges", [](std::mt19937& r) { return testing::RandomOutline(r, 6, true); }});
+  shapes.push_back({"square of 9-edge sides", [](std::mt19937&) { return CutSquare(9); }});
+  int orderFree = 0;
+  int tied = 0;
+  for (const testing::OutlineShape& shape : shapes) {
+    std::mt19937 random(7);
+    LoopPtr loop(shape.make(random));
+    std::vector<Point2D> points = ProbePoints(random, *loop, 40);
+    for (Edge* edge : loop->edges) {
+      for (const double distance : {-1.5, 1.0}) {
+        Point2D at;
+        if (EdgeOffsetPointAt(edge, EdgeStartParam(edge), distance, at)) points.push_back(at);
+      }
+    }
+    std::vector<NearestPlace> places(points.size());
+    std::vector<std::optional<Point2D>> units(points.size());
+    std::vector<EdgeNearestIndex::Outcome> outcomes(points.size());
+    std::vector<char> free(points.size());
+    std::vector<char> valid(points.size());
+    std::vector<char> validFree(points.size());
+    {
+      const EdgeNearestIndex given(*loop);
+      const OffsetValidity validity(*loop, 1.5, nullptr);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        bool f = false;
+        outcomes[i] = given.NearestUnlessNearer(points[i], 0.0, places[i], units[i], f);
+        free[i] = f;
+        valid[i] = validity.Valid(points[i], f);
+        validFree[i] = f;
+      }
+    }
+    LoopReverse(loop.get());
+    const EdgeNearestIndex turned(*loop);
+    const OffsetValidity turnedValidity(*loop, -1.5, nullptr);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(::testing::Message()
+                   << shape.name << " at " << points[i].x << ", " << points[i].y);
+      if (validFree[i]) {
+        EXPECT_EQ(valid[i] != 0, turnedValidity.Valid(points[i]));
+      }
+      if (!free[i]) {
+        ++tied;
+        continue;
+      }
+      ++orderFree;
+      NearestPlace place;
+      std::optional<Point2D> unit;
+      ASSERT_EQ(turned.NearestUnlessNearer(points[i], 0.0, place, unit), outcomes[i]);
+      if (outcomes[i] != EdgeNearestIndex::Outcome::kFound) continue;
+      EXPECT_EQ(place.position.edge, places[i].position.edge);
+      EXPECT_TRUE(SameBits(place.position.param.t, places[i].position.param.t));
+      EXPECT_TRUE(SameBits(place.point.x, places[i].point.x) &&
+                  SameBits(place.point.y, places[i].point.y));
+      EXPECT_TRUE(SameBits(place.distance, places[i].distance));
+      ASSERT_EQ(unit.has_value(), units[i].has_value());
+      if (unit) {
+        EXPECT_TRUE(SameBits(unit->x, -units[i]->x) && SameBits(unit->y, -units[i]->y));
+      }
+    }
+  }
+  EXPECT_GT(orderFree, 0);
+  EXPECT_GT(tied, 0);
 }
 
 // A long line takes a foot a little beyond its end (within the resolution of its range), beyond

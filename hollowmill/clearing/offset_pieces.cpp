@@ -174,11 +174,13 @@ void AddEndVertices(Loop& piece, Remembered& validity, JudgedEnds* judged) {
     const CrossingVertex* v = ListFirstData(piece.crossings);
     const CurveParam start = EdgeStartParam(first);
     if (v == nullptr || v->edge != first || !NearParam(v->param, start, res)) {
+      // The vertex takes the point judged, which is the one it would work out.
       Point2D p;
-      const bool valid = !EdgePointAt(first, start, p) || judge(p);
+      const bool placed = EdgePointAt(first, start, p);
+      const bool valid = !placed || judge(p);
       if (piece.closed) startValid = valid;
       CrossingInsert(first, start, nullptr, {}, valid ? kCrossAfterValid : kCrossAfterInvalid,
-                     nullptr);
+                     placed ? &p : nullptr);
     }
   }
   if (Edge* last = const_cast<Edge*>(LastUncapped(piece))) {
@@ -186,9 +188,10 @@ void AddEndVertices(Loop& piece, Remembered& validity, JudgedEnds* judged) {
     const CurveParam end = EdgeEndParam(last);
     if (v == nullptr || v->edge != last || !NearParam(v->param, end, res)) {
       Point2D p;
-      const bool valid = startValid ? *startValid : !EdgePointAt(last, end, p) || judge(p);
+      const bool placed = !startValid && EdgePointAt(last, end, p);
+      const bool valid = startValid ? *startValid : !placed || judge(p);
       CrossingInsert(last, end, nullptr, {}, valid ? kCrossBeforeValid : kCrossBeforeInvalid,
-                     nullptr);
+                     placed ? &p : nullptr);
     }
   }
 }

@@ -82,11 +82,13 @@ std::optional<bool> JudgedAnswer(const JudgedEnds& judged, Point2D point) {
 }
 
 // Keeps the results that belong to the offset and gives them their ties to the source; the
-// validity tests the source as it is given back. A result starting where a piece's end was judged
-// takes that answer: it was free of the source's order, and the source was judged turned round at
-// the distance negated, or as it stands at the same distance.
-void FilterResults(Loop& source, const OffsetValidity& validity, const JudgedEnds& judged,
-                   bool reversed, List<Loop>& made, List<Loop>& out) {
+// validity, made when first needed where it is not given, tests the source as it is given back at
+// the distance. A result starting where a piece's end was judged takes that answer: it was free of
+// the source's order, and the source was judged turned round at the distance negated, or as it
+// stands at the same distance.
+void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
+                   std::optional<OffsetValidity>& validity, const JudgedEnds& judged, bool reversed,
+                   List<Loop>& made, List<Loop>& out) {
   Loop* root = source.source != nullptr ? source.source : &source;
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
@@ -95,7 +97,8 @@ void FilterResults(Loop& source, const OffsetValidity& validity, const JudgedEnd
     if (source.closed && !loop->closed) continue;
     if (LoopStartPoint(loop.get(), start)) {
       const std::optional<bool> answer = JudgedAnswer(judged, start);
-      if (!(answer ? *answer : validity.Valid(start))) continue;
+      if (!answer && !validity) validity.emplace(source, distance, spec);
+      if (!(answer ? *answer : validity->Valid(start))) continue;
     }
     LoopCloseGaps(loop.get(), CleaningGap());
     loop->source = root;
@@ -165,8 +168,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     pieces.clear();
     if (!assembled) return false;
   }
-  if (!restored) restored.emplace(source, distance, spec);
-  FilterResults(source, *restored, judged, reversed, made, out);
+  FilterResults(source, distance, spec, restored, judged, reversed, made, out);
   return true;
 }
 

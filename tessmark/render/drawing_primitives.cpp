@@ -512,7 +512,7 @@ DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double
   return *angles;
 }
 
-bool DrawingPrimitives::ArcViewKept() {
+bool DrawingPrimitives::AskArcView() {
   const ViewState& v = ctx_.view;
   if (!arc_memo_on_ || v.Printing || v.Rotated() || ctx_.options.LineStyleDisplay ||
       ctx_.backplot.BackplotActive)

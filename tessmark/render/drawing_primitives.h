@@ -41,14 +41,27 @@ class DrawingPrimitives {
       p_.arc_memo_on_ = true;
       p_.arc_memo_next_ = 0;
       p_.turn_memo_next_ = 0;
+      p_.HoldView(false);
     }
-    ~RememberedPass() { p_.arc_memo_on_ = false; }
+    ~RememberedPass() {
+      p_.arc_memo_on_ = false;
+      p_.HoldView(false);
+    }
     RememberedPass(const RememberedPass&) = delete;
     RememberedPass& operator=(const RememberedPass&) = delete;
 
    private:
     DrawingPrimitives& p_;
   };
+
+  // Held by a caller that vouches that nothing an arc's view is made of changes from one arc to
+  // the next until it lets go or holds it afresh: the view is then asked once, not per arc. The
+  // first pass of a redraw holds it afresh after events are processed and lets go while it draws
+  // an element whole.
+  void HoldView(bool held) {
+    view_held_ = held;
+    view_answer_known_ = false;
+  }
 
   // The cosine and sine of an angle (radians) for the shapes built around the primitives
   // (arrowheads), remembered in the order asked during a pass as the arcs' angles are.
@@ -156,8 +169,14 @@ class DrawingPrimitives {
     DrawnArc drawn;
   };
   // Whether the view lets an arc be drawn again as it was drawn at the same place of the last
-  // pass; if so, the view's number is brought up to date.
-  bool ArcViewKept();
+  // pass; if so, the view's number is brought up to date. Asked once while the view is held.
+  bool ArcViewKept() {
+    if (view_answer_known_) return view_answer_;
+    view_answer_ = AskArcView();
+    view_answer_known_ = view_held_;
+    return view_answer_;
+  }
+  bool AskArcView();
   // The arc drawn at the same place of the last pass from the same arguments in the same view,
   // drawn again, in a pass that remembers; false when there is none. The view is only asked of an
   // arc whose arguments match: most arcs of a window zoomed far in are left out before they would
@@ -179,6 +198,9 @@ class DrawingPrimitives {
   // differs from the one before, so an entry drawn in an older view is never taken.
   ArcView drawn_view_;
   std::uint64_t drawn_epoch_ = 0;
+  bool view_held_ = false;
+  bool view_answer_known_ = false;
+  bool view_answer_ = false;
   struct AngleTurn {
     double angle = std::numeric_limits<double>::quiet_NaN();
     CosSin turn;

@@ -182,8 +182,8 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
                         !ctx_.backplot.BackplotActive;
   std::int32_t stand_in = -1;
   // Drawing a record as it stands runs no code of the program's but the drawing's own, so what
-  // the remembered colours hold on changes only where events are processed or an element is
-  // drawn whole; until then it is asked once.
+  // the remembered colours hold on and the view change only where events are processed or an
+  // element is drawn whole; until then they are asked once.
   bool memo_asked = false;
   bool memo_holds = false;
   std::int32_t i = first;
@@ -212,6 +212,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       if (!memo_asked) {
         memo_holds = ColourMemoHolds();
         memo_asked = true;
+        primitives_.HoldView(true);
       }
       std::int16_t c = record.Colour;
       ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
@@ -222,6 +223,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       continue;
     }
     memo_asked = false;
+    primitives_.HoldView(false);
     db.LoadInto(i, db.Current);
     if (ctx_.render.ThumbnailForSaving || db.Current.Type == ElementType::kHatchLine)
       db.Current.Group = 0;
@@ -229,6 +231,8 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     DrawElement(c);
     ctx_.yielder.YieldEvents();
   }
+  // The later passes draw whole elements; a throw is let go of by the redraw's remembered pass.
+  primitives_.HoldView(false);
   if (stand_in >= 0) StandInFor(stand_in);
   if (i > first) LoadLeft(left, i - 1);
 }

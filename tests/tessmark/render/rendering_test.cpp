@@ -480,6 +480,89 @@ TEST_F(RedrawTest, ARedrawDrawsWhatAFreshEngineDrawsAfterTheDrawingOrTheViewChan
   EXPECT_TRUE(redraw_both()) << "unchanged";
 }
 
+// Events processed at a yield of the first pass may change anything of the view its arcs are
+// drawn from. An arc drawn after them, at the place of an arc of the redraw before with the same
+// arguments, is drawn as in a first redraw in the changed view, whether a record drawn as it
+// stands or an element drawn whole comes before it.
+TEST_F(RedrawTest, EventsDuringTheFirstPassChangeTheViewOfTheArcsAfterThem) {
+  for (int i = 0; i < 4; ++i) {
+    Store(ElementType::kArc, {10.0 * i, 20, 0, 80.0 + i, 15, 200});
+    Store(ElementType::kArc, {-30, 5.0 * i, 0, 40, 0, 360});
+  }
+  // Its taper colour has it drawn whole.
+  Store(ElementType::kArc, {-30, 5, 0, 40, 0, 360}, ColourIndex::kTaper);
+  for (int i = 0; i < 4; ++i) Store(ElementType::kArc, {60, -40.0 + i, 0, -45, 300, 20});
+  // Near the right and lower edges of the window.
+  Store(ElementType::kArc, {250, 0, 0, 0, 360, 30});
+  Store(ElementType::kArc, {0, -200, 0, 0, 360, 30});
+  // Turns at which the change is made: after a record drawn as it stands, before and after the
+  // element drawn whole.
+  const int turns[] = {3, 8, 9};
+  const struct Change {
+    const char* what;
+    std::function<void(DrawingContext&)> make;
+  } changes[] = {
+      {"origin x", [this](DrawingContext&) { SetView(1.0f, 401.0, 300.0); }},
+      {"origin y", [this](DrawingContext&) { SetView(1.0f, 400.0, 299.5); }},
+      {"scale", [this](DrawingContext&) { SetView(1.5f, 400.0, 300.0); }},
+      {"no scale", [this](DrawingContext&) { SetView(0.0f, 400.0, 300.0); }},
+      {"width", [this](DrawingContext&) { view.TargetWidth = 500; }},
+      {"height", [this](DrawingContext&) { view.TargetHeight = 330; }},
+      {"y sign", [this](DrawingContext&) { view.YSign = -1; }},
+      {"big screen", [this](DrawingContext&) { view.BigScreen = true; }},
+      {"end points", [this](DrawingContext&) { view.ShowEndpoints = true; }},
+      {"chord step", [](DrawingContext& c) { c.options.ArcDrawStep = 0.5; }},
+      {"culling", [](DrawingContext& c) { c.options.CullOffscreenChords = false; }},
+      {"line styles", [](DrawingContext& c) { c.options.LineStyleDisplay = true; }},
+  };
+  class ChangingPump : public EventPump {
+   public:
+    void ProcessPendingEvents() override {
+      if (++turns == at && make) make();
+    }
+    std::function<void()> make;
+    int at = 0;
+    int turns = 0;
+  };
+  auto reset_view = [&] {
+    SetView(1.0f, 400.0, 300.0);
+    view.YSign = 1;
+    view.BigScreen = false;
+    view.ShowEndpoints = false;
+  };
+  for (int at : turns) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(::testing::Message() << change.what << " at turn " << at);
+      double now = 0;
+      EventYielder ticking([&] { return now += 2.0; });
+      ChangingPump pump;
+      ticking.SetPump(&pump);
+      auto redraw = [&](RenderEngine& e, RecordingSurface& on, bool changing) {
+        e.Context.surfaces[kMainView] = &on;
+        e.Context.links = &links;
+        e.Context.TakeTargetSize();
+        pump.turns = 0;
+        pump.at = at;
+        pump.make = changing ? std::function<void()>([&] { change.make(e.Context); }) : nullptr;
+        on.ClearOps();
+        e.Elements.RedrawAll();
+        return on.Ops();
+      };
+      reset_view();
+      RenderEngine remembering(db, view, backplot, ticking);
+      redraw(remembering, surface, false);
+      const auto got = redraw(remembering, surface, true);
+      reset_view();
+      RecordingSurface fresh_surface{800, 600};
+      RenderEngine fresh(db, view, backplot, ticking);
+      const auto want = redraw(fresh, fresh_surface, true);
+      ASSERT_FALSE(want.empty());
+      EXPECT_TRUE(got == want);
+    }
+  }
+  reset_view();
+}
+
 // The chain and group pass takes every grouped element between its first and last grouped line,
 // annotation too, which the annotation pass then draws again; hidden and deleted elements lying
 // between are passed over by both passes.

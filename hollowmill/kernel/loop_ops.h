@@ -52,6 +52,12 @@ bool LoopRotateToNearestEdge(Loop* loop, Point2D point);
 Edge* LoopSplitEdgeAt(Loop* loop, const LoopPosition& position);
 // Splits at the loop's point nearest to the point, which is written out.
 Edge* LoopSplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest);
+// Makes the place a vertex of the loop, judging an edge end by distance rather than by parameter:
+// places apart are parted on an edge of any length, and a place that coincides with an end of its
+// edge is that end. Answers the edge ending at the vertex: the new part before a split, or the
+// edge ending at the end coincided with (the nearer of two). Later splits of the loop leave that
+// edge ending there. Null for an open loop, a position off the loop, or when memory runs out.
+Edge* LoopSplitEdgeApart(Loop* loop, const LoopPosition& position);
 
 // ---- Trims ----
 

@@ -129,6 +129,27 @@ Edge* LoopSplitEdgeAt(Loop* loop, const LoopPosition& position) {
   return SplitBefore(*loop, node, position.param);
 }
 
+Edge* LoopSplitEdgeApart(Loop* loop, const LoopPosition& position) {
+  if (loop == nullptr || loop->edges.empty() || !loop->closed) return nullptr;
+  Edge* edge = position.edge;
+  if (edge == nullptr || edge->curve == nullptr) return nullptr;
+  ListNode<Edge>* node = ListFind(loop->edges, edge);
+  Point2D at;
+  Point2D start;
+  Point2D end;
+  if (node == nullptr || !EdgePointAt(edge, position.param, at) || !EdgeStartPoint(edge, start) ||
+      !EdgeEndPoint(edge, end)) {
+    return nullptr;
+  }
+  // A parameter at an end to the bit is that end even where the edge is shorter than its rounding.
+  const double t = position.param.t;
+  const bool atStart = t == EdgeStartParam(edge).t || PointsCoincide(at, start);
+  const bool atEnd = t == EdgeEndParam(edge).t || PointsCoincide(at, end);
+  if (atEnd && (!atStart || PointDistance(at, end) <= PointDistance(at, start))) return edge;
+  if (atStart) return node->prev != nullptr ? node->prev->data : loop->edges.last()->data;
+  return SplitBefore(*loop, node, position.param);
+}
+
 Edge* LoopSplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest) {
   LoopPosition position;
   if (!LoopNearestPoint(loop, point, true, &position, &nearest)) return nullptr;

@@ -209,16 +209,27 @@ LoopsSplitter::LoopsSplitter(const List<Loop>& loops) : index_(loops) {
 }
 
 Edge* LoopsSplitter::SplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest) {
+  return Split(loop, point, nearest, false);
+}
+
+Edge* LoopsSplitter::SplitEdgeNearApart(Loop* loop, Point2D point, Point2D& nearest) {
+  return Split(loop, point, nearest, true);
+}
+
+Edge* LoopsSplitter::Split(Loop* loop, Point2D point, Point2D& nearest, bool apart) {
   std::size_t i = 0;
   while (i < index_.size() && index_.LoopAt(i) != loop) ++i;
-  if (i == index_.size()) return LoopSplitEdgeNear(loop, point, nearest);
   LoopPosition position;
-  if (!index_.LoopNearestChanged(i, point, true, cut_[i], near_, &position, &nearest)) {
-    return nullptr;
+  if (i == index_.size()) {
+    if (!LoopNearestPoint(loop, point, true, &position, &nearest)) return nullptr;
+  } else {
+    if (!index_.LoopNearestChanged(i, point, true, cut_[i], near_, &position, &nearest)) {
+      return nullptr;
+    }
+    // The edge cut lies among those near the point; marking them all keeps the rule simple.
+    for (const int k : near_) cut_[i][static_cast<std::size_t>(k)] = 1;
   }
-  // The edge cut lies among those near the point; marking them all keeps the rule simple.
-  for (const int k : near_) cut_[i][static_cast<std::size_t>(k)] = 1;
-  return LoopSplitEdgeAt(loop, position);
+  return apart ? LoopSplitEdgeApart(loop, position) : LoopSplitEdgeAt(loop, position);
 }
 
 }  // namespace marvane::hollowmill

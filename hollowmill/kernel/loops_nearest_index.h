@@ -70,8 +70,12 @@ class LoopsSplitter {
   explicit LoopsSplitter(const List<Loop>& loops);
   // LoopSplitEdgeNear(loop, point, nearest) for one of the loops; for any other, the walk's.
   Edge* SplitEdgeNear(Loop* loop, Point2D point, Point2D& nearest);
+  // The same place made a vertex by LoopSplitEdgeApart, whose answer it gives.
+  Edge* SplitEdgeNearApart(Loop* loop, Point2D point, Point2D& nearest);
 
  private:
+  Edge* Split(Loop* loop, Point2D point, Point2D& nearest, bool apart);
+
   LoopsNearestIndex index_;
   // Per loop, the edges cut since, by their places in the loop as indexed.
   std::vector<std::vector<char>> cut_;

@@ -193,6 +193,52 @@ TEST_F(LoopOpsTest, SplitEdgeAtRefusesEdgeEnds) {
   EXPECT_EQ(loop->edges.count(), 6);
 }
 
+// On a side 60 long, places a few tolerances from a corner lie within the resolution of the
+// edge's end parameter: the split by parameter takes them for the corner, the split by distance
+// parts them. A place within the tolerance of a corner is the corner either way, and the answer
+// is the edge ending there, which later splits elsewhere leave ending there.
+TEST_F(LoopOpsTest, SplitEdgeApartJudgesEndsByDistance) {
+  const double tol = Tolerances().Coincidence();
+  struct Case {
+    double y;        // the place on the side x = 100, from (100, 0) up to (100, 60)
+    bool splits;     // a new vertex is made
+    Point2D ending;  // the vertex the answer ends at
+  };
+  const Case cases[] = {
+      {60.0 - 5.0 * tol, true, {100.0, 60.0 - 5.0 * tol}},
+      {60.0 - 0.5 * tol, false, {100.0, 60.0}},
+      {0.5 * tol, false, {100.0, 0.0}},
+      {3.0 * tol, true, {100.0, 3.0 * tol}},
+      {30.0, true, {100.0, 30.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    LoopPtr loop = RectangleLoop(0, 0, 100, 60);
+    Edge* side = EdgesOf(*loop)[1];
+    LoopPosition at;
+    Point2D nearest;
+    ASSERT_TRUE(LoopNearestPoint(loop.get(), {100.0, c.y}, true, &at, &nearest));
+    Edge* ending = LoopSplitEdgeApart(loop.get(), at);
+    ASSERT_NE(ending, nullptr);
+    EXPECT_EQ(loop->edges.count(), c.splits ? 5 : 4);
+    Point2D end;
+    ASSERT_TRUE(EdgeEndPoint(ending, end));
+    EXPECT_EQ(end.x, c.ending.x);
+    EXPECT_NEAR(end.y, c.ending.y, 1e-3 * tol);
+    {
+      LoopPtr same = RectangleLoop(0, 0, 100, 60);
+      LoopPosition there;
+      ASSERT_TRUE(LoopNearestPoint(same.get(), {100.0, c.y}, true, &there, &nearest));
+      EXPECT_EQ(LoopSplitEdgeAt(same.get(), there) != nullptr, c.y > 1.0 && c.y < 59.0);
+    }
+    // A later split of the same side leaves the answer ending where it did.
+    LoopPosition middle{side, {0.5 * (EdgeStartParam(side).t + EdgeEndParam(side).t), 0}};
+    LoopSplitEdgeApart(loop.get(), middle);
+    ASSERT_TRUE(EdgeEndPoint(ending, end));
+    EXPECT_NEAR(end.y, c.ending.y, 1e-3 * tol);
+  }
+}
+
 TEST_F(LoopOpsTest, TrimKeepsTheStretchBetweenPositions) {
   LoopPtr loop = PolygonLoop({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, false);
   std::vector<Edge*> e = EdgesOf(*loop);

@@ -6,6 +6,7 @@
 
 #include "hollowmill/clearing/hatch_lines.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/edge_intersection.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -29,6 +30,44 @@ bool LineOrArcOnly(const Loop& loop) {
   return true;
 }
 
+// A meeting within the resolution of an edge's running end is left to the start of the edge
+// after it. Where the line passes that junction a little beyond the coincidence tolerance, the
+// edge after it is not met at all; the meeting is then kept from the end, unless a hit already
+// lies within the tolerance along the line. Only ends that lie near the line are solved again.
+void KeepMeetingsAtRunningEnds(const EdgeBoxTree& edges, const Curve& line, Point2D through,
+                               Point2D direction, const std::vector<int>& near,
+                               std::vector<CrossingHit>& hits) {
+  const double res = Tolerances().Resolution();
+  const double tol = Tolerances().Coincidence();
+  const std::size_t found = hits.size();
+  for (const int k : near) {
+    Edge* edge = edges.edge(k);
+    Point2D end;
+    if (edge->curve == nullptr || !EdgeEndPoint(edge, end)) continue;
+    const Box2D& box = edge->curve->box;
+    const double reach = 1e3 * res * (1.0 + (box.xmax - box.xmin) + (box.ymax - box.ymin));
+    if (std::abs(VectorCross(direction, end - through)) > reach) continue;
+    const double endParam = EdgeEndParam(edge).t;
+    OwnedCurveIntersections meetings;
+    if (CurvesIntersect(line, *edge->curve, meetings) > 0) {
+      for (const CurveIntersection* meeting : meetings) {
+        const double t = meeting->second.t;
+        const bool atEnd = edge->direction >= 0 ? t > endParam - res && t <= endParam + res
+                                                : t < endParam + res && t >= endParam - res;
+        if (!atEnd || meeting->first.t <= -res) continue;
+        const Point2D p = meeting->point;
+        const double along = (p.x - through.x) * direction.x + (p.y - through.y) * direction.y;
+        bool kept = false;
+        for (std::size_t i = 0; i < found && !kept; ++i) {
+          kept = std::abs(hits[i].along - along) <= tol;
+        }
+        if (!kept) hits.push_back({p, meeting->second, edge, along});
+      }
+    }
+    meetings.FreeAll();
+  }
+}
+
 // The hits of one line where it changes between inside and outside, in order along it, appended
 // to `out` when there are two at least. `hits` is room for every hit of the line, reused from line
 // to line.
@@ -47,6 +86,7 @@ void LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides, P
                     (p.x - through.x) * direction.x + (p.y - through.y) * direction.y});
   }
   found.FreeAll();
+  KeepMeetingsAtRunningEnds(edges, *line, through, direction, near, hits);
   std::sort(hits.begin(), hits.end(),
             [](const CrossingHit& a, const CrossingHit& b) { return a.along < b.along; });
   const double tol = Tolerances().Coincidence();

@@ -195,94 +195,38 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   return cuts;
 }
 
-// Where the first edge starting at a cut end is looked for: the start points of each loop's edges
-// that lie within reach in x of one of the cut ends on that loop, in loop order. A loop holds many
-// edges against few cut ends, so the starts out of reach are passed over once here instead of
-// being sorted or walked at every cut end.
-class LoopEdgeStarts {
- public:
-  struct Query {
-    std::size_t loop;
-    Point2D point;
-  };
-
-  LoopEdgeStarts(const std::vector<std::vector<Edge*>>& loops, const std::vector<Query>& queries)
-      : byLoop_(loops.size()) {
-    std::vector<std::vector<Window>> windows(loops.size());
-    for (const Query& query : queries) {
-      if (query.loop >= loops.size()) continue;
-      const double reach = Reach(query.point);
-      windows[query.loop].push_back({query.point.x - reach, query.point.x + reach});
-    }
-    for (std::size_t loop = 0; loop < loops.size(); ++loop) {
-      std::vector<Window>& near = windows[loop];
-      if (near.empty()) continue;
-      // By their low ends, each widened to the highest end so far: a start lies in some window
-      // when the last window opening at or below it reaches it.
-      std::sort(near.begin(), near.end(),
-                [](const Window& a, const Window& b) { return a.low < b.low; });
-      for (std::size_t k = 1; k < near.size(); ++k) {
-        near[k].high = std::max(near[k].high, near[k - 1].high);
-      }
-      for (std::size_t i = 0; i < loops[loop].size(); ++i) {
-        Point2D p;
-        // A start that is not finite coincides with nothing.
-        if (!EdgeStartPoint(loops[loop][i], p) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
-          continue;
-        }
-        auto it = std::upper_bound(near.begin(), near.end(), p.x,
-                                   [](double x, const Window& w) { return x < w.low; });
-        if (it != near.begin() && std::prev(it)->high >= p.x) {
-          byLoop_[loop].push_back({p, i});
-        }
+// The place of each cut end in its loop's edges, from the edge ending at its vertex (the from end
+// of cut k at 2k, its to end at 2k + 1). A cut end farther from its vertex than the tolerance (a
+// ray's meeting with a boundary it only grazes, answered a little off it) moves onto the vertex,
+// so that the cells close; one that coincides with it stays as it was found.
+bool FindCutEnds(const std::vector<std::vector<Edge*>>& loops, const std::vector<Edge*>& endingAt,
+                 std::vector<Cut>& cuts) {
+  std::vector<std::pair<const Edge*, std::size_t>> wanted;
+  for (std::size_t k = 0; k < endingAt.size(); ++k) wanted.emplace_back(endingAt[k], k);
+  std::sort(wanted.begin(), wanted.end());
+  std::vector<CutEnd> found(endingAt.size(), CutEnd{loops.size(), 0});
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const std::vector<Edge*>& edges = loops[l];
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      auto it = std::lower_bound(wanted.begin(), wanted.end(),
+                                 std::pair<const Edge*, std::size_t>{edges[i], 0});
+      for (; it != wanted.end() && it->first == edges[i]; ++it) {
+        found[it->second] = {l, (i + 1) % edges.size()};
       }
     }
   }
-
-  // The first edge of the loop, in loop order, whose start coincides with the point, which must be
-  // one of the queries. The window in x is wider than the coincidence test by far more than its
-  // rounding, and that test decides.
-  bool Find(std::size_t loop, Point2D point, CutEnd& end) const {
-    if (loop >= byLoop_.size()) return false;
-    const double reach = Reach(point);
-    const double low = point.x - reach;
-    const double high = point.x + reach;
-    std::size_t best = std::numeric_limits<std::size_t>::max();
-    for (const Start& start : byLoop_[loop]) {
-      if (start.index < best && start.point.x >= low && start.point.x <= high &&
-          PointsCoincide(start.point, point)) {
-        best = start.index;
-      }
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    for (const bool from : {true, false}) {
+      const CutEnd end = found[2 * k + (from ? 0 : 1)];
+      if (end.loop == loops.size()) return false;
+      Point2D vertex;
+      if (!EdgeEndPoint(endingAt[2 * k + (from ? 0 : 1)], vertex)) return false;
+      Point2D& point = from ? cuts[k].from : cuts[k].to;
+      if (!PointsCoincide(point, vertex)) point = vertex;
+      (from ? cuts[k].fromEnd : cuts[k].toEnd) = end;
     }
-    if (best == std::numeric_limits<std::size_t>::max()) return false;
-    end = {loop, best};
-    return true;
   }
-
- private:
-  struct Start {
-    Point2D point;
-    std::size_t index;
-  };
-  struct Window {
-    double low;
-    double high;
-  };
-
-  static double Reach(Point2D point) {
-    return 2.0 * Tolerances().Coincidence() + 1e-12 * std::abs(point.x);
-  }
-
-  std::vector<std::vector<Start>> byLoop_;
-};
-
-std::size_t LoopIndex(const Region& region, const Loop* loop) {
-  std::size_t index = 0;
-  for (const Loop* candidate : region.loops) {
-    if (candidate == loop) return index;
-    ++index;
-  }
-  return index;
+  return true;
 }
 
 // The clockwise turn from the reversed incoming direction to a way out, in (0, 2 pi]: the way out
@@ -395,6 +339,13 @@ class CellWalker {
     return half % 2 == 0 ? cuts_[half / 2].toEnd : cuts_[half / 2].fromEnd;
   }
   bool IsStop(CutEnd at) const { return stops_[at.loop][at.edge] != 0; }
+  // Where the cut ends of a stop meet. Cuts from levels a tolerance apart may end at one vertex
+  // that each only coincides with; their ways are told apart as they leave the vertex.
+  Point2D VertexAt(CutEnd at) const {
+    Point2D vertex;
+    EdgeStartPoint(loops_[at.loop][at.edge], vertex);
+    return vertex;
+  }
   // Whether more than one cut leaves the stop, counting the one arrived by.
   bool Crowded(CutEnd at) const { return stops_[at.loop][at.edge] > 1; }
 
@@ -442,7 +393,7 @@ class CellWalker {
     for (const Departure& d : departures_) {
       if (d.at.loop != at.loop || d.at.edge != at.edge) continue;
       if (arrivedBy != boundary && d.half / 2 == arrivedBy / 2) continue;
-      const Point2D out = HalfTo(d.half) - HalfFrom(d.half);
+      const Point2D out = HalfTo(d.half) - (crowded ? VertexAt(at) : HalfFrom(d.half));
       consider(d.half, out, out);
     }
     return best;
@@ -482,7 +433,7 @@ class CellWalker {
       walked_[half] = true;
       if (!AddCutEdge(cell.get(), half)) return nullptr;
       CutEnd at = HalfArrival(half);
-      const Point2D back = HalfFrom(half) - HalfTo(half);
+      const Point2D back = HalfFrom(half) - (Crowded(at) ? VertexAt(at) : HalfTo(half));
       std::optional<std::size_t> next = Choose(at, back, back, half, true);
       while (next && *next == boundary) {
         const std::vector<Edge*>& edges = loops_[at.loop];
@@ -555,26 +506,21 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
     ListAppend(cells, cell);
     return true;
   }
+  // Each cut end becomes a vertex of its loop, and that vertex is the cut's end from here on: the
+  // split judges places by distance as the cuts do, and the walk then reads the ends from the
+  // vertices rather than judging nearness once more.
   LoopsSplitter splitter(region->loops);
+  std::vector<Edge*> endingAt;
   for (const Cut& cut : cuts) {
     Point2D nearest;
-    splitter.SplitEdgeNear(cut.fromLoop, cut.from, nearest);
-    splitter.SplitEdgeNear(cut.toLoop, cut.to, nearest);
+    endingAt.push_back(splitter.SplitEdgeNearApart(cut.fromLoop, cut.from, nearest));
+    if (endingAt.back() == nullptr) return false;
+    endingAt.push_back(splitter.SplitEdgeNearApart(cut.toLoop, cut.to, nearest));
+    if (endingAt.back() == nullptr) return false;
   }
   std::vector<std::vector<Edge*>> loops;
   for (const Loop* loop : region->loops) loops.push_back(LoopEdgesInOrder(*loop));
-  std::vector<LoopEdgeStarts::Query> ends;
-  for (const Cut& cut : cuts) {
-    ends.push_back({LoopIndex(*region, cut.fromLoop), cut.from});
-    ends.push_back({LoopIndex(*region, cut.toLoop), cut.to});
-  }
-  const LoopEdgeStarts starts(loops, ends);
-  for (std::size_t k = 0; k < cuts.size(); ++k) {
-    if (!starts.Find(ends[2 * k].loop, cuts[k].from, cuts[k].fromEnd) ||
-        !starts.Find(ends[2 * k + 1].loop, cuts[k].to, cuts[k].toEnd)) {
-      return false;
-    }
-  }
+  if (!FindCutEnds(loops, endingAt, cuts)) return false;
   CellWalker walker(std::move(loops), std::move(cuts));
   const bool walked = walker.Walk(cells);
   walker.Release(*region);

@@ -132,6 +132,16 @@ bool SplitInside(List<Loop>& cells, Loop* cell, Point2D point) {
   return SplitAt(cells, cell, point, left, right);
 }
 
+// Whether the cell reaches clearly above and below the point, across the passes.
+bool RoomAboveAndBelow(const Loop& cell, Point2D point) {
+  const double room = 10.0 * Tolerances().Coincidence();
+  Point2D above;
+  Point2D below;
+  return LoopFirstRayHit(&cell, point, 0.5 * std::numbers::pi, &above, nullptr) &&
+         LoopFirstRayHit(&cell, point, -0.5 * std::numbers::pi, &below, nullptr) &&
+         PointDistance(above, point) > room && PointDistance(below, point) > room;
+}
+
 int StartOnBoundary(List<Loop>& cells, Loop* cell, Point2D point) {
   LoopPosition position;
   if (!PositionOf(cell, point, position)) return kStartNone;
@@ -213,26 +223,29 @@ bool CellStartAt(List<Loop>& cells, Loop* cell, const LoopPosition& position) {
 
 int ZigZagStart(List<Loop>& cells, const Point2D* start, Point2D& entry) {
   if (cells.empty()) return kStartNone;
-  Loop* cell = nullptr;
-  Point2D point;
-  int where = 0;
   if (start != nullptr) {
     for (Loop* candidate : cells) {
-      where = LoopClassifyPoint(candidate, *start);
+      const int where = LoopClassifyPoint(candidate, *start);
       if (where == 0 || where == 2) {
-        cell = candidate;
-        point = *start;
-        break;
+        entry = *start;
+        if (where == 0) return SplitInside(cells, candidate, *start) ? kStartInside : kStartNone;
+        return StartOnBoundary(cells, candidate, *start);
       }
     }
-    if (cell == nullptr) return kStartNone;
-  } else {
-    cell = ListFirstData(cells);
-    if (!LoopInteriorPoint(cell, point)) return kStartNone;
+    return kStartNone;
   }
-  entry = point;
-  if (where == 0) return SplitInside(cells, cell, point) ? kStartInside : kStartNone;
-  return StartOnBoundary(cells, cell, point);
+  // The first cell split across its inside point. A strip no thicker than a few tolerances, such
+  // as lies between nearly level islands or along a spike of a cell, offers no room for the two
+  // cells of the split and leaves the start to the next cell; rays across the strip tell.
+  for (Loop* candidate : cells) {
+    Point2D point;
+    if (LoopInteriorPoint(candidate, point) && RoomAboveAndBelow(*candidate, point) &&
+        SplitInside(cells, candidate, point)) {
+      entry = point;
+      return kStartInside;
+    }
+  }
+  return kStartNone;
 }
 
 Loop* CellsFirstOpen(const List<Loop>& cells, bool withEntry, Edge*& entry) {

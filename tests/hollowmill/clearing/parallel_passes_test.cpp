@@ -103,13 +103,23 @@ void ExpectPoints(const std::vector<Point2D>& actual, const std::vector<Point2D>
   }
 }
 
-// Every edge of every chain stays in the region (its middle and its ends are not outside).
+// Every edge of every chain stays in the region (its middle and its ends are not outside). A
+// middle on the boundary counts as not outside when it lies within the coincidence tolerance of
+// it, which the classification's ray cannot tell near the top of a round island.
 void ExpectInside(const Region& region, const List<Loop>& chains) {
   for (const Loop* chain : chains) {
     for (const Edge* edge : chain->edges) {
       Point2D p;
       ASSERT_TRUE(EdgeMidPoint(edge, p));
-      EXPECT_NE(RegionClassifyPoint(&region, p), 1) << p.x << ", " << p.y;
+      if (RegionClassifyPoint(&region, p) != 1) continue;
+      double nearest = 1e300;
+      for (const Loop* loop : region.loops) {
+        Point2D foot;
+        if (LoopNearestPoint(loop, p, true, nullptr, &foot)) {
+          nearest = std::min(nearest, PointDistance(foot, p));
+        }
+      }
+      EXPECT_LE(nearest, Tolerances().Coincidence()) << p.x << ", " << p.y;
     }
   }
 }
@@ -524,6 +534,36 @@ Loop* SquareIsland(double x, double y, double side) {
   return island;
 }
 
+// The cells of the region as the parallel strategies cut it (turned by minus the angle) add up to
+// its area within the slack, and both strategies clear it at each step: chains are made, stay
+// inside and come within half a step of every sampled point.
+template <typename Make>
+void ExpectCellsAndCover(const Make& make, double angle, double areaSlack,
+                         std::initializer_list<double> steps, std::mt19937& rng) {
+  {
+    RegionPtr turned(make());
+    Loop* outer = ListFirstData(turned->loops);
+    LoopUpdateBox(outer);
+    RegionRotate(turned.get(), BoxCentre(outer->box), -angle);
+    for (Loop* loop : turned->loops) LoopUpdateBox(loop);
+    CellList cells = RegionMonotoneCells(*turned);
+    ASSERT_TRUE(cells);
+    EXPECT_NEAR(LoopsArea(*cells), RegionArea(turned.get()), areaSlack);
+  }
+  for (const double step : steps) {
+    for (const bool zigzag : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (zigzag ? "zig-zag" : "one-way") << " step " << step);
+      RegionPtr region(make());
+      PassChains chains = zigzag ? ZigZagPasses(*region, step, 0.5, angle, nullptr)
+                                 : OneWayPasses(*region, step, angle, nullptr);
+      ASSERT_TRUE(chains);
+      ExpectInside(*region, *chains);
+      ExpectCovered(*region, *chains, step, rng);
+      PassChainsFree(std::move(chains));
+    }
+  }
+}
+
 // Islands whose turning points lie on one level across the passes, exactly or within the
 // coincidence tolerance (the nudge): a plate with a row of equal holes. The cells are made, tile
 // the region, and both strategies cover it at any step.
@@ -593,34 +633,66 @@ TEST_P(LevelIslands, AreCutIntoCellsAndCovered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double nudge = 0.5 * Tolerances().Coincidence();
-    {
-      // The cells as the strategies cut them, in the frame turned by minus the angle.
-      RegionPtr turned(c.make(nudge));
-      Loop* outer = ListFirstData(turned->loops);
-      LoopUpdateBox(outer);
-      RegionRotate(turned.get(), BoxCentre(outer->box), -c.angle);
-      for (Loop* loop : turned->loops) LoopUpdateBox(loop);
-      CellList cells = RegionMonotoneCells(*turned);
-      ASSERT_TRUE(cells);
-      // A nudge within the coincidence tolerance may move the cuts' ends by as much.
-      EXPECT_NEAR(LoopsArea(*cells), RegionArea(turned.get()),
-                  std::max(1e-6, 10 * Tolerances().Coincidence()));
-    }
-    for (const double step : {2.0, 0.7}) {
-      for (const bool zigzag : {true, false}) {
-        RegionPtr region(c.make(nudge));
-        PassChains chains = zigzag ? ZigZagPasses(*region, step, 0.5, c.angle, nullptr)
-                                   : OneWayPasses(*region, step, c.angle, nullptr);
-        ASSERT_TRUE(chains) << (zigzag ? "zig-zag" : "one-way") << " step " << step;
-        ExpectInside(*region, *chains);
-        ExpectCovered(*region, *chains, step, rng);
-        PassChainsFree(std::move(chains));
+    // A nudge within the coincidence tolerance may move the cuts' ends by as much.
+    ExpectCellsAndCover([&] { return c.make(nudge); }, c.angle,
+                        std::max(1e-6, 10 * Tolerances().Coincidence()), {2.0, 0.7}, rng);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5));
+
+// A row of holes whose centres lie a few tolerances off level, each way, across the passes: the
+// cuts from neighbouring tops then end a hair apart on one edge, pass a hair over or under another
+// top, or meet it only where the ray grazes it, and hatch lines pass a hair from the joints of the
+// holes' arcs. The row runs along the passes at 0 and half a turn; a column nudged sideways, its
+// middle hole out of line, is cleared at a quarter turn.
+class NudgedIslands : public ::testing::TestWithParam<double> {};
+
+TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  struct Pattern {
+    const char* name;
+    double second;  // the nudges of the second and third hole, in nudges
+    double third;
+  };
+  const Pattern patterns[] = {
+      {"middle raised", 1, 0},
+      {"middle up, last down", 1, -1},
+      {"middle down, last up", -1, 1},
+      {"rising staircase", 1, 2},
+  };
+  // Cuts from levels a few tolerances apart may meet at one vertex, each within the tolerance of
+  // it: the cells' areas move by as much times a cut's length, at most the plate's width.
+  const double areaSlack = std::max(1e-6, 100 * Tolerances().Coincidence());
+  std::mt19937 rng(31);
+  for (const double tolerances : {0.5, 0.9, 1.0, 1.1, 1.5, 2.0, 3.0, 5.0, 10.0, 30.0, 50.0}) {
+    const double nudge = tolerances * Tolerances().Coincidence();
+    for (const Pattern& p : patterns) {
+      SCOPED_TRACE(::testing::Message() << p.name << ", nudge " << tolerances << " tolerances");
+      const auto row = [&] {
+        return RegionOf({Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                         Circle({50, 30 + p.second * nudge}, 8, true),
+                         Circle({75, 30 + p.third * nudge}, 8, true)});
+      };
+      const auto column = [&] {
+        return RegionOf({Rectangle(0, 0, 100, 60), Circle({50, 15}, 5, true),
+                         Circle({50 + p.second * nudge, 30}, 5, true),
+                         Circle({50 + p.third * nudge, 45}, 5, true)});
+      };
+      for (const double angle : {0.0, std::numbers::pi}) {
+        SCOPED_TRACE(::testing::Message() << "row at " << angle);
+        ExpectCellsAndCover(row, angle, areaSlack, {2.0}, rng);
+      }
+      if (p.third != 2) {
+        SCOPED_TRACE("column at a quarter turn");
+        ExpectCellsAndCover(column, std::numbers::pi / 2, areaSlack, {2.0}, rng);
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5));
+INSTANTIATE_TEST_SUITE_P(Resolutions, NudgedIslands, ::testing::Values(0.0, 1e-5));
 
 // Islands touching the outer loop or one another at one of their turning points, as a plate whose
 // hole lies exactly a tool diameter from the wall or from the next hole gives them once shrunk by

@@ -196,9 +196,10 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
 }
 
 // The place of each cut end in its loop's edges, from the edge ending at its vertex (the from end
-// of cut k at 2k, its to end at 2k + 1). A cut end farther from its vertex than the tolerance (a
-// ray's meeting with a boundary it only grazes, answered a little off it) moves onto the vertex,
-// so that the cells close; one that coincides with it stays as it was found.
+// of cut k at 2k, its to end at 2k + 1). A cut end off its vertex by more than the resolution (a
+// ray's meeting with a boundary it only grazes, answered a little off it, or a boundary point
+// within the tolerance of a cut's level) moves onto the vertex, so that the cells and the path
+// run on without a step; one off by its rounding stays as it was found.
 bool FindCutEnds(const std::vector<std::vector<Edge*>>& loops, const std::vector<Edge*>& endingAt,
                  std::vector<Cut>& cuts) {
   std::vector<std::pair<const Edge*, std::size_t>> wanted;
@@ -222,7 +223,7 @@ bool FindCutEnds(const std::vector<std::vector<Edge*>>& loops, const std::vector
       Point2D vertex;
       if (!EdgeEndPoint(endingAt[2 * k + (from ? 0 : 1)], vertex)) return false;
       Point2D& point = from ? cuts[k].from : cuts[k].to;
-      if (!PointsCoincide(point, vertex)) point = vertex;
+      if (PointDistance(point, vertex) > Tolerances().Resolution()) point = vertex;
       (from ? cuts[k].fromEnd : cuts[k].toEnd) = end;
     }
   }

@@ -86,8 +86,8 @@ class PocketDialog::PreviewFrame : public QFrame {
   PocketDialog& dialog_;
 };
 
-PocketDialog::PocketDialog(std::filesystem::path folder, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), logic_(folder_, *this, nullptr) {
+PocketDialog::PocketDialog(std::filesystem::path folder, QWidget* parent, ClearingCalls& calls)
+    : QDialog(parent), folder_(std::move(folder)), calls_(calls), logic_(folder_, *this, nullptr) {
   setWindowTitle("Clearance View");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -310,7 +310,7 @@ void PocketDialog::Open() {
   const QRect client = preview_->rect();
   job_.emplace(gfx_, *preview_window_,
                ViewRect{client.left(), client.top(), client.right() + 1, client.bottom() + 1},
-               folder_);
+               folder_, calls_);
   logic_.AttachJob(&*job_);
   logic_.Open();
   SyncControls();

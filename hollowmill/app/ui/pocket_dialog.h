@@ -37,8 +37,10 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   Q_OBJECT
 
  public:
-  // `folder` is the exchange folder (empty: the current folder).
-  explicit PocketDialog(std::filesystem::path folder = {}, QWidget* parent = nullptr);
+  // `folder` is the exchange folder (empty: the current folder); `calls` the clearing engine the
+  // job calls.
+  explicit PocketDialog(std::filesystem::path folder = {}, QWidget* parent = nullptr,
+                        ClearingCalls& calls = EngineClearingCalls());
   ~PocketDialog() override;
 
   // Opens the dialog (reads the files, chooses Spiral, first recompute) and runs it modally when
@@ -82,6 +84,7 @@ class PocketDialog : public QDialog, private PocketDialogHost {
   class PreviewFrame;
 
   std::filesystem::path folder_;
+  ClearingCalls& calls_;
   GfxContext gfx_;
   PocketDialogLogic logic_;
   PreviewFrame* preview_ = nullptr;

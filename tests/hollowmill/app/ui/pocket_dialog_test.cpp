@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "hollowmill/app/job_clearing_calls.h"
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -66,13 +67,6 @@ std::string PlateWithHolesAt(const std::vector<Point2D>& centres) {
   return text + kEntitiesEnd;
 }
 
-// Holes of radius 5 along the plate's middle line.
-std::string PlateWithHoles(const std::vector<double>& holeXs) {
-  std::vector<Point2D> centres;
-  for (const double x : holeXs) centres.push_back({x, 30});
-  return PlateWithHolesAt(centres);
-}
-
 class PocketDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,8 +91,8 @@ class PocketDialogTest : public ::testing::Test {
     return bytes;
   }
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
-  std::unique_ptr<PocketDialog> OpenDialog() {
-    auto dialog = std::make_unique<PocketDialog>(folder_);
+  std::unique_ptr<PocketDialog> OpenDialog(ClearingCalls& calls = EngineClearingCalls()) {
+    auto dialog = std::make_unique<PocketDialog>(folder_, nullptr, calls);
     dialog->SetErrorMessage([this](QWidget*, const QString& text) {
       ++messages_;
       last_message_ = text;
@@ -110,6 +104,9 @@ class PocketDialogTest : public ::testing::Test {
     }
     return dialog;
   }
+  // Opens the window on a plate with holes of radius 5 at the centres, clicks the strategy's
+  // radio and Ok, and checks what Ok wrote (defined below, beside the record reader).
+  void ExpectClearedThroughOk(const std::vector<Point2D>& centres, const char* radio);
   template <typename T>
   static T* Child(QWidget& dialog, const char* name) {
     T* child = dialog.findChild<T*>(name);
@@ -483,51 +480,115 @@ TEST_F(PocketDialogTest, UnidirectionalPassesRunOneWayWithClimbOnAndOff) {
   }
 }
 
-// A plate with a row of equal holes, cleared zig-zag across the row through the real window: Ok
-// writes a path whose records follow on from each other and keep the tool out of the holes, and
-// ends with its success status.
-TEST_F(PocketDialogTest, ZigZagClearsAPlateWithARowOfHoles) {
-  for (const std::vector<double>& holes : {std::vector<double>{25, 50}, {25, 50, 75}}) {
-    SCOPED_TRACE(holes.size());
-    fs::remove(ExchangePath(folder_, kStatusFileName));
-    fs::remove(ExchangePath(folder_, kPocketFileName));
-    Write(kBoundaryFileName, PlateWithHoles(holes));
-    Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
-    auto dialog = OpenDialog();
-    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
-    Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-    Child<QPushButton>(*dialog, "okButton")->click();
-    EXPECT_EQ(Read(kStatusFileName), "0");
-    const std::string records = Read(kPocketFileName);
-    std::vector<testing::Cut> cuts;
-    ASSERT_TRUE(CutsOfRecords(records, cuts));
-    EXPECT_GT(cuts.size(), 60u);
-    // The tool's centre keeps its radius, 3, off each hole of radius 5: along the whole of a line
-    // or a feed link, at the ends of an arc (which bends round a hole).
-    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-      std::vector<double> v;
-      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-      const int code = static_cast<int>(v[0]);
-      if (code != 1 && code != 2 && code != 3 && code != 11) continue;
-      const testing::Cut cut{{v[1], v[2]}, {v[3], v[4]}};
-      for (const double x : holes) {
-        const Point2D centre{x, 30};
-        const double reach = code == 1 || code == 11 ? testing::DistanceToCut(centre, cut)
-                                                     : std::min(PointDistance(centre, cut.from),
-                                                                PointDistance(centre, cut.to));
-        EXPECT_GT(reach, 8 - 1e-3) << line.toStdString();
-      }
+// Ok writes a path whose records follow on from each other and keep the tool out of the holes:
+// its centre keeps its radius, 3, off each hole of radius 5 along the whole of a line or a feed
+// link, at the ends of an arc (which bends round a hole). Ok ends with its success status.
+void PocketDialogTest::ExpectClearedThroughOk(const std::vector<Point2D>& centres,
+                                              const char* radio) {
+  fs::remove(ExchangePath(folder_, kStatusFileName));
+  fs::remove(ExchangePath(folder_, kPocketFileName));
+  Write(kBoundaryFileName, PlateWithHolesAt(centres));
+  Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  Child<QRadioButton>(*dialog, radio)->click();
+  EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+  Child<QPushButton>(*dialog, "okButton")->click();
+  EXPECT_EQ(Read(kStatusFileName), "0");
+  const std::string records = Read(kPocketFileName);
+  std::vector<testing::Cut> cuts;
+  ASSERT_TRUE(CutsOfRecords(records, cuts));
+  EXPECT_GT(cuts.size(), 60u);
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    const int code = static_cast<int>(v[0]);
+    if (code != 1 && code != 2 && code != 3 && code != 11) continue;
+    const testing::Cut cut{{v[1], v[2]}, {v[3], v[4]}};
+    for (const Point2D centre : centres) {
+      const double reach = code == 1 || code == 11 ? testing::DistanceToCut(centre, cut)
+                                                   : std::min(PointDistance(centre, cut.from),
+                                                              PointDistance(centre, cut.to));
+      EXPECT_GT(reach, 8 - 1e-3) << line.toStdString();
     }
   }
 }
 
-// The middle hole's top and bottom lie one coincidence tolerance above the others': the zig-zag
-// at 0 degrees finds no cells there. Ok would hand Tessmark an empty clearing as a result, so it
-// waits, with the reason shown, until another angle clears the pocket.
+// A plate with a row of equal holes, cleared zig-zag across the row through the real window.
+TEST_F(PocketDialogTest, ZigZagClearsAPlateWithARowOfHoles) {
+  for (const std::vector<double>& holes : {std::vector<double>{25, 50}, {25, 50, 75}}) {
+    SCOPED_TRACE(holes.size());
+    std::vector<Point2D> centres;
+    for (const double x : holes) centres.push_back({x, 30});
+    ExpectClearedThroughOk(centres, "zigzagRadio");
+  }
+}
+
+// Holes whose centres lie three nanometres to a micrometre off level, one way and
+// another, cleared zig-zag and one way across the row through the real window.
+TEST_F(PocketDialogTest, ParallelStrategiesClearAPlateWithANudgedRowOfHoles) {
+  const std::vector<std::vector<Point2D>> rows = {
+      {{25, 30}, {50, 30.0001}, {75, 30}},
+      {{25, 30}, {50, 30.0001}, {75, 29.9999}},
+      {{25, 30}, {50, 29.999}, {75, 30.001}},
+      {{25, 30}, {50, 30.000003}, {75, 30.000006}},
+  };
+  for (const std::vector<Point2D>& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row[1].y << ", " << row[2].y);
+    for (const char* radio : {"zigzagRadio", "unidirectionalRadio"}) {
+      SCOPED_TRACE(radio);
+      ExpectClearedThroughOk(row, radio);
+    }
+  }
+}
+
+// The clearing engine, except that its zig-zag breaks down (no passes could be made) at one angle.
+class ZigZagBreaksDownAtAnAngle : public ClearingCalls {
+ public:
+  explicit ZigZagBreaksDownAtAnAngle(double angle) : angle_(angle) {}
+  int RegionsFromCurves(const List<Curve>& curves, const List<Curve>& clamps, double clamp_distance,
+                        double tolerance, JobRegionList& out) override {
+    return engine_.RegionsFromCurves(curves, clamps, clamp_distance, tolerance, out);
+  }
+  void RegionSetEdgeSide1(JobRegionList& regions) override { engine_.RegionSetEdgeSide1(regions); }
+  void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+                    JobRegionList& out) override {
+    engine_.RegionOffset(regions, index, distance, out);
+  }
+  int ProfileChains(const JobRegionList& regions, const JobProfileSettings& job,
+                    JobToolPath& path) override {
+    return engine_.ProfileChains(regions, job, path);
+  }
+  int PocketSpiral(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    return engine_.PocketSpiral(regions, job, path);
+  }
+  int PocketOneWay(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    return engine_.PocketOneWay(regions, job, path);
+  }
+  int PocketZigZag(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) override {
+    if (job.angle == angle_) return kClearingNoPasses;
+    return engine_.PocketZigZag(regions, job, path);
+  }
+  int UncutRegionsCompute(const JobRegionList& regions, const JobPocketSettings& job,
+                          JobRegionList& out) override {
+    return engine_.UncutRegionsCompute(regions, job, out);
+  }
+  std::size_t RegionCount(const JobRegionList& regions) override {
+    return engine_.RegionCount(regions);
+  }
+
+ private:
+  ClearingCalls& engine_ = EngineClearingCalls();
+  double angle_;
+};
+
+// The zig-zag breaks down at 0 degrees. Ok would hand Tessmark an empty clearing as a result, so
+// it waits, with the reason shown, until another angle clears the pocket.
 TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
-  Write(kBoundaryFileName, PlateWithHolesAt({{25, 30}, {50, 30.0001}, {75, 30}}));
+  Write(kBoundaryFileName, PlateWithHolesAt({{25, 30}, {50, 30}, {75, 30}}));
   Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
-  auto dialog = OpenDialog();
+  ZigZagBreaksDownAtAnAngle engine(0.0);
+  auto dialog = OpenDialog(engine);
   auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
   auto* ok = Child<QPushButton>(*dialog, "okButton");
   EXPECT_FALSE(refusal->isVisible());

@@ -19,6 +19,25 @@ bool ReachesComplement(double a, double b) {
   return a < -r || b > 1.0 + r;
 }
 
+// Whether the window solver answered a touch that stands off the line, inside the line's range
+// [a, b]. The solver weighs the distance of the arc's end from the line against the arc's size, so
+// where the line passes a few coincidence tolerances inside the end of an arc that runs along it,
+// the two crossings there read as a touch at that end, and the loop the arc belongs to is never
+// cut. At an end of the line the touch is the joint of two pieces of one chain, which the crossing
+// search passes over, gap or not.
+bool TouchOffTheLine(const ArcMeetings& meetings, const LineSegment& line, double a, double b) {
+  const KernelTolerances& tol = Tolerances();
+  for (int i = 0; i < meetings.count; ++i) {
+    const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
+    if (m.multiplicity != kMeetTangent) continue;
+    if (m.t2 <= a + tol.Resolution() || m.t2 >= b - tol.Resolution()) continue;
+    Point2D foot;
+    PointProjectOnLine(line.start, line.end, m.point, &foot);
+    if (PointDistance(m.point, foot) > tol.Coincidence()) return true;
+  }
+  return false;
+}
+
 bool IsFullRange(double a, double b) {
   const KernelTolerances& tol = Tolerances();
   return tol.WithinResolution(a) && tol.SameParam(b, 2.0);
@@ -120,17 +139,25 @@ ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, 
 
 void SegmentArcMeetings(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                         double c, double d, bool arcFirst, ArcMeetings& meetings) {
-  if (ReachesComplement(c, d)) {
+  const auto wholeCircle = [&] {
     meetings = LineCircleIntersect(segment, arc);
     if (meetings.count < 0) return;
     ArcMeetingsKeepWithin(meetings, a, b, c, d);
     if (arcFirst) ArcMeetingsSwapSides(meetings);
+  };
+  if (ReachesComplement(c, d)) {
+    wholeCircle();
     return;
   }
   // The window solver names the arc first; the range test keeps the same meetings whichever side
   // comes first, so they are turned round only when the line is to come first.
   BulgeSegmentLineIntersect(arc, segment, meetings);
   if (meetings.count < 0) return;
+  // The circle solver weighs that gap in lengths.
+  if (TouchOffTheLine(meetings, segment, a, b)) {
+    wholeCircle();
+    return;
+  }
   if (arcFirst) {
     ArcMeetingsKeepWithin(meetings, c, d, a, b);
     return;

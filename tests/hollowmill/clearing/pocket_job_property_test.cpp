@@ -130,6 +130,14 @@ struct Shape {
   bool mayRefuse = false;
 };
 
+// An 80 x 50 plate with a hole of diameter 16 whose edge lies `gap` from the right wall.
+Curves HoleFromTheWall(double gap) {
+  Curves c;
+  AddRectangle(c, 0, 0, 80, 50);
+  c.push_back(CurveNewCircle({80 - gap - 8, 27}, 8));
+  return c;
+}
+
 std::vector<Shape> Shapes() {
   std::vector<Shape> shapes;
   const double r = 3.0;
@@ -162,12 +170,7 @@ std::vector<Shape> Shapes() {
   // Islands at gaps of 0 to 2 diameters from the wall and from each other.
   for (const double g : {0.0, 0.5, 1.0 - 1e-9, 1.0, 1.0 + 1e-9, 1.01, 2.0}) {
     shapes.push_back({"island from the wall " + std::to_string(g),
-                      [g, d](std::mt19937&) {
-                        Curves c;
-                        AddRectangle(c, 0, 0, 80, 50);
-                        c.push_back(CurveNewCircle({80 - g * d - 8, 27}, 8));
-                        return c;
-                      },
+                      [g, d](std::mt19937&) { return HoleFromTheWall(g * d); },
                       {r, 2.4},
                       true,
                       true,
@@ -333,6 +336,16 @@ std::vector<Shape> Shapes() {
                     {0.01, 0.008}});
   shapes.push_back({"plate, step of twice the diameter", plate, {1.0, 4.0}});
   shapes.push_back({"plate, no step", plate, {1.0, 32767.0}});
+  // Grown by the tool radius, the hole crosses the wall moved in by it by a hair: a few coincidence
+  // tolerances of the window's resolution, where the wall must still be cut round it.
+  for (const double hair : {1e-3, 1e-4}) {
+    shapes.push_back({"island crossing the wall by " + std::to_string(hair),
+                      [hair, d](std::mt19937&) { return HoleFromTheWall(d - hair); },
+                      {r, 2.4},
+                      true,
+                      true,
+                      true});
+  }
   return shapes;
 }
 
@@ -692,10 +705,8 @@ void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool mayRefuse
 
 class PocketJobShapes : public ::testing::TestWithParam<double> {};
 
-TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
-  std::optional<TolerancesScope> scope;
-  if (GetParam() > 0.0) scope.emplace(GetParam());
-  const std::vector<Shape> shapes = Shapes();
+// The spiral inwards, outwards and with overcut, and the parallel strategies at four angles.
+std::vector<Settings> AllSettings() {
   std::vector<Settings> settings = {{Strategy::kSpiral, 0.0, false, false},
                                     {Strategy::kSpiral, 0.0, true, false},
                                     {Strategy::kSpiral, 0.0, false, true}};
@@ -703,21 +714,54 @@ TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
     settings.push_back({Strategy::kZigZag, angle, false, false});
     settings.push_back({Strategy::kOneWay, angle, false, false});
   }
+  return settings;
+}
+
+// Runs the job with the setting and reports every fault CheckJob finds, under the given name.
+void ExpectSoundJob(const std::string& name, const Curves& curves, const Tool& tool, bool fits,
+                    bool mayRefuse, const Settings& setting) {
+  JobOutcome job;
+  RunJob(curves, tool, setting, job);
+  Findings findings;
+  CheckJob(job, tool, fits, setting.strategy != Strategy::kSpiral && mayRefuse, findings);
+  for (const std::string& fault : findings.faults) {
+    ADD_FAILURE() << name << ", " << StrategyName(setting.strategy) << " angle " << setting.angle
+                  << (setting.out ? " out" : "") << (setting.overcut ? " overcut" : "") << ": "
+                  << fault;
+  }
+}
+
+TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  const std::vector<Shape> shapes = Shapes();
   for (std::size_t s = 0; s < shapes.size(); ++s) {
     const Shape& shape = shapes[s];
-    for (const Settings& setting : settings) {
+    for (const Settings& setting : AllSettings()) {
       if (setting.strategy != Strategy::kSpiral && !shape.parallel) continue;
       std::mt19937 random(static_cast<unsigned>(1000 + s));
-      const Curves curves = shape.make(random);
-      JobOutcome job;
-      RunJob(curves, shape.tool, setting, job);
-      Findings findings;
-      CheckJob(job, shape.tool, shape.fits,
-               setting.strategy != Strategy::kSpiral && shape.mayRefuse, findings);
-      for (const std::string& fault : findings.faults) {
-        ADD_FAILURE() << shape.name << ", " << StrategyName(setting.strategy) << " angle "
-                      << setting.angle << (setting.out ? " out" : "")
-                      << (setting.overcut ? " overcut" : "") << ": " << fault;
+      ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, shape.mayRefuse,
+                     setting);
+    }
+  }
+}
+
+// A hole whose edge lies a hair closer to the wall than the tool's diameter, or a hair farther:
+// grown by the tool radius it crosses the wall moved in by it, or passes it, by that hair. Every
+// strategy either keeps the tool off the hole (the wall cut round it, or the two kept apart) or
+// refuses; none cuts through it.
+TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  const Tool tool;
+  const double diameter = 2.0 * tool.radius;
+  for (const double hair : {1.0, 0.1, 0.01, 1e-3, 1e-4, 1e-5, 1e-6}) {
+    for (const double side : {-1.0, 1.0}) {
+      const double gap = diameter + side * hair;
+      const Curves curves = HoleFromTheWall(gap);
+      for (const Settings& setting : AllSettings()) {
+        ExpectSoundJob("hole " + std::to_string(gap) + " from the wall", curves, tool, true, true,
+                       setting);
       }
     }
   }

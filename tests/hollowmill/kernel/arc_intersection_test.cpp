@@ -407,6 +407,56 @@ TEST_F(ArcIntersectionTest, SharedCirclePlacementsGiveThePlainSolversBits) {
   }
 }
 
+// A line passing a little inside the end of an arc that turns along it crosses the arc there, even
+// where the arc's end stands off the line by less than the arc's size times the resolution: the
+// two halves of a grown island crossing a wall by a hair must still cut it. Both halves of the
+// circle, its end points clear of the line by more than the coincidence tolerance, with the line
+// or the arc named first; at the window's resolution and at the fine one.
+TEST_F(ArcIntersectionTest, ALineJustInsideAnArcsEndCrossesItThere) {
+  struct Case {
+    double resolution;
+    double inside;  // how far the arc's end lies beyond the line
+  };
+  const Case cases[] = {{1e-5, 2e-3},  {1e-5, 1e-3},   {1e-5, 2e-4},  {1e-5, 1.1e-4},
+                        {1e-12, 1e-9}, {1e-12, 1e-10}, {1e-12, 2e-11}};
+  const double radius = 11.0;
+  for (const Case& c : cases) {
+    TolerancesScope scope;
+    SetResolution(c.resolution);
+    const double c0 = Tolerances().Coincidence();
+    const double x = radius - c.inside;
+    const LineSegment wall{{x, -20}, {x, 20}};
+    const double y = std::sqrt(radius * radius - x * x);
+    // The half below ends on the line's right, the half above starts there.
+    const struct {
+      BulgeArc arc;
+      double y;
+    } halves[] = {{ArcNewCentreAngles({0, 0}, radius, std::numbers::pi, std::numbers::pi, 1), -y},
+                  {ArcNewCentreAngles({0, 0}, radius, 0.0, std::numbers::pi, 1), y}};
+    for (const auto& half : halves) {
+      for (const bool arcFirst : {false, true}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "resolution " << c.resolution << ", inside " << c.inside << ", half at "
+                     << half.y << (arcFirst ? ", arc first" : ", line first"));
+        ArcMeetings m;
+        SegmentArcMeetings(wall, 0, 1, half.arc, 0, 1, arcFirst, m);
+        ASSERT_EQ(m.count, 1);
+        const ArcMeeting& at = m.at[0];
+        EXPECT_EQ(at.multiplicity, kMeetCrossing);
+        // So flat a crossing is known along the line to a small part of its distance from the
+        // arc's end only.
+        const double along = 1e-3 * y;
+        EXPECT_NEAR(at.point.x, x, c0);
+        EXPECT_NEAR(at.point.y, half.y, along);
+        const double onLine = arcFirst ? at.t2 : at.t1;
+        const double onArc = arcFirst ? at.t1 : at.t2;
+        EXPECT_TRUE(PointNear(SegmentPointAt(wall, onLine), at.point, c0));
+        EXPECT_TRUE(PointNear(ArcPoint(half.arc, onArc), at.point, along));
+      }
+    }
+  }
+}
+
 // ---- Seeded property: every meeting lies on both curves ----
 
 // The gap between a meeting's point and the points its two parameters name.

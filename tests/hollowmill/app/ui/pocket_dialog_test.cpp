@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,13 +57,14 @@ std::string Boundary() {
   return text + kEntitiesEnd;
 }
 
-// A 100 x 60 plate with a row of holes of radius 5 along its middle line.
-std::string PlateWithHolesAt(const std::vector<Point2D>& centres) {
+// A width x height plate (100 x 60 unless told) with holes of the given radius (5 unless told).
+std::string PlateWithHolesAt(const std::vector<Point2D>& centres, double width = 100,
+                             double height = 60, double radius = 5) {
   std::string text = kEntitiesStart;
-  AppendRectangle(text, "0", 0, 0, 100, 60);
+  AppendRectangle(text, "0", 0, 0, width, height);
   for (const Point2D centre : centres) {
     text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(centre.x) + "\r\n 20\r\n" +
-            std::to_string(centre.y) + "\r\n 40\r\n5.0\r\n";
+            std::to_string(centre.y) + "\r\n 40\r\n" + std::to_string(radius) + "\r\n";
   }
   return text + kEntitiesEnd;
 }
@@ -631,6 +633,64 @@ TEST_F(PocketDialogTest, ZigZagRefusesAHoleTouchingTheWallRatherThanCutThroughIt
   EXPECT_FALSE(refusal->isVisible());
   EXPECT_TRUE(ok->isEnabled());
   EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+}
+
+// An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
+// radius, the wall passes a thousandth inside the hole grown by it. Each strategy and Ok either
+// writes a path that keeps the tool's centre the tool radius off the hole all along, or holds Ok
+// back with the reason shown; the spiral writes one.
+TEST_F(PocketDialogTest, AHoleAHairInsideADiameterFromTheWallIsNotCutThrough) {
+  const Point2D hole{80 - 5.999 - 8, 27};
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName, PlateWithHolesAt({hole}, 80, 50, 8));
+    Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+    Child<QRadioButton>(*dialog, radio)->click();
+    auto* ok = Child<QPushButton>(*dialog, "okButton");
+    if (!ok->isEnabled()) {
+      EXPECT_NE(std::string(radio), "spiralRadio");
+      EXPECT_EQ(Child<QLabel>(*dialog, "stepRefusalLabel")->text().toStdString(),
+                kClearingFailedMessage);
+      continue;
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    const std::string records = Read(kPocketFileName);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    EXPECT_GT(cuts.size(), 20u);
+    // The nearest the centre comes to the hole's centre along every cutting record: a plunge or
+    // retract at its point, a line whole, an arc at points a degree or less apart round its sweep.
+    double nearest = 1e300;
+    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+      std::vector<double> v;
+      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+      const int code = static_cast<int>(v[0]);
+      if (code == 4 || code == 5) {
+        nearest = std::min(nearest, PointDistance(hole, {v[1], v[2]}));
+      } else if (code == 1 || code == 11) {
+        nearest = std::min(nearest, testing::DistanceToCut(hole, {{v[1], v[2]}, {v[3], v[4]}}));
+      } else if (code == 2 || code == 3) {
+        const Point2D centre{v[5], v[6]};
+        const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
+        const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
+        double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
+        // 3 turns counter-clockwise, 2 clockwise; equal ends make a whole turn.
+        if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
+        if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+        for (int i = 0; i <= 360; ++i) {
+          const double a = from + sweep * i / 360;
+          nearest = std::min(
+              nearest, PointDistance(hole, centre + radius * Point2D{std::cos(a), std::sin(a)}));
+        }
+      }
+    }
+    EXPECT_GT(nearest, 8 + 3 - 1e-3);
+  }
 }
 
 // ---- The real program ----

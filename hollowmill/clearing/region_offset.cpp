@@ -98,8 +98,7 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
     node = next;
   }
   if (!areas.empty()) areas.resize(kept);
-  RegionsAssemble(resolved, out, &areas);
-  return ok;
+  return RegionsAssemble(resolved, out, &areas) && ok;
 }
 
 }  // namespace marvane::hollowmill

@@ -51,8 +51,9 @@ void LoopAddEndVertices(Loop& loop);
 // a region whose signed area is within the coincidence tolerance is freed. What is left in the
 // list is the caller's. `areas`, when given, holds the signed area of each loop in list order (not
 // a number where it is not known; for a lone loop, an infinity of its sign where only that is
-// known).
-void RegionsAssemble(List<Loop>& loops, List<Region>& out,
+// known). False, with no region made, where a clockwise loop without a boundary round it reaches
+// into one: the loops still cross.
+bool RegionsAssemble(List<Loop>& loops, List<Region>& out,
                      const std::vector<double>* areas = nullptr);
 
 }  // namespace marvane::hollowmill

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_nesting.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -38,11 +39,29 @@ void DropLoop(List<Loop>& loops, List<NestRecord>& records, ListNode<NestRecord>
   records.Erase(record);
 }
 
+// Whether some edge of the hole has its middle inside a counter-clockwise loop of the records. A
+// hole without a boundary round it lies clear of every boundary once the crossings are resolved;
+// one reaching into a boundary is a crossing the resolution missed, and dropping it would let the
+// tool through the island it stands for.
+bool ReachesIntoABoundary(const Loop* hole, const List<NestRecord>& records) {
+  for (const NestRecord* record : records) {
+    if (!record->ccw) continue;
+    const LoopPointClassifier inside(record->loop, true);
+    for (const Edge* edge : hole->edges) {
+      Point2D middle;
+      if (EdgeMidPoint(edge, middle) && inside.Classify(middle) == kPointInside) return true;
+    }
+  }
+  return false;
+}
+
 // A clockwise loop reaching farthest right has no boundary round it: it goes, and so does
-// everything inside it. Read against a clockwise loop, 1 is inside its area.
-void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
+// everything inside it. Read against a clockwise loop, 1 is inside its area. False where such a
+// loop reaches into a boundary; it and the loops after it stay.
+bool DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
   while (records.first() != nullptr && !records.first()->data->ccw) {
     ListNode<NestRecord>* hole = records.first();
+    if (ReachesIntoABoundary(hole->data->loop, records)) return false;
     // The record's area is the loop's own, so its orientation is known.
     LoopPointClassifier inHole(hole->data->loop, false);
     ExpectRecordsAfter(inHole, hole);
@@ -54,6 +73,7 @@ void DropHolesWithoutBoundary(List<Loop>& loops, List<NestRecord>& records) {
     }
     DropLoop(loops, records, hole);
   }
+  return true;
 }
 
 ListNode<NestRecord>* LastCounterClockwise(const List<NestRecord>& records) {
@@ -83,14 +103,14 @@ void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>
 
 }  // namespace
 
-void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
+bool RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
   if (loops.count() == 1) {
     AssembleOne(loops, out, areas);
-    return;
+    return true;
   }
   OwnedNestRecords records;
   LoopsNestRecords(loops, records, areas);
-  DropHolesWithoutBoundary(loops, records);
+  if (!DropHolesWithoutBoundary(loops, records)) return false;
   const double tol = Tolerances().Coincidence();
   // The last counter-clockwise loop in nesting order has no other boundary inside it, so taking
   // regions from the back builds the innermost first.
@@ -118,6 +138,7 @@ void RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     RegionPtr region(area > tol ? RegionNew(std::move(members)) : nullptr);
     if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
   }
+  return true;
 }
 
 }  // namespace marvane::hollowmill

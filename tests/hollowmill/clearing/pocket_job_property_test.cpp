@@ -767,6 +767,34 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
   }
 }
 
+// The same hair in a round pocket at the pocket window's tolerances, where the wall and the hole
+// are both arcs whose joints meet where the two come closest. A job whose offsets cannot settle
+// the crossing makes no centre regions; none cuts through the hole.
+TEST(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
+  const TolerancesScope scope(1e-5);
+  const Tool tool;
+  const double diameter = 2.0 * tool.radius;
+  for (const double hair : {0.01, 3e-3, 1e-3, 1e-4}) {
+    for (const double side : {-1.0, 1.0}) {
+      const double gap = diameter + side * hair;
+      Curves curves;
+      curves.push_back(CurveNewCircle({0, 0}, 40));
+      curves.push_back(CurveNewCircle({40 - gap - 8, 0}, 8));
+      for (const Settings& setting : AllSettings()) {
+        JobOutcome job;
+        RunJob(curves, tool, setting, job);
+        if (job.regionsCode <= 0 || job.centres.empty()) continue;
+        Findings findings;
+        CheckJob(job, tool, true, setting.strategy != Strategy::kSpiral, findings);
+        for (const std::string& fault : findings.faults) {
+          ADD_FAILURE() << "hole " << gap << " from the wall, " << StrategyName(setting.strategy)
+                        << " angle " << setting.angle << ": " << fault;
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, PocketJobShapes, ::testing::Values(0.0, 1e-5));
 
 }  // namespace job_sweep

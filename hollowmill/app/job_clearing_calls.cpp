@@ -117,13 +117,13 @@ class EngineCalls : public ClearingCalls {
     }
   }
 
-  void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+  bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
                     JobRegionList& out) override {
     const EngineRegions* source = EngineOf(regions);
-    if (!source) return;
+    if (!source) return true;
     ListNode<Region>* node = source->regions.first();
     for (std::size_t i = 0; node != nullptr && i < index; ++i) node = node->next;
-    if (!node || !node->data) return;
+    if (!node || !node->data) return true;
     EngineRegions& target = Engine(out);
     const std::int32_t before = target.regions.count();
     const bool made =
@@ -131,6 +131,7 @@ class EngineCalls : public ClearingCalls {
     AppendPlain(out, before);
     if (index < source->shrunk.size()) source->shrunk[index].reset();
     if (made && distance < 0.0) KeepShrunk(*source, index, distance, target.regions, before);
+    return made;
   }
 
   int ProfileChains(const JobRegionList& regions, const JobProfileSettings& settings,

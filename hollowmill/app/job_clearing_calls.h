@@ -63,8 +63,9 @@ class ClearingCalls {
                                 double clamp_distance, double tolerance, JobRegionList& out) = 0;
   // Marks every edge of every region as side 1.
   virtual void RegionSetEdgeSide1(JobRegionList& regions) = 0;
-  // Appends the offset of one region (by index) to out; negative distances move inwards.
-  virtual void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+  // Appends the offset of one region (by index) to out; negative distances move inwards. False
+  // when the offset broke down: what was appended then lacks part of it.
+  virtual bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
                             JobRegionList& out) = 0;
   virtual int ProfileChains(const JobRegionList& regions, const JobProfileSettings& job,
                             JobToolPath& path) = 0;

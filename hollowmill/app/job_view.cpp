@@ -55,6 +55,7 @@ void JobView::ResetResults() {
 
 void JobView::ComputeOffset(double tool_radius, double allowance) {
   ResetResults();
+  offset_broke_down_ = false;
   const List<Curve> curves = ListOf(boundary_);
   const List<Curve> clamps = ListOf(clamps_);
   JobRegionList regions;
@@ -65,7 +66,7 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
   const double distance = -std::abs(tool_radius + allowance);
   JobRegionList moved;
   for (std::size_t i = 0; i < calls_.RegionCount(regions); ++i) {
-    calls_.RegionOffset(regions, i, distance, moved);
+    if (!calls_.RegionOffset(regions, i, distance, moved)) offset_broke_down_ = true;
   }
   boundary_regions_ = std::move(regions);
   if (calls_.RegionCount(moved) > 0) tool_centre_ = std::move(moved);
@@ -95,7 +96,9 @@ void JobView::NoteWrite(platform::FileError error) {
 }
 
 void JobView::ComputeProfile(double tool_radius) {
-  if (!tool_centre_) {
+  profile_broke_down_ = offset_broke_down_;
+  // A profile round regions that lost part of their loops would leave part of the wall uncut.
+  if (!tool_centre_ || offset_broke_down_) {
     // Nothing to machine: the file still changes, so an older profile never goes out.
     path_.reset();
     WritePathFile(kProfileFileName, true, climb_);
@@ -108,8 +111,8 @@ void JobView::ComputeProfile(double tool_radius) {
 
 void JobView::ComputePocket(double tool_radius, double step, PocketStrategy strategy,
                             double angle) {
-  clearing_failed_ = false;
-  if (!tool_centre_) {
+  clearing_failed_ = profile_broke_down_ || offset_broke_down_;
+  if (!tool_centre_ || offset_broke_down_) {
     path_.reset();
     WritePathFile(kEdgeFileName, true, climb_);
     WritePathFile(kPocketFileName, false, false);
@@ -147,7 +150,7 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   path_.reset();
   if (code == kClearingDone) path_ = std::move(path);
   // The other codes say there was nothing to clear, which an empty pocket file tells truly.
-  clearing_failed_ = code == kClearingNoPasses || code == kClearingCopyFailed;
+  clearing_failed_ = clearing_failed_ || code == kClearingNoPasses || code == kClearingCopyFailed;
 
   if (boundary_regions_) {
     JobRegionList uncut;

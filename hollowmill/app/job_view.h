@@ -60,12 +60,14 @@ class JobView {
   // Rebuilds the boundary regions and the tool-centre regions (moved inwards by
   // |tool radius + allowance|); drops every earlier result.
   void ComputeOffset(double tool_radius, double allowance);
-  // The profile pass around the tool-centre regions, written to the profile file.
+  // The profile pass around the tool-centre regions, written to the profile file. Where those
+  // regions broke down the profile file is left empty.
   void ComputeProfile(double tool_radius);
   // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files.
   void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
-  // Whether the last clearing broke down (its passes or a copy could not be made) although there
-  // was a pocket to clear: its file then holds no clearing, which must not pass for a result.
+  // Whether the last clearing broke down (its passes or a copy could not be made, or the
+  // tool-centre regions of it or of the profile lost part of their loops) although there was a
+  // pocket to clear: its file then holds no clearing, which must not pass for a result.
   bool ClearingFailed() const { return clearing_failed_; }
 
   // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.
@@ -112,6 +114,9 @@ class JobView {
   bool overcut_ = false;
   bool out_ = true;
   bool clearing_failed_ = false;
+  // Whether the last ComputeOffset's regions, and those the profile was made from, broke down.
+  bool offset_broke_down_ = false;
+  bool profile_broke_down_ = false;
   double chain_tolerance_ = kJobChainTolerance;
   platform::FileError write_error_;
 };

@@ -10,6 +10,7 @@
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/kernel/edge_chaining.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/thread_scratch.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -81,24 +82,51 @@ std::optional<bool> JudgedAnswer(const JudgedEnds& judged, Point2D point) {
   return std::nullopt;
 }
 
+// Whether the point lies at the distance from the source as it is given back: the answer judged
+// for it where there is one, else the validity, made when first needed.
+bool ResultPointValid(Loop& source, double distance, const OffsetSpec* spec,
+                      std::optional<OffsetValidity>& validity, const JudgedEnds& judged,
+                      Point2D point) {
+  const std::optional<bool> answer = JudgedAnswer(judged, point);
+  if (answer) return *answer;
+  if (!validity) validity.emplace(source, distance, spec);
+  return validity->Valid(point);
+}
+
+// An open result of a closed source that belongs to the offset: the source's offset has no ends,
+// so such a stretch is one the joins failed to close. One whose start lies nearer the source than
+// the distance is a remnant the offset leaves out anyway.
+bool IsLostStretch(Loop& source, double distance, const OffsetSpec* spec,
+                   std::optional<OffsetValidity>& validity, const JudgedEnds& judged,
+                   const Loop& loop) {
+  Point2D start;
+  return LoopLength(&loop, nullptr, nullptr) > CleaningGap() && LoopStartPoint(&loop, start) &&
+         ResultPointValid(source, distance, spec, validity, judged, start);
+}
+
 // Keeps the results that belong to the offset and gives them their ties to the source; the
 // validity, made when first needed where it is not given, tests the source as it is given back at
 // the distance. A result starting where a piece's end was judged takes that answer: it was free of
 // the source's order, and the source was judged turned round at the distance negated, or as it
-// stands at the same distance.
+// stands at the same distance. `brokeDown`, when given, is set where stretches were lost.
 void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
                    std::optional<OffsetValidity>& validity, const JudgedEnds& judged, bool reversed,
-                   List<Loop>& made, List<Loop>& out) {
+                   List<Loop>& made, List<Loop>& out, bool* brokeDown) {
   Loop* root = source.source != nullptr ? source.source : &source;
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
     ListPopFront(made);
     Point2D start;
-    if (source.closed && !loop->closed) continue;
-    if (LoopStartPoint(loop.get(), start)) {
-      const std::optional<bool> answer = JudgedAnswer(judged, start);
-      if (!answer && !validity) validity.emplace(source, distance, spec);
-      if (!(answer ? *answer : validity->Valid(start))) continue;
+    if (source.closed && !loop->closed) {
+      if (brokeDown != nullptr && !*brokeDown &&
+          IsLostStretch(source, distance, spec, validity, judged, *loop)) {
+        *brokeDown = true;
+      }
+      continue;
+    }
+    if (LoopStartPoint(loop.get(), start) &&
+        !ResultPointValid(source, distance, spec, validity, judged, start)) {
+      continue;
     }
     LoopCloseGaps(loop.get(), CleaningGap());
     loop->source = root;
@@ -110,7 +138,8 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
 
 }  // namespace
 
-bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out) {
+bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
+                bool* brokeDown) {
   if (source.edges.empty()) return false;
   LoopCloseGaps(&source, CleaningGap());
   const double effective = OffsetSpecEffective(distance, spec);
@@ -168,7 +197,7 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     pieces.clear();
     if (!assembled) return false;
   }
-  FilterResults(source, distance, spec, restored, judged, reversed, made, out);
+  FilterResults(source, distance, spec, restored, judged, reversed, made, out, brokeDown);
   return true;
 }
 

@@ -13,6 +13,13 @@ namespace marvane::hollowmill {
 // closed source gives only closed loops; results of a negative distance run the way the source
 // does. The source's gaps are joined once; otherwise it is left as it was (it is turned round and
 // back during the call). False when memory runs out or the source has no edges.
-bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out);
+//
+// A closed source whose offset pieces could not all be closed into loops leaves stretches of the
+// offset that no loop carries: those are dropped, and `brokeDown`, when given, is then set (it is
+// never cleared), so a caller can tell a broken offset from one that has legitimately vanished.
+// Pieces that lie nearer the source than the distance, or no longer than the cleaning gap, are
+// not part of the offset and do not count.
+bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
+                bool* brokeDown = nullptr);
 
 }  // namespace marvane::hollowmill

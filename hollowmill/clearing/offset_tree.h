@@ -78,12 +78,13 @@ inline OffsetTreeNode* LoopTreeNode(const Loop* loop) {
 
 // Grows the tree of the region (which is left as it was), splits it at the start point when one
 // is given and fixes the loop starts and link points. Null when the step or the tool radius is
-// refused (PocketCheckStep), when the tree would need more than kOffsetTreeMaxLoops loops, or
-// when memory runs out.
+// refused (PocketCheckStep), when the tree would need more than kOffsetTreeMaxLoops loops, when
+// an offset of a level breaks down, or when memory runs out.
 OffsetTreeNode* OffsetTreeBuild(const Region& region, double step, double toolRadius,
                                 const Point2D* start, bool out, std::int32_t cornerFlags);
 // The shrinking itself, from the region into the node (which already holds the region's outer
-// loop). False when a child cannot be built or the loop bound is passed.
+// loop). False when a child cannot be built, the loop bound is passed or a level's offset breaks
+// down: a level that lost part of its loops would leave the rest of the pocket uncut.
 bool OffsetTreeGrow(const Region& region, double step, double toolRadius, std::int32_t cornerFlags,
                     OffsetTreeNode& node);
 // Moves the loops from the one holding the point on into a new only child, and makes the node's

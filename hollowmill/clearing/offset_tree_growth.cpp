@@ -61,7 +61,7 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
   Region& region = *item.region;
   OffsetTreeNode& node = *item.node;
   OwnedRegions results;
-  if (!RegionOffsetOuter(region, -step, nullptr, results)) return true;
+  if (!RegionOffsetOuter(region, -step, nullptr, results)) return false;
   for (ListNode<Region>* r = results.first(); r != nullptr;) {
     ListNode<Region>* next = r->next;
     Loop* outer = ListFirstData(r->data->loops);

@@ -25,21 +25,25 @@ bool FirstLoopClosed(const Region& region) {
 
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
   OwnedLoops working;
+  bool brokeDown = false;
   for (Loop* loop : region.loops) {
     if (loop->edges.empty()) continue;
-    if (!LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working)) return false;
+    if (!LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working, &brokeDown)) {
+      return false;
+    }
   }
-  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
+  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out) && !brokeDown;
 }
 
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
   OwnedLoops working;
   bool first = true;
+  bool brokeDown = false;
   for (Loop* loop : region.loops) {
     bool made = true;
     if (first) {
       made = loop->edges.empty() ||
-             LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working);
+             LoopOffset(*loop, LoopDistance(spec, loop, distance), spec, working, &brokeDown);
     } else {
       LoopPtr copy(LoopCopy(loop));
       made = copy != nullptr && ListAppend(working, copy.get()) != nullptr;
@@ -48,7 +52,7 @@ bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, 
     first = false;
     if (!made) return false;
   }
-  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out);
+  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out) && !brokeDown;
 }
 
 bool RegionsOffset(const List<Region>& regions, double distance, const OffsetSpec* spec,

@@ -13,7 +13,9 @@ namespace marvane::hollowmill {
 
 // Appends the regions of the offset to `out`. Each loop is offset by the OffsetSpec distance for
 // that loop (the distance itself unless an entry is keyed by the loop). A region whose loops all
-// vanish adds nothing. False only when memory runs out.
+// vanish adds nothing. False when memory runs out, or when a loop's offset broke down (stretches of
+// it could not be closed into loops and were dropped): what was made is still appended, but it
+// lacks part of the offset, so it must not be taken for the whole.
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
 // Only the outer loop is offset; copies of the islands take part unchanged.
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);

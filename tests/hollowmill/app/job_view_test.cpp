@@ -66,11 +66,12 @@ class FakeEngine : public ClearingCalls {
     return regions_code;
   }
   void RegionSetEdgeSide1(JobRegionList&) override { ++side_marks; }
-  void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+  bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
                     JobRegionList& out) override {
     offsets.push_back(distance);
-    if (offsets_vanish) return;
+    if (offsets_vanish) return true;
     out.plain.push_back(regions.plain[index]);
+    return !offsets_break;
   }
   int ProfileChains(const JobRegionList&, const JobProfileSettings& job,
                     JobToolPath& path) override {
@@ -100,6 +101,8 @@ class FakeEngine : public ClearingCalls {
   int pocket_code = 1;
   int uncut_code = 1;
   bool offsets_vanish = false;
+  // The offsets come back with part of their loops lost.
+  bool offsets_break = false;
   int curve_count = 0;
   int clamp_count = 0;
   int side_marks = 0;
@@ -290,6 +293,26 @@ TEST_F(JobViewTest, OnlyABrokenDownClearingCountsAsFailed) {
     EXPECT_EQ(job_->ClearingFailed(), c.failed) << c.code;
     EXPECT_EQ(job_->ToolPath().has_value(), c.code == 1) << c.code;
   }
+}
+
+// Tool-centre regions that lost part of their loops would leave part of the pocket uncut while
+// the strategy reports success: no profile, edge or clearing pass is cut from them, and the job
+// fails until offsets that hold together replace them.
+TEST_F(JobViewTest, AnOffsetThatBreaksDownFailsTheClearingAndWritesNoPasses) {
+  for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName}) Write(name, "0, old\r\n");
+  engine_.offsets_break = true;
+  Recompute();
+  EXPECT_TRUE(job_->ClearingFailed());
+  EXPECT_FALSE(job_->ToolPath().has_value());
+  EXPECT_EQ(engine_.strategy, 0);
+  for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName}) {
+    EXPECT_EQ(Read(name), "") << name;
+  }
+  engine_.offsets_break = false;
+  Recompute();
+  EXPECT_FALSE(job_->ClearingFailed());
+  EXPECT_TRUE(job_->ToolPath().has_value());
+  EXPECT_NE(Read(kProfileFileName), "");
 }
 
 TEST_F(JobViewTest, RegionFileFollowsTheUncutRegionsWhileShown) {

@@ -63,9 +63,10 @@ class CountingEngine : public ClearingCalls {
     return 1;
   }
   void RegionSetEdgeSide1(JobRegionList&) override {}
-  void RegionOffset(const JobRegionList& regions, std::size_t index, double,
+  bool RegionOffset(const JobRegionList& regions, std::size_t index, double,
                     JobRegionList& out) override {
     out.plain.push_back(regions.plain[index]);
+    return true;
   }
   int ProfileChains(const JobRegionList&, const JobProfileSettings&, JobToolPath&) override {
     ++profile_runs;

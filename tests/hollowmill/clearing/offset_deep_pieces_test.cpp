@@ -225,12 +225,17 @@ TEST_F(OffsetDeepPiecesTest, RegionLaddersWithIslandsMatchTheUncutOnesToTheBit) 
       const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
       OwnedRegions nextQuick;
       OwnedRegions nextPlain;
+      // The bulged outlines may cross themselves, where an offset can come apart: both ways must
+      // then say so alike.
+      bool quickWhole = true;
+      bool plainWhole = true;
       for (Region* region : quick) {
-        ASSERT_TRUE(RegionOffset(*region, -s, &leaving, nextQuick)) << what;
+        if (!RegionOffset(*region, -s, &leaving, nextQuick)) quickWhole = false;
       }
       for (Region* region : plain) {
-        ASSERT_TRUE(RegionOffset(*region, -s, &cutting, nextPlain)) << what;
+        if (!RegionOffset(*region, -s, &cutting, nextPlain)) plainWhole = false;
       }
+      ASSERT_EQ(quickWhole, plainWhole) << what;
       quick = std::move(nextQuick);
       plain = std::move(nextPlain);
       ASSERT_EQ(quick.count(), plain.count()) << what;

@@ -367,6 +367,8 @@ struct Settings {
 struct JobOutcome {
   int regionsCode = 0;
   OwnedRegions pocket;
+  // False where shrinking a region by the tool radius broke down.
+  bool centresMade = true;
   OwnedRegions centres;
   int profileCode = 0;
   ToolPath profile;
@@ -401,6 +403,7 @@ void RunJob(const Curves& curves, const Tool& tool, const Settings& settings, Jo
       }
       shrunk.push_back(&kept[i]);
     } else {
+      job.centresMade = false;
       shrunk.push_back(nullptr);
     }
     ++i;
@@ -796,6 +799,71 @@ TEST(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PocketJobShapes, ::testing::Values(0.0, 1e-5));
+
+// Shapes on which the offsets once came apart at the kernel's own tolerances, the pieces failing
+// to close into loops. A job on them either says it failed or clears the pocket: a success that
+// leaves part of the pocket uncut, and does not report it, is the fault.
+struct BreakingShape {
+  std::string name;
+  std::function<Curves()> make;
+  Tool tool;
+};
+
+std::vector<BreakingShape> BreakingShapes() {
+  std::vector<BreakingShape> shapes;
+  shapes.push_back({"line ellipse with jittered points",
+                    [] {
+                      std::mt19937 random(1000);
+                      std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+                      std::vector<Point2D> points;
+                      for (int i = 0; i < 500; ++i) {
+                        const double a = 2.0 * std::numbers::pi * i / 500;
+                        const double x = 40 * std::cos(a) + jitter(random);
+                        const double y = 18 * std::sin(a) + jitter(random);
+                        points.push_back({x, y});
+                      }
+                      Curves c;
+                      AddPolygon(c, points);
+                      return c;
+                    },
+                    {2.0, 1.5}});
+  // A top side of about 75 m radius and corners rounded far smaller than the tool.
+  shapes.push_back(
+      {"plate with an arc top and tiny round corners",
+       [] {
+         const double f = 0.05;
+         Curves c;
+         c.push_back(CurveNewLine({f, 0}, {60 - f, 0}));
+         c.push_back(CurveNewArcCentreEnds({60 - f, f}, {60 - f, 0}, {60, f}, 1));
+         c.push_back(CurveNewLine({60, f}, {60, 40 - f}));
+         c.push_back(CurveNewArcCentreEnds({60 - f, 40 - f}, {60, 40 - f}, {60 - f, 40}, 1));
+         c.push_back(CurveNewArcBulge({60 - f, 40}, {f, 40}, 1e-4));
+         c.push_back(CurveNewArcCentreEnds({f, 40 - f}, {f, 40}, {0, 40 - f}, 1));
+         c.push_back(CurveNewLine({0, 40 - f}, {0, f}));
+         c.push_back(CurveNewArcCentreEnds({f, f}, {0, f}, {f, 0}, 1));
+         return c;
+       },
+       {3.0, 2.4}});
+  return shapes;
+}
+
+TEST(PocketJobBreakdowns, FailOrClearThePocket) {
+  for (const BreakingShape& shape : BreakingShapes()) {
+    for (const Strategy strategy : {Strategy::kSpiral, Strategy::kZigZag, Strategy::kOneWay}) {
+      JobOutcome job;
+      RunJob(shape.make(), shape.tool, {strategy, 0.0, false, false}, job);
+      // A broken shrink, or the clearing's own failure codes, as the pocket window reads them.
+      const bool failed = !job.centresMade || (!job.centres.empty() &&
+                                               (job.clearingCode == 0 || job.clearingCode == -4));
+      if (failed) continue;
+      Findings findings;
+      CheckJob(job, shape.tool, true, false, findings);
+      for (const std::string& fault : findings.faults) {
+        ADD_FAILURE() << shape.name << ", " << StrategyName(strategy) << ": " << fault;
+      }
+    }
+  }
+}
 
 }  // namespace job_sweep
 }  // namespace

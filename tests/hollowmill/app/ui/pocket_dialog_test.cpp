@@ -553,9 +553,9 @@ class ZigZagBreaksDownAtAnAngle : public ClearingCalls {
     return engine_.RegionsFromCurves(curves, clamps, clamp_distance, tolerance, out);
   }
   void RegionSetEdgeSide1(JobRegionList& regions) override { engine_.RegionSetEdgeSide1(regions); }
-  void RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
+  bool RegionOffset(const JobRegionList& regions, std::size_t index, double distance,
                     JobRegionList& out) override {
-    engine_.RegionOffset(regions, index, distance, out);
+    return engine_.RegionOffset(regions, index, distance, out);
   }
   int ProfileChains(const JobRegionList& regions, const JobProfileSettings& job,
                     JobToolPath& path) override {

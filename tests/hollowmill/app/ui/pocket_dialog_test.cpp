@@ -13,9 +13,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,34 @@ std::string PlateWithHolesAt(const std::vector<Point2D>& centres, double width =
   for (const Point2D centre : centres) {
     text += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(centre.x) + "\r\n 20\r\n" +
             std::to_string(centre.y) + "\r\n 40\r\n" + std::to_string(radius) + "\r\n";
+  }
+  return text + kEntitiesEnd;
+}
+
+// An 80 x 36 ellipse as 500 lines whose corners are jittered by up to 0.002, written to full
+// precision: a drawing brought in from another program's fitting. At the window's tolerances the
+// offsets of its spiral come apart a few levels in.
+std::string JitteredEllipse() {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  std::vector<Point2D> points;
+  for (int i = 0; i < 500; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 500;
+    const double x = 40 * std::cos(a) + jitter(random);
+    const double y = 18 * std::sin(a) + jitter(random);
+    points.push_back({x, y});
+  }
+  const auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return std::string(text);
+  };
+  std::string text = kEntitiesStart;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point2D a = points[i];
+    const Point2D b = points[(i + 1) % points.size()];
+    text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + number(a.x) + "\r\n 20\r\n" + number(a.y) +
+            "\r\n 11\r\n" + number(b.x) + "\r\n 21\r\n" + number(b.y) + "\r\n";
   }
   return text + kEntitiesEnd;
 }
@@ -691,6 +721,33 @@ TEST_F(PocketDialogTest, AHoleAHairInsideADiameterFromTheWallIsNotCutThrough) {
     }
     EXPECT_GT(nearest, 8 + 3 - 1e-3);
   }
+}
+
+// A spiral whose offsets come apart part way in would leave the middle of the pocket uncut: the
+// window says the clearing failed and holds Ok back rather than pass the outer loops off as the
+// pocket.
+TEST_F(PocketDialogTest, ASpiralWhoseOffsetsComeApartIsShownAndHoldsOkBack) {
+  Write(kBoundaryFileName, JitteredEllipse());
+  Write(kOptionsFileName, "4, 1.5, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  Child<QRadioButton>(*dialog, "spiralRadio")->click();
+  EXPECT_TRUE(refusal->isVisible());
+  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_EQ(Read(kPocketFileName), "");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->Ended());
+
+  // Zig-zag passes do not step the outline inwards, and clear the same pocket.
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  EXPECT_FALSE(refusal->isVisible());
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
 // ---- The real program ----

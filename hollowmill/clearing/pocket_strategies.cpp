@@ -65,7 +65,9 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
   if (regions == nullptr || regions->empty()) return -5;
   bool hasStart = job.hasStart != 0;
   bool out = job.out != 0;
-  int result = 0;
+  // A region that cannot be cleared fails the job even when later ones clear: its pocket would
+  // otherwise be left uncut under a result that says it was done.
+  int result = 1;
   for (Region* region : *regions) {
     if (hasStart) {
       const int side = RegionClassifyPoint(region, job.startPoint);
@@ -78,7 +80,8 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
     OffsetTreePtr tree(
         OffsetTreeBuild(*region, job.step, job.toolRadius, start, out, job.cornerFlags));
     if (!tree) {
-      // A refused step or a pocket too fine to grow: nothing of this region can be cut.
+      // A refused step, a pocket too fine to grow or an offset that came apart: nothing of this
+      // region can be cut.
       result = 0;
       continue;
     }
@@ -107,7 +110,8 @@ int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path) {
       }
       PathAddPlunge(path, &first);
     }
-    result = OffsetTreeEmitForJob(*tree, job, path);
+    const int emitted = OffsetTreeEmitForJob(*tree, job, path);
+    if (result > 0) result = emitted;
   }
   if (result > 0) PathFinish(&path);
   job.hasStart = hasStart ? 1 : 0;

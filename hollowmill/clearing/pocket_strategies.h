@@ -48,7 +48,8 @@ int PocketZigZagRegion(Region& region, const PocketJob& job, ToolPath& path);
 int PocketOneWayRegion(Region& region, const PocketJob& job, ToolPath& path);
 // Spiral clearing by offset tree, region by region. A start point outside a region (neither inside
 // nor on its boundary) is dropped and the Out flag forced on for it and every later region; the
-// job reads both flags as they ended.
+// job reads both flags as they ended. 0 (or the first result <= 0 of an emission) when any region
+// could not be cleared, even where later regions were.
 int PocketSpiral(List<Region>* regions, PocketJob& job, ToolPath& path);
 
 }  // namespace marvane::hollowmill

@@ -809,24 +809,40 @@ struct BreakingShape {
   Tool tool;
 };
 
+// An 80 x 36 ellipse as 500 lines, the corners jittered by up to 0.002.
+void AddJitteredEllipse(Curves& curves) {
+  std::mt19937 random(1000);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  std::vector<Point2D> points;
+  for (int i = 0; i < 500; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 500;
+    const double x = 40 * std::cos(a) + jitter(random);
+    const double y = 18 * std::sin(a) + jitter(random);
+    points.push_back({x, y});
+  }
+  AddPolygon(curves, points);
+}
+
 std::vector<BreakingShape> BreakingShapes() {
   std::vector<BreakingShape> shapes;
   shapes.push_back({"line ellipse with jittered points",
                     [] {
-                      std::mt19937 random(1000);
-                      std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-                      std::vector<Point2D> points;
-                      for (int i = 0; i < 500; ++i) {
-                        const double a = 2.0 * std::numbers::pi * i / 500;
-                        const double x = 40 * std::cos(a) + jitter(random);
-                        const double y = 18 * std::sin(a) + jitter(random);
-                        points.push_back({x, y});
-                      }
                       Curves c;
-                      AddPolygon(c, points);
+                      AddJitteredEllipse(c);
                       return c;
                     },
                     {2.0, 1.5}});
+  // A second pocket that clears must not hide the first one's failure.
+  for (const double x : {-80.0, 80.0}) {
+    shapes.push_back({"jittered line ellipse and a square at " + std::to_string(x),
+                      [x] {
+                        Curves c;
+                        AddJitteredEllipse(c);
+                        AddRectangle(c, x - 10, -10, 20, 20);
+                        return c;
+                      },
+                      {2.0, 1.5}});
+  }
   // A top side of about 75 m radius and corners rounded far smaller than the tool.
   shapes.push_back(
       {"plate with an arc top and tiny round corners",

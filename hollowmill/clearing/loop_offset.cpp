@@ -104,6 +104,84 @@ bool IsLostStretch(Loop& source, double distance, const OffsetSpec* spec,
          ResultPointValid(source, distance, spec, validity, judged, start);
 }
 
+// Two stretches that meet at one crossing of two pieces have their ends worked out each on its own
+// curve, to the parameter resolution: on an arc of 75 m radius they lie 1e-7 apart where the
+// coincidence tolerance is far finer. Ends this many times the resolution times the size of their
+// curves apart are taken for one point, up to the given share of the offset distance.
+constexpr double kRoundingReachFactor = 10.0;
+constexpr double kRoundingReachShareOfDistance = 1e-3;
+
+double RoundingScale(const Edge* edge, Point2D at) {
+  double scale = std::max({1.0, std::abs(at.x), std::abs(at.y)});
+  double radius = 0.0;
+  if (edge != nullptr && edge->curve != nullptr && CurveArcRadius(*edge->curve, radius)) {
+    scale = std::max(scale, radius);
+  }
+  return scale;
+}
+
+// How far a's end may lie from b's start for the two to be taken as meeting; negative when either
+// has no ends.
+double RoundingGap(const Loop& a, const Loop& b, double distance, double& reach) {
+  Point2D end;
+  Point2D start;
+  if (!LoopEndPoint(&a, end) || !LoopStartPoint(&b, start)) return -1.0;
+  const double scale = std::max(RoundingScale(ListLastData(a.edges), end),
+                                RoundingScale(ListFirstData(b.edges), start));
+  reach = std::max(CleaningGap(), std::min(kRoundingReachFactor * Tolerances().Resolution() * scale,
+                                           kRoundingReachShareOfDistance * distance));
+  return PointDistance(end, start);
+}
+
+// Joins the lost stretches whose ends lie within rounding of one another, and closes those that
+// come round to their own start. Only stretches the offset would otherwise lose are touched, so an
+// offset that closed by itself is left exactly as it was made.
+void JoinRoundedStretches(Loop& source, double distance, const OffsetSpec* spec,
+                          std::optional<OffsetValidity>& validity, const JudgedEnds& judged,
+                          List<Loop>& made) {
+  std::vector<Loop*> lost;
+  for (Loop* loop : made) {
+    if (!loop->closed && IsLostStretch(source, distance, spec, validity, judged, *loop)) {
+      lost.push_back(loop);
+    }
+  }
+  const double magnitude = std::abs(distance);
+  for (std::size_t i = 0; i < lost.size(); ++i) {
+    Loop* a = lost[i];
+    if (a == nullptr) continue;
+    for (;;) {
+      double reach = 0.0;
+      const double own = RoundingGap(*a, *a, magnitude, reach);
+      if (own >= 0.0 && own <= reach) {
+        LoopTryClose(a, reach);
+        break;
+      }
+      std::size_t nearest = lost.size();
+      double best = 0.0;
+      for (std::size_t j = 0; j < lost.size(); ++j) {
+        if (j == i || lost[j] == nullptr) continue;
+        const double gap = RoundingGap(*a, *lost[j], magnitude, reach);
+        if (gap >= 0.0 && gap <= reach && (nearest == lost.size() || gap < best)) {
+          nearest = j;
+          best = gap;
+        }
+      }
+      if (nearest == lost.size()) break;
+      Loop* b = lost[nearest];
+      lost[nearest] = nullptr;
+      LoopJoin(a, b);
+      for (ListNode<Loop>* node = made.first(); node != nullptr; node = node->next) {
+        if (node->data == b) {
+          made.Erase(node);
+          break;
+        }
+      }
+      LoopFree(b);
+      if (a->closed) break;
+    }
+  }
+}
+
 // Keeps the results that belong to the offset and gives them their ties to the source; the
 // validity, made when first needed where it is not given, tests the source as it is given back at
 // the distance. A result starting where a piece's end was judged takes that answer: it was free of
@@ -113,6 +191,7 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
                    std::optional<OffsetValidity>& validity, const JudgedEnds& judged, bool reversed,
                    List<Loop>& made, List<Loop>& out, bool* brokeDown) {
   Loop* root = source.source != nullptr ? source.source : &source;
+  if (source.closed) JoinRoundedStretches(source, distance, spec, validity, judged, made);
   while (!made.empty()) {
     LoopPtr loop(ListFirstData(made));
     ListPopFront(made);

@@ -181,6 +181,32 @@ TEST_F(LoopOffsetTest, AClosedPieceIsJudgedAtItsStartAndItsEndAlike) {
   }
 }
 
+// At the kernel's finest tolerances the offset of an arc of about 75 m radius meets the offsets of
+// the lines beside it at points each piece works out on its own curve, 5e-8 apart: rounding of the
+// huge arc, not a gap, so the offset still closes.
+TEST_F(LoopOffsetTest, PiecesMeetingWithinTheRoundingOfAHugeArcClose) {
+  const TolerancesScope fine(1e-12);
+  const double f = 0.05;
+  const double corner = std::tan(std::numbers::pi / 8);
+  LoopPtr plate(testing::LoopFromBulges({{{f, 0}, 0},
+                                         {{60 - f, 0}, corner},
+                                         {{60, f}, 0},
+                                         {{60, 40 - f}, corner},
+                                         {{60 - f, 40}, 1e-4},
+                                         {{f, 40}, corner},
+                                         {{0, 40 - f}, 0},
+                                         {{0, f}, corner}},
+                                        true));
+  bool brokeDown = false;
+  ASSERT_TRUE(LoopOffset(*plate, -3.0, nullptr, out, &brokeDown));
+  EXPECT_FALSE(brokeDown);
+  ASSERT_EQ(out.count(), 1);
+  const Loop* moved = ListFirstData(out);
+  EXPECT_TRUE(moved->closed);
+  // 54 x 34 with the arc's segment, less than 0.1 deep, on top.
+  EXPECT_NEAR(LoopArea(moved), 54.0 * 34.0, 0.2 * 54.0);
+}
+
 TEST_F(LoopOffsetTest, OffsetPointValidAcceptsThePointsAtTheDistanceAndRoundCorners) {
   LoopPtr square(Rectangle(0, 0, 4, 4));
   struct Case {

@@ -800,13 +800,15 @@ TEST(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PocketJobShapes, ::testing::Values(0.0, 1e-5));
 
-// Shapes on which the offsets once came apart at the kernel's own tolerances, the pieces failing
-// to close into loops. A job on them either says it failed or clears the pocket: a success that
-// leaves part of the pocket uncut, and does not report it, is the fault.
+// Shapes whose offsets at the kernel's own tolerances are prone to come apart, pieces that do not
+// close into loops. A job on them either says it failed or clears the pocket: a success that leaves
+// part of the pocket uncut, and does not report it, is the fault.
 struct BreakingShape {
   std::string name;
   std::function<Curves()> make;
   Tool tool;
+  // Whether the offsets must hold together, so that the job clears the pocket.
+  bool closes = false;
 };
 
 // An 80 x 36 ellipse as 500 lines, the corners jittered by up to 0.002.
@@ -843,7 +845,9 @@ std::vector<BreakingShape> BreakingShapes() {
                       },
                       {2.0, 1.5}});
   }
-  // A top side of about 75 m radius and corners rounded far smaller than the tool.
+  // A top side of about 75 m radius and corners rounded far smaller than the tool: where the
+  // offset of the top meets those of the sides, the pieces' ends lie apart by the rounding of the
+  // huge arc.
   shapes.push_back(
       {"plate with an arc top and tiny round corners",
        [] {
@@ -859,7 +863,8 @@ std::vector<BreakingShape> BreakingShapes() {
          c.push_back(CurveNewArcCentreEnds({f, f}, {0, f}, {f, 0}, 1));
          return c;
        },
-       {3.0, 2.4}});
+       {3.0, 2.4},
+       true});
   return shapes;
 }
 
@@ -871,7 +876,11 @@ TEST(PocketJobBreakdowns, FailOrClearThePocket) {
       // A broken shrink, or the clearing's own failure codes, as the pocket window reads them.
       const bool failed = !job.centresMade || (!job.centres.empty() &&
                                                (job.clearingCode == 0 || job.clearingCode == -4));
-      if (failed) continue;
+      if (failed) {
+        if (shape.closes)
+          ADD_FAILURE() << shape.name << ", " << StrategyName(strategy) << " failed";
+        continue;
+      }
       Findings findings;
       CheckJob(job, shape.tool, true, false, findings);
       for (const std::string& fault : findings.faults) {

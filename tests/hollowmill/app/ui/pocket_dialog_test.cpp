@@ -71,6 +71,37 @@ std::string PlateWithHolesAt(const std::vector<Point2D>& centres, double width =
   return text + kEntitiesEnd;
 }
 
+// The nearest the tool centre comes to the point along every cutting record of a pocket file: a
+// plunge or retract at its point, a line whole, an arc at points a degree or less apart round its
+// sweep.
+double NearestApproach(const std::string& records, Point2D point) {
+  double nearest = 1e300;
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    const int code = static_cast<int>(v[0]);
+    if (code == 4 || code == 5) {
+      nearest = std::min(nearest, PointDistance(point, {v[1], v[2]}));
+    } else if (code == 1 || code == 11) {
+      nearest = std::min(nearest, testing::DistanceToCut(point, {{v[1], v[2]}, {v[3], v[4]}}));
+    } else if (code == 2 || code == 3) {
+      const Point2D centre{v[5], v[6]};
+      const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
+      const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
+      double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
+      // 3 turns counter-clockwise, 2 clockwise; equal ends make a whole turn.
+      if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
+      if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+      for (int i = 0; i <= 360; ++i) {
+        const double a = from + sweep * i / 360;
+        nearest = std::min(
+            nearest, PointDistance(point, centre + radius * Point2D{std::cos(a), std::sin(a)}));
+      }
+    }
+  }
+  return nearest;
+}
+
 // An 80 x 36 ellipse as 500 lines whose corners are jittered by up to 0.002, written to full
 // precision: a drawing brought in from another program's fitting. At the window's tolerances the
 // offsets of its spiral come apart a few levels in.
@@ -693,33 +724,41 @@ TEST_F(PocketDialogTest, AHoleAHairInsideADiameterFromTheWallIsNotCutThrough) {
     std::vector<testing::Cut> cuts;
     ASSERT_TRUE(CutsOfRecords(records, cuts));
     EXPECT_GT(cuts.size(), 20u);
-    // The nearest the centre comes to the hole's centre along every cutting record: a plunge or
-    // retract at its point, a line whole, an arc at points a degree or less apart round its sweep.
-    double nearest = 1e300;
-    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-      std::vector<double> v;
-      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-      const int code = static_cast<int>(v[0]);
-      if (code == 4 || code == 5) {
-        nearest = std::min(nearest, PointDistance(hole, {v[1], v[2]}));
-      } else if (code == 1 || code == 11) {
-        nearest = std::min(nearest, testing::DistanceToCut(hole, {{v[1], v[2]}, {v[3], v[4]}}));
-      } else if (code == 2 || code == 3) {
-        const Point2D centre{v[5], v[6]};
-        const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
-        const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
-        double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
-        // 3 turns counter-clockwise, 2 clockwise; equal ends make a whole turn.
-        if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
-        if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
-        for (int i = 0; i <= 360; ++i) {
-          const double a = from + sweep * i / 360;
-          nearest = std::min(
-              nearest, PointDistance(hole, centre + radius * Point2D{std::cos(a), std::sin(a)}));
-        }
+    EXPECT_GT(NearestApproach(records, hole), 8 + 3 - 1e-3);
+  }
+}
+
+// A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair:
+// the two circles' joints meet where they come closest. Every strategy keeps the tool off the
+// hole, or says the clearing failed and holds Ok back.
+TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCutThrough) {
+  for (const double gap : {5.99, 5.999, 5.9999}) {
+    const Point2D hole{40 - gap - 8, 0};
+    for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+      SCOPED_TRACE(std::to_string(gap) + " " + radio);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      fs::remove(ExchangePath(folder_, kPocketFileName));
+      Write(kBoundaryFileName,
+            std::string(kEntitiesStart) +
+                "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n40\r\n"
+                "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" +
+                std::to_string(hole.x) + "\r\n 20\r\n0\r\n 40\r\n8\r\n" + kEntitiesEnd);
+      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+      auto dialog = OpenDialog();
+      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+      Child<QRadioButton>(*dialog, radio)->click();
+      auto* ok = Child<QPushButton>(*dialog, "okButton");
+      if (!ok->isEnabled()) {
+        EXPECT_EQ(Child<QLabel>(*dialog, "stepRefusalLabel")->text().toStdString(),
+                  kClearingFailedMessage);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog->Ended());
+        continue;
       }
+      QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_EQ(Read(kStatusFileName), "0");
+      EXPECT_GT(NearestApproach(Read(kPocketFileName), hole), 8 + 3 - 1e-3);
     }
-    EXPECT_GT(nearest, 8 + 3 - 1e-3);
   }
 }
 

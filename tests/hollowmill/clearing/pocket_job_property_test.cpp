@@ -33,6 +33,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/hollowmill/clearing/spiral_test_support.h"
 
 namespace marvane::hollowmill {
@@ -813,16 +814,7 @@ struct BreakingShape {
 
 // An 80 x 36 ellipse as 500 lines, the corners jittered by up to 0.002.
 void AddJitteredEllipse(Curves& curves) {
-  std::mt19937 random(1000);
-  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-  std::vector<Point2D> points;
-  for (int i = 0; i < 500; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / 500;
-    const double x = 40 * std::cos(a) + jitter(random);
-    const double y = 18 * std::sin(a) + jitter(random);
-    points.push_back({x, y});
-  }
-  AddPolygon(curves, points);
+  AddPolygon(curves, testing::JitteredEllipseCorners(1000));
 }
 
 std::vector<BreakingShape> BreakingShapes() {

@@ -11,6 +11,21 @@
 
 namespace marvane::hollowmill::testing {
 
+// The corners of an 80 x 36 ellipse round the origin as 500 lines, each jittered by up to 0.002
+// in both coordinates: a drawing brought in from another program's fitting.
+inline std::vector<Point2D> JitteredEllipseCorners(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  std::vector<Point2D> points;
+  for (int i = 0; i < 500; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 500;
+    const double x = 40 * std::cos(a) + jitter(random);
+    const double y = 18 * std::sin(a) + jitter(random);
+    points.push_back({x, y});
+  }
+  return points;
+}
+
 // With `arcs`, every edge gets a random bulge in [-0.4, 0.4].
 inline Loop* RandomOutline(std::mt19937& random, int corners, bool arcs) {
   std::uniform_real_distribution<double> radius(20.0, 40.0);

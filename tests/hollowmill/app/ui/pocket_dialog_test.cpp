@@ -29,6 +29,7 @@
 #include "platform/qt/qt_strings.h"
 #include "tests/hollowmill/app/dxf_test_support.h"
 #include "tests/hollowmill/clearing/pass_sense_support.h"
+#include "tests/hollowmill/clearing/random_outlines.h"
 
 namespace marvane::hollowmill::ui {
 namespace {
@@ -106,15 +107,7 @@ double NearestApproach(const std::string& records, Point2D point) {
 // precision: a drawing brought in from another program's fitting. At the window's tolerances the
 // offsets of its spiral come apart a few levels in.
 std::string JitteredEllipse() {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-  std::vector<Point2D> points;
-  for (int i = 0; i < 500; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / 500;
-    const double x = 40 * std::cos(a) + jitter(random);
-    const double y = 18 * std::sin(a) + jitter(random);
-    points.push_back({x, y});
-  }
+  const std::vector<Point2D> points = testing::JitteredEllipseCorners(7);
   const auto number = [](double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", v);

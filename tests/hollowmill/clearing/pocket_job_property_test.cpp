@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -735,11 +736,17 @@ void ExpectSoundJob(const std::string& name, const Curves& curves, const Tool& t
   }
 }
 
-TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
+// The sweep at both tolerance sets, its shapes dealt round four shares so that no one test runs
+// long under the sanitizers; each shape keeps its own seed.
+constexpr int kSweepShares = 4;
+class PocketJobShapeSweep : public ::testing::TestWithParam<std::tuple<double, int>> {};
+
+TEST_P(PocketJobShapeSweep, KeepInsideCoverAndReportTheirUncutParts) {
+  const auto [resolution, share] = GetParam();
   std::optional<TolerancesScope> scope;
-  if (GetParam() > 0.0) scope.emplace(GetParam());
+  if (resolution > 0.0) scope.emplace(resolution);
   const std::vector<Shape> shapes = Shapes();
-  for (std::size_t s = 0; s < shapes.size(); ++s) {
+  for (std::size_t s = static_cast<std::size_t>(share); s < shapes.size(); s += kSweepShares) {
     const Shape& shape = shapes[s];
     for (const Settings& setting : AllSettings()) {
       if (setting.strategy != Strategy::kSpiral && !shape.parallel) continue;
@@ -749,6 +756,10 @@ TEST_P(PocketJobShapes, KeepInsideCoverAndReportTheirUncutParts) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndShares, PocketJobShapeSweep,
+                         ::testing::Combine(::testing::Values(0.0, 1e-5),
+                                            ::testing::Range(0, kSweepShares)));
 
 // A hole whose edge lies a hair closer to the wall than the tool's diameter, or a hair farther:
 // grown by the tool radius it crosses the wall moved in by it, or passes it, by that hair. Every

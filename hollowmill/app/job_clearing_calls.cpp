@@ -14,7 +14,9 @@
 #include "hollowmill/clearing/regions_from_curves.h"
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/clearing/uncut_regions.h"
+#include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/loop_marks.h"
+#include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region.h"
 
 namespace marvane::hollowmill {
@@ -61,6 +63,29 @@ const EngineRegions* EngineOf(const JobRegionList& list) {
 }
 
 // The plain form of the regions appended since `before`.
+// Whether an edge of the region's islands has its middle inside one of the regions made from it
+// from `from` on. The tool centre keeps the tool radius off every island, so a region reaching
+// over an island's edge has lost the island to a crossing the offset missed, and the tool would
+// cut through it.
+bool CoversAnIslandEdge(const Region& source, const List<Region>& made, std::int32_t from) {
+  std::vector<Point2D> middles;
+  for (const ListNode<Loop>* node = source.loops.first(); node != nullptr; node = node->next) {
+    if (node == source.loops.first()) continue;
+    for (const Edge* edge : node->data->edges) {
+      Point2D middle;
+      if (EdgeMidPoint(edge, middle)) middles.push_back(middle);
+    }
+  }
+  std::int32_t at = 0;
+  for (const Region* region : made) {
+    if (at++ < from) continue;
+    for (const Point2D middle : middles) {
+      if (RegionClassifyPoint(region, middle) == kPointInside) return true;
+    }
+  }
+  return false;
+}
+
 void AppendPlain(JobRegionList& list, std::int32_t before) {
   const List<Region>& regions = Engine(list).regions;
   std::int32_t index = 0;
@@ -127,7 +152,8 @@ class EngineCalls : public ClearingCalls {
     EngineRegions& target = Engine(out);
     const std::int32_t before = target.regions.count();
     const bool made =
-        ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions);
+        ::marvane::hollowmill::RegionOffset(*node->data, distance, nullptr, target.regions) &&
+        !(distance < 0.0 && CoversAnIslandEdge(*node->data, target.regions, before));
     AppendPlain(out, before);
     if (index < source->shrunk.size()) source->shrunk[index].reset();
     if (made && distance < 0.0) KeepShrunk(*source, index, distance, target.regions, before);

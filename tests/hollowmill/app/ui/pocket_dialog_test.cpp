@@ -725,7 +725,7 @@ TEST_F(PocketDialogTest, AHoleAHairInsideADiameterFromTheWallIsNotCutThrough) {
 // the two circles' joints meet where they come closest. Every strategy keeps the tool off the
 // hole, or says the clearing failed and holds Ok back.
 TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCutThrough) {
-  for (const double gap : {5.99, 5.999, 5.9999}) {
+  for (const double gap : {5.99, 5.999, 5.9999, 5.99999, 6.00001}) {
     const Point2D hole{40 - gap - 8, 0};
     for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
       SCOPED_TRACE(std::to_string(gap) + " " + radio);

@@ -17,8 +17,8 @@ namespace marvane::hollowmill {
 // A closed source whose offset pieces could not all be closed into loops leaves stretches of the
 // offset that no loop carries: those are dropped, and `brokeDown`, when given, is then set (it is
 // never cleared), so a caller can tell a broken offset from one that has legitimately vanished.
-// Pieces that lie nearer the source than the distance, or no longer than the cleaning gap, are
-// not part of the offset and do not count.
+// Pieces that lie nearer the source than the distance, or whose length is within the cleaning
+// gap, are not part of the offset and do not count.
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                 bool* brokeDown = nullptr);
 

@@ -151,8 +151,8 @@ Edge* AddCurveAtEnd(Loop* loop, Curve* curve, Point2D& chainStart, Point2D& chai
   }
   // The chain's ends settle whether it closes, within the chaining's own reach.
   if (edge != nullptr) {
-    // Until the chain comes round, its ends lie plainly apart: their larger coordinate difference
-    // shows it without the distance.
+    // An open chain's ends mostly lie plainly apart: their larger coordinate difference shows it
+    // without the distance.
     const double atLeast = PointDistanceAtLeast(chainStart, chainEnd);
     const double distance = atLeast > tol ? atLeast : PointDistance(chainStart, chainEnd);
     loop->closed = distance <= tol;

@@ -239,9 +239,9 @@ std::vector<Vertex> SearchItself(Loop& loop, bool& closed) {
   return found;
 }
 
-// The search of a loop the test tells against the search of the same loop not yet taken for
-// closed, which the test turns down and the search solves: the same vertices to the bit, none at
-// all where told, and the loop closed after both.
+// A loop the test may tell as a circle in halves, searched against the same loop left open, which
+// the test turns down and the search solves: the same vertices to the bit, none at all where told,
+// and both loops closed afterwards.
 void ExpectSearchedAsSolved(Point2D start, Point2D end, double bulge, Point2D back,
                             double backBulge, int direction, bool told) {
   LoopPtr quick = TwoArcLoop(start, end, bulge, back, backBulge, direction, true);

@@ -145,7 +145,13 @@ class PocketDialogTest : public ::testing::Test {
     std::string bytes;
     if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
     return bytes;
+  }  // The refusal is hidden, Ok is open and the pocket file holds a clearing.
+  void ExpectClearingOffered(const QLabel* refusal, const QPushButton* ok) const {
+    EXPECT_FALSE(refusal->isVisible());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_GT(Read(kPocketFileName).size(), 1000u);
   }
+
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
   std::unique_ptr<PocketDialog> OpenDialog(ClearingCalls& calls = EngineClearingCalls()) {
     auto dialog = std::make_unique<PocketDialog>(folder_, nullptr, calls);
@@ -659,9 +665,7 @@ TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
 
   Child<QPushButton>(*dialog, "anglePlusButton")->click();
   EXPECT_EQ(Child<QLineEdit>(*dialog, "angleEdit")->text(), "5.0");
-  EXPECT_FALSE(refusal->isVisible());
-  EXPECT_TRUE(ok->isEnabled());
-  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  ExpectClearingOffered(refusal, ok);
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_TRUE(dialog->Ended());
   EXPECT_EQ(Read(kStatusFileName), "0");
@@ -684,9 +688,7 @@ TEST_F(PocketDialogTest, ZigZagRefusesAHoleTouchingTheWallRatherThanCutThroughIt
   EXPECT_FALSE(ok->isEnabled());
 
   Child<QRadioButton>(*dialog, "spiralRadio")->click();
-  EXPECT_FALSE(refusal->isVisible());
-  EXPECT_TRUE(ok->isEnabled());
-  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  ExpectClearingOffered(refusal, ok);
 }
 
 // An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
@@ -774,9 +776,7 @@ TEST_F(PocketDialogTest, ASpiralWhoseOffsetsComeApartIsShownAndHoldsOkBack) {
 
   // Zig-zag passes do not step the outline inwards, and clear the same pocket.
   Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-  EXPECT_FALSE(refusal->isVisible());
-  EXPECT_TRUE(ok->isEnabled());
-  EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  ExpectClearingOffered(refusal, ok);
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_TRUE(dialog->Ended());
   EXPECT_EQ(Read(kStatusFileName), "0");

@@ -51,6 +51,7 @@ void SettleIsland(Loop& island) {
 
 // Cuts the loop's edges into runs of edges that share a bit with the run's first edge.
 bool CutIntoRuns(Loop& loop, List<Loop>& runs) {
+  LoopEdited(&loop);
   while (!loop.edges.empty()) {
     OwnedEdges run;
     const Edge* first = ListFirstData(loop.edges);
@@ -67,7 +68,8 @@ bool CutIntoRuns(Loop& loop, List<Loop>& runs) {
     }
     Loop* made = LoopNew(nullptr, std::move(run));
     if (made == nullptr) return false;
-    made->flags = flags;
+    // The run's loop takes its edges' bits, but its gaps were never joined.
+    made->flags = flags & ~kLoopGapsJoined;
     ListAppend(runs, made);
   }
   return true;

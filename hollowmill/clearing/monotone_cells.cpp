@@ -317,7 +317,10 @@ class CellWalker {
       for (ListNode<Edge>* node = loop->edges.first(); node != nullptr && e < taken_[l].size();
            ++e) {
         ListNode<Edge>* next = node->next;
-        if (taken_[l][e] != 0) loop->edges.Erase(node);
+        if (taken_[l][e] != 0) {
+          LoopEdited(loop);
+          loop->edges.Erase(node);
+        }
         node = next;
       }
       ++l;

@@ -509,6 +509,8 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
                   !CutAwayEndsLieNear(A, a, B, b, at.point, d, &scratch.sources)) {
     return false;
   }
+  EdgeEdited(&a);
+  EdgeEdited(&b);
   if (a.direction < 0) {
     CurveSetStartT(*a.curve, ta);
   } else {

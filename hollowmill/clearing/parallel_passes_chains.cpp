@@ -135,6 +135,7 @@ bool PassChainBuilder::Add(Edge* edge, bool provisional, bool settle) {
     if (tail != nullptr && (tail->flags & kCellEdgeProvisional) != 0 &&
         EdgeStartPoint(tail, tailStart) && PointsCoincide(tailStart, start)) {
       Settle();
+      LoopEdited(last);
       ListRemoveData(last->edges, tail);
       EdgeFree(tail);
       if (last->edges.empty()) {

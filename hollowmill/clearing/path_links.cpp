@@ -127,6 +127,7 @@ int PathAddContourWithExcursions(ToolPath& path, bool atFront, double step, doub
     Edge* corner = nullptr;
     while (corner == nullptr && !copy->edges.empty()) {
       Edge* edge = copy->edges.first()->data;
+      LoopEdited(copy.get());
       copy->edges.Erase(copy->edges.first());
       if (LoopAddEdge(piece.get(), edge, false) == nullptr) {
         EdgeFree(edge);

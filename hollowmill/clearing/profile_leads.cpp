@@ -26,6 +26,7 @@ void StartAtMiddleOfFirstEdge(Loop& loop) {
   if (second == nullptr) return;
   EdgeSetRange(first, nullptr, &mid);
   EdgeSetRange(second, &mid, nullptr);
+  LoopEdited(&loop);
   loop.edges.Erase(loop.edges.first());
   if (LoopAddEdge(&loop, second, true) == nullptr) EdgeFree(second);
   if (LoopAddEdge(&loop, first, false) == nullptr) EdgeFree(first);

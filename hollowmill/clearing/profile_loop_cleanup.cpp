@@ -46,6 +46,7 @@ void LoopMergeParallelEdges(Loop* loop) {
     }
     CurvePtr line = CurveNewLine(start, end);
     if (line == nullptr) return;
+    LoopEdited(loop);
     a->curve = std::move(line);
     a->direction = 1;
     loop->edges.Erase(node->next);
@@ -96,6 +97,7 @@ void LoopSharpenCorners(Loop* loop, double x, const OffsetSpec& spec) {
         for (EdgePtr& line : lines) {
           if (LoopInsertEdge(loop, node, line.get(), true) != nullptr) line.release();
         }
+        LoopEdited(loop);
         loop->edges.Erase(node);
         EdgeFree(arc);
       }

@@ -100,7 +100,7 @@ inline CurveParam EdgeEndParam(const Edge* edge) {
   return edge->direction >= 0 ? edge->curve->end : edge->curve->start;
 }
 // Sets the start and/or end in running direction (an absent one stays) and recomputes the curve's
-// box.
+// box. This and the other setters and movers below mark the owning loop edited (LoopEdited).
 void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end);
 // As EdgeSetRange, but refuses a value that would put the curve's start beyond its end; false at
 // the first refusal.

@@ -6,6 +6,7 @@
 #include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/curve_join.h"
+#include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -22,6 +23,8 @@ double JoinKeepingBoxes(Edge* a, Edge* b, bool& joined) {
   // Ends that already meet within the fine tolerance need no corner: the rebuild would move them
   // by rounding only, and most junctions of an offset chain are of this kind.
   if (gap <= Tolerances().Fine()) return gap;
+  EdgeEdited(a);
+  EdgeEdited(b);
   joined = CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
   return gap;
 }
@@ -157,6 +160,8 @@ class LargestGap {
     const double gap = PointDistance(aEnd, bStart);
     Raise(gap);
     if (gap <= fine_) return false;
+    EdgeEdited(a);
+    EdgeEdited(b);
     return CurvesJoinKeepBoxes(*a->curve, a->direction, *b->curve, b->direction);
   }
 
@@ -185,6 +190,7 @@ void EdgesDropShort(List<Edge>& edges, double length) {
     Edge* edge = node->data;
     if (edge != nullptr && edge->curve != nullptr && !WholeArcLongerThan(*edge->curve, length) &&
         CurveIsShort(*edge->curve, length)) {
+      EdgeEdited(edge);
       EdgeFree(edge);
       edges.Erase(node);
     }
@@ -219,6 +225,7 @@ double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
     RunningEnds ends = EndsOf(edge);
     bool measured = false;
     if (dropping && DropsAsShort(edge, ends, short_length, measured)) {
+      EdgeEdited(edge);
       EdgeFree(edge);
       edges.Erase(node);
       node = next;

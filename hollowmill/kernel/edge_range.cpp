@@ -2,6 +2,7 @@
 
 #include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/edge.h"
+#include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -27,6 +28,7 @@ bool RangeIsEmpty(const Curve& curve) {
 
 void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end) {
   if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
   const CurveParam* curve_start = nullptr;
   const CurveParam* curve_end = nullptr;
   ToCurveEnds(*edge, start, end, curve_start, curve_end);
@@ -37,6 +39,7 @@ void EdgeSetRange(Edge* edge, const CurveParam* start, const CurveParam* end) {
 
 bool EdgeSetRangeChecked(Edge* edge, const CurveParam* start, const CurveParam* end) {
   if (edge == nullptr || edge->curve == nullptr) return false;
+  EdgeEdited(edge);
   Curve& curve = *edge->curve;
   // Running start first, then running end, each on whichever curve end it stands for.
   const CurveParam* curve_start = nullptr;
@@ -79,6 +82,7 @@ Edge* EdgeCopyWhole(const Edge* edge) {
 
 Edge* EdgeSetRangeWrapping(Edge* edge, const CurveParam* start, const CurveParam* end) {
   if (edge == nullptr || edge->curve == nullptr) return edge;
+  EdgeEdited(edge);
   if (CurveKindOf(*edge->curve) != CurveKind::kArc) {
     EdgeSetRange(edge, start, end);
     return edge;
@@ -125,6 +129,7 @@ void EdgeParamFromValue(const Edge* edge, double t, CurveParam& param) {
 
 void EdgeMoveStartTo(Edge* edge, Point2D point) {
   if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
   if (RunsAlong(*edge)) {
     CurveMoveStartTo(*edge->curve, point);
   } else {
@@ -134,6 +139,7 @@ void EdgeMoveStartTo(Edge* edge, Point2D point) {
 
 void EdgeMoveEndTo(Edge* edge, Point2D point) {
   if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
   if (RunsAlong(*edge)) {
     CurveMoveEndTo(*edge->curve, point);
   } else {

@@ -43,6 +43,18 @@ struct Loop {
   bool edgesSpent = false;
 };
 
+// Forgets what was known of the loop's gaps (kLoopGapsJoined). Every edit in place of a loop's
+// edge list, of an edge's curve or of its range goes through here: the range setters and end movers
+// of edge.h call it for the edge's owner, and the code that edits a list or a curve directly calls
+// it itself. Turning a loop round moves no point and keeps the mark. Null is ignored.
+inline void LoopEdited(Loop* loop) {
+  if (loop != nullptr) loop->flags &= ~kLoopGapsJoined;
+}
+// LoopEdited for the loop owning the edge, if any.
+inline void EdgeEdited(const Edge* edge) {
+  if (edge != nullptr) LoopEdited(edge->owner);
+}
+
 // A place on a loop: an edge and a parameter of its curve.
 struct LoopPosition {
   Edge* edge = nullptr;

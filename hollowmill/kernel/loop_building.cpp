@@ -7,6 +7,7 @@ namespace marvane::hollowmill {
 
 void LoopAppendEdges(Loop* loop, List<Edge>& edges) {
   if (loop == nullptr) return;
+  if (!edges.empty()) LoopEdited(loop);
   if (loop->edges.empty() && !edges.empty()) {
     Point2D start;
     EdgeStartPoint(edges.first()->data, start);
@@ -23,6 +24,7 @@ void LoopAppendEdges(Loop* loop, List<Edge>& edges) {
 Loop* LoopJoin(Loop* a, Loop* b) {
   if (a == nullptr || b == nullptr) return a;
   if (b->edges.empty()) return a;
+  LoopEdited(a);
   if (a->edges.empty()) {
     const Edge* first = b->edges.first()->data;
     if (first->curve != nullptr) a->box = first->curve->box;
@@ -45,6 +47,7 @@ ListNode<Edge>* InsertEdgeLeavingClosed(Loop* loop, ListNode<Edge>* node, Edge* 
   ListNode<Edge>* added =
       before ? ListInsertBefore(loop->edges, node, edge) : ListInsertAfter(loop->edges, node, edge);
   if (added == nullptr) return nullptr;
+  LoopEdited(loop);
   if (was_empty && edge->curve != nullptr) {
     loop->box = edge->curve->box;
   } else if (edge->curve != nullptr) {

@@ -77,6 +77,7 @@ void LoopSplitAtExtremesMasked(Loop* loop, int axis, std::int32_t mask) {
     List<Edge> pieces;
     if ((mask == 0 || (edge->flags & mask) != 0) && EdgeSplitAtExtremes(edge, axis, pieces)) {
       for (Edge* piece : pieces) piece->owner = loop;
+      LoopEdited(loop);
       // The pieces take the edge's place in the list.
       ListNode<Edge>* at = node->prev;
       while (!pieces.empty()) {
@@ -200,6 +201,7 @@ void LoopMergeLevelLines(Loop* loop, int axis) {
     }
     CurvePtr line = CurveNewLine(a_start, b_end);
     if (line == nullptr) return;
+    LoopEdited(loop);
     a->curve = std::move(line);
     a->direction = 1;
     EdgeFree(b);

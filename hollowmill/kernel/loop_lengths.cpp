@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "hollowmill/kernel/curve_range_queries.h"
 #include "hollowmill/kernel/loop_measures.h"
@@ -11,11 +12,14 @@ double EdgeLength(Edge* edge, const CurveParam* from, const CurveParam* to) {
   if (from == nullptr && to == nullptr) return CurveLength(*edge->curve);
   const CurveParam start = edge->curve->start;
   const CurveParam end = edge->curve->end;
+  // The range goes back as it stood, so the owner's gaps stay as they were known.
+  const std::int32_t ownerFlags = edge->owner != nullptr ? edge->owner->flags : 0;
   EdgeSetRange(edge, from, to);
   const double length = CurveLength(*edge->curve);
   edge->curve->start = start;
   edge->curve->end = end;
   CurveUpdateBox(*edge->curve);
+  if (edge->owner != nullptr) edge->owner->flags = ownerFlags;
   return length;
 }
 

@@ -42,6 +42,7 @@ void FilePiece(Loop& loop, Edge* edge, Edge* piece, bool before) {
     return;
   }
   piece->owner = &loop;
+  LoopEdited(&loop);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ bool SamePoint(Point2D a, Point2D b) {
 }
 
 void FreeNode(Loop& loop, ListNode<Edge>* node) {
+  LoopEdited(&loop);
   EdgeFree(node->data);
   loop.edges.Erase(node);
 }
@@ -96,6 +97,7 @@ bool LoopMergeHorizontalPass(Loop* loop) {
     Edge* line = EdgeNew(loop, CurveNewLine(a_start, b_end), 1);
     if (line == nullptr) return merged;
     line->flags = a->flags | b->flags;
+    LoopEdited(loop);
     ListNode<Edge>* b_node = node->next;
     b_node->data = line;
     EdgeFree(a);

@@ -192,20 +192,39 @@ class PieceStartIndex {
   std::size_t mask_ = 0;
 };
 
-// One chain of pieces from the first remaining one; null when it gathered no edge.
+// Whether the piece runs over the whole of a loop whose gaps were joined, from its first edge's
+// start to its last edge's end, and the loop holds no vertex but the piece's ends: taken, such a
+// piece moves every edge over as it stands or leaves some behind.
+bool WholeOfJoinedLoop(const Piece& piece, const Loop& from) {
+  if ((from.flags & kLoopGapsJoined) == 0 || from.crossings.count() > 2 || from.edges.empty()) {
+    return false;
+  }
+  const Edge* first = from.edges.first()->data;
+  const Edge* last = from.edges.last()->data;
+  return piece.start.edge == first && piece.end.edge == last &&
+         piece.start.param == EdgeStartParam(first) && piece.end.param == EdgeEndParam(last);
+}
+
+// One chain of pieces from the first remaining one; null when it gathered no edge. A chain of one
+// piece that took every edge of a loop whose gaps were joined, moving them as they stood, keeps
+// that mark: nothing between its edges moved.
 Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
   const KernelTolerances& tol = Tolerances();
   OwnedEdges edges;
   ListNode<Piece>* node = pieces.first();
   int order = index.Head();
   const Point2D start = node->data->startPoint;
+  bool joinedWhole = false;
   while (node != nullptr) {
     Piece* piece = node->data;
     const Loop* from = piece->end.edge != nullptr ? piece->end.edge->owner : nullptr;
     if (from != nullptr && from->edgesSpent) {
+      const bool whole = edges.empty() && WholeOfJoinedLoop(*piece, *from);
       LoopTakeBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param,
                       edges);
+      joinedWhole = whole && from->edges.empty();
     } else {
+      joinedWhole = false;
       LoopCopyBetween(piece->start.edge, &piece->start.param, piece->end.edge, &piece->end.param, 0,
                       edges);
     }
@@ -222,6 +241,7 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
       Loop* loop = LoopNew(nullptr, std::move(edges));
       if (loop == nullptr) break;
       loop->closed = true;
+      if (joinedWhole) loop->flags |= kLoopGapsJoined;
       return loop;
     }
     node = index.Next(pieces, end, order);

@@ -19,6 +19,7 @@ Edge* SplitBefore(Loop& loop, ListNode<Edge>* node, const CurveParam& at) {
     return nullptr;
   }
   before->owner = &loop;
+  LoopEdited(&loop);
   EdgeSetRange(edge, &at, nullptr);
   EdgeSetRange(before, nullptr, &at);
   return before;
@@ -69,6 +70,7 @@ bool LoopSetStartAt(Loop* loop, const LoopPosition* position) {
     }
     new_first = node;
   }
+  LoopEdited(loop);
   const bool rotated = ListRotateTo(loop->edges, new_first) != nullptr;
   RotateCrossingsToEdgeOrder(*loop);
   return rotated;
@@ -106,7 +108,9 @@ bool LoopSetStartMid(Loop* loop, Edge* edge, const Point2D* point) {
 bool LoopRotateToEdge(Loop* loop, Edge* edge) {
   if (loop == nullptr) return false;
   ListNode<Edge>* node = ListFind(loop->edges, edge);
-  return node != nullptr && ListRotateTo(loop->edges, node) != nullptr;
+  if (node == nullptr) return false;
+  LoopEdited(loop);
+  return ListRotateTo(loop->edges, node) != nullptr;
 }
 
 bool LoopRotateToNearestEdge(Loop* loop, Point2D point) {

@@ -34,7 +34,9 @@ Loop* LoopRotateCS(Loop* loop, Point2D centre, double cos, double sin) {
 }
 
 void EdgeRotateCS(Edge* edge, Point2D centre, double cos, double sin) {
-  if (edge != nullptr && edge->curve != nullptr) CurveRotateCS(*edge->curve, centre, cos, sin);
+  if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
+  CurveRotateCS(*edge->curve, centre, cos, sin);
 }
 
 void RegionTranslate(Region* region, Point2D vector) {
@@ -49,7 +51,9 @@ void LoopTranslate(Loop* loop, Point2D vector) {
 }
 
 void EdgeTranslate(Edge* edge, Point2D vector) {
-  if (edge != nullptr && edge->curve != nullptr) CurveTranslate(*edge->curve, vector);
+  if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
+  CurveTranslate(*edge->curve, vector);
 }
 
 void LoopMirrorAbout(Loop* loop, Point2D point, Point2D normal) {
@@ -59,7 +63,9 @@ void LoopMirrorAbout(Loop* loop, Point2D point, Point2D normal) {
 }
 
 void EdgeMirror(Edge* edge, Point2D point, Point2D normal) {
-  if (edge != nullptr && edge->curve != nullptr) CurveMirror(*edge->curve, point, normal);
+  if (edge == nullptr || edge->curve == nullptr) return;
+  EdgeEdited(edge);
+  CurveMirror(*edge->curve, point, normal);
 }
 
 bool RegionTransform(Region* region, const AffineMatrix& matrix) {
@@ -79,6 +85,7 @@ bool LoopTransform(Loop* loop, const AffineMatrix& matrix) {
 
 bool EdgeTransform(Edge* edge, const AffineMatrix& matrix) {
   if (edge == nullptr || edge->curve == nullptr) return false;
+  EdgeEdited(edge);
   return CurveTransform(*edge->curve, matrix) != nullptr;
 }
 

@@ -16,6 +16,7 @@ bool RangeIsEmpty(const Edge& edge) {
 }
 
 void FreeNode(Loop& loop, ListNode<Edge>* node) {
+  LoopEdited(&loop);
   EdgeFree(node->data);
   loop.edges.Erase(node);
 }
@@ -157,6 +158,7 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
   const bool to_after_from = fromEdge != toEdge || ComesBeforeAlong(*toEdge, from_t, to_t);
   // Only a stretch that ends before the list does leaves the edges of every other stretch alone.
   take = take && fromEdge != nullptr && to_after_from && ReachesForward(loop->edges, start, toEdge);
+  if (take) LoopEdited(loop);
   // A stretch over the whole of a loop holding no more vertices than its two ends is the only
   // stretch of that loop, and keeps its end edges as they are: they may be moved as well.
   const bool whole = take && loop->crossings.count() <= 2 &&
@@ -282,6 +284,7 @@ void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* 
   Point2D a;
   Point2D b;
   if (!EdgePointAt(edgeA, paramA, a) || !EdgePointAt(edgeB, paramB, b)) return;
+  LoopEdited(loop);
   if (edgeA == edgeB && ComesBeforeAlong(*edgeA, paramA.t, paramB.t)) {
     // The stretch lies inside one edge: the part after b becomes an edge of its own.
     Edge* after = EdgeCopy(edgeA);

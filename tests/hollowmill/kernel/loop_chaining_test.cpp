@@ -276,14 +276,17 @@ TEST_F(LoopChaining, EdgeChainingStopsAtAnEdgeOutOfReach) {
   EXPECT_EQ(ListLastData(chain)->direction, -1);
 }
 
-TEST_F(LoopChaining, GapsAreJoinedOncePerLoop) {
+TEST_F(LoopChaining, GapsAreJoinedOnceUntilTheLoopIsEdited) {
   LoopPtr loop(LoopNew(nullptr));
   LoopAddCurve(loop.get(), CurveNewLine({0.0, 0.0}, {1.0, 0.0}), 1, kCornerNone, true);
   LoopAddCurve(loop.get(), CurveNewLine({1.0, 0.01}, {1.0, 1.0}), 1, kCornerNone, true);
   EXPECT_NEAR(LoopJoinEdges(loop.get(), 0.1), 0.01, 1e-12);
   EXPECT_NE(loop->flags & kLoopGapsJoined, 0);
-  LoopAddCurve(loop.get(), CurveNewLine({1.0, 1.2}, {0.0, 1.0}), 1, kCornerNone, true);
   EXPECT_EQ(LoopJoinEdges(loop.get(), 0.5), 0.0);
+  // An edge added is a gap not yet joined.
+  LoopAddCurve(loop.get(), CurveNewLine({1.0, 1.2}, {0.0, 1.0}), 1, kCornerNone, true);
+  EXPECT_EQ(loop->flags & kLoopGapsJoined, 0);
+  EXPECT_NEAR(LoopJoinEdges(loop.get(), 0.5), 0.2, 1e-12);
   Point2D end_of_first;
   EdgeEndPoint(LoopFirstEdge(loop.get()), end_of_first);
   EXPECT_TRUE(PointNear(end_of_first, {1.0, 0.0}, 1e-9));

@@ -283,8 +283,9 @@ void ExpectGapsClosedAsInFull(Point2D start, Point2D end, double bulge, Point2D 
   OwnedEdges copies;
   for (const Edge* edge : loop->edges) ListAppend(copies, EdgeCopy(edge));
   const double gap = 100.0 * Tolerances().Coincidence();
-  LoopCloseGaps(loop.get(), gap);
+  // The copies still name the loop as their owner: closed first, they leave its mark alone.
   EdgesCloseGaps(copies, gap);
+  LoopCloseGaps(loop.get(), gap);
   EXPECT_NE(loop->flags & kLoopGapsJoined, 0);
   ASSERT_EQ(loop->edges.count(), copies.count());
   const ListNode<Edge>* copy = copies.first();

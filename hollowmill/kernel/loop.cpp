@@ -33,9 +33,8 @@ ListNode<Edge>* OwnNode(const Loop& loop, const Edge* edge) {
   return nullptr;
 }
 
-}  // namespace
-
-Loop* LoopNew(LoopOwner owner, List<Edge>&& edges) {
+// LoopNew, with `closed` given or, when not, worked out from the ends.
+Loop* MakeLoop(LoopOwner owner, List<Edge>&& edges, bool knownClosed) {
   // Offsetting makes and frees loop records by the thousand: their blocks are kept for reuse.
   Loop* loop = RecordBlocks<Loop>::New();
   if (loop == nullptr) return nullptr;
@@ -49,11 +48,25 @@ Loop* LoopNew(LoopOwner owner, List<Edge>&& edges) {
     edge->owner = loop;
     if (edge->curve != nullptr) BoxAddBox(loop->box, edge->curve->box);
   }
+  if (knownClosed) {
+    loop->closed = true;
+    return loop;
+  }
   Point2D end;
   EdgeEndPoint(loop->edges.last()->data, end);
   loop->closed =
       Tolerances().SameCoordinate(start.x, end.x) && Tolerances().SameCoordinate(start.y, end.y);
   return loop;
+}
+
+}  // namespace
+
+Loop* LoopNew(LoopOwner owner, List<Edge>&& edges) {
+  return MakeLoop(owner, std::move(edges), false);
+}
+
+Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges) {
+  return MakeLoop(owner, std::move(edges), true);
 }
 
 Loop* LoopNew(LoopOwner owner) {

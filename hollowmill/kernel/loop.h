@@ -68,6 +68,9 @@ struct LoopPosition {
 // last edge ends where the first starts.
 Loop* LoopNew(LoopOwner owner, List<Edge>&& edges);
 Loop* LoopNew(LoopOwner owner = nullptr);
+// LoopNew for edges the caller has shown to close: `closed` is set, when there are edges, without
+// working out the ends.
+Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges);
 // Frees the edges, the crossing vertices and the record. Null is ignored.
 void LoopFree(Loop* loop);
 // Frees the crossing vertices and the record; the edges stay alive and still name the loop as

@@ -238,9 +238,8 @@ Loop* ChainOne(List<Piece>& pieces, PieceStartIndex& index) {
     const double back = PointDistance(start, end);
     if (!edges.empty() && back <= tol.CoarseFactor() * tol.Coincidence() &&
         (back <= 0.1 * tol.Coincidence() || index.Exact(end) == nullptr)) {
-      Loop* loop = LoopNew(nullptr, std::move(edges));
+      Loop* loop = LoopNewClosed(nullptr, std::move(edges));
       if (loop == nullptr) break;
-      loop->closed = true;
       if (joinedWhole) loop->flags |= kLoopGapsJoined;
       return loop;
     }

@@ -509,8 +509,8 @@ bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
                   !CutAwayEndsLieNear(A, a, B, b, at.point, d, &scratch.sources)) {
     return false;
   }
-  EdgeEdited(&a);
-  EdgeEdited(&b);
+  // The ranges are set straight on the curves: a and b belong to no loop yet, but for a closing
+  // junction's first edge, whose piece the caller marks edited.
   if (a.direction < 0) {
     CurveSetStartT(*a.curve, ta);
   } else {
@@ -668,6 +668,7 @@ class PieceMaker {
     }
     // The first piece may be finished already: its box follows its new start.
     if (first_->owner != nullptr) {
+      LoopEdited(first_->owner);
       LoopUpdateBox(first_->owner);
     } else if constexpr (kNotesJoints) {
       // Both end the one piece still being made, its last edge and its first.

@@ -12,11 +12,15 @@ namespace marvane::hollowmill {
 
 namespace {
 
+// A point's corner arc; false where the point does not offset to one.
+bool CornerArc(const PointWithTangents& point, double d, BulgeArc& corner) {
+  return PointOffset(point, d, corner) && !corner.degenerate;
+}
+
 // A point's corner arc written into the record: the arc over its whole range, its box new.
 bool CornerInto(const PointWithTangents& point, double d, Curve& out) {
   BulgeArc corner;
-  if (!PointOffset(point, d, corner)) return false;
-  if (corner.degenerate) return false;
+  if (!CornerArc(point, d, corner)) return false;
   out.geometry = corner;
   out.start = {0.0, 0};
   out.end = {1.0, 0};
@@ -118,10 +122,11 @@ CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n) {
 }
 
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d) {
-  CurvePtr out = CurveNew();
-  if (!out) return nullptr;
-  if (!CornerInto(point, d, *out)) return nullptr;
-  return out;
+  // Every convex junction of a chain makes one: the record is built as the arc at once, over its
+  // whole range with its box new, not made empty first.
+  BulgeArc corner;
+  if (!CornerArc(point, d, corner)) return nullptr;
+  return CurveNewArcRecord(corner, 1.0);
 }
 
 int CurveOffsetInto(const Curve& curve, double d, List<Curve>& list) {

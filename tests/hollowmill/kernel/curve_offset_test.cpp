@@ -10,6 +10,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -145,6 +146,66 @@ TEST_F(CurveOffsetTest, PointCurveOffsetsIntoItsCornerArc) {
   ASSERT_TRUE(CurveArcRadius(*arc, radius));
   EXPECT_NEAR(radius, 2, 1e-12);
   EXPECT_FALSE(CurveOffset(*point, 5e-5));
+}
+
+// The corner arc a chain makes straight from a corner's record, without a point curve, must be the
+// record the general offset writes for the point curve into an empty curve, to the bit: over turns
+// of every size either way, folds and straight runs, tangents not of unit length, either side, and
+// distances down to where no arc is made.
+TEST_F(CurveOffsetTest, CornersOffsetAsTheRecordTheGeneralOffsetWrites) {
+  std::mt19937 random(4049);
+  std::uniform_real_distribution<double> coordinate(-60.0, 60.0);
+  std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+  std::uniform_real_distribution<double> length(0.2, 3.0);
+  const auto direction = [](double a, double l) {
+    return Point2D{l * std::cos(a), l * std::sin(a)};
+  };
+  struct Turn {
+    const char* name;
+    double turn;  // from the incoming direction to the outgoing one
+  };
+  const Turn turns[] = {{"gentle left", 1e-3},   {"gentle right", -1e-3}, {"right angle", 0.5},
+                        {"sharp left", 2.9},     {"fold", 3.14159},       {"straight", 0.0},
+                        {"random", std::nan("")}};
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  int made = 0;
+  for (const Turn& turn : turns) {
+    for (int i = 0; i < 12; ++i) {
+      const double in = angle(random);
+      const double out = std::isnan(turn.turn) ? angle(random) : in + turn.turn * std::numbers::pi;
+      const PointWithTangents corner{{coordinate(random), coordinate(random)},
+                                     direction(in, i % 2 == 0 ? 1.0 : length(random)),
+                                     direction(out, i % 3 == 0 ? 1.0 : length(random))};
+      CurvePtr point = CurveNewPoint(corner.point, corner.start_tangent, corner.end_tangent);
+      ASSERT_TRUE(point);
+      const PointWithTangents& record = std::get<PointWithTangents>(point->geometry);
+      for (const double d : {5.0, -5.0, 0.01, -1e-3, 2e-5, 1e-9, 0.0}) {
+        SCOPED_TRACE(std::string(turn.name) + " " + std::to_string(i) + " " + std::to_string(d));
+        CurvePtr written = CurveNew();
+        const bool writes = written && CurveOffsetRecord(*point, d, *written);
+        CurvePtr built = CurveOffsetCorner(record, d);
+        ASSERT_EQ(built != nullptr, writes);
+        if (!writes) continue;
+        ++made;
+        const BulgeArc& b = std::get<BulgeArc>(built->geometry);
+        const BulgeArc& w = std::get<BulgeArc>(written->geometry);
+        EXPECT_TRUE(WindowsSameBits(b, w));
+        EXPECT_EQ(b.degenerate, w.degenerate);
+        const Box2D& p = built->box;
+        const Box2D& q = written->box;
+        EXPECT_EQ(bits(p.xmin), bits(q.xmin));
+        EXPECT_EQ(bits(p.ymin), bits(q.ymin));
+        EXPECT_EQ(bits(p.xmax), bits(q.xmax));
+        EXPECT_EQ(bits(p.ymax), bits(q.ymax));
+        EXPECT_EQ(bits(built->start.t), bits(written->start.t));
+        EXPECT_EQ(bits(built->end.t), bits(written->end.t));
+        EXPECT_EQ(built->start.span, written->start.span);
+        EXPECT_EQ(built->end.span, written->end.span);
+      }
+    }
+  }
+  // Most corners at most distances make an arc, so the comparison covers them.
+  EXPECT_GT(made, 300);
 }
 
 TEST_F(CurveOffsetTest, ClosedSquareOffsetsIntoOneRoundedPiece) {

@@ -654,15 +654,17 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
     return;
   }
   // Loops whose boxes are apart meet nowhere: a tree of the loop boxes names the pairs worth
-  // trying, each loop with those after it in list order; the pairs of a loop left out are passed
-  // over as they come.
+  // trying, each loop with those after it in list order. A loop left out stands in the tree as a
+  // box that comes near nothing: the tree's runs are cut by place alone and its pairs come ordered
+  // by place, so the others' pairs are the same and in the same order, and none of its own is
+  // named.
   std::vector<ListNode<Loop>*> nodes;
   std::vector<Box2D> boxes;
   nodes.reserve(count);
   boxes.reserve(count);
   for (ListNode<Loop>* q = loops.first(); q != nullptr; q = q->next) {
+    boxes.push_back(leftOut(nodes.size()) ? kNoExtremes : q->data->box);
     nodes.push_back(q);
-    boxes.push_back(q->data->box);
   }
   const BoxRunTree tree(std::move(boxes));
   std::vector<std::pair<int, int>> pairs;

@@ -461,6 +461,48 @@ TEST_F(CrossingGraph, AFewLoopsMeetInTheOrderATreeOfManyGives) {
   }
 }
 
+// Loops left out of the search are passed over by the tree of many loops without naming their
+// pairs: where they lie across the others, the others must meet just as they do where the loops
+// left out stand far from everything in the same places of the list, to the bit.
+TEST_F(CrossingGraph, LoopsLeftOutMeetNothingWhereverTheyLie) {
+  std::uniform_real_distribution<double> place(0.0, 14.0);
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const bool self : {false, true}) {
+      std::vector<std::vector<std::vector<VertexRecord>>> found;
+      for (const bool across : {true, false}) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> leave(0, 2);
+        const int count = 20 + static_cast<int>(seed) * 5;
+        OwnedLoops loops;
+        std::vector<bool> takesPart;
+        for (int i = 0; i < count; ++i) {
+          const Point2D centre{place(random), place(random)};
+          LoopPtr star = RandomStar(random, centre, 12);
+          const bool left = leave(random) == 0;
+          takesPart.push_back(!left);
+          if (left && !across) star = Square(1000.0 + 10.0 * i, 1000.0, 1.0);
+          ListAppend(loops, star.release());
+        }
+        if (across) {
+          LoopsFindAllCrossings(loops, self, false, takesPart);
+        } else {
+          LoopsFindAllCrossings(loops, self, false);
+        }
+        found.emplace_back();
+        std::size_t index = 0;
+        for (const Loop* loop : loops) {
+          if (takesPart[index++]) found.back().push_back(Records(loop));
+        }
+      }
+      std::size_t vertices = 0;
+      for (const std::vector<VertexRecord>& records : found[0]) vertices += records.size();
+      EXPECT_GT(vertices, 0u);
+      EXPECT_EQ(found[0], found[1]);
+    }
+  }
+}
+
 // A closed walk whose consecutive edges run straight on, fold back over each other, turn by a
 // hair or by a random angle, some of them arcs: the joints where the quicker search may answer a
 // pair without making records.

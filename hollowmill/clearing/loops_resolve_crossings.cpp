@@ -76,7 +76,7 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
       return true;
     }
   }
-  LoopsFindAllCrossings(loops, false, false);
+  LoopsFindCrossingsApart(loops);
   for (Loop* loop : loops) {
     while (!LoopDedupCrossings(loop)) {
     }

@@ -38,6 +38,38 @@ bool TouchOffTheLine(const ArcMeetings& meetings, const LineSegment& line, doubl
   return false;
 }
 
+// The place the parameter names on the arc: an end read as it stands, as the joints of chains of
+// arcs meet there. Inline for the same reason as the test below.
+[[gnu::always_inline]] inline Point2D PlaceOnArc(const BulgeArc& arc, double t, double r) {
+  if (std::abs(t) <= r) return arc.start;
+  if (std::abs(t - 1.0) <= r) return arc.end;
+  Point2D p;
+  ArcPointTangentAt(arc, t, &p, nullptr);
+  return p;
+}
+
+// Whether the window solver answered a touch where the two arcs stand apart by more than the
+// coincidence tolerance. It weighs that gap against the arcs' size, so two circles that cross
+// within a few tenths of a millimetre of a shared place, or pass each other there, can read as
+// touching: at the joints of two loops' half circles, say, where a grown hole crosses the wall
+// moved in, and the hole is never cut into the wall. Inline, as every joint of a chain of arcs
+// comes through here.
+[[gnu::always_inline]] inline bool TouchApart(const ArcMeetings& meetings, const BulgeArc& first,
+                                              const BulgeArc& second) {
+  const KernelTolerances& tol = Tolerances();
+  for (int i = 0; i < meetings.count; ++i) {
+    const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
+    if (m.multiplicity != kMeetTangent) continue;
+    const Point2D p = PlaceOnArc(first, m.t1, tol.Resolution());
+    const Point2D q = PlaceOnArc(second, m.t2, tol.Resolution());
+    // Most touches are joints, whose ends agree far within the tolerance: no length is needed.
+    if (PointDistanceL1(p, q) > tol.Coincidence() && PointDistance(p, q) > tol.Coincidence()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsFullRange(double a, double b) {
   const KernelTolerances& tol = Tolerances();
   return tol.WithinResolution(a) && tol.SameParam(b, 2.0);
@@ -170,9 +202,13 @@ ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const Bulge
                           double c, double d, bool force) {
   // Either range reaching into its complement needs the whole circles; the windows alone would
   // miss meetings on the complement.
-  ArcMeetings meetings = ReachesComplement(a, b) || ReachesComplement(c, d)
-                             ? CircleCircleIntersect(first, second)
-                             : BulgeSegmentsIntersect(first, second);
+  const bool wholeCircles = ReachesComplement(a, b) || ReachesComplement(c, d);
+  ArcMeetings meetings =
+      wholeCircles ? CircleCircleIntersect(first, second) : BulgeSegmentsIntersect(first, second);
+  // The circle solver weighs that gap in lengths.
+  if (!wholeCircles && TouchApart(meetings, first, second)) {
+    meetings = CircleCircleIntersect(first, second);
+  }
   if (meetings.count == kOneSupport) {
     meetings = force ? ArcMeetings{} : ArcsOverlap(first, a, b, second, c, d);
     return meetings;

@@ -606,12 +606,20 @@ namespace {
 // tree, and no lists of nodes, boxes and pairs, to build for them.
 constexpr int kLoopsPairedOneByOne = 16;
 
+// Whether each loop of a list is a loop of its own, or the loops are pieces of one chain in turn,
+// each ending where the next starts.
+enum class ListedLoops { kChainPieces, kApart };
+
 // One pair of loops, q before or at r in list order, whose boxes come near.
 void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop>* r,
-                       bool joinedEnds, EdgeTreeCache& edgeTrees, std::size_t indexOfR) {
+                       bool joinedEnds, ListedLoops listed, EdgeTreeCache& edgeTrees,
+                       std::size_t indexOfR) {
+  // Two loops of their own that meet where one ends and the other starts touch or cross there like
+  // anywhere else: taken for a chain's joint, the meeting would cut one of them away.
+  const bool chain = listed == ListedLoops::kChainPieces;
   int flags = 0;
-  if (r == q->next) flags |= kJunctionNext;
-  if (q == loops.first() && r == loops.last() && q != r) {
+  if (chain && r == q->next) flags |= kJunctionNext;
+  if (chain && q == loops.first() && r == loops.last() && q != r) {
     Point2D start;
     Point2D end;
     if (joinedEnds || (LoopStartPoint(q->data, start) && LoopEndPoint(r->data, end) &&
@@ -627,7 +635,8 @@ void FindPairCrossings(const List<Loop>& loops, ListNode<Loop>* q, ListNode<Loop
 namespace {
 
 void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
-             const std::vector<bool>* takesPart, const JointOnlyEdges* jointOnly) {
+             const std::vector<bool>* takesPart, const JointOnlyEdges* jointOnly,
+             ListedLoops listed = ListedLoops::kChainPieces) {
   const KernelTolerances& tol = Tolerances();
   const double margin = (tol.CoarseFactor() + 1.0) * tol.Coincidence();
   const std::size_t count = static_cast<std::size_t>(loops.count());
@@ -648,7 +657,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
         if (leftOut(j)) continue;
         if (!BoxesOverlapWithin(q->data->box, r->data->box, margin)) continue;
         if (r == q && !withSelf) continue;
-        FindPairCrossings(loops, q, r, joinedEnds, edgeTrees, j);
+        FindPairCrossings(loops, q, r, joinedEnds, listed, edgeTrees, j);
       }
     }
     return;
@@ -673,7 +682,7 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
     if (i == j && !withSelf) continue;
     if (leftOut(static_cast<std::size_t>(i)) || leftOut(static_cast<std::size_t>(j))) continue;
     FindPairCrossings(loops, nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(j)],
-                      joinedEnds, edgeTrees, static_cast<std::size_t>(j));
+                      joinedEnds, listed, edgeTrees, static_cast<std::size_t>(j));
   }
 }
 
@@ -681,6 +690,10 @@ void FindAll(const List<Loop>& loops, bool withSelf, bool joinedEnds,
 
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds) {
   FindAll(loops, withSelf, joinedEnds, nullptr, nullptr);
+}
+
+void LoopsFindCrossingsApart(const List<Loop>& loops) {
+  FindAll(loops, false, false, nullptr, nullptr, ListedLoops::kApart);
 }
 
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds,

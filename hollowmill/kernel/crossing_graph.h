@@ -80,6 +80,9 @@ void RegionClearCrossings(Region* region);
 // Crossings between every pair of loops of the list (each loop with itself too, withSelf); the
 // first and last loops count as joined when joinedEnds is set or they meet.
 void LoopsFindAllCrossings(const List<Loop>& loops, bool withSelf, bool joinedEnds);
+// Crossings between every two different loops of the list, each a loop of its own: where one ends
+// and the next starts is no joint of theirs, and a meeting there is taken like any other.
+void LoopsFindCrossingsApart(const List<Loop>& loops);
 // The same, pairing only the loops that take part (by list order); the others meet nothing, but
 // still stand between their neighbours, so two loops are next to each other, or the first and
 // last, exactly as in the whole list.

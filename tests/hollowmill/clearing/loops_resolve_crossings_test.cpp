@@ -412,5 +412,56 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopAssemblyKeepsOnlyCounterClockwiseArea)
   }
 }
 
+// The wall of a round pocket moved in (radius 37) and a hole grown round a centre on the pocket's
+// axis or at 45 degrees (radius 11), the hole reaching `over` past the wall. The loops start where
+// their half circles join, so on the axis the hole's end and the wall's start lie where the two
+// come closest. Crossing farther than the tolerance, the hole is cut into the wall: one loop, the
+// wall notched round the hole. Touching within the tolerance, or apart, both loops stay whole: the
+// end of one meeting the start of the next is no joint of pieces of one chain.
+TEST_F(LoopsResolveCrossingsTest, AHoleCrossingOrTouchingTheWallIsCutInOrKept) {
+  struct Case {
+    double resolution;
+    double over;
+    bool cross;
+  };
+  const Case cases[] = {{1e-5, 1e-2, true},   {1e-5, 1e-3, true},   {1e-5, 3e-4, true},
+                        {1e-5, 5e-5, false},  {1e-5, 1e-5, false},  {1e-5, 1e-7, false},
+                        {1e-5, -1e-5, false}, {1e-5, -1e-3, false}, {1e-12, 1e-3, true},
+                        {1e-12, 1e-7, true},  {1e-12, -1e-7, false}};
+  const double wall = 37.0;
+  const double hole = 11.0;
+  for (const Case& c : cases) {
+    for (const double degrees : {0.0, 45.0}) {
+      SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution << ", over " << c.over
+                                        << ", at " << degrees << " degrees");
+      TolerancesScope scope;
+      SetResolution(c.resolution);
+      const double d = wall - hole + c.over;
+      const double a = degrees * std::numbers::pi / 180.0;
+      OwnedLoops loops;
+      ListAppend(loops, Circle({0, 0}, wall));
+      ListAppend(loops, Circle({d * std::cos(a), d * std::sin(a)}, hole, true));
+      OwnedLoops got;
+      std::vector<double> areas;
+      ASSERT_TRUE(LoopsResolveCrossings(loops, got, &areas, false));
+      const double pi = std::numbers::pi;
+      if (!c.cross) {
+        ASSERT_EQ(got.count(), 2);
+        EXPECT_NEAR(LoopArea(ListFirstData(got)), pi * wall * wall, 1e-9);
+        EXPECT_NEAR(LoopArea(ListLastData(got)), -pi * hole * hole, 1e-9);
+        continue;
+      }
+      // The disc less the part of the hole inside it.
+      const double lens =
+          wall * wall * std::acos((d * d + wall * wall - hole * hole) / (2 * d * wall)) +
+          hole * hole * std::acos((d * d + hole * hole - wall * wall) / (2 * d * hole)) -
+          0.5 * std::sqrt((-d + wall + hole) * (d + wall - hole) * (d - wall + hole) *
+                          (d + wall + hole));
+      ASSERT_EQ(got.count(), 1);
+      EXPECT_NEAR(LoopArea(ListFirstData(got)), pi * wall * wall - lens, 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::hollowmill

@@ -782,33 +782,47 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
   }
 }
 
-// The same hair in a round pocket at the pocket window's tolerances, where the wall and the hole
-// are both arcs whose joints meet where the two come closest. A job whose offsets cannot settle
-// the crossing makes no centre regions; none cuts through the hole.
-TEST(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
-  const TolerancesScope scope(1e-5);
+// The same hair in a round pocket, with the hole on the pocket's axis or at 45 degrees: the wall
+// moved in and the hole grown are arcs, and on the axis the joints of both loops' half circles lie
+// where the two come closest. Grown by the tool radius, the hole crosses the wall moved in, touches
+// it within the tolerance or passes it: the centre region is the disc notched round the hole, or
+// the hole is kept, and every strategy clears it or refuses; none cuts into the hole or the wall.
+// The uncut regions are left to the sweep: here the cut and the clearing's codes count.
+class RoundPocketJob : public ::testing::TestWithParam<std::tuple<double, double>> {};
+
+TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
+  const auto [resolution, degrees] = GetParam();
+  std::optional<TolerancesScope> scope;
+  if (resolution > 0.0) scope.emplace(resolution);
   const Tool tool;
   const double diameter = 2.0 * tool.radius;
-  for (const double hair : {0.01, 3e-3, 1e-3, 1e-4}) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  for (const double hair : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7}) {
     for (const double side : {-1.0, 1.0}) {
       const double gap = diameter + side * hair;
+      const double d = 40 - gap - 8;
       Curves curves;
       curves.push_back(CurveNewCircle({0, 0}, 40));
-      curves.push_back(CurveNewCircle({40 - gap - 8, 0}, 8));
+      curves.push_back(CurveNewCircle({d * std::cos(a), d * std::sin(a)}, 8));
       for (const Settings& setting : AllSettings()) {
         JobOutcome job;
         RunJob(curves, tool, setting, job);
-        if (job.regionsCode <= 0 || job.centres.empty()) continue;
         Findings findings;
         CheckJob(job, tool, true, setting.strategy != Strategy::kSpiral, findings);
         for (const std::string& fault : findings.faults) {
+          if (fault.starts_with("uncut region reached")) continue;
           ADD_FAILURE() << "hole " << gap << " from the wall, " << StrategyName(setting.strategy)
-                        << " angle " << setting.angle << ": " << fault;
+                        << " angle " << setting.angle << (setting.out ? " out" : "")
+                        << (setting.overcut ? " overcut" : "") << ": " << fault;
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndPlaces, RoundPocketJob,
+                         ::testing::Combine(::testing::Values(0.0, 1e-5),
+                                            ::testing::Values(0.0, 45.0)));
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PocketJobShapes, ::testing::Values(0.0, 1e-5));
 

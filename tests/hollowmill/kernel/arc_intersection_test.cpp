@@ -457,6 +457,73 @@ TEST_F(ArcIntersectionTest, ALineJustInsideAnArcsEndCrossesItThere) {
   }
 }
 
+// The half circles of a wall moved in (radius 37) and of a hole grown round a centre on its axis
+// (radius 11), the hole reaching past the wall by `over`: where they cross, or touch, lies beside
+// the joints of both loops, where each arc starts or ends. Circles crossing farther apart than the
+// tolerance cross there, one crossing on each pair of upper and of lower halves; within it they
+// touch at the joint.
+TEST_F(ArcIntersectionTest, ArcsCrossingJustBesideTheirEndsCrossThere) {
+  struct Case {
+    double resolution;
+    double over;
+    bool cross;
+  };
+  const Case cases[] = {{1e-5, 1e-2, true},   {1e-5, 1e-3, true},  {1e-5, 3e-4, true},
+                        {1e-5, 5e-5, false},  {1e-5, 1e-6, false}, {1e-5, -1e-5, false},
+                        {1e-12, 1e-6, true},  {1e-12, 1e-7, true}, {1e-12, 1e-8, true},
+                        {1e-12, 5e-12, false}};
+  const double wall = 37.0;
+  const double hole = 11.0;
+  for (const Case& c : cases) {
+    TolerancesScope scope;
+    SetResolution(c.resolution);
+    const double c0 = Tolerances().Coincidence();
+    const double d = wall - hole + c.over;
+    // Where the two circles cross, from their equations.
+    const double x = (d * d + wall * wall - hole * hole) / (2.0 * d);
+    const double y = std::sqrt(std::max(0.0, wall * wall - x * x));
+    // So flat a crossing is known along the circles to a small part of its distance from the
+    // joints only.
+    const double along = std::max(c0, 1e-3 * y);
+    const BulgeArc walls[] = {
+        ArcNewCentreAngles({0, 0}, wall, 0.0, std::numbers::pi, 1),
+        ArcNewCentreAngles({0, 0}, wall, std::numbers::pi, std::numbers::pi, 1)};
+    const BulgeArc holes[] = {
+        ArcNewCentreAngles({d, 0}, hole, 0.0, std::numbers::pi, 1),
+        ArcNewCentreAngles({d, 0}, hole, std::numbers::pi, std::numbers::pi, 1)};
+    std::vector<ArcMeeting> found;
+    for (const BulgeArc& w : walls) {
+      for (const BulgeArc& h : holes) {
+        SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution << ", over " << c.over);
+        const ArcMeetings m = ArcsIntersect(w, 0, 1, h, 0, 1, false);
+        ASSERT_GE(m.count, 0);
+        for (int i = 0; i < m.count; ++i) {
+          const ArcMeeting& at = m.at[static_cast<std::size_t>(i)];
+          EXPECT_TRUE(PointNear(ArcPoint(w, at.t1), at.point, along));
+          EXPECT_TRUE(PointNear(ArcPoint(h, at.t2), at.point, along));
+          found.push_back(at);
+        }
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution << ", over " << c.over);
+    if (c.cross) {
+      ASSERT_EQ(found.size(), 2u);
+      for (const ArcMeeting& at : found) {
+        EXPECT_EQ(at.multiplicity, kMeetCrossing);
+        EXPECT_NEAR(at.point.x, x, c0);
+        EXPECT_NEAR(std::abs(at.point.y), y, along);
+      }
+      EXPECT_LT(found[0].point.y * found[1].point.y, 0.0);
+    } else {
+      ASSERT_FALSE(found.empty());
+      for (const ArcMeeting& at : found) {
+        EXPECT_EQ(at.multiplicity, kMeetTangent);
+        EXPECT_TRUE(PointNear(at.point, {wall, 0}, c0));
+      }
+    }
+  }
+}
+
 // ---- Seeded property: every meeting lies on both curves ----
 
 // The gap between a meeting's point and the points its two parameters name.

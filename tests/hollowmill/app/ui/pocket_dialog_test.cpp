@@ -757,6 +757,62 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCut
   }
 }
 
+// A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair or
+// touches it within the tolerance, where the joints of both circles meet. Crossing, the centre
+// region is the disc notched round the hole, and every strategy clears it; touching, the hole
+// stays in the centre region, which the spiral clears, while the parallel passes may instead say
+// the clearing failed and hold Ok back, as no cut parts the hole from the wall. A path written
+// keeps the tool centre out of the grown hole, and Ok ends with "0". The parallel strategies run
+// at two angles.
+TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt) {
+  struct Case {
+    double gap;
+    bool clears;
+  };
+  const Case cases[] = {{5.99, true},       {5.9999, true},     {5.99999, false},
+                        {5.9999999, false}, {6.0000001, false}, {6.00001, false}};
+  for (const Case& c : cases) {
+    const Point2D hole{40 - c.gap - 8, 0};
+    const std::string plate = "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n40\r\n";
+    const std::string round = "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" +
+                              QString::number(hole.x, 'g', 17).toStdString() +
+                              "\r\n 20\r\n0\r\n 40\r\n8\r\n";
+    // The order of the circles in the file is the order of their loops.
+    for (const bool holeFirst : {false, true}) {
+      for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+        for (const int turns : {0, 1}) {
+          if (turns > 0 && std::string(radio) == "spiralRadio") continue;
+          SCOPED_TRACE(QString::number(c.gap, 'g', 17).toStdString() + " " + radio + " " +
+                       std::to_string(turns) + (holeFirst ? " hole first" : ""));
+          fs::remove(ExchangePath(folder_, kStatusFileName));
+          fs::remove(ExchangePath(folder_, kPocketFileName));
+          Write(kBoundaryFileName, std::string(kEntitiesStart) +
+                                       (holeFirst ? round + plate : plate + round) + kEntitiesEnd);
+          Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+          auto dialog = OpenDialog();
+          EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+          Child<QRadioButton>(*dialog, radio)->click();
+          for (int i = 0; i < turns; ++i) Child<QPushButton>(*dialog, "anglePlusButton")->click();
+          auto* ok = Child<QPushButton>(*dialog, "okButton");
+          const bool spiral = std::string(radio) == "spiralRadio";
+          if (!c.clears && !spiral && !ok->isEnabled()) {
+            EXPECT_EQ(Child<QLabel>(*dialog, "stepRefusalLabel")->text().toStdString(),
+                      kClearingFailedMessage);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_FALSE(dialog->Ended());
+            continue;
+          }
+          ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
+          QTest::mouseClick(ok, Qt::LeftButton);
+          EXPECT_TRUE(dialog->Ended());
+          EXPECT_EQ(Read(kStatusFileName), "0");
+          EXPECT_GT(NearestApproach(Read(kPocketFileName), hole), 8 + 3 - 1e-3);
+        }
+      }
+    }
+  }
+}
+
 // A spiral whose offsets come apart part way in would leave the middle of the pocket uncut: the
 // window says the clearing failed and holds Ok back rather than pass the outer loops off as the
 // pocket.

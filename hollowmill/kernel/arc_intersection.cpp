@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "hollowmill/kernel/arc_pair_table.h"
@@ -24,8 +25,10 @@ bool ReachesComplement(double a, double b) {
 // where the line passes a few coincidence tolerances inside the end of an arc that runs along it,
 // the two crossings there read as a touch at that end, and the loop the arc belongs to is never
 // cut. At an end of the line the touch is the joint of two pieces of one chain, which the crossing
-// search passes over, gap or not.
-bool TouchOffTheLine(const ArcMeetings& meetings, const LineSegment& line, double a, double b) {
+// search passes over, gap or not. Inline, as every line met with an arc in the crossing searches
+// comes through here.
+[[gnu::always_inline]] inline bool TouchOffTheLine(const ArcMeetings& meetings,
+                                                   const LineSegment& line, double a, double b) {
   const KernelTolerances& tol = Tolerances();
   for (int i = 0; i < meetings.count; ++i) {
     const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
@@ -196,6 +199,20 @@ void SegmentArcMeetings(const LineSegment& segment, double a, double b, const Bu
   }
   ArcMeetingsSwapSides(meetings);
   ArcMeetingsKeepWithin(meetings, a, b, c, d);
+}
+
+ArcMeetings BulgeSegmentLineMeetings(const ArcWindow& segment, const LineSegment& line) {
+  ArcMeetings meetings;
+  BulgeSegmentLineIntersect(segment, line, meetings);
+  if (meetings.count <= 0 || !TouchOffTheLine(meetings, line, 0.0, 1.0)) return meetings;
+  BulgeArc arc;
+  static_cast<ArcWindow&>(arc) = segment;
+  meetings = LineCircleIntersect(line, arc);
+  if (meetings.count < 0) return meetings;
+  ArcMeetingsSwapSides(meetings);
+  constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+  ArcMeetingsKeepWithin(meetings, 0.0, 1.0, -kUnlimited, kUnlimited);
+  return meetings;
 }
 
 ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const BulgeArc& second,

@@ -15,6 +15,11 @@ ArcMeetings SegmentArcIntersect(const LineSegment& segment, double a, double b, 
 // arc's parameter first when `arcFirst`.
 void SegmentArcMeetings(const LineSegment& segment, double a, double b, const BulgeArc& arc,
                         double c, double d, bool arcFirst, ArcMeetings& meetings);
+// The meetings of the bulge segment over [0, 1] (first) with the line (second, parameters
+// unlimited), as BulgeSegmentLineIntersect gives them, except that a touch it answers inside the
+// line's [0, 1] standing off the line is solved again on the segment's whole circle, as
+// SegmentArcMeetings does: a polycurve's arcs are met one by one this way.
+ArcMeetings BulgeSegmentLineMeetings(const ArcWindow& segment, const LineSegment& line);
 // The meetings of two arcs over their ranges. Two arcs of one circle give the ends of their common
 // parts, unless `force` is set, which makes no overlap records.
 ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const BulgeArc& second,

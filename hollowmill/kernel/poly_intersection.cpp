@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "hollowmill/kernel/arc_intersection.h"
 #include "hollowmill/kernel/arc_projection.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -243,7 +244,7 @@ int PolyCurveLineIntersect(const PolyCurve& poly, const LineSegment& line,
   for (const WindowSet& set : BlockSets(poly)) {
     writer.StartPass();
     for (std::size_t m = 0; m < set.windows.size(); ++m) {
-      const ArcMeetings meetings = BulgeSegmentLineIntersect(set.windows[m], line);
+      const ArcMeetings meetings = BulgeSegmentLineMeetings(set.windows[m], line);
       for (int k = 0; k < meetings.count; ++k) {
         const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
         if (at.t1 < -r || at.t1 > 1.0 + r) continue;

@@ -14,7 +14,9 @@
 #include "hollowmill/kernel/arc_meetings.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_offset.h"
+#include "hollowmill/kernel/curve_poly_building.h"
 #include "hollowmill/kernel/solvers.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "hollowmill/kernel/vectors.h"
 #include "tests/hollowmill/kernel/curve_intersection_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -194,6 +196,45 @@ TEST_F(CurveIntersectionTest, MergingARecordIntoHeldRecordsIsAddingIt) {
     const std::vector<CurveIntersection> a = Records(std::move(added));
     EXPECT_LT(a.size(), 12u);
     EXPECT_TRUE(SameRecords(a, merged));
+  }
+}
+
+// A circle drawn as one polycurve of two half circles, and a line a few tolerances inside its
+// joint on the right: the line crosses both halves there, each once, as it crosses the two arcs
+// apart.
+TEST_F(CurveIntersectionTest, ALineJustInsideAPolycurveArcsEndCrossesItThere) {
+  struct Case {
+    double resolution;
+    double inside;
+  };
+  const Case cases[] = {{1e-5, 2e-3}, {1e-5, 2e-4}, {1e-5, 1.1e-4}, {1e-12, 1e-9}, {1e-12, 2e-11}};
+  const double radius = 11.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution << ", inside " << c.inside);
+    TolerancesScope scope;
+    SetResolution(c.resolution);
+    const double c0 = Tolerances().Coincidence();
+    const double x = radius - c.inside;
+    const double y = std::sqrt(radius * radius - x * x);
+    CurvePtr circle = CurveNewPolyCurveAt({radius, 0});
+    ASSERT_TRUE(PolyCurveArcThroughTo(circle.get(), {0, radius}, {-radius, 0}));
+    ASSERT_TRUE(PolyCurveArcThroughTo(circle.get(), {0, -radius}, {radius, 0}));
+    CurvePtr wall = CurveNewLine({x, -20}, {x, 20});
+    for (const bool polyFirst : {true, false}) {
+      const std::vector<CurveIntersection> found =
+          polyFirst ? Intersect(*circle, *wall) : Intersect(*wall, *circle);
+      ASSERT_EQ(found.size(), 2u) << (polyFirst ? "polycurve first" : "line first");
+      double sum = 0.0;
+      for (const CurveIntersection& at : found) {
+        EXPECT_EQ(at.multiplicity, kMeetCrossing);
+        EXPECT_NEAR(at.point.x, x, c0);
+        // So flat a crossing is known along the line to a small part of its distance from the
+        // joint only.
+        EXPECT_NEAR(std::abs(at.point.y), y, 1e-3 * y);
+        sum += at.point.y;
+      }
+      EXPECT_NEAR(sum, 0.0, 2e-3 * y);
+    }
   }
 }
 

@@ -43,11 +43,11 @@ bool ReachesComplement(double a, double b) {
 
 // The place the parameter names on the arc: an end read as it stands, as the joints of chains of
 // arcs meet there. Inline for the same reason as the test below.
-[[gnu::always_inline]] inline Point2D PlaceOnArc(const BulgeArc& arc, double t, double r) {
+[[gnu::always_inline]] inline Point2D PlaceOnArc(const ArcWindow& arc, double t, double r) {
   if (std::abs(t) <= r) return arc.start;
   if (std::abs(t - 1.0) <= r) return arc.end;
   Point2D p;
-  ArcPointTangentAt(arc, t, &p, nullptr);
+  ArcPointTangent(arc, t, &p, nullptr);
   return p;
 }
 
@@ -57,8 +57,8 @@ bool ReachesComplement(double a, double b) {
 // touching: at the joints of two loops' half circles, say, where a grown hole crosses the wall
 // moved in, and the hole is never cut into the wall. Inline, as every joint of a chain of arcs
 // comes through here.
-[[gnu::always_inline]] inline bool TouchApart(const ArcMeetings& meetings, const BulgeArc& first,
-                                              const BulgeArc& second) {
+[[gnu::always_inline]] inline bool TouchApart(const ArcMeetings& meetings, const ArcWindow& first,
+                                              const ArcWindow& second) {
   const KernelTolerances& tol = Tolerances();
   for (int i = 0; i < meetings.count; ++i) {
     const ArcMeeting& m = meetings.at[static_cast<std::size_t>(i)];
@@ -71,6 +71,13 @@ bool ReachesComplement(double a, double b) {
     }
   }
   return false;
+}
+
+// The arc over the window, on the window's circle.
+BulgeArc ArcOfWindow(const ArcWindow& window) {
+  BulgeArc arc;
+  static_cast<ArcWindow&>(arc) = window;
+  return arc;
 }
 
 bool IsFullRange(double a, double b) {
@@ -205,13 +212,20 @@ ArcMeetings BulgeSegmentLineMeetings(const ArcWindow& segment, const LineSegment
   ArcMeetings meetings;
   BulgeSegmentLineIntersect(segment, line, meetings);
   if (meetings.count <= 0 || !TouchOffTheLine(meetings, line, 0.0, 1.0)) return meetings;
-  BulgeArc arc;
-  static_cast<ArcWindow&>(arc) = segment;
-  meetings = LineCircleIntersect(line, arc);
+  meetings = LineCircleIntersect(line, ArcOfWindow(segment));
   if (meetings.count < 0) return meetings;
   ArcMeetingsSwapSides(meetings);
   constexpr double kUnlimited = std::numeric_limits<double>::infinity();
   ArcMeetingsKeepWithin(meetings, 0.0, 1.0, -kUnlimited, kUnlimited);
+  return meetings;
+}
+
+ArcMeetings BulgeSegmentsMeetings(const ArcWindow& first, const ArcWindow& second) {
+  ArcMeetings meetings = BulgeSegmentsIntersect(first, second);
+  if (meetings.count <= 0 || !TouchApart(meetings, first, second)) return meetings;
+  meetings = CircleCircleIntersect(ArcOfWindow(first), ArcOfWindow(second));
+  if (meetings.count < 0) return meetings;
+  ArcMeetingsKeepWithin(meetings, 0.0, 1.0, 0.0, 1.0);
   return meetings;
 }
 

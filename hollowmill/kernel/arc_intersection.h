@@ -20,6 +20,10 @@ void SegmentArcMeetings(const LineSegment& segment, double a, double b, const Bu
 // line's [0, 1] standing off the line is solved again on the segment's whole circle, as
 // SegmentArcMeetings does: a polycurve's arcs are met one by one this way.
 ArcMeetings BulgeSegmentLineMeetings(const ArcWindow& segment, const LineSegment& line);
+// The meetings of two bulge segments over [0, 1], as BulgeSegmentsIntersect gives them, except that
+// a touch it answers where the two stand apart is solved again on their whole circles, as
+// ArcsIntersect does: a polycurve's arcs are met one by one this way.
+ArcMeetings BulgeSegmentsMeetings(const ArcWindow& first, const ArcWindow& second);
 // The meetings of two arcs over their ranges. Two arcs of one circle give the ends of their common
 // parts, unless `force` is set, which makes no overlap records.
 ArcMeetings ArcsIntersect(const BulgeArc& first, double a, double b, const BulgeArc& second,

@@ -230,7 +230,7 @@ class PassWriter {
 };
 
 ArcMeetings SolveSegments(const ArcWindow& a, const ArcWindow& b) {
-  const ArcMeetings meetings = BulgeSegmentsIntersect(a, b);
+  const ArcMeetings meetings = BulgeSegmentsMeetings(a, b);
   if (meetings.count < 0) return BulgeSegmentsOverlap(a, b);
   return meetings;
 }

@@ -238,6 +238,49 @@ TEST_F(CurveIntersectionTest, ALineJustInsideAPolycurveArcsEndCrossesItThere) {
   }
 }
 
+// The wall moved in (radius 37) and a hole grown (radius 11) reaching `over` past it, both drawn
+// as polycurves of two half circles whose joints lie where the two come closest, and the hole also
+// as an arc: crossing farther apart than the tolerance, they cross twice beside the joints.
+TEST_F(CurveIntersectionTest, PolycurveArcsCrossingJustBesideTheirJointsCrossThere) {
+  struct Case {
+    double resolution;
+    double over;
+  };
+  const Case cases[] = {{1e-5, 1e-2}, {1e-5, 1e-3}, {1e-5, 3e-4}, {1e-12, 1e-6}};
+  const double wall = 37.0;
+  const double hole = 11.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution << ", over " << c.over);
+    TolerancesScope scope;
+    SetResolution(c.resolution);
+    const double c0 = Tolerances().Coincidence();
+    const double d = wall - hole + c.over;
+    const double x = (d * d + wall * wall - hole * hole) / (2.0 * d);
+    const double y = std::sqrt(wall * wall - x * x);
+    const auto circle = [](Point2D centre, double radius) {
+      CurvePtr poly = CurveNewPolyCurveAt({centre.x + radius, centre.y});
+      EXPECT_TRUE(PolyCurveArcThroughTo(poly.get(), {centre.x, centre.y + radius},
+                                        {centre.x - radius, centre.y}));
+      EXPECT_TRUE(PolyCurveArcThroughTo(poly.get(), {centre.x, centre.y - radius},
+                                        {centre.x + radius, centre.y}));
+      return poly;
+    };
+    CurvePtr walls = circle({0, 0}, wall);
+    CurvePtr holes = circle({d, 0}, hole);
+    CurvePtr arc = CurveNewArc({d, 0}, hole, 0.0, std::numbers::pi, 1);
+    for (const Curve* other : {holes.get(), arc.get()}) {
+      const std::vector<CurveIntersection> found = Intersect(*walls, *other);
+      // The half arc meets the wall only above the axis.
+      ASSERT_EQ(found.size(), other == arc.get() ? 1u : 2u);
+      for (const CurveIntersection& at : found) {
+        EXPECT_EQ(at.multiplicity, kMeetCrossing);
+        EXPECT_NEAR(at.point.x, x, c0);
+        EXPECT_NEAR(std::abs(at.point.y), y, 1e-3 * y);
+      }
+    }
+  }
+}
+
 TEST_F(CurveIntersectionTest, ClosedPolycurveCrossedAtItsStartGivesOneRecord) {
   const std::array<Point2D, 5> square{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}};
   CurvePtr poly = CurveNewPolygon(square);

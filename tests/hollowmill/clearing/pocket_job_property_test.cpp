@@ -787,7 +787,8 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
 // where the two come closest. Grown by the tool radius, the hole crosses the wall moved in, touches
 // it within the tolerance or passes it: the centre region is the disc notched round the hole, or
 // the hole is kept, and every strategy clears it or refuses; none cuts into the hole or the wall.
-// The uncut regions are left to the sweep: here the cut and the clearing's codes count.
+// The uncut regions are not judged here: at the kernel's own tolerances the subtraction that
+// makes them does not take off the opening where it runs along the wall.
 class RoundPocketJob : public ::testing::TestWithParam<std::tuple<double, double>> {};
 
 TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {

@@ -4,13 +4,17 @@
 #include "hollowmill/kernel/region_booleans.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/arc_intersection.h"
+#include "hollowmill/kernel/boolean_twins.h"
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/loop_chaining.h"
@@ -27,9 +31,14 @@ enum class PieceSide { kOpen, kInside, kOutside, kSameWay, kOppositeWay };
 struct BooleanPiece {
   // Its direction decides which way the piece runs.
   const Edge* source = nullptr;
-  // A copy of the stretch of the source's curve.
+  // A copy of the stretch of the source's curve; none for a twin's stand-in.
   CurvePtr curve;
   PieceSide side = PieceSide::kOpen;
+  // For an edge left uncut beside its twin in the other region, the twin: the piece stands for
+  // the one piece the cutting would give the edge.
+  const Edge* twin = nullptr;
+  // Whether the twin was left uncut as well.
+  bool twinUncut = false;
 };
 
 struct BooleanSide {
@@ -39,6 +48,9 @@ struct BooleanSide {
   // The pieces' boxes in piece order, made when a piece of the other side first lies on this
   // side's boundary; the pieces keep their curves while they are classified.
   std::optional<BoxRunTree> pieceBoxes;
+  // Per source edge, the place of its first piece and the number of its pieces; made when a
+  // twin's stand-in is first classified.
+  std::unordered_map<const Edge*, std::pair<std::size_t, std::size_t>> piecesOf;
 
   std::vector<Edge*> AllEdges() const {
     std::vector<Edge*> edges;
@@ -53,7 +65,7 @@ struct BooleanSide {
 
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve || CurveLength(*curve) <= Tolerances().Resolution()) return;
-  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen});
+  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen, nullptr, false});
 }
 
 // Where two curves touch at an end of one of them, the solver may give a crossing instead, up to
@@ -102,10 +114,22 @@ double CutMargin() {
   return 2.0 * Tolerances().Coincidence();
 }
 
+// The pieces are classified at this part of the resolution.
+constexpr double kClassifyFiner = 0.01;
+
+// How close to an edge's ends a twin's neighbours may cut it: a stretch this short is too short to
+// be a piece.
+double TwinEndReach() {
+  return 0.25 * Tolerances().Resolution();
+}
+
 // Cuts every edge of the side where it meets the other region's edges: those whose boxes come
-// near its box, from the lists when given, else from the other's index, else every edge.
-void CutEdges(BooleanSide& side, const BooleanSide& other,
-              const RegionEdgeIndex::NearLists* lists) {
+// near its box, from the lists when given, else from the other's index, else every edge. An edge
+// with a twin in `twins` (by its number among the edges with a curve) is left uncut, a stand-in
+// for its one piece in its place; one marked in `uncut` is left out.
+void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex::NearLists* lists,
+              const std::vector<const Edge*>* twins = nullptr,
+              const std::vector<char>* uncut = nullptr) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
   std::vector<CurveIntersection> meetings;
@@ -128,7 +152,12 @@ void CutEdges(BooleanSide& side, const BooleanSide& other,
       } else {
         partners = all;
       }
-      ++index;
+      const std::size_t at = index++;
+      if (twins != nullptr && (*twins)[at] != nullptr) {
+        side.pieces.push_back({edge, nullptr, PieceSide::kOpen, (*twins)[at], false});
+        continue;
+      }
+      if (uncut != nullptr && (*uncut)[at] != 0) continue;
       records.clear();
       for (const Edge* f : partners) {
         CurvesIntersect(curve, *f->curve, meetings);
@@ -161,7 +190,7 @@ bool MiddleTangent(const BooleanPiece& piece, Point2D& point, Point2D& tangent) 
 BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
   const double reach = 2.0 * Tolerances().Resolution();
   const auto through = [&](BooleanPiece& piece) {
-    return piece.side == PieceSide::kOpen &&
+    return piece.side == PieceSide::kOpen && piece.curve &&
            BoxContainsPoint(piece.curve->box, point, 2.0 * reach) &&
            CurveClosestPoint(*piece.curve, point, reach, nullptr, nullptr);
   };
@@ -174,7 +203,9 @@ BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
   if (!other.pieceBoxes) {
     std::vector<Box2D> boxes;
     boxes.reserve(other.pieces.size());
-    for (const BooleanPiece& piece : other.pieces) boxes.push_back(piece.curve->box);
+    for (const BooleanPiece& piece : other.pieces) {
+      boxes.push_back(piece.curve ? piece.curve->box : piece.source->curve->box);
+    }
     other.pieceBoxes.emplace(std::move(boxes));
   }
   BooleanPiece* found = nullptr;
@@ -187,9 +218,103 @@ BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
   return found;
 }
 
-void Classify(BooleanSide& side, BooleanSide& other) {
+// Whether a curve end or window end of an edge of the side that reaches the +x ray from the point
+// lies within `band` of the ray's height, for ray counts run at the given resolution and
+// coincidence: there a count may come out undecided.
+bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double resolution,
+                    double coincidence) {
+  double right = point.x;
+  for (const Loop* loop : side.region->loops) right = std::max(right, loop->box.xmax);
+  const Box2D strip{point.x - coincidence - band, point.y - band, right + 1.0, point.y + band};
+  std::vector<Edge*> reached;
+  side.index->EdgesNearBox(strip, 0.0, reached);
+  for (const Edge* edge : reached) {
+    const Curve& curve = *edge->curve;
+    // Only the ends of lines and arcs can make a count undecided.
+    if (!std::holds_alternative<LineSegment>(curve.geometry) &&
+        !std::holds_alternative<BulgeArc>(curve.geometry)) {
+      return true;
+    }
+    std::array<Point2D, 4> ends;
+    std::size_t count = 2;
+    if (!CurveStartPoint(curve, ends[0]) || !CurveEndPoint(curve, ends[1])) return true;
+    if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+      ends[count++] = arc->start;
+      ends[count++] = arc->end;
+    }
+    // A crossing within the resolution of a range end, in the parameter, lies this near the end.
+    const double reach = band + 8.0 * resolution * (BoxWidth(curve.box) + BoxHeight(curve.box));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (std::abs(ends[i].y - point.y) <= reach) return true;
+    }
+  }
+  return false;
+}
+
+// Fills the side's pieces by source edge, once.
+void IndexPieces(BooleanSide& side) {
+  if (!side.piecesOf.empty()) return;
+  for (std::size_t i = 0; i < side.pieces.size(); ++i) {
+    const auto at = side.piecesOf.try_emplace(side.pieces[i].source, i, 0).first;
+    ++at->second.second;
+  }
+}
+
+// Classifies the stand-in of an edge left uncut beside its twin as the full cutting would have it:
+// its piece's middle lies on the twin's piece over the twin's middle, which the classification
+// finds on the other region's boundary (UncutTwins saw to that), and that piece, if still open, is
+// the only open piece through it, run the same way, so both are settled as shared. False where the
+// twin's piece is not open or not so; the caller then works the boolean out again in full.
+bool SettleTwinStandIn(BooleanPiece& piece, BooleanSide& other) {
+  const Curve& own = *piece.source->curve;
+  Point2D middle;
+  Point2D tangent;
+  if (!CurveMidPointTangent(own, piece.source->direction, middle, tangent)) return false;
+  if (piece.twinUncut) {
+    // The twin's one piece, left out, was open and the only piece through the middle
+    // (TwinsOfStandIns saw to that).
+    Point2D p;
+    Point2D along;
+    if (!CurveMidPointTangent(*piece.twin->curve, piece.twin->direction, p, along) ||
+        !(VectorDot(tangent, along) > 0.5 * VectorLength(tangent) * VectorLength(along))) {
+      return false;
+    }
+    piece.side = PieceSide::kSameWay;
+    return true;
+  }
+  IndexPieces(other);
+  // The twin's pieces run in order along it; the one over its middle is the one through the
+  // stand-in's middle, the others end a hundredth of the twin or more away from it.
+  const auto found = other.piecesOf.find(piece.twin);
+  if (found == other.piecesOf.end()) return false;
+  BooleanPiece* over = nullptr;
+  for (std::size_t i = 0; i < found->second.second; ++i) {
+    BooleanPiece& twinPiece = other.pieces[found->second.first + i];
+    if (twinPiece.curve && twinPiece.curve->start.t < 0.49 && twinPiece.curve->end.t > 0.51) {
+      over = &twinPiece;
+    }
+  }
+  if (over == nullptr || over->side != PieceSide::kOpen) return false;
+  BooleanPiece& match = *over;
+  Point2D p;
+  Point2D along;
+  if (!MiddleTangent(match, p, along)) return false;
+  if (!(VectorDot(tangent, along) > 0.5 * VectorLength(tangent) * VectorLength(along))) {
+    return false;
+  }
+  piece.side = PieceSide::kSameWay;
+  match.side = PieceSide::kSameWay;
+  return true;
+}
+
+// False when a twin's stand-in could not be settled.
+bool Classify(BooleanSide& side, BooleanSide& other) {
   for (BooleanPiece& piece : side.pieces) {
     if (piece.side != PieceSide::kOpen) continue;
+    if (piece.twin != nullptr) {
+      if (!SettleTwinStandIn(piece, other)) return false;
+      continue;
+    }
     Point2D middle;
     if (!CurveMidPoint(*piece.curve, middle)) continue;
     const int answer = other.index ? other.index->ClassifyPoint(middle)
@@ -212,11 +337,12 @@ void Classify(BooleanSide& side, BooleanSide& other) {
       match->side = shared;
     }
   }
+  return true;
 }
 
 void Take(BooleanSide& side, PieceSide wanted, List<Curve>& curves) {
   for (BooleanPiece& piece : side.pieces) {
-    if (piece.side == wanted && ListAppend(curves, piece.curve.get()) != nullptr) {
+    if (piece.side == wanted && piece.curve && ListAppend(curves, piece.curve.get()) != nullptr) {
       piece.curve.release();
     }
   }
@@ -224,11 +350,136 @@ void Take(BooleanSide& side, PieceSide wanted, List<Curve>& curves) {
 
 enum class Operation { kUnion, kDifference };
 
-void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
-             EdgeSearch search) {
-  if (a == nullptr || b == nullptr) return;
-  BooleanSide side_a{a, nullptr, {}, {}};
-  BooleanSide side_b{b, nullptr, {}, {}};
+// Per edge of the first side (counting the edges with a curve), its twin among the edges of the
+// second near it, where the edge can be left uncut: it runs along that one edge from end to end,
+// that edge is no other edge's twin, and no other edge near it can cut it but at its ends. A
+// difference never keeps such an edge's piece nor its twin's.
+std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide& second,
+                                    const RegionEdgeIndex::NearLists& near) {
+  const std::vector<Edge*>& edges = first.index->Edges();
+  std::vector<const Edge*> twins(edges.size(), nullptr);
+  const KernelTolerances& tol = Tolerances();
+  const double hair = 1e-4 * tol.Resolution();
+  const double reach = TwinEndReach();
+  // The tolerances the pieces are classified under.
+  const double fineResolution = kClassifyFiner * tol.Resolution();
+  const double fineCoincidence = kClassifyFiner * tol.Coincidence();
+  std::unordered_map<const Edge*, int> taken;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Curve& curve = *edges[i]->curve;
+    const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+    if (arc == nullptr || std::abs(arc->bulge) > 0.5 ||
+        !(PointDistance(arc->start, arc->end) > 100.0 * tol.Resolution())) {
+      continue;
+    }
+    const auto from = static_cast<std::size_t>(near.starts[i]);
+    const auto to = static_cast<std::size_t>(near.starts[i + 1]);
+    const Edge* twin = nullptr;
+    bool clear = true;
+    for (std::size_t k = from; clear && k < to; ++k) {
+      const Edge* partner = near.near[k];
+      if (ArcsAreTwins(curve, *partner->curve, hair)) {
+        clear = twin == nullptr;
+        twin = partner;
+      }
+    }
+    for (std::size_t k = from; clear && twin != nullptr && k < to; ++k) {
+      const Edge* partner = near.near[k];
+      clear = partner == twin || ArcMeetsOnlyNearEnds(curve, *partner->curve, reach);
+    }
+    if (!clear || twin == nullptr) continue;
+    // Where the piece's middle may lie: the ray along x from it crosses the twin well away from
+    // tangency and passes no end of a curve of the second region within what the count treats as
+    // the end, so the count finds it on the boundary; and no other edge of the second region
+    // passes near enough to offer a piece through it.
+    Point2D middle;
+    Point2D tangent;
+    if (!CurveMidPointTangent(curve, edges[i]->direction, middle, tangent) ||
+        !(std::abs(tangent.y) >= 0.05 * VectorLength(tangent))) {
+      continue;
+    }
+    // The piece's ends lie within the end reach of the edge's ends, or a resolution of the
+    // parameter beyond them, and its middle no farther than this from the edge's.
+    const double drift = 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(arc->start, arc->end);
+    const double apart = 10.0 * fineCoincidence + drift;
+    for (std::size_t k = from; clear && k < to; ++k) {
+      const Edge* partner = near.near[k];
+      clear = partner == twin || CurveDistanceAtLeast(*partner->curve, middle) > apart;
+    }
+    if (!clear ||
+        RayNearSomeEnd(second, middle, fineCoincidence + drift, fineResolution, fineCoincidence)) {
+      continue;
+    }
+    twins[i] = twin;
+    ++taken[twin];
+  }
+  for (const Edge*& twin : twins) {
+    if (twin != nullptr && taken[twin] != 1) twin = nullptr;
+  }
+  return twins;
+}
+
+// Per edge of the second side, whether it can be left out: it is the twin of a stand-in of the
+// first, no other edge near it can cut it but at its ends, so its one piece would be open until
+// the stand-in's piece took it, and no piece of the first side near it has its middle near enough
+// to take it first. The stand-ins learn that their twins are left out.
+std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
+                                  const RegionEdgeIndex::NearLists& near) {
+  const std::vector<Edge*>& edges = second.index->Edges();
+  std::vector<char> uncut(edges.size(), 0);
+  std::unordered_map<const Edge*, std::size_t> standIns;
+  for (std::size_t i = 0; i < first.pieces.size(); ++i) {
+    if (first.pieces[i].twin != nullptr) standIns.emplace(first.pieces[i].twin, i);
+  }
+  if (standIns.empty()) return uncut;
+  IndexPieces(first);
+  const KernelTolerances& tol = Tolerances();
+  const double reach = TwinEndReach();
+  const double apart = 10.0 * kClassifyFiner * tol.Coincidence();
+  for (std::size_t j = 0; j < edges.size(); ++j) {
+    const auto standIn = standIns.find(edges[j]);
+    if (standIn == standIns.end()) continue;
+    BooleanPiece& piece = first.pieces[standIn->second];
+    const Curve& curve = *edges[j]->curve;
+    bool clear = true;
+    const auto from = static_cast<std::size_t>(near.starts[j]);
+    const auto to = static_cast<std::size_t>(near.starts[j + 1]);
+    for (std::size_t k = from; clear && k < to; ++k) {
+      const Edge* partner = near.near[k];
+      if (partner == piece.source) continue;
+      clear = ArcMeetsOnlyNearEnds(curve, *partner->curve, reach);
+      const auto pieces = first.piecesOf.find(partner);
+      if (!clear || pieces == first.piecesOf.end()) continue;
+      for (std::size_t n = 0; clear && n < pieces->second.second; ++n) {
+        const BooleanPiece& near_piece = first.pieces[pieces->second.first + n];
+        // A stand-in's piece middle lies within its drift of its edge's middle.
+        const Curve& stretch = near_piece.curve ? *near_piece.curve : *near_piece.source->curve;
+        Point2D start;
+        Point2D end;
+        Point2D middle;
+        const double drift =
+            near_piece.curve
+                ? 0.0
+                : (CurveStartPoint(stretch, start) && CurveEndPoint(stretch, end)
+                       ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
+                       : 1.0);
+        clear =
+            CurveMidPoint(stretch, middle) && CurveDistanceAtLeast(curve, middle) > apart + drift;
+      }
+    }
+    if (!clear) continue;
+    uncut[j] = 1;
+    piece.twinUncut = true;
+  }
+  return uncut;
+}
+
+// The boolean, with the edges of `a` that have twins left uncut when asked for; false, with
+// nothing made, when some twin's stand-in could not be settled.
+bool CombineOnce(const Region* a, const Region* b, Operation operation, List<Region>& out,
+                 EdgeSearch search, bool uncutTwins) {
+  BooleanSide side_a{a, nullptr, {}, {}, {}};
+  BooleanSide side_b{b, nullptr, {}, {}, {}};
   RegionEdgeIndex::NearLists near_a;
   RegionEdgeIndex::NearLists near_b;
   bool listed = false;
@@ -243,14 +494,18 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
     // tangent come again from neighbouring pairs.
     const ArcOverlapSharing overlaps;
     const CirclePlacementSharing placements;
-    CutEdges(side_a, side_b, listed ? &near_a : nullptr);
-    CutEdges(side_b, side_a, listed ? &near_b : nullptr);
+    const std::vector<const Edge*> twins =
+        listed && uncutTwins ? UncutTwins(side_a, side_b, near_a) : std::vector<const Edge*>{};
+    CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins);
+    const std::vector<char> uncut =
+        twins.empty() ? std::vector<char>{} : TwinsOfStandIns(side_a, side_b, near_b);
+    CutEdges(side_b, side_a, listed ? &near_b : nullptr, nullptr, uncut.empty() ? nullptr : &uncut);
   }
   {
     // Judged at a finer resolution so that a middle point close to the other boundary is not
     // taken for a point on it.
-    TolerancesScope finer(GetResolution() * 0.01);
-    Classify(side_a, side_b);
+    TolerancesScope finer(GetResolution() * kClassifyFiner);
+    if (!Classify(side_a, side_b)) return false;
     Classify(side_b, side_a);
   }
   OwnedCurves curves;
@@ -263,6 +518,17 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
     Take(side_a, PieceSide::kOppositeWay, curves);
   }
   CurvesToRegions(curves, nullptr, 10.0 * GetResolution(), out);
+  return true;
+}
+
+void Combine(const Region* a, const Region* b, Operation operation, List<Region>& out,
+             EdgeSearch search) {
+  if (a == nullptr || b == nullptr) return;
+  // Only a difference can leave twins uncut: it keeps no piece the two share.
+  const bool twins = operation == Operation::kDifference;
+  if (!CombineOnce(a, b, operation, out, search, twins) && twins) {
+    CombineOnce(a, b, operation, out, search, false);
+  }
 }
 
 std::int32_t EdgeCount(const Region* region) {

@@ -118,9 +118,10 @@ double CutMargin() {
 constexpr double kClassifyFiner = 0.01;
 
 // How close to an edge's ends a twin's neighbours may cut it: a stretch this short is too short to
-// be a piece.
+// be a piece (its length is at most the resolution), with room for the feet being reckoned apart
+// from the solver's.
 double TwinEndReach() {
-  return 0.25 * Tolerances().Resolution();
+  return 0.9 * Tolerances().Resolution();
 }
 
 // Cuts every edge of the side where it meets the other region's edges: those whose boxes come
@@ -218,6 +219,17 @@ BooleanPiece* PieceThrough(BooleanSide& other, Point2D point) {
   return found;
 }
 
+// The curve's end points: an arc over its whole window ends where the window does.
+bool CurveEnds(const Curve& curve, Point2D& start, Point2D& end) {
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc != nullptr && curve.start.t == 0.0 && curve.end.t == 1.0) {
+    start = arc->start;
+    end = arc->end;
+    return true;
+  }
+  return CurveStartPoint(curve, start) && CurveEndPoint(curve, end);
+}
+
 // Whether a curve end or window end of an edge of the side that reaches the +x ray from the point
 // lies within `band` of the ray's height, for ray counts run at the given resolution and
 // coincidence: there a count may come out undecided.
@@ -237,7 +249,7 @@ bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double 
     }
     std::array<Point2D, 4> ends;
     std::size_t count = 2;
-    if (!CurveStartPoint(curve, ends[0]) || !CurveEndPoint(curve, ends[1])) return true;
+    if (!CurveEnds(curve, ends[0], ends[1])) return true;
     if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
       ends[count++] = arc->start;
       ends[count++] = arc->end;
@@ -460,7 +472,7 @@ std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
         const double drift =
             near_piece.curve
                 ? 0.0
-                : (CurveStartPoint(stretch, start) && CurveEndPoint(stretch, end)
+                : (CurveEnds(stretch, start, end)
                        ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
                        : 1.0);
         clear =

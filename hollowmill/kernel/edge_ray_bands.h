@@ -6,11 +6,13 @@
 // order gives what reading every edge in order gives: the same sum, and the same first negative
 // answer.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "hollowmill/kernel/boxes.h"
+#include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/edge.h"
 
 namespace marvane::hollowmill {
@@ -27,6 +29,21 @@ class EdgeRayBands {
   // none where the bands cannot be sure (a coincidence tolerance looser than they were made for,
   // a point or box that is not finite), and the caller reads every edge.
   std::optional<int> Crossings(Point2D point) const;
+  // Calls visit(curve) for the curves whose boxes reach the heights low to high, some perhaps more
+  // than once; false, calling nothing, where the bands were not laid out.
+  template <typename Visit>
+  bool VisitLevel(double low, double high, Visit visit) const {
+    if (!usable_ || !std::isfinite(low) || !std::isfinite(high)) return false;
+    if (empty_ || high < bounds_.ymin || low > bounds_.ymax) return true;
+    for (std::int64_t row = Row(low); row <= Row(high); ++row) {
+      const auto r = static_cast<std::size_t>(row);
+      for (std::int32_t i = starts_[r]; i < starts_[r + 1]; ++i) {
+        const Curve* curve = curves_[static_cast<std::size_t>(i)];
+        if (curve->box.ymax >= low && curve->box.ymin <= high) visit(*curve);
+      }
+    }
+    return true;
+  }
 
  private:
   std::int64_t Row(double y) const;

@@ -235,32 +235,31 @@ bool CurveEnds(const Curve& curve, Point2D& start, Point2D& end) {
 // coincidence: there a count may come out undecided.
 bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double resolution,
                     double coincidence) {
-  double right = point.x;
-  for (const Loop* loop : side.region->loops) right = std::max(right, loop->box.xmax);
-  const Box2D strip{point.x - coincidence - band, point.y - band, right + 1.0, point.y + band};
-  std::vector<Edge*> reached;
-  side.index->EdgesNearBox(strip, 0.0, reached);
-  for (const Edge* edge : reached) {
-    const Curve& curve = *edge->curve;
+  const double left = point.x - coincidence - band;
+  bool near = false;
+  side.index->VisitLevel(point.y - band, point.y + band, [&](const Curve& curve) {
+    if (near || curve.box.xmax < left) return;
     // Only the ends of lines and arcs can make a count undecided.
     if (!std::holds_alternative<LineSegment>(curve.geometry) &&
         !std::holds_alternative<BulgeArc>(curve.geometry)) {
-      return true;
+      near = true;
+      return;
     }
     std::array<Point2D, 4> ends;
     std::size_t count = 2;
-    if (!CurveEnds(curve, ends[0], ends[1])) return true;
+    if (!CurveEnds(curve, ends[0], ends[1])) {
+      near = true;
+      return;
+    }
     if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
       ends[count++] = arc->start;
       ends[count++] = arc->end;
     }
     // A crossing within the resolution of a range end, in the parameter, lies this near the end.
     const double reach = band + 8.0 * resolution * (BoxWidth(curve.box) + BoxHeight(curve.box));
-    for (std::size_t i = 0; i < count; ++i) {
-      if (std::abs(ends[i].y - point.y) <= reach) return true;
-    }
-  }
-  return false;
+    for (std::size_t i = 0; i < count; ++i) near = near || std::abs(ends[i].y - point.y) <= reach;
+  });
+  return near;
 }
 
 // Fills the side's pieces by source edge, once.

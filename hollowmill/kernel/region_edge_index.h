@@ -47,6 +47,15 @@ class RegionEdgeIndex {
   int RayCrossings(Point2D point) const;
   // RegionClassifyPoint through the ray index; the fallback directions read every edge.
   int ClassifyPoint(Point2D point) const;
+  // Calls visit(curve) for the curves of the edges whose boxes reach the heights low to high, some
+  // perhaps more than once.
+  template <typename Visit>
+  void VisitLevel(double low, double high, Visit visit) const {
+    if (bands_.VisitLevel(low, high, visit)) return;
+    for (const Edge* edge : edges_) {
+      if (edge->curve->box.ymax >= low && edge->curve->box.ymin <= high) visit(*edge->curve);
+    }
+  }
 
  private:
   void Build();

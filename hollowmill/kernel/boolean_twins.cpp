@@ -81,6 +81,8 @@ bool ArcMeetsOnlyNearEnds(const Curve& own, const Curve& other, double near) {
   // A foot this far outside the arc's box lies beyond its range widened by the resolution.
   const double clear = 10.0 * c0 + 8.0 * tol.Resolution() * std::sqrt(VectorLengthSquared(chord));
   for (const double side : {1.0, -1.0}) {
+    // Circles that touch give one candidate twice.
+    if (side < 0.0 && h == 0.0) break;
     const Point2D candidate = base + (side * h) * across;
     if (Within(candidate, one->centre, 0.01 * r1) || Within(candidate, two->centre, 0.01 * r2)) {
       return false;

@@ -379,8 +379,10 @@ std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide&
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Curve& curve = *edges[i]->curve;
     const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+    // Long enough that its piece's middle stays within a five-hundredth of its parameter of the
+    // edge's middle, well inside the twin's piece over the twin's middle.
     if (arc == nullptr || std::abs(arc->bulge) > 0.5 ||
-        !(PointDistance(arc->start, arc->end) > 100.0 * tol.Resolution())) {
+        !(PointDistance(arc->start, arc->end) > 1000.0 * tol.Resolution())) {
       continue;
     }
     const auto from = static_cast<std::size_t>(near.starts[i]);

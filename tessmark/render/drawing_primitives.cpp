@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cache_ahead.h"
 #include "platform/number_forms.h"
 #include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/render/render_colours.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Arcs keep their chords only within this many pixels of the window.
 constexpr double kArcMargin = 1000.0;
+// How many arcs ahead of its turn a kept arc is asked for.
+constexpr std::size_t kArcsAhead = 3;
 
 // Direction of a vector in radians, 0 to below 2π.
 double DirectionAngle(double dx, double dy) {
@@ -539,6 +542,10 @@ bool DrawingPrimitives::AskArcView() {
 bool DrawingPrimitives::DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs,
                                     ColourValue colour) {
   if (arc_memo_next_ >= arc_memo_.size() || arc_memo_next_ >= kArcMemoSlots) return false;
+  // The entries are read in order between the pixels of the elements drawn before them, which
+  // push them out of the cache: one is asked for a few arcs ahead of its turn.
+  if (arc_memo_next_ + kArcsAhead < arc_memo_.size())
+    platform::AskFor(arc_memo_[arc_memo_next_ + kArcsAhead]);
   const DrawnArc& drawn = arc_memo_[arc_memo_next_].drawn;
   if (!drawn.valid || drawn.inputs != inputs || !ArcViewKept() || drawn.epoch != drawn_epoch_)
     return false;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cache_ahead.h"
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
 #include "tessmark/render/render_colours.h"
@@ -24,9 +25,7 @@ constexpr std::size_t kRecordsAhead = 8;
 [[gnu::always_inline]] inline void AskAhead(const ElementStore& store,
                                             std::span<const std::int32_t> list, std::size_t k) {
   if (k + kRecordsAhead >= list.size()) return;
-  const ElementRecord& record = store[list[k + kRecordsAhead]];
-  __builtin_prefetch(&record);
-  __builtin_prefetch(&record.SplineParam);
+  platform::AskFor(store[list[k + kRecordsAhead]]);
 }
 // The character that ends the shown part of a text and scales it like a dimension (code 172 of
 // the drawing files' code page, held here as UTF-8).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cache_ahead.h"
 #include "tessmark/render/render_elements.h"
 
 namespace marvane::tessmark {
@@ -57,6 +58,11 @@ bool PlainOffscreen(const Coordinates& d, std::int16_t type, const OffscreenBoun
       return false;
   }
 }
+
+// The first pass reads its records in store order between the pixels of the elements drawn
+// before them, which push them out of the cache: after an element drawn, the record this many
+// ahead is asked for. Where few elements are drawn the records stream in without being asked.
+constexpr std::int32_t kPlainRecordsAhead = 8;
 
 // Whether an element's colour index resolves to a colour of its own, or to the one drawn last.
 bool ColourFollowsLast(std::int16_t c) {
@@ -208,6 +214,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       StandInFor(stand_in);
       stand_in = -1;
     }
+    if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
     if (straight && DrawsStraight(record)) {
       if (!memo_asked) {
         memo_holds = ColourMemoHolds();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/cache_ahead.h"
 #include "tessmark/render/arc_chord_walk.h"
 #include "tessmark/ui/frame/pen_stroke.h"
 
@@ -736,6 +737,14 @@ void RunInside(const Raster& r, const ShortChordSteps& chords, const ArcChordRun
 
 const ImageRaster::KeptRun* ImageRaster::NextKept(const ArcChordRun& run) const {
   if (kept_next_ >= kept_runs_.size()) return nullptr;
+  // The runs and their moves are read in order between the pixels written since, which push them
+  // out of the cache: a run is asked for a few runs ahead of its turn, its moves one run later.
+  if (kept_next_ + kRunsAhead < kept_runs_.size()) {
+    platform::AskFor(kept_runs_[kept_next_ + kRunsAhead]);
+    const KeptRun& sooner = kept_runs_[kept_next_ + kRunsAhead - 1];
+    // Two bytes for every three moves, and a byte for each of the last one or two.
+    platform::AskForBytes(kept_moves_.Data() + sooner.first, sooner.pixels / 3 * 2 + 2);
+  }
   const KeptRun& kept = kept_runs_[kept_next_];
   if (kept.run.first.x == run.first.x && kept.run.first.y == run.first.y &&
       kept.run.closes == run.closes &&

@@ -297,6 +297,7 @@ class ImageRaster : public DrawingSurface {
   // Bounds on what is kept (some 26 MB at most): a full drawing's runs in a window.
   static constexpr std::size_t kMostKeptRuns = std::size_t{1} << 16;
   static constexpr std::size_t kMostKeptMoves = std::size_t{1} << 24;
+  static constexpr std::size_t kRunsAhead = 3;
   std::vector<KeptRun> kept_runs_;
   ChordMoves kept_moves_;
   // The moves as offsets on the pixels last written.

@@ -22,6 +22,11 @@ class PassOrderMemo {
     if (next_ == slots_.size()) slots_.emplace_back();
     return &slots_[next_++];
   }
+  // The slot Next will give after `later` more questions, if it has been kept; else null.
+  const Slot* Ahead(std::size_t later) const {
+    const std::size_t at = next_ + later;
+    return at < slots_.size() && at < kSlots ? &slots_[at] : nullptr;
+  }
   // The slot Next gave last, for an answer found after it was asked for; null when there is none.
   Slot* Last() { return next_ > 0 && next_ <= slots_.size() ? &slots_[next_ - 1] : nullptr; }
   // A new pass: the questions start again from the first slot.

@@ -1090,8 +1090,23 @@ void ImageRaster::PaintText(QPainter& painter, int x, int y, std::string_view te
   painter.restore();
 }
 
+void ImageRaster::AskForLaterMasks() const {
+  // The slots, masks and pixel offsets are read in order between the pixels written since, which
+  // push them out of the cache. Each is asked for a text before it is read: the slot three texts
+  // ahead, the mask of the one two ahead, the offsets of the next one.
+  if (const WrittenMask* later = written_masks_.Ahead(2)) platform::AskFor(*later);
+  if (const WrittenMask* later = written_masks_.Ahead(1);
+      later != nullptr && later->mask != nullptr)
+    platform::AskFor(*later->mask);
+  if (const WrittenMask* next = written_masks_.Ahead(0); next != nullptr && next->mask != nullptr) {
+    const std::vector<qsizetype>& offsets = next->mask->offsets;
+    platform::AskForBytes(offsets.data(), offsets.size() * sizeof(qsizetype));
+  }
+}
+
 const ImageRaster::TextMask* ImageRaster::MaskOf(std::string_view text) {
   WrittenMask* slot = written_masks_.Next();
+  AskForLaterMasks();
   if (slot != nullptr && slot->mask != nullptr && slot->text == text &&
       SameFont(slot->font, font_spec_))
     return slot->mask.get();

@@ -260,6 +260,7 @@ class ImageRaster : public DrawingSurface {
     std::shared_ptr<const TextMask> mask;
   };
   PassOrderMemo<WrittenMask> written_masks_;
+  void AskForLaterMasks() const;
 
   struct PenKey {
     ColourValue colour = 0;

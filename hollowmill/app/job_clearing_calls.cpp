@@ -12,6 +12,7 @@
 #include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
+#include "hollowmill/clearing/tool_fit_point.h"
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/clearing/uncut_regions.h"
 #include "hollowmill/kernel/edge.h"
@@ -160,6 +161,26 @@ class EngineCalls : public ClearingCalls {
     return made;
   }
 
+  std::optional<Point2D> ToolFitPoint(const JobRegionList& regions, std::size_t index,
+                                      double distance) override {
+    const EngineRegions* source = EngineOf(regions);
+    if (!source || distance >= 0.0) return std::nullopt;
+    ListNode<Region>* node = source->regions.first();
+    for (std::size_t i = 0; node != nullptr && i < index; ++i) node = node->next;
+    if (!node || !node->data) return std::nullopt;
+    ToolFit fit;
+    if (!RegionToolFitPoint(*node->data, -distance, fit)) return std::nullopt;
+    Region* centre = ToolFitRegion(fit);
+    if (centre == nullptr) return std::nullopt;
+    OwnedRegions disc;
+    if (ListAppend(disc, centre) == nullptr) {
+      RegionFree(centre);
+      return std::nullopt;
+    }
+    KeepShrunk(*source, index, distance, disc, 0);
+    return fit.point;
+  }
+
   int ProfileChains(const JobRegionList& regions, const JobProfileSettings& settings,
                     JobToolPath& path) override {
     const EngineRegions* engine = EngineOf(regions);
@@ -210,6 +231,10 @@ class EngineCalls : public ClearingCalls {
 };
 
 }  // namespace
+
+std::optional<Point2D> ClearingCalls::ToolFitPoint(const JobRegionList&, std::size_t, double) {
+  return std::nullopt;
+}
 
 ClearingCalls& EngineClearingCalls() {
   static EngineCalls calls;

@@ -8,6 +8,7 @@
 // tests give the job one of their own to see what it does with the engine's answers.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hollowmill/app/pocket_path_records.h"
@@ -72,6 +73,11 @@ class ClearingCalls {
   virtual int PocketSpiral(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) = 0;
   virtual int PocketOneWay(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) = 0;
   virtual int PocketZigZag(JobRegionList& regions, JobPocketSettings& job, JobToolPath& path) = 0;
+  // Where the tool fits into the region (by index) whose offset by the distance made nothing: a
+  // point as far from every wall as the distance, where the tool can go down; nothing when there
+  // is none. The uncut parts by the same radius then leave out the disc the tool clears there.
+  virtual std::optional<Point2D> ToolFitPoint(const JobRegionList& regions, std::size_t index,
+                                              double distance);
   // The parts of the regions a tool of the job's radius cannot reach.
   virtual int UncutRegionsCompute(const JobRegionList& regions, const JobPocketSettings& job,
                                   JobRegionList& out) = 0;

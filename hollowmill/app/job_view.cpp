@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "hollowmill/app/pocket_exchange_files.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -40,6 +42,47 @@ double RunningSweep(const PocketEdge& edge) {
   return sweep;
 }
 
+// Where the tool stands after the path's last move; nothing for an empty path.
+std::optional<Point2D> PathEndPoint(const PocketPath& path) {
+  for (auto move = path.moves.rbegin(); move != path.moves.rend(); ++move) {
+    if (move->kind == PocketMoveKind::kContour) {
+      if (!move->loop.edges.empty()) return move->loop.edges.back().end;
+    } else if (move->to) {
+      return move->to;
+    } else if (move->from) {
+      return move->from;
+    }
+  }
+  return std::nullopt;
+}
+
+// The tool going down at each point and up again: a line of no length between, so that the pocket
+// file holds a cut there whichever way it is written.
+void AppendPlunges(const std::vector<Point2D>& points, PocketPath& path) {
+  for (const Point2D point : points) {
+    PocketMove rapid;
+    rapid.kind = PocketMoveKind::kRapidLink;
+    rapid.from = PathEndPoint(path);
+    rapid.to = point;
+    path.moves.push_back(rapid);
+    PocketMove plunge;
+    plunge.kind = PocketMoveKind::kPlunge;
+    plunge.from = point;
+    path.moves.push_back(plunge);
+    PocketMove cut;
+    cut.kind = PocketMoveKind::kContour;
+    PocketEdge still;
+    still.start = point;
+    still.end = point;
+    cut.loop.edges.push_back(still);
+    path.moves.push_back(cut);
+    PocketMove retract;
+    retract.kind = PocketMoveKind::kRetract;
+    retract.from = point;
+    path.moves.push_back(retract);
+  }
+}
+
 }  // namespace
 
 JobView::JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect,
@@ -47,6 +90,7 @@ JobView::JobView(GfxContext& gfx, const GfxWindow& window, ViewRect rect,
     : preview_(gfx, window, rect, kJobViewParams), folder_(std::move(folder)), calls_(calls) {}
 
 void JobView::ResetResults() {
+  fit_points_.clear();
   tool_centre_.reset();
   boundary_regions_.reset();
   uncut_.reset();
@@ -66,7 +110,14 @@ void JobView::ComputeOffset(double tool_radius, double allowance) {
   const double distance = -std::abs(tool_radius + allowance);
   JobRegionList moved;
   for (std::size_t i = 0; i < calls_.RegionCount(regions); ++i) {
-    if (!calls_.RegionOffset(regions, i, distance, moved)) offset_broke_down_ = true;
+    const std::size_t before = calls_.RegionCount(moved);
+    if (!calls_.RegionOffset(regions, i, distance, moved)) {
+      offset_broke_down_ = true;
+    } else if (calls_.RegionCount(moved) == before) {
+      if (const std::optional<Point2D> point = calls_.ToolFitPoint(regions, i, distance)) {
+        fit_points_.push_back(*point);
+      }
+    }
   }
   boundary_regions_ = std::move(regions);
   if (calls_.RegionCount(moved) > 0) tool_centre_ = std::move(moved);
@@ -112,13 +163,14 @@ void JobView::ComputeProfile(double tool_radius) {
 void JobView::ComputePocket(double tool_radius, double step, PocketStrategy strategy,
                             double angle) {
   clearing_failed_ = profile_broke_down_ || offset_broke_down_;
-  if (!tool_centre_ || offset_broke_down_) {
+  if ((!tool_centre_ && fit_points_.empty()) || offset_broke_down_) {
     path_.reset();
     WritePathFile(kEdgeFileName, true, climb_);
     WritePathFile(kPocketFileName, false, false);
     return;
   }
-  path_ = RunProfile(tool_radius);
+  path_.reset();
+  if (tool_centre_) path_ = RunProfile(tool_radius);
   uncut_.reset();
   draw_style_ = kJobStyleEdge;
   WritePathFile(kEdgeFileName, true, climb_);
@@ -135,20 +187,31 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
   const bool reverse = out_ ? climb_ : !climb_;
 
   JobToolPath path;
-  int code = kClearingNothingToDo;
-  switch (strategy) {
-    case PocketStrategy::kSpiral:
-      code = calls_.PocketSpiral(*tool_centre_, job, path);
-      break;
-    case PocketStrategy::kUnidirectional:
-      code = calls_.PocketOneWay(*tool_centre_, job, path);
-      break;
-    case PocketStrategy::kZigZag:
-      code = calls_.PocketZigZag(*tool_centre_, job, path);
-      break;
+  int code = kClearingDone;
+  if (tool_centre_) {
+    switch (strategy) {
+      case PocketStrategy::kSpiral:
+        code = calls_.PocketSpiral(*tool_centre_, job, path);
+        break;
+      case PocketStrategy::kUnidirectional:
+        code = calls_.PocketOneWay(*tool_centre_, job, path);
+        break;
+      case PocketStrategy::kZigZag:
+        code = calls_.PocketZigZag(*tool_centre_, job, path);
+        break;
+    }
+  }
+  // Regions with nothing else to clear still take their plunges.
+  if (!fit_points_.empty() && code != kClearingDone && code != kClearingNoPasses &&
+      code != kClearingCopyFailed) {
+    path.plain.moves.clear();
+    code = kClearingDone;
   }
   path_.reset();
-  if (code == kClearingDone) path_ = std::move(path);
+  if (code == kClearingDone) {
+    AppendPlunges(fit_points_, path.plain);
+    path_ = std::move(path);
+  }
   // The other codes say there was nothing to clear, which an empty pocket file tells truly.
   clearing_failed_ = clearing_failed_ || code == kClearingNoPasses || code == kClearingCopyFailed;
 

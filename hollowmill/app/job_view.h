@@ -58,12 +58,14 @@ class JobView {
   bool OverCut() const { return overcut_; }
 
   // Rebuilds the boundary regions and the tool-centre regions (moved inwards by
-  // |tool radius + allowance|); drops every earlier result.
+  // |tool radius + allowance|); drops every earlier result. A region whose tool-centre region is
+  // too small to keep, while the tool fits into it, gets a point where the tool goes down.
   void ComputeOffset(double tool_radius, double allowance);
   // The profile pass around the tool-centre regions, written to the profile file. Where those
   // regions broke down the profile file is left empty.
   void ComputeProfile(double tool_radius);
-  // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files.
+  // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files. Every
+  // strategy ends with a plunge at each fit point, cut as a line of no length.
   void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
   // Whether the last clearing broke down (its passes or a copy could not be made, or the
   // tool-centre regions of it or of the profile lost part of their loops) although there was a
@@ -83,6 +85,7 @@ class JobView {
   int DrawStyle() const { return draw_style_; }
   double SwathWidth() const { return swath_width_; }
   bool HasToolCentreRegions() const { return tool_centre_.has_value(); }
+  const std::vector<Point2D>& FitPoints() const { return fit_points_; }
   bool HasBoundaryRegions() const { return boundary_regions_.has_value(); }
   const std::optional<JobToolPath>& ToolPath() const { return path_; }
   const std::optional<JobRegionList>& UncutRegions() const { return uncut_; }
@@ -108,6 +111,8 @@ class JobView {
   std::optional<JobRegionList> boundary_regions_;
   std::optional<JobToolPath> path_;
   std::optional<JobRegionList> uncut_;
+  // Where the tool goes down in regions whose tool-centre region is too small to be kept.
+  std::vector<Point2D> fit_points_;
   bool show_uncut_ = true;
   bool show_solid_ = true;
   bool climb_ = false;

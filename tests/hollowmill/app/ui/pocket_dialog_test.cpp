@@ -838,6 +838,57 @@ TEST_F(PocketDialogTest, ASpiralWhoseOffsetsComeApartIsShownAndHoldsOkBack) {
   EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
+// A square pocket 6.002 across with a tool of 6 at the window's tolerances: shrunk by the radius
+// it leaves a square 0.002 across, whose area is below the tolerance. The tool still fits, so
+// every strategy goes down at the middle and nowhere else, Ok is open and writes that cut, and the
+// uncut regions are the four corners the tool's disc leaves, none of them reached by it.
+TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
+  const double side = 6.002;
+  const Point2D middle{0.5 * side, 0.5 * side};
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    std::string boundary = kEntitiesStart;
+    AppendRectangle(boundary, "0", 0, 0, side, side);
+    Write(kBoundaryFileName, boundary + kEntitiesEnd);
+    Write(kOptionsFileName, "6, 4, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+    Child<QRadioButton>(*dialog, radio)->click();
+    EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+    auto* ok = Child<QPushButton>(*dialog, "okButton");
+    ASSERT_TRUE(ok->isEnabled());
+
+    // One cut, of no length, at the middle: Tessmark takes the tool down there.
+    const std::string records = Read(kPocketFileName);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts)) << records;
+    ASSERT_EQ(cuts.size(), 1u) << records;
+    for (const Point2D end : {cuts[0].from, cuts[0].to}) {
+      EXPECT_NEAR(end.x, middle.x, 1e-6);
+      EXPECT_NEAR(end.y, middle.y, 1e-6);
+    }
+
+    // Four corners, each outside the disc of radius 3 round the middle.
+    const std::string regions = Read(kRegionFileName);
+    int corners = 0;
+    for (const QString& line : QString::fromStdString(regions).split('\n', Qt::SkipEmptyParts)) {
+      std::vector<double> v;
+      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+      for (const Point2D p : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
+        EXPECT_GT(PointDistance(p, middle), 3 - 1e-4) << line.toStdString();
+        const bool corner = (p.x == 0 || p.x == side) && (p.y == 0 || p.y == side);
+        if (corner && v[0] == 1) ++corners;
+      }
+    }
+    EXPECT_EQ(corners, 8) << regions;
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

@@ -217,8 +217,12 @@ void JobView::ComputePocket(double tool_radius, double step, PocketStrategy stra
 
   if (boundary_regions_) {
     JobRegionList uncut;
-    if (calls_.UncutRegionsCompute(*boundary_regions_, job, uncut) == kClearingDone) {
-      uncut_ = std::move(uncut);
+    const int uncut_code = calls_.UncutRegionsCompute(*boundary_regions_, job, uncut);
+    if (uncut_code == kClearingDone) uncut_ = std::move(uncut);
+    // Without the parts the tool cannot reach, the path would pass for the whole pocket cleared.
+    if (uncut_code == kClearingCopyFailed) {
+      clearing_failed_ = true;
+      path_.reset();
     }
   }
   draw_style_ = kJobStylePath;

@@ -67,9 +67,10 @@ class JobView {
   // The edge pass, the clearing path and the uncut regions; writes the edge and pocket files. Every
   // strategy ends with a plunge at each fit point, cut as a line of no length.
   void ComputePocket(double tool_radius, double step, PocketStrategy strategy, double angle);
-  // Whether the last clearing broke down (its passes or a copy could not be made, or the
-  // tool-centre regions of it or of the profile lost part of their loops) although there was a
-  // pocket to clear: its file then holds no clearing, which must not pass for a result.
+  // Whether the last clearing broke down (its passes or a copy could not be made, the tool-centre
+  // regions of it or of the profile lost part of their loops, or the uncut regions could not be
+  // worked out) although there was a pocket to clear: its file then holds no clearing, which must
+  // not pass for a result.
   bool ClearingFailed() const { return clearing_failed_; }
 
   // Fits the view to the curves (margin 1.1) and picks the chaining tolerance.

@@ -67,7 +67,11 @@ namespace {
 bool GrowBack(List<Region>& shrunk, double radius, List<Region>& grown) {
   bool ok = true;
   for (ListNode<Region>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
+    const std::int32_t before = grown.count();
     ok = RegionOffset(*node->data, radius, nullptr, grown);
+    // A region grown outwards cannot vanish: where its offset gave nothing, it lost its loops
+    // without saying so, and everything the tool reaches from there would pass for uncut.
+    if (ok && radius > 0.0 && grown.count() == before) ok = false;
   }
   return ok;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "clearing_test_support.h"
@@ -241,6 +242,40 @@ TEST(UncutRegions, CornersRoundedByTheRadiusLeaveNothing) {
   OwnedRegions uncut;
   ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
   EXPECT_EQ(uncut.count(), 0);
+}
+
+// Four arcs of a little less than a quarter turn each, meeting in four blunt corners, as another
+// program writes a circle; at the window's tolerances the tool-centre region grown back by the
+// radius in one offset gives nothing. The tool reaches all but slivers at the corners, so the
+// parts are those slivers, or, where the growing cannot be made, the computation fails: the whole
+// pocket never passes for uncut. Near the origin and far from it, scaled from inches.
+TEST(UncutRegions, BluntCornersOfArcsLeaveSliversOrFail) {
+  struct Case {
+    double scale;
+    Point2D centre;
+    double resolution;
+    int code;
+  };
+  const Case cases[] = {{1.0, {168.854, -106.909}, 0.0, 1},
+                        {1.0, {168.854, -106.909}, 1e-5, 0},
+                        {25.4, {4288.897, -2715.477}, 1e-5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.scale << " " << c.resolution);
+    std::optional<TolerancesScope> scope;
+    if (c.resolution > 0.0) scope.emplace(c.resolution);
+    const double r = 2.0 * c.scale;
+    OwnedRegions pocket;
+    ListAppend(pocket, RegionOf({LoopFromBulges({{c.centre + Point2D{r, 0}, 0.4},
+                                                 {c.centre + Point2D{0, r}, 0.4},
+                                                 {c.centre + Point2D{-r, 0}, 0.4},
+                                                 {c.centre + Point2D{0, -r}, 0.4}},
+                                                true)}));
+    const double radius = 0.06 * c.scale;
+    PocketJobPtr job = Job(radius);
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), c.code);
+    EXPECT_LT(RegionsArea(uncut), 1e-4 * radius * radius);
+  }
 }
 
 TEST(UncutRegions, SlotNarrowerThanTheToolIsUncutWhole) {

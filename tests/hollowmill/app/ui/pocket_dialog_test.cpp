@@ -889,6 +889,39 @@ TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
   }
 }
 
+// A round pocket 4 across written as four arcs of a little less than a quarter turn, meeting in
+// blunt corners, cut with a tool of 0.12: at the window's tolerances the tool-centre region grown
+// back by the radius gives nothing, so the parts the tool cannot reach cannot be worked out. No
+// strategy passes its path off as the whole pocket cleared: the window says the clearing failed,
+// holds Ok back and leaves the pocket and region files empty.
+TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
+  std::string boundary =
+      std::string(kEntitiesStart) + "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n";
+  const Point2D centre{168.854, -106.909};
+  for (const Point2D corner : {Point2D{2, 0}, Point2D{0, 2}, Point2D{-2, 0}, Point2D{0, -2}}) {
+    boundary += "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n" + std::to_string(centre.x + corner.x) +
+                "\r\n 20\r\n" + std::to_string(centre.y + corner.y) + "\r\n 42\r\n0.4\r\n";
+  }
+  boundary += "  0\r\nSEQEND\r\n  8\r\n0\r\n";
+  Write(kBoundaryFileName, boundary + kEntitiesEnd);
+  Write(kOptionsFileName, "0.12, 0.05, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
+    SCOPED_TRACE(radio);
+    Child<QRadioButton>(*dialog, radio)->click();
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(Read(kPocketFileName), "");
+    EXPECT_EQ(Read(kRegionFileName), "");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->Ended());
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

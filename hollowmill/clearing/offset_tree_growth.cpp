@@ -84,8 +84,10 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
     Loop* outer = ListFirstData(results.first()->data->loops);
     if (!LoopMarkResidueCorners(*outer, ListFirstData(region.loops), step, toolRadius)) {
       results.FreeAll();
-      // A retry that gives up leaves the level unused: the run ends as if nothing were left.
-      RegionOffsetInwardRetry(region, step, toolRadius, results);
+      // Residue corners come only with a step over the radius, and the retry's distances are all
+      // below the step, whose offset left this region: a retry that leaves nothing broke down,
+      // and ending the run here would leave the middle uncut.
+      if (!RegionOffsetInwardRetry(region, step, toolRadius, results)) return false;
     }
   }
   if (results.empty()) return AddIslandsOfLastLevel(region, node, budget);

@@ -6,6 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "hollowmill/clearing/pocket_job.h"
+#include "hollowmill/clearing/pocket_strategies.h"
+#include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
@@ -13,6 +17,7 @@
 namespace marvane::hollowmill {
 namespace {
 
+using testing::LoopFromPoints;
 using testing::Rectangle;
 using testing::RegionOf;
 
@@ -90,6 +95,60 @@ TEST(RegionOffsetInwardRetry, ZeroStepTakesTheRadiusOffsetAsItIs) {
   List<Region> out;
   EXPECT_FALSE(RegionOffsetInwardRetry(*region, 0.0, 1.0, out));
   EXPECT_TRUE(out.empty());
+}
+
+// Twelve-cornered plates at the kernel's own tolerances whose spiral, with a step well over the
+// tool radius, finds a level whose corners it cannot mark for an excursion, and whose retry then
+// leaves nothing: its offset broke down. Ending the run there would leave the middle uncut and
+// call the plate cleared; the spiral fails instead.
+TEST(RegionOffsetInwardRetry, ARetryThatLeavesNothingFailsTheSpiral) {
+  struct Case {
+    std::vector<Point2D> corners;
+    double radius;
+    double step;
+  };
+  const std::vector<Case> cases = {
+      {{{33.394920808940938, 0},
+        {33.524520139592575, 19.3553907270468},
+        {18.46310918344841, 31.979043171424163},
+        {1.608296204209133e-15, 26.265470261774929},
+        {-15.245481628657355, 26.405948766692468},
+        {-25.001337504007349, 14.434528938039326},
+        {-24.591544404989655, 3.0115956141660583e-15},
+        {-26.576828471412487, -15.344139072176498},
+        {-19.139620225574998, -33.150794668268752},
+        {-5.353683616148486e-15, -29.144096185533819},
+        {14.306985702269458, -24.780426139492189},
+        {33.586678632488344, -19.391277949652622}},
+       2.5,
+       4.875},
+      {{{28.227897730000088, 0},
+        {31.269292118142847, 18.053334221778812},
+        {19.105413628352252, 33.091547103924945},
+        {2.1438442103892892e-15, 35.01163293582961},
+        {-10.473861668501785, 18.141260561293237},
+        {-27.571629464858503, 15.918487693532672},
+        {-35.286231428370847, 4.3213170372727094e-15},
+        {-25.372767973603757, -14.648974419646033},
+        {-17.949387500999428, -31.089251116472738},
+        {-6.0556725133089839e-15, -32.9655457531384},
+        {15.648089436291123, -27.103285945038049},
+        {25.932543220045449, -14.972160808864862}},
+       4.0,
+       7.8},
+  };
+  for (const Case& c : cases) {
+    RegionPtr plate(RegionFromLoop(LoopFromPoints(c.corners, true)));
+    ASSERT_NE(plate, nullptr);
+    OwnedRegions centres;
+    ASSERT_TRUE(RegionOffset(*plate, -c.radius, nullptr, centres));
+    ASSERT_EQ(centres.count(), 1);
+    PocketJobPtr job(PocketJobNew());
+    PocketJobSetStep(job.get(), c.step);
+    PocketJobSetToolRadius(job.get(), c.radius);
+    ToolPath path;
+    EXPECT_EQ(PocketSpiral(&centres, *job, path), 0) << c.radius;
+  }
 }
 
 TEST(ResidueStepBound, GrowsWithTheSmallestCorner) {

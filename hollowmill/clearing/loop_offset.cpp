@@ -20,10 +20,6 @@ namespace marvane::hollowmill {
 
 namespace {
 
-double CleaningGap() {
-  return Tolerances().CoarseFactor() * Tolerances().Coincidence();
-}
-
 // From this many edges on, the index of a turned source is made from the edges its turn notes;
 // below, the walks over the loop cost less than the arrays.
 constexpr std::int32_t kIndexFromTurnEdges = 64;
@@ -100,7 +96,8 @@ bool IsLostStretch(Loop& source, double distance, const OffsetSpec* spec,
                    std::optional<OffsetValidity>& validity, const JudgedEnds& judged,
                    const Loop& loop) {
   Point2D start;
-  return LoopLength(&loop, nullptr, nullptr) > CleaningGap() && LoopStartPoint(&loop, start) &&
+  return LoopLength(&loop, nullptr, nullptr) > OffsetCleaningGap() &&
+         LoopStartPoint(&loop, start) &&
          ResultPointValid(source, distance, spec, validity, judged, start);
 }
 
@@ -128,8 +125,9 @@ double RoundingGap(const Loop& a, const Loop& b, double distance, double& reach)
   if (!LoopEndPoint(&a, end) || !LoopStartPoint(&b, start)) return -1.0;
   const double scale = std::max(RoundingScale(ListLastData(a.edges), end),
                                 RoundingScale(ListFirstData(b.edges), start));
-  reach = std::max(CleaningGap(), std::min(kRoundingReachFactor * Tolerances().Resolution() * scale,
-                                           kRoundingReachShareOfDistance * distance));
+  reach = std::max(OffsetCleaningGap(),
+                   std::min(kRoundingReachFactor * Tolerances().Resolution() * scale,
+                            kRoundingReachShareOfDistance * distance));
   return PointDistance(end, start);
 }
 
@@ -207,7 +205,7 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
         !ResultPointValid(source, distance, spec, validity, judged, start)) {
       continue;
     }
-    LoopCloseGaps(loop.get(), CleaningGap());
+    LoopCloseGaps(loop.get(), OffsetCleaningGap());
     loop->source = root;
     loop->flags |= source.flags;
     if (reversed) LoopReverse(loop.get());
@@ -217,10 +215,14 @@ void FilterResults(Loop& source, double distance, const OffsetSpec* spec,
 
 }  // namespace
 
+double OffsetCleaningGap() {
+  return Tolerances().CoarseFactor() * Tolerances().Coincidence();
+}
+
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                 bool* brokeDown) {
   if (source.edges.empty()) return false;
-  LoopCloseGaps(&source, CleaningGap());
+  LoopCloseGaps(&source, OffsetCleaningGap());
   const double effective = OffsetSpecEffective(distance, spec);
   if (std::abs(effective) <= Tolerances().Coincidence()) {
     Loop* copy = LoopCopy(&source);

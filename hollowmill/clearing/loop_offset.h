@@ -22,4 +22,7 @@ namespace marvane::hollowmill {
 bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop>& out,
                 bool* brokeDown = nullptr);
 
+// The gap an offset's ends are closed across, and within which a stretch of it is no part of it.
+double OffsetCleaningGap();
+
 }  // namespace marvane::hollowmill

@@ -1,10 +1,15 @@
 #include "hollowmill/clearing/region_offset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/offset_point_valid.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/thread_scratch.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
@@ -21,6 +26,20 @@ bool FirstLoopClosed(const Region& region) {
   return first != nullptr && first->closed;
 }
 
+// The working loops nested into regions; an open loop the nesting drops that is a stretch of the
+// offset marks the offset broken down, as LoopOffset does for its own.
+bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spec, bool outerOnly,
+                          List<Loop>& working, List<Region>& out, bool& brokeDown) {
+  const bool closedOnly = FirstLoopClosed(region);
+  OwnedLoops dropped;
+  const bool ok = OffsetLoopsToRegions(working, closedOnly, out, closedOnly ? &dropped : nullptr);
+  for (const Loop* open : dropped) {
+    if (brokeDown) break;
+    brokeDown = OffsetStretchLost(region, distance, spec, *open, outerOnly);
+  }
+  return ok;
+}
+
 }  // namespace
 
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
@@ -32,7 +51,7 @@ bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<
       return false;
     }
   }
-  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out) && !brokeDown;
+  return LoopsToRegionsJudged(region, distance, spec, false, working, out, brokeDown) && !brokeDown;
 }
 
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
@@ -52,7 +71,7 @@ bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, 
     first = false;
     if (!made) return false;
   }
-  return OffsetLoopsToRegions(working, FirstLoopClosed(region), out) && !brokeDown;
+  return LoopsToRegionsJudged(region, distance, spec, true, working, out, brokeDown) && !brokeDown;
 }
 
 bool RegionsOffset(const List<Region>& regions, double distance, const OffsetSpec* spec,
@@ -71,7 +90,29 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
   return true;
 }
 
-bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out) {
+bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* spec,
+                       const Loop& open, bool outerOnly) {
+  Point2D start;
+  if (!(LoopLength(&open, nullptr, nullptr) > OffsetCleaningGap()) ||
+      !LoopStartPoint(&open, start)) {
+    return false;
+  }
+  const KernelTolerances& tol = Tolerances();
+  const double slack = 3.0 * std::max(tol.Coincidence(), tol.Resolution());
+  bool atDistance = false;
+  for (const Loop* loop : region.loops) {
+    if (loop->edges.empty()) continue;
+    const double own = LoopDistance(spec, loop, distance);
+    const double away = LoopDistanceToPoint(loop, start);
+    if (away >= 0.0 && away < std::abs(own) - slack) return false;
+    atDistance = atDistance || OffsetPointValid(*loop, own, spec, start);
+    if (outerOnly) break;
+  }
+  return atDistance;
+}
+
+bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
+                          List<Loop>* dropped) {
   // The loops are freed once resolved, so the resolved ones may take their edges.
   OwnedLoops taken(std::move(loops));
   for (Loop* loop : taken) loop->edgesSpent = true;
@@ -89,6 +130,10 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out)
     Loop* loop = node->data;
     if (!loop->closed) {
       resolved.Erase(node);
+      if (closedOnly && dropped != nullptr && ListAppend(*dropped, loop) != nullptr) {
+        node = next;
+        continue;
+      }
       Region* own = closedOnly ? nullptr : RegionFromLoop(loop);
       if (own == nullptr || ListAppend(out, own) == nullptr) {
         if (own != nullptr)

@@ -14,8 +14,9 @@ namespace marvane::hollowmill {
 // Appends the regions of the offset to `out`. Each loop is offset by the OffsetSpec distance for
 // that loop (the distance itself unless an entry is keyed by the loop). A region whose loops all
 // vanish adds nothing. False when memory runs out, or when a loop's offset broke down (stretches of
-// it could not be closed into loops and were dropped): what was made is still appended, but it
-// lacks part of the offset, so it must not be taken for the whole.
+// it could not be closed into loops and were dropped, by the loop's offset or by the resolution
+// of the crossings between loops): what was made is still appended, but it lacks part of the
+// offset, so it must not be taken for the whole.
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
 // Only the outer loop is offset; copies of the islands take part unchanged.
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
@@ -26,9 +27,17 @@ bool RegionsOffset(const List<Region>& regions, double distance, const OffsetSpe
 bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spec, List<Loop>& out);
 
 // Resolves the crossings among the loops, frees the input loops (the list ends empty) and nests
-// what is left into regions. With closedOnly open loops are dropped; otherwise each becomes a
-// region of its own.
-bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out);
+// what is left into regions. With closedOnly open loops are dropped (handed to `dropped` when
+// given); otherwise each becomes a region of its own.
+bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
+                          List<Loop>* dropped = nullptr);
+
+// Whether an open loop left over from a closed region's offset is a stretch of that offset lost
+// to the crossing resolution: longer than the cleaning gap, and starting at the distance from the
+// loops the offset moved (only the first with `outerOnly`), from one of them and nearer none.
+// Remnants nearer a loop than the distance are no part of the offset.
+bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* spec,
+                       const Loop& open, bool outerOnly);
 
 // Cuts the loops where they cross one another and appends the loops that remain: the stretches on
 // the material side of every other loop, joined up again. The input loops keep their edges unless

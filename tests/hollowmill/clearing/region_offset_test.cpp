@@ -110,10 +110,40 @@ TEST_F(RegionOffsetTest, OpenResultsBecomeRegionsOnlyWhenAsked) {
     LoopPtr line(LoopFromPoints({{0, 0}, {10, 0}}, false));
     ASSERT_TRUE(LoopOffset(*line, 1.0, nullptr, loops));
     ASSERT_EQ(loops.count(), 1);
-    ASSERT_TRUE(OffsetLoopsToRegions(loops, closedOnly, out));
+    OwnedLoops dropped;
+    ASSERT_TRUE(OffsetLoopsToRegions(loops, closedOnly, out, &dropped));
     EXPECT_TRUE(loops.empty());
     EXPECT_EQ(out.count(), closedOnly ? 0 : 1);
+    // Dropped loops are handed over for the caller to judge.
+    EXPECT_EQ(dropped.count(), closedOnly ? 1 : 0);
     out.FreeAll();
+  }
+}
+
+// An open loop left over from the offset of a 20 x 20 plate with a hole, moved in by 2: a stretch
+// the crossing resolution lost when it is longer than the cleaning gap and starts 2 from the
+// walls; a remnant nearer a wall, or one within the gap, is no part of the offset. Islands count
+// only where the offset moved them.
+TEST_F(RegionOffsetTest, OpenLoopsLeftOverAreLostStretchesOnlyAtTheDistance) {
+  RegionPtr plate(RegionOf({Rectangle(0, 0, 20, 20), Circle({14, 14}, 2, true)}));
+  const double gap = OffsetCleaningGap();
+  struct Case {
+    const char* name;
+    std::vector<Point2D> points;
+    bool outerOnly;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"along the moved-in wall", {{2, 4}, {2, 9}}, false, true},
+      {"starting nearer the wall", {{1, 4}, {2, 9}}, false, false},
+      {"within the gap", {{2, 4}, {2, 4 + 0.5 * gap}}, false, false},
+      {"starting 1 from the hole", {{14, 11}, {14, 8}}, false, false},
+      {"starting 2 from the hole", {{14, 10}, {14, 7}}, false, true},
+      {"1 from the hole, which stays", {{14, 11}, {14, 8}}, true, false},
+  };
+  for (const Case& c : cases) {
+    LoopPtr open(LoopFromPoints(c.points, false));
+    EXPECT_EQ(OffsetStretchLost(*plate, -2.0, nullptr, *open, c.outerOnly), c.lost) << c.name;
   }
 }
 

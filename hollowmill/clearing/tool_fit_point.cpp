@@ -41,7 +41,8 @@ double ToolFitRadius(const ToolFit& fit) {
 }
 
 bool RegionToolFitPoint(Region& region, double radius, ToolFit& fit) {
-  const double need = radius - Tolerances().Coincidence();
+  // A tool exactly as wide as the pocket fits nowhere: it would graze every wall it stands between.
+  const double need = radius + Tolerances().Coincidence();
   double best = -1.0;
   Point2D bestPoint;
   // The middle of what a deeper shrink leaves lies nearer the point farthest from the walls; the

@@ -15,9 +15,9 @@ struct ToolFit {
   double spare = 0.0;
 };
 
-// A point of the region at least the radius from every wall and island (to the coincidence
-// tolerance). False when none was found: the region shrunk by ever nearer shares of the radius
-// leaves no area before the middle of what it leaves lies the radius off.
+// A point of the region farther than the radius (by more than the coincidence tolerance) from
+// every wall and island. False when none was found: the region shrunk by ever nearer shares of the
+// radius leaves no area before the middle of what it leaves lies that far off.
 bool RegionToolFitPoint(Region& region, double radius, ToolFit& fit);
 
 // A region standing for the tool centre at the fit: a circle of `ToolFitRadius` round its point,

@@ -1,10 +1,11 @@
 #pragma once
 // Whole pocket jobs run and measured as the pocket window's job runs them: the boundary curves
-// chained into regions, shrunk by the tool radius, the profile pass, one clearing strategy and the
-// uncut regions. `CheckJob` measures a job rather than comparing it with a stored answer: no tool
-// centre comes closer to a wall or island than the tool radius, the tool swept along the profile
-// and the clearing reaches every point of the pocket outside the uncut regions, the uncut regions
-// lie in the pocket where the tool never reaches, and the moves follow one another.
+// chained into regions, shrunk by the tool radius (a plunge where the tool fits but the shrunk
+// region is too small to keep), the profile pass, one clearing strategy and the uncut regions.
+// `CheckJob` measures a job rather than comparing it with a stored answer: no tool centre comes
+// closer to a wall or island than the tool radius, the tool swept along the profile and the
+// clearing reaches every point of the pocket outside the uncut regions, the uncut regions lie in
+// the pocket where the tool never reaches, and the moves follow one another.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "hollowmill/clearing/profile_passes.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/clearing/regions_from_curves.h"
+#include "hollowmill/clearing/tool_fit_point.h"
 #include "hollowmill/clearing/tool_path.h"
 #include "hollowmill/clearing/uncut_regions.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -70,6 +72,8 @@ struct JobOutcome {
   ToolPath clearing;
   int uncutCode = 0;
   OwnedRegions uncut;
+  // Where the tool goes down in regions whose tool-centre region is too small to keep.
+  std::vector<Point2D> fitPoints;
 };
 
 // As the window's job: the regions, the centre regions and their copy kept for the uncut parts,
@@ -96,6 +100,11 @@ inline void RunJob(const Curves& curves, const Tool& tool, const Settings& setti
       for (const Region* made : job.centres) {
         if (at++ >= before) ListAppend(kept[i], RegionCopy(made));
       }
+      ToolFit fit;
+      if (job.centres.count() == before && RegionToolFitPoint(*region, tool.radius, fit)) {
+        job.fitPoints.push_back(fit.point);
+        ListAppend(kept[i], ToolFitRegion(fit));
+      }
       shrunk.push_back(&kept[i]);
     } else {
       job.centresMade = false;
@@ -103,14 +112,16 @@ inline void RunJob(const Curves& curves, const Tool& tool, const Settings& setti
     }
     ++i;
   }
-  if (job.centres.empty()) return;
+  if (job.centres.empty() && job.fitPoints.empty()) return;
   const ProfileJobPtr profile(ProfileJobNew());
   ProfileJobSetOffset(profile.get(), 0.0);
   ProfileJobSetSecondDistance(profile.get(), 0.0);
   ProfileJobSetLeadLength(profile.get(), 0.2 * tool.radius);
   ProfileJobSetLeadType(profile.get(), kLeadPerpendicular);
   ProfileJobSetDirection(profile.get(), 0);
-  job.profileCode = ProfileChains(&job.centres, nullptr, *profile, job.profile);
+  job.profileCode = job.centres.empty()
+                        ? kProfileDone
+                        : ProfileChains(&job.centres, nullptr, *profile, job.profile);
 
   const PocketJobPtr pocketJob(PocketJobNew());
   PocketJobSetStep(pocketJob.get(), tool.step);
@@ -119,16 +130,23 @@ inline void RunJob(const Curves& curves, const Tool& tool, const Settings& setti
   PocketJobSetOverCut(pocketJob.get(), settings.overcut ? 1 : 0);
   PocketJobSetOut(pocketJob.get(), settings.out ? 1 : 0);
   PocketJobSetClimb(pocketJob.get(), 0);
-  switch (settings.strategy) {
-    case Strategy::kSpiral:
-      job.clearingCode = PocketSpiral(&job.centres, *pocketJob, job.clearing);
-      break;
-    case Strategy::kZigZag:
-      job.clearingCode = PocketZigZag(&job.centres, *pocketJob, job.clearing);
-      break;
-    case Strategy::kOneWay:
-      job.clearingCode = PocketOneWay(&job.centres, *pocketJob, job.clearing);
-      break;
+  job.clearingCode = 1;
+  if (!job.centres.empty()) {
+    switch (settings.strategy) {
+      case Strategy::kSpiral:
+        job.clearingCode = PocketSpiral(&job.centres, *pocketJob, job.clearing);
+        break;
+      case Strategy::kZigZag:
+        job.clearingCode = PocketZigZag(&job.centres, *pocketJob, job.clearing);
+        break;
+      case Strategy::kOneWay:
+        job.clearingCode = PocketOneWay(&job.centres, *pocketJob, job.clearing);
+        break;
+    }
+  }
+  // As the window: every strategy goes down at each fit point.
+  if (job.clearingCode == 1) {
+    for (const Point2D& point : job.fitPoints) PathAddPlunge(job.clearing, &point);
   }
   const PocketJobPtr uncutJob(PocketJobNew());
   PocketJobSetStep(uncutJob.get(), tool.step);
@@ -272,7 +290,7 @@ inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool ma
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
   // Codes: the clearing either made a path or said why not.
-  if (job.regionsCode <= 0 || job.centres.empty()) {
+  if (job.regionsCode <= 0 || (job.centres.empty() && job.fitPoints.empty())) {
     if (fits) findings.Note("no centre regions, code " + std::to_string(job.regionsCode));
     if (job.clearing.moves.count() != 0) findings.Note("moves without centre regions");
     return;

@@ -300,13 +300,17 @@ std::vector<Shape> Shapes() {
                     {r, 2.4},
                     true,
                     false});
-  shapes.push_back({"square a hair larger than the tool",
-                    [d](std::mt19937&) {
-                      Curves c;
-                      AddRectangle(c, 0, 0, d + 0.02, d + 0.02);
-                      return c;
-                    },
-                    {r, 2.4}});
+  // Shrunk by the radius at the window's tolerances, the wider leaves a region below the area
+  // tolerance: the tool goes down at its middle.
+  for (const double hair : {0.02, 0.002}) {
+    shapes.push_back({"square " + std::to_string(hair) + " larger than the tool",
+                      [d, hair](std::mt19937&) {
+                        Curves c;
+                        AddRectangle(c, 0, 0, d + hair, d + hair);
+                        return c;
+                      },
+                      {r, 2.4}});
+  }
   // Tools and steps at the edges of what the window takes.
   const auto plate = [](std::mt19937&) {
     Curves c;

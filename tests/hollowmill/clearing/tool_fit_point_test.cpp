@@ -34,7 +34,7 @@ TEST(RegionToolFitPoint, FindsThePointTheToolFitsAtOrSaysThereIsNone) {
        true,
        {3.001, 3.001},
        0.001},
-      {"square as wide as the tool", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 3.0, true, {3, 3}, 0.0},
+      {"square as wide as the tool", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, 3.0, false, {}, 0.0},
       {"square a hair narrower",
        {{0, 0}, {5.998, 0}, {5.998, 5.998}, {0, 5.998}},
        3.0,
@@ -62,7 +62,7 @@ TEST(RegionToolFitPoint, FindsThePointTheToolFitsAtOrSaysThereIsNone) {
     EXPECT_NEAR(fit.point.y, c.point.y, 1e-4) << c.name;
     EXPECT_NEAR(fit.spare, c.spare, 1e-4) << c.name;
     const double clearance = LoopDistanceToPoint(ListFirstData(region->loops), fit.point);
-    EXPECT_GE(clearance, c.radius - Tolerances().Coincidence()) << c.name;
+    EXPECT_GT(clearance, c.radius + Tolerances().Coincidence()) << c.name;
     // The disc the tool clears there is the fit's region grown by the radius.
     RegionPtr centre(ToolFitRegion(fit));
     ASSERT_NE(centre, nullptr) << c.name;

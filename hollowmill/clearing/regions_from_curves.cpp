@@ -1,5 +1,7 @@
 #include "hollowmill/clearing/regions_from_curves.h"
 
+#include <cmath>
+
 #include "hollowmill/clearing/clamp_zones.h"
 #include "hollowmill/clearing/marked_edge_offset.h"
 #include "hollowmill/clearing/tagged_regions.h"
@@ -8,18 +10,28 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_nesting.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
 namespace {
 
-// Chains the copies into closed loops and tells whether any curve was left out of them.
+// Whether a closed loop encloses an area beyond the coincidence tolerance; one that does not (a
+// line drawn there and back, as a closed polyline of two points is) is no wall, and nested as an
+// island it would only break every offset of its region.
+bool EnclosesArea(const Loop* loop) {
+  const double tol = Tolerances().Coincidence();
+  return LoopAreaShownBeyond(loop, tol) || std::abs(LoopArea(loop)) > tol;
+}
+
+// Chains the copies into closed loops that enclose an area and tells whether any curve was left
+// out of them.
 bool ChainCopies(List<Curve>& copies, double tolerance, List<Loop>& loops, bool& leftOver) {
   if (!CurvesToLoops(nullptr, copies, nullptr, true, tolerance, loops)) return false;
   leftOver = !copies.empty();
   for (ListNode<Loop>* node = loops.first(); node != nullptr;) {
     ListNode<Loop>* next = node->next;
-    if (!node->data->closed) {
+    if (!node->data->closed || !EnclosesArea(node->data)) {
       leftOver = true;
       LoopFree(node->data);
       loops.Erase(node);

@@ -147,6 +147,22 @@ TEST_F(RegionOffsetTest, OpenLoopsLeftOverAreLostStretchesOnlyAtTheDistance) {
   }
 }
 
+// A closed loop of two points without bulges is a line drawn there and back: it encloses nothing
+// and is left over rather than nested as an island, whose offsets would all break down.
+TEST_F(RegionOffsetTest, RegionsFromCurvesLeaveOverLoopsThatEncloseNothing) {
+  OwnedCurves input;
+  AddRectangleCurves(input, 0, 0, 40, 40);
+  ListAppend(input, CurveNewLine({10, 10}, {20, 12}).release());
+  ListAppend(input, CurveNewLine({20, 12}, {10, 10}).release());
+  const List<Curve> clamps;
+  ASSERT_EQ(RegionsFromCurves(input, clamps, 0.0, 1e-4, out), kCurvesLeftOver);
+  ASSERT_EQ(out.count(), 1);
+  EXPECT_EQ(ListFirstData(out)->loops.count(), 1);
+  OwnedRegions shrunk;
+  EXPECT_TRUE(RegionOffset(*ListFirstData(out), -3.0, nullptr, shrunk));
+  EXPECT_EQ(shrunk.count(), 1);
+}
+
 TEST_F(RegionOffsetTest, RegionsFromCurvesTellsWhetherEveryCurveWasUsed) {
   struct Case {
     const char* name;

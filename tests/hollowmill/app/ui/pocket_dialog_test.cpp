@@ -922,6 +922,40 @@ TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
   }
 }
 
+// A 40 x 40 plate with a closed polyline of two points inside, as another program writes a line
+// it closed: it encloses nothing, so it is no island. Every strategy clears the plate through the
+// real window, and Ok writes the path.
+TEST_F(PocketDialogTest, AClosedPolylineOfTwoPointsIsNoIsland) {
+  std::string boundary = kEntitiesStart;
+  AppendRectangle(boundary, "0", 0, 0, 40, 40);
+  boundary +=
+      "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n10\r\n 20\r\n10\r\n"
+      "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n20\r\n 20\r\n12\r\n"
+      "  0\r\nSEQEND\r\n  8\r\n0\r\n";
+  Write(kBoundaryFileName, boundary + kEntitiesEnd);
+  Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+  auto* ok = Child<QPushButton>(*dialog, "okButton");
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
+    SCOPED_TRACE(radio);
+    Child<QRadioButton>(*dialog, radio)->click();
+    ExpectClearingOffered(refusal, ok);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(Read(kPocketFileName), cuts));
+    // The tool centre stays 3 inside the walls.
+    for (const testing::Cut& cut : cuts) {
+      for (const Point2D p : {cut.from, cut.to}) {
+        EXPECT_GT(std::min({p.x, p.y, 40 - p.x, 40 - p.y}), 3 - 1e-4);
+      }
+    }
+  }
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(Read(kStatusFileName), "0");
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

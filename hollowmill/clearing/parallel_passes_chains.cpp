@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hollowmill/clearing/monotone_cells.h"
+#include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -63,6 +64,33 @@ bool LoopStretchCopy(const LoopPosition& from, const LoopPosition& to, List<Edge
 }
 
 namespace {
+
+// A pass meets its links at a hatch hit, which the pass takes from the line and the link from the
+// edge's parameter; where the parameter was kept at an arc's end the two lie apart, within the
+// tolerance but beyond the rounding, and the path would step between two records. The line on
+// either side of the join moves its end onto the other's, a tilt within the tolerance, so the path
+// runs on; ends apart by their rounding are left as they are.
+bool StepOver(Loop* chain, Edge* edge, Point2D end, Point2D start) {
+  const double res = Tolerances().Resolution();
+  if (PointDistanceSquared(end, start) <= res * res) return true;
+  Edge* tail = LoopLastEdge(chain);
+  if (tail == nullptr) return true;
+  const auto isLine = [](const Edge* e) { return CurveKindOf(*e->curve) == CurveKind::kLine; };
+  Point2D from;
+  Point2D to;
+  if (isLine(tail) && EdgeStartPoint(tail, from)) {
+    CurvePtr moved = CurveNewLine(from, start);
+    if (!moved) return false;
+    tail->curve = std::move(moved);
+    tail->direction = 1;
+  } else if (isLine(edge) && EdgeEndPoint(edge, to)) {
+    CurvePtr moved = CurveNewLine(end, to);
+    if (!moved) return false;
+    edge->curve = std::move(moved);
+    edge->direction = 1;
+  }
+  return true;
+}
 
 void ClearCellBits(Edge* edge) {
   edge->flags &= ~kCellEdgeBits;
@@ -149,7 +177,9 @@ bool PassChainBuilder::Add(Edge* edge, bool provisional, bool settle) {
     }
   }
   Point2D end;
-  if (startNew_ || last == nullptr || !LoopEndPoint(last, end) || !PointsCoincide(end, start)) {
+  const bool joins =
+      !startNew_ && last != nullptr && LoopEndPoint(last, end) && PointsCoincide(end, start);
+  if (!joins) {
     Settle();
     last = LoopNew();
     if (last == nullptr || ListAppend(chains_, last) == nullptr) {
@@ -160,6 +190,12 @@ bool PassChainBuilder::Add(Edge* edge, bool provisional, bool settle) {
     }
     groups_.push_back(group_);
     startNew_ = false;
+  }
+  if (joins && !StepOver(last, edge, end, start)) {
+    Settle();
+    EdgeFree(edge);
+    failed_ = true;
+    return false;
   }
   if (provisional) edge->flags |= kCellEdgeProvisional;
   // Adding the edge settles whether the chain closes, unless that is left for later.

@@ -604,6 +604,68 @@ TEST_F(PocketDialogTest, ParallelStrategiesClearAPlateWithANudgedRowOfHoles) {
   }
 }
 
+// A plate with two square holes and a round one between them whose top and bottom lie a tolerance
+// off the squares' (0.1 um at the window's tolerances), cleared zig-zag and one way at half a turn,
+// the angle typed into the window: the cut from the round hole's top must end at the corner it
+// passes a tolerance from, not run along the square's top. Ok writes a path that keeps the tool
+// centre its radius off every hole, and ends with its success status.
+TEST_F(PocketDialogTest, ParallelStrategiesClearARoundHoleLevelWithSquareOnesWithinATolerance) {
+  struct Nudge {
+    double round;
+    double square;
+  };
+  for (const Nudge nudge : {Nudge{1e-4, 0}, Nudge{-1e-4, 1e-4}}) {
+    std::string boundary = kEntitiesStart;
+    AppendRectangle(boundary, "0", 0, 0, 100, 60);
+    AppendRectangle(boundary, "0", 20, 22, 16, 16);
+    AppendRectangle(boundary, "0", 70, 22 + nudge.square, 16, 16);
+    const Point2D centre{50, 30 + nudge.round};
+    boundary += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n" + std::to_string(centre.y) +
+                "\r\n 40\r\n8\r\n";
+    boundary += kEntitiesEnd;
+    const Box2D squares[] = {{20, 22, 36, 38}, {70, 22 + nudge.square, 86, 38 + nudge.square}};
+    for (const char* radio : {"zigzagRadio", "unidirectionalRadio"}) {
+      SCOPED_TRACE(::testing::Message() << radio << " " << nudge.round << " " << nudge.square);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      Write(kBoundaryFileName, boundary);
+      Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
+      auto dialog = OpenDialog();
+      Child<QRadioButton>(*dialog, radio)->click();
+      QLineEdit* angle = Child<QLineEdit>(*dialog, "angleEdit");
+      angle->setFocus();
+      angle->selectAll();
+      QTest::keyClicks(angle, "180");
+      QTest::keyClick(angle, Qt::Key_Return);
+      ASSERT_NE(Read(kOptionsFileName).find(", 180.000000, "), std::string::npos);
+      EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+      Child<QPushButton>(*dialog, "okButton")->click();
+      EXPECT_EQ(Read(kStatusFileName), "0");
+      const std::string records = Read(kPocketFileName);
+      std::vector<testing::Cut> cuts;
+      ASSERT_TRUE(CutsOfRecords(records, cuts));
+      ASSERT_GT(cuts.size(), 60u);
+      EXPECT_GT(NearestApproach(records, centre), 11 - 1e-3);
+      // Along every line and at the ends of every arc, the tool centre keeps its radius off the
+      // square holes.
+      for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+        std::vector<double> v;
+        for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+        const int code = static_cast<int>(v[0]);
+        if (code != 1 && code != 2 && code != 3 && code != 11) continue;
+        const int samples = code == 1 || code == 11 ? 100 : 1;
+        for (int i = 0; i <= samples; ++i) {
+          const Point2D p{v[1] + (v[3] - v[1]) * i / samples, v[2] + (v[4] - v[2]) * i / samples};
+          for (const Box2D& square : squares) {
+            const double dx = std::max({square.xmin - p.x, 0.0, p.x - square.xmax});
+            const double dy = std::max({square.ymin - p.y, 0.0, p.y - square.ymax});
+            ASSERT_GT(std::hypot(dx, dy), 3 - 1e-3) << line.toStdString();
+          }
+        }
+      }
+    }
+  }
+}
+
 // The clearing engine, except that its zig-zag breaks down (no passes could be made) at one angle.
 class ZigZagBreaksDownAtAnAngle : public ClearingCalls {
  public:

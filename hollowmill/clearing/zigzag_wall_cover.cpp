@@ -24,6 +24,7 @@ class CellMeasure {
   explicit CellMeasure(const Loop& cell) : edges_(LoopEdgesInOrder(cell)) {}
 
   std::size_t size() const { return edges_.size(); }
+  Edge* EdgeAt(std::size_t i) const { return edges_[std::min(i, edges_.size() - 1)]; }
 
   double Of(const LoopPosition& position) const {
     const auto it = std::find(edges_.begin(), edges_.end(), position.edge);
@@ -106,6 +107,32 @@ bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, c
   return false;
 }
 
+// The same for a far place too short for the samples spread over a long stretch to meet, such as
+// a wall corner left between a pass's end and a cut that passes a little more than the reach from
+// it: each wall edge on which those samples lie farther apart than an eighth of a step is sampled
+// again in pieces short enough to bring them that close.
+[[gnu::noinline]] bool StretchHasShortFarPlace(const LoopPointClassifier& cell,
+                                               const CellMeasure& measure, const Span& gap,
+                                               const LevelSegments& cutters, double step,
+                                               double reach) {
+  constexpr double kSamples = 32.0;
+  const double spacing = 0.125 * step;
+  for (double i = std::floor(gap.from); i < gap.to; i += 1.0) {
+    const double from = std::max(gap.from, i);
+    const double to = std::min(gap.to, i + 1.0);
+    Edge* edge = measure.EdgeAt(static_cast<std::size_t>(from));
+    if (to <= from || CellEdgeIsCutOrLevel(edge)) continue;
+    const double edgeLength = EdgeLength(edge, nullptr, nullptr);
+    if (!(edgeLength * (gap.to - gap.from) / kSamples > spacing)) continue;
+    const double pieces = std::min(std::ceil(edgeLength * (to - from) / (kSamples * spacing)), 1e6);
+    for (double k = 0.0; k < pieces; k += 1.0) {
+      const Span piece{from + (to - from) * k / pieces, from + (to - from) * (k + 1.0) / pieces};
+      if (StretchIsFar(cell, measure, piece, cutters, step, reach)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
@@ -132,7 +159,10 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   std::optional<LoopPointClassifier> own;
   if (inside == nullptr) inside = &own.emplace(&cell);
   for (const Span& gap : Uncovered(measure, runs)) {
-    if (StretchIsFar(*inside, measure, gap, cutters, step, reach)) far.push_back(gap);
+    if (StretchIsFar(*inside, measure, gap, cutters, step, reach) ||
+        StretchHasShortFarPlace(*inside, measure, gap, cutters, step, reach)) {
+      far.push_back(gap);
+    }
   }
   if (far.empty()) return;
   // Beside a wall slanted to the passes nearly every skipped stretch is too far; once round the

@@ -694,6 +694,33 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, NudgedIslands, ::testing::Values(0.0, 1e-5));
 
+// A column of holes a hair out of line, cleared across it: beside the bottom hole the top cut of
+// its cell passes a little more than half a step from where a pass ends on the hole's wall, which
+// leaves a short corner of wall that samples spread over the whole stretch skip. Every point of a
+// fine grid over that corner lies within half a step of the passes.
+TEST(ZigZagPasses, CoverAShortWallCornerBetweenAPassEndAndACut) {
+  const double nudge = 1.1 * Tolerances().Coincidence();
+  RegionPtr region(
+      RegionOf({Rectangle(0, 0, 100, 60), Circle({50, 15}, 5, true),
+                Circle({50 + nudge, 30}, 5, true), Circle({50 - nudge, 45}, 5, true)}));
+  PassChains chains = ZigZagPasses(*region, 2.0, 0.5, std::numbers::pi / 2, nullptr);
+  ASSERT_TRUE(chains);
+  for (double x = 45.0; x <= 47.0; x += 0.05) {
+    for (double y = 10.0; y <= 13.0; y += 0.05) {
+      const Point2D p{x, y};
+      if (RegionClassifyPoint(region.get(), p) != kPointInside) continue;
+      double nearest = 1e300;
+      for (const Loop* chain : *chains) {
+        Point2D foot;
+        if (LoopNearestPoint(chain, p, true, nullptr, &foot)) {
+          nearest = std::min(nearest, PointDistance(foot, p));
+        }
+      }
+      EXPECT_LE(nearest, 1.0 + 1e-9) << x << ", " << y;
+    }
+  }
+}
+
 // Islands touching the outer loop or one another at one of their turning points, as a plate whose
 // hole lies exactly a tool diameter from the wall or from the next hole gives them once shrunk by
 // the tool radius. No pass may cross an island; where the cells cannot part an island from the

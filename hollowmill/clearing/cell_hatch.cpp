@@ -60,9 +60,13 @@ CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second
     Point2D b;
     if (EdgeStartPoint(entry, a) && EdgeStartPoint(far, b)) {
       const double gap = std::abs(a.y - b.y);
-      if (gap > Tolerances().Coincidence()) {
-        const std::int32_t n = HatchIntervalCount(gap, step, parity);
-        if (n <= 0 || n >= kHatchMaxLines) return result;
+      const std::int32_t n =
+          gap > Tolerances().Coincidence() ? HatchIntervalCount(gap, step, parity) : 0;
+      if (gap > Tolerances().Coincidence() && (n <= 0 || n >= kHatchMaxLines)) return result;
+      // Cuts a few tolerances apart, on a cell that reaches well beyond them, would space its
+      // lines by that hair: more lines than the bound. The lines are then laid from the entry, as
+      // for cuts on one level.
+      if (n > 0 && (cell.box.ymax - cell.box.ymin) * n / gap + 2.0 < kHatchMaxLines) {
         spacing = gap / n;
         origin = a;
         from = &origin;

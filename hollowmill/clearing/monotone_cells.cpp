@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -149,15 +150,41 @@ bool FirstCrossing(const Region& region, const RegionRayHitIndex& rays, Point2D 
 
 constexpr std::size_t kFewTurningPoints = 16;
 
+// Of the turning points in the levels next to and at the one of point i (sorted by
+// TopDownLevelOrder, whose levels lie more than the tolerance apart) and within `near` of its
+// height, the nearest one lying clear of it to the right; null without one.
+const TurningPoint* NearestLevelToTheRight(const std::vector<TurningPoint>& turning,
+                                           const std::vector<std::size_t>& levels, std::size_t i,
+                                           double near) {
+  const double tol = Tolerances().Coincidence();
+  const Point2D from = turning[i].point;
+  const TurningPoint* nearest = nullptr;
+  std::size_t first = i;
+  while (first > 0 && levels[first - 1] + 1 >= levels[i]) --first;
+  for (std::size_t j = first; j < turning.size() && levels[j] <= levels[i] + 1; ++j) {
+    const Point2D p = turning[j].point;
+    if (j == i || p.x <= from.x + tol || std::abs(p.y - from.y) > near) continue;
+    if (nearest == nullptr || p.x < nearest->point.x) nearest = &turning[j];
+  }
+  return nearest;
+}
+
 // The rays towards +x from the turning points, each kept when it runs through the region's
 // inside to a boundary point of its own.
 std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turning) {
   const double tol = Tolerances().Coincidence();
-  std::stable_sort(turning.begin(), turning.end(),
-                   [tol](const TurningPoint& a, const TurningPoint& b) {
-                     if (std::abs(a.point.y - b.point.y) > tol) return a.point.y > b.point.y;
-                     return a.point.x > b.point.x;
-                   });
+  std::vector<std::size_t> levels;
+  {
+    std::vector<Point2D> points;
+    points.reserve(turning.size());
+    for (const TurningPoint& t : turning) points.push_back(t.point);
+    std::vector<TurningPoint> sorted;
+    sorted.reserve(turning.size());
+    for (const std::size_t i : TopDownLevelOrder(points, tol, &levels)) {
+      sorted.push_back(turning[i]);
+    }
+    turning = std::move(sorted);
+  }
   std::vector<Cut> cuts;
   if (turning.empty()) return cuts;
   const RegionRayHitIndex rays(&region);
@@ -178,13 +205,13 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
     // The ray passes over a boundary it only touches, such as the corner of an island level with
     // the turning point. Running on past it would lay the cut along that island's edge, or leave
     // the island's own cut to be dropped as ending where this one does; the cut ends there
-    // instead. The nearest such place to the right is the turning point sorted just before.
-    if (i > 0) {
-      const TurningPoint& level = turning[i - 1];
-      if (std::abs(level.point.y - t.point.y) <= tol && level.point.x > t.point.x + tol &&
-          level.point.x < hit.x - tol) {
-        hit = level.point;
-        toLoop = level.loop;
+    // instead. Such places are the turning points of its level and of the levels next to it
+    // within twice the tolerance in y: a ray a tolerance from a corner may be told it touches
+    // there while the two heights, rounded, lie just over the tolerance apart.
+    if (const TurningPoint* level = NearestLevelToTheRight(turning, levels, i, 2.0 * tol)) {
+      if (level->point.x < hit.x - tol) {
+        hit = level->point;
+        toLoop = level->loop;
       }
     }
     if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
@@ -623,6 +650,31 @@ CellList Decompose(const Region& region, bool bothPasses) {
 }
 
 }  // namespace
+
+std::vector<std::size_t> TopDownLevelOrder(const std::vector<Point2D>& points, double tolerance,
+                                           std::vector<std::size_t>* levels) {
+  std::vector<std::size_t> byHeight(points.size());
+  std::iota(byHeight.begin(), byHeight.end(), std::size_t{0});
+  std::sort(byHeight.begin(), byHeight.end(), [&](std::size_t a, std::size_t b) {
+    return points[a].y != points[b].y ? points[a].y > points[b].y : a < b;
+  });
+  std::vector<std::size_t> level(points.size(), 0);
+  for (std::size_t i = 1; i < byHeight.size(); ++i) {
+    const bool joins = points[byHeight[i - 1]].y - points[byHeight[i]].y <= tolerance;
+    level[byHeight[i]] = joins ? level[byHeight[i - 1]] : level[byHeight[i - 1]] + 1;
+  }
+  std::vector<std::size_t> order(points.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (level[a] != level[b]) return level[a] < level[b];
+    return points[a].x != points[b].x ? points[a].x > points[b].x : a < b;
+  });
+  if (levels != nullptr) {
+    levels->clear();
+    for (const std::size_t i : order) levels->push_back(level[i]);
+  }
+  return order;
+}
 
 void CellsFree(CellList /*cells*/) {}
 

@@ -8,12 +8,15 @@
 // along a horizontal cut; the partner of a cut edge is the cut edge of the neighbouring cell along
 // the same cut. The flag bits below are the clearing code's own; the kernel only carries them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "hollowmill/kernel/kernel_list.h"
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 
@@ -73,5 +76,15 @@ CellList RegionCutAtTurningPoints(const Region& region);
 // The turned pass alone: the region turned by half a turn about the centre of its outer-loop box,
 // cut towards +x there (so towards -x in the region's frame) and the cells turned back.
 CellList RegionCutTurnedAtTurningPoints(const Region& region);
+
+// The order in which the cuts are taken from the turning points: top down, and along each level
+// from the right. Heights within the tolerance count as level, but nearness does not carry over
+// from pair to pair, so a level is a run of points each within the tolerance of the one above it:
+// that makes the order a strict one for any points, and where they fall into levels clearly apart
+// it is the order the pairwise comparison gives. Points in one level and at one x keep the order
+// they are given in. Answers the indices of the points, and when asked the level of each in that
+// order, numbered from the top.
+std::vector<std::size_t> TopDownLevelOrder(const std::vector<Point2D>& points, double tolerance,
+                                           std::vector<std::size_t>* levels = nullptr);
 
 }  // namespace marvane::hollowmill

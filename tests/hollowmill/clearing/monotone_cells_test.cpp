@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -200,6 +201,43 @@ TEST(RegionMonotoneCells, EachPassAloneCutsOneSide) {
 TEST(RegionMonotoneCells, RefusesWhatItCannotCut) {
   Region empty;
   EXPECT_FALSE(RegionMonotoneCells(empty));
+}
+
+// The order of turning points: levels clearly apart keep the pairwise order, and points whose
+// nearness does not carry over from pair to pair still get one order whatever order they come in.
+struct LevelOrderCase {
+  const char* name;
+  std::vector<Point2D> points;
+  std::vector<std::size_t> expected;
+};
+
+TEST(TopDownLevelOrder, TopDownThenFromTheRightWhateverTheOrderGiven) {
+  const double tol = 1e-3;
+  const LevelOrderCase cases[] = {
+      {"levels clearly apart", {{0, 0}, {5, 10}, {3, 10.0004}, {9, 0}}, {1, 2, 3, 0}},
+      // Each neighbour in height is within the tolerance of the next, the ends are not: taken
+      // pair by pair, a goes before b (x), b before c (x) and c before a (height).
+      {"a chain of near heights", {{2, 0}, {1, 0.0006}, {0, 0.0012}}, {0, 1, 2}},
+      {"a chain and a level clearly below",
+       {{0, 5.0012}, {1, 5.0006}, {2, 5}, {7, 1}},
+       {2, 1, 0, 3}},
+  };
+  for (const LevelOrderCase& c : cases) {
+    std::vector<std::size_t> perm(c.points.size());
+    for (std::size_t i = 0; i < perm.size(); ++i) perm[i] = i;
+    do {
+      std::vector<Point2D> given;
+      for (const std::size_t i : perm) given.push_back(c.points[i]);
+      std::vector<std::size_t> order;
+      for (const std::size_t i : TopDownLevelOrder(given, tol)) order.push_back(perm[i]);
+      EXPECT_EQ(order, c.expected) << c.name;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+  }
+}
+
+TEST(TopDownLevelOrder, LevelPointsAtOneXKeepTheirOrder) {
+  const std::vector<Point2D> points{{1, 0}, {1, 0.0002}, {1, 0}, {4, -0.0001}};
+  EXPECT_EQ(TopDownLevelOrder(points, 1e-3), (std::vector<std::size_t>{3, 0, 1, 2}));
 }
 
 }  // namespace

@@ -644,8 +644,10 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5)
 // A row of holes whose centres lie a few tolerances off level, each way, across the passes: the
 // cuts from neighbouring tops then end a hair apart on one edge, pass a hair over or under another
 // top, or meet it only where the ray grazes it, and hatch lines pass a hair from the joints of the
-// holes' arcs. The row runs along the passes at 0 and half a turn; a column nudged sideways, its
-// middle hole out of line, is cleared at a quarter turn.
+// holes' arcs. The row of round holes, a row of sharp square ones and a round hole between two
+// square ones (its top and bottom level with theirs but for the nudge) run along the passes at 0
+// and half a turn; a column nudged sideways, its holes out of line or as a staircase, is cleared at
+// a quarter turn, where two cuts a hair apart bound a cell that reaches well beyond them.
 class NudgedIslands : public ::testing::TestWithParam<double> {};
 
 TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
@@ -680,11 +682,23 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
                          Circle({50 + p.second * nudge, 30}, 5, true),
                          Circle({50 + p.third * nudge, 45}, 5, true)});
       };
+      const auto squares = [&] {
+        return RegionOf({Rectangle(0, 0, 100, 60), SquareIsland(20, 25, 10),
+                         SquareIsland(45, 25 + p.second * nudge, 10),
+                         SquareIsland(70, 25 + p.third * nudge, 10)});
+      };
+      const auto roundAmongSquares = [&] {
+        return RegionOf({Rectangle(0, 0, 100, 60), SquareIsland(20, 22, 16),
+                         Circle({50, 30 + p.second * nudge}, 8, true),
+                         SquareIsland(70, 22 + p.third * nudge, 16)});
+      };
       for (const double angle : {0.0, std::numbers::pi}) {
         SCOPED_TRACE(::testing::Message() << "row at " << angle);
         ExpectCellsAndCover(row, angle, areaSlack, {2.0}, rng);
+        ExpectCellsAndCover(squares, angle, areaSlack, {2.0}, rng);
+        ExpectCellsAndCover(roundAmongSquares, angle, areaSlack, {2.0}, rng);
       }
-      if (p.third != 2) {
+      {
         SCOPED_TRACE("column at a quarter turn");
         ExpectCellsAndCover(column, std::numbers::pi / 2, areaSlack, {2.0}, rng);
       }

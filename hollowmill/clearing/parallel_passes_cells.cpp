@@ -315,6 +315,11 @@ bool CellEdgeHas(const Edge* edge, std::int32_t bits) {
   return edge != nullptr && (edge->flags & bits) != 0;
 }
 
+bool CellHasRoomForPasses(const Loop& cell, double step) {
+  return cell.box.ymax - cell.box.ymin > step + Tolerances().Coincidence() &&
+         std::abs(LoopArea(&cell)) > step * step;
+}
+
 Edge* CellExitOver(const std::vector<Edge*>& runOver, Edge* far) {
   const std::int32_t kind = CellCutKind(far);
   for (auto it = runOver.rbegin(); it != runOver.rend(); ++it) {

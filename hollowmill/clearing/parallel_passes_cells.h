@@ -60,6 +60,12 @@ Point2D HatchEntryPoint(const HatchTable& table, std::int32_t index);
 // The edge carries one of the bits (false for none).
 bool CellEdgeHas(const Edge* edge, std::int32_t bits);
 
+// Whether a cell has room for a pass: taller than the step beyond the tolerance, so that a line of
+// its table lies strictly inside it, and larger than a step square, so that the line meets more
+// than a hair of it. Such a cell whose table holds no pass would be left uncut while the clearing
+// reports it cleared; the strategies refuse the region instead.
+bool CellHasRoomForPasses(const Loop& cell, double step);
+
 // The exit of a cell left by a link round its boundary: the cut of the far cut's kind that the
 // link ran over nearest its end, else the far cut.
 Edge* CellExitOver(const std::vector<Edge*>& runOver, Edge* far);

@@ -89,6 +89,10 @@ Edge* OneWayCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   }
   const HatchTable& table = *hatch.table;
   const std::int32_t pairs = table.count / 2;
+  if (pairs == 0 && CellHasRoomForPasses(cell, step)) {
+    failed = true;
+    return nullptr;
+  }
   // Every pass of the cell runs from entry a + 1 to entry a.
   if (rightwards != nullptr && pairs > 0) {
     *rightwards = HatchEntryPoint(table, 1).x < HatchEntryPoint(table, 0).x;

@@ -105,6 +105,10 @@ Edge* ZigZagCellDispatch(List<Loop>& cells, double step, Edge* entry, PassChainB
   }
   const HatchTable& table = *hatch.table;
   const std::int32_t pairs = table.count / 2;
+  if (pairs == 0 && CellHasRoomForPasses(cell, step)) {
+    failed = true;
+    return nullptr;
+  }
   const bool cutOrLevel = CellEdgeIsCutOrLevel(e);
   if (cutOrLevel && !CellEdgeHas(e, kCellEdgeUsed)) {
     chains.AppendCopy(e, c == kRunBackwards);

@@ -1,6 +1,7 @@
 // The cells as the parallel strategies run them: where the clearing starts (inside a cell, on its
 // boundary, nowhere), the pairing of cut edges, the provisional link a chain drops, and the cell
-// loops finishing every cell once on a pocket with many islands.
+// loops finishing every cell once on a pocket with many islands, and which cells have room for a
+// pass.
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,11 @@ TEST(LoopStretchCopy, CopiesForwardsWrappingPastTheLastEdge) {
       {0, 0.25, 0, 0.75, {{1, 0}, {3, 0}}},
       {1, 0.5, 3, 0.5, {{4, 1}, {4, 2}, {4, 2}, {0, 2}, {0, 2}, {0, 1}}},
       {3, 0.5, 1, 0.5, {{0, 1}, {0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 1}}},
-      {2, 0.75, 2, 0.25, {{1, 2}, {0, 2}, {0, 2}, {0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 2},
-                          {4, 2}, {3, 2}}},
+      {2,
+       0.75,
+       2,
+       0.25,
+       {{1, 2}, {0, 2}, {0, 2}, {0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 2}, {4, 2}, {3, 2}}},
   };
   LoopPtr loop(Rectangle(0, 0, 4, 2));
   std::vector<Edge*> edges;
@@ -203,6 +207,28 @@ TEST(ZigZagCellPasses, EveryCellOfManyIslandsIsDoneOnce) {
                        : OneWayCellPasses(0.8, *cells, builder));
     for (const Loop* cell : *cells) EXPECT_NE(cell->flags & kCellDone, 0);
     CellsFree(std::move(cells));
+  }
+}
+
+// A cell that gets no pass fails the clearing only where a pass had room: a line of its table
+// lies strictly inside it and meets more than a hair of it.
+TEST(CellHasRoomForPasses, TallerThanTheStepAndLargerThanItsSquare) {
+  struct RoomCase {
+    const char* name;
+    double width;
+    double height;
+    bool room;
+  };
+  const RoomCase cases[] = {
+      {"a plate", 10, 6, true},
+      {"no taller than the step", 10, 2, false},
+      {"a step and a hair tall", 10, 2 + 1e-3, true},
+      {"a sliver taller than the step", 0.01, 6, false},
+  };
+  for (const RoomCase& c : cases) {
+    LoopPtr cell(Rectangle(0, 0, c.width, c.height));
+    LoopUpdateBox(cell.get());
+    EXPECT_EQ(CellHasRoomForPasses(*cell, 2.0), c.room) << c.name;
   }
 }
 

@@ -9,13 +9,6 @@
 namespace marvane::hollowmill {
 namespace {
 
-struct PlainArc {
-  const BulgeArc* arc;
-  Point2D centre;
-  double radius;
-};
-
-// The arc of a curve that covers its whole window and nothing of the complement, with its circle.
 std::optional<PlainArc> PlainArcOf(const Curve& curve) {
   const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
   if (arc == nullptr || arc->degenerate || !ArcHasCircle(*arc)) return std::nullopt;
@@ -43,26 +36,40 @@ double BoxGap(const Box2D& box, Point2D p) {
 
 }  // namespace
 
-bool ArcsAreTwins(const Curve& own, const Curve& other, double hair) {
+PlainArcs::PlainArcs(const std::vector<Edge*>& edges)
+    : edges_(&edges), arcs_(edges.size()), known_(edges.size(), 0) {}
+
+const PlainArc* PlainArcs::Of(std::size_t i) {
+  if (known_[i] == 0) {
+    const std::optional<PlainArc> plain = PlainArcOf(CurveOf(i));
+    known_[i] = plain ? 1 : -1;
+    if (plain) arcs_[i] = *plain;
+  }
+  return known_[i] > 0 ? &arcs_[i] : nullptr;
+}
+
+bool ArcsAreTwins(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j, double hair) {
   // The ends first: they turn most pairs away without a circle worked out.
-  const auto* x = std::get_if<BulgeArc>(&own.geometry);
-  const auto* y = std::get_if<BulgeArc>(&other.geometry);
+  const auto* x = std::get_if<BulgeArc>(&own.CurveOf(i).geometry);
+  const auto* y = std::get_if<BulgeArc>(&other.CurveOf(j).geometry);
   if (x == nullptr || y == nullptr || !Within(x->start, y->start, hair) ||
       !Within(x->end, y->end, hair)) {
     return false;
   }
-  const std::optional<PlainArc> a = PlainArcOf(own);
-  const std::optional<PlainArc> b = PlainArcOf(other);
-  if (!a || !b || (a->arc->bulge > 0.0) != (b->arc->bulge > 0.0)) return false;
+  const PlainArc* a = own.Of(i);
+  const PlainArc* b = other.Of(j);
+  if (a == nullptr || b == nullptr || (a->arc->bulge > 0.0) != (b->arc->bulge > 0.0)) return false;
   return Within(a->centre, b->centre, hair) && std::abs(a->radius - b->radius) <= hair;
 }
 
-bool ArcMeetsOnlyNearEnds(const Curve& own, const Curve& other, double near) {
+bool ArcMeetsOnlyNearEnds(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j,
+                          double near) {
+  const Curve& ownCurve = own.CurveOf(i);
   // The solver is not asked about curves whose boxes do not meet.
-  if (!BoxesOverlap(own.box, other.box)) return true;
-  const std::optional<PlainArc> one = PlainArcOf(own);
-  const std::optional<PlainArc> two = PlainArcOf(other);
-  if (!one || !two) return false;
+  if (!BoxesOverlap(ownCurve.box, other.CurveOf(j).box)) return true;
+  const PlainArc* one = own.Of(i);
+  const PlainArc* two = other.Of(j);
+  if (one == nullptr || two == nullptr) return false;
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
   // The candidates as the circle solver makes them: the two crossings of the circles, or where
@@ -91,7 +98,7 @@ bool ArcMeetsOnlyNearEnds(const Curve& own, const Curve& other, double near) {
     // Feet this far apart are never taken for one meeting.
     if (!Within(foot, RadialFoot(*two, candidate), 2.0 * c0)) continue;
     if (Within(foot, one->arc->start, near) || Within(foot, one->arc->end, near)) continue;
-    if (BoxGap(own.box, foot) > clear) continue;
+    if (BoxGap(ownCurve.box, foot) > clear) continue;
     return false;
   }
   return true;

@@ -6,19 +6,50 @@
 // yes only where the cutting is known to give the edge a single piece, so that the piece's fate
 // can be told from the twin's piece alone; every doubt answers no, and the edge is cut.
 
+#include <cstddef>
+#include <vector>
+
 #include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/edge.h"
 
 namespace marvane::hollowmill {
 
-// Whether both curves are plain arcs (the whole window, no complement) on one circle, run the same
-// way, whose ends, centres and radii lie within `hair` of each other.
-bool ArcsAreTwins(const Curve& own, const Curve& other, double hair);
+// An arc that covers its whole window and nothing of the complement, with its circle.
+struct PlainArc {
+  const BulgeArc* arc = nullptr;
+  Point2D centre;
+  double radius = 0.0;
+};
 
-// Whether every meeting the curve solver can report between the arcs `own` and `other` (two
-// distinct circles) either cuts `own` within `near` of one of its ends or is turned away: its
-// candidate point's feet on the two circles lie too far apart to be taken, or the foot on `own`
-// lies clear of `own`'s range. No for any pair the test cannot read (lines, one circle, no circle).
-bool ArcMeetsOnlyNearEnds(const Curve& own, const Curve& other, double near);
+// The plain arcs of a region's edges (by number, as its edge index lists them), each worked out
+// the first time it is asked for: one edge is tried against several neighbours, and working out
+// a circle is most of a test's cost.
+class PlainArcs {
+ public:
+  explicit PlainArcs(const std::vector<Edge*>& edges);
+
+  const Curve& CurveOf(std::size_t i) const { return *(*edges_)[i]->curve; }
+  // Null where the edge's curve is no plain arc.
+  const PlainArc* Of(std::size_t i);
+
+ private:
+  const std::vector<Edge*>* edges_;
+  std::vector<PlainArc> arcs_;
+  // Per edge: 0 not worked out yet, 1 a plain arc, -1 none.
+  std::vector<signed char> known_;
+};
+
+// Whether the curves of edge i of `own` and edge j of `other` are both plain arcs on one circle,
+// run the same way, whose ends, centres and radii lie within `hair` of each other.
+bool ArcsAreTwins(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j, double hair);
+
+// Whether every meeting the curve solver can report between the arcs of edge i of `own` and edge
+// j of `other` (two distinct circles) either cuts the first within `near` of one of its ends or
+// is turned away: its candidate point's feet on the two circles lie too far apart to be taken, or
+// the foot on the first lies clear of its range. No for any pair the test cannot read (lines, one
+// circle, no circle).
+bool ArcMeetsOnlyNearEnds(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j,
+                          double near);
 
 // A lower bound of the distance from the point to the curve: the distance to its box, or, for an
 // arc or a line whose box holds the point, to its circle or its line.

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,9 +33,10 @@ struct BooleanPiece {
   // A copy of the stretch of the source's curve; none for a twin's stand-in.
   CurvePtr curve;
   PieceSide side = PieceSide::kOpen;
-  // For an edge left uncut beside its twin in the other region, the twin: the piece stands for
-  // the one piece the cutting would give the edge.
+  // For an edge left uncut beside its twin in the other region, the twin and its number there:
+  // the piece stands for the one piece the cutting would give the edge.
   const Edge* twin = nullptr;
+  std::int32_t twinNumber = -1;
   // Whether the twin was left uncut as well.
   bool twinUncut = false;
 };
@@ -48,9 +48,9 @@ struct BooleanSide {
   // The pieces' boxes in piece order, made when a piece of the other side first lies on this
   // side's boundary; the pieces keep their curves while they are classified.
   std::optional<BoxRunTree> pieceBoxes;
-  // Per source edge, the place of its first piece and the number of its pieces; made when a
-  // twin's stand-in is first classified.
-  std::unordered_map<const Edge*, std::pair<std::size_t, std::size_t>> piecesOf;
+  // Per source edge by number (counting the edges with a curve), the place of its first piece
+  // and the number of its pieces.
+  std::vector<std::pair<std::size_t, std::size_t>> piecesOf;
 
   std::vector<Edge*> AllEdges() const {
     std::vector<Edge*> edges;
@@ -65,7 +65,7 @@ struct BooleanSide {
 
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve || CurveLength(*curve) <= Tolerances().Resolution()) return;
-  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen, nullptr, false});
+  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen, nullptr, -1, false});
 }
 
 // Where two curves touch at an end of one of them, the solver may give a crossing instead, up to
@@ -126,10 +126,11 @@ double TwinEndReach() {
 
 // Cuts every edge of the side where it meets the other region's edges: those whose boxes come
 // near its box, from the lists when given, else from the other's index, else every edge. An edge
-// with a twin in `twins` (by its number among the edges with a curve) is left uncut, a stand-in
-// for its one piece in its place; one marked in `uncut` is left out.
+// with a twin's number in `twins` (by its number among the edges with a curve; the twin's among
+// the other's edges) is left uncut, a stand-in for its one piece in its place; one marked in
+// `uncut` is left out.
 void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex::NearLists* lists,
-              const std::vector<const Edge*>* twins = nullptr,
+              const std::vector<std::int32_t>* twins = nullptr,
               const std::vector<char>* uncut = nullptr) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
@@ -154,8 +155,12 @@ void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex
         partners = all;
       }
       const std::size_t at = index++;
-      if (twins != nullptr && (*twins)[at] != nullptr) {
-        side.pieces.push_back({edge, nullptr, PieceSide::kOpen, (*twins)[at], false});
+      side.piecesOf.emplace_back(side.pieces.size(), 0);
+      if (twins != nullptr && (*twins)[at] >= 0) {
+        const std::int32_t n = (*twins)[at];
+        side.pieces.push_back({edge, nullptr, PieceSide::kOpen,
+                               other.index->Edges()[static_cast<std::size_t>(n)], n, false});
+        side.piecesOf.back().second = 1;
         continue;
       }
       if (uncut != nullptr && (*uncut)[at] != 0) continue;
@@ -177,6 +182,7 @@ void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex
         from = &cut->first;
       }
       AddPiece(side, edge, CurveCopyBetween(curve, from, nullptr));
+      side.piecesOf.back().second = side.pieces.size() - side.piecesOf.back().first;
     }
   }
 }
@@ -262,15 +268,6 @@ bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double 
   return near;
 }
 
-// Fills the side's pieces by source edge, once.
-void IndexPieces(BooleanSide& side) {
-  if (!side.piecesOf.empty()) return;
-  for (std::size_t i = 0; i < side.pieces.size(); ++i) {
-    const auto at = side.piecesOf.try_emplace(side.pieces[i].source, i, 0).first;
-    ++at->second.second;
-  }
-}
-
 // Classifies the stand-in of an edge left uncut beside its twin as the full cutting would have it:
 // its piece's middle lies on the twin's piece over the twin's middle, which the classification
 // finds on the other region's boundary (UncutTwins saw to that), and that piece, if still open, is
@@ -293,14 +290,12 @@ bool SettleTwinStandIn(BooleanPiece& piece, BooleanSide& other) {
     piece.side = PieceSide::kSameWay;
     return true;
   }
-  IndexPieces(other);
   // The twin's pieces run in order along it; the one over its middle is the one through the
   // stand-in's middle, the others end a hundredth of the twin or more away from it.
-  const auto found = other.piecesOf.find(piece.twin);
-  if (found == other.piecesOf.end()) return false;
+  const auto [first, count] = other.piecesOf[static_cast<std::size_t>(piece.twinNumber)];
   BooleanPiece* over = nullptr;
-  for (std::size_t i = 0; i < found->second.second; ++i) {
-    BooleanPiece& twinPiece = other.pieces[found->second.first + i];
+  for (std::size_t i = 0; i < count; ++i) {
+    BooleanPiece& twinPiece = other.pieces[first + i];
     if (twinPiece.curve && twinPiece.curve->start.t < 0.49 && twinPiece.curve->end.t > 0.51) {
       over = &twinPiece;
     }
@@ -361,21 +356,22 @@ void Take(BooleanSide& side, PieceSide wanted, List<Curve>& curves) {
 
 enum class Operation { kUnion, kDifference };
 
-// Per edge of the first side (counting the edges with a curve), its twin among the edges of the
-// second near it, where the edge can be left uncut: it runs along that one edge from end to end,
-// that edge is no other edge's twin, and no other edge near it can cut it but at its ends. A
-// difference never keeps such an edge's piece nor its twin's.
-std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide& second,
-                                    const RegionEdgeIndex::NearLists& near) {
+// Per edge of the first side (counting the edges with a curve), the number of its twin among the
+// edges of the second near it (-1 for none), where the edge can be left uncut: it runs along that
+// one edge from end to end, that edge is no other edge's twin, and no other edge near it can cut
+// it but at its ends. A difference never keeps such an edge's piece nor its twin's.
+std::vector<std::int32_t> UncutTwins(const BooleanSide& first, const BooleanSide& second,
+                                     const RegionEdgeIndex::NearLists& near, PlainArcs& firstArcs,
+                                     PlainArcs& secondArcs) {
   const std::vector<Edge*>& edges = first.index->Edges();
-  std::vector<const Edge*> twins(edges.size(), nullptr);
+  std::vector<std::int32_t> twins(edges.size(), -1);
   const KernelTolerances& tol = Tolerances();
   const double hair = 1e-4 * tol.Resolution();
   const double reach = TwinEndReach();
   // The tolerances the pieces are classified under.
   const double fineResolution = kClassifyFiner * tol.Resolution();
   const double fineCoincidence = kClassifyFiner * tol.Coincidence();
-  std::unordered_map<const Edge*, int> taken;
+  std::vector<int> taken(second.index->Edges().size(), 0);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Curve& curve = *edges[i]->curve;
     const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
@@ -388,17 +384,19 @@ std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide&
     const auto from = static_cast<std::size_t>(near.starts[i]);
     const auto to = static_cast<std::size_t>(near.starts[i + 1]);
     const Edge* twin = nullptr;
+    std::int32_t twinNumber = -1;
     bool clear = true;
     for (std::size_t k = from; clear && k < to; ++k) {
-      const Edge* partner = near.near[k];
-      if (ArcsAreTwins(curve, *partner->curve, hair)) {
+      const auto j = static_cast<std::size_t>(near.numbers[k]);
+      if (ArcsAreTwins(firstArcs, i, secondArcs, j, hair)) {
         clear = twin == nullptr;
-        twin = partner;
+        twin = near.near[k];
+        twinNumber = near.numbers[k];
       }
     }
     for (std::size_t k = from; clear && twin != nullptr && k < to; ++k) {
-      const Edge* partner = near.near[k];
-      clear = partner == twin || ArcMeetsOnlyNearEnds(curve, *partner->curve, reach);
+      const auto j = static_cast<std::size_t>(near.numbers[k]);
+      clear = near.near[k] == twin || ArcMeetsOnlyNearEnds(firstArcs, i, secondArcs, j, reach);
     }
     if (!clear || twin == nullptr) continue;
     // Where the piece's middle may lie: the ray along x from it crosses the twin well away from
@@ -423,11 +421,11 @@ std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide&
         RayNearSomeEnd(second, middle, fineCoincidence + drift, fineResolution, fineCoincidence)) {
       continue;
     }
-    twins[i] = twin;
-    ++taken[twin];
+    twins[i] = twinNumber;
+    ++taken[static_cast<std::size_t>(twinNumber)];
   }
-  for (const Edge*& twin : twins) {
-    if (twin != nullptr && taken[twin] != 1) twin = nullptr;
+  for (std::int32_t& twin : twins) {
+    if (twin >= 0 && taken[static_cast<std::size_t>(twin)] != 1) twin = -1;
   }
   return twins;
 }
@@ -437,34 +435,39 @@ std::vector<const Edge*> UncutTwins(const BooleanSide& first, const BooleanSide&
 // the stand-in's piece took it, and no piece of the first side near it has its middle near enough
 // to take it first. The stand-ins learn that their twins are left out.
 std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
-                                  const RegionEdgeIndex::NearLists& near) {
+                                  const RegionEdgeIndex::NearLists& near, PlainArcs& firstArcs,
+                                  PlainArcs& secondArcs) {
   const std::vector<Edge*>& edges = second.index->Edges();
   std::vector<char> uncut(edges.size(), 0);
-  std::unordered_map<const Edge*, std::size_t> standIns;
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Per edge of the second side, the place of the stand-in it is the twin of.
+  std::vector<std::size_t> standIns(edges.size(), kNone);
+  bool any = false;
   for (std::size_t i = 0; i < first.pieces.size(); ++i) {
-    if (first.pieces[i].twin != nullptr) standIns.emplace(first.pieces[i].twin, i);
+    const std::int32_t twin = first.pieces[i].twinNumber;
+    if (twin < 0 || standIns[static_cast<std::size_t>(twin)] != kNone) continue;
+    standIns[static_cast<std::size_t>(twin)] = i;
+    any = true;
   }
-  if (standIns.empty()) return uncut;
-  IndexPieces(first);
+  if (!any) return uncut;
   const KernelTolerances& tol = Tolerances();
   const double reach = TwinEndReach();
   const double apart = 10.0 * kClassifyFiner * tol.Coincidence();
   for (std::size_t j = 0; j < edges.size(); ++j) {
-    const auto standIn = standIns.find(edges[j]);
-    if (standIn == standIns.end()) continue;
-    BooleanPiece& piece = first.pieces[standIn->second];
+    if (standIns[j] == kNone) continue;
+    BooleanPiece& piece = first.pieces[standIns[j]];
     const Curve& curve = *edges[j]->curve;
     bool clear = true;
     const auto from = static_cast<std::size_t>(near.starts[j]);
     const auto to = static_cast<std::size_t>(near.starts[j + 1]);
     for (std::size_t k = from; clear && k < to; ++k) {
-      const Edge* partner = near.near[k];
-      if (partner == piece.source) continue;
-      clear = ArcMeetsOnlyNearEnds(curve, *partner->curve, reach);
-      const auto pieces = first.piecesOf.find(partner);
-      if (!clear || pieces == first.piecesOf.end()) continue;
-      for (std::size_t n = 0; clear && n < pieces->second.second; ++n) {
-        const BooleanPiece& near_piece = first.pieces[pieces->second.first + n];
+      if (near.near[k] == piece.source) continue;
+      const auto number = static_cast<std::size_t>(near.numbers[k]);
+      clear = ArcMeetsOnlyNearEnds(secondArcs, j, firstArcs, number, reach);
+      if (!clear) continue;
+      const auto [place, count] = first.piecesOf[number];
+      for (std::size_t n = 0; clear && n < count; ++n) {
+        const BooleanPiece& near_piece = first.pieces[place + n];
         // A stand-in's piece middle lies within its drift of its edge's middle.
         const Curve& stretch = near_piece.curve ? *near_piece.curve : *near_piece.source->curve;
         Point2D start;
@@ -507,11 +510,18 @@ bool CombineOnce(const Region* a, const Region* b, Operation operation, List<Reg
     // tangent come again from neighbouring pairs.
     const ArcOverlapSharing overlaps;
     const CirclePlacementSharing placements;
-    const std::vector<const Edge*> twins =
-        listed && uncutTwins ? UncutTwins(side_a, side_b, near_a) : std::vector<const Edge*>{};
+    std::optional<PlainArcs> arcs_a;
+    std::optional<PlainArcs> arcs_b;
+    std::vector<std::int32_t> twins;
+    if (listed && uncutTwins) {
+      arcs_a.emplace(side_a.index->Edges());
+      arcs_b.emplace(side_b.index->Edges());
+      twins = UncutTwins(side_a, side_b, near_a, *arcs_a, *arcs_b);
+    }
     CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins);
-    const std::vector<char> uncut =
-        twins.empty() ? std::vector<char>{} : TwinsOfStandIns(side_a, side_b, near_b);
+    const std::vector<char> uncut = twins.empty()
+                                        ? std::vector<char>{}
+                                        : TwinsOfStandIns(side_a, side_b, near_b, *arcs_a, *arcs_b);
     CutEdges(side_b, side_a, listed ? &near_b : nullptr, nullptr, uncut.empty() ? nullptr : &uncut);
   }
   {

@@ -82,11 +82,13 @@ void ListsOf(const std::vector<std::pair<int, int>>& pairs, std::size_t count,
   for (const auto& pair : pairs) ++lists.starts[static_cast<std::size_t>(first(pair)) + 1];
   for (std::size_t i = 1; i <= count; ++i) lists.starts[i] += lists.starts[i - 1];
   lists.near.resize(pairs.size());
+  lists.numbers.resize(pairs.size());
   std::vector<std::int32_t> at(lists.starts.begin(), lists.starts.end() - 1);
   // The pairs come ordered by i and then j, so each j's partners i go in in order too.
   for (const auto& pair : pairs) {
-    lists.near[static_cast<std::size_t>(at[static_cast<std::size_t>(first(pair))]++)] =
-        partners[static_cast<std::size_t>(second(pair))];
+    const auto k = static_cast<std::size_t>(at[static_cast<std::size_t>(first(pair))]++);
+    lists.near[k] = partners[static_cast<std::size_t>(second(pair))];
+    lists.numbers[k] = second(pair);
   }
 }
 

@@ -34,11 +34,13 @@ class RegionEdgeIndex {
                         std::vector<Edge*>& out) const;
   // EdgesNearBox for every edge of this index and of the other at once, by the other's edges and
   // this one's: the edges near edge i (counting the edges with a curve, in region order) are
-  // near[starts[i]] up to near[starts[i + 1]], in region order. False, leaving the lists, when
-  // some box is not finite; then each edge asks EdgesNearBox.
+  // near[starts[i]] up to near[starts[i + 1]], in region order, and numbers[k] is the number of
+  // near[k] among the other's edges. False, leaving the lists, when some box is not finite; then
+  // each edge asks EdgesNearBox.
   struct NearLists {
     std::vector<std::int32_t> starts;
     std::vector<Edge*> near;
+    std::vector<std::int32_t> numbers;
   };
   bool NearEachOther(const RegionEdgeIndex& other, double margin, NearLists& mine,
                      NearLists& theirs) const;

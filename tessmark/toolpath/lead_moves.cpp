@@ -64,13 +64,17 @@ double Rounded3NonZero(double degrees) {
 }
 
 // Whether an arc at the start or end asks for the lead on the other side.
-void CheckArc(const ChainElement& element, const LeadSideInput& input, double& radius) {
+void CheckArc(const ChainElement& element, const LeadSideInput& input, LeadSide& side) {
   if (element.Kind != ChainElementKind::kArc || !input.EntryCheck) return;
   const double r = element.D[6];
-  if (std::fabs(radius) < std::fabs(r)) return;
-  if (platform::PBROUND(std::fabs(r) - std::fabs(radius), 4) == 0 && input.RollCorners) return;
+  if (std::fabs(side.Radius) < std::fabs(r)) return;
+  if (platform::PBROUND(std::fabs(r) - std::fabs(side.Radius), 4) == 0 && input.RollCorners) {
+    return;
+  }
   const bool anticlockwise = r > 0;
-  if (anticlockwise == input.CompensationLeft) radius = -std::fabs(radius);
+  if (anticlockwise != input.CompensationLeft) return;
+  side.Radius = -std::fabs(side.Radius);
+  side.Straight = true;
 }
 
 }  // namespace
@@ -151,10 +155,10 @@ LeadOut ComputeLeadOut(const ElementTangent& end, double r, double entry_line, b
 }
 
 LeadSide CheckLeadSide(const LeadSideInput& input) {
-  LeadSide side{input.Radius, 0};
+  LeadSide side{input.Radius, false, 0};
   if (input.First == nullptr || input.Last == nullptr) return side;
-  CheckArc(*input.First, input, side.Radius);
-  CheckArc(*input.Last, input, side.Radius);
+  CheckArc(*input.First, input, side);
+  CheckArc(*input.Last, input, side);
   const Segment first = CopyForSideCheck(*input.First, true);
   const Segment last = CopyForSideCheck(*input.Last, false);
   const double theta1 =
@@ -172,6 +176,7 @@ LeadSide CheckLeadSide(const LeadSideInput& input) {
   const double d = std::round(std::fabs(theta1 - theta2));
   if ((d >= 90 && d <= 270) || d == 0 || !input.EntryCheck) return side;
   side.Radius = -std::fabs(side.Radius);
+  side.Straight = true;
   const double first_back = Direction(first.Start.X - first.End.X, first.Start.Y - first.End.Y);
   const double last_back = Direction(last.Start.X - last.End.X, last.Start.Y - last.End.Y);
   double turn = platform::PBROUND((first_back - last_back) / 2, 3);

@@ -59,10 +59,13 @@ LeadOut ComputeLeadOut(const ElementTangent& end, double r, double entry_line, b
                        const LeadPoint* straight_centre);
 
 // The side check of a closed chain: chooses the side the lead comes from when the chain starts
-// on an arc or at a corner. Returns the radius to use (the given one, or made negative) and the
-// lead turn angle (0 unless a corner at the start turned it).
+// on an arc or at a corner. Returns the radius to use (the given one, or made negative), whether
+// the entry must be straight and the lead turn angle (0 unless a corner at the start turned it).
+// Straight is told apart from the radius because a lead on the right of the chain has a negative
+// radius already.
 struct LeadSide {
   double Radius = 0;
+  bool Straight = false;
   double TurnAngle = 0;
 };
 struct LeadSideInput {

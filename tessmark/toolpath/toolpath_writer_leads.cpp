@@ -47,7 +47,7 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
     input.ChainStartX = chain.ChainStartX;
     input.ChainStartY = chain.ChainStartY;
     const LeadSide side = CheckLeadSide(input);
-    if (side.Radius != radius) {
+    if (side.Straight) {
       radius = side.Radius;
       d.LeadRadius = radius;
       d.ExitRadius = -std::fabs(d.ExitRadius);

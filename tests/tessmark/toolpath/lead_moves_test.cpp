@@ -188,11 +188,33 @@ TEST(LeadMoves, SideCheckAtACorner) {
   input.ChainStartY = 0;
   const LeadSide side = CheckLeadSide(input);
   EXPECT_EQ(side.Radius, -2);
+  EXPECT_TRUE(side.Straight);
   // Reversed directions 180 (first) and 90 (last): half the difference is 45, plus 180 on the
   // left.
   EXPECT_DOUBLE_EQ(side.TurnAngle, 225);
   input.EntryCheck = false;
   EXPECT_EQ(CheckLeadSide(input).Radius, 2);
+  EXPECT_FALSE(CheckLeadSide(input).Straight);
+}
+
+// The same corner cut on the right: the lead's radius is negative from the start, and the
+// check still asks for the straight entry, turned without the half turn of the left side.
+TEST(LeadMoves, SideCheckAtACornerOnTheRight) {
+  const ChainElement first = ChainLine(3, -3, 17, -3);
+  const ChainElement last = ChainLine(3, -17, 3, -3);
+  LeadSideInput input;
+  input.First = &first;
+  input.Last = &last;
+  input.Radius = -2;
+  input.EntryCheck = true;
+  input.CompensationLeft = false;
+  input.RollCorners = false;
+  input.ChainStartX = 0;
+  input.ChainStartY = 0;
+  const LeadSide side = CheckLeadSide(input);
+  EXPECT_EQ(side.Radius, -2);
+  EXPECT_TRUE(side.Straight);
+  EXPECT_DOUBLE_EQ(side.TurnAngle, -45);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tessmark/ui/files/toolpath_name_dialogs.h"
 #include "tessmark/ui/machining/frm_mill.h"
 #include "tessmark/ui/machining/frm_tool.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/double_click.h"
 
@@ -82,6 +83,57 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Mill8"), "2");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "HomeZ"), "0");
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "MillToolInUse"), "4");
+}
+
+// A rectangle chained clockwise from a corner and cut inside on the right with sharp corners:
+// the start is a corner of the wall, so the radius entry becomes a straight line in along the
+// corner's bisector. No move of the cut, the entry and the exit included, comes nearer the wall
+// than the tool radius.
+TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 30, 0);
+  db.AddLine(40, 30, 0, 0, 30, 0);
+  db.AddLine(0, 30, 0, 0, 0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  // Picked near its right end, the bottom line is followed westward: clockwise from (40, 0).
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 38, 0);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(2)")->click();
+    Child<QRadioButton>(mill, "optCorner(1)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    TypeIntoBox(mill, "txtData(8)", "3");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* accept) { AnswerYes(accept); });
+  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // Inside the rectangle the distance to its wall is minus the box distance.
+  const double reach = cuts::LeastClearance(
+      read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
+  EXPECT_GE(reach, 3 - 1e-6) << cuts::Listing(read.Records);
+  EXPECT_LE(reach, 3 + 1e-6) << cuts::Listing(read.Records);
 }
 
 // The moves are drawn as they are written, so the user sees the path before accepting it: at

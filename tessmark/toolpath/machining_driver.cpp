@@ -8,6 +8,7 @@
 #include "platform/number_forms.h"
 #include "platform/windows_paths.h"
 #include "tessmark/toolpath/machining_pre_passes.h"
+#include "tessmark/toolpath/offset_clearance.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
@@ -254,9 +255,25 @@ void MachiningDriver::OffsetCurrentChain() {
   PrepareOffsetContext(s_);
   double distance =
       d.ToolRadius + s_.Params[P::kEdgeAllowance] * DirectionSign(d.ToolRadius) + kOffsetNudge;
+  // A contour's offset is measured against the chain it came from: where the offset could not be
+  // made whole, and would run the cutter into the wall or leave the wall uncut where the tool
+  // fits, the chain is dissolved and so reported rather than cut wrong. Tapers, sweeps and
+  // pockets move the wall with the depth or the row.
+  const bool measured = s_.Kind() == OperationKind::kContour && !s_.Context.RoughOperation &&
+                        !s_.Offset.TaperMode && s_.Offset.TaperPassState == 0 && d.SweepRows == 0 &&
+                        !s_.Context.SweepMode;
+  const ChainArray drawn = measured ? s_.Chain : ChainArray(1);
+  const double wanted = distance;
   OffsetChain(s_.Chain, distance, s_.Offset);
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
+  if (measured && d.StopCode == 0 &&
+      (OffsetComesNearer(s_.Chain, drawn, wanted, kOffsetClearanceTolerance) ||
+       OffsetLeavesWallUncut(
+           s_.Chain, drawn, wanted,
+           kOffsetClearanceTolerance + kOffsetReachShortfall * std::fabs(wanted)))) {
+    s_.Chain.Count = 0;
+  }
 }
 
 bool MachiningDriver::AskLevelsBall() {

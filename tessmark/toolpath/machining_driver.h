@@ -33,6 +33,13 @@ inline constexpr int kPathAccessError = 75;
 inline constexpr int kInternalError = 51;
 // Added to an offset distance so that a wanted zero never reaches the offset as an exact zero.
 inline constexpr double kOffsetNudge = 3.17e-12;
+// How much nearer than the offset distance a contour's offset may come to its chain: the
+// chaining tolerance, by which the chain's own elements may miss each other.
+inline constexpr double kOffsetClearanceTolerance = 1e-3;
+// How far, as a part of the offset distance, the offset may pass from the exact reach of the
+// tool along the chain: where the tool cannot enter an arc or a notch the offset joins its
+// neighbours by a straight line, which leaves a sliver; beyond this the cut would be short.
+inline constexpr double kOffsetReachShortfall = 0.15;
 
 class MachiningDriver {
  public:

@@ -1,0 +1,24 @@
+#pragma once
+// Whether an offset chain keeps its distance from the chain it was made from: the cutter centre
+// running along the offset must never come nearer the drawn chain than the offset distance, or
+// the tool cuts into the wall it follows. The measure samples the offset's elements and also
+// takes every corner of the chain against the offset, so that a path cutting across a corner is
+// seen however short the cut; elements are found through a grid, so long chains stay quick.
+
+#include "tessmark/toolpath/chain_array.h"
+
+namespace marvane::tessmark {
+
+// True when some point of the offset's lines and arcs lies nearer the chain's lines and arcs
+// than distance less tolerance. Moves, starts and points of no length count as nothing.
+bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,
+                       double tolerance);
+
+// True when the offset leaves part of the chain uncut where the tool fits: some point one
+// distance off the chain, on the side the distance's sign names (positive on the left of the
+// chain's direction) and no nearer any other part of the chain, lies more than allowance from
+// the offset.
+bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
+                           double allowance);
+
+}  // namespace marvane::tessmark

@@ -9,10 +9,32 @@
 
 namespace marvane::tessmark {
 namespace offset_run {
+namespace {
+
+// Below this a line is a point: drawings written with few decimals leave lines whose two ends
+// round to the same point, and such a line has no direction for its offset or its corners.
+constexpr double kPointLineLength = 1e-9;
+
+// Takes the lines of no length (in X, Y and Z) after the first element out of the chain.
+void DropPointLines(ChainArray& chain, int first) {
+  int kept = first;
+  for (int i = first + 1; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    const bool point = e.Kind == ChainElementKind::kLine &&
+                       std::hypot(e.D[4] - e.D[1], e.D[5] - e.D[2]) <= kPointLineLength &&
+                       std::fabs(e.D[6] - e.D[3]) <= kPointLineLength;
+    if (point) continue;
+    if (++kept != i) chain[kept] = e;
+  }
+  chain.Count = kept;
+}
+
+}  // namespace
 
 bool OffsetRun::Run() {
   first_ = std::max(1, ctx_.FirstElementIndex);
   if (first_ > chain_.Count) return true;
+  DropPointLines(chain_, first_);
   // A tapered wall without a tool diameter: the offset grows with the depth below the chain.
   if ((ctx_.TaperMode || ctx_.TaperPassState > 0) && Slot(OperationParams::kToolDiameter) == 0 &&
       ctx_.TaperAngle > 0) {

@@ -93,6 +93,90 @@ double LeastClearance(const std::vector<ToolpathRecord>& records, Clearance clea
   return least;
 }
 
+// A straight or circular piece of a chain or of a cut, from (Sx, Sy) to (Ex, Ey); an arc turns
+// by Sweep radians (anticlockwise positive) about (Cx, Cy). Z is the cut's height at both ends.
+struct Span {
+  bool Arc = false;
+  double Sx = 0, Sy = 0, Ex = 0, Ey = 0, Cx = 0, Cy = 0, Sweep = 0, Sz = 0, Ez = 0;
+  double Radius() const { return std::hypot(Sx - Cx, Sy - Cy); }
+  double Length() const { return Arc ? Radius() * std::fabs(Sweep) : std::hypot(Ex - Sx, Ey - Sy); }
+  // The point at the fraction t of the way and the unit direction of travel there.
+  void At(double t, double& x, double& y, double& dx, double& dy) const {
+    if (!Arc) {
+      const double length = std::max(Length(), 1e-300);
+      x = Sx + (Ex - Sx) * t;
+      y = Sy + (Ey - Sy) * t;
+      dx = (Ex - Sx) / length;
+      dy = (Ey - Sy) / length;
+      return;
+    }
+    const double a = std::atan2(Sy - Cy, Sx - Cx) + Sweep * t, r = Radius();
+    x = Cx + r * std::cos(a);
+    y = Cy + r * std::sin(a);
+    dx = Sweep >= 0 ? -std::sin(a) : std::sin(a);
+    dy = Sweep >= 0 ? std::cos(a) : -std::cos(a);
+  }
+  double Distance(double x, double y) const {
+    if (!Arc) {
+      const double lx = Ex - Sx, ly = Ey - Sy, l2 = lx * lx + ly * ly;
+      const double t = l2 > 0 ? std::clamp(((x - Sx) * lx + (y - Sy) * ly) / l2, 0.0, 1.0) : 0;
+      return std::hypot(x - Sx - lx * t, y - Sy - ly * t);
+    }
+    double turn = std::atan2(y - Cy, x - Cx) - std::atan2(Sy - Cy, Sx - Cx);
+    if (Sweep < 0) turn = -turn;
+    while (turn < 0) turn += 2 * M_PI;
+    while (turn >= 2 * M_PI) turn -= 2 * M_PI;
+    if (turn <= std::fabs(Sweep)) return std::fabs(std::hypot(x - Cx, y - Cy) - Radius());
+    return std::min(std::hypot(x - Sx, y - Sy), std::hypot(x - Ex, y - Ey));
+  }
+};
+
+// The sweep from start to end about a centre the way given; equal ends make a full turn.
+inline double SweepOf(double sx, double sy, double ex, double ey, double cx, double cy,
+                      bool anticlockwise) {
+  double sweep = std::atan2(ey - cy, ex - cx) - std::atan2(sy - cy, sx - cx);
+  if (anticlockwise) {
+    while (sweep <= 1e-12) sweep += 2 * M_PI;
+  } else {
+    while (sweep >= -1e-12) sweep -= 2 * M_PI;
+  }
+  return sweep;
+}
+
+// Every feed move and arc of the records, each from the position before it; rapids only move
+// the position.
+inline std::vector<Span> FeedSpans(const std::vector<ToolpathRecord>& records) {
+  std::vector<Span> spans;
+  double x = 0, y = 0, z = 0;
+  for (const ToolpathRecord& r : records) {
+    if (r.Code < 0 || r.Code > 3) continue;
+    const std::vector<double> v = Fields(r);
+    if (v.size() < (r.Code <= 1 ? 4u : 7u)) continue;
+    Span s;
+    s.Sx = x;
+    s.Sy = y;
+    s.Sz = z;
+    if (r.Code <= 1) {
+      s.Ex = v[1];
+      s.Ey = v[2];
+      s.Ez = v[3];
+    } else {
+      s.Arc = true;
+      s.Ex = v[2];
+      s.Ey = v[3];
+      s.Cx = v[4];
+      s.Cy = v[5];
+      s.Ez = v[6];
+      s.Sweep = SweepOf(x, y, s.Ex, s.Ey, s.Cx, s.Cy, r.Code == 3);
+    }
+    if (r.Code >= 1) spans.push_back(s);
+    x = s.Ex;
+    y = s.Ey;
+    z = s.Ez;
+  }
+  return spans;
+}
+
 // The distance of (x, y) from the box's outline, negative inside it.
 inline double BoxDistance(double x, double y, double x0, double y0, double x1, double y1) {
   const double dx = std::max({x0 - x, 0.0, x - x1});

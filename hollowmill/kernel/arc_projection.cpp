@@ -23,7 +23,11 @@ bool ArcProjectPoint(const ArcWindow& window, Point2D q, double& t, Point2D* foo
   const double g = e * e - 2.0 * w * e * f + f * f;
   if (g < -r) return false;
   const double h = g > r ? std::sqrt(g) : 0.0;
-  const double denominator = e - f + h;
+  // Towards the end of the arc f is positive and h comes close to it as e goes to zero; there h - f
+  // is taken as (g - f * f) / (h + f), which loses nothing, since subtracting would lose three
+  // digits or more of a parameter whose point must land on the one projected.
+  const double denominator =
+      std::abs(e) < 1e-3 * f ? e + e * (e - 2.0 * w * f) / (h + f) : e - f + h;
   if (std::abs(denominator) > r) {
     t = e / denominator;
   } else {

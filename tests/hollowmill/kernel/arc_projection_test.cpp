@@ -101,6 +101,37 @@ TEST_F(ArcProjectionTest, BoxesOfQuarterArcsAndOfArcsThroughAnAxisDirection) {
   }
 }
 
+// A point of the arc a hair before its end projects back onto itself: the parameter found places
+// it where it was, as the end of one arc placed on another must land where it lies. At the
+// kernel's own tolerances, where a hair of a millionth of the arc is well above the resolution.
+TEST_F(ArcProjectionTest, PointsJustBeforeTheEndProjectOntoThemselves) {
+  const TolerancesScope scope;
+  Tolerances() = KernelTolerances{};
+  struct Case {
+    const char* name;
+    ArcWindow window;
+  };
+  const Case cases[] = {
+      {"half circle of radius 40", {{-40, 0}, 1.0, {40, 0}}},
+      {"half circle the other way", {{40, 0}, -1.0, {-40, 0}}},
+      {"quarter circle", {{40, 0}, std::tan(std::numbers::pi / 8), {0, 40}}},
+      {"shallow arc", {{-40, 3}, 0.01, {45, -2}}},
+      {"three quarters", {{0, -40}, std::tan(3 * std::numbers::pi / 8), {-40, 0}}},
+  };
+  for (const Case& c : cases) {
+    const double chord = PointDistance(c.window.start, c.window.end);
+    for (const double before : {1e-2, 1e-4, 2.4e-4, 1e-6, 1e-8}) {
+      const double t = 1.0 - before;
+      Point2D point;
+      ArcPointTangent(c.window, t, &point, nullptr);
+      double found = 0.0;
+      Point2D foot;
+      ASSERT_TRUE(ArcProjectPoint(c.window, point, found, &foot)) << c.name << " " << before;
+      EXPECT_LE(PointDistance(foot, point), 1e-14 * chord) << c.name << " " << before;
+    }
+  }
+}
+
 // The point at t by the derivative's formula, which no table of recent points answers.
 Point2D FreshPoint(const ArcWindow& window, double t) {
   Point2D point;

@@ -313,6 +313,35 @@ bool SettleTwinStandIn(BooleanPiece& piece, BooleanSide& other) {
   return true;
 }
 
+// Marks the piece and the other side's piece through the middle as one stretch of both
+// boundaries, running the same or the opposite way; false when there is no such piece.
+bool ShareWithPieceThrough(BooleanPiece& piece, BooleanSide& other, Point2D middle) {
+  BooleanPiece* match = PieceThrough(other, middle);
+  Point2D p;
+  Point2D t1;
+  Point2D t2;
+  if (match == nullptr || !MiddleTangent(piece, p, t1) || !MiddleTangent(*match, p, t2)) {
+    return false;
+  }
+  const PieceSide shared = VectorDot(t1, t2) > 0.0 ? PieceSide::kSameWay : PieceSide::kOppositeWay;
+  piece.side = shared;
+  match->side = shared;
+  return true;
+}
+
+// Whether the +x ray that classifies the piece's middle meets the piece so slantwise that a point
+// of the other boundary within PieceThrough's reach across it may lie beyond the on-boundary
+// tolerance along the ray: the rounding of the crossing is then taken for a side. It happens where
+// a piece running along the other boundary turns through the horizontal at its middle, as an arc
+// of half a circle does whose ends lie on a horizontal line.
+bool RayGrazesMiddle(const BooleanPiece& piece) {
+  const KernelTolerances& tol = Tolerances();
+  Point2D point;
+  Point2D tangent;
+  return MiddleTangent(piece, point, tangent) &&
+         std::abs(tangent.y) * tol.Coincidence() < 2.0 * tol.Resolution() * VectorLength(tangent);
+}
+
 // False when a twin's stand-in could not be settled.
 bool Classify(BooleanSide& side, BooleanSide& other) {
   for (BooleanPiece& piece : side.pieces) {
@@ -325,22 +354,11 @@ bool Classify(BooleanSide& side, BooleanSide& other) {
     if (!CurveMidPoint(*piece.curve, middle)) continue;
     const int answer = other.index ? other.index->ClassifyPoint(middle)
                                    : RegionClassifyPoint(other.region, middle);
-    if (answer == kPointInside) {
-      piece.side = PieceSide::kInside;
-    } else if (answer == kPointOutside) {
-      piece.side = PieceSide::kOutside;
-    } else if (answer == kPointOnBoundary) {
-      BooleanPiece* match = PieceThrough(other, middle);
-      Point2D p;
-      Point2D t1;
-      Point2D t2;
-      if (match == nullptr || !MiddleTangent(piece, p, t1) || !MiddleTangent(*match, p, t2)) {
-        continue;
-      }
-      const PieceSide shared =
-          VectorDot(t1, t2) > 0.0 ? PieceSide::kSameWay : PieceSide::kOppositeWay;
-      piece.side = shared;
-      match->side = shared;
+    if (answer == kPointOnBoundary) {
+      ShareWithPieceThrough(piece, other, middle);
+    } else if ((answer == kPointInside || answer == kPointOutside) &&
+               (!RayGrazesMiddle(piece) || !ShareWithPieceThrough(piece, other, middle))) {
+      piece.side = answer == kPointInside ? PieceSide::kInside : PieceSide::kOutside;
     }
   }
   return true;

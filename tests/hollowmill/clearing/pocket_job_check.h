@@ -218,6 +218,27 @@ inline std::vector<std::vector<Point2D>> CuttingTrack(const ToolPath& path, doub
   return track;
 }
 
+// The distance from the point to the tool centre's track along the cutting moves, measured to the
+// contours' own curves: the sampled track's chords cut inside arcs by up to their sagitta.
+inline double DistanceToTrack(const ToolPath& path, Point2D p) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const PathMove* move : path.moves) {
+    if (move->kind == MoveKind::kFeedLink) {
+      const auto& link = std::get<MoveLinkData>(move->data);
+      if (link.has_from && link.has_to) {
+        best = std::min(best, SegmentDistance({link.from, link.to}, p));
+      }
+    } else if (move->kind == MoveKind::kContour) {
+      const double d = LoopDistanceToPoint(std::get<LoopPtr>(move->data).get(), p);
+      if (d >= 0.0) best = std::min(best, d);
+    } else if (move->kind == MoveKind::kPlunge) {
+      const auto& point = std::get<MovePointData>(move->data);
+      if (point.has_point) best = std::min(best, PointDistance(point.point, p));
+    }
+  }
+  return best;
+}
+
 // Segments in a square grid, for the distance from a point to the nearest one within a reach.
 class SegmentGrid {
  public:
@@ -369,11 +390,16 @@ inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool ma
       if (!InsideAny(job.pocket, p, true)) continue;
       const double d = grid.Distance(p, r + std::min(allowed, 2.0 * r) + 2.0 * h);
       if (d < r - slack) {
-        // Reached: it must not lie within an uncut region, rims aside.
+        // Reached: it must not lie within an uncut region, rims aside. The sampled track only
+        // picks the points; the path's own curves decide.
         if (d < worstReach && InsideAny(job.uncut, p, false) &&
             DistanceToRegions(job.uncut, p) > slack) {
-          worstReach = d;
-          reachAt = p;
+          const double reach =
+              std::min(DistanceToTrack(job.clearing, p), DistanceToTrack(job.profile, p));
+          if (reach < std::min(worstReach, r - slack)) {
+            worstReach = reach;
+            reachAt = p;
+          }
         }
         continue;
       }

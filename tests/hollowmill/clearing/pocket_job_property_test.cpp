@@ -9,12 +9,14 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "hollowmill/clearing/pocket_job.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/pocket_job_check.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
@@ -397,9 +399,31 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
 // where the two come closest. Grown by the tool radius, the hole crosses the wall moved in, touches
 // it within the tolerance or passes it: the centre region is the disc notched round the hole, or
 // the hole is kept, and every strategy clears it or refuses; none cuts into the hole or the wall.
-// The uncut regions are not judged here: at the kernel's own tolerances the subtraction that
-// makes them does not take off the opening where it runs along the wall.
+// Where the hole crosses, the tool cannot pass between the hole and the wall, and two cusps stay
+// uncut there: one against the wall, between it and the tool's reach from the notch's two corners,
+// and one against the hole. Their areas were integrated over the circles to ten digits; the job
+// reports both, or drops the one no larger than the radius times the coincidence tolerance.
 class RoundPocketJob : public ::testing::TestWithParam<std::tuple<double, double>> {};
+
+struct RoundPocketCusps {
+  double hair;
+  double wall;
+  double hole;
+};
+
+constexpr RoundPocketCusps kRoundPocketCusps[] = {
+    {1e-2, 0.02282066709, 0.01037728839},   {1e-3, 7.195926751e-4, 3.258152313e-4},
+    {1e-4, 2.274909931e-5, 1.029586696e-5}, {1e-5, 7.193694161e-7, 3.255607974e-7},
+    {1e-6, 2.274839425e-8, 1.029506332e-8}, {1e-7, 7.193671868e-10, 3.255582564e-10},
+};
+
+// The uncut area a job on the round pocket reports with the hole the hair closer than the
+// diameter (side -1) or farther (side 1).
+double RoundPocketUncutArea(const RoundPocketCusps& cusps, double side, double radius) {
+  if (side > 0.0) return 0.0;
+  const double dropped = radius * Tolerances().Coincidence();
+  return (cusps.wall > dropped ? cusps.wall : 0.0) + (cusps.hole > dropped ? cusps.hole : 0.0);
+}
 
 TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
   const auto [resolution, degrees] = GetParam();
@@ -408,10 +432,11 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
   const Tool tool;
   const double diameter = 2.0 * tool.radius;
   const double a = degrees * std::numbers::pi / 180.0;
-  for (const double hair : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7}) {
+  for (const RoundPocketCusps& cusps : kRoundPocketCusps) {
     for (const double side : {-1.0, 1.0}) {
-      const double gap = diameter + side * hair;
+      const double gap = diameter + side * cusps.hair;
       const double d = 40 - gap - 8;
+      const double cusped = RoundPocketUncutArea(cusps, side, tool.radius);
       Curves curves;
       curves.push_back(CurveNewCircle({0, 0}, 40));
       curves.push_back(CurveNewCircle({d * std::cos(a), d * std::sin(a)}, 8));
@@ -420,8 +445,15 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
         RunJob(curves, tool, setting, job);
         Findings findings;
         CheckJob(job, tool, true, setting.strategy != Strategy::kSpiral, findings);
+        double uncut = 0.0;
+        for (const Region* region : job.uncut) uncut += RegionArea(region);
+        if (std::abs(uncut - cusped) > 1e-3 * cusped + 1e-12) {
+          std::ostringstream text;
+          text.precision(10);
+          text << "uncut area " << uncut << ", the cusps " << cusped;
+          findings.Note(text.str());
+        }
         for (const std::string& fault : findings.faults) {
-          if (fault.starts_with("uncut region reached")) continue;
           ADD_FAILURE() << "hole " << gap << " from the wall, " << StrategyName(setting.strategy)
                         << " angle " << setting.angle << (setting.out ? " out" : "")
                         << (setting.overcut ? " overcut" : "") << ": " << fault;

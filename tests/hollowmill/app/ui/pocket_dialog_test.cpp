@@ -875,6 +875,48 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt)
   }
 }
 
+// A round plate whose hole crosses the tool's reach by a hair, on the plate's axis: the tool cannot
+// pass between the hole and the wall, and the region file the window writes holds the two cusps
+// left there, one against the wall and one against the hole, not the plate or the hole.
+TEST_F(PocketDialogTest, TheUncutRegionsOfARoundPlateAreTheCuspsBesideItsHole) {
+  for (const double gap : {5.99, 5.999}) {
+    SCOPED_TRACE(QString::number(gap, 'g', 17).toStdString());
+    const double holeX = 40 - gap - 8;
+    fs::remove(ExchangePath(folder_, kRegionFileName));
+    Write(kBoundaryFileName,
+          std::string(kEntitiesStart) +
+              "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n40\r\n"
+              "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" +
+              QString::number(holeX, 'g', 17).toStdString() + "\r\n 20\r\n0\r\n 40\r\n8\r\n" +
+              kEntitiesEnd);
+    Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+    Child<QRadioButton>(*dialog, "spiralRadio")->click();
+    const std::string records = Read(kRegionFileName);
+    bool atTheWall = false;
+    bool atTheHole = false;
+    int ends = 0;
+    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+      std::vector<double> v;
+      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+      ASSERT_GE(v.size(), 5u) << line.toStdString();
+      for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
+        ++ends;
+        // Every end lies in the gap between the hole and the wall, beside the notch.
+        EXPECT_GE(end.x, holeX + 8 - 0.05) << line.toStdString();
+        EXPECT_LE(std::hypot(end.x, end.y), 40 + 1e-6) << line.toStdString();
+        EXPECT_LE(std::abs(end.y), 0.7) << line.toStdString();
+        atTheWall = atTheWall || std::hypot(end.x, end.y) > 40 - 1e-3;
+        atTheHole = atTheHole || std::hypot(end.x - holeX, end.y) < 8 + 1e-3;
+      }
+    }
+    EXPECT_GT(ends, 0) << records;
+    EXPECT_TRUE(atTheWall) << records;
+    EXPECT_TRUE(atTheHole) << records;
+  }
+}
+
 // A spiral whose offsets come apart part way in would leave the middle of the pocket uncut: the
 // window says the clearing failed and holds Ok back rather than pass the outer loops off as the
 // pocket.

@@ -80,7 +80,12 @@ int ChainArray::CapacityFromOption(const std::optional<std::string>& value) {
 }
 
 void ChainArray::Grow() {
-  capacity_ += kGrowth;
+  GrowToHold(capacity_ + 1);
+}
+
+void ChainArray::GrowToHold(int count) {
+  if (count <= capacity_) return;
+  capacity_ += (count - capacity_ + kGrowth - 1) / kGrowth * kGrowth;
   elements_.resize(static_cast<std::size_t>(capacity_) + 1 + kScratchElements);
 }
 

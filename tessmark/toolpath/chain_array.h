@@ -69,6 +69,8 @@ class ChainArray {
   }
   // Grows by 100 elements, keeping the contents.
   void Grow();
+  // Grows by whole steps of 100 elements until `count` elements fit, in one move of the contents.
+  void GrowToHold(int count);
   // Puts element at index, moving index..Count up by one; grows first when full.
   void Insert(int index, const ChainElement& element);
 

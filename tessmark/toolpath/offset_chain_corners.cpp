@@ -110,28 +110,27 @@ void OffsetRun::PrepareCorners() {
   for (; j <= chain_.Count; ++j) {
     const ChainElement& b = chain_[j];
     while (preparing) {
-      if (count > chain_.Capacity() || run.back().Kind < 0 || b.Kind < 0) {
+      if (run.back().Kind < 0 || b.Kind < 0) {
         preparing = false;
         break;
       }
       ChainElement arc;
       if (!CornerArcBetween(run.back(), b, arc)) break;
-      if (count >= chain_.Capacity()) {
-        preparing = false;
-        break;
-      }
       run.push_back(arc);
       ++count;
     }
     run.push_back(b);
   }
+  // The array grows to take the arcs: without one, two offsets that do not meet at an outside
+  // corner are joined by dropping the second, and the joint then cuts into the wall between.
+  chain_.GrowToHold(count);
   for (std::size_t k = 0; k < run.size(); ++k) chain_[first_ + 1 + static_cast<int>(k)] = run[k];
   chain_.Count = count;
   if (copied) --chain_.Count;
 }
 
 bool OffsetRun::InsertCornerAfter(int p, int n) {
-  if (corners_.inserts_left <= 0 || count_ >= chain_.Capacity()) return false;
+  if (corners_.inserts_left <= 0) return false;
   ChainElement arc;
   if (!CornerArcBetween(Elem(p), Elem(n), arc)) return false;
   // A corner arc that did not cure the failing corner (it was dropped again, for instance when the
@@ -139,6 +138,7 @@ bool OffsetRun::InsertCornerAfter(int p, int n) {
   // a whole new pass: a corner gets one arc, then the failure takes its other way out.
   if (!corners_.tried.insert(CornerKey(Elem(p), Elem(n))).second) return false;
   --corners_.inserts_left;
+  chain_.GrowToHold(count_ + 1);
   if (!loaded_) LoadChain();
   elems_.Insert(At(p + 1), arc);
   ++count_;
@@ -152,7 +152,7 @@ bool OffsetRun::PreparesCorners(bool prepare) const {
 }
 
 bool OffsetRun::CopiesFirstForPreparation() const {
-  return closed_ && count_ <= chain_.Capacity() && first_ + 1 <= count_;
+  return closed_ && first_ + 1 <= count_;
 }
 
 // Whether preparing the corners as they stand would add an arc. The preparation stops at the
@@ -167,9 +167,9 @@ bool OffsetRun::PreparationAddsArc() const {
   const ChainElement* before = &element(first_ + 1);
   for (int j = first_ + 2; j <= last; ++j) {
     const ChainElement& b = element(j);
-    if (last > chain_.Capacity() || before->Kind < 0 || b.Kind < 0) return false;
+    if (before->Kind < 0 || b.Kind < 0) return false;
     ChainElement arc;
-    if (CornerArcBetween(*before, b, arc)) return last < chain_.Capacity();
+    if (CornerArcBetween(*before, b, arc)) return true;
     before = &b;
   }
   return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tessmark/toolpath/offset_chain.h"
+#include "tessmark/toolpath/offset_clearance.h"
 #include "tests/tessmark/toolpath/offset_chain_support.h"
 
 namespace marvane::tessmark {
@@ -451,6 +452,40 @@ TEST(OffsetChain, BothJoinOrdersGiveTheSameChain) {
         EXPECT_EQ(plain_context.OffsetWarning, fast_context.OffsetWarning);
       }
     }
+  }
+}
+
+// A stretch of a star's outline: a line and three clockwise arcs bulging in, in a chain array
+// with no free room. Offset outwards by 1.5, the middle arc's offset and its neighbour's do not
+// meet at the outside corner between them: that corner needs an arc, and joining across it
+// instead runs the next offset into the middle arc.
+TEST(OffsetChain, AFullChainArrayStillGetsItsCornerArcs) {
+  ChainArray drawn = Started(-901.97451079891505, 7950.7813190537299);
+  AddLine(drawn, -901.97451079891505, 7950.7813190537299, -904.75835812225296, 7949.1314311759797);
+  AddArc(drawn, -901.78936612568702, 7961.8131525110102, -13.024629341944999, 256.82346501976798,
+         224.38279811983699);
+  AddArc(drawn, -917.69709560818796, 7955.0344409991803, -6.9989514190850004, 340.54296587771597,
+         295.67972039183098);
+  AddArc(drawn, -916.42733698817096, 7959.1426788955696, -10.56408350916, 279.60774995568602,
+         250.20926890585699);
+  MarkChainEnds(drawn);
+  ChainArray wall(drawn.Count);
+  wall.Count = drawn.Count;
+  for (int i = 1; i <= drawn.Count; ++i) wall[i] = drawn[i];
+  for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+    ChainArray chain = wall;
+    OffsetContext context = Context(corner);
+    context.Params[OperationParams::kToolDiameter] = 3;
+    double d = -1.5;
+    OffsetChain(chain, d, context);
+    ASSERT_GT(chain.Count, 2) << corner;
+    EXPECT_FALSE(OffsetComesNearer(chain, wall, -1.5, 1e-3)) << corner;
+    for (int i = 2; i <= chain.Count; ++i) {
+      for (const auto& [x, y] : Samples(chain[i])) {
+        EXPECT_GT(DistanceToChain(wall, x, y), 1.5 - 1e-6) << corner << " element " << i;
+      }
+    }
+    ExpectConnected(chain, false);
   }
 }
 

@@ -96,8 +96,9 @@ std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
 class SpanGrid {
  public:
   SpanGrid(const std::vector<ClearanceSpan>& spans, double reach) : spans_(spans) {
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, length = 0;
     for (const ClearanceSpan& s : spans) {
+      length += s.Length();
       for (const double t : {0.0, 0.5, 1.0}) {
         double x, y;
         s.At(t, x, y);
@@ -107,7 +108,10 @@ class SpanGrid {
         y1 = std::max(y1, y);
       }
     }
-    cell_ = std::max({reach, (x1 - x0) / 512, (y1 - y0) / 512, 1e-9});
+    // Cells about a span long keep a few spans in each whatever the outline's size: cells sized
+    // by the extent alone fill with hundreds of spans on a long thin outline round a large area.
+    const double mean = spans.empty() ? 0 : length / static_cast<double>(spans.size());
+    cell_ = std::max({reach, mean, (x1 - x0) / 65536, (y1 - y0) / 65536, 1e-9});
     for (std::size_t i = 0; i < spans.size(); ++i) {
       const ClearanceSpan& s = spans[i];
       const int steps = static_cast<int>(std::ceil(s.Length() / (cell_ / 2))) + 1;

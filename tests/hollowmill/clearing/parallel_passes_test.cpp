@@ -11,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "clearing_test_support.h"
@@ -648,11 +649,14 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5)
 // square ones (its top and bottom level with theirs but for the nudge) run along the passes at 0
 // and half a turn; a column nudged sideways, its holes out of line or as a staircase, is cleared at
 // a quarter turn, where two cuts a hair apart bound a cell that reaches well beyond them.
-class NudgedIslands : public ::testing::TestWithParam<double> {};
+// The shapes are dealt out one to a test, so that no one test runs long under the sanitizers.
+enum class NudgedShape { kRow, kSquares, kRoundAmongSquares, kColumn };
+class NudgedIslands : public ::testing::TestWithParam<std::tuple<double, NudgedShape>> {};
 
 TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
+  const auto [resolution, shape] = GetParam();
   std::optional<TolerancesScope> scope;
-  if (GetParam() > 0.0) scope.emplace(GetParam());
+  if (resolution > 0.0) scope.emplace(resolution);
   struct Pattern {
     const char* name;
     double second;  // the nudges of the second and third hole, in nudges
@@ -694,12 +698,16 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
       };
       for (const double angle : {0.0, std::numbers::pi}) {
         SCOPED_TRACE(::testing::Message() << "row at " << angle);
-        ExpectCellsAndCover(row, angle, areaSlack, {2.0}, rng);
-        ExpectCellsAndCover(squares, angle, areaSlack, {2.0}, rng);
+        if (shape == NudgedShape::kRow) ExpectCellsAndCover(row, angle, areaSlack, {2.0}, rng);
+        if (shape == NudgedShape::kSquares) {
+          ExpectCellsAndCover(squares, angle, areaSlack, {2.0}, rng);
+        }
         // Its cuts meet the squares' corners only within a few tolerances of level.
-        if (tolerances <= 3.0) ExpectCellsAndCover(roundAmongSquares, angle, areaSlack, {2.0}, rng);
+        if (shape == NudgedShape::kRoundAmongSquares && tolerances <= 3.0) {
+          ExpectCellsAndCover(roundAmongSquares, angle, areaSlack, {2.0}, rng);
+        }
       }
-      {
+      if (shape == NudgedShape::kColumn) {
         SCOPED_TRACE("column at a quarter turn");
         ExpectCellsAndCover(column, std::numbers::pi / 2, areaSlack, {2.0}, rng);
       }
@@ -707,7 +715,11 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, NudgedIslands, ::testing::Values(0.0, 1e-5));
+INSTANTIATE_TEST_SUITE_P(
+    ResolutionsAndShapes, NudgedIslands,
+    ::testing::Combine(::testing::Values(0.0, 1e-5),
+                       ::testing::Values(NudgedShape::kRow, NudgedShape::kSquares,
+                                         NudgedShape::kRoundAmongSquares, NudgedShape::kColumn)));
 
 // A column of holes a hair out of line, cleared across it: beside the bottom hole the top cut of
 // its cell passes a little more than half a step from where a pass ends on the hole's wall, which

@@ -1,10 +1,13 @@
 // A pocket less its opening (the pocket shrunk by a tool radius and grown back) is where the
 // difference leaves most edges uncut: the opening runs along the pocket's own arcs from end to
 // end. Worked out through the edge index, which leaves them uncut, it must come out to the last
-// bit as the walk over every edge, which cuts them all, makes it.
+// bit as the walk over every edge, which cuts them all, makes it; so must the difference of a wall
+// and the same wall with one arc bent, where the bent arc is no twin.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <variant>
 
@@ -86,6 +89,174 @@ TEST(UncutTwins, TheStarWithIslandsComesOutAsTheFullWalkMakesIt) {
                                           testing::Circle({17, 17}, 6, true)}));
       ExpectIndexedAsWalked(*pocket, radius);
     }
+  }
+}
+
+// Arcs through n + 1 points of the ellipse round the centre with half axes a and b, from angle
+// `from` to angle `to` (clockwise when to < from), each leaving along the previous one's end
+// tangent: neighbours meet tangentially on circles of their own, as walls fitted by arcs do.
+void AppendEllipseArcs(List<Edge>& edges, Point2D centre, double a, double b, double from,
+                       double to, int n) {
+  const auto at = [&](double angle) {
+    return Point2D{centre.x + a * std::cos(angle), centre.y + b * std::sin(angle)};
+  };
+  const double sense = to > from ? 1.0 : -1.0;
+  Point2D tangent{-sense * a * std::sin(from), sense * b * std::cos(from)};
+  for (int i = 0; i < n; ++i) {
+    CurvePtr arc = CurveNewArcStartTangent(at(from + (to - from) * i / n), tangent,
+                                           at(from + (to - from) * (i + 1) / n));
+    CurveEndTangent(*arc, tangent);
+    ListAppend(edges, EdgeNew(nullptr, std::move(arc), 1));
+  }
+}
+
+// Lines through the points in turn.
+void AppendLines(List<Edge>& edges, const std::vector<Point2D>& points) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    ListAppend(edges, EdgeNew(nullptr, CurveNewLine(points[i], points[i + 1]), 1));
+  }
+}
+
+Point2D OnEllipse(Point2D centre, double a, double b, double angle) {
+  return {centre.x + a * std::cos(angle), centre.y + b * std::sin(angle)};
+}
+
+// A wall of tangent arcs round the centre with a slot of straight walls out of its top: the
+// slot's walls leave the wall at angles pi/2 - mouth (right) and pi/2 + mouth (left), and its
+// end, `depth` above the wall, is `end` wide.
+Loop* SlottedWall(Point2D centre, double a, double b, double mouth, double depth, double end) {
+  constexpr double kPi = std::numbers::pi;
+  List<Edge> edges;
+  AppendEllipseArcs(edges, centre, a, b, kPi / 2 + mouth, 2.5 * kPi - mouth, 11);
+  const Point2D right = OnEllipse(centre, a, b, kPi / 2 - mouth);
+  const Point2D left = OnEllipse(centre, a, b, kPi / 2 + mouth);
+  const double x = (right.x + left.x) / 2.0;
+  const double top = std::max(right.y, left.y) + depth;
+  AppendLines(edges, {right, {x + end / 2, top}, {x - end / 2, top}, left});
+  return LoopNew(nullptr, std::move(edges));
+}
+
+// A closed ring of tangent arcs, clockwise for an island; the last arc closes it with a slight
+// corner.
+Loop* ArcRing(Point2D centre, double a, double b, int arcs, bool clockwise, double start = 0.1) {
+  List<Edge> edges;
+  const double turn = (clockwise ? -2.0 : 2.0) * std::numbers::pi;
+  AppendEllipseArcs(edges, centre, a, b, start, start + turn, arcs);
+  return LoopNew(nullptr, std::move(edges));
+}
+
+struct TwinShape {
+  const char* name;
+  std::vector<Loop*> (*loops)();
+  double radius;
+};
+
+// Pockets where the opening runs along some arcs from end to end and leaves others, or parts of
+// them, uncut: a slot mouth whose corners the tool turns round while the slot's straight walls
+// lie beside the twins' ends, islands the grown tool cannot pass between or beside the wall, a
+// slot narrower than the tool over part of its length, and a small pocket of short arcs.
+const TwinShape kTwinShapes[] = {
+    {"narrow slot",
+     [] {
+       return std::vector<Loop*>{SlottedWall({0, 0}, 20, 14, 0.03, 8, 1)};
+     },
+     1.5},
+    {"tapered slot",
+     [] {
+       return std::vector<Loop*>{SlottedWall({0, 0}, 20, 14, 0.12, 12, 0.4)};
+     },
+     1.5},
+    {"slot off the middle",
+     [] {
+       return std::vector<Loop*>{SlottedWall({3.1, -1.7}, 17, 23, 0.07, 6, 2.2)};
+     },
+     1.2},
+    {"island near the wall",
+     [] {
+       return std::vector<Loop*>{ArcRing({0, 0}, 20, 17, 13, false),
+                                 ArcRing({12.3, 3.1}, 4, 3.5, 10, true),
+                                 ArcRing({-6, -5}, 3, 3.3, 7, true, 0.3)};
+     },
+     1.5},
+    {"islands the tool cannot pass between",
+     [] {
+       return std::vector<Loop*>{ArcRing({0, 0}, 25, 21, 15, false),
+                                 ArcRing({-5, 1}, 4, 4.4, 9, true),
+                                 ArcRing({4.1, 1.7}, 4.2, 3.9, 8, true, 0.25),
+                                 ArcRing({0.2, 10.4}, 3, 3.2, 6, true, 0.4)};
+     },
+     1.2},
+    {"slot with an island at its mouth",
+     [] {
+       return std::vector<Loop*>{SlottedWall({0, 0}, 20, 14, 0.05, 8, 1.6),
+                                 ArcRing({0.7, 8.9}, 2.5, 2.2, 8, true, 0.2)};
+     },
+     1.5},
+    {"many short arcs",
+     [] {
+       return std::vector<Loop*>{SlottedWall({0, 0}, 0.9, 0.7, 0.04, 0.3, 0.05)};
+     },
+     0.08},
+};
+
+TEST(UncutTwins, PocketsWhereTwinsAreCutOrLeftComeOutAsTheFullWalkMakesThem) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  for (const TwinShape& shape : kTwinShapes) {
+    SCOPED_TRACE(shape.name);
+    RegionPtr pocket(testing::RegionOf(shape.loops()));
+    ExpectIndexedAsWalked(*pocket, shape.radius);
+  }
+}
+
+// The wall of the pairs below: thirteen tangent arcs round an ellipse.
+Loop* PairWall() {
+  return ArcRing({0, 0}, 20, 17, 13, false);
+}
+
+// The wall with arc 2 bent by the given change of its bulge.
+Loop* PairWallBent(double change) {
+  Loop* loop = PairWall();
+  int i = 0;
+  for (Edge* edge : loop->edges) {
+    if (i++ != 2) continue;
+    const auto& arc = std::get<BulgeArc>(edge->curve->geometry);
+    edge->curve = CurveNewArcBulge(arc.start, arc.end, arc.bulge + change);
+  }
+  LoopUpdateBox(loop);
+  return loop;
+}
+
+struct TwinPair {
+  const char* name;
+  std::vector<Loop*> (*first)();
+  std::vector<Loop*> (*second)();
+};
+
+// Differences of a wall and the same wall with one arc bent between its ends: by a hair, so that
+// the two arcs lie on circles a ten-millionth apart and the difference keeps the sliver between
+// them, or by much.
+const TwinPair kTwinPairs[] = {
+    {"arc bent by a hair", [] { return std::vector<Loop*>{PairWall()}; },
+     [] { return std::vector<Loop*>{PairWallBent(-2e-7)}; }},
+    {"arc bent inwards", [] { return std::vector<Loop*>{PairWall()}; },
+     [] { return std::vector<Loop*>{PairWallBent(-0.1)}; }},
+};
+
+TEST(UncutTwins, DifferencesOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  for (const TwinPair& pair : kTwinPairs) {
+    SCOPED_TRACE(pair.name);
+    RegionPtr first(testing::RegionOf(pair.first()));
+    RegionPtr second(testing::RegionOf(pair.second()));
+    OwnedRegions indexed;
+    OwnedRegions walked;
+    RegionSubtract(first.get(), second.get(), indexed, EdgeSearch::kIndexed);
+    RegionSubtract(first.get(), second.get(), walked, EdgeSearch::kAllEdges);
+    ExpectSameBits(indexed, walked);
+    // The stretch between the two arcs is what the difference keeps.
+    EXPECT_EQ(walked.count(), 1);
   }
 }
 

@@ -267,12 +267,13 @@ void MachiningDriver::OffsetCurrentChain() {
   OffsetChain(s_.Chain, distance, s_.Offset);
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
-  if (measured && d.StopCode == 0 &&
-      (OffsetComesNearer(s_.Chain, drawn, wanted, kOffsetClearanceTolerance) ||
-       OffsetLeavesWallUncut(
-           s_.Chain, drawn, wanted,
-           kOffsetClearanceTolerance + kOffsetReachShortfall * std::fabs(wanted)))) {
-    s_.Chain.Count = 0;
+  if (measured && d.StopCode == 0) {
+    OffsetClearance clearance(s_.Chain, drawn, wanted);
+    if (clearance.ComesNearer(kOffsetClearanceTolerance) ||
+        clearance.LeavesWallUncut(kOffsetClearanceTolerance +
+                                  kOffsetReachShortfall * std::fabs(wanted))) {
+      s_.Chain.Count = 0;
+    }
   }
 }
 

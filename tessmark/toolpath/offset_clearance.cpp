@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace marvane::tessmark {
-namespace {
+// Named rather than anonymous: OffsetClearance::Grids holds these.
+namespace clearance_grid {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -57,6 +58,7 @@ struct ClearanceSpan {
 
 std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
   std::vector<ClearanceSpan> spans;
+  spans.reserve(static_cast<std::size_t>(std::max(chain.Count, 0)));
   for (int i = 1; i <= chain.Count; ++i) {
     const ChainElement& e = chain[i];
     ClearanceSpan s;
@@ -91,76 +93,192 @@ std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
   return spans;
 }
 
-// The spans by grid cell: a span is listed in every cell that holds a point within `reach` of
-// it, so a point whose cell lists nothing is farther than reach from every span.
+// The spans by grid cell, as one array of (cell, span) pairs sorted by cell: a span is listed in
+// every cell its box grown by `reach` meets, so every span nearer a point than reach is listed in
+// the point's cell. Each span is cut into pieces of at most a cell and a quarter turn, so that a
+// long line across the outline or a wide arc lists only the cells along it.
 class SpanGrid {
  public:
-  SpanGrid(const std::vector<ClearanceSpan>& spans, double reach) : spans_(spans) {
+  SpanGrid(const std::vector<ClearanceSpan>& spans, double reach) : spans_(&spans) {
+    boxes_.reserve(spans.size());
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, length = 0;
     for (const ClearanceSpan& s : spans) {
       length += s.Length();
-      for (const double t : {0.0, 0.5, 1.0}) {
-        double x, y;
-        s.At(t, x, y);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
+      Box box{1e300, 1e300, -1e300, -1e300};
+      ForEachPiece(s, 1e300, [&](const Box& piece) { box.Take(piece); });
+      boxes_.push_back(box);
+      x0 = std::min(x0, box.X0);
+      y0 = std::min(y0, box.Y0);
+      x1 = std::max(x1, box.X1);
+      y1 = std::max(y1, box.Y1);
     }
+    if (spans.empty()) return;
     // Cells about a span long keep a few spans in each whatever the outline's size: cells sized
     // by the extent alone fill with hundreds of spans on a long thin outline round a large area.
-    const double mean = spans.empty() ? 0 : length / static_cast<double>(spans.size());
+    const double mean = length / static_cast<double>(spans.size());
     cell_ = std::max({reach, mean, (x1 - x0) / 65536, (y1 - y0) / 65536, 1e-9});
+    // Rounding in the boxes must never leave out a cell a near point falls in.
+    const double grow =
+        reach + cell_ * 1e-6 +
+        1e-12 * std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
+    x0_ = x0 - grow;
+    y0_ = y0 - grow;
+    columns_ = static_cast<std::int64_t>(std::floor((x1 + grow - x0_) / cell_)) + 1;
+    rows_ = static_cast<std::int64_t>(std::floor((y1 + grow - y0_) / cell_)) + 1;
+    std::vector<std::int64_t> keys;
+    listed_.reserve(spans.size() * 9);
     for (std::size_t i = 0; i < spans.size(); ++i) {
-      const ClearanceSpan& s = spans[i];
-      const int steps = static_cast<int>(std::ceil(s.Length() / (cell_ / 2))) + 1;
-      for (int k = 0; k <= steps; ++k) {
-        double x, y;
-        s.At(static_cast<double>(k) / steps, x, y);
-        const std::int64_t cx = Cell(x), cy = Cell(y);
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-          for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            std::vector<int>& listed = cells_[Key(cx + dx, cy + dy)];
-            if (listed.empty() || listed.back() != static_cast<int>(i)) {
-              listed.push_back(static_cast<int>(i));
-            }
-          }
+      keys.clear();
+      ForEachPiece(spans[i], cell_, [&](const Box& piece) {
+        const auto column = [&](double x) {
+          return std::clamp(Column(x), std::int64_t{0}, columns_ - 1);
+        };
+        const auto row = [&](double y) { return std::clamp(Row(y), std::int64_t{0}, rows_ - 1); };
+        const std::int64_t cx0 = column(piece.X0 - grow), cx1 = column(piece.X1 + grow);
+        const std::int64_t cy0 = row(piece.Y0 - grow), cy1 = row(piece.Y1 + grow);
+        for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+          for (std::int64_t cx = cx0; cx <= cx1; ++cx) keys.push_back(cy * columns_ + cx);
         }
-      }
+      });
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      for (const std::int64_t key : keys) listed_.push_back({key, static_cast<int>(i)});
     }
+    std::sort(listed_.begin(), listed_.end(),
+              [](const Listed& a, const Listed& b) { return a.Key < b.Key; });
   }
 
-  // The least distance from (x, y) to the spans near it; a large number when none is near.
-  double Nearest(double x, double y) const {
-    const auto found = cells_.find(Key(Cell(x), Cell(y)));
-    if (found == cells_.end()) return 1e300;
-    double least = 1e300;
-    for (const int i : found->second) least = std::min(least, spans_[i].Distance(x, y));
-    return least;
+  // True when some span lies nearer (x, y) than limit, which is at most the grid's reach.
+  bool AnyNearer(double x, double y, double limit) {
+    if (listed_.empty()) return false;
+    const std::int64_t cx = Column(x), cy = Row(y);
+    if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return false;
+    const std::int64_t key = cy * columns_ + cx;
+    // Samples along a span mostly fall in the cell before them.
+    if (key != key_) {
+      key_ = key;
+      const auto below = [](const Listed& l, std::int64_t k) { return l.Key < k; };
+      first_ = static_cast<std::size_t>(
+          std::lower_bound(listed_.begin(), listed_.end(), key, below) - listed_.begin());
+      last_ = first_;
+      while (last_ < listed_.size() && listed_[last_].Key == key) ++last_;
+    }
+    for (std::size_t l = first_; l < last_; ++l) {
+      const int i = listed_[l].Span;
+      const Box& b = boxes_[i];
+      if (x < b.X0 - limit || x > b.X1 + limit || y < b.Y0 - limit || y > b.Y1 + limit) continue;
+      const ClearanceSpan& s = (*spans_)[i];
+      if (s.Arc) {
+        // No point of the arc is nearer than the point's distance from its circle; the margin
+        // leaves the last word to Distance wherever rounding could decide.
+        const double dx = x - s.Cx, dy = y - s.Cy, d2 = dx * dx + dy * dy;
+        const double out = s.R + limit, in = s.R - limit;
+        if (d2 > out * out * (1 + 1e-9)) continue;
+        if (in > 0 && d2 < in * in * (1 - 1e-9)) continue;
+      }
+      if (s.Distance(x, y) < limit) return true;
+    }
+    return false;
   }
 
  private:
-  std::int64_t Cell(double v) const { return static_cast<std::int64_t>(std::floor(v / cell_)); }
-  static std::int64_t Key(std::int64_t cx, std::int64_t cy) {
-    return cx * 73856093 ^ (cy + 0x40000000) * 19349663;
+  struct Box {
+    double X0, Y0, X1, Y1;
+    void Take(const Box& b) {
+      X0 = std::min(X0, b.X0);
+      Y0 = std::min(Y0, b.Y0);
+      X1 = std::max(X1, b.X1);
+      Y1 = std::max(Y1, b.Y1);
+    }
+  };
+  struct Listed {
+    std::int64_t Key;
+    int Span;
+  };
+
+  // Calls take(box) for boxes holding the span's pieces, each at most `longest` long and a
+  // quarter turn round: a piece of arc lies within its chord's box grown by its sagitta.
+  template <typename Take>
+  static void ForEachPiece(const ClearanceSpan& s, double longest, Take take) {
+    int pieces = static_cast<int>(std::min(std::ceil(s.Length() / longest), 1e7));
+    if (s.Arc) {
+      pieces = std::max(pieces, static_cast<int>(std::ceil(std::fabs(s.Sweep) / (kPi / 2))));
+    }
+    pieces = std::max(pieces, 1);
+    const double sagitta =
+        s.Arc ? s.R * (1 - std::cos(std::fabs(s.Sweep) / pieces / 2)) * (1 + 1e-9) : 0;
+    double px = s.Sx, py = s.Sy;
+    for (int k = 1; k <= pieces; ++k) {
+      double x, y;
+      s.At(static_cast<double>(k) / pieces, x, y);
+      take(Box{std::min(px, x) - sagitta, std::min(py, y) - sagitta, std::max(px, x) + sagitta,
+               std::max(py, y) + sagitta});
+      px = x;
+      py = y;
+    }
   }
 
-  const std::vector<ClearanceSpan>& spans_;
-  double cell_ = 1;
-  std::unordered_map<std::int64_t, std::vector<int>> cells_;
+  // The cell of v counted from origin; -1 or count for points off the grid, and for NaN.
+  std::int64_t Index(double v, double origin, std::int64_t count) const {
+    const double at = std::floor((v - origin) / cell_);
+    if (!(at >= 0)) return -1;
+    if (at >= static_cast<double>(count)) return count;
+    return static_cast<std::int64_t>(at);
+  }
+  std::int64_t Column(double x) const { return Index(x, x0_, columns_); }
+  std::int64_t Row(double y) const { return Index(y, y0_, rows_); }
+
+  const std::vector<ClearanceSpan>* spans_;
+  std::vector<Box> boxes_;
+  double cell_ = 1, x0_ = 0, y0_ = 0;
+  std::int64_t columns_ = 0, rows_ = 0;
+  std::vector<Listed> listed_;
+  std::int64_t key_ = -1;
+  std::size_t first_ = 0, last_ = 0;
 };
 
-}  // namespace
+}  // namespace clearance_grid
 
-bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,
-                       double tolerance) {
-  const double least = std::fabs(distance) - tolerance;
+using clearance_grid::ClearanceSpan;
+using clearance_grid::SpanGrid;
+using clearance_grid::SpansOf;
+
+// The wall's grid answers every question within the distance; the path's grid is made for the
+// larger of the distance and the reach first asked of it, and made again only for a larger one.
+struct OffsetClearance::Grids {
+  Grids(const ChainArray& offset, const ChainArray& chain, double distance)
+      : Distance(distance), Path(SpansOf(offset)), Wall(SpansOf(chain)) {}
+
+  SpanGrid& Walls() {
+    if (!WallGrid) WallGrid.emplace(Wall, std::fabs(Distance));
+    return *WallGrid;
+  }
+  SpanGrid& Cuts(double reach) {
+    if (!PathGrid || PathReach < reach) {
+      PathReach = std::max(reach, std::fabs(Distance));
+      PathGrid.emplace(Path, PathReach);
+    }
+    return *PathGrid;
+  }
+
+  double Distance;
+  std::vector<ClearanceSpan> Path, Wall;
+  std::optional<SpanGrid> WallGrid, PathGrid;
+  double PathReach = 0;
+};
+
+OffsetClearance::OffsetClearance(const ChainArray& offset, const ChainArray& chain, double distance)
+    : grids_(std::make_unique<Grids>(offset, chain, distance)) {}
+
+OffsetClearance::~OffsetClearance() = default;
+
+bool OffsetClearance::ComesNearer(double tolerance) {
+  const std::vector<ClearanceSpan>& path = grids_->Path;
+  const std::vector<ClearanceSpan>& wall = grids_->Wall;
+  const double least = std::fabs(grids_->Distance) - tolerance;
   if (least <= 0) return false;
-  const std::vector<ClearanceSpan> path = SpansOf(offset);
-  const std::vector<ClearanceSpan> wall = SpansOf(chain);
   if (path.empty() || wall.empty()) return false;
-  const SpanGrid walls(wall, least);
+  SpanGrid& walls = grids_->Walls();
   // Sample steps of a quarter of the distance find any cut deeper than about a hundredth of it
   // between two samples; the corners below find the shallow ones at corners.
   for (const ClearanceSpan& s : path) {
@@ -168,26 +286,28 @@ bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double
     for (int k = 0; k <= steps; ++k) {
       double x, y;
       s.At(static_cast<double>(k) / steps, x, y);
-      if (walls.Nearest(x, y) < least) return true;
+      if (walls.AnyNearer(x, y, least)) return true;
     }
   }
-  const SpanGrid cuts(path, least);
+  SpanGrid& cuts = grids_->Cuts(least);
   for (const ClearanceSpan& s : wall) {
-    if (cuts.Nearest(s.Sx, s.Sy) < least || cuts.Nearest(s.Ex, s.Ey) < least) return true;
+    if (cuts.AnyNearer(s.Sx, s.Sy, least) || cuts.AnyNearer(s.Ex, s.Ey, least)) return true;
   }
   return false;
 }
 
-bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
-                           double allowance) {
+bool OffsetClearance::LeavesWallUncut(double allowance) {
+  const std::vector<ClearanceSpan>& path = grids_->Path;
+  const std::vector<ClearanceSpan>& wall = grids_->Wall;
+  const double distance = grids_->Distance;
   const double reach = std::fabs(distance);
   if (reach <= 0) return false;
-  const std::vector<ClearanceSpan> path = SpansOf(offset);
-  const std::vector<ClearanceSpan> wall = SpansOf(chain);
   if (wall.empty()) return false;
   if (path.empty()) return true;
-  const SpanGrid walls(wall, reach);
-  const SpanGrid cuts(path, allowance);
+  SpanGrid& walls = grids_->Walls();
+  SpanGrid& cuts = grids_->Cuts(allowance);
+  // Nearer than or as near as the allowance is nearer than the next number above it.
+  const double within = std::nextafter(allowance, 1e300);
   const double side = distance > 0 ? 1 : -1;
   for (const ClearanceSpan& s : wall) {
     const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 2))) + 1, 100000);
@@ -197,11 +317,21 @@ bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, do
       s.At(t, x, y);
       s.Direction(t, dx, dy);
       const double qx = x - side * dy * reach, qy = y + side * dx * reach;
-      if (walls.Nearest(qx, qy) < reach * (1 - 1e-9)) continue;
-      if (cuts.Nearest(qx, qy) > allowance) return true;
+      if (walls.AnyNearer(qx, qy, reach * (1 - 1e-9))) continue;
+      if (!cuts.AnyNearer(qx, qy, within)) return true;
     }
   }
   return false;
+}
+
+bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,
+                       double tolerance) {
+  return OffsetClearance(offset, chain, distance).ComesNearer(tolerance);
+}
+
+bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
+                           double allowance) {
+  return OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance);
 }
 
 }  // namespace marvane::tessmark

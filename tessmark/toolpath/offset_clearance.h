@@ -4,6 +4,9 @@
 // the tool cuts into the wall it follows. The measure samples the offset's elements and also
 // takes every corner of the chain against the offset, so that a path cutting across a corner is
 // seen however short the cut; elements are found through a grid, so long chains stay quick.
+// OffsetClearance builds the grids once for both questions on the same pair of chains.
+
+#include <memory>
 
 #include "tessmark/toolpath/chain_array.h"
 
@@ -20,5 +23,22 @@ bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double
 // the offset.
 bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
                            double allowance);
+
+// Both measures over one offset and its chain at one distance, sharing the elements and grids
+// between them; the answers are those of the free functions above.
+class OffsetClearance {
+ public:
+  OffsetClearance(const ChainArray& offset, const ChainArray& chain, double distance);
+  ~OffsetClearance();
+  OffsetClearance(const OffsetClearance&) = delete;
+  OffsetClearance& operator=(const OffsetClearance&) = delete;
+
+  bool ComesNearer(double tolerance);
+  bool LeavesWallUncut(double allowance);
+
+ private:
+  struct Grids;
+  std::unique_ptr<Grids> grids_;
+};
 
 }  // namespace marvane::tessmark

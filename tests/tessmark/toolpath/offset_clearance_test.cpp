@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,132 @@ namespace {
 using offset_test::AddArc;
 using offset_test::AddLine;
 using offset_test::Started;
+
+// The measures with every element of the other chain taken at every point: the grid of the fast
+// measures must find each element that could decide a verdict, so the verdicts agree exactly.
+namespace reference {
+
+struct Span {
+  bool Arc = false;
+  double Sx = 0, Sy = 0, Ex = 0, Ey = 0, Cx = 0, Cy = 0, R = 0, From = 0, Sweep = 0;
+
+  double Length() const { return Arc ? R * std::fabs(Sweep) : std::hypot(Ex - Sx, Ey - Sy); }
+  void Direction(double t, double& dx, double& dy) const {
+    if (!Arc) {
+      dx = (Ex - Sx) / Length();
+      dy = (Ey - Sy) / Length();
+      return;
+    }
+    const double a = From + Sweep * t, turn = Sweep >= 0 ? 1 : -1;
+    dx = -std::sin(a) * turn;
+    dy = std::cos(a) * turn;
+  }
+  void At(double t, double& x, double& y) const {
+    if (!Arc) {
+      x = Sx + (Ex - Sx) * t;
+      y = Sy + (Ey - Sy) * t;
+      return;
+    }
+    const double a = From + Sweep * t;
+    x = Cx + R * std::cos(a);
+    y = Cy + R * std::sin(a);
+  }
+  double Distance(double x, double y) const {
+    if (!Arc) {
+      const double lx = Ex - Sx, ly = Ey - Sy, l2 = lx * lx + ly * ly;
+      const double t = l2 > 0 ? std::clamp(((x - Sx) * lx + (y - Sy) * ly) / l2, 0.0, 1.0) : 0;
+      return std::hypot(x - Sx - lx * t, y - Sy - ly * t);
+    }
+    double turn = std::atan2(y - Cy, x - Cx) - From;
+    if (Sweep < 0) turn = -turn;
+    turn = std::fmod(turn, 2 * M_PI);
+    if (turn < 0) turn += 2 * M_PI;
+    if (turn <= std::fabs(Sweep)) return std::fabs(std::hypot(x - Cx, y - Cy) - R);
+    return std::min(std::hypot(x - Sx, y - Sy), std::hypot(x - Ex, y - Ey));
+  }
+};
+
+std::vector<Span> SpansOf(const ChainArray& chain) {
+  std::vector<Span> spans;
+  for (int i = 1; i <= chain.Count; ++i) {
+    const ChainElement& e = chain[i];
+    Span s;
+    if (e.Kind == ChainElementKind::kLine) {
+      s.Sx = e.D[1];
+      s.Sy = e.D[2];
+      s.Ex = e.D[4];
+      s.Ey = e.D[5];
+      if (s.Length() <= 0) continue;
+    } else if (e.Kind == ChainElementKind::kArc) {
+      s.Arc = true;
+      s.Cx = e.D[3];
+      s.Cy = e.D[4];
+      s.R = std::fabs(e.D[6]);
+      std::tie(s.Sx, s.Sy) = ArcStartPoint(e);
+      std::tie(s.Ex, s.Ey) = ArcEndPoint(e);
+      s.From = e.D[7] * M_PI / 180;
+      double sweep = std::fmod((e.D[8] - e.D[7]) * (e.D[6] < 0 ? -1 : 1), 360.0);
+      if (sweep <= 0) sweep += 360;
+      s.Sweep = sweep * M_PI / 180 * (e.D[6] < 0 ? -1 : 1);
+      if (s.R <= 0) continue;
+    } else {
+      continue;
+    }
+    spans.push_back(s);
+  }
+  return spans;
+}
+
+double Nearest(const std::vector<Span>& spans, double x, double y) {
+  double least = 1e300;
+  for (const Span& s : spans) least = std::min(least, s.Distance(x, y));
+  return least;
+}
+
+bool ComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,
+                 double tolerance) {
+  const double least = std::fabs(distance) - tolerance;
+  if (least <= 0) return false;
+  const std::vector<Span> path = SpansOf(offset), wall = SpansOf(chain);
+  if (path.empty() || wall.empty()) return false;
+  for (const Span& s : path) {
+    const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (least / 4))) + 1, 100000);
+    for (int k = 0; k <= steps; ++k) {
+      double x, y;
+      s.At(static_cast<double>(k) / steps, x, y);
+      if (Nearest(wall, x, y) < least) return true;
+    }
+  }
+  for (const Span& s : wall) {
+    if (Nearest(path, s.Sx, s.Sy) < least || Nearest(path, s.Ex, s.Ey) < least) return true;
+  }
+  return false;
+}
+
+bool LeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
+                     double allowance) {
+  const double reach = std::fabs(distance);
+  if (reach <= 0) return false;
+  const std::vector<Span> path = SpansOf(offset), wall = SpansOf(chain);
+  if (wall.empty()) return false;
+  if (path.empty()) return true;
+  const double side = distance > 0 ? 1 : -1;
+  for (const Span& s : wall) {
+    const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 2))) + 1, 100000);
+    for (int k = 0; k <= steps; ++k) {
+      const double t = static_cast<double>(k) / steps;
+      double x, y, dx, dy;
+      s.At(t, x, y);
+      s.Direction(t, dx, dy);
+      const double qx = x - side * dy * reach, qy = y + side * dx * reach;
+      if (Nearest(wall, qx, qy) < reach * (1 - 1e-9)) continue;
+      if (Nearest(path, qx, qy) > allowance) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace reference
 
 // A closed path through the corners, or an open one without the closing side.
 ChainArray Path(const std::vector<std::pair<double, double>>& corners, bool closed) {
@@ -61,6 +190,7 @@ TEST(OffsetClearance, MeasuresOffsetsAgainstTheirChains) {
       {"a side run too near", square, Path({{2, 1}, {8, 1}, {8, 8}, {2, 8}}, true), 2, true, true},
       {"a corner cut across", square, Path({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {-2, 5}}, false), 2,
        true, true},
+      {"a short run too near outside", square, Path({{2, -1.5}, {8, -1.5}}, false), -2, true, true},
       {"the top side left out", square, Path({{2, 2}, {8, 2}, {8, 8}}, false), 2, false, true},
       {"the wrong side", square, Path({{2, 2}, {8, 2}, {8, 8}, {2, 8}}, true), -2, false, true},
       {"slot inside", SlotAround(0), SlotAround(1), 1, false, false},
@@ -72,7 +202,67 @@ TEST(OffsetClearance, MeasuresOffsetsAgainstTheirChains) {
   for (const Case& c : cases) {
     EXPECT_EQ(OffsetComesNearer(c.Offset, c.Chain, c.Distance, 1e-3), c.Nearer) << c.Name;
     EXPECT_EQ(OffsetLeavesWallUncut(c.Offset, c.Chain, c.Distance, 0.3), c.Uncut) << c.Name;
+    EXPECT_EQ(reference::ComesNearer(c.Offset, c.Chain, c.Distance, 1e-3), c.Nearer) << c.Name;
+    EXPECT_EQ(reference::LeavesWallUncut(c.Offset, c.Chain, c.Distance, 0.3), c.Uncut) << c.Name;
   }
+}
+
+// Moves one element of the offset by up to `by` (a line's ends, an arc's centre), or drops it.
+void Perturb(ChainArray& offset, std::mt19937& random, double by) {
+  if (offset.Count < 3) return;
+  std::uniform_int_distribution<int> pick(2, offset.Count);
+  std::uniform_real_distribution<double> shift(-by, by);
+  const int i = pick(random);
+  ChainElement& e = offset[i];
+  if (random() % 4 == 0) {
+    e.Kind = ChainElementKind::kMove;
+  } else if (e.Kind == ChainElementKind::kLine) {
+    const double dx = shift(random), dy = shift(random);
+    e.D[1] += dx;
+    e.D[2] += dy;
+    e.D[4] += dx + shift(random) / 4;
+    e.D[5] += dy + shift(random) / 4;
+  } else if (e.Kind == ChainElementKind::kArc) {
+    e.D[3] += shift(random);
+    e.D[4] += shift(random);
+  }
+}
+
+// Star outlines of lines and arcs, each offset properly and then with an element moved by up to
+// the distance: the fast measures, alone and sharing their grids, answer as the reference does,
+// and both answers occur for both measures.
+TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int nearer[2] = {0, 0}, uncut[2] = {0, 0};
+  for (int round = 0; round < 160; ++round) {
+    const int corners = 8 + static_cast<int>(random() % 200);
+    const double inner = 10 + 20 * unit(random), outer = inner + 5 + 30 * unit(random);
+    const ChainArray wall = offset_test::Star(random, corners, inner, outer, 0.4);
+    const double size = 0.3 + 3 * unit(random);
+    const double distance = round % 2 == 0 ? size : -size;
+    ChainArray offset = wall;
+    OffsetContext context =
+        offset_test::Context(round % 3 == 0 ? CornerCode::kSharp : CornerCode::kRoll);
+    context.Params[OperationParams::kToolDiameter] = 2 * size;
+    double d = distance;
+    OffsetChain(offset, d, context);
+    if (round % 4 != 0) Perturb(offset, random, size * (round % 4));
+    const double allowance = 1e-3 + 0.15 * size;
+    const bool near = reference::ComesNearer(offset, wall, distance, 1e-3);
+    const bool left = reference::LeavesWallUncut(offset, wall, distance, allowance);
+    ++nearer[near];
+    ++uncut[left];
+    EXPECT_EQ(OffsetComesNearer(offset, wall, distance, 1e-3), near) << round;
+    EXPECT_EQ(OffsetLeavesWallUncut(offset, wall, distance, allowance), left) << round;
+    OffsetClearance shared(offset, wall, distance);
+    EXPECT_EQ(shared.ComesNearer(1e-3), near) << round;
+    EXPECT_EQ(shared.LeavesWallUncut(allowance), left) << round;
+  }
+  EXPECT_GT(nearer[0], 10);
+  EXPECT_GT(nearer[1], 10);
+  EXPECT_GT(uncut[0], 10);
+  EXPECT_GT(uncut[1], 10);
 }
 
 }  // namespace

@@ -265,5 +265,56 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
   EXPECT_GT(uncut[1], 10);
 }
 
+// The plain figures a profile cuts most (a square, a slot, a circle in two arcs, a circle in 48
+// lines, a rectangle with tiny corner segments), offset both ways by tools small and large with
+// rolled and sharp corners, as made and with an element moved: fast and reference agree.
+TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
+  ChainArray circle = Started(25, 7.5);
+  AddArc(circle, 7.5, 7.5, 17.5, 0, 180);
+  AddArc(circle, 7.5, 7.5, 17.5, 180, 360);
+  ChainArray polygon = Started(20, 0);
+  for (int i = 0; i < 48; ++i) {
+    const double a = 2 * M_PI * i / 48, b = 2 * M_PI * (i + 1) / 48;
+    AddLine(polygon, 20 * std::cos(a), 20 * std::sin(a), 20 * std::cos(b), 20 * std::sin(b));
+  }
+  const ChainArray tiny = Path({{0, 0},
+                                {30, 0},
+                                {30.01, 0.01},
+                                {30.01, 20},
+                                {30, 20.01},
+                                {0, 20.01},
+                                {-0.01, 20},
+                                {-0.01, 0.01}},
+                               true);
+  const ChainArray figures[] = {offset_test::Square(20), offset_test::Slot(30, 8), circle, polygon,
+                                tiny};
+  std::mt19937 random(7);
+  int verdicts[2] = {0, 0};
+  for (const ChainArray& figure : figures) {
+    for (const double distance : {0.3, -0.3, 2.0, -2.0, 6.0, -6.0}) {
+      for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+        for (int moved = 0; moved < 3; ++moved) {
+          ChainArray offset = figure;
+          OffsetContext context = offset_test::Context(corner);
+          context.Params[OperationParams::kToolDiameter] = 2 * std::fabs(distance);
+          double d = distance;
+          OffsetChain(offset, d, context);
+          if (moved > 0) Perturb(offset, random, std::fabs(distance) * moved);
+          const double allowance = 1e-3 + 0.15 * std::fabs(distance);
+          const bool near = reference::ComesNearer(offset, figure, distance, 1e-3);
+          const bool left = reference::LeavesWallUncut(offset, figure, distance, allowance);
+          ++verdicts[near || left];
+          EXPECT_EQ(OffsetComesNearer(offset, figure, distance, 1e-3), near)
+              << distance << " " << corner << " " << moved;
+          EXPECT_EQ(OffsetLeavesWallUncut(offset, figure, distance, allowance), left)
+              << distance << " " << corner << " " << moved;
+        }
+      }
+    }
+  }
+  EXPECT_GT(verdicts[0], 10);
+  EXPECT_GT(verdicts[1], 10);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

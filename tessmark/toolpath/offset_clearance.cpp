@@ -150,7 +150,8 @@ class SpanGrid {
 
   // True when some span lies nearer (x, y) than limit, which is at most the grid's reach.
   bool AnyNearer(double x, double y, double limit) {
-    if (listed_.empty()) return false;
+    if (listed_.empty() || !(limit > 0)) return false;
+    const double limit2 = limit * limit * (1 + 1e-9);
     const std::int64_t cx = Column(x), cy = Row(y);
     if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return false;
     const std::int64_t key = cy * columns_ + cx;
@@ -175,6 +176,12 @@ class SpanGrid {
         const double out = s.R + limit, in = s.R - limit;
         if (d2 > out * out * (1 + 1e-9)) continue;
         if (in > 0 && d2 < in * in * (1 - 1e-9)) continue;
+      } else {
+        // The squared distance turns most lines away without a square root.
+        const double lx = s.Ex - s.Sx, ly = s.Ey - s.Sy, l2 = lx * lx + ly * ly;
+        const double t = std::clamp(((x - s.Sx) * lx + (y - s.Sy) * ly) / l2, 0.0, 1.0);
+        const double ox = x - s.Sx - lx * t, oy = y - s.Sy - ly * t;
+        if (ox * ox + oy * oy > limit2) continue;
       }
       if (s.Distance(x, y) < limit) return true;
     }

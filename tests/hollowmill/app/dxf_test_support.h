@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hollowmill/app/dxf_file.h"
+#include "tests/support/shared_corpus.h"
 
 namespace marvane::hollowmill::testing_dxf {
 
@@ -115,19 +116,10 @@ class TwinDxf {
   BinaryDxf binary_;
 };
 
-// The shared corpus of outside files beside the repository, or beside a folder that holds it (a
-// worktree lies one level deeper than the main clone); empty when it is not there.
+// The DXF files of the shared corpus; empty when the corpus is not there.
 inline std::filesystem::path CorpusFolder() {
-  std::error_code ec;
-  const std::filesystem::path sources =
-      std::filesystem::weakly_canonical(std::filesystem::path(MARVANE_TEST_DATA) / "..", ec);
-  for (std::filesystem::path above = sources.parent_path(); !above.empty();
-       above = above.parent_path()) {
-    const std::filesystem::path folder = above / "shared" / "corpus" / "dxf";
-    if (std::filesystem::is_directory(folder, ec)) return folder;
-    if (above == above.root_path()) break;
-  }
-  return {};
+  const std::filesystem::path corpus = test_support::SharedCorpusFolder();
+  return corpus.empty() ? corpus : corpus / "dxf";
 }
 
 }  // namespace marvane::hollowmill::testing_dxf

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/shared_corpus.h"
 #include "tests/tools/import_dump.h"
 
 namespace marvane::tessmark {
@@ -12,21 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The public corpus of DXF and IGES files written by other programs lies in a folder
-// "shared/corpus" beside the repository, or beside a folder above it for a working tree checked
-// out deeper; empty when there is none.
-fs::path FindCorpus() {
-  std::error_code error;
-  for (fs::path folder = fs::absolute(fs::path(MARVANE_TEST_DATA), error).lexically_normal();
-       !folder.empty(); folder = folder.parent_path()) {
-    const fs::path corpus = folder / "shared" / "corpus";
-    if (fs::is_directory(corpus, error)) return corpus;
-    if (folder == folder.parent_path()) break;
-  }
-  return {};
-}
-
-const fs::path kCorpus = FindCorpus();
+const fs::path kCorpus = test_support::SharedCorpusFolder();
 
 struct CorpusCase {
   const char* file;

@@ -23,6 +23,7 @@
 #include "tessmark/machining/profile_milling.h"
 #include "tessmark/render/view_state.h"
 #include "tessmark/toolpath/toolpath_reader.h"
+#include "tests/support/shared_corpus.h"
 #include "tests/tessmark/geometry/chain_test_support.h"
 #include "tests/tessmark/machining/toolpath_cuts.h"
 
@@ -31,18 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using cuts::Span;
-
-// The public corpus lies in "shared/corpus" beside the repository or a folder above it.
-fs::path CorpusFolder() {
-  std::error_code error;
-  for (fs::path folder = fs::absolute(fs::path(MARVANE_TEST_DATA), error).lexically_normal();
-       !folder.empty(); folder = folder.parent_path()) {
-    const fs::path corpus = folder / "shared" / "corpus";
-    if (fs::is_directory(corpus, error)) return corpus;
-    if (folder == folder.parent_path()) break;
-  }
-  return {};
-}
 
 class NestedYes : public DrawingFileHost {
  public:
@@ -360,7 +349,7 @@ class ProfileOutsideDrawings : public ::testing::Test {
   FrameInputs frame_;
 };
 
-const fs::path kCorpus = CorpusFolder();
+const fs::path kCorpus = test_support::SharedCorpusFolder();
 
 TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) {
   if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;

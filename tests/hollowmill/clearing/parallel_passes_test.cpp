@@ -649,8 +649,9 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, LevelIslands, ::testing::Values(0.0, 1e-5)
 // square ones (its top and bottom level with theirs but for the nudge) run along the passes at 0
 // and half a turn; a column nudged sideways, its holes out of line or as a staircase, is cleared at
 // a quarter turn, where two cuts a hair apart bound a cell that reaches well beyond them.
-// The shapes are dealt out one to a test, so that no one test runs long under the sanitizers.
-enum class NudgedShape { kRow, kSquares, kRoundAmongSquares, kColumn };
+// The shapes, the slowest at each of its angles, are dealt out one to a test, so that no one test
+// runs long under the sanitizers.
+enum class NudgedShape { kRow, kSquares, kRoundAmongSquares, kRoundAmongSquaresTurned, kColumn };
 class NudgedIslands : public ::testing::TestWithParam<std::tuple<double, NudgedShape>> {};
 
 TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
@@ -703,7 +704,9 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
           ExpectCellsAndCover(squares, angle, areaSlack, {2.0}, rng);
         }
         // Its cuts meet the squares' corners only within a few tolerances of level.
-        if (shape == NudgedShape::kRoundAmongSquares && tolerances <= 3.0) {
+        const NudgedShape round =
+            angle == 0.0 ? NudgedShape::kRoundAmongSquares : NudgedShape::kRoundAmongSquaresTurned;
+        if (shape == round && tolerances <= 3.0) {
           ExpectCellsAndCover(roundAmongSquares, angle, areaSlack, {2.0}, rng);
         }
       }
@@ -715,11 +718,13 @@ TEST_P(NudgedIslands, AreCutIntoCellsAndCovered) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResolutionsAndShapes, NudgedIslands,
-    ::testing::Combine(::testing::Values(0.0, 1e-5),
-                       ::testing::Values(NudgedShape::kRow, NudgedShape::kSquares,
-                                         NudgedShape::kRoundAmongSquares, NudgedShape::kColumn)));
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndShapes, NudgedIslands,
+                         ::testing::Combine(::testing::Values(0.0, 1e-5),
+                                            ::testing::Values(NudgedShape::kRow,
+                                                              NudgedShape::kSquares,
+                                                              NudgedShape::kRoundAmongSquares,
+                                                              NudgedShape::kRoundAmongSquaresTurned,
+                                                              NudgedShape::kColumn)));
 
 // A column of holes a hair out of line, cleared across it: beside the bottom hole the top cut of
 // its cell passes a little more than half a step from where a pass ends on the hole's wall, which

@@ -297,7 +297,7 @@ TEST_F(JobViewTest, OnlyABrokenDownClearingCountsAsFailed) {
 
 // Tool-centre regions that lost part of their loops would leave part of the pocket uncut while
 // the strategy reports success: no profile, edge or clearing pass is cut from them, and the job
-// fails until offsets that hold together replace them.
+// fails.
 TEST_F(JobViewTest, AnOffsetThatBreaksDownFailsTheClearingAndWritesNoPasses) {
   for (auto name : {kProfileFileName, kEdgeFileName, kPocketFileName}) Write(name, "0, old\r\n");
   engine_.offsets_break = true;

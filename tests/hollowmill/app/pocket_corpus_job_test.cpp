@@ -143,7 +143,7 @@ double Rounded(double v, int decimals) {
   return std::round(v * f) / f;
 }
 
-// Every bulged segment as short lines no longer than a twelfth of its arc; corners rounded.
+// Every bulged segment as short lines, each at most a twelfth of its arc; corners rounded.
 Outline AsLines(const Outline& outline, int decimals) {
   Outline out;
   for (const std::vector<Vertex>& loop : outline) {

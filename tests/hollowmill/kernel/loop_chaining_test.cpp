@@ -283,7 +283,7 @@ TEST_F(LoopChaining, GapsAreJoinedOnceUntilTheLoopIsEdited) {
   EXPECT_NEAR(LoopJoinEdges(loop.get(), 0.1), 0.01, 1e-12);
   EXPECT_NE(loop->flags & kLoopGapsJoined, 0);
   EXPECT_EQ(LoopJoinEdges(loop.get(), 0.5), 0.0);
-  // An edge added is a gap not yet joined.
+  // Adding an edge clears the mark: its ends may leave a gap to join.
   LoopAddCurve(loop.get(), CurveNewLine({1.0, 1.2}, {0.0, 1.0}), 1, kCornerNone, true);
   EXPECT_EQ(loop->flags & kLoopGapsJoined, 0);
   EXPECT_NEAR(LoopJoinEdges(loop.get(), 0.5), 0.2, 1e-12);

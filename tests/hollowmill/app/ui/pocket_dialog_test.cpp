@@ -152,6 +152,14 @@ class PocketDialogTest : public ::testing::Test {
     EXPECT_GT(Read(kPocketFileName).size(), 1000u);
   }
 
+  // The refusal shows the clearing's failure, Ok is greyed and the pocket file is left empty.
+  void ExpectClearingRefused(const QLabel* refusal, const QPushButton* ok) const {
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(Read(kPocketFileName), "");
+  }
+
   // A dialog on the folder, opened and shown; the missing-boundary message is counted.
   std::unique_ptr<PocketDialog> OpenDialog(ClearingCalls& calls = EngineClearingCalls()) {
     auto dialog = std::make_unique<PocketDialog>(folder_, nullptr, calls);
@@ -717,10 +725,7 @@ TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
   auto* ok = Child<QPushButton>(*dialog, "okButton");
   EXPECT_FALSE(refusal->isVisible());
   Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-  EXPECT_EQ(Read(kPocketFileName), "");
-  EXPECT_TRUE(refusal->isVisible());
-  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
-  EXPECT_FALSE(ok->isEnabled());
+  ExpectClearingRefused(refusal, ok);
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_FALSE(dialog->Ended());
   EXPECT_EQ(Read(kStatusFileName), "(missing)");
@@ -744,10 +749,7 @@ TEST_F(PocketDialogTest, ZigZagRefusesAHoleTouchingTheWallRatherThanCutThroughIt
   auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
   auto* ok = Child<QPushButton>(*dialog, "okButton");
   Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-  EXPECT_EQ(Read(kPocketFileName), "");
-  EXPECT_TRUE(refusal->isVisible());
-  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
-  EXPECT_FALSE(ok->isEnabled());
+  ExpectClearingRefused(refusal, ok);
 
   Child<QRadioButton>(*dialog, "spiralRadio")->click();
   ExpectClearingOffered(refusal, ok);
@@ -927,10 +929,7 @@ TEST_F(PocketDialogTest, ASpiralWhoseOffsetsComeApartIsShownAndHoldsOkBack) {
   auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
   auto* ok = Child<QPushButton>(*dialog, "okButton");
   Child<QRadioButton>(*dialog, "spiralRadio")->click();
-  EXPECT_TRUE(refusal->isVisible());
-  EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
-  EXPECT_FALSE(ok->isEnabled());
-  EXPECT_EQ(Read(kPocketFileName), "");
+  ExpectClearingRefused(refusal, ok);
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_FALSE(dialog->Ended());
 
@@ -1016,10 +1015,7 @@ TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
   for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
     SCOPED_TRACE(radio);
     Child<QRadioButton>(*dialog, radio)->click();
-    EXPECT_TRUE(refusal->isVisible());
-    EXPECT_EQ(refusal->text().toStdString(), kClearingFailedMessage);
-    EXPECT_FALSE(ok->isEnabled());
-    EXPECT_EQ(Read(kPocketFileName), "");
+    ExpectClearingRefused(refusal, ok);
     EXPECT_EQ(Read(kRegionFileName), "");
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(dialog->Ended());

@@ -107,10 +107,13 @@ void OffsetRun::PrepareCorners() {
   int j = first_ + 1;
   if (j <= chain_.Count) run.push_back(chain_[j++]);
   bool preparing = true;
+  // A joint takes one arc; the bound keeps elements whose arcs never meet (huge or broken
+  // numbers) from asking for arcs without end.
+  const int most = 2 * chain_.Count + 100;
   for (; j <= chain_.Count; ++j) {
     const ChainElement& b = chain_[j];
     while (preparing) {
-      if (run.back().Kind < 0 || b.Kind < 0) {
+      if (count >= most || run.back().Kind < 0 || b.Kind < 0) {
         preparing = false;
         break;
       }

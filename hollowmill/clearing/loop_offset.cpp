@@ -9,6 +9,7 @@
 
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_pieces.h"
+#include "hollowmill/clearing/offset_vanishing.h"
 #include "hollowmill/kernel/edge_chaining.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -231,6 +232,9 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
       LoopFree(copy);
       return false;
     }
+    return true;
+  }
+  if ((spec == nullptr || spec->foreseeVanishing) && OffsetVanishesInside(source, distance, spec)) {
     return true;
   }
   const bool reversed = effective < 0.0;

@@ -34,6 +34,10 @@ struct OffsetSpec {
   // are left out before their crossings are sought; off, every piece is cut at every crossing, the
   // plain way the shortcut is checked against.
   bool leaveOutDeepPieces = true;
+  // A small closed source offset into its inside farther than half its box's shorter side is seen
+  // to leave nothing without the offset being made; off, the offset is made and judged, the plain
+  // way the shortcut is checked against.
+  bool foreseeVanishing = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

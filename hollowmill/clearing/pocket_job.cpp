@@ -3,14 +3,11 @@
 #include <cmath>
 #include <new>
 
+#include "hollowmill/clearing/job_byte.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 namespace {
-
-std::uint8_t LowByte(int value) {
-  return static_cast<std::uint8_t>(value & 0xff);
-}
 
 // Runs the store on the job, creating one first when none is given.
 template <typename Store>

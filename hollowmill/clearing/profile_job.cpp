@@ -2,12 +2,10 @@
 
 #include <new>
 
+#include "hollowmill/clearing/job_byte.h"
+
 namespace marvane::hollowmill {
 namespace {
-
-std::uint8_t LowByte(int value) {
-  return static_cast<std::uint8_t>(value & 0xff);
-}
 
 template <typename Store>
 ProfileJob* Set(ProfileJob* job, Store store) {

@@ -20,6 +20,7 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
+#include "tests/hollowmill/clearing/loops_same_bits.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -27,6 +28,7 @@ namespace marvane::hollowmill {
 namespace {
 
 using testing::BulgeVertex;
+using testing::ExpectSameBits;
 using testing::LoopsOf;
 
 class OffsetDeepPiecesTest : public testing::RunTimeTolerances {};
@@ -35,42 +37,6 @@ OffsetSpec LeavingOut(bool on) {
   OffsetSpec spec;
   spec.leaveOutDeepPieces = on;
   return spec;
-}
-
-std::uint64_t Bits(double v) {
-  return std::bit_cast<std::uint64_t>(v);
-}
-
-// Every loop, in order, with the same edges: kind, direction, flags, range and geometry bits.
-void ExpectSameBits(const std::vector<const Loop*>& a, const std::vector<const Loop*>& b,
-                    const std::string& what) {
-  ASSERT_EQ(a.size(), b.size()) << what;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ASSERT_EQ(a[i]->closed, b[i]->closed) << what << " loop " << i;
-    ASSERT_EQ(a[i]->edges.count(), b[i]->edges.count()) << what << " loop " << i;
-    for (ListNode<Edge>*x = a[i]->edges.first(), *y = b[i]->edges.first(); x != nullptr;
-         x = x->next, y = y->next) {
-      const Curve& p = *x->data->curve;
-      const Curve& q = *y->data->curve;
-      ASSERT_EQ(x->data->direction, y->data->direction) << what;
-      ASSERT_EQ(x->data->flags, y->data->flags) << what;
-      ASSERT_EQ(p.geometry.index(), q.geometry.index()) << what;
-      ASSERT_EQ(Bits(p.start.t), Bits(q.start.t)) << what << " loop " << i;
-      ASSERT_EQ(Bits(p.end.t), Bits(q.end.t)) << what << " loop " << i;
-      for (const bool start : {true, false}) {
-        Point2D pu;
-        Point2D pv;
-        const bool hu = start ? EdgeStartPoint(x->data, pu) : EdgeEndPoint(x->data, pu);
-        const bool hv = start ? EdgeStartPoint(y->data, pv) : EdgeEndPoint(y->data, pv);
-        ASSERT_EQ(hu, hv) << what;
-        ASSERT_EQ(Bits(pu.x), Bits(pv.x)) << what << " loop " << i;
-        ASSERT_EQ(Bits(pu.y), Bits(pv.y)) << what << " loop " << i;
-      }
-      if (const auto* arc = std::get_if<BulgeArc>(&p.geometry)) {
-        ASSERT_EQ(Bits(arc->bulge), Bits(std::get<BulgeArc>(q.geometry).bulge)) << what;
-      }
-    }
-  }
 }
 
 // r = base (1 + depth sin(lobes theta)) round the origin at n points, as lines or as arcs of a

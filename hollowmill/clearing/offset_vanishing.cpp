@@ -1,9 +1,9 @@
 #include "hollowmill/clearing/offset_vanishing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
-#include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
 #include "hollowmill/kernel/curve_intersection.h"
@@ -15,7 +15,7 @@ namespace marvane::hollowmill {
 namespace {
 
 // Beyond this many edges the pairwise check costs more than the offset it would spare.
-constexpr int kVanishingMostEdges = 8;
+constexpr std::size_t kVanishingMostEdges = 8;
 
 // How many times the validity test's margin the box must fall short of the distance by: room for
 // the boxes' rounding and the distances' on top of the margin itself.
@@ -52,12 +52,12 @@ bool MeetOnlyAtJunctions(const Edge& a, const Edge& b, bool aIntoB, bool bIntoA,
 // Whether no two edges of the closed loop meet but where one runs into the next. Every edge is a
 // line or an arc.
 bool CrossesNowhere(const Loop& loop) {
-  std::vector<const Edge*> edges;
+  std::array<const Edge*, kVanishingMostEdges> edges{};
+  std::size_t n = 0;
   for (const Edge* edge : loop.edges) {
-    if (!IsLineOrArcEdge(*edge)) return false;
-    edges.push_back(edge);
+    if (n == edges.size() || !IsLineOrArcEdge(*edge)) return false;
+    edges[n++] = edge;
   }
-  const std::size_t n = edges.size();
   const double reach = OffsetCleaningGap();
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n; ++j) {
@@ -73,7 +73,7 @@ bool CrossesNowhere(const Loop& loop) {
 
 bool OffsetVanishesInside(const Loop& loop, double distance, const OffsetSpec* spec) {
   if (!loop.closed || OffsetSpecHasEntries(spec) || loop.edges.empty() ||
-      loop.edges.count() > kVanishingMostEdges) {
+      static_cast<std::size_t>(loop.edges.count()) > kVanishingMostEdges) {
     return false;
   }
   const KernelTolerances& tol = Tolerances();

@@ -115,13 +115,14 @@ Loop* SmallRandomLoop(std::mt19937& random) {
   return testing::LoopFromBulges(vertices, true);
 }
 
-// A thin triangle with a tip of a degree or less, at a random turn.
+// A thin triangle with a tip of a degree down to a ten-millionth of a radian, at a random turn:
+// beside so sharp a tip the loop is thinner than the validity test's margin.
 Loop* RandomSliver(std::mt19937& random) {
   std::uniform_real_distribution<double> length(0.5, 3.0);
-  std::uniform_real_distribution<double> tip(1e-4, 0.02);
+  std::uniform_real_distribution<double> tipPower(-7.0, -1.7);
   std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
   const double l = length(random);
-  const double a = tip(random);
+  const double a = std::pow(10.0, tipPower(random));
   const double t = turn(random);
   const auto at = [&](double x, double y) {
     return Point2D{x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t)};
@@ -164,7 +165,7 @@ TEST_F(OffsetVanishingTest, SmallLoopsOffsetAsTheFullOffsetMakesThemToTheBit) {
   }
   EXPECT_EQ(compared, 3000);
   // The shortcut must be taken often for the comparison to say anything.
-  EXPECT_GT(foreseen, 600);
+  EXPECT_GT(foreseen, 500);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Small loops whose offset into their inside is seen to leave nothing without being made: the
-// cases told apart one by one, and seeded random small loops (polygons and bulged outlines, some
+// cases told apart one by one; seeded random small loops (polygons and bulged outlines, some
 // crossing themselves, thin slivers with sharp tips, corners cut by an island's arc) offset both
-// ways, each against the offset made and judged in full, to the last bit.
+// ways; and random small pockets with round and square islands stepped inwards until nothing is
+// left, each against the offsets made and judged in full, to the last bit.
 
 #include "hollowmill/clearing/offset_vanishing.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/region_offset.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/loops_same_bits.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -166,6 +168,72 @@ TEST_F(OffsetVanishingTest, SmallLoopsOffsetAsTheFullOffsetMakesThemToTheBit) {
   EXPECT_EQ(compared, 3000);
   // The shortcut must be taken often for the comparison to say anything.
   EXPECT_GT(foreseen, 500);
+}
+
+// A pocket of random size with up to three islands, round or square, at random places inside it
+// (they may overlap one another); its corners and the stretches between the islands leave small
+// loops that vanish level by level.
+Region* RandomSmallPocket(std::mt19937& random) {
+  std::uniform_real_distribution<double> side(4.0, 30.0);
+  std::uniform_int_distribution<int> islands(0, 3);
+  std::uniform_real_distribution<double> size(0.5, 4.0);
+  std::uniform_real_distribution<double> share(0.15, 0.85);
+  std::bernoulli_distribution round(0.6);
+  const double w = side(random);
+  const double h = side(random);
+  std::vector<Loop*> loops = {testing::Rectangle(0, 0, w, h)};
+  for (int i = islands(random); i > 0; --i) {
+    const double r = std::min({size(random), 0.3 * w, 0.3 * h});
+    const Point2D c{share(random) * w, share(random) * h};
+    if (round(random)) {
+      loops.push_back(testing::Circle(c, r, true));
+    } else {
+      Loop* square = testing::Rectangle(c.x - r, c.y - r, 2 * r, 2 * r);
+      LoopReverse(square);
+      loops.push_back(square);
+    }
+  }
+  return testing::RegionOf(loops);
+}
+
+TEST_F(OffsetVanishingTest, SmallPocketLaddersMatchTheFullOffsetsToTheBit) {
+  std::mt19937 random(2718);
+  std::uniform_real_distribution<double> step(0.3, 1.5);
+  const OffsetSpec quick = Foreseeing(true);
+  const OffsetSpec plain = Foreseeing(false);
+  int levels = 0;
+  int foreseen = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    RegionPtr start(RandomSmallPocket(random));
+    const double s = step(random);
+    OwnedRegions fast;
+    OwnedRegions full;
+    ListAppend(fast, RegionCopy(start.get()));
+    ListAppend(full, RegionCopy(start.get()));
+    for (int level = 0; level < 60 && !(fast.empty() && full.empty()); ++level) {
+      const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
+      OwnedRegions nextFast;
+      OwnedRegions nextFull;
+      bool fastWhole = true;
+      bool fullWhole = true;
+      for (const Region* region : fast) {
+        for (const Loop* loop : region->loops) foreseen += OffsetVanishesInside(*loop, -s, nullptr);
+      }
+      for (Region* region : fast)
+        fastWhole = RegionOffset(*region, -s, &quick, nextFast) && fastWhole;
+      for (Region* region : full)
+        fullWhole = RegionOffset(*region, -s, &plain, nextFull) && fullWhole;
+      ASSERT_EQ(fastWhole, fullWhole) << what;
+      fast = std::move(nextFast);
+      full = std::move(nextFull);
+      ASSERT_EQ(fast.count(), full.count()) << what;
+      ExpectSameBits(LoopsOf(fast), LoopsOf(full), what);
+      ++levels;
+    }
+  }
+  EXPECT_GT(levels, 3000);
+  // The shortcut must be taken often for the comparison to say anything.
+  EXPECT_GT(foreseen, 300);
 }
 
 }  // namespace

@@ -13,11 +13,17 @@ namespace marvane::hollowmill {
 
 namespace {
 
+// Whether the second edge is the one after the first, as EdgeNext tells.
+struct FollowsByWalk {
+  bool operator()(const Edge* first, const Edge* second) const { return EdgeNext(first) == second; }
+};
+
 // a at its edge's running end, b at its edge's running start, and b's edge the one after a's.
-bool MeetAtJunction(const CrossingVertex& a, const CrossingVertex& b) {
+template <typename Follows>
+bool MeetAtJunction(const CrossingVertex& a, const CrossingVertex& b, Follows follows) {
   const double tol = Tolerances().Coincidence();
   return std::abs(a.param.t - EdgeEndParam(a.edge).t) <= tol &&
-         std::abs(b.param.t - EdgeStartParam(b.edge).t) <= tol && EdgeNext(a.edge) == b.edge;
+         std::abs(b.param.t - EdgeStartParam(b.edge).t) <= tol && follows(a.edge, b.edge);
 }
 
 // What LoopComparePositions answers without the edge list: 1, -1 or 0, or kByEdgeOrder when the
@@ -25,15 +31,17 @@ bool MeetAtJunction(const CrossingVertex& a, const CrossingVertex& b) {
 constexpr int kByEdgeOrder = 2;
 
 // Kept in line: an insertion asks it of every listed vertex.
+template <typename Follows = FollowsByWalk>
 [[gnu::always_inline]] inline int CompareWithoutEdgeOrder(const CrossingVertex* a,
-                                                          const CrossingVertex* b) {
+                                                          const CrossingVertex* b,
+                                                          Follows follows = {}) {
   if (a->edge == b->edge) {
     if (Tolerances().SameParam(a->param.t, b->param.t)) return 0;
     const bool a_first =
         a->edge->direction >= 0 ? a->param.t < b->param.t : a->param.t > b->param.t;
     return a_first ? 1 : -1;
   }
-  if (MeetAtJunction(*a, *b) || MeetAtJunction(*b, *a)) return 0;
+  if (MeetAtJunction(*a, *b, follows) || MeetAtJunction(*b, *a, follows)) return 0;
   return kByEdgeOrder;
 }
 
@@ -86,7 +94,10 @@ class EdgesBefore {
 class EdgesBeforeByPlace {
  public:
   EdgesBeforeByPlace(CrossingOrderScope& scope, const Loop& loop, const Edge* edge)
-      : scope_(scope), loop_(loop), place_(scope.PlaceOf(loop, edge)) {}
+      : scope_(scope),
+        loop_(loop),
+        place_(scope.PlaceOf(loop, edge)),
+        repeats_(scope.RepeatsEdges(loop)) {}
 
   bool Holds(const Edge* other) { return HoldsAt(scope_.PlaceOf(loop_, other)); }
   // Holds for an edge standing at the place.
@@ -94,10 +105,23 @@ class EdgesBeforeByPlace {
   int PlaceOf(const Edge* other) const { return scope_.PlaceOf(loop_, other); }
   int place() const { return place_; }
 
+  // EdgeNext(first) == second for edges standing at those places. Inside the loop's list, short of
+  // its last edge, the places answer it without the walk EdgeNext makes to find the first edge's
+  // node; the last edge, whose next depends on whether the loop closes (which asking settles), an
+  // edge of another loop and a list holding an edge twice are left to EdgeNext itself.
+  bool Follows(const Edge* first, int firstAt, const Edge* second, int secondAt) const {
+    if (firstAt >= 0 && firstAt + 1 < loop_.edges.count() && second != nullptr &&
+        first->owner == &loop_ && !repeats_) {
+      return secondAt == firstAt + 1;
+    }
+    return EdgeNext(first) == second;
+  }
+
  private:
   CrossingOrderScope& scope_;
   const Loop& loop_;
   int place_;
+  bool repeats_;
 };
 
 thread_local CrossingOrderScope* activeScope = nullptr;
@@ -124,8 +148,14 @@ ListNode<CrossingVertex>* InsertAfterMark(Loop& loop, CrossingVertex* vertex,
     latest = mark.latestBefore;
   }
   for (; node != nullptr; node = node->next) {
-    int order = CompareWithoutEdgeOrder(vertex, node->data);
-    const int at = before.PlaceOf(node->data->edge);
+    const Edge* edge = node->data->edge;
+    const int at = before.PlaceOf(edge);
+    // Both edges' places are at hand, so the junction test reads the next edge from them.
+    const auto follows = [&](const Edge* first, const Edge* second) {
+      return first == vertex->edge ? before.Follows(first, place, second, at)
+                                   : before.Follows(first, at, second, place);
+    };
+    int order = CompareWithoutEdgeOrder(vertex, node->data, follows);
     if (order == kByEdgeOrder) order = before.HoldsAt(at) ? -1 : 1;
     if (order == 1) break;
     latest = std::max(latest, at < 0 ? kUnplaced : at);
@@ -177,7 +207,11 @@ struct CrossingOrderScope::Places {
       std::size_t at = Hash(edge);
       while (slots[at].first != nullptr && slots[at].first != edge) at = (at + 1) & mask;
       // An edge listed twice stands where it was first met, as a walk from the front finds it.
-      if (slots[at].first == nullptr) slots[at] = {edge, place};
+      if (slots[at].first == nullptr) {
+        slots[at] = {edge, place};
+      } else {
+        repeats = true;
+      }
       ++place;
     }
   }
@@ -193,6 +227,8 @@ struct CrossingOrderScope::Places {
   }
   std::vector<std::pair<const Edge*, int>> slots;
   std::size_t mask = 0;
+  // Some edge is listed more than once.
+  bool repeats = false;
   InsertionMark mark;
 };
 
@@ -216,6 +252,10 @@ CrossingOrderScope::Places& CrossingOrderScope::PlacesOf(const Loop& loop) {
 int CrossingOrderScope::PlaceOf(const Loop& loop, const Edge* edge) {
   if (edge == nullptr) return -1;
   return PlacesOf(loop).Find(edge);
+}
+
+bool CrossingOrderScope::RepeatsEdges(const Loop& loop) {
+  return PlacesOf(loop).repeats;
 }
 
 CrossingOrderScope::InsertionMark& CrossingOrderScope::MarkOf(const Loop& loop) {

@@ -117,6 +117,8 @@ class CrossingOrderScope {
 
   // Where the edge stands in the loop's list (0 first), -1 when it is not in it.
   int PlaceOf(const Loop& loop, const Edge* edge);
+  // Whether some edge stands more than once in the loop's list.
+  bool RepeatsEdges(const Loop& loop);
 
   // The vertex inserted last into the loop's crossing list (null before any), the latest place of
   // an edge of the vertices before it (the largest int for an edge not in the loop), and how many

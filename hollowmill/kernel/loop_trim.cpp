@@ -96,9 +96,14 @@ void TakeAsCopied(Edge& edge) {
   if (edge.rootEdge == nullptr) edge.rootEdge = &edge;
 }
 
-bool AllCanMove(const List<Edge>& edges) {
-  for (const Edge* edge : edges) {
+// Drops the pairing of every edge as a copy would, in list order up to the first edge that cannot
+// move, which is left untouched; whether none is such. A take of the whole list moves every edge
+// that can move and drops its pairing all the same, so an edge passed here before one that
+// cannot move ends the same either way.
+bool AllTakenAsCopied(List<Edge>& edges) {
+  for (Edge* edge : edges) {
     if (!CanMove(*edge)) return false;
+    TakeAsCopied(*edge);
   }
   return true;
 }
@@ -165,10 +170,9 @@ bool CopyOrTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge
                      fromEdge == loop->edges.first()->data && toEdge == loop->edges.last()->data &&
                      (fromParam == nullptr || *fromParam == EdgeStartParam(fromEdge)) &&
                      (toParam == nullptr || *toParam == EdgeEndParam(toEdge));
-  if (whole && AllCanMove(loop->edges)) {
+  if (whole && AllTakenAsCopied(loop->edges)) {
     // The walk below would move every edge in turn to the end of `out`, its pairing dropped: the
     // list goes over in one splice instead.
-    for (Edge* edge : loop->edges) TakeAsCopied(*edge);
     out.SpliceBack(loop->edges);
     return true;
   }

@@ -292,6 +292,28 @@ TEST_F(LoopTakeTest, WholeLoopTakeMovesEveryEdgeInOrderRootingThoseWithoutOne) {
   }
 }
 
+// A whole-loop take over a loop holding an edge that cannot move (its range is empty) goes edge by
+// edge: it gives the copy's edges, every edge it moves has its pairing dropped, and the edge left
+// behind keeps its own, whether it stands first or inside.
+TEST_F(LoopTakeTest, WholeLoopTakePastAnEdgeThatCannotMoveMatchesTheCopy) {
+  for (const std::size_t stuck : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+    SCOPED_TRACE(stuck);
+    std::mt19937 random(43);
+    auto [original, copied, taken, ce, te] = MakeTwins(random, 6);
+    for (Edge* edge : {ce[stuck], te[stuck]}) edge->curve->end.t = edge->curve->start.t;
+    for (std::size_t i = 0; i < te.size(); ++i) te[i]->partner = te[(i + 3) % te.size()];
+    OwnedEdges a;
+    OwnedEdges b;
+    EXPECT_TRUE(LoopCopyBetween(ce.front(), nullptr, ce.back(), nullptr, 0, a));
+    EXPECT_TRUE(LoopTakeBetween(te.front(), nullptr, te.back(), nullptr, b));
+    ExpectSameEdges(a, b);
+    ASSERT_EQ(b.count(), 5);
+    ASSERT_EQ(taken->edges.count(), 1);
+    EXPECT_EQ(taken->edges.first()->data, te[stuck]);
+    EXPECT_EQ(te[stuck]->partner, te[(stuck + 3) % te.size()]);
+  }
+}
+
 // Pieces cut at sorted places round the loop, the last running back over the seam to the first.
 void CutIntoPieces(const Loop& loop, const std::vector<std::pair<std::size_t, double>>& cuts,
                    List<Piece>& pieces) {

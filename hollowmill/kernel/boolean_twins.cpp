@@ -39,13 +39,10 @@ double BoxGap(const Box2D& box, Point2D p) {
 PlainArcs::PlainArcs(const std::vector<Edge*>& edges)
     : edges_(&edges), arcs_(edges.size()), known_(edges.size(), 0) {}
 
-const PlainArc* PlainArcs::Of(std::size_t i) {
-  if (known_[i] == 0) {
-    const std::optional<PlainArc> plain = PlainArcOf(CurveOf(i));
-    known_[i] = plain ? 1 : -1;
-    if (plain) arcs_[i] = *plain;
-  }
-  return known_[i] > 0 ? &arcs_[i] : nullptr;
+void PlainArcs::WorkOut(std::size_t i) {
+  const std::optional<PlainArc> plain = PlainArcOf(CurveOf(i));
+  known_[i] = plain ? 1 : -1;
+  if (plain) arcs_[i] = *plain;
 }
 
 bool ArcsAreTwins(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j, double hair) {

@@ -29,10 +29,16 @@ class PlainArcs {
   explicit PlainArcs(const std::vector<Edge*>& edges);
 
   const Curve& CurveOf(std::size_t i) const { return *(*edges_)[i]->curve; }
-  // Null where the edge's curve is no plain arc.
-  const PlainArc* Of(std::size_t i);
+  // Null where the edge's curve is no plain arc. Inline: the tests ask for the same arcs many
+  // times over.
+  const PlainArc* Of(std::size_t i) {
+    if (known_[i] == 0) WorkOut(i);
+    return known_[i] > 0 ? &arcs_[i] : nullptr;
+  }
 
  private:
+  void WorkOut(std::size_t i);
+
   const std::vector<Edge*>* edges_;
   std::vector<PlainArc> arcs_;
   // Per edge: 0 not worked out yet, 1 a plain arc, -1 none.

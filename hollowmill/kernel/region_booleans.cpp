@@ -274,22 +274,20 @@ bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double 
 // the only open piece through it, run the same way, so both are settled as shared. False where the
 // twin's piece is not open or not so; the caller then works the boolean out again in full.
 bool SettleTwinStandIn(BooleanPiece& piece, BooleanSide& other) {
+  if (piece.twinUncut) {
+    // The twin's one piece, left out, was open and the only piece through the middle
+    // (TwinsOfStandIns saw to that). Twins lie on one circle with their ends a ten-thousandth of
+    // a resolution apart and chords over a thousand resolutions long, so their tangents at the
+    // middles point the same way to within a ten-millionth of a radian: they run the same way
+    // exactly when their edges do.
+    if ((piece.source->direction == -1) != (piece.twin->direction == -1)) return false;
+    piece.side = PieceSide::kSameWay;
+    return true;
+  }
   const Curve& own = *piece.source->curve;
   Point2D middle;
   Point2D tangent;
   if (!CurveMidPointTangent(own, piece.source->direction, middle, tangent)) return false;
-  if (piece.twinUncut) {
-    // The twin's one piece, left out, was open and the only piece through the middle
-    // (TwinsOfStandIns saw to that).
-    Point2D p;
-    Point2D along;
-    if (!CurveMidPointTangent(*piece.twin->curve, piece.twin->direction, p, along) ||
-        !(VectorDot(tangent, along) > 0.5 * VectorLength(tangent) * VectorLength(along))) {
-      return false;
-    }
-    piece.side = PieceSide::kSameWay;
-    return true;
-  }
   // The twin's pieces run in order along it; the one over its middle is the one through the
   // stand-in's middle, the others end a hundredth of the twin or more away from it.
   const auto [first, count] = other.piecesOf[static_cast<std::size_t>(piece.twinNumber)];
@@ -471,6 +469,30 @@ std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
   const KernelTolerances& tol = Tolerances();
   const double reach = TwinEndReach();
   const double apart = 10.0 * kClassifyFiner * tol.Coincidence();
+  // Per piece of the first side, its middle and how far a stand-in's piece middle may drift from
+  // it, worked out the first time: a piece lies near several edges of the second side.
+  struct Middle {
+    signed char known = 0;
+    Point2D point;
+    double drift = 0.0;
+  };
+  std::vector<Middle> middles(first.pieces.size());
+  const auto middleOf = [&](std::size_t place) -> const Middle& {
+    Middle& m = middles[place];
+    if (m.known != 0) return m;
+    const BooleanPiece& near_piece = first.pieces[place];
+    // A stand-in's piece middle lies within its drift of its edge's middle.
+    const Curve& stretch = near_piece.curve ? *near_piece.curve : *near_piece.source->curve;
+    Point2D start;
+    Point2D end;
+    m.drift = near_piece.curve
+                  ? 0.0
+                  : (CurveEnds(stretch, start, end)
+                         ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
+                         : 1.0);
+    m.known = CurveMidPoint(stretch, m.point) ? 1 : -1;
+    return m;
+  };
   for (std::size_t j = 0; j < edges.size(); ++j) {
     if (standIns[j] == kNone) continue;
     BooleanPiece& piece = first.pieces[standIns[j]];
@@ -485,20 +507,9 @@ std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
       if (!clear) continue;
       const auto [place, count] = first.piecesOf[number];
       for (std::size_t n = 0; clear && n < count; ++n) {
-        const BooleanPiece& near_piece = first.pieces[place + n];
-        // A stand-in's piece middle lies within its drift of its edge's middle.
-        const Curve& stretch = near_piece.curve ? *near_piece.curve : *near_piece.source->curve;
-        Point2D start;
-        Point2D end;
-        Point2D middle;
-        const double drift =
-            near_piece.curve
-                ? 0.0
-                : (CurveEnds(stretch, start, end)
-                       ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
-                       : 1.0);
+        const Middle& middle = middleOf(place + n);
         clear =
-            CurveMidPoint(stretch, middle) && CurveDistanceAtLeast(curve, middle) > apart + drift;
+            middle.known > 0 && CurveDistanceAtLeast(curve, middle.point) > apart + middle.drift;
       }
     }
     if (!clear) continue;

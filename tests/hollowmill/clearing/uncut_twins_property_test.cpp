@@ -13,6 +13,7 @@
 
 #include "clearing_test_support.h"
 #include "hollowmill/clearing/uncut_regions.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/region_booleans.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "random_outlines.h"
@@ -227,6 +228,13 @@ Loop* PairWallBent(double change) {
   return loop;
 }
 
+// A ring round the wall whose hole runs along the wall's own arcs the other way.
+Loop* PairWallTurned() {
+  Loop* loop = PairWall();
+  LoopReverse(loop);
+  return loop;
+}
+
 struct TwinPair {
   const char* name;
   std::vector<Loop*> (*first)();
@@ -235,12 +243,17 @@ struct TwinPair {
 
 // Differences of a wall and the same wall with one arc bent between its ends: by a hair, so that
 // the two arcs lie on circles a ten-millionth apart and the difference keeps the sliver between
-// them, or by much.
+// them, or by much; and of the wall and a ring whose hole is the wall run the other way, where
+// every arc has a twin whose edge runs against it and the difference keeps the whole wall.
 const TwinPair kTwinPairs[] = {
     {"arc bent by a hair", [] { return std::vector<Loop*>{PairWall()}; },
      [] { return std::vector<Loop*>{PairWallBent(-2e-7)}; }},
     {"arc bent inwards", [] { return std::vector<Loop*>{PairWall()}; },
      [] { return std::vector<Loop*>{PairWallBent(-0.1)}; }},
+    {"ring round the wall", [] { return std::vector<Loop*>{PairWall()}; },
+     [] {
+       return std::vector<Loop*>{ArcRing({0, 0}, 26, 23, 17, false), PairWallTurned()};
+     }},
 };
 
 TEST(UncutTwins, DifferencesOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
@@ -255,7 +268,7 @@ TEST(UncutTwins, DifferencesOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
     RegionSubtract(first.get(), second.get(), indexed, EdgeSearch::kIndexed);
     RegionSubtract(first.get(), second.get(), walked, EdgeSearch::kAllEdges);
     ExpectSameBits(indexed, walked);
-    // The stretch between the two arcs is what the difference keeps.
+    // The stretch between the two arcs, or the whole wall, is what the difference keeps.
     EXPECT_EQ(walked.count(), 1);
   }
 }

@@ -39,6 +39,8 @@ struct BooleanPiece {
   std::int32_t twinNumber = -1;
   // Whether the twin was left uncut as well.
   bool twinUncut = false;
+  // For a stand-in, the middle of its edge as UncutTwins found it.
+  Point2D middle;
 };
 
 struct BooleanSide {
@@ -65,7 +67,8 @@ struct BooleanSide {
 
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
   if (!curve || CurveLength(*curve) <= Tolerances().Resolution()) return;
-  side.pieces.push_back({source, std::move(curve), PieceSide::kOpen, nullptr, -1, false});
+  side.pieces.push_back(
+      {source, std::move(curve), PieceSide::kOpen, nullptr, -1, false, Point2D{}});
 }
 
 // Where two curves touch at an end of one of them, the solver may give a crossing instead, up to
@@ -128,9 +131,10 @@ double TwinEndReach() {
 // near its box, from the lists when given, else from the other's index, else every edge. An edge
 // with a twin's number in `twins` (by its number among the edges with a curve; the twin's among
 // the other's edges) is left uncut, a stand-in for its one piece in its place; one marked in
-// `uncut` is left out.
+// `uncut` is left out. A stand-in takes its edge's middle from `middles`, by the edge's number.
 void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex::NearLists* lists,
               const std::vector<std::int32_t>* twins = nullptr,
+              const std::vector<Point2D>* middles = nullptr,
               const std::vector<char>* uncut = nullptr) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
@@ -159,7 +163,8 @@ void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex
       if (twins != nullptr && (*twins)[at] >= 0) {
         const std::int32_t n = (*twins)[at];
         side.pieces.push_back({edge, nullptr, PieceSide::kOpen,
-                               other.index->Edges()[static_cast<std::size_t>(n)], n, false});
+                               other.index->Edges()[static_cast<std::size_t>(n)], n, false,
+                               (*middles)[at]});
         side.piecesOf.back().second = 1;
         continue;
       }
@@ -257,7 +262,9 @@ bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double 
       near = true;
       return;
     }
-    if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    // An arc over its whole window ends where the window does.
+    const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+    if (arc != nullptr && !(curve.start.t == 0.0 && curve.end.t == 1.0)) {
       ends[count++] = arc->start;
       ends[count++] = arc->end;
     }
@@ -378,9 +385,10 @@ enum class Operation { kUnion, kDifference };
 // it but at its ends. A difference never keeps such an edge's piece nor its twin's.
 std::vector<std::int32_t> UncutTwins(const BooleanSide& first, const BooleanSide& second,
                                      const RegionEdgeIndex::NearLists& near, PlainArcs& firstArcs,
-                                     PlainArcs& secondArcs) {
+                                     PlainArcs& secondArcs, std::vector<Point2D>& middles) {
   const std::vector<Edge*>& edges = first.index->Edges();
   std::vector<std::int32_t> twins(edges.size(), -1);
+  middles.assign(edges.size(), Point2D{});
   const KernelTolerances& tol = Tolerances();
   const double hair = 1e-4 * tol.Resolution();
   const double reach = TwinEndReach();
@@ -438,6 +446,7 @@ std::vector<std::int32_t> UncutTwins(const BooleanSide& first, const BooleanSide
       continue;
     }
     twins[i] = twinNumber;
+    middles[i] = middle;
     ++taken[static_cast<std::size_t>(twinNumber)];
   }
   for (std::int32_t& twin : twins) {
@@ -481,16 +490,21 @@ std::vector<char> TwinsOfStandIns(BooleanSide& first, const BooleanSide& second,
     Middle& m = middles[place];
     if (m.known != 0) return m;
     const BooleanPiece& near_piece = first.pieces[place];
-    // A stand-in's piece middle lies within its drift of its edge's middle.
-    const Curve& stretch = near_piece.curve ? *near_piece.curve : *near_piece.source->curve;
+    if (near_piece.curve) {
+      m.known = CurveMidPoint(*near_piece.curve, m.point) ? 1 : -1;
+      return m;
+    }
+    // A stand-in's piece middle lies within its drift of its edge's middle, which UncutTwins
+    // found: the point a curve's middle is evaluated at comes out the same with its tangent or
+    // without.
+    const Curve& whole = *near_piece.source->curve;
     Point2D start;
     Point2D end;
-    m.drift = near_piece.curve
-                  ? 0.0
-                  : (CurveEnds(stretch, start, end)
-                         ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
-                         : 1.0);
-    m.known = CurveMidPoint(stretch, m.point) ? 1 : -1;
+    m.drift = CurveEnds(whole, start, end)
+                  ? 2.0 * reach + 4.0 * tol.Resolution() * PointDistance(start, end)
+                  : 1.0;
+    m.point = near_piece.middle;
+    m.known = 1;
     return m;
   };
   for (std::size_t j = 0; j < edges.size(); ++j) {
@@ -542,16 +556,19 @@ bool CombineOnce(const Region* a, const Region* b, Operation operation, List<Reg
     std::optional<PlainArcs> arcs_a;
     std::optional<PlainArcs> arcs_b;
     std::vector<std::int32_t> twins;
+    std::vector<Point2D> middles;
     if (listed && uncutTwins) {
       arcs_a.emplace(side_a.index->Edges());
       arcs_b.emplace(side_b.index->Edges());
-      twins = UncutTwins(side_a, side_b, near_a, *arcs_a, *arcs_b);
+      twins = UncutTwins(side_a, side_b, near_a, *arcs_a, *arcs_b, middles);
     }
-    CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins);
+    CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins,
+             &middles);
     const std::vector<char> uncut = twins.empty()
                                         ? std::vector<char>{}
                                         : TwinsOfStandIns(side_a, side_b, near_b, *arcs_a, *arcs_b);
-    CutEdges(side_b, side_a, listed ? &near_b : nullptr, nullptr, uncut.empty() ? nullptr : &uncut);
+    CutEdges(side_b, side_a, listed ? &near_b : nullptr, nullptr, nullptr,
+             uncut.empty() ? nullptr : &uncut);
   }
   {
     // Judged at a finer resolution so that a middle point close to the other boundary is not

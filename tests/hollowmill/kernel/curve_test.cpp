@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -291,6 +292,35 @@ TEST_F(CurveTest, MidTangentFollowsTheEdgeDirection) {
   ASSERT_TRUE(CurveMidPointTangent(*line, 1, point, tangent));
   EXPECT_EQ(tangent, (Point2D{2, 2}));
   EXPECT_TRUE(NearlyEqual(CurveStartAngle(*line), std::numbers::pi / 4));
+}
+
+TEST_F(CurveTest, TheMiddleIsTheSamePointWithItsTangentOrWithout) {
+  // The booleans take an edge's middle found with its tangent for the one found without.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  std::vector<CurvePtr> curves;
+  for (const double bulge : {1e-6, 0.01, 0.3, -0.5, 1.0, -2.5, 40.0}) {
+    for (int i = 0; i < 20; ++i) {
+      curves.push_back(CurveNewArcBulge({coordinate(random), coordinate(random)},
+                                        {coordinate(random), coordinate(random)}, bulge));
+    }
+  }
+  curves.push_back(CurveNewCircle({3.5, -1.25}, 7.0));
+  curves.push_back(CurveNewLine({0.1, 0.2}, {-3.3, 9.7}));
+  CurvePtr part = CurveNewArcBulge({0, 0}, {10, 3}, 0.4);
+  ASSERT_TRUE(CurveSetRangeT(*part, 0.13, 0.71));
+  curves.push_back(std::move(part));
+  for (const CurvePtr& curve : curves) {
+    ASSERT_NE(curve, nullptr);
+    for (const int direction : {1, -1}) {
+      Point2D alone;
+      Point2D point;
+      Point2D tangent;
+      ASSERT_TRUE(CurveMidPoint(*curve, alone));
+      ASSERT_TRUE(CurveMidPointTangent(*curve, direction, point, tangent));
+      EXPECT_TRUE(SameBits(alone.x, point.x) && SameBits(alone.y, point.y));
+    }
+  }
 }
 
 TEST_F(CurveTest, ReversingALineMapsItsRange) {

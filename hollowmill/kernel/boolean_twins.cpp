@@ -34,6 +34,33 @@ double BoxGap(const Box2D& box, Point2D p) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// How far outside an arc's box a foot lies beyond its range widened by the resolution.
+double ClearOfRange(const PlainArc& on, const KernelTolerances& tol) {
+  const Point2D chord = on.arc->end - on.arc->start;
+  return 10.0 * tol.Coincidence() + 8.0 * tol.Resolution() * std::sqrt(VectorLengthSquared(chord));
+}
+
+// The points the circle solver tries for two distinct circles, base + h across and base - h
+// across: their two crossings, or where they miss each other (h = 0) the point between them on
+// the line of centres. Worked out as the solver works them out.
+struct Candidates {
+  Point2D base;
+  Point2D across;
+  double h = 0.0;
+};
+
+// Inline: a call of its own costs the tests a tenth of their work.
+[[gnu::always_inline]] inline Candidates CandidatesOf(const PlainArc& one, const PlainArc& two) {
+  const Point2D d = two.centre - one.centre;
+  const double r1 = one.radius;
+  const double r2 = two.radius;
+  const double g = 1.0 / ((d.x / r1) * (d.x / r1) + (d.y / r1) * (d.y / r1));
+  const double l = 1.0 / ((d.x / r2) * (d.x / r2) + (d.y / r2) * (d.y / r2));
+  const double k = (g + 1.0 - l) / 2.0;
+  const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
+  return {one.centre + k * d, Point2D{-d.y, d.x}, h};
+}
+
 }  // namespace
 
 PlainArcs::PlainArcs(const std::vector<Edge*>& edges)
@@ -69,26 +96,15 @@ bool ArcMeetsOnlyNearEnds(PlainArcs& own, std::size_t i, PlainArcs& other, std::
   if (one == nullptr || two == nullptr) return false;
   const KernelTolerances& tol = Tolerances();
   const double c0 = tol.Coincidence();
-  // The candidates as the circle solver makes them: the two crossings of the circles, or where
-  // they miss each other the point between them on the line of centres.
-  const Point2D d = two->centre - one->centre;
-  if (PointIsZero(d)) return false;
-  const double r1 = one->radius;
-  const double r2 = two->radius;
-  const double g = 1.0 / ((d.x / r1) * (d.x / r1) + (d.y / r1) * (d.y / r1));
-  const double l = 1.0 / ((d.x / r2) * (d.x / r2) + (d.y / r2) * (d.y / r2));
-  const double k = (g + 1.0 - l) / 2.0;
-  const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
-  const Point2D base = one->centre + k * d;
-  const Point2D across{-d.y, d.x};
-  const Point2D chord = one->arc->end - one->arc->start;
-  // A foot this far outside the arc's box lies beyond its range widened by the resolution.
-  const double clear = 10.0 * c0 + 8.0 * tol.Resolution() * std::sqrt(VectorLengthSquared(chord));
+  if (PointIsZero(two->centre - one->centre)) return false;
+  const Candidates candidates = CandidatesOf(*one, *two);
+  const double clear = ClearOfRange(*one, tol);
   for (const double side : {1.0, -1.0}) {
     // Circles that touch give one candidate twice.
-    if (side < 0.0 && h == 0.0) break;
-    const Point2D candidate = base + (side * h) * across;
-    if (Within(candidate, one->centre, 0.01 * r1) || Within(candidate, two->centre, 0.01 * r2)) {
+    if (side < 0.0 && candidates.h == 0.0) break;
+    const Point2D candidate = candidates.base + (side * candidates.h) * candidates.across;
+    if (Within(candidate, one->centre, 0.01 * one->radius) ||
+        Within(candidate, two->centre, 0.01 * two->radius)) {
       return false;
     }
     const Point2D foot = RadialFoot(*one, candidate);
@@ -96,6 +112,47 @@ bool ArcMeetsOnlyNearEnds(PlainArcs& own, std::size_t i, PlainArcs& other, std::
     if (!Within(foot, RadialFoot(*two, candidate), 2.0 * c0)) continue;
     if (Within(foot, one->arc->start, near) || Within(foot, one->arc->end, near)) continue;
     if (BoxGap(ownCurve.box, foot) > clear) continue;
+    return false;
+  }
+  return true;
+}
+
+bool ArcsMeetNowhere(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j) {
+  const Curve& ownCurve = own.CurveOf(i);
+  const Curve& otherCurve = other.CurveOf(j);
+  if (!BoxesOverlap(ownCurve.box, otherCurve.box)) return true;
+  const KernelTolerances& tol = Tolerances();
+  const double c0 = tol.Coincidence();
+  // Arcs that share an end meet there: no need to look further.
+  const auto* x = std::get_if<BulgeArc>(&ownCurve.geometry);
+  const auto* y = std::get_if<BulgeArc>(&otherCurve.geometry);
+  if (x == nullptr || y == nullptr || Within(x->start, y->start, 2.0 * c0) ||
+      Within(x->start, y->end, 2.0 * c0) || Within(x->end, y->start, 2.0 * c0) ||
+      Within(x->end, y->end, 2.0 * c0)) {
+    return false;
+  }
+  const PlainArc* one = own.Of(i);
+  const PlainArc* two = other.Of(j);
+  if (one == nullptr || two == nullptr) return false;
+  // Circles the solver may take for one are met along their shared stretch, not at candidates.
+  if (Within(one->centre, two->centre, 8.0 * c0) &&
+      std::abs(one->radius - two->radius) <= 8.0 * c0) {
+    return false;
+  }
+  const Candidates candidates = CandidatesOf(*one, *two);
+  for (const double side : {1.0, -1.0}) {
+    if (side < 0.0 && candidates.h == 0.0) break;
+    const Point2D candidate = candidates.base + (side * candidates.h) * candidates.across;
+    if (Within(candidate, one->centre, 0.01 * one->radius) ||
+        Within(candidate, two->centre, 0.01 * two->radius)) {
+      return false;
+    }
+    const Point2D foot = RadialFoot(*one, candidate);
+    const Point2D otherFoot = RadialFoot(*two, candidate);
+    if (!Within(foot, otherFoot, 2.0 * c0)) continue;
+    // A meeting beyond either range is dropped.
+    if (BoxGap(ownCurve.box, foot) > ClearOfRange(*one, tol)) continue;
+    if (BoxGap(otherCurve.box, otherFoot) > ClearOfRange(*two, tol)) continue;
     return false;
   }
   return true;

@@ -57,6 +57,12 @@ bool ArcsAreTwins(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j
 bool ArcMeetsOnlyNearEnds(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j,
                           double near);
 
+// Whether the curve solver can report no meeting of the arcs of edge i of `own` and edge j of
+// `other` (two distinct circles) within both their ranges: each candidate point's feet on the two
+// circles lie too far apart to be taken, or one of them lies clear of its arc's range. No for any
+// pair the test cannot read.
+bool ArcsMeetNowhere(PlainArcs& own, std::size_t i, PlainArcs& other, std::size_t j);
+
 // A lower bound of the distance from the point to the curve: the distance to its box, or, for an
 // arc or a line whose box holds the point, to its circle or its line.
 double CurveDistanceAtLeast(const Curve& curve, Point2D point);

@@ -132,10 +132,13 @@ double TwinEndReach() {
 // with a twin's number in `twins` (by its number among the edges with a curve; the twin's among
 // the other's edges) is left uncut, a stand-in for its one piece in its place; one marked in
 // `uncut` is left out. A stand-in takes its edge's middle from `middles`, by the edge's number.
+// With the plain arcs of both sides, listed pairs the solver is known to find no meeting for are
+// not handed to it.
 void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex::NearLists* lists,
               const std::vector<std::int32_t>* twins = nullptr,
               const std::vector<Point2D>* middles = nullptr,
-              const std::vector<char>* uncut = nullptr) {
+              const std::vector<char>* uncut = nullptr, PlainArcs* sideArcs = nullptr,
+              PlainArcs* otherArcs = nullptr) {
   const std::vector<Edge*> all = other.index ? std::vector<Edge*>{} : other.AllEdges();
   std::vector<Edge*> near;
   std::vector<CurveIntersection> meetings;
@@ -148,10 +151,12 @@ void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex
       if (!edge->curve) continue;
       const Curve& curve = *edge->curve;
       std::span<Edge* const> partners;
+      std::span<const std::int32_t> numbers;
       if (lists != nullptr) {
         const auto from = static_cast<std::size_t>(lists->starts[index]);
         const auto to = static_cast<std::size_t>(lists->starts[index + 1]);
         partners = std::span<Edge* const>(lists->near.data() + from, to - from);
+        numbers = std::span<const std::int32_t>(lists->numbers.data() + from, to - from);
       } else if (other.index) {
         other.index->EdgesNearBox(curve.box, margin, near);
         partners = near;
@@ -170,7 +175,14 @@ void CutEdges(BooleanSide& side, const BooleanSide& other, const RegionEdgeIndex
       }
       if (uncut != nullptr && (*uncut)[at] != 0) continue;
       records.clear();
-      for (const Edge* f : partners) {
+      const bool plain = sideArcs != nullptr && otherArcs != nullptr && !numbers.empty() &&
+                         sideArcs->Of(at) != nullptr;
+      for (std::size_t k = 0; k < partners.size(); ++k) {
+        const Edge* f = partners[k];
+        if (plain &&
+            ArcsMeetNowhere(*sideArcs, at, *otherArcs, static_cast<std::size_t>(numbers[k]))) {
+          continue;
+        }
         CurvesIntersect(curve, *f->curve, meetings);
         // Kept ones join the edge's records as if found straight into them, merging with meetings
         // of earlier edges at the same place.
@@ -557,18 +569,20 @@ bool CombineOnce(const Region* a, const Region* b, Operation operation, List<Reg
     std::optional<PlainArcs> arcs_b;
     std::vector<std::int32_t> twins;
     std::vector<Point2D> middles;
-    if (listed && uncutTwins) {
+    if (listed) {
       arcs_a.emplace(side_a.index->Edges());
       arcs_b.emplace(side_b.index->Edges());
-      twins = UncutTwins(side_a, side_b, near_a, *arcs_a, *arcs_b, middles);
     }
-    CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins,
-             &middles);
+    if (listed && uncutTwins) twins = UncutTwins(side_a, side_b, near_a, *arcs_a, *arcs_b, middles);
+    PlainArcs* plain_a = arcs_a ? &*arcs_a : nullptr;
+    PlainArcs* plain_b = arcs_b ? &*arcs_b : nullptr;
+    CutEdges(side_a, side_b, listed ? &near_a : nullptr, twins.empty() ? nullptr : &twins, &middles,
+             nullptr, plain_a, plain_b);
     const std::vector<char> uncut = twins.empty()
                                         ? std::vector<char>{}
                                         : TwinsOfStandIns(side_a, side_b, near_b, *arcs_a, *arcs_b);
     CutEdges(side_b, side_a, listed ? &near_b : nullptr, nullptr, nullptr,
-             uncut.empty() ? nullptr : &uncut);
+             uncut.empty() ? nullptr : &uncut, plain_b, plain_a);
   }
   {
     // Judged at a finer resolution so that a middle point close to the other boundary is not

@@ -235,28 +235,54 @@ Loop* PairWallTurned() {
   return loop;
 }
 
+// The disc of radius 10 round the origin in two halves that part at (0, 10) and (0, -10): each
+// overlaps both halves of testing::Circle, which part at (10, 0) and (-10, 0), on their very
+// circle, and shares no end with them.
+Loop* DiscTurned() {
+  return testing::LoopFromBulges({{{0, -10}, 1.0}, {{0, 10}, 1.0}}, true);
+}
+
+// The right half of that disc, closed by its diameter.
+Loop* RightHalfDisc() {
+  return testing::LoopFromBulges({{{0, -10}, 1.0}, {{0, 10}, 0.0}}, true);
+}
+
 struct TwinPair {
   const char* name;
   std::vector<Loop*> (*first)();
   std::vector<Loop*> (*second)();
+  // The regions the difference keeps.
+  int kept;
 };
 
-// Differences of a wall and the same wall with one arc bent between its ends: by a hair, so that
-// the two arcs lie on circles a ten-millionth apart and the difference keeps the sliver between
-// them, or by much; and of the wall and a ring whose hole is the wall run the other way, where
-// every arc has a twin whose edge runs against it and the difference keeps the whole wall.
+// A wall and the same wall with one arc bent between its ends: by a hair, so that the two arcs lie
+// on circles a ten-millionth apart and the difference keeps the sliver between them, or by much;
+// a disc and the same disc or its right half, whose arcs overlap the disc's halves without
+// sharing an end; and the wall and a ring whose hole is the wall run the other way, where every
+// arc has a twin whose edge runs against it and the difference keeps the whole wall.
 const TwinPair kTwinPairs[] = {
     {"arc bent by a hair", [] { return std::vector<Loop*>{PairWall()}; },
-     [] { return std::vector<Loop*>{PairWallBent(-2e-7)}; }},
+     [] { return std::vector<Loop*>{PairWallBent(-2e-7)}; }, 1},
     {"arc bent inwards", [] { return std::vector<Loop*>{PairWall()}; },
-     [] { return std::vector<Loop*>{PairWallBent(-0.1)}; }},
+     [] { return std::vector<Loop*>{PairWallBent(-0.1)}; }, 1},
+    {"the same disc parted elsewhere",
+     [] {
+       return std::vector<Loop*>{testing::Circle({0, 0}, 10)};
+     },
+     [] { return std::vector<Loop*>{DiscTurned()}; }, 0},
+    {"half of the same disc",
+     [] {
+       return std::vector<Loop*>{testing::Circle({0, 0}, 10)};
+     },
+     [] { return std::vector<Loop*>{RightHalfDisc()}; }, 1},
     {"ring round the wall", [] { return std::vector<Loop*>{PairWall()}; },
      [] {
        return std::vector<Loop*>{ArcRing({0, 0}, 26, 23, 17, false), PairWallTurned()};
-     }},
+     },
+     1},
 };
 
-TEST(UncutTwins, DifferencesOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
+TEST(UncutTwins, DifferencesAndUnionsOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
   TolerancesScope restore;
   SetResolution(1e-5);
   for (const TwinPair& pair : kTwinPairs) {
@@ -268,8 +294,13 @@ TEST(UncutTwins, DifferencesOfRegionsSharingArcsComeOutAsTheFullWalkMakesThem) {
     RegionSubtract(first.get(), second.get(), indexed, EdgeSearch::kIndexed);
     RegionSubtract(first.get(), second.get(), walked, EdgeSearch::kAllEdges);
     ExpectSameBits(indexed, walked);
-    // The stretch between the two arcs, or the whole wall, is what the difference keeps.
-    EXPECT_EQ(walked.count(), 1);
+    EXPECT_EQ(walked.count(), pair.kept);
+    // A union cuts every edge, twin or not, and keeps the pieces the two share.
+    OwnedRegions unitedIndexed;
+    OwnedRegions unitedWalked;
+    RegionUnion(first.get(), second.get(), unitedIndexed, EdgeSearch::kIndexed);
+    RegionUnion(first.get(), second.get(), unitedWalked, EdgeSearch::kAllEdges);
+    ExpectSameBits(unitedIndexed, unitedWalked);
   }
 }
 

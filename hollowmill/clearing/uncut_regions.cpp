@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "hollowmill/clearing/flagged_offset.h"
 #include "hollowmill/clearing/loop_offset.h"
@@ -34,13 +35,17 @@ void DropRegionsUpTo(List<Region>& regions, double limit) {
 // edges the subtraction kept and which it built anew.
 void MarkUncutSides(Region& part, const LoopsNearestIndex& pocket) {
   const double near = 10.0 * Tolerances().Coincidence();
+  const auto within = [&](Point2D middle) {
+    // The places about the middle mostly settle it without the nearest one being found.
+    if (const std::optional<bool> known = pocket.NearestWithin(middle, true, near)) return *known;
+    Point2D foot;
+    return pocket.Nearest(middle, true, nullptr, &foot) != nullptr &&
+           std::hypot(foot.x - middle.x, foot.y - middle.y) <= near;
+  };
   for (Loop* loop : part.loops) {
     for (Edge* edge : loop->edges) {
       Point2D middle;
-      Point2D foot;
-      const bool onWall = EdgeMidPoint(edge, middle) &&
-                          pocket.Nearest(middle, true, nullptr, &foot) != nullptr &&
-                          std::hypot(foot.x - middle.x, foot.y - middle.y) <= near;
+      const bool onWall = EdgeMidPoint(edge, middle) && within(middle);
       edge->flags = (edge->flags & ~kEdgeSideMask) | (onWall ? kEdgeSide1 : kEdgeSide2);
     }
   }

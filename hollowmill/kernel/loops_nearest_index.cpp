@@ -198,6 +198,56 @@ ListNode<Loop>* LoopsNearestIndex::Nearest(Point2D point, bool endsToo, LoopPosi
   return winner;
 }
 
+std::optional<bool> LoopsNearestIndex::NearestWithin(Point2D point, bool endsToo,
+                                                     double distance) const {
+  const double tol = Tolerances().Coincidence();
+  const double resolution = Tolerances().Resolution();
+  bool someWithin = false;
+  // The places' distances, for the band and the clear width; a place more than the room holds
+  // leaves the loop undecided.
+  std::array<double, 48> distances;
+  for (const Indexed& indexed : loops_) {
+    const EdgeBoxTree& tree = indexed.tree;
+    if (indexed.node->data == nullptr || tree.root() < 0 ||
+        indexed.reach == std::numeric_limits<double>::infinity()) {
+      return std::nullopt;
+    }
+    // Every place of an edge left out lies farther than the distance by the gather width: it can
+    // neither come within the distance nor be the least place of a loop that has one within it,
+    // nor lie in that least place's band or the clear width beyond it.
+    const double grown = indexed.reach * resolution;
+    std::size_t count = 0;
+    bool overflow = false;
+    double least = std::numeric_limits<double>::infinity();
+    tree.VisitOverlapping(BoxFromPoint(point), distance + kGather * tol + grown, [&](int k) {
+      EdgeNearestCandidates(tree.edge(k), point, endsToo,
+                            [&](const CurveParam&, Point2D candidate) {
+                              const double d = PointDistance(candidate, point);
+                              if (count < distances.size()) {
+                                distances[count++] = d;
+                              } else {
+                                overflow = true;
+                              }
+                              least = std::min(least, d);
+                            });
+      return true;
+    });
+    if (!(least <= distance)) continue;
+    someWithin = true;
+    // The loop's least place is this one, so LoopNearestUnless offers the places within the band
+    // and answers one of them unless some place lies in the clear width; Nearest then keeps that
+    // answer or one nearer still, or passed the loop over for a best already nearer than its
+    // least place.
+    const double band = least + kBand * tol;
+    const double clear = least + kClear * tol;
+    const bool crowded = overflow || std::any_of(distances.begin(), distances.begin() + count,
+                                                 [&](double d) { return d > band && d <= clear; });
+    if (!crowded && band <= distance) return true;
+  }
+  if (!someWithin) return false;
+  return std::nullopt;
+}
+
 }  // namespace marvane::hollowmill
 
 namespace marvane::hollowmill {

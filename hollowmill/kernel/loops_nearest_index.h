@@ -12,6 +12,7 @@
 // it, and the first candidate of the band displaces whatever farther one the walk held. Where some
 // candidate does lie in between, the loop is walked.
 
+#include <optional>
 #include <vector>
 
 #include "hollowmill/kernel/box_run_tree.h"
@@ -28,6 +29,12 @@ class LoopsNearestIndex {
   // LoopsNearestNode(loops, point, endsToo, position, nearest).
   ListNode<Loop>* Nearest(Point2D point, bool endsToo, LoopPosition* position,
                           Point2D* nearest) const;
+  // Whether Nearest finds a place no farther from the point than `distance` (by PointDistance),
+  // told from the places near the point alone: no, when every place lies farther; yes, when some
+  // loop holds a place so near that its index answers within the distance whatever the others
+  // give. Nothing where only Nearest itself can tell: where a loop would be walked, or the answer
+  // depends on how the ties fall.
+  std::optional<bool> NearestWithin(Point2D point, bool endsToo, double distance) const;
 
   std::size_t size() const { return loops_.size(); }
   // LoopNearestPoint of the loop of index i (in list order).

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -189,6 +190,44 @@ TEST_F(LoopsNearestIndexTest, EveryLoopAnswersAsItsOwnWalk) {
   }
 }
 
+TEST_F(LoopsNearestIndexTest, WhatItTellsOfTheNearestPlacesDistanceIsWhatNearestFinds) {
+  // The distances: none, inside the band, the reach at which uncut parts tell wall from cut, and
+  // wide enough to take in neighbouring edges.
+  const double tol = Tolerances().Coincidence();
+  const double distances[] = {0.0, 0.5 * tol, 10.0 * tol, 0.7};
+  std::mt19937 random(4409);
+  int told = 0;
+  int asked = 0;
+  for (const bool arcs : {false, true}) {
+    for (int trial = 0; trial < 3; ++trial) {
+      OwnedLoops loops;
+      ListAppend(loops, RandomLoop(random, {0, 0}, 40.0, 200, arcs));
+      ListAppend(loops, RandomLoop(random, {8, -5}, 6.0, 8, !arcs));
+      ListAppend(loops, RandomLoop(random, {200, 0}, 10.0, 12, arcs));
+      const LoopsNearestIndex index(loops);
+      for (const Point2D point : QueryPoints(random, loops, 60.0)) {
+        for (const bool endsToo : {true, false}) {
+          Point2D foot;
+          const bool found = index.Nearest(point, endsToo, nullptr, &foot) != nullptr;
+          for (const double distance : distances) {
+            const std::optional<bool> within = index.NearestWithin(point, endsToo, distance);
+            // Within less than the band round the least place, only the ties can tell.
+            const bool telling = distance >= 2.0 * tol;
+            asked += telling ? 1 : 0;
+            if (!within) continue;
+            told += telling ? 1 : 0;
+            ASSERT_EQ(*within, found && PointDistance(foot, point) <= distance)
+                << (arcs ? "arcs" : "lines") << " at (" << point.x << ", " << point.y << ") within "
+                << distance;
+          }
+        }
+      }
+    }
+  }
+  // It tells most: a point of an edge, near a corner or far off is settled by its own places.
+  EXPECT_GT(told, asked * 9 / 10);
+}
+
 // The place of the edge in its loop; -1 when it is none of the loop's.
 int PlaceIn(const Loop* loop, const Edge* edge) {
   int place = 0;
@@ -295,6 +334,29 @@ TEST_F(LoopsNearestIndexTest, ACandidateJustBeyondTheBandDecidesAsInTheWalk) {
   ASSERT_NE(LoopsNearestNode(loops, {0, 0}, true, &at, &p), nullptr);
   EXPECT_NEAR(PointDistance(p, {0, 0}), m, 1e-12);
   ExpectSameAnswers(index, loops, {0, 0}, true, "crowded");
+}
+
+TEST_F(LoopsNearestIndexTest, AWalkThatDriftsPastTheDistanceIsLeftToNearest) {
+  // From the origin, in loop order: the nearest place, an end standing 0.9 oblique, then ends 0.9
+  // and 1.8 tolerances farther, each squarer than the last. The walk takes each in turn and
+  // answers the last, which lies in the clear width beyond the band, so the index walks too: the
+  // least place and its band alone would say the answer lies within 1.5 tolerances.
+  const double tol = Tolerances().Coincidence();
+  const double m = 1.0;
+  LoopPtr loop = Lines({LineEndingAt(m, 0.5, 0.9), LineEndingAt(m + 0.9 * tol, 2.0, 0.6),
+                        LineEndingAt(m + 1.8 * tol, 4.0, 0.3)});
+  OwnedLoops loops;
+  ListAppend(loops, loop.release());
+  const LoopsNearestIndex index(loops);
+  Point2D p;
+  ASSERT_NE(index.Nearest({0, 0}, true, nullptr, &p), nullptr);
+  ASSERT_NEAR(PointDistance(p, {0, 0}), m + 1.8 * tol, 1e-12);
+  for (const double distance : {m + 1.5 * tol, m + 2.0 * tol}) {
+    const std::optional<bool> within = index.NearestWithin({0, 0}, true, distance);
+    if (within) {
+      EXPECT_EQ(*within, PointDistance(p, {0, 0}) <= distance) << distance;
+    }
+  }
 }
 
 TEST_F(LoopsNearestIndexTest, AFootJustBeyondALongLinesEndIsFound) {

@@ -40,11 +40,5 @@ Point2D BoxCentre(const Box2D& box) {
 double BoxHalfPerimeter(const Box2D& box) {
   return BoxWidth(box) + BoxHeight(box);
 }
-double BoxWidth(const Box2D& box) {
-  return std::abs(box.xmax - box.xmin);
-}
-double BoxHeight(const Box2D& box) {
-  return std::abs(box.ymax - box.ymin);
-}
 
 }  // namespace marvane::hollowmill

@@ -46,8 +46,13 @@ Box2D BoxUnion(const Box2D& a, const Box2D& b);
 void BoxInflate(Box2D& box, double m);
 Point2D BoxCentre(const Box2D& box);
 double BoxHalfPerimeter(const Box2D& box);
-double BoxWidth(const Box2D& box);
-double BoxHeight(const Box2D& box);
+// Inline: the booleans ask them of every curve a ray passes near.
+inline double BoxWidth(const Box2D& box) {
+  return std::abs(box.xmax - box.xmin);
+}
+inline double BoxHeight(const Box2D& box) {
+  return std::abs(box.ymax - box.ymin);
+}
 // An index over boxes answers only when every side is a number: one NaN or infinity would make
 // its cells meaningless. Inline, as the indexes ask it of every box they take.
 inline bool BoxIsFinite(const Box2D& box) {

@@ -268,21 +268,21 @@ bool RayNearSomeEnd(const BooleanSide& side, Point2D point, double band, double 
       near = true;
       return;
     }
-    std::array<Point2D, 4> ends;
-    std::size_t count = 2;
-    if (!CurveEnds(curve, ends[0], ends[1])) {
+    Point2D start;
+    Point2D end;
+    if (!CurveEnds(curve, start, end)) {
       near = true;
       return;
     }
-    // An arc over its whole window ends where the window does.
-    const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
-    if (arc != nullptr && !(curve.start.t == 0.0 && curve.end.t == 1.0)) {
-      ends[count++] = arc->start;
-      ends[count++] = arc->end;
-    }
     // A crossing within the resolution of a range end, in the parameter, lies this near the end.
     const double reach = band + 8.0 * resolution * (BoxWidth(curve.box) + BoxHeight(curve.box));
-    for (std::size_t i = 0; i < count; ++i) near = near || std::abs(ends[i].y - point.y) <= reach;
+    const auto close = [&](Point2D p) { return std::abs(p.y - point.y) <= reach; };
+    near = close(start) || close(end);
+    // An arc over its whole window ends where the window does.
+    const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+    if (!near && arc != nullptr && !(curve.start.t == 0.0 && curve.end.t == 1.0)) {
+      near = close(arc->start) || close(arc->end);
+    }
   });
   return near;
 }

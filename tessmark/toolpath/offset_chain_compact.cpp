@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "tessmark/toolpath/offset_chain_rounding.h"
 #include "tessmark/toolpath/offset_chain_run.h"
 
 namespace marvane::tessmark::offset_run {
@@ -37,7 +38,7 @@ void OffsetRun::Compact() {
     if (o.Kind == ChainElementKind::kArc) {
       const ConstArcView arc = ArcOf(o);
       double end = arc.end;
-      if (arc.r > 0 && end - arc.start > 360) end -= 360;
+      if (arc.r > 0 && PassesFullTurn(end - arc.start)) end -= 360;
       // The chain's arc layout: end point, centre, Z, signed radius, start and end angle.
       e.D = {0, 0, 0, arc.cx, arc.cy, arc.z, arc.r, arc.start, end};
       const auto [x, y] = ArcEndPoint(e);

@@ -164,8 +164,9 @@ bool OffsetRun::InsideOut(int i) const {
   double s2 = o.start, e2 = o.end;
   if (o.r < 0) std::swap(s2, e2);
   NormaliseAngles(s2, e2);
+  // Past a full turn, the offset arc shrank to a sliver that normalising made a full circle.
   double sweep2 = e2 - s2;
-  if (sweep2 > 360) sweep2 -= 360;
+  if (PassesFullTurn(sweep2)) sweep2 -= 360;
   const double sweep1 = e1 - s1;
   return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.r), 2);
 }

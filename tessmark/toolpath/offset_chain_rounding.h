@@ -33,4 +33,12 @@ inline bool RoundsToAtLeast(double x, double bound, int places) {
   return platform::PBROUND(x, places) >= bound;
 }
 
+// Degrees by which a sweep summed from rounded drawing angles may miss a whole turn: an arc whose
+// sweep is that near a whole turn is a full circle, not a full circle and a sliver.
+inline constexpr double kFullTurnNoise = 1e-9;
+
+inline bool PassesFullTurn(double sweep) {
+  return sweep > 360 + kFullTurnNoise;
+}
+
 }  // namespace marvane::tessmark

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "tessmark/toolpath/offset_chain_rounding.h"
+
 namespace marvane::tessmark {
 // Named rather than anonymous: OffsetClearance::Grids holds these.
 namespace clearance_grid {
@@ -82,7 +84,7 @@ std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
       s.From = e.D[7] * kPi / 180;
       // The chain's angles run the arc's way; a difference of a whole turn is a full circle.
       double sweep = std::fmod((e.D[8] - e.D[7]) * (e.D[6] < 0 ? -1 : 1), 360.0);
-      if (sweep <= 0) sweep += 360;
+      if (sweep <= kFullTurnNoise) sweep += 360;
       s.Sweep = sweep * kPi / 180 * (e.D[6] < 0 ? -1 : 1);
       if (s.R <= 0) continue;
     } else {

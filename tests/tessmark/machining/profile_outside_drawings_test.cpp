@@ -438,7 +438,7 @@ std::vector<Figure> Figures() {
                       L(1.4, 1, 2, 1), L(2, 1, 2, 1.5), A(1, 1.5, 1, 0, 180), L(0, 1.5, 0, 0)},
                      false});
   figures.push_back(
-      {"circle as two arcs", {A(0.6, 0.75, 0.25, 0, 180), A(0.6, 0.75, 0.25, 180, 360)}, false});
+      {"circle as two arcs", {A(0.6, 0.75, 0.25, 0, 180), A(0.6, 0.75, 0.25, 180, 360)}, true});
   figures.push_back({"circle as four arcs",
                      {A(0, 0, 0.4, 45, 135), A(0, 0, 0.4, 135, 225), A(0, 0, 0.4, 225, 315),
                       A(0, 0, 0.4, 315, 45)},

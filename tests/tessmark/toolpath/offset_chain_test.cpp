@@ -197,6 +197,36 @@ TEST(OffsetChain, ClosedWhenTheGapRoundsToZeroAtThreeDecimals) {
   EXPECT_FALSE(ChainIsClosed(chain));
 }
 
+// A circle drawn as two halves round one centre becomes one arc. Turned and rounded, the halves'
+// angles run from 342.7 to 522.7 and on to 342.7, and the merged arc's angles lie a whole turn
+// apart only to the last bit: it is still the full circle at the offset radius.
+TEST(OffsetChain, TwoHalvesOfATurnedCircleGiveTheFullCircle) {
+  const double halves[][4] = {
+      {0, 180, 180, 360}, {342.7, 522.7, 162.7, 342.7}, {162.7, 342.7, 342.7, 522.7}};
+  const double cx = -0.3498, cy = 0.8945, r = 0.25;
+  for (const auto& h : halves) {
+    for (const double d0 : {0.025, -0.025, 0.075}) {
+      for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+        ChainArray chain =
+            Started(cx + r * std::cos(h[0] * M_PI / 180), cy + r * std::sin(h[0] * M_PI / 180));
+        AddArc(chain, cx, cy, r, h[0], h[1]);
+        AddArc(chain, cx, cy, r, h[2], h[3]);
+        MarkChainEnds(chain);
+        const ChainArray drawn = chain;
+        OffsetContext context = Context(corner);
+        double d = d0;
+        OffsetChain(chain, d, context);
+        const std::string what = std::to_string(h[0]) + " " + std::to_string(d0);
+        ASSERT_EQ(chain.Count, 2) << what;
+        ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
+        EXPECT_NEAR(chain[2].D[6], r - d0, 1e-9) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-6)) << what;
+      }
+    }
+  }
+}
+
 TEST(OffsetChain, SlotOffsetMatchesTheExactOffset) {
   for (const double d0 : {-2.0, 2.0, -0.5, 4.5}) {
     ChainArray chain = Slot(10, 5);

@@ -81,7 +81,8 @@ std::vector<Span> SpansOf(const ChainArray& chain) {
       std::tie(s.Ex, s.Ey) = ArcEndPoint(e);
       s.From = e.D[7] * M_PI / 180;
       double sweep = std::fmod((e.D[8] - e.D[7]) * (e.D[6] < 0 ? -1 : 1), 360.0);
-      if (sweep <= 0) sweep += 360;
+      // Angles a whole turn apart to the last bit are a full circle.
+      if (sweep <= 1e-9) sweep += 360;
       s.Sweep = sweep * M_PI / 180 * (e.D[6] < 0 ? -1 : 1);
       if (s.R <= 0) continue;
     } else {
@@ -155,9 +156,11 @@ ChainArray Path(const std::vector<std::pair<double, double>>& corners, bool clos
   return path;
 }
 
-ChainArray Circle(double r) {
-  ChainArray circle = Started(r, 0);
-  AddArc(circle, 0, 0, r, 0, 360);
+// A circle from one angle to another, anticlockwise; clockwise with a negative radius.
+ChainArray Circle(double r, double from = 0, double to = 360) {
+  const double a = from * M_PI / 180;
+  ChainArray circle = Started(std::fabs(r) * std::cos(a), std::fabs(r) * std::sin(a));
+  AddArc(circle, 0, 0, r, from, to);
   return circle;
 }
 
@@ -198,7 +201,13 @@ TEST(OffsetClearance, MeasuresOffsetsAgainstTheirChains) {
       {"circle inside", Circle(5), Circle(3), 2, false, false},
       {"circle a half too far in", Circle(5), Circle(2.5), 2, false, true},
       {"circle too near", Circle(5), Circle(3.5), 2, true, true},
+      // Turned drawings leave angles whose difference passes a whole turn in the last bit.
+      {"circle inside, angles a turn and a bit apart", Circle(5), Circle(3, 162.7, 522.7), 2, false,
+       false},
+      {"circle inside clockwise, angles a turn and a bit apart", Circle(5),
+       Circle(-3, 522.7, 162.7), 2, false, false},
   };
+  ASSERT_GT(522.7 - 162.7, 360.0);
   for (const Case& c : cases) {
     EXPECT_EQ(OffsetComesNearer(c.Offset, c.Chain, c.Distance, 1e-3), c.Nearer) << c.Name;
     EXPECT_EQ(OffsetLeavesWallUncut(c.Offset, c.Chain, c.Distance, 0.3), c.Uncut) << c.Name;

@@ -48,6 +48,33 @@ void NormaliseAngles(double& start, double& end) {
   }
 }
 
+// The distance from (x, y) to the segment of the line.
+double SegmentDistance(double x, double y, const ConstLineView& line) {
+  const double lx = line.x2 - line.x1, ly = line.y2 - line.y1;
+  const double l2 = lx * lx + ly * ly;
+  const double t =
+      l2 > 0 ? std::clamp(((x - line.x1) * lx + (y - line.y1) * ly) / l2, 0.0, 1.0) : 0.0;
+  return Distance(x, y, line.x1 + lx * t, line.y1 + ly * t);
+}
+
+// A line drawn tangent to an arc and written with few decimals passes the arc's circle by as much
+// as the chaining tolerance, and its offset passes the offset circle by as much again. Within
+// that, the circle's point nearest the line joins the two; farther, the pair needs a corner.
+IntersectionPoint NearestTouch(const LineForm& line, const Circle& circle, double within) {
+  IntersectionPoint point;
+  const double a = line.R - line.P * circle.Cx + line.Q * circle.Cy;
+  const double r = std::fabs(circle.R);
+  if (!(std::fabs(a) - r <= within) || std::fabs(a) == 0) {
+    point.State = ConstructionErrorCode::kLineMissesCircle;
+    return point;
+  }
+  // The foot of the perpendicular from the centre lies a along the unit normal (P, -Q).
+  const double scale = r / std::fabs(a) * a;
+  point.X = circle.Cx + scale * line.P;
+  point.Y = circle.Cy - scale * line.Q;
+  return point;
+}
+
 // Of the two solutions, the one nearer to (x, y); nothing found when the first failed.
 IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x,
                          double y) {
@@ -171,6 +198,20 @@ bool OffsetRun::InsideOut(int i) const {
   return std::fabs(sweep1 - sweep2) > 180 || RoundsToZero(sweep2 * std::fabs(o.r), 2);
 }
 
+// Whether line i, whose offset runs against that of line `by` and cannot meet it, lies wholly
+// nearer the wall of `by` than the distance. Such a pair closes a dead end narrower than the tool
+// once the element across its end turned back: a line whose offset lies inside that dead end has
+// no place on the path, while one that runs on past it keeps its place.
+bool OffsetRun::SqueezedOut(int i, int by) const {
+  const ConstLineView a = LineOf(off_[At(i)]);
+  const ConstLineView b = LineOf(off_[At(by)]);
+  if ((a.x2 - a.x1) * (b.x2 - b.x1) + (a.y2 - a.y1) * (b.y2 - b.y1) >= 0) return false;
+  const double reach = std::fabs(d_) - Tol();
+  const ConstLineView wall = LineOf(Elem(by));
+  // Nearness to a segment is convex along a line, so the offset's two ends decide for all of it.
+  return SegmentDistance(a.x1, a.y1, wall) < reach && SegmentDistance(a.x2, a.y2, wall) < reach;
+}
+
 Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   const LineView a = LineOf(off_[At(p)]);
   const LineView b = LineOf(off_[At(n)]);
@@ -180,6 +221,19 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   double jx = a.x2, jy = a.y2;
   if (!joint.Found()) {
     if (closing) return Outcome::kJoined;
+    // Where both lie inside, the whole figure is narrower than the tool: the joins go on as for
+    // any parallel pair and the lines turn back.
+    const bool p_out = SqueezedOut(p, n), n_out = SqueezedOut(n, p);
+    if (p_out != n_out) {
+      if (ctx_.CornerCommand) {
+        ctx_.AbortFlag = -1;
+        return Outcome::kStop;
+      }
+      const int gone = p_out ? p : n;
+      Drop(gone, kMerged);
+      Unlink(gone);
+      return Outcome::kRestartJoin;
+    }
   } else {
     jx = joint.X;
     jy = joint.Y;
@@ -212,9 +266,10 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   const ArcView b = ArcOf(off_[At(n)]);
   const LineForm line = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
   const Circle circle{b.cx, b.cy, std::fabs(b.r)};
-  const IntersectionPoint joint =
+  IntersectionPoint joint =
       Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
              IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.x2, a.y2);
+  if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
   if (!joint.Found()) return Outcome::kUnjoined;
   a.x2 = joint.X;
   a.y2 = joint.Y;
@@ -239,9 +294,10 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   const LineView b = LineOf(off_[At(n)]);
   const LineForm line = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
   const Circle circle{a.cx, a.cy, std::fabs(a.r)};
-  const IntersectionPoint joint =
+  IntersectionPoint joint =
       Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
              IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.x1, b.y1);
+  if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
   if (!joint.Found()) return Outcome::kUnjoined;
   b.x1 = joint.X;
   b.y1 = joint.Y;

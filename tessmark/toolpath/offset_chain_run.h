@@ -143,6 +143,7 @@ class OffsetRun {
   inline Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
+  bool SqueezedOut(int i, int by) const;
   Outcome JoinAndVerify(bool build_links, int from);
   inline int NextUnjoined(int from) const;
   std::pair<double, double> OffsetStart(int i) const;

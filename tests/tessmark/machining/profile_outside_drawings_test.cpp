@@ -214,8 +214,10 @@ class ProfileOutsideDrawings : public ::testing::Test {
   }
 
   // Cuts the chain with the options and measures what was written. Gives the number of faults.
-  // With `fits` the tool fits the chain everywhere: it must be cut whole, never reported.
-  int Check(const std::string& what, const std::string& chain_bytes, const Options& o, bool fits) {
+  // With `must_cut` the offset is whole (the tool fits everywhere, or leaves out only what it
+  // cannot enter): the chain must be cut, never reported.
+  int Check(const std::string& what, const std::string& chain_bytes, const Options& o,
+            bool must_cut) {
     const std::vector<Span> chain = ChainSpans(chain_bytes);
     if (chain.empty()) return 0;
     double size = 0;
@@ -249,7 +251,7 @@ class ProfileOutsideDrawings : public ::testing::Test {
       }
     }
     const bool cut_anything = deepest;
-    if (fits && run.Dissolved) fault("reported as not machinable where the tool fits");
+    if (must_cut && run.Dissolved) fault("reported as not machinable where the tool fits");
     if (!cut_anything && !run.Dissolved) fault("nothing cut at the depth and nothing reported");
     std::vector<Span> deep;
     for (const Span& s : cuts) {
@@ -302,8 +304,9 @@ class ProfileOutsideDrawings : public ::testing::Test {
   }
 
   // Every chain of the drawing with a table of options; the tools are sized against each chain.
+  // The chains must be cut with every option where `must_cut` says so.
   void CheckChains(const std::string& what, const std::vector<std::string>& chains,
-                   bool fits = false) {
+                   const std::function<bool(const Options&)>& must_cut = {}) {
     int chain_number = 0;
     int failed_runs = 0;
     for (const std::string& chain : chains) {
@@ -335,7 +338,8 @@ class ProfileOutsideDrawings : public ::testing::Test {
             o.Peck = row % 4 == 1 ? 1 : row % 4 == 3 ? 0.8 : 0;
             if (comp == Compensation::kOff) o.Entry = EntryStyle::kNone;
             ++row;
-            if (Check(what + " chain " + std::to_string(chain_number), chain, o, fits) > 0 &&
+            if (Check(what + " chain " + std::to_string(chain_number), chain, o,
+                      must_cut && must_cut(o)) > 0 &&
                 ++failed_runs >= 12) {
               return;
             }
@@ -423,11 +427,14 @@ void Draw(testing::ChainFixture& f, std::vector<Piece> pieces, const Placement& 
   }
 }
 
-// With Fits every tool of the table fits the figure everywhere, inside and out.
+// With Fits every tool of the table fits the figure everywhere, inside and out. With SharpFits the
+// figure has parts the larger tools cannot enter, and with sharp corners the offset leaves out
+// just those parts: it is cut whatever the tool.
 struct Figure {
   const char* Name;
   std::vector<Piece> Pieces;
   bool Fits = false;
+  bool SharpFits = false;
 };
 
 std::vector<Figure> Figures() {
@@ -436,7 +443,8 @@ std::vector<Figure> Figures() {
   figures.push_back({"notched plate",
                      {L(0, 0, 2, 0), L(2, 0, 2, 0.6), L(2, 0.6, 1.4, 0.6), L(1.4, 0.6, 1.4, 1),
                       L(1.4, 1, 2, 1), L(2, 1, 2, 1.5), A(1, 1.5, 1, 0, 180), L(0, 1.5, 0, 0)},
-                     false});
+                     false,
+                     true});
   figures.push_back(
       {"circle as two arcs", {A(0.6, 0.75, 0.25, 0, 180), A(0.6, 0.75, 0.25, 180, 360)}, true});
   figures.push_back({"circle as four arcs",
@@ -480,7 +488,9 @@ TEST_F(ProfileOutsideDrawings, FiguresPlacedAndRoundedLikeAnotherProgramsAreCutT
         const std::vector<std::string> chains = ChainAll(f);
         EXPECT_FALSE(chains.empty()) << figure.Name << ", " << at.Name;
         CheckChains(std::string(figure.Name) + ", " + at.Name + (reversed ? ", reversed" : ""),
-                    chains, figure.Fits);
+                    chains, [&figure](const Options& o) {
+                      return figure.Fits || (figure.SharpFits && o.Corner == CornerStyle::kSharp);
+                    });
       }
     }
   }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tessmark/toolpath/offset_chain.h"
 #include "tessmark/toolpath/offset_clearance.h"
@@ -223,6 +225,85 @@ TEST(OffsetChain, TwoHalvesOfATurnedCircleGiveTheFullCircle) {
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
         EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-6)) << what;
       }
+    }
+  }
+}
+
+// A plate 2 wide with a round top of radius 1 and a notch 0.6 deep and 0.4 high in its right side;
+// the arm below the notch is 0.6 high, the one above it 0.5, from (0, 0) either way round.
+ChainArray NotchedPlate(bool clockwise) {
+  ChainArray chain = Started(0, 0);
+  if (!clockwise) {
+    const double corners[][2] = {{0, 0}, {2, 0}, {2, 0.6}, {1.4, 0.6}, {1.4, 1}, {2, 1}, {2, 1.5}};
+    for (int i = 1; i < 7; ++i) {
+      AddLine(chain, corners[i - 1][0], corners[i - 1][1], corners[i][0], corners[i][1]);
+    }
+    AddArc(chain, 1, 1.5, 1, 0, 180);
+    AddLine(chain, 0, 1.5, 0, 0);
+  } else {
+    AddLine(chain, 0, 0, 0, 1.5);
+    AddArc(chain, 1, 1.5, -1, 180, 0);
+    const double corners[][2] = {{2, 1.5}, {2, 1}, {1.4, 1}, {1.4, 0.6}, {2, 0.6}, {2, 0}, {0, 0}};
+    for (int i = 1; i < 7; ++i) {
+      AddLine(chain, corners[i - 1][0], corners[i - 1][1], corners[i][0], corners[i][1]);
+    }
+  }
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// A tool of 0.75 inside the plate cannot enter the arm below the notch: the offset leaves out the
+// arm's walls, whichever way round the plate was drawn, and keeps every other wall at the radius.
+TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
+  const std::vector<std::pair<double, double>> corners = {
+      {0.375, 0.375}, {1.025, 0.375}, {1.025, 1.375}, {1.625, 1.375}, {1.625, 1.5}, {0.375, 1.5}};
+  for (const bool clockwise : {false, true}) {
+    ChainArray chain = NotchedPlate(clockwise);
+    const ChainArray drawn = chain;
+    OffsetContext context = Context(CornerCode::kSharp);
+    const double wanted = clockwise ? -0.375 : 0.375;
+    double d = wanted;
+    OffsetChain(chain, d, context);
+    const std::string what = clockwise ? "clockwise" : "anticlockwise";
+    ASSERT_EQ(chain.Count, 7) << what;
+    EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 1) << what;
+    ExpectConnected(chain, true, 1e-9);
+    for (int i = 2; i <= chain.Count; ++i) {
+      const auto [x, y] = EndOf(chain[i]);
+      const bool corner = std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
+        return std::hypot(c.first - x, c.second - y) < 1e-6;
+      });
+      EXPECT_TRUE(corner) << what << " element " << i << " ends at " << x << ", " << y;
+      if (chain[i].Kind == ChainElementKind::kArc) {
+        EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.625, 1e-6) << what;
+      }
+    }
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
+  }
+}
+
+// A slot whose half circles were written a little smaller than its half width: its straight sides
+// pass the circles by 0.0005, within the chaining tolerance. The offset keeps the half circles,
+// joined to the sides where they come nearest, on either side of the slot and with either corner.
+TEST(OffsetChain, ArcsThatTheirTangentLinesMissByLessThanTheChainingToleranceAreKept) {
+  const double gap = 0.0005;
+  for (const double d0 : {1.0, -1.0}) {
+    for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+      ChainArray chain = Started(0, 0);
+      AddLine(chain, 0, 0, 10, 0);
+      AddArc(chain, 10, 3, 3 - gap, 270, 450);
+      AddLine(chain, 10, 6, 0, 6);
+      AddArc(chain, 0, 3, 3 - gap, 90, 270);
+      MarkChainEnds(chain);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(corner);
+      double d = d0;
+      OffsetChain(chain, d, context);
+      const std::string what = std::to_string(d0) + " " + std::to_string(corner);
+      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2) << what;
+      ExpectConnected(chain, true, 1e-3);
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-3)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-3)) << what;
     }
   }
 }

@@ -136,6 +136,67 @@ TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) 
   EXPECT_LE(reach, 3 + 1e-6) << cuts::Listing(read.Records);
 }
 
+// An open U 4 wide, chained from its bottom left, cut on the left (inside the U) with a tool of 6:
+// the tool fits nowhere inside, so any offset would run the cutter into the walls. The chain is
+// dissolved: the acceptance question says so, and accepted, the file holds no cut at the depth.
+TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 4, 0);
+  db.AddLine(40, 4, 0, 0, 4, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 2, 0);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  // Rolled corners, then sharp ones: the second operation continues the job the first named.
+  for (const char* corner : {"optCorner(0)", "optCorner(1)"}) {
+    WindowAnswerer answers;
+    if (!fs::exists(Data("Mill Toolpath/Slot.pst"))) {
+      answers.Then([](QWidget* jobs) { NameJob(jobs, "Slot"); });
+    }
+    answers.Then([corner](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, "optComp(1)")->click();
+      Child<QRadioButton>(mill, corner)->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", "1");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    std::string accept_question;
+    answers.Then([&accept_question](QWidget* question) {
+      if (auto* message = dynamic_cast<frmMessage*>(question)) {
+        accept_question = message->MessageText().toStdString();
+      }
+      AnswerYes(question);
+    });
+    answers.Then([](QWidget* undo_chains) { AnswerNo(undo_chains); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000)) << corner;
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(accept_question.rfind("[Path dissolved] ", 0), 0u)
+        << corner << ": " << accept_question;
+
+    const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Slot.pst"));
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {
+      EXPECT_FALSE(cut.Sz < 0 || cut.Ez < 0)
+          << corner << ": a cut at " << cut.Sx << ", " << cut.Sy << ", " << cut.Sz << "\n"
+          << cuts::Listing(read.Records);
+    }
+  }
+}
+
 // The moves are drawn as they are written, so the user sees the path before accepting it: at
 // "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
 // the dotted rapids in their own colour.

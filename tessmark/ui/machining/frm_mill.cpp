@@ -70,6 +70,15 @@ void frmMill::Build(bool allow_check_entry) {
       ShowOptions();
     });
   }
+  // The corner and retract choices are kept with the others, so that showing the options after a
+  // later compensation or entry click keeps them.
+  for (int i = 0; i < 2; ++i) {
+    connect(corner_[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i]() {
+      options_.Fields.Corner = i == 1 ? CornerStyle::kSharp : CornerStyle::kRoll;
+    });
+    connect(retract_[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+            [this, i]() { options_.Fields.RetractOn = i == 0; });
+  }
   auto* slope_panel = new QWidget(this);
   slope_panel->setObjectName("pnlSlope");
   auto* slope_layout = new QHBoxLayout(slope_panel);

@@ -197,6 +197,137 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
   }
 }
 
+// Figures as other programs leave them, drawn side by side, each chained from a pick and cut inside
+// with the tool of 6 through the milling dialog: a circle as two halves whose angles were turned
+// and rounded, chained clockwise, with rolled corners; and a notched plate drawn clockwise whose
+// arm below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the
+// entry. Neither is reported dissolved; the written cut keeps the tool radius from every wall and
+// passes the points one radius in from the walls it reaches.
+TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
+  struct Figure {
+    const char* Name;
+    std::vector<cuts::Span> Walls;
+    double PickX, PickY;
+    const char* Compensation;
+    const char* Corner;
+    std::vector<std::array<double, 2>> OnTheCut;
+  };
+  const auto line = [](double x1, double y1, double x2, double y2) {
+    cuts::Span s;
+    s.Sx = x1, s.Sy = y1, s.Ex = x2, s.Ey = y2;
+    return s;
+  };
+  const auto arc = [](double cx, double cy, double r, double from, double to) {
+    cuts::Span s;
+    s.Arc = true;
+    s.Cx = cx, s.Cy = cy;
+    s.Sx = cx + r * std::cos(from * M_PI / 180), s.Sy = cy + r * std::sin(from * M_PI / 180);
+    s.Ex = cx + r * std::cos(to * M_PI / 180), s.Ey = cy + r * std::sin(to * M_PI / 180);
+    s.Sweep = std::fmod(to - from + 720, 360) * M_PI / 180;
+    return s;
+  };
+  const double c = std::cos(342.7 * M_PI / 180), d = std::sin(342.7 * M_PI / 180);
+  const Figure figures[] = {
+      {"circle as two turned halves",
+       {arc(20, 15, 10, 342.7, 162.7), arc(20, 15, 10, 162.7, 342.7)},
+       20 + 10 * std::cos(350 * M_PI / 180),
+       15 + 10 * std::sin(350 * M_PI / 180),
+       "optComp(2)",
+       "optCorner(0)",
+       {{20 + 7 * c, 15 + 7 * d}, {27, 15}, {20, 22}, {13, 15}, {20, 8}}},
+      {"notched plate drawn clockwise",
+       {line(40, 0, 40, 12), arc(48, 12, 8, 0, 180), line(56, 12, 56, 8), line(56, 8, 51.2, 8),
+        line(51.2, 8, 51.2, 4.8), line(51.2, 4.8, 56, 4.8), line(56, 4.8, 56, 0),
+        line(56, 0, 40, 0)},
+       40,
+       1,
+       "optComp(2)",
+       "optCorner(1)",
+       {{43, 3}, {48.2, 3}, {48.2, 11}, {53, 11}, {53, 12}, {43, 12}, {48, 17}}},
+  };
+  WriteIni();
+  Start();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  // The first operation names the job; the next one continues it.
+  std::size_t written_before = 0;
+  for (const Figure& figure : figures) {
+    DrawingDatabase& db = window.Session().Db;
+    for (const cuts::Span& wall : figure.Walls) {
+      if (!wall.Arc) {
+        db.AddLine(wall.Sx, wall.Sy, 0, wall.Ex, wall.Ey, 0);
+        continue;
+      }
+      // The drawing keeps arcs anticlockwise: the clockwise top is drawn from its far end.
+      const double from = std::atan2(wall.Sy - wall.Cy, wall.Sx - wall.Cx) * 180 / M_PI;
+      const double to = std::atan2(wall.Ey - wall.Cy, wall.Ex - wall.Cx) * 180 / M_PI;
+      const double start = std::round(std::fmod(from + 360, 360) * 10) / 10;
+      const double end = std::round(std::fmod(to + 360, 360) * 10) / 10;
+      db.AddArc(wall.Cx, wall.Cy, 0, wall.Radius(), start, end);
+    }
+    window.Shell().UpdateMenusByCounts();
+    window.RedrawDrawing();
+    QApplication::processEvents();
+    window.Button("cmdChain")->click();
+    ClickDrawing(window, figure.PickX, figure.PickY);
+    window.Button("cmdChain")->click();
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << figure.Name << Prompt();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+
+    const fs::path pst = Data("Mill Toolpath/Figures.pst");
+    WindowAnswerer answers;
+    if (!fs::exists(pst)) answers.Then([](QWidget* jobs) { NameJob(jobs, "Figures"); });
+    answers.Then([&figure](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, figure.Compensation)->click();
+      Child<QRadioButton>(mill, figure.Corner)->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", "1");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    std::string accept_question;
+    answers.Then([&accept_question](QWidget* question) {
+      accept_question = MessageOf(question);
+      AnswerYes(question);
+    });
+    answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000)) << figure.Name;
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    EXPECT_EQ(accept_question.find("[Path dissolved]"), std::string::npos) << figure.Name;
+
+    ToolpathReadResult read = ReadToolpathFile(pst);
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    ASSERT_GT(read.Records.size(), written_before) << figure.Name;
+    read.Records.erase(read.Records.begin(),
+                       read.Records.begin() + static_cast<std::ptrdiff_t>(written_before));
+    written_before += read.Records.size();
+    const auto nearest_wall = [&figure](double x, double y) {
+      double least = 1e300;
+      for (const cuts::Span& wall : figure.Walls) least = std::min(least, wall.Distance(x, y));
+      return least;
+    };
+    EXPECT_GE(cuts::LeastClearance(read.Records, nearest_wall), 3 - 1e-3)
+        << figure.Name << "\n"
+        << cuts::Listing(read.Records);
+    std::vector<cuts::Span> deep;
+    for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {
+      if (std::fabs(cut.Sz + 3) < 1e-6 && std::fabs(cut.Ez + 3) < 1e-6) deep.push_back(cut);
+    }
+    for (const auto& [x, y] : figure.OnTheCut) {
+      double least = 1e300;
+      for (const cuts::Span& cut : deep) least = std::min(least, cut.Distance(x, y));
+      EXPECT_LT(least, 1e-3) << figure.Name << ": " << x << ", " << y << "\n"
+                             << cuts::Listing(read.Records);
+    }
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  }
+}
+
 // The moves are drawn as they are written, so the user sees the path before accepting it: at
 // "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
 // the dotted rapids in their own colour.

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/helper_routines.h"
 #include "platform/number_forms.h"
@@ -262,11 +263,12 @@ void MachiningDriver::OffsetCurrentChain() {
   const bool measured = s_.Kind() == OperationKind::kContour && !s_.Context.RoughOperation &&
                         !s_.Offset.TaperMode && s_.Offset.TaperPassState == 0 && d.SweepRows == 0 &&
                         !s_.Context.SweepMode;
-  const ChainArray drawn = measured ? s_.Chain : ChainArray(1);
+  ChainArray drawn = measured ? s_.Chain : ChainArray(1);
   const double wanted = distance;
   OffsetChain(s_.Chain, distance, s_.Offset);
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
+  s_.DrawnReach = 0;
   if (measured && d.StopCode == 0) {
     OffsetClearance clearance(s_.Chain, drawn, wanted);
     if (clearance.ComesNearer(kOffsetClearanceTolerance) ||
@@ -274,6 +276,8 @@ void MachiningDriver::OffsetCurrentChain() {
                                   kOffsetReachShortfall * std::fabs(wanted))) {
       s_.Chain.Count = 0;
     }
+    s_.DrawnChain = std::move(drawn);
+    s_.DrawnReach = std::fabs(wanted);
   }
 }
 

@@ -206,6 +206,10 @@ struct MachiningSession {
   DriverValues Driver;
   PathState Path;
   ChainArray Chain;
+  // The chain as drawn beside its offset, and the distance the cutter centre keeps from it, for
+  // measuring the leads onto the offset; a distance of 0 when the chain is not measured.
+  ChainArray DrawnChain{1};
+  double DrawnReach = 0;
   RecordFile Records;
   OffsetContext Offset;
   // What the sweep build leaves for the driver and keeps between builds.

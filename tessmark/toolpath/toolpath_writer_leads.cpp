@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "tessmark/toolpath/lead_moves.h"
+#include "tessmark/toolpath/machining_driver.h"
+#include "tessmark/toolpath/offset_clearance.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/toolpath_writer.h"
 
@@ -13,6 +15,40 @@ namespace marvane::tessmark {
 namespace {
 
 using P = OperationParams;
+
+void AddMove(ChainArray& moves, LeadPoint from, LeadPoint to) {
+  if (moves.Count == 0) moves[++moves.Count] = {ChainElementKind::kStart, 0, {0, from.X, from.Y}};
+  moves[++moves.Count] = {ChainElementKind::kLine, 0, {0, from.X, from.Y, 0, to.X, to.Y, 0}};
+}
+
+// An arc of the lead round centre from the angle `from` to the angle `to`, anticlockwise for a
+// positive radius.
+void AddArc(ChainArray& moves, LeadPoint centre, double r, double from, double to) {
+  ChainElement arc{ChainElementKind::kArc, 0, {0, 0, 0, centre.X, centre.Y, 0, r, from, to}};
+  const auto [x, y] = ArcEndPoint(arc);
+  arc.D[1] = x;
+  arc.D[2] = y;
+  if (moves.Count == 0) {
+    const auto [sx, sy] = ArcStartPoint(arc);
+    moves[++moves.Count] = {ChainElementKind::kStart, 0, {0, sx, sy}};
+  }
+  moves[++moves.Count] = arc;
+}
+
+// The largest of 1, 1/2, 1/4 ... at which the lead's moves (made by `moves` at that scale) keep
+// the cutter as far from the drawn chain as the offset keeps it: a lead larger than the room
+// beside the path would cut into the wall across it. A lead of `size` (its radius and line)
+// shrunk below the tolerance lies on the path, which keeps that distance.
+template <class Moves>
+double FittingLeadScale(const MachiningSession& s, double size, Moves moves) {
+  if (s.DrawnReach <= 0) return 1;
+  double scale = 1;
+  while (size * scale > kOffsetClearanceTolerance / 2 &&
+         OffsetComesNearer(moves(scale), s.DrawnChain, s.DrawnReach, kOffsetClearanceTolerance)) {
+    scale /= 2;
+  }
+  return scale;
+}
 
 }  // namespace
 
@@ -58,7 +94,25 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   const bool straight_now = p[P::kLead] < 0;
   ElementTangent tangent;
   StartTangent(chain[2], tangent);
-  const LeadIn lead = ComputeLeadIn(tangent, radius, entry_line, straight_now, turn);
+  const auto lead_at = [&](double scale) {
+    return ComputeLeadIn(tangent, radius * scale, entry_line * scale, straight_now, turn);
+  };
+  const double size = std::fabs(radius) + std::fabs(entry_line);
+  const double scale = FittingLeadScale(s_, size, [&](double f) {
+    const LeadIn in = lead_at(f);
+    ChainArray moves(3);
+    if (straight_now) {
+      AddMove(moves, in.Centre, in.S);
+    } else {
+      if (entry_line != 0) AddMove(moves, in.A, in.P0);
+      const double at_p0 = radius > 0 ? in.Theta + 180 : in.Theta - 180;
+      const double at_s = radius > 0 ? in.Theta + 270 : in.Theta - 270;
+      AddArc(moves, in.Centre, radius * f, at_p0, at_s);
+    }
+    return moves;
+  });
+  const LeadIn lead = lead_at(scale);
+  radius *= scale;
   if (straight_now && turn != 0) {
     have_straight_centre_ = true;
     straight_centre_ = lead.Centre;
@@ -76,8 +130,8 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   const bool repeated_closed = closed && (d.RepeatPass || d.SweepRows == 2);
   if (!repeated_closed) {
     if (p[P::kClearance] > p[P::kRapidHeight] && (first_of_call || !closed)) {
-      Record(ToolpathCode::kRapid,
-             {compensation, ShortForm(target.X), ShortForm(target.Y), ShortForm(p[P::kClearance]), feed});
+      Record(ToolpathCode::kRapid, {compensation, ShortForm(target.X), ShortForm(target.Y),
+                                    ShortForm(p[P::kClearance]), feed});
       compensation = "0";
     }
     Record(code, {compensation, ShortForm(target.X), ShortForm(target.Y), path.RapidText, feed});
@@ -88,11 +142,13 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
       Record(ToolpathCode::kContourMarker, {"Start_C"});
       contour_started_ = true;
     }
-    Record(ToolpathCode::kFeed, {"0", ShortForm(target.X), ShortForm(target.Y), path.ZText, path.ZFeedText});
+    Record(ToolpathCode::kFeed,
+           {"0", ShortForm(target.X), ShortForm(target.Y), path.ZText, path.ZFeedText});
     path.ZFeedText = "0";
   }
   if (slope) {
-    Record(ToolpathCode::kFeed, {"0", ShortForm(lead.A.X), ShortForm(lead.A.Y), path.ZText, path.ZFeedText});
+    Record(ToolpathCode::kFeed,
+           {"0", ShortForm(lead.A.X), ShortForm(lead.A.Y), path.ZText, path.ZFeedText});
   }
   c.SlopeLevel = path.ZText;
   have_plunge_ = true;
@@ -100,15 +156,16 @@ void ToolpathWriter::WriteLeadApproach(Pass& pass) {
   plunge_y_ = target.Y;
   if (entry_line != 0 || straight_now) {
     const LeadPoint end = straight_now ? lead.S : lead.P0;
-    Record(ToolpathCode::kFeed, {path.CompensationText, straight_now ? CoordinateForm(end.X) : ShortForm(end.X),
-                                 straight_now ? CoordinateForm(end.Y) : ShortForm(end.Y), path.ZText, path.FeedText});
+    Record(ToolpathCode::kFeed,
+           {path.CompensationText, straight_now ? CoordinateForm(end.X) : ShortForm(end.X),
+            straight_now ? CoordinateForm(end.Y) : ShortForm(end.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
   }
   path.CompensationText = "0";
   if (p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-           {"0", "0", CoordinateForm(lead.S.X), CoordinateForm(lead.S.Y), ShortForm(lead.Centre.X), ShortForm(lead.Centre.Y), path.ZText,
-            path.FeedText});
+           {"0", "0", CoordinateForm(lead.S.X), CoordinateForm(lead.S.Y), ShortForm(lead.Centre.X),
+            ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
     DrawArc(lead.Centre.X, lead.Centre.Y, FieldNumber(path.ZText), radius, lead.ArcFrom,
             lead.ArcTo);
@@ -124,15 +181,32 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
   ElementTangent tangent;
   if (!EndTangent(chain[chain.Count], tangent)) return;
   const bool straight = p[P::kLead] < 0;
-  const double radius = d.ExitRadius;
   const double entry_line = c.EntryLineLength;
-  const LeadOut lead = ComputeLeadOut(tangent, radius, entry_line, straight,
-                                      have_straight_centre_ ? &straight_centre_ : nullptr);
+  const auto lead_at = [&](double scale) {
+    return ComputeLeadOut(tangent, d.ExitRadius * scale, entry_line * scale, straight,
+                          have_straight_centre_ ? &straight_centre_ : nullptr);
+  };
+  const double size = std::fabs(d.ExitRadius) + std::fabs(entry_line);
+  const double scale = FittingLeadScale(s_, size, [&](double f) {
+    const LeadOut out = lead_at(f);
+    ChainArray moves(3);
+    if (straight) {
+      AddMove(moves, out.E, out.Q);
+    } else {
+      const double r = d.ExitRadius * f;
+      AddArc(moves, out.Centre, r, r > 0 ? out.Phi - 270 : out.Phi + 270,
+             r > 0 ? out.Phi - 180 : out.Phi + 180);
+      if (entry_line != 0) AddMove(moves, out.P1, out.Q);
+    }
+    return moves;
+  });
+  const double radius = d.ExitRadius * scale;
+  const LeadOut lead = lead_at(scale);
   const double z = FieldNumber(path.ZText);
   if (p[P::kLead] > 0) {
     Record(radius > 0 ? ToolpathCode::kAnticlockwiseArc : ToolpathCode::kClockwiseArc,
-           {path.CompensationText, "0", ShortForm(lead.P1.X), ShortForm(lead.P1.Y), ShortForm(lead.Centre.X),
-            ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
+           {path.CompensationText, "0", ShortForm(lead.P1.X), ShortForm(lead.P1.Y),
+            ShortForm(lead.Centre.X), ShortForm(lead.Centre.Y), path.ZText, path.FeedText});
     path.FeedText = "0";
     DrawArc(lead.Centre.X, lead.Centre.Y, z, radius, lead.ArcFrom, lead.ArcTo);
   }
@@ -143,13 +217,13 @@ void ToolpathWriter::WriteLeadExit(Pass& pass) {
     Record(ToolpathCode::kLastFeed, {std::string(kLastFeedText)});
   }
   if (entry_line != 0 || straight) {
-    Record(ToolpathCode::kFeed,
-           {path.CompensationText, ShortForm(lead.Q.X), ShortForm(lead.Q.Y), path.ZText, path.FeedText});
+    Record(ToolpathCode::kFeed, {path.CompensationText, ShortForm(lead.Q.X), ShortForm(lead.Q.Y),
+                                 path.ZText, path.FeedText});
     path.FeedText = "0";
   }
   if (SlopeEntryUsed()) {
-    Record(ToolpathCode::kFeed,
-           {"0", ShortForm(chain.SlopeEntryX), ShortForm(chain.SlopeEntryY), path.ZText, path.ZFeedText});
+    Record(ToolpathCode::kFeed, {"0", ShortForm(chain.SlopeEntryX), ShortForm(chain.SlopeEntryY),
+                                 path.ZText, path.ZFeedText});
   }
 }
 

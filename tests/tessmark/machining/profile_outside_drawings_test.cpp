@@ -100,6 +100,7 @@ struct Options {
   CornerStyle Corner = CornerStyle::kRoll;
   EntryStyle Entry = EntryStyle::kNone;
   double Tool = 6;
+  double Lead = 0.12;
   double Depth = -3;
   double Peck = 0;
 };
@@ -113,7 +114,7 @@ std::string Describe(const Options& o) {
       << (o.Entry == EntryStyle::kNone     ? " no entry"
           : o.Entry == EntryStyle::kRadius ? " radius entry"
                                            : " line entry")
-      << " tool " << o.Tool << " depth " << o.Depth << " peck " << o.Peck;
+      << " tool " << o.Tool << " lead " << o.Lead << " depth " << o.Depth << " peck " << o.Peck;
   return out.str();
 }
 
@@ -182,10 +183,10 @@ class ProfileOutsideDrawings : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(machining_)) fs::remove_all(entry.path());
     std::ofstream(machining_ / ChainTempFileName(1), std::ios::binary) << chain;
     ProfileFields fields;
-    // Leads small beside the tool, so that they fit the narrowest figures of the drawings: the
-    // lead's size is the user's, and the operation does not measure it against the room it has.
-    fields.Data = {"10", "2", Number(o.Depth),     Number(o.Peck),     "outside",
-                   "0",  "0", Number(o.Tool / 50), Number(o.Tool / 50)};
+    // The lead's radius and line as the user typed them; a lead larger than the room beside the
+    // path is made smaller until it keeps clear of the walls.
+    fields.Data = {"10", "2", Number(o.Depth), Number(o.Peck), "outside",
+                   "0",  "0", Number(o.Lead),  Number(o.Lead)};
     fields.Comp = o.Comp;
     fields.Corner = o.Corner;
     fields.Entry = o.Entry;
@@ -332,6 +333,9 @@ class ProfileOutsideDrawings : public ::testing::Test {
             o.Comp = comp;
             o.Corner = corner;
             o.Tool = std::max(1e-3, std::round(size * fraction * 1e4) / 1e4);
+            // Leads small beside the tool, and leads twice its size, which find no room beside
+            // the path in narrow figures.
+            o.Lead = (row / 2) % 2 == 1 ? 2 * o.Tool : o.Tool / 50;
             // The dialog offers no "None" entry with compensation, and only "None" without.
             o.Entry = row % 3 == 2 ? EntryStyle::kLine : EntryStyle::kRadius;
             o.Depth = row % 2 == 0 ? -3 : -2.5;

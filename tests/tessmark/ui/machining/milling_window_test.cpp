@@ -328,6 +328,66 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
   }
 }
 
+// A lead larger than the room beside the path: inside a rectangle 8 high the tool of 6 leaves 2
+// between its path and the far wall, and the entry typed is a radius of 5 after a line of 4,
+// from a start in the middle of the bottom side, with either entry style. The lead is made
+// smaller until no move of the written cut, the entry and the exit included, comes nearer a
+// wall than the tool radius.
+TEST_F(MillingWindow, ALeadLargerThanTheRoomBesideThePathKeepsClearOfTheWalls) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(20, 0, 0, 40, 0, 0);
+  db.AddLine(40, 0, 0, 40, 8, 0);
+  db.AddLine(40, 8, 0, 0, 8, 0);
+  db.AddLine(0, 8, 0, 0, 0, 0);
+  db.AddLine(0, 0, 0, 20, 0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 22, 0);
+  window.Button("cmdChain")->click();
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  std::size_t written_before = 0;
+  for (const char* entry : {"optEntry(1)", "optEntry(2)"}) {
+    WindowAnswerer answers;
+    if (!fs::exists(Data("Mill Toolpath/Room.pst"))) {
+      answers.Then([](QWidget* jobs) { NameJob(jobs, "Room"); });
+    }
+    answers.Then([entry](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, "optComp(1)")->click();
+      Child<QRadioButton>(mill, entry)->click();
+      TypeIntoBox(mill, "txtData(7)", "4");
+      TypeIntoBox(mill, "txtData(8)", "5");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* accept) { AnswerYes(accept); });
+    answers.Then([](QWidget* undo_chains) { AnswerNo(undo_chains); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000)) << entry;
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+    ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Room.pst"));
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    ASSERT_GT(read.Records.size(), written_before) << entry;
+    read.Records.erase(read.Records.begin(),
+                       read.Records.begin() + static_cast<std::ptrdiff_t>(written_before));
+    written_before += read.Records.size();
+    const double reach = cuts::LeastClearance(
+        read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 8); });
+    EXPECT_GE(reach, 3 - 1e-3) << entry << "\n" << cuts::Listing(read.Records);
+    EXPECT_LE(reach, 3 + 1e-3) << entry << "\n" << cuts::Listing(read.Records);
+  }
+}
+
 // The moves are drawn as they are written, so the user sees the path before accepting it: at
 // "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
 // the dotted rapids in their own colour.

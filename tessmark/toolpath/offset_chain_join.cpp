@@ -212,6 +212,33 @@ bool OffsetRun::SqueezedOut(int i, int by) const {
   return SegmentDistance(a.x1, a.y1, wall) < reach && SegmentDistance(a.x2, a.y2, wall) < reach;
 }
 
+// Whether (x, y) lies nearer than the distance to a wall line left out between p and n: a joint
+// there would run the cutter into the dead end those walls close.
+bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
+  const double reach = std::fabs(d_) - Tol();
+  for (int k = p + 1; k < n; ++k) {
+    if (Elem(k).Kind == kMerged && SegmentDistance(x, y, LineOf(Elem(k))) < reach) return true;
+  }
+  return false;
+}
+
+// Of a line's two crossings with an arc, the one nearer (x, y), unless only the other keeps clear
+// of the walls left out between p and n.
+IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, const Circle& circle,
+                                          double x, double y) const {
+  const IntersectionPoint a = IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance);
+  const IntersectionPoint b = IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance);
+  IntersectionPoint joint = Nearer(a, b, x, y);
+  if (a.Found() && b.Found() && p + 1 < n) {
+    const IntersectionPoint& other = joint.X == a.X && joint.Y == a.Y ? b : a;
+    if (IntoLeftOutWall(p, n, joint.X, joint.Y) && !IntoLeftOutWall(p, n, other.X, other.Y)) {
+      joint = other;
+    }
+  }
+  if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
+  return joint;
+}
+
 Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   const LineView a = LineOf(off_[At(p)]);
   const LineView b = LineOf(off_[At(n)]);
@@ -266,10 +293,7 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   const ArcView b = ArcOf(off_[At(n)]);
   const LineForm line = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
   const Circle circle{b.cx, b.cy, std::fabs(b.r)};
-  IntersectionPoint joint =
-      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
-             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), a.x2, a.y2);
-  if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
+  const IntersectionPoint joint = LineArcJoint(p, n, line, circle, a.x2, a.y2);
   if (!joint.Found()) return Outcome::kUnjoined;
   a.x2 = joint.X;
   a.y2 = joint.Y;
@@ -294,10 +318,7 @@ Outcome OffsetRun::JoinArcLine(int p, int n) {
   const LineView b = LineOf(off_[At(n)]);
   const LineForm line = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
   const Circle circle{a.cx, a.cy, std::fabs(a.r)};
-  IntersectionPoint joint =
-      Nearer(IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
-             IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), b.x1, b.y1);
-  if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
+  const IntersectionPoint joint = LineArcJoint(p, n, line, circle, b.x1, b.y1);
   if (!joint.Found()) return Outcome::kUnjoined;
   b.x1 = joint.X;
   b.y1 = joint.Y;

@@ -120,7 +120,12 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
         shown.Colour = e.Attribute;
         ctx_.DrawCurrent(shown, e.Attribute);
       }
-      if (Sharp() && std::fabs(d_) > std::fabs(r)) {
+      // Where the tool is larger than a concave arc between two other elements, the arc's
+      // neighbours meet where their offsets cross, whatever the corners: a chord across the arc
+      // would stop short of that point and leave the wall beside the arc uncut.
+      const bool between = closed_ || (i > first_ + 1 && i < count_);
+      if ((Sharp() || (between && !ctx_.BothSides && !ctx_.CornerCommand)) &&
+          std::fabs(d_) > std::fabs(r)) {
         Drop(i, kDropped);
         return true;
       }

@@ -17,6 +17,7 @@
 
 #include "platform/helper_routines.h"
 #include "tessmark/drawing/element_record.h"
+#include "tessmark/geometry/intersections.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/corner_trails.h"
 #include "tessmark/toolpath/offset_chain.h"
@@ -144,6 +145,9 @@ class OffsetRun {
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
   bool SqueezedOut(int i, int by) const;
+  bool IntoLeftOutWall(int p, int n, double x, double y) const;
+  IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,
+                                 double y) const;
   Outcome JoinAndVerify(bool build_links, int from);
   inline int NextUnjoined(int from) const;
   std::pair<double, double> OffsetStart(int i) const;

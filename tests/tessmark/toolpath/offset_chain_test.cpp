@@ -254,31 +254,65 @@ ChainArray NotchedPlate(bool clockwise) {
 
 // A tool of 0.75 inside the plate cannot enter the arm below the notch: the offset leaves out the
 // arm's walls, whichever way round the plate was drawn, and keeps every other wall at the radius.
+// Rolled, the notch's inside corners are rounded at the radius, and the bottom side meets the
+// rounding below the notch where it keeps clear of the arm's walls.
 TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
   const std::vector<std::pair<double, double>> corners = {
       {0.375, 0.375}, {1.025, 0.375}, {1.025, 1.375}, {1.625, 1.375}, {1.625, 1.5}, {0.375, 1.5}};
-  for (const bool clockwise : {false, true}) {
-    ChainArray chain = NotchedPlate(clockwise);
-    const ChainArray drawn = chain;
-    OffsetContext context = Context(CornerCode::kSharp);
-    const double wanted = clockwise ? -0.375 : 0.375;
-    double d = wanted;
-    OffsetChain(chain, d, context);
-    const std::string what = clockwise ? "clockwise" : "anticlockwise";
-    ASSERT_EQ(chain.Count, 7) << what;
-    EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 1) << what;
-    ExpectConnected(chain, true, 1e-9);
-    for (int i = 2; i <= chain.Count; ++i) {
-      const auto [x, y] = EndOf(chain[i]);
-      const bool corner = std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
-        return std::hypot(c.first - x, c.second - y) < 1e-6;
-      });
-      EXPECT_TRUE(corner) << what << " element " << i << " ends at " << x << ", " << y;
-      if (chain[i].Kind == ChainElementKind::kArc) {
-        EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.625, 1e-6) << what;
+  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+    for (const bool clockwise : {false, true}) {
+      ChainArray chain = NotchedPlate(clockwise);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(corner);
+      const double wanted = clockwise ? -0.375 : 0.375;
+      double d = wanted;
+      OffsetChain(chain, d, context);
+      const std::string what =
+          std::string(clockwise ? "clockwise" : "anticlockwise") + " " + std::to_string(corner);
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3)) << what;
+      if (corner == CornerCode::kRoll) {
+        EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 3) << what;
+        continue;
+      }
+      ASSERT_EQ(chain.Count, 7) << what;
+      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 1) << what;
+      ExpectConnected(chain, true, 1e-9);
+      for (int i = 2; i <= chain.Count; ++i) {
+        const auto [x, y] = EndOf(chain[i]);
+        const bool at_corner = std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
+          return std::hypot(c.first - x, c.second - y) < 1e-6;
+        });
+        EXPECT_TRUE(at_corner) << what << " element " << i << " ends at " << x << ", " << y;
+        if (chain[i].Kind == ChainElementKind::kArc) {
+          EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.625, 1e-6) << what;
+        }
       }
     }
-    EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
+  }
+}
+
+// An inside corner rounded to 0.5, cut with a tool of 1.05 on its inside: the rounding is smaller
+// than the tool, and the two sides' offsets meet at (1.525, 0.525) with either corner style. A
+// line across the rounding's chord would cut the corner short by 0.13 and leave the sides beside
+// it uncut.
+TEST(OffsetChain, ARoundingSmallerThanTheToolLetsItsSidesMeet) {
+  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+    ChainArray chain = Started(1, 1.5);
+    AddLine(chain, 1, 1.5, 1, 0.5);
+    AddArc(chain, 1.5, 0.5, 0.5, 180, 270);
+    AddLine(chain, 1.5, 0, 3, 0);
+    MarkChainEnds(chain);
+    const ChainArray drawn = chain;
+    OffsetContext context = Context(corner);
+    double d = 0.525;
+    OffsetChain(chain, d, context);
+    ASSERT_EQ(chain.Count, 3) << corner;
+    const auto [x, y] = EndOf(chain[2]);
+    EXPECT_NEAR(x, 1.525, 1e-9) << corner;
+    EXPECT_NEAR(y, 0.525, 1e-9) << corner;
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 0.525, 1e-6)) << corner;
+    EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, 0.525, 1e-3)) << corner;
   }
 }
 

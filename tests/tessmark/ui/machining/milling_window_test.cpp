@@ -199,10 +199,11 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 
 // Figures as other programs leave them, drawn side by side, each chained from a pick and cut inside
 // with the tool of 6 through the milling dialog: a circle as two halves whose angles were turned
-// and rounded, chained clockwise, with rolled corners; and a notched plate drawn clockwise whose
-// arm below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the
-// entry. Neither is reported dissolved; the written cut keeps the tool radius from every wall and
-// passes the points one radius in from the walls it reaches.
+// and rounded, chained clockwise, with rolled corners; a notched plate drawn clockwise whose arm
+// below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the entry,
+// and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8, less
+// than the tool radius. None is reported dissolved; the written cut keeps the tool radius from
+// every wall and passes the points one radius in from the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -244,6 +245,24 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
        "optComp(2)",
        "optCorner(1)",
        {{43, 3}, {48.2, 3}, {48.2, 11}, {53, 11}, {53, 12}, {43, 12}, {48, 17}}},
+      {"the same plate with rolled corners",
+       {line(80, 0, 80, 12), arc(88, 12, 8, 0, 180), line(96, 12, 96, 8), line(96, 8, 91.2, 8),
+        line(91.2, 8, 91.2, 4.8), line(91.2, 4.8, 96, 4.8), line(96, 4.8, 96, 0),
+        line(96, 0, 80, 0)},
+       80,
+       1,
+       "optComp(2)",
+       "optCorner(0)",
+       {{83, 3}, {88, 3}, {88.2, 6.4}, {92, 11}, {93, 11.5}, {83, 12}, {88, 17}}},
+      {"a rectangle whose inside corners are rounded smaller than the tool, rolled",
+       {line(122.8, 0, 157.2, 0), arc(157.2, 2.8, 2.8, 270, 360), line(160, 2.8, 160, 17.2),
+        arc(157.2, 17.2, 2.8, 0, 90), line(157.2, 20, 122.8, 20), arc(122.8, 17.2, 2.8, 90, 180),
+        line(120, 17.2, 120, 2.8), arc(122.8, 2.8, 2.8, 180, 270)},
+       130,
+       0,
+       "optComp(1)",
+       "optCorner(0)",
+       {{123, 3}, {157, 3}, {157, 17}, {123, 17}}},
   };
   WriteIni();
   Start();

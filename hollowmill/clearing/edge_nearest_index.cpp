@@ -16,15 +16,16 @@ namespace marvane::hollowmill {
 
 namespace {
 
-// Every place an edge offers: the foot of the perpendicular and the two ends.
+// Every place an edge offers: the foot of the perpendicular and the two ends, the end first when
+// the edge is offered as the loop turned round would run it.
 template <typename Offer>
-void EdgePlaces(Edge* edge, Point2D point, Offer offer) {
+void EdgePlaces(Edge* edge, Point2D point, Offer offer, bool turned = false) {
   if (edge == nullptr || edge->curve == nullptr) return;
   Point2D foot;
   CurveParam param;
   if (CurveProjectPoint(*edge->curve, point, &param, foot)) offer(param, foot);
-  const CurveParam start = EdgeStartParam(edge);
-  const CurveParam end = EdgeEndParam(edge);
+  const CurveParam start = turned ? EdgeEndParam(edge) : EdgeStartParam(edge);
+  const CurveParam end = turned ? EdgeStartParam(edge) : EdgeEndParam(edge);
   if (EdgePointAt(edge, start, foot)) offer(start, foot);
   if (EdgePointAt(edge, end, foot)) offer(end, foot);
 }
@@ -79,10 +80,12 @@ class NearestOfOffers {
   bool tied_ = false;
 };
 
-bool EdgeNearestPlaceTied(Edge* edge, Point2D point, NearestPlace& place, bool& tied) {
+bool EdgeNearestPlaceTied(Edge* edge, Point2D point, NearestPlace& place, bool& tied,
+                          bool turned = false) {
   NearestOfOffers nearest(edge, point, place);
-  EdgePlaces(edge, point,
-             [&](const CurveParam& param, Point2D foot) { nearest.Offer(param, foot); });
+  EdgePlaces(
+      edge, point, [&](const CurveParam& param, Point2D foot) { nearest.Offer(param, foot); },
+      turned);
   tied = nearest.Tied();
   return nearest.Found();
 }
@@ -104,7 +107,8 @@ struct LineFoot {
   Point2D at;
 };
 
-LineFoot ProjectOnLine(const LineSegment& line, Point2D point, const KernelTolerances& tol) {
+[[gnu::always_inline]] inline LineFoot ProjectOnLine(const LineSegment& line, Point2D point,
+                                                     const KernelTolerances& tol) {
   const Point2D d = line.end - line.start;
   double t = 0.0;
   if (!tol.WithinCoincidence(d.x) || !tol.WithinCoincidence(d.y)) {
@@ -154,15 +158,15 @@ double EdgeNearestSquared(Edge* edge, Point2D point, const KernelTolerances& tol
 // inline in the search, which makes it for most answers.
 [[gnu::always_inline]] inline bool LinePlace(Edge* edge, const LineSegment& line, Point2D point,
                                              const LineFoot& foot, const KernelTolerances& tol,
-                                             NearestPlace& place, bool& tied) {
+                                             NearestPlace& place, bool& tied, bool turned = false) {
   const Curve& curve = *edge->curve;
   const double res = tol.Resolution();
   NearestOfOffers nearest(edge, point, place);
   if (foot.t >= curve.start.t - res && foot.t <= curve.end.t + res) {
     nearest.Offer({foot.t, 1}, foot.at);
   }
-  const CurveParam start = EdgeStartParam(edge);
-  const CurveParam end = EdgeEndParam(edge);
+  const CurveParam start = turned ? EdgeEndParam(edge) : EdgeStartParam(edge);
+  const CurveParam end = turned ? EdgeStartParam(edge) : EdgeEndParam(edge);
   nearest.Offer(start, LinePointAt(line, start.t));
   nearest.Offer(end, LinePointAt(line, end.t));
   tied = nearest.Tied();
@@ -315,6 +319,7 @@ class Ranking {
       Take(edge, index);
     } else if (squared == bestSquared_) {
       tied_ = true;
+      lastTied_ = edge;
       if constexpr (kTurned) {
         if (best_ != nullptr && turned_->Before(index, bestIndex_)) Take(edge, index);
       }
@@ -324,6 +329,8 @@ class Ranking {
 
   // Some edge met was as near as the best: met in another order, it could have won.
   bool Tied() const { return tied_; }
+  // The last edge met of those as near as the best: the first the opposite order meets.
+  Edge* LastBest() const { return tied_ ? lastTied_ : best_; }
 
  private:
   // The squared distance b past the best: (sqrt(s) + b)^2 = s + 2 b sqrt(s) + b^2, and
@@ -352,6 +359,8 @@ class Ranking {
   struct None {};
   [[no_unique_address]] std::conditional_t<kTurned, const TurnedOrder*, None> turned_{};
   Edge* best_ = nullptr;
+  // The last edge met as near as the best, once some edge was; stale after a nearer one.
+  Edge* lastTied_ = nullptr;
   [[no_unique_address]] std::conditional_t<kTurned, int, None> bestIndex_{};
   Ranked ranked_[2];
   int bestSlot_ = 0;
@@ -376,12 +385,32 @@ double ReachOf(const EdgeBoxTree& tree, bool turned) {
   });
 }
 
+// The place a walk of the loop turned round keeps among the edges as near as the best: its first
+// such edge, each edge offering its places from its other end. Left unknown where that walk would
+// go on to weigh how square the places about as near stand.
+void TurnedWalkPlace(Edge* edge, Point2D point, const KernelTolerances& tol,
+                     EdgeNearestIndex::TurnedPlace& turned) {
+  NearestPlace& place = turned.place;
+  bool tied = false;
+  if (const auto* line = std::get_if<LineSegment>(&edge->curve->geometry)) {
+    if (!LinePlace(edge, *line, point, ProjectOnLine(*line, point, tol), tol, place, tied, true)) {
+      return;
+    }
+  } else if (!EdgeNearestPlaceTied(edge, point, place, tied, true)) {
+    return;
+  }
+  turned.unitTangent = UnitTangent(place.position.edge, place.position.param);
+  turned.known = Obliqueness(place.position.edge, place.position.param, place.point, point,
+                             turned.unitTangent) <= tol.Resolution();
+}
+
 // NearestUnlessNearer over the index's tree or walked loop, for a loop in the tree's order or
 // turned round, each without the other's tests; inline, as the search is the caller's whole work.
 template <bool kTurned>
 [[gnu::always_inline]] inline EdgeNearestIndex::Outcome SearchNearest(
     const EdgeBoxTree& tree, const Loop* walked, double reachOfEdges, Point2D point, double within,
-    NearestPlace& place, std::optional<Point2D>& unitTangent, bool& orderFree) {
+    NearestPlace& place, std::optional<Point2D>& unitTangent, bool& orderFree,
+    EdgeNearestIndex::TurnedPlace* turned) {
   using Outcome = EdgeNearestIndex::Outcome;
   // The nearest edge first. Squared distances rank the edges; only the winner's place is worked
   // out in full.
@@ -420,6 +449,9 @@ template <bool kTurned>
   unitTangent = UnitTangent(place.position.edge, place.position.param);
   if (Obliqueness(place.position.edge, place.position.param, place.point, point, unitTangent) <=
       tol.Resolution()) {
+    if (turned != nullptr && walked != nullptr && !orderFree) {
+      TurnedWalkPlace(ranking.LastBest(), point, tol, *turned);
+    }
     return Outcome::kFound;
   }
   // Then, of the places about as near, the one square to its edge, the edges taken in loop order.
@@ -514,18 +546,34 @@ EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(Point2D point, d
                                                                 NearestPlace& place,
                                                                 std::optional<Point2D>& unitTangent,
                                                                 bool& orderFree) const {
+  return Search(point, within, place, unitTangent, orderFree, nullptr);
+}
+
+EdgeNearestIndex::Outcome EdgeNearestIndex::NearestUnlessNearer(Point2D point, double within,
+                                                                NearestPlace& place,
+                                                                std::optional<Point2D>& unitTangent,
+                                                                bool& orderFree,
+                                                                TurnedPlace& turned) const {
+  turned.known = false;
+  return Search(point, within, place, unitTangent, orderFree, &turned);
+}
+
+EdgeNearestIndex::Outcome EdgeNearestIndex::Search(Point2D point, double within,
+                                                   NearestPlace& place,
+                                                   std::optional<Point2D>& unitTangent,
+                                                   bool& orderFree, TurnedPlace* turned) const {
   // Every answer but a place found stands whatever the order: no place at all, or some place
   // nearer than the bound, which no order passes over.
   orderFree = true;
   // A walked loop is never turned: the test of the order comes after the walk's own.
   if (walked_ != nullptr) {
     return SearchNearest<false>(tree_, walked_, reach_, point, within, place, unitTangent,
-                                orderFree);
+                                orderFree, turned);
   }
   return turned_ ? SearchNearest<true>(tree_, nullptr, reach_, point, within, place, unitTangent,
-                                       orderFree)
+                                       orderFree, nullptr)
                  : SearchNearest<false>(tree_, nullptr, reach_, point, within, place, unitTangent,
-                                        orderFree);
+                                        orderFree, nullptr);
 }
 
 namespace {

@@ -56,6 +56,21 @@ class EdgeNearestIndex {
   Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
                               std::optional<Point2D>& unitTangent, bool& orderFree) const;
 
+  // Where the order decided between equally near places, the place and tangent the search of the
+  // loop turned round settles on, read against this loop (its tangent not turned): known only for
+  // a walked loop, where that search meets the same edges in the opposite order, and where it
+  // keeps the place without weighing how square other places stand.
+  struct TurnedPlace {
+    bool known = false;
+    NearestPlace place;
+    std::optional<Point2D> unitTangent;
+  };
+  Outcome NearestUnlessNearer(Point2D point, double within, NearestPlace& place,
+                              std::optional<Point2D>& unitTangent, bool& orderFree,
+                              TurnedPlace& turned) const;
+  // Whether the loop is walked in place of a tree: only then is a turned place worked out.
+  bool Walked() const { return walked_ != nullptr; }
+
   // True when some point of the loop is shown to lie nearer to the point than `radius`: a line's
   // nearest point within its range, or an end or the middle of another edge. False says nothing
   // for sure of a place the test does not try (the inner points of arcs). Given a hint, the edge it
@@ -65,6 +80,8 @@ class EdgeNearestIndex {
 
  private:
   EdgeNearestIndex() = default;
+  Outcome Search(Point2D point, double within, NearestPlace& place,
+                 std::optional<Point2D>& unitTangent, bool& orderFree, TurnedPlace* turned) const;
 
   EdgeBoxTree tree_;
   // A loop of no more edges than a leaf holds is walked in place of its tree: the tree would be

@@ -16,10 +16,23 @@ OffsetValidity::OffsetValidity(EdgeNearestIndex index, double distance, const Of
 
 bool OffsetValidity::Valid(Point2D point) const {
   bool orderFree = false;
-  return Valid(point, orderFree);
+  return Judge(point, orderFree, nullptr);
 }
 
 bool OffsetValidity::Valid(Point2D point, bool& orderFree) const {
+  if (!index_.Walked()) return Judge(point, orderFree, nullptr);
+  EdgeNearestIndex::TurnedPlace turned;
+  const bool valid = Judge(point, orderFree, &turned);
+  // Where the order picked among equally near places, the answer still stands for the loop turned
+  // round when the place that loop's search keeps gives it too.
+  if (!orderFree && turned.known) {
+    orderFree = AtDistance(point, turned.place, turned.unitTangent) == valid;
+  }
+  return valid;
+}
+
+bool OffsetValidity::Judge(Point2D point, bool& orderFree,
+                           EdgeNearestIndex::TurnedPlace* turned) const {
   const KernelTolerances& tol = Tolerances();
   // Every edge has the one distance unless the offset's entries give some edges their own. Then a
   // place nearer than the distance by more than the tests below allow decides the point at once:
@@ -31,7 +44,10 @@ bool OffsetValidity::Valid(Point2D point, bool& orderFree) const {
   }
   NearestPlace near;
   std::optional<Point2D> unit;
-  switch (index_.NearestUnlessNearer(point, within, near, unit, orderFree)) {
+  const EdgeNearestIndex::Outcome outcome =
+      turned != nullptr ? index_.NearestUnlessNearer(point, within, near, unit, orderFree, *turned)
+                        : index_.NearestUnlessNearer(point, within, near, unit, orderFree);
+  switch (outcome) {
     case EdgeNearestIndex::Outcome::kNone:
       return true;
     case EdgeNearestIndex::Outcome::kNearer:
@@ -39,6 +55,12 @@ bool OffsetValidity::Valid(Point2D point, bool& orderFree) const {
     case EdgeNearestIndex::Outcome::kFound:
       break;
   }
+  return AtDistance(point, near, unit);
+}
+
+bool OffsetValidity::AtDistance(Point2D point, const NearestPlace& near,
+                                const std::optional<Point2D>& unit) const {
+  const KernelTolerances& tol = Tolerances();
   Edge* edge = near.position.edge;
   double dist = distance_;
   OffsetSpecEdgeDistance(spec_, edge, distance_, dist);

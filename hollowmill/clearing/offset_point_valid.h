@@ -3,6 +3,7 @@
 // parts of a raw offset survive. Near a corner of the source every point at the distance from the
 // corner counts, so the round turns about convex corners pass.
 
+#include <optional>
 #include <utility>
 
 #include "hollowmill/clearing/edge_nearest_index.h"
@@ -30,6 +31,14 @@ class OffsetValidity {
   EdgeNearestIndex TakeIndex() && { return std::move(index_); }
 
  private:
+  // The answer, the search asked for the place the loop turned round would keep where it is not
+  // free of the order.
+  bool Judge(Point2D point, bool& orderFree, EdgeNearestIndex::TurnedPlace* turned) const;
+  // Whether the point stands at the distance from the place found, square to its tangent there
+  // or anywhere about a corner.
+  bool AtDistance(Point2D point, const NearestPlace& near,
+                  const std::optional<Point2D>& unit) const;
+
   EdgeNearestIndex index_;
   double distance_;
   const OffsetSpec* spec_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -306,7 +307,8 @@ TEST(EdgeNearestIndex, ATurnedIndexAnswersAsTheIndexOfTheTurnedLoop) {
 // same answer to the bit: the outcome, the place, its edge and distance, the tangent turned; and
 // the validity test at the distance negated agrees. Taken on the search outlines, circles in halves
 // and cut squares, at random points and at points square to the ends of edges, where the joints
-// make two edges equally near and the answer is not order-free: both kinds must turn up.
+// make two edges equally near and the answer is not order-free: both kinds must turn up, and so
+// must validity answers that stand for both orders although the place was picked among ties.
 TEST(EdgeNearestIndex, AnOrderFreeAnswerIsTheAnswerOfTheLoopTurnedRound) {
   TolerancesScope restore;
   SetResolution(1e-5);
@@ -322,6 +324,7 @@ TEST(EdgeNearestIndex, AnOrderFreeAnswerIsTheAnswerOfTheLoopTurnedRound) {
   shapes.push_back({"square of 9-edge sides", [](std::mt19937&) { return CutSquare(9); }});
   int orderFree = 0;
   int tied = 0;
+  int validOverTies = 0;
   for (const testing::OutlineShape& shape : shapes) {
     std::mt19937 random(7);
     LoopPtr loop(shape.make(random));
@@ -357,6 +360,7 @@ TEST(EdgeNearestIndex, AnOrderFreeAnswerIsTheAnswerOfTheLoopTurnedRound) {
                    << shape.name << " at " << points[i].x << ", " << points[i].y);
       if (validFree[i]) {
         EXPECT_EQ(valid[i] != 0, turnedValidity.Valid(points[i]));
+        if (!free[i]) ++validOverTies;
       }
       if (!free[i]) {
         ++tied;
@@ -380,6 +384,62 @@ TEST(EdgeNearestIndex, AnOrderFreeAnswerIsTheAnswerOfTheLoopTurnedRound) {
   }
   EXPECT_GT(orderFree, 0);
   EXPECT_GT(tied, 0);
+  EXPECT_GT(validOverTies, 0);
+}
+
+// Where the order picks among equally near places, the validity answer is still order-free when
+// the place the turned loop's search keeps gives it too. At the joint of a circle's halves both
+// halves give one answer; midway between two edges of a loop crossing itself that run the same
+// way, the point lies at the distance to the right of one and to the left of the other, so the
+// order decides and the answer must not be taken for the turned loop's.
+TEST(EdgeNearestIndex, AValidityAnswerOverTiedPlacesIsOrderFreeOnlyWhereTheTurnedLoopAgrees) {
+  TolerancesScope restore;
+  SetResolution(1e-5);
+  Point2D joint;
+  {
+    LoopPtr circle(testing::Circle({3, -2}, 8));
+    ASSERT_TRUE(EdgeOffsetPointAt(LoopFirstEdge(circle.get()),
+                                  EdgeStartParam(LoopFirstEdge(circle.get())), 1.5, joint));
+  }
+  struct Case {
+    const char* name;
+    std::function<Loop*()> make;
+    Point2D point;
+    double distance;
+    bool orderFree;
+  };
+  const Case cases[] = {
+      {"joint of a circle's halves",
+       [] {
+         return testing::Circle({3, -2}, 8);
+       },
+       joint, 1.5, true},
+      {"midway between edges of a crossed loop",
+       [] {
+         return testing::LoopFromPoints(
+             {{0, 0}, {10, 0}, {15, -5}, {-5, -5}, {0, 2}, {10, 2}, {15, 7}, {-5, 7}}, true);
+       },
+       {5, 1},
+       1.0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopPtr loop(c.make());
+    ASSERT_LE(loop->edges.count(), BoxRunTree::kLeafBoxes);
+    NearestPlace place;
+    std::optional<Point2D> unit;
+    bool placeFree = true;
+    ASSERT_EQ(EdgeNearestIndex(*loop).NearestUnlessNearer(c.point, 0.0, place, unit, placeFree),
+              EdgeNearestIndex::Outcome::kFound);
+    EXPECT_FALSE(placeFree);
+    bool orderFree = !c.orderFree;
+    const bool valid = OffsetValidity(*loop, c.distance, nullptr).Valid(c.point, orderFree);
+    EXPECT_EQ(orderFree, c.orderFree);
+    LoopReverse(loop.get());
+    const bool turned = OffsetValidity(*loop, -c.distance, nullptr).Valid(c.point);
+    EXPECT_EQ(valid == turned, c.orderFree);
+  }
 }
 
 // A long line takes a foot a little beyond its end (within the resolution of its range), beyond

@@ -19,6 +19,9 @@ struct OffsetChain {
   LoopPtr loop;
   // The magnitude this chain is offset by.
   double distance = 0.0;
+  // Set where the validation found a closed piece that nothing crosses valid at its start: it is
+  // kept whole, without vertices at its ends to say so.
+  bool keptWhole = false;
 };
 
 // Splits the copies of the source's edges into chains to be offset to the right by `distance`

@@ -263,16 +263,37 @@ std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
   return leftOut;
 }
 
-// Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so.
+// A closed piece that nothing crosses, of more than one edge and without caps, is one stretch from
+// its start round to its end, kept when it is valid at its start as its end vertices would say:
+// then it is kept whole. Otherwise the vertices go on, the answer at the start remembered.
 template <typename Remembered>
-void JudgeStretches(const List<Loop>& loops, Remembered& remembered, JudgedEnds* judged) {
-  for (Loop* loop : loops) {
+bool KeepWhole(const Loop& piece, Remembered& validity, JudgedEnds* judged) {
+  if (!piece.closed || !piece.crossings.empty() || piece.edges.count() < 2) return false;
+  Edge* first = LoopFirstEdge(&piece);
+  Edge* last = LoopLastEdge(&piece);
+  if (IsCap(first) || IsCap(last)) return false;
+  Point2D p;
+  if (!EdgePointAt(first, EdgeStartParam(first), p) || !validity.Valid(p)) return false;
+  if (judged != nullptr && validity.OrderFree()) judged->push_back({p, true});
+  return true;
+}
+
+// Every vertex judged valid or not on either side, and the pieces' ends given vertices saying so,
+// but for the pieces kept whole where `wholePieces` allows.
+template <typename Remembered>
+void JudgeStretches(std::vector<OffsetChain>& pieces, Remembered& remembered, JudgedEnds* judged,
+                    bool wholePieces) {
+  for (OffsetChain& piece : pieces) {
+    Loop* loop = piece.loop.get();
     for (ListNode<CrossingVertex>* node = loop->crossings.first(); node != nullptr;
          node = node->next) {
       ClassifyVertex(*loop, node, remembered);
     }
   }
-  for (Loop* loop : loops) AddEndVertices(*loop, remembered, judged);
+  for (OffsetChain& piece : pieces) {
+    piece.keptWhole = wholePieces && KeepWhole(*piece.loop, remembered, judged);
+    if (!piece.keptWhole) AddEndVertices(*piece.loop, remembered, judged);
+  }
 }
 
 }  // namespace
@@ -325,12 +346,13 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
     }
   }
   MarkSameWayOverlaps(loops);
+  const bool wholePieces = validity.Spec() == nullptr || validity.Spec()->takeUncrossedPiecesWhole;
   if (pieces.size() >= kDeepPiecesFrom) {
     RememberedValidity<true> remembered(validity);
-    JudgeStretches(loops, remembered, judged);
+    JudgeStretches(pieces, remembered, judged, wholePieces);
   } else {
     RememberedValidity<false> remembered(validity);
-    JudgeStretches(loops, remembered, judged);
+    JudgeStretches(pieces, remembered, judged, wholePieces);
   }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, false);
   return leftOutCount;
@@ -372,8 +394,17 @@ bool ContinuesInto(const Loop& a, const Loop& b) {
 
 bool OffsetPiecesAssemble(const std::vector<OffsetChain>& pieces, List<Loop>& out) {
   List<Piece> stretches;
-  for (const OffsetChain& piece : pieces)
-    LoopCollectPieces(piece.loop.get(), OffsetRule, stretches);
+  for (const OffsetChain& piece : pieces) {
+    if (!piece.keptWhole) {
+      LoopCollectPieces(piece.loop.get(), OffsetRule, stretches);
+    } else {
+      // The stretch between the end vertices the piece would have had.
+      Edge* first = LoopFirstEdge(piece.loop.get());
+      Edge* last = LoopLastEdge(piece.loop.get());
+      Piece* stretch = PieceNew({first, EdgeStartParam(first)}, {last, EdgeEndParam(last)});
+      if (stretch != nullptr && ListAppend(stretches, stretch) == nullptr) PieceFree(stretch);
+    }
+  }
   List<Loop> made;
   PiecesJoinIntoLoops(stretches, made);
   for (ListNode<Loop>* node = made.first(); node != nullptr && node->next != nullptr;) {

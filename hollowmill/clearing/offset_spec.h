@@ -38,6 +38,10 @@ struct OffsetSpec {
   // to leave nothing without the offset being made; off, the offset is made and judged, the plain
   // way the shortcut is checked against.
   bool foreseeVanishing = true;
+  // A closed piece that nothing crosses and that is valid at its start is kept whole; off, it gets
+  // vertices at its ends and the stretch between them is kept like any other, the plain way the
+  // shortcut is checked against.
+  bool takeUncrossedPiecesWhole = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

@@ -156,28 +156,40 @@ TEST_F(LoopOffsetTest, ResultsRunTheWayTheSourceRuns) {
 TEST_F(LoopOffsetTest, AClosedPieceIsJudgedAtItsStartAndItsEndAlike) {
   // The inward offset of a clockwise square is one closed piece of four lines; judged against the
   // distance it was made at it is valid, against a larger one invalid, and its end vertex says the
-  // same as its start vertex either way.
+  // same as its start vertex either way. Nothing crosses it, so where it is valid it is kept whole
+  // without the vertices unless that is turned off.
   struct Case {
     double judgedAt;
     std::int32_t startMark;
     std::int32_t endMark;
+    bool keptWhole;
   };
   const Case cases[] = {
-      {1.0, kCrossAfterValid, kCrossBeforeValid},
-      {1.5, kCrossAfterInvalid, kCrossBeforeInvalid},
+      {1.0, kCrossAfterValid, kCrossBeforeValid, true},
+      {1.5, kCrossAfterInvalid, kCrossBeforeInvalid, false},
   };
   for (const Case& c : cases) {
-    LoopPtr square(Rectangle(0, 0, 6, 6));
-    LoopReverse(square.get());
-    std::vector<OffsetChain> pieces;
-    ASSERT_TRUE(OffsetLoopPieces(*square, 1.0, nullptr, pieces));
-    ASSERT_EQ(pieces.size(), 1u);
-    ASSERT_TRUE(pieces.front().loop->closed);
-    OffsetPiecesValidate(pieces, true, OffsetValidity(*square, c.judgedAt, nullptr));
-    const List<CrossingVertex>& marks = pieces.front().loop->crossings;
-    ASSERT_EQ(marks.count(), 2) << c.judgedAt;
-    EXPECT_NE(ListFirstData(marks)->flags & c.startMark, 0) << c.judgedAt;
-    EXPECT_NE(ListLastData(marks)->flags & c.endMark, 0) << c.judgedAt;
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.judgedAt << (whole ? " whole" : " with vertices"));
+      OffsetSpec spec;
+      spec.takeUncrossedPiecesWhole = whole;
+      LoopPtr square(Rectangle(0, 0, 6, 6));
+      LoopReverse(square.get());
+      std::vector<OffsetChain> pieces;
+      ASSERT_TRUE(OffsetLoopPieces(*square, 1.0, &spec, pieces));
+      ASSERT_EQ(pieces.size(), 1u);
+      ASSERT_TRUE(pieces.front().loop->closed);
+      OffsetPiecesValidate(pieces, true, OffsetValidity(*square, c.judgedAt, &spec));
+      const List<CrossingVertex>& marks = pieces.front().loop->crossings;
+      EXPECT_EQ(pieces.front().keptWhole, whole && c.keptWhole);
+      if (pieces.front().keptWhole) {
+        EXPECT_TRUE(marks.empty());
+        continue;
+      }
+      ASSERT_EQ(marks.count(), 2);
+      EXPECT_NE(ListFirstData(marks)->flags & c.startMark, 0);
+      EXPECT_NE(ListLastData(marks)->flags & c.endMark, 0);
+    }
   }
 }
 

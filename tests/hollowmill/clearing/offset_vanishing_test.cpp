@@ -19,6 +19,7 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/loops_same_bits.h"
+#include "tests/hollowmill/clearing/random_pockets.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
 namespace marvane::hollowmill {
@@ -27,6 +28,7 @@ namespace {
 using testing::BulgeVertex;
 using testing::ExpectSameBits;
 using testing::LoopsOf;
+using testing::RandomSmallPocket;
 
 class OffsetVanishingTest : public testing::RunTimeTolerances {};
 
@@ -168,32 +170,6 @@ TEST_F(OffsetVanishingTest, SmallLoopsOffsetAsTheFullOffsetMakesThemToTheBit) {
   EXPECT_EQ(compared, 3000);
   // The shortcut must be taken often for the comparison to say anything.
   EXPECT_GT(foreseen, 500);
-}
-
-// A pocket of random size with up to three islands, round or square, at random places inside it
-// (they may overlap one another); its corners and the stretches between the islands leave small
-// loops that vanish level by level.
-Region* RandomSmallPocket(std::mt19937& random) {
-  std::uniform_real_distribution<double> side(4.0, 30.0);
-  std::uniform_int_distribution<int> islands(0, 3);
-  std::uniform_real_distribution<double> size(0.5, 4.0);
-  std::uniform_real_distribution<double> share(0.15, 0.85);
-  std::bernoulli_distribution round(0.6);
-  const double w = side(random);
-  const double h = side(random);
-  std::vector<Loop*> loops = {testing::Rectangle(0, 0, w, h)};
-  for (int i = islands(random); i > 0; --i) {
-    const double r = std::min({size(random), 0.3 * w, 0.3 * h});
-    const Point2D c{share(random) * w, share(random) * h};
-    if (round(random)) {
-      loops.push_back(testing::Circle(c, r, true));
-    } else {
-      Loop* square = testing::Rectangle(c.x - r, c.y - r, 2 * r, 2 * r);
-      LoopReverse(square);
-      loops.push_back(square);
-    }
-  }
-  return testing::RegionOf(loops);
 }
 
 TEST_F(OffsetVanishingTest, SmallPocketLaddersMatchTheFullOffsetsToTheBit) {

@@ -155,18 +155,23 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   }
   cutters.Sort();
   const double reach = 0.5 * step * (1.0 + 1e-9);
-  std::vector<Span> far;
   std::optional<LoopPointClassifier> own;
   if (inside == nullptr) inside = &own.emplace(&cell);
-  for (const Span& gap : Uncovered(measure, runs)) {
-    if (StretchIsFar(*inside, measure, gap, cutters, step, reach) ||
-        StretchHasShortFarPlace(*inside, measure, gap, cutters, step, reach)) {
-      far.push_back(gap);
-    }
+  const auto isFar = [&](const Span& gap) {
+    return StretchIsFar(*inside, measure, gap, cutters, step, reach) ||
+           StretchHasShortFarPlace(*inside, measure, gap, cutters, step, reach);
+  };
+  const std::vector<Span> gaps = Uncovered(measure, runs);
+  std::vector<Span> far;
+  std::size_t next = 0;
+  while (next < gaps.size() && far.size() < 2) {
+    if (isFar(gaps[next])) far.push_back(gaps[next]);
+    ++next;
   }
   if (far.empty()) return;
   // Beside a wall slanted to the passes nearly every skipped stretch is too far; once round the
-  // cell from where the tool stands then costs less than a lift for each of them.
+  // cell from where the tool stands then costs less than a lift for each of them. Two far
+  // stretches settle that, so the rest are judged only when the tool cannot go round.
   Point2D here;
   Point2D nearest;
   LoopPosition at;
@@ -177,6 +182,9 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
     chains.Link(at, opposite, true, false);
     chains.Link(opposite, at, true, false);
     return;
+  }
+  for (; next < gaps.size(); ++next) {
+    if (isFar(gaps[next])) far.push_back(gaps[next]);
   }
   for (const Span& gap : far) chains.Link(measure.At(gap.from), measure.At(gap.to), true, false);
 }

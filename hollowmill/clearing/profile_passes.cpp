@@ -9,6 +9,7 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -54,7 +55,7 @@ void EmitRegionLoops(List<Region>& regions, double d, int firstSign, bool revers
 // Rotates the closed loop so that the edge holding its point nearest the start point comes first.
 void RotateToNearestEdge(Loop& loop, Point2D start) {
   LoopPosition position;
-  if (LoopNearestPoint(&loop, start, true, &position, nullptr)) {
+  if (LoopNearestPointOnce(&loop, start, true, &position, nullptr)) {
     LoopRotateToEdge(&loop, position.edge);
   }
 }

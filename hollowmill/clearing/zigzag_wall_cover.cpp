@@ -8,6 +8,7 @@
 #include "hollowmill/clearing/zigzag_cells.h"
 #include "hollowmill/clearing/zigzag_level_segments.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/point_classification.h"
 
 namespace marvane::hollowmill {
@@ -176,7 +177,7 @@ void ZigZagCoverWalls(const Loop& cell, const HatchTable* table, double step,
   Point2D nearest;
   LoopPosition at;
   if (far.size() > 1 && chains.Current(here) &&
-      LoopNearestPoint(&cell, here, true, &at, &nearest)) {
+      LoopNearestPointOnce(&cell, here, true, &at, &nearest)) {
     const double n = static_cast<double>(measure.size());
     const LoopPosition opposite = measure.At(std::fmod(measure.Of(at) + 0.5 * n, n));
     chains.Link(at, opposite, true, false);

@@ -248,6 +248,20 @@ std::optional<bool> LoopsNearestIndex::NearestWithin(Point2D point, bool endsToo
   return std::nullopt;
 }
 
+bool LoopNearestPointOnce(const Loop* loop, Point2D point, bool endsToo, LoopPosition* position,
+                          Point2D* nearest) {
+  // Below this many edges the walk costs no more than the tree.
+  constexpr std::int32_t kIndexedEdges = 48;
+  if (loop == nullptr || loop->edges.count() < kIndexedEdges) {
+    return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  }
+  List<Loop> one;
+  if (ListAppend(one, const_cast<Loop*>(loop)) == nullptr) {
+    return LoopNearestPoint(loop, point, endsToo, position, nearest);
+  }
+  return LoopsNearestIndex(one).LoopNearest(0, point, endsToo, position, nearest);
+}
+
 }  // namespace marvane::hollowmill
 
 namespace marvane::hollowmill {

@@ -69,6 +69,12 @@ class LoopsNearestIndex {
   std::vector<Indexed> loops_;
 };
 
+// LoopNearestPoint(loop, point, endsToo, position, nearest) for a loop asked once: a loop of many
+// edges is answered through an index of its own, whose tree costs less to lay out than reading
+// every edge's places does; a loop of few edges is walked.
+bool LoopNearestPointOnce(const Loop* loop, Point2D point, bool endsToo, LoopPosition* position,
+                          Point2D* nearest);
+
 // LoopSplitEdgeNear, one cut after another, on loops of a list: each nearest place is found
 // through an index of the loops as they stood before the first cut, and answered as the walk over
 // the loop as it now stands answers it. The loops must change only through SplitEdgeNear.

@@ -228,6 +228,47 @@ TEST_F(LoopsNearestIndexTest, WhatItTellsOfTheNearestPlacesDistanceIsWhatNearest
   EXPECT_GT(told, asked * 9 / 10);
 }
 
+TEST_F(LoopsNearestIndexTest, ALoopAskedOnceAnswersAsItsWalk) {
+  std::mt19937 random(6502);
+  struct Shape {
+    const char* name;
+    int corners;
+    bool arcs;
+    bool closed;
+  };
+  // Loops too small for an index of their own are walked; the rest are answered through one.
+  const Shape shapes[] = {
+      {"triangle", 3, false, true},
+      {"fine bulges", 300, true, true},
+      {"fine polygon", 120, false, true},
+      {"open arcs", 90, true, false},
+  };
+  for (const Shape& shape : shapes) {
+    OwnedLoops loops;
+    ListAppend(loops, RandomLoop(random, {0, 0}, 30.0, shape.corners, shape.arcs, shape.closed));
+    const Loop* loop = ListFirstData(loops);
+    for (const Point2D point : QueryPoints(random, loops, 40.0)) {
+      for (const bool endsToo : {true, false}) {
+        LoopPosition walkAt;
+        LoopPosition onceAt;
+        Point2D walkPoint{-1, -1};
+        Point2D oncePoint{-1, -1};
+        const bool walk = LoopNearestPoint(loop, point, endsToo, &walkAt, &walkPoint);
+        ASSERT_EQ(LoopNearestPointOnce(loop, point, endsToo, &onceAt, &oncePoint), walk)
+            << shape.name;
+        if (!walk) continue;
+        const std::string where = std::string(shape.name) + " at (" + std::to_string(point.x) +
+                                  ", " + std::to_string(point.y) + ")";
+        ASSERT_EQ(onceAt.edge, walkAt.edge) << where;
+        EXPECT_EQ(onceAt.param.t, walkAt.param.t) << where;
+        EXPECT_EQ(onceAt.param.span, walkAt.param.span) << where;
+        EXPECT_EQ(oncePoint.x, walkPoint.x) << where;
+        EXPECT_EQ(oncePoint.y, walkPoint.y) << where;
+      }
+    }
+  }
+}
+
 // The place of the edge in its loop; -1 when it is none of the loop's.
 int PlaceIn(const Loop* loop, const Edge* edge) {
   int place = 0;

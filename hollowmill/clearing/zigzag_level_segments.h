@@ -5,6 +5,7 @@
 // itself decides it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -58,6 +59,31 @@ class LevelSegments {
       }
     }
     return false;
+  }
+
+  // Whether segment s reaches both ends of the straight move from a to b with room to spare, so
+  // that Reaches answers yes for every point of the move as worked out by interpolating between
+  // them. A point's distance from a segment, like its height, varies convexly along a straight
+  // line, so the ends bound every point between; the room, a millionth of the reach and far more
+  // than the rounding of coordinates of this size, covers where a worked-out point and its
+  // distance lie off the exact ones. False says nothing of the points.
+  bool ReachesWholly(std::size_t s, Point2D a, Point2D b, double reach) const {
+    if (s >= segments_.size() || !(reach > 1e-100 && reach < 1e100)) return false;
+    const Segment& segment = segments_[s];
+    const double scale = std::abs(a.x) + std::abs(a.y) + std::abs(b.x) + std::abs(b.y) +
+                         std::abs(segment.a.x) + std::abs(segment.a.y) + std::abs(segment.b.x) +
+                         std::abs(segment.b.y);
+    const double inner = reach - (1e-6 * reach + 1e-12 * scale);
+    if (!(inner > 0.0)) return false;
+    const Point2D ab = segment.b - segment.a;
+    const double length2 = VectorLengthSquared(ab);
+    for (const Point2D q : {a, b}) {
+      if (!(std::abs(segment.height - q.y) <= inner)) return false;
+      const double t =
+          length2 > 0.0 ? std::clamp(VectorDot(q - segment.a, ab) / length2, 0.0, 1.0) : 0.0;
+      if (!(PointDistanceSquared(q, segment.a + t * ab) <= inner * inner)) return false;
+    }
+    return true;
   }
 
  private:

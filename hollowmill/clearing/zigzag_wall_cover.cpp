@@ -97,12 +97,17 @@ bool StretchIsFar(const LoopPointClassifier& cell, const CellMeasure& measure, c
     const std::optional<Point2D> along = VectorNormalize(tangent);
     if (!along) continue;
     const Point2D inwards{-along->y, along->x};
-    for (const double depth : {0.0, 0.1, 0.25, 0.5}) {
+    // A wall point no cutter reaches is far.
+    if (!cutters.Reaches(p, reach, last)) return true;
+    // Where the cutter reaching the wall point also holds the deepest point well within its reach,
+    // it reaches the points between them.
+    if (cutters.ReachesWholly(last, p, p + 0.5 * step * inwards, reach)) continue;
+    for (const double depth : {0.1, 0.25, 0.5}) {
       // A point some cutter reaches settles nothing wherever it lies, so the cheap reach is asked
       // before the cell's inside.
       const Point2D q = p + depth * step * inwards;
       if (cutters.Reaches(q, reach, last)) continue;
-      if (depth == 0.0 || cell.Classify(q) == 0) return true;
+      if (cell.Classify(q) == 0) return true;
     }
   }
   return false;

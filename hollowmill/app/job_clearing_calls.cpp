@@ -19,6 +19,7 @@
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region.h"
+#include "hollowmill/kernel/region_points_classification.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -80,8 +81,8 @@ bool CoversAnIslandEdge(const Region& source, const List<Region>& made, std::int
   std::int32_t at = 0;
   for (const Region* region : made) {
     if (at++ < from) continue;
-    for (const Point2D middle : middles) {
-      if (RegionClassifyPoint(region, middle) == kPointInside) return true;
+    for (const int side : RegionClassifyPoints(region, middles)) {
+      if (side == kPointInside) return true;
     }
   }
   return false;

@@ -18,7 +18,7 @@
 #include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/ray_hits.h"
-#include "hollowmill/kernel/region_edge_index.h"
+#include "hollowmill/kernel/region_points_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -148,8 +148,6 @@ bool FirstCrossing(const Region& region, const RegionRayHitIndex& rays, Point2D 
   return false;
 }
 
-constexpr std::size_t kFewTurningPoints = 16;
-
 // Of the turning points in the levels next to and at the one of point i (sorted by
 // TopDownLevelOrder, whose levels lie more than the tolerance apart) and within `near` of its
 // height, the nearest one lying clear of it to the right; null without one.
@@ -188,13 +186,15 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
   std::vector<Cut> cuts;
   if (turning.empty()) return cuts;
   const RegionRayHitIndex rays(&region);
-  // Both answer as RegionClassifyPoint. Laying out the index's bands costs many times a read of
-  // the edges level with one point, which serves a pass with few turning points better.
-  std::optional<RegionEdgeIndex> edges;
-  if (turning.size() > kFewTurningPoints) edges.emplace(&region);
-  const auto classify = [&](Point2D p) {
-    return edges ? edges->ClassifyPoint(p) : RegionStripClassifier(&region, p.y, p.y).Classify(p);
+  // Each turning point's ray and where it would end; whether the cut runs inside is asked of all
+  // of them at once, a walk over the region's edges for every point costing far more.
+  struct Candidate {
+    std::size_t turning;
+    Point2D hit;
+    Loop* toLoop;
   };
+  std::vector<Candidate> candidates;
+  std::vector<Point2D> middles;
   for (std::size_t i = 0; i < turning.size(); ++i) {
     const TurningPoint& t = turning[i];
     Point2D hit;
@@ -214,10 +214,17 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
         toLoop = level->loop;
       }
     }
-    if (!cuts.empty() && PointsCoincide(cuts.back().to, hit)) continue;
+    candidates.push_back({i, hit, toLoop});
+    middles.push_back(PointMidpoint(t.point, hit));
+  }
+  const std::vector<int> sides = RegionClassifyPoints(&region, middles);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const Candidate& c = candidates[k];
+    if (!cuts.empty() && PointsCoincide(cuts.back().to, c.hit)) continue;
     // A cut along the boundary or outside it would only make slivers.
-    if (classify(PointMidpoint(t.point, hit)) != 0) continue;
-    cuts.push_back({t.point, hit, t.loop, toLoop, {}, {}});
+    if (sides[k] != 0) continue;
+    const TurningPoint& t = turning[c.turning];
+    cuts.push_back({t.point, c.hit, t.loop, c.toLoop, {}, {}});
   }
   return cuts;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "hollowmill/clearing/monotone_cells.h"
 #include "hollowmill/kernel/point_classification.h"
@@ -24,12 +25,14 @@ int DirectionAwayFrom(const Edge& edge) {
 }
 
 // A line lying on a cut or a level edge meets the cell only along its boundary; the links run
-// there anyway, so such a pair is no pass.
-void DropBoundaryRuns(const LoopPointClassifier& inside, HatchTable& table) {
+// there anyway, so such a pair is no pass. A pair whose middle the table found inside is kept
+// without asking again.
+void DropBoundaryRuns(const LoopPointClassifier& inside, const std::vector<char>& middleInside,
+                      HatchTable& table) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(table.count); i += 2) {
     const Point2D middle = PointMidpoint(table.points[i], table.points[i + 1]);
-    if (inside.Classify(middle) != 0) continue;
+    if (middleInside[i / 2] == 0 && inside.Classify(middle) != 0) continue;
     for (std::size_t k = 0; k < 2; ++k) {
       table.points[kept + k] = table.points[i + k];
       table.params[kept + k] = table.params[i + k];
@@ -88,9 +91,10 @@ CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second
   }
   std::optional<LoopPointClassifier> own;
   if (inside == nullptr) inside = &own.emplace(&cell);
-  result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0, inside));
+  std::vector<char> middleInside;
+  result.table.reset(HatchTableBuildLoop(cell, from, spacing, 0.0, inside, &middleInside));
   if (!result.table) return result;
-  DropBoundaryRuns(*inside, *result.table);
+  DropBoundaryRuns(*inside, middleInside, *result.table);
   if (direction == kHatchDownwards) HatchTableReverse(*result.table);
   return result;
 }

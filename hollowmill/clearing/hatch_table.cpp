@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "hollowmill/clearing/hatch_lines.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -73,7 +74,8 @@ void KeepMeetingsAtRunningEnds(const EdgeBoxTree& edges, const Curve& line, Poin
 // to line.
 void LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides, Point2D through,
                    Point2D direction, double reach, std::vector<int>& near,
-                   std::vector<CrossingHit>& hits, std::vector<CrossingHit>& out) {
+                   std::vector<CrossingHit>& hits, std::vector<CrossingHit>& out,
+                   std::vector<char>& middleInside) {
   hits.clear();
   CurvePtr line = CurveNewLine({through.x - direction.x * reach, through.y - direction.y * reach},
                                {through.x + direction.x * reach, through.y + direction.y * reach});
@@ -99,7 +101,10 @@ void LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides, P
     // Two hits bound a pass only around a strictly inside stretch, not a run along the boundary.
     const Point2D middle{0.5 * (hits[0].point.x + hits[1].point.x),
                          0.5 * (hits[0].point.y + hits[1].point.y)};
-    if (sides.Classify(middle) == 0) out.insert(out.end(), hits.begin(), hits.end());
+    if (sides.Classify(middle) == 0) {
+      out.insert(out.end(), hits.begin(), hits.end());
+      middleInside.push_back(1);
+    }
     return;
   }
   const std::size_t first = out.size();
@@ -113,6 +118,7 @@ void LineCrossings(const EdgeBoxTree& edges, const LoopPointClassifier& sides, P
   }
   if (inside) out.push_back(hits.back());
   if (out.size() - first < 2) out.resize(first);
+  middleInside.resize((out.size() + 1) / 2, 0);
 }
 
 }  // namespace
@@ -149,7 +155,7 @@ void HatchTablePrint(const HatchTable& table, std::FILE* file) {
 }
 
 HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step, double angle,
-                                const LoopPointClassifier* sides) {
+                                const LoopPointClassifier* sides, std::vector<char>* middleInside) {
   if (!(step > 0.0) || !std::isfinite(step) || !std::isfinite(angle) || loop.edges.empty() ||
       !LineOrArcOnly(loop)) {
     return nullptr;
@@ -169,9 +175,11 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
   const EdgeBoxTree edges(loop);
   std::vector<int> near;
   std::vector<CrossingHit> hits;
+  // One mark for each pair begun in `all`.
+  std::vector<char> inside;
   for (std::int32_t k = 0; k < lines; ++k) {
     const Point2D through{first.x - sin * step * k, first.y + cos * step * k};
-    LineCrossings(edges, *sides, through, {cos, sin}, reach, near, hits, all);
+    LineCrossings(edges, *sides, through, {cos, sin}, reach, near, hits, all, inside);
   }
   HatchTable* table = HatchTableNew(static_cast<std::int32_t>(all.size()));
   if (table == nullptr) return nullptr;
@@ -179,6 +187,10 @@ HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double 
     table->points[i] = all[i].point;
     table->params[i] = all[i].param;
     table->edges[i] = all[i].edge;
+  }
+  if (middleInside != nullptr) {
+    inside.resize(all.size() / 2, 0);
+    *middleInside = std::move(inside);
   }
   return table;
 }

@@ -39,8 +39,11 @@ void HatchTablePrint(const HatchTable& table, std::FILE* file);
 // loop's box without one), where they enter and leave the loop. Touching points give nothing. Null
 // for a step that is not positive, an edge of another kind than line or arc, or more lines than
 // the hatch bound. A classifier of the loop, when given, answers which side of it the stretches
-// between hits lie on; otherwise one is made for the call.
+// between hits lie on; otherwise one is made for the call. With `middleInside`, each pair gets a
+// mark: 1 where the loop was found strictly inside at the pair's middle (PointMidpoint), so that no
+// one need ask again; 0 where that was not asked.
 HatchTable* HatchTableBuildLoop(const Loop& loop, const Point2D* origin, double step, double angle,
-                                const LoopPointClassifier* sides = nullptr);
+                                const LoopPointClassifier* sides = nullptr,
+                                std::vector<char>* middleInside = nullptr);
 
 }  // namespace marvane::hollowmill

@@ -302,12 +302,18 @@ Point2D TowardsMiddle(const Edge* edge, Point2D from) {
 //
 // The region is the pass's own, so its edges go into the cells as they stand; an edge that a
 // second stretch would run over again (which a walk that closes never does) goes in as a copy.
-// The edges taken stay in the region's lists until Release, and a sliver dropped on the way keeps
-// its edges alive until the walker goes: the walk still reads them where cuts depart.
+// An edge taken leaves the region's list for the cell's, node and all, and a sliver dropped on the
+// way keeps its edges alive until the walker goes: the walk still reads them where cuts depart.
 class CellWalker {
  public:
-  CellWalker(std::vector<std::vector<Edge*>> loops, std::vector<Cut> cuts)
-      : loops_(std::move(loops)), cuts_(std::move(cuts)), walked_(2 * cuts_.size(), false) {
+  // The loops' edges in order, the nodes holding them in the loops' lists (`owners`), and the cuts.
+  CellWalker(std::vector<Loop*> owners, std::vector<std::vector<Edge*>> loops,
+             std::vector<std::vector<ListNode<Edge>*>> nodes, std::vector<Cut> cuts)
+      : owners_(std::move(owners)),
+        loops_(std::move(loops)),
+        nodes_(std::move(nodes)),
+        cuts_(std::move(cuts)),
+        walked_(2 * cuts_.size(), false) {
     for (std::size_t k = 0; k < cuts_.size(); ++k) {
       departures_.push_back({cuts_[k].fromEnd, 2 * k});
       departures_.push_back({cuts_[k].toEnd, 2 * k + 1});
@@ -339,26 +345,6 @@ class CellWalker {
       }
     }
     return true;
-  }
-
-  // Takes the edges gone into cells out of the region's loops, whose lists they were walked in,
-  // so that freeing the region leaves them be.
-  void Release(Region& region) {
-    std::size_t l = 0;
-    for (Loop* loop : region.loops) {
-      if (l == taken_.size()) break;
-      std::size_t e = 0;
-      for (ListNode<Edge>* node = loop->edges.first(); node != nullptr && e < taken_[l].size();
-           ++e) {
-        ListNode<Edge>* next = node->next;
-        if (taken_[l][e] != 0) {
-          LoopEdited(loop);
-          loop->edges.Erase(node);
-        }
-        node = next;
-      }
-      ++l;
-    }
   }
 
  private:
@@ -437,7 +423,9 @@ class CellWalker {
     return best;
   }
 
-  // The boundary edge at the place onto the end of the cell.
+  // The boundary edge at the place onto the end of the cell: the edge itself, its node moved out of
+  // the region's loop (so that freeing the region leaves it be), or a copy when a cell took it
+  // before.
   bool Take(Loop* cell, CutEnd at) {
     Edge* edge = loops_[at.loop][at.edge];
     char& taken = taken_[at.loop][at.edge];
@@ -449,7 +437,8 @@ class CellWalker {
       }
       return true;
     }
-    if (LoopAddEdgeUnsettled(cell, edge, false) == nullptr) return false;
+    Loop* owner = owners_[at.loop];
+    LoopMoveEdgeToBackUnsettled(cell, owner, owner->edges, nodes_[at.loop][at.edge]);
     taken = 1;
     return true;
   }
@@ -511,7 +500,9 @@ class CellWalker {
     return nullptr;
   }
 
+  std::vector<Loop*> owners_;
   std::vector<std::vector<Edge*>> loops_;
+  std::vector<std::vector<ListNode<Edge>*>> nodes_;
   std::vector<Cut> cuts_;
   std::vector<bool> walked_;
   std::vector<Departure> departures_;
@@ -556,13 +547,23 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
     endingAt.push_back(splitter.SplitEdgeNearApart(cut.toLoop, cut.to, nearest));
     if (endingAt.back() == nullptr) return false;
   }
+  std::vector<Loop*> owners;
   std::vector<std::vector<Edge*>> loops;
-  for (const Loop* loop : region->loops) loops.push_back(LoopEdgesInOrder(*loop));
+  std::vector<std::vector<ListNode<Edge>*>> nodes;
+  for (Loop* loop : region->loops) {
+    owners.push_back(loop);
+    std::vector<Edge*>& edges = loops.emplace_back();
+    std::vector<ListNode<Edge>*>& held = nodes.emplace_back();
+    edges.reserve(static_cast<std::size_t>(loop->edges.count()));
+    held.reserve(static_cast<std::size_t>(loop->edges.count()));
+    for (ListNode<Edge>* node = loop->edges.first(); node != nullptr; node = node->next) {
+      edges.push_back(node->data);
+      held.push_back(node);
+    }
+  }
   if (!FindCutEnds(loops, endingAt, cuts)) return false;
-  CellWalker walker(std::move(loops), std::move(cuts));
-  const bool walked = walker.Walk(cells);
-  walker.Release(*region);
-  return walked;
+  CellWalker walker(std::move(owners), std::move(loops), std::move(nodes), std::move(cuts));
+  return walker.Walk(cells);
 }
 
 // The loop's edges in a new record, as a copy of it would be made (its box from its start point and

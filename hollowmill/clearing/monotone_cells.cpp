@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -239,14 +240,34 @@ bool FindCutEnds(const std::vector<std::vector<Edge*>>& loops, const std::vector
   std::vector<std::pair<const Edge*, std::size_t>> wanted;
   for (std::size_t k = 0; k < endingAt.size(); ++k) wanted.emplace_back(endingAt[k], k);
   std::sort(wanted.begin(), wanted.end());
+  // Every edge of the loops is looked up, and few are wanted: the first place of each wanted edge
+  // in `wanted` is kept in a table open by the edge's address, a quarter full at most, so that an
+  // edge not wanted is mostly told by one empty slot.
+  std::size_t slots = 16;
+  while (slots < 4 * wanted.size()) slots *= 2;
+  constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> table(slots, kEmpty);
+  const auto slotOf = [&](const Edge* edge) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(edge);
+    return static_cast<std::size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
+  };
+  for (std::size_t w = 0; w < wanted.size(); ++w) {
+    if (w > 0 && wanted[w - 1].first == wanted[w].first) continue;
+    std::size_t slot = slotOf(wanted[w].first);
+    while (table[slot] != kEmpty) slot = (slot + 1) & (slots - 1);
+    table[slot] = w;
+  }
   std::vector<CutEnd> found(endingAt.size(), CutEnd{loops.size(), 0});
   for (std::size_t l = 0; l < loops.size(); ++l) {
     const std::vector<Edge*>& edges = loops[l];
     for (std::size_t i = 0; i < edges.size(); ++i) {
-      auto it = std::lower_bound(wanted.begin(), wanted.end(),
-                                 std::pair<const Edge*, std::size_t>{edges[i], 0});
-      for (; it != wanted.end() && it->first == edges[i]; ++it) {
-        found[it->second] = {l, (i + 1) % edges.size()};
+      std::size_t slot = slotOf(edges[i]);
+      while (table[slot] != kEmpty && wanted[table[slot]].first != edges[i]) {
+        slot = (slot + 1) & (slots - 1);
+      }
+      if (table[slot] == kEmpty) continue;
+      for (std::size_t w = table[slot]; w < wanted.size() && wanted[w].first == edges[i]; ++w) {
+        found[wanted[w].second] = {l, (i + 1) % edges.size()};
       }
     }
   }

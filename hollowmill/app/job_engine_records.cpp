@@ -13,9 +13,11 @@ PocketEdge PlainEdge(const Edge& edge) {
   EdgeEndPoint(&edge, plain.end);
   plain.direction = edge.direction;
   if (edge.curve && CurveKindOf(*edge.curve) == CurveKind::kArc) {
+    // Only the centre and the sense are recorded; the general query would work through each of
+    // its other answers to pass them over.
     Point2D centre;
     int sense = 0;
-    if (CurveArcInfo(*edge.curve, &centre, nullptr, nullptr, nullptr, &sense)) {
+    if (CurveArcCentre(*edge.curve, centre) && CurveArcSense(*edge.curve, sense)) {
       plain.is_arc = true;
       plain.centre = centre;
       plain.sense = sense;

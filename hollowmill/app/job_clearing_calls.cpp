@@ -19,7 +19,6 @@
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region.h"
-#include "hollowmill/kernel/region_points_classification.h"
 
 namespace marvane::hollowmill {
 namespace {

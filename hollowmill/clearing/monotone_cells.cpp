@@ -19,7 +19,6 @@
 #include "hollowmill/kernel/loops_nearest_index.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/ray_hits.h"
-#include "hollowmill/kernel/region_points_classification.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -458,10 +457,26 @@ class CellWalker {
       }
       return true;
     }
-    Loop* owner = owners_[at.loop];
-    LoopMoveEdgeToBackUnsettled(cell, owner, owner->edges, nodes_[at.loop][at.edge]);
+    MoveToBack(cell, owners_[at.loop], nodes_[at.loop][at.edge]);
     taken = 1;
     return true;
+  }
+
+  // The node moved from the owner's list onto the back of the cell's, the cell taking the edge
+  // over as LoopAddEdgeUnsettled would.
+  static void MoveToBack(Loop* cell, Loop* owner, ListNode<Edge>* node) {
+    owner->edges.Unlink(node);
+    LoopEdited(owner);
+    Edge* edge = node->data;
+    const bool wasEmpty = cell->edges.empty();
+    cell->edges.Link(cell->edges.last(), node);
+    LoopEdited(cell);
+    if (wasEmpty && edge->curve != nullptr) {
+      cell->box = edge->curve->box;
+    } else if (edge->curve != nullptr) {
+      BoxAddBox(cell->box, edge->curve->box);
+    }
+    edge->owner = cell;
   }
 
   bool AddCutEdge(Loop* cell, std::size_t half) {

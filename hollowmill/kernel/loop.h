@@ -119,11 +119,6 @@ Edge* LoopAddCurve(Loop* loop, CurvePtr curve, std::int32_t direction, std::int3
 ListNode<Edge>* LoopAddEdgeUnsettled(Loop* loop, Edge* edge, bool atFront);
 Edge* LoopAddCurveUnsettled(Loop* loop, CurvePtr curve, std::int32_t direction,
                             std::int32_t cornerKind, bool atBack);
-// Moves the node of an edge out of the list `from` (a loop's edges) onto the back of the loop, as
-// LoopAddEdgeUnsettled adds an edge there, without a node made or freed; `from` is the edges of
-// `owner`, which is marked edited, or of no loop when it is null. Answers the node.
-ListNode<Edge>* LoopMoveEdgeToBackUnsettled(Loop* loop, Loop* owner, List<Edge>& from,
-                                            ListNode<Edge>* node);
 // The box of the edges' curves; nothing for a null or empty loop.
 void LoopUpdateBox(Loop* loop);
 // The union of the loops' boxes; the box is untouched for an empty list.

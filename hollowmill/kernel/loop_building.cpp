@@ -40,18 +40,6 @@ Loop* LoopJoin(Loop* a, Loop* b) {
 
 namespace {
 
-// The loop taking over an edge just linked into its list: its box grows by the edge's (or is the
-// edge's, for the first), and the edge names it as its owner.
-[[gnu::always_inline]] inline void AdoptEdge(Loop* loop, Edge* edge, bool wasEmpty) {
-  LoopEdited(loop);
-  if (wasEmpty && edge->curve != nullptr) {
-    loop->box = edge->curve->box;
-  } else if (edge->curve != nullptr) {
-    BoxAddBox(loop->box, edge->curve->box);
-  }
-  edge->owner = loop;
-}
-
 // LoopInsertEdge but for settling whether the loop closes.
 ListNode<Edge>* InsertEdgeLeavingClosed(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before) {
   if (loop == nullptr || edge == nullptr) return nullptr;
@@ -59,7 +47,13 @@ ListNode<Edge>* InsertEdgeLeavingClosed(Loop* loop, ListNode<Edge>* node, Edge* 
   ListNode<Edge>* added =
       before ? ListInsertBefore(loop->edges, node, edge) : ListInsertAfter(loop->edges, node, edge);
   if (added == nullptr) return nullptr;
-  AdoptEdge(loop, edge, was_empty);
+  LoopEdited(loop);
+  if (was_empty && edge->curve != nullptr) {
+    loop->box = edge->curve->box;
+  } else if (edge->curve != nullptr) {
+    BoxAddBox(loop->box, edge->curve->box);
+  }
+  edge->owner = loop;
   return added;
 }
 
@@ -86,17 +80,6 @@ ListNode<Edge>* LoopAddEdge(Loop* loop, Edge* edge, bool atFront) {
 
 ListNode<Edge>* LoopAddEdgeUnsettled(Loop* loop, Edge* edge, bool atFront) {
   return InsertEdgeLeavingClosed(loop, nullptr, edge, !atFront);
-}
-
-ListNode<Edge>* LoopMoveEdgeToBackUnsettled(Loop* loop, Loop* owner, List<Edge>& from,
-                                            ListNode<Edge>* node) {
-  if (loop == nullptr || node == nullptr || node->data == nullptr) return nullptr;
-  from.Unlink(node);
-  LoopEdited(owner);
-  const bool was_empty = loop->edges.empty();
-  loop->edges.Link(loop->edges.last(), node);
-  AdoptEdge(loop, node->data, was_empty);
-  return node;
 }
 
 ListNode<Edge>* LoopInsertEdge(Loop* loop, ListNode<Edge>* node, Edge* edge, bool before) {

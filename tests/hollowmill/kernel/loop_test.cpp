@@ -233,45 +233,6 @@ TEST_F(LoopTest, UnsettledAddsLeaveClosedUntilSettledAndBuildTheSameLoop) {
   }
 }
 
-// Moving the nodes of a loop's edges onto another, in any order, builds what adding the edges
-// there (LoopAddEdgeUnsettled) builds, and leaves the first loop with the rest of its edges, its
-// nodes still counted once.
-TEST_F(LoopTest, MovedEdgesBuildWhatAddedEdgesBuild) {
-  const std::int32_t liveBefore = ListDiagnostics().live_nodes;
-  {
-    LoopPtr source = PolygonLoop({{0, 0}, {4, 0}, {5, 2}, {4, 4}, {0, 4}, {-1, 2}});
-    LoopPtr twin = PolygonLoop({{0, 0}, {4, 0}, {5, 2}, {4, 4}, {0, 4}, {-1, 2}});
-    const std::vector<Edge*> edges = EdgesOf(*source);
-    const std::vector<Edge*> twins = EdgesOf(*twin);
-    std::vector<ListNode<Edge>*> nodes;
-    for (ListNode<Edge>* node = source->edges.first(); node != nullptr; node = node->next) {
-      nodes.push_back(node);
-    }
-    LoopPtr moved(LoopNew());
-    LoopPtr added(LoopNew());
-    moved->closed = true;
-    added->closed = true;
-    for (const std::size_t i : {3u, 4u, 5u, 0u}) {
-      ASSERT_EQ(LoopMoveEdgeToBackUnsettled(moved.get(), source.get(), source->edges, nodes[i]),
-                nodes[i]);
-      ListRemoveData(twin->edges, twins[i]);
-      ASSERT_NE(LoopAddEdgeUnsettled(added.get(), twins[i], false), nullptr);
-      EXPECT_EQ(moved->box, added->box);
-      EXPECT_EQ(moved->closed, added->closed);
-      EXPECT_EQ(edges[i]->owner, moved.get());
-    }
-    ASSERT_EQ(moved->edges.count(), 4);
-    ASSERT_EQ(source->edges.count(), 2);
-    const std::vector<Edge*> order = EdgesOf(*moved);
-    const std::vector<Edge*> expected = {edges[3], edges[4], edges[5], edges[0]};
-    EXPECT_EQ(order, expected);
-    EXPECT_EQ(EdgesOf(*source), (std::vector<Edge*>{edges[1], edges[2]}));
-    EXPECT_EQ(moved->edges.last()->next, nullptr);
-    EXPECT_EQ(moved->edges.first()->prev, nullptr);
-  }
-  EXPECT_EQ(ListDiagnostics().live_nodes, liveBefore);
-}
-
 TEST_F(LoopTest, UpdateBoxShrinksToTheEdges) {
   LoopPtr loop = RectangleLoop(0, 0, 2, 1);
   loop->box = Box2D{-5, -5, 5, 5};

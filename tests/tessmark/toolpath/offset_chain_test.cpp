@@ -279,9 +279,10 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
       EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 1) << what;
       ExpectConnected(chain, true, 1e-9);
       for (int i = 2; i <= chain.Count; ++i) {
-        const auto [x, y] = EndOf(chain[i]);
-        const bool at_corner = std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
-          return std::hypot(c.first - x, c.second - y) < 1e-6;
+        const std::pair<double, double> end = EndOf(chain[i]);
+        const auto [x, y] = end;
+        const bool at_corner = std::any_of(corners.begin(), corners.end(), [&end](const auto& c) {
+          return std::hypot(c.first - end.first, c.second - end.second) < 1e-6;
         });
         EXPECT_TRUE(at_corner) << what << " element " << i << " ends at " << x << ", " << y;
         if (chain[i].Kind == ChainElementKind::kArc) {

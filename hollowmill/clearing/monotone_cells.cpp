@@ -148,6 +148,30 @@ bool FirstCrossing(const Region& region, const RegionRayHitIndex& rays, Point2D 
   return false;
 }
 
+// A turning point of one loop that another loop passes through, within the tolerance: an island
+// touching the wall or another island at its extreme in y. Its ray meets the other loop at once or
+// runs along the boundary, so no cut runs from it, yet the two loops part the region there.
+struct Touch {
+  Point2D point;
+  Loop* loop = nullptr;
+  Point2D other;  // the nearest place of the other loop
+  Loop* otherLoop = nullptr;
+};
+
+std::optional<Touch> TouchAt(const Region& region, const TurningPoint& t) {
+  for (Loop* loop : region.loops) {
+    if (loop == t.loop || !BoxContainsPoint(loop->box, t.point, Tolerances().Coincidence())) {
+      continue;
+    }
+    Point2D nearest;
+    if (LoopNearestPoint(loop, t.point, true, nullptr, &nearest) &&
+        PointsCoincide(nearest, t.point)) {
+      return Touch{t.point, t.loop, nearest, loop};
+    }
+  }
+  return std::nullopt;
+}
+
 // Of the turning points in the levels next to and at the one of point i (sorted by
 // TopDownLevelOrder, whose levels lie more than the tolerance apart) and within `near` of its
 // height, the nearest one lying clear of it to the right; null without one.
@@ -169,7 +193,8 @@ const TurningPoint* NearestLevelToTheRight(const std::vector<TurningPoint>& turn
 
 // The rays towards +x from the turning points, each kept when it runs through the region's
 // inside to a boundary point of its own.
-std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turning) {
+std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turning,
+                          std::vector<Touch>& touches) {
   const double tol = Tolerances().Coincidence();
   std::vector<std::size_t> levels;
   {
@@ -192,6 +217,7 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
     std::size_t turning;
     Point2D hit;
     Loop* toLoop;
+    bool casts;  // whether its ray ends anywhere but at itself
   };
   std::vector<Candidate> candidates;
   std::vector<Point2D> middles;
@@ -199,8 +225,11 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
     const TurningPoint& t = turning[i];
     Point2D hit;
     LoopPosition position;
-    if (!FirstCrossing(region, rays, t.point, hit, position)) continue;
-    if (PointsCoincide(hit, t.point) || position.edge == nullptr) continue;
+    if (!FirstCrossing(region, rays, t.point, hit, position) || PointsCoincide(hit, t.point) ||
+        position.edge == nullptr) {
+      candidates.push_back({i, hit, nullptr, false});
+      continue;
+    }
     Loop* toLoop = position.edge->owner;
     // The ray passes over a boundary it only touches, such as the corner of an island level with
     // the turning point. Running on past it would lay the cut along that island's edge, or leave
@@ -214,15 +243,28 @@ std::vector<Cut> FindCuts(const Region& region, std::vector<TurningPoint> turnin
         toLoop = level->loop;
       }
     }
-    candidates.push_back({i, hit, toLoop});
+    candidates.push_back({i, hit, toLoop, true});
     middles.push_back(PointMidpoint(t.point, hit));
   }
   const std::vector<int> sides = RegionClassifyPoints(&region, middles);
-  for (std::size_t k = 0; k < candidates.size(); ++k) {
-    const Candidate& c = candidates[k];
+  // A turning point that casts no cut may still be where two loops touch; the touches are taken
+  // in the turning points' order.
+  const auto noCut = [&](std::size_t i) {
+    if (std::optional<Touch> touch = TouchAt(region, turning[i])) touches.push_back(*touch);
+  };
+  std::size_t middle = 0;
+  for (const Candidate& c : candidates) {
+    if (!c.casts) {
+      noCut(c.turning);
+      continue;
+    }
+    const int side = sides[middle++];
     if (!cuts.empty() && PointsCoincide(cuts.back().to, c.hit)) continue;
     // A cut along the boundary or outside it would only make slivers.
-    if (sides[k] != 0) continue;
+    if (side != 0) {
+      noCut(c.turning);
+      continue;
+    }
     const TurningPoint& t = turning[c.turning];
     cuts.push_back({t.point, c.hit, t.loop, c.toLoop, {}, {}});
   }
@@ -550,6 +592,79 @@ class CellWalker {
   std::size_t limit_ = 0;
 };
 
+bool AtTouch(const Edge* edge, const Touch& touch) {
+  Point2D start;
+  return EdgeStartPoint(edge, start) &&
+         (PointsCoincide(start, touch.point) || PointsCoincide(start, touch.other));
+}
+
+// A cell that passes a touch twice, once along each of the two loops, closes round one of them
+// there, and passes across it would run through it. It is parted at the touch into two cells, each
+// narrowing to the point. A part that would not run counter-clockwise, or would be a sliver (such
+// as the line closing a part made before), leaves the cell whole. Answers false when memory runs
+// out.
+bool PartAtTouch(List<Loop>& cells, ListNode<Loop>* node, const Touch& touch) {
+  Loop* cell = node->data;
+  ListNode<Edge>* first = nullptr;
+  ListNode<Edge>* second = nullptr;
+  std::int32_t at = 0;
+  std::int32_t firstAt = 0;
+  for (ListNode<Edge>* e = cell->edges.first(); e != nullptr && second == nullptr; e = e->next) {
+    if (AtTouch(e->data, touch)) {
+      if (first == nullptr) {
+        first = e;
+        firstAt = at;
+      } else {
+        second = e;
+      }
+    }
+    ++at;
+  }
+  if (second == nullptr) return true;
+  Point2D from;
+  Point2D to;
+  if (!EdgeStartPoint(first->data, from) || !EdgeStartPoint(second->data, to)) return true;
+  List<Edge> part;
+  part.SpliceRunBack(cell->edges, first, second->prev, at - 1 - firstAt);
+  LoopEdited(cell);
+  LoopPtr parted(LoopNew(nullptr, std::move(part)));
+  if (!parted) return false;
+  LoopUpdateClosed(cell);
+  LoopUpdateBox(cell);
+  const double tol = Tolerances().Coincidence();
+  if (LoopArea(cell) > tol && LoopArea(parted.get()) > tol) {
+    // The two loops' vertices at the touch may lie apart within the tolerance; a line between them
+    // closes each part, so that the path running along a part's boundary takes no step there.
+    if (from != to) {
+      if (LoopAddCurve(parted.get(), CurveNewLine(to, from), 1, kCornerNone, true) == nullptr) {
+        return false;
+      }
+      Edge* bridge = EdgeNew(nullptr, CurveNewLine(from, to), 1);
+      if (bridge == nullptr || LoopInsertEdge(cell, second, bridge, true) == nullptr) {
+        EdgeFree(bridge);
+        return false;
+      }
+    }
+    LoopUpdateClosed(cell);
+    LoopUpdateClosed(parted.get());
+    LoopUpdateBox(parted.get());
+    if (cells.InsertAfter(node, parted.get()) == nullptr) return false;
+    parted.release();
+    return true;
+  }
+  // Put back where it was taken from, so the cell runs as it was walked.
+  for (ListNode<Edge>* e = parted->edges.last(); e != nullptr; e = parted->edges.last()) {
+    Edge* edge = e->data;
+    parted->edges.Erase(e);
+    if (LoopInsertEdge(cell, second, edge, true) == nullptr) {
+      EdgeFree(edge);
+      return false;
+    }
+    second = second->prev;
+  }
+  return true;
+}
+
 // One pass: cut from every turning point towards +x and walk the cells; without a cut, the outer
 // loop alone. The cells are appended to the list. The region is the pass's own to split.
 bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
@@ -557,7 +672,8 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   for (Loop* loop : region->loops) LoopUpdateClosed(loop);
   std::vector<TurningPoint> turning;
   for (Loop* loop : region->loops) LoopTurningPoints(loop, turning);
-  std::vector<Cut> cuts = FindCuts(*region, std::move(turning));
+  std::vector<Touch> touches;
+  std::vector<Cut> cuts = FindCuts(*region, std::move(turning), touches);
   if (cuts.empty()) {
     // The outer loop is the cell. The region is the pass's own, so the loop goes over as it stands
     // unless crossing vertices pinned on it would have to be left behind.
@@ -575,6 +691,13 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   // split judges places by distance as the cuts do, and the walk then reads the ends from the
   // vertices rather than judging nearness once more.
   LoopsSplitter splitter(region->loops);
+  // Both loops take a vertex at a touch, where a cell running through it may be parted.
+  for (Touch& touch : touches) {
+    if (splitter.SplitEdgeNearApart(touch.loop, touch.point, touch.point) == nullptr ||
+        splitter.SplitEdgeNearApart(touch.otherLoop, touch.other, touch.other) == nullptr) {
+      return false;
+    }
+  }
   std::vector<Edge*> endingAt;
   for (const Cut& cut : cuts) {
     Point2D nearest;
@@ -599,7 +722,15 @@ bool CutPassOwning(RegionPtr region, List<Loop>& cells) {
   }
   if (!FindCutEnds(loops, endingAt, cuts)) return false;
   CellWalker walker(std::move(owners), std::move(loops), std::move(nodes), std::move(cuts));
-  return walker.Walk(cells);
+  ListNode<Loop>* before = cells.last();
+  if (!walker.Walk(cells)) return false;
+  for (const Touch& touch : touches) {
+    for (ListNode<Loop>* node = before != nullptr ? before->next : cells.first(); node != nullptr;
+         node = node->next) {
+      if (!PartAtTouch(cells, node, touch)) return false;
+    }
+  }
+  return true;
 }
 
 // The loop's edges in a new record, as a copy of it would be made (its box from its start point and

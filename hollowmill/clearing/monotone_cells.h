@@ -64,10 +64,13 @@ void CellsFree(CellList cells);
 // The monotone cells of the region, which is left as it was. A first pass cuts from every turning
 // point towards +x; every cell of it is then turned by half a turn about the centre of the
 // region's outer-loop box, cut the same way (so towards -x in the region's frame) and turned
-// back. A convex region gives one cell, a copy of its outer loop. Cut edges carry kCellEdgeCutUp
-// or kCellEdgeCutDown; the counter-clockwise cells carry kCellCounterClockwise. Null for a region
-// without loops, a loop of another curve kind than line or arc, or cells that do not add up to the
-// region's area.
+// back. Where a turning point of one loop lies on another loop (an island touching the wall or
+// another island, within the tolerance) no cut runs from it, and a cell passing that touch along
+// both loops is parted there into two, each closed by a line between the two loops' points where
+// they lie apart. A convex region gives one cell, a copy of its outer loop. Cut edges carry
+// kCellEdgeCutUp or kCellEdgeCutDown; the counter-clockwise cells carry kCellCounterClockwise. Null
+// for a region without loops, a loop of another curve kind than line or arc, or cells that do not
+// add up to the region's area.
 CellList RegionMonotoneCells(const Region& region);
 
 // The cut-bearing pass alone, towards +x; the cut edges still carry kCellEdgeHorizontal. Null on

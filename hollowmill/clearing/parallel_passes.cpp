@@ -53,9 +53,9 @@ bool RunUnusedCuts(List<Loop>& cells, PassChainBuilder& chains) {
 }
 
 // Passes run straight across a cell, so a cell that takes in part of an island would cut through
-// it. That happens where an island touches the outer loop or another island at a turning point:
-// no cut parts the two there, and one cell closes round the island while another spans it. A point
-// inside each island must lie in no cell.
+// it. Where an island touches the outer loop or another island at a turning point no cut parts the
+// two, and the cells are parted at the touch instead (RegionMonotoneCells); should a cell still
+// close round an island, the passes are refused. A point inside each island must lie in no cell.
 bool CellsLeaveIslandsOut(const Region& region, const List<Loop>& cells) {
   for (const ListNode<Loop>* island = ListSecond(region.loops); island != nullptr;
        island = island->next) {

@@ -755,8 +755,8 @@ TEST(ZigZagPasses, CoverAShortWallCornerBetweenAPassEndAndACut) {
 
 // Islands touching the outer loop or one another at one of their turning points, as a plate whose
 // hole lies exactly a tool diameter from the wall or from the next hole gives them once shrunk by
-// the tool radius. No pass may cross an island; where the cells cannot part an island from the
-// rest, the passes are refused instead.
+// the tool radius. The cells part at the touch: passes are made at every angle, and none crosses an
+// island.
 class TouchingIslands : public ::testing::TestWithParam<double> {};
 
 TEST_P(TouchingIslands, NoPassCrossesThem) {
@@ -789,7 +789,7 @@ TEST_P(TouchingIslands, NoPassCrossesThem) {
         RegionPtr region(c.make());
         PassChains chains = zigzag ? ZigZagPasses(*region, 2.4, 3.0, angle, nullptr)
                                    : OneWayPasses(*region, 2.4, angle, nullptr);
-        if (!chains) continue;
+        ASSERT_TRUE(chains);
         for (const Loop* chain : *chains) {
           for (Edge* edge : chain->edges) {
             const CurveParam from = EdgeStartParam(edge);

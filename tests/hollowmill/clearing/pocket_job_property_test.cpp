@@ -116,9 +116,6 @@ struct Shape {
   bool parallel = true;
   // Whether the tool fits in anywhere, so that something must be cleared.
   bool fits = true;
-  // Whether the parallel strategies may refuse the pocket (no passes): where an island touches the
-  // wall once both are moved by the tool radius, no cut can part it from the rest.
-  bool mayRefuse = false;
 };
 
 // An 80 x 50 plate with a hole of diameter 16 whose edge lies `gap` from the right wall.
@@ -162,10 +159,7 @@ std::vector<Shape> Shapes() {
   for (const double g : {0.0, 0.5, 1.0 - 1e-9, 1.0, 1.0 + 1e-9, 1.01, 2.0}) {
     shapes.push_back({"island from the wall " + std::to_string(g),
                       [g, d](std::mt19937&) { return HoleFromTheWall(g * d); },
-                      {r, 2.4},
-                      true,
-                      true,
-                      std::abs(g - 1.0) < 1e-6});
+                      {r, 2.4}});
     shapes.push_back({"islands apart " + std::to_string(g),
                       [g, d](std::mt19937& random) {
                         std::uniform_real_distribution<double> dy(3.0, 6.0);
@@ -338,7 +332,6 @@ std::vector<Shape> Shapes() {
                       [hair, d](std::mt19937&) { return HoleFromTheWall(d - hair); },
                       {r, 2.4},
                       true,
-                      true,
                       true});
   }
   return shapes;
@@ -363,8 +356,7 @@ TEST_P(PocketJobShapeSweep, KeepInsideCoverAndReportTheirUncutParts) {
     for (const Settings& setting : AllSettings()) {
       if (setting.strategy != Strategy::kSpiral && !shape.parallel) continue;
       std::mt19937 random(static_cast<unsigned>(1000 + s));
-      ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, shape.mayRefuse,
-                     setting);
+      ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, false, setting);
     }
   }
 }
@@ -375,8 +367,8 @@ INSTANTIATE_TEST_SUITE_P(ResolutionsAndShares, PocketJobShapeSweep,
 
 // A hole whose edge lies a hair closer to the wall than the tool's diameter, or a hair farther:
 // grown by the tool radius it crosses the wall moved in by it, or passes it, by that hair. Every
-// strategy either keeps the tool off the hole (the wall cut round it, or the two kept apart) or
-// refuses; none cuts through it.
+// strategy clears the pocket and keeps the tool off the hole: the wall cut round it, or the two
+// kept apart.
 TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
   std::optional<TolerancesScope> scope;
   if (GetParam() > 0.0) scope.emplace(GetParam());
@@ -387,7 +379,7 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
       const double gap = diameter + side * hair;
       const Curves curves = HoleFromTheWall(gap);
       for (const Settings& setting : AllSettings()) {
-        ExpectSoundJob("hole " + std::to_string(gap) + " from the wall", curves, tool, true, true,
+        ExpectSoundJob("hole " + std::to_string(gap) + " from the wall", curves, tool, true, false,
                        setting);
       }
     }
@@ -398,11 +390,15 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
 // moved in and the hole grown are arcs, and on the axis the joints of both loops' half circles lie
 // where the two come closest. Grown by the tool radius, the hole crosses the wall moved in, touches
 // it within the tolerance or passes it: the centre region is the disc notched round the hole, or
-// the hole is kept, and every strategy clears it or refuses; none cuts into the hole or the wall.
-// Where the hole crosses, the tool cannot pass between the hole and the wall, and two cusps stay
-// uncut there: one against the wall, between it and the tool's reach from the notch's two corners,
-// and one against the hole. Their areas were integrated over the circles to ten digits; the job
-// reports both, or drops the one no larger than the radius times the coincidence tolerance.
+// the hole is kept, and none cuts into the hole or the wall. Every strategy clears it, the parallel
+// passes' cells parting at the touch where the hole meets the wall exactly (the hair of 0) or
+// within the tolerance; only where the hole passes the wall by about the tolerance or more may they
+// refuse, the band between the two being too thin to be told from the boundary and the other loop
+// too far to touch. Where the hole crosses,
+// the tool cannot pass between the hole and the wall, and two cusps stay uncut there: one against
+// the wall, between it and the tool's reach from the notch's two corners, and one against the hole.
+// Their areas were integrated over the circles to ten digits; the job reports both, or drops the
+// one no larger than the radius times the coincidence tolerance.
 class RoundPocketJob : public ::testing::TestWithParam<std::tuple<double, double>> {};
 
 struct RoundPocketCusps {
@@ -412,9 +408,13 @@ struct RoundPocketCusps {
 };
 
 constexpr RoundPocketCusps kRoundPocketCusps[] = {
-    {1e-2, 0.02282066709, 0.01037728839},   {1e-3, 7.195926751e-4, 3.258152313e-4},
-    {1e-4, 2.274909931e-5, 1.029586696e-5}, {1e-5, 7.193694161e-7, 3.255607974e-7},
-    {1e-6, 2.274839425e-8, 1.029506332e-8}, {1e-7, 7.193671868e-10, 3.255582564e-10},
+    {0.0, 0.0, 0.0},
+    {1e-2, 0.02282066709, 0.01037728839},
+    {1e-3, 7.195926751e-4, 3.258152313e-4},
+    {1e-4, 2.274909931e-5, 1.029586696e-5},
+    {1e-5, 7.193694161e-7, 3.255607974e-7},
+    {1e-6, 2.274839425e-8, 1.029506332e-8},
+    {1e-7, 7.193671868e-10, 3.255582564e-10},
 };
 
 // The uncut area a job on the round pocket reports with the hole the hair closer than the
@@ -437,6 +437,7 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
       const double gap = diameter + side * cusps.hair;
       const double d = 40 - gap - 8;
       const double cusped = RoundPocketUncutArea(cusps, side, tool.radius);
+      const bool mayRefuse = side > 0.0 && cusps.hair >= 0.5 * Tolerances().Coincidence();
       Curves curves;
       curves.push_back(CurveNewCircle({0, 0}, 40));
       curves.push_back(CurveNewCircle({d * std::cos(a), d * std::sin(a)}, 8));
@@ -444,7 +445,7 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
         JobOutcome job;
         RunJob(curves, tool, setting, job);
         Findings findings;
-        CheckJob(job, tool, true, setting.strategy != Strategy::kSpiral, findings);
+        CheckJob(job, tool, true, mayRefuse && setting.strategy != Strategy::kSpiral, findings);
         double uncut = 0.0;
         for (const Region* region : job.uncut) uncut += RegionArea(region);
         if (std::abs(uncut - cusped) > 1e-3 * cusped + 1e-12) {

@@ -739,20 +739,36 @@ TEST_F(PocketDialogTest, AClearingThatBreaksDownIsShownAndHoldsOkBack) {
 }
 
 // A hole exactly a tool diameter and both allowances from the wall: shrunk by the tool radius and
-// the allowance, the plate's wall touches the grown hole at the hole's turning point, where no cell
-// edge can part them. Zig-zag at 90 degrees refuses the pocket rather than cut through the hole;
-// the spiral clears it.
-TEST_F(PocketDialogTest, ZigZagRefusesAHoleTouchingTheWallRatherThanCutThroughIt) {
-  Write(kBoundaryFileName, PlateWithHolesAt({{88, 30}}));
-  Write(kOptionsFileName, "6, 2, 90, 0.5, 0.2\r\n");
-  auto dialog = OpenDialog();
-  auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
-  auto* ok = Child<QPushButton>(*dialog, "okButton");
-  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
-  ExpectClearingRefused(refusal, ok);
-
-  Child<QRadioButton>(*dialog, "spiralRadio")->click();
-  ExpectClearingOffered(refusal, ok);
+// the allowance, the plate's wall touches the grown hole at the hole's turning point, where no cut
+// parts them. At 90 degrees the parallel strategies part the cells at the touch and clear both
+// sides of it, as the spiral does: Ok ends with "0", every record starts where the tool stands, and
+// the tool centre keeps 8.5 (the hole's radius, the tool's and the allowance) off the hole's
+// centre.
+TEST_F(PocketDialogTest, ParallelPassesPartAHoleTouchingTheWallAndClearRoundIt) {
+  const Point2D hole{88, 30};
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
+    SCOPED_TRACE(radio);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName, PlateWithHolesAt({hole}));
+    Write(kOptionsFileName, "6, 2, 90, 0.5, 0.2\r\n");
+    auto dialog = OpenDialog();
+    auto* ok = Child<QPushButton>(*dialog, "okButton");
+    Child<QRadioButton>(*dialog, radio)->click();
+    ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog->Ended());
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    const std::string records = Read(kPocketFileName);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    EXPECT_GT(cuts.size(), 40u);
+    EXPECT_GT(NearestApproach(records, hole), 8.5 - 1e-3);
+    // Both sides of the touch at (96.5, 30), between the hole and the wall, are reached.
+    for (const Point2D side : {Point2D{95.5, 24}, Point2D{95.5, 36}}) {
+      EXPECT_LT(NearestApproach(records, side), 3.0) << side.x << ", " << side.y;
+    }
+  }
 }
 
 // An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
@@ -821,22 +837,16 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCut
   }
 }
 
-// A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair or
-// touches it within the tolerance, where the joints of both circles meet. Crossing, the centre
-// region is the disc notched round the hole, and every strategy clears it; touching, the hole
-// stays in the centre region, which the spiral clears, while the parallel passes may instead say
-// the clearing failed and hold Ok back, as no cut parts the hole from the wall. A path written
-// keeps the tool centre out of the grown hole, and Ok ends with "0". The parallel strategies run
-// at two angles.
+// A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair,
+// touches it exactly or within the tolerance, where the joints of both circles meet. Crossing, the
+// centre region is the disc notched round the hole; touching, the hole stays in the centre region
+// and the parallel passes part it from the wall at the touch. Every strategy clears it, at an angle
+// typed in as well, the right angle among them, where the touch lies level with the passes' ends:
+// Ok ends with "0" and the path written keeps the tool centre out of the grown hole.
 TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt) {
-  struct Case {
-    double gap;
-    bool clears;
-  };
-  const Case cases[] = {{5.99, true},       {5.9999, true},     {5.99999, false},
-                        {5.9999999, false}, {6.0000001, false}, {6.00001, false}};
-  for (const Case& c : cases) {
-    const Point2D hole{40 - c.gap - 8, 0};
+  const double gaps[] = {5.99, 5.9999, 5.99999, 5.9999999, 6.0, 6.0000001, 6.00001};
+  for (const double gap : gaps) {
+    const Point2D hole{40 - gap - 8, 0};
     const std::string plate = "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n40\r\n";
     const std::string round = "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n" +
                               QString::number(hole.x, 'g', 17).toStdString() +
@@ -844,10 +854,11 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt)
     // The order of the circles in the file is the order of their loops.
     for (const bool holeFirst : {false, true}) {
       for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
-        for (const int turns : {0, 1}) {
-          if (turns > 0 && std::string(radio) == "spiralRadio") continue;
-          SCOPED_TRACE(QString::number(c.gap, 'g', 17).toStdString() + " " + radio + " " +
-                       std::to_string(turns) + (holeFirst ? " hole first" : ""));
+        for (const char* degrees : {"0", "5", "90"}) {
+          const bool spiral = std::string(radio) == "spiralRadio";
+          if (spiral && std::string(degrees) != "0") continue;
+          SCOPED_TRACE(QString::number(gap, 'g', 17).toStdString() + " " + radio + " " + degrees +
+                       (holeFirst ? " hole first" : ""));
           fs::remove(ExchangePath(folder_, kStatusFileName));
           fs::remove(ExchangePath(folder_, kPocketFileName));
           Write(kBoundaryFileName, std::string(kEntitiesStart) +
@@ -856,21 +867,25 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt)
           auto dialog = OpenDialog();
           EXPECT_EQ(messages_, 0) << last_message_.toStdString();
           Child<QRadioButton>(*dialog, radio)->click();
-          for (int i = 0; i < turns; ++i) Child<QPushButton>(*dialog, "anglePlusButton")->click();
-          auto* ok = Child<QPushButton>(*dialog, "okButton");
-          const bool spiral = std::string(radio) == "spiralRadio";
-          if (!c.clears && !spiral && !ok->isEnabled()) {
-            EXPECT_EQ(Child<QLabel>(*dialog, "stepRefusalLabel")->text().toStdString(),
-                      kClearingFailedMessage);
-            QTest::mouseClick(ok, Qt::LeftButton);
-            EXPECT_FALSE(dialog->Ended());
-            continue;
+          if (!spiral) {
+            QLineEdit* angle = Child<QLineEdit>(*dialog, "angleEdit");
+            angle->setFocus();
+            angle->selectAll();
+            QTest::keyClicks(angle, degrees);
+            QTest::keyClick(angle, Qt::Key_Return);
+            ASSERT_NE(Read(kOptionsFileName).find(std::string(", ") + degrees + ".000000, "),
+                      std::string::npos);
           }
+          auto* ok = Child<QPushButton>(*dialog, "okButton");
           ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
           QTest::mouseClick(ok, Qt::LeftButton);
           EXPECT_TRUE(dialog->Ended());
           EXPECT_EQ(Read(kStatusFileName), "0");
-          EXPECT_GT(NearestApproach(Read(kPocketFileName), hole), 8 + 3 - 1e-3);
+          const std::string records = Read(kPocketFileName);
+          std::vector<testing::Cut> cuts;
+          ASSERT_TRUE(CutsOfRecords(records, cuts));
+          EXPECT_GT(cuts.size(), 20u);
+          EXPECT_GT(NearestApproach(records, hole), 8 + 3 - 1e-3);
         }
       }
     }

@@ -61,18 +61,27 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
   Region& region = *item.region;
   OffsetTreeNode& node = *item.node;
   OwnedRegions results;
-  if (!RegionOffsetOuter(region, -step, nullptr, results)) return false;
-  for (ListNode<Region>* r = results.first(); r != nullptr;) {
-    ListNode<Region>* next = r->next;
-    Loop* outer = ListFirstData(r->data->loops);
-    if (outer == nullptr || !LoopUpdateClosed(outer)) {
-      RegionFree(r->data);
-      results.Erase(r);
+  const auto shrink = [&](double distance) {
+    if (!RegionOffsetOuter(region, -distance, nullptr, results)) return false;
+    for (ListNode<Region>* r = results.first(); r != nullptr;) {
+      ListNode<Region>* next = r->next;
+      Loop* outer = ListFirstData(r->data->loops);
+      if (outer == nullptr || !LoopUpdateClosed(outer)) {
+        RegionFree(r->data);
+        results.Erase(r);
+      }
+      r = next;
     }
-    r = next;
-  }
+    return true;
+  };
+  if (!shrink(step)) return false;
+  // With a step over the radius, a region the step leaves nothing of may still hold points farther
+  // than the radius from its loop: the loop a radius in reaches them, and whatever lies inside
+  // that loop lies within the step less the radius of it.
+  const bool middle = results.empty() && step > toolRadius;
+  if (middle && !shrink(toolRadius)) return false;
   bool residue = false;
-  if (cornerFlags != 0) {
+  if (cornerFlags != 0 && !middle) {
     for (Region* result : results) {
       if (LoopHasResidueCorner(*ListFirstData(result->loops), step, toolRadius)) {
         residue = true;

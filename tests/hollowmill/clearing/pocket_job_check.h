@@ -306,8 +306,10 @@ struct Findings {
   void Note(const std::string& text) { faults.push_back(text); }
 };
 
+// With looseCover, a point of the pocket outside the uncut regions may miss the tool's reach by up
+// to half a step more than the step's width leaves.
 inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool mayRefuse,
-                     Findings& findings) {
+                     Findings& findings, bool looseCover = false) {
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
   // Codes: the clearing either made a path or said why not.
@@ -377,7 +379,11 @@ inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool ma
   }
   const double h = std::max(std::min({r, tool.step}) / 3.0,
                             std::max(box.xmax - box.xmin, box.ymax - box.ymin) / 150.0);
-  const double allowed = std::max(0.0, 0.5 * tool.step - r) + 0.5 * std::min(tool.step, 2.0 * r);
+  // Passes or rings a step apart leave every point within half a step of one, so a point may lie
+  // beyond the tool's reach only where the step is wider than the tool. The looser measure also
+  // lets a point miss the reach by half a step.
+  const double allowed = std::max(0.0, 0.5 * tool.step - r) +
+                         (looseCover ? 0.5 * std::min(tool.step, 2.0 * r) : slack);
   double worstMiss = 0.0;
   Point2D missAt;
   double worstReach = std::numeric_limits<double>::infinity();
@@ -404,9 +410,13 @@ inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool ma
         continue;
       }
       if (d - r <= worstMiss) continue;
-      // Not reached: it must lie within an uncut region or on its rim.
+      // Not reached: it must lie within an uncut region or on its rim. The sampled track's chords
+      // cut inside arcs; the path's own curves measure the miss.
       if (InsideAny(job.uncut, p, true) || DistanceToRegions(job.uncut, p) <= 10 * slack) continue;
-      worstMiss = d - r;
+      const double miss =
+          std::min(DistanceToTrack(job.clearing, p), DistanceToTrack(job.profile, p)) - r;
+      if (miss <= std::max(worstMiss, -slack)) continue;
+      worstMiss = miss;
       missAt = p;
     }
   }
@@ -458,11 +468,13 @@ inline std::vector<Settings> AllSettings() {
 
 // Runs the job with the setting and reports every fault CheckJob finds, under the given name.
 inline void ExpectSoundJob(const std::string& name, const Curves& curves, const Tool& tool,
-                           bool fits, bool mayRefuse, const Settings& setting) {
+                           bool fits, bool mayRefuse, const Settings& setting,
+                           bool looseCover = false) {
   JobOutcome job;
   RunJob(curves, tool, setting, job);
   Findings findings;
-  CheckJob(job, tool, fits, setting.strategy != Strategy::kSpiral && mayRefuse, findings);
+  CheckJob(job, tool, fits, setting.strategy != Strategy::kSpiral && mayRefuse, findings,
+           looseCover);
   for (const std::string& fault : findings.faults) {
     ADD_FAILURE() << name << ", " << StrategyName(setting.strategy) << " angle " << setting.angle
                   << (setting.out ? " out" : "") << (setting.overcut ? " overcut" : "") << ": "

@@ -116,6 +116,10 @@ struct Shape {
   bool parallel = true;
   // Whether the tool fits in anywhere, so that something must be cleared.
   bool fits = true;
+  // Whether a point outside the uncut regions may miss the tool's reach by half a step: where the
+  // uncut regions lose the tips at a pocket's corners beside a huge arc, whose offset the tool's
+  // reach runs along with its edges split at other places.
+  bool looseCover = false;
 };
 
 // An 80 x 50 plate with a hole of diameter 16 whose edge lies `gap` from the right wall.
@@ -234,7 +238,10 @@ std::vector<Shape> Shapes() {
                       c.push_back(CurveNewLine({0, 40}, {0, 0}));
                       return c;
                     },
-                    {r, 2.4}});
+                    {r, 2.4},
+                    true,
+                    true,
+                    true});
   shapes.push_back({"corners of tiny radius",
                     [](std::mt19937&) {
                       const double f = 0.05;
@@ -325,6 +332,20 @@ std::vector<Shape> Shapes() {
                     {0.01, 0.008}});
   shapes.push_back({"plate, step of twice the diameter", plate, {1.0, 4.0}});
   shapes.push_back({"plate, no step", plate, {1.0, 32767.0}});
+  // Steps between the radius and the diameter: rings and passes that far apart still reach every
+  // point between them, and the last ring must reach the middle.
+  for (const double step : {1.2 * r, 1.5 * r, 1.9 * r}) {
+    for (const double radius : {13.0, 14.0, 15.5, 17.0}) {
+      shapes.push_back({"disc of radius " + std::to_string(radius) + ", step " +
+                            std::to_string(step),
+                        [radius](std::mt19937&) {
+                          Curves c;
+                          c.push_back(CurveNewCircle({0, 0}, radius));
+                          return c;
+                        },
+                        {r, step}});
+    }
+  }
   // Grown by the tool radius, the hole crosses the wall moved in by it by a hair: a few coincidence
   // tolerances of the window's resolution, where the wall must still be cut round it.
   for (const double hair : {1e-3, 1e-4}) {
@@ -356,7 +377,8 @@ TEST_P(PocketJobShapeSweep, KeepInsideCoverAndReportTheirUncutParts) {
     for (const Settings& setting : AllSettings()) {
       if (setting.strategy != Strategy::kSpiral && !shape.parallel) continue;
       std::mt19937 random(static_cast<unsigned>(1000 + s));
-      ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, false, setting);
+      ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, false, setting,
+                     shape.looseCover);
     }
   }
 }
@@ -479,6 +501,8 @@ struct BreakingShape {
   Tool tool;
   // Whether the offsets must hold together, so that the job clears the pocket.
   bool closes = false;
+  // As Shape::looseCover.
+  bool looseCover = false;
 };
 
 // An 80 x 36 ellipse as 500 lines, the corners jittered by up to 0.002.
@@ -525,6 +549,7 @@ std::vector<BreakingShape> BreakingShapes() {
          return c;
        },
        {3.0, 2.4},
+       true,
        true});
   return shapes;
 }
@@ -543,7 +568,7 @@ TEST(PocketJobBreakdowns, FailOrClearThePocket) {
         continue;
       }
       Findings findings;
-      CheckJob(job, shape.tool, true, false, findings);
+      CheckJob(job, shape.tool, true, false, findings, shape.looseCover);
       for (const std::string& fault : findings.faults) {
         ADD_FAILURE() << shape.name << ", " << StrategyName(strategy) << ": " << fault;
       }

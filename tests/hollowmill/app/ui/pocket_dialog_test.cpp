@@ -892,6 +892,41 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt)
   }
 }
 
+// A round pocket of radius 15.5 cleared by the spiral with the 6 tool at steps typed between its
+// radius and its diameter: the rings the step apart end where a further step leaves nothing, and
+// a ring the tool radius inside the last one takes the middle, so the tool centre passes within
+// the tool radius of the pocket's centre and Ok ends with "0".
+TEST_F(PocketDialogTest, TheSpiralReachesTheMiddleAtAStepOverTheRadius) {
+  for (const char* step : {"4.5", "5.7"}) {
+    SCOPED_TRACE(step);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName,
+          std::string(kEntitiesStart) +
+              "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n15.5\r\n" +
+              kEntitiesEnd);
+    Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    Child<QRadioButton>(*dialog, "spiralRadio")->click();
+    QLineEdit* edit = Child<QLineEdit>(*dialog, "stepEdit");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, step);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(Read(kOptionsFileName).find(std::string(", ") + step + "00000, "), std::string::npos);
+    auto* ok = Child<QPushButton>(*dialog, "okButton");
+    EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    const std::string records = Read(kPocketFileName);
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    EXPECT_GT(cuts.size(), 3u);
+    EXPECT_LE(NearestApproach(records, {0, 0}), 3.0);
+  }
+}
+
 // A round plate whose hole crosses the tool's reach by a hair, on the plate's axis: the tool cannot
 // pass between the hole and the wall, and the region file the window writes holds the two cusps
 // left there, one against the wall and one against the hole, not the plate or the hole.

@@ -48,6 +48,13 @@ void NormaliseAngles(double& start, double& end) {
   }
 }
 
+// The degrees an arc turns through in its own direction, in (0, 360].
+double TurnOf(const ArcView& arc) {
+  double turn = std::fmod(arc.r > 0 ? arc.end - arc.start : arc.start - arc.end, 360.0);
+  if (turn <= 0) turn += 360;
+  return turn;
+}
+
 // The distance from (x, y) to the segment of the line.
 double SegmentDistance(double x, double y, const ConstLineView& line) {
   const double lx = line.x2 - line.x1, ly = line.y2 - line.y1;
@@ -344,10 +351,20 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
     if (!merge) return Outcome::kJoined;
     // Concentric arcs become one, ending where the second ended (the chain keeps an arc's end
     // point in D1, D2 and its end angle in D8).
+    // Two halves of a circle drawn about centres a hair apart meet again past the whole turn by
+    // as much: within the tolerance along the arc, the merged arc is the full circle, not a
+    // circle and a sliver that reads as an arc turned inside out.
+    const double excess = TurnOf(a) + TurnOf(b) - 360;
+    const bool full_circle = excess > 0 && Rad(excess) * std::fabs(a.r) < Tol();
     a.end = b.end;
     Elem(p).D[1] = Elem(n).D[1];
     Elem(p).D[2] = Elem(n).D[2];
     Elem(p).D[8] = Elem(n).D[8];
+    if (full_circle) {
+      const double turn = a.r > 0 ? 360 : -360;
+      a.end = a.start + turn;
+      Elem(p).D[8] = Elem(p).D[7] + turn;
+    }
     from.Attribute = to.Attribute;
     Elem(p).Attribute = Elem(n).Attribute;
     Changed(p, true);

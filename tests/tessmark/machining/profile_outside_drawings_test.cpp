@@ -305,9 +305,10 @@ class ProfileOutsideDrawings : public ::testing::Test {
   }
 
   // Every chain of the drawing with a table of options; the tools are sized against each chain.
-  // The chains must be cut with every option where `must_cut` says so.
+  // The chains must be cut with every option where `must_cut` says so of the chain's number
+  // (from 1) and the options.
   void CheckChains(const std::string& what, const std::vector<std::string>& chains,
-                   const std::function<bool(const Options&)>& must_cut = {}) {
+                   const std::function<bool(int, const Options&)>& must_cut = {}) {
     int chain_number = 0;
     int failed_runs = 0;
     for (const std::string& chain : chains) {
@@ -343,7 +344,7 @@ class ProfileOutsideDrawings : public ::testing::Test {
             if (comp == Compensation::kOff) o.Entry = EntryStyle::kNone;
             ++row;
             if (Check(what + " chain " + std::to_string(chain_number), chain, o,
-                      must_cut && must_cut(o)) > 0 &&
+                      must_cut && must_cut(chain_number, o)) > 0 &&
                 ++failed_runs >= 12) {
               return;
             }
@@ -361,13 +362,28 @@ const fs::path kCorpus = test_support::SharedCorpusFolder();
 
 TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) {
   if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;
-  for (const char* file : {"POLI-ALL210_12.DXF", "issue42.dxf", "blocks1.dxf", "array-rotated.dxf",
-                           "AC1003_LINE_Example.dxf", "openscad_export.dxf", "emptyR12.dxf"}) {
+  // Chains every tool of the table fits on both sides, which must be cut whatever the options;
+  // the others may be reported where the tool finds no room. The listed POLI chains are circles
+  // drawn as two halves about centres a hair apart.
+  const struct {
+    const char* File;
+    std::set<int> CutAlways;
+  } files[] = {
+      {"POLI-ALL210_12.DXF", {8, 9}},
+      {"issue42.dxf", {}},
+      {"blocks1.dxf", {}},
+      {"array-rotated.dxf", {}},
+      {"AC1003_LINE_Example.dxf", {}},
+      {"openscad_export.dxf", {}},
+      {"emptyR12.dxf", {}},
+  };
+  for (const auto& file : files) {
     testing::ChainFixture f("outside", 400);
-    Import(f, kCorpus / "dxf" / file);
+    Import(f, kCorpus / "dxf" / file.File);
     const std::vector<std::string> chains = ChainAll(f);
-    EXPECT_FALSE(chains.empty()) << file;
-    CheckChains(file, chains);
+    EXPECT_FALSE(chains.empty()) << file.File;
+    CheckChains(file.File, chains,
+                [&file](int chain, const Options&) { return file.CutAlways.count(chain) > 0; });
   }
 }
 
@@ -451,6 +467,13 @@ std::vector<Figure> Figures() {
                      true});
   figures.push_back(
       {"circle as two arcs", {A(0.6, 0.75, 0.25, 0, 180), A(0.6, 0.75, 0.25, 180, 360)}, true});
+  // Halves of one circle through the same two points about centres 2e-6 apart, so that each
+  // runs a little more than half a turn about its own centre, as another program wrote them.
+  const double hair = -2e-6, tilt = std::atan2(hair, 0.25) * 180 / M_PI;
+  figures.push_back({"circle as two halves about centres a hair apart",
+                     {A(0.6, 0.75, 0.25, 0, 180),
+                      A(0.6, 0.75 + hair, std::hypot(0.25, hair), 180 + tilt, 360 - tilt)},
+                     true});
   figures.push_back({"circle as four arcs",
                      {A(0, 0, 0.4, 45, 135), A(0, 0, 0.4, 135, 225), A(0, 0, 0.4, 225, 315),
                       A(0, 0, 0.4, 315, 45)},
@@ -492,7 +515,7 @@ TEST_F(ProfileOutsideDrawings, FiguresPlacedAndRoundedLikeAnotherProgramsAreCutT
         const std::vector<std::string> chains = ChainAll(f);
         EXPECT_FALSE(chains.empty()) << figure.Name << ", " << at.Name;
         CheckChains(std::string(figure.Name) + ", " + at.Name + (reversed ? ", reversed" : ""),
-                    chains, [&figure](const Options& o) {
+                    chains, [&figure](int, const Options& o) {
                       return figure.Fits || (figure.SharpFits && o.Corner == CornerStyle::kSharp);
                     });
       }

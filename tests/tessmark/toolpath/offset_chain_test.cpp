@@ -229,6 +229,46 @@ TEST(OffsetChain, TwoHalvesOfATurnedCircleGiveTheFullCircle) {
   }
 }
 
+// A circle another program wrote as two halves through the same two points about centres 1.6e-6
+// apart: each half runs a little past half a turn about its own centre, and the merged arc passes
+// the whole turn by 2.4e-4 degrees. It is the full circle at the offset radius either way round,
+// not a circle and a sliver read as an arc turned inside out and dropped.
+TEST(OffsetChain, TwoHalvesAboutCentresAHairApartGiveTheFullCircle) {
+  struct Half {
+    double Cx, Cy, R, From, To;
+  };
+  const Half first{-4.234037670703, -9.773501278393, 0.377537578145, 2.364698776934,
+                   185.27664996863};
+  const Half second{-4.234037565462, -9.77350285427, 0.377537538018, 185.276410355341,
+                    362.364938390224};
+  for (const bool clockwise : {false, true}) {
+    for (const double d0 : {0.0075, -0.0075, 0.1}) {
+      for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+        ChainArray chain = Started(-3.856821588081, -9.757924053872);
+        if (!clockwise) {
+          AddArc(chain, first.Cx, first.Cy, first.R, first.From, first.To);
+          AddArc(chain, second.Cx, second.Cy, second.R, second.From, second.To);
+        } else {
+          AddArc(chain, second.Cx, second.Cy, -second.R, second.To, second.From);
+          AddArc(chain, first.Cx, first.Cy, -first.R, first.To, first.From);
+        }
+        MarkChainEnds(chain);
+        const ChainArray drawn = chain;
+        OffsetContext context = Context(corner);
+        double d = d0;
+        OffsetChain(chain, d, context);
+        const std::string what = std::to_string(clockwise) + " " + std::to_string(d0);
+        ASSERT_EQ(chain.Count, 2) << what;
+        ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
+        EXPECT_NEAR(std::fabs(chain[2].D[6]), first.R + (clockwise ? d0 : -d0), 1e-5) << what;
+        EXPECT_NEAR(std::fabs(chain[2].D[8] - chain[2].D[7]), 360, 1e-9) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-5)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-5)) << what;
+      }
+    }
+  }
+}
+
 // A plate 2 wide with a round top of radius 1 and a notch 0.6 deep and 0.4 high in its right side;
 // the arm below the notch is 0.6 high, the one above it 0.5, from (0, 0) either way round.
 ChainArray NotchedPlate(bool clockwise) {

@@ -202,8 +202,10 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // and rounded, chained clockwise, with rolled corners; a notched plate drawn clockwise whose arm
 // below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the entry,
 // and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8, less
-// than the tool radius. None is reported dissolved; the written cut keeps the tool radius from
-// every wall and passes the points one radius in from the walls it reaches.
+// than the tool radius; and a circle drawn as two halves about centres 4e-5 apart, each running a
+// little past half a turn about its own centre, drawn with its angles as worked out. None is
+// reported dissolved; the written cut keeps the tool radius from every wall and passes the points
+// one radius in from the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -212,6 +214,8 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
     const char* Compensation;
     const char* Corner;
     std::vector<std::array<double, 2>> OnTheCut;
+    // The places the arcs' angles are drawn to; below 0 they are drawn as worked out.
+    int AnglePlaces = 1;
   };
   const auto line = [](double x1, double y1, double x2, double y2) {
     cuts::Span s;
@@ -228,6 +232,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
     return s;
   };
   const double c = std::cos(342.7 * M_PI / 180), d = std::sin(342.7 * M_PI / 180);
+  // The second half's centre lies 4e-5 below the first's, so that each half runs a little past
+  // half a turn about its own centre.
+  const double hair = -4e-5, tilt = std::atan2(hair, 10) * 180 / M_PI;
   const Figure figures[] = {
       {"circle as two turned halves",
        {arc(20, 15, 10, 342.7, 162.7), arc(20, 15, 10, 162.7, 342.7)},
@@ -263,6 +270,15 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
        "optComp(1)",
        "optCorner(0)",
        {{123, 3}, {157, 3}, {157, 17}, {123, 17}}},
+      {"circle as two halves about centres a hair apart",
+       {arc(185, 15, 10, 0, 180),
+        arc(185, 15 + hair, std::hypot(10, hair), 180 + tilt, 360 - tilt)},
+       185 + 10 * std::cos(10 * M_PI / 180),
+       15 + 10 * std::sin(10 * M_PI / 180),
+       "optComp(1)",
+       "optCorner(0)",
+       {{192, 15}, {185, 22}, {178, 15}, {185, 8}},
+       -1},
   };
   WriteIni();
   Start();
@@ -281,8 +297,12 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
       // The drawing keeps arcs anticlockwise: the clockwise top is drawn from its far end.
       const double from = std::atan2(wall.Sy - wall.Cy, wall.Sx - wall.Cx) * 180 / M_PI;
       const double to = std::atan2(wall.Ey - wall.Cy, wall.Ex - wall.Cx) * 180 / M_PI;
-      const double start = std::round(std::fmod(from + 360, 360) * 10) / 10;
-      const double end = std::round(std::fmod(to + 360, 360) * 10) / 10;
+      const double unit = figure.AnglePlaces < 0 ? 0 : std::pow(10.0, figure.AnglePlaces);
+      const auto place = [unit](double angle) {
+        const double turned = std::fmod(angle + 360, 360);
+        return unit > 0 ? std::round(turned * unit) / unit : turned;
+      };
+      const double start = place(from), end = place(to);
       db.AddArc(wall.Cx, wall.Cy, 0, wall.Radius(), start, end);
     }
     window.Shell().UpdateMenusByCounts();

@@ -229,12 +229,10 @@ bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
   return false;
 }
 
-// Of a line's two crossings with an arc, the one nearer (x, y), unless only the other keeps clear
-// of the walls left out between p and n.
-IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, const Circle& circle,
-                                          double x, double y) const {
-  const IntersectionPoint a = IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance);
-  const IntersectionPoint b = IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance);
+// Of two crossings, the one nearer (x, y), unless only the other keeps clear of the walls left
+// out between p and n.
+IntersectionPoint OffsetRun::ClearJoint(int p, int n, const IntersectionPoint& a,
+                                        const IntersectionPoint& b, double x, double y) const {
   IntersectionPoint joint = Nearer(a, b, x, y);
   if (a.Found() && b.Found() && p + 1 < n) {
     const IntersectionPoint& other = joint.X == a.X && joint.Y == a.Y ? b : a;
@@ -242,6 +240,16 @@ IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, co
       joint = other;
     }
   }
+  return joint;
+}
+
+// Of a line's two crossings with an arc, the clear one; a line that misses the arc by no more
+// than the chaining tolerance touches it where they come nearest.
+IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, const Circle& circle,
+                                          double x, double y) const {
+  IntersectionPoint joint =
+      ClearJoint(p, n, IntersectLineCircle(line, circle, 1, ctx_.IntersectionTolerance),
+                 IntersectLineCircle(line, circle, -1, ctx_.IntersectionTolerance), x, y);
   if (!joint.Found()) joint = NearestTouch(line, circle, ctx_.ChainingTolerance);
   return joint;
 }
@@ -378,8 +386,9 @@ Outcome OffsetRun::JoinArcs(int p, int n, bool closing) {
   const auto solve = [&]() {
     const double ex = a.cx + first.R * std::cos(Rad(a.end));
     const double ey = a.cy + first.R * std::sin(Rad(a.end));
-    return Nearer(IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
-                  IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex, ey);
+    return ClearJoint(p, n, IntersectCircles(first, second, apart, 1, ctx_.IntersectionTolerance),
+                      IntersectCircles(first, second, apart, -1, ctx_.IntersectionTolerance), ex,
+                      ey);
   };
   IntersectionPoint joint = solve();
   if (joint.State == ConstructionErrorCode::kTangencyImpossible) {

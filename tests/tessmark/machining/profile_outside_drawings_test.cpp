@@ -447,14 +447,14 @@ void Draw(testing::ChainFixture& f, std::vector<Piece> pieces, const Placement& 
   }
 }
 
-// With Fits every tool of the table fits the figure everywhere, inside and out. With SharpFits the
-// figure has parts the larger tools cannot enter, and with sharp corners the offset leaves out
-// just those parts: it is cut whatever the tool.
+// With Fits every tool of the table fits the figure everywhere, inside and out. With PartlyFits the
+// figure has parts the larger tools cannot enter, and the offset leaves out just those parts, with
+// sharp corners and rolled: it is cut whatever the tool.
 struct Figure {
   const char* Name;
   std::vector<Piece> Pieces;
   bool Fits = false;
-  bool SharpFits = false;
+  bool PartlyFits = false;
 };
 
 std::vector<Figure> Figures() {
@@ -515,9 +515,8 @@ TEST_F(ProfileOutsideDrawings, FiguresPlacedAndRoundedLikeAnotherProgramsAreCutT
         const std::vector<std::string> chains = ChainAll(f);
         EXPECT_FALSE(chains.empty()) << figure.Name << ", " << at.Name;
         CheckChains(std::string(figure.Name) + ", " + at.Name + (reversed ? ", reversed" : ""),
-                    chains, [&figure](int, const Options& o) {
-                      return figure.Fits || (figure.SharpFits && o.Corner == CornerStyle::kSharp);
-                    });
+                    chains,
+                    [&figure](int, const Options&) { return figure.Fits || figure.PartlyFits; });
       }
     }
   }

@@ -333,6 +333,37 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
   }
 }
 
+// The same plate cut outside with the tool of 0.75, which cannot enter the notch (0.4 high).
+// Rolled, the roundings of the notch's two outer corners cross twice, once out beyond the mouth and
+// once inside the notch, 0.2 from its floor and roof; equally far from where the first rounding
+// stood, the joint is the crossing that keeps clear of the notch's walls. Sharp, the sides' offsets
+// meet beyond the mouth.
+TEST(OffsetChain, ANotchNarrowerThanTheToolIsBridgedOutsideItEitherWayRound) {
+  const double mouth = 2 + std::sqrt(0.375 * 0.375 - 0.2 * 0.2);
+  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
+    for (const bool clockwise : {false, true}) {
+      ChainArray chain = NotchedPlate(clockwise);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(corner);
+      const double wanted = clockwise ? 0.375 : -0.375;
+      double d = wanted;
+      OffsetChain(chain, d, context);
+      const std::string what =
+          std::string(clockwise ? "clockwise" : "anticlockwise") + " " + std::to_string(corner);
+      ASSERT_GT(chain.Count, 1) << what;
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3)) << what;
+      if (corner == CornerCode::kSharp) continue;
+      bool at_mouth = false;
+      for (int i = 2; i <= chain.Count; ++i) {
+        const auto [x, y] = EndOf(chain[i]);
+        at_mouth = at_mouth || std::hypot(x - mouth, y - 0.8) < 1e-6;
+      }
+      EXPECT_TRUE(at_mouth) << what;
+    }
+  }
+}
+
 // An inside corner rounded to 0.5, cut with a tool of 1.05 on its inside: the rounding is smaller
 // than the tool, and the two sides' offsets meet at (1.525, 0.525) with either corner style. A
 // line across the rounding's chord would cut the corner short by 0.13 and leave the sides beside

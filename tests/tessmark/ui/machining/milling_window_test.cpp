@@ -197,16 +197,18 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
   }
 }
 
-// Figures as other programs leave them, drawn side by side, each chained from a pick and cut inside
-// with the tool of 6 through the milling dialog: a circle as two halves whose angles were turned
-// and rounded, chained clockwise, with rolled corners; a notched plate drawn clockwise whose arm
-// below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the entry,
-// and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8, less
-// than the tool radius; and a circle drawn as two halves about centres 4e-5 apart, each running a
-// little past half a turn about its own centre, drawn with its angles as worked out. None is
-// reported dissolved; the written cut keeps the tool radius from every wall and passes the points
-// one radius in from the walls it reaches.
-TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
+// Figures as other programs leave them, drawn side by side, each chained from a pick and cut with
+// the tool of 6 through the milling dialog, inside unless said: a circle as two halves whose angles
+// were turned and rounded, chained clockwise, with rolled corners; a notched plate drawn clockwise
+// whose arm below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the
+// entry, and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8,
+// less than the tool radius; and a circle drawn as two halves about centres 4e-5 apart, each
+// running a little past half a turn about its own centre, drawn with its angles as worked out; and,
+// cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
+// tool cannot enter, chained anticlockwise. None is reported dissolved; the
+// written cut keeps the tool radius from every wall and passes the points one radius off the walls
+// it reaches.
+TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   struct Figure {
     const char* Name;
     std::vector<cuts::Span> Walls;
@@ -279,6 +281,20 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutInsideAtTheToolRadius) {
        "optCorner(0)",
        {{192, 15}, {185, 22}, {178, 15}, {185, 8}},
        -1},
+      {"a notched plate drawn anticlockwise, cut outside with rolled corners",
+       {line(200, 0, 216, 0), line(216, 0, 216, 4.8), line(216, 4.8, 211.2, 4.8),
+        line(211.2, 4.8, 211.2, 8), line(211.2, 8, 216, 8), line(216, 8, 216, 12),
+        arc(208, 12, 8, 0, 180), line(200, 12, 200, 0)},
+       201,
+       0,
+       "optComp(2)",
+       "optCorner(0)",
+       {{197, 6},
+        {208, -3},
+        {219, 2},
+        {219, 10},
+        {216 + std::sqrt(9 - 1.6 * 1.6), 6.4},
+        {208, 23}}},
   };
   WriteIni();
   Start();

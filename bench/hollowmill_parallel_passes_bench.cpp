@@ -1,10 +1,11 @@
-// The parallel strategies on a plate with a grid of islands and on the round-island pocket: the
-// cell decomposition alone, and the zig-zag and one-way chains over it at the dialog's resolution.
-// The counters give the cells and chains made so a faster build can be checked against the same
-// result.
+// The parallel strategies on a plate with a grid of islands, on the round-island pocket and on a
+// plate whose holes lie a tolerance apart off level: the cell decomposition alone, and the zig-zag
+// and one-way chains over it at the dialog's resolution. The counters give the cells and chains
+// made so a faster build can be checked against the same result.
 
 #include <benchmark/benchmark.h>
 
+#include <numbers>
 #include <vector>
 
 #include "hollowmill/clearing/monotone_cells.h"
@@ -75,6 +76,31 @@ BENCHMARK(BM_ParallelPasses<false>)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// A round hole between two square ones, its bottom a tolerance above the left square's and the
+// right square's a tolerance below it, cleared at half a turn with a step of 2: the cell under the
+// holes is bounded by cuts two tolerances apart and reaches up beside the round hole, and must be
+// cut at the step, not at the gap between its cuts. Zig-zag (argument 1) or one way (0).
+void BM_HolesATolerancePartOffLevel(benchmark::State& state) {
+  SetResolution(1e-5);
+  const double nudge = Tolerances().Coincidence();
+  const auto square = [](double x, double y, double side) {
+    Loop* island = Rectangle(x, y, side, side);
+    LoopReverse(island);
+    return island;
+  };
+  RegionPtr pocket(RegionOf({Rectangle(0, 0, 100, 60), square(20, 22, 16),
+                             Circle({50, 30 - nudge}, 8, true), square(70, 22 + nudge, 16)}));
+  int chains = 0;
+  for (auto _ : state) {
+    PassChains list = state.range(0) == 1
+                          ? ZigZagPasses(*pocket, 2.0, 0.5, std::numbers::pi, nullptr)
+                          : OneWayPasses(*pocket, 2.0, std::numbers::pi, nullptr);
+    chains = list ? list->count() : -1;
+  }
+  state.counters["chains"] = chains;
+}
+BENCHMARK(BM_HolesATolerancePartOffLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Zig-zag over a 100 by 60 pocket (or the round-island one) at angle 0 with steps of ten
 // thousandths: up to a hundred thousand passes, whose join into chains must not grow with the

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/cell_hatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -67,9 +68,15 @@ CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second
           gap > Tolerances().Coincidence() ? HatchIntervalCount(gap, step, parity) : 0;
       if (gap > Tolerances().Coincidence() && (n <= 0 || n >= kHatchMaxLines)) return result;
       // Cuts a few tolerances apart, on a cell that reaches well beyond them, would space its
-      // lines by that hair: more lines than the bound. The lines are then laid from the entry, as
-      // for cuts on one level.
-      if (n > 0 && (cell.box.ymax - cell.box.ymin) * n / gap + 2.0 < kHatchMaxLines) {
+      // lines by that hair over the whole cell: thousands of passes where the step asks for a few
+      // dozen. A gap of a step or more is cut into at most gap / step + 2 intervals (one for the
+      // rounding, one for the parity), never closer than a third of a step; where the cell's
+      // reach beyond its cuts would take more lines than at that spacing, the lines are laid from
+      // the entry, as for cuts on one level.
+      const double height = cell.box.ymax - cell.box.ymin;
+      const double reach = std::max(0.0, height - gap);
+      if (n > 0 && reach * n / gap <= 3.0 * reach / step + 2.0 &&
+          height * n / gap + 2.0 < kHatchMaxLines) {
         spacing = gap / n;
         origin = a;
         from = &origin;

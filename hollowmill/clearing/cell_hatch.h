@@ -22,12 +22,14 @@ struct CellHatch {
 
 // The table of the cell's horizontal lines. `first` (the entry) and `second` (the far cut) count
 // only when they are cuts or horizontal edges. With both, the lines lie on both, spaced
-// gap / HatchIntervalCount(gap, step, parity) apart; with the first alone they start on it, one
-// step apart; with the second alone they start on its end; with neither they lie on the grid
-// through the cell's box centre. `direction` comes in as the caller's choice and is set whenever a
-// cut decides it; downwards reverses the table. Null table for a step that is not positive, more
-// lines than the hatch bound, or an edge of another kind than line or arc. A classifier of the
-// cell, when given, is asked where points lie; otherwise one is made for the call.
+// gap / HatchIntervalCount(gap, step, parity) apart, unless the cell reaches so far beyond them
+// that the spacing would lay more than three times the lines of the step there (cuts a hair apart
+// on a tall cell); with the first alone, or in that case, they start on it, one step apart; with
+// the second alone they start on its end; with neither they lie on the grid through the cell's box
+// centre. `direction` comes in as the caller's choice and is set whenever a cut decides it;
+// downwards reverses the table. Null table for a step that is not positive, more lines than the
+// hatch bound, or an edge of another kind than line or arc. A classifier of the cell, when given,
+// is asked where points lie; otherwise one is made for the call.
 CellHatch CellHatchTable(const Loop& cell, const Edge* first, const Edge* second, double step,
                          HatchParity parity, int& direction,
                          const LoopPointClassifier* inside = nullptr);

@@ -726,6 +726,35 @@ INSTANTIATE_TEST_SUITE_P(ResolutionsAndShapes, NudgedIslands,
                                                               NudgedShape::kRoundAmongSquaresTurned,
                                                               NudgedShape::kColumn)));
 
+// A round hole between two square ones, its bottom a tolerance above the left square's and the
+// right square's bottom between them, cleared at half a turn: the cell under the holes is bounded
+// by two cuts two tolerances apart and reaches up past the round hole's side. Its lines keep to
+// the step (the passes' length stays near the area over the step, not the thousands of lines
+// that hair spacing gives), and the passes still stay inside and cover the plate.
+TEST(ParallelPasses, CutsAHairApartOnATallCellKeepToTheStep) {
+  TolerancesScope scope(1e-5);
+  const double nudge = Tolerances().Coincidence();
+  const auto make = [&] {
+    return RegionOf({Rectangle(0, 0, 100, 60), SquareIsland(20, 22, 16),
+                     Circle({50, 30 - nudge}, 8, true), SquareIsland(70, 22 + nudge, 16)});
+  };
+  const double step = 2.0;
+  std::mt19937 rng(32);
+  for (const bool zigzag : {true, false}) {
+    SCOPED_TRACE(zigzag ? "zig-zag" : "one-way");
+    RegionPtr region(make());
+    const double area = RegionArea(region.get());
+    PassChains chains = zigzag ? ZigZagPasses(*region, step, 0.5, std::numbers::pi, nullptr)
+                               : OneWayPasses(*region, step, std::numbers::pi, nullptr);
+    ASSERT_TRUE(chains);
+    double length = 0.0;
+    for (const Loop* chain : *chains) length += LoopLength(chain, nullptr, nullptr);
+    EXPECT_LT(length, 2.0 * area / step);
+    ExpectInside(*region, *chains);
+    ExpectCovered(*region, *chains, step, rng);
+  }
+}
+
 // A column of holes a hair out of line, cleared across it: beside the bottom hole the top cut of
 // its cell passes a little more than half a step from where a pass ends on the hole's wall, which
 // leaves a short corner of wall that samples spread over the whole stretch skip. Every point of a

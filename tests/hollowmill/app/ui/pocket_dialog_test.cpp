@@ -103,24 +103,51 @@ double NearestApproach(const std::string& records, Point2D point) {
   return nearest;
 }
 
+// The lines round a polygon, corner to corner and back to the first, appended to a text DXF's
+// entities at full precision, as another program's drawing may carry its coordinates.
+void AppendPolygon(std::string& text, const std::vector<Point2D>& corners) {
+  const auto number = [](double v) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.17g", v);
+    return std::string(digits);
+  };
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Point2D a = corners[i];
+    const Point2D b = corners[(i + 1) % corners.size()];
+    text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + number(a.x) + "\r\n 20\r\n" + number(a.y) +
+            "\r\n 11\r\n" + number(b.x) + "\r\n 21\r\n" + number(b.y) + "\r\n";
+  }
+}
+
 // An 80 x 36 ellipse as 500 lines whose corners are jittered by up to 0.002, written to full
 // precision: a drawing brought in from another program's fitting. At the window's tolerances the
 // offsets of its spiral come apart a few levels in.
 std::string JitteredEllipse() {
-  const std::vector<Point2D> points = testing::JitteredEllipseCorners(7);
-  const auto number = [](double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return std::string(text);
-  };
   std::string text = kEntitiesStart;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point2D a = points[i];
-    const Point2D b = points[(i + 1) % points.size()];
-    text += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + number(a.x) + "\r\n 20\r\n" + number(a.y) +
-            "\r\n 11\r\n" + number(b.x) + "\r\n 21\r\n" + number(b.y) + "\r\n";
-  }
+  AppendPolygon(text, testing::JitteredEllipseCorners(7));
   return text + kEntitiesEnd;
+}
+
+// Along every line and at the ends of every arc of the records, the tool centre keeps the
+// clearance off each square hole; a point inside one lies a negative distance off.
+void ExpectOffSquares(const std::string& records, const std::vector<Box2D>& squares,
+                      double clearance) {
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    const int code = static_cast<int>(v[0]);
+    if (code != 1 && code != 2 && code != 3 && code != 11) continue;
+    const int samples = code == 1 || code == 11 ? 100 : 1;
+    for (int i = 0; i <= samples; ++i) {
+      const Point2D p{v[1] + (v[3] - v[1]) * i / samples, v[2] + (v[4] - v[2]) * i / samples};
+      for (const Box2D& square : squares) {
+        const double dx = std::max(square.xmin - p.x, p.x - square.xmax);
+        const double dy = std::max(square.ymin - p.y, p.y - square.ymax);
+        const double off = dx > 0 && dy > 0 ? std::hypot(dx, dy) : std::max(dx, dy);
+        ASSERT_GT(off, clearance - 1e-3) << line.toStdString();
+      }
+    }
+  }
 }
 
 class PocketDialogTest : public ::testing::Test {
@@ -177,6 +204,27 @@ class PocketDialogTest : public ::testing::Test {
   // Opens the window on a plate with holes of radius 5 at the centres, clicks the strategy's
   // radio and Ok, and checks what Ok wrote (defined below, beside the record reader).
   void ExpectClearedThroughOk(const std::vector<Point2D>& centres, const char* radio);
+  // Opens the window on the boundary and options, clicks the strategy's radio, types the angle
+  // with Enter and clicks Ok; the pocket file's records, once Ok ended with its success status.
+  std::string ClearedThroughOk(const std::string& boundary, const char* options, const char* radio,
+                               const char* angle) {
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    Write(kBoundaryFileName, boundary);
+    Write(kOptionsFileName, options);
+    auto dialog = OpenDialog();
+    Child<QRadioButton>(*dialog, radio)->click();
+    QLineEdit* edit = Child<QLineEdit>(*dialog, "angleEdit");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, angle);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_NE(Read(kOptionsFileName).find(", " + std::string(angle) + ".000000, "),
+              std::string::npos);
+    EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+    Child<QPushButton>(*dialog, "okButton")->click();
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    return Read(kPocketFileName);
+  }
   template <typename T>
   static T* Child(QWidget& dialog, const char* name) {
     T* child = dialog.findChild<T*>(name);
@@ -631,46 +679,50 @@ TEST_F(PocketDialogTest, ParallelStrategiesClearARoundHoleLevelWithSquareOnesWit
     boundary += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n" + std::to_string(centre.y) +
                 "\r\n 40\r\n8\r\n";
     boundary += kEntitiesEnd;
-    const Box2D squares[] = {{20, 22, 36, 38}, {70, 22 + nudge.square, 86, 38 + nudge.square}};
+    const std::vector<Box2D> squares = {{20, 22, 36, 38},
+                                        {70, 22 + nudge.square, 86, 38 + nudge.square}};
     for (const char* radio : {"zigzagRadio", "unidirectionalRadio"}) {
       SCOPED_TRACE(::testing::Message() << radio << " " << nudge.round << " " << nudge.square);
-      fs::remove(ExchangePath(folder_, kStatusFileName));
-      Write(kBoundaryFileName, boundary);
-      Write(kOptionsFileName, "6, 2, 0, 0.5, 0.2\r\n");
-      auto dialog = OpenDialog();
-      Child<QRadioButton>(*dialog, radio)->click();
-      QLineEdit* angle = Child<QLineEdit>(*dialog, "angleEdit");
-      angle->setFocus();
-      angle->selectAll();
-      QTest::keyClicks(angle, "180");
-      QTest::keyClick(angle, Qt::Key_Return);
-      ASSERT_NE(Read(kOptionsFileName).find(", 180.000000, "), std::string::npos);
-      EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
-      Child<QPushButton>(*dialog, "okButton")->click();
-      EXPECT_EQ(Read(kStatusFileName), "0");
-      const std::string records = Read(kPocketFileName);
+      const std::string records = ClearedThroughOk(boundary, "6, 2, 0, 0.5, 0.2\r\n", radio, "180");
       std::vector<testing::Cut> cuts;
       ASSERT_TRUE(CutsOfRecords(records, cuts));
       ASSERT_GT(cuts.size(), 60u);
       EXPECT_GT(NearestApproach(records, centre), 11 - 1e-3);
-      // Along every line and at the ends of every arc, the tool centre keeps its radius off the
-      // square holes.
-      for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-        std::vector<double> v;
-        for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-        const int code = static_cast<int>(v[0]);
-        if (code != 1 && code != 2 && code != 3 && code != 11) continue;
-        const int samples = code == 1 || code == 11 ? 100 : 1;
-        for (int i = 0; i <= samples; ++i) {
-          const Point2D p{v[1] + (v[3] - v[1]) * i / samples, v[2] + (v[4] - v[2]) * i / samples};
-          for (const Box2D& square : squares) {
-            const double dx = std::max({square.xmin - p.x, 0.0, p.x - square.xmax});
-            const double dy = std::max({square.ymin - p.y, 0.0, p.y - square.ymax});
-            ASSERT_GT(std::hypot(dx, dy), 3 - 1e-3) << line.toStdString();
-          }
-        }
-      }
+      ExpectOffSquares(records, squares, 3);
     }
+  }
+}
+
+// A plate with a round hole between two square ones, the left square's bottom a tolerance below
+// the round hole's and its corners carrying the last-digit noise of coordinates turned half round
+// by another program, cleared zig-zag and one way across the plate by a pointed tool (its radius
+// within the tolerance, so the holes' corners stay sharp): the cell under the holes is bounded by
+// two cuts two tolerances apart and reaches up beside the round hole. Its passes keep to the step,
+// their length under twice the plate's area over the step rather than the thousands of passes a
+// hair apart that would fill the cell; none runs into a hole, and Ok ends with its success status.
+TEST_F(PocketDialogTest, ParallelStrategiesKeepToTheStepUnderHolesATolerancePartOffLevel) {
+  std::string boundary = kEntitiesStart;
+  AppendPolygon(boundary, {{100, 60}, {0, 60}, {0, 0}, {100, 0}});
+  AppendPolygon(boundary, {{80, 38}, {80, 22}, {64, 22}, {64, 38}});
+  AppendPolygon(boundary, {{30, 37.999899999999997},
+                           {30, 21.999899999999997},
+                           {14, 21.999899999999993},
+                           {14, 37.999899999999997}});
+  const Point2D centre{50, 30.0001};
+  boundary += "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n50\r\n 20\r\n30.0001\r\n 40\r\n8\r\n";
+  boundary += kEntitiesEnd;
+  constexpr double kStep = 2;
+  for (const char* radio : {"zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = ClearedThroughOk(boundary, "0.0002, 2, 0, 0, 0\r\n", radio, "0");
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    ASSERT_GT(cuts.size(), 60u);
+    double length = 0;
+    for (const testing::Cut& cut : cuts) length += PointDistance(cut.from, cut.to);
+    EXPECT_LT(length, 2 * 100 * 60 / kStep);
+    EXPECT_GT(NearestApproach(records, centre), 8 - 1e-3);
+    ExpectOffSquares(records, {{64, 22, 80, 38}, {14, 21.9999, 30, 37.9999}}, 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/offset_chains.h"
+#include "hollowmill/clearing/offset_circle_whole.h"
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/clearing/offset_vanishing.h"
 #include "hollowmill/kernel/edge_chaining.h"
@@ -259,7 +260,12 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     }
     if (!MakePieces(source, magnitude, effective, spec, pieces, jointOnly)) return false;
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
-    if (noted) {
+    const bool circleWhole =
+        spec == nullptr || (spec->takeCircleOffsetsWhole && spec->takeUncrossedPiecesWhole &&
+                            !OffsetSpecHasEntries(spec));
+    if (circleWhole && OffsetCircleTakenWhole(source, magnitude, pieces, judgedEnds)) {
+      // The validity for the results is made only if one of them asks for it.
+    } else if (noted) {
       // The results are judged against the source as it is given back and the pieces against it
       // as it stands now: the same edges in the other order, so one tree of the edges the turn
       // noted serves both, and the loop is not walked again.

@@ -42,6 +42,10 @@ struct OffsetSpec {
   // vertices at its ends and the stretch between them is kept like any other, the plain way the
   // shortcut is checked against.
   bool takeUncrossedPiecesWhole = true;
+  // With takeUncrossedPiecesWhole, the offset of a source that is one circle, being one circle
+  // round the same centre, is kept whole without its crossings sought or its start judged; off, it
+  // is validated like any other, the plain way the shortcut is checked against.
+  bool takeCircleOffsetsWhole = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

@@ -438,10 +438,7 @@ TEST_F(OffsetChainsTest, LongRunsOfCutBackJunctionsEndAtTheGreatestPieceLength) 
     std::vector<int> edgesPerPiece;
   };
   const Case cases[] = {
-      {10, true, {10}},
-      {64, true, {64}},
-      {65, true, {64, 1}},
-      {200, true, {64, 64, 64, 8}},
+      {10, true, {10}},    {64, true, {64}}, {65, true, {64, 1}}, {200, true, {64, 64, 64, 8}},
       {200, false, {400}},
   };
   for (const Case& c : cases) {

@@ -168,28 +168,12 @@ TEST_F(OffsetCircleWholeTest, PocketLaddersWithRoundWallsMatchTheValidatedOnesTo
   for (int trial = 0; trial < 240; ++trial) {
     RegionPtr start(RoundPocket(random, trial));
     const double s = step(random);
-    OwnedRegions fast;
-    OwnedRegions full;
-    ListAppend(fast, RegionCopy(start.get()));
-    ListAppend(full, RegionCopy(start.get()));
-    for (int level = 0; level < 60 && !(fast.empty() && full.empty()); ++level) {
-      const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
-      OwnedRegions nextFast;
-      OwnedRegions nextFull;
-      bool fastWhole = true;
-      bool fullWhole = true;
-      for (Region* region : fast)
-        fastWhole = RegionOffset(*region, -s, &quick, nextFast) && fastWhole;
-      for (Region* region : full)
-        fullWhole = RegionOffset(*region, -s, &plain, nextFull) && fullWhole;
-      ASSERT_EQ(fastWhole, fullWhole) << what;
-      fast = std::move(nextFast);
-      full = std::move(nextFull);
-      ASSERT_EQ(fast.count(), full.count()) << what;
-      ExpectSameRecords(LoopsOf(fast), LoopsOf(full), false, what);
-      if (HasFatalFailure()) return;
-      ++levels;
-    }
+    testing::StepBothUntilEmpty(
+        *start, s, quick, plain, trial,
+        [](const std::vector<const Loop*>& a, const std::vector<const Loop*>& b,
+           const std::string& what) { ExpectSameRecords(a, b, false, what); },
+        [](const OwnedRegions&) {}, levels);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(levels, 1500);
 }

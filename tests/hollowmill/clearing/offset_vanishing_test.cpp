@@ -182,30 +182,17 @@ TEST_F(OffsetVanishingTest, SmallPocketLaddersMatchTheFullOffsetsToTheBit) {
   for (int trial = 0; trial < 400; ++trial) {
     RegionPtr start(RandomSmallPocket(random));
     const double s = step(random);
-    OwnedRegions fast;
-    OwnedRegions full;
-    ListAppend(fast, RegionCopy(start.get()));
-    ListAppend(full, RegionCopy(start.get()));
-    for (int level = 0; level < 60 && !(fast.empty() && full.empty()); ++level) {
-      const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
-      OwnedRegions nextFast;
-      OwnedRegions nextFull;
-      bool fastWhole = true;
-      bool fullWhole = true;
-      for (const Region* region : fast) {
-        for (const Loop* loop : region->loops) foreseen += OffsetVanishesInside(*loop, -s, nullptr);
-      }
-      for (Region* region : fast)
-        fastWhole = RegionOffset(*region, -s, &quick, nextFast) && fastWhole;
-      for (Region* region : full)
-        fullWhole = RegionOffset(*region, -s, &plain, nextFull) && fullWhole;
-      ASSERT_EQ(fastWhole, fullWhole) << what;
-      fast = std::move(nextFast);
-      full = std::move(nextFull);
-      ASSERT_EQ(fast.count(), full.count()) << what;
-      ExpectSameBits(LoopsOf(fast), LoopsOf(full), what);
-      ++levels;
-    }
+    testing::StepBothUntilEmpty(
+        *start, s, quick, plain, trial, ExpectSameBits,
+        [&](const OwnedRegions& fast) {
+          for (const Region* region : fast) {
+            for (const Loop* loop : region->loops) {
+              foreseen += OffsetVanishesInside(*loop, -s, nullptr);
+            }
+          }
+        },
+        levels);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(levels, 3000);
   // The shortcut must be taken often for the comparison to say anything.

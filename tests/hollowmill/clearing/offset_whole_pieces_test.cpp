@@ -100,27 +100,9 @@ TEST_F(OffsetWholePiecesTest, SmallPocketLaddersMatchTheOffsetsCutAtVerticesToTh
   for (int trial = 0; trial < 300; ++trial) {
     RegionPtr start(testing::RandomSmallPocket(random));
     const double s = step(random);
-    OwnedRegions fast;
-    OwnedRegions full;
-    ListAppend(fast, RegionCopy(start.get()));
-    ListAppend(full, RegionCopy(start.get()));
-    for (int level = 0; level < 60 && !(fast.empty() && full.empty()); ++level) {
-      const std::string what = "trial " + std::to_string(trial) + " level " + std::to_string(level);
-      OwnedRegions nextFast;
-      OwnedRegions nextFull;
-      bool fastWhole = true;
-      bool fullWhole = true;
-      for (Region* region : fast)
-        fastWhole = RegionOffset(*region, -s, &quick, nextFast) && fastWhole;
-      for (Region* region : full)
-        fullWhole = RegionOffset(*region, -s, &plain, nextFull) && fullWhole;
-      ASSERT_EQ(fastWhole, fullWhole) << what;
-      fast = std::move(nextFast);
-      full = std::move(nextFull);
-      ASSERT_EQ(fast.count(), full.count()) << what;
-      ExpectSameBits(LoopsOf(fast), LoopsOf(full), what);
-      ++levels;
-    }
+    testing::StepBothUntilEmpty(
+        *start, s, quick, plain, trial, ExpectSameBits, [](const OwnedRegions&) {}, levels);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(levels, 2000);
 }

@@ -132,20 +132,22 @@ void ExpectSameAnswers(const LoopsNearestIndex& index, const List<Loop>& loops, 
   EXPECT_EQ(indexPoint.y, walkPoint.y) << where;
 }
 
+// A random loop's make: its corners, whether its sides bulge into arcs, and whether it closes.
+struct RandomLoopShape {
+  const char* name;
+  int corners;
+  bool arcs;
+  bool closed;
+};
+
 TEST_F(LoopsNearestIndexTest, AnswersAsTheWalkOverRandomLoops) {
   std::mt19937 random(6501);
-  struct Shape {
-    const char* name;
-    int corners;
-    bool arcs;
-    bool closed;
-  };
-  const Shape shapes[] = {
+  const RandomLoopShape shapes[] = {
       {"polygon", 24, false, true},        {"bulges", 24, true, true},
       {"fine polygon", 400, false, true},  {"fine bulges", 300, true, true},
       {"open polyline", 40, false, false}, {"open arcs", 40, true, false},
   };
-  for (const Shape& shape : shapes) {
+  for (const RandomLoopShape& shape : shapes) {
     for (int trial = 0; trial < 3; ++trial) {
       OwnedLoops loops;
       ListAppend(loops, RandomLoop(random, {0, 0}, 40.0, shape.corners, shape.arcs, shape.closed));
@@ -230,20 +232,14 @@ TEST_F(LoopsNearestIndexTest, WhatItTellsOfTheNearestPlacesDistanceIsWhatNearest
 
 TEST_F(LoopsNearestIndexTest, ALoopAskedOnceAnswersAsItsWalk) {
   std::mt19937 random(6502);
-  struct Shape {
-    const char* name;
-    int corners;
-    bool arcs;
-    bool closed;
-  };
   // Loops too small for an index of their own are walked; the rest are answered through one.
-  const Shape shapes[] = {
+  const RandomLoopShape shapes[] = {
       {"triangle", 3, false, true},
       {"fine bulges", 300, true, true},
       {"fine polygon", 120, false, true},
       {"open arcs", 90, true, false},
   };
-  for (const Shape& shape : shapes) {
+  for (const RandomLoopShape& shape : shapes) {
     OwnedLoops loops;
     ListAppend(loops, RandomLoop(random, {0, 0}, 30.0, shape.corners, shape.arcs, shape.closed));
     const Loop* loop = ListFirstData(loops);

@@ -90,6 +90,17 @@ IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b,
   return Distance(b.X, b.Y, x, y) < Distance(a.X, a.Y, x, y) ? b : a;
 }
 
+// The least distance between the segment and the circle about (cx, cy) of radius r: nearness to a
+// point is convex along a line, so the segment's nearest and farthest points from the centre bound
+// the radii it passes through.
+double SegmentToCircle(const ConstLineView& line, double cx, double cy, double r) {
+  const double nearest = SegmentDistance(cx, cy, line);
+  const double farthest =
+      std::max(Distance(cx, cy, line.x1, line.y1), Distance(cx, cy, line.x2, line.y2));
+  if (nearest <= r && r <= farthest) return 0;
+  return std::min(std::fabs(nearest - r), std::fabs(farthest - r));
+}
+
 }  // namespace
 
 void OffsetRun::BuildLinks() {
@@ -217,6 +228,72 @@ bool OffsetRun::SqueezedOut(int i, int by) const {
   const ConstLineView wall = LineOf(Elem(by));
   // Nearness to a segment is convex along a line, so the offset's two ends decide for all of it.
   return SegmentDistance(a.x1, a.y1, wall) < reach && SegmentDistance(a.x2, a.y2, wall) < reach;
+}
+
+// Whether arc i, the last survivor of a closed chain whose every other element is a line, may be
+// cut as its whole circle: the circle is concentric with the chain's arc at the distance, so it
+// only needs to keep the distance from the lines. A narrow tab off a circle, cut inside, leaves
+// just that circle once the tab's lines turn back.
+bool OffsetRun::WholeCircleClears(int i) const {
+  const ConstArcView arc = ArcOf(off_[At(i)]);
+  const double reach = std::fabs(d_) - Tol();
+  for (int k = first_ + 1; k <= count_; ++k) {
+    if (k == i) continue;
+    const std::int16_t kind = Elem(k).Kind;
+    if (kind == ChainElementKind::kArc || kind == kDropped) return false;
+    if (kind != ChainElementKind::kLine && kind != kMerged) continue;
+    if (SegmentToCircle(LineOf(Elem(k)), arc.cx, arc.cy, std::fabs(arc.r)) < reach) return false;
+  }
+  return true;
+}
+
+// The distance from (x, y) to the nearest line of the chain or to its arc `arc`.
+double OffsetRun::DistanceToWalls(int arc, double x, double y) const {
+  double nearest = 1e300;
+  for (int k = first_ + 1; k <= count_; ++k) {
+    const std::int16_t kind = Elem(k).Kind;
+    if (kind == ChainElementKind::kLine || kind == kMerged) {
+      nearest = std::min(nearest, SegmentDistance(x, y, LineOf(Elem(k))));
+    }
+  }
+  // The chain keeps an arc's centre in D3, D4, its signed radius in D6 and its angles in D7, D8.
+  const ChainElement& e = Elem(arc);
+  const double cx = e.D[3], cy = e.D[4], r = std::fabs(e.D[6]);
+  double start = e.D[7], end = e.D[8];
+  if (e.D[6] < 0) std::swap(start, end);
+  NormaliseAngles(start, end);
+  double angle = DirectionDegrees(x - cx, y - cy);
+  while (angle < start) angle += 360;
+  if (angle <= end) return std::min(nearest, std::fabs(Distance(x, y, cx, cy) - r));
+  for (const double at : {start, end}) {
+    nearest =
+        std::min(nearest, Distance(x, y, cx + r * std::cos(Rad(at)), cy + r * std::sin(Rad(at))));
+  }
+  return nearest;
+}
+
+// Whether line i's offset has no place for the cutter: every point of it lies nearer than the
+// distance to a wall of the chain, as in a tab narrower than the tool. The distance to the walls
+// changes no faster than the point moves, so a piece whose middle is nearer by more than half its
+// length is shut all along; a stretch of room shorter than the tolerance is no room.
+bool OffsetRun::NoRoomAlong(int i, int arc) const {
+  const ConstLineView o = LineOf(off_[At(i)]);
+  const double reach = std::fabs(d_) + Tol();
+  const double length = Distance(o.x1, o.y1, o.x2, o.y2);
+  std::vector<std::pair<double, double>> pieces{{0, 1}};
+  while (!pieces.empty()) {
+    const auto [from, to] = pieces.back();
+    pieces.pop_back();
+    const double middle = (from + to) / 2;
+    const double half = (to - from) / 2 * length;
+    const double d =
+        DistanceToWalls(arc, o.x1 + (o.x2 - o.x1) * middle, o.y1 + (o.y2 - o.y1) * middle);
+    if (d < reach - half) continue;
+    if (d >= reach || half < Tol()) return false;
+    pieces.push_back({from, middle});
+    pieces.push_back({middle, to});
+  }
+  return true;
 }
 
 // Whether (x, y) lies nearer than the distance to a wall line left out between p and n: a joint
@@ -591,15 +668,43 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       }
       links_.dirty.Reset(links_.dirty.Size());
     }
+    std::vector<int> bad;
     for (const int i : to_check) {
       const std::int16_t kind = off_[At(i)].Kind;
-      bool bad = false;
-      if (kind == ChainElementKind::kLine) {
-        bad = TurnedBack(i);
-      } else if (kind == ChainElementKind::kArc) {
-        bad = InsideOut(i);
+      if (kind == ChainElementKind::kLine ? TurnedBack(i)
+                                          : kind == ChainElementKind::kArc && InsideOut(i)) {
+        bad.push_back(i);
       }
-      if (!bad) continue;
+    }
+    // An arc whose joints ran past its own start because every line of a closed chain turned back
+    // is the one survivor left: its ends meet round the whole circle.
+    int whole_circle = 0;
+    if (closed_ && !ctx_.CornerCommand && !bad.empty()) {
+      int arcs = 0;
+      for (const int i : bad) {
+        if (off_[At(i)].Kind == ChainElementKind::kArc) {
+          ++arcs;
+          whole_circle = i;
+        }
+      }
+      if (arcs != 1 || !WholeCircleClears(whole_circle)) whole_circle = 0;
+      // The lines still standing must have no room for the cutter: the circle is all there is.
+      std::vector<int> shut_in;
+      for (int i = links_.first_survivor; i > 0 && whole_circle > 0; i = Next(i)) {
+        if (i == whole_circle || std::find(bad.begin(), bad.end(), i) != bad.end()) continue;
+        if (!NoRoomAlong(i, whole_circle)) whole_circle = 0;
+        shut_in.push_back(i);
+      }
+      if (whole_circle > 0) bad.insert(bad.end(), shut_in.begin(), shut_in.end());
+    }
+    for (const int i : bad) {
+      const std::int16_t kind = off_[At(i)].Kind;
+      if (i == whole_circle) {
+        const ArcView a = ArcOf(off_[At(i)]);
+        a.end = a.start + (a.r > 0 ? 360 : -360);
+        Changed(i, true);
+        continue;
+      }
       if (ctx_.CornerCommand) {
         ctx_.AbortFlag = -1;
         return Outcome::kStop;

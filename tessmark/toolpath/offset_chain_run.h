@@ -146,6 +146,9 @@ class OffsetRun {
   inline bool InsideOut(int i) const;
   bool SqueezedOut(int i, int by) const;
   bool IntoLeftOutWall(int p, int n, double x, double y) const;
+  bool WholeCircleClears(int i) const;
+  double DistanceToWalls(int arc, double x, double y) const;
+  bool NoRoomAlong(int i, int arc) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;
   IntersectionPoint LineArcJoint(int p, int n, const LineForm& line, const Circle& circle, double x,

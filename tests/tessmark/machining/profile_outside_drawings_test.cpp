@@ -364,13 +364,14 @@ TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) 
   if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;
   // Chains every tool of the table fits on both sides, which must be cut whatever the options;
   // the others may be reported where the tool finds no room. The listed POLI chains are circles
-  // drawn as two halves about centres a hair apart.
+  // drawn as two halves about centres a hair apart; the listed issue42 chains are circles with a
+  // narrow tab no tool of the table enters from inside, so inside they are cut as whole circles.
   const struct {
     const char* File;
     std::set<int> CutAlways;
   } files[] = {
       {"POLI-ALL210_12.DXF", {8, 9}},
-      {"issue42.dxf", {}},
+      {"issue42.dxf", {5, 6}},
       {"blocks1.dxf", {}},
       {"array-rotated.dxf", {}},
       {"AC1003_LINE_Example.dxf", {}},

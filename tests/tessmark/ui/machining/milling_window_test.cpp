@@ -205,9 +205,10 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // less than the tool radius; and a circle drawn as two halves about centres 4e-5 apart, each
 // running a little past half a turn about its own centre, drawn with its angles as worked out; and,
 // cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
-// tool cannot enter, chained anticlockwise. None is reported dissolved; the
-// written cut keeps the tool radius from every wall and passes the points one radius off the walls
-// it reaches.
+// tool cannot enter, chained anticlockwise; and a circle with a tab 3.2 wide, narrower than the
+// tool, cut inside with sharp corners, which leaves the whole circle. None is reported dissolved;
+// the written cut keeps the tool radius from every wall and passes the points one radius off the
+// walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -237,6 +238,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // The second half's centre lies 4e-5 below the first's, so that each half runs a little past
   // half a turn about its own centre.
   const double hair = -4e-5, tilt = std::atan2(hair, 10) * 180 / M_PI;
+  // The tab's sides stand 1.6 either side of the top of a circle of 10.
+  const double tab_base = 15 + std::sqrt(100 - 1.6 * 1.6);
+  const double tab_side = std::atan2(tab_base - 15, 1.6) * 180 / M_PI;
   const Figure figures[] = {
       {"circle as two turned halves",
        {arc(20, 15, 10, 342.7, 162.7), arc(20, 15, 10, 162.7, 342.7)},
@@ -295,6 +299,19 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {219, 10},
         {216 + std::sqrt(9 - 1.6 * 1.6), 6.4},
         {208, 23}}},
+      {"a circle with a tab narrower than the tool, cut inside with sharp corners",
+       {arc(250, 15, 10, 180 - tab_side, tab_side), line(251.6, tab_base, 251.6, 26.8),
+        line(251.6, 26.8, 248.4, 26.8), line(248.4, 26.8, 248.4, tab_base)},
+       250 + 10 * std::cos(200 * M_PI / 180),
+       15 + 10 * std::sin(200 * M_PI / 180),
+       "optComp(1)",
+       "optCorner(1)",
+       {{257, 15},
+        {250, 8},
+        {243, 15},
+        {250, 22},
+        {250 + 7 * std::cos(1.4), 15 + 7 * std::sin(1.4)}},
+       -1},
   };
   WriteIni();
   Start();

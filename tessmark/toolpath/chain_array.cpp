@@ -1,5 +1,6 @@
 #include "tessmark/toolpath/chain_array.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -66,6 +67,33 @@ std::pair<double, double> ArcStartPoint(const ChainElement& arc) {
 
 std::pair<double, double> ArcEndPoint(const ChainElement& arc) {
   return PointAt(arc.D[3], arc.D[4], arc.D[6], arc.D[8]);
+}
+
+double ElementDistance(const ChainElement& e, double x, double y) {
+  if (e.Kind != ChainElementKind::kArc) {
+    const double dx = e.D[4] - e.D[1], dy = e.D[5] - e.D[2];
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 == 0 ? 0 : ((x - e.D[1]) * dx + (y - e.D[2]) * dy) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - (e.D[1] + t * dx), y - (e.D[2] + t * dy));
+  }
+  const double r = std::fabs(e.D[6]);
+  double low = e.D[6] > 0 ? e.D[7] : e.D[8];
+  double high = e.D[6] > 0 ? e.D[8] : e.D[7];
+  low = std::fmod(low, 360.0);
+  if (low < 0) low += 360;
+  high = std::fmod(high, 360.0);
+  if (high < 0) high += 360;
+  double sweep = high - low;
+  if (sweep <= 0) sweep += 360;
+  const double d = std::hypot(x - e.D[3], y - e.D[4]);
+  double angle = std::atan2(y - e.D[4], x - e.D[3]) * 180 / 3.14159265358979323846 - low;
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0) angle += 360;
+  if (d > 0 && angle <= sweep) return std::fabs(d - r);
+  const auto [sx, sy] = ArcStartPoint(e);
+  const auto [ex, ey] = ArcEndPoint(e);
+  return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
 }
 
 ChainArray::ChainArray(int capacity)

@@ -48,6 +48,11 @@ struct ChainElement {
 std::pair<double, double> ArcStartPoint(const ChainElement& arc);
 std::pair<double, double> ArcEndPoint(const ChainElement& arc);
 
+// The least distance from (x, y) to an arc element's stretch (its circle where the point lies
+// within the arc's angles, else the nearer end), or to any other element's segment from D1, D2 to
+// D4, D5: a line, or a line dropped from a chain.
+double ElementDistance(const ChainElement& e, double x, double y);
+
 class ChainArray {
  public:
   static constexpr int kDefaultCapacity = 2000;

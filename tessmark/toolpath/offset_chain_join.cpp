@@ -55,15 +55,6 @@ double TurnOf(const ArcView& arc) {
   return turn;
 }
 
-// The distance from (x, y) to the segment of the line.
-double SegmentDistance(double x, double y, const ConstLineView& line) {
-  const double lx = line.x2 - line.x1, ly = line.y2 - line.y1;
-  const double l2 = lx * lx + ly * ly;
-  const double t =
-      l2 > 0 ? std::clamp(((x - line.x1) * lx + (y - line.y1) * ly) / l2, 0.0, 1.0) : 0.0;
-  return Distance(x, y, line.x1 + lx * t, line.y1 + ly * t);
-}
-
 // A line drawn tangent to an arc and written with few decimals passes the arc's circle by as much
 // as the chaining tolerance, and its offset passes the offset circle by as much again. Within
 // that, the circle's point nearest the line joins the two; farther, the pair needs a corner.
@@ -90,11 +81,12 @@ IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b,
   return Distance(b.X, b.Y, x, y) < Distance(a.X, a.Y, x, y) ? b : a;
 }
 
-// The least distance between the segment and the circle about (cx, cy) of radius r: nearness to a
-// point is convex along a line, so the segment's nearest and farthest points from the centre bound
-// the radii it passes through.
-double SegmentToCircle(const ConstLineView& line, double cx, double cy, double r) {
-  const double nearest = SegmentDistance(cx, cy, line);
+// The least distance between the line element and the circle about (cx, cy) of radius r:
+// nearness to a point is convex along a line, so the segment's nearest and farthest points from
+// the centre bound the radii it passes through.
+double SegmentToCircle(const ChainElement& element, double cx, double cy, double r) {
+  const ConstLineView line = LineOf(element);
+  const double nearest = ElementDistance(element, cx, cy);
   const double farthest =
       std::max(Distance(cx, cy, line.x1, line.y1), Distance(cx, cy, line.x2, line.y2));
   if (nearest <= r && r <= farthest) return 0;
@@ -225,9 +217,9 @@ bool OffsetRun::SqueezedOut(int i, int by) const {
   const ConstLineView b = LineOf(off_[At(by)]);
   if ((a.x2 - a.x1) * (b.x2 - b.x1) + (a.y2 - a.y1) * (b.y2 - b.y1) >= 0) return false;
   const double reach = std::fabs(d_) - Tol();
-  const ConstLineView wall = LineOf(Elem(by));
   // Nearness to a segment is convex along a line, so the offset's two ends decide for all of it.
-  return SegmentDistance(a.x1, a.y1, wall) < reach && SegmentDistance(a.x2, a.y2, wall) < reach;
+  return ElementDistance(Elem(by), a.x1, a.y1) < reach &&
+         ElementDistance(Elem(by), a.x2, a.y2) < reach;
 }
 
 // Whether arc i, the last survivor of a closed chain whose every other element is a line, may be
@@ -242,7 +234,7 @@ bool OffsetRun::WholeCircleClears(int i) const {
     const std::int16_t kind = Elem(k).Kind;
     if (kind == ChainElementKind::kArc || kind == kDropped) return false;
     if (kind != ChainElementKind::kLine && kind != kMerged) continue;
-    if (SegmentToCircle(LineOf(Elem(k)), arc.cx, arc.cy, std::fabs(arc.r)) < reach) return false;
+    if (SegmentToCircle(Elem(k), arc.cx, arc.cy, std::fabs(arc.r)) < reach) return false;
   }
   return true;
 }
@@ -253,23 +245,10 @@ double OffsetRun::DistanceToWalls(int arc, double x, double y) const {
   for (int k = first_ + 1; k <= count_; ++k) {
     const std::int16_t kind = Elem(k).Kind;
     if (kind == ChainElementKind::kLine || kind == kMerged) {
-      nearest = std::min(nearest, SegmentDistance(x, y, LineOf(Elem(k))));
+      nearest = std::min(nearest, ElementDistance(Elem(k), x, y));
     }
   }
-  // The chain keeps an arc's centre in D3, D4, its signed radius in D6 and its angles in D7, D8.
-  const ChainElement& e = Elem(arc);
-  const double cx = e.D[3], cy = e.D[4], r = std::fabs(e.D[6]);
-  double start = e.D[7], end = e.D[8];
-  if (e.D[6] < 0) std::swap(start, end);
-  NormaliseAngles(start, end);
-  double angle = DirectionDegrees(x - cx, y - cy);
-  while (angle < start) angle += 360;
-  if (angle <= end) return std::min(nearest, std::fabs(Distance(x, y, cx, cy) - r));
-  for (const double at : {start, end}) {
-    nearest =
-        std::min(nearest, Distance(x, y, cx + r * std::cos(Rad(at)), cy + r * std::sin(Rad(at))));
-  }
-  return nearest;
+  return std::min(nearest, ElementDistance(Elem(arc), x, y));
 }
 
 // Whether line i's offset has no place for the cutter: every point of it lies nearer than the
@@ -301,7 +280,7 @@ bool OffsetRun::NoRoomAlong(int i, int arc) const {
 bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
   const double reach = std::fabs(d_) - Tol();
   for (int k = p + 1; k < n; ++k) {
-    if (Elem(k).Kind == kMerged && SegmentDistance(x, y, LineOf(Elem(k))) < reach) return true;
+    if (Elem(k).Kind == kMerged && ElementDistance(Elem(k), x, y) < reach) return true;
   }
   return false;
 }

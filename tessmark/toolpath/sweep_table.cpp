@@ -421,34 +421,6 @@ SweepResult SweepRun::Run() {
   return result_;
 }
 
-// The nearest distance from (x, y) to the element.
-double DistanceTo(const ChainElement& e, double x, double y) {
-  if (e.Kind == ChainElementKind::kLine) {
-    const double dx = e.D[4] - e.D[1], dy = e.D[5] - e.D[2];
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 == 0 ? 0 : ((x - e.D[1]) * dx + (y - e.D[2]) * dy) / len2;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(x - (e.D[1] + t * dx), y - (e.D[2] + t * dy));
-  }
-  const double r = std::fabs(e.D[6]);
-  double low = e.D[6] > 0 ? e.D[7] : e.D[8];
-  double high = e.D[6] > 0 ? e.D[8] : e.D[7];
-  low = std::fmod(low, 360.0);
-  if (low < 0) low += 360;
-  high = std::fmod(high, 360.0);
-  if (high < 0) high += 360;
-  double sweep = high - low;
-  if (sweep <= 0) sweep += 360;
-  const double d = std::hypot(x - e.D[3], y - e.D[4]);
-  double angle = std::atan2(y - e.D[4], x - e.D[3]) * 180 / 3.14159265358979323846 - low;
-  angle = std::fmod(angle, 360.0);
-  if (angle < 0) angle += 360;
-  if (d > 0 && angle <= sweep) return std::fabs(d - r);
-  const auto [sx, sy] = ArcStartPoint(e);
-  const auto [ex, ey] = ArcEndPoint(e);
-  return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
-}
-
 }  // namespace
 
 std::string SweepRowLine(double sideways, double height, int side) {
@@ -471,7 +443,7 @@ void CheckCollision(const std::vector<ChainElement>& profile, double x, double y
                     const std::function<void(double x, double y, double r)>& draw_circle) {
   for (const ChainElement& e : profile) {
     if (e.Kind != ChainElementKind::kLine && e.Kind != ChainElementKind::kArc) continue;
-    if (DistanceTo(e, x, y) < radius) {
+    if (ElementDistance(e, x, y) < radius) {
       flag = 3;
       if (draw_circle) draw_circle(x, y, radius);
       return;

@@ -275,14 +275,27 @@ bool OffsetRun::NoRoomAlong(int i, int arc) const {
   return true;
 }
 
+// The walls left out between p and n: those after p up to n, or, for the pair that closes the
+// chain (p the last survivor, n the first), those after p to the chain's end and from its start
+// up to n.
+template <typename Each>
+void OffsetRun::ForEachLeftOut(int p, int n, Each each) const {
+  const bool wraps = p >= n;
+  for (int k = p + 1; k <= (wraps ? count_ : n - 1); ++k) each(k);
+  if (wraps) {
+    for (int k = first_ + 1; k < n; ++k) each(k);
+  }
+}
+
 // Whether (x, y) lies nearer than the distance to a wall line left out between p and n: a joint
 // there would run the cutter into the dead end those walls close.
 bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
   const double reach = std::fabs(d_) - Tol();
-  for (int k = p + 1; k < n; ++k) {
-    if (Elem(k).Kind == kMerged && ElementDistance(Elem(k), x, y) < reach) return true;
-  }
-  return false;
+  bool into = false;
+  ForEachLeftOut(p, n, [&](int k) {
+    into = into || (Elem(k).Kind == kMerged && ElementDistance(Elem(k), x, y) < reach);
+  });
+  return into;
 }
 
 // Of two crossings, the one nearer (x, y), unless only the other keeps clear of the walls left
@@ -290,7 +303,9 @@ bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
 IntersectionPoint OffsetRun::ClearJoint(int p, int n, const IntersectionPoint& a,
                                         const IntersectionPoint& b, double x, double y) const {
   IntersectionPoint joint = Nearer(a, b, x, y);
-  if (a.Found() && b.Found() && p + 1 < n) {
+  bool left_out = false;
+  ForEachLeftOut(p, n, [&left_out](int) { left_out = true; });
+  if (a.Found() && b.Found() && left_out) {
     const IntersectionPoint& other = joint.X == a.X && joint.Y == a.Y ? b : a;
     if (IntoLeftOutWall(p, n, joint.X, joint.Y) && !IntoLeftOutWall(p, n, other.X, other.Y)) {
       joint = other;
@@ -318,10 +333,11 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   const IntersectionPoint joint = IntersectLines(la, lb, ctx_.IntersectionTolerance);
   double jx = a.x2, jy = a.y2;
   if (!joint.Found()) {
-    if (closing) return Outcome::kJoined;
     // Where both lie inside, the whole figure is narrower than the tool: the joins go on as for
-    // any parallel pair and the lines turn back.
+    // any parallel pair and the lines turn back. The pair that closes the chain is no different:
+    // a chain may start on either side of a dead end.
     const bool p_out = SqueezedOut(p, n), n_out = SqueezedOut(n, p);
+    if (closing && p_out == n_out) return Outcome::kJoined;
     if (p_out != n_out) {
       if (ctx_.CornerCommand) {
         ctx_.AbortFlag = -1;

@@ -145,6 +145,8 @@ class OffsetRun {
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
   bool SqueezedOut(int i, int by) const;
+  template <typename Each>
+  void ForEachLeftOut(int p, int n, Each each) const;
   bool IntoLeftOutWall(int p, int n, double x, double y) const;
   bool WholeCircleClears(int i) const;
   double DistanceToWalls(int arc, double x, double y) const;

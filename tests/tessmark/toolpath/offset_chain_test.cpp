@@ -333,6 +333,62 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
   }
 }
 
+// The plate eight times as large, chained clockwise from each of its corners and from the middle
+// of its bottom side, cut inside with rolled corners and the tool of 6: the arm below the notch
+// (4.8 high) is left out wherever the chain starts. Started at the arm's mouth, the arm's floor is
+// the chain's last survivor and runs against the bottom side, its first, across the pair that
+// closes the chain; the floor is squeezed out there too, and the rounding of the notch's corner
+// meets the bottom side at (8.8, 3), the crossing clear of the arm's walls.
+TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutWhereverTheChainStarts) {
+  struct Piece {
+    bool Arc;
+    double X, Y;  // the end; an arc's centre is (8, 12), clockwise over the top
+  };
+  // Round from (16, 0); the first piece is the bottom side's right half, left out when the side
+  // is drawn whole.
+  const std::vector<Piece> pieces = {{false, 8, 0},      {false, 0, 0},    {false, 0, 12},
+                                     {true, 16, 12},     {false, 16, 8},   {false, 11.2, 8},
+                                     {false, 11.2, 4.8}, {false, 16, 4.8}, {false, 16, 0}};
+  for (const bool split : {true, false}) {
+    const std::vector<Piece> ring(pieces.begin() + (split ? 0 : 1), pieces.end());
+    const std::size_t n = ring.size();
+    for (std::size_t start = 0; start < n; ++start) {
+      const Piece& before = ring[(start + n - 1) % n];
+      ChainArray chain = Started(before.X, before.Y);
+      double x = before.X, y = before.Y;
+      for (std::size_t k = 0; k < n; ++k) {
+        const Piece& p = ring[(start + k) % n];
+        if (p.Arc) {
+          AddArc(chain, 8, 12, -8, 180, 0);
+        } else {
+          AddLine(chain, x, y, p.X, p.Y);
+        }
+        x = p.X;
+        y = p.Y;
+      }
+      MarkChainEnds(chain);
+      const ChainArray drawn = chain;
+      OffsetContext context = Context(CornerCode::kRoll);
+      double d = -3;
+      OffsetChain(chain, d, context);
+      const std::string what = std::string(split ? "bottom in halves" : "bottom whole") +
+                               ", from " + std::to_string(before.X) + ", " +
+                               std::to_string(before.Y);
+      ASSERT_GT(chain.Count, 1) << what;
+      ExpectConnected(chain, true, 1e-6);
+      EXPECT_FALSE(OffsetComesNearer(chain, drawn, -3, 1e-6)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, -3, 1e-3)) << what;
+      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 3) << what;
+      bool meets = false;
+      for (int i = 2; i <= chain.Count; ++i) {
+        const auto [ex, ey] = EndOf(chain[i]);
+        meets = meets || std::hypot(ex - 8.8, ey - 3) < 1e-6;
+      }
+      EXPECT_TRUE(meets) << what;
+    }
+  }
+}
+
 // The same plate cut outside with the tool of 0.75, which cannot enter the notch (0.4 high).
 // Rolled, the roundings of the notch's two outer corners cross twice, once out beyond the mouth and
 // once inside the notch, 0.2 from its floor and roof; equally far from where the first rounding

@@ -206,7 +206,9 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // running a little past half a turn about its own centre, drawn with its angles as worked out; and,
 // cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
 // tool cannot enter, chained anticlockwise; and a circle with a tab 3.2 wide, narrower than the
-// tool, cut inside with sharp corners, which leaves the whole circle. None is reported dissolved;
+// tool, cut inside with sharp corners, which leaves the whole circle; and a notched plate drawn
+// anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
+// of the arm below its notch, cut inside with rolled corners. None is reported dissolved;
 // the written cut keeps the tool radius from every wall and passes the points one radius off the
 // walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
@@ -312,6 +314,15 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {250, 22},
         {250 + 7 * std::cos(1.4), 15 + 7 * std::sin(1.4)}},
        -1},
+      {"a notched plate drawn anticlockwise, chained clockwise from right of its bottom's middle",
+       {line(280, 0, 296, 0), line(296, 0, 296, 4.8), line(296, 4.8, 291.2, 4.8),
+        line(291.2, 4.8, 291.2, 8), line(291.2, 8, 296, 8), line(296, 8, 296, 12),
+        arc(288, 12, 8, 0, 180), line(280, 12, 280, 0)},
+       289,
+       0,
+       "optComp(2)",
+       "optCorner(0)",
+       {{288.8, 3}, {283, 3}, {283, 12}, {288, 17}, {288.2, 6.4}, {293, 11.5}}},
   };
   WriteIni();
   Start();

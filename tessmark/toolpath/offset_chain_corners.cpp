@@ -68,9 +68,11 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
   if (turn3 == 180) {
     const bool a_arc = a.Kind == ChainElementKind::kArc;
     const bool b_arc = b.Kind == ChainElementKind::kArc;
-    if (a_arc && b_arc) {
+    // A line that comes back along itself has its tip outside whichever side is cut: the offsets
+    // of the two are rolled round the tip.
+    if (a_arc == b_arc) {
       rho = -kCornerRadius * Sign(roll_);
-    } else if (a_arc || b_arc) {
+    } else {
       rho = -kCornerRadius * Sign(a_arc ? a.D[6] : b.D[6]);
     }
   }

@@ -362,29 +362,34 @@ const fs::path kCorpus = test_support::SharedCorpusFolder();
 
 TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) {
   if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;
-  // Chains every tool of the table fits on both sides, which must be cut whatever the options;
-  // the others may be reported where the tool finds no room. The listed POLI chains are circles
-  // drawn as two halves about centres a hair apart; the listed issue42 chains are circles with a
-  // narrow tab no tool of the table enters from inside, so inside they are cut as whole circles.
+  // Chains every tool of the table fits on both sides, which must be cut whatever the options,
+  // or with rolled corners; the others may be reported where the tool finds no room. The listed
+  // POLI chains are circles drawn as two halves about centres a hair apart, and lines that go out
+  // and come back along themselves, cut round their tips; the listed issue42 chains are circles
+  // with a narrow tab no tool of the table enters from inside, so inside they are cut as whole
+  // circles.
   const struct {
     const char* File;
     std::set<int> CutAlways;
+    std::set<int> CutRolled;
   } files[] = {
-      {"POLI-ALL210_12.DXF", {8, 9}},
-      {"issue42.dxf", {5, 6}},
-      {"blocks1.dxf", {}},
-      {"array-rotated.dxf", {}},
-      {"AC1003_LINE_Example.dxf", {}},
-      {"openscad_export.dxf", {}},
-      {"emptyR12.dxf", {}},
+      {"POLI-ALL210_12.DXF", {8, 9}, {19, 21}},
+      {"issue42.dxf", {5, 6}, {}},
+      {"blocks1.dxf", {}, {}},
+      {"array-rotated.dxf", {}, {}},
+      {"AC1003_LINE_Example.dxf", {}, {}},
+      {"openscad_export.dxf", {}, {}},
+      {"emptyR12.dxf", {}, {}},
   };
   for (const auto& file : files) {
     testing::ChainFixture f("outside", 400);
     Import(f, kCorpus / "dxf" / file.File);
     const std::vector<std::string> chains = ChainAll(f);
     EXPECT_FALSE(chains.empty()) << file.File;
-    CheckChains(file.File, chains,
-                [&file](int chain, const Options&) { return file.CutAlways.count(chain) > 0; });
+    CheckChains(file.File, chains, [&file](int chain, const Options& o) {
+      return file.CutAlways.count(chain) > 0 ||
+             (o.Corner == CornerStyle::kRoll && file.CutRolled.count(chain) > 0);
+    });
   }
 }
 

@@ -208,7 +208,8 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // tool cannot enter, chained anticlockwise; and a circle with a tab 3.2 wide, narrower than the
 // tool, cut inside with sharp corners, which leaves the whole circle; and a notched plate drawn
 // anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
-// of the arm below its notch, cut inside with rolled corners. None is reported dissolved;
+// of the arm below its notch, cut inside with rolled corners; and a line drawn out and back along
+// itself, cut round both its ends. None is reported dissolved;
 // the written cut keeps the tool radius from every wall and passes the points one radius off the
 // walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
@@ -323,6 +324,13 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(2)",
        "optCorner(0)",
        {{288.8, 3}, {283, 3}, {283, 12}, {288, 17}, {288.2, 6.4}, {293, 11.5}}},
+      {"a line drawn out and back along itself, cut on the left with rolled corners",
+       {line(320, 0, 332, 16), line(332, 16, 320, 0)},
+       321.5,
+       2,
+       "optComp(1)",
+       "optCorner(0)",
+       {{332 + 1.8, 16 + 2.4}, {320 - 1.8, 0 - 2.4}, {326 + 2.4, 8 - 1.8}, {326 - 2.4, 8 + 1.8}}},
   };
   WriteIni();
   Start();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "tessmark/toolpath/offset_chain_rounding.h"
@@ -58,39 +59,41 @@ struct ClearanceSpan {
   }
 };
 
+// The span of a line or an arc; false for other elements and those of no length.
+bool SpanOf(const ChainElement& e, ClearanceSpan& s) {
+  s = ClearanceSpan{};
+  if (e.Kind == ChainElementKind::kLine) {
+    s.Sx = e.D[1];
+    s.Sy = e.D[2];
+    s.Ex = e.D[4];
+    s.Ey = e.D[5];
+    return s.Length() > 0;
+  }
+  if (e.Kind != ChainElementKind::kArc) return false;
+  s.Arc = true;
+  s.Cx = e.D[3];
+  s.Cy = e.D[4];
+  s.R = std::fabs(e.D[6]);
+  const auto [sx, sy] = ArcStartPoint(e);
+  const auto [ex, ey] = ArcEndPoint(e);
+  s.Sx = sx;
+  s.Sy = sy;
+  s.Ex = ex;
+  s.Ey = ey;
+  s.From = e.D[7] * kPi / 180;
+  // The chain's angles run the arc's way; a difference of a whole turn is a full circle.
+  double sweep = std::fmod((e.D[8] - e.D[7]) * (e.D[6] < 0 ? -1 : 1), 360.0);
+  if (sweep <= kFullTurnNoise) sweep += 360;
+  s.Sweep = sweep * kPi / 180 * (e.D[6] < 0 ? -1 : 1);
+  return s.R > 0;
+}
+
 std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
   std::vector<ClearanceSpan> spans;
   spans.reserve(static_cast<std::size_t>(std::max(chain.Count, 0)));
   for (int i = 1; i <= chain.Count; ++i) {
-    const ChainElement& e = chain[i];
     ClearanceSpan s;
-    if (e.Kind == ChainElementKind::kLine) {
-      s.Sx = e.D[1];
-      s.Sy = e.D[2];
-      s.Ex = e.D[4];
-      s.Ey = e.D[5];
-      if (s.Length() <= 0) continue;
-    } else if (e.Kind == ChainElementKind::kArc) {
-      s.Arc = true;
-      s.Cx = e.D[3];
-      s.Cy = e.D[4];
-      s.R = std::fabs(e.D[6]);
-      const auto [sx, sy] = ArcStartPoint(e);
-      const auto [ex, ey] = ArcEndPoint(e);
-      s.Sx = sx;
-      s.Sy = sy;
-      s.Ex = ex;
-      s.Ey = ey;
-      s.From = e.D[7] * kPi / 180;
-      // The chain's angles run the arc's way; a difference of a whole turn is a full circle.
-      double sweep = std::fmod((e.D[8] - e.D[7]) * (e.D[6] < 0 ? -1 : 1), 360.0);
-      if (sweep <= kFullTurnNoise) sweep += 360;
-      s.Sweep = sweep * kPi / 180 * (e.D[6] < 0 ? -1 : 1);
-      if (s.R <= 0) continue;
-    } else {
-      continue;
-    }
-    spans.push_back(s);
+    if (SpanOf(chain[i], s)) spans.push_back(s);
   }
   return spans;
 }
@@ -249,7 +252,9 @@ class SpanGrid {
 }  // namespace clearance_grid
 
 using clearance_grid::ClearanceSpan;
+using clearance_grid::kPi;
 using clearance_grid::SpanGrid;
+using clearance_grid::SpanOf;
 using clearance_grid::SpansOf;
 
 // The wall's grid answers every question within the distance; the path's grid is made for the
@@ -331,6 +336,138 @@ bool OffsetClearance::LeavesWallUncut(double allowance) {
     }
   }
   return false;
+}
+
+namespace {
+
+// The point at the fraction t of element e's way, and e cut to run from there (from_start) or
+// to end there.
+void CutElement(ChainElement& e, const ClearanceSpan& s, double t, bool from_start) {
+  double x, y;
+  s.At(t, x, y);
+  if (e.Kind == ChainElementKind::kLine) {
+    const double z = e.D[3] + (e.D[6] - e.D[3]) * t;
+    const int at = from_start ? 1 : 4;
+    e.D[at] = x;
+    e.D[at + 1] = y;
+    e.D[at + 2] = z;
+    return;
+  }
+  // The arc's angles run its own way from D7; the span's sweep is signed the same way.
+  const double angle = e.D[7] + (e.D[6] < 0 ? -1 : 1) * std::fabs(s.Sweep) * t * 180 / kPi;
+  if (from_start) {
+    e.D[7] = angle;
+  } else {
+    e.D[8] = angle;
+    e.D[1] = x;
+    e.D[2] = y;
+  }
+}
+
+}  // namespace
+
+bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance) {
+  const double reach = std::fabs(distance);
+  if (!(reach > 0) || offset.Count < 2) return false;
+  const std::vector<ClearanceSpan> wall = SpansOf(chain);
+  if (wall.empty()) return false;
+  SpanGrid walls(wall, reach);
+  // Clear of the walls: at the distance or farther, but for the rounding of the distance itself.
+  const double limit = reach * (1 - 1e-12);
+  const auto clear = [&walls, limit](const ClearanceSpan& s, double t) {
+    double x, y;
+    s.At(t, x, y);
+    return !walls.AnyNearer(x, y, limit);
+  };
+  // The elements of the path in order, each with its span (elements of no length have none).
+  std::vector<int> order;
+  std::vector<ClearanceSpan> spans;
+  for (int i = 2; i <= offset.Count; ++i) {
+    ClearanceSpan s;
+    if (!SpanOf(offset[i], s)) continue;
+    order.push_back(i);
+    spans.push_back(s);
+  }
+  if (spans.empty()) return false;
+  // The first clear fraction of span k walked from its start (forward) or its end: steps of an
+  // eighth of the distance find the first clear stretch, halving finds where it begins.
+  const auto first_clear = [&](std::size_t k, bool forward, double& found) {
+    const ClearanceSpan& s = spans[k];
+    const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 8))) + 1, 100000);
+    const auto at = [forward](double u) { return forward ? u : 1 - u; };
+    double shut = 0;
+    for (int j = 0; j <= steps; ++j) {
+      const double u = static_cast<double>(j) / steps;
+      if (!clear(s, at(u))) {
+        shut = u;
+        continue;
+      }
+      if (j == 0) {
+        found = at(0);
+        return true;
+      }
+      double open = u;
+      for (int halving = 0; halving < 60 && open - shut > 1e-15; ++halving) {
+        const double middle = (shut + open) / 2;
+        (clear(s, at(middle)) ? open : shut) = middle;
+      }
+      found = at(open);
+      return true;
+    }
+    return false;
+  };
+  std::size_t first = 0, last = spans.size() - 1;
+  double from = 0, to = 1;
+  bool found = false;
+  for (; first < spans.size(); ++first) {
+    if ((found = first_clear(first, true, from))) break;
+  }
+  if (!found) return false;
+  found = false;
+  for (std::size_t k = spans.size(); k-- > first;) {
+    if ((found = first_clear(k, false, to))) {
+      last = k;
+      break;
+    }
+  }
+  if (!found || (first == last && to <= from)) return false;
+  const bool cut = first > 0 || last + 1 < spans.size() || from > 0 || to < 1;
+  if (!cut) return false;
+  // Both cuts are made on the elements as they stand, so that each fraction counts from the
+  // element's own start.
+  ChainElement head = offset[order[first]];
+  if (from > 0) CutElement(head, spans[first], from, true);
+  ChainElement tail = offset[order[last]];
+  if (to < 1) CutElement(tail, spans[last], to, false);
+  if (first == last) {
+    if (tail.Kind == ChainElementKind::kArc) {
+      tail.D[7] = head.D[7];
+    } else {
+      for (int k = 1; k <= 3; ++k) tail.D[k] = head.D[k];
+    }
+  } else {
+    offset[order[first]] = head;
+  }
+  offset[order[last]] = tail;
+  // The elements kept close up behind the start element.
+  int kept = 1;
+  for (int i = order[first]; i <= order[last]; ++i) offset[++kept] = offset[i];
+  offset.Count = kept;
+  ChainElement& start = offset[1];
+  const ChainElement& second = offset[2];
+  double sx, sy, sz;
+  if (second.Kind == ChainElementKind::kArc) {
+    std::tie(sx, sy) = ArcStartPoint(second);
+    sz = second.D[5];
+  } else {
+    sx = second.D[1];
+    sy = second.D[2];
+    sz = second.D[3];
+  }
+  start.D[1] = start.D[4] = sx;
+  start.D[2] = start.D[5] = sy;
+  start.D[3] = start.D[6] = sz;
+  return true;
 }
 
 bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double distance,

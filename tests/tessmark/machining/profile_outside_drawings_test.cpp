@@ -100,6 +100,8 @@ struct Options {
   CornerStyle Corner = CornerStyle::kRoll;
   EntryStyle Entry = EntryStyle::kNone;
   double Tool = 6;
+  // The tool's diameter as a share of the chain's size, where the table sized it so.
+  double Share = 0;
   double Lead = 0.12;
   double Depth = -3;
   double Peck = 0;
@@ -334,6 +336,7 @@ class ProfileOutsideDrawings : public ::testing::Test {
             o.Comp = comp;
             o.Corner = corner;
             o.Tool = std::max(1e-3, std::round(size * fraction * 1e4) / 1e4);
+            o.Share = fraction;
             // Leads small beside the tool, and leads twice its size, which find no room beside
             // the path in narrow figures.
             o.Lead = (row / 2) % 2 == 1 ? 2 * o.Tool : o.Tool / 50;
@@ -367,19 +370,23 @@ TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) 
   // POLI chains are circles drawn as two halves about centres a hair apart, and lines that go out
   // and come back along themselves, cut round their tips; the listed issue42 chains are circles
   // with a narrow tab no tool of the table enters from inside, so inside they are cut as whole
-  // circles.
+  // circles. Cut on the left by the tools of a tenth of its size and more, the listed AC1003 chain,
+  // open, runs into a circle it then turns round, and its offset's end is cut back off the line's
+  // wall; the smallest tool also fits a pocket between the line, its rounding and the circle that
+  // no one path reaches, and on the right the line's offset leaves the circle's inside apart.
   const struct {
     const char* File;
     std::set<int> CutAlways;
     std::set<int> CutRolled;
+    std::set<int> CutLeftLarger;
   } files[] = {
-      {"POLI-ALL210_12.DXF", {8, 9}, {19, 21}},
-      {"issue42.dxf", {5, 6}, {}},
-      {"blocks1.dxf", {}, {}},
-      {"array-rotated.dxf", {}, {}},
-      {"AC1003_LINE_Example.dxf", {}, {}},
-      {"openscad_export.dxf", {}, {}},
-      {"emptyR12.dxf", {}, {}},
+      {"POLI-ALL210_12.DXF", {8, 9}, {19, 21}, {}},
+      {"issue42.dxf", {5, 6}, {}, {}},
+      {"blocks1.dxf", {}, {}, {}},
+      {"array-rotated.dxf", {}, {}, {}},
+      {"AC1003_LINE_Example.dxf", {}, {}, {3}},
+      {"openscad_export.dxf", {}, {}, {}},
+      {"emptyR12.dxf", {}, {}, {}},
   };
   for (const auto& file : files) {
     testing::ChainFixture f("outside", 400);
@@ -388,7 +395,9 @@ TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) 
     EXPECT_FALSE(chains.empty()) << file.File;
     CheckChains(file.File, chains, [&file](int chain, const Options& o) {
       return file.CutAlways.count(chain) > 0 ||
-             (o.Corner == CornerStyle::kRoll && file.CutRolled.count(chain) > 0);
+             (o.Corner == CornerStyle::kRoll && file.CutRolled.count(chain) > 0) ||
+             (o.Comp == Compensation::kLeft && o.Share >= 0.1 &&
+              file.CutLeftLarger.count(chain) > 0);
     });
   }
 }

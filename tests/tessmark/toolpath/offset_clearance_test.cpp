@@ -325,5 +325,84 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
   EXPECT_GT(verdicts[1], 10);
 }
 
+// The first and last points of a chain's path.
+std::pair<double, double> PathStart(const ChainArray& path) {
+  const ChainElement& e = path[2];
+  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
+  return {e.D[1], e.D[2]};
+}
+std::pair<double, double> PathEnd(const ChainArray& path) {
+  const ChainElement& e = path[path.Count];
+  if (e.Kind == ChainElementKind::kArc) return ArcEndPoint(e);
+  return {e.D[4], e.D[5]};
+}
+
+// A rectangle 10 by 5 drawn open from (0, 0) anticlockwise, its last side stopping short of the
+// start or running on past it by less than the distance, offset 1 inside with either corner style: the offset's first side
+// starts on the last side's wall and its last side ends on the first side's wall. Both ends are
+// cut back to (1, 1), where they keep the distance; nothing else moves, and the start element
+// follows the path's new start.
+TEST(OffsetEnds, AnOpenChainsEndsAreCutBackWhereTheyKeepTheDistance) {
+  for (const double last_y : {0.5, -0.5, -0.9}) {
+    for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+      ChainArray chain = Path({{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, last_y}}, false);
+      MarkChainEnds(chain);
+      ChainArray offset = chain;
+      OffsetContext context = offset_test::Context(corner);
+      context.Params[OperationParams::kToolDiameter] = 2;
+      double d = 1;
+      OffsetChain(offset, d, context);
+      const std::string what = std::to_string(last_y) + " " + std::to_string(corner);
+      ASSERT_TRUE(OffsetComesNearer(offset, chain, 1, 1e-6)) << what;
+      const int count = offset.Count;
+      ASSERT_TRUE(TrimOffsetEnds(offset, chain, 1)) << what;
+      EXPECT_EQ(offset.Count, count) << what;
+      EXPECT_FALSE(OffsetComesNearer(offset, chain, 1, 1e-9)) << what;
+      EXPECT_FALSE(OffsetLeavesWallUncut(offset, chain, 1, 1e-3)) << what;
+      const auto [sx, sy] = PathStart(offset);
+      const auto [ex, ey] = PathEnd(offset);
+      EXPECT_NEAR(sx, 1, 1e-9) << what;
+      EXPECT_NEAR(sy, 1, 1e-9) << what;
+      EXPECT_NEAR(ex, 1, 1e-9) << what;
+      EXPECT_NEAR(ey, 1, 1e-9) << what;
+      EXPECT_EQ(offset[1].D[1], sx) << what;
+      EXPECT_EQ(offset[1].D[2], sy) << what;
+      // Trimmed once, the ends keep the distance: a second call has nothing to cut.
+      EXPECT_FALSE(TrimOffsetEnds(offset, chain, 1)) << what;
+    }
+  }
+}
+
+// A line that comes back at a sharp angle and runs into a circle round which the chain then
+// turns once, as another program drew it, offset on the side outside the circle: the line's offset
+// meets the circle's, and the circle's ends on the line's wall. The end is cut back on the arc to
+// where it keeps the distance from the line; the whole of the path keeps it from every element.
+TEST(OffsetEnds, AnArcEndingOnTheChainsOwnWallIsCutBackAlongTheArc) {
+  for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+    ChainArray chain = Started(3.5, 1.5);
+    AddLine(chain, 3.5, 1.5, 3.625, 1.5);
+    AddLine(chain, 3.625, 1.5, 2.0, 0.7);
+    AddArc(chain, 2.0, 0.75, 0.05, 270, 360);
+    AddArc(chain, 1.75, 0.75, -0.3, 360, 180);
+    AddArc(chain, 1.75, 0.75, -0.3, 180, 0);
+    MarkChainEnds(chain);
+    ChainArray offset = chain;
+    OffsetContext context = offset_test::Context(corner);
+    context.Params[OperationParams::kToolDiameter] = 0.2175;
+    double d = 0.10875;
+    OffsetChain(offset, d, context);
+    ASSERT_TRUE(OffsetComesNearer(offset, chain, 0.10875, 1e-6)) << corner;
+    ASSERT_TRUE(TrimOffsetEnds(offset, chain, 0.10875)) << corner;
+    EXPECT_FALSE(OffsetComesNearer(offset, chain, 0.10875, 1e-9)) << corner;
+    EXPECT_FALSE(OffsetLeavesWallUncut(offset, chain, 0.10875, 1e-3)) << corner;
+    ASSERT_EQ(offset[offset.Count].Kind, ChainElementKind::kArc) << corner;
+    // The end lies on the circle's offset, one distance from the line.
+    const auto [ex, ey] = PathEnd(offset);
+    EXPECT_NEAR(std::hypot(ex - 1.75, ey - 0.75), 0.40875, 1e-9) << corner;
+    const double ux = -1.625 / std::hypot(1.625, 0.8), uy = -0.8 / std::hypot(1.625, 0.8);
+    EXPECT_NEAR(std::fabs((ex - 2.0) * uy - (ey - 0.7) * ux), 0.10875, 1e-9) << corner;
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -209,9 +209,10 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // tool, cut inside with sharp corners, which leaves the whole circle; and a notched plate drawn
 // anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
 // of the arm below its notch, cut inside with rolled corners; and a line drawn out and back along
-// itself, cut round both its ends. None is reported dissolved;
-// the written cut keeps the tool radius from every wall and passes the points one radius off the
-// walls it reaches.
+// itself, cut round both its ends; and a rectangle drawn open, cut inside, whose offset's ends run
+// into the walls at its gap and are cut back to where they keep the radius. None is reported
+// dissolved; the written cut keeps the tool radius from every wall and passes the points one
+// radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   struct Figure {
     const char* Name;
@@ -331,6 +332,13 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(1)",
        "optCorner(0)",
        {{332 + 1.8, 16 + 2.4}, {320 - 1.8, 0 - 2.4}, {326 + 2.4, 8 - 1.8}, {326 - 2.4, 8 + 1.8}}},
+      {"a rectangle drawn open, its last side stopping 1 short of its start, cut inside",
+       {line(350, 0, 390, 0), line(390, 0, 390, 30), line(390, 30, 350, 30), line(350, 30, 350, 1)},
+       351,
+       0,
+       "optComp(1)",
+       "optCorner(0)",
+       {{353, 3}, {370, 3}, {387, 15}, {370, 27}, {353, 15}, {353, 4}}},
   };
   WriteIni();
   Start();

@@ -98,6 +98,91 @@ std::vector<ClearanceSpan> SpansOf(const ChainArray& chain) {
   return spans;
 }
 
+// Whether (x, y), taken about the arc's centre, lies in the arc's sweep.
+bool Within(const ClearanceSpan& s, double x, double y) {
+  if (std::fabs(s.Sweep) >= 2 * kPi) return true;
+  double turn = std::atan2(y - s.Cy, x - s.Cx) - s.From;
+  if (s.Sweep < 0) turn = -turn;
+  turn = std::fmod(turn, 2 * kPi);
+  if (turn < 0) turn += 2 * kPi;
+  return turn <= std::fabs(s.Sweep);
+}
+
+double Cross(double ax, double ay, double bx, double by) {
+  return ax * by - ay * bx;
+}
+
+// Whether the two spans meet or cross.
+bool Meet(const ClearanceSpan& a, const ClearanceSpan& b) {
+  if (!a.Arc && !b.Arc) {
+    const double rx = a.Ex - a.Sx, ry = a.Ey - a.Sy, sx = b.Ex - b.Sx, sy = b.Ey - b.Sy;
+    const double d1 = Cross(rx, ry, b.Sx - a.Sx, b.Sy - a.Sy);
+    const double d2 = Cross(rx, ry, b.Ex - a.Sx, b.Ey - a.Sy);
+    const double d3 = Cross(sx, sy, a.Sx - b.Sx, a.Sy - b.Sy);
+    const double d4 = Cross(sx, sy, a.Ex - b.Sx, a.Ey - b.Sy);
+    // Touching and lying along each other are left to the end points' distances, which are 0.
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  }
+  if (a.Arc && b.Arc) {
+    const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy, apart = std::hypot(dx, dy);
+    if (!(apart > 0) || apart > a.R + b.R || apart < std::fabs(a.R - b.R)) return false;
+    const double along = (apart * apart + a.R * a.R - b.R * b.R) / (2 * apart);
+    const double across = std::sqrt(std::max(a.R * a.R - along * along, 0.0));
+    const double mx = a.Cx + dx * along / apart, my = a.Cy + dy * along / apart;
+    for (const double side : {1.0, -1.0}) {
+      const double x = mx - side * dy * across / apart, y = my + side * dx * across / apart;
+      if (Within(a, x, y) && Within(b, x, y)) return true;
+    }
+    return false;
+  }
+  const ClearanceSpan& line = a.Arc ? b : a;
+  const ClearanceSpan& arc = a.Arc ? a : b;
+  // The line's points at t from its start: |S + t L - C|^2 = R^2.
+  const double lx = line.Ex - line.Sx, ly = line.Ey - line.Sy;
+  const double fx = line.Sx - arc.Cx, fy = line.Sy - arc.Cy;
+  const double qa = lx * lx + ly * ly, qb = 2 * (fx * lx + fy * ly);
+  const double qc = fx * fx + fy * fy - arc.R * arc.R;
+  const double disc = qb * qb - 4 * qa * qc;
+  if (!(qa > 0) || disc < 0) return false;
+  for (const double side : {1.0, -1.0}) {
+    const double t = (-qb + side * std::sqrt(disc)) / (2 * qa);
+    if (t < 0 || t > 1) continue;
+    if (Within(arc, line.Sx + lx * t, line.Sy + ly * t)) return true;
+  }
+  return false;
+}
+
+// The least distance between two spans. Apart from crossings, it is taken at an end of one of
+// them, or between inner points on a common normal: for a line and an arc the arc's point on the
+// radius square to the line, for two arcs their points on the line of centres. The distance from
+// such a point to the other span is a distance between the two, and no less than the least.
+double SpanDistance(const ClearanceSpan& a, const ClearanceSpan& b) {
+  if (Meet(a, b)) return 0;
+  double least = std::min({a.Distance(b.Sx, b.Sy), a.Distance(b.Ex, b.Ey), b.Distance(a.Sx, a.Sy),
+                           b.Distance(a.Ex, a.Ey)});
+  if (a.Arc && b.Arc) {
+    const double dx = b.Cx - a.Cx, dy = b.Cy - a.Cy, apart = std::hypot(dx, dy);
+    // Arcs about one centre are nearest at an angle both hold, which an end of one of them holds.
+    if (!(apart > 0)) return least;
+    for (const double side : {1.0, -1.0}) {
+      const double ax = a.Cx + side * a.R * dx / apart, ay = a.Cy + side * a.R * dy / apart;
+      if (Within(a, ax, ay)) least = std::min(least, b.Distance(ax, ay));
+      const double bx = b.Cx + side * b.R * dx / apart, by = b.Cy + side * b.R * dy / apart;
+      if (Within(b, bx, by)) least = std::min(least, a.Distance(bx, by));
+    }
+  } else if (a.Arc || b.Arc) {
+    const ClearanceSpan& line = a.Arc ? b : a;
+    const ClearanceSpan& arc = a.Arc ? a : b;
+    const double length = line.Length();
+    const double nx = -(line.Ey - line.Sy) / length, ny = (line.Ex - line.Sx) / length;
+    for (const double side : {1.0, -1.0}) {
+      const double x = arc.Cx + side * arc.R * nx, y = arc.Cy + side * arc.R * ny;
+      if (Within(arc, x, y)) least = std::min(least, line.Distance(x, y));
+    }
+  }
+  return least;
+}
+
 // The spans by grid cell, as one array of (cell, span) pairs sorted by cell: a span is listed in
 // every cell its box grown by `reach` meets, so every span nearer a point than reach is listed in
 // the point's cell. Each span is cut into pieces of at most a cell and a quarter turn, so that a
@@ -151,6 +236,53 @@ class SpanGrid {
     }
     std::sort(listed_.begin(), listed_.end(),
               [](const Listed& a, const Listed& b) { return a.Key < b.Key; });
+  }
+
+  // True when test(i) holds for some span i listed in a cell the span s passes through and whose
+  // box comes within limit (at most the grid's reach) of a piece of s: every span nearer some
+  // point of s than limit is among them, each taken once.
+  template <typename Test>
+  bool AnyAlong(const ClearanceSpan& s, double limit, Test test) {
+    if (listed_.empty()) return false;
+    if (seen_.size() != spans_->size()) seen_.assign(spans_->size(), 0);
+    if (++stamp_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0);
+      stamp_ = 1;
+    }
+    bool found = false;
+    ForEachPiece(s, cell_, [&](const Box& piece) {
+      if (found) return;
+      const auto column = [&](double x) {
+        return std::clamp(Column(x), std::int64_t{0}, columns_ - 1);
+      };
+      const auto row = [&](double y) { return std::clamp(Row(y), std::int64_t{0}, rows_ - 1); };
+      // A piece wholly off the grid lies beyond the reach of every span.
+      if (piece.X1 < x0_ || piece.Y1 < y0_ || Column(piece.X0) >= columns_ ||
+          Row(piece.Y0) >= rows_) {
+        return;
+      }
+      const std::int64_t cx0 = column(piece.X0), cx1 = column(piece.X1);
+      const std::int64_t cy0 = row(piece.Y0), cy1 = row(piece.Y1);
+      const auto below = [](const Listed& l, std::int64_t k) { return l.Key < k; };
+      for (std::int64_t cy = cy0; cy <= cy1 && !found; ++cy) {
+        const std::int64_t key0 = cy * columns_ + cx0, key1 = cy * columns_ + cx1;
+        for (auto l = std::lower_bound(listed_.begin(), listed_.end(), key0, below);
+             l != listed_.end() && l->Key <= key1 && !found; ++l) {
+          const std::size_t i = static_cast<std::size_t>(l->Span);
+          if (seen_[i] == stamp_) continue;
+          // Boxes farther apart than the limit hold no points nearer; the span may still come
+          // near another piece of s.
+          const Box& b = boxes_[i];
+          if (b.X0 - piece.X1 > limit || piece.X0 - b.X1 > limit || b.Y0 - piece.Y1 > limit ||
+              piece.Y0 - b.Y1 > limit) {
+            continue;
+          }
+          seen_[i] = stamp_;
+          found = test(l->Span);
+        }
+      }
+    });
+    return found;
   }
 
   // True when some span lies nearer (x, y) than limit, which is at most the grid's reach.
@@ -247,12 +379,15 @@ class SpanGrid {
   std::vector<Listed> listed_;
   std::int64_t key_ = -1;
   std::size_t first_ = 0, last_ = 0;
+  std::vector<unsigned> seen_;
+  unsigned stamp_ = 0;
 };
 
 }  // namespace clearance_grid
 
 using clearance_grid::ClearanceSpan;
 using clearance_grid::kPi;
+using clearance_grid::SpanDistance;
 using clearance_grid::SpanGrid;
 using clearance_grid::SpanOf;
 using clearance_grid::SpansOf;
@@ -293,19 +428,14 @@ bool OffsetClearance::ComesNearer(double tolerance) {
   if (least <= 0) return false;
   if (path.empty() || wall.empty()) return false;
   SpanGrid& walls = grids_->Walls();
-  // Sample steps of a quarter of the distance find any cut deeper than about a hundredth of it
-  // between two samples; the corners below find the shallow ones at corners.
+  // Each element of the path against each wall element the grid lists along it, at their least
+  // distance: a cut between two points of the path is found however short or shallow.
   for (const ClearanceSpan& s : path) {
-    const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (least / 4))) + 1, 100000);
-    for (int k = 0; k <= steps; ++k) {
-      double x, y;
-      s.At(static_cast<double>(k) / steps, x, y);
-      if (walls.AnyNearer(x, y, least)) return true;
+    if (walls.AnyAlong(s, least, [&](int i) {
+          return SpanDistance(s, wall[static_cast<std::size_t>(i)]) < least;
+        })) {
+      return true;
     }
-  }
-  SpanGrid& cuts = grids_->Cuts(least);
-  for (const ClearanceSpan& s : wall) {
-    if (cuts.AnyNearer(s.Sx, s.Sy, least) || cuts.AnyNearer(s.Ex, s.Ey, least)) return true;
   }
   return false;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Whether an offset chain keeps its distance from the chain it was made from: the cutter centre
 // running along the offset must never come nearer the drawn chain than the offset distance, or
-// the tool cuts into the wall it follows. The measure samples the offset's elements and also
-// takes every corner of the chain against the offset, so that a path cutting across a corner is
-// seen however short the cut; elements are found through a grid, so long chains stay quick.
+// the tool cuts into the wall it follows. The measure takes each element of the offset against
+// each element of the chain near it at their least distance, so that a cut into the wall is seen
+// however short or shallow; the reach of the offset along the wall is sampled. Elements are found
+// through a grid, so long chains stay quick.
 // OffsetClearance builds the grids once for both questions on the same pair of chains.
 // TrimOffsetEnds measures the same way to cut an open offset's ends back to where they keep the
 // distance.

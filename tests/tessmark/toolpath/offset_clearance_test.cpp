@@ -325,6 +325,76 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
   EXPECT_GT(verdicts[1], 10);
 }
 
+// A wall's small rounding bulging toward a straight path: the bottom of a circle of 0.05, its ends
+// well clear of the path, lies g nearer the path than the distance of 1. Wherever it stands along
+// the path, between two of its points or on one, it is found exactly when g passes the tolerance
+// of 1e-3: the path's points an eighth of a unit either side of it keep the distance.
+TEST(OffsetClearance, ARoundingThatBulgesTowardThePathBetweenItsPointsIsFound) {
+  ChainArray path = Started(0, 0);
+  AddLine(path, 0, 0, 10, 0);
+  const struct {
+    double Gouge;
+    bool Nearer;
+  } cases[] = {{0.0009, false}, {0.0011, true}, {0.005, true}, {0.02, true}};
+  for (const auto& c : cases) {
+    for (int place = 0; place <= 16; ++place) {
+      const double x = 4.8 + 0.025 * place;
+      ChainArray wall = Started(0, 0);
+      AddArc(wall, x, 1 + 0.05 - c.Gouge, 0.05, 200, 340);
+      EXPECT_EQ(OffsetComesNearer(path, wall, 1, 1e-3), c.Nearer) << c.Gouge << " at " << x;
+      EXPECT_EQ(OffsetComesNearer(path, wall, -1, 1e-3), c.Nearer) << c.Gouge << " at " << x;
+    }
+  }
+}
+
+// One element of a path against one element of a wall, each a line or an arc, their least
+// distance known: apart at their inner points (along a common normal), at an end of one, or 0
+// where they cross. The measure says nearer for a distance a hair above it and not for one a hair
+// below.
+TEST(OffsetClearance, AnElementsLeastDistanceFromAWallElementDecides) {
+  const auto line = [](double x1, double y1, double x2, double y2) {
+    ChainArray c = Started(x1, y1);
+    AddLine(c, x1, y1, x2, y2);
+    return c;
+  };
+  const auto arc = [](double cx, double cy, double r, double from, double to) {
+    ChainArray c = Started(0, 0);
+    AddArc(c, cx, cy, r, from, to);
+    return c;
+  };
+  const struct {
+    const char* What;
+    ChainArray Path, Wall;
+    double Apart;
+  } cases[] = {
+      {"lines crossing", line(0, 0, 4, 4), line(0, 4, 4, 0), 0},
+      {"parallel lines", line(0, 0, 4, 0), line(1, 2, 3, 2), 2},
+      {"lines end to side", line(0, 0, 4, 0), line(2, 1.5, 2, 7), 1.5},
+      {"a line below an arc's bottom", line(-3, 0, 3, 0), arc(0, 5, 1, 180, 360), 4},
+      {"a line below an arc's top, clockwise", line(-3, 0, 3, 0), arc(0, 5, -1, 180, 0), 5},
+      {"a line across an arc", line(-3, 5.8, 3, 5.8), arc(0, 5, 1, 45, 135), 0},
+      {"an arc bulging to a line's end", line(3, -2, 3, 2), arc(0, 0, 1, -60, 60), 2},
+      {"arcs facing", arc(0, 0, 1, -90, 90), arc(5, 0, 1, 90, 270), 3},
+      {"arcs turned away", arc(0, 0, 1, 90, 270), arc(5, 0, 1, -90, 90), 5},
+      {"arcs crossing", arc(0, 0, 1, -90, 90), arc(1.5, 0, 1, 90, 270), 0},
+      {"arcs about one centre", arc(0, 0, 1, 0, 90), arc(0, 0, 3, 45, 180), 2},
+      {"arcs about one centre, turned apart", arc(0, 0, 1, 0, 90), arc(0, 0, 3, 180, 270),
+       std::sqrt(10.0)},
+      {"an arc inside a circle", arc(0, 0, -1, 360, 0), arc(0.5, 0, 3, 0, 360), 1.5},
+  };
+  for (const auto& c : cases) {
+    const double tolerance = 1e-3;
+    EXPECT_TRUE(OffsetComesNearer(c.Path, c.Wall, c.Apart + tolerance + 1e-6, tolerance)) << c.What;
+    EXPECT_TRUE(OffsetComesNearer(c.Wall, c.Path, c.Apart + tolerance + 1e-6, tolerance))
+        << c.What << ", the other way";
+    if (c.Apart == 0) continue;
+    EXPECT_FALSE(OffsetComesNearer(c.Path, c.Wall, c.Apart + tolerance - 1e-6, tolerance))
+        << c.What;
+    EXPECT_FALSE(OffsetComesNearer(c.Wall, c.Path, c.Apart + tolerance - 1e-6, tolerance))
+        << c.What << ", the other way";
+  }
+}
+
 // The first and last points of a chain's path.
 std::pair<double, double> PathStart(const ChainArray& path) {
   const ChainElement& e = path[2];
@@ -338,10 +408,10 @@ std::pair<double, double> PathEnd(const ChainArray& path) {
 }
 
 // A rectangle 10 by 5 drawn open from (0, 0) anticlockwise, its last side stopping short of the
-// start or running on past it by less than the distance, offset 1 inside with either corner style: the offset's first side
-// starts on the last side's wall and its last side ends on the first side's wall. Both ends are
-// cut back to (1, 1), where they keep the distance; nothing else moves, and the start element
-// follows the path's new start.
+// start or running on past it by less than the distance, offset 1 inside with either corner style:
+// the offset's first side starts on the last side's wall and its last side ends on the first side's
+// wall. Both ends are cut back to (1, 1), where they keep the distance; nothing else moves, and the
+// start element follows the path's new start.
 TEST(OffsetEnds, AnOpenChainsEndsAreCutBackWhereTheyKeepTheDistance) {
   for (const double last_y : {0.5, -0.5, -0.9}) {
     for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {

@@ -270,7 +270,9 @@ void MachiningDriver::OffsetCurrentChain() {
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
   s_.DrawnReach = 0;
   if (measured && d.StopCode == 0) {
-    if (!ChainIsClosed(drawn)) TrimOffsetEnds(s_.Chain, drawn, wanted);
+    if (!ChainIsClosed(drawn)) {
+      TrimOffsetEnds(s_.Chain, drawn, wanted, kOffsetClearanceTolerance);
+    }
     OffsetClearance clearance(s_.Chain, drawn, wanted);
     if (clearance.ComesNearer(kOffsetClearanceTolerance) ||
         clearance.LeavesWallUncut(kOffsetClearanceTolerance +

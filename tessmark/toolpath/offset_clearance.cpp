@@ -496,7 +496,8 @@ void CutElement(ChainElement& e, const ClearanceSpan& s, double t, bool from_sta
 
 }  // namespace
 
-bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance) {
+bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance,
+                    double tolerance) {
   const double reach = std::fabs(distance);
   if (!(reach > 0) || offset.Count < 2) return false;
   const std::vector<ClearanceSpan> wall = SpansOf(chain);
@@ -504,10 +505,10 @@ bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance
   SpanGrid walls(wall, reach);
   // Clear of the walls: at the distance or farther, but for the rounding of the distance itself.
   const double limit = reach * (1 - 1e-12);
-  const auto clear = [&walls, limit](const ClearanceSpan& s, double t) {
+  const auto clear = [&walls](const ClearanceSpan& s, double t, double within) {
     double x, y;
     s.At(t, x, y);
-    return !walls.AnyNearer(x, y, limit);
+    return !walls.AnyNearer(x, y, within);
   };
   // The elements of the path in order, each with its span (elements of no length have none).
   std::vector<int> order;
@@ -526,20 +527,21 @@ bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance
     const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 8))) + 1, 100000);
     const auto at = [forward](double u) { return forward ? u : 1 - u; };
     double shut = 0;
-    for (int j = 0; j <= steps; ++j) {
+    // An end within the tolerance of the distance stays as it is.
+    if (clear(s, at(0), reach - tolerance)) {
+      found = at(0);
+      return true;
+    }
+    for (int j = 1; j <= steps; ++j) {
       const double u = static_cast<double>(j) / steps;
-      if (!clear(s, at(u))) {
+      if (!clear(s, at(u), limit)) {
         shut = u;
         continue;
-      }
-      if (j == 0) {
-        found = at(0);
-        return true;
       }
       double open = u;
       for (int halving = 0; halving < 60 && open - shut > 1e-15; ++halving) {
         const double middle = (shut + open) / 2;
-        (clear(s, at(middle)) ? open : shut) = middle;
+        (clear(s, at(middle), limit) ? open : shut) = middle;
       }
       found = at(open);
       return true;

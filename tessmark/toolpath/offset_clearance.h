@@ -27,13 +27,13 @@ bool OffsetComesNearer(const ChainArray& offset, const ChainArray& chain, double
 bool OffsetLeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
                            double allowance);
 
-// Cuts back the ends of an open offset where they come nearer the chain than the distance: where an
-// open chain's end runs on beside another part of it, or crosses it, the offset's end runs into
-// that part's wall, and the cutter stops where it reaches the distance. Each end is cut at the
-// first point, from that end inward, at the distance or farther from every element of the chain;
-// the elements before it are taken out. The chain's start element follows the new start. An end
-// with no such point is left as it is. True when anything was cut.
-bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance);
+// Cuts back the ends of an open offset where they come nearer the chain than the distance less
+// the tolerance: where an open chain's end runs on beside another part of it, or crosses it, the
+// offset's end runs into that part's wall, and the cutter stops where it reaches the distance.
+// Such an end is cut at the first point, from that end inward, at the distance or farther from
+// every element of the chain; the elements before it are taken out. The chain's start element
+// follows the new start. An end with no such point is left as it is. True when anything was cut.
+bool TrimOffsetEnds(ChainArray& offset, const ChainArray& chain, double distance, double tolerance);
 
 // Both measures over one offset and its chain at one distance, sharing the elements and grids
 // between them; the answers are those of the free functions above.

@@ -425,7 +425,7 @@ TEST(OffsetEnds, AnOpenChainsEndsAreCutBackWhereTheyKeepTheDistance) {
       const std::string what = std::to_string(last_y) + " " + std::to_string(corner);
       ASSERT_TRUE(OffsetComesNearer(offset, chain, 1, 1e-6)) << what;
       const int count = offset.Count;
-      ASSERT_TRUE(TrimOffsetEnds(offset, chain, 1)) << what;
+      ASSERT_TRUE(TrimOffsetEnds(offset, chain, 1, 1e-3)) << what;
       EXPECT_EQ(offset.Count, count) << what;
       EXPECT_FALSE(OffsetComesNearer(offset, chain, 1, 1e-9)) << what;
       EXPECT_FALSE(OffsetLeavesWallUncut(offset, chain, 1, 1e-3)) << what;
@@ -438,7 +438,7 @@ TEST(OffsetEnds, AnOpenChainsEndsAreCutBackWhereTheyKeepTheDistance) {
       EXPECT_EQ(offset[1].D[1], sx) << what;
       EXPECT_EQ(offset[1].D[2], sy) << what;
       // Trimmed once, the ends keep the distance: a second call has nothing to cut.
-      EXPECT_FALSE(TrimOffsetEnds(offset, chain, 1)) << what;
+      EXPECT_FALSE(TrimOffsetEnds(offset, chain, 1, 1e-3)) << what;
     }
   }
 }
@@ -462,7 +462,7 @@ TEST(OffsetEnds, AnArcEndingOnTheChainsOwnWallIsCutBackAlongTheArc) {
     double d = 0.10875;
     OffsetChain(offset, d, context);
     ASSERT_TRUE(OffsetComesNearer(offset, chain, 0.10875, 1e-6)) << corner;
-    ASSERT_TRUE(TrimOffsetEnds(offset, chain, 0.10875)) << corner;
+    ASSERT_TRUE(TrimOffsetEnds(offset, chain, 0.10875, 1e-3)) << corner;
     EXPECT_FALSE(OffsetComesNearer(offset, chain, 0.10875, 1e-9)) << corner;
     EXPECT_FALSE(OffsetLeavesWallUncut(offset, chain, 0.10875, 1e-3)) << corner;
     ASSERT_EQ(offset[offset.Count].Kind, ChainElementKind::kArc) << corner;

@@ -670,7 +670,9 @@ void FollowTriples(quint32* p, const std::uint8_t* codes, std::size_t pixels,
 }
 
 // The same for a run reaching beyond the raster, starting at column x and row y of it: each pixel
-// off the raster is left out.
+// off the raster is left out. A stretch of triples moves no more than three pixels a triple either
+// way, so one that starts that far inside the raster writes every pixel without a test, and one
+// that starts that far outside writes none.
 template <RasterMode mode>
 void FollowTriplesClipped(const Raster& r, int x, int y, const std::uint8_t* codes,
                           std::size_t pixels, const ChordMoves::TripleOffsets& offsets,
@@ -686,16 +688,50 @@ void FollowTriplesClipped(const Raster& r, int x, int y, const std::uint8_t* cod
   put(x, y, at);
   const std::size_t moves = pixels - 1;
   const auto& steps = ChordMoves::Steps();
-  for (std::size_t triples = moves / 3; triples > 0; --triples, codes += 2) {
-    std::uint16_t c;
-    std::memcpy(&c, codes, sizeof c);
-    const ChordMoves::TripleSteps& s = steps[c];
-    put(x + s.first_x, y + s.first_y, at + offsets.first[c]);
-    put(x + s.second_x, y + s.second_y, at + offsets.second[c]);
-    x += s.all_x;
-    y += s.all_y;
-    at += offsets.all[c];
-    put(x, y, at);
+  constexpr std::size_t kStretch = 8;
+  constexpr int kReach = 3 * static_cast<int>(kStretch);
+  for (std::size_t triples = moves / 3; triples > 0;) {
+    const std::size_t n = std::min(triples, kStretch);
+    triples -= n;
+    const std::uint8_t* const stop = codes + 2 * n;
+    if (x >= kReach && y >= kReach && x < r.width - kReach && y < r.height - kReach) {
+      for (; codes != stop; codes += 2) {
+        std::uint16_t c;
+        std::memcpy(&c, codes, sizeof c);
+        const ChordMoves::TripleSteps& s = steps[c];
+        const std::ptrdiff_t a = at + offsets.first[c];
+        const std::ptrdiff_t b = at + offsets.second[c];
+        at += offsets.all[c];
+        x += s.all_x;
+        y += s.all_y;
+        Combine<mode>(r.bits[a], source);
+        Combine<mode>(r.bits[b], source);
+        Combine<mode>(r.bits[at], source);
+      }
+      continue;
+    }
+    if (x < -kReach || y < -kReach || x >= r.width + kReach || y >= r.height + kReach) {
+      for (; codes != stop; codes += 2) {
+        std::uint16_t c;
+        std::memcpy(&c, codes, sizeof c);
+        const ChordMoves::TripleSteps& s = steps[c];
+        at += offsets.all[c];
+        x += s.all_x;
+        y += s.all_y;
+      }
+      continue;
+    }
+    for (; codes != stop; codes += 2) {
+      std::uint16_t c;
+      std::memcpy(&c, codes, sizeof c);
+      const ChordMoves::TripleSteps& s = steps[c];
+      put(x + s.first_x, y + s.first_y, at + offsets.first[c]);
+      put(x + s.second_x, y + s.second_y, at + offsets.second[c]);
+      x += s.all_x;
+      y += s.all_y;
+      at += offsets.all[c];
+      put(x, y, at);
+    }
   }
   for (std::size_t k = moves % 3; k > 0; --k) {
     const std::uint8_t code = *codes++;

@@ -386,6 +386,49 @@ TEST(ImageSurfaceReferenceTest, ArcRunsAreTheLinesThroughTheirVertices) {
   }
 }
 
+// A run crossing the raster's edges writes the pixels on it and none off it, whether it comes in
+// from far off or grazes an edge: circles reaching beyond each edge by every depth up to well past
+// their radius, some tilted into ellipses, chords from one to a few dozen pixels long.
+TEST(ImageSurfaceReferenceTest, ArcRunsAcrossTheEdgesWriteExactlyTheirPixelsOnTheImage) {
+  constexpr int kWidth = 300, kHeight = 200;
+  std::vector<ArcChordRun> arcs;
+  std::vector<ColourValue> colours;
+  TestSequence random(4111);
+  for (int depth = -70; depth <= 70; ++depth) {
+    const double radius = 30.0 + (depth + 70) % 23;
+    const SurfacePoint centres[] = {{depth, kHeight / 2},
+                                    {kWidth - 1 - depth, kHeight / 2},
+                                    {kWidth / 2, depth},
+                                    {kWidth / 2, kHeight - 1 - depth}};
+    for (const SurfacePoint centre : centres) {
+      ArcChordRun run;
+      run.centre_x = centre.x + random.Next(-0.5, 0.5);
+      run.centre_y = centre.y + random.Next(-0.5, 0.5);
+      const double tilt = depth % 3 == 0 ? 0.4 : 1.0;
+      run.cos_x = radius;
+      run.sin_y = -radius * tilt;
+      run.start = random.Next(-4, 4);
+      run.count = random.Whole(8, 120);
+      run.step = 2 * std::numbers::pi / static_cast<double>(run.count);
+      run.first = ArcChordWalk::Round(ArcVertex{run.centre_x + run.cos_x * std::cos(run.start),
+                                                run.centre_y + run.sin_y * std::sin(run.start)});
+      run.closes = true;
+      run.end = run.first;
+      arcs.push_back(run);
+      colours.push_back(RandomColour(random));
+    }
+  }
+  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen}) {
+    ExpectSameAsReference(kWidth, kHeight, mode, "mode " + std::to_string(static_cast<int>(mode)),
+                          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+                            for (std::size_t i = 0; i < arcs.size(); ++i) {
+                              reference.ArcChords(arcs[i], colours[i]);
+                              for (DrawingSurface* s : all) s->ArcChords(arcs[i], colours[i]);
+                            }
+                          });
+  }
+}
+
 // A window redraws mostly the same arc runs in the same order; the raster keeps their pixels
 // from one picture to the next. Pictures drawn one after the other on the same surfaces, each
 // from the last with runs kept, changed in one of the values their vertices come from, left out

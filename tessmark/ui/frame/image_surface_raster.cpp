@@ -171,7 +171,8 @@ void WithMode(RasterMode mode, F&& f) {
   }
 }
 
-// Steps k_from..k_to (excluded) of a midpoint line along its major axis.
+// Steps k_from..k_to (excluded) of a midpoint line along its major axis, every one of them on
+// the raster.
 template <RasterMode mode, bool x_major>
 void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64_t minor_start,
            int minor_step, std::int64_t major, std::int64_t minor, std::int64_t k_from,
@@ -188,18 +189,18 @@ void Steps(const Raster& r, std::int64_t major_start, int major_step, std::int64
     across += minor_step * (numerator / two_major);
     rest = numerator % two_major;
   }
-  const auto width = static_cast<std::uint64_t>(r.width);
-  const auto height = static_cast<std::uint64_t>(r.height);
+  const std::int64_t stride = r.stride;
+  std::int64_t at = x_major ? across * stride + along : along * stride + across;
+  const std::int64_t along_step = x_major ? major_step : major_step * stride;
+  const std::int64_t across_step = x_major ? minor_step * stride : minor_step;
+  const std::int64_t two_minor = 2 * minor;
   for (std::int64_t k = k_from; k < k_to; ++k) {
-    const std::int64_t x = x_major ? along : across;
-    const std::int64_t y = x_major ? across : along;
-    if (static_cast<std::uint64_t>(x) < width && static_cast<std::uint64_t>(y) < height)
-      Combine<mode>(r.bits[y * r.stride + x], source);
-    along += major_step;
-    rest += 2 * minor;
+    Combine<mode>(r.bits[at], source);
+    at += along_step;
+    rest += two_minor;
     if (rest >= two_major) {
       rest -= two_major;
-      across += minor_step;
+      at += across_step;
     }
   }
 }
@@ -315,8 +316,17 @@ void Dot(const Raster& r, int x, int y, int width, quint32 source) {
   }
 }
 
-// Narrows steps k_from..k_to (excluded) of a line to those whose major coordinate lies on the
-// image and whose minor coordinate can, with a step of slack for the rounding; false when none.
+// The first step k whose minor offset floor((2 k minor + major) / (2 major)) reaches `offset`:
+// the offset is reached where 2 k minor >= (2 offset - 1) major. Minor must be positive.
+std::int64_t FirstStepReaching(std::int64_t offset, std::int64_t major, std::int64_t minor) {
+  const std::int64_t numerator = (2 * offset - 1) * major;
+  const std::int64_t denominator = 2 * minor;
+  return numerator >= 0 ? (numerator + denominator - 1) / denominator : -(-numerator / denominator);
+}
+
+// Narrows steps k_from..k_to (excluded) of a line to exactly those on the image; false when none.
+// The major coordinate moves a step at a time and the minor offset never goes back, so the steps
+// with either coordinate on the image are one stretch, and those with both are where they meet.
 bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_limit,
                   std::int64_t minor_start, int minor_step, std::int64_t minor_limit,
                   std::int64_t major, std::int64_t minor, std::int64_t& k_from,
@@ -328,24 +338,13 @@ bool StepsOnImage(std::int64_t major_start, int major_step, std::int64_t major_l
     k_from = std::max(k_from, major_start - (major_limit - 1));
     k_to = std::min(k_to, major_start + 1);
   }
-  if (minor > 0) {
-    // Step k lies floor(k × minor / major + 1/2) off the start across: it reaches an offset half
-    // a pixel before the offset's own step count.
-    const double per_step = static_cast<double>(minor) / static_cast<double>(major);
-    double enter = 0, leave = 0;
-    if (minor_step > 0) {
-      enter = (-static_cast<double>(minor_start) - 0.5) / per_step;
-      leave = (static_cast<double>(minor_limit - minor_start)) / per_step;
-    } else {
-      enter = (static_cast<double>(minor_start - (minor_limit - 1)) - 0.5) / per_step;
-      leave = (static_cast<double>(minor_start + 1)) / per_step;
-    }
-    k_from = std::max(k_from, static_cast<std::int64_t>(std::floor(enter)) - 2);
-    k_to = std::min(k_to, static_cast<std::int64_t>(std::ceil(leave)) + 2);
-  } else if (minor_start < 0 || minor_start >= minor_limit) {
-    return false;
-  }
-  return true;
+  // The minor offsets that put the minor coordinate on the image, low to high, both included.
+  const std::int64_t low = minor_step > 0 ? -minor_start : minor_start - (minor_limit - 1);
+  const std::int64_t high = minor_step > 0 ? minor_limit - 1 - minor_start : minor_start;
+  if (minor == 0) return low <= 0 && 0 <= high && k_from < k_to;
+  k_from = std::max(k_from, FirstStepReaching(low, major, minor));
+  k_to = std::min(k_to, FirstStepReaching(high + 1, major, minor));
+  return k_from < k_to;
 }
 
 // Whether a row lies in the raster's rows.

@@ -254,6 +254,47 @@ TEST(ImageSurfaceReferenceTest, ThinLinesFollowTheMidpointRuleOnAndOffTheImage) 
   }
 }
 
+// Lines crossing an edge or a corner of the image at every slope of short lines, in every
+// direction, some from just off the image and some from far off it: the steps on the image are
+// exactly those of the line, whichever step the crossing falls on, ties of the midpoint rule too.
+TEST(ImageSurfaceReferenceTest, ThinLinesCrossingTheEdgesAtEverySlopeWriteTheirStepsOnTheImage) {
+  constexpr int kWidth = 300, kHeight = 200;
+  const SurfacePoint crossings[] = {{0, 100},          {kWidth - 1, 60}, {150, 0},
+                                    {90, kHeight - 1}, {0, 0},           {kWidth - 1, kHeight - 1}};
+  struct Line {
+    SurfacePoint a, b;
+    ColourValue colour;
+  };
+  std::vector<Line> lines;
+  TestSequence random(5077);
+  for (int major = 1; major <= 24; ++major) {
+    for (int minor = 0; minor <= major; ++minor) {
+      for (int turn = 0; turn < 8; ++turn) {
+        const int along = turn & 1 ? -major : major, across = turn & 2 ? -minor : minor;
+        const int dx = turn & 4 ? across : along, dy = turn & 4 ? along : across;
+        for (const SurfacePoint c : crossings) {
+          // Before and after the crossing by a few steps, or from far off to a few steps past it.
+          const int before = (major + minor + turn) % 3 == 0 ? 400 / major : 3;
+          const int shift = (minor + turn) % 3 - 1;
+          lines.push_back({{c.x + shift - before * dx, c.y - before * dy},
+                           {c.x + shift + 3 * dx, c.y + 3 * dy},
+                           RandomColour(random)});
+        }
+      }
+    }
+  }
+  for (RasterMode mode : {RasterMode::kCopyPen, RasterMode::kNotXorPen}) {
+    ExpectSameAsReference(kWidth, kHeight, mode, "mode " + std::to_string(static_cast<int>(mode)),
+                          [&](ReferenceImage& reference, const std::vector<DrawingSurface*>& all) {
+                            for (const Line& l : lines) {
+                              reference.Line(l.a.x, l.a.y, l.b.x, l.b.y, l.colour);
+                              for (DrawingSurface* s : all)
+                                s->Line(l.a.x, l.a.y, l.b.x, l.b.y, l.colour);
+                            }
+                          });
+  }
+}
+
 // A line through its end is the line, then the dot at its end, in every pen, on and off the
 // image, in one band and in several.
 TEST(ImageSurfaceReferenceTest, LinesThroughTheirEndAreTheLineThenTheEndDot) {

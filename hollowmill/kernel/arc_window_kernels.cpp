@@ -49,7 +49,18 @@ int ArcWindowRayCrossings(const ArcWindow& window, double a, double b, Point2D q
   const double c1 = (1.0 - beta * beta) / 2.0 * (y0 + y1) - beta * (window.end.x - window.start.x);
   const double c2 = f * y1;
   if ((c0 >= c && c1 >= c && c2 >= c) || (c0 <= -c && c1 <= -c && c2 <= -c)) return kRayMiss;
-  const Roots roots = SolveBernsteinQuadratic(c0, c1, c2);
+  Roots roots = SolveBernsteinQuadratic(c0, c1, c2);
+  // The snap onto an end is judged against the window's whole height: a ray passing the low end of
+  // a large arc by many times the tolerance comes out as a double root at that end, and its
+  // crossing a way along the arc is lost. An end clearly off the ray's line is no root; the roots
+  // are then taken as they are.
+  for (int i = 0; i < roots.count; ++i) {
+    const double t = roots.t[static_cast<std::size_t>(i)];
+    if ((t == 0.0 && std::abs(y0) > c) || (t == 1.0 && std::abs(y1) > c)) {
+      roots = SolveBernsteinQuadraticUnsnapped(c0, c1, c2);
+      break;
+    }
+  }
   int count = 0;
   for (int i = 0; i < roots.count; ++i) {
     const auto ui = static_cast<std::size_t>(i);

@@ -114,6 +114,25 @@ Roots SolveBernsteinQuadratic(double b0, double b1, double b2) {
   return OneRoot(zero, 1);
 }
 
+Roots SolveBernsteinQuadraticUnsnapped(double b0, double b1, double b2) {
+  const double s = std::abs(b0) + std::abs(b1) + std::abs(b2);
+  if (s == 0.0) return Degenerate();
+  b0 /= s;
+  b1 /= s;
+  b2 /= s;
+  // a s^2 + 2 h s + b0, whose quarter discriminant is b1^2 - b0 b2.
+  const double a = b0 - 2.0 * b1 + b2;
+  const double h = b1 - b0;
+  const double d = b1 * b1 - b0 * b2;
+  if (d < 0.0) return Roots{};
+  if (a == 0.0) return h == 0.0 ? Roots{} : OneRoot(-b0 / (2.0 * h), 1);
+  // The root smaller in size taken without cancellation; the other from the product b0 / a.
+  const double q = -(h + std::copysign(std::sqrt(d), h));
+  if (q == 0.0) return OneRoot(0.0, 2);
+  if (d == 0.0) return OneRoot(q / a, 2);
+  return TwoRoots(q / a, b0 / q);
+}
+
 Roots SolveQuadraticPlain(double a, double b, double c) {
   const KernelTolerances& tol = Tolerances();
   if (std::abs(a) + std::abs(b) + std::abs(c) <= tol.Coincidence()) return Degenerate();

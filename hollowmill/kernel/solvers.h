@@ -24,8 +24,13 @@ Roots SolveLinear(double a, double b);
 // a t^2 + b t + c = 0.
 Roots SolveQuadratic(double a, double b, double c);
 // b0 (1 - s)^2 + 2 b1 s (1 - s) + b2 s^2 = 0. Roots are not limited to [0, 1]; callers keep those
-// they need.
+// they need. An end coefficient within ten resolutions of the normalised sum makes its end a root,
+// and a double one when the middle coefficient is as small, so that curves meeting or touching at
+// an end meet there exactly.
 Roots SolveBernsteinQuadratic(double b0, double b1, double b2);
+// The same roots as they are, none moved onto an end: -1 when every coefficient is zero, else the
+// real roots (one, double, where the discriminant is zero).
+Roots SolveBernsteinQuadraticUnsnapped(double b0, double b1, double b2);
 // Without the tangency test: -1 when negligible, the linear answer when a is negligible, else
 // always two roots, equal when the discriminant is negative or zero.
 Roots SolveQuadraticPlain(double a, double b, double c);

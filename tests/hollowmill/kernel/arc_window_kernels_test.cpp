@@ -41,6 +41,33 @@ TEST_F(ArcWindowKernelsTest, RaysAgainstAHalfCircle) {
   EXPECT_EQ(ArcWindowRayCrossingsDir(half_, 0, 1, {0.5, -1}, 0, 1, false), 1);
 }
 
+// A ray a little above the low end of a half circle of radius 37, where its tangent runs level,
+// crosses it a way along: at sqrt(74 h - h^2) from the end for a height h. Heights beyond the
+// tolerance but within a few thousandths of the arc's size cross once, the end itself being no
+// crossing; the ray starting past the crossing meets nothing. The right half has its low end at its
+// start, the left half at its end.
+TEST_F(ArcWindowKernelsTest, RaysJustAboveTheLowEndOfALargeArcCrossItAlong) {
+  const ArcWindow right{{0, -37}, 1.0, {0, 37}};
+  const ArcWindow left{{0, 37}, 1.0, {0, -37}};
+  for (const double h : {2e-4, 1e-3, 3e-3, 7e-3, 2e-2}) {
+    SCOPED_TRACE(h);
+    const double y = -37 + h;
+    const double x = std::sqrt(74 * h - h * h);
+    struct Case {
+      const ArcWindow* window;
+      double from;
+      int expected;
+    };
+    for (const Case c : {Case{&right, 0.0, 1}, Case{&right, 0.5 * x, 1}, Case{&right, x + 0.01, 0},
+                         Case{&right, -x, 1}, Case{&left, -x - 0.01, 1}, Case{&left, -0.5 * x, 0},
+                         Case{&left, 0.0, 0}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (c.window == &right ? "right" : "left") << " from " << c.from);
+      EXPECT_EQ(ArcWindowRayCrossings(*c.window, 0, 1, {c.from, y}, true), c.expected);
+    }
+  }
+}
+
 TEST_F(ArcWindowKernelsTest, AreaTermsOfTwoHalvesMakeTheDisc) {
   const ArcWindow lower{{-2, 0}, 1.0, {2, 0}};
   const double total = ArcWindowAreaTerm(half_, 0, 1) + ArcWindowAreaTerm(lower, 0, 1);

@@ -104,6 +104,33 @@ TEST_F(PointClassificationTest, CirclesAgainstDistanceFromTheCentre) {
   }
 }
 
+// A disc of radius 37 as two half circles joined at its lowest and highest points, with a round
+// island of radius 11 whose lowest point lies the gap above the disc's: the band between them is
+// level with both joints. Points in the band, on either side of the island's bottom or right
+// below it, lie inside, whether classified alone or with others; one a hundredth beyond where the
+// disc's wall crosses the band lies outside.
+TEST_F(PointClassificationTest, APointInAThinBandAboveTheJointOfALargeArcIsInside) {
+  for (const double gap : {5e-4, 1e-3, 3e-3, 1e-2}) {
+    SCOPED_TRACE(gap);
+    List<Edge> outer;
+    ListAppend(outer, EdgeNew(nullptr, CurveNewArcCentreEnds({0, 0}, {0, -37}, {0, 37}, 1), 1));
+    ListAppend(outer, EdgeNew(nullptr, CurveNewArcCentreEnds({0, 0}, {0, 37}, {0, -37}, 1), 1));
+    const double hole = -37 + gap + 11;
+    RegionPtr plate = RegionOf(LoopPtr(LoopNew(nullptr, std::move(outer))),
+                               {CircleLoop({0, hole}, 11, false).release()});
+    const double y = -37 + 0.5 * gap;
+    const double x = std::sqrt(37 * 37 - y * y);
+    const std::vector<Point2D> points{{0.5 * x, y}, {-0.5 * x, y}, {0, y}, {x + 0.01, y}};
+    const int expected[] = {kPointInside, kPointInside, kPointInside, kPointOutside};
+    const std::vector<int> together = RegionClassifyPoints(plate.get(), points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << points[i].x << ", " << points[i].y);
+      EXPECT_EQ(RegionClassifyPoint(plate.get(), points[i]), expected[i]);
+      EXPECT_EQ(together[i], expected[i]);
+    }
+  }
+}
+
 TEST_F(PointClassificationTest, RayThroughACornerFallsBackToAnotherDirection) {
   // A square turned by 45 degrees: the point is level with its right corner, so the +x ray passes
   // through that corner and cannot decide.

@@ -77,6 +77,31 @@ TEST_F(SolversTest, QuadraticInBernsteinForm) {
   }
 }
 
+// The same coefficients near an end, snapped and as they are: ends of opposite signs hold one
+// root between them, a way in from the end whose coefficient lies within the snapping bound.
+TEST_F(SolversTest, UnsnappedBernsteinRootsStayWhereThePolynomialVanishes) {
+  const double s3 = std::sqrt(3.0);
+  const double r = std::sqrt(1e-5 / 2.0);
+  const RootCase cases[] = {
+      {-1e-5, 0, 2, 2, {-r / (1 - r), r / (1 + r)}, {1, 1}},         // across s = 0
+      {2, 0, -1e-5, 2, {1 - r / (1 + r), 1 + r / (1 - r)}, {1, 1}},  // across s = 1
+      {1e-5, 0, 2, 0, {}, {}},                                       // above the axis all along
+      {0, 0, 1, 1, {0}, {2}},                                        // touching at s = 0
+      {1, -1, 1, 1, {0.5}, {2}},                                     // touching inside
+      {0, 1, -1, 2, {0, 2.0 / 3}, {1, 1}},
+      {1, 2, 1, 2, {(1 - s3) / 2, (1 + s3) / 2}, {1, 1}},
+      {1, 0.5, 0, 1, {1}, {1}},  // straight: one root
+      {0, 0, 0, -1, {}, {}},
+  };
+  for (const RootCase& k : cases) {
+    ExpectRoots(SolveBernsteinQuadraticUnsnapped(k.a, k.b, k.c), k,
+                "SolveBernsteinQuadraticUnsnapped");
+  }
+  // The snapping solver puts the first two on their ends, as a double root.
+  EXPECT_EQ(SolveBernsteinQuadratic(-1e-5, 0, 2).t[0], 0.0);
+  EXPECT_EQ(SolveBernsteinQuadratic(-1e-5, 0, 2).mult[0], 2);
+}
+
 TEST_F(SolversTest, BernsteinRootsMakeThePolynomialVanish) {
   const double coefficients[][3] = {{3, -1, 2}, {-1, 4, -2}, {0.5, -0.25, 0.1}};
   for (const auto& b : coefficients) {

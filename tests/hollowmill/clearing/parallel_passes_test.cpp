@@ -840,6 +840,96 @@ TEST_P(TouchingIslands, NoPassCrossesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, TouchingIslands, ::testing::Values(0.0, 1e-5));
 
+// Islands a hair from the outer loop, as a plate whose hole lies a tool diameter and the allowances
+// and a hair from the wall gives them once shrunk: the round pocket with its hole on the axis,
+// where the joints of both loops' half circles lie at the hair, and the 80 x 50 and 100 x 60
+// plates with the hole beside a straight wall (the latter with an allowance of 0.5 on the tool
+// radius of 3). At hairs from none to a tenth and angles round half a turn, the passes run through
+// the band between the two or part where it ends: every angle is cleared, and no point of a pass
+// lies nearer than the tool radius less a thousandth to the hole or the wall.
+class IslandsAHairFromTheWall : public ::testing::TestWithParam<double> {};
+
+TEST_P(IslandsAHairFromTheWall, AreClearedAtEveryAngleKeepingOffBoth) {
+  std::optional<TolerancesScope> scope;
+  if (GetParam() > 0.0) scope.emplace(GetParam());
+  struct Case {
+    const char* name;
+    // The outer loop as a circle about the origin (radius > 0) or a box, and the island.
+    double radius;
+    Box2D box;
+    double islandRadius;
+    // The island's centre for a hair.
+    Point2D (*centre)(double hair);
+  };
+  const Case cases[] = {
+      {"round",
+       37,
+       {},
+       11,
+       [](double hair) {
+         return Point2D{26 - hair, 0};
+       }},
+      {"80 x 50",
+       0,
+       {3, 3, 77, 47},
+       11,
+       [](double hair) {
+         return Point2D{40, 14 + hair};
+       }},
+      {"100 x 60",
+       0,
+       {3.5, 3.5, 96.5, 56.5},
+       11.5,
+       [](double hair) {
+         return Point2D{85 - hair, 30};
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const double hair : {0.0, 1e-5, 1e-4, 1e-3, 3e-3, 1e-2, 0.1}) {
+      const Point2D centre = c.centre(hair);
+      // How far inside the outer loop and outside the island the point lies.
+      const auto clearance = [&](Point2D p) {
+        const double wall = c.radius > 0.0 ? c.radius - PointDistance(p, {0, 0})
+                                           : std::min({p.x - c.box.xmin, c.box.xmax - p.x,
+                                                       p.y - c.box.ymin, c.box.ymax - p.y});
+        return std::min(wall, PointDistance(p, centre) - c.islandRadius);
+      };
+      for (int degrees = 0; degrees <= 180; degrees += 15) {
+        for (const bool zigzag : {true, false}) {
+          SCOPED_TRACE(::testing::Message()
+                       << c.name << " hair " << hair << (zigzag ? " zig-zag" : " one-way")
+                       << " angle " << degrees);
+          RegionPtr region(
+              RegionOf({c.radius > 0.0 ? Circle({0, 0}, c.radius)
+                                       : Rectangle(c.box.xmin, c.box.ymin, c.box.xmax - c.box.xmin,
+                                                   c.box.ymax - c.box.ymin),
+                        Circle(centre, c.islandRadius, true)}));
+          const double angle = degrees * std::numbers::pi / 180;
+          PassChains chains = zigzag ? ZigZagPasses(*region, 2.4, 3.0, angle, nullptr)
+                                     : OneWayPasses(*region, 2.4, angle, nullptr);
+          ASSERT_TRUE(chains);
+          for (const Loop* chain : *chains) {
+            for (Edge* edge : chain->edges) {
+              const CurveParam from = EdgeStartParam(edge);
+              const CurveParam to = EdgeEndParam(edge);
+              for (int i = 0; i <= 8; ++i) {
+                LoopPosition position;
+                EdgePositionFromValue(edge, from.t + (to.t - from.t) * i / 8, position);
+                Point2D p;
+                ASSERT_TRUE(EdgePointAt(edge, position.param, p));
+                ASSERT_GE(clearance(p), -1e-3) << p.x << ", " << p.y;
+              }
+            }
+          }
+          PassChainsFree(std::move(chains));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, IslandsAHairFromTheWall, ::testing::Values(0.0, 1e-5));
+
 // The seams between the cells the parallel strategies cut the region into, as they cut it: turned
 // by the angle about the centre of the outer loop's box, split once more where the clearing starts,
 // turned back. The strips run along them both ways; they are no passes.

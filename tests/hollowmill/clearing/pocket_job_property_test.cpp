@@ -412,13 +412,13 @@ TEST_P(PocketJobShapes, KeepOffAHoleAHairFromADiameterOffTheWall) {
 // moved in and the hole grown are arcs, and on the axis the joints of both loops' half circles lie
 // where the two come closest. Grown by the tool radius, the hole crosses the wall moved in, touches
 // it within the tolerance or passes it: the centre region is the disc notched round the hole, or
-// the hole is kept, and none cuts into the hole or the wall. Every strategy clears it, the parallel
-// passes' cells parting at the touch where the hole meets the wall exactly (the hair of 0) or
-// within the tolerance; only where the hole passes the wall by about the tolerance or more may they
-// refuse, the band between the two being too thin to be told from the boundary and the other loop
-// too far to touch. Where the hole crosses,
-// the tool cannot pass between the hole and the wall, and two cusps stay uncut there: one against
-// the wall, between it and the tool's reach from the notch's two corners, and one against the hole.
+// the hole is kept, and none cuts into the hole or the wall. Every strategy clears it at every
+// angle, the parallel passes' cells parting at the touch where the hole meets the wall exactly (the
+// hair of 0) or within the tolerance, and where the band between the two ends beside them when the
+// hole passes the wall by more, at the right angle the band lying level with the passes. Where the
+// hole crosses, the tool cannot pass between the hole and the wall, and two cusps stay uncut there:
+// one against the wall, between it and the tool's reach from the notch's two corners, and one
+// against the hole.
 // Their areas were integrated over the circles to ten digits; the job reports both, or drops the
 // one no larger than the radius times the coincidence tolerance.
 class RoundPocketJob : public ::testing::TestWithParam<std::tuple<double, double>> {};
@@ -459,7 +459,6 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
       const double gap = diameter + side * cusps.hair;
       const double d = 40 - gap - 8;
       const double cusped = RoundPocketUncutArea(cusps, side, tool.radius);
-      const bool mayRefuse = side > 0.0 && cusps.hair >= 0.5 * Tolerances().Coincidence();
       Curves curves;
       curves.push_back(CurveNewCircle({0, 0}, 40));
       curves.push_back(CurveNewCircle({d * std::cos(a), d * std::sin(a)}, 8));
@@ -467,7 +466,7 @@ TEST_P(RoundPocketJob, KeepsOffAHoleAHairFromADiameterOffTheWall) {
         JobOutcome job;
         RunJob(curves, tool, setting, job);
         Findings findings;
-        CheckJob(job, tool, true, mayRefuse && setting.strategy != Strategy::kSpiral, findings);
+        CheckJob(job, tool, true, false, findings);
         double uncut = 0.0;
         for (const Region* region : job.uncut) uncut += RegionArea(region);
         if (std::abs(uncut - cusped) > 1e-3 * cusped + 1e-12) {

@@ -856,8 +856,8 @@ TEST_F(PocketDialogTest, AHoleAHairInsideADiameterFromTheWallIsNotCutThrough) {
 }
 
 // A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair:
-// the two circles' joints meet where they come closest. Every strategy keeps the tool off the
-// hole, or says the clearing failed and holds Ok back.
+// the two circles' joints meet where they come closest. Every strategy clears it, Ok ends with "0"
+// and the path keeps the tool off the hole.
 TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCutThrough) {
   for (const double gap : {5.99, 5.999, 5.9999, 5.99999, 6.00001}) {
     const Point2D hole{40 - gap - 8, 0};
@@ -875,14 +875,9 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCut
       EXPECT_EQ(messages_, 0) << last_message_.toStdString();
       Child<QRadioButton>(*dialog, radio)->click();
       auto* ok = Child<QPushButton>(*dialog, "okButton");
-      if (!ok->isEnabled()) {
-        EXPECT_EQ(Child<QLabel>(*dialog, "stepRefusalLabel")->text().toStdString(),
-                  kClearingFailedMessage);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        EXPECT_FALSE(dialog->Ended());
-        continue;
-      }
+      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
       QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_TRUE(dialog->Ended());
       EXPECT_EQ(Read(kStatusFileName), "0");
       EXPECT_GT(NearestApproach(Read(kPocketFileName), hole), 8 + 3 - 1e-3);
     }
@@ -890,13 +885,15 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCut
 }
 
 // A round plate whose hole, grown by the tool radius, crosses the wall moved in by it by a hair,
-// touches it exactly or within the tolerance, where the joints of both circles meet. Crossing, the
-// centre region is the disc notched round the hole; touching, the hole stays in the centre region
-// and the parallel passes part it from the wall at the touch. Every strategy clears it, at an angle
-// typed in as well, the right angle among them, where the touch lies level with the passes' ends:
-// Ok ends with "0" and the path written keeps the tool centre out of the grown hole.
+// touches it exactly or within the tolerance, or misses it by a hair a few times the tolerance,
+// where the joints of both circles meet. Crossing, the centre region is the disc notched round the
+// hole; touching, the hole stays in the centre region and the parallel passes part it from the wall
+// at the touch; missing, they part where the band between the two ends or run through it. Every
+// strategy clears it, at an angle typed in as well, the right angle among them, where the touch
+// lies level with the passes' ends: Ok ends with "0" and the path written keeps the tool centre out
+// of the grown hole.
 TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt) {
-  const double gaps[] = {5.99, 5.9999, 5.99999, 5.9999999, 6.0, 6.0000001, 6.00001};
+  const double gaps[] = {5.99, 5.9999, 5.99999, 5.9999999, 6.0, 6.0000001, 6.00001, 6.0001, 6.001};
   for (const double gap : gaps) {
     const Point2D hole{40 - gap - 8, 0};
     const std::string plate = "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 40\r\n40\r\n";

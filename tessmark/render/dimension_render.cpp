@@ -98,6 +98,19 @@ TextSize DimensionRenderer::Measure(const std::string& text, int escapement) con
     e.height = RoundHalfEvenToInt(e.height * ctx_.printer.twips_per_pixel_y);
     return e;
   }
+  // Measured on the surface itself while a tape stands in for it.
+  struct Untaped {
+    DrawingSurface** place;
+    DrawingSurface* tape;
+    Untaped(DrawingSurface** at, DrawingSurface* surface) : place(at), tape(at ? *at : nullptr) {
+      if (place != nullptr) *place = surface;
+    }
+    ~Untaped() {
+      if (place != nullptr) *place = tape;
+    }
+    Untaped(const Untaped&) = delete;
+    Untaped& operator=(const Untaped&) = delete;
+  } untaped(taped_place_, taped_surface_);
   const FontSpec& screen = text_.ScreenFont();
   if (screen.escapement == escapement) return text_.MeasureInFont(screen, text);
   FontSpec font = screen;
@@ -212,13 +225,33 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
 
   bool drawn = true;
   Anchor reference;
-  if (angular) {
-    DrawAngular(x1, y1, a, b, tx, m, colour, reference);
-  } else if (second_form) {
-    DrawLeader(x1, y1, a, b, tx, ty, m, colour);
-    reference = {tx, ty};
+  DrawnDimension* slot = DrawnAgainHere(target) ? drawn_order_.Next() : nullptr;
+  if (slot == nullptr) {
+    drawn = DrawForm(x1, y1, a, b, tx, ty, second_form, m, colour, reference);
   } else {
-    drawn = DrawLinear(x1, y1, a, b, tx, ty, m, colour, reference);
+    const DrawnValues values{
+        .d = {std::bit_cast<std::uint64_t>(x1), std::bit_cast<std::uint64_t>(y1),
+              std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b),
+              std::bit_cast<std::uint64_t>(tx), std::bit_cast<std::uint64_t>(ty)},
+        .code = c,
+        .second_form = second_form,
+        .colour = colour,
+        .type = ctx_.Current().Type};
+    const DrawnView view = ViewNow(*target, m);
+    if (slot->known && slot->values == values && slot->view == view) {
+      slot->calls.PlayOnto(*target);
+      tx = slot->tx;
+      ty = slot->ty;
+      reference = {slot->reference_x, slot->reference_y};
+      ctx_.Current().Attribute = 0.0;
+      primitives_.Skip(slot->primitives);
+      written_order_.Skip(slot->written);
+      text_.SkipMeasured(slot->measured);
+    } else {
+      slot->values = values;
+      slot->view = view;
+      drawn = DrawKept(*slot, *target, x1, y1, a, b, tx, ty, second_form, m, colour, reference);
+    }
   }
 
   v.Extents = kept;
@@ -226,6 +259,94 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
   if (target != nullptr) target->SetRasterMode(RasterMode::kNotXorPen);
   if (v.Printing && target != nullptr) target->SetPenWidth(v.PrinterPenWidth);
   if (!drawn && !ctx_.guards.BusyFlag) Prompt(ctx_.db.Text(kPositionNotValidText));
+  return drawn;
+}
+
+bool DimensionRenderer::DrawForm(double x1, double y1, double a, double b, double& tx, double& ty,
+                                 bool second_form, const Metrics& m, ColourValue& colour,
+                                 Anchor& reference) {
+  if (ty == kAngularDimensionMark) {
+    DrawAngular(x1, y1, a, b, tx, m, colour, reference);
+    return true;
+  }
+  if (second_form) {
+    DrawLeader(x1, y1, a, b, tx, ty, m, colour);
+    reference = {tx, ty};
+    return true;
+  }
+  return DrawLinear(x1, y1, a, b, tx, ty, m, colour, reference);
+}
+
+bool DimensionRenderer::DrawnAgainHere(const DrawingSurface* target) const {
+  const ViewState& v = ctx_.view;
+  return draw_again_as_before && target != nullptr && target == ctx_.Surface() && !v.Printing &&
+         primitives_.Remembering() && !v.ShowEndpoints && !ctx_.backplot.BackplotActive &&
+         !ctx_.options.LineStyleDisplay && v.Scale() > 0;
+}
+
+DimensionRenderer::DrawnView DimensionRenderer::ViewNow(DrawingSurface& target,
+                                                        const Metrics& m) const {
+  const ViewState& v = ctx_.view;
+  return {.target = &target,
+          .measuring = text_.MeasuringSurface(),
+          .inner_width = target.InnerWidth(),
+          .inner_height = target.InnerHeight(),
+          .pen_width = target.PenWidth(),
+          .pen_style = target.GetPenStyle(),
+          .view = v.CurrentView,
+          .y_sign = v.YSign,
+          .width = v.TargetWidth,
+          .height = v.TargetHeight,
+          .scale = std::bit_cast<std::uint32_t>(v.Scale()),
+          .aspect = std::bit_cast<std::uint32_t>(v.Aspect),
+          .origin_x = std::bit_cast<std::uint64_t>(v.OriginX()),
+          .origin_y = std::bit_cast<std::uint64_t>(v.OriginY()),
+          .chord_step = std::bit_cast<std::uint64_t>(ctx_.options.ArcDrawStep),
+          .tolerance = std::bit_cast<std::uint64_t>(ctx_.options.ConstructionTolerance),
+          .big_screen = v.BigScreen,
+          .cull = ctx_.options.CullOffscreenChords,
+          .pass_over = pass_over_off_target,
+          .diameter_arrows = ctx_.options.DiaArrowsAlwaysOutside,
+          .letter = std::bit_cast<std::uint64_t>(m.th),
+          .places = m.places,
+          .font = text_.ScreenFont()};
+}
+
+bool DimensionRenderer::DrawKept(DrawnDimension& slot, DrawingSurface& target, double x1, double y1,
+                                 double a, double b, double& tx, double& ty, bool second_form,
+                                 const Metrics& m, ColourValue& colour, Anchor& reference) {
+  slot.known = false;
+  const DrawingPrimitives::PassPlace primitives = primitives_.Place();
+  const std::size_t written = written_order_.Place();
+  const std::size_t measured = text_.MeasuredPlace();
+  SurfaceTape tape(target, slot.calls);
+  // The tape stands in for the surface while the form draws; texts are still measured on the
+  // surface itself (see Measure), where their sizes are kept.
+  DrawingSurface*& place = ctx_.surfaces[static_cast<std::size_t>(ctx_.view.CurrentView)];
+  struct PutBack {
+    DimensionRenderer& self;
+    DrawingSurface*& place;
+    DrawingSurface* surface;
+    ~PutBack() {
+      place = surface;
+      self.taped_place_ = nullptr;
+      self.taped_surface_ = nullptr;
+    }
+  } put_back{*this, place, place};
+  taped_place_ = &place;
+  taped_surface_ = place;
+  place = &tape;
+  const bool drawn = DrawForm(x1, y1, a, b, tx, ty, second_form, m, colour, reference);
+  if (!drawn || !tape.Whole()) return drawn;
+  const DrawingPrimitives::PassPlace after = primitives_.Place();
+  slot.known = true;
+  slot.tx = tx;
+  slot.ty = ty;
+  slot.reference_x = reference.x;
+  slot.reference_y = reference.y;
+  slot.primitives = {after.arcs - primitives.arcs, after.turns - primitives.turns};
+  slot.written = written_order_.Place() - written;
+  slot.measured = text_.MeasuredPlace() - measured;
   return drawn;
 }
 

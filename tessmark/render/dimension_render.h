@@ -16,6 +16,7 @@
 #include "tessmark/render/drawing_context.h"
 #include "tessmark/render/drawing_primitives.h"
 #include "tessmark/render/pass_order_memo.h"
+#include "tessmark/render/surface_tape.h"
 #include "tessmark/render/text_render.h"
 
 namespace marvane::tessmark {
@@ -38,13 +39,20 @@ class DimensionRenderer {
   bool DrawDimension(double& x1, double& y1, double& a, double& b, double& tx, double& ty,
                      std::int16_t& c);
 
-  // A full redraw begins: the values it writes are looked for in the order the last one wrote
-  // them.
-  void RestartOrder() { written_order_.Restart(); }
+  // A full redraw begins: the values it writes and the dimensions it draws are looked for in the
+  // order the last one came to them.
+  void RestartOrder() {
+    written_order_.Restart();
+    drawn_order_.Restart();
+  }
 
   // Lines and texts of a dimension that lie wholly off the target are passed over, leaving what
   // drawing them leaves. The drawn result is the same; tests switch it off to compare.
   bool pass_over_off_target = true;
+  // A full redraw draws a dimension that the redraw before drew at the same place in its order,
+  // from the same values in the same view on the same surface, with the calls that drew it then,
+  // leaving what drawing it leaves. The drawn result is the same; tests switch it off to compare.
+  bool draw_again_as_before = true;
 
  private:
   struct Metrics {
@@ -69,6 +77,64 @@ class DimensionRenderer {
     double x = 0.0;
     double y = 0.0;
   };
+
+  // Everything besides its own values that a dimension's drawing on the screen reads: the
+  // surfaces drawn on and measured on, the pen it starts with, the view, the options and the
+  // dimension style. Numbers as their bits.
+  struct DrawnView {
+    const DrawingSurface* target = nullptr;
+    const DrawingSurface* measuring = nullptr;
+    int inner_width = 0, inner_height = 0;
+    int pen_width = 0;
+    PenStyle pen_style = PenStyle::kSolid;
+    std::int16_t view = 0;
+    std::int16_t y_sign = 0;
+    std::int32_t width = 0, height = 0;
+    std::uint32_t scale = 0, aspect = 0;
+    std::uint64_t origin_x = 0, origin_y = 0;
+    std::uint64_t chord_step = 0, tolerance = 0;
+    bool big_screen = false, cull = false, pass_over = false;
+    int diameter_arrows = 0;
+    std::uint64_t letter = 0;
+    int places = 0;
+    FontSpec font;
+    bool operator==(const DrawnView&) const = default;
+  };
+  // A dimension's own values as their bits, its colour code after the second form's 1000 is
+  // taken off, the colour it resolved to and its element type.
+  struct DrawnValues {
+    std::array<std::uint64_t, 6> d{};
+    std::int16_t code = 0;
+    bool second_form = false;
+    ColourValue colour = 0;
+    std::int16_t type = 0;
+    bool operator==(const DrawnValues&) const = default;
+  };
+  // A dimension as a redraw drew it: what it was drawn from, the calls it made on the surface, the
+  // text point it moved, the point that widened the extents, and how many places of the pass's
+  // remembered arcs, angles, written values and measured texts it came past.
+  struct DrawnDimension {
+    bool known = false;
+    DrawnValues values;
+    DrawnView view;
+    SurfaceCalls calls;
+    double tx = 0.0, ty = 0.0;
+    double reference_x = 0.0, reference_y = 0.0;
+    DrawingPrimitives::PassPlace primitives;
+    std::size_t written = 0;
+    std::size_t measured = 0;
+  };
+  // Whether the dimension about to be drawn on this target may be drawn as before or kept: on
+  // the screen in a full redraw, without end markers, line styles or a backplot.
+  bool DrawnAgainHere(const DrawingSurface* target) const;
+  DrawnView ViewNow(DrawingSurface& target, const Metrics& m) const;
+  // Draws the dimension in its form with the calls on the target kept in the slot.
+  bool DrawKept(DrawnDimension& slot, DrawingSurface& target, double x1, double y1, double a,
+                double b, double& tx, double& ty, bool second_form, const Metrics& m,
+                ColourValue& colour, Anchor& reference);
+  // The form the values call for.
+  bool DrawForm(double x1, double y1, double a, double b, double& tx, double& ty, bool second_form,
+                const Metrics& m, ColourValue& colour, Anchor& reference);
 
   // Each form draws its lines and text and gives back the point that widens the extents; false
   // when the text point fits no form.
@@ -142,6 +208,11 @@ class DimensionRenderer {
     std::string text;
   };
   PassOrderMemo<WrittenInOrder> written_order_;
+  PassOrderMemo<DrawnDimension> drawn_order_;
+  // While a dimension's calls are kept: the place of the surface it draws on, which holds the
+  // tape, and the surface itself, on which its texts are measured.
+  DrawingSurface** taped_place_ = nullptr;
+  DrawingSurface* taped_surface_ = nullptr;
   // The half-angle of an angle dimension's arrowhead for the last arrow length (NaN at first).
   struct ArrowAngle {
     double v = std::numeric_limits<double>::quiet_NaN();

@@ -556,6 +556,15 @@ bool DrawingPrimitives::DrawKeptArc(DrawingSurface& target, const ArcInputs& inp
   return true;
 }
 
+void DrawingPrimitives::Skip(PassPlace count) {
+  if (!arc_memo_on_) return;
+  arc_memo_next_ += std::min(count.arcs, kArcMemoSlots - std::min(arc_memo_next_, kArcMemoSlots));
+  if (arc_memo_.size() < arc_memo_next_) arc_memo_.resize(arc_memo_next_);
+  turn_memo_next_ +=
+      std::min(count.turns, kArcMemoSlots - std::min(turn_memo_next_, kArcMemoSlots));
+  if (turn_memo_.size() < turn_memo_next_) turn_memo_.resize(turn_memo_next_);
+}
+
 DrawingPrimitives::CosSin DrawingPrimitives::PassCosSin(double angle) {
   if (!arc_memo_on_ || turn_memo_next_ >= kArcMemoSlots) return {std::cos(angle), std::sin(angle)};
   if (turn_memo_next_ == turn_memo_.size()) turn_memo_.emplace_back();

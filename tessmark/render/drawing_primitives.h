@@ -63,6 +63,19 @@ class DrawingPrimitives {
     view_answer_known_ = false;
   }
 
+  // Whether a RememberedPass is held.
+  bool Remembering() const { return arc_memo_on_; }
+  // How far a remembered pass has come in its arcs and in its cosines and sines.
+  struct PassPlace {
+    std::size_t arcs = 0;
+    std::size_t turns = 0;
+  };
+  PassPlace Place() const { return {arc_memo_next_, turn_memo_next_}; }
+  // Passes over the places of arcs and angles that a shape drawn as before leaves undrawn: those
+  // places keep what they hold, and the arcs and angles after them meet the places they met in
+  // the pass before.
+  void Skip(PassPlace count);
+
   // The cosine and sine of an angle (radians) for the shapes built around the primitives
   // (arrowheads), remembered in the order asked during a pass as the arcs' angles are.
   struct CosSin {

@@ -31,6 +31,14 @@ class PassOrderMemo {
   Slot* Last() { return next_ > 0 && next_ <= slots_.size() ? &slots_[next_ - 1] : nullptr; }
   // A new pass: the questions start again from the first slot.
   void Restart() { next_ = 0; }
+  // How many questions of this pass have had their slots.
+  std::size_t Place() const { return next_; }
+  // Passes over the slots of `count` questions left unasked, which keep what they hold, so that
+  // the questions after them meet the slots they met in a pass that asked them.
+  void Skip(std::size_t count) {
+    next_ = count < kSlots - next_ ? next_ + count : kSlots;
+    if (slots_.size() < next_) slots_.resize(next_);
+  }
   // Drops every slot, when the answers kept in them may have changed.
   void Forget() {
     slots_.clear();

@@ -36,6 +36,14 @@ class TextMeasureCache {
   }
   // A redraw begins: its questions are compared with the last one's from the first on.
   void RestartOrder() { order_.Restart(); }
+  // How many questions this redraw has asked in order.
+  std::size_t OrderPlace() const { return order_.Place(); }
+  // Passes over the places of `count` questions a redraw leaves unasked, where the last one asked
+  // them, so that its later questions meet theirs.
+  void SkipOrder(std::size_t count) {
+    order_.Skip(count);
+    pending_ = false;
+  }
 
  private:
   struct TextHash {

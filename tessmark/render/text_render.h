@@ -43,6 +43,10 @@ class TextRenderer {
   // A full redraw begins: the texts it measures are looked for in the order the last one
   // measured them.
   void RestartOrder() const { measured_.RestartOrder(); }
+  // How many texts this redraw has measured in order, and passing over the places of texts it
+  // leaves unmeasured (see TextMeasureCache).
+  std::size_t MeasuredPlace() const { return measured_.OrderPlace(); }
+  void SkipMeasured(std::size_t count) const { measured_.SkipOrder(count); }
   // The surface texts are measured on: the main one, else the current one.
   DrawingSurface* MeasuringSurface() const;
   // Makes the printer font for a height at an escapement, in the printer's text units.

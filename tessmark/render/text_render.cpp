@@ -46,14 +46,17 @@ const FontSpec& TextRenderer::TextElementFont(double height, std::int16_t angle)
   const FontKey text{height, angle, ctx_.options.ScaleDimensions, ctx_.view.Scale()};
   const double dimension_height = ctx_.db.Style.TextHeight;
   const std::string& face = ctx_.db.Style.FontName;
-  TextFontStep& step = text_step_;
-  if (step.known && cached_ && cached_key_ == step.before && text == step.text &&
-      dimension_height == step.dimension_height && SameFont(screen_font_, step.before_font) &&
-      face == step.face) {
-    cached_key_ = step.after;
-    if (!SameFont(screen_font_, step.after_font)) screen_font_ = step.after_font;
-    return step.text_font;
+  for (const TextFontStep& step : text_steps_) {
+    if (step.known && text == step.text && cached_ && cached_key_ == step.before &&
+        dimension_height == step.dimension_height && SameFont(screen_font_, step.before_font) &&
+        face == step.face) {
+      cached_key_ = step.after;
+      if (!SameFont(screen_font_, step.after_font)) screen_font_ = step.after_font;
+      return step.text_font;
+    }
   }
+  TextFontStep& step = text_steps_[next_text_step_];
+  next_text_step_ = (next_text_step_ + 1) % kKeptFontSteps;
   step.known = cached_;
   step.before = cached_key_;
   step.before_font = screen_font_;

@@ -3,6 +3,8 @@
 // angle (made again only when they or the zoom change), text elements at their world point, and
 // the plain pixel lines that dimensions are drawn with.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,7 +72,8 @@ class TextRenderer {
   };
   // A text element makes its own font and then the dimension font again. Both fonts follow from
   // the screen font and key before it, the text's key, the dimension height and the face alone,
-  // and a drawing's texts share a few heights, so the last such step is kept whole.
+  // and a drawing's texts share a few heights and angles, so the last few such steps are kept
+  // whole.
   struct TextFontStep {
     bool known = false;
     FontKey before;
@@ -89,7 +92,10 @@ class TextRenderer {
 
   bool cached_ = false;
   FontKey cached_key_;
-  TextFontStep text_step_;
+  // Steps kept; a new one takes the place of the one kept longest.
+  static constexpr std::size_t kKeptFontSteps = 4;
+  std::array<TextFontStep, kKeptFontSteps> text_steps_;
+  std::size_t next_text_step_ = 0;
 };
 
 }  // namespace marvane::tessmark

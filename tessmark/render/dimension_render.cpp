@@ -238,7 +238,8 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
         .colour = colour,
         .type = ctx_.Current().Type};
     const DrawnView view = ViewNow(*target, m);
-    if (slot->known && slot->values == values && slot->view == view) {
+    const FontSpec& font = text_.ScreenFont();
+    if (slot->known && slot->values == values && slot->view == view && SameFont(slot->font, font)) {
       slot->calls.PlayOnto(*target);
       tx = slot->tx;
       ty = slot->ty;
@@ -250,6 +251,7 @@ bool DimensionRenderer::DrawDimension(double& x1, double& y1, double& a, double&
     } else {
       slot->values = values;
       slot->view = view;
+      slot->font = font;
       drawn = DrawKept(*slot, *target, x1, y1, a, b, tx, ty, second_form, m, colour, reference);
     }
   }
@@ -308,8 +310,7 @@ DimensionRenderer::DrawnView DimensionRenderer::ViewNow(DrawingSurface& target,
           .pass_over = pass_over_off_target,
           .diameter_arrows = ctx_.options.DiaArrowsAlwaysOutside,
           .letter = std::bit_cast<std::uint64_t>(m.th),
-          .places = m.places,
-          .font = text_.ScreenFont()};
+          .places = m.places};
 }
 
 bool DimensionRenderer::DrawKept(DrawnDimension& slot, DrawingSurface& target, double x1, double y1,

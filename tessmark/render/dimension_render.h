@@ -78,9 +78,9 @@ class DimensionRenderer {
     double y = 0.0;
   };
 
-  // Everything besides its own values that a dimension's drawing on the screen reads: the
-  // surfaces drawn on and measured on, the pen it starts with, the view, the options and the
-  // dimension style. Numbers as their bits.
+  // Everything besides its own values and the screen font that a dimension's drawing on the
+  // screen reads: the surfaces drawn on and measured on, the pen it starts with, the view, the
+  // options and the dimension style. Numbers as their bits.
   struct DrawnView {
     const DrawingSurface* target = nullptr;
     const DrawingSurface* measuring = nullptr;
@@ -97,7 +97,6 @@ class DimensionRenderer {
     int diameter_arrows = 0;
     std::uint64_t letter = 0;
     int places = 0;
-    FontSpec font;
     bool operator==(const DrawnView&) const = default;
   };
   // A dimension's own values as their bits, its colour code after the second form's 1000 is
@@ -117,6 +116,7 @@ class DimensionRenderer {
     bool known = false;
     DrawnValues values;
     DrawnView view;
+    FontSpec font;
     SurfaceCalls calls;
     double tx = 0.0, ty = 0.0;
     double reference_x = 0.0, reference_y = 0.0;

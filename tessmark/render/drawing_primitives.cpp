@@ -1,6 +1,7 @@
 #include "tessmark/render/drawing_primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,15 @@ std::uint64_t Bits(double a) {
 
 bool SameBits(double a, double b) {
   return Bits(a) == Bits(b);
+}
+
+// Whether two arcs' arguments are the same bit for bit: every word compared without a branch or a
+// library call, since nearly every arc of a redraw is the one kept and all six words are asked.
+template <std::size_t n>
+bool SameWords(const std::array<std::uint64_t, n>& a, const std::array<std::uint64_t, n>& b) {
+  std::uint64_t differ = 0;
+  for (std::size_t i = 0; i < n; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
 }
 
 int ToInt(double v) {
@@ -547,12 +557,14 @@ bool DrawingPrimitives::DrawKeptArc(DrawingSurface& target, const ArcInputs& inp
   if (arc_memo_next_ + kArcsAhead < arc_memo_.size())
     platform::AskFor(arc_memo_[arc_memo_next_ + kArcsAhead]);
   const DrawnArc& drawn = arc_memo_[arc_memo_next_].drawn;
-  if (!drawn.valid || drawn.inputs != inputs || !ArcViewKept() || drawn.epoch != drawn_epoch_)
+  if (!drawn.valid || !SameWords(drawn.inputs, inputs) || !ArcViewKept() ||
+      drawn.epoch != drawn_epoch_)
     return false;
   ++arc_memo_next_;
-  if (ctx_.view.ShowEndpoints) StartMarker(target, drawn.first, colour);
+  const bool endpoints = ctx_.view.ShowEndpoints;
+  if (endpoints) StartMarker(target, drawn.first, colour);
   target.ArcChords(drawn.run, colour);
-  if (drawn.run.closes) EndMarker(target, drawn.last, colour);
+  if (endpoints && drawn.run.closes) EndMarker(target, drawn.last, colour);
   return true;
 }
 

@@ -86,9 +86,9 @@ class ElementRenderer {
     c = entry.code;
     return entry.colour;
   }
-  // Notes record i in `notes`, except in its list of drawn elements; true when the first pass
-  // draws it.
-  bool NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const;
+  // Notes record i, of the stored type given, in `notes`, except in its list of drawn elements;
+  // true when the first pass draws it.
+  bool NotePlainRecord(std::int32_t i, std::int16_t type, PlainPassNotes& notes) const;
   // The first pass on this thread, noting the records as it comes to them; the current element
   // is left as loading every element of first..last in turn leaves it (up to an abort).
   void DrawPlainPassInOrder(std::int32_t first, std::int32_t last, PlainPassNotes& notes,

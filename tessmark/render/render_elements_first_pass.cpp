@@ -69,17 +69,15 @@ bool ColourFollowsLast(std::int16_t c) {
   return c < ColourIndex::kPick || (c > ColourIndex::kTaper && c < ColourIndex::kBlackFrom);
 }
 
-// Whether the first pass loads all of an element, not only its type.
-bool LoadsWhole(const DrawingDatabase& db, std::int32_t index) {
-  return TypeOfTypeLayer(db.Store[index].TypeLayer) >= 0 ||
-         index <= ElementStore::kTemporarySlots || db.Flags.IncludeDeleted;
+// Whether the first pass loads all of an element of a stored type, not only its type.
+bool LoadsWhole(const DrawingDatabase& db, std::int32_t index, std::int16_t type) {
+  return type >= 0 || index <= ElementStore::kTemporarySlots || db.Flags.IncludeDeleted;
 }
 
 // Whether the first pass may draw a record without loading it: a point, line, arc or hatch line
 // whose load would leave nothing behind that the next load does not overwrite (a taper colour
 // leaves its taper value).
-bool DrawsStraight(const ElementRecord& record) {
-  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+bool DrawsStraight(const ElementRecord& record, std::int16_t type) {
   return (type == ElementType::kPoint || type == ElementType::kLine || type == ElementType::kArc ||
           type == ElementType::kHatchLine) &&
          record.Colour != ColourIndex::kTaper;
@@ -88,7 +86,8 @@ bool DrawsStraight(const ElementRecord& record) {
 }  // namespace
 
 // Inline: the first pass comes to it for every element of the drawing.
-inline bool ElementRenderer::NotePlainRecord(std::int32_t i, PlainPassNotes& notes) const {
+inline bool ElementRenderer::NotePlainRecord(std::int32_t i, std::int16_t type,
+                                             PlainPassNotes& notes) const {
   const DrawingDatabase& db = ctx_.db;
   auto note = [i](std::int32_t& from, std::int32_t& to) {
     if (to < from) from = i;
@@ -97,7 +96,6 @@ inline bool ElementRenderer::NotePlainRecord(std::int32_t i, PlainPassNotes& not
   // The stored type and layer are what loading gives the current element (a deleted element
   // loads its type alone).
   const ElementRecord& record = db.Store[i];
-  const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
   const bool shown = type >= 0 && db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer));
   if (shown) {
     if (record.Group != 0 && !(type == ElementType::kHatchLine && record.Group > 0))
@@ -199,13 +197,15 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       break;
     }
     const ElementRecord& record = db.Store[i];
-    if (LoadsWhole(db, i)) {
+    // The type is read from the record once: every step below asks for it.
+    const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+    if (LoadsWhole(db, i, type)) {
       left.whole = i;
-      if (CarriesText(TypeOfTypeLayer(record.TypeLayer))) left.text = i;
+      if (CarriesText(type)) left.text = i;
       if (record.Colour == ColourIndex::kTaper) left.taper = i;
     }
-    if (!NotePlainRecord(i, notes)) continue;
-    if (bounds.on && PlainOffscreen(record.D, TypeOfTypeLayer(record.TypeLayer), bounds)) {
+    if (!NotePlainRecord(i, type, notes)) continue;
+    if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
       if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
       stand_in = i;
       continue;
@@ -215,7 +215,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       stand_in = -1;
     }
     if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
-    if (straight && DrawsStraight(record)) {
+    if (straight && DrawsStraight(record, type)) {
       if (!memo_asked) {
         memo_holds = ColourMemoHolds();
         memo_asked = true;
@@ -224,7 +224,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       std::int16_t c = record.Colour;
       ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
       ctx_.render.LastColour = colour;
-      DrawGeometry(TypeOfTypeLayer(record.TypeLayer), record.D.data(), colour);
+      DrawGeometry(type, record.D.data(), colour);
       SetPenWidth(1);
       if (ctx_.yielder.YieldEvents()) memo_asked = false;
       continue;

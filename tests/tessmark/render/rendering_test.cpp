@@ -648,6 +648,61 @@ TEST_F(RedrawTest, EventsDuringTheFirstPassChangeThePickColourOfTheLinesAfterThe
   }
 }
 
+// Events processed at a yield of the first pass may leave the surface with another pen, and end
+// markers draw with a wider one (a print without a printer surface leaves the screen surface with
+// the printer's pen after them): every line after them is still drawn with the pen it is drawn
+// with when every element is loaded whole.
+TEST_F(RedrawTest, LinesDrawnAsTheirRecordsStandTakeThePenOfLinesLoadedWhole) {
+  class PenPump : public EventPump {
+   public:
+    explicit PenPump(DrawingSurface& surface) : surface_(surface) {}
+    void ProcessPendingEvents() override { surface_.SetPenWidth(2 + turns++ % 3); }
+    int turns = 0;
+
+   private:
+    DrawingSurface& surface_;
+  };
+  struct Case {
+    const char* name;
+    bool endpoints;
+    bool printing;
+  };
+  const Case cases[] = {
+      {"plain", false, false},
+      {"end markers", true, false},
+      {"printed end markers", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Store = {};
+    for (int i = 0; i < 9; ++i) {
+      Store(ElementType::kLine, {-50, 10.0 * i, 0, 50, 10.0 * i, 0}, 12);
+      Store(ElementType::kArc, {10.0 * i, 0, 0, 20, 0, 90}, 12);
+    }
+    std::vector<RecordedOp> ops[2];
+    for (bool straight : {true, false}) {
+      double now = 0;
+      EventYielder ticking([&] { return now += 0.5; });
+      RenderEngine redraw(db, view, backplot, ticking);
+      redraw.Context.surfaces[kMainView] = &surface;
+      redraw.Context.links = &links;
+      redraw.Context.options.DrawRecordsStraight = straight;
+      PenPump pump(surface);
+      ticking.SetPump(&pump);
+      view.ShowEndpoints = c.endpoints;
+      view.Printing = c.printing;
+      surface.SetPenWidth(1);
+      surface.ClearOps();
+      redraw.Elements.RedrawAll();
+      view.Printing = false;
+      ops[straight ? 0 : 1] = surface.Ops();
+      EXPECT_GT(pump.turns, 2);
+    }
+    EXPECT_EQ(ops[0], ops[1]);
+  }
+  view.ShowEndpoints = false;
+}
+
 TEST_F(RedrawTest, EscapeDuringARedrawSkipsTheRemainingPassesButStillShowsThePicks) {
   for (int i = 0; i < 5; ++i) Store(ElementType::kLine, {-50, 10.0 * i, 0, 50, 10.0 * i, 0}, 12);
   Store(ElementType::kText, {0, 100, 0, 0, 0, 0}, 12);

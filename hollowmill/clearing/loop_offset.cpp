@@ -284,7 +284,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
-    const bool assembled = OffsetPiecesAssemble(pieces, made);
+    const bool assembled =
+        OffsetPiecesAssemble(pieces, made, spec == nullptr || spec->takeWholeLoopsOver);
     pieces.clear();
     if (!assembled) return false;
   }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/region_offset.h"
@@ -26,6 +27,29 @@ void AppendWholeLoopPiece(Loop& loop, List<Piece>& pieces) {
   if (first == last && std::abs(start.t - end.t) <= Tolerances().Resolution()) return;
   Piece* piece = PieceNew({first, start}, {last, end});
   if (piece != nullptr && ListAppend(pieces, piece) == nullptr) PieceFree(piece);
+}
+
+// Where every piece is the whole of a loop that chaining it would move over as it stands and close
+// at once, each such loop's own record is handed on in the pieces' order as the loop the chaining
+// would make, taken out of `loops`; the pieces are freed. False, nothing done, otherwise.
+bool HandOnWholeLoops(List<Loop>& loops, List<Piece>& pieces, List<Loop>& out,
+                      std::vector<double>* areas, bool signsDo) {
+  for (const Piece* piece : pieces) {
+    if (PieceWholeLoop(*piece) == nullptr) return false;
+  }
+  ListNode<Loop>* node = loops.first();
+  for (const Piece* piece : pieces) {
+    Loop* loop = piece->end.edge->owner;
+    // The pieces follow the loops' order, some loops left without one.
+    while (node->data != loop) node = node->next;
+    ListNode<Loop>* next = node->next;
+    PieceTakeOverWholeLoop(*piece);
+    loops.Erase(node);
+    node = next;
+    PiecesHandOnLoop(loop, out, areas, signsDo);
+  }
+  ListFreeWith(std::move(pieces), PieceFree);
+  return true;
 }
 
 }  // namespace
@@ -64,7 +88,7 @@ void LoopAddEndVertices(Loop& loop) {
 }
 
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas,
-                           bool wholeLoopShortcut) {
+                           bool wholeLoopShortcut, bool takeOver) {
   if (wholeLoopShortcut && loops.count() == 1) {
     // Alone, a loop is crossed by nothing: its one stretch runs from its start to its end (none
     // when both lie at one place of one edge), and there is no other loop to hold a hole.
@@ -72,7 +96,9 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
     if (loop->crossings.empty()) {
       List<Piece> pieces;
       AppendWholeLoopPiece(*loop, pieces);
-      PiecesJoinIntoLoops(pieces, out, areas, true);
+      if (!takeOver || !HandOnWholeLoops(loops, pieces, out, areas, true)) {
+        PiecesJoinIntoLoops(pieces, out, areas, true);
+      }
       return true;
     }
   }
@@ -92,15 +118,19 @@ bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<doubl
   }
   for (Loop* loop : loops) LoopPurgeCrossings(loop, true);
   List<Piece> pieces;
+  bool allWhole = wholeLoopShortcut && takeOver;
   for (Loop* loop : loops) {
     if (loop->crossings.empty()) {
       AppendWholeLoopPiece(*loop, pieces);
     } else {
+      allWhole = false;
       LoopCollectPieces(loop, ResolveKeepsStretch, pieces);
     }
   }
   PiecesDropInsideHoles(pieces, loops);
-  PiecesJoinIntoLoops(pieces, out, areas);
+  if (!allWhole || !HandOnWholeLoops(loops, pieces, out, areas, false)) {
+    PiecesJoinIntoLoops(pieces, out, areas);
+  }
   for (Loop* loop : loops) LoopClearCrossings(loop);
   return true;
 }

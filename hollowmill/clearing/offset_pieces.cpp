@@ -392,7 +392,22 @@ bool ContinuesInto(const Loop& a, const Loop& b) {
 
 }  // namespace
 
-bool OffsetPiecesAssemble(const std::vector<OffsetChain>& pieces, List<Loop>& out) {
+bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver) {
+  if (takeOver && pieces.size() == 1 && pieces.front().keptWhole) {
+    // The one stretch is the whole piece: where joining it would move the piece over whole, the
+    // piece's own record becomes the loop.
+    Loop* loop = pieces.front().loop.get();
+    Edge* first = LoopFirstEdge(loop);
+    Edge* last = LoopLastEdge(loop);
+    Piece* stretch = PieceNew({first, EdgeStartParam(first)}, {last, EdgeEndParam(last)});
+    const bool whole = stretch != nullptr && PieceWholeLoop(*stretch) != nullptr;
+    if (whole) {
+      PieceTakeOverWholeLoop(*stretch);
+      PiecesHandOnLoop(pieces.front().loop.release(), out, nullptr, false);
+    }
+    PieceFree(stretch);
+    if (whole) return true;
+  }
   List<Piece> stretches;
   for (const OffsetChain& piece : pieces) {
     if (!piece.keptWhole) {

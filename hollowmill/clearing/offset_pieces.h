@@ -43,7 +43,9 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const JointOnlyEdges* jointOnly = nullptr, JudgedEnds* judged = nullptr);
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
-// each other. False when memory runs out.
-bool OffsetPiecesAssemble(const std::vector<OffsetChain>& pieces, List<Loop>& out);
+// each other. With `takeOver`, a lone piece kept whole, marked `edgesSpent`, whose joining would
+// move it over whole, is itself made into its loop and taken out of its chain. False when memory
+// runs out.
+bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver = true);
 
 }  // namespace marvane::hollowmill

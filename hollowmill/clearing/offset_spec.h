@@ -46,6 +46,10 @@ struct OffsetSpec {
   // round the same centre, is kept whole without its crossings sought or its start judged; off, it
   // is validated like any other, the plain way the shortcut is checked against.
   bool takeCircleOffsetsWhole = true;
+  // A loop that is the whole of one piece or of one loop, and that joining would move over as it
+  // stands, is made out of that piece's or loop's own record; off, it is joined into a new record,
+  // the plain way the shortcut is checked against.
+  bool takeWholeLoopsOver = true;
 };
 
 // The corner treatment of a mode value: 0 round, 1 sharp, anything else squared.

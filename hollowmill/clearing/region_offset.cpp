@@ -32,7 +32,9 @@ bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spe
                           List<Loop>& working, List<Region>& out, bool& brokeDown) {
   const bool closedOnly = FirstLoopClosed(region);
   OwnedLoops dropped;
-  const bool ok = OffsetLoopsToRegions(working, closedOnly, out, closedOnly ? &dropped : nullptr);
+  const bool takeOver = spec == nullptr || spec->takeWholeLoopsOver;
+  const bool ok =
+      OffsetLoopsToRegions(working, closedOnly, out, closedOnly ? &dropped : nullptr, takeOver);
   for (const Loop* open : dropped) {
     if (brokeDown) break;
     brokeDown = OffsetStretchLost(region, distance, spec, *open, outerOnly);
@@ -112,7 +114,7 @@ bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* 
 }
 
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
-                          List<Loop>* dropped) {
+                          List<Loop>* dropped, bool takeOver) {
   // The loops are freed once resolved, so the resolved ones may take their edges.
   OwnedLoops taken(std::move(loops));
   for (Loop* loop : taken) loop->edgesSpent = true;
@@ -120,7 +122,7 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
   // The areas measured while joining the resolved loops; nothing edits them before they nest.
   ThreadScratch<std::vector<double>> scratch;
   std::vector<double>& areas = scratch.value;
-  const bool ok = LoopsResolveCrossings(taken, resolved, &areas);
+  const bool ok = LoopsResolveCrossings(taken, resolved, &areas, true, takeOver);
   taken.FreeAll();
   if (areas.size() != static_cast<std::size_t>(resolved.count())) areas.clear();
   std::size_t kept = 0;

@@ -28,9 +28,9 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
 
 // Resolves the crossings among the loops, frees the input loops (the list ends empty) and nests
 // what is left into regions. With closedOnly open loops are dropped (handed to `dropped` when
-// given); otherwise each becomes a region of its own.
+// given); otherwise each becomes a region of its own. `takeOver` is handed to the resolution.
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
-                          List<Loop>* dropped = nullptr);
+                          List<Loop>* dropped = nullptr, bool takeOver = true);
 
 // Whether an open loop left over from a closed region's offset is a stretch of that offset lost
 // to the crossing resolution: longer than the cleaning gap, and starting at the distance from the
@@ -45,9 +45,12 @@ bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* 
 // turn (not a number for an open one). A single loop without crossing vertices cannot be cut, so
 // its one stretch is taken without the crossing search unless `wholeLoopShortcut` is off; that
 // lone loop needs its area only against the tolerance, so where a bound shows it clear of that
-// its area is handed on as an infinity of its sign.
+// its area is handed on as an infinity of its sign. With the shortcut and `takeOver`, where
+// nothing crosses any loop and every stretch kept is the whole of a loop marked `edgesSpent` that
+// would be moved over as it stands into a loop that closes at once, those loops' own records are
+// taken out of `loops` and handed on as those loops.
 bool LoopsResolveCrossings(List<Loop>& loops, List<Loop>& out, std::vector<double>* areas = nullptr,
-                           bool wholeLoopShortcut = true);
+                           bool wholeLoopShortcut = true, bool takeOver = true);
 
 // The crossing rule of that resolution: the stretch of one loop from vertex a to vertex b lies on
 // the material side of every other loop (entered inside, left inside, or the ends of stretches

@@ -33,6 +33,19 @@ ListNode<Edge>* OwnNode(const Loop& loop, const Edge* edge) {
   return nullptr;
 }
 
+// Makes every edge of the loop name it as its owner and sets the box round its first edge's start
+// and every edge's box, as a new loop of those edges gets it; answers that start.
+Point2D OwnEdgesAndBox(Loop& loop) {
+  Point2D start;
+  EdgeStartPoint(loop.edges.first()->data, start);
+  loop.box = BoxFromPoint(start);
+  for (Edge* edge : loop.edges) {
+    edge->owner = &loop;
+    if (edge->curve != nullptr) BoxAddBox(loop.box, edge->curve->box);
+  }
+  return start;
+}
+
 // LoopNew, with `closed` given or, when not, worked out from the ends.
 Loop* MakeLoop(LoopOwner owner, List<Edge>&& edges, bool knownClosed) {
   // Offsetting makes and frees loop records by the thousand: their blocks are kept for reuse.
@@ -41,13 +54,7 @@ Loop* MakeLoop(LoopOwner owner, List<Edge>&& edges, bool knownClosed) {
   loop->owner = owner;
   loop->edges = std::move(edges);
   if (loop->edges.empty()) return loop;
-  Point2D start;
-  EdgeStartPoint(loop->edges.first()->data, start);
-  loop->box = BoxFromPoint(start);
-  for (Edge* edge : loop->edges) {
-    edge->owner = loop;
-    if (edge->curve != nullptr) BoxAddBox(loop->box, edge->curve->box);
-  }
+  const Point2D start = OwnEdgesAndBox(*loop);
   if (knownClosed) {
     loop->closed = true;
     return loop;
@@ -67,6 +74,15 @@ Loop* LoopNew(LoopOwner owner, List<Edge>&& edges) {
 
 Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges) {
   return MakeLoop(owner, std::move(edges), true);
+}
+
+void LoopRenewClosed(Loop& loop) {
+  loop.owner = nullptr;
+  loop.source = nullptr;
+  loop.flags = 0;
+  loop.edgesSpent = false;
+  loop.closed = true;
+  if (!loop.edges.empty()) OwnEdgesAndBox(loop);
 }
 
 Loop* LoopNew(LoopOwner owner) {

@@ -71,6 +71,10 @@ Loop* LoopNew(LoopOwner owner = nullptr);
 // LoopNew for edges the caller has shown to close: `closed` is set, when there are edges, without
 // working out the ends.
 Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges);
+// Makes the record over, with the edges it holds, into the loop LoopNewClosed(nullptr, edges)
+// would make of them: free, of no source, without flags, closed, its box enclosing them afresh.
+// The loop must hold no crossing vertex.
+void LoopRenewClosed(Loop& loop);
 // Frees the edges, the crossing vertices and the record. Null is ignored.
 void LoopFree(Loop* loop);
 // Frees the crossing vertices and the record; the edges stay alive and still name the loop as

@@ -302,30 +302,62 @@ constexpr std::int32_t kAreaBoundedFromEdges = 64;
 
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas,
                          bool signsDo) {
-  const double tol = Tolerances().Coincidence();
   PieceStartIndex index(pieces);
   while (!pieces.empty()) {
     Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
-    // Where no area is handed on or its sign will do, a long loop shown to enclose more than the
-    // tolerance is not measured; a short one is measured at once, as its arcs are mostly cut and
-    // the bound would work their terms out all the same.
-    double area = std::nan("");
-    if (loop->closed) {
-      const int sign = loop->edges.count() >= kAreaBoundedFromEdges && (areas == nullptr || signsDo)
-                           ? LoopAreaSignShownBeyond(loop, tol)
-                           : 0;
-      area = sign == 0 ? LoopArea(loop) : sign * std::numeric_limits<double>::infinity();
-    }
-    if (loop->closed && !(std::abs(area) > tol)) {
-      LoopFree(loop);
-    } else if (ListAppend(out, loop) == nullptr) {
-      LoopFree(loop);
-    } else if (areas != nullptr) {
-      areas->push_back(area);
-    }
+    PiecesHandOnLoop(loop, out, areas, signsDo);
   }
   ListFreeWith(std::move(pieces), PieceFree);
+}
+
+void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo) {
+  const double tol = Tolerances().Coincidence();
+  // Where no area is handed on or its sign will do, a long loop shown to enclose more than the
+  // tolerance is not measured; a short one is measured at once, as its arcs are mostly cut and
+  // the bound would work their terms out all the same.
+  double area = std::nan("");
+  if (loop->closed) {
+    const int sign = loop->edges.count() >= kAreaBoundedFromEdges && (areas == nullptr || signsDo)
+                         ? LoopAreaSignShownBeyond(loop, tol)
+                         : 0;
+    area = sign == 0 ? LoopArea(loop) : sign * std::numeric_limits<double>::infinity();
+  }
+  if (loop->closed && !(std::abs(area) > tol)) {
+    LoopFree(loop);
+  } else if (ListAppend(out, loop) == nullptr) {
+    LoopFree(loop);
+  } else if (areas != nullptr) {
+    areas->push_back(area);
+  }
+}
+
+Loop* PieceWholeLoop(const Piece& piece) {
+  Edge* first = piece.start.edge;
+  Edge* last = piece.end.edge;
+  Loop* loop = last != nullptr ? last->owner : nullptr;
+  if (loop == nullptr || !loop->edgesSpent || !loop->crossings.empty() ||
+      !LoopCanBeTakenWhole(*loop) || first != loop->edges.first()->data ||
+      last != loop->edges.last()->data || !(piece.start.param == EdgeStartParam(first)) ||
+      !(piece.end.param == EdgeEndParam(last))) {
+    return nullptr;
+  }
+  // The chain closes straight after this piece, before any other is looked for, only where it
+  // comes back nearly exactly.
+  const KernelTolerances& tol = Tolerances();
+  const double back = PointDistance(piece.startPoint, piece.endPoint);
+  if (!(back <= tol.CoarseFactor() * tol.Coincidence() && back <= 0.1 * tol.Coincidence())) {
+    return nullptr;
+  }
+  return loop;
+}
+
+void PieceTakeOverWholeLoop(const Piece& piece) {
+  Loop* loop = piece.end.edge->owner;
+  const bool joined = WholeOfJoinedLoop(piece, *loop);
+  LoopTakeWholeInPlace(*loop);
+  LoopRenewClosed(*loop);
+  if (joined) loop->flags |= kLoopGapsJoined;
 }
 
 bool PieceSamplePoint(const Piece& piece, Point2D& sample) {

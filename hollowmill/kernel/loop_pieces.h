@@ -44,6 +44,17 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
 // area's sign instead: for a caller that only weighs each area against the tolerance.
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas = nullptr,
                          bool signsDo = false);
+// Hands on a loop the chaining made as PiecesJoinIntoLoops hands on each: a closed one of no more
+// area than the tolerance is freed, any other appended to `out` (with its area, as above).
+void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo);
+// The loop, marked `edgesSpent` and holding no vertex, that the piece runs over whole, from its
+// first edge's start to its last edge's end, where chaining the piece would move every edge of it
+// as it stands and close at once, whatever other pieces there are; null otherwise.
+Loop* PieceWholeLoop(const Piece& piece);
+// For a piece PieceWholeLoop names a loop for: makes that loop's own record, with its edges in
+// place, into the very loop chaining the piece would make of them. The caller takes the loop out of
+// the list that held it and hands it on (PiecesHandOnLoop) where the chaining would have.
+void PieceTakeOverWholeLoop(const Piece& piece);
 // False when a sample of the piece lies inside one of the clockwise loops (other than its own).
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);
 // The clockwise loops of the list, in list order; for many pieces against the same loops the

@@ -280,6 +280,19 @@ bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
   return CopyOrTakeBetween(fromEdge, fromParam, toEdge, toParam, 0, true, out);
 }
 
+bool LoopCanBeTakenWhole(const Loop& loop) {
+  if (loop.edges.count() < 2 || loop.crossings.count() > 2) return false;
+  for (const Edge* edge : loop.edges) {
+    if (!CanMove(*edge)) return false;
+  }
+  return true;
+}
+
+void LoopTakeWholeInPlace(Loop& loop) {
+  LoopEdited(&loop);
+  for (Edge* edge : loop.edges) TakeAsCopied(*edge);
+}
+
 void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* edgeB,
                        const CurveParam& paramB) {
   if (loop == nullptr || edgeA == nullptr || edgeB == nullptr) return;

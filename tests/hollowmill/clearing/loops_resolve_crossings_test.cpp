@@ -183,7 +183,8 @@ TEST_F(LoopsResolveCrossingsTest, LoneLoopTakenWholeGivesTheLoopsOfTheFullResolu
         OwnedLoops fromCut;
         std::vector<double> wholeAreas;
         std::vector<double> cutAreas;
-        EXPECT_TRUE(LoopsResolveCrossings(whole, fromWhole, &wholeAreas, true));
+        // The loop's records stay in the lists, to be compared: the search is what is skipped.
+        EXPECT_TRUE(LoopsResolveCrossings(whole, fromWhole, &wholeAreas, true, false));
         EXPECT_TRUE(LoopsResolveCrossings(cut, fromCut, &cutAreas, false));
         ExpectSameLoops(fromCut, fromWhole);
         ExpectAreasOf(fromWhole, wholeAreas);
@@ -351,6 +352,93 @@ TEST_F(LoopsResolveCrossingsTest, LoopsNothingCrossesGoAsIfCutAtTheirEnds) {
   }
   EXPECT_GT(apart, 100);
   EXPECT_GT(crossed, 50);
+}
+
+// Loops of their own that nothing crosses, handed on as their own records, against the same loops
+// joined into new records: the loops in order, their records and areas, and the records left in
+// the list (the plain way leaves each loop it joins there without edges). Outer outlines with
+// small islands well inside, some of which cross, among the island sets above and the lone shapes.
+TEST_F(LoopsResolveCrossingsTest, LoopsTakenOverMatchTheLoopsJoinedIntoNewRecords) {
+  int takenOver = 0;
+  const auto compare = [&](const auto& make) {
+    OwnedLoops quick;
+    OwnedLoops plain;
+    make(quick);
+    make(plain);
+    for (OwnedLoops* list : {&quick, &plain}) {
+      int i = 0;
+      for (Loop* loop : *list) {
+        loop->edgesSpent = true;
+        // Some marked as joined already: the mark goes on with a loop moved over whole.
+        if (i++ % 2 == 0) loop->flags |= kLoopGapsJoined;
+      }
+    }
+    OwnedLoops fromQuick;
+    OwnedLoops fromPlain;
+    std::vector<double> quickAreas;
+    std::vector<double> plainAreas;
+    EXPECT_TRUE(LoopsResolveCrossings(quick, fromQuick, &quickAreas, true, true));
+    EXPECT_TRUE(LoopsResolveCrossings(plain, fromPlain, &plainAreas, true, false));
+    ExpectSameLoops(fromPlain, fromQuick);
+    ASSERT_EQ(fromPlain.count(), fromQuick.count());
+    for (ListNode<Loop>*p = fromPlain.first(), *q = fromQuick.first(); p != nullptr;
+         p = p->next, q = q->next) {
+      EXPECT_EQ(p->data->flags, q->data->flags);
+      EXPECT_EQ(q->data->source, nullptr);
+      EXPECT_EQ(q->data->owner, p->data->owner);
+      EXPECT_FALSE(q->data->edgesSpent);
+    }
+    ASSERT_EQ(plainAreas.size(), quickAreas.size());
+    for (std::size_t i = 0; i < plainAreas.size(); ++i) {
+      EXPECT_TRUE(plainAreas[i] == quickAreas[i] ||
+                  (std::isnan(plainAreas[i]) && std::isnan(quickAreas[i])));
+    }
+    // A loop the joining took every edge of is one the quick way takes over, unless it too joined.
+    const auto keepWithEdges = [](OwnedLoops& list, OwnedLoops& kept) {
+      int emptied = 0;
+      while (!list.empty()) {
+        LoopPtr loop(ListFirstData(list));
+        ListPopFront(list);
+        if (loop->edges.empty()) {
+          ++emptied;
+        } else if (ListAppend(kept, loop.get()) != nullptr) {
+          loop.release();
+        }
+      }
+      return emptied;
+    };
+    OwnedLoops leftWithEdges;
+    OwnedLoops quickWithEdges;
+    takenOver += keepWithEdges(plain, leftWithEdges) - keepWithEdges(quick, quickWithEdges);
+    ExpectSameLoops(leftWithEdges, quickWithEdges);
+  };
+  for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+    SCOPED_TRACE(seed);
+    compare([seed](List<Loop>& list) {
+      std::mt19937 random(seed);
+      if (seed % 3 == 0) {
+        AddIslandLoops(random, list);
+        return;
+      }
+      ListAppend(list, PlacedOutline(random, {0.0, 0.0}, 2.5, false));
+      std::uniform_real_distribution<double> place(-25.0, 25.0);
+      const int islands = static_cast<int>(random() % 5);
+      for (int i = 0; i < islands; ++i) {
+        ListAppend(list, PlacedOutline(random, {place(random), place(random)}, 0.15, true));
+      }
+    });
+  }
+  for (const LoneShape& shape : kLoneShapes) {
+    SCOPED_TRACE(shape.name);
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      compare([&](List<Loop>& list) {
+        std::mt19937 random(seed);
+        ListAppend(list, shape.make(random));
+      });
+    }
+  }
+  // The loops must be taken over often for the comparison to say anything.
+  EXPECT_GT(takenOver, 200);
 }
 
 // A lone closed loop needs no nesting order: it is a region when it runs counter-clockwise round

@@ -1,13 +1,14 @@
 #pragma once
 // Loops compared to the last bit, for tests that check a quick way of making them against a plain
 // one: every loop in order with the same edges, each of the same kind, direction and flags, range,
-// end points and bulge.
+// end points and bulge; and, where asked, the loop records and edge ties alike too.
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,39 @@ inline void ExpectSameBits(const std::vector<const Loop*>& a, const std::vector<
       if (const auto* arc = std::get_if<BulgeArc>(&p.geometry)) {
         ASSERT_EQ(Bits(arc->bulge), Bits(std::get<BulgeArc>(q.geometry).bulge)) << what;
       }
+    }
+  }
+}
+
+// ExpectSameBits, and every loop record alike as well: closed, flags, box to the bit, sourced or
+// not, holding no vertex, owning its edges; and every edge unpaired, of the same corner kind and
+// rooted or not alike.
+inline void ExpectSameLoopRecords(const std::vector<const Loop*>& a,
+                                  const std::vector<const Loop*>& b, const std::string& what) {
+  ExpectSameBits(a, b, what);
+  if (::testing::Test::HasFatalFailure()) return;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::string where = what + " loop " + std::to_string(i);
+    EXPECT_EQ(a[i]->closed, b[i]->closed) << where;
+    EXPECT_EQ(a[i]->flags, b[i]->flags) << where;
+    EXPECT_EQ(a[i]->source == nullptr, b[i]->source == nullptr) << where;
+    EXPECT_EQ(a[i]->edgesSpent, b[i]->edgesSpent) << where;
+    EXPECT_TRUE(a[i]->crossings.empty() && b[i]->crossings.empty()) << where;
+    for (const auto& [p, q] :
+         {std::pair{a[i]->box.xmin, b[i]->box.xmin}, std::pair{a[i]->box.ymin, b[i]->box.ymin},
+          std::pair{a[i]->box.xmax, b[i]->box.xmax}, std::pair{a[i]->box.ymax, b[i]->box.ymax}}) {
+      EXPECT_EQ(Bits(p), Bits(q)) << where;
+    }
+    for (ListNode<Edge>*x = a[i]->edges.first(), *y = b[i]->edges.first(); x != nullptr;
+         x = x->next, y = y->next) {
+      EXPECT_EQ(x->data->owner, a[i]) << where;
+      EXPECT_EQ(y->data->owner, b[i]) << where;
+      EXPECT_EQ(x->data->partner, nullptr) << where;
+      EXPECT_EQ(y->data->partner, nullptr) << where;
+      EXPECT_EQ(x->data->cornerKind, y->data->cornerKind) << where;
+      // Only whether there is a root: a root names an edge of the loops a loop was made from,
+      // which may be gone by now.
+      EXPECT_EQ(x->data->rootEdge == nullptr, y->data->rootEdge == nullptr) << where;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_pieces.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -36,6 +37,10 @@ bool HandOnWholeLoops(List<Loop>& loops, List<Piece>& pieces, List<Loop>& out,
                       std::vector<double>* areas, bool signsDo) {
   for (const Piece* piece : pieces) {
     if (PieceWholeLoop(*piece) == nullptr) return false;
+  }
+  // Where a loop's edges cannot all be taken so, those taken are left as the joining leaves them.
+  for (const Piece* piece : pieces) {
+    if (!LoopTakeWholeInPlace(*piece->end.edge->owner)) return false;
   }
   ListNode<Loop>* node = loops.first();
   for (const Piece* piece : pieces) {

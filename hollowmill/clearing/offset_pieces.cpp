@@ -9,6 +9,7 @@
 
 #include "hollowmill/clearing/point_answers.h"
 #include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/loop_pieces.h"
 #include "hollowmill/kernel/tolerances.h"
 
@@ -400,7 +401,10 @@ bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, boo
     Edge* first = LoopFirstEdge(loop);
     Edge* last = LoopLastEdge(loop);
     Piece* stretch = PieceNew({first, EdgeStartParam(first)}, {last, EdgeEndParam(last)});
-    const bool whole = stretch != nullptr && PieceWholeLoop(*stretch) != nullptr;
+    // Where the piece's edges cannot all be taken so, those taken are left as the joining leaves
+    // them.
+    const bool whole =
+        stretch != nullptr && PieceWholeLoop(*stretch) != nullptr && LoopTakeWholeInPlace(*loop);
     if (whole) {
       PieceTakeOverWholeLoop(*stretch);
       PiecesHandOnLoop(pieces.front().loop.release(), out, nullptr, false);

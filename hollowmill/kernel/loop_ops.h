@@ -81,13 +81,13 @@ bool LoopCopyBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
 // copied. A stretch that wraps past the last edge is copied whole.
 bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
                      const CurveParam* toParam, List<Edge>& out);
-// Whether LoopTakeBetween over the whole of the loop, from its first edge's start to its last
-// edge's end, moves every edge as it stands: two edges or more, none that a copy would change,
-// and no more vertices than the stretch's two ends.
-bool LoopCanBeTakenWhole(const Loop& loop);
-// What that take does to the edges, leaving them in the loop in their order: each is dropped from
-// its pairing and rooted as a copy would be, and the loop counts as edited.
-void LoopTakeWholeInPlace(Loop& loop);
+// Where LoopTakeBetween over the whole of the loop, from its first edge's start to its last edge's
+// end, moves every edge as it stands (two edges or more, none that a copy would change, and no more
+// vertices than the stretch's two ends), does to the edges what that take does, leaving them in
+// the loop in their order: each is dropped from its pairing and rooted as a copy would be. False
+// otherwise; the edges before one that cannot move are then left as that take leaves them too.
+// The loop's flags are not touched.
+bool LoopTakeWholeInPlace(Loop& loop);
 // Replaces the stretch from position a to position b by one line between their points.
 void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* edgeB,
                        const CurveParam& paramB);

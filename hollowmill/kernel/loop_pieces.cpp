@@ -336,10 +336,9 @@ Loop* PieceWholeLoop(const Piece& piece) {
   Edge* first = piece.start.edge;
   Edge* last = piece.end.edge;
   Loop* loop = last != nullptr ? last->owner : nullptr;
-  if (loop == nullptr || !loop->edgesSpent || !loop->crossings.empty() ||
-      !LoopCanBeTakenWhole(*loop) || first != loop->edges.first()->data ||
-      last != loop->edges.last()->data || !(piece.start.param == EdgeStartParam(first)) ||
-      !(piece.end.param == EdgeEndParam(last))) {
+  if (loop == nullptr || !loop->edgesSpent || !loop->crossings.empty() || loop->edges.count() < 2 ||
+      first != loop->edges.first()->data || last != loop->edges.last()->data ||
+      !(piece.start.param == EdgeStartParam(first)) || !(piece.end.param == EdgeEndParam(last))) {
     return nullptr;
   }
   // The chain closes straight after this piece, before any other is looked for, only where it
@@ -355,7 +354,6 @@ Loop* PieceWholeLoop(const Piece& piece) {
 void PieceTakeOverWholeLoop(const Piece& piece) {
   Loop* loop = piece.end.edge->owner;
   const bool joined = WholeOfJoinedLoop(piece, *loop);
-  LoopTakeWholeInPlace(*loop);
   LoopRenewClosed(*loop);
   if (joined) loop->flags |= kLoopGapsJoined;
 }

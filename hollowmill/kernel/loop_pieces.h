@@ -48,12 +48,14 @@ void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<doubl
 // area than the tolerance is freed, any other appended to `out` (with its area, as above).
 void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo);
 // The loop, marked `edgesSpent` and holding no vertex, that the piece runs over whole, from its
-// first edge's start to its last edge's end, where chaining the piece would move every edge of it
-// as it stands and close at once, whatever other pieces there are; null otherwise.
+// first edge's start to its last edge's end, where chaining the piece would close at once, whatever
+// other pieces there are; null otherwise. The chaining then takes the loop's edges over whole
+// where LoopTakeWholeInPlace does.
 Loop* PieceWholeLoop(const Piece& piece);
-// For a piece PieceWholeLoop names a loop for: makes that loop's own record, with its edges in
-// place, into the very loop chaining the piece would make of them. The caller takes the loop out of
-// the list that held it and hands it on (PiecesHandOnLoop) where the chaining would have.
+// For a piece PieceWholeLoop names a loop for, once LoopTakeWholeInPlace has taken its edges:
+// makes that loop's own record, with its edges in place, into the very loop chaining the piece
+// would make of them. The caller takes the loop out of the list that held it and hands it on
+// (PiecesHandOnLoop) where the chaining would have.
 void PieceTakeOverWholeLoop(const Piece& piece);
 // False when a sample of the piece lies inside one of the clockwise loops (other than its own).
 bool PieceOutsideHoles(const Piece& piece, const List<Loop>& loops);

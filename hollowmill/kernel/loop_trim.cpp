@@ -280,17 +280,8 @@ bool LoopTakeBetween(Edge* fromEdge, const CurveParam* fromParam, Edge* toEdge,
   return CopyOrTakeBetween(fromEdge, fromParam, toEdge, toParam, 0, true, out);
 }
 
-bool LoopCanBeTakenWhole(const Loop& loop) {
-  if (loop.edges.count() < 2 || loop.crossings.count() > 2) return false;
-  for (const Edge* edge : loop.edges) {
-    if (!CanMove(*edge)) return false;
-  }
-  return true;
-}
-
-void LoopTakeWholeInPlace(Loop& loop) {
-  LoopEdited(&loop);
-  for (Edge* edge : loop.edges) TakeAsCopied(*edge);
+bool LoopTakeWholeInPlace(Loop& loop) {
+  return loop.edges.count() >= 2 && loop.crossings.count() <= 2 && AllTakenAsCopied(loop.edges);
 }
 
 void LoopBridgeBetween(Loop* loop, Edge* edgeA, const CurveParam& paramA, Edge* edgeB,

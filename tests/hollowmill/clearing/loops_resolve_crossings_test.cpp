@@ -14,6 +14,7 @@
 
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/crossing_graph.h"
+#include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_transforms.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -437,6 +438,18 @@ TEST_F(LoopsResolveCrossingsTest, LoopsTakenOverMatchTheLoopsJoinedIntoNewRecord
       });
     }
   }
+  // An edge of no range between two sides cannot be moved over as it stands: the edges before it
+  // are left as the joining leaves them, and the joining makes the loop.
+  const int before = takenOver;
+  compare([](List<Loop>& list) {
+    Loop* loop =
+        LoopFromBulges({{{0, 0}, 0.0}, {{4, 0}, 0.0}, {{10, 0}, 0.0}, {{10, 6}, 0.0}}, true);
+    Edge* stub = EdgeNew(nullptr, CurveNewLine({9, 0}, {10, 0}), 1);
+    CurveSetRangeT(*stub->curve, 1.0, 1.0);
+    LoopInsertEdge(loop, ListSecond(loop->edges), stub, false);
+    ListAppend(list, loop);
+  });
+  EXPECT_EQ(takenOver, before);
   // The loops must be taken over often for the comparison to say anything.
   EXPECT_GT(takenOver, 200);
 }

@@ -37,8 +37,11 @@ struct EntityValues {
   bool HasHeight = false;
   double Rotation = 0;
   std::int32_t Flags = 0;
-  bool MirrorX = false;
-  bool MirrorY = false;
+  // The extrusion direction: the plane of the entity's coordinates where they are not the world's.
+  double NormalX = 0, NormalY = 0, NormalZ = 1;
+  PlacementTransform Plane() const {
+    return PlacementTransform::Extrusion(NormalX, NormalY, NormalZ);
+  }
   double Attribute = 0;
   std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
@@ -60,12 +63,16 @@ struct BlockDefinition {
   double BaseX = 0, BaseY = 0, BaseZ = 0;
   std::int32_t Solids = 0;
   bool AddedNothing = false;  // its last placing stored no element
+  bool Placing = false;       // a placing of it is being read
 };
+
+// Blocks placed inside blocks, at most this deep.
+constexpr int kDeepestNesting = 32;
 
 // The group codes the entity readers act on; a block keeps only these pairs of its entities.
 bool ReadInBlock(std::int32_t code) {
-  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30,  31, 38,
-                                            40, 42, 50, 51, 62, 70, 71, 73, 220, 230};
+  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30, 31,  38,  40,
+                                            41, 42, 43, 50, 51, 62, 70, 71, 73, 210, 220, 230};
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
@@ -76,12 +83,10 @@ void AppendPair(std::string& body, std::int32_t code, std::string_view value) {
   body += '\n';
 }
 
-// Where the scanner reads: the file itself or a block's body placed by an INSERT, whose
-// coordinates are scaled as they are read.
+// Where the scanner reads: the file itself or a block's body placed by an INSERT.
 struct Scope {
   LineSource* Source = nullptr;
   bool InBlock = false;
-  double ScaleX = 1, ScaleY = 1, ScaleZ = 1;
 };
 
 enum class EntityKind { kPoint, kLine, kArc, kText, kVertex, kSpline };
@@ -205,7 +210,7 @@ class DxfRun {
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
-  void Place(bool mirror_x, bool mirror_y);
+  void Place(const PlacementTransform& plane = {});
   void AddSplinePoint(const EntityValues& values);
 
   // Polylines.
@@ -221,7 +226,7 @@ class DxfRun {
   // Blocks.
   bool ReadBlockDefinition(Scope& scope, std::string_view& next);
   bool ReadInsert(Scope& scope, std::string_view& next);
-  void ReadBlock(BlockDefinition& block, double sx, double sy, double sz);
+  void ReadBlock(BlockDefinition& block, const PlacementTransform& placing);
 
   // Every 37 names: the progress of the file, a turn of the message loop, and Escape.
   void TakeTurn();
@@ -264,8 +269,7 @@ class DxfRun {
   double previous_bulge_ = 0;
   bool tangent_counted_ = false;
   std::int16_t polyline_group_ = 0;
-  bool polyline_mirror_x_ = false;
-  bool polyline_mirror_y_ = false;
+  PlacementTransform polyline_plane_;  // of the vertices: the header's extrusion, or the world
   std::vector<Vertex> lw_vertices_;
 
   // Spline state.
@@ -283,6 +287,8 @@ class DxfRun {
   bool in_definition_ = false;
   // Entities read again by placings of blocks that stored nothing.
   std::int64_t idle_block_entities_ = 0;
+  std::int64_t entities_replayed_ = 0;  // by every placing of a block, nested ones too
+  int placing_depth_ = 0;
 };
 
 bool DxfRun::ReadPair(LineSource& source, Pair& pair) {
@@ -400,6 +406,7 @@ void DxfRun::Scan(Scope& scope) {
       kind = platform::TrimSpacesAndTabs(pair.Value);
     }
     have_kind = false;
+    if (scope.InBlock) ++entities_replayed_;
     std::string_view next;
     Dispatch(scope, kind, next, have_kind);
     if (have_kind) kind = next;
@@ -445,7 +452,8 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "SECTION" && !scope.InBlock) {
     Pair pair;
     if (!ReadPair(source, pair)) return;
-    section_ = pair.Code == 2 ? std::string(platform::TrimSpacesAndTabs(pair.Value)) : std::string();
+    section_ =
+        pair.Code == 2 ? std::string(platform::TrimSpacesAndTabs(pair.Value)) : std::string();
     if (pair.Code == 0) {
       next = platform::TrimSpacesAndTabs(pair.Value);
       have_next = true;
@@ -480,9 +488,11 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
   if (kind == "POLYLINE") {
     if (ReadEntity(scope, EntityKind::kVertex, values, next)) {
       have_next = true;
-      polyline_mirror_x_ = values.MirrorX;
-      polyline_mirror_y_ = values.MirrorY;
       BeginPolyline(values.Flags);
+      // A 3-D polyline and a mesh hold world coordinates; a 2-D one lies in its extrusion's plane.
+      constexpr std::int32_t kWorldVertices = 8 | 16 | 64;
+      polyline_plane_ =
+          (values.Flags & kWorldVertices) != 0 ? PlacementTransform{} : values.Plane();
     }
     return;
   }
@@ -504,8 +514,8 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (ReadBlockDefinition(scope, next)) have_next = true;
     return;
   }
-  if (!scope.InBlock && kind == "INSERT") {
-    if (intelligent_) {
+  if (kind == "INSERT") {
+    if (intelligent_ || scope.InBlock) {
       if (ReadInsert(scope, next)) have_next = true;
       return;
     }
@@ -600,14 +610,6 @@ void DxfRun::SetColour(std::string_view value) {
 
 bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::string_view& next) {
   LineSource& source = *scope.Source;
-  const bool arc = kind == EntityKind::kArc;
-  const double sx = arc ? std::fabs(scope.ScaleX) : scope.ScaleX;
-  const double sy = arc ? std::fabs(scope.ScaleY) : scope.ScaleY;
-  const double sz = arc ? std::fabs(scope.ScaleZ) : scope.ScaleZ;
-  if (kind == EntityKind::kVertex && in_polyline_) {
-    v.MirrorX = polyline_mirror_x_;
-    v.MirrorY = polyline_mirror_y_;
-  }
   TakeBeyondLimit();
   Pair pair;
   while (ReadPair(source, pair)) {
@@ -635,26 +637,26 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
         ChooseLayer(value);
         break;
       case 10:
-        v.D[1] = Number(value) * sx;
+        v.D[1] = Number(value);
         break;
       case 20:
-        v.D[2] = Number(value) * sy;
+        v.D[2] = Number(value);
         break;
       case 30:
-        v.D[3] = Number(value) * sz;
+        v.D[3] = Number(value);
         if (kind == EntityKind::kSpline) AddSplinePoint(v);
         break;
       case 11:
-        v.D[4] = Number(value) * scope.ScaleX;
+        v.D[4] = Number(value);
         break;
       case 21:
-        v.D[5] = Number(value) * scope.ScaleY;
+        v.D[5] = Number(value);
         break;
       case 31:
-        v.D[6] = Number(value) * scope.ScaleZ;
+        v.D[6] = Number(value);
         break;
       case 40:
-        v.D[4] = Number(value) * sx;
+        v.D[4] = Number(value);
         v.HasHeight = true;
         break;
       case 42:
@@ -680,11 +682,14 @@ bool DxfRun::ReadEntity(Scope& scope, EntityKind kind, EntityValues& v, std::str
       case 73:
         if (kind == EntityKind::kSpline) control_count_ = static_cast<std::int16_t>(Integer(value));
         break;
+      case 210:
+        v.NormalX = Number(value);
+        break;
       case 220:
-        v.MirrorY = std::lround(Number(value)) == -1;
+        v.NormalY = Number(value);
         break;
       case 230:
-        v.MirrorX = std::lround(Number(value)) == -1;
+        v.NormalZ = Number(value);
         break;
       default:
         break;
@@ -706,8 +711,8 @@ void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
   e.Group = in_polyline_ ? polyline_group_ : 0;
 }
 
-void DxfRun::Place(bool mirror_x, bool mirror_y) {
-  if (!placer_.PlaceImportedElement(mirror_x, mirror_y)) stop_ = true;
+void DxfRun::Place(const PlacementTransform& plane) {
+  if (!placer_.PlaceImportedElement(plane)) stop_ = true;
 }
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
@@ -721,12 +726,13 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
     case EntityKind::kPoint:
       StartElement(ElementType::kPoint, v);
       db_.Current.D[4] = db_.Current.D[5] = db_.Current.D[6] = 0;
-      Place(false, false);
+      Place();
       break;
     case EntityKind::kLine:
       StartElement(ElementType::kLine, v);
       db_.Current.Group = 0;
-      Place(v.MirrorX, v.MirrorY);
+      // A line's end points are world coordinates, whatever its extrusion direction.
+      Place();
       break;
     case EntityKind::kArc: {
       StartElement(ElementType::kArc, v);
@@ -739,7 +745,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
         e.D[6] = RoundPlaces(e.D[6], 4);
       }
       db_.NormaliseArc();
-      Place(v.MirrorX, v.MirrorY);
+      Place(v.Plane());
       break;
     }
     case EntityKind::kText: {
@@ -752,7 +758,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       e.D[6] = -v.Rotation;
       e.D[3] = text_height_;
       e.Text = std::move(text);
-      Place(false, false);
+      Place(v.Plane());
       break;
     }
     case EntityKind::kVertex: {
@@ -796,7 +802,7 @@ void DxfRun::AddSplinePoint(const EntityValues& v) {
   } else {
     e.Type = ElementType::kPoint;
   }
-  Place(false, false);
+  Place();
 }
 
 void DxfRun::BeginPolyline(std::int32_t flags) {
@@ -825,7 +831,7 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
     e.D[4] = from.X;
     e.D[5] = from.Y;
     e.D[6] = from.Z;
-    Place(v.MirrorX, v.MirrorY);
+    Place(polyline_plane_);
     return;
   }
   // Built in the segment's own frame, scaled to a chord of length 1 from P1 = (0, 0) to
@@ -871,7 +877,7 @@ void DxfRun::AddSegment(const Vertex& from, const Vertex& to, double bulge, doub
   e.D[6] = std::atan2(to_end_y, to_end_x) * kRadiansToDegrees;
   if (bulge < 0) std::swap(e.D[5], e.D[6]);
   db_.NormaliseArc();
-  Place(v.MirrorX, v.MirrorY);
+  Place(polyline_plane_);
 }
 
 void DxfRun::RefuseBulgeArc(ConstructionState state) {
@@ -903,11 +909,7 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
   if (intelligent_ && polyline_flags_ < 2) previous_bulge_ = RoundPlaces(vertex.Bulge, 5);
 }
 
-void DxfRun::EndPolyline(const EntityValues& values) {
-  // The closing side lies in the polyline's plane, whatever the SEQEND carries.
-  EntityValues v = values;
-  v.MirrorX = polyline_mirror_x_;
-  v.MirrorY = polyline_mirror_y_;
+void DxfRun::EndPolyline(const EntityValues& v) {
   // A closed polyline gets its closing segment, bulged or straight.
   if ((polyline_flags_ & 1) != 0 && vertex_count_ > 1 && !stop_ &&
       !(previous_.X == first_.X && previous_.Y == first_.Y && previous_.Z == first_.Z)) {
@@ -917,6 +919,7 @@ void DxfRun::EndPolyline(const EntityValues& values) {
   in_polyline_ = false;
   polyline_flags_ = 0;
   polyline_group_ = 0;
+  polyline_plane_ = PlacementTransform{};
   vertex_count_ = 0;
   previous_bulge_ = 0;
 }
@@ -951,22 +954,25 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
         flags = Integer(value);
         break;
       case 38:
-        elevation = Number(value) * scope.ScaleZ;
+        elevation = Number(value);
         break;
       case 10:
-        lw_vertices_.push_back(Vertex{Number(value) * scope.ScaleX, 0, 0, 0});
+        lw_vertices_.push_back(Vertex{Number(value), 0, 0, 0});
         break;
       case 20:
-        if (!lw_vertices_.empty()) lw_vertices_.back().Y = Number(value) * scope.ScaleY;
+        if (!lw_vertices_.empty()) lw_vertices_.back().Y = Number(value);
         break;
       case 42:
         if (!lw_vertices_.empty()) lw_vertices_.back().Bulge = Number(value);
         break;
+      case 210:
+        v.NormalX = Number(value);
+        break;
       case 220:
-        v.MirrorY = std::lround(Number(value)) == -1;
+        v.NormalY = Number(value);
         break;
       case 230:
-        v.MirrorX = std::lround(Number(value)) == -1;
+        v.NormalZ = Number(value);
         break;
       default:
         break;
@@ -982,9 +988,8 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
     return true;
   }
   // Only the closed bit means anything to the outline; the others are drawing hints.
-  polyline_mirror_x_ = v.MirrorX;
-  polyline_mirror_y_ = v.MirrorY;
   BeginPolyline(flags & 1);
+  polyline_plane_ = v.Plane();
   for (Vertex vertex : lw_vertices_) {
     if (stop_) break;
     vertex.Z = elevation;
@@ -1058,8 +1063,20 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
         if (!nested_allowed_) create_splines_ = false;
       }
       if (nested_allowed_) {
-        if (!ReadInsert(scope, next_kind)) break;
-        kind.assign(next_kind);
+        // Kept in the body: it is placed, inside the outer block's placing, by every INSERT of
+        // the outer block.
+        AppendPair(block.Body, 0, kind);
+        ++block.Entities;
+        bool ended = false;
+        while (ReadPair(source, pair)) {
+          if (pair.Code == 0) {
+            ended = true;
+            break;
+          }
+          if (ReadInBlock(pair.Code)) AppendPair(block.Body, pair.Code, pair.Value);
+        }
+        if (!ended) break;
+        kind.assign(platform::TrimSpacesAndTabs(pair.Value));
         continue;
       }
       ++report_.RefusedNestedInserts;
@@ -1090,6 +1107,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   LineSource& source = *scope.Source;
   std::string name;
   double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
+  EntityValues plane;
   TakeBeyondLimit();
   Pair pair;
   bool ended = false;
@@ -1131,6 +1149,15 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
       case 50:
         rotation = Number(value);
         break;
+      case 210:
+        plane.NormalX = Number(value);
+        break;
+      case 220:
+        plane.NormalY = Number(value);
+        break;
+      case 230:
+        plane.NormalZ = Number(value);
+        break;
       default:
         break;
     }
@@ -1155,38 +1182,43 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     ++report_.BarrenInsertsSkipped;
     return true;
   }
-  placer_.Insert.X = x;
-  placer_.Insert.Y = y;
-  placer_.Insert.Z = z;
-  placer_.Insert.Rotation = rotation;
-  ReadBlock(found->second, sx, sy, sz);
-  placer_.Insert = InsertTransform{};
+  // A block placed inside its own placing (directly or through others) would never end.
+  BlockDefinition& block = found->second;
+  if (block.Placing || placing_depth_ >= kDeepestNesting) {
+    ++report_.RefusedNestedInserts;
+    return true;
+  }
+  const PlacementTransform placing = PlacementTransform::Insert(
+      x, y, z, sx, sy, sz, rotation, block.BaseX, block.BaseY, block.BaseZ, plane.Plane());
+  ReadBlock(block, placing);
   return true;
 }
 
-void DxfRun::ReadBlock(BlockDefinition& block, double sx, double sy, double sz) {
+void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing) {
   report_.Solids += block.Solids;
   const std::int32_t count_before = db_.Store.Count;
+  const std::int64_t replayed_before = entities_replayed_;
   const double kept_height = text_height_;
   const bool kept_polyline = in_polyline_;
-  placer_.Insert.BaseX = block.BaseX * sx;
-  placer_.Insert.BaseY = block.BaseY * sy;
-  placer_.Insert.BaseZ = block.BaseZ * sz;
+  const PlacementTransform kept_insert = placer_.Insert;
+  placer_.Insert = placing.Then(kept_insert);
   const bool kept_block = reading_block_;
   reading_block_ = true;
+  block.Placing = true;
+  ++placing_depth_;
   LineSource body(block.Body);
   Scope scope;
   scope.Source = &body;
   scope.InBlock = true;
-  scope.ScaleX = sx;
-  scope.ScaleY = sy;
-  scope.ScaleZ = sz;
   Scan(scope);
+  --placing_depth_;
+  block.Placing = false;
   if (in_polyline_ && !kept_polyline) in_polyline_ = false;
+  placer_.Insert = kept_insert;
   text_height_ = kept_height;
   reading_block_ = kept_block;
   block.AddedNothing = db_.Store.Count == count_before;
-  if (block.AddedNothing) idle_block_entities_ += block.Entities;
+  if (block.AddedNothing) idle_block_entities_ += entities_replayed_ - replayed_before;
 }
 
 }  // namespace

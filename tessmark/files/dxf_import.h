@@ -8,8 +8,14 @@
 // entities it knows to a group reader, which turns their pairs into elements through
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
 // Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts
-// and every INSERT that names it reads them again, with its own point, scales, rotation, layer
-// and colour; the work of that is bounded by what the placings add.
+// and every INSERT that names it reads them again, with its own point, scales, rotation,
+// extrusion, layer and colour; an INSERT inside a block (when the user allows nested blocks) is
+// placed with every placing of the block that holds it, and a block that places itself is refused.
+// The work of that is bounded by what the placings add.
+//
+// Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
+// polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
+// in X. An arc keeps its end points and turns anticlockwise in the drawing, mirrored or not.
 //
 // Texts and layer names are Windows-1252, as in the drawing files, unless "$ACADVER" names
 // AC1021 or later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read as

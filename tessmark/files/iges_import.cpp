@@ -210,7 +210,7 @@ class IgesRun {
     if (type >= 101 && type <= 500) ++report_.NotConverted[type];
   }
   void Place() {
-    if (!placer_.PlaceImportedElement(false, false)) stop_ = true;
+    if (!placer_.PlaceImportedElement()) stop_ = true;
   }
 
   DrawingFileContext& ctx_;

@@ -12,13 +12,79 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-void Mirror(double& angle, double base) {
-  angle = base - angle;
+double DirectionDegrees(const PlacementTransform& m, double degrees) {
+  const double c = std::cos(degrees * kDegree);
+  const double s = std::sin(degrees * kDegree);
+  return std::atan2(m.Xy * c + m.Yy * s, m.Xx * c + m.Yx * s) / kDegree;
 }
 
 }  // namespace
 
-bool ImportedElementPlacer::PlaceImportedElement(bool mirror_x, bool mirror_y) {
+bool PlacementTransform::IsIdentity() const {
+  return Xx == 1 && Xy == 0 && Yx == 0 && Yy == 1 && Zx == 0 && Zy == 0 && X0 == 0 && Y0 == 0 &&
+         ZScale == 1 && Z0 == 0;
+}
+
+PlacementTransform PlacementTransform::Then(const PlacementTransform& outer) const {
+  PlacementTransform m;
+  m.Xx = outer.Xx * Xx + outer.Yx * Xy;
+  m.Xy = outer.Xy * Xx + outer.Yy * Xy;
+  m.Yx = outer.Xx * Yx + outer.Yx * Yy;
+  m.Yy = outer.Xy * Yx + outer.Yy * Yy;
+  m.Zx = outer.Xx * Zx + outer.Yx * Zy + outer.Zx * ZScale;
+  m.Zy = outer.Xy * Zx + outer.Yy * Zy + outer.Zy * ZScale;
+  m.X0 = outer.Xx * X0 + outer.Yx * Y0 + outer.Zx * Z0 + outer.X0;
+  m.Y0 = outer.Xy * X0 + outer.Yy * Y0 + outer.Zy * Z0 + outer.Y0;
+  m.ZScale = outer.ZScale * ZScale;
+  m.Z0 = outer.ZScale * Z0 + outer.Z0;
+  return m;
+}
+
+PlacementTransform PlacementTransform::Extrusion(double nx, double ny, double nz) {
+  PlacementTransform m;
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (!(length > 0) || !std::isfinite(length)) return m;
+  nx /= length;
+  ny /= length;
+  nz /= length;
+  // The arbitrary axis rule: the plane's X axis is world Y (or, for a direction near the world
+  // Y axis, world Z) crossed with the direction; its Y axis is the direction crossed with X.
+  constexpr double kNearAxis = 1.0 / 64.0;
+  double ax, ay, az;
+  if (std::fabs(nx) < kNearAxis && std::fabs(ny) < kNearAxis) {
+    ax = nz, ay = 0, az = -nx;
+  } else {
+    ax = -ny, ay = nx, az = 0;
+  }
+  const double a = std::sqrt(ax * ax + ay * ay + az * az);
+  ax /= a, ay /= a, az /= a;
+  const double bx = ny * az - nz * ay;
+  const double by = nz * ax - nx * az;
+  m.Xx = ax, m.Xy = ay;
+  m.Yx = bx, m.Yy = by;
+  // The plane's own Z (an elevation) lies along the direction.
+  m.Zx = nx, m.Zy = ny;
+  m.ZScale = nz;
+  return m;
+}
+
+PlacementTransform PlacementTransform::Insert(double x, double y, double z, double sx, double sy,
+                                              double sz, double rotation, double base_x,
+                                              double base_y, double base_z,
+                                              const PlacementTransform& plane) {
+  const double c = std::cos(rotation * kDegree);
+  const double s = std::sin(rotation * kDegree);
+  PlacementTransform m;
+  m.Xx = c * sx, m.Xy = s * sx;
+  m.Yx = -s * sy, m.Yy = c * sy;
+  m.X0 = x - (m.Xx * base_x + m.Yx * base_y);
+  m.Y0 = y - (m.Xy * base_x + m.Yy * base_y);
+  m.ZScale = sz;
+  m.Z0 = z - sz * base_z;
+  return m.Then(plane);
+}
+
+bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform& own) {
   DrawingDatabase& db = ctx_.db;
   CurrentElement& e = db.Current;
   if (e.Type < 0) return true;
@@ -28,56 +94,38 @@ bool ImportedElementPlacer::PlaceImportedElement(bool mirror_x, bool mirror_y) {
   const bool line = e.Type == ElementType::kLine;
   const bool arc = e.Type == ElementType::kArc;
 
+  const PlacementTransform m = own.IsIdentity() ? Insert : own.Then(Insert);
+  if (!m.IsIdentity()) {
+    // A text's D(3) is its height, not a Z.
+    auto move = [&](double& x, double& y, double* z) {
+      const double px = x, py = y, pz = z != nullptr ? *z : 0;
+      x = m.Xx * px + m.Yx * py + m.Zx * pz + m.X0;
+      y = m.Xy * px + m.Yy * py + m.Zy * pz + m.Y0;
+      if (z != nullptr) *z = m.ZScale * pz + m.Z0;
+    };
+    move(d[1], d[2], text ? nullptr : &d[3]);
+    if (line) move(d[4], d[5], &d[6]);
+    if (arc) {
+      // The centre took the elevation's sideways move with it; the angles and radius do not.
+      d[4] *= std::hypot(m.Xx, m.Xy);
+      const bool whole = std::fabs(std::fabs(d[6] - d[5]) - 360) < 1e-9;
+      double start = DirectionDegrees(m, d[5]);
+      double end = whole ? start + 360 : DirectionDegrees(m, d[6]);
+      if (!whole && m.Determinant() < 0) std::swap(start, end);
+      d[5] = start;
+      d[6] = end;
+      db.NormaliseArc();
+    }
+    // The store keeps a text's angle clockwise; a map that does not turn leaves it exactly.
+    if (text) {
+      const double turn = std::remainder(DirectionDegrees(m, -d[6]) + d[6], 360.0);
+      if (std::fabs(turn) > 1e-9) d[6] -= turn;
+    }
+  }
+
   if (Flat) {
     if (!text) d[3] = 0;
     if (e.Type == ElementType::kPoint || line) d[6] = 0;
-  }
-
-  const InsertTransform& t = Insert;
-  if (t.X != 0 || t.Y != 0 || t.Z != 0 || t.Rotation != 0 || t.BaseX != 0 || t.BaseY != 0 ||
-      t.BaseZ != 0) {
-    const double c = std::cos(t.Rotation * kDegree);
-    const double s = std::sin(t.Rotation * kDegree);
-    auto move = [&](double& x, double& y) {
-      const double dx = x - t.BaseX;
-      const double dy = y - t.BaseY;
-      x = t.X + c * dx - s * dy;
-      y = t.Y + s * dx + c * dy;
-    };
-    move(d[1], d[2]);
-    if (!text) d[3] += t.Z - t.BaseZ;
-    if (line) {
-      move(d[4], d[5]);
-      d[6] += t.Z - t.BaseZ;
-    }
-    if (arc) {
-      d[5] += t.Rotation;
-      d[6] += t.Rotation;
-      db.NormaliseArc();
-    }
-  }
-
-  if (line || arc) {
-    if (mirror_x) {
-      d[1] = -d[1];
-      if (line) d[4] = -d[4];
-      if (arc) {
-        Mirror(d[5], 180);
-        Mirror(d[6], 180);
-        std::swap(d[5], d[6]);
-        db.NormaliseArc();
-      }
-    }
-    if (mirror_y) {
-      d[2] = -d[2];
-      if (line) d[5] = -d[5];
-      if (arc) {
-        Mirror(d[5], 360);
-        Mirror(d[6], 360);
-        std::swap(d[5], d[6]);
-        db.NormaliseArc();
-      }
-    }
   }
 
   // The store refuses such an element too; told here, before it takes an index, so that the

@@ -1,7 +1,8 @@
 #pragma once
 // The one door through which the DXF and IGES importers add elements: the element built in the
-// database's current element is moved by the insert being expanded, flattened when asked,
-// mirrored by its extrusion direction, stored, counted and drawn.
+// database's current element is taken from its own plane (its extrusion direction) into the
+// block being placed and from there by the INSERTs being expanded into the drawing, flattened
+// when asked, stored, counted and drawn.
 
 #include <optional>
 #include <string>
@@ -13,12 +14,31 @@
 
 namespace marvane::tessmark {
 
-// The INSERT being expanded: insert point, rotation in degrees, and the block's base point
-// (already scaled with the block). All zero outside an insert.
-struct InsertTransform {
-  double X = 0, Y = 0, Z = 0;
-  double Rotation = 0;
-  double BaseX = 0, BaseY = 0, BaseZ = 0;
+// Where an imported element's coordinates are taken to in the drawing: the plane of an entity's
+// extrusion direction, the INSERTs that place the block it belongs to, or both, as one affine map
+// seen from above (x' = Xx x + Yx y + Zx z + X0, y' = Xy x + Yy y + Zy z + Y0) and a scale and
+// offset of Z.
+struct PlacementTransform {
+  double Xx = 1, Xy = 0;  // where the unit X of the element's coordinates goes
+  double Yx = 0, Yy = 1;  // where the unit Y goes
+  double Zx = 0, Zy = 0;  // where the unit Z goes: a tilted plane's elevation moves it sideways
+  double X0 = 0, Y0 = 0;
+  double ZScale = 1, Z0 = 0;
+
+  bool IsIdentity() const;
+  // This map followed by `outer`.
+  PlacementTransform Then(const PlacementTransform& outer) const;
+  double Determinant() const { return Xx * Yy - Yx * Xy; }
+
+  // The plane of an entity whose extrusion direction is (nx, ny, nz), seen from above: its
+  // coordinates are those of the arbitrary axis rule, so (0, 0, -1) mirrors X and Z. A direction
+  // of no length is taken as (0, 0, 1).
+  static PlacementTransform Extrusion(double nx, double ny, double nz);
+  // An INSERT: the block's base point to the insert point, scaled by (sx, sy, sz) and turned by
+  // rotation degrees, in the plane of the insert's extrusion `plane`.
+  static PlacementTransform Insert(double x, double y, double z, double sx, double sy, double sz,
+                                   double rotation, double base_x, double base_y, double base_z,
+                                   const PlacementTransform& plane);
 };
 
 class ImportedElementPlacer {
@@ -28,11 +48,17 @@ class ImportedElementPlacer {
 
   // "FlatDXF": every Z becomes 0 (a text's height stays).
   bool Flat = false;
-  InsertTransform Insert;
+  // The INSERTs being expanded, innermost first; the identity outside a block.
+  PlacementTransform Insert;
 
-  // Adds the database's current element. False once the store is full: nothing was stored, the
-  // report says so and the importer must stop.
-  bool PlaceImportedElement(bool mirror_x, bool mirror_y);
+  // Adds the database's current element, whose coordinates lie in the plane `own` (a line's and
+  // a point's are the block's own). An arc turns anticlockwise in the drawing: a map that
+  // mirrors swaps its ends. A map that is not a turn and a uniform scale (an INSERT with unequal
+  // scales, a tilted plane) makes an ellipse of an arc; the arc keeps its centre and the
+  // directions of its ends where they go, and its radius is scaled as its X axis is. A text's
+  // baseline turns with the map. False once the store is full: nothing was stored, the report
+  // says so and the importer must stop.
+  bool PlaceImportedElement(const PlacementTransform& own = {});
 
  private:
   DrawingFileContext& ctx_;

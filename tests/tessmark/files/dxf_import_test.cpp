@@ -166,9 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Handles, owners and subclass markers of later versions pass unnoticed.
         FixtureCase{"r2000_line.dxf", true, false, false, "LINE L0 C5 G0 1 1 0 3 4 0\n",
                     "elements: 1\n"},
-        // Extrusion (0,0,-1) mirrors X: the arc's angles turn about 90 degrees.
+        // Extrusion (0,0,-1) mirrors an arc's X: its angles turn about 90 degrees. A line's end
+        // points are world coordinates, whatever its extrusion.
         FixtureCase{"extrusion_mirror.dxf", true, false, false,
-                    "ARC L0 C6 G0 -5 0 0 1 90 180\nLINE L0 C6 G0 -1 2 0 -3 4 0\n", "elements: 2\n"},
+                    "ARC L0 C6 G0 -5 0 0 1 90 180\nLINE L0 C6 G0 1 2 0 3 4 0\n", "elements: 2\n"},
         FixtureCase{"line_types.dxf", true, false, false,
                     "ARC L0 C6 G0 0 0 0 1 0 90 A-9999\nLINE L0 C6 G0 0 0 0 1 0 0 A-9999\n"
                     "LINE L0 C6 G0 0 1 0 1 1 0 A-99999\nLINE L0 C6 G0 0 2 0 1 2 0 A-999999\n",
@@ -304,14 +305,16 @@ TEST_F(DxfImportWindowTest, TheNestedBlockQuestionIsAskedOnceAndNoRefusesEveryNe
             "DXF file MUST be exploded before import: Block Structure too Complex");
 }
 
-TEST_F(DxfImportWindowTest, YesToTheNestedBlockQuestionDrawsTheNestedInsertOnce) {
+// The nested insert is part of the outer block: every placing of the outer block places it too,
+// moved with it.
+TEST_F(DxfImportWindowTest, YesToTheNestedBlockQuestionPlacesTheNestedInsertWithEveryOuterOne) {
   shell.answer = true;
   const ImportReport report = Import(Fixture("nested_blocks.dxf"));
   EXPECT_EQ(shell.questions.size(), 1u);
   EXPECT_EQ(report.RefusedNestedInserts, 0);
   EXPECT_EQ(tools::DumpStore(side.db),
-            "LINE L0 C6 G0 0 0 0 1 1 0\nLINE L0 C6 G0 5 0 0 6 0 0\nPOINT L0 C6 G0 100 0 0\n"
-            "POINT L0 C6 G0 200 0 0\n");
+            "LINE L0 C6 G0 0 0 0 1 1 0\nLINE L0 C6 G0 105 0 0 106 0 0\nPOINT L0 C6 G0 100 0 0\n"
+            "LINE L0 C6 G0 205 0 0 206 0 0\nPOINT L0 C6 G0 200 0 0\n");
 }
 
 TEST_F(DxfImportWindowTest, EscapeEndsTheImportWithWhatWasReadAndTheReport) {
@@ -520,6 +523,89 @@ TEST(DxfImportBlocks, ABlockThatAddsNothingIsNotReadWithoutEnd) {
     EXPECT_GT(report.BarrenInsertsSkipped, 0);
     EXPECT_LT(report.BarrenInsertsSkipped, 600);
     EXPECT_EQ(report.ZeroLengthLines, 2000 * (600 - report.BarrenInsertsSkipped));
+  }
+  fs::remove_all(temp);
+}
+
+// One entity from "code=value" pairs parted by blanks.
+std::string Entity(const std::string& name, const std::string& pairs) {
+  std::string out = Pair(0, name);
+  std::size_t at = 0;
+  while (at < pairs.size()) {
+    std::size_t end = pairs.find(' ', at);
+    if (end == std::string::npos) end = pairs.size();
+    const std::string item = pairs.substr(at, end - at);
+    const std::size_t equals = item.find('=');
+    out += Pair(std::stoi(item.substr(0, equals)), item.substr(equals + 1));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string Block(const std::string& name, const std::string& entities) {
+  return Entity("BLOCK", "8=0 2=" + name + " 70=0 10=0 20=0 30=0") + entities + Pair(0, "ENDBLK");
+}
+
+struct PlacementCase {
+  const char* what;
+  std::string blocks;
+  std::string entities;
+  const char* elements;
+  const char* report;
+};
+
+// Every entity lands where the drawing that holds it shows it: its own plane (extrusion), the
+// INSERTs that place its block, mirrored, turned and nested, each taken in the right order.
+TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
+  const std::string arc = Entity("ARC", "10=3 20=0 30=0 40=1 50=0 51=90");
+  const std::string line = Entity("LINE", "10=0 20=0 30=0 11=1 21=0 31=0");
+  const std::string mirrored_arc = Entity("ARC", "10=3 20=0 30=0 40=1 50=0 51=90 230=-1");
+  const PlacementCase cases[] = {
+      {"X scale -1 mirrors the arc about the insert's Y axis", Block("B", arc),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 41=-1"), "ARC L0 C6 G0 7 0 0 1 90 180\n",
+       "elements: 1\n"},
+      {"Y scale -1 mirrors it about the X axis", Block("B", arc),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 42=-1"), "ARC L0 C6 G0 13 0 0 1 270 360\n",
+       "elements: 1\n"},
+      {"both scales -1 turn it half round", Block("B", arc),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 41=-1 42=-1"), "ARC L0 C6 G0 7 0 0 1 180 270\n",
+       "elements: 1\n"},
+      {"an insert with extrusion (0,0,-1) mirrors its point and its block", Block("B", line + arc),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 210=0 220=0 230=-1"),
+       "LINE L0 C6 G0 -10 0 0 -11 0 0\nARC L0 C6 G0 -13 0 0 1 90 180\n", "elements: 2\n"},
+      {"an arc mirrored by its extrusion inside a block moves with the insert",
+       Block("B", mirrored_arc), Entity("INSERT", "2=B 10=10 20=0 30=0"),
+       "ARC L0 C6 G0 7 0 0 1 90 180\n", "elements: 1\n"},
+      {"a line's extrusion leaves its world end points as they are", "",
+       Entity("LINE", "10=1 20=2 30=0 11=3 21=4 31=0 210=0 220=0 230=-1"),
+       "LINE L0 C6 G0 1 2 0 3 4 0\n", "elements: 1\n"},
+      {"a mirrored polyline's bulge stays below its chord", "",
+       Entity("LWPOLYLINE", "90=2 70=0 10=0 20=0 42=1 10=2 20=0 210=0 220=0 230=-1"),
+       "ARC L0 C6 G0 -1 0 0 1 180 360\n", "elements: 1\n"},
+      {"a nested insert turns with the outer one, wherever it is defined",
+       Block("OUTER", Entity("INSERT", "2=INNER 10=5 20=0 30=0 50=90")) + Block("INNER", line),
+       Entity("INSERT", "2=OUTER 10=100 20=0 30=0 50=90"), "LINE L0 C6 G0 100 5 0 99 5 0\n",
+       "elements: 1\n"},
+      {"a block that places itself is drawn once and the insert refused",
+       Block("B", line + Entity("INSERT", "2=B 10=5 20=0 30=0")),
+       Entity("INSERT", "2=B 10=10 20=0 30=0"), "LINE L0 C6 G0 10 0 0 11 0 0\n",
+       "elements: 1\nrefused nested inserts: 1\n"},
+      {"a uniform scale scales the radius and moves the centre", Block("B", arc),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 41=2 42=2 43=2"), "ARC L0 C6 G0 16 0 0 2 0 90\n",
+       "elements: 1\n"},
+  };
+  const fs::path temp = MakeTempFolder("dxf_placement");
+  for (const PlacementCase& c : cases) {
+    DrawingSide side(temp);
+    testing::RecordingFileShell shell;
+    shell.answer = true;
+    side.ctx.shell = &shell;
+    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
+                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const ImportReport report = ImportBytes(side, file);
+    EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
+    EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;
   }
   fs::remove_all(temp);
 }

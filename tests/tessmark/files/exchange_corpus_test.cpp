@@ -37,7 +37,7 @@ const CorpusCase kCases[] = {
     {"dxf/clockwise_arcs_hatch.dxf", "passed over HATCH: 1\n"},
     {"dxf/ellipse.dxf", "passed over ELLIPSE: 2\n"},
     {"dxf/emptyR12.dxf", "elements: 30\npassed over ATTDEF: 3\npassed over VIEWPORT: 1\n"},
-    {"dxf/insert_bricscad_level_1.dxf", "elements: 78\npassed over TEXT: 30\n"},
+    {"dxf/insert_bricscad_level_1.dxf", "elements: 348\npassed over TEXT: 30\n"},
     {"dxf/issue21.dxf", "elements: 12\n"},
     {"dxf/issue42.dxf", "elements: 31\npassed over DIMENSION: 13\n"},
     {"dxf/mtext_columns_R2000.dxf", "passed over MTEXT: 9\n"},

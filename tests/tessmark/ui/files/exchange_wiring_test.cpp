@@ -1,9 +1,11 @@
 // DXF and IGES files opened and exported through the real File menu of the whole program, started
 // by the load step on an installation folder.
-#include "tessmark/ui/files/drawing_file_wiring.h"
 #include "tessmark/ui/files/exchange_wiring.h"
+#include "tessmark/ui/files/drawing_file_wiring.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +103,29 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndItsDxfFormWritesI
   EXPECT_NE(text.find("CIRCLE\r\n"), std::string::npos);
   EXPECT_NE(text.find("LINE\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n1\r\n 20 \r\n"), std::string::npos);
+}
+
+// A block placed mirrored (X scale -1) holds an arc and an arc mirrored by its own extrusion; a
+// line with extrusion (0,0,-1) keeps its world end points. Each arc lands mirrored about the
+// insert point, not about the drawing's origin.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesMirroredArcsWhereTheyAreDrawn) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "insert_mirrored.dxf");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 13);
+  struct Expected {
+    int type;
+    std::array<double, 6> d;
+  };
+  const Expected expected[] = {{ElementType::kArc, {7, 0, 0, 1, 90, 180}},
+                               {ElementType::kArc, {13, 0, 0, 1, 0, 90}},
+                               {ElementType::kLine, {1, 2, 0, 3, 4, 0}}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store.TypeAt(11 + i), expected[i].type) << i;
+    for (std::size_t k = 0; k < 6; ++k) {
+      EXPECT_NEAR(store[11 + i].D[k + 1], expected[i].d[k], 1e-9) << i << " D" << k + 1;
+    }
+  }
+  EXPECT_FALSE(exchange.LastReport().Failed());
 }
 
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {

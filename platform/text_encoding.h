@@ -12,6 +12,9 @@ namespace marvane::platform {
 // control of the same number, as the Windows conversion does, so nothing read is ever lost.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane (below U+10000).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Characters with no Windows-1252 form, and malformed UTF-8, become "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 

@@ -19,7 +19,7 @@
 //
 // Texts and layer names are Windows-1252, as in the drawing files, unless "$ACADVER" names
 // AC1021 or later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read as
-// Windows-1252).
+// Windows-1252). A character written as "\U+" and four hex digits is read as that character.
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its

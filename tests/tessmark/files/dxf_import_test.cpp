@@ -136,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
                     "TEXT L0 C6 G0 1 5 10 0 0 0 \"x\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"Ma\u00DF\"\n",
                     "elements: 3\n"},
+        // A character the code page lacks comes as "\U+" and four hex digits, in either case;
+        // an escape cut short or naming a surrogate half stays as written.
+        FixtureCase{"text_unicode_escapes.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u4E2D\u6587 \u00D8 \\U+D800 \\U+12\"\n"
+                    "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"C:\\Users\\U+00\"\n",
+                    "elements: 2\n"},
         // $DIMTXT 2 makes the height of a text without its own 3.
         FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
                     "elements: 1\n"},

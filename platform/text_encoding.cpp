@@ -87,7 +87,9 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
+namespace {
+
+std::string ToCp1252(std::string_view utf8, bool escape) {
   std::size_t i = FindHighByte(utf8);
   if (i == std::string_view::npos) return std::string(utf8);
   std::string out;
@@ -100,11 +102,28 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       out.push_back('?');
       ++i;
     } else {
-      out.push_back(EncodeCodePoint(cp));
+      const char encoded = EncodeCodePoint(cp);
+      if (escape && encoded == '?' && cp != '?' && cp < 0x10000) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\U+";
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(cp >> shift) & 0xF]);
+      } else {
+        out.push_back(encoded);
+      }
       i += len;
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+  return ToCp1252(utf8, false);
+}
+
+std::string Utf8ToCp1252Escaped(std::string_view utf8) {
+  return ToCp1252(utf8, true);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

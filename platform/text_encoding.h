@@ -18,6 +18,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Characters with no Windows-1252 form, and malformed UTF-8, become "?".
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// The same, but a character with no Windows-1252 form below U+10000 becomes "\U+" and four
+// upper-case hex digits, as DXF texts write such characters.
+std::string Utf8ToCp1252Escaped(std::string_view utf8);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

@@ -262,19 +262,27 @@ ImportReport ImportTexts(DrawingFileContext& ctx, std::string path) {
 }
 
 // A file that names no code page is read as Windows-1252 by other programs: the texts are
-// written so, a character the code page lacks as "?".
+// written so, a character the code page lacks as "\U+" and its four hex digits (one beyond
+// U+FFFF, which that form cannot name, as "?"). Read back, every character but that one returns.
 TEST_F(DxfExportTest, TextsAreWrittenInWindows1252) {
   CurrentElement text = Element(ElementType::kText, {2, 8, 4, 0, 0, 0}, 15, 1);
-  text.Text = kAccented + " \u20AC \u4E2D";
+  text.Text = kAccented + " \u20AC \u4E2D\u6587 \u2300? \U0001F600";
   side.Add(text);
   bool hidden = false;
   const std::string file = DxfExporter(side.ctx).FormatDXF(hidden);
   EXPECT_NE(file.find("\r\n1\r\nGr\xF6\xDF"
                       "e \xB1"
                       "0,1 \xB0"
-                      "C \xE9 \x80 ?\r\n"),
+                      "C \xE9 \x80 \\U+4E2D\\U+6587 \\U+2300? ?\r\n"),
             std::string::npos);
   EXPECT_EQ(file.find("\xC3"), std::string::npos);
+
+  const fs::path path = temp / "escaped.dxf";
+  WriteText(path, file);
+  side.db.InitialiseStore();
+  ASSERT_FALSE(ImportTexts(side.ctx, path.string()).Failed());
+  EXPECT_EQ(TextsOf(side.db),
+            std::vector<std::string>{kAccented + " \u20AC \u4E2D\u6587 \u2300? ?"});
 }
 
 // The texts come back unchanged through import, export, an outside reader's copy of the file

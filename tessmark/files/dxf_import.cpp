@@ -602,6 +602,8 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
 }
 
 void DxfRun::ChooseLayer(std::string_view name) {
+  // Blanks a writer left around the name are no part of it: "0 " is layer "0".
+  name = platform::TrimSpacesAndTabs(name);
   if (have_last_layer_ && name == last_layer_name_) return;
   have_last_layer_ = true;
   last_layer_name_.assign(name);

@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "POINT L6 C12 G0 9 0 0\nPOINT L7 C13 G0 10 0 0\nPOINT L8 C14 G0 11 0 0\n"
                     "POINT L9 C15 G0 12 0 0\nPOINT L9 C15 G0 13 0 0\n",
                     "elements: 14\n"},
+        // Blanks and tabs around a layer name (and after a group code) are no part of it.
+        FixtureCase{"layer_names_blanks.dxf", true, false, false,
+                    "POINT L0 C6 G0 1 0 0\nPOINT L0 C6 G0 2 0 0\nPOINT L0 C6 G0 3 0 0\n"
+                    "POINT L3 C9 G0 4 0 0\n",
+                    "elements: 4\n"},
         // 256 (by layer) gives 0, 17 gives 1; the colour stays while the layer name does.
         FixtureCase{"colours.dxf", true, false, false,
                     "POINT L0 C0 G0 1 0 0\nPOINT L1 C1 G0 2 0 0\nPOINT L1 C1 G0 3 0 0\n"

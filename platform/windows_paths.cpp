@@ -245,6 +245,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return FoldCase(a) == FoldCase(b);
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
 fs::path ToNativePath(std::string_view path) {
   if (path.empty()) return {};
   if (path.front() == '/') return fs::path(path);  // already native

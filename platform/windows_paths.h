@@ -43,6 +43,8 @@ bool WildcardMatch(std::string_view name, std::string_view wildcard);
 // equal; sorting by the form gives the order of a Windows folder listing.
 std::string FoldCase(std::string_view utf8);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// Whether the name ends with `end` in that form ("part.GEO" ends with ".geo").
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end);
 
 // The per-user folders of the XDG base directories: $XDG_CONFIG_HOME and $XDG_DATA_HOME when they
 // hold absolute paths, else $HOME/.config and $HOME/.local/share.

@@ -12,11 +12,6 @@ constexpr const char* kImportSection = "RidaRevoDuzoImport";
 constexpr const char* kFilterSection = "RidaRevoDuzoFilter";
 constexpr const char* kLastImport = "LastImport";
 
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() &&
-         platform::EqualIgnoringCase(text.substr(text.size() - ending.size()), ending);
-}
-
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   return folder;
@@ -25,9 +20,11 @@ std::string WithSeparator(std::string folder) {
 // The kind Open reads a file as: toolpaths and exchange files by their extension, anything else
 // as a drawing.
 ImportKind OpenKindOf(std::string_view path) {
-  if (EndsWithNoCase(path, ".pst") || EndsWithNoCase(path, ".cnk")) return ImportKind::kToolpath;
-  if (EndsWithNoCase(path, ".dxf")) return ImportKind::kDxf;
-  if (EndsWithNoCase(path, ".igs") || EndsWithNoCase(path, ".iges")) return ImportKind::kIges;
+  if (platform::EndsWithIgnoringCase(path, ".pst") || platform::EndsWithIgnoringCase(path, ".cnk"))
+    return ImportKind::kToolpath;
+  if (platform::EndsWithIgnoringCase(path, ".dxf")) return ImportKind::kDxf;
+  if (platform::EndsWithIgnoringCase(path, ".igs") || platform::EndsWithIgnoringCase(path, ".iges"))
+    return ImportKind::kIges;
   return ImportKind::kDrawing;
 }
 
@@ -127,8 +124,9 @@ void FileMenuCommands::Open() {
   request.Filter = Text(FileMenuTexts::kOpenFilter) + Text(FileMenuTexts::kAllFiles);
   request.FilterIndex = 1;
   const std::string current = CurrentPath();
-  if (EndsWithNoCase(current, ".geo") || EndsWithNoCase(current, ".mvn") ||
-      EndsWithNoCase(current, ".chn")) {
+  if (platform::EndsWithIgnoringCase(current, ".geo") ||
+      platform::EndsWithIgnoringCase(current, ".mvn") ||
+      platform::EndsWithIgnoringCase(current, ".chn")) {
     request.Folder = browse_folder_;
   } else {
     const std::string folder(FolderOf(current));

@@ -9,11 +9,6 @@ namespace marvane::tessmark {
 
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() &&
-         platform::EqualIgnoringCase(text.substr(text.size() - ending.size()), ending);
-}
-
 // The position of `word` in `text` without regard to case; npos when absent.
 std::size_t FindNoCase(std::string_view text, std::string_view word) {
   const std::string upper_text = platform::AsciiUpperCopy(text);
@@ -98,7 +93,8 @@ std::string RecentEntryText(std::string_view path, std::string_view startup_fold
 std::string RecentEntryPath(std::string_view entry, std::string_view geometry_folder) {
   if (IsFullRecentEntry(entry)) return std::string(entry);
   std::string name(entry);
-  if (!EndsWithNoCase(name, ".chn") && name.find('.') == std::string::npos) name += ".geo";
+  if (!platform::EndsWithIgnoringCase(name, ".chn") && name.find('.') == std::string::npos)
+    name += ".geo";
   std::string folder(geometry_folder);
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   return folder + name;
@@ -107,7 +103,8 @@ std::string RecentEntryPath(std::string_view entry, std::string_view geometry_fo
 SaveAsProposal ProposeSaveAs(std::string_view current, std::string_view browse_folder,
                              std::string_view startup_folder) {
   SaveAsProposal proposal;
-  const bool drawing = EndsWithNoCase(current, ".geo") || EndsWithNoCase(current, ".mvn");
+  const bool drawing = platform::EndsWithIgnoringCase(current, ".geo") ||
+                       platform::EndsWithIgnoringCase(current, ".mvn");
   proposal.Folder = std::string(browse_folder);
   if (drawing && !FolderOf(current).empty()) proposal.Folder = std::string(FolderOf(current));
   // The name without its folder: the dialog starts in the folder.
@@ -132,7 +129,8 @@ SaveAsProposal ProposeSaveAs(std::string_view current, std::string_view browse_f
 }
 
 std::string WithDrawingExtension(std::string_view path, int filter_index) {
-  if (EndsWithNoCase(path, ".geo") || EndsWithNoCase(path, ".mvn")) return std::string(path);
+  if (platform::EndsWithIgnoringCase(path, ".geo") || platform::EndsWithIgnoringCase(path, ".mvn"))
+    return std::string(path);
   return std::string(path) + (filter_index == 2 ? ".Mvn" : ".Geo");
 }
 

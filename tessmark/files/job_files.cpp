@@ -16,13 +16,8 @@ namespace {
 
 constexpr std::string_view kRefused = "\\/:*?\"<>|";
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualIgnoringCase(text.substr(text.size() - end.size()), end);
-}
-
 bool IsMvnJob(std::string_view name) {
-  return EndsWithIgnoringCase(name, ".mvn");
+  return platform::EndsWithIgnoringCase(name, ".mvn");
 }
 
 std::time_t ModificationTime(const fs::path& path) {

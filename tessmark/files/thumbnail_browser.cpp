@@ -19,11 +19,6 @@ int GridCount(std::string_view text, int fallback, int least) {
   return value < least ? least : static_cast<int>(std::min(value, 100.0));
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualIgnoringCase(text.substr(text.size() - end.size()), end);
-}
-
 std::string Stem(const std::string& file) {
   const std::size_t dot = file.find_last_of('.');
   return dot == std::string::npos ? file : file.substr(0, dot);
@@ -55,7 +50,8 @@ std::vector<std::string> ListDrawings(const fs::path& folder, bool sorted) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (!it->is_regular_file(error)) continue;
-    if (EndsWithIgnoringCase(name, ".geo") || EndsWithIgnoringCase(name, ".mvn")) {
+    if (platform::EndsWithIgnoringCase(name, ".geo") ||
+        platform::EndsWithIgnoringCase(name, ".mvn")) {
       names.push_back(name);
     }
   }
@@ -114,7 +110,7 @@ std::vector<std::string> RecycleDrawing(const fs::path& folder, const std::strin
   const std::string stem = Stem(name);
   recycle(FindInFolder(folder, name));
   fs::path thumbnail;
-  if (EndsWithIgnoringCase(name, ".geo")) {
+  if (platform::EndsWithIgnoringCase(name, ".geo")) {
     recycle(FindInFolder(toolpath_folder, stem + ".pst"));
     thumbnail = FindInFolder(folder, "tmb/" + stem + ".tmb");
   } else {

@@ -83,6 +83,10 @@ TEST(FoldCase, ComparesTheWayWindowsDoes) {
   EXPECT_TRUE(EqualIgnoringCase("\xC3\xBF", "\xC5\xB8"));                            // ÿ Ÿ
   EXPECT_FALSE(EqualIgnoringCase("a.geo", "a.geo "));
   EXPECT_FALSE(EqualIgnoringCase("\xC3\xB7", "\xC3\x97")) << "division and multiplication signs";
+  EXPECT_TRUE(EndsWithIgnoringCase("C:\\Jobs\\PART.GEO", ".geo"));
+  EXPECT_TRUE(EndsWithIgnoringCase(".chn", ".CHN"));
+  EXPECT_FALSE(EndsWithIgnoringCase("chn", ".chn")) << "shorter than the ending";
+  EXPECT_FALSE(EndsWithIgnoringCase("part.geo ", ".geo"));
   EXPECT_EQ(FoldCase("ab\xFF"
                      "c"),
             "AB\xFF"

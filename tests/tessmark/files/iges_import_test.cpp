@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(MARVANE_TEST_DATA) / "iges";
+const fs::path kIgesFixtures = fs::path(MARVANE_TEST_DATA) / "iges";
 
 struct IgesCase {
   const char* file;
@@ -25,7 +25,7 @@ class IgesFixtures : public ::testing::TestWithParam<IgesCase> {};
 
 TEST_P(IgesFixtures, ImportsAsExpected) {
   const IgesCase& c = GetParam();
-  const tools::DumpedFile dumped = tools::ImportForDump((kFixtures / c.file).string(), {});
+  const tools::DumpedFile dumped = tools::ImportForDump((kIgesFixtures / c.file).string(), {});
   EXPECT_EQ(dumped.Elements, c.elements) << c.file;
   EXPECT_EQ(dumped.Report, c.report) << c.file;
 }
@@ -35,7 +35,7 @@ TEST_P(IgesFixtures, ImportsAlikeFromAStreamInSmallPieces) {
   const IgesCase& c = GetParam();
   for (const std::size_t piece : {1u, 5u, 81u}) {
     const tools::DumpedFile dumped =
-        tools::ImportForDump((kFixtures / c.file).string(), {}, true, piece);
+        tools::ImportForDump((kIgesFixtures / c.file).string(), {}, true, piece);
     EXPECT_EQ(dumped.Elements, c.elements) << c.file << " in pieces of " << piece;
     EXPECT_EQ(dumped.Report, c.report) << c.file << " in pieces of " << piece;
   }
@@ -104,7 +104,7 @@ TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
   const fs::path temp = testing::MakeTempFolder("iges");
   {
     testing::DrawingSide side(temp);
-    std::string path = (kFixtures / "report_order").string() + ".igs";
+    std::string path = (kIgesFixtures / "report_order").string() + ".igs";
     IgesImporter importer(side.ctx);
     importer.ReadIGES(path);
     ASSERT_EQ(side.messages.boxes.size(), 1u);
@@ -113,7 +113,7 @@ TEST(IgesImport, TheReportNamesEachTypeAndTheControlPoints) {
               "144 x 2 - Trimmed Parametric Surface\r\n");
 
     side.messages.boxes.clear();
-    path = (kFixtures / "spline_degree3.igs").string();
+    path = (kIgesFixtures / "spline_degree3.igs").string();
     importer.ReadIGES(path);
     ASSERT_EQ(side.messages.boxes.size(), 1u);
     EXPECT_EQ(side.messages.boxes[0],
@@ -127,7 +127,7 @@ TEST(IgesImport, ANameWithoutExtensionGetsIgsAndWithoutTransformsMatricesAreRepo
   const fs::path temp = testing::MakeTempFolder("iges_name");
   {
     testing::DrawingSide side(temp);
-    testing::WriteText(temp / "moved.igs", testing::ReadText(kFixtures / "matrix_form1.igs"));
+    testing::WriteText(temp / "moved.igs", testing::ReadText(kIgesFixtures / "matrix_form1.igs"));
     std::string path = (temp / "moved").string();
     IgesImporter importer(side.ctx);
     importer.UseTransforms = false;
@@ -144,7 +144,7 @@ TEST(IgesImport, ABrokenFileAddsNothing) {
   {
     testing::DrawingSide side(temp);
     side.db.AddLine(0, 0, 0, 5, 5, 0);
-    std::string path = (kFixtures / "cut_off.igs").string();
+    std::string path = (kIgesFixtures / "cut_off.igs").string();
     IgesImporter importer(side.ctx);
     const ImportReport report = importer.ReadIGES(path);
     EXPECT_TRUE(report.Failed());

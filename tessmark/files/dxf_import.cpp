@@ -71,8 +71,8 @@ constexpr int kDeepestNesting = 32;
 
 // The group codes the entity readers act on; a block keeps only these pairs of its entities.
 bool ReadInBlock(std::int32_t code) {
-  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30, 31,  38,  40,
-                                            41, 42, 43, 50, 51, 62, 70, 71, 73, 210, 220, 230};
+  static constexpr std::int32_t kCodes[] = {1,  2,  6,  8,  10, 11, 20, 21, 30, 31, 38,  40,  41,
+                                            42, 43, 44, 45, 50, 51, 62, 70, 71, 73, 210, 220, 230};
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
@@ -1145,6 +1145,8 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   LineSource& source = *scope.Source;
   std::string name;
   double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0;
+  std::int32_t columns = 1, rows = 1;
+  double column_spacing = 0, row_spacing = 0;
   EntityValues plane;
   TakeBeyondLimit();
   Pair pair;
@@ -1187,6 +1189,18 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
       case 50:
         rotation = Number(value);
         break;
+      case 70:
+        columns = Integer(value);
+        break;
+      case 71:
+        rows = Integer(value);
+        break;
+      case 44:
+        column_spacing = Number(value);
+        break;
+      case 45:
+        row_spacing = Number(value);
+        break;
       case 210:
         plane.NormalX = Number(value);
         break;
@@ -1216,19 +1230,31 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   // The work of placing blocks follows what the placings add, which the store bounds; past a
   // generous allowance, a block whose last placing stored nothing is not read again.
   constexpr std::int64_t kIdleAllowance = std::int64_t{16} * ElementStore::kMaximumIndex;
-  if (found->second.AddedNothing && idle_block_entities_ > kIdleAllowance) {
-    ++report_.BarrenInsertsSkipped;
-    return true;
-  }
   // A block placed inside its own placing (directly or through others) would never end.
   BlockDefinition& block = found->second;
   if (block.Placing || placing_depth_ >= kDeepestNesting) {
     ++report_.RefusedNestedInserts;
     return true;
   }
-  const PlacementTransform placing = PlacementTransform::Insert(
-      x, y, z, sx, sy, sz, rotation, block.BaseX, block.BaseY, block.BaseZ, plane.Plane());
-  ReadBlock(block, placing);
+  // An array insert places the block on a grid of columns and rows, spaced in the insert's turned
+  // frame and not scaled with the block.
+  columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  const double c = std::cos(rotation * std::numbers::pi / 180);
+  const double s = std::sin(rotation * std::numbers::pi / 180);
+  for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
+    if (block.AddedNothing && idle_block_entities_ > kIdleAllowance) {
+      report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
+          std::min<std::int64_t>(std::int64_t{columns} * rows - k, 1 << 30));
+      break;
+    }
+    const double dx = static_cast<double>(k % columns) * column_spacing;
+    const double dy = static_cast<double>(k / columns) * row_spacing;
+    const PlacementTransform placing =
+        PlacementTransform::Insert(x + c * dx - s * dy, y + s * dx + c * dy, z, sx, sy, sz,
+                                   rotation, block.BaseX, block.BaseY, block.BaseZ, plane.Plane());
+    ReadBlock(block, placing);
+  }
   return true;
 }
 
@@ -1256,7 +1282,8 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   text_height_ = kept_height;
   reading_block_ = kept_block;
   block.AddedNothing = db_.Store.Count == count_before;
-  if (block.AddedNothing) idle_block_entities_ += entities_replayed_ - replayed_before;
+  // Each placing counts, so that placings of an empty block cannot go on without end either.
+  if (block.AddedNothing) idle_block_entities_ += entities_replayed_ - replayed_before + 1;
 }
 
 }  // namespace

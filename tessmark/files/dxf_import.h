@@ -9,9 +9,10 @@
 // PlaceImportedElement. Every 37 names the progress bar moves, the message loop gets a turn and
 // Escape (the abort flag) is seen. A block definition keeps the pairs of the entities it converts
 // and every INSERT that names it reads them again, with its own point, scales, rotation,
-// extrusion, layer and colour; an INSERT inside a block (when the user allows nested blocks) is
-// placed with every placing of the block that holds it, and a block that places itself is refused.
-// The work of that is bounded by what the placings add.
+// extrusion, layer and colour, once for each place of its grid of columns and rows; an INSERT
+// inside a block (when the user allows nested blocks) is placed with every placing of the block
+// that holds it, and a block that places itself is refused. The work of that is bounded by what the
+// placings add.
 //
 // Lines, points and spline control points are world coordinates; arcs, circles, texts, 2-D
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them

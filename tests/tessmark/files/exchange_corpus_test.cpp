@@ -30,7 +30,7 @@ const CorpusCase kCases[] = {
     {"dxf/POLI-ALL210_12.DXF", "elements: 85\npassed over 3DFACE: 1\n"},
     {"dxf/R12_with_trash_beyond_EOF.dxf", "elements: 1\n"},
     {"dxf/arc1.dxf", "elements: 1\n"},
-    {"dxf/array-rotated.dxf", "elements: 1\n"},
+    {"dxf/array-rotated.dxf", "elements: 6\n"},
     {"dxf/bin_dxf_r12.dxf", "error: Only ASCII DXF files supported\n"},
     {"dxf/blocks1.dxf", "elements: 10\n"},
     {"dxf/cc_dxflib.dxf", "elements: 4\nunsupported polylines: 1\n"},

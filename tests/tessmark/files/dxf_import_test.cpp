@@ -608,7 +608,8 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
        "LINE L0 C6 G0 7 5 0 7 7 0\n",
        "elements: 4\n"},
       {"an array of an empty block a billion strong ends", Block("E", ""),
-       Entity("INSERT", "2=E 70=30000 71=30000"), "", "inserts of barren blocks skipped: 899475983\n"},
+       Entity("INSERT", "2=E 70=30000 71=30000"), "",
+       "inserts of barren blocks skipped: 899475983\n"},
       {"a uniform scale scales the radius and moves the centre", Block("B", arc),
        Entity("INSERT", "2=B 10=10 20=0 30=0 41=2 42=2 43=2"), "ARC L0 C6 G0 16 0 0 2 0 90\n",
        "elements: 1\n"},
@@ -625,6 +626,28 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
     const ImportReport report = ImportBytes(side, file);
     EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
     EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;
+  }
+  fs::remove_all(temp);
+}
+
+// "FlatDXF" puts every Z at 0, also those an INSERT adds; without it the insert's Z is kept.
+TEST(DxfImportPlacement, FlatImportPutsTheZOfAPlacedBlockAtZeroToo) {
+  const fs::path temp = MakeTempFolder("dxf_flat");
+  const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") +
+                           Block("B", Entity("LINE", "10=0 20=0 30=1 11=1 21=0 31=2")) +
+                           Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "ENTITIES") +
+                           Entity("INSERT", "2=B 10=10 20=0 30=5") + Pair(0, "ENDSEC") +
+                           Pair(0, "EOF");
+  for (const bool flat : {false, true}) {
+    DrawingSide side(temp);
+    DxfImporter importer(side.ctx);
+    importer.Options.Intelligent = true;
+    importer.Options.Flat = flat;
+    importer.ShowMessages = false;
+    importer.ReadBytes(file, "flat.dxf");
+    EXPECT_EQ(tools::DumpStore(side.db),
+              flat ? "LINE L0 C6 G0 10 0 0 11 0 0\n" : "LINE L0 C6 G0 10 0 6 11 0 7\n")
+        << flat;
   }
   fs::remove_all(temp);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -306,6 +307,7 @@ class DxfRun {
   bool tangent_counted_ = false;
   std::int16_t polyline_group_ = 0;
   PlacementTransform polyline_plane_;  // of the vertices: the header's extrusion, or the world
+  std::optional<double> polyline_elevation_;  // the Z of a 2-D polyline's vertices
   std::vector<Vertex> lw_vertices_;
 
   // Spline state.
@@ -525,10 +527,12 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
     if (ReadEntity(scope, EntityKind::kVertex, values, next)) {
       have_next = true;
       BeginPolyline(values.Flags);
-      // A 3-D polyline and a mesh hold world coordinates; a 2-D one lies in its extrusion's plane.
+      // A 3-D polyline and a mesh hold world coordinates; a 2-D one lies in its extrusion's plane
+      // at the header's elevation, whatever Z its vertices carry.
       constexpr std::int32_t kWorldVertices = 8 | 16 | 64;
-      polyline_plane_ =
-          (values.Flags & kWorldVertices) != 0 ? PlacementTransform{} : values.Plane();
+      const bool world = (values.Flags & kWorldVertices) != 0;
+      polyline_plane_ = world ? PlacementTransform{} : values.Plane();
+      polyline_elevation_ = world ? std::nullopt : std::optional<double>(values.D[3]);
     }
     return;
   }
@@ -800,7 +804,8 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       break;
     }
     case EntityKind::kVertex: {
-      Vertex vertex{v.D[1], v.D[2], v.D[3], v.D[8], v.Refused};
+      const double z = in_polyline_ && polyline_elevation_ ? *polyline_elevation_ : v.D[3];
+      Vertex vertex{v.D[1], v.D[2], z, v.D[8], v.Refused};
       AddVertex(vertex, v.D[5], v);
       break;
     }
@@ -958,6 +963,7 @@ void DxfRun::EndPolyline(const EntityValues& v) {
   polyline_flags_ = 0;
   polyline_group_ = 0;
   polyline_plane_ = PlacementTransform{};
+  polyline_elevation_.reset();
   vertex_count_ = 0;
   previous_bulge_ = 0;
 }

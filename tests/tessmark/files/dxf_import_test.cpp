@@ -610,6 +610,10 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
       {"an array of an empty block a billion strong ends", Block("E", ""),
        Entity("INSERT", "2=E 70=30000 71=30000"), "",
        "inserts of barren blocks skipped: 899475983\n"},
+      {"a 2-D polyline lies at its header's elevation, whatever Z its vertices carry", "",
+       Entity("POLYLINE", "66=1 10=0 20=0 30=3 70=0") + Entity("VERTEX", "10=0 20=0 30=0") +
+           Entity("VERTEX", "10=10 20=0 30=7") + Entity("SEQEND", "8=0"),
+       "LINE L0 C6 G0 10 0 3 0 0 3\n", "elements: 1\n"},
       {"a uniform scale scales the radius and moves the centre", Block("B", arc),
        Entity("INSERT", "2=B 10=10 20=0 30=0 41=2 42=2 43=2"), "ARC L0 C6 G0 16 0 0 2 0 90\n",
        "elements: 1\n"},

@@ -107,13 +107,31 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform& own) 
     if (line) move(d[4], d[5], &d[6]);
     if (arc) {
       // The centre took the elevation's sideways move with it; the angles and radius do not.
-      d[4] *= std::hypot(m.Xx, m.Xy);
-      const bool whole = std::fabs(std::fabs(d[6] - d[5]) - 360) < 1e-9;
-      double start = DirectionDegrees(m, d[5]);
-      double end = whole ? start + 360 : DirectionDegrees(m, d[6]);
-      if (!whole && m.Determinant() < 0) std::swap(start, end);
-      d[5] = start;
-      d[6] = end;
+      const double scale_x = std::hypot(m.Xx, m.Xy), scale_y = std::hypot(m.Yx, m.Yy);
+      d[4] *= scale_x;
+      const bool similar = std::fabs(scale_x - scale_y) <= 1e-12 * scale_x &&
+                           std::fabs(m.Xx * m.Yx + m.Xy * m.Yy) <= 1e-12 * scale_x * scale_y;
+      if (similar) {
+        // A turn adds its angle; a mirror about the line at half the turn's angle takes the
+        // angles from it the other way, which swaps the ends. A map that only moves or scales
+        // keeps the angles exactly.
+        const double turn = m.Xy == 0 && m.Xx > 0 ? 0 : std::atan2(m.Xy, m.Xx) / kDegree;
+        if (m.Determinant() > 0) {
+          d[5] += turn;
+          d[6] += turn;
+        } else {
+          const double start = turn - d[6];
+          d[6] = turn - d[5];
+          d[5] = start;
+        }
+      } else {
+        const bool whole = std::fabs(std::fabs(d[6] - d[5]) - 360) < 1e-9;
+        double start = DirectionDegrees(m, d[5]);
+        double end = whole ? start + 360 : DirectionDegrees(m, d[6]);
+        if (!whole && m.Determinant() < 0) std::swap(start, end);
+        d[5] = start;
+        d[6] = end;
+      }
       db.NormaliseArc();
     }
     // The store keeps a text's angle clockwise; a map that does not turn leaves it exactly.

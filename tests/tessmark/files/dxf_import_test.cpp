@@ -656,5 +656,26 @@ TEST(DxfImportPlacement, FlatImportPutsTheZOfAPlacedBlockAtZeroToo) {
   fs::remove_all(temp);
 }
 
+// A text's baseline turns with the INSERT that places it, and a text seen from below (extrusion
+// (0,0,-1)) stands mirrored: its point in X, its angle about the Y axis. The store keeps the angle
+// clockwise.
+TEST(DxfImportPlacement, TextsTurnWithTheirInsertAndMirrorWithTheirPlane) {
+  const fs::path temp = MakeTempFolder("dxf_texts");
+  const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") +
+                           Block("T", Entity("TEXT", "10=1 20=0 40=2 1=AB 50=10")) +
+                           Pair(0, "ENDSEC") + Pair(0, "SECTION") + Pair(2, "ENTITIES") +
+                           Entity("INSERT", "2=T 10=10 20=0 50=90") +
+                           Entity("TEXT", "10=1 20=2 40=2 1=M 50=30 210=0 220=0 230=-1") +
+                           Pair(0, "ENDSEC") + Pair(0, "EOF");
+  DrawingSide side(temp);
+  DxfImporter importer(side.ctx);
+  importer.Options.Texts = true;
+  importer.ShowMessages = false;
+  importer.ReadBytes(file, "texts.dxf");
+  EXPECT_EQ(tools::DumpStore(side.db),
+            "TEXT L0 C6 G0 10 1 10 2 10 -100 \"AB\"\nTEXT L0 C6 G0 -1 2 10 2 30 -150 \"M\"\n");
+  fs::remove_all(temp);
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -43,6 +43,11 @@ struct EntityValues {
   PlacementTransform Plane() const {
     return PlacementTransform::Extrusion(NormalX, NormalY, NormalZ);
   }
+  // None for the world's own plane, which nearly every entity lies in.
+  std::optional<PlacementTransform> OwnPlane() const {
+    if (NormalX == 0 && NormalY == 0 && NormalZ > 0) return std::nullopt;
+    return Plane();
+  }
   double Attribute = 0;
   std::string Text;  // kept whole: the line it came from is gone once the next pair is read
   bool HasText = false;
@@ -148,9 +153,7 @@ int HexDigit(char c) {
 // A character the file's code page lacks is written as "\U+" and four hex digits; one that
 // names no character (a surrogate half) stays as written.
 std::string DecodeUnicodeEscapes(std::string text) {
-  if (text.find("\\U+") == std::string::npos && text.find("\\u+") == std::string::npos) {
-    return text;
-  }
+  if (text.find('\\') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -247,7 +250,7 @@ class DxfRun {
 
   void CompleteEntity(EntityKind kind, EntityValues& values);
   void StartElement(std::int16_t type, const EntityValues& values);
-  void Place(const PlacementTransform& plane = {});
+  void Place(const std::optional<PlacementTransform>& plane = std::nullopt);
   void AddSplinePoint(const EntityValues& values);
 
   // Polylines.
@@ -306,7 +309,8 @@ class DxfRun {
   double previous_bulge_ = 0;
   bool tangent_counted_ = false;
   std::int16_t polyline_group_ = 0;
-  PlacementTransform polyline_plane_;  // of the vertices: the header's extrusion, or the world
+  // The plane of the vertices, from the header's extrusion; none for the world's.
+  std::optional<PlacementTransform> polyline_plane_;
   std::optional<double> polyline_elevation_;  // the Z of a 2-D polyline's vertices
   std::vector<Vertex> lw_vertices_;
 
@@ -531,7 +535,7 @@ void DxfRun::Dispatch(Scope& scope, std::string_view kind, std::string_view& nex
       // at the header's elevation, whatever Z its vertices carry.
       constexpr std::int32_t kWorldVertices = 8 | 16 | 64;
       const bool world = (values.Flags & kWorldVertices) != 0;
-      polyline_plane_ = world ? PlacementTransform{} : values.Plane();
+      polyline_plane_ = world ? std::nullopt : values.OwnPlane();
       polyline_elevation_ = world ? std::nullopt : std::optional<double>(values.D[3]);
     }
     return;
@@ -606,9 +610,13 @@ bool DxfRun::SkipEntity(Scope& scope, std::string_view& next) {
 }
 
 void DxfRun::ChooseLayer(std::string_view name) {
-  // Blanks a writer left around the name are no part of it: "0 " is layer "0".
-  name = platform::TrimSpacesAndTabs(name);
   if (have_last_layer_ && name == last_layer_name_) return;
+  // Blanks a writer left around the name are no part of it: "0 " is layer "0".
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (!name.empty() && (blank(name.front()) || blank(name.back()))) {
+    name = platform::TrimSpacesAndTabs(name);
+    if (have_last_layer_ && name == last_layer_name_) return;
+  }
   have_last_layer_ = true;
   last_layer_name_.assign(name);
   const double numeric = platform::Val(name);
@@ -753,8 +761,8 @@ void DxfRun::StartElement(std::int16_t type, const EntityValues& v) {
   e.Group = in_polyline_ ? polyline_group_ : 0;
 }
 
-void DxfRun::Place(const PlacementTransform& plane) {
-  if (!placer_.PlaceImportedElement(plane)) stop_ = true;
+void DxfRun::Place(const std::optional<PlacementTransform>& plane) {
+  if (!placer_.PlaceImportedElement(plane ? &*plane : nullptr)) stop_ = true;
 }
 
 void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
@@ -787,7 +795,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
         e.D[6] = RoundPlaces(e.D[6], 4);
       }
       db_.NormaliseArc();
-      Place(v.Plane());
+      Place(v.OwnPlane());
       break;
     }
     case EntityKind::kText: {
@@ -800,7 +808,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       e.D[6] = -v.Rotation;
       e.D[3] = text_height_;
       e.Text = std::move(text);
-      Place(v.Plane());
+      Place(v.OwnPlane());
       break;
     }
     case EntityKind::kVertex: {
@@ -962,7 +970,7 @@ void DxfRun::EndPolyline(const EntityValues& v) {
   in_polyline_ = false;
   polyline_flags_ = 0;
   polyline_group_ = 0;
-  polyline_plane_ = PlacementTransform{};
+  polyline_plane_.reset();
   polyline_elevation_.reset();
   vertex_count_ = 0;
   previous_bulge_ = 0;
@@ -1033,7 +1041,7 @@ bool DxfRun::ReadLwPolyline(Scope& scope, std::string_view& next) {
   }
   // Only the closed bit means anything to the outline; the others are drawing hints.
   BeginPolyline(flags & 1);
-  polyline_plane_ = v.Plane();
+  polyline_plane_ = v.OwnPlane();
   for (Vertex vertex : lw_vertices_) {
     if (stop_) break;
     vertex.Z = elevation;
@@ -1270,8 +1278,8 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   const std::int64_t replayed_before = entities_replayed_;
   const double kept_height = text_height_;
   const bool kept_polyline = in_polyline_;
-  const PlacementTransform kept_insert = placer_.Insert;
-  placer_.Insert = placing.Then(kept_insert);
+  const PlacementTransform kept_insert = placer_.Insert();
+  placer_.SetInsert(placing.Then(kept_insert));
   const bool kept_block = reading_block_;
   reading_block_ = true;
   block.Placing = true;
@@ -1284,7 +1292,7 @@ void DxfRun::ReadBlock(BlockDefinition& block, const PlacementTransform& placing
   --placing_depth_;
   block.Placing = false;
   if (in_polyline_ && !kept_polyline) in_polyline_ = false;
-  placer_.Insert = kept_insert;
+  placer_.SetInsert(kept_insert);
   text_height_ = kept_height;
   reading_block_ = kept_block;
   block.AddedNothing = db_.Store.Count == count_before;

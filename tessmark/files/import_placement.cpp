@@ -20,11 +20,6 @@ double DirectionDegrees(const PlacementTransform& m, double degrees) {
 
 }  // namespace
 
-bool PlacementTransform::IsIdentity() const {
-  return Xx == 1 && Xy == 0 && Yx == 0 && Yy == 1 && Zx == 0 && Zy == 0 && X0 == 0 && Y0 == 0 &&
-         ZScale == 1 && Z0 == 0;
-}
-
 PlacementTransform PlacementTransform::Then(const PlacementTransform& outer) const {
   PlacementTransform m;
   m.Xx = outer.Xx * Xx + outer.Yx * Xy;
@@ -42,6 +37,8 @@ PlacementTransform PlacementTransform::Then(const PlacementTransform& outer) con
 
 PlacementTransform PlacementTransform::Extrusion(double nx, double ny, double nz) {
   PlacementTransform m;
+  // Nearly every entity lies in the world's own plane.
+  if (nx == 0 && ny == 0 && nz > 0) return m;
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (!(length > 0) || !std::isfinite(length)) return m;
   nx /= length;
@@ -84,7 +81,7 @@ PlacementTransform PlacementTransform::Insert(double x, double y, double z, doub
   return m.Then(plane);
 }
 
-bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform& own) {
+bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) {
   DrawingDatabase& db = ctx_.db;
   CurrentElement& e = db.Current;
   if (e.Type < 0) return true;
@@ -94,8 +91,8 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform& own) 
   const bool line = e.Type == ElementType::kLine;
   const bool arc = e.Type == ElementType::kArc;
 
-  const PlacementTransform m = own.IsIdentity() ? Insert : own.Then(Insert);
-  if (!m.IsIdentity()) {
+  if (own != nullptr || insert_moves_) {
+    const PlacementTransform m = own != nullptr ? own->Then(insert_) : insert_;
     // A text's D(3) is its height, not a Z.
     auto move = [&](double& x, double& y, double* z) {
       const double px = x, py = y, pz = z != nullptr ? *z : 0;

@@ -25,7 +25,10 @@ struct PlacementTransform {
   double X0 = 0, Y0 = 0;
   double ZScale = 1, Z0 = 0;
 
-  bool IsIdentity() const;
+  bool IsIdentity() const {
+    return Xx == 1 && Xy == 0 && Yx == 0 && Yy == 1 && Zx == 0 && Zy == 0 && X0 == 0 && Y0 == 0 &&
+           ZScale == 1 && Z0 == 0;
+  }
   // This map followed by `outer`.
   PlacementTransform Then(const PlacementTransform& outer) const;
   double Determinant() const { return Xx * Yy - Yx * Xy; }
@@ -49,20 +52,26 @@ class ImportedElementPlacer {
   // "FlatDXF": every Z becomes 0 (a text's height stays).
   bool Flat = false;
   // The INSERTs being expanded, innermost first; the identity outside a block.
-  PlacementTransform Insert;
+  const PlacementTransform& Insert() const { return insert_; }
+  void SetInsert(const PlacementTransform& insert) {
+    insert_ = insert;
+    insert_moves_ = !insert.IsIdentity();
+  }
 
-  // Adds the database's current element, whose coordinates lie in the plane `own` (a line's and
-  // a point's are the block's own). An arc turns anticlockwise in the drawing: a map that
-  // mirrors swaps its ends. A map that is not a turn and a uniform scale (an INSERT with unequal
-  // scales, a tilted plane) makes an ellipse of an arc; the arc keeps its centre and the
-  // directions of its ends where they go, and its radius is scaled as its X axis is. A text's
-  // baseline turns with the map. False once the store is full: nothing was stored, the report
-  // says so and the importer must stop.
-  bool PlaceImportedElement(const PlacementTransform& own = {});
+  // Adds the database's current element, whose coordinates lie in the plane `own` (none: the
+  // block's own plane, as a line's and a point's always are). An arc turns anticlockwise in the
+  // drawing: a map that mirrors swaps its ends. A map that is not a turn and a uniform scale (an
+  // INSERT with unequal scales, a tilted plane) makes an ellipse of an arc; the arc keeps its
+  // centre and the directions of its ends where they go, and its radius is scaled as its X axis is.
+  // A text's baseline turns with the map. False once the store is full: nothing was stored, the
+  // report says so and the importer must stop.
+  bool PlaceImportedElement(const PlacementTransform* own = nullptr);
 
  private:
   DrawingFileContext& ctx_;
   ImportReport& report_;
+  PlacementTransform insert_;
+  bool insert_moves_ = false;
 };
 
 // A block name as a file name part: every character below "0" or above "z", and every "?",

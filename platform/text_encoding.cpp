@@ -1,5 +1,7 @@
 #include "platform/text_encoding.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -201,6 +203,43 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
+}
+
+CodePageDecoder::CodePageDecoder(std::string_view dxf_name) {
+  const std::string name = AsciiUpperCopy(TrimSpacesAndTabs(dxf_name));
+  constexpr std::string_view kPrefix = "ANSI_";
+  if (name.rfind(kPrefix, 0) != 0) return;
+  const std::string number = name.substr(kPrefix.size());
+  if (number.empty() || number.size() > 5 || number == "1252" ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return;
+  }
+  iconv_t converter = iconv_open("UTF-8", ("CP" + number).c_str());
+  if (converter != reinterpret_cast<iconv_t>(-1)) converter_ = converter;
+}
+
+CodePageDecoder::~CodePageDecoder() {
+  if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+std::string CodePageDecoder::ToUtf8(std::string_view bytes) const {
+  if (converter_ == nullptr || FindHighByte(bytes) == std::string_view::npos) {
+    return Cp1252ToUtf8(bytes);
+  }
+  const auto converter = static_cast<iconv_t>(converter_);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  // A byte of these pages is at most three bytes of UTF-8.
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* to = out.data();
+  std::size_t out_left = out.size();
+  if (iconv(converter, &in, &in_left, &to, &out_left) == static_cast<std::size_t>(-1) ||
+      in_left != 0) {
+    return Cp1252ToUtf8(bytes);
+  }
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 }  // namespace marvane::platform

@@ -12,6 +12,22 @@ namespace marvane::platform {
 // control of the same number, as the Windows conversion does, so nothing read is ever lost.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// Bytes of one of the ANSI code pages that DXF files name in "$DWGCODEPAGE" ("ANSI_1251",
+// "ANSI_932", ...) as UTF-8. A name it does not know, or one the system cannot convert, reads as
+// Windows-1252; so do bytes that are not text of the page.
+class CodePageDecoder {
+ public:
+  explicit CodePageDecoder(std::string_view dxf_name);
+  ~CodePageDecoder();
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+  std::string ToUtf8(std::string_view bytes) const;
+
+ private:
+  void* converter_ = nullptr;  // none for Windows-1252
+};
+
 // Appends the UTF-8 form of a code point of the Basic Multilingual Plane (below U+10000).
 void AppendUtf8(std::string& out, char32_t cp);
 

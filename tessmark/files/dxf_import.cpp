@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -223,11 +224,12 @@ class DxfRun {
   }
   // Takes the refusal of the numbers read since the last call.
   bool TakeBeyondLimit() { return std::exchange(beyond_limit_, false); }
-  // The bytes of a text as UTF-8: Windows-1252, as the drawing files are, unless the file
-  // declares UTF-8 and the bytes are well-formed UTF-8.
+  // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
+  // when it names none), unless the file declares UTF-8 and the bytes are well-formed UTF-8.
   std::string DecodeText(std::string_view bytes) const {
-    return DecodeUnicodeEscapes(
-        utf8_ && platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1252ToUtf8(bytes));
+    if (utf8_ && platform::IsValidUtf8(bytes)) return DecodeUnicodeEscapes(std::string(bytes));
+    return DecodeUnicodeEscapes(code_page_ ? code_page_->ToUtf8(bytes)
+                                           : platform::Cp1252ToUtf8(bytes));
   }
   // A header variable at top level; false when reading stopped. A group 0 read in its place is
   // the next name.
@@ -284,6 +286,8 @@ class DxfRun {
   bool stop_ = false;
   bool reached_eof_ = false;
   bool utf8_ = false;  // "$ACADVER" declares a version whose texts are UTF-8
+  // "$DWGCODEPAGE": the code page of texts that are not UTF-8; none for Windows-1252.
+  std::unique_ptr<platform::CodePageDecoder> code_page_;
   bool beyond_limit_ = false;
   std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;
@@ -461,7 +465,8 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
                             bool& have_kind) {
   const bool dimtxt = name == "$DIMTXT";
   const bool version = name == "$ACADVER";
-  if (!dimtxt && !version) return true;
+  const bool code_page = name == "$DWGCODEPAGE";
+  if (!dimtxt && !version && !code_page) return true;
   Pair pair;
   if (!ReadPair(source, pair)) return false;
   if (dimtxt && pair.Code == 40) {
@@ -469,6 +474,9 @@ bool DxfRun::HeaderVariable(LineSource& source, std::string_view name, std::stri
     if (!TakeBeyondLimit()) text_height_ = height;
   }
   if (version && pair.Code == 1) utf8_ = DeclaresUtf8(pair.Value);
+  if (code_page && pair.Code == 3) {
+    code_page_ = std::make_unique<platform::CodePageDecoder>(pair.Value);
+  }
   if (pair.Code == 0) {
     kind = platform::TrimSpacesAndTabs(pair.Value);
     have_kind = true;

@@ -18,9 +18,10 @@
 // polylines and inserts lie in the plane of their extrusion direction, so (0, 0, -1) mirrors them
 // in X. An arc keeps its end points and turns anticlockwise in the drawing, mirrored or not.
 //
-// Texts and layer names are Windows-1252, as in the drawing files, unless "$ACADVER" names
-// AC1021 or later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read as
-// Windows-1252). A character written as "\U+" and four hex digits is read as that character.
+// Texts and layer names are in the code page "$DWGCODEPAGE" names (Windows-1252, as in the
+// drawing files, when it names none or one the system lacks), unless "$ACADVER" names AC1021 or
+// later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read in the code
+// page). A character written as "\U+" and four hex digits is read as that character.
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts
 // the pairs after it. The end of the file between entities ends the drawing, with or without its

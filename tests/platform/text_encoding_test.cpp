@@ -36,6 +36,30 @@ TEST(TextEncoding, UnencodableAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");  // surrogate
 }
 
+// The code pages DXF files name: known ones decode as themselves; an unknown name, Windows-1252
+// itself and bytes that are no text of the page read as Windows-1252.
+TEST(TextEncoding, DxfCodePagesDecodeAsTheirPage) {
+  struct Case {
+    const char* page;
+    std::string bytes;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"ANSI_1251", "\xCF\xF0\xE8 \xB9", "\u041F\u0440\u0438 \u2116"},
+      {" ansi_1250 ", "\x8A\xE8", "\u0160\u010D"},
+      {"ANSI_932", "\x93\xFA\x96\x7B", "\u65E5\u672C"},
+      {"ANSI_1252", "\x80\xE9", "\u20AC\u00E9"},
+      {"ANSI_99999", "\x80", "\u20AC"},
+      {"DOS850", "\xE9", "\u00E9"},
+      {"", "plain", "plain"},
+      {"ANSI_932", "ab\x81", "ab\u0081"},  // a lead byte without its second byte
+  };
+  for (const Case& c : cases) {
+    const CodePageDecoder decoder(c.page);
+    EXPECT_EQ(decoder.ToUtf8(c.bytes), c.utf8) << c.page;
+  }
+}
+
 TEST(TextEncoding, Utf8IsTestedForWellFormedSequences) {
   EXPECT_TRUE(IsValidUtf8("plain"));
   EXPECT_TRUE(IsValidUtf8("Gr\u00F6\u00DFe \u20AC \U0001F600"));

@@ -147,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u4E2D\u6587 \u00D8 \\U+D800 \\U+12\"\n"
                     "TEXT L0 C6 G0 1 5 10 2.5 0 0 \"C:\\Users\\U+00\"\n",
                     "elements: 2\n"},
+        // A file of an earlier version names its code page: Cyrillic, Japanese.
+        FixtureCase{"text_cp1251.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u041F\u0440\u0438\u0432\u0435\u0442 "
+                    "\u21165\"\n",
+                    "elements: 1\n"},
+        FixtureCase{"text_cp932.dxf", false, true, false,
+                    "TEXT L0 C6 G0 1 2 10 2.5 0 0 \"\u65E5\u672C \uFF71\"\n", "elements: 1\n"},
         // $DIMTXT 2 makes the height of a text without its own 3.
         FixtureCase{"dimtxt_text.dxf", false, true, false, "TEXT L0 C6 G0 1 2 3 0 0 0 \"AB\"\n",
                     "elements: 1\n"},
@@ -460,6 +467,9 @@ TEST_F(DxfImportWindowTest, LayerNamesAreReadInTheFilesCodePage) {
   side.db.Layers = LayerTable{};
   Import(Fixture("text_utf8.dxf"), texts);
   EXPECT_EQ(side.db.Layers.LayerName(0), "Ma\u00DFe");
+  side.db.Layers = LayerTable{};
+  Import(Fixture("text_cp1251.dxf"), texts);
+  EXPECT_EQ(side.db.Layers.LayerName(0), "\u0421\u043B\u043E\u0439");
 }
 
 std::string Pair(int code, const std::string& value) {

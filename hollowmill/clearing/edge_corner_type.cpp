@@ -61,24 +61,42 @@ inline Running RunningTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
   return Running::kFound;
 }
 
+constexpr double kRounding = 1e-14;
+
 // The kind where the raw tangents settle it beyond doubt, without their unit vectors. Scaled to
 // |x| + |y| = 1 they are between 1/sqrt(2) and 1 long, so their cross product has the sign of the
 // unit vectors' and between half and all of its size: clearly below -resolution it is a concave
 // turn, clearly above it a convex one, clearly within it and pointing the same way a straight run.
-// Nothing otherwise (a fold, or too near a bound), where the unit tangents decide.
-std::optional<std::int32_t> PlainKind(Point2D rawA, Point2D rawB, double res) {
-  const double la = std::abs(rawA.x) + std::abs(rawA.y);
-  const double lb = std::abs(rawB.x) + std::abs(rawB.y);
+// Nothing otherwise (a fold, or too near a bound), where the unit tangents decide. `sa` and `sb`
+// are the tangents scaled by their L1 lengths `la` and `lb`.
+[[gnu::always_inline]] inline std::optional<std::int32_t> PlainKindScaled(
+    double la, Point2D sa, double lb, Point2D sb, double res, double concave, double convex,
+    double straight) {
   if (!(la > res) || !(lb > res)) return std::nullopt;
-  const Point2D sa = (1.0 / la) * rawA;
-  const Point2D sb = (1.0 / lb) * rawB;
   const double c = sa.x * sb.y - sa.y * sb.x;
   const double p = sa.x * sb.x + sa.y * sb.y;
-  constexpr double kRounding = 1e-14;
-  if (c < -res * (1.0 + 1e-6) - kRounding) return kCornerConcave;
-  if (c > res * (1.0 + 1e-6) + kRounding) return kCornerConvex;
-  if (2.0 * std::abs(c) + kRounding < res * (1.0 - 1e-6) && p > 0.25) return kCornerTangent;
+  if (c < concave) return kCornerConcave;
+  if (c > convex) return kCornerConvex;
+  if (2.0 * std::abs(c) + kRounding < straight && p > 0.25) return kCornerTangent;
   return std::nullopt;
+}
+
+double L1Length(Point2D v) {
+  return std::abs(v.x) + std::abs(v.y);
+}
+
+// The tangent scaled to L1 length 1, where that length is beyond the resolution: only then is the
+// scaled one read.
+Point2D ScaledBy(Point2D raw, double l1, double res) {
+  return l1 > res ? (1.0 / l1) * raw : Point2D{};
+}
+
+std::optional<std::int32_t> PlainKind(Point2D rawA, Point2D rawB, double res) {
+  const double la = L1Length(rawA);
+  const double lb = L1Length(rawB);
+  return PlainKindScaled(la, ScaledBy(rawA, la, res), lb, ScaledBy(rawB, lb, res), res,
+                         -res * (1.0 + 1e-6) - kRounding, res * (1.0 + 1e-6) + kRounding,
+                         res * (1.0 - 1e-6));
 }
 
 }  // namespace
@@ -126,6 +144,53 @@ bool EdgeRunningUnitTangent(const Edge& edge, bool atEnd, Point2D& tangent) {
   Point2D raw;
   if (RunningTangent(edge, atEnd, raw) != Running::kFound) return false;
   const std::optional<Point2D> unit = VectorNormalize(raw);
+  if (unit) tangent = *unit;
+  return unit.has_value();
+}
+
+JunctionKinds::JunctionKinds() : resolution_(Tolerances().Resolution()) {
+  concave_ = -resolution_ * (1.0 + 1e-6) - kRounding;
+  convex_ = resolution_ * (1.0 + 1e-6) + kRounding;
+  straight_ = resolution_ * (1.0 - 1e-6);
+}
+
+std::int32_t JunctionKinds::Of(const Edge& a, const Edge& b) {
+  double la = 0.0;
+  Point2D sa;
+  Running runA = Running::kFound;
+  if (&a == line_) {
+    la = heldL1_;
+    sa = heldScaled_;
+  } else {
+    Point2D rawA;
+    runA = RunningTangent(a, true, rawA);
+    la = L1Length(rawA);
+    sa = ScaledBy(rawA, la, resolution_);
+  }
+  const Running runB = RunningTangent(b, false, secondRaw_);
+  secondFound_ = runB == Running::kFound;
+  line_ = nullptr;
+  if (runA == Running::kPoint || runB == Running::kPoint) return kCornerTangent;
+  if (!secondFound_) return EdgeCornerKind(a, b);
+  const double lb = L1Length(secondRaw_);
+  const Point2D sb = ScaledBy(secondRaw_, lb, resolution_);
+  if (std::holds_alternative<LineSegment>(b.curve->geometry)) {
+    line_ = &b;
+    heldL1_ = lb;
+    heldScaled_ = sb;
+  }
+  if (runA == Running::kFound) {
+    if (const std::optional<std::int32_t> plain =
+            PlainKindScaled(la, sa, lb, sb, resolution_, concave_, convex_, straight_)) {
+      return *plain;
+    }
+  }
+  return EdgeCornerKind(a, b);
+}
+
+bool JunctionKinds::SecondUnitTangent(Point2D& tangent) const {
+  if (!secondFound_) return false;
+  const std::optional<Point2D> unit = VectorNormalize(secondRaw_);
   if (unit) tangent = *unit;
   return unit.has_value();
 }

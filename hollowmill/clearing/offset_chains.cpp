@@ -107,11 +107,14 @@ struct CornerRecord {
 class CornerTangents {
  public:
   // Out of line, so the walk over every junction carries nothing of it.
-  [[gnu::noinline]] void Of(const Edge& a, const Edge& b, Point2D& tA, Point2D& tB) {
+  // `kinds`, where given, has just told the kind of the junction of a and b.
+  [[gnu::noinline]] void Of(const Edge& a, const Edge& b, Point2D& tA, Point2D& tB,
+                            const JunctionKinds* kinds = nullptr) {
     bool bHasUnit = false;
     if (&a == line_) {
       tA = {unitX_, unitY_};
-      bHasUnit = EdgeRunningUnitTangent(b, false, tB);
+      bHasUnit =
+          kinds != nullptr ? kinds->SecondUnitTangent(tB) : EdgeRunningUnitTangent(b, false, tB);
     } else {
       EdgeCornerKind(a, b, &tA, &tB);
       // tB is left zero where b has no unit tangent, which is never zero.
@@ -823,6 +826,7 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
   const bool equal = distance == distance;
   PieceMaker<kNotesJoints> maker(spec, pieces, jointOnly);
   CornerTangents tangents;
+  JunctionKinds kinds;
   maker.Start(distance);
   // Whether the entry just handed over is cut back into the next edge.
   bool trimsIntoNext = false;
@@ -834,11 +838,11 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
     const Edge& a = *node->data;
     const bool hasNext = node->next != nullptr;
     const Edge& b = hasNext ? *node->next->data : firstEdge;
-    const std::int32_t kind = EdgeCornerKind(a, b);
+    const std::int32_t kind = kinds.Of(a, b);
     const bool corner = kind == kCornerConvex && same;
     Point2D tA;
     Point2D tB;
-    if (corner) tangents.Of(a, b, tA, tB);
+    if (corner) tangents.Of(a, b, tA, tB, &kinds);
     // A unit vector is never zero: zero is what a tangent without one is left at.
     const Point2D* unit = carried                                     ? &carriedUnit
                           : corner && IsLine(a) && !(tA == Point2D{}) ? &tA

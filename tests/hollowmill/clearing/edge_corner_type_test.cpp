@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "hollowmill/kernel/curve_constructors.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -137,6 +143,88 @@ TEST_F(EdgeCornerTypeTest, AnEdgesUnitTangentIsTheOneItsJunctionsWrite) {
     Point2D untouched{-9, -9};
     EXPECT_FALSE(EdgeRunningUnitTangent(*edge, true, untouched));
     EXPECT_EQ(untouched, (Point2D{-9, -9}));
+  }
+}
+
+// A walk over chains of edges tells each junction's kind as EdgeCornerKind does and each second
+// edge's unit start tangent as EdgeRunningUnitTangent does, to the bit: on lines and arcs run
+// either way, turning just inside and outside the resolution or doubling back, beside point edges,
+// edges without curves, lines of no extent and coordinates that are not numbers, and where a
+// junction does not start at the edge the one before ended at.
+TEST_F(EdgeCornerTypeTest, AWalkOverJunctionsAnswersAsEachJunctionAlone) {
+  const double res = Tolerances().Resolution();
+  const double turns[] = {0.0,
+                          0.4 * res,
+                          -0.4 * res,
+                          0.99 * res,
+                          -res,
+                          res,
+                          1.01 * res,
+                          -1.01 * res,
+                          2.0 * res,
+                          -2.0 * res,
+                          0.3,
+                          -0.3,
+                          2.5,
+                          -2.5,
+                          std::numbers::pi,
+                          std::numbers::pi - res};
+  std::mt19937 random(5171);
+  std::uniform_real_distribution<double> heading(0.0, 2.0 * std::numbers::pi);
+  std::uniform_real_distribution<double> length(1e-3, 20.0);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(turns)) - 1);
+  std::uniform_int_distribution<int> kind(0, 15);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int round = 0; round < 200; ++round) {
+    // A chain of edges each turning from the one before by a turn of the table.
+    std::vector<EdgePtr> edges;
+    Point2D at{length(random) - 10.0, length(random) - 10.0};
+    double direction = heading(random);
+    for (int i = 0; i < 12; ++i) {
+      direction += turns[static_cast<std::size_t>(pick(random))];
+      const Point2D next = at + length(random) * Point2D{std::cos(direction), std::sin(direction)};
+      const int k = kind(random);
+      CurvePtr curve;
+      if (k < 8) {
+        curve = CurveNewLine(at, next);
+      } else if (k < 11) {
+        curve = CurveNewArcBulge(at, next, k == 8 ? 1e-9 : (k == 9 ? 0.4 : -0.3));
+        if (k == 10) CurveSetEndT(*curve, 0.7);
+      } else if (k == 11) {
+        curve = CurveNewPoint(at, {1, 0}, {0, 1});
+      } else if (k == 12) {
+        curve = CurveNewLine(at, at);
+      } else if (k == 13) {
+        curve = CurveNewLine(at, {nan, next.y});
+      }
+      // A line run backwards keeps the chain's way when its curve runs the other way.
+      const bool backwards = k == 14;
+      if (backwards) curve = CurveNewLine(next, at);
+      edges.emplace_back(EdgeNew(nullptr, std::move(curve), backwards ? -1 : 1));
+      at = next;
+    }
+    JunctionKinds walk;
+    const auto check = [&](std::size_t i, std::size_t j, const std::string& what) {
+      const Edge& a = *edges[i];
+      const Edge& b = *edges[j];
+      ASSERT_EQ(walk.Of(a, b), EdgeCornerKind(a, b)) << what;
+      Point2D fromWalk{-9, -9};
+      Point2D alone{-9, -9};
+      ASSERT_EQ(walk.SecondUnitTangent(fromWalk), EdgeRunningUnitTangent(b, false, alone)) << what;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(fromWalk.x), std::bit_cast<std::uint64_t>(alone.x))
+          << what;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(fromWalk.y), std::bit_cast<std::uint64_t>(alone.y))
+          << what;
+    };
+    const std::string what = "round " + std::to_string(round);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+      check(i, i + 1, what + ", junction " + std::to_string(i));
+    }
+    // Round the chain again skipping edges: no junction starts where the last one ended.
+    for (std::size_t i = 0; i + 2 < edges.size(); i += 2) {
+      check(i, i + 2, what + ", from " + std::to_string(i) + " past one");
+    }
+    check(edges.size() - 1, 0, what + ", closing");
   }
 }
 

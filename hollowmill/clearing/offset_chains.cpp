@@ -375,6 +375,19 @@ bool OffsetEdgeInPieces(const Edge& edge, std::int32_t cornerKind, Edge* root, d
 bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
                 OffsetCornerMode mode, List<Edge>& edges, const Point2D* unit = nullptr) {
   if (edge.curve == nullptr) return false;
+  if (const auto* line = std::get_if<LineSegment>(&edge.curve->geometry)) {
+    // Nearly every edge offset is a line: its record and edge are built in place, as the general
+    // way below builds them.
+    const double d = edge.direction > 0 ? distance : -distance;
+    Point2D along;
+    if (unit != nullptr) along = edge.direction < 0 ? -1.0 * *unit : *unit;
+    CurvePtr curve(
+        CurveOffsetLineRecord(*edge.curve, *line, d, unit != nullptr ? &along : nullptr));
+    Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
+    if (made == nullptr) return false;
+    made->cornerKind = cornerKind;
+    return true;
+  }
   const CurveKind kind = CurveKindOf(*edge.curve);
   if (kind != CurveKind::kPolyCurve &&
       (kind != CurveKind::kPointWithTangents || mode == OffsetCornerMode::kRound)) {

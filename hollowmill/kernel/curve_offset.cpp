@@ -28,12 +28,6 @@ bool CornerInto(const PointWithTangents& point, double d, Curve& out) {
   return true;
 }
 
-// The record of an offset line over the source's range, its box new.
-CurvePtr LineRecord(const LineSegment& moved, const Curve& source) {
-  return CurvePtr(CurvePool().Make(moved, LineBoxOver(moved, source.start.t, source.end.t),
-                                   source.start, source.end));
-}
-
 }  // namespace
 
 bool CurveOffsetRecord(const Curve& curve, double d, Curve& out) {
@@ -103,9 +97,7 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
   }
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
     // Most curves offset are lines: the record is built as a line at once, not made empty first.
-    LineSegment moved;
-    SegmentOffset(*line, d, moved);
-    return LineRecord(moved, curve);
+    return CurvePtr(CurveOffsetLineRecord(curve, *line, d, nullptr));
   }
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
@@ -116,9 +108,7 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
 CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n) {
   const auto* segment = std::get_if<LineSegment>(&line.geometry);
   if (segment == nullptr) return CurveOffset(line, d);
-  LineSegment moved;
-  SegmentOffsetAlong(*segment, d, n, moved);
-  return LineRecord(moved, line);
+  return CurvePtr(CurveOffsetLineRecord(line, *segment, d, &n));
 }
 
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "hollowmill/kernel/curve.h"
+#include "hollowmill/kernel/line_box.h"
+#include "hollowmill/kernel/line_segment.h"
 
 namespace marvane::hollowmill {
 
@@ -17,6 +19,21 @@ CurvePtr CurveOffset(const Curve& curve, double d);
 // CurveOffset of a line whose unit direction `n` (VectorNormalize of its end less its start) the
 // caller already has: the same curve without working the direction out again.
 CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n);
+// The record of the offset of a line curve, `line` its segment, over the curve's range and with its
+// box new: CurveOffset's, or CurveOffsetLineAlong's where `unit` gives the unit direction. Inline,
+// so offsets that make lines by the ten thousand build each record in place. Null when memory
+// runs out.
+inline Curve* CurveOffsetLineRecord(const Curve& curve, const LineSegment& line, double d,
+                                    const Point2D* unit) {
+  LineSegment moved;
+  if (unit != nullptr) {
+    SegmentOffsetAlong(line, d, *unit, moved);
+  } else {
+    SegmentOffset(line, d, moved);
+  }
+  return CurvePool().Make(moved, LineBoxOver(moved, curve.start.t, curve.end.t), curve.start,
+                          curve.end);
+}
 // The corner arc CurveOffset gives a point curve holding the record, made without the point curve.
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d);
 // Appends the offset pieces; their count (0 on failure).

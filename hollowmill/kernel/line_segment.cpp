@@ -95,11 +95,6 @@ void SegmentOffset(const LineSegment& source, double d, LineSegment& destination
   SegmentOffsetAlong(source, d, VectorNormalize(raw).value_or(raw), destination);
 }
 
-void SegmentOffsetAlong(const LineSegment& source, double d, Point2D n, LineSegment& destination) {
-  const Point2D shift = d * VectorPerpRight(n);
-  destination = {source.start + shift, source.end + shift};
-}
-
 bool SegmentFartherEnd(const LineSegment& segment, Point2D q, double a, double b, Point2D& out) {
   const Point2D at_a = SegmentPointAt(segment, a);
   const Point2D at_b = SegmentPointAt(segment, b);

@@ -69,7 +69,12 @@ bool SegmentClosestWithin(const LineSegment& segment, double a, double b, Point2
 // Both points moved by d along the right-hand unit normal (positive d to the right of travel).
 void SegmentOffset(const LineSegment& source, double d, LineSegment& destination);
 // SegmentOffset for a segment whose unit direction `n` (VectorNormalize of end - start) is known.
-void SegmentOffsetAlong(const LineSegment& source, double d, Point2D n, LineSegment& destination);
+// Inline, as offsets move lines by the ten thousand.
+inline void SegmentOffsetAlong(const LineSegment& source, double d, Point2D n,
+                               LineSegment& destination) {
+  const Point2D shift = d * VectorPerpRight(n);
+  destination = {source.start + shift, source.end + shift};
+}
 
 // Ray codes of the crossing tests.
 inline constexpr int kRayCrossing = 1;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <string>
@@ -11,6 +13,7 @@
 #include "hollowmill/clearing/edge_corner_type.h"
 #include "hollowmill/clearing/offset_entries.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -386,6 +389,75 @@ TEST_F(OffsetChainsTest, OneWalkOverAClosedSourceMatchesTheTwoPasses) {
             EXPECT_EQ(CurveKindOf(*m->data->curve), CurveKindOf(*n->data->curve)) << what;
           }
         }
+      }
+    }
+  }
+}
+
+bool SameBitsAs(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Round convex outlines offset outwards turn round a corner arc at every junction, so every line's
+// offset comes out whole: it must be the record CurveOffsetRecord writes for the line, to the bit,
+// geometry, range and box, whether the line runs with its curve or against it, over its whole
+// curve or part of it, and whether or not the corner before it told its direction.
+TEST_F(OffsetChainsTest, LineOffsetsInPiecesAreTheLinesOwnOffsetRecords) {
+  std::mt19937 random(6007);
+  std::uniform_real_distribution<double> radius(3.0, 40.0);
+  std::uniform_real_distribution<double> distance(0.01, 4.0);
+  for (int round = 0; round < 40; ++round) {
+    const int n = 5 + round % 13;
+    std::vector<Point2D> points;
+    const double r = radius(random);
+    for (int i = 0; i < n; ++i) {
+      const double angle = 2.0 * std::numbers::pi * i / n + 0.1 * round;
+      points.push_back({r * std::cos(angle) + round, r * std::sin(angle) - round});
+    }
+    LoopPtr source(LoopFromPoints(points, true));
+    int i = 0;
+    for (Edge* edge : source->edges) {
+      if (i % 3 == 1) {
+        // The same run, its curve the other way round.
+        CurveReverse(*edge->curve);
+        edge->direction = -edge->direction;
+      } else if (i % 3 == 2 && round % 2 == 0) {
+        // The same start, on a line reaching a quarter back before it.
+        const LineSegment line = std::get<LineSegment>(edge->curve->geometry);
+        const Point2D before = line.start - (1.0 / 3.0) * (line.end - line.start);
+        edge->curve = CurveNewLine(before, line.end);
+        CurveSetStartT(*edge->curve, 0.25);
+      }
+      ++i;
+    }
+    const double d = distance(random);
+    const std::string what = "round " + std::to_string(round);
+    OffsetSpec spec;
+    std::vector<OffsetChain> pieces;
+    ASSERT_TRUE(OffsetLoopPieces(*source, d, &spec, pieces)) << what;
+    std::vector<const Edge*> lines;
+    for (const OffsetChain& piece : pieces) {
+      for (const Edge* edge : piece.loop->edges) {
+        if (std::holds_alternative<LineSegment>(edge->curve->geometry)) lines.push_back(edge);
+      }
+    }
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(n)) << what;
+    for (const Edge* offset : lines) {
+      const Edge& line = *offset->rootEdge;
+      Curve expected;
+      ASSERT_TRUE(CurveOffsetRecord(*line.curve, line.direction > 0 ? d : -d, expected)) << what;
+      const auto& got = std::get<LineSegment>(offset->curve->geometry);
+      const auto& want = std::get<LineSegment>(expected.geometry);
+      EXPECT_EQ(offset->direction, line.direction) << what;
+      for (const auto& [a, b] : {std::pair{got.start.x, want.start.x},
+                                 {got.start.y, want.start.y},
+                                 {got.end.x, want.end.x},
+                                 {got.end.y, want.end.y},
+                                 {offset->curve->start.t, expected.start.t},
+                                 {offset->curve->end.t, expected.end.t},
+                                 {offset->curve->box.xmin, expected.box.xmin},
+                                 {offset->curve->box.ymax, expected.box.ymax}}) {
+        EXPECT_TRUE(SameBitsAs(a, b)) << what << ": " << a << " against " << b;
       }
     }
   }

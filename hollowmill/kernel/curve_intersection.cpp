@@ -400,10 +400,20 @@ bool IntersectLinesAndArcs(const Curve& first, const Curve& second, int flag2,
 bool IntersectLinesForced(const Curve& first, const LineSegment& p, const Curve& second,
                           const LineSegment& q, ArcMeeting& meeting) {
   if (!BoxesOverlap(first.box, second.box)) return false;
-  const SegmentMeetings found =
-      SegmentsIntersect(p, first.start.t, first.end.t, q, second.start.t, second.end.t, true);
-  if (found.count != 1) return false;
-  const SegmentMeeting& at = found.at[0];
+  if (SegmentsCoincide(p, q)) {
+    const SegmentMeetings found =
+        SegmentsIntersect(p, first.start.t, first.end.t, q, second.start.t, second.end.t, true);
+    if (found.count != 1) return false;
+    const SegmentMeeting& at = found.at[0];
+    meeting = {at.t1, at.t2, at.point, at.multiplicity, false};
+    return true;
+  }
+  // Lines that do not lie on each other meet at their crossing or not at all: solved without
+  // the room for an overlap's two ends.
+  SegmentMeeting at;
+  if (!SegmentsCross(p, first.start.t, first.end.t, q, second.start.t, second.end.t, at)) {
+    return false;
+  }
   meeting = {at.t1, at.t2, at.point, at.multiplicity, false};
   return true;
 }

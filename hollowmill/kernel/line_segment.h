@@ -137,6 +137,11 @@ struct SegmentMeetings {
 // `force` skips the parallel tests and solves as crossing lines.
 SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
                                   const LineSegment& second, double c, double d, bool force);
+// The one meeting SegmentsIntersect, forced, finds between segments that do not coincide: the
+// crossing of the lines through them, where it lies within both ranges (widened by the
+// resolution). False, `at` untouched, where it finds none.
+bool SegmentsCross(const LineSegment& first, double a, double b, const LineSegment& second,
+                   double c, double d, SegmentMeeting& at);
 // Start on start and end on end within the coincidence tolerance.
 bool SegmentsCoincide(const LineSegment& first, const LineSegment& second);
 // The common part of two ranges of one segment.

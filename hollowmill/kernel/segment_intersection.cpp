@@ -109,6 +109,35 @@ bool SegmentsCoincide(const LineSegment& first, const LineSegment& second) {
   return PointsCoincide(first.start, second.start) && PointsCoincide(first.end, second.end);
 }
 
+namespace {
+
+// The crossing of the lines through two segments, from the cross products of their directions d1
+// and d2 (g), and of the step w from the first's start to the second's with d2 (e) and with d1
+// (f): where it lies within both ranges widened by the resolution. False for lines parallel to
+// the bit.
+[[gnu::always_inline]] inline bool CrossingWithin(Point2D start, Point2D d1, double g, double e,
+                                                  double f, double a, double b, double c, double d,
+                                                  SegmentMeeting& at) {
+  if (g == 0.0) return false;
+  const double t1 = e / g;
+  const double t2 = f / g;
+  const double r = Tolerances().Resolution();
+  if (!(a - r < t1 && t1 < b + r && c - r < t2 && t2 < d + r)) return false;
+  at = {t1, t2, start + t1 * d1, kMeetCrossing};
+  return true;
+}
+
+}  // namespace
+
+bool SegmentsCross(const LineSegment& first, double a, double b, const LineSegment& second,
+                   double c, double d, SegmentMeeting& at) {
+  const Point2D d1 = first.end - first.start;
+  const Point2D d2 = second.end - second.start;
+  const Point2D w = second.start - first.start;
+  return CrossingWithin(first.start, d1, VectorCross(d1, d2), VectorCross(w, d2),
+                        VectorCross(w, d1), a, b, c, d, at);
+}
+
 SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
                                   const LineSegment& second, double c, double d, bool force) {
   if (SegmentsCoincide(first, second)) return SegmentsOverlapIdentical(first, a, b, c, d);
@@ -133,12 +162,9 @@ SegmentMeetings SegmentsIntersect(const LineSegment& first, double a, double b,
     }
   }
   SegmentMeetings meetings;
-  if (g == 0.0) return meetings;
-  const double t1 = e / g;
-  const double t2 = f / g;
-  const double r = tol.Resolution();
-  if (a - r < t1 && t1 < b + r && c - r < t2 && t2 < d + r) {
-    Add(meetings, t1, t2, first.start + t1 * d1, kMeetCrossing);
+  SegmentMeeting at;
+  if (CrossingWithin(first.start, d1, g, e, f, a, b, c, d, at)) {
+    Add(meetings, at.t1, at.t2, at.point, at.multiplicity);
   }
   return meetings;
 }

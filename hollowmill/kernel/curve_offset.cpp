@@ -99,6 +99,14 @@ CurvePtr CurveOffset(const Curve& curve, double d) {
     // Most curves offset are lines: the record is built as a line at once, not made empty first.
     return CurvePtr(CurveOffsetLineRecord(curve, *line, d, nullptr));
   }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    // And most others arcs: the record is built as the moved arc at once, with the box
+    // CurveOffsetRecord gives it.
+    BulgeArc moved = *arc;
+    if (!ArcOffset(*arc, d, moved) || moved.degenerate) return nullptr;
+    return CurvePtr(
+        CurvePool().Make(moved, ArcBox(moved, curve.start.t, curve.end.t), curve.start, curve.end));
+  }
   CurvePtr out = CurveNew();
   if (!out) return nullptr;
   if (!CurveOffsetRecord(curve, d, *out)) return nullptr;

@@ -99,6 +99,59 @@ TEST_F(CurveOffsetTest, LinesOffsetAsTheRecordTheGeneralOffsetWrites) {
   }
 }
 
+// An arc's offset is built as the moved arc's record at once; it must be the record the general
+// offset writes into an empty curve, to the bit, and none where that one fails: over whole arcs,
+// cut ones, ranges reaching into the complement and whole circles, either side, flat arcs, and
+// distances that collapse the arc, turn it inside out or come to nothing.
+TEST_F(CurveOffsetTest, ArcsOffsetAsTheRecordTheGeneralOffsetWrites) {
+  std::mt19937 random(3001);
+  std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double bulges[] = {0.4, -0.7, 1.0, -1.0, 1e-9, 3.0};
+  std::vector<CurvePtr> arcs;
+  for (int i = 0; i < 36; ++i) {
+    const Point2D a{coordinate(random), coordinate(random)};
+    const Point2D b{coordinate(random), coordinate(random)};
+    CurvePtr arc = CurveNewArcBulge(a, b, bulges[static_cast<std::size_t>(i % 6)]);
+    if (i % 4 == 1) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.4 * unit(random), 0.6 + 0.4 * unit(random)));
+    } else if (i % 4 == 2) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.5 * unit(random), 1.0 + unit(random)));
+    } else if (i % 4 == 3 && i % 8 == 3) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.0, 2.0));
+    }
+    arcs.push_back(std::move(arc));
+  }
+  for (const CurvePtr& arc : arcs) {
+    double radius = 0.0;
+    ASSERT_TRUE(CurveArcRadius(*arc, radius));
+    for (const double d :
+         {5.0, -5.0, 0.01, -1e-7, 0.0, radius, -radius, 2.0 * radius, -2.0 * radius}) {
+      SCOPED_TRACE(::testing::Message() << "d " << d << " radius " << radius);
+      CurvePtr written = CurveNew();
+      ASSERT_TRUE(written);
+      const bool wrote = CurveOffsetRecord(*arc, d, *written);
+      CurvePtr built = CurveOffset(*arc, d);
+      ASSERT_EQ(built != nullptr, wrote);
+      if (!wrote) continue;
+      const BulgeArc& b = std::get<BulgeArc>(built->geometry);
+      const BulgeArc& w = std::get<BulgeArc>(written->geometry);
+      for (const auto& [x, y] :
+           {std::pair{b.start.x, w.start.x}, std::pair{b.start.y, w.start.y},
+            std::pair{b.end.x, w.end.x}, std::pair{b.end.y, w.end.y}, std::pair{b.bulge, w.bulge},
+            std::pair{built->box.xmin, written->box.xmin},
+            std::pair{built->box.ymin, written->box.ymin},
+            std::pair{built->box.xmax, written->box.xmax},
+            std::pair{built->box.ymax, written->box.ymax}}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y));
+      }
+      EXPECT_EQ(b.degenerate, w.degenerate);
+      EXPECT_EQ(built->start, written->start);
+      EXPECT_EQ(built->end, written->end);
+    }
+  }
+}
+
 TEST_F(CurveOffsetTest, ArcOffsetIsConcentricOrFailsWhenItCollapses) {
   CurvePtr arc = CurveNewArc({0, 0}, 5, 0, std::numbers::pi / 2, 1);
   CurvePtr out = CurveOffset(*arc, 1);

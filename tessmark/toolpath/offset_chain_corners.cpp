@@ -135,13 +135,19 @@ void OffsetRun::PrepareCorners() {
 }
 
 bool OffsetRun::InsertCornerAfter(int p, int n) {
+  return InsertCornerBetween(p, Elem(p), Elem(n));
+}
+
+// Puts the corner arc between the elements a and b after position p; a and b are copies, as an
+// element left out no longer carries its kind.
+bool OffsetRun::InsertCornerBetween(int p, const ChainElement& a, const ChainElement& b) {
   if (corners_.inserts_left <= 0) return false;
   ChainElement arc;
-  if (!CornerArcBetween(Elem(p), Elem(n), arc)) return false;
+  if (!CornerArcBetween(a, b, arc)) return false;
   // A corner arc that did not cure the failing corner (it was dropped again, for instance when the
   // elements between p and n had vanished) would be followed by another and another, each costing
   // a whole new pass: a corner gets one arc, then the failure takes its other way out.
-  if (!corners_.tried.insert(CornerKey(Elem(p), Elem(n))).second) return false;
+  if (!corners_.tried.insert(CornerKey(a, b)).second) return false;
   --corners_.inserts_left;
   chain_.GrowToHold(count_ + 1);
   if (!loaded_) LoadChain();

@@ -298,6 +298,61 @@ bool OffsetRun::IntoLeftOutWall(int p, int n, double x, double y) const {
   return into;
 }
 
+// With sharp corners, lines p and n about to meet at (x, y) across walls left out between them.
+// An outside corner at either end of the walls left out makes its square with the offset of a
+// wall that is gone, so the joint of p and n is no square of its: where the joint lies beyond the
+// point at which the other line leaves the circle of the distance about that corner, the stretch
+// of the other line's wall up to that point is never touched, though the tool reaches it without
+// touching the corner. That corner is rolled, as the one path that reaches both walls there.
+// True when a corner arc went in.
+bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
+  int first = 0, last = 0;
+  ForEachLeftOut(p, n, [&first, &last](int k) {
+    if (first == 0) first = k;
+    last = k;
+  });
+  if (first == 0) return false;
+  const double reach = std::fabs(d_);
+  // How far along the line from (x1, y1) towards (x2, y2) the crossings with the circle of the
+  // distance about (cx, cy) lie, and the joint: false when the line passes clear of the circle.
+  const auto along = [reach, x, y](const auto& line, double cx, double cy, double& in, double& out,
+                                   double& joint) {
+    const double length = Distance(line.x1, line.y1, line.x2, line.y2);
+    if (!(length > 0)) return false;
+    const double ux = (line.x2 - line.x1) / length, uy = (line.y2 - line.y1) / length;
+    const double fx = line.x1 - cx, fy = line.y1 - cy;
+    const double b = fx * ux + fy * uy, c = fx * fx + fy * fy - reach * reach;
+    const double disc = b * b - c;
+    if (!(disc > 0)) return false;
+    in = -b - std::sqrt(disc);
+    out = -b + std::sqrt(disc);
+    joint = (x - line.x1) * ux + (y - line.y1) * uy;
+    return true;
+  };
+  const auto as_line = [](ChainElement e) {
+    e.Kind = ChainElementKind::kLine;
+    return e;
+  };
+  double in = 0, out = 0, joint = 0;
+  // The corner where p's wall ends, against n's line.
+  if (Elem(first).Kind == kMerged && Elem(p).Kind == ChainElementKind::kLine) {
+    const auto wall = LineOf(Elem(p));
+    if (along(LineOf(off_[At(n)]), wall.x2, wall.y2, in, out, joint) && joint > out + Tol() &&
+        InsertCornerBetween(p, Elem(p), as_line(Elem(first)))) {
+      return true;
+    }
+  }
+  // The corner where n's wall starts, against p's line.
+  if (Elem(last).Kind == kMerged && Elem(n).Kind == ChainElementKind::kLine) {
+    const auto wall = LineOf(Elem(n));
+    if (along(LineOf(off_[At(p)]), wall.x1, wall.y1, in, out, joint) && joint < in - Tol() &&
+        InsertCornerBetween(last, as_line(Elem(last)), Elem(n))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Of two crossings, the one nearer (x, y), unless only the other keeps clear of the walls left
 // out between p and n.
 IntersectionPoint OffsetRun::ClearJoint(int p, int n, const IntersectionPoint& a,
@@ -351,6 +406,9 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   } else {
     jx = joint.X;
     jy = joint.Y;
+    if (Sharp() && !ctx_.CornerCommand && RollsLeftOutCorner(p, n, jx, jy)) {
+      return Outcome::kRestartOffset;
+    }
   }
   double length = Distance(a.x1, a.y1, a.x2, a.y2);
   if (length == 0) length = 1e-6;

@@ -102,6 +102,7 @@ class OffsetRun {
   bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc) const;
   void PrepareCorners();
   bool InsertCornerAfter(int p, int n);
+  bool InsertCornerBetween(int p, const ChainElement& a, const ChainElement& b);
   bool PreparesCorners(bool prepare) const;
   bool CopiesFirstForPreparation() const;
   bool PreparationAddsArc() const;
@@ -148,6 +149,7 @@ class OffsetRun {
   template <typename Each>
   void ForEachLeftOut(int p, int n, Each each) const;
   bool IntoLeftOutWall(int p, int n, double x, double y) const;
+  bool RollsLeftOutCorner(int p, int n, double x, double y);
   bool WholeCircleClears(int i) const;
   double DistanceToWalls(int arc, double x, double y) const;
   bool NoRoomAlong(int i, int arc) const;

@@ -295,10 +295,14 @@ ChainArray NotchedPlate(bool clockwise) {
 // A tool of 0.75 inside the plate cannot enter the arm below the notch: the offset leaves out the
 // arm's walls, whichever way round the plate was drawn, and keeps every other wall at the radius.
 // Rolled, the notch's inside corners are rounded at the radius, and the bottom side meets the
-// rounding below the notch where it keeps clear of the arm's walls.
+// rounding below the notch where it keeps clear of the arm's walls. Sharp, the corner at the
+// arm's mouth (1.4, 0.6) has lost the arm's floor it squares with: the bottom side's offset runs
+// on to (1.1, 0.375), where the tool touches the corner, and is rolled round the corner up to the
+// notch's wall; a square at (1.025, 0.375) would leave the floor from 1.025 to 1.1 uncut.
 TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
   const std::vector<std::pair<double, double>> corners = {
-      {0.375, 0.375}, {1.025, 0.375}, {1.025, 1.375}, {1.625, 1.375}, {1.625, 1.5}, {0.375, 1.5}};
+      {0.375, 0.375}, {1.1, 0.375}, {1.025, 0.6}, {1.025, 1.375},
+      {1.625, 1.375}, {1.625, 1.5}, {0.375, 1.5}};
   for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
     for (const bool clockwise : {false, true}) {
       ChainArray chain = NotchedPlate(clockwise);
@@ -315,9 +319,9 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
         EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 3) << what;
         continue;
       }
-      ASSERT_EQ(chain.Count, 7) << what;
-      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 1) << what;
-      ExpectConnected(chain, true, 1e-9);
+      ASSERT_EQ(chain.Count, 8) << what;
+      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2) << what;
+      ExpectConnected(chain, true, 1e-6);
       for (int i = 2; i <= chain.Count; ++i) {
         const std::pair<double, double> end = EndOf(chain[i]);
         const auto [x, y] = end;
@@ -326,7 +330,10 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
         });
         EXPECT_TRUE(at_corner) << what << " element " << i << " ends at " << x << ", " << y;
         if (chain[i].Kind == ChainElementKind::kArc) {
-          EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.625, 1e-6) << what;
+          const bool top = chain[i].D[4] > 1;
+          EXPECT_NEAR(std::fabs(chain[i].D[6]), top ? 0.625 : 0.375, 1e-6) << what;
+          EXPECT_NEAR(chain[i].D[3], top ? 1 : 1.4, 1e-9) << what;
+          EXPECT_NEAR(chain[i].D[4], top ? 1.5 : 0.6, 1e-9) << what;
         }
       }
     }
@@ -334,11 +341,13 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
 }
 
 // The plate eight times as large, chained clockwise from each of its corners and from the middle
-// of its bottom side, cut inside with rolled corners and the tool of 6: the arm below the notch
-// (4.8 high) is left out wherever the chain starts. Started at the arm's mouth, the arm's floor is
-// the chain's last survivor and runs against the bottom side, its first, across the pair that
-// closes the chain; the floor is squeezed out there too, and the rounding of the notch's corner
-// meets the bottom side at (8.8, 3), the crossing clear of the arm's walls.
+// of its bottom side, cut inside with the tool of 6: the arm below the notch (4.8 high) is left
+// out wherever the chain starts. Started at the arm's mouth, the arm's floor is the chain's last
+// survivor and runs against the bottom side, its first, across the pair that closes the chain;
+// the floor is squeezed out there too, and the rounding of the notch's corner meets the bottom
+// side at (8.8, 3), the crossing clear of the arm's walls. Sharp, the notch's corner at the arm's
+// mouth is rolled all the same, as its square stood on the arm's floor; the notch's other corners
+// are square.
 TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutWhereverTheChainStarts) {
   struct Piece {
     bool Arc;
@@ -349,42 +358,44 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutWhereverTheChainStarts) {
   const std::vector<Piece> pieces = {{false, 8, 0},      {false, 0, 0},    {false, 0, 12},
                                      {true, 16, 12},     {false, 16, 8},   {false, 11.2, 8},
                                      {false, 11.2, 4.8}, {false, 16, 4.8}, {false, 16, 0}};
-  for (const bool split : {true, false}) {
-    const std::vector<Piece> ring(pieces.begin() + (split ? 0 : 1), pieces.end());
-    const std::size_t n = ring.size();
-    for (std::size_t start = 0; start < n; ++start) {
-      const Piece& before = ring[(start + n - 1) % n];
-      ChainArray chain = Started(before.X, before.Y);
-      double x = before.X, y = before.Y;
-      for (std::size_t k = 0; k < n; ++k) {
-        const Piece& p = ring[(start + k) % n];
-        if (p.Arc) {
-          AddArc(chain, 8, 12, -8, 180, 0);
-        } else {
-          AddLine(chain, x, y, p.X, p.Y);
+  for (const auto& [corner, arcs] : {std::pair{CornerCode::kRoll, 3}, {CornerCode::kSharp, 2}}) {
+    for (const bool split : {true, false}) {
+      const std::vector<Piece> ring(pieces.begin() + (split ? 0 : 1), pieces.end());
+      const std::size_t n = ring.size();
+      for (std::size_t start = 0; start < n; ++start) {
+        const Piece& before = ring[(start + n - 1) % n];
+        ChainArray chain = Started(before.X, before.Y);
+        double x = before.X, y = before.Y;
+        for (std::size_t k = 0; k < n; ++k) {
+          const Piece& p = ring[(start + k) % n];
+          if (p.Arc) {
+            AddArc(chain, 8, 12, -8, 180, 0);
+          } else {
+            AddLine(chain, x, y, p.X, p.Y);
+          }
+          x = p.X;
+          y = p.Y;
         }
-        x = p.X;
-        y = p.Y;
+        MarkChainEnds(chain);
+        const ChainArray drawn = chain;
+        OffsetContext context = Context(corner);
+        double d = -3;
+        OffsetChain(chain, d, context);
+        const std::string what = std::string(split ? "bottom in halves" : "bottom whole") +
+                                 ", from " + std::to_string(before.X) + ", " +
+                                 std::to_string(before.Y) + ", corners " + std::to_string(corner);
+        ASSERT_GT(chain.Count, 1) << what;
+        ExpectConnected(chain, true, 1e-6);
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, -3, 1e-6)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, -3, 1e-3)) << what;
+        EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), arcs) << what;
+        bool meets = false;
+        for (int i = 2; i <= chain.Count; ++i) {
+          const auto [ex, ey] = EndOf(chain[i]);
+          meets = meets || std::hypot(ex - 8.8, ey - 3) < 1e-6;
+        }
+        EXPECT_TRUE(meets) << what;
       }
-      MarkChainEnds(chain);
-      const ChainArray drawn = chain;
-      OffsetContext context = Context(CornerCode::kRoll);
-      double d = -3;
-      OffsetChain(chain, d, context);
-      const std::string what = std::string(split ? "bottom in halves" : "bottom whole") +
-                               ", from " + std::to_string(before.X) + ", " +
-                               std::to_string(before.Y);
-      ASSERT_GT(chain.Count, 1) << what;
-      ExpectConnected(chain, true, 1e-6);
-      EXPECT_FALSE(OffsetComesNearer(chain, drawn, -3, 1e-6)) << what;
-      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, -3, 1e-3)) << what;
-      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 3) << what;
-      bool meets = false;
-      for (int i = 2; i <= chain.Count; ++i) {
-        const auto [ex, ey] = EndOf(chain[i]);
-        meets = meets || std::hypot(ex - 8.8, ey - 3) < 1e-6;
-      }
-      EXPECT_TRUE(meets) << what;
     }
   }
 }

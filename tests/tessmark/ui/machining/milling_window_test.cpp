@@ -201,7 +201,8 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // the tool of 6 through the milling dialog, inside unless said: a circle as two halves whose angles
 // were turned and rounded, chained clockwise, with rolled corners; a notched plate drawn clockwise
 // whose arm below the notch (4.8 high) the tool cannot enter, with sharp corners chosen before the
-// entry, and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8,
+// entry, the bottom side cut on to where the tool touches the notch's corner at the arm's mouth,
+// and again with rolled corners; and a rectangle whose inside corners are rounded to 2.8,
 // less than the tool radius; and a circle drawn as two halves about centres 4e-5 apart, each
 // running a little past half a turn about its own centre, drawn with its angles as worked out; and,
 // cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
@@ -261,7 +262,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        1,
        "optComp(2)",
        "optCorner(1)",
-       {{43, 3}, {48.2, 3}, {48.2, 11}, {53, 11}, {53, 12}, {43, 12}, {48, 17}}},
+       {{43, 3}, {48.8, 3}, {48.2, 4.8}, {48.2, 11}, {53, 11}, {53, 12}, {43, 12}, {48, 17}}},
       {"the same plate with rolled corners",
        {line(80, 0, 80, 12), arc(88, 12, 8, 0, 180), line(96, 12, 96, 8), line(96, 8, 91.2, 8),
         line(91.2, 8, 91.2, 4.8), line(91.2, 4.8, 96, 4.8), line(96, 4.8, 96, 0),

@@ -269,7 +269,9 @@ void MachiningDriver::OffsetCurrentChain() {
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
   s_.DrawnReach = 0;
-  if (measured && d.StopCode == 0) {
+  // An element that carries a taper gives the offset its own distance, taken from the taper and
+  // the depth: the wall the cut follows is then no longer the drawn chain at the wanted distance.
+  if (measured && d.StopCode == 0 && distance == wanted) {
     if (!ChainIsClosed(drawn)) {
       TrimOffsetEnds(s_.Chain, drawn, wanted, kOffsetClearanceTolerance);
     }

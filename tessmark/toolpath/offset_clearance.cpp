@@ -44,6 +44,19 @@ struct ClearanceSpan {
     x = Cx + R * std::cos(a);
     y = Cy + R * std::sin(a);
   }
+  // The fraction of the way at which the span comes to (x, y), a point on its line or circle;
+  // above 1 for a point of the circle outside the arc.
+  double FractionAt(double x, double y) const {
+    if (!Arc) {
+      const double lx = Ex - Sx, ly = Ey - Sy;
+      return ((x - Sx) * lx + (y - Sy) * ly) / (lx * lx + ly * ly);
+    }
+    double turn = std::atan2(y - Cy, x - Cx) - From;
+    if (Sweep < 0) turn = -turn;
+    turn = std::fmod(turn, 2 * kPi);
+    if (turn < 0) turn += 2 * kPi;
+    return turn / std::fabs(Sweep);
+  }
   double Distance(double x, double y) const {
     if (!Arc) {
       const double lx = Ex - Sx, ly = Ey - Sy, l2 = lx * lx + ly * ly;
@@ -386,6 +399,7 @@ class SpanGrid {
 }  // namespace clearance_grid
 
 using clearance_grid::ClearanceSpan;
+using clearance_grid::Cross;
 using clearance_grid::kPi;
 using clearance_grid::SpanDistance;
 using clearance_grid::SpanGrid;
@@ -440,7 +454,94 @@ bool OffsetClearance::ComesNearer(double tolerance) {
   return false;
 }
 
-bool OffsetClearance::LeavesWallUncut(double allowance) {
+namespace {
+
+// The fractions of span q's way at which it meets the line through (ax, ay) along the unit
+// direction (ux, uy), added to ts.
+void MeetLine(const ClearanceSpan& q, double ax, double ay, double ux, double uy,
+              std::vector<double>& ts) {
+  if (!q.Arc) {
+    const double across = Cross(ux, uy, q.Ex - q.Sx, q.Ey - q.Sy);
+    if (across == 0) return;
+    ts.push_back(-Cross(ux, uy, q.Sx - ax, q.Sy - ay) / across);
+    return;
+  }
+  // The foot of the circle's centre on the line, and the half chord either side of it.
+  const double along = (q.Cx - ax) * ux + (q.Cy - ay) * uy;
+  const double fx = ax + ux * along, fy = ay + uy * along;
+  const double off2 = (q.Cx - fx) * (q.Cx - fx) + (q.Cy - fy) * (q.Cy - fy);
+  if (off2 > q.R * q.R) return;
+  const double half = std::sqrt(q.R * q.R - off2);
+  for (const double side : {1.0, -1.0}) {
+    ts.push_back(q.FractionAt(fx + side * half * ux, fy + side * half * uy));
+  }
+}
+
+// The fractions of span q's way at which it meets the circle about (cx, cy) of radius r.
+void MeetCircle(const ClearanceSpan& q, double cx, double cy, double r, std::vector<double>& ts) {
+  if (!(r > 0)) return;
+  if (!q.Arc) {
+    const double lx = q.Ex - q.Sx, ly = q.Ey - q.Sy, fx = q.Sx - cx, fy = q.Sy - cy;
+    const double a = lx * lx + ly * ly, b = fx * lx + fy * ly, c = fx * fx + fy * fy - r * r;
+    const double disc = b * b - a * c;
+    if (!(a > 0) || disc < 0) return;
+    for (const double side : {1.0, -1.0}) ts.push_back((-b + side * std::sqrt(disc)) / a);
+    return;
+  }
+  const double dx = cx - q.Cx, dy = cy - q.Cy, apart = std::hypot(dx, dy);
+  if (!(apart > 0) || apart > q.R + r || apart < std::fabs(q.R - r)) return;
+  const double along = (apart * apart + q.R * q.R - r * r) / (2 * apart);
+  const double across = std::sqrt(std::max(q.R * q.R - along * along, 0.0));
+  const double mx = q.Cx + dx * along / apart, my = q.Cy + dy * along / apart;
+  for (const double side : {1.0, -1.0}) {
+    ts.push_back(q.FractionAt(mx - side * dy * across / apart, my + side * dx * across / apart));
+  }
+}
+
+// The fractions of span q's way at which it crosses the edge of the band of points within
+// `width` of span w: the band's sides (lines beside a line, circles beside an arc) and the
+// circles about its ends. Whether a point of q lies within the band changes only there.
+void MeetBand(const ClearanceSpan& q, const ClearanceSpan& w, double width,
+              std::vector<double>& ts) {
+  MeetCircle(q, w.Sx, w.Sy, width, ts);
+  MeetCircle(q, w.Ex, w.Ey, width, ts);
+  if (w.Arc) {
+    MeetCircle(q, w.Cx, w.Cy, w.R + width, ts);
+    MeetCircle(q, w.Cx, w.Cy, std::fabs(w.R - width), ts);
+    return;
+  }
+  const double length = w.Length();
+  const double ux = (w.Ex - w.Sx) / length, uy = (w.Ey - w.Sy) / length;
+  for (const double side : {1.0, -1.0}) {
+    MeetLine(q, w.Sx - side * uy * width, w.Sy + side * ux * width, ux, uy, ts);
+  }
+}
+
+// The wall span's path of the tool one distance off it on the given side (1 left, -1 right); an
+// arc whose radius the distance passes turns inside out about its centre; false when it shrinks
+// to its centre.
+bool ReachSpan(const ClearanceSpan& s, double reach, double side, ClearanceSpan& q) {
+  q = s;
+  if (!s.Arc) {
+    const double length = s.Length();
+    const double nx = -(s.Ey - s.Sy) / length * side * reach;
+    const double ny = (s.Ex - s.Sx) / length * side * reach;
+    q.Sx += nx, q.Sy += ny, q.Ex += nx, q.Ey += ny;
+    return true;
+  }
+  // Left of an anticlockwise arc is towards its centre.
+  const double radius = s.R - side * (s.Sweep >= 0 ? 1 : -1) * reach;
+  if (radius == 0) return false;
+  q.R = std::fabs(radius);
+  if (radius < 0) q.From += kPi;
+  q.At(0, q.Sx, q.Sy);
+  q.At(1, q.Ex, q.Ey);
+  return true;
+}
+
+}  // namespace
+
+bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double>* where) {
   const std::vector<ClearanceSpan>& path = grids_->Path;
   const std::vector<ClearanceSpan>& wall = grids_->Wall;
   const double distance = grids_->Distance;
@@ -453,16 +554,53 @@ bool OffsetClearance::LeavesWallUncut(double allowance) {
   // Nearer than or as near as the allowance is nearer than the next number above it.
   const double within = std::nextafter(allowance, 1e300);
   const double side = distance > 0 ? 1 : -1;
+  const double blocked = reach * (1 - 1e-9);
+  // A point the tool reaches (no wall nearer than the distance) that no cut comes within the
+  // allowance of.
+  // Most points are cut: a cut near one ends the look at the first, where the walls would all
+  // be looked at to find none nearer.
+  const auto uncut = [&](double x, double y) {
+    if (cuts.AnyNearer(x, y, within) || walls.AnyNearer(x, y, blocked)) return false;
+    if (where) *where = {x, y};
+    return true;
+  };
+  std::vector<double> ts;
   for (const ClearanceSpan& s : wall) {
-    const int steps = std::min(static_cast<int>(std::ceil(s.Length() / (reach / 2))) + 1, 100000);
-    for (int k = 0; k <= steps; ++k) {
-      const double t = static_cast<double>(k) / steps;
-      double x, y, dx, dy;
-      s.At(t, x, y);
-      s.Direction(t, dx, dy);
-      const double qx = x - side * dy * reach, qy = y + side * dx * reach;
-      if (walls.AnyNearer(qx, qy, reach * (1 - 1e-9))) continue;
-      if (!cuts.AnyNearer(qx, qy, within)) return true;
+    ClearanceSpan q;
+    if (!ReachSpan(s, reach, side, q)) {
+      if (uncut(s.Cx, s.Cy)) return true;
+      continue;
+    }
+    // Along the tool's path beside this wall, whether a point is reached by the tool and whether
+    // a cut comes near it change only where the path crosses the edge of a band about a wall
+    // or about a cut: the middle of each stretch between such crossings, and the path's ends,
+    // answer for the whole of it. A crossing itself lies on an edge, where either answer is the
+    // rounding's.
+    ts.assign({0.0, 1.0});
+    // The wall's own band has the path on its edge all along, its end circles through the ends.
+    walls.AnyAlong(q, reach, [&](int i) {
+      const ClearanceSpan& w = wall[static_cast<std::size_t>(i)];
+      if (&w != &s) MeetBand(q, w, blocked, ts);
+      return false;
+    });
+    cuts.AnyAlong(q, within, [&](int i) {
+      MeetBand(q, path[static_cast<std::size_t>(i)], within, ts);
+      return false;
+    });
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [](double t) { return !(t >= 0 && t <= 1); }),
+             ts.end());
+    std::sort(ts.begin(), ts.end());
+    // Crossings a rounding apart bound no stretch worth a look.
+    ts.erase(std::unique(ts.begin(), ts.end(), [](double a, double b) { return b - a < 1e-12; }),
+             ts.end());
+    double x, y;
+    for (const double t : {0.0, 1.0}) {
+      q.At(t, x, y);
+      if (uncut(x, y)) return true;
+    }
+    for (std::size_t k = 0; k + 1 < ts.size(); ++k) {
+      q.At((ts[k] + ts[k + 1]) / 2, x, y);
+      if (uncut(x, y)) return true;
     }
   }
   return false;

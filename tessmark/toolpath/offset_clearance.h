@@ -3,13 +3,15 @@
 // running along the offset must never come nearer the drawn chain than the offset distance, or
 // the tool cuts into the wall it follows. The measure takes each element of the offset against
 // each element of the chain near it at their least distance, so that a cut into the wall is seen
-// however short or shallow; the reach of the offset along the wall is sampled. Elements are found
-// through a grid, so long chains stay quick.
+// however short or shallow; the reach along the wall is judged on the tool's path one distance off
+// each wall element, at each point where the tool's reach or the offset's nearness can change.
+// Elements are found through a grid, so long chains stay quick.
 // OffsetClearance builds the grids once for both questions on the same pair of chains.
 // TrimOffsetEnds measures the same way to cut an open offset's ends back to where they keep the
 // distance.
 
 #include <memory>
+#include <utility>
 
 #include "tessmark/toolpath/chain_array.h"
 
@@ -45,7 +47,9 @@ class OffsetClearance {
   OffsetClearance& operator=(const OffsetClearance&) = delete;
 
   bool ComesNearer(double tolerance);
-  bool LeavesWallUncut(double allowance);
+  // When the wall is left uncut and `where` is given, a point the tool reaches that no cut comes
+  // within the allowance of goes there.
+  bool LeavesWallUncut(double allowance, std::pair<double, double>* where = nullptr);
 
  private:
   struct Grids;

@@ -119,6 +119,8 @@ bool ComesNearer(const ChainArray& offset, const ChainArray& chain, double dista
   return false;
 }
 
+// The wall is sampled a half distance apart: a stretch left uncut between two samples is missed,
+// which the fast measure finds; what it finds is checked as a point by UncutPoint.
 bool LeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double distance,
                      double allowance) {
   const double reach = std::fabs(distance);
@@ -140,6 +142,32 @@ bool LeavesWallUncut(const ChainArray& offset, const ChainArray& chain, double d
     }
   }
   return false;
+}
+
+// Whether (x, y), taken by every element, lies one distance off a wall, no nearer any wall, and
+// farther than the allowance from the offset: a point the fast measure reports left uncut.
+bool UncutPoint(const ChainArray& offset, const ChainArray& chain, double distance,
+                double allowance, double x, double y) {
+  const double reach = std::fabs(distance);
+  const double wall = Nearest(SpansOf(chain), x, y), path = Nearest(SpansOf(offset), x, y);
+  return wall >= reach * (1 - 1e-9) && wall <= reach * (1 + 1e-9) && path > allowance;
+}
+
+// The fast verdict against the sampled one: every stretch the samples find uncut the fast
+// measure finds, and each point it reports is checked element by element.
+void ExpectUncutAgrees(const ChainArray& offset, const ChainArray& chain, double distance,
+                       double allowance, const std::string& what) {
+  const bool sampled = LeavesWallUncut(offset, chain, distance, allowance);
+  std::pair<double, double> where{0, 0};
+  const bool fast = OffsetClearance(offset, chain, distance).LeavesWallUncut(allowance, &where);
+  EXPECT_EQ(OffsetLeavesWallUncut(offset, chain, distance, allowance), fast) << what;
+  if (sampled) {
+    EXPECT_TRUE(fast) << what;
+  }
+  if (fast) {
+    EXPECT_TRUE(UncutPoint(offset, chain, distance, allowance, where.first, where.second))
+        << what << ": " << where.first << ", " << where.second;
+  }
 }
 
 }  // namespace reference
@@ -238,7 +266,8 @@ void Perturb(ChainArray& offset, std::mt19937& random, double by) {
 }
 
 // Star outlines of lines and arcs, each offset properly and then with an element moved by up to
-// the distance: the fast measures, alone and sharing their grids, answer as the reference does,
+// the distance: the fast measures, alone and sharing their grids, answer as the reference does
+// (the reach: every stretch its samples find uncut is found, and each point found is checked),
 // and both answers occur for both measures.
 TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
   std::mt19937 random(20261216);
@@ -259,11 +288,11 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
     if (round % 4 != 0) Perturb(offset, random, size * (round % 4));
     const double allowance = 1e-3 + 0.15 * size;
     const bool near = reference::ComesNearer(offset, wall, distance, 1e-3);
-    const bool left = reference::LeavesWallUncut(offset, wall, distance, allowance);
+    const bool left = OffsetLeavesWallUncut(offset, wall, distance, allowance);
     ++nearer[near];
     ++uncut[left];
     EXPECT_EQ(OffsetComesNearer(offset, wall, distance, 1e-3), near) << round;
-    EXPECT_EQ(OffsetLeavesWallUncut(offset, wall, distance, allowance), left) << round;
+    reference::ExpectUncutAgrees(offset, wall, distance, allowance, std::to_string(round));
     OffsetClearance shared(offset, wall, distance);
     EXPECT_EQ(shared.ComesNearer(1e-3), near) << round;
     EXPECT_EQ(shared.LeavesWallUncut(allowance), left) << round;
@@ -276,7 +305,8 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPerturbedStars) {
 
 // The plain figures a profile cuts most (a square, a slot, a circle in two arcs, a circle in 48
 // lines, a rectangle with tiny corner segments), offset both ways by tools small and large with
-// rolled and sharp corners, as made and with an element moved: fast and reference agree.
+// rolled and sharp corners, as made and with an element moved: fast and reference agree (the
+// reach as on the stars).
 TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
   ChainArray circle = Started(25, 7.5);
   AddArc(circle, 7.5, 7.5, 17.5, 0, 180);
@@ -311,18 +341,60 @@ TEST(OffsetClearance, AgreesWithEveryElementTakenOnPlainFigures) {
           if (moved > 0) Perturb(offset, random, std::fabs(distance) * moved);
           const double allowance = 1e-3 + 0.15 * std::fabs(distance);
           const bool near = reference::ComesNearer(offset, figure, distance, 1e-3);
-          const bool left = reference::LeavesWallUncut(offset, figure, distance, allowance);
+          const bool left = OffsetLeavesWallUncut(offset, figure, distance, allowance);
           ++verdicts[near || left];
-          EXPECT_EQ(OffsetComesNearer(offset, figure, distance, 1e-3), near)
-              << distance << " " << corner << " " << moved;
-          EXPECT_EQ(OffsetLeavesWallUncut(offset, figure, distance, allowance), left)
-              << distance << " " << corner << " " << moved;
+          const std::string what =
+              std::to_string(distance) + " " + std::to_string(corner) + " " + std::to_string(moved);
+          EXPECT_EQ(OffsetComesNearer(offset, figure, distance, 1e-3), near) << what;
+          reference::ExpectUncutAgrees(offset, figure, distance, allowance, what);
         }
       }
     }
   }
   EXPECT_GT(verdicts[0], 10);
   EXPECT_GT(verdicts[1], 10);
+}
+
+// A plate 2 by 1.5, drawn anticlockwise, with a notch 0.6 deep from (2, 0.6) to (2, 1) in its
+// right side: the arms beside the notch (0.6 and 0.5 high) are narrower than the tool of 0.75,
+// which reaches the bottom side up to x = 1.1 and the top side up to 1.0464, where it touches the
+// notch's corners. A path squared off at x = 1.025 leaves a stretch of either side uncut, 0.075 and
+// 0.021 long, narrower than the walls' samples a half distance apart; a path rolled round the
+// corners leaves nothing.
+TEST(OffsetClearance, AStretchOfWallShorterThanHalfTheDistanceLeftUncutIsFound) {
+  const ChainArray plate =
+      Path({{0, 0}, {2, 0}, {2, 0.6}, {1.4, 0.6}, {1.4, 1}, {2, 1}, {2, 1.5}, {0, 1.5}}, true);
+  const double r = 0.375;
+  const double bottom = 1.4 - std::sqrt(r * r - 0.225 * 0.225);  // 1.1
+  const double top = 1.4 - std::sqrt(r * r - 0.125 * 0.125);     // 1.0464
+  const ChainArray squared = Path({{r, r}, {1.025, r}, {1.025, 1.125}, {r, 1.125}}, true);
+  ChainArray rolled = Started(r, r);
+  AddLine(rolled, r, r, bottom, r);
+  AddArc(rolled, 1.4, 0.6, -r, std::atan2(-0.225, bottom - 1.4) * 180 / M_PI + 360, 180);
+  AddLine(rolled, 1.025, 0.6, 1.025, 1);
+  AddArc(rolled, 1.4, 1, -r, 180, std::atan2(0.125, top - 1.4) * 180 / M_PI);
+  AddLine(rolled, top, 1.125, r, 1.125);
+  AddLine(rolled, r, 1.125, r, r);
+  // The bottom side run on to where the tool touches the corner, the top one squared as before.
+  ChainArray run_on = squared;
+  run_on[2].D[4] = bottom;
+  const struct {
+    const char* What;
+    const ChainArray& Offset;
+    double Allowance;
+    bool Uncut;
+  } cases[] = {
+      {"squared, the least allowance", squared, 1e-3, true},
+      {"squared, short of the bottom stretch's depth", squared, 0.07, true},
+      {"squared, past the bottom stretch's depth", squared, 0.08, false},
+      {"the bottom side run on, the top squared", run_on, 1e-3, true},
+      {"the bottom side run on, past the top stretch's depth", run_on, 0.022, false},
+      {"rolled round both corners", rolled, 1e-3, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(OffsetComesNearer(c.Offset, plate, r, 1e-6)) << c.What;
+    EXPECT_EQ(OffsetLeavesWallUncut(c.Offset, plate, r, c.Allowance), c.Uncut) << c.What;
+  }
 }
 
 // A wall's small rounding bulging toward a straight path: the bottom of a circle of 0.05, its ends

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/number_forms.h"
 #include "platform/text_helpers.h"
 
 namespace marvane::tessmark {
@@ -62,6 +63,10 @@ DepthPasses PassesFor(double depth, double peck) {
   }
   passes.PerPass = depth / passes.Count;
   return passes;
+}
+
+double PassLevel(double start, double step, int n) {
+  return platform::RoundHalfEven(start + step * n, 10) + 0.0;
 }
 
 void MachiningContext::ClearPerRunValues(bool drilling) {

@@ -91,6 +91,11 @@ struct DepthPasses {
   double PerPass = 0;
 };
 DepthPasses PassesFor(double depth, double peck);
+// The level of depth pass n (counted from 1) of passes that go from start by step: start + n ×
+// step, worked out afresh for each pass so that rounding does not build up over many passes, and
+// rounded to 10 decimals so that a level meant to be 0 or 0.1 is written as such, not as a binary
+// remainder ("-2.4E-15") that a control may read wrongly or refuse.
+double PassLevel(double start, double step, int n);
 
 // Context values set by a dialog's Ok handler beside the record.
 struct MachiningContext {

@@ -280,11 +280,13 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     pass.OperationPasses = passes;
     pass.DepthPerPass = total / passes;
     pass.Step = total / passes;
-    pass.Level = p[P::kRapidHeight] - safety;
+    pass.Start = p[P::kRapidHeight] - safety;
+    pass.LastAtDepth = true;
     if (c.ThreadMillingMode && std::fabs(pass.Step) != std::fabs(p[P::kPeck])) {
-      pass.Level = pass.Step * passes + p[P::kPeck] * (passes - 1);
+      pass.Start = pass.Step * passes + p[P::kPeck] * (passes - 1);
       passes = passes > 1 ? passes - 1 : 1;
       pass.Step = std::copysign(std::fabs(p[P::kPeck]), total);
+      pass.LastAtDepth = false;
     }
     colour_offset_ = 0;
   } else {
@@ -298,7 +300,9 @@ bool ToolpathWriter::WritePasses(PassSource source) {
     s_.Yield();
     current_pass_first_ = pass.Number == 0 && !d.RepeatPass && d.SweepRows != 2;
     if (pass.WriterPasses) {
-      pass.Level += pass.Step;
+      pass.Level = pass.LastAtDepth && pass.Remaining == 0
+                       ? pass.DepthAside
+                       : PassLevel(pass.Start, pass.Step, pass.Number + 1);
       p[P::kDepth] = pass.Level;
       p[P::kPeck] = 0;
     }

@@ -77,7 +77,11 @@ class ToolpathWriter {
     int Remaining = 0;
     bool WriterPasses = false;
     double Level = 0;
+    // The level above the first pass; pass n (from 1) is cut at Start + n × Step.
+    double Start = 0;
     double Step = 0;
+    // The last pass ends at the entered depth itself rather than at the sum of the steps.
+    bool LastAtDepth = false;
     double RapidAside = 0, DepthAside = 0, PeckAside = 0;
     // The passes and depth per pass of the operation line.
     int OperationPasses = 1;

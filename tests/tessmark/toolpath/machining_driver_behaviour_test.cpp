@@ -19,6 +19,7 @@ using P = OperationParams;
 
 const std::vector<std::string> kOpenLine = {"9,0.0,0.0,0.0,3,0", "1,10.0,0.0,0.0,3,0",
                                             "1,10.0,10.0,0.0,3,0"};
+const std::vector<std::string> kSquareTwenty = SquareChain(20);
 
 TEST_F(DriverTest, NoChainFileIsReportedAndNothingIsWritten) {
   Run();
@@ -206,6 +207,55 @@ TEST_F(DriverTest, PassesEndForEveryDepthAndPeck) {
     EXPECT_EQ(CountOf(records, 15), c.Passes) << c.Depth << " " << c.Peck << "\n"
                                               << Listing(records);
     EXPECT_EQ(CountOf(records, 12), 1);
+  }
+}
+
+// Each depth pass is cut at its share of the depth as a plain decimal, whatever the count of
+// passes: no binary remainder ("-2.4E-15" for 0), the last pass at the depth typed and none below
+// it, on open chains (which lift between passes) and closed ones (which stay down).
+TEST_F(DriverTest, DepthPassesAreCutAtExactLevels) {
+  struct Case {
+    double Rapid, Safety, Depth, Peck;
+    int Passes;
+    const char* Last;
+  };
+  // The passes run from the rapid height less the safety distance.
+  const Case cases[] = {
+      {5, 1, -0.3, 0.1, 43, "-.3"}, {5, 1, -2.3, 0.1, 63, "-2.3"}, {5, 1, -2.3, 1, 7, "-2.3"},
+      {2, 2, -0.7, 0.1, 7, "-.7"},  {5, 5, -6, 1.2, 5, "-6"},      {0.3, 0, -1.1, 0.2, 7, "-1.1"},
+      {5, 1, 1e-6, 1, 4, "1E-06"},
+  };
+  for (const auto* chain : {&kOpenLine, &kSquareTwenty}) {
+    WriteChainFile("00001.CM$", *chain);
+    session_.Params[P::kCompensation] =
+        chain == &kOpenLine ? CompensationCode::kOff : CompensationCode::kLeft;
+    for (const Case& c : cases) {
+      session_.Params[P::kRapidHeight] = c.Rapid;
+      session_.Context.SafetyDistance = c.Safety;
+      session_.Params[P::kDepth] = c.Depth;
+      session_.Params[P::kPeck] = c.Peck;
+      session_.Context.EnteredDepth = c.Depth;
+      const auto records = Run();
+      ASSERT_EQ(CountOf(records, 15), c.Passes) << c.Depth << " " << c.Peck;
+      const double top = c.Rapid - c.Safety;
+      const double step = (c.Depth - top) / c.Passes;
+      int pass = 0;
+      std::string last;
+      for (const ToolpathRecord& r : records) {
+        pass += r.Code == 15 ? 1 : 0;
+        if (r.Code != 1) continue;
+        const std::vector<std::string> fields = SplitDataFields(r.Data);
+        ASSERT_GE(fields.size(), 4u) << r.Data;
+        const std::string& z = fields[3];
+        SCOPED_TRACE(z + " in pass " + std::to_string(pass) + " of depth " +
+                     std::to_string(c.Depth) + " by " + std::to_string(c.Peck));
+        EXPECT_EQ(z.find_first_of("Ee"), z == "1E-06" ? 1u : std::string::npos);
+        EXPECT_NEAR(FieldNumber(z), top + step * pass, 1e-12);
+        EXPECT_GE(FieldNumber(z), c.Depth);
+        last = z;
+      }
+      EXPECT_EQ(last, c.Last) << Listing(records);
+    }
   }
 }
 
@@ -530,7 +580,6 @@ TEST_F(DriverTest, StoppedOperationLeavesNothingForTheNextRun) {
   EXPECT_TRUE(records.empty()) << Listing(records);
   EXPECT_EQ(hand_offs_, 1);
 }
-
 
 // Before each chain's moves the run asks whether a toolpath is on show, to take it down and start
 // from the drawing's point, and after them gives the drawing colour back. Records a dialog wrote

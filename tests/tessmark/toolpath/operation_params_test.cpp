@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tessmark/toolpath/operation_params.h"
+#include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -47,6 +48,23 @@ TEST(OperationParams, PassCountsAlwaysEnd) {
     EXPECT_EQ(passes.Count, c.count) << c.depth << " " << c.peck;
     EXPECT_GE(passes.Count, 1);
     EXPECT_DOUBLE_EQ(passes.PerPass * passes.Count, c.depth);
+  }
+}
+
+// A pass level is the even share of the depth as the decimal a machinist would type, however
+// many passes lie before it.
+TEST(OperationParams, PassLevelsAreWholeDecimals) {
+  struct Case {
+    double start, step;
+    int n;
+    const char* level;
+  };
+  const Case cases[] = {{4, -4.3 / 43, 40, "0"},    {4, -4.3 / 43, 39, ".1"},
+                        {4, -4.3 / 43, 43, "-.3"},  {4, -6.3 / 63, 1, "3.9"},
+                        {4, -6.3 / 63, 63, "-2.3"}, {0.3, -1.4 / 7, 7, "-1.1"},
+                        {-1, 0.25, 4, "0"},         {1000, -0.7, 1000, "300"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortForm(PassLevel(c.start, c.step, c.n)), c.level) << c.start << " " << c.n;
   }
 }
 

@@ -491,6 +491,51 @@ TEST_F(MillingWindow, ALeadLargerThanTheRoomBesideThePathKeepsClearOfTheWalls) {
 // The moves are drawn as they are written, so the user sees the path before accepting it: at
 // "Accept Toolpath" the drawing window shows the feeds round the rectangle at the tool radius and
 // the dotted rapids in their own colour.
+// A fine peck over many passes: every pass is cut at a plain decimal level, none below the depth
+// typed, and the last at that depth.
+TEST_F(MillingWindow, ManyFinePassesEndExactlyAtTheDepthTyped) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Fine"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-2.3");
+    TypeIntoBox(mill, "txtData(3)", ".1");
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Fine.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int passes = 0;
+  std::string last;
+  for (const ToolpathRecord& record : read.Records) {
+    passes += record.Code == 15 ? 1 : 0;
+    if (record.Code != 1) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    ASSERT_GE(fields.size(), 4u) << record.Data;
+    EXPECT_EQ(fields[3].find_first_of("Ee"), std::string::npos) << record.Data;
+    EXPECT_GE(FieldNumber(fields[3]), -2.3) << record.Data;
+    last = fields[3];
+  }
+  EXPECT_GT(passes, 23);
+  EXPECT_EQ(last, "-2.3") << ReadWhole(pst);
+}
+
 TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   WriteIni();
   Start();

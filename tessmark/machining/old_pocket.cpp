@@ -112,13 +112,12 @@ bool RunRoughOperation(const RoughFields& fields, MachiningSession& session,
     c.MultiLevelRun = true;
     const RoughLevels levels =
         RoughLevelsFor(p[P::kRapidHeight], c.SafetyDistance, p[P::kDepth], p[P::kPeck]);
+    const double depth = p[P::kDepth];
     p[P::kPeck] = 0;
-    double z = levels.Start;
     for (int level = 1; level <= levels.Count; ++level) {
       p[P::kOperationKind] = OperationKind::kRough;
       c.RoughOperation = true;
-      z += levels.Step;
-      p[P::kDepth] = z;
+      p[P::kDepth] = level == levels.Count ? depth : PassLevel(levels.Start, levels.Step, level);
       c.MoreLevelsFollow = level < levels.Count;
       run();
       // A stop asked for during one level ends the run there.

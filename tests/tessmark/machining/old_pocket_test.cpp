@@ -11,8 +11,10 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/number_forms.h"
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/toolpath/chain_array.h"
+#include "tessmark/toolpath/toolpath_records.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -78,6 +80,28 @@ TEST_F(RoughRun, ProfileAtAllDepthsRunsTheDriverOncePerLevel) {
   }
   EXPECT_FALSE(session_.Context.MultiLevelRun);
   EXPECT_FALSE(session_.Context.ChainZMode);
+}
+
+// Fine pecks over many levels: each level is the plain decimal of its share, none deeper than
+// the depth typed, the last at it.
+TEST_F(RoughRun, ManyLevelsAreCutAtPlainDecimals) {
+  const struct {
+    const char *rapid, *depth, *peck;
+    int count;
+    const char* some_level;  // level 40 of the run
+  } cases[] = {
+      {"6", "-.3", ".1", 43, "0"}, {"6", "-2.3", ".1", 63, "0"}, {"2.3", "-4.3", ".1", 46, "-3.7"}};
+  for (const auto& c : cases) {
+    fields_.Data[1] = c.rapid;
+    fields_.Data[2] = c.depth;
+    fields_.Data[3] = c.peck;
+    runs_.clear();
+    Run();
+    ASSERT_EQ(runs_.size(), static_cast<std::size_t>(c.count)) << c.depth;
+    for (const DriverRun& run : runs_) EXPECT_GE(run.depth, platform::Val(c.depth)) << c.depth;
+    EXPECT_EQ(ShortForm(runs_[39].depth), c.some_level) << c.depth;
+    EXPECT_EQ(ShortForm(runs_.back().depth), std::string(c.depth)) << c.depth;
+  }
 }
 
 TEST_F(RoughRun, WithoutProfileAtAllDepthsOneRunKeepsThePeck) {

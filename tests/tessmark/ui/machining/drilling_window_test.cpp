@@ -376,6 +376,43 @@ TEST_F(DrillingWindow, WithoutHollowmillThePocketButtonMachinesTheOldStylePocket
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "Rough2"), "-10");
 }
 
+// A fine peck with "Profile at all depths": every level is written as a plain decimal, none
+// below the depth typed, and the last level at it.
+TEST_F(DrillingWindow, OldStylePocketLevelsEndExactlyAtTheDepthTyped) {
+  StartWithTool();
+  ChainRectangle(0, 0, 12, 10);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* w) { NameJob(w, "Levels"); });
+  answers.Then([](QWidget* rough) {
+    ASSERT_NE(dynamic_cast<frmRough*>(rough), nullptr) << rough->windowTitle().toStdString();
+    TypeIntoBox(rough, "txtData(0)", "25");
+    TypeIntoBox(rough, "txtData(1)", "6");
+    TypeIntoBox(rough, "txtData(2)", "-.3");
+    TypeIntoBox(rough, "txtData(3)", ".1");
+    TypeIntoBox(rough, "txtData(8)", "2");
+    Press(rough, "cmdGO");
+  });
+  AnswerAcceptance(answers, false);
+  QTest::mouseClick(window.Button("tbButton(4)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 10000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const fs::path pst = Data("Mill Toolpath/Levels.pst");
+  ASSERT_TRUE(fs::exists(pst)) << Prompt();
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  double deepest = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code < 0 || record.Code > 3) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    const std::size_t z = record.Code <= 1 ? 3 : 6;
+    ASSERT_GT(fields.size(), z) << record.Data;
+    EXPECT_EQ(fields[z].find_first_of("Ee"), std::string::npos) << record.Data;
+    EXPECT_GE(FieldNumber(fields[z]), -.3) << record.Data;
+    if (FieldNumber(fields[z]) < deepest) deepest = FieldNumber(fields[z]);
+  }
+  EXPECT_EQ(deepest, -.3);
+}
+
 // The plate: a 100 x 60 outline chained first, a Ø20 circle island and a 15 x 10 rectangle
 // island, a Ø6 tool, depth -10 in pecks of 3, Climb Cut with Auto Select. The outline is the first
 // chain file, so it is the boundary; the cutter follows both islands outside at its radius and

@@ -8,11 +8,24 @@ namespace marvane::tessmark {
 
 namespace {
 
+// Leads mostly meet lines along the axes, so their angles are often whole quarter turns; the
+// cosine and sine of those are exact here, since the library's remainder at 90 or 180 degrees
+// (6e-17, 1.2e-16) would put a point meant to lie on an axis at "-2.4E-16" in the file.
+// The quarter turn (0 to 3) of an angle that is a whole number of them, else -1.
+int WholeQuarter(double degrees) {
+  const double quarters = degrees / 90;
+  if (quarters != std::floor(quarters) || !(std::fabs(quarters) < 1e15)) return -1;
+  return static_cast<int>(std::fmod(std::fmod(quarters, 4) + 4, 4));
+}
 double Cos(double degrees) {
-  return std::cos(platform::PBDEGTORAD(degrees));
+  constexpr double kOfQuarter[] = {1, 0, -1, 0};
+  const int quarter = WholeQuarter(degrees);
+  return quarter >= 0 ? kOfQuarter[quarter] : std::cos(platform::PBDEGTORAD(degrees));
 }
 double Sin(double degrees) {
-  return std::sin(platform::PBDEGTORAD(degrees));
+  constexpr double kOfQuarter[] = {0, 1, 0, -1};
+  const int quarter = WholeQuarter(degrees);
+  return quarter >= 0 ? kOfQuarter[quarter] : std::sin(platform::PBDEGTORAD(degrees));
 }
 double Sign(double v) {
   return v > 0 ? 1 : (v < 0 ? -1 : 0);

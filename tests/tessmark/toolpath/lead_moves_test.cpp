@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace marvane::tessmark {
 namespace {
@@ -54,6 +55,38 @@ TEST(LeadMoves, TangentsOfLinesAndArcs) {
   ElementTangent none;
   EXPECT_FALSE(StartTangent({ChainElementKind::kMove, 0, {}}, none));
   EXPECT_FALSE(EndTangent({ChainElementKind::kStart, 0, {}}, none));
+}
+
+// A chain that starts and ends on the axes, as a part drawn from the origin does: the lead points
+// and centres beside lines along the axes are exact, in every direction and on either side, so a
+// point on an axis is written "0" and not as a remainder such as "-2.4E-16".
+TEST(LeadMoves, LeadsOfLinesAlongTheAxesLieExactlyOnThem) {
+  struct Case {
+    const char* Name;
+    ChainElement Line;
+  };
+  const Case cases[] = {{"up from the origin", ChainLine(0, 0, 0, 20)},
+                        {"down to the origin", ChainLine(0, 20, 0, 0)},
+                        {"right from the origin", ChainLine(0, 0, 20, 0)},
+                        {"left to the origin", ChainLine(20, 0, 0, 0)}};
+  for (const Case& c : cases) {
+    ElementTangent start, end;
+    ASSERT_TRUE(StartTangent(c.Line, start));
+    ASSERT_TRUE(EndTangent(c.Line, end));
+    for (const double r : {2.0, -2.0}) {
+      for (const bool straight : {false, true}) {
+        const LeadIn in = ComputeLeadIn(start, r, 3, straight, 0);
+        const LeadOut out = ComputeLeadOut(end, r, 3, straight, nullptr);
+        SCOPED_TRACE(std::string(c.Name) + (r > 0 ? " left" : " right") +
+                     (straight ? " straight" : " arc"));
+        // Ends, radius and entry line are whole numbers, and so is every point of the leads.
+        for (const LeadPoint& p : {in.Centre, in.P0, in.A, out.Centre, out.P1, out.Q}) {
+          EXPECT_EQ(p.X, std::round(p.X));
+          EXPECT_EQ(p.Y, std::round(p.Y));
+        }
+      }
+    }
+  }
 }
 
 // The lead onto a line from (10, 3) heading along X, and off a line ending at (10, 3) that came

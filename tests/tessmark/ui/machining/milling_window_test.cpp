@@ -536,6 +536,47 @@ TEST_F(MillingWindow, ManyFinePassesEndExactlyAtTheDepthTyped) {
   EXPECT_EQ(last, "-2.3") << ReadWhole(pst);
 }
 
+// A part drawn about the origin, cut on the right with a lead radius: the lead arcs' centres
+// and ends that lie on an axis are written as plain numbers, none as a remainder ("-2.4E-16")
+// that a control would read wrongly or refuse.
+TEST_F(MillingWindow, LeadsBesideTheAxesAreWrittenAsPlainNumbers) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Axes"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(2)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const fs::path pst = Data("Mill Toolpath/Axes.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  int arcs = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code < 0 || record.Code > 3) continue;
+    arcs += record.Code >= 2 ? 1 : 0;
+    EXPECT_EQ(record.Data.find_first_of("Ee"), std::string::npos) << record.Data;
+  }
+  EXPECT_GE(arcs, 2) << "the lead in and the lead out\n" << ReadWhole(pst);
+}
+
 TEST_F(MillingWindow, TheWrittenMovesAreOnTheScreenWhenAcceptToolpathIsAsked) {
   WriteIni();
   Start();

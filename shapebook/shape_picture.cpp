@@ -442,8 +442,19 @@ ShapePicture Polygons(int n) {
   }
   ShapePicture pic;
   pic.loops.push_back(Fillet(poly, r));
-  const DimensionMark diameter = n == 1 ? LengthMark({0, -apothem}, {0, apothem}, {tip + 8, 0})
-                                        : LengthMark(corners[1], corners[1 + sides / 2], {0, 0});
+  // The internal diameter is measured across the flats, the tip-to-tip diameter between the
+  // sharp corners the rounding cuts off, and the external diameter across the rounded outline
+  // itself: its corner arcs touch the circle of that diameter.
+  DimensionMark diameter;
+  if (n == 1) {
+    diameter = LengthMark({0, -apothem}, {0, apothem}, {tip + 8, 0});
+  } else if (n == 2) {
+    const P centre = FilletAt(corners[0], corners[1], corners[2], r).centre;
+    const P outermost = centre + Unit(centre) * r;
+    diameter = LengthMark(outermost, outermost * -1.0, {0, 0});
+  } else {
+    diameter = LengthMark(corners[1], corners[1 + sides / 2], {0, 0});
+  }
   pic.marks = {PointsMark(corners), diameter,
                FilletMark(poly[sides - 1].p, poly[0].p, poly[1].p, r)};
   return pic;

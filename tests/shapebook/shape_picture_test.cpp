@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "shapebook/shape_picture.h"
 
@@ -26,6 +28,14 @@ bool SegmentsCross(PicturePoint a, PicturePoint b, PicturePoint c, PicturePoint 
   const double eps = 1e-9;
   return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
          ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+}
+
+double DistanceToSegment(PicturePoint p, PicturePoint a, PicturePoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  const double t =
+      length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
 TEST(ShapePicture, EveryShapeHasAnOutlineAndOneMarkPerDimensionRow) {
@@ -73,6 +83,43 @@ TEST(ShapePicture, TurnedVariantsPointTheirOwnWay) {
     const double dx = between.to.x - between.from.x, dy = between.to.y - between.from.y;
     EXPECT_NEAR(dx / std::hypot(dx, dy), expected[n - 1].x, 1e-9) << n;
     EXPECT_NEAR(dy / std::hypot(dx, dy), expected[n - 1].y, 1e-9) << n;
+  }
+}
+
+TEST(ShapePicture, PolygonDiameterMarksSpanTheDiameterTheirRowAsksFor) {
+  // The polygon lies about the datum with rounded corners; its row 2 marks the corners. The
+  // internal diameter spans the flats, the external one the rounded outline's outermost points,
+  // the tip-to-tip one the sharp corners where the straight sides would meet.
+  enum class Span { kFlats, kOutline, kSharpCorners };
+  const struct {
+    ShapeCode code;
+    Span span;
+  } cases[] = {{901, Span::kFlats}, {902, Span::kOutline}, {903, Span::kSharpCorners}};
+  for (const auto& c : cases) {
+    const auto picture = DrawShapePicture(c.code);
+    const PictureLoop& loop = picture->loops.front();
+    const PicturePoint centre{0, 0};
+    double inradius = 1e300, outermost = 0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      inradius =
+          std::min(inradius, DistanceToSegment(centre, loop[i], loop[(i + 1) % loop.size()]));
+      outermost = std::max(outermost, std::hypot(loop[i].x, loop[i].y));
+    }
+    const auto sides = static_cast<double>(MarkForRow(*picture, 2)->points.size());
+    const double sharp = inradius / std::cos(std::numbers::pi / sides);
+    const double expected = c.span == Span::kFlats     ? inradius
+                            : c.span == Span::kOutline ? outermost
+                                                       : sharp;
+
+    const DimensionMark& diameter = *MarkForRow(*picture, 3);
+    ASSERT_EQ(diameter.kind, MarkKind::kLength) << c.code;
+    const PicturePoint ends[] = {diameter.from, diameter.to};
+    for (const PicturePoint& end : ends) {
+      EXPECT_NEAR(std::hypot(end.x, end.y), expected, 0.05) << c.code;
+    }
+    // A diameter: its ends lie on opposite sides of the centre.
+    EXPECT_NEAR(diameter.from.x + diameter.to.x, 0, 1e-9) << c.code;
+    EXPECT_NEAR(diameter.from.y + diameter.to.y, 0, 1e-9) << c.code;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -8,12 +9,14 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -293,6 +296,55 @@ TEST_F(ShapebookWindowTest, FocusedRowIsRedAndMarkedInThePreview) {
   Fill(w, {"1"});
   w.ChooseShape(101);
   EXPECT_EQ(w.preview()->marked_row(), 2);
+}
+
+// The horizontal reach of the preview's pixels of one colour: {leftmost, rightmost}, or {-1, -1}.
+std::pair<int, int> ReachOf(const QImage& image, bool (*matches)(QRgb)) {
+  std::pair<int, int> reach{-1, -1};
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!matches(image.pixel(x, y))) continue;
+      if (reach.first < 0 || x < reach.first) reach.first = x;
+      reach.second = std::max(reach.second, x);
+    }
+  }
+  return reach;
+}
+
+TEST_F(ShapebookWindowTest, PolygonDiameterArrowsReachTheOutlineOrTheSharpCorners) {
+  // The rounded hexagon's outline reaches furthest at its left and right corner arcs, where the
+  // row 3 arrows point: 902 measures across the arcs, 903 across the sharp corners beyond them.
+  ShapebookWindow& w = Open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  const struct {
+    ShapeCode code;
+    bool beyond_outline;
+  } cases[] = {{902, false}, {903, true}};
+  for (const auto& c : cases) {
+    MoveMouseOver(w.family_button(8));
+    w.shape_button(c.code)->click();
+    QTest::mouseClick(w.row_edit(3), Qt::LeftButton);
+    ASSERT_EQ(w.preview()->marked_row(), 3) << c.code;
+    // Enlarged, so that a drawing unit covers several pixels.
+    w.preview()->resize(800, 800);
+    const QImage image = w.preview()->grab().toImage();
+    const auto outline =
+        ReachOf(image, [](QRgb p) { return qBlue(p) > 90 && qRed(p) < 50 && qGreen(p) < 50; });
+    const auto arrows =
+        ReachOf(image, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100; });
+    ASSERT_GE(outline.first, 0) << c.code;
+    ASSERT_GE(arrows.first, 0) << c.code;
+    const int left_beyond = outline.first - arrows.first;
+    const int right_beyond = arrows.second - outline.second;
+    if (c.beyond_outline) {
+      EXPECT_GT(left_beyond, 4) << c.code;
+      EXPECT_GT(right_beyond, 4) << c.code;
+    } else {
+      EXPECT_LE(left_beyond, 2) << c.code;
+      EXPECT_LE(right_beyond, 2) << c.code;
+    }
+  }
 }
 
 TEST_F(ShapebookWindowTest, IncompleteDataAsksAndRetryKeepsEverything) {

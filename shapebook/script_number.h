@@ -11,7 +11,8 @@
 namespace marvane::shapebook {
 
 // The number at the start of a typed text (0 when there is none); nothing when it is too large
-// to be written, where the old program would have failed.
+// to be written, where the old program would have failed, or when its written form would read
+// back as a number too large for a double.
 std::optional<double> ReadScriptNumber(std::string_view text);
 
 // " 10", " 2.5", " .5", "-.25", " 0"; very large and very small magnitudes in exponent form

@@ -37,6 +37,12 @@ TEST(ScriptNumber, OutOfRangeNumbersAreRefused) {
   EXPECT_FALSE(ReadScriptNumber("1E400"));
   EXPECT_FALSE(ReadScriptNumber("-1E400"));
   EXPECT_FALSE(ReadScriptNumber("&H100000000"));
+  // Typed within range, but written with 15 digits above the largest double.
+  EXPECT_FALSE(ReadScriptNumber("1.7976931348623157E308"));
+  EXPECT_FALSE(ReadScriptNumber("-1.797693134862316E308"));
+  ASSERT_TRUE(ReadScriptNumber("1.79769313486231E308"));
+  EXPECT_EQ(FormatScriptNumber(*ReadScriptNumber("1.79769313486231E308")),
+            " 1.79769313486231E+308");
   ASSERT_TRUE(ReadScriptNumber("1E-400"));
   EXPECT_EQ(*ReadScriptNumber("1E-400"), 0.0);
 }

@@ -444,6 +444,15 @@ TEST_F(ShapebookWindowTest, ValueTooLargeIsReportedAndNothingWritten) {
   ASSERT_EQ(prompts_.errors.size(), 1u);
   EXPECT_NE(prompts_.errors[0].find("Outer Radius"), std::string::npos);
   EXPECT_FALSE(fs::exists(work_ / "vardena.shp"));
+
+  // The largest double, which its 15-digit form would overstate.
+  w.row_edit(2)->setText("30");
+  w.row_edit(3)->clear();
+  QTest::keyClicks(w.row_edit(3), "1.7976931348623157E308");
+  EXPECT_EQ(w.PressOk(), OkOutcome::kUnwritableValue);
+  ASSERT_EQ(prompts_.errors.size(), 2u);
+  EXPECT_NE(prompts_.errors[1].find("Inner Radius"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work_ / "vardena.shp"));
 }
 
 TEST_F(ShapebookWindowTest, TranslatedTextsReachCaptionsAndScript) {

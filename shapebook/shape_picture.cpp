@@ -348,8 +348,11 @@ ShapePicture RoundShapes(int n) {
       const double t = i * 3.0 * kDegree;
       loop.push_back({a * std::cos(t), b * std::sin(t)});
     }
+    // The 24 arcs each pass through three consecutive points of 48 taken at equal steps of the
+    // ellipse's angle, the first arc with the +X axis end as its middle point: the arcs meet at
+    // odd multiples of 7.5 degrees, and every axis end lies in the middle of an arc.
     for (int i = 0; i < 24; ++i) {
-      const double t = i * 15.0 * kDegree;
+      const double t = (i + 0.5) * 15.0 * kDegree;
       joins.push_back({a * std::cos(t), b * std::sin(t)});
     }
     pic.loops.push_back(loop);

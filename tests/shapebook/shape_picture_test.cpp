@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "shapebook/shape_picture.h"
 
@@ -83,6 +84,23 @@ TEST(ShapePicture, TurnedVariantsPointTheirOwnWay) {
     const double dx = between.to.x - between.from.x, dy = between.to.y - between.from.y;
     EXPECT_NEAR(dx / std::hypot(dx, dy), expected[n - 1].x, 1e-9) << n;
     EXPECT_NEAR(dy / std::hypot(dx, dy), expected[n - 1].y, 1e-9) << n;
+  }
+}
+
+TEST(ShapePicture, EllipseArcJoinsLieBetweenTheAxisEnds) {
+  // Each of the arcs passes through three consecutive points of twice as many taken at equal
+  // steps of the ellipse's angle, the +X axis end being the middle one of the first arc. So the
+  // arcs meet at odd multiples of half an arc's step, and no join lies on an axis end.
+  const auto picture = DrawShapePicture(505);
+  const double a = std::fabs(MarkForRow(*picture, 2)->to.x - MarkForRow(*picture, 2)->from.x) / 2;
+  const double b = std::fabs(MarkForRow(*picture, 3)->to.y - MarkForRow(*picture, 3)->from.y) / 2;
+  const std::vector<PicturePoint>& joins = MarkForRow(*picture, 4)->points;
+  ASSERT_FALSE(joins.empty());
+  const double step = 360.0 / static_cast<double>(joins.size());
+  for (const PicturePoint& join : joins) {
+    EXPECT_NEAR(std::hypot(join.x / a, join.y / b), 1.0, 1e-12);
+    const double angle = std::atan2(join.y / b, join.x / a) * 180 / std::numbers::pi + 360;
+    EXPECT_NEAR(std::fmod(angle, step), step / 2, 1e-9) << join.x << " " << join.y;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -345,6 +346,42 @@ TEST_F(ShapebookWindowTest, PolygonDiameterArrowsReachTheOutlineOrTheSharpCorner
       EXPECT_LE(right_beyond, 2) << c.code;
     }
   }
+}
+
+TEST_F(ShapebookWindowTest, EllipseArcJoinsAreMarkedBesideTheAxisEnds) {
+  // An axis end of the ellipse lies in the middle of an arc, so no join dot sits on it.
+  ShapebookWindow& w = Open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  MoveMouseOver(w.family_button(4));
+  w.shape_button(505)->click();
+  QTest::mouseClick(w.row_edit(4), Qt::LeftButton);
+  ASSERT_EQ(w.preview()->marked_row(), 4);
+  w.preview()->resize(800, 800);
+  const QImage image = w.preview()->grab().toImage();
+  auto navy = [](QRgb p) { return qBlue(p) > 90 && qRed(p) < 50 && qGreen(p) < 50; };
+  auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100; };
+
+  // The +X axis end: the outline's rightmost pixels.
+  const int right = ReachOf(image, navy).second;
+  ASSERT_GE(right, 0);
+  int axis_sum = 0, axis_count = 0, red_count = 0, red_at_axis_end = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    if (navy(image.pixel(right, y))) {
+      axis_sum += y;
+      ++axis_count;
+    }
+  }
+  const int axis_y = axis_sum / axis_count;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!red(image.pixel(x, y))) continue;
+      ++red_count;
+      if (x >= right - 8 && std::abs(y - axis_y) <= 8) ++red_at_axis_end;
+    }
+  }
+  EXPECT_GT(red_count, 0);
+  EXPECT_EQ(red_at_axis_end, 0);
 }
 
 TEST_F(ShapebookWindowTest, IncompleteDataAsksAndRetryKeepsEverything) {

@@ -13,7 +13,7 @@ namespace {
 
 void Redraw(benchmark::State& state, RedrawView shown, bool program_clock = false) {
   RedrawScene scene(shown);
-  // The program's own clock, read after every element drawn, rather than the scene's still one.
+  // The program's own clock, which a redraw reads as it goes, rather than the scene's still one.
   if (program_clock) scene.yielder = EventYielder{};
   RenderEngine& engine = scene.engine;
   CountingSurface surface{1920, 1080};

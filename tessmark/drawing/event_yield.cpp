@@ -2,12 +2,17 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace marvane::tessmark {
 
 namespace {
-// The coarse monotonic clock: a redraw reads the clock after every element, and on a virtual
+// Reads closer together than this lengthen the stride between reads, up to the longest stride.
+constexpr double kFastStride = 0.005;
+constexpr int kLongestStride = 16;
+
+// The coarse monotonic clock: a redraw reads the clock hundreds of times a second, and on a virtual
 // machine the fine clock costs about as much as drawing a short line. Its few milliseconds of
 // granularity are nothing beside the 1.2 seconds between yields.
 double MonotonicSeconds() {
@@ -19,8 +24,14 @@ double MonotonicSeconds() {
 
 EventYielder::EventYielder() : clock_(MonotonicSeconds) {}
 
-bool EventYielder::YieldEvents() {
+bool EventYielder::ReadClockAndYield() {
   const double now = clock_();
+  // Compared the way round that sends a clock gone backwards or not a number to a stride of one.
+  stride_ = now - last_read_ < kFastStride && now >= last_read_
+                ? std::min(2 * stride_, kLongestStride)
+                : 1;
+  calls_to_read_ = stride_;
+  last_read_ = now;
   if (!(now - last_yield_ > 1.2)) return false;
   last_yield_ = std::nearbyint(now);
   ProcessEventsOnce();
@@ -32,7 +43,10 @@ void EventYielder::ProcessEventsOnce() {
 }
 
 void EventYielder::ResetLastYield() {
-  last_yield_ = std::nearbyint(clock_());
+  last_read_ = clock_();
+  last_yield_ = std::nearbyint(last_read_);
+  stride_ = 1;
+  calls_to_read_ = 1;
 }
 
 }  // namespace marvane::tessmark

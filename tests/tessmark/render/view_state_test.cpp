@@ -148,6 +148,57 @@ TEST(YieldEventsTest, YieldsAtMostEveryOnePointTwoSecondsAndGoesOnPastMidnight) 
   EXPECT_EQ(pump.count, expected);
 }
 
+// A long loop whose calls take a while each, in runs: every yield comes when 1.2 seconds have
+// passed since the last one, late by no more than a stride (16 at most) of the slowest calls then.
+TEST(YieldEventsTest, LongLoopsYieldOnTimeWhateverTheirCallsTake) {
+  struct Run {
+    int calls;
+    double seconds_each;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+    double latest;  // how late a yield may come
+  };
+  const Case cases[] = {
+      {"fast calls", {{1'500'000, 2e-6}}, 16 * 2e-6 + 1e-9},
+      {"slow calls", {{200, 0.02}}, 0.02 + 1e-9},
+      {"just over the fast stride", {{600, 0.0051}}, 0.0051 + 1e-9},
+      // A stride grown over fast calls makes a yield late by a stride of slow calls at most, then
+      // falls back to one.
+      {"fast then slow", {{500'000, 2e-6}, {3'000, 1e-3}, {100, 0.05}}, 16 * 0.05 + 1e-9},
+      {"slow then fast", {{100, 0.05}, {1'000'000, 3e-6}}, 16 * 3e-6 + 1e-9},
+      {"fast and slow in turn",
+       {{40'000, 1e-5}, {30, 0.03}, {40'000, 1e-5}, {30, 0.03}, {40'000, 1e-5}, {30, 0.03}},
+       16 * 0.03 + 1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double now = 5000.3;
+    EventYielder yielder([&] { return now; });
+    FakePump pump;
+    yielder.SetPump(&pump);
+    yielder.ResetLastYield();
+    double kept = std::nearbyint(now);
+    const double start = now;
+    int yields = 0;
+    for (const Run& run : c.runs) {
+      for (int k = 0; k < run.calls; ++k) {
+        now += run.seconds_each;
+        if (!yielder.YieldEvents()) continue;
+        ++yields;
+        ASSERT_GT(now - kept, 1.2) << "early at " << now;
+        ASSERT_LE(now - (kept + 1.2), c.latest) << "late at " << now;
+        kept = std::nearbyint(now);
+      }
+    }
+    // No yield missed: the time since the last one is short of a late one.
+    EXPECT_LE(now - (kept + 1.2), c.latest);
+    EXPECT_EQ(pump.count, yields);
+    EXPECT_GE(yields, static_cast<int>((now - start) / (1.2 + 0.5 + c.latest)));
+  }
+}
+
 TEST(YieldEventsTest, TheDefaultClockIsMonotonic) {
   EventYielder yielder;
   FakePump pump;
@@ -491,9 +542,9 @@ TEST_F(DrawArcTest, APassDrawsWhatFreshPrimitivesDrawWhenTheViewChangesFromTheLa
     double cx, cy, start, end, r;
   };
   // Wholly near the window, also with a signed zero start, and one reaching past its edge.
-  const std::vector<Arc> arcs = {{0, 0, 10, 100, 80},   {50, 20, 0.0, 300, 120},
+  const std::vector<Arc> arcs = {{0, 0, 10, 100, 80},      {50, 20, 0.0, 300, 120},
                                  {50, 20, -0.0, 300, 120}, {-40, 10, 0, 360, 60},
-                                 {5, 5, 200, 20, -90},  {380, 0, 0, 360, 100}};
+                                 {5, 5, 200, 20, -90},     {380, 0, 0, 360, 100}};
   const struct Change {
     const char* what;
     std::function<void()> make;

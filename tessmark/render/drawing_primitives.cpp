@@ -439,12 +439,9 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
     arc.closes = ArcEnd(raw(cos1, sin1), last) && NearSurface(last);
     if (arc.closes) arc.end = {ToInt(last.x), ToInt(last.y)};
     if (&angles != &arc_scratch_ && ArcViewKept()) {
-      DrawnArc& drawn = angles.drawn;
-      drawn.valid = true;
+      DrawnArc& drawn = arc_drawn_[static_cast<std::size_t>(&angles - arc_memo_.data())];
       drawn.epoch = drawn_epoch_;
       drawn.inputs = inputs;
-      drawn.first = first;
-      drawn.last = last;
       drawn.run = arc;
     }
     target->ArcChords(arc, colour);
@@ -509,10 +506,13 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
 DrawingPrimitives::ArcAngles& DrawingPrimitives::NextArcAngles(double a0, double a1) {
   ArcAngles* angles = &arc_scratch_;
   if (arc_memo_on_ && arc_memo_next_ < kArcMemoSlots) {
-    if (arc_memo_next_ == arc_memo_.size()) arc_memo_.emplace_back();
-    angles = &arc_memo_[arc_memo_next_++];
+    if (arc_memo_next_ == arc_memo_.size()) {
+      arc_memo_.emplace_back();
+      arc_drawn_.emplace_back();
+    }
     // The arc drawn from it last is not this one, or it would have been drawn again.
-    angles->drawn.valid = false;
+    arc_drawn_[arc_memo_next_].epoch = 0;
+    angles = &arc_memo_[arc_memo_next_++];
   }
   // Compared bit for bit: 0 and -0 have sines of different sign.
   if (SameBits(angles->a0, a0) && SameBits(angles->a1, a1)) return *angles;
@@ -554,24 +554,31 @@ bool DrawingPrimitives::DrawKeptArc(DrawingSurface& target, const ArcInputs& inp
   if (arc_memo_next_ >= arc_memo_.size() || arc_memo_next_ >= kArcMemoSlots) return false;
   // The entries are read in order between the pixels of the elements drawn before them, which
   // push them out of the cache: one is asked for a few arcs ahead of its turn.
-  if (arc_memo_next_ + kArcsAhead < arc_memo_.size())
-    platform::AskFor(arc_memo_[arc_memo_next_ + kArcsAhead]);
-  const DrawnArc& drawn = arc_memo_[arc_memo_next_].drawn;
-  if (!drawn.valid || !SameWords(drawn.inputs, inputs) || !ArcViewKept() ||
+  if (arc_memo_next_ + kArcsAhead < arc_drawn_.size())
+    platform::AskFor(arc_drawn_[arc_memo_next_ + kArcsAhead]);
+  const DrawnArc& drawn = arc_drawn_[arc_memo_next_];
+  if (drawn.epoch == 0 || !SameWords(drawn.inputs, inputs) || !ArcViewKept() ||
       drawn.epoch != drawn_epoch_)
     return false;
   ++arc_memo_next_;
+  const ArcChordRun& run = drawn.run;
   const bool endpoints = ctx_.view.ShowEndpoints;
-  if (endpoints) StartMarker(target, drawn.first, colour);
-  target.ArcChords(drawn.run, colour);
-  if (endpoints && drawn.run.closes) EndMarker(target, drawn.last, colour);
+  auto pixel = [](SurfacePoint p) {
+    return Pixel{static_cast<double>(p.x), static_cast<double>(p.y)};
+  };
+  if (endpoints) StartMarker(target, pixel(run.first), colour);
+  target.ArcChords(run, colour);
+  if (endpoints && run.closes) EndMarker(target, pixel(run.end), colour);
   return true;
 }
 
 void DrawingPrimitives::Skip(PassPlace count) {
   if (!arc_memo_on_) return;
   arc_memo_next_ += std::min(count.arcs, kArcMemoSlots - std::min(arc_memo_next_, kArcMemoSlots));
-  if (arc_memo_.size() < arc_memo_next_) arc_memo_.resize(arc_memo_next_);
+  if (arc_memo_.size() < arc_memo_next_) {
+    arc_memo_.resize(arc_memo_next_);
+    arc_drawn_.resize(arc_memo_next_);
+  }
   turn_memo_next_ +=
       std::min(count.turns, kArcMemoSlots - std::min(turn_memo_next_, kArcMemoSlots));
   if (turn_memo_.size() < turn_memo_next_) turn_memo_.resize(turn_memo_next_);

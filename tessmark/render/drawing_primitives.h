@@ -158,14 +158,14 @@ class DrawingPrimitives {
   };
   // An arc's arguments as their bits.
   using ArcInputs = std::array<std::uint64_t, 6>;
-  // An arc drawn wholly near the window: what it was drawn from and what it gave.
+  // An arc drawn wholly near the window: what it was drawn from and what it gave. Its end markers
+  // lie on the run's first and end points. Kept apart from the angles, as small as it goes: a
+  // redraw walks all of them.
   struct DrawnArc {
-    bool valid = false;
-    // The number of the view it was drawn in (see drawn_epoch_).
+    // The number of the view it was drawn in (see drawn_epoch_); 0 when none is kept, as every
+    // view numbered is one after another.
     std::uint64_t epoch = 0;
     ArcInputs inputs{};
-    Pixel first;
-    Pixel last;
     ArcChordRun run;
   };
   // What an arc needs of its angles: the cosines and sines of its ends and, for a radius and a
@@ -178,8 +178,6 @@ class DrawingPrimitives {
     // The angle between the arc's vertices, with its cosine and sine.
     double step = std::numeric_limits<double>::quiet_NaN();
     double step_cos = 1.0, step_sin = 0.0;
-    // The arc last drawn from this entry, when it lay wholly near the window.
-    DrawnArc drawn;
   };
   // Whether the view lets an arc be drawn again as it was drawn at the same place of the last
   // pass; if so, the view's number is brought up to date. Asked once while the view is held.
@@ -203,7 +201,9 @@ class DrawingPrimitives {
   static void TakeTurns(ArcAngles& angles, ArcChordRun& run);
   // Past this many arcs in a pass, the rest are worked out afresh.
   static constexpr std::size_t kArcMemoSlots = 65536;
+  // The arcs of the last pass in order, with what each drew when it lay wholly near the window.
   std::vector<ArcAngles> arc_memo_;
+  std::vector<DrawnArc> arc_drawn_;
   std::size_t arc_memo_next_ = 0;
   bool arc_memo_on_ = false;
   ArcAngles arc_scratch_;

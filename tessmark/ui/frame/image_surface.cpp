@@ -117,6 +117,8 @@ const QImage& ImageSurface::Image() {
 }
 
 int ImageSurface::InnerWidth() const {
+  // Whole, so no rounding is needed at the unit nearly every surface draws in.
+  if (horizontal_unit_ == 1.0) return width_;
   return static_cast<int>(std::lround(width_ / horizontal_unit_));
 }
 

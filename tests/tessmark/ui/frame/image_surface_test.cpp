@@ -41,6 +41,25 @@ void PaintText(QImage& image, const FontSpec& font, RasterMode mode, int x, int 
   painter.drawText(0, QFontMetrics(qfont).ascent(), QString::fromUtf8(text));
 }
 
+// The drawable width is the pixels across in horizontal units, to the nearest whole unit with
+// halves away from zero, whatever unit was set before.
+TEST(ImageSurfaceTest, TheInnerWidthCountsWholeHorizontalUnits) {
+  struct Case {
+    int pixels;
+    double unit;
+    int inner;
+  };
+  const Case cases[] = {{1920, 1.0, 1920}, {1920, 0.5, 3840}, {1920, 2.0, 960},  {1920, 1.5, 1280},
+                        {1920, 0.3, 6400}, {1919, 2.0, 960},  {1919, 1.5, 1279}, {1919, 0.3, 6397},
+                        {1919, 1.0, 1919}, {1, 4.0, 0},       {0, 1.0, 1},       {1, 1.0, 1}};
+  ImageSurface surface(10, 10);
+  for (const Case& c : cases) {
+    surface.Resize(c.pixels, 20);
+    surface.SetHorizontalUnit(c.unit);
+    EXPECT_EQ(surface.InnerWidth(), c.inner) << c.pixels << " pixels, unit " << c.unit;
+  }
+}
+
 TEST(ImageSurfaceTest, ALineDrawnTwiceWithTheNotXorPenLeavesTheBackground) {
   ImageSurface surface(200, 100);
   surface.SetBackground(kGrey);

@@ -153,12 +153,10 @@ PocketBoundary BuildPocketBoundary(const DrawingDatabase& db,
         element.Layer >= 0 && element.Layer < 10 && !clamp_layer_by_number[element.Layer].empty();
     if (!clamp && !chained) continue;
     const std::string_view layer = clamp ? kClampsLayer : "0";
-    if (chained) {
-      PocketBoundaryEntry entry;
-      entry.Kind = type;
-      for (int i = 0; i < 6; ++i) entry.D[i] = element.D[i + 1];
-      boundary.List.push_back(entry);
-    }
+    PocketBoundaryEntry entry;
+    entry.Kind = type;
+    for (int i = 0; i < 6; ++i) entry.D[i] = element.D[i + 1];
+    (chained ? boundary.List : boundary.Clamps).push_back(entry);
     const double* d = &element.D[1];
     if (type == ElementType::kLine) {
       dxf.Start("LINE", layer, element.Colour);
@@ -187,6 +185,14 @@ PocketBoundary BuildPocketBoundary(const DrawingDatabase& db,
   for (const char* line : {"ENDSEC", "  0", "EOF"}) dxf.Line(line);
   boundary.Text = dxf.Take();
   return boundary;
+}
+
+std::vector<PocketBoundaryEntry> PocketLinkObstacles(const PocketBoundary& boundary) {
+  std::vector<PocketBoundaryEntry> obstacles;
+  obstacles.reserve(boundary.List.size() + boundary.Clamps.size());
+  obstacles.insert(obstacles.end(), boundary.List.begin(), boundary.List.end());
+  obstacles.insert(obstacles.end(), boundary.Clamps.begin(), boundary.Clamps.end());
+  return obstacles;
 }
 
 PocketRunEnd ClassifyPocketRun(const std::optional<std::string>& status_first_line,

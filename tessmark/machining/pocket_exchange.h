@@ -68,6 +68,10 @@ struct PocketBoundary {
   std::string Text;
   // Every chained line and arc, in drawing order; the list grows with the drawing.
   std::vector<PocketBoundaryEntry> List;
+  // The lines and arcs of a visible CLAMPS layer that are not chained, in drawing order. Hollowmill
+  // keeps its paths off them, but a rapid link it writes may cross one: the tool stays down on
+  // such a link only when it clears these as well as the chained walls.
+  std::vector<PocketBoundaryEntry> Clamps;
   // X, Y of the first chained point: where the tool is to enter.
   std::optional<std::pair<double, double>> StartPoint;
 };
@@ -77,6 +81,9 @@ struct PocketBoundary {
 // with the running count.
 PocketBoundary BuildPocketBoundary(const DrawingDatabase& db,
                                    const std::function<void(int)>& progress = {});
+
+// What a link made at cutting depth must keep clear of: the chained walls, then the clamps.
+std::vector<PocketBoundaryEntry> PocketLinkObstacles(const PocketBoundary& boundary);
 
 // A coordinate or angle of the boundary file: "#####0.0########" without blanks.
 std::string BoundaryNumber(double value);

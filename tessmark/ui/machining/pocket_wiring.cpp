@@ -337,7 +337,7 @@ void PocketWiring::HandOff() {
   in.Stepover = stepover;
   in.ToolDiameter = platform::Val(diameter);
   in.CorridorHalfWidth = in.ToolDiameter / 2 + stepover;
-  in.Boundary = std::move(boundary.List);
+  in.Boundary = PocketLinkObstacles(boundary);
   in.StartPoint = boundary.StartPoint;
   if (dialog.Ticked("chkStayDown") && !in.StartPoint) in.Boundary.clear();
   in.Clearance = value(PocketField::kClearance);

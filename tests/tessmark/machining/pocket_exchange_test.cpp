@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tessmark/drawing/drawing_database.h"
+#include "tessmark/machining/pocket_collision.h"
 
 namespace marvane::tessmark {
 namespace {
@@ -70,6 +71,40 @@ TEST(PocketBoundaryTest, WritesChainedElementsAndVisibleClampsAsTheGoldenFileHas
   EXPECT_EQ(boundary.List[2].D[5], 450);
   ASSERT_TRUE(boundary.StartPoint);
   EXPECT_EQ(*boundary.StartPoint, std::make_pair(2.0, 3.0));
+  // The unchained line of the visible clamps layer; the chained one there is a wall already.
+  ASSERT_EQ(boundary.Clamps.size(), 1u);
+  EXPECT_EQ(boundary.Clamps[0].D[3], 123456.5);
+}
+
+// A plate 100 x 40 chained, and a clamp bar across it from below to above (x 45 to 55) drawn on
+// the visible layer "Clamps": Hollowmill clears the two parts on either side and links them with
+// a rapid. That link must not be cut at depth through the bar.
+TEST(PocketBoundaryTest, LinksAtDepthKeepClearOfTheClampsAsOfTheWalls) {
+  DrawingDatabase db;
+  db.Layers.SetLayerName(2, "Clamps");
+  db.Layers.SetVisible(2, true);
+  const double plate[][4] = {{0, 0, 100, 0}, {100, 0, 100, 40}, {100, 40, 0, 40}, {0, 40, 0, 0}};
+  for (const auto& p : plate) Put(db, ElementType::kLine, {p[0], p[1], 0, p[2], p[3], 0}, 1);
+  const double bar[][4] = {{45, -5, 55, -5}, {55, -5, 55, 45}, {55, 45, 45, 45}, {45, 45, 45, -5}};
+  for (const auto& p : bar) Put(db, ElementType::kLine, {p[0], p[1], 0, p[2], p[3], 0}, 0, 2);
+  const PocketBoundary boundary = BuildPocketBoundary(db);
+  const std::vector<PocketBoundaryEntry> obstacles = PocketLinkObstacles(boundary);
+  EXPECT_EQ(obstacles.size(), 8u);
+
+  const struct {
+    double ax, ay, bx, by;
+    bool blocked;
+  } links[] = {
+      {56.5, 1.6, 22.25, 20, true},  // the link Hollowmill wrote from the right part to the left
+      {70, 20, 30, 20, true},        // straight across the bar
+      {40, 30, 60, 10, true},        // both ends beside the bar, the middle on it
+      {60, 10, 90, 30, false},       // within the right part
+      {10, 10, 35, 30, false},       // within the left part
+  };
+  for (const auto& c : links) {
+    EXPECT_EQ(TestLinkCollision(c.ax, c.ay, c.bx, c.by, 1.8, obstacles).Blocked, c.blocked)
+        << c.ax << "," << c.ay << " to " << c.bx << "," << c.by;
+  }
 }
 
 TEST(PocketBoundaryTest, ListHoldsEveryChainedElementOfALargeDrawing) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +218,87 @@ TEST_F(PocketWindow, HollowmillsOkPutsThePocketIntoTheToolpathFile) {
   const std::string material = run->program.Machining()->ToolDialog().Material();
   EXPECT_EQ(Window().Session().Ini->Read("MillMaterial-" + material, "Diameter4"), "");
   EXPECT_EQ(Child<QLabel>(&Window(), "pnlDiameter")->text(), "6.0");
+}
+
+// A plate 100 x 40 with a clamp bar across it (x 45 to 55) on the visible layer "Clamps":
+// Hollowmill clears the parts on either side and joins them with a rapid link from the right part
+// to the left one, far from the plate's walls but straight across the bar. With Retract off the
+// tool stays down on links that are clear; whatever it does at the cutting depth stays off the
+// bar: it crosses over it at clearance height.
+TEST_F(PocketWindow, TheToolNeverCutsThroughAClampAcrossThePocket) {
+  const fs::path answer = folder.root / "answer";
+  fs::create_directories(answer);
+  WriteWhole(answer / std::string(kPocketOptionsFile),
+             "6.000000, 3.000000, 45.000000, 0.000000, 0\r\n");
+  WriteWhole(answer / std::string(kPocketPathFile),
+             "4, 78.250000, 20.000000\r\n"
+             "1, 78.250000, 20.000000, 97.000000, 20.000000\r\n"
+             "1, 97.000000, 20.000000, 97.000000, 8.000000\r\n"
+             "1, 97.000000, 8.000000, 60.000000, 8.000000\r\n"
+             "0, 60.000000, 8.000000, 21.750000, 20.000000\r\n"
+             "1, 21.750000, 20.000000, 3.000000, 20.000000\r\n"
+             "1, 3.000000, 20.000000, 3.000000, 32.000000\r\n");
+  WriteWhole(answer / std::string(kPocketStatusFile), "0\r\n");
+  InstallStandIn("cp '" + answer.string() + "'/* .");
+  Start();
+  DrawingDatabase& db = Window().Session().Db;
+  db.Layers.SetLayerName(2, "Clamps");
+  db.Layers.SetVisible(2, true);
+  db.Layers.CurrentLayer = 2;
+  db.AddLine(45, -5, 0, 55, -5, 0);
+  db.AddLine(55, -5, 0, 55, 45, 0);
+  db.AddLine(55, 45, 0, 45, 45, 0);
+  db.AddLine(45, 45, 0, 45, -5, 0);
+  db.Layers.CurrentLayer = 0;
+  ChainRectangle(0, 0, 100, 40);
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data() / "Temp", 1)))
+      << Window().Session().Command.PromptText;
+  Child<QLabel>(&Window(), "pnlDiameter")->setText("6.0");
+  Child<QLabel>(&Window(), "pnlFeedrate")->setText("300");
+  Child<QLabel>(&Window(), "pnlToolNumber")->setText("4");
+  QTest::mouseClick(Window().Button("tbButton(10)"), Qt::LeftButton);
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) { NameJob(window, "Plate"); });
+  answers.Then([](QWidget* dialog) {
+    TypeIntoBox(dialog, "txtData(0)", "10");
+    TypeIntoBox(dialog, "txtData(1)", "2");
+    TypeIntoBox(dialog, "txtData(2)", "-3");
+    TypeIntoBox(dialog, "txtData(4)", "0");
+    // Not retracting on every link: the tool stays down wherever the way is clear.
+    Child<QCheckBox>(dialog, "chkStayDown")->click();
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "chkStayDown")->isChecked());
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) {
+    EXPECT_EQ(BoxText(question), "Accept Toolpath");
+    Answer(question, QMessageBox::Yes);
+  });
+  answers.Then([](QWidget* question) { Answer(question, QMessageBox::No); });
+  Pocket(answers, 10000);
+
+  const ToolpathReadResult read = ReadToolpathFile(Pst());
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // Every straight move at depth, from where the tool was to the record's point.
+  double x = 0, y = 0, z = 0;
+  int cuts_left = 0, cuts_right = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 0 && record.Code != 1) continue;
+    std::istringstream fields(record.Data);
+    double unused = 0, nx = 0, ny = 0, nz = 0;
+    fields >> unused >> nx >> ny >> nz;
+    if (record.Code == 1 && z == -3 && nz == -3) {
+      // The tool's edge, 3 from its centre, keeps off the bar from 45 to 55.
+      EXPECT_FALSE(std::max(x, nx) > 42 && std::min(x, nx) < 58)
+          << "cut at depth from " << x << "," << y << " to " << nx << "," << ny;
+      cuts_left += std::max(x, nx) < 45;
+      cuts_right += std::min(x, nx) > 55;
+    }
+    x = nx;
+    y = ny;
+    z = nz;
+  }
+  EXPECT_EQ(cuts_left, 2) << ReadWhole(Pst());
+  EXPECT_EQ(cuts_right, 3);
 }
 
 TEST_F(PocketWindow, SelectPointTakesTheHomePointFromAPickAndTheDialogComesBack) {

@@ -1,5 +1,6 @@
 #include "hollowmill/clearing/uncut_regions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -90,37 +91,141 @@ bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& ou
   return true;
 }
 
-bool RegionOpening(Region& region, double radius, List<Region>& out) {
-  OwnedRegions shrunk;
+namespace {
+
+// The region shrunk by the radius (or `shrunk`, when given) grown back by `grow`, overlapping
+// regions united.
+bool OpeningGrownBy(Region& region, double radius, double grow, List<Region>* shrunk,
+                    List<Region>& out) {
+  if (shrunk != nullptr) return RegionOpeningOfShrunk(*shrunk, grow, out);
+  OwnedRegions own;
   OwnedRegions grown;
-  const bool ok = RegionOffset(region, -radius, nullptr, shrunk) && GrowBack(shrunk, radius, grown);
-  shrunk.FreeAll();
+  const bool ok = RegionOffset(region, -radius, nullptr, own) && GrowBack(own, grow, grown);
+  own.FreeAll();
   if (!ok) return false;
   RegionsMerge(grown, out);
   return true;
 }
 
+}  // namespace
+
+bool RegionOpening(Region& region, double radius, List<Region>& out) {
+  return OpeningGrownBy(region, radius, radius, nullptr, out);
+}
+
 namespace {
 
-// RegionUncutParts, from the region shrunk by the radius when that is given.
-bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region>& out) {
-  OwnedRegions opening;
-  if (!(shrunk != nullptr ? RegionOpeningOfShrunk(*shrunk, radius, opening)
-                          : RegionOpening(region, radius, opening))) {
-    return false;
+double RegionsLength(const List<Region>& regions) {
+  double length = 0.0;
+  for (const Region* region : regions) {
+    for (const Loop* loop : region->loops) length += LoopLength(loop, nullptr, nullptr);
   }
+  return length;
+}
+
+ListNode<Region>* NodeAfter(List<Region>& out, std::int32_t before) {
+  ListNode<Region>* node = out.first();
+  for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
+  return node;
+}
+
+void FreeFrom(List<Region>& out, std::int32_t before) {
+  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr;) {
+    ListNode<Region>* next = node->next;
+    RegionFree(node->data);
+    out.Erase(node);
+    node = next;
+  }
+}
+
+// The region less the opening, appended to out with their sides marked; answers the parts' area.
+double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out) {
   for (Region* part : opening) RegionSetEdgeSide2(part);
   RegionSetEdgeSide1(&region);
   const std::int32_t before = out.count();
   RegionSubtractList(&region, opening, out);
-  opening.FreeAll();
-  ListNode<Region>* node = out.first();
-  for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
-  if (node != nullptr) {
-    const LoopsNearestIndex walls(region.loops);
-    for (; node != nullptr; node = node->next) MarkUncutSides(*node->data, walls);
+  double area = 0.0;
+  ListNode<Region>* node = NodeAfter(out, before);
+  if (node == nullptr) return area;
+  const LoopsNearestIndex walls(region.loops);
+  for (; node != nullptr; node = node->next) {
+    MarkUncutSides(*node->data, walls);
+    area += RegionArea(node->data);
   }
-  DropRegionsUpTo(out, std::abs(radius) * Tolerances().Coincidence());
+  return area;
+}
+
+// The length and count of the parts' edges along the area the tool reaches, of the parts
+// appended after `before`.
+struct ReachedEdges {
+  double length = 0.0;
+  int count = 0;
+};
+
+ReachedEdges ReachedEdgesAfter(List<Region>& out, std::int32_t before) {
+  ReachedEdges reached;
+  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr; node = node->next) {
+    for (Loop* loop : node->data->loops) {
+      for (Edge* edge : loop->edges) {
+        if ((edge->flags & kEdgeSideMask) != kEdgeSide2) continue;
+        reached.length += EdgeLength(edge, nullptr, nullptr);
+        ++reached.count;
+      }
+    }
+  }
+  return reached;
+}
+
+// RegionUncutParts, from the region shrunk by the radius when that is given.
+//
+// The parts must make up what the opening leaves of the region. Where the opening's boundary runs
+// along a wall closer than the kernel tells apart from it, and leaves it at a tangent, the
+// subtraction may see neither a shared stretch nor a crossing there and drop a part whole. The
+// areas show it: the region less the opening less the parts is then more than the coincidence
+// tolerance along both boundaries explains. The subtraction is then made again with the opening
+// grown by a hair well beyond that tolerance, so that it stands clear of the walls and leaves them
+// at an angle; the parts lose a band of that hair along the reached area, and slivers no wider
+// than it, which the balance allows for. Where no hair balances, the parts are not known and the
+// computation fails rather than pass part of the pocket off as reached. A thousandth of the
+// radius squared is what the widest hair can settle, so smaller losses are left as they are.
+bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region>& out) {
+  const double r = std::abs(radius);
+  OwnedRegions opening;
+  if (!OpeningGrownBy(region, radius, radius, shrunk, opening)) return false;
+  const double coincidence = Tolerances().Coincidence();
+  const double regionArea = RegionArea(&region);
+  const double openingArea = RegionsArea(opening);
+  // Measured only where the balance is in doubt: the lengths cost as much as the areas.
+  double noise = 0.0;
+  const double widest = 1e-3 * r;
+  const std::int32_t before = out.count();
+  const double lost = regionArea - openingArea - SubtractOpening(region, opening, out);
+  if (lost > widest * r) {
+    double boundaries = RegionsLength(opening);
+    for (const Loop* loop : region.loops) boundaries += LoopLength(loop, nullptr, nullptr);
+    noise = 16.0 * coincidence * boundaries;
+  }
+  opening.FreeAll();
+  if (lost > noise + widest * r) {
+    FreeFrom(out, before);
+    const double least = std::max(20.0 * coincidence, std::min(std::sqrt(coincidence * r), widest));
+    bool settled = false;
+    for (const double hair : {least, std::max(least, widest)}) {
+      OwnedRegions wider;
+      if (!OpeningGrownBy(region, radius, radius + hair, shrunk, wider)) return false;
+      const double area = SubtractOpening(region, wider, out);
+      wider.FreeAll();
+      const ReachedEdges reached = ReachedEdgesAfter(out, before);
+      const double band = hair * reached.length;
+      // Where the band thins out against the walls it differs from hair x length.
+      const double ends = 4.0 * hair * std::sqrt(2.0 * r * hair) * (reached.count + 1);
+      settled = std::abs(regionArea - openingArea - area - band) <= noise + ends + hair * r;
+      if (settled) break;
+      FreeFrom(out, before);
+    }
+    if (!settled) return false;
+  }
+  DropRegionsUpTo(out, r * coincidence);
   return true;
 }
 

@@ -29,7 +29,8 @@ int UncutRegionsCompute(const List<Region>* regions, const PocketJob& job, List<
 int UncutRegionsComputeShrunk(const List<Region>* regions, const PocketJob& job, List<Region>* out,
                               ToolPath* path, std::span<List<Region>* const> shrunk);
 // Appends the uncut parts of the region; parts of area at most |radius| x tolerance vanish. The
-// region's edges are marked side 1. False when the opening or the subtraction fails.
+// region's edges are marked side 1. False when the opening fails, or when the parts cannot be made
+// to add up to what the opening leaves of the region (none of this region's parts are kept then).
 bool RegionUncutParts(Region& region, double radius, List<Region>& out);
 // Appends the regions of the opening, overlapping ones united.
 bool RegionOpening(Region& region, double radius, List<Region>& out);

@@ -345,6 +345,29 @@ TEST_P(PocketCorpusJobs, KeepInsideCoverAndReportTheirUncutParts) {
   RecordProperty("refused", refused);
 }
 
+// The plate of POLI-ALL210_12.DXF scaled from inches, with a tool of 36.576: along a wall the
+// opening's line runs a fraction of the kernel's coincidence tolerance off it, and the subtraction
+// lost a strip of the uncut parts, reporting about half of them. The parts must add up to what a
+// grid finds the tool leaves.
+TEST(PocketCorpusUncut, ThePoliPlateScaledFromInchesReportsAllItsUncutParts) {
+  const fs::path folder = testing_dxf::CorpusFolder();
+  if (folder.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  const std::vector<Figure> figures = FiguresOf(folder / "POLI-ALL210_12.DXF");
+  ASSERT_FALSE(figures.empty());
+  const Outline outline = Moved(
+      figures[0].loops, [](Point2D p) { return 25.4 * p; }, false);
+  const testing::Tool tool{18.288, 29.26};
+  testing::JobOutcome job;
+  testing::RunJob(CurvesOf(outline), tool, {}, job);
+  ASSERT_EQ(job.uncutCode, 1);
+  Box2D box = BoxOf(outline);
+  double unreached = 0.0;
+  for (Region* region : job.pocket) {
+    unreached += testing::UnreachedArea(*region, tool.radius, {box}, 2.0);
+  }
+  EXPECT_NEAR(RegionsArea(job.uncut), unreached, 0.05 * unreached);
+}
+
 INSTANTIATE_TEST_SUITE_P(ResolutionsAndFiles, PocketCorpusJobs,
                          ::testing::Combine(::testing::Values(0.0, 1e-5),
                                             ::testing::Values("POLI-ALL210_12.DXF",

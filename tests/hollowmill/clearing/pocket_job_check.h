@@ -301,6 +301,33 @@ inline double DistanceToRegions(const List<Region>& regions, Point2D p) {
   return best;
 }
 
+// The area of the pocket the tool cannot reach, counted on a grid of the given spacing over the
+// boxes: points of the pocket farther than the radius from every tool centre, that is from the
+// region shrunk by it. Worked out without subtracting any region.
+inline double UnreachedArea(Region& pocket, double radius, const std::vector<Box2D>& boxes,
+                            double h) {
+  OwnedRegions centres;
+  EXPECT_TRUE(RegionOffset(pocket, -radius, nullptr, centres));
+  double area = 0.0;
+  for (const Box2D& box : boxes) {
+    for (double x = box.xmin + 0.5 * h; x < box.xmax; x += h) {
+      for (double y = box.ymin + 0.5 * h; y < box.ymax; y += h) {
+        if (RegionClassifyPoint(&pocket, {x, y}) != kPointInside) continue;
+        bool reached = false;
+        for (const Region* centre : centres) {
+          reached = reached || RegionClassifyPoint(centre, {x, y}) == kPointInside;
+          for (const Loop* loop : centre->loops) {
+            const double d = LoopDistanceToPoint(loop, {x, y});
+            reached = reached || (d >= 0.0 && d <= radius);
+          }
+        }
+        if (!reached) area += h * h;
+      }
+    }
+  }
+  return area;
+}
+
 struct Findings {
   std::vector<std::string> faults;
   void Note(const std::string& text) { faults.push_back(text); }
@@ -466,15 +493,17 @@ inline std::vector<Settings> AllSettings() {
   return settings;
 }
 
-// Runs the job with the setting and reports every fault CheckJob finds, under the given name.
+// Runs the job with the setting and reports every fault CheckJob finds, under the given name. With
+// uncutMayFail, a job whose uncut regions could not be worked out has said so, which the window
+// reads as a refusal, and is not measured further.
 inline void ExpectSoundJob(const std::string& name, const Curves& curves, const Tool& tool,
                            bool fits, bool mayRefuse, const Settings& setting,
-                           bool looseCover = false) {
+                           bool uncutMayFail = false) {
   JobOutcome job;
   RunJob(curves, tool, setting, job);
+  if (uncutMayFail && job.uncutCode == 0) return;
   Findings findings;
-  CheckJob(job, tool, fits, setting.strategy != Strategy::kSpiral && mayRefuse, findings,
-           looseCover);
+  CheckJob(job, tool, fits, setting.strategy != Strategy::kSpiral && mayRefuse, findings);
   for (const std::string& fault : findings.faults) {
     ADD_FAILURE() << name << ", " << StrategyName(setting.strategy) << " angle " << setting.angle
                   << (setting.out ? " out" : "") << (setting.overcut ? " overcut" : "") << ": "

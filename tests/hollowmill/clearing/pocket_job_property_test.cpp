@@ -116,10 +116,10 @@ struct Shape {
   bool parallel = true;
   // Whether the tool fits in anywhere, so that something must be cleared.
   bool fits = true;
-  // Whether a point outside the uncut regions may miss the tool's reach by half a step: where the
-  // uncut regions lose the tips at a pocket's corners beside a huge arc, whose offset the tool's
-  // reach runs along with its edges split at other places.
-  bool looseCover = false;
+  // Whether the job may say its uncut regions could not be worked out: beside a huge arc, whose
+  // offset the tool's reach runs along closer than the kernel's own tolerances tell apart, the
+  // parts at the corners are not settled there. It must never pass them off as reached.
+  bool uncutMayFail = false;
 };
 
 // An 80 x 50 plate with a hole of diameter 16 whose edge lies `gap` from the right wall.
@@ -227,7 +227,7 @@ std::vector<Shape> Shapes() {
                       return c;
                     },
                     {2.0, 1.5}});
-  // A nearly straight arc of huge radius (about 75 m) for a side, and corners rounded by arcs far
+  // A nearly straight arc of huge radius (about 150 m) for a side, and corners rounded by arcs far
   // smaller than the tool.
   shapes.push_back({"arc of huge radius",
                     [](std::mt19937&) {
@@ -336,14 +336,14 @@ std::vector<Shape> Shapes() {
   // point between them, and the last ring must reach the middle.
   for (const double step : {1.2 * r, 1.5 * r, 1.9 * r}) {
     for (const double radius : {13.0, 14.0, 15.5, 17.0}) {
-      shapes.push_back({"disc of radius " + std::to_string(radius) + ", step " +
-                            std::to_string(step),
-                        [radius](std::mt19937&) {
-                          Curves c;
-                          c.push_back(CurveNewCircle({0, 0}, radius));
-                          return c;
-                        },
-                        {r, step}});
+      shapes.push_back(
+          {"disc of radius " + std::to_string(radius) + ", step " + std::to_string(step),
+           [radius](std::mt19937&) {
+             Curves c;
+             c.push_back(CurveNewCircle({0, 0}, radius));
+             return c;
+           },
+           {r, step}});
     }
   }
   // Grown by the tool radius, the hole crosses the wall moved in by it by a hair: a few coincidence
@@ -378,7 +378,7 @@ TEST_P(PocketJobShapeSweep, KeepInsideCoverAndReportTheirUncutParts) {
       if (setting.strategy != Strategy::kSpiral && !shape.parallel) continue;
       std::mt19937 random(static_cast<unsigned>(1000 + s));
       ExpectSoundJob(shape.name, shape.make(random), shape.tool, shape.fits, false, setting,
-                     shape.looseCover);
+                     shape.uncutMayFail);
     }
   }
 }
@@ -500,8 +500,8 @@ struct BreakingShape {
   Tool tool;
   // Whether the offsets must hold together, so that the job clears the pocket.
   bool closes = false;
-  // As Shape::looseCover.
-  bool looseCover = false;
+  // As Shape::uncutMayFail.
+  bool uncutMayFail = false;
 };
 
 // An 80 x 36 ellipse as 500 lines, the corners jittered by up to 0.002.
@@ -529,7 +529,7 @@ std::vector<BreakingShape> BreakingShapes() {
                       },
                       {2.0, 1.5}});
   }
-  // A top side of about 75 m radius and corners rounded far smaller than the tool: where the
+  // A top side of about 150 m radius and corners rounded far smaller than the tool: where the
   // offset of the top meets those of the sides, the pieces' ends lie apart by the rounding of the
   // huge arc.
   shapes.push_back(
@@ -566,8 +566,9 @@ TEST(PocketJobBreakdowns, FailOrClearThePocket) {
           ADD_FAILURE() << shape.name << ", " << StrategyName(strategy) << " failed";
         continue;
       }
+      if (shape.uncutMayFail && job.uncutCode == 0) continue;
       Findings findings;
-      CheckJob(job, shape.tool, true, false, findings, shape.looseCover);
+      CheckJob(job, shape.tool, true, false, findings);
       for (const std::string& fault : findings.faults) {
         ADD_FAILURE() << shape.name << ", " << StrategyName(strategy) << ": " << fault;
       }

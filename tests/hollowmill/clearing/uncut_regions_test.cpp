@@ -16,6 +16,7 @@
 #include "hollowmill/kernel/loop_marks.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "tests/hollowmill/clearing/pocket_job_check.h"
 
 namespace marvane::hollowmill {
 namespace {
@@ -275,6 +276,33 @@ TEST(UncutRegions, BluntCornersOfArcsLeaveSliversOrFail) {
     OwnedRegions uncut;
     ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), c.code);
     EXPECT_LT(RegionsArea(uncut), 1e-4 * radius * radius);
+  }
+}
+
+// A 60 x 40 plate whose top is an arc of radius 150,000 (bulge 1e-4): the opening's top runs along
+// it closer than the kernel's tolerances tell the two apart, and leaves it at a tangent at both top
+// corners. Each corner leaves about 1.93 uncut for a tool of radius 3. The parts either add up to
+// what the tool leaves, or the computation says it failed; they are never short.
+TEST(UncutRegions, CornersBesideAnArcOfHugeRadiusAreAllReportedOrTheComputationFails) {
+  const double radius = 3.0;
+  for (const double resolution : {0.0, 1e-5}) {
+    SCOPED_TRACE(resolution);
+    std::optional<TolerancesScope> scope;
+    if (resolution > 0.0) scope.emplace(resolution);
+    OwnedRegions pocket;
+    ListAppend(pocket, RegionOf({LoopFromBulges(
+                           {{{0, 0}, 0}, {{60, 0}, 0}, {{60, 40}, 1e-4}, {{0, 40}, 0}}, true)}));
+    const std::vector<Box2D> corners = {
+        {0, 0, 4, 4}, {56, 0, 60, 4}, {56, 36, 60, 40.01}, {0, 36, 4, 40.01}};
+    const double unreached = testing::UnreachedArea(*ListFirstData(pocket), radius, corners, 0.02);
+    EXPECT_NEAR(unreached, 4 * CornerArea(radius, std::numbers::pi / 2), 0.1);
+    PocketJobPtr job = Job(radius);
+    OwnedRegions uncut;
+    const int code = UncutRegionsCompute(&pocket, *job, &uncut, nullptr);
+    if (code == 0) continue;
+    ASSERT_EQ(code, 1);
+    EXPECT_EQ(uncut.count(), 4);
+    EXPECT_NEAR(RegionsArea(uncut), unreached, 0.1);
   }
 }
 

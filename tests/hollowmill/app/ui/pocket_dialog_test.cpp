@@ -1091,6 +1091,48 @@ TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
   }
 }
 
+// A 60 x 40 plate whose top is an arc of radius 150,000 (a polyline bulge of 1e-4), cut with a
+// tool of 6: the reach of the tool runs along the top closer than the window's tolerances tell
+// apart from it, and the region file must still hold the parts left in all four corners, each
+// within the tool's radius of its corner, rather than lose one at the top.
+TEST_F(PocketDialogTest, TheRegionFileHoldsAllFourCornersOfAPlateWithAHugeArcTop) {
+  std::string boundary =
+      std::string(kEntitiesStart) + "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n";
+  const Point2D corners[] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}};
+  for (const Point2D corner : corners) {
+    boundary += "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n" + std::to_string(corner.x) + "\r\n 20\r\n" +
+                std::to_string(corner.y) + "\r\n 42\r\n" +
+                (corner.x == 60 && corner.y == 40 ? "0.0001" : "0") + "\r\n";
+  }
+  boundary += "  0\r\nSEQEND\r\n  8\r\n0\r\n";
+  Write(kBoundaryFileName, boundary + kEntitiesEnd);
+  Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+    SCOPED_TRACE(radio);
+    Child<QRadioButton>(*dialog, radio)->click();
+    EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+    const std::string records = Read(kRegionFileName);
+    bool reached[4] = {false, false, false, false};
+    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+      std::vector<double> v;
+      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+      ASSERT_GE(v.size(), 5u) << line.toStdString();
+      for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
+        double nearest = 1e300;
+        for (int i = 0; i < 4; ++i) {
+          const double d = PointDistance(end, corners[i]);
+          nearest = std::min(nearest, d);
+          reached[i] = reached[i] || d < 1e-3;
+        }
+        EXPECT_LE(nearest, 3.0 + 1e-3) << line.toStdString();
+      }
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
+  }
+}
+
 // A round pocket 4 across written as four arcs of a little less than a quarter turn, meeting in
 // blunt corners, cut with a tool of 0.12: at the window's tolerances the tool-centre region grown
 // back by the radius gives nothing, so the parts the tool cannot reach cannot be worked out. No

@@ -272,11 +272,14 @@ std::optional<bool> ToolFits(const testing::JobOutcome& job, double radius) {
   return std::nullopt;
 }
 
-// The two pointed figures of issue42.dxf (a round top on a point of two arcs): at the kernel's own
-// tolerances, scaled or turned, the subtraction of the area the tool reaches loses their uncut tip,
-// where that area runs along the two arcs with its edges split at other places.
-bool LosesItsUncutTip(std::string_view file, std::size_t figure) {
-  return file == "issue42.dxf" && (figure == 3 || figure == 4);
+// The spiral leaves part of what the tool could reach unreached on these figures: points inside
+// the tool-centre regions, yet up to half the tool radius beyond every ring (POLI-ALL210_12.DXF's
+// plate at the window's tolerances, the two pointed figures of issue42.dxf, a round top on a
+// point of two arcs, at both). Their spiral is measured loosely, letting a point miss the reach
+// by half a step; every other job, and every uncut region, strictly.
+bool SpiralLeavesPartOfItsReach(std::string_view file, std::size_t figure) {
+  return (file == "POLI-ALL210_12.DXF" && figure == 0) ||
+         (file == "issue42.dxf" && (figure == 3 || figure == 4));
 }
 
 // The plate of POLI-ALL210_12.DXF holds rows of islands level with one another, which the
@@ -301,7 +304,6 @@ TEST_P(PocketCorpusJobs, KeepInsideCoverAndReportTheirUncutParts) {
   const std::vector<testing::Settings> all = testing::AllSettings();
   for (std::size_t f = 0; f < figures.size(); ++f) {
     const Figure& figure = figures[f];
-    if (resolution == 0.0 && LosesItsUncutTip(name, f)) continue;
     for (const Variant& variant : Variants()) {
       const Outline outline = variant.make(figure.loops);
       const Box2D box = BoxOf(outline);
@@ -329,9 +331,9 @@ TEST_P(PocketCorpusJobs, KeepInsideCoverAndReportTheirUncutParts) {
         std::optional<bool> fits = ToolFits(job, tool.radius);
         if (!fits) fits = !job.centres.empty() || !job.fitPoints.empty();
         testing::Findings findings;
-        // Measured loosely: on these figures the tool's reach and the uncut regions together
-        // leave gaps of up to a fifth of the tool, as the uncut regions lose parts along arcs.
-        testing::CheckJob(job, tool, *fits, false, findings, true);
+        const bool loose =
+            setting.strategy == testing::Strategy::kSpiral && SpiralLeavesPartOfItsReach(name, f);
+        testing::CheckJob(job, tool, *fits, false, findings, loose);
         for (const std::string& fault : findings.faults) {
           ADD_FAILURE() << figure.name << ", " << variant.name << ", tool " << 2.0 * tool.radius
                         << " step " << tool.step << ", " << testing::StrategyName(setting.strategy)

@@ -128,9 +128,16 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
   };
   if (a == 0.0 && b == 1.0) {
     // The whole window, as loop areas mostly ask: the arctangent is odd, one evaluation serves
-    // both ends.
+    // both ends. The primitive at t = 1 and t = 0 with its weights, which are exactly 1 there,
+    // and its factors of exactly 1 left out; the products with the vanishing factors stay, so
+    // that every result, down to the sign of a zero and the spread of a NaN, is the primitive's.
     const double turn = std::atan(beta);
-    return primitive(1.0, turn) - primitive(0.0, -turn);
+    const double spin = turn * (cc - bb) / (2.0 * s * s);
+    const double twice = 2.0 * s;
+    const double atEnd = 0.5 * (0.5 * area + spin - (bb * 0.0 + cc * w) / twice);
+    const double atStart =
+        0.5 * (-0.5 * area + -turn * (cc - bb) / (2.0 * s * s) - (bb * w + cc * 0.0) / twice);
+    return atEnd - atStart;
   }
   return primitive(b, std::atan((2.0 * b - 1.0) * beta)) -
          primitive(a, std::atan((2.0 * a - 1.0) * beta));

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "hollowmill/kernel/arc_sub_arcs.h"
 #include "hollowmill/kernel/line_segment.h"
@@ -89,6 +91,75 @@ TEST_F(ArcWindowKernelsTest, AreaTermOfAStraightWindowIsTheTriangle) {
   const ArcWindow chord{{1, 0}, 0.0, {0, 1}};
   const LineSegment line{{1, 0}, {0, 1}};
   EXPECT_DOUBLE_EQ(ArcWindowAreaTerm(chord, 0.2, 0.9), SegmentAreaTerm(line, 0.2, 0.9));
+}
+
+// The whole window's term as the primitive of the term gives it at any range, evaluated at t = 1
+// and t = 0 exactly as written for the general range.
+double WholeTermByPrimitive(const ArcWindow& window, Point2D origin) {
+  const Point2D p0 = window.start - origin;
+  const Point2D p1 = window.end - origin;
+  const double area = VectorCross(p0, p1);
+  const double beta = window.bulge;
+  const double s = 2.0 * beta / (1.0 + beta * beta);
+  const double w = 1.0 - beta * s;
+  const double bb = VectorDot(p0, p1 - p0);
+  const double cc = VectorDot(p1, p1 - p0);
+  const auto primitive = [&](double t, double turn) {
+    const double m = (1.0 - t) + t * w;
+    const double o = t + (1.0 - t) * w;
+    const double weight = (1.0 - t) * m + t * o;
+    return 0.5 * ((t - 0.5) * area / weight + turn * (cc - bb) / (2.0 * s * s) -
+                  (bb * (1.0 - t) * o + cc * t * m) / (2.0 * weight * s));
+  };
+  const double turn = std::atan(beta);
+  return primitive(1.0, turn) - primitive(0.0, -turn);
+}
+
+// Every bit alike, any NaN alike.
+bool SameTerm(double a, double b) {
+  return SameBits(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+TEST_F(ArcWindowKernelsTest, WholeWindowTermIsThePrimitivesToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double res = Tolerances().Resolution();
+  struct Case {
+    ArcWindow window;
+    Point2D origin;
+  };
+  // Ends on the reference point (the dot products vanish, so the sign of a zero decides), a whole
+  // window that is a point, a half circle where the half angle's cosine is exactly 0, bulges just
+  // past the resolution, past a half turn, huge, and ends far off or not finite.
+  std::vector<Case> cases = {
+      {{{0, 0}, 0.5, {3, 1}}, {0, 0}},           {{{3, 1}, -0.5, {0, 0}}, {0, 0}},
+      {{{-0.0, 0.0}, 0.7, {0.0, -0.0}}, {0, 0}},
+      {{{-0.0, 0.0}, -3.5, {0.0, 0.0}}, {0, 0}},
+      {{{0.0, -0.0}, 3.5, {-0.0, 0.0}}, {0, 0}},
+      {{{0.0, 0.0}, -3.5, {-0.0, 0.0}}, {0, 0}}, {{{1, 1}, 0.3, {1, 1}}, {1, 1}},
+      {{{2, 0}, 1.0, {-2, 0}}, {0, 0}},          {{{2, 0}, -1.0, {-2, 0}}, {5, -3}},
+      {{{1, 2}, 2.0 * res, {4, -1}}, {0, 0}},    {{{1, 2}, -3.0 * res, {4, -1}}, {2, 2}},
+      {{{1, 2}, 3.5, {4, -1}}, {0, 0}},          {{{1, 2}, 1e200, {4, -1}}, {0, 0}},
+      {{{1e150, 2}, 0.4, {-1e150, 3}}, {0, 0}},  {{{inf, 0}, 0.4, {0, 1}}, {0, 0}},
+      {{{1, 0}, std::nan(""), {0, 1}}, {0, 0}},
+  };
+  std::mt19937_64 random(65);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int i = 0; i < 2000; ++i) {
+    const double scale = std::pow(10.0, 6.0 * unit(random));
+    const double bulge = unit(random) * std::pow(10.0, 2.0 * unit(random));
+    cases.push_back({{{scale * unit(random), scale * unit(random)},
+                      bulge,
+                      {scale * unit(random), scale * unit(random)}},
+                     {scale * unit(random), scale * unit(random)}});
+  }
+  for (const Case& c : cases) {
+    if (std::abs(c.window.bulge) <= res) continue;
+    const double fast = ArcWindowAreaTerm(c.window, 0.0, 1.0, &c.origin);
+    const double reference = WholeTermByPrimitive(c.window, c.origin);
+    EXPECT_TRUE(SameTerm(fast, reference))
+        << c.window.start.x << "," << c.window.start.y << " bulge " << c.window.bulge << " to "
+        << c.window.end.x << "," << c.window.end.y << ": " << fast << " vs " << reference;
+  }
 }
 
 TEST_F(ArcWindowKernelsTest, RightmostPoint) {

@@ -29,12 +29,13 @@ bool FirstLoopClosed(const Region& region) {
 // The working loops nested into regions; an open loop the nesting drops that is a stretch of the
 // offset marks the offset broken down, as LoopOffset does for its own.
 bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spec, bool outerOnly,
-                          List<Loop>& working, List<Region>& out, bool& brokeDown) {
+                          List<Loop>& working, List<Region>& out, bool& brokeDown,
+                          std::vector<double>* regionAreas = nullptr) {
   const bool closedOnly = FirstLoopClosed(region);
   OwnedLoops dropped;
   const bool takeOver = spec == nullptr || spec->takeWholeLoopsOver;
-  const bool ok =
-      OffsetLoopsToRegions(working, closedOnly, out, closedOnly ? &dropped : nullptr, takeOver);
+  const bool ok = OffsetLoopsToRegions(working, closedOnly, out, closedOnly ? &dropped : nullptr,
+                                       takeOver, regionAreas);
   for (const Loop* open : dropped) {
     if (brokeDown) break;
     brokeDown = OffsetStretchLost(region, distance, spec, *open, outerOnly);
@@ -44,7 +45,10 @@ bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spe
 
 }  // namespace
 
-bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
+namespace {
+
+bool RegionOffsetNoting(Region& region, double distance, const OffsetSpec* spec, List<Region>& out,
+                        std::vector<double>* areas) {
   OwnedLoops working;
   bool brokeDown = false;
   for (Loop* loop : region.loops) {
@@ -53,7 +57,20 @@ bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<
       return false;
     }
   }
-  return LoopsToRegionsJudged(region, distance, spec, false, working, out, brokeDown) && !brokeDown;
+  return LoopsToRegionsJudged(region, distance, spec, false, working, out, brokeDown, areas) &&
+         !brokeDown;
+}
+
+}  // namespace
+
+bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
+  return RegionOffsetNoting(region, distance, spec, out, nullptr);
+}
+
+bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out,
+                  std::vector<double>& areas) {
+  areas.clear();
+  return RegionOffsetNoting(region, distance, spec, out, &areas);
 }
 
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out) {
@@ -114,7 +131,7 @@ bool OffsetStretchLost(const Region& region, double distance, const OffsetSpec* 
 }
 
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
-                          List<Loop>* dropped, bool takeOver) {
+                          List<Loop>* dropped, bool takeOver, std::vector<double>* regionAreas) {
   // The loops are freed once resolved, so the resolved ones may take their edges.
   OwnedLoops taken(std::move(loops));
   for (Loop* loop : taken) loop->edgesSpent = true;
@@ -142,6 +159,8 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
           RegionFree(own);
         else
           LoopFree(loop);
+      } else if (regionAreas != nullptr) {
+        regionAreas->push_back(std::nan(""));
       }
     } else if (!areas.empty()) {
       areas[kept++] = areas[order];
@@ -149,7 +168,7 @@ bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
     node = next;
   }
   if (!areas.empty()) areas.resize(kept);
-  return RegionsAssemble(resolved, out, &areas) && ok;
+  return RegionsAssemble(resolved, out, &areas, regionAreas) && ok;
 }
 
 }  // namespace marvane::hollowmill

@@ -18,6 +18,11 @@ namespace marvane::hollowmill {
 // of the crossings between loops): what was made is still appended, but it lacks part of the
 // offset, so it must not be taken for the whole.
 bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
+// The same, answering in `areas` the signed area of each region appended, in their order, as
+// RegionArea gives it while nothing has changed them: the areas the nesting measured, each
+// region's loops' summed in its loop order. Not a number for a region whose area went unmeasured.
+bool RegionOffset(Region& region, double distance, const OffsetSpec* spec, List<Region>& out,
+                  std::vector<double>& areas);
 // Only the outer loop is offset; copies of the islands take part unchanged.
 bool RegionOffsetOuter(Region& region, double distance, const OffsetSpec* spec, List<Region>& out);
 // Every region of the list; false as soon as one fails.
@@ -29,8 +34,11 @@ bool LoopsOffset(const List<Loop>& loops, double distance, const OffsetSpec* spe
 // Resolves the crossings among the loops, frees the input loops (the list ends empty) and nests
 // what is left into regions. With closedOnly open loops are dropped (handed to `dropped` when
 // given); otherwise each becomes a region of its own. `takeOver` is handed to the resolution.
+// `regionAreas`, when given, receives the signed area of each region appended, as RegionsAssemble
+// answers it (not a number for an open loop's region).
 bool OffsetLoopsToRegions(List<Loop>& loops, bool closedOnly, List<Region>& out,
-                          List<Loop>* dropped = nullptr, bool takeOver = true);
+                          List<Loop>* dropped = nullptr, bool takeOver = true,
+                          std::vector<double>* regionAreas = nullptr);
 
 // Whether an open loop left over from a closed region's offset is a stretch of that offset lost
 // to the crossing resolution: longer than the cleaning gap, and starting at the distance from the
@@ -68,6 +76,7 @@ void LoopAddEndVertices(Loop& loop);
 // known). False, with no region made, where a clockwise loop without a boundary round it reaches
 // into one: the loops still cross.
 bool RegionsAssemble(List<Loop>& loops, List<Region>& out,
-                     const std::vector<double>* areas = nullptr);
+                     const std::vector<double>* areas = nullptr,
+                     std::vector<double>* regionAreas = nullptr);
 
 }  // namespace marvane::hollowmill

@@ -83,9 +83,16 @@ ListNode<NestRecord>* LastCounterClockwise(const List<NestRecord>& records) {
   return nullptr;
 }
 
+// The region's area for the caller, as RegionArea gives it: the loops' areas summed in the
+// region's loop order. Not a number where a loop's area was known by its sign only.
+void NoteRegionArea(std::vector<double>* regionAreas, double area) {
+  if (regionAreas != nullptr) regionAreas->push_back(std::isfinite(area) ? area : std::nan(""));
+}
+
 // A lone loop needs no nesting order: counter-clockwise with an area beyond the tolerance it is a
 // region, otherwise it goes.
-void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
+void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas,
+                 std::vector<double>* regionAreas) {
   Loop* loop = ListFirstData(loops);
   if (!LoopUpdateClosed(loop)) return;
   const double known = areas != nullptr && !areas->empty() ? areas->front() : std::nan("");
@@ -98,14 +105,18 @@ void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>
   OwnedLoops members;
   ListAppend(members, loop);
   RegionPtr region(RegionNew(std::move(members)));
-  if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
+  if (region != nullptr && ListAppend(out, region.get()) != nullptr) {
+    region.release();
+    NoteRegionArea(regionAreas, area);
+  }
 }
 
 }  // namespace
 
-bool RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas) {
+bool RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<double>* areas,
+                     std::vector<double>* regionAreas) {
   if (loops.count() == 1) {
-    AssembleOne(loops, out, areas);
+    AssembleOne(loops, out, areas, regionAreas);
     return true;
   }
   OwnedNestRecords records;
@@ -136,7 +147,10 @@ bool RegionsAssemble(List<Loop>& loops, List<Region>& out, const std::vector<dou
     records.Erase(outerNode);
     for (Loop* member : members) ListRemoveData(loops, member);
     RegionPtr region(area > tol ? RegionNew(std::move(members)) : nullptr);
-    if (region != nullptr && ListAppend(out, region.get()) != nullptr) region.release();
+    if (region != nullptr && ListAppend(out, region.get()) != nullptr) {
+      region.release();
+      NoteRegionArea(regionAreas, area);
+    }
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "hollowmill/clearing/flagged_offset.h"
 #include "hollowmill/clearing/loop_offset.h"
@@ -70,48 +71,73 @@ bool LoopOpening(Loop& loop, double radius, List<Loop>& out) {
 
 namespace {
 
-bool GrowBack(List<Region>& shrunk, double radius, List<Region>& grown) {
+// Grows each shrunk region back by the radius into `grown`; `area` receives the signed area of
+// what was grown, as RegionsArea gives it, where the offset measured it and a single region came
+// of it (not a number otherwise).
+bool GrowBack(List<Region>& shrunk, double radius, List<Region>& grown, double& area) {
   bool ok = true;
+  std::vector<double> areas;
+  area = std::nan("");
   for (ListNode<Region>* node = shrunk.first(); ok && node != nullptr; node = node->next) {
     const std::int32_t before = grown.count();
-    ok = RegionOffset(*node->data, radius, nullptr, grown);
+    ok = RegionOffset(*node->data, radius, nullptr, grown, areas);
     // A region grown outwards cannot vanish: where its offset gave nothing, it lost its loops
     // without saying so, and everything the tool reaches from there would pass for uncut.
     if (ok && radius > 0.0 && grown.count() == before) ok = false;
+    if (before == 0 && grown.count() == 1 && areas.size() == 1) area = areas.front();
   }
+  if (grown.count() != 1) area = std::nan("");
   return ok;
+}
+
+// The grown regions, overlapping ones united, into `out`. A single region passes unchanged, its
+// area with it.
+void MergeGrown(List<Region>& grown, List<Region>& out, double& area) {
+  if (grown.count() != 1) area = std::nan("");
+  RegionsMerge(grown, out);
+}
+
+// The region shrunk by the radius (or `shrunk`, when given) grown back by `grow`, overlapping
+// regions united. `area` receives the opening's signed area where the offsets measured it, as
+// RegionsArea gives it, and not a number otherwise.
+bool OpeningGrownBy(Region& region, double radius, double grow, List<Region>* shrunk,
+                    List<Region>& out, double& area) {
+  OwnedRegions own;
+  OwnedRegions grown;
+  const bool ok = (shrunk != nullptr || RegionOffset(region, -radius, nullptr, own)) &&
+                  GrowBack(shrunk != nullptr ? *shrunk : own, grow, grown, area);
+  own.FreeAll();
+  if (!ok) return false;
+  MergeGrown(grown, out, area);
+  return true;
 }
 
 }  // namespace
 
 bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& out) {
   OwnedRegions grown;
-  if (!GrowBack(shrunk, radius, grown)) return false;
-  RegionsMerge(grown, out);
+  double area = 0.0;
+  if (!GrowBack(shrunk, radius, grown, area)) return false;
+  MergeGrown(grown, out, area);
   return true;
+}
+
+bool RegionOpening(Region& region, double radius, List<Region>& out) {
+  double area = 0.0;
+  return RegionOpeningMeasured(region, radius, out, area);
+}
+
+bool RegionOpeningMeasured(Region& region, double radius, List<Region>& out, double& area) {
+  return OpeningGrownBy(region, radius, radius, nullptr, out, area);
 }
 
 namespace {
 
-// The region shrunk by the radius (or `shrunk`, when given) grown back by `grow`, overlapping
-// regions united.
-bool OpeningGrownBy(Region& region, double radius, double grow, List<Region>* shrunk,
-                    List<Region>& out) {
-  if (shrunk != nullptr) return RegionOpeningOfShrunk(*shrunk, grow, out);
-  OwnedRegions own;
-  OwnedRegions grown;
-  const bool ok = RegionOffset(region, -radius, nullptr, own) && GrowBack(own, grow, grown);
-  own.FreeAll();
-  if (!ok) return false;
-  RegionsMerge(grown, out);
-  return true;
+double OpeningArea(const List<Region>& opening, double known) {
+  return std::isnan(known) ? RegionsArea(opening) : known;
 }
 
 }  // namespace
-
-bool RegionOpening(Region& region, double radius, List<Region>& out) {
-  return OpeningGrownBy(region, radius, radius, nullptr, out);
-}
 
 namespace {
 
@@ -138,21 +164,41 @@ void FreeFrom(List<Region>& out, std::int32_t before) {
   }
 }
 
-// The region less the opening, appended to out with their sides marked; answers the parts' area.
-double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out) {
+// The region less the opening, appended to out with their sides marked; answers the parts' area
+// and leaves each part's own in `areas`, in the order of the parts.
+double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out,
+                       std::vector<double>& areas) {
   for (Region* part : opening) RegionSetEdgeSide2(part);
   RegionSetEdgeSide1(&region);
   const std::int32_t before = out.count();
   RegionSubtractList(&region, opening, out);
   double area = 0.0;
+  areas.clear();
   ListNode<Region>* node = NodeAfter(out, before);
   if (node == nullptr) return area;
   const LoopsNearestIndex walls(region.loops);
   for (; node != nullptr; node = node->next) {
     MarkUncutSides(*node->data, walls);
-    area += RegionArea(node->data);
+    areas.push_back(RegionArea(node->data));
+    area += areas.back();
   }
   return area;
+}
+
+// Frees and removes the parts appended after `before` whose area, given in their order, is at
+// most the limit.
+void DropPartsUpTo(List<Region>& out, std::int32_t before, const std::vector<double>& areas,
+                   double limit) {
+  std::size_t index = 0;
+  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr && index < areas.size();
+       ++index) {
+    ListNode<Region>* next = node->next;
+    if (areas[index] <= limit) {
+      RegionFree(node->data);
+      out.Erase(node);
+    }
+    node = next;
+  }
 }
 
 // The length and count of the parts' edges along the area the tool reaches, of the parts
@@ -191,15 +237,17 @@ ReachedEdges ReachedEdgesAfter(List<Region>& out, std::int32_t before) {
 bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region>& out) {
   const double r = std::abs(radius);
   OwnedRegions opening;
-  if (!OpeningGrownBy(region, radius, radius, shrunk, opening)) return false;
+  double knownArea = 0.0;
+  if (!OpeningGrownBy(region, radius, radius, shrunk, opening, knownArea)) return false;
   const double coincidence = Tolerances().Coincidence();
   const double regionArea = RegionArea(&region);
-  const double openingArea = RegionsArea(opening);
+  const double openingArea = OpeningArea(opening, knownArea);
   // Measured only where the balance is in doubt: the lengths cost as much as the areas.
   double noise = 0.0;
   const double widest = 1e-3 * r;
   const std::int32_t before = out.count();
-  const double lost = regionArea - openingArea - SubtractOpening(region, opening, out);
+  std::vector<double> partAreas;
+  const double lost = regionArea - openingArea - SubtractOpening(region, opening, out, partAreas);
   if (lost > widest * r) {
     double boundaries = RegionsLength(opening);
     for (const Loop* loop : region.loops) boundaries += LoopLength(loop, nullptr, nullptr);
@@ -212,8 +260,9 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
     bool settled = false;
     for (const double hair : {least, std::max(least, widest)}) {
       OwnedRegions wider;
-      if (!OpeningGrownBy(region, radius, radius + hair, shrunk, wider)) return false;
-      const double area = SubtractOpening(region, wider, out);
+      double widerArea = 0.0;
+      if (!OpeningGrownBy(region, radius, radius + hair, shrunk, wider, widerArea)) return false;
+      const double area = SubtractOpening(region, wider, out, partAreas);
       wider.FreeAll();
       const ReachedEdges reached = ReachedEdgesAfter(out, before);
       const double band = hair * reached.length;
@@ -225,7 +274,7 @@ bool UncutParts(Region& region, double radius, List<Region>* shrunk, List<Region
     }
     if (!settled) return false;
   }
-  DropRegionsUpTo(out, r * coincidence);
+  DropPartsUpTo(out, before, partAreas, r * coincidence);
   return true;
 }
 

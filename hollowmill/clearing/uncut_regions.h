@@ -34,9 +34,14 @@ int UncutRegionsComputeShrunk(const List<Region>* regions, const PocketJob& job,
 bool RegionUncutParts(Region& region, double radius, List<Region>& out);
 // Appends the regions of the opening, overlapping ones united.
 bool RegionOpening(Region& region, double radius, List<Region>& out);
+// The same, answering in `area` the opening's signed area where the offsets measured it while
+// making it (RegionsArea of what was appended, to the bit, while nothing changes it), and not a
+// number where they did not, or where more than one region was grown.
+bool RegionOpeningMeasured(Region& region, double radius, List<Region>& out, double& area);
 // The regions of the opening from the region shrunk by the radius: the shrunk regions grown back,
 // overlapping ones united.
 bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& out);
+
 // Appends the loops of the loop's opening.
 bool LoopOpening(Loop& loop, double radius, List<Loop>& out);
 // Clears the uncut regions with the job's uncut offset and step, nearest region after nearest.

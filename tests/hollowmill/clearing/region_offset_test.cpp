@@ -79,6 +79,53 @@ TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
   }
 }
 
+// The areas an offset answers for its regions are RegionArea's to the bit, so a caller may take
+// them in place of measuring the regions again.
+TEST_F(RegionOffsetTest, AnsweredAreasAreTheRegionsOwnToTheBit) {
+  struct Case {
+    const char* name;
+    std::vector<Loop*> loops;
+    double distance;
+    // How many of the regions made must come with an area.
+    int measured;
+  };
+  std::vector<Case> cases;
+  const auto islands = [] {
+    return std::vector<Loop*>{Rectangle(0, 0, 100, 60), Circle({25, 30}, 8, true),
+                              Circle({50, 30}, 8, true), Circle({75, 30}, 8, true)};
+  };
+  cases.push_back({"islands, shrunk", islands(), -3.0, 1});
+  cases.push_back({"islands, shrunk apart into eight regions", islands(), -12.0, 8});
+  cases.push_back({"islands, grown", islands(), 2.5, 1});
+  // A lone loop of many edges that nothing crosses is known by the sign of its area only.
+  cases.push_back({"arc star, shrunk", {testing::ArcStar(400)}, -3.0, 0});
+  cases.push_back({"arc star, grown", {testing::ArcStar(400)}, 1.5, 0});
+  cases.push_back({"circle, grown", {Circle({5, 5}, 4)}, 1.0, 1});
+  cases.push_back(
+      {"thin waist, shrunk into two",
+       {LoopFromPoints({{0, 0}, {20, 0}, {20, 8}, {11, 8}, {11, 1.5}, {9, 1.5}, {9, 8}, {0, 8}},
+                       true)},
+       -1.0,
+       2});
+  for (Case& c : cases) {
+    RegionPtr region(RegionOf(c.loops));
+    std::vector<double> areas;
+    ASSERT_TRUE(RegionOffset(*region, c.distance, nullptr, out, areas)) << c.name;
+    ASSERT_EQ(areas.size(), static_cast<std::size_t>(out.count())) << c.name;
+    int measured = 0;
+    std::size_t i = 0;
+    for (const Region* made : out) {
+      const double area = areas[i++];
+      if (std::isnan(area)) continue;
+      ++measured;
+      EXPECT_TRUE(SameBits(area, RegionArea(made)))
+          << c.name << ": " << area << " vs " << RegionArea(made);
+    }
+    EXPECT_EQ(measured, c.measured) << c.name;
+    out.FreeAll();
+  }
+}
+
 TEST_F(RegionOffsetTest, OuterOnlyOffsetLeavesTheIslandsAsTheyWere) {
   RegionPtr region(RegionOf({Rectangle(0, 0, 40, 20), Circle({20, 10}, 2.0, true)}));
   ASSERT_TRUE(RegionOffsetOuter(*region, -1.0, nullptr, out));

@@ -160,6 +160,41 @@ TEST(UncutRegions, CornersOfShapesAgainstTheirClosedForm) {
   }
 }
 
+// The opening's area, where the offsets measured it, is what RegionsArea gives the opening to the
+// bit, so the balance of the uncut parts reads the same whichever it takes.
+TEST(UncutRegions, OpeningAreaMeasuredWhileMakingItIsItsOwnToTheBit) {
+  struct Case {
+    const char* name;
+    Region* region;
+    double radius;
+    bool measured;
+  };
+  const Case cases[] = {
+      {"rectangle with islands", testing::RectangleWithIslands(), 3.0, true},
+      {"rectangle with islands, a tool between them", testing::RectangleWithIslands(), 7.0, true},
+      {"arc star with an island",
+       RegionOf({testing::ArcStar(300), testing::Circle({0, 0}, 8, true)}), 3.0, true},
+      // Nothing crosses the shrunk star: a lone loop of many edges, known by its sign only.
+      {"arc star alone", RegionOf({testing::ArcStar(300)}), 3.0, false},
+      // Shrunk into two, grown back into two overlapping regions that are united.
+      {"thin waist",
+       RegionOf({LoopFromPoints(
+           {{0, 0}, {20, 0}, {20, 8}, {11, 8}, {11, 1.5}, {9, 1.5}, {9, 8}, {0, 8}}, true)}),
+       1.0, false},
+  };
+  for (const Case& c : cases) {
+    RegionPtr region(c.region);
+    OwnedRegions opening;
+    double area = 0.0;
+    ASSERT_TRUE(RegionOpeningMeasured(*region, c.radius, opening, area)) << c.name;
+    EXPECT_EQ(!std::isnan(area), c.measured) << c.name;
+    if (!std::isnan(area)) {
+      EXPECT_TRUE(SameBits(area, RegionsArea(opening)))
+          << c.name << ": " << area << " vs " << RegionsArea(opening);
+    }
+  }
+}
+
 TEST(UncutRegions, SliversNoLargerThanRadiusTimesToleranceVanish) {
   // At the pocket dialog's tolerances (coincidence 1e-4) a roof whose peak is bent by 0.1 rad
   // leaves about 4.2e-5 there, below 1 x 1e-4; bent by 0.3 rad it leaves about 1.1e-3. The

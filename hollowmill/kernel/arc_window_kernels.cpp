@@ -106,8 +106,45 @@ bool ArcWindowMaxX(const ArcWindow& window, double a, double b, double& maxX, do
   return true;
 }
 
+namespace {
+
+// The term of a window flat within the resolution: its chord's triangle. Out of line, so that the
+// arc's term below works nothing out before its arctangent's call.
+[[gnu::noinline]] double ChordAreaTerm(const ArcWindow& window, const Point2D& origin) {
+  return VectorCross(window.start - origin, window.end - origin) / 2.0;
+}
+
+}  // namespace
+
+double ArcWindowWholeAreaTerm(const ArcWindow& window, const Point2D& origin) {
+  const double beta = window.bulge;
+  if (std::abs(beta) <= Tolerances().Resolution()) return ChordAreaTerm(window, origin);
+  // The arctangent first, so that nothing else needs keeping across its call. It is odd, so one
+  // evaluation serves both ends.
+  const double turn = std::atan(beta);
+  const Point2D p0 = window.start - origin;
+  const Point2D p1 = window.end - origin;
+  const double area = VectorCross(p0, p1);
+  const HalfAngle half = HalfAngleOf(beta);
+  const double s = half.s;
+  const double w = half.w;
+  const double bb = VectorDot(p0, p1 - p0);
+  const double cc = VectorDot(p1, p1 - p0);
+  // The primitive of ArcWindowAreaTerm at t = 1 and t = 0 with its weights, which are exactly 1
+  // there, and its factors of exactly 1 left out; the products with the vanishing factors stay, so
+  // that every result, down to the sign of a zero and the spread of a NaN, is the primitive's.
+  const double spin = turn * (cc - bb) / (2.0 * s * s);
+  const double twice = 2.0 * s;
+  const double atEnd = 0.5 * (0.5 * area + spin - (bb * 0.0 + cc * w) / twice);
+  const double atStart =
+      0.5 * (-0.5 * area + -turn * (cc - bb) / (2.0 * s * s) - (bb * w + cc * 0.0) / twice);
+  return atEnd - atStart;
+}
+
 double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Point2D* reference) {
   const Point2D origin = reference != nullptr ? *reference : Point2D{};
+  // The whole window, as loop areas mostly ask.
+  if (a == 0.0 && b == 1.0) return ArcWindowWholeAreaTerm(window, origin);
   const Point2D p0 = window.start - origin;
   const Point2D p1 = window.end - origin;
   const double area = VectorCross(p0, p1);
@@ -126,19 +163,6 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
     return 0.5 * ((t - 0.5) * area / weight + turn * (cc - bb) / (2.0 * s * s) -
                   (bb * (1.0 - t) * o + cc * t * m) / (2.0 * weight * s));
   };
-  if (a == 0.0 && b == 1.0) {
-    // The whole window, as loop areas mostly ask: the arctangent is odd, one evaluation serves
-    // both ends. The primitive at t = 1 and t = 0 with its weights, which are exactly 1 there,
-    // and its factors of exactly 1 left out; the products with the vanishing factors stay, so
-    // that every result, down to the sign of a zero and the spread of a NaN, is the primitive's.
-    const double turn = std::atan(beta);
-    const double spin = turn * (cc - bb) / (2.0 * s * s);
-    const double twice = 2.0 * s;
-    const double atEnd = 0.5 * (0.5 * area + spin - (bb * 0.0 + cc * w) / twice);
-    const double atStart =
-        0.5 * (-0.5 * area + -turn * (cc - bb) / (2.0 * s * s) - (bb * w + cc * 0.0) / twice);
-    return atEnd - atStart;
-  }
   return primitive(b, std::atan((2.0 * b - 1.0) * beta)) -
          primitive(a, std::atan((2.0 * a - 1.0) * beta));
 }

@@ -25,6 +25,8 @@ bool ArcWindowMaxX(const ArcWindow& window, double a, double b, double& maxX, do
 // round a closed loop it is the loop's signed area.
 double ArcWindowAreaTerm(const ArcWindow& window, double a, double b,
                          const Point2D* reference = nullptr);
+// ArcWindowAreaTerm(window, 0, 1, &reference), the same value to the bit.
+double ArcWindowWholeAreaTerm(const ArcWindow& window, const Point2D& reference);
 
 struct ArcWindowParams {
   int count = 0;

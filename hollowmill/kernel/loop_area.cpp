@@ -33,7 +33,10 @@ inline double OtherEdgeAreaTerm(const Edge* edge, const Point2D& centre, double 
   const BulgeArc* arc =
       edge->curve != nullptr ? std::get_if<BulgeArc>(&edge->curve->geometry) : nullptr;
   if (arc != nullptr && !arc->degenerate && edge->curve->end.t <= 1.0 + res) {
-    const double term = ArcWindowAreaTerm(*arc, edge->curve->start.t, edge->curve->end.t, &centre);
+    const double a = edge->curve->start.t;
+    const double b = edge->curve->end.t;
+    const double term = a == 0.0 && b == 1.0 ? ArcWindowWholeAreaTerm(*arc, centre)
+                                             : ArcWindowAreaTerm(*arc, a, b, &centre);
     return edge->direction < 0 ? -term : term;
   }
   return EdgeAreaTerm(edge, &centre);

@@ -104,6 +104,8 @@ double WholeTermByPrimitive(const ArcWindow& window, Point2D origin) {
   const double w = 1.0 - beta * s;
   const double bb = VectorDot(p0, p1 - p0);
   const double cc = VectorDot(p1, p1 - p0);
+  // A window flat within the resolution is its chord's triangle.
+  if (std::abs(beta) <= Tolerances().Resolution()) return (1.0 - 0.0) * area / 2.0;
   const auto primitive = [&](double t, double turn) {
     const double m = (1.0 - t) + t * w;
     const double o = t + (1.0 - t) * w;
@@ -132,15 +134,14 @@ TEST_F(ArcWindowKernelsTest, WholeWindowTermIsThePrimitivesToTheBit) {
   // past the resolution, past a half turn, huge, and ends far off or not finite.
   std::vector<Case> cases = {
       {{{0, 0}, 0.5, {3, 1}}, {0, 0}},           {{{3, 1}, -0.5, {0, 0}}, {0, 0}},
-      {{{-0.0, 0.0}, 0.7, {0.0, -0.0}}, {0, 0}},
-      {{{-0.0, 0.0}, -3.5, {0.0, 0.0}}, {0, 0}},
-      {{{0.0, -0.0}, 3.5, {-0.0, 0.0}}, {0, 0}},
-      {{{0.0, 0.0}, -3.5, {-0.0, 0.0}}, {0, 0}}, {{{1, 1}, 0.3, {1, 1}}, {1, 1}},
-      {{{2, 0}, 1.0, {-2, 0}}, {0, 0}},          {{{2, 0}, -1.0, {-2, 0}}, {5, -3}},
-      {{{1, 2}, 2.0 * res, {4, -1}}, {0, 0}},    {{{1, 2}, -3.0 * res, {4, -1}}, {2, 2}},
-      {{{1, 2}, 3.5, {4, -1}}, {0, 0}},          {{{1, 2}, 1e200, {4, -1}}, {0, 0}},
-      {{{1e150, 2}, 0.4, {-1e150, 3}}, {0, 0}},  {{{inf, 0}, 0.4, {0, 1}}, {0, 0}},
-      {{{1, 0}, std::nan(""), {0, 1}}, {0, 0}},
+      {{{-0.0, 0.0}, 0.7, {0.0, -0.0}}, {0, 0}}, {{{-0.0, 0.0}, -3.5, {0.0, 0.0}}, {0, 0}},
+      {{{0.0, -0.0}, 3.5, {-0.0, 0.0}}, {0, 0}}, {{{0.0, 0.0}, -3.5, {-0.0, 0.0}}, {0, 0}},
+      {{{1, 1}, 0.3, {1, 1}}, {1, 1}},           {{{2, 0}, 1.0, {-2, 0}}, {0, 0}},
+      {{{2, 0}, -1.0, {-2, 0}}, {5, -3}},        {{{1, 2}, 2.0 * res, {4, -1}}, {0, 0}},
+      {{{1, 2}, res, {4, -1}}, {0.5, 0}},        {{{1, 2}, -0.0, {4, -1}}, {0.5, 0}},
+      {{{1, 2}, -3.0 * res, {4, -1}}, {2, 2}},   {{{1, 2}, 3.5, {4, -1}}, {0, 0}},
+      {{{1, 2}, 1e200, {4, -1}}, {0, 0}},        {{{1e150, 2}, 0.4, {-1e150, 3}}, {0, 0}},
+      {{{inf, 0}, 0.4, {0, 1}}, {0, 0}},         {{{1, 0}, std::nan(""), {0, 1}}, {0, 0}},
   };
   std::mt19937_64 random(65);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -153,9 +154,9 @@ TEST_F(ArcWindowKernelsTest, WholeWindowTermIsThePrimitivesToTheBit) {
                      {scale * unit(random), scale * unit(random)}});
   }
   for (const Case& c : cases) {
-    if (std::abs(c.window.bulge) <= res) continue;
-    const double fast = ArcWindowAreaTerm(c.window, 0.0, 1.0, &c.origin);
+    const double fast = ArcWindowWholeAreaTerm(c.window, c.origin);
     const double reference = WholeTermByPrimitive(c.window, c.origin);
+    EXPECT_TRUE(SameTerm(ArcWindowAreaTerm(c.window, 0.0, 1.0, &c.origin), reference));
     EXPECT_TRUE(SameTerm(fast, reference))
         << c.window.start.x << "," << c.window.start.y << " bulge " << c.window.bulge << " to "
         << c.window.end.x << "," << c.window.end.y << ": " << fast << " vs " << reference;

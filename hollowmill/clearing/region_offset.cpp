@@ -47,8 +47,9 @@ bool LoopsToRegionsJudged(Region& region, double distance, const OffsetSpec* spe
 
 namespace {
 
-bool RegionOffsetNoting(Region& region, double distance, const OffsetSpec* spec, List<Region>& out,
-                        std::vector<double>* areas) {
+[[gnu::always_inline]] inline bool RegionOffsetNoting(Region& region, double distance,
+                                                      const OffsetSpec* spec, List<Region>& out,
+                                                      std::vector<double>* areas) {
   OwnedLoops working;
   bool brokeDown = false;
   for (Loop* loop : region.loops) {

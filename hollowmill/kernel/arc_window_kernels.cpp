@@ -145,6 +145,10 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b, const Poin
   const Point2D origin = reference != nullptr ? *reference : Point2D{};
   // The whole window, as loop areas mostly ask.
   if (a == 0.0 && b == 1.0) return ArcWindowWholeAreaTerm(window, origin);
+  return ArcWindowRangeAreaTerm(window, a, b, origin);
+}
+
+double ArcWindowRangeAreaTerm(const ArcWindow& window, double a, double b, const Point2D& origin) {
   const Point2D p0 = window.start - origin;
   const Point2D p1 = window.end - origin;
   const double area = VectorCross(p0, p1);

@@ -27,6 +27,9 @@ double ArcWindowAreaTerm(const ArcWindow& window, double a, double b,
                          const Point2D* reference = nullptr);
 // ArcWindowAreaTerm(window, 0, 1, &reference), the same value to the bit.
 double ArcWindowWholeAreaTerm(const ArcWindow& window, const Point2D& reference);
+// ArcWindowAreaTerm(window, a, b, &reference) for any other range, the same value to the bit.
+double ArcWindowRangeAreaTerm(const ArcWindow& window, double a, double b,
+                              const Point2D& reference);
 
 struct ArcWindowParams {
   int count = 0;

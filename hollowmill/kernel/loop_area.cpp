@@ -36,7 +36,7 @@ inline double OtherEdgeAreaTerm(const Edge* edge, const Point2D& centre, double 
     const double a = edge->curve->start.t;
     const double b = edge->curve->end.t;
     const double term = a == 0.0 && b == 1.0 ? ArcWindowWholeAreaTerm(*arc, centre)
-                                             : ArcWindowAreaTerm(*arc, a, b, &centre);
+                                             : ArcWindowRangeAreaTerm(*arc, a, b, centre);
     return edge->direction < 0 ? -term : term;
   }
   return EdgeAreaTerm(edge, &centre);

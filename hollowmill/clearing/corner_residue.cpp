@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/clearing/offset_levels.h"
 #include "hollowmill/clearing/path_links.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/curve_constructors.h"
@@ -176,25 +177,84 @@ void AddIslandPieces(Region& region, const List<Region>& coverage, std::int32_t 
   }
 }
 
+// The outer loops of the parts of the region, shrunk by the tool radius, that the coverage leaves:
+// appended to `out`. With `thinOut`, parts no wider than a few coincidence tolerances are dropped:
+// the shrunk region and the coverage meet along curves of their own that lie a rounding apart.
+bool ResidueLoops(Region& region, const List<Region>& coverage, double toolRadius, bool thinOut,
+                  List<Loop>& out) {
+  OwnedRegions shrunk;
+  RegionOffsetOuter(region, -toolRadius, nullptr, shrunk);
+  const double thin = 10.0 * Tolerances().Coincidence();
+  bool any = false;
+  for (Region* part : shrunk) {
+    OwnedRegions left;
+    RegionSubtractList(part, coverage, left);
+    for (Region* piece : left) {
+      Loop* outer = ListFirstData(piece->loops);
+      if (outer == nullptr) continue;
+      // Area over half the perimeter is the mean width of a strip.
+      if (thinOut &&
+          !(std::fabs(LoopArea(outer)) > thin * 0.5 * LoopLength(outer, nullptr, nullptr))) {
+        continue;
+      }
+      Loop* copy = LoopCopy(outer);
+      if (copy == nullptr) continue;
+      ListAppend(out, copy);
+      any = true;
+    }
+  }
+  shrunk.FreeAll();
+  return any;
+}
+
+void AddResidueNodes(List<Loop>& loops, OffsetTreeNode& node) {
+  while (!loops.empty()) {
+    Loop* loop = ListFirstData(loops);
+    loops.Erase(loops.first());
+    if (OffsetTreeNodeAddChild(node, loop) == nullptr) LoopFree(loop);
+  }
+}
+
 }  // namespace
 
 void OffsetTreeAddResidue(Region& region, const List<Region>& results, double toolRadius,
                           std::int32_t cornerFlags, OffsetTreeNode& node) {
   OwnedRegions coverage;
   Coverage(results, toolRadius, coverage);
-  OwnedRegions shrunk;
-  RegionOffsetOuter(region, -toolRadius, nullptr, shrunk);
-  for (Region* part : shrunk) {
-    OwnedRegions left;
-    RegionSubtractList(part, coverage, left);
-    for (Region* piece : left) {
-      Loop* outer = ListFirstData(piece->loops);
-      Loop* copy = outer != nullptr ? LoopCopy(outer) : nullptr;
-      if (copy != nullptr && OffsetTreeNodeAddChild(node, copy) == nullptr) LoopFree(copy);
+  OwnedLoops loops;
+  ResidueLoops(region, coverage, toolRadius, false, loops);
+  AddResidueNodes(loops, node);
+  AddIslandPieces(region, coverage, cornerFlags, node);
+}
+
+bool OffsetTreeReachResidue(Region& region, const List<Region>& results, double toolRadius,
+                            List<Loop>& out) {
+  OwnedRegions coverage;
+  Coverage(results, toolRadius, coverage);
+  // The excursions into the results' marked corners reach as far as the tool round their lines.
+  for (const Region* result : results) {
+    for (const Loop* loop : result->loops) {
+      for (const Edge* edge : loop->edges) {
+        Point2D end;
+        if (edge->cornerKind != kCornerLinkPoint || !EdgeEndPoint(edge, end)) continue;
+        Loop* band = SegmentBandLoop(end, edge->cornerPoint, toolRadius);
+        if (band == nullptr) continue;
+        LoopOrient(band, true);
+        Region* reach = RegionFromLoop(band);
+        if (reach == nullptr || ListAppend(coverage, reach) == nullptr) {
+          if (reach != nullptr)
+            RegionFree(reach);
+          else
+            LoopFree(band);
+        }
+      }
     }
   }
-  shrunk.FreeAll();
-  AddIslandPieces(region, coverage, cornerFlags, node);
+  return ResidueLoops(region, coverage, toolRadius, true, out);
+}
+
+void OffsetTreeAddResidueLoops(List<Loop>& loops, OffsetTreeNode& node) {
+  AddResidueNodes(loops, node);
 }
 
 void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, double toolRadius,

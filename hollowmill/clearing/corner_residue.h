@@ -2,7 +2,9 @@
 // Corner residue of the spiral clearing: when the step is larger than the tool radius, successive
 // inward offsets leave material in convex corners and beside islands. A level either marks its
 // corners for a short excursion towards the corner of the level before, or is recomputed with a
-// smaller distance; what stays uncovered becomes extra child loops and open island pieces.
+// smaller distance; what stays uncovered becomes extra child loops and open island pieces. Whatever
+// the corner settings, a level whose step leaves part of the tool's reach unreached gets child
+// loops round those parts.
 
 #include <cstdint>
 
@@ -35,6 +37,19 @@ void OffsetTreeAddResidue(Region& region, const List<Region>& results, double to
 // Only the island pieces, for a level that left one result.
 void OffsetTreeAddIslandResidue(Region& region, const List<Region>& results, double toolRadius,
                                 std::int32_t cornerFlags, OffsetTreeNode& node);
+
+// A level whose step is over the tool radius: copies of the outer loops of the parts of the
+// level's region, shrunk by the tool radius, that neither the results grown by it nor the
+// excursions into their marked corners reach, appended to `out`. Where the level's loop
+// runs into a corner or a narrow part sharper or thinner than the step allows, the band between
+// it and the results holds points farther than the tool radius from both; a loop round each such
+// part reaches every point of it, as none lies farther than the step less the radius from its
+// rim (no farther than the radius while the step is at most the diameter). Parts thinner than a few
+// coincidence tolerances are left out. True when any was found.
+bool OffsetTreeReachResidue(Region& region, const List<Region>& results, double toolRadius,
+                            List<Loop>& out);
+// Each loop (taken from the list) becomes a child node of the node.
+void OffsetTreeAddResidueLoops(List<Loop>& loops, OffsetTreeNode& node);
 
 // (1 + sin(half the smallest corner angle of the loops)) x distance.
 double ResidueStepBound(const List<Loop>& loops, double distance);

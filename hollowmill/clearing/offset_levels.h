@@ -1,6 +1,7 @@
 #pragma once
-// Repeated offsets of one loop, level after level, and closed bands round a curve. No pocket flow
-// uses them; they serve tools that want a ladder of offsets of an open path.
+// Repeated offsets of one loop, level after level, and closed bands round a curve. The ladders
+// serve tools that want repeated offsets of an open path; the spiral measures the reach of its
+// corner excursions with the bands.
 
 #include <vector>
 

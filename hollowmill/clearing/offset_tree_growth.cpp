@@ -81,6 +81,7 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
   const bool middle = results.empty() && step > toolRadius;
   if (middle && !shrink(toolRadius)) return false;
   bool residue = false;
+  bool retried = false;
   if (cornerFlags != 0 && !middle) {
     for (Region* result : results) {
       if (LoopHasResidueCorner(*ListFirstData(result->loops), step, toolRadius)) {
@@ -97,11 +98,19 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
       // below the step, whose offset left this region: a retry that leaves nothing broke down,
       // and ending the run here would leave the middle uncut.
       if (!RegionOffsetInwardRetry(region, step, toolRadius, results)) return false;
+      retried = true;
     }
   }
   if (results.empty()) return AddIslandsOfLastLevel(region, node, budget);
 
-  if (results.count() == 1) {
+  // Only a level shrunk by more than the tool radius can leave part of its band out of reach, and
+  // then whatever the corner settings: loops round those parts reach it. With the corner settings
+  // a level of several results has its residue nodes already.
+  OwnedLoops unreached;
+  const bool reachLeft = step > toolRadius + Tolerances().Coincidence() && !middle && !retried &&
+                         (results.count() == 1 || cornerFlags == 0) &&
+                         OffsetTreeReachResidue(region, results, toolRadius, unreached);
+  if (results.count() == 1 && !reachLeft) {
     if (cornerFlags != 0) {
       OffsetTreeAddIslandResidue(region, results, toolRadius, cornerFlags, node);
     }
@@ -118,7 +127,13 @@ bool GrowLevel(GrowthItem& item, double step, double toolRadius, std::int32_t co
     return true;
   }
 
-  if (cornerFlags != 0) OffsetTreeAddResidue(region, results, toolRadius, cornerFlags, node);
+  // The parts out of reach come first among the children, the level's results after them grow on.
+  if (cornerFlags != 0 && results.count() == 1) {
+    OffsetTreeAddIslandResidue(region, results, toolRadius, cornerFlags, node);
+  } else if (cornerFlags != 0) {
+    OffsetTreeAddResidue(region, results, toolRadius, cornerFlags, node);
+  }
+  OffsetTreeAddResidueLoops(unreached, node);
   bool ok = true;
   while (!results.empty()) {
     RegionPtr result(results.first()->data);

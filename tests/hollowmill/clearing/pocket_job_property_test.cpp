@@ -346,6 +346,26 @@ std::vector<Shape> Shapes() {
            {r, step}});
     }
   }
+  // Steps over the radius where a ring runs into a point or a neck: the next ring, a step in,
+  // stands back from the point by far more than the step, and leaves the neck's middle, between the
+  // rings, farther than the radius from both. Cut down from a pointed figure of two arcs and a
+  // plate whose islands leave narrow channels, both drawn by other programs.
+  for (const double step : {1.6 * r, 1.9 * r}) {
+    shapes.push_back({"thin diamond, step " + std::to_string(step),
+                      [](std::mt19937&) {
+                        Curves c;
+                        AddPolygon(c, {{0, 0}, {90, -9}, {180, 0}, {90, 9}});
+                        return c;
+                      },
+                      {r, step}});
+    shapes.push_back({"two chambers, a neck the step closes, step " + std::to_string(step),
+                      [d](std::mt19937&) {
+                        Curves c;
+                        AddTwoChambers(c, 2.3 * d);
+                        return c;
+                      },
+                      {r, step}});
+  }
   // Grown by the tool radius, the hole crosses the wall moved in by it by a hair: a few coincidence
   // tolerances of the window's resolution, where the wall must still be cut round it.
   for (const double hair : {1e-3, 1e-4}) {

@@ -632,6 +632,39 @@ void PocketDialogTest::ExpectClearedThroughOk(const std::vector<Point2D>& centre
   }
 }
 
+// A thin diamond, 180 long and 18 across, cleared by the spiral through the real window with a
+// tool of 6 and the step typed in over its radius, OverCut left off: each ring a step in stands
+// back from the points by ten times the step, and the band of the axis between two rings' points
+// lay farther than the radius from both. Every point of the axis a tool centre can stand on (more
+// than the radius from both walls) lies within the radius of the written path.
+TEST_F(PocketDialogTest, SpiralWithAStepOverTheRadiusReachesAlongAThinDiamondsAxis) {
+  for (const char* step : {"4.8", "5.7"}) {
+    SCOPED_TRACE(step);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    std::string boundary = kEntitiesStart;
+    AppendPolygon(boundary, {{0, 0}, {90, -9}, {180, 0}, {90, 9}});
+    Write(kBoundaryFileName, boundary + kEntitiesEnd);
+    Write(kOptionsFileName, "6, 2, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    Child<QRadioButton>(*dialog, "spiralRadio")->click();
+    EXPECT_FALSE(Child<QCheckBox>(*dialog, "overCutCheck")->isChecked());
+    QLineEdit* edit = Child<QLineEdit>(*dialog, "stepEdit");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, step);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_NE(Read(kOptionsFileName).find(", " + std::string(step) + "00000, "), std::string::npos);
+    Child<QPushButton>(*dialog, "okButton")->click();
+    EXPECT_EQ(Read(kStatusFileName), "0");
+    const std::string records = Read(kPocketFileName);
+    // The walls meet the axis at a tenth of the slope: a centre stands 3 off them from x = 30.2.
+    const double reach = 3.0 / std::sin(std::atan(0.1));
+    for (double x = reach + 0.1; x < 180.0 - reach; x += 0.5) {
+      EXPECT_LT(NearestApproach(records, {x, 0}), 3.0 + 1e-3) << x;
+    }
+  }
+}
+
 // A plate with a row of equal holes, cleared zig-zag across the row through the real window.
 TEST_F(PocketDialogTest, ZigZagClearsAPlateWithARowOfHoles) {
   for (const std::vector<double>& holes : {std::vector<double>{25, 50}, {25, 50, 75}}) {

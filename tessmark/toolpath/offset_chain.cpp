@@ -43,7 +43,7 @@ bool OffsetRun::Run() {
   }
   base_ = d_;
   roll_ = d_;
-  if (Roll() && d_ != 0 && Sign(d_) != Sign(chain_.LastRollOffset)) {
+  if ((Roll() || Sharp()) && d_ != 0 && Sign(d_) != Sign(chain_.LastRollOffset)) {
     chain_.LastRollOffset = d_;
     chain_.CornerPreparationDone = false;
   }

@@ -2,6 +2,7 @@
 // so that their offsets can be rolled round it; all corners are prepared before a pass, or one at
 // a time where a join fails.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <tuple>
@@ -29,10 +30,58 @@ CornerKeyValues CornerKey(const ChainElement& a, const ChainElement& b) {
   return key;
 }
 
+// The direction an element leaves its start and reaches its end, in degrees.
+double StartDirection(const ChainElement& e) {
+  if (e.Kind == ChainElementKind::kArc) return e.D[7] + 90 * Sign(e.D[6]);
+  const ConstLineView line = LineOf(e);
+  return DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
+}
+double EndDirection(const ChainElement& e) {
+  if (e.Kind == ChainElementKind::kArc) return e.D[8] + 90 * Sign(e.D[6]);
+  const ConstLineView line = LineOf(e);
+  return DirectionDegrees(line.x2 - line.x1, line.y2 - line.y1);
+}
+
+// The turn from direction `from` anticlockwise to `to`, in [0, 360).
+double TurnFrom(double from, double to) {
+  double turn = std::fmod(to - from, 360.0);
+  if (turn < 0) turn += 360;
+  return turn;
+}
+
+// Whether the hair of lines a (out to the tip) and b (back from it) stands on the side of the
+// outline the distance `side` names, judged where the hair stands on the rest of the outline: at
+// the end of the shorter line, on the longer one. There the outline arrives along `in` and leaves
+// along `out`; the side is the wedge swept from the leaving direction back to the arriving one.
+// Without a neighbour the hair's foot is a free end, and the tip stands out on either side.
+bool HairOnSide(const ChainElement* before, const ChainElement& a, const ChainElement& b,
+                const ChainElement* after, double side) {
+  const ConstLineView out_line = LineOf(a);
+  const ConstLineView back = LineOf(b);
+  const double out_length = Distance(out_line.x1, out_line.y1, out_line.x2, out_line.y2);
+  const double back_length = Distance(back.x1, back.y1, back.x2, back.y2);
+  const double hair = StartDirection(a);
+  const double same = 1e-9 * std::max(1.0, std::max(out_length, back_length));
+  const bool foot_on_out = out_length > back_length - same;
+  const bool foot_on_back = back_length > out_length - same;
+  if ((foot_on_back && before == nullptr) || (foot_on_out && after == nullptr)) return true;
+  const double arrive = foot_on_back ? EndDirection(*before) : hair;
+  const double leave = foot_on_out ? StartDirection(*after) : hair + 180;
+  const double to_hair = TurnFrom(leave, hair);
+  const double to_arrival = TurnFrom(leave, arrive + 180);
+  // An outline that runs on along the hair gives no wedge to judge by.
+  constexpr double kParallel = 1e-6;
+  if (std::min(to_hair, 360 - to_hair) < kParallel) return false;
+  if (std::min(to_arrival, 360 - to_arrival) < kParallel) return false;
+  if (std::fabs(to_hair - to_arrival) < kParallel) return false;
+  return side > 0 ? to_hair < to_arrival : to_hair > to_arrival;
+}
+
 }  // namespace
 
-bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
-                                 ChainElement& arc) const {
+bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc,
+                                 bool* half_turn) const {
+  if (half_turn != nullptr) *half_turn = false;
   double in = 0;
   double out = 0;
   if (a.Kind == ChainElementKind::kArc) {
@@ -64,6 +113,7 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b,
     if (turn1 == 0 || turn1 == 360) return false;
   }
   const double turn3 = std::fabs(turn - 180) < 0.002 ? Round(turn, 3) : turn;
+  if (half_turn != nullptr) *half_turn = turn3 == 180;
   double rho = turn3 > 180 ? -kCornerRadius : kCornerRadius;
   if (turn3 == 180) {
     const bool a_arc = a.Kind == ChainElementKind::kArc;
@@ -119,8 +169,15 @@ void OffsetRun::PrepareCorners() {
         preparing = false;
         break;
       }
+      // The neighbours of the corner's two elements, round the end of a closed chain.
+      const ChainElement* before = run.size() >= 2 ? &run[run.size() - 2]
+                                   : copied        ? &chain_[chain_.Count - 1]
+                                                   : nullptr;
+      const ChainElement* after = j + 1 <= chain_.Count ? &chain_[j + 1]
+                                  : copied              ? &chain_[first_ + 2]
+                                                        : nullptr;
       ChainElement arc;
-      if (!CornerArcBetween(run.back(), b, arc)) break;
+      if (!PreparedCornerArc(before, run.back(), b, after, arc)) break;
       run.push_back(arc);
       ++count;
     }
@@ -157,8 +214,24 @@ bool OffsetRun::InsertCornerBetween(int p, const ChainElement& a, const ChainEle
   return true;
 }
 
+// Rolled, every outside corner is prepared. Sharp, a corner is kept as the mitre point where the
+// offsets meet; at a half-turn between two lines they never meet, and the shortest path that
+// reaches the tip is the roll round it.
+bool OffsetRun::PreparedCornerArc(const ChainElement* before, const ChainElement& a,
+                                  const ChainElement& b, const ChainElement* after,
+                                  ChainElement& arc) const {
+  if (Roll()) return CornerArcBetween(a, b, arc);
+  bool half_turn = false;
+  if (!CornerArcBetween(a, b, arc, &half_turn)) return false;
+  const bool lines = a.Kind == ChainElementKind::kLine && b.Kind == ChainElementKind::kLine;
+  if (!half_turn || !lines) return false;
+  // A hair on a closed outline that stands on the other side would be rolled round into a loop
+  // that folds back across the offset; a chain that is the hair alone stands out on both sides.
+  return (closed_ && count_ - first_ == 2) || HairOnSide(before, a, b, after, roll_);
+}
+
 bool OffsetRun::PreparesCorners(bool prepare) const {
-  return prepare && !chain_.CornerPreparationDone && Roll() &&
+  return prepare && !chain_.CornerPreparationDone && (Roll() || Sharp()) &&
          std::fabs(d_) > kSmallestCornerOffset;
 }
 
@@ -175,13 +248,18 @@ bool OffsetRun::PreparationAddsArc() const {
     return copied && j == last ? Elem(first_ + 1) : Elem(j);
   };
   if (first_ + 1 > last) return false;
-  const ChainElement* before = &element(first_ + 1);
   for (int j = first_ + 2; j <= last; ++j) {
+    const ChainElement& a = element(j - 1);
     const ChainElement& b = element(j);
-    if (before->Kind < 0 || b.Kind < 0) return false;
+    if (a.Kind < 0 || b.Kind < 0) return false;
+    const ChainElement* before = j - 2 > first_ ? &element(j - 2)
+                                 : copied       ? &element(last - 1)
+                                                : nullptr;
+    const ChainElement* after = j + 1 <= last ? &element(j + 1)
+                                : copied      ? &element(first_ + 2)
+                                              : nullptr;
     ChainElement arc;
-    if (CornerArcBetween(*before, b, arc)) return true;
-    before = &b;
+    if (PreparedCornerArc(before, a, b, after, arc)) return true;
   }
   return false;
 }

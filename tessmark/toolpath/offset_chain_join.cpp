@@ -222,6 +222,30 @@ bool OffsetRun::SqueezedOut(int i, int by) const {
          ElementDistance(Elem(by), a.x2, a.y2) < reach;
 }
 
+// Of lines p and n, drawn out to a tip and back along themselves and cut sharp, those that lie
+// wholly along the hair when its tip was not rolled round: the hair stands on the side away from
+// the cut, where its offsets have no place. The longer line runs on beyond the hair's foot and
+// keeps its place; lines of one length both go. {0, 0} when p and n are no such pair.
+std::pair<int, int> OffsetRun::HairLinesLeftOut(int p, int n) const {
+  if (!Sharp()) return {0, 0};
+  const ChainElement& a = Elem(p);
+  const ChainElement& b = Elem(n);
+  if (a.Kind != ChainElementKind::kLine || b.Kind != ChainElementKind::kLine) return {0, 0};
+  const ConstLineView out = LineOf(a);
+  const ConstLineView back = LineOf(b);
+  const double out_length = Distance(out.x1, out.y1, out.x2, out.y2);
+  const double back_length = Distance(back.x1, back.y1, back.x2, back.y2);
+  if (!(out_length > Tol()) || !(back_length > Tol())) return {0, 0};
+  if (Distance(out.x2, out.y2, back.x1, back.y1) > Tol()) return {0, 0};
+  const double ux = (out.x2 - out.x1) / out_length, uy = (out.y2 - out.y1) / out_length;
+  // Back along the out line: the back line's far end lies on it, behind the tip.
+  const double along = (back.x2 - out.x2) * ux + (back.y2 - out.y2) * uy;
+  const double off = std::fabs((back.x2 - out.x2) * uy - (back.y2 - out.y2) * ux);
+  if (!(along < 0) || off > Tol()) return {0, 0};
+  if (std::fabs(out_length - back_length) <= Tol()) return {p, n};
+  return {out_length < back_length ? p : n, 0};
+}
+
 // Whether arc i, the last survivor of a closed chain whose every other element is a line, may be
 // cut as its whole circle: the circle is concentric with the chain's arc at the distance, so it
 // only needs to keep the distance from the lines. A narrow tab off a circle, cut inside, leaves
@@ -392,15 +416,19 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
     // any parallel pair and the lines turn back. The pair that closes the chain is no different:
     // a chain may start on either side of a dead end.
     const bool p_out = SqueezedOut(p, n), n_out = SqueezedOut(n, p);
-    if (closing && p_out == n_out) return Outcome::kJoined;
-    if (p_out != n_out) {
+    const std::pair<int, int> gone =
+        p_out != n_out ? std::pair{p_out ? p : n, 0} : HairLinesLeftOut(p, n);
+    if (closing && gone.first == 0) return Outcome::kJoined;
+    if (gone.first != 0) {
       if (ctx_.CornerCommand) {
         ctx_.AbortFlag = -1;
         return Outcome::kStop;
       }
-      const int gone = p_out ? p : n;
-      Drop(gone, kMerged);
-      Unlink(gone);
+      for (const int k : {gone.first, gone.second}) {
+        if (k == 0) continue;
+        Drop(k, kMerged);
+        Unlink(k);
+      }
       return Outcome::kRestartJoin;
     }
   } else {

@@ -99,7 +99,10 @@ class OffsetRun {
   bool StatusPoint();
 
   // Corners (offset_chain_corners.cpp).
-  bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc) const;
+  bool CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc,
+                        bool* half_turn = nullptr) const;
+  bool PreparedCornerArc(const ChainElement* before, const ChainElement& a, const ChainElement& b,
+                         const ChainElement* after, ChainElement& arc) const;
   void PrepareCorners();
   bool InsertCornerAfter(int p, int n);
   bool InsertCornerBetween(int p, const ChainElement& a, const ChainElement& b);
@@ -146,6 +149,7 @@ class OffsetRun {
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
   bool SqueezedOut(int i, int by) const;
+  std::pair<int, int> HairLinesLeftOut(int p, int n) const;
   template <typename Each>
   void ForEachLeftOut(int p, int n, Each each) const;
   bool IntoLeftOutWall(int p, int n, double x, double y) const;

@@ -17,11 +17,6 @@ namespace {
 
 using namespace offset_test;
 
-std::pair<double, double> StartOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
-  return {e.D[1], e.D[2]};
-}
-
 // The ends of a drawn arc record: centre D1, D2, radius D4, angles D5 to D6 in degrees.
 std::pair<double, double> DrawnPoint(const CurrentElement& e, double degrees) {
   const double a = degrees * M_PI / 180;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "tessmark/toolpath/chain_array.h"
@@ -28,6 +29,12 @@ inline void AddArc(ChainArray& chain, double cx, double cy, double r, double fro
   arc.D[1] = x;
   arc.D[2] = y;
   chain[++chain.Count] = arc;
+}
+
+// Where an element of a chain starts.
+inline std::pair<double, double> StartOf(const ChainElement& e) {
+  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
+  return {e.D[1], e.D[2]};
 }
 
 inline ChainArray Started(double x, double y, int capacity = ChainArray::kDefaultCapacity) {

@@ -23,11 +23,6 @@ int CountKind(const ChainArray& chain, int kind) {
   return n;
 }
 
-// The start point of element i (after the chain start).
-std::pair<double, double> StartOf(const ChainElement& e) {
-  if (e.Kind == ChainElementKind::kArc) return ArcStartPoint(e);
-  return {e.D[1], e.D[2]};
-}
 std::pair<double, double> EndOf(const ChainElement& e) {
   if (e.Kind == ChainElementKind::kArc) return ArcEndPoint(e);
   return {e.D[4], e.D[5]};
@@ -401,40 +396,44 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutWhereverTheChainStarts) {
 }
 
 // A line that goes out and comes back along itself, as a closed chain of two lines, offset to
-// either side with rolled corners: the cut runs along both sides and round both ends, each half
-// a circle about the end at the distance, the far point of each round one distance beyond it.
+// either side with rolled or sharp corners: the cut runs along both sides and round both ends,
+// each half a circle about the end at the distance, the far point of each round one distance
+// beyond it. A sharp corner has no mitre point at a half-turn: the tool rolls round the tip as
+// the shortest path that reaches it.
 TEST(OffsetChain, ALineThatComesBackAlongItselfIsRolledRoundBothEnds) {
-  for (const double degrees : {0.0, 90.0, 135.81, 224.19}) {
-    for (const double d0 : {0.5, -0.5}) {
-      const double ux = std::cos(degrees * M_PI / 180), uy = std::sin(degrees * M_PI / 180);
-      const double tx = 1 + 4 * ux, ty = 2 + 4 * uy;
-      ChainArray chain = Started(1, 2);
-      AddLine(chain, 1, 2, tx, ty);
-      AddLine(chain, tx, ty, 1, 2);
-      MarkChainEnds(chain);
-      const ChainArray drawn = chain;
-      OffsetContext context = Context(CornerCode::kRoll);
-      double d = d0;
-      OffsetChain(chain, d, context);
-      const std::string what = std::to_string(degrees) + " degrees, " + std::to_string(d0);
-      ASSERT_EQ(chain.Count, 5) << what;
-      EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2) << what;
-      ExpectConnected(chain, true, 1e-6);
-      EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
-      EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-3)) << what;
-      for (const auto& [x, y] :
-           {std::pair{tx + 0.5 * ux, ty + 0.5 * uy}, std::pair{1 - 0.5 * ux, 2 - 0.5 * uy}}) {
-        bool passes = false;
-        for (int i = 2; i <= chain.Count; ++i) {
-          if (chain[i].Kind != ChainElementKind::kArc) continue;
-          EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.5, 1e-6) << what;
-          const double from = std::hypot(x - chain[i].D[3], y - chain[i].D[4]);
-          passes = passes || std::fabs(from - 0.5) < 1e-6;
+  for (const double corner : {CornerCode::kRoll, CornerCode::kSharp})
+    for (const double degrees : {0.0, 90.0, 135.81, 224.19}) {
+      for (const double d0 : {0.5, -0.5}) {
+        const double ux = std::cos(degrees * M_PI / 180), uy = std::sin(degrees * M_PI / 180);
+        const double tx = 1 + 4 * ux, ty = 2 + 4 * uy;
+        ChainArray chain = Started(1, 2);
+        AddLine(chain, 1, 2, tx, ty);
+        AddLine(chain, tx, ty, 1, 2);
+        MarkChainEnds(chain);
+        const ChainArray drawn = chain;
+        OffsetContext context = Context(corner);
+        double d = d0;
+        OffsetChain(chain, d, context);
+        const std::string what = std::string(corner == CornerCode::kRoll ? "rolled, " : "sharp, ") +
+                                 std::to_string(degrees) + " degrees, " + std::to_string(d0);
+        ASSERT_EQ(chain.Count, 5) << what;
+        EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2) << what;
+        ExpectConnected(chain, true, 1e-6);
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, d0, 1e-3)) << what;
+        for (const auto& [x, y] :
+             {std::pair{tx + 0.5 * ux, ty + 0.5 * uy}, std::pair{1 - 0.5 * ux, 2 - 0.5 * uy}}) {
+          bool passes = false;
+          for (int i = 2; i <= chain.Count; ++i) {
+            if (chain[i].Kind != ChainElementKind::kArc) continue;
+            EXPECT_NEAR(std::fabs(chain[i].D[6]), 0.5, 1e-6) << what;
+            const double from = std::hypot(x - chain[i].D[3], y - chain[i].D[4]);
+            passes = passes || std::fabs(from - 0.5) < 1e-6;
+          }
+          EXPECT_TRUE(passes) << what << ": " << x << ", " << y;
         }
-        EXPECT_TRUE(passes) << what << ": " << x << ", " << y;
       }
     }
-  }
 }
 
 // The same plate cut outside with the tool of 0.75, which cannot enter the notch (0.4 high).

@@ -365,28 +365,27 @@ const fs::path kCorpus = test_support::SharedCorpusFolder();
 
 TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) {
   if (kCorpus.empty()) GTEST_SKIP() << "no shared/corpus folder above " << MARVANE_TEST_DATA;
-  // Chains every tool of the table fits on both sides, which must be cut whatever the options,
-  // or with rolled corners; the others may be reported where the tool finds no room. The listed
-  // POLI chains are circles drawn as two halves about centres a hair apart, and lines that go out
-  // and come back along themselves, cut round their tips; the listed issue42 chains are circles
-  // with a narrow tab no tool of the table enters from inside, so inside they are cut as whole
-  // circles. Cut on the left by the tools of a tenth of its size and more, the listed AC1003 chain,
-  // open, runs into a circle it then turns round, and its offset's end is cut back off the line's
-  // wall; the smallest tool also fits a pocket between the line, its rounding and the circle that
-  // no one path reaches, and on the right the line's offset leaves the circle's inside apart.
+  // Chains every tool of the table fits on both sides, which must be cut whatever the options;
+  // the others may be reported where the tool finds no room. The listed POLI chains are circles
+  // drawn as two halves about centres a hair apart, and lines that go out and come back along
+  // themselves, cut round their tips with either corner style; the listed issue42 chains are
+  // circles with a narrow tab no tool of the table enters from inside, so inside they are cut as
+  // whole circles. Cut on the left by the tools of a tenth of its size and more, the listed AC1003
+  // chain, open, runs into a circle it then turns round, and its offset's end is cut back off the
+  // line's wall; the smallest tool also fits a pocket between the line, its rounding and the circle
+  // that no one path reaches, and on the right the line's offset leaves the circle's inside apart.
   const struct {
     const char* File;
     std::set<int> CutAlways;
-    std::set<int> CutRolled;
     std::set<int> CutLeftLarger;
   } files[] = {
-      {"POLI-ALL210_12.DXF", {8, 9}, {19, 21}, {}},
-      {"issue42.dxf", {5, 6}, {}, {}},
-      {"blocks1.dxf", {}, {}, {}},
-      {"array-rotated.dxf", {}, {}, {}},
-      {"AC1003_LINE_Example.dxf", {}, {}, {3}},
-      {"openscad_export.dxf", {}, {}, {}},
-      {"emptyR12.dxf", {}, {}, {}},
+      {"POLI-ALL210_12.DXF", {8, 9, 33, 35}, {}},
+      {"issue42.dxf", {5, 6}, {}},
+      {"blocks1.dxf", {}, {}},
+      {"array-rotated.dxf", {}, {}},
+      {"AC1003_LINE_Example.dxf", {}, {3}},
+      {"openscad_export.dxf", {}, {}},
+      {"emptyR12.dxf", {}, {}},
   };
   for (const auto& file : files) {
     testing::ChainFixture f("outside", 400);
@@ -394,10 +393,8 @@ TEST_F(ProfileOutsideDrawings, CorpusFilesAreCutAtTheToolRadiusOnTheSideChosen) 
     const std::vector<std::string> chains = ChainAll(f);
     EXPECT_FALSE(chains.empty()) << file.File;
     CheckChains(file.File, chains, [&file](int chain, const Options& o) {
-      return file.CutAlways.count(chain) > 0 ||
-             (o.Corner == CornerStyle::kRoll && file.CutRolled.count(chain) > 0) ||
-             (o.Comp == Compensation::kLeft && o.Share >= 0.1 &&
-              file.CutLeftLarger.count(chain) > 0);
+      return file.CutAlways.count(chain) > 0 || (o.Comp == Compensation::kLeft && o.Share >= 0.1 &&
+                                                 file.CutLeftLarger.count(chain) > 0);
     });
   }
 }

@@ -211,7 +211,9 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
 // of the arm below its notch, cut inside with rolled corners; and a line drawn out and back along
 // itself, cut round both its ends; and a rectangle drawn open, cut inside, whose offset's ends run
-// into the walls at its gap and are cut back to where they keep the radius. None is reported
+// into the walls at its gap and are cut back to where they keep the radius; and the line out and
+// back again, cut with sharp corners, which have no mitre point at its ends and roll round them
+// as well. None is reported
 // dissolved; the written cut keeps the tool radius from every wall and passes the points one
 // radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
@@ -340,6 +342,13 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(1)",
        "optCorner(0)",
        {{353, 3}, {370, 3}, {387, 15}, {370, 27}, {353, 15}, {353, 4}}},
+      {"a line drawn out and back along itself, cut on the right with sharp corners",
+       {line(420, 0, 432, 16), line(432, 16, 420, 0)},
+       421.5,
+       2,
+       "optComp(2)",
+       "optCorner(1)",
+       {{432 + 1.8, 16 + 2.4}, {420 - 1.8, 0 - 2.4}, {426 + 2.4, 8 - 1.8}, {426 - 2.4, 8 + 1.8}}},
   };
   WriteIni();
   Start();

@@ -213,5 +213,28 @@ TEST(OffsetChainHair, AHairOnAClosedOutlineIsRolledRoundOnlyOnTheSideItStandsOn)
   }
 }
 
+// An open chain out along a line and back along it, cut sharp on either side: the tip is rolled
+// round and the cut runs back on the other side, one distance off the line all the way.
+TEST(OffsetChainHair, AnOpenLineOutAndBackIsRolledRoundItsTip) {
+  for (const double degrees : {0.0, 90.0, 213.7}) {
+    for (const double d0 : {0.5, -0.5}) {
+      const double ux = std::cos(degrees * M_PI / 180), uy = std::sin(degrees * M_PI / 180);
+      const Points line = {{1, 2}, {1 + 4 * ux, 2 + 4 * uy}, {1, 2}};
+      ChainArray chain = ChainThrough(line);
+      OffsetContext context = Context(CornerCode::kSharp);
+      double d = d0;
+      OffsetChain(chain, d, context);
+      const std::string what = std::to_string(degrees) + " degrees, " + std::to_string(d0);
+      ASSERT_GT(chain.Count, 2) << what;
+      const Points path = PathOf(chain);
+      EXPECT_FALSE(CrossesItself(path)) << what;
+      ExpectAtTheDistance(chain, line, d0, what);
+      EXPECT_TRUE(Passes(path, 1 + 4.5 * ux, 2 + 4.5 * uy)) << what;
+      EXPECT_TRUE(Passes(path, 1 + 2 * ux - 0.5 * uy, 2 + 2 * uy + 0.5 * ux)) << what;
+      EXPECT_TRUE(Passes(path, 1 + 2 * ux + 0.5 * uy, 2 + 2 * uy - 0.5 * ux)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

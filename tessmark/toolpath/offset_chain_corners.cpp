@@ -51,8 +51,8 @@ double TurnFrom(double from, double to) {
 
 // Whether the hair of lines a (out to the tip) and b (back from it) stands on the side of the
 // outline the distance `side` names, judged where the hair stands on the rest of the outline: at
-// the end of the shorter line, on the longer one. There the outline arrives along `in` and leaves
-// along `out`; the side is the wedge swept from the leaving direction back to the arriving one.
+// the end of the shorter line, on the longer one. There the side is the wedge swept from the
+// direction the outline leaves the foot in back to the one it arrives from.
 // Without a neighbour the hair's foot is a free end, and the tip stands out on either side.
 bool HairOnSide(const ChainElement* before, const ChainElement& a, const ChainElement& b,
                 const ChainElement* after, double side) {

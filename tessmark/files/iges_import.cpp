@@ -35,6 +35,8 @@ struct Matrix {
             V[4] * p.X + V[5] * p.Y + V[6] * p.Z + V[7],
             V[8] * p.X + V[9] * p.Y + V[10] * p.Z + V[11]};
   }
+  // Whether a turn that runs anticlockwise in the XY plane runs clockwise once moved: a mirror.
+  bool TurnsSense() const { return V[0] * V[5] - V[1] * V[4] < 0; }
 };
 
 // A field of a directory record: columns first..first+7 (1-based) as an integer, 0 when blank.
@@ -433,8 +435,15 @@ void IgesRun::Entry(std::int32_t directory) {
     case 100: {
       CheckReference(directory);
       const double z = P(1);
-      AddArc(Transformed({P(2), P(3), z}), Transformed({P(4), P(5), z}),
-             Transformed({P(6), P(7), z}));
+      const Point3 start = Transformed({P(4), P(5), z});
+      const Point3 end = Transformed({P(6), P(7), z});
+      // An arc runs anticlockwise from its start to its end; mirrored, it runs clockwise, which
+      // is the anticlockwise arc from its end to its start.
+      if (in_force_ && matrix_.TurnsSense()) {
+        AddArc(Transformed({P(2), P(3), z}), end, start);
+      } else {
+        AddArc(Transformed({P(2), P(3), z}), start, end);
+      }
       break;
     }
     case 124:

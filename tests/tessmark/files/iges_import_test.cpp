@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "elements: 9\nnot converted 126: 1\ncontrol points made: 9\n"},
         // A form-1 matrix turns by 90 degrees and moves by (10, 20) what follows it.
         IgesCase{"matrix_form1.igs", "LINE L0 C6 G0 10 21 0 10 22 0\n", "elements: 1\n"},
+        // A mirror turns an arc's sense: the quarter from (1,0) to (0,1) mirrored in the Y axis
+        // is the quarter from 90 to 180 degrees, not the three quarters from 180 round to 90.
+        IgesCase{"matrix_mirror_arc.igs", "ARC L0 C6 G0 0 0 0 1 90 180\n", "elements: 1\n"},
         // Form 0 moves nothing; the line names that matrix, which the report says.
         IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
                  "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},

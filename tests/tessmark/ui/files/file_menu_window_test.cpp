@@ -215,6 +215,25 @@ TEST(FileMenuHost, ImportReadsAnUnknownExtensionByTheChosenFormAndRemembersIt) {
   EXPECT_EQ(p.StoredRecent(), part.string());
 }
 
+// A mirrored arc imported through the menu lies on the side the file draws it: the quarter from
+// 90 to 180 degrees, not the three quarters round the other way.
+TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
+  FileMenuProgram p("fm-import-mirror");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "mirrored.igs";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "matrix_mirror_arc.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  RunEntry(window, "mnuFImport", answers);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kArc);
+  EXPECT_EQ(db.Current.D[4], 1);
+  EXPECT_EQ(db.Current.D[5], 90);
+  EXPECT_EQ(db.Current.D[6], 180);
+}
+
 TEST(FileMenuHost, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
   FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
   frmMain& window = p.Window();

@@ -162,7 +162,8 @@ class RecordSource {
     const char letter = platform::AsciiUpper(record.Text[72]);
     if (IsSectionLetter(letter)) {
       record.Section = letter;
-      record.Data = std::string_view(record.Text).substr(0, 64);
+      // Global data fills columns 1 to 72; parameter data columns 1 to 64, before the pointer.
+      record.Data = std::string_view(record.Text).substr(0, letter == 'G' ? 72 : 64);
       record.Pointer = DirectoryField(record.Text, 65);
       return;
     }
@@ -184,6 +185,90 @@ std::optional<double> IgesReal(std::string_view text, std::string& scratch) {
   return ParseNumeral(scratch);
 }
 
+// The data of one entry, taken a record at a time and handed on field by field. Fields end at
+// the parameter delimiter and the entry at the record delimiter; blanks between them are
+// dropped. A string (n H and its n characters) is taken as it stands, delimiters and blanks
+// included, so a note holding ";" does not end its entry. In the global section the first two
+// fields are the strings that name the file's delimiters (defaulted: "," and ";").
+class EntryScanner {
+ public:
+  // Takes one record's data; true when the entry ended in it. What the record holds after the
+  // end is not part of any entry.
+  template <class OnField>
+  bool Feed(std::string_view data, bool global, OnField&& on_field) {
+    for (const char c : data) {
+      if (string_left_ > 0) {
+        --string_left_;
+        if (global && string_left_ == 0 && field_index_ < 2 && field_ == "1H") Learn(c);
+        if (field_.size() < kLongestField) field_ += c;
+        continue;
+      }
+      if (c == ' ') continue;
+      open_ = true;
+      // The field that names the parameter delimiter may be followed by a comma as well.
+      const bool ends_field = c == parameter_ || (global && field_index_ == 0 && c == ',');
+      if (ends_field || c == record_) {
+        on_field(std::string_view(field_), is_string_);
+        field_.clear();
+        is_string_ = false;
+        ++field_index_;
+        if (!ends_field) {
+          Reset();
+          return true;
+        }
+        continue;
+      }
+      if ((c == 'H' || c == 'h') && !is_string_ && StringLength()) is_string_ = true;
+      if (field_.size() < kLongestField) field_ += c;
+    }
+    return false;
+  }
+
+  // Whether an entry has begun and not ended.
+  bool Open() const { return open_; }
+
+  void Reset() {
+    field_.clear();
+    is_string_ = false;
+    string_left_ = 0;
+    field_index_ = 0;
+    open_ = false;
+  }
+
+ private:
+  // A field is kept up to this length: no number is longer, and a string's text is not used.
+  static constexpr std::size_t kLongestField = 256;
+
+  // The field so far is the length of a string that starts here: its characters are taken as
+  // they stand.
+  bool StringLength() {
+    if (field_.empty()) return false;
+    std::size_t length = 0;
+    for (const char d : field_) {
+      if (!IsDigit(d)) return false;
+      length = std::min<std::size_t>(length * 10 + static_cast<std::size_t>(d - '0'), 1u << 30);
+    }
+    string_left_ = length;
+    return true;
+  }
+
+  void Learn(char c) {
+    if (field_index_ == 0) {
+      parameter_ = c;
+    } else if (c != parameter_) {
+      record_ = c;
+    }
+  }
+
+  char parameter_ = ',';
+  char record_ = ';';
+  std::string field_;
+  bool is_string_ = false;
+  std::size_t string_left_ = 0;
+  std::size_t field_index_ = 0;
+  bool open_ = false;
+};
+
 class IgesRun {
  public:
   IgesRun(DrawingFileContext& ctx, const IgesImporter& options, ImportReport& report)
@@ -195,7 +280,8 @@ class IgesRun {
 
  private:
   void Entry(std::int32_t directory);
-  bool Parameters(std::string_view entry);
+  // One field of the entry being read: the first is its type, the others its parameters.
+  void Field(std::string_view field, bool is_string);
   double P(std::size_t index) const { return index < params_.size() ? params_[index] : 0; }
   Point3 At(std::size_t index) const { return Transformed({P(index), P(index + 1), P(index + 2)}); }
   Point3 Transformed(const Point3& p) const { return in_force_ ? matrix_.Apply(p) : p; }
@@ -221,7 +307,9 @@ class IgesRun {
   ImportReport& report_;
   ImportedElementPlacer placer_;
   NumberTally tally_;
+  EntryScanner scanner_;
   std::vector<double> params_;
+  bool entry_too_long_ = false;
   std::string scratch_;
   int type_ = 0;
   Matrix matrix_;
@@ -236,33 +324,25 @@ class IgesRun {
   bool stop_ = false;
 };
 
-bool IgesRun::Parameters(std::string_view entry) {
-  params_.clear();
-  std::size_t comma = entry.find(',');
-  const auto type = ParseInteger(entry.substr(0, std::min(comma, entry.find(';'))));
-  type_ = type.value_or(0);
-  if (!type) ++tally_.Bad;
-  params_.push_back(type_);
-  while (comma != std::string_view::npos) {
-    const std::size_t start = comma + 1;
-    std::size_t end = entry.find_first_of(",;", start);
-    const std::string_view field =
-        entry.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (field.empty()) {
-      params_.push_back(0);  // a defaulted parameter
-    } else if (const auto value = IgesReal(field, scratch_)) {
-      ++tally_.Good;
-      params_.push_back(*value);
-    } else if (field.find('H') != std::string_view::npos) {
-      params_.push_back(0);  // a string parameter
-    } else {
-      ++tally_.Bad;
-      params_.push_back(0);
-    }
-    if (end == std::string_view::npos || entry[end] == ';') break;
-    comma = end;
+void IgesRun::Field(std::string_view field, bool is_string) {
+  // Most values an entry keeps; a longer one is not converted.
+  constexpr std::size_t kMostValues = std::size_t{2} << 20;
+  if (params_.empty()) {
+    const auto type = ParseInteger(field);
+    type_ = type.value_or(0);
+    if (!type) ++tally_.Bad;
+    params_.push_back(type_);
+  } else if (params_.size() >= kMostValues) {
+    entry_too_long_ = true;
+  } else if (is_string || field.empty()) {
+    params_.push_back(0);  // a string or a defaulted parameter
+  } else if (const auto value = IgesReal(field, scratch_)) {
+    ++tally_.Good;
+    params_.push_back(*value);
+  } else {
+    ++tally_.Bad;
+    params_.push_back(0);
   }
-  return type.has_value();
 }
 
 void IgesRun::Start(std::int16_t type, std::int16_t layer, std::int16_t colour) {
@@ -473,10 +553,10 @@ void IgesRun::Entry(std::int32_t directory) {
 void IgesRun::Run(LineSource& file) {
   RecordSource records(file);
   Record record;
-  std::string entry;
   bool any_section = false;
   bool closed = false;
   bool directory_second = false;
+  bool in_global = false;
   std::int32_t entry_directory = 0;
   std::int32_t count = 0;
   DrawingFileHost& shell = ctx_.Shell();
@@ -533,21 +613,27 @@ void IgesRun::Run(LineSource& file) {
       case 'G':
       case 'P': {
         any_section = true;
-        // An entry keeps at most this much of its data; a longer one is not converted.
-        constexpr std::size_t kLongestEntry = std::size_t{16} << 20;
-        for (const char c : record.Data) {
-          if (c != ' ' && entry.size() < kLongestEntry) entry += c;
+        const bool global = record.Section == 'G';
+        // A global section left without its end is not the start of the first entry.
+        if (!global && in_global) scanner_.Reset();
+        in_global = global;
+        if (!global) entry_directory = record.Pointer;
+        bool ended;
+        if (global) {
+          ended = scanner_.Feed(record.Data, true, [](std::string_view, bool) {});
+        } else {
+          ended = scanner_.Feed(record.Data, false, [this](std::string_view field, bool is_string) {
+            Field(field, is_string);
+          });
         }
-        if (record.Section == 'P') entry_directory = record.Pointer;
-        const std::string_view searched = record.Short ? record.Data : std::string_view(text);
-        if (searched.find(';') == std::string_view::npos) break;
-        if (record.Section == 'P' && entry.size() < kLongestEntry) {
-          Parameters(entry);
+        if (!ended || global) break;
+        if (entry_too_long_) {
+          NotConverted(type_);
+        } else {
           Entry(entry_directory);
-        } else if (record.Section == 'P') {
-          NotConverted(ParseInteger(entry.substr(0, entry.find(','))).value_or(0));
         }
-        entry.clear();
+        params_.clear();
+        entry_too_long_ = false;
         break;
       }
       default:
@@ -571,7 +657,7 @@ void IgesRun::Run(LineSource& file) {
     report_.ErrorLine = records.Number();
   } else if (!any_section) {
     report_.Error = "No IGES records (a section letter in column 73) found";
-  } else if (!stop_ && !report_.Aborted && (!closed || !entry.empty())) {
+  } else if (!stop_ && !report_.Aborted && (!closed || scanner_.Open())) {
     report_.Error = db_.Text(426);
     report_.ErrorLine = records.Number();
   } else if (tally_.MostlyBad()) {

@@ -6,17 +6,19 @@
 //
 // The file is read in one pass, a piece at a time, so that memory does not grow with its size;
 // every 17 records the progress bar moves, the message loop gets a turn and Escape (the abort
-// flag) is seen. An entry of more than 16 MiB of parameter data is counted as not converted
-// rather than held.
+// flag) is seen. An entry of more than two million values is counted as not converted rather
+// than held.
 //
 // A file is a sequence of 80-column records, with or without line ends between them (told by the
-// first piece of the file); a record longer than 80 columns is an error. A record cut short by a line end is read padded with
-// blanks when its section letter still stands in column 73; otherwise its letter is the one
-// before the sequence number at its end, and a short P record's directory pointer the number
-// before that. A directory record too short for the fields read, and a record without a section
-// letter, make the file unreadable. The parameter data of consecutive P records form an entry,
-// ended by ";". A file without its closing T record is cut off: like any error it adds nothing
-// to the drawing.
+// first piece of the file); a record longer than 80 columns is an error. A record cut short by a
+// line end is read padded with blanks when its section letter still stands in column 73;
+// otherwise its letter is the one before the sequence number at its end, and a short P record's
+// directory pointer the number before that. A directory record too short for the fields read,
+// and a record without a section letter, make the file unreadable. The parameter data of
+// consecutive P records form an entry: values apart by the parameter delimiter, ended by the
+// record delimiter ("," and ";" unless the global section names others); strings (n H and n
+// characters) may hold either. A file without its closing T record is cut off: like any error it
+// adds nothing to the drawing.
 //
 // A spline that names more control points than its entry holds, and a matrix without its twelve
 // values, are not converted and are reported.

@@ -100,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"matrix_too_few_values.igs",
                  "LINE L0 C6 G0 1 0 0 2 0 0\nLINE L0 C6 G0 10 21 0 10 22 0\n",
                  "elements: 2\nnot converted 124: 1\nother matrix references: 1\n"},
+        // The global section names ";" and "/" as the delimiters of the file's entries.
+        IgesCase{"other_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 0 0 0 1 0 90\n",
+                 "elements: 2\n"},
+        // A note whose text holds ";" and "," over two records is one entry, no stray values.
+        IgesCase{"note_holding_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                 "elements: 1\nnot converted 212: 1\n"},
+        // A global section that never ends leaves the first entry whole.
+        IgesCase{"global_without_end.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 7)\n"},
         IgesCase{"long_record.igs", "", "error: Record 1 is longer than 80 columns (line 1)\n"}));
 

@@ -234,6 +234,26 @@ TEST(FileMenuHost, ImportOfAMirroredIgesArcKeepsItsSide) {
   EXPECT_EQ(db.Current.D[6], 180);
 }
 
+// A file whose global section names ";" and "/" as its delimiters is drawn, not refused.
+TEST(FileMenuHost, ImportOfAnIgesFileWithOtherDelimitersReadsItsGeometry) {
+  FileMenuProgram p("fm-import-delimiters");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "delimiters.igs";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "other_delimiters.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  RunEntry(window, "mnuFImport", answers);
+  EXPECT_EQ(answers.Seen.size(), 1u);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex + 1);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kLine);
+  EXPECT_EQ(db.Current.D[4], 10);
+  db.LoadElem(ElementStore::kFirstDrawingIndex + 1);
+  EXPECT_EQ(db.Current.Type, ElementType::kArc);
+  EXPECT_EQ(db.Current.D[6], 90);
+}
+
 TEST(FileMenuHost, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
   FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
   frmMain& window = p.Window();

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A mirror turns an arc's sense: the quarter from (1,0) to (0,1) mirrored in the Y axis
         // is the quarter from 90 to 180 degrees, not the three quarters from 180 round to 90.
         IgesCase{"matrix_mirror_arc.igs", "ARC L0 C6 G0 0 0 0 1 90 180\n", "elements: 1\n"},
+        // Mirrored through its own plane (Z to -Z) the arc, seen from above, keeps its sense.
+        IgesCase{"matrix_z_mirror_arc.igs", "ARC L0 C6 G0 0 0 -2 1 0 90\n", "elements: 1\n"},
         // Form 0 moves nothing; the line names that matrix, which the report says.
         IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
                  "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},

@@ -617,7 +617,19 @@ void IgesRun::Run(LineSource& file) {
         // A global section left without its end is not the start of the first entry.
         if (!global && in_global) scanner_.Reset();
         in_global = global;
-        if (!global) entry_directory = record.Pointer;
+        if (!global) {
+          // The records of one entry all point at its directory entry: one that points at
+          // another starts a new entry, even when the last one never ended (a string longer than
+          // its entry, a lost delimiter).
+          if (scanner_.Open() && record.Pointer > 0 && entry_directory > 0 &&
+              record.Pointer != entry_directory) {
+            if (!params_.empty()) NotConverted(type_);
+            params_.clear();
+            entry_too_long_ = false;
+            scanner_.Reset();
+          }
+          entry_directory = record.Pointer;
+        }
         bool ended;
         if (global) {
           ended = scanner_.Feed(record.Data, true, [](std::string_view, bool) {});

@@ -17,8 +17,9 @@
 // and a record without a section letter, make the file unreadable. The parameter data of
 // consecutive P records form an entry: values apart by the parameter delimiter, ended by the
 // record delimiter ("," and ";" unless the global section names others); strings (n H and n
-// characters) may hold either. A file without its closing T record is cut off: like any error it
-// adds nothing to the drawing.
+// characters) may hold either. A P record that points at another directory entry than the one
+// before it starts a new entry; an entry left unended so is not converted. A file without its
+// closing T record is cut off: like any error it adds nothing to the drawing.
 //
 // A spline that names more control points than its entry holds, and a matrix without its twelve
 // values, are not converted and are reported.

@@ -108,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A note whose text holds ";" and "," over two records is one entry, no stray values.
         IgesCase{"note_holding_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
                  "elements: 1\nnot converted 212: 1\n"},
+        // A string that claims more characters than its entry holds ends with the entry's
+        // records; the entry after it is read.
+        IgesCase{"string_beyond_entry.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
+                 "elements: 1\nnot converted 212: 1\n"},
         // A global section that never ends leaves the first entry whole.
         IgesCase{"global_without_end.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         IgesCase{"cut_off.igs", "", "error: End of File reached unexpectedly (line 7)\n"},

@@ -254,6 +254,26 @@ TEST(FileMenuHost, ImportOfAnIgesFileWithOtherDelimitersReadsItsGeometry) {
   EXPECT_EQ(db.Current.D[6], 90);
 }
 
+// A note whose string claims more characters than it holds costs only that note: the line after
+// it is drawn rather than the file refused as cut off.
+TEST(FileMenuHost, ImportOfAnIgesFileWithAnOverlongStringReadsTheEntriesAfterIt) {
+  FileMenuProgram p("fm-import-string");
+  frmMain& window = p.Window();
+  const fs::path part = p.folder.root / "data" / "string.igs";
+  fs::copy_file(fs::path(MARVANE_TEST_DATA) / "iges" / "string_beyond_entry.igs", part);
+  WindowAnswerer answers;
+  answers.Then(Choose(part, "IGES"));
+  answers.Then(Dismiss());
+  RunEntry(window, "mnuFImport", answers);
+  ASSERT_EQ(answers.Seen.size(), 2u);
+  EXPECT_NE(answers.Seen[1].find("212 x 1 - General Note"), std::string::npos);
+  DrawingDatabase& db = p.Db();
+  ASSERT_EQ(db.Store.Count, ElementStore::kFirstDrawingIndex);
+  db.LoadElem(ElementStore::kFirstDrawingIndex);
+  EXPECT_EQ(db.Current.Type, ElementType::kLine);
+  EXPECT_EQ(db.Current.D[4], 10);
+}
+
 TEST(FileMenuHost, ARecentEntryWhoseFileIsGoneLeavesTheListAndAnotherOneOpensAtOnce) {
   FileMenuProgram p("fm-recent", "gone.Geo?extra.Geo");
   frmMain& window = p.Window();

@@ -253,6 +253,10 @@ class EntryScanner {
   }
 
   void Learn(char c) {
+    // A blank, or a character of numbers or strings, cannot part them: such a name is left.
+    if (c == ' ' || IsDigit(c) || std::string_view("+-.EeDdHh").find(c) != std::string_view::npos) {
+      return;
+    }
     if (field_index_ == 0) {
       parameter_ = c;
     } else if (c != parameter_) {

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The global section names ";" and "/" as the delimiters of the file's entries.
         IgesCase{"other_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\nARC L0 C6 G0 0 0 0 1 0 90\n",
                  "elements: 2\n"},
+        // A blank or a "." named as a delimiter would split or end every number: the usual
+        // delimiters stay.
+        IgesCase{"unusable_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         // A note whose text holds ";" and "," over two records is one entry, no stray values.
         IgesCase{"note_holding_delimiters.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
                  "elements: 1\nnot converted 212: 1\n"},

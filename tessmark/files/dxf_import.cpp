@@ -1101,7 +1101,15 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       closed = true;
       break;
     }
-    if (Converts(kind, true)) {
+    const bool nested_insert = kind == "INSERT";
+    if (nested_insert && !nested_asked_) {
+      nested_asked_ = true;
+      nested_allowed_ = ctx_.Shell().AskYesNo(db_.Text(1140), db_.Text(1141));
+      if (!nested_allowed_) create_splines_ = false;
+    }
+    // A nested INSERT is kept in the body: it is placed, inside the outer block's placing, by
+    // every INSERT of the outer block.
+    if (Converts(kind, true) || (nested_insert && nested_allowed_)) {
       AppendPair(block.Body, 0, kind);
       ++block.Entities;
       bool ended = false;
@@ -1116,29 +1124,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       kind.assign(platform::TrimSpacesAndTabs(pair.Value));
       continue;
     }
-    if (kind == "INSERT") {
-      if (!nested_asked_) {
-        nested_asked_ = true;
-        nested_allowed_ = ctx_.Shell().AskYesNo(db_.Text(1140), db_.Text(1141));
-        if (!nested_allowed_) create_splines_ = false;
-      }
-      if (nested_allowed_) {
-        // Kept in the body: it is placed, inside the outer block's placing, by every INSERT of
-        // the outer block.
-        AppendPair(block.Body, 0, kind);
-        ++block.Entities;
-        bool ended = false;
-        while (ReadPair(source, pair)) {
-          if (pair.Code == 0) {
-            ended = true;
-            break;
-          }
-          if (ReadInBlock(pair.Code)) AppendPair(block.Body, pair.Code, pair.Value);
-        }
-        if (!ended) break;
-        kind.assign(platform::TrimSpacesAndTabs(pair.Value));
-        continue;
-      }
+    if (nested_insert) {
       ++report_.RefusedNestedInserts;
     } else if (kind == "3DSOLID") {
       ++report_.Solids;

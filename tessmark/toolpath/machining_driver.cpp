@@ -151,6 +151,16 @@ void MachiningDriver::MachineChains() {
   s_.Offset.TaperMode = false;
   s_.Offset.SweepRows = false;
   s_.Offset.OffsetWarning = 0;
+  // Every window's operation meets this, whether or not its dialog asked first: nothing is
+  // written for a peck that needs more passes than a file holds.
+  if (TooManyDepthPasses(p[P::kDepth] - (p[P::kRapidHeight] - c.SafetyDistance), p[P::kPeck])) {
+    if (s_.Hooks.Beep) s_.Hooks.Beep();
+    if (s_.Hooks.ShowMessageBox) {
+      s_.Hooks.ShowMessageBox(std::string(MachiningRefusal::kPeckOutOfRange),
+                              std::string(kMachiningErrorTitle), MessageIcon::kError);
+    }
+    return;
+  }
   if (!s_.ToolpathAppend && !(c.MultiLevelRun && c.LevelFileOpen)) c.LastWrittenTool = 0;
   if (!(c.MultiLevelRun && c.LevelFileOpen)) writer_.StartOperation();
 
@@ -334,8 +344,10 @@ void MachiningDriver::SetUpLevels(Levels& levels) {
   // No peck: one level at the full depth.
   const double peck = levels.PeckAside == 0 ? total : levels.PeckAside;
   double passes = peck == 0 ? 1 : RoundHalfEven(std::fabs(total / peck));
-  // As for the writer's passes, a count beyond what a file can hold is a mistyped peck.
-  if (!std::isfinite(passes) || passes < 1 || passes > 32767) passes = 1;
+  if (!std::isfinite(passes) || passes < 1) passes = 1;
+  // Fewer levels than the peck asks for would cut deeper than the peck; the run refuses such a peck
+  // before it starts, and the most levels a file holds are the nearest to it.
+  if (passes > kMostDepthPasses) passes = kMostDepthPasses;
   double step = total / passes;
   if (std::fabs(static_cast<float>(step)) > std::fabs(static_cast<float>(peck))) {
     step = total / (passes + 1);

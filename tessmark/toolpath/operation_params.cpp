@@ -51,15 +51,32 @@ double PeckSlot(double peck) {
   return std::fabs(peck);
 }
 
+namespace {
+
+// The whole number of passes of at most `peck` each over `total`; a quotient a hair above a whole
+// number is that number, so a depth that is an exact multiple of the peck is not given one more.
+double PassQuotient(double total, double peck) {
+  return std::ceil(total / peck - 1e-9);
+}
+
+}  // namespace
+
+bool TooManyDepthPasses(double depth, double peck) {
+  const double total = std::fabs(depth);
+  peck = std::fabs(peck);
+  if (!(peck > 0) || !std::isfinite(peck) || !std::isfinite(total) || total <= peck) return false;
+  return PassQuotient(total, peck) > kMostDepthPasses;
+}
+
 DepthPasses PassesFor(double depth, double peck) {
   DepthPasses passes;
   const double total = std::fabs(depth);
   peck = std::fabs(peck);
   if (peck > 0 && std::isfinite(peck) && std::isfinite(total) && total > peck) {
-    // A pass count beyond what a file can hold means a mistyped peck; one pass is safer than a
-    // loop that writes for hours.
-    const double count = std::ceil(total / peck - 1e-9);
-    passes.Count = count > 32767 ? 1 : static_cast<int>(count);
+    // Fewer passes than the peck asks for would cut deeper than the peck; the most a file holds is
+    // the nearest to it.
+    const double count = PassQuotient(total, peck);
+    passes.Count = count > kMostDepthPasses ? kMostDepthPasses : static_cast<int>(count);
   }
   passes.PerPass = depth / passes.Count;
   return passes;
@@ -93,6 +110,11 @@ int RetractModeFromText(std::string_view text) {
 
 std::optional<std::string> ProfileRefusal(const OperationParams& params,
                                           const MachiningContext& context) {
+  const double total = params[OperationParams::kDepth] -
+                       (params[OperationParams::kRapidHeight] - context.SafetyDistance);
+  if (TooManyDepthPasses(total, params[OperationParams::kPeck])) {
+    return std::string(MachiningRefusal::kPeckOutOfRange);
+  }
   if (params[OperationParams::kCompensation] == CompensationCode::kOff ||
       params[OperationParams::kCompensation] == 0 || params[OperationParams::kToolDiameter] != 0) {
     return std::nullopt;

@@ -90,6 +90,13 @@ struct DepthPasses {
   int Count = 1;
   double PerPass = 0;
 };
+// The most depth passes the toolpath file's 16-bit passes field holds.
+inline constexpr int kMostDepthPasses = 32767;
+// A peck so small that the depth needs more than `kMostDepthPasses` passes cannot be machined:
+// cutting fewer passes would take more than the peck in each, and a tool breaks on such a plunge.
+// Such a peck is refused before anything is written; PassesFor then answers `kMostDepthPasses`
+// passes of the depth / `kMostDepthPasses` each, for a caller that did not ask first.
+bool TooManyDepthPasses(double depth, double peck);
 DepthPasses PassesFor(double depth, double peck);
 // The level of depth pass n (counted from 1) of passes that go from start by step: start + n ×
 // step, worked out afresh for each pass so that rounding does not build up over many passes, and
@@ -156,11 +163,12 @@ struct MachiningRefusal {
   static constexpr std::string_view kTitle = kMachiningErrorTitle;
   static constexpr std::string_view kNeedEntryExit = "Need Entry/Exit value for this Operation";
   static constexpr std::string_view kNeedLineLength = "Need Line Length value for this Operation";
+  static constexpr std::string_view kPeckOutOfRange = "Number outside Range";
 };
 
 // The profile milling dialog's refusal of what it cannot machine: compensation with a tool of
-// diameter 0 and no lead; compensation with a lead radius, diameter 0 and no entry line. Nothing
-// when the operation can run.
+// diameter 0 and no lead; compensation with a lead radius, diameter 0 and no entry line; a peck
+// that needs more depth passes than a file holds. Nothing when the operation can run.
 std::optional<std::string> ProfileRefusal(const OperationParams& params,
                                           const MachiningContext& context);
 

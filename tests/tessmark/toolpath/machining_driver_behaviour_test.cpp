@@ -194,9 +194,8 @@ TEST_F(DriverTest, PassesEndForEveryDepthAndPeck) {
     int Passes;
   };
   // Rapid 5 less safety 1: the passes run from 4.
-  const Case cases[] = {{4, 2, false, 1},  {4, 0, false, 1},  {-2, 0, false, 1},
-                        {-2, 2, false, 3}, {-2, 5, false, 2}, {-2, 0, true, 1},
-                        {-2, 7, true, 1},  {10, 2, false, 3}, {-2, 1e-300, false, 1}};
+  const Case cases[] = {{4, 2, false, 1},  {4, 0, false, 1}, {-2, 0, false, 1}, {-2, 2, false, 3},
+                        {-2, 5, false, 2}, {-2, 0, true, 1}, {-2, 7, true, 1},  {10, 2, false, 3}};
   WriteChainFile("00001.CM$", kOpenLine);
   session_.Params[P::kCompensation] = CompensationCode::kOff;
   for (const Case& c : cases) {
@@ -207,6 +206,23 @@ TEST_F(DriverTest, PassesEndForEveryDepthAndPeck) {
     EXPECT_EQ(CountOf(records, 15), c.Passes) << c.Depth << " " << c.Peck << "\n"
                                               << Listing(records);
     EXPECT_EQ(CountOf(records, 12), 1);
+  }
+}
+
+// A peck that needs more passes than a file holds is refused with a message before anything is
+// written, whichever window asked: fewer passes would each cut deeper than the peck.
+TEST_F(DriverTest, APeckNeedingMorePassesThanAFileHoldsIsRefusedBeforeAnythingIsWritten) {
+  WriteChainFile("00001.CM$", kOpenLine);
+  session_.Params[P::kCompensation] = CompensationCode::kOff;
+  for (const double peck : {1e-300, 0.0001, -0.0001}) {
+    std::filesystem::remove(session_.RecordFilePath());
+    messages_.clear();
+    session_.Params[P::kDepth] = -2;
+    session_.Params[P::kPeck] = peck;
+    EXPECT_TRUE(Run().empty()) << peck;
+    ASSERT_EQ(messages_.size(), 1u) << peck;
+    EXPECT_EQ(messages_.front().Title, "Machining Error");
+    EXPECT_EQ(messages_.front().Text, "Number outside Range");
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "tessmark/toolpath/operation_params.h"
 #include "tessmark/toolpath/toolpath_records.h"
@@ -41,14 +42,38 @@ TEST(OperationParams, PassCountsAlwaysEnd) {
     double depth, peck;
     int count;
   };
-  const Case cases[] = {{-10, 0, 1}, {-10, 2.5, 4}, {-10, 3, 4},     {-10, -3, 4},
-                        {0, 0, 1},   {-1, 5, 1},    {-1e9, 1e-9, 1}, {-10, 1e-300, 1}};
+  const Case cases[] = {{-10, 0, 1}, {-10, 2.5, 4}, {-10, 3, 4},         {-10, -3, 4},
+                        {0, 0, 1},   {-1, 5, 1},    {-1e9, 1e-9, 32767}, {-10, 1e-300, 32767}};
   for (const Case& c : cases) {
     const DepthPasses passes = PassesFor(c.depth, c.peck);
     EXPECT_EQ(passes.Count, c.count) << c.depth << " " << c.peck;
     EXPECT_GE(passes.Count, 1);
     EXPECT_DOUBLE_EQ(passes.PerPass * passes.Count, c.depth);
   }
+}
+
+// A peck that would need more passes than the file's 16-bit field holds is refused; a count that
+// fits, up to the last one, is not. Without a peck, or with one deeper than the depth, one pass.
+TEST(OperationParams, PecksNeedingMorePassesThanAFileHoldsAreRefused) {
+  struct Case {
+    double depth, peck;
+    bool refused;
+  };
+  const Case cases[] = {{-100, 0.001, true}, {-32.767, 0.001, false}, {-32.768, 0.001, true},
+                        {100, -0.001, true}, {-10, 0, false},         {-1, 5, false},
+                        {-10, 1e-300, true}, {-10, NAN, false},       {-1e9, 1e-9, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TooManyDepthPasses(c.depth, c.peck), c.refused) << c.depth << " " << c.peck;
+  }
+  OperationParams params;
+  MachiningContext context;
+  context.SafetyDistance = 2;
+  params[OperationParams::kRapidHeight] = 5;
+  params[OperationParams::kDepth] = -100;
+  params[OperationParams::kPeck] = 0.001;
+  EXPECT_EQ(ProfileRefusal(params, context), std::string(MachiningRefusal::kPeckOutOfRange));
+  params[OperationParams::kPeck] = 0.01;
+  EXPECT_EQ(ProfileRefusal(params, context), std::nullopt);
 }
 
 // A pass level is the even share of the depth as the decimal a machinist would type, however

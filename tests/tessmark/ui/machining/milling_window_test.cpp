@@ -679,6 +679,64 @@ TEST_F(MillingWindow, CompensationWithoutAToolDiameterIsRefusedAndTheDialogStays
   EXPECT_FALSE(fs::exists(Data("Mill Toolpath/Plate.pst")));
 }
 
+// A peck so fine that the depth would need more passes than a file holds is refused before
+// anything is cut: one pass to the whole depth would break the tool. Corrected, the same dialog
+// cuts the depth in passes no deeper than the peck.
+TEST_F(MillingWindow, APeckNeedingMorePassesThanAFileHoldsIsRefused) {
+  WriteIni();
+  Start();
+  ChainRectangle(0, 0, 40, 30);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+  WindowAnswerer answers;
+  std::string refusal;
+  answers.Then([](QWidget* window) { NameJob(window, "Deep"); });
+  answers.Then([](QWidget* mill) {
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-100");
+    TypeIntoBox(mill, "txtData(3)", "0.001");
+    TypeIntoBox(mill, "txtData(8)", "2");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([&refusal](QWidget* box) {
+    refusal = box->windowTitle().toStdString() + ": " + MessageOf(box);
+    box->close();
+  });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    TypeIntoBox(mill, "txtData(3)", "7");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  answers.Then([](QWidget* question) { AnswerYes(question); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  EXPECT_EQ(refusal, "Machining Error: Number outside Range");
+
+  const fs::path pst = Data("Mill Toolpath/Deep.pst");
+  ASSERT_TRUE(fs::exists(pst));
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  double level = 1e9;
+  int plunges = 0;
+  for (const ToolpathRecord& record : read.Records) {
+    if (record.Code != 1) continue;
+    const std::vector<std::string> fields = SplitDataFields(record.Data);
+    ASSERT_GE(fields.size(), 4u) << record.Data;
+    const double z = FieldNumber(fields[3]);
+    if (z >= level) continue;
+    if (level < 1e9) {
+      EXPECT_LE(level - z, 7 + 1e-9) << record.Data;
+    }
+    level = z;
+    ++plunges;
+  }
+  EXPECT_EQ(level, -100) << ReadWhole(pst);
+  EXPECT_GT(plunges, 14);
+}
+
 TEST_F(MillingWindow, OkWaitsForAChainAndTheMachiningButtonToggles) {
   WriteIni();
   Start();

@@ -265,7 +265,7 @@ void MachiningDriver::OffsetCurrentChain() {
   DriverValues& d = s_.Driver;
   PrepareOffsetContext(s_);
   double distance =
-      d.ToolRadius + s_.Params[P::kEdgeAllowance] * DirectionSign(d.ToolRadius) + kOffsetNudge;
+      OffsetDistanceFor(d.ToolRadius + s_.Params[P::kEdgeAllowance] * DirectionSign(d.ToolRadius));
   // A contour's offset is measured against the chain it came from: where the offset could not be
   // made whole, and would run the cutter into the wall or leave the wall uncut where the tool
   // fits, the chain is dissolved and so reported rather than cut wrong. Tapers, sweeps and

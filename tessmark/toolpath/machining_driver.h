@@ -31,8 +31,6 @@ inline constexpr std::string_view kPositionErrorTitle = "Machining Position Erro
 inline constexpr int kFileAlreadyOpenError = 55;
 inline constexpr int kPathAccessError = 75;
 inline constexpr int kInternalError = 51;
-// Added to an offset distance so that a wanted zero never reaches the offset as an exact zero.
-inline constexpr double kOffsetNudge = 3.17e-12;
 // How much nearer than the offset distance a contour's offset may come to its chain: the
 // chaining tolerance, by which the chain's own elements may miss each other.
 inline constexpr double kOffsetClearanceTolerance = 1e-3;

@@ -158,7 +158,7 @@ bool MachiningDriver::NextSweepRow() {
   }
   PrepareOffsetContext(s_);
   s_.Offset.SweepRows = true;
-  double distance = sweep_.Difference * side + offset + kOffsetNudge;
+  double distance = OffsetDistanceFor(sweep_.Difference * side + offset);
   OffsetChain(s_.Chain, distance, s_.Offset);
   d.OpenChain = s_.Offset.OpenChain;
   if (s_.Offset.StopCode > 0) {

@@ -177,6 +177,10 @@ void MarkChainEnds(ChainArray& chain) {
   }
 }
 
+double OffsetDistanceFor(double wanted) {
+  return std::fabs(wanted) < kZeroOffsetNudge ? wanted + kZeroOffsetNudge : wanted;
+}
+
 void OffsetChain(ChainArray& chain, double& d, OffsetContext& context) {
   context.AbortFlag = 0;
   context.OffsetWarning = 0;

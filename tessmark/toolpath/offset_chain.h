@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "tessmark/geometry/construction_tolerance.h"
 #include "tessmark/drawing/element_record.h"
+#include "tessmark/geometry/construction_tolerance.h"
 #include "tessmark/toolpath/chain_array.h"
 #include "tessmark/toolpath/operation_params.h"
 
@@ -93,6 +93,12 @@ inline constexpr int kProcessingDataText = 785;
 inline constexpr std::string_view kProcessingData = "Processing Data";
 // The acceptance question quotes this when a line missed an arc.
 inline constexpr std::string_view kLineArcNotFound = "Line Arc intersection Not found!";
+
+// The distance to ask an offset for. A distance of zero, or a rounding remainder of one, is moved
+// a hair off zero so that the chain is still trimmed and joined as for any offset; every other
+// distance is taken as it stands, so that the offset lies at exactly it.
+inline constexpr double kZeroOffsetNudge = 3.17e-12;
+double OffsetDistanceFor(double wanted);
 
 // Replaces the chain in the array by its offset at distance d (positive to the left of the
 // direction of travel). d may be changed by taper elements, so callers pass a copy.

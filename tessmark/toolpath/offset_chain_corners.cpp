@@ -15,8 +15,6 @@ namespace marvane::tessmark::offset_run {
 
 namespace {
 
-constexpr double kCornerRadius = 1e-7;
-constexpr double kRadiusNudge = 3.17e-12;
 constexpr double kSmallestCornerOffset = 1e-4;
 
 CornerKeyValues CornerKey(const ChainElement& a, const ChainElement& b) {
@@ -114,16 +112,16 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b, C
   }
   const double turn3 = std::fabs(turn - 180) < 0.002 ? Round(turn, 3) : turn;
   if (half_turn != nullptr) *half_turn = turn3 == 180;
-  double rho = turn3 > 180 ? -kCornerRadius : kCornerRadius;
+  double rho = turn3 > 180 ? -kCornerArcRadius : kCornerArcRadius;
   if (turn3 == 180) {
     const bool a_arc = a.Kind == ChainElementKind::kArc;
     const bool b_arc = b.Kind == ChainElementKind::kArc;
     // A line that comes back along itself has its tip outside whichever side is cut: the offsets
     // of the two are rolled round the tip.
     if (a_arc == b_arc) {
-      rho = -kCornerRadius * Sign(roll_);
+      rho = -kCornerArcRadius * Sign(roll_);
     } else {
-      rho = -kCornerRadius * Sign(a_arc ? a.D[6] : b.D[6]);
+      rho = -kCornerArcRadius * Sign(a_arc ? a.D[6] : b.D[6]);
     }
   }
   if (Sign(rho) == Sign(roll_)) return false;
@@ -140,7 +138,7 @@ bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b, C
   arc = ChainElement{};
   arc.Kind = ChainElementKind::kArc;
   arc.Attribute = b.Attribute;
-  arc.D = {0, cx, cy, cx, cy, cz, rho + kRadiusNudge, start, end};
+  arc.D = {0, cx, cy, cx, cy, cz, rho + kCornerArcNudge, start, end};
   return true;
 }
 

@@ -139,7 +139,9 @@ bool OffsetRun::OffsetElementAt(int i, int& previous_line) {
       o.D = {0, sx, sy, z, ex, ey, z};
       as_line = true;
     } else {
-      offset_arc.r = r2;
+      // A corner arc stands for a sharp corner: its offset keeps exactly the offset distance
+      // from the corner point.
+      offset_arc.r = IsCornerArcRadius(r) && Sign(d_) != Sign(r) ? Sign(r) * std::fabs(d_) : r2;
       if (std::fabs(r) < Tol()) {
         const auto [sx, sy] = OffsetStart(i);
         const auto [ex, ey] = OffsetEnd(i);

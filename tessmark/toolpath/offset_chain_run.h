@@ -31,6 +31,14 @@ inline constexpr int kStatusEveryPairs = 20;
 inline constexpr std::int16_t kMerged = -11;
 inline constexpr std::int16_t kDropped = -12;
 inline constexpr double kSinglePassTrailRadius = 7e-5;
+// An outside corner gets an arc of this radius (signed by the roll, plus the nudge) about the
+// corner point: a stand-in for the sharp corner, whose offset is an arc of the offset distance
+// itself about that point.
+inline constexpr double kCornerArcRadius = 1e-7;
+inline constexpr double kCornerArcNudge = 3.17e-12;
+inline bool IsCornerArcRadius(double r) {
+  return r == kCornerArcRadius + kCornerArcNudge || r == -kCornerArcRadius + kCornerArcNudge;
+}
 
 // Two-pass states of a taper offset.
 inline constexpr int kFirstPassWithTool = 3;

@@ -9,9 +9,6 @@
 namespace marvane::tessmark {
 namespace {
 
-// Keeps a wanted zero from reaching the offset as an exact zero.
-constexpr double kOffsetNudge = 3.17e-12;
-
 // Copy-pen drawing while the copies are added, and the fillet's both-sides state, both ended at
 // every exit.
 class CopyPenScope {
@@ -38,7 +35,7 @@ class CopyPenScope {
 
 // One offset; false when it failed: the corner command stopped, or nothing was left.
 bool OffsetOnce(ChainArray& chain, double distance, OffsetContext& context) {
-  double d = distance + kOffsetNudge;
+  double d = OffsetDistanceFor(distance);
   context.AbortFlag = 0;
   OffsetChain(chain, d, context);
   if (context.AbortFlag != 0) return false;

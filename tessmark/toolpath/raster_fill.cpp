@@ -13,7 +13,6 @@ namespace marvane::tessmark {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kOffsetNudge = 3.17e-12;
 // Scan lines lie this far past their nominal distance, off the grid the drawing is made on.
 constexpr double kScanNudge = 1e-6;
 constexpr double kFirstPassInset = 0.001;
@@ -165,7 +164,7 @@ bool RasterRun::ReadChains() {
       offset_.Params = rq_.Params;
       offset_.FirstElementIndex = start;
       const double allowance = rq_.Params[OperationParams::kEdgeAllowance];
-      double d = r + allowance * (r > 0 ? 1 : -1) + kOffsetNudge;
+      double d = OffsetDistanceFor(r + allowance * (r > 0 ? 1 : -1));
       OffsetChain(chains_, d, offset_);
       if (chains_.Count > rq_.MaximumElements) {
         Box(db_.Text(kTooManyElementsText), kChainErrorTitle);

@@ -54,7 +54,8 @@ TEST(OffsetChain, SquareOutwardRolledGetsQuarterArcs) {
   EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 4);
   for (int i = 2; i <= chain.Count; ++i) {
     if (chain[i].Kind != ChainElementKind::kArc) continue;
-    EXPECT_NEAR(std::fabs(chain[i].D[6]), 2 + 1e-7, 1e-9);
+    // The corner arcs stand for sharp corners: their offsets lie at the distance itself.
+    EXPECT_EQ(std::fabs(chain[i].D[6]), 2);
   }
   EXPECT_EQ(chain[2].Kind, ChainElementKind::kLine);
   EXPECT_NEAR(chain[2].D[2], -2, 1e-12);
@@ -639,6 +640,90 @@ TEST(OffsetChain, SeededOffsetsLieAtTheOffsetDistance) {
     }
   }
   EXPECT_GT(checked, 1000);
+}
+
+// A polygon through the given corners in the order given, closed unless asked otherwise.
+ChainArray PolygonChain(const std::vector<std::pair<double, double>>& corners, bool closed = true) {
+  ChainArray chain = Started(corners[0].first, corners[0].second);
+  for (std::size_t k = 0; k + (closed ? 0 : 1) < corners.size(); ++k) {
+    const auto [x1, y1] = corners[k];
+    const auto [x2, y2] = corners[(k + 1) % corners.size()];
+    AddLine(chain, x1, y1, x2, y2);
+  }
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// The square of the given side about the origin, turned by the given angle, anticlockwise.
+ChainArray TurnedSquare(double side, double degrees) {
+  std::vector<std::pair<double, double>> corners;
+  for (int k = 0; k < 4; ++k) {
+    const double a = (degrees + 45 + 90 * k) * M_PI / 180;
+    corners.emplace_back(side / M_SQRT2 * std::cos(a), side / M_SQRT2 * std::sin(a));
+  }
+  return PolygonChain(corners);
+}
+
+ChainArray CircleChain(double cx, double cy, double r) {
+  ChainArray chain = Started(cx + r, cy);
+  AddArc(chain, cx, cy, r, 0, 180);
+  AddArc(chain, cx, cy, r, 180, 360);
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// With rolled corners every point of the offset lies at the distance from the chain to the last
+// few bits of the numbers: no tolerance or stand-in radius of the offset's own shows in what is
+// written.
+TEST(OffsetChain, RolledOffsetsLieAtExactlyTheDistance) {
+  std::mt19937 random(20261217);
+  struct Case {
+    const char* name;
+    ChainArray chain;
+  };
+  const Case cases[] = {
+      {"rectangle from the origin", PolygonChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}})},
+      {"clockwise rectangle", PolygonChain({{0, 0}, {0, 30}, {40, 30}, {40, 0}})},
+      {"open rectangle", PolygonChain({{40, 30}, {0, 30}, {0, 0}, {40, 0}}, false)},
+      {"square", Square(10)},
+      {"square turned 30", TurnedSquare(20, 30)},
+      {"square turned 45", TurnedSquare(20, 45)},
+      {"triangle", PolygonChain({{0, 0}, {50, 0}, {10, 35}})},
+      {"circle", CircleChain(3, -4, 12)},
+      {"slot", Slot(10, 5)},
+      {"star", Star(random, 12, 30, 40, 0.3)},
+  };
+  for (const Case& c : cases) {
+    for (const double d0 : {-3.0, -0.5, 0.5, 3.0}) {
+      ChainArray chain = c.chain;
+      OffsetContext context = Context(CornerCode::kRoll);
+      double d = d0;
+      OffsetChain(chain, d, context);
+      ASSERT_GE(chain.Count, 2) << c.name << " " << d0;
+      double worst = 0;
+      for (int i = 2; i <= chain.Count; ++i) {
+        for (const auto& [x, y] : Samples(chain[i])) {
+          const double distance = DistanceToChain(c.chain, x, y);
+          // Inside a star the offset keeps clear of the chain where its concave corners cut it.
+          if (distance < std::fabs(d0) + 1e-6) {
+            worst = std::max(worst, std::fabs(distance - std::fabs(d0)));
+          }
+          EXPECT_GT(distance, std::fabs(d0) * (1 - 1e-12)) << c.name << " " << d0 << " " << i;
+        }
+      }
+      EXPECT_LE(worst, 1e-12 * std::fabs(d0) * 8) << c.name << " " << d0;
+      if (std::strstr(c.name, "rectangle") == nullptr) continue;
+      // Lines along the axes move by exactly the distance: their ends are whole halves, with no
+      // remainder of a sine of a right angle.
+      for (int i = 2; i <= chain.Count; ++i) {
+        if (chain[i].Kind != ChainElementKind::kLine) continue;
+        for (const int k : {1, 2, 4, 5}) {
+          const double v = chain[i].D[static_cast<std::size_t>(k)];
+          EXPECT_EQ(v * 2, std::round(v * 2)) << c.name << " " << d0 << " " << i;
+        }
+      }
+    }
+  }
 }
 
 // A line that misses the next arc gets a corner arc; when the line misses that arc as well (the

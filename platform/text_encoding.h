@@ -28,7 +28,7 @@ class CodePageDecoder {
   void* converter_ = nullptr;  // none for Windows-1252
 };
 
-// Appends the UTF-8 form of a code point of the Basic Multilingual Plane (below U+10000).
+// Appends the UTF-8 form of a code point (one to four bytes).
 void AppendUtf8(std::string& out, char32_t cp);
 
 // Characters with no Windows-1252 form, and malformed UTF-8, become "?".

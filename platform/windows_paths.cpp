@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/text_encoding.h"
 #include "platform/text_helpers.h"
 
 namespace marvane::platform {
@@ -131,24 +132,6 @@ std::optional<char32_t> DecodeAt(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
-void AppendUtf8CodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 char32_t UpperCase(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c < 0xE0) return c;
@@ -232,7 +215,7 @@ std::string FoldCase(std::string_view utf8) {
       out += AsciiUpper(static_cast<char>(c));
       ++pos;
     } else if (auto cp = DecodeAt(utf8, pos)) {
-      AppendUtf8CodePoint(out, UpperCase(*cp));
+      AppendUtf8(out, UpperCase(*cp));
     } else {
       out += static_cast<char>(c);
       ++pos;

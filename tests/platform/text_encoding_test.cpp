@@ -71,6 +71,27 @@ TEST(TextEncoding, Utf8IsTestedForWellFormedSequences) {
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
 
+TEST(TextEncoding, CodePointsAreWrittenInOneToFourBytes) {
+  const struct {
+    char32_t cp;
+    const char* utf8;
+  } kCases[] = {{U'A', "A"},
+                {0x7F, "\x7F"},
+                {0xB0, "\xC2\xB0"},
+                {0x7FF, "\xDF\xBF"},
+                {0x4E2D, "\xE4\xB8\xAD"},
+                {0xFFFF, "\xEF\xBF\xBF"},
+                {0x10000, "\xF0\x90\x80\x80"},
+                {0x1F600, "\xF0\x9F\x98\x80"},
+                {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendUtf8(out, c.cp);
+    EXPECT_EQ(out, c.utf8) << static_cast<std::uint32_t>(c.cp);
+    EXPECT_TRUE(IsValidUtf8(out)) << static_cast<std::uint32_t>(c.cp);
+  }
+}
+
 TEST(TextEncoding, ControlsAndStrayBytesAreWrittenOutForMessages) {
   EXPECT_EQ(EscapeControlCharacters(std::string("a\0b", 3)), "a\\x00b");
   EXPECT_EQ(EscapeControlCharacters("tab\there\r\n\x7F"), "tab\\x09here\\x0D\\x0A\\x7F");

@@ -71,6 +71,7 @@ bool OffsetRun::Run() {
     }
   }
 
+  if (PreparesCorners(true)) LeaveOutHairsAway(chain_, first_, closed_, roll_, Tol());
   count_ = chain_.Count;
   const bool completed = RunPasses();
   StoreChain();
@@ -157,6 +158,11 @@ using offset_run::TrailOutput;
 bool ChainIsClosed(const ChainArray& chain) {
   return Round(chain.ChainStartX - chain.ChainEndX, 3) == 0 &&
          Round(chain.ChainStartY - chain.ChainEndY, 3) == 0;
+}
+
+bool LeaveOutHairsAway(ChainArray& chain, int first, double d, double tolerance) {
+  return offset_run::LeaveOutHairsAway(chain, std::max(1, first), ChainIsClosed(chain), d,
+                                       tolerance);
 }
 
 void MarkChainEnds(ChainArray& chain) {

@@ -104,6 +104,12 @@ double OffsetDistanceFor(double wanted);
 // direction of travel). d may be changed by taper elements, so callers pass a copy.
 void OffsetChain(ChainArray& chain, double& d, OffsetContext& context);
 
+// Takes out of the chain, from element `first` + 1 on, each line drawn out to a tip and back along
+// itself that stands on the other side of the outline from the offset at distance d: no wall the
+// tool reaches. The shorter of its lines goes and the longer keeps the part beyond the hair's
+// foot. True when any went.
+bool LeaveOutHairsAway(ChainArray& chain, int first, double d, double tolerance);
+
 // A chain counts as closed when its first and last points agree in X and Y at three decimals.
 bool ChainIsClosed(const ChainArray& chain);
 // Sets the chain's first and last point from its elements (what reading a chain leaves).

@@ -75,7 +75,94 @@ bool HairOnSide(const ChainElement* before, const ChainElement& a, const ChainEl
   return side > 0 ? to_hair < to_arrival : to_hair > to_arrival;
 }
 
+// Whether lines a and b go out to a tip and come back along themselves: b starts where a ends and
+// ends on a, behind the tip.
+bool LinesOutAndBack(const ChainElement& a, const ChainElement& b, double tol) {
+  if (a.Kind != ChainElementKind::kLine || b.Kind != ChainElementKind::kLine) return false;
+  const ConstLineView out = LineOf(a);
+  const ConstLineView back = LineOf(b);
+  const double out_length = Distance(out.x1, out.y1, out.x2, out.y2);
+  const double back_length = Distance(back.x1, back.y1, back.x2, back.y2);
+  if (!(out_length > tol) || !(back_length > tol)) return false;
+  if (Distance(out.x2, out.y2, back.x1, back.y1) > tol) return false;
+  const double ux = (out.x2 - out.x1) / out_length, uy = (out.y2 - out.y1) / out_length;
+  const double along = (back.x2 - out.x2) * ux + (back.y2 - out.y2) * uy;
+  const double off = std::fabs((back.x2 - out.x2) * uy - (back.y2 - out.y2) * ux);
+  return along < 0 && off <= tol;
+}
+
 }  // namespace
+
+// A hair on the other side of an outline is no wall the tool reaches, and an offset rolled round
+// its tip and its foot would curl back across the path; its lines are taken out of the chain
+// before the corners are prepared. The shorter goes, the longer keeps the part that runs on past
+// the hair's foot; lines of one length both go. A chain that is the hair alone, or whose hair
+// stands on the side cut, keeps it.
+bool LeaveOutHairsAway(ChainArray& chain, int first, bool closed, double side, double tol) {
+  if (first + 1 > chain.Count) return false;
+  std::vector<ChainElement> run(chain.Count - first);
+  for (int i = first + 1; i <= chain.Count; ++i) {
+    run[static_cast<std::size_t>(i - first - 1)] = chain[i];
+  }
+  bool changed = false;
+  bool start_moved = false;
+  for (std::size_t i = 0; run.size() > 2 && i < run.size();) {
+    const std::size_t m = run.size();
+    const std::size_t k = i + 1 < m ? i + 1 : 0;
+    if ((k == 0 && !closed) || !LinesOutAndBack(run[i], run[k], tol)) {
+      ++i;
+      continue;
+    }
+    const ChainElement* before = i > 0 ? &run[i - 1] : closed ? &run[m - 1] : nullptr;
+    const std::size_t after_at = (k + 1) % m;
+    const ChainElement* after = (k + 1 < m || closed) ? &run[after_at] : nullptr;
+    if (HairOnSide(before, run[i], run[k], after, side)) {
+      ++i;
+      continue;
+    }
+    ChainElement& a = run[i];
+    ChainElement& b = run[k];
+    const double out_length = Distance(a.D[1], a.D[2], a.D[4], a.D[5]);
+    const double back_length = Distance(b.D[1], b.D[2], b.D[4], b.D[5]);
+    std::vector<std::size_t> gone;
+    if (std::fabs(out_length - back_length) <= tol) {
+      gone = {i, k};
+    } else if (out_length > back_length) {
+      a.D[4] = b.D[4];
+      a.D[5] = b.D[5];
+      a.D[6] = b.D[6];
+      gone = {k};
+    } else {
+      b.D[1] = a.D[1];
+      b.D[2] = a.D[2];
+      b.D[3] = a.D[3];
+      gone = {i};
+    }
+    std::sort(gone.begin(), gone.end());
+    start_moved = start_moved || gone.front() == 0 || k == 0;
+    for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+      run.erase(run.begin() + static_cast<std::ptrdiff_t>(*g));
+    }
+    changed = true;
+    // The elements round the joint left behind may make a hair of their own.
+    i = i > 0 ? std::min(i - 1, run.size()) : 0;
+  }
+  if (!changed) return false;
+  for (std::size_t j = 0; j < run.size(); ++j) chain[first + 1 + static_cast<int>(j)] = run[j];
+  chain.Count = first + static_cast<int>(run.size());
+  if (start_moved && closed) {
+    // A closed chain starts where its last element ends.
+    const ChainElement& last = run.back();
+    const double x = last.Kind == ChainElementKind::kArc ? last.D[1] : last.D[4];
+    const double y = last.Kind == ChainElementKind::kArc ? last.D[2] : last.D[5];
+    ChainElement& start = chain[first];
+    start.D[1] = start.D[4] = x;
+    start.D[2] = start.D[5] = y;
+    chain.ChainStartX = chain.ChainEndX = x;
+    chain.ChainStartY = chain.ChainEndY = y;
+  }
+  return true;
+}
 
 bool OffsetRun::CornerArcBetween(const ChainElement& a, const ChainElement& b, ChainElement& arc,
                                  bool* half_turn) const {

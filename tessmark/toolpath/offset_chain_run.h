@@ -26,6 +26,10 @@
 
 namespace marvane::tessmark::offset_run {
 
+// Takes the hairs that stand away from the side `side` names out of the chain's elements after
+// `first` (offset_chain_corners.cpp). True when any went.
+bool LeaveOutHairsAway(ChainArray& chain, int first, bool closed, double side, double tol);
+
 inline constexpr int kStatusEveryPairs = 20;
 // Kinds that mark a removed element: a line merged into its neighbour, anything else dropped.
 inline constexpr std::int16_t kMerged = -11;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,10 +133,12 @@ bool Passes(const Points& path, double x, double y) {
 
 using namespace hair_test;
 
-// A square of 10 with one hair, anticlockwise, cut inside (on the left) or outside. The hair
-// stands inside or outside the square, drawn as its own two lines or along a longer side; it is
-// rolled round on the side it stands on and left alone on the other, where the path keeps to its
-// side of the square and never crosses itself.
+// A square of 10 with one hair, anticlockwise, cut inside (on the left) or outside, with either
+// corner style, at the tool radius and a rounding past it as the machining driver nudges it. The
+// hair stands inside or outside the square, drawn as its own two lines or along a longer side; it
+// is rolled round on the side it stands on and left alone on the other, where the path keeps to
+// its side of the square and never crosses itself. Rolled, no point of the path stands farther off
+// than the distance: the square's outside corners are rolled round, the hair's foot is not.
 TEST(OffsetChainHair, AHairOnAClosedOutlineIsRolledRoundOnlyOnTheSideItStandsOn) {
   const struct {
     const char* Name;
@@ -185,17 +188,20 @@ TEST(OffsetChainHair, AHairOnAClosedOutlineIsRolledRoundOnlyOnTheSideItStandsOn)
        {4, 3},
        {0.8, 0.6}},
   };
-  for (const double corner : {CornerCode::kSharp}) {
+  for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {
     for (const auto& c : cases) {
-      for (const double d0 : {0.5, -0.5}) {
+      for (const double d0 : {0.5, -0.5, 0.5 + 3.17e-12, -0.5 - 3.17e-12}) {
         const Points& outline = c.Outline;
         const bool on_its_side = (d0 > 0) == c.Inside;
         ChainArray chain = ChainThrough(outline);
         OffsetContext context = Context(corner);
         double d = d0;
         OffsetChain(chain, d, context);
+        std::ostringstream distance;
+        distance.precision(15);
+        distance << d0;
         const std::string what =
-            std::string(CornerName(corner)) + ", " + c.Name + ", " + std::to_string(d0);
+            std::string(CornerName(corner)) + ", " + c.Name + ", " + distance.str();
         ASSERT_GT(chain.Count, 2) << what;
         const Points path = PathOf(chain);
         EXPECT_FALSE(CrossesItself(path)) << what;
@@ -207,6 +213,10 @@ TEST(OffsetChainHair, AHairOnAClosedOutlineIsRolledRoundOnlyOnTheSideItStandsOn)
         for (const auto& [x, y] : path) {
           const bool in_square = x > 0 && x < 10 && y > 0 && y < 10;
           EXPECT_EQ(in_square, d0 > 0) << what << ": " << x << ", " << y;
+          if (corner == CornerCode::kRoll) {
+            EXPECT_NEAR(raster_test::PolygonDistance(x, y, outline), 0.5, 1e-6)
+                << what << ": " << x << ", " << y;
+          }
         }
       }
     }

@@ -286,11 +286,19 @@ void MachiningDriver::OffsetCurrentChain() {
       TrimOffsetEnds(s_.Chain, drawn, wanted, kOffsetClearanceTolerance);
     }
     OffsetClearance clearance(s_.Chain, drawn, wanted);
-    if (clearance.ComesNearer(kOffsetClearanceTolerance) ||
-        clearance.LeavesWallUncut(kOffsetClearanceTolerance +
-                                  kOffsetReachShortfall * std::fabs(wanted))) {
-      s_.Chain.Count = 0;
+    const double allowance = kOffsetClearanceTolerance + kOffsetReachShortfall * std::fabs(wanted);
+    bool fails = clearance.ComesNearer(kOffsetClearanceTolerance);
+    if (!fails) {
+      // A hair standing on the other side has no wall the tool could reach from the side cut.
+      ChainArray reached = drawn;
+      if (LeaveOutHairsAway(reached, s_.Offset.FirstElementIndex, wanted,
+                            s_.Offset.IntersectionTolerance.Value())) {
+        fails = OffsetClearance(s_.Chain, reached, wanted).LeavesWallUncut(allowance);
+      } else {
+        fails = clearance.LeavesWallUncut(allowance);
+      }
     }
+    if (fails) s_.Chain.Count = 0;
     s_.DrawnChain = std::move(drawn);
     s_.DrawnReach = std::fabs(wanted);
   }

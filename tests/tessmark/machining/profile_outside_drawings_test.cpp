@@ -534,5 +534,68 @@ TEST_F(ProfileOutsideDrawings, FiguresPlacedAndRoundedLikeAnotherProgramsAreCutT
   }
 }
 
+// A square of 10 drawn anticlockwise with a line out to a tip and back along itself, standing on
+// the other side from the cut: into the square cut outside, out of it cut inside. The hair is no
+// wall the tool reaches from the side cut; with either corner style the square is cut one radius
+// off its sides, never nearer any line drawn, and the chain is not reported.
+TEST_F(ProfileOutsideDrawings, AHairOnTheOtherSideOfASquareIsLeftAlone) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<double, double>> Outline;
+    Compensation Comp;
+  } cases[] = {
+      {"into the square from its bottom side",
+       {{0, 0}, {5, 0}, {5, 4}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       Compensation::kRight},
+      {"out of the square from its right side",
+       {{0, 0}, {10, 0}, {10, 5}, {14, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
+       Compensation::kLeft},
+      {"out along the top side, one line with it on the way back",
+       {{0, 0}, {10, 0}, {10, 10}, {14, 10}, {0, 10}, {0, 0}},
+       Compensation::kLeft},
+      {"out along the right side, the chain starting at its tip",
+       {{10, 14}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 14}},
+       Compensation::kLeft},
+      {"slanted into the square from its corner",
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 3}, {0, 0}},
+       Compensation::kRight},
+  };
+  for (const auto& c : cases) {
+    std::string bytes =
+        "9," + Number(c.Outline[0].first) + "," + Number(c.Outline[0].second) + ",0,1,1\r\n";
+    for (std::size_t i = 1; i < c.Outline.size(); ++i) {
+      bytes += "1," + Number(c.Outline[i].first) + "," + Number(c.Outline[i].second) + ",0,1,1\r\n";
+    }
+    const std::vector<Span> chain = ChainSpans(bytes);
+    for (const CornerStyle corner : {CornerStyle::kRoll, CornerStyle::kSharp}) {
+      Options o;
+      o.Comp = c.Comp;
+      o.Corner = corner;
+      o.Tool = 1;
+      o.Lead = 0.02;
+      o.Entry = EntryStyle::kRadius;
+      const std::string what = std::string(c.Name) + ", " + Describe(o);
+      const Run run = Machine(bytes, o);
+      EXPECT_FALSE(run.Dissolved) << what;
+      std::vector<Span> deep;
+      for (const Span& s : cuts::FeedSpans(run.Records)) {
+        if (std::fabs(s.Sz - o.Depth) < 1e-6 && std::fabs(s.Ez - o.Depth) < 1e-6) deep.push_back(s);
+      }
+      if (deep.empty()) {
+        ADD_FAILURE() << what << ": nothing cut at the depth";
+        continue;
+      }
+      for (const Sample& p : Samples(cuts::FeedSpans(run.Records), 0.05)) {
+        EXPECT_GE(DistanceTo(chain, p.X, p.Y), 0.5 - 1e-3) << what << ": " << p.X << ", " << p.Y;
+      }
+      const double off = c.Comp == Compensation::kLeft ? 0.5 : -0.5;
+      for (const auto& [x, y] : {std::pair{5.0, off}, std::pair{10 - off, 5.0},
+                                 std::pair{5.0, 10 - off}, std::pair{off, 5.0}}) {
+        EXPECT_LT(DistanceTo(deep, x, y), 1e-3) << what << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

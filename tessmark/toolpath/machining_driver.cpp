@@ -280,7 +280,8 @@ void MachiningDriver::OffsetCurrentChain() {
   if (s_.Offset.StopCode > 0) d.StopCode = s_.Offset.StopCode;
   s_.DrawnReach = 0;
   // An element that carries a taper gives the offset its own distance, taken from the taper and
-  // the depth: the wall the cut follows is then no longer the drawn chain at the wanted distance.
+  // the depth, and the wall it follows is not the drawn chain at the wanted distance: only an
+  // offset made at the wanted distance is measured against the drawn chain.
   if (measured && d.StopCode == 0 && distance == wanted) {
     if (!ChainIsClosed(drawn)) {
       TrimOffsetEnds(s_.Chain, drawn, wanted, kOffsetClearanceTolerance);

@@ -280,8 +280,9 @@ bool OffsetRun::InsertCornerAfter(int p, int n) {
   return InsertCornerBetween(p, Elem(p), Elem(n));
 }
 
-// Puts the corner arc between the elements a and b after position p; a and b are copies, as an
-// element left out no longer carries its kind.
+// Puts the corner arc between the elements a and b after position p. They need not be the chain's
+// own elements, so that a caller can hand in an element left out of the chain (whose kind holds
+// the mark it was left out with) as a copy under the kind it had.
 bool OffsetRun::InsertCornerBetween(int p, const ChainElement& a, const ChainElement& b) {
   if (corners_.inserts_left <= 0) return false;
   ChainElement arc;

@@ -75,6 +75,8 @@ bool HairOnSide(const ChainElement* before, const ChainElement& a, const ChainEl
   return side > 0 ? to_hair < to_arrival : to_hair > to_arrival;
 }
 
+}  // namespace
+
 // Whether lines a and b go out to a tip and come back along themselves: b starts where a ends and
 // ends on a, behind the tip.
 bool LinesOutAndBack(const ChainElement& a, const ChainElement& b, double tol) {
@@ -90,8 +92,6 @@ bool LinesOutAndBack(const ChainElement& a, const ChainElement& b, double tol) {
   const double off = std::fabs((back.x2 - out.x2) * uy - (back.y2 - out.y2) * ux);
   return along < 0 && off <= tol;
 }
-
-}  // namespace
 
 // A hair on the other side of an outline is no wall the tool reaches, and an offset rolled round
 // its tip and its foot would curl back across the path; its lines are taken out of the chain

@@ -230,18 +230,9 @@ std::pair<int, int> OffsetRun::HairLinesLeftOut(int p, int n) const {
   if (!Sharp()) return {0, 0};
   const ChainElement& a = Elem(p);
   const ChainElement& b = Elem(n);
-  if (a.Kind != ChainElementKind::kLine || b.Kind != ChainElementKind::kLine) return {0, 0};
-  const ConstLineView out = LineOf(a);
-  const ConstLineView back = LineOf(b);
-  const double out_length = Distance(out.x1, out.y1, out.x2, out.y2);
-  const double back_length = Distance(back.x1, back.y1, back.x2, back.y2);
-  if (!(out_length > Tol()) || !(back_length > Tol())) return {0, 0};
-  if (Distance(out.x2, out.y2, back.x1, back.y1) > Tol()) return {0, 0};
-  const double ux = (out.x2 - out.x1) / out_length, uy = (out.y2 - out.y1) / out_length;
-  // Back along the out line: the back line's far end lies on it, behind the tip.
-  const double along = (back.x2 - out.x2) * ux + (back.y2 - out.y2) * uy;
-  const double off = std::fabs((back.x2 - out.x2) * uy - (back.y2 - out.y2) * ux);
-  if (!(along < 0) || off > Tol()) return {0, 0};
+  if (!LinesOutAndBack(a, b, Tol())) return {0, 0};
+  const double out_length = Distance(a.D[1], a.D[2], a.D[4], a.D[5]);
+  const double back_length = Distance(b.D[1], b.D[2], b.D[4], b.D[5]);
   if (std::fabs(out_length - back_length) <= Tol()) return {p, n};
   return {out_length < back_length ? p : n, 0};
 }

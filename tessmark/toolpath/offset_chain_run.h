@@ -26,6 +26,10 @@
 
 namespace marvane::tessmark::offset_run {
 
+// Whether lines a and b go out to a tip and come back along themselves: b starts where a ends and
+// ends on a, behind the tip.
+bool LinesOutAndBack(const ChainElement& a, const ChainElement& b, double tol);
+
 // Takes the hairs that stand away from the side `side` names out of the chain's elements after
 // `first` (offset_chain_corners.cpp). True when any went.
 bool LeaveOutHairsAway(ChainArray& chain, int first, bool closed, double side, double tol);

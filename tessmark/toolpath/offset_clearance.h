@@ -7,8 +7,8 @@
 // each wall element, at each point where the tool's reach or the offset's nearness can change.
 // Elements are found through a grid, so long chains stay quick.
 // OffsetClearance builds the grids once for both questions on the same pair of chains.
-// TrimOffsetEnds measures the same way to cut an open offset's ends back to where they keep the
-// distance.
+// TrimOffsetEnds cuts an open offset's ends back to where they keep the distance: it steps along
+// each end an eighth of the distance at a time and halves to the exact point where it comes in.
 
 #include <memory>
 #include <utility>

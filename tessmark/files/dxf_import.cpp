@@ -241,7 +241,8 @@ class DxfRun {
   void Scan(Scope& scope);
   // Handles one entity or section name; next holds a name the entity's reader ended on.
   void Dispatch(Scope& scope, std::string_view kind, std::string_view& next, bool& have_next);
-  bool Converts(std::string_view kind, bool in_block) const;
+  // Whether a block definition keeps an entity of this kind in its body.
+  bool Converts(std::string_view kind) const;
   // Passes over the pairs of an entity the reader does not convert.
   bool SkipEntity(Scope& scope, std::string_view& next);
   void CountPassedOver(std::string_view kind);
@@ -423,14 +424,15 @@ void DxfRun::Run(LineSource& file) {
   if (report_.StoreFull) report_.Aborted = true;
 }
 
-bool DxfRun::Converts(std::string_view kind, bool in_block) const {
+bool DxfRun::Converts(std::string_view kind) const {
   if (kind == "POINT" || kind == "LINE" || kind == "3DLINE" || kind == "VERTEX" || kind == "ARC" ||
       kind == "CIRCLE" || kind == "POLYLINE" || kind == "SEQEND" || kind == "LWPOLYLINE") {
     return true;
   }
   if (kind == "TEXT") return options_.Texts;
   if (kind == "SPLINE") return !options_.IgnoreSplines;
-  if (kind == "INSERT") return intelligent_ && !in_block;
+  // A nested INSERT is kept, to be placed inside every placing of its block, once allowed.
+  if (kind == "INSERT") return nested_allowed_;
   return false;
 }
 
@@ -1107,9 +1109,7 @@ bool DxfRun::ReadBlockDefinition(Scope& scope, std::string_view& next) {
       nested_allowed_ = ctx_.Shell().AskYesNo(db_.Text(1140), db_.Text(1141));
       if (!nested_allowed_) create_splines_ = false;
     }
-    // A nested INSERT is kept in the body: it is placed, inside the outer block's placing, by
-    // every INSERT of the outer block.
-    if (Converts(kind, true) || (nested_insert && nested_allowed_)) {
+    if (Converts(kind)) {
       AppendPair(block.Body, 0, kind);
       ++block.Entities;
       bool ended = false;

@@ -32,11 +32,6 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-bool NameEndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualIgnoringCase(text.substr(text.size() - end.size()), end);
-}
-
 std::size_t FindIgnoringCase(std::string_view text, std::string_view word) {
   return platform::FoldCase(text).find(platform::FoldCase(word));
 }
@@ -56,10 +51,10 @@ ThumbnailName ThumbnailPathForSave(std::string_view path, std::string_view geome
     return {Slashed(path), folder};
   }
   if (folder.empty()) folder = WithSlash(std::string(geometry_folder));
-  if (NameEndsWithIgnoringCase(name, ".geo")) {
+  if (platform::EndsWithIgnoringCase(name, ".geo")) {
     return {folder + "tmb/" + platform::FoldCase(WithoutExtension(name)) + ".TMB", folder + "tmb"};
   }
-  if (NameEndsWithIgnoringCase(name, ".mvn")) {
+  if (platform::EndsWithIgnoringCase(name, ".mvn")) {
     return {folder + "mvi/" + platform::FoldCase(WithoutExtension(name)) + ".MVI", folder + "mvi"};
   }
   return {folder + "tmb/" + folded + ".TMB", folder + "tmb"};
@@ -71,15 +66,16 @@ std::optional<std::string> ThumbnailPathForFile(std::string_view path,
   std::string folder, name;
   SplitPath(slashed, folder, name);
   const std::string title = WithoutExtension(name);
-  if (NameEndsWithIgnoringCase(name, ".geo")) return folder + "TMB/" + title + ".tmb";
-  if (NameEndsWithIgnoringCase(name, ".mvn")) return folder + "MVI/" + title + ".mvi";
-  if (NameEndsWithIgnoringCase(name, ".pst")) {
+  if (platform::EndsWithIgnoringCase(name, ".geo")) return folder + "TMB/" + title + ".tmb";
+  if (platform::EndsWithIgnoringCase(name, ".mvn")) return folder + "MVI/" + title + ".mvi";
+  if (platform::EndsWithIgnoringCase(name, ".pst")) {
     const std::size_t word = FindIgnoringCase(slashed, "toolpath");
     const std::string geometry = word != std::string::npos ? slashed.substr(0, word) + "Geometry/"
                                                            : WithSlash(folders.GeometryFolder);
     return geometry + "TMB/" + title + ".tmb";
   }
-  if (NameEndsWithIgnoringCase(name, ".cnk") || NameEndsWithIgnoringCase(name, ".lnk")) {
+  if (platform::EndsWithIgnoringCase(name, ".cnk") ||
+      platform::EndsWithIgnoringCase(name, ".lnk")) {
     std::size_t at = FindIgnoringCase(slashed, "lnk/");
     if (at == std::string::npos) at = FindIgnoringCase(slashed, "cnk/");
     const std::string mvn =

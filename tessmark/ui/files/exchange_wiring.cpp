@@ -15,12 +15,6 @@ namespace marvane::tessmark::ui {
 
 namespace {
 
-bool EndsWith(const std::string& path, std::string_view ending) {
-  return path.size() >= ending.size() &&
-         platform::EqualIgnoringCase(std::string_view(path).substr(path.size() - ending.size()),
-                                     ending);
-}
-
 // An option of section "Options": its truth value, or the default when missing or unreadable.
 bool Option(const TessmarkSession& session, std::string_view key, bool fallback) {
   return SettingConversions::Boolean(session.ReadIni("Options", key)).value_or(fallback);
@@ -76,7 +70,7 @@ DxfImportOptions ExchangeWiring::DxfOptions() const {
 }
 
 void ExchangeWiring::Import(const std::string& path) {
-  ImportAs(path, EndsWith(path, ".dxf"));
+  ImportAs(path, platform::EndsWithIgnoringCase(path, ".dxf"));
 }
 
 void ExchangeWiring::ImportAs(const std::string& path, bool dxf) {

@@ -21,17 +21,6 @@ struct LoopCircle {
   int sense = 0;
 };
 
-// The arc of an edge that runs its curve's whole window, or null.
-const BulgeArc* WholeArc(const Edge* edge) {
-  if (edge->curve == nullptr) return nullptr;
-  const Curve& curve = *edge->curve;
-  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
-  if (arc == nullptr || arc->degenerate || curve.start.t != 0.0 || curve.end.t != 1.0) {
-    return nullptr;
-  }
-  return arc;
-}
-
 // The circle every edge of the loop lies on, each centre and radius within `slack` of the first
 // edge's, all turning one way and together sweeping one full turn; none otherwise. Arcs that turn
 // one way round one centre and close up sweep whole turns, and an arc sweeps at most four times
@@ -41,7 +30,7 @@ bool CircleOf(const Loop& loop, double slack, LoopCircle& circle) {
   double bound = 0.0;
   int sense = 0;
   for (const Edge* edge : loop.edges) {
-    const BulgeArc* arc = WholeArc(edge);
+    const BulgeArc* arc = WholeArcOf(*edge);
     if (arc == nullptr || !ArcHasCircle(*arc)) return false;
     const int own = ArcSenseOf(*arc) * edge->direction;
     if (sense != 0 && own != sense) return false;

@@ -90,13 +90,6 @@ bool GrowBack(List<Region>& shrunk, double radius, List<Region>& grown, double& 
   return ok;
 }
 
-// The grown regions, overlapping ones united, into `out`. A single region passes unchanged, its
-// area with it.
-void MergeGrown(List<Region>& grown, List<Region>& out, double& area) {
-  if (grown.count() != 1) area = std::nan("");
-  RegionsMerge(grown, out);
-}
-
 // The region shrunk by the radius (or `shrunk`, when given) grown back by `grow`, overlapping
 // regions united. `area` receives the opening's signed area where the offsets measured it, as
 // RegionsArea gives it, and not a number otherwise.
@@ -108,7 +101,7 @@ bool OpeningGrownBy(Region& region, double radius, double grow, List<Region>* sh
                   GrowBack(shrunk != nullptr ? *shrunk : own, grow, grown, area);
   own.FreeAll();
   if (!ok) return false;
-  MergeGrown(grown, out, area);
+  RegionsMerge(grown, out);
   return true;
 }
 
@@ -118,7 +111,7 @@ bool RegionOpeningOfShrunk(List<Region>& shrunk, double radius, List<Region>& ou
   OwnedRegions grown;
   double area = 0.0;
   if (!GrowBack(shrunk, radius, grown, area)) return false;
-  MergeGrown(grown, out, area);
+  RegionsMerge(grown, out);
   return true;
 }
 
@@ -149,14 +142,8 @@ double RegionsLength(const List<Region>& regions) {
   return length;
 }
 
-ListNode<Region>* NodeAfter(List<Region>& out, std::int32_t before) {
-  ListNode<Region>* node = out.first();
-  for (std::int32_t i = 0; i < before && node != nullptr; ++i) node = node->next;
-  return node;
-}
-
 void FreeFrom(List<Region>& out, std::int32_t before) {
-  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr;) {
+  for (ListNode<Region>* node = ListNodeAt(out, before); node != nullptr;) {
     ListNode<Region>* next = node->next;
     RegionFree(node->data);
     out.Erase(node);
@@ -174,7 +161,7 @@ double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out,
   RegionSubtractList(&region, opening, out);
   double area = 0.0;
   areas.clear();
-  ListNode<Region>* node = NodeAfter(out, before);
+  ListNode<Region>* node = ListNodeAt(out, before);
   if (node == nullptr) return area;
   const LoopsNearestIndex walls(region.loops);
   for (; node != nullptr; node = node->next) {
@@ -190,7 +177,7 @@ double SubtractOpening(Region& region, List<Region>& opening, List<Region>& out,
 void DropPartsUpTo(List<Region>& out, std::int32_t before, const std::vector<double>& areas,
                    double limit) {
   std::size_t index = 0;
-  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr && index < areas.size();
+  for (ListNode<Region>* node = ListNodeAt(out, before); node != nullptr && index < areas.size();
        ++index) {
     ListNode<Region>* next = node->next;
     if (areas[index] <= limit) {
@@ -210,7 +197,7 @@ struct ReachedEdges {
 
 ReachedEdges ReachedEdgesAfter(List<Region>& out, std::int32_t before) {
   ReachedEdges reached;
-  for (ListNode<Region>* node = NodeAfter(out, before); node != nullptr; node = node->next) {
+  for (ListNode<Region>* node = ListNodeAt(out, before); node != nullptr; node = node->next) {
     for (Loop* loop : node->data->loops) {
       for (Edge* edge : loop->edges) {
         if ((edge->flags & kEdgeSideMask) != kEdgeSide2) continue;

@@ -123,4 +123,14 @@ bool EdgeChord(const Edge* edge, Point2D& vector) {
   return true;
 }
 
+const BulgeArc* WholeArcOf(const Edge& edge) {
+  if (edge.curve == nullptr) return nullptr;
+  const Curve& curve = *edge.curve;
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr || arc->degenerate || curve.start.t != 0.0 || curve.end.t != 1.0) {
+    return nullptr;
+  }
+  return arc;
+}
+
 }  // namespace marvane::hollowmill

@@ -75,6 +75,8 @@ Edge* EdgeNew(Loop* owner, CurvePtr curve, std::int32_t direction);
 // source's root (or the source). Null when the curve cannot be copied or memory runs out; an edge
 // without a curve gives a copy without one.
 Edge* EdgeCopy(const Edge* edge);
+// The arc of an edge whose curve runs a whole arc record (its window from 0 to 1), or null.
+const BulgeArc* WholeArcOf(const Edge& edge);
 // Returns the edge and its curve to the pools. Null is ignored.
 inline void EdgeFree(Edge* edge) {
   EdgePool().Free(edge);

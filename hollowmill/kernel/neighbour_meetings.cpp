@@ -195,17 +195,6 @@ bool LineNeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
 
 namespace {
 
-// The arc of an edge over a whole arc record, or null.
-const BulgeArc* WholeArcOf(const Edge& edge) {
-  if (edge.curve == nullptr) return nullptr;
-  const Curve& curve = *edge.curve;
-  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
-  if (arc == nullptr || arc->degenerate || curve.start.t != 0.0 || curve.end.t != 1.0) {
-    return nullptr;
-  }
-  return arc;
-}
-
 bool SamePoint(Point2D a, Point2D b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y);
 }

@@ -9,7 +9,7 @@ namespace marvane::tessmark {
 
 namespace {
 // Reads closer together than this lengthen the stride between reads, up to the longest stride.
-constexpr double kFastStride = 0.005;
+constexpr double kFastReadSeconds = 0.005;
 constexpr int kLongestStride = 16;
 
 // The coarse monotonic clock: a redraw reads the clock hundreds of times a second, and on a virtual
@@ -27,7 +27,7 @@ EventYielder::EventYielder() : clock_(MonotonicSeconds) {}
 bool EventYielder::ReadClockAndYield() {
   const double now = clock_();
   // Compared the way round that sends a clock gone backwards or not a number to a stride of one.
-  stride_ = now - last_read_ < kFastStride && now >= last_read_
+  stride_ = now - last_read_ < kFastReadSeconds && now >= last_read_
                 ? std::min(2 * stride_, kLongestStride)
                 : 1;
   calls_to_read_ = stride_;

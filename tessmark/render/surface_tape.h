@@ -23,7 +23,6 @@ class SurfaceCalls {
   void PlayOnto(DrawingSurface& target) const;
   // No calls; the room stays for the next ones.
   void Clear();
-  bool Empty() const { return calls_.empty(); }
 
   void SetPenWidth(int width) { Add(Kind::kPenWidth, width); }
   void SetPenStyle(PenStyle style) { Add(Kind::kPenStyle, static_cast<int>(style)); }

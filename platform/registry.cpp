@@ -43,30 +43,8 @@ void AppendHexByte(std::string& out, unsigned char b) {
 
 // Length of the well-formed UTF-8 sequence at `pos`, 0 when the byte there starts none.
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = at(pos);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + length > s.size()) return 0;
-  if (at(pos + 1) < low || at(pos + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((at(pos + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  char32_t cp = 0;
+  return DecodeUtf8(s, pos, cp);
 }
 
 bool IsPrintableUtf8(std::string_view s) {
@@ -670,7 +648,8 @@ bool UserSettingsStore::Save(std::string_view app, std::string_view section, std
       if (IsValue(line, key)) {
         // Settings are saved again and again with the values they hold; only a change is worth
         // rewriting and syncing the file for.
-        if (line.value->type == RegistryValueType::kString && line.value->data == value) return true;
+        if (line.value->type == RegistryValueType::kString && line.value->data == value)
+          return true;
         line.value->type = RegistryValueType::kString;
         line.value->data = std::string(value);
         return Store(file_, *pending_, doc);

@@ -28,6 +28,10 @@ class CodePageDecoder {
   void* converter_ = nullptr;  // none for Windows-1252
 };
 
+// Decodes the UTF-8 sequence starting at text[i] into `cp` and gives its length in bytes, or 0
+// when it is malformed, cut off, overlong, a surrogate or beyond U+10FFFF.
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
+
 // Appends the UTF-8 form of a code point (one to four bytes).
 void AppendUtf8(std::string& out, char32_t cp);
 

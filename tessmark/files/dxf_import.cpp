@@ -228,8 +228,7 @@ class DxfRun {
   // when it names none), unless the file declares UTF-8 and the bytes are well-formed UTF-8.
   std::string DecodeText(std::string_view bytes) const {
     if (utf8_ && platform::IsValidUtf8(bytes)) return DecodeUnicodeEscapes(std::string(bytes));
-    return DecodeUnicodeEscapes(code_page_ ? code_page_->ToUtf8(bytes)
-                                           : platform::Cp1252ToUtf8(bytes));
+    return DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
   }
   // A header variable at top level; false when reading stopped. A group 0 read in its place is
   // the next name.
@@ -287,8 +286,10 @@ class DxfRun {
   bool stop_ = false;
   bool reached_eof_ = false;
   bool utf8_ = false;  // "$ACADVER" declares a version whose texts are UTF-8
-  // "$DWGCODEPAGE": the code page of texts that are not UTF-8; none for Windows-1252.
-  std::unique_ptr<platform::CodePageDecoder> code_page_;
+  // "$DWGCODEPAGE": the code page of texts that are not UTF-8, Windows-1252 until a header names
+  // another.
+  std::unique_ptr<platform::CodePageDecoder> code_page_ =
+      std::make_unique<platform::CodePageDecoder>("");
   bool beyond_limit_ = false;
   std::int64_t pairs_read_ = 0;
   std::int32_t error_line_ = 0;

@@ -27,13 +27,6 @@ bool StartsWithWord(std::string_view text, std::string_view lower_prefix) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 constexpr char kHex[] = "0123456789abcdef";
 
 void AppendHexByte(std::string& out, unsigned char b) {
@@ -129,8 +122,8 @@ bool ReadQuoted(std::string_view s, std::size_t& pos, std::string& out, std::str
         out += '\t';
         break;
       case 'x': {
-        const int hi = pos < s.size() ? HexDigit(s[pos]) : -1;
-        const int lo = pos + 1 < s.size() ? HexDigit(s[pos + 1]) : -1;
+        const int hi = pos < s.size() ? HexDigitValue(s[pos]) : -1;
+        const int lo = pos + 1 < s.size() ? HexDigitValue(s[pos + 1]) : -1;
         if (hi < 0 || lo < 0) {
           error = "\\x needs two hexadecimal digits";
           return false;
@@ -232,13 +225,13 @@ std::optional<std::string> ParseHexBytes(std::string_view list, std::string& err
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view item = TrimSpacesAndTabs(list.substr(0, comma));
-    if (item.empty() || item.size() > 2 || HexDigit(item[0]) < 0 ||
-        (item.size() == 2 && HexDigit(item[1]) < 0)) {
+    if (item.empty() || item.size() > 2 || HexDigitValue(item[0]) < 0 ||
+        (item.size() == 2 && HexDigitValue(item[1]) < 0)) {
       error = "bad byte \"" + std::string(item) + "\" in a hex list";
       return std::nullopt;
     }
-    int byte = HexDigit(item[0]);
-    if (item.size() == 2) byte = byte * 16 + HexDigit(item[1]);
+    int byte = HexDigitValue(item[0]);
+    if (item.size() == 2) byte = byte * 16 + HexDigitValue(item[1]);
     out += static_cast<char>(byte);
     if (comma == std::string_view::npos) return out;
     list.remove_prefix(comma + 1);
@@ -259,7 +252,7 @@ bool ParseData(std::string_view text, RegistryValue& value, std::string& error) 
       return false;
     }
     for (const char c : digits) {
-      const int d = HexDigit(c);
+      const int d = HexDigitValue(c);
       if (d < 0) {
         error = "dword: needs 1 to 8 hexadecimal digits";
         return false;

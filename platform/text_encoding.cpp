@@ -132,6 +132,31 @@ std::string Utf8ToCp1252Escaped(std::string_view utf8) {
   return ToCp1252(utf8, true);
 }
 
+std::string DecodeUnicodeEscapes(std::string text) {
+  if (text.find('\\') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 6 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
+        text[i + 2] == '+') {
+      char32_t cp = 0;
+      bool hex = true;
+      for (std::size_t k = 3; k < 7 && hex; ++k) {
+        const int digit = HexDigitValue(text[i + k]);
+        hex = digit >= 0;
+        cp = cp * 16 + static_cast<char32_t>(digit);
+      }
+      if (hex && (cp < 0xD800 || cp > 0xDFFF)) {
+        AppendUtf8(out, cp);
+        i += 6;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = FindHighByte(bytes);
   while (i != std::string_view::npos) {

@@ -42,6 +42,10 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // upper-case hex digits, as DXF texts write such characters.
 std::string Utf8ToCp1252Escaped(std::string_view utf8);
 
+// The other way: each "\U+" (or "\u+") and four hex digits becomes its character; one that names
+// no character (a surrogate half) stays as written.
+std::string DecodeUnicodeEscapes(std::string text);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

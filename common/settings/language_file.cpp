@@ -77,10 +77,7 @@ class NumberReader {
   }
 
   static int DigitValue(char c, int radix) {
-    int d = -1;
-    if (IsDigit(c)) d = c - '0';
-    const char lower = AsciiLower(c);
-    if (lower >= 'a' && lower <= 'f') d = lower - 'a' + 10;
+    const int d = platform::HexDigitValue(c);
     return d < radix ? d : -1;
   }
 

@@ -27,10 +27,7 @@ std::optional<bool> RadixIntegerIsNonZero(std::string_view text) {
   if (base == 0) return std::nullopt;
   bool non_zero = false;
   for (const char c : text.substr(2)) {
-    const char lower = AsciiLower(c);
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (lower >= 'a' && lower <= 'f') digit = lower - 'a' + 10;
+    const int digit = platform::HexDigitValue(c);
     if (digit < 0 || digit >= base) return std::nullopt;
     non_zero = non_zero || digit != 0;
   }

@@ -144,40 +144,6 @@ std::string FirstCharacters(const std::string& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// A character the file's code page lacks is written as "\U+" and four hex digits; one that
-// names no character (a surrogate half) stays as written.
-std::string DecodeUnicodeEscapes(std::string text) {
-  if (text.find('\\') == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 6 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
-        text[i + 2] == '+') {
-      char32_t cp = 0;
-      bool hex = true;
-      for (std::size_t k = 3; k < 7 && hex; ++k) {
-        const int digit = HexDigit(text[i + k]);
-        hex = digit >= 0;
-        cp = cp * 16 + static_cast<char32_t>(digit);
-      }
-      if (hex && (cp < 0xD800 || cp > 0xDFFF)) {
-        platform::AppendUtf8(out, cp);
-        i += 6;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 // Files of version AC1021 and later hold their texts in UTF-8; older ones in the ANSI code page.
 bool DeclaresUtf8(std::string_view version) {
   version = platform::TrimSpacesAndTabs(version);
@@ -227,8 +193,9 @@ class DxfRun {
   // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
   // when it names none), unless the file declares UTF-8 and the bytes are well-formed UTF-8.
   std::string DecodeText(std::string_view bytes) const {
-    if (utf8_ && platform::IsValidUtf8(bytes)) return DecodeUnicodeEscapes(std::string(bytes));
-    return DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
+    if (utf8_ && platform::IsValidUtf8(bytes))
+      return platform::DecodeUnicodeEscapes(std::string(bytes));
+    return platform::DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
   }
   // A header variable at top level; false when reading stopped. A group 0 read in its place is
   // the next name.

@@ -1218,6 +1218,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
   rows = std::max(rows, 1);
   const double c = std::cos(rotation * std::numbers::pi / 180);
   const double s = std::sin(rotation * std::numbers::pi / 180);
+  const PlacementTransform insert_plane = plane.Plane();
   for (std::int64_t k = 0; k < std::int64_t{columns} * rows && !stop_; ++k) {
     if (block.AddedNothing && idle_block_entities_ > kIdleAllowance) {
       report_.BarrenInsertsSkipped += static_cast<std::int32_t>(
@@ -1228,7 +1229,7 @@ bool DxfRun::ReadInsert(Scope& scope, std::string_view& next) {
     const double dy = static_cast<double>(k / columns) * row_spacing;
     const PlacementTransform placing =
         PlacementTransform::Insert(x + c * dx - s * dy, y + s * dx + c * dy, z, sx, sy, sz,
-                                   rotation, block.BaseX, block.BaseY, block.BaseZ, plane.Plane());
+                                   rotation, block.BaseX, block.BaseY, block.BaseZ, insert_plane);
     ReadBlock(block, placing);
   }
   return true;

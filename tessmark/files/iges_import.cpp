@@ -569,6 +569,11 @@ void IgesRun::Run(LineSource& file) {
     report_.ErrorLine = records.Number();
     stop_ = true;
   };
+  // After an entry, read or given up, the next starts with no parameters.
+  const auto forget_entry = [this] {
+    params_.clear();
+    entry_too_long_ = false;
+  };
   while (!stop_ && !closed && records.Next(record)) {
     const std::string& text = record.Text;
     if (++count % kYieldEvery == 0) {
@@ -628,8 +633,7 @@ void IgesRun::Run(LineSource& file) {
           if (scanner_.Open() && record.Pointer > 0 && entry_directory > 0 &&
               record.Pointer != entry_directory) {
             if (!params_.empty()) NotConverted(type_);
-            params_.clear();
-            entry_too_long_ = false;
+            forget_entry();
             scanner_.Reset();
           }
           entry_directory = record.Pointer;
@@ -648,8 +652,7 @@ void IgesRun::Run(LineSource& file) {
         } else {
           Entry(entry_directory);
         }
-        params_.clear();
-        entry_too_long_ = false;
+        forget_entry();
         break;
       }
       default:

@@ -14,8 +14,8 @@
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
-#include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -312,12 +312,24 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
   };
   constexpr double kHuge = std::numeric_limits<double>::infinity();
   constexpr Box2D kNone{kHuge, kHuge, -kHuge, -kHuge};
-  // The extremes of the boxes of the edges two, three and four or more before the one at hand;
-  // the latter two kept only from the first edge that needs them on.
+  // Whether the box is clear of the extremes of two boxes taken together, each side of them read
+  // as the test comes to it.
+  const auto clearOfBoth = [margin](const Box2D& box, const Box2D& early, const Box2D& more) {
+    return box.xmin - margin > std::max(early.xmax, more.xmax) ||
+           std::min(early.xmin, more.xmin) - margin > box.xmax ||
+           box.ymin - margin > std::max(early.ymax, more.ymax) ||
+           std::min(early.ymin, more.ymin) - margin > box.ymax;
+  };
+  // The extremes of the boxes of the edges two, and four or more, before the one at hand: the
+  // latter taken up only where an edge needs them, from the first edge not yet in them on, so the
+  // edges that the first bound settles pay nothing for them; with the box of the edge three
+  // before, they bound the edges three or more before.
   Box2D early2 = kNone;
-  Box2D early3 = kNone;
   Box2D early4 = kNone;
-  bool lagging = false;
+  std::size_t takenInto4 = 0;
+  // A coordinate that is not a number would slip past the extremes, yet it keeps its pairs: the
+  // sum of every box's coordinates tells of one at the end.
+  double sum = 0.0;
   // The pairs of an edge with one three or two before it, by the later edge.
   std::vector<std::pair<int, int>> back;
   const auto keepIfNear = [&](std::size_t i, std::size_t j) {
@@ -327,23 +339,17 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
   };
   for (std::size_t j = 2; j < n; ++j) {
     const Box2D& added = boxOf(j - 2);
-    // A coordinate that is not a number would slip past the extremes, yet it keeps its pairs.
-    if (std::isnan(added.xmin + added.ymin + added.xmax + added.ymax)) return false;
+    sum += (added.xmin + added.ymin) + (added.xmax + added.ymax);
     BoxAddBox(early2, added);
-    if (lagging) {
-      if (j >= 3) BoxAddBox(early3, boxOf(j - 3));
-      if (j >= 4) BoxAddBox(early4, boxOf(j - 4));
-    }
     const Box2D& box = boxOf(j);
     if (clear(box, early2)) continue;
-    if (!lagging) {
-      for (std::size_t i = 0; i + 3 <= j; ++i) BoxAddBox(i + 4 <= j ? early4 : early3, boxOf(i));
-      BoxAddBox(early3, early4);
-      // From here on both follow the edges.
-      lagging = true;
-    }
     // Near the start, a bound over no edge at all leaves every earlier edge to be met one by one.
-    if (j < 3 || clear(box, early3)) {
+    if (j < 3) {
+      keepIfNear(j - 2, j);
+      continue;
+    }
+    for (; takenInto4 + 4 <= j; ++takenInto4) BoxAddBox(early4, boxOf(takenInto4));
+    if (clearOfBoth(box, early4, boxOf(j - 3))) {
       keepIfNear(j - 2, j);
     } else if (j < 4 || clear(box, early4)) {
       keepIfNear(j - 3, j);
@@ -352,6 +358,7 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
       return false;
     }
   }
+  if (std::isnan(sum)) return false;
   // In the tree's order: an edge with itself, with the next one, then with those further on.
   std::sort(back.begin(), back.end());
   out.clear();

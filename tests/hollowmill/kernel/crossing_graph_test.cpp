@@ -626,6 +626,19 @@ TEST_F(CrossingGraph, ChainsHeadingOneWayGiveTheFullWalksVertices) {
     step.push_back(p);
   }
   cases.push_back({"a step back", step, 0, 0.0});
+  // Along the way, round a corner of two short edges and back across the edge before them: the
+  // edge after the corner crosses the one three before it, away from the edges further back.
+  // Heading each of the four ways, so that each side of the bound is the one that tells.
+  std::vector<Point2D> turnBack;
+  for (int i = 0; i <= 10; ++i) turnBack.push_back({-20.0 + 2.0 * i, 0.0});
+  for (const Point2D p : {Point2D{0.0, 1.0}, Point2D{-1.0, 1.0}, Point2D{-1.0, -1.0},
+                          Point2D{-1.0, -5.0}, Point2D{-1.0, -10.0}}) {
+    turnBack.push_back(p);
+  }
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    cases.push_back({"a turn back across the edge three before", turnBack, 0, 0.0});
+    for (Point2D& p : turnBack) p = {-p.y, p.x};
+  }
   std::vector<Point2D> zigzag;
   for (int i = 0; i <= 60; ++i) zigzag.push_back({0.2 * i, i % 2 == 0 ? 0.0 : 0.3});
   cases.push_back({"a zigzag", zigzag, 0, 0.0});

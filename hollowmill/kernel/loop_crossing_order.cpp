@@ -195,11 +195,14 @@ ListNode<CrossingVertex>* InsertInOrder(Loop& loop, CrossingVertex* vertex, Befo
 
 }  // namespace
 
-// The edges of one loop by address, in an open table of twice their number or more.
+// The edges of one loop by address, in an open table of one and a half times their number or
+// more: at most two thirds full, a search mostly ends within a few slots, and a table no larger
+// costs less to clear than the lookups it saves, which are few for each of its edges.
 struct CrossingOrderScope::Places {
   explicit Places(const Loop& loop) {
     std::size_t size = 16;
-    while (size < 2 * static_cast<std::size_t>(loop.edges.count())) size <<= 1;
+    const auto edges = static_cast<std::size_t>(loop.edges.count());
+    while (size < edges + edges / 2) size <<= 1;
     mask = size - 1;
     slots.assign(size, {nullptr, -1});
     int place = 0;

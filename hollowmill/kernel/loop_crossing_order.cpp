@@ -243,11 +243,17 @@ CrossingOrderScope::~CrossingOrderScope() {
   activeScope = outer_;
 }
 
-CrossingOrderScope::Places& CrossingOrderScope::PlacesOf(const Loop& loop) {
+// Inline in the lookups, which ask it of every vertex an insertion passes; the index is built out
+// of line, so finding one already built saves and restores nothing.
+inline CrossingOrderScope::Places& CrossingOrderScope::PlacesOf(const Loop& loop) {
   // A search fills few long loops at a time; the one asked last is mostly asked again.
   for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
     if (it->first == &loop) return *it->second;
   }
+  return AddPlaces(loop);
+}
+
+[[gnu::noinline]] CrossingOrderScope::Places& CrossingOrderScope::AddPlaces(const Loop& loop) {
   loops_.emplace_back(&loop, std::make_unique<Places>(loop));
   return *loops_.back().second;
 }

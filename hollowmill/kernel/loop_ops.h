@@ -140,6 +140,8 @@ class CrossingOrderScope {
  private:
   struct Places;
   Places& PlacesOf(const Loop& loop);
+  // The places of a loop not met before, indexed now.
+  Places& AddPlaces(const Loop& loop);
   std::vector<std::pair<const Loop*, std::unique_ptr<Places>>> loops_;
   CrossingOrderScope* outer_;
 };

@@ -116,6 +116,23 @@ bool LiesAlong(const ArcWindow& segment, const LineSegment& line, double bound) 
          std::abs(b0) + std::abs(b1) + std::abs(b2) <= bound;
 }
 
+// The circle's part of the test below, for an arc that does not lie along the line: out of line,
+// so the test of the arcs that do, nearly every corner arc of a fine offset, keeps its values in
+// registers rather than saving them for the solver.
+[[gnu::noinline]] bool RootsOnlyAtJoint(const LineSegment& line, const BulgeArc& arc,
+                                        bool arcJointAtEnd, Point2D lineRun, Point2D chordRun,
+                                        double r) {
+  const Roots roots = BulgeSegmentLineRoots(arc, line);
+  if (roots.count < 0) return RunsHeadOn(lineRun, chordRun);
+  const double joint = arcJointAtEnd ? 1.0 : 0.0;
+  for (int i = 0; i < roots.count; ++i) {
+    const double t = roots.t[static_cast<std::size_t>(i)];
+    if (t < -r || t > 1.0 + r) continue;
+    if (t != joint) return false;
+  }
+  return true;
+}
+
 // A line and a whole arc record meeting at an end of each, the line's at an end of its segment, so
 // that the whole line the solver meets stops at the joint. The solver meets the arc's circle with
 // the line; where the arc lies within the coincidence tolerance of the line it meets the arc's
@@ -149,15 +166,7 @@ bool LineArcMeetOnlyAtJoint(const LineRun& line, const BulgeArc& arc, bool arcJo
   const Point2D lineRun = lineJoint - SegmentPointAt(line.line, line.Far());
   if (!RunsLong(lineRun, chordRun, c0)) return false;
   if (LiesAlong(arc, line.line, c0 - 4.0 * slack)) return RunsHeadOn(lineRun, chordRun);
-  const Roots roots = BulgeSegmentLineRoots(arc, line.line);
-  if (roots.count < 0) return RunsHeadOn(lineRun, chordRun);
-  const double joint = arcJointAtEnd ? 1.0 : 0.0;
-  for (int i = 0; i < roots.count; ++i) {
-    const double t = roots.t[static_cast<std::size_t>(i)];
-    if (t < -r || t > 1.0 + r) continue;
-    if (t != joint) return false;
-  }
-  return true;
+  return RootsOnlyAtJoint(line.line, arc, arcJointAtEnd, lineRun, chordRun, r);
 }
 
 }  // namespace

@@ -143,7 +143,11 @@ bool LiesAlong(const ArcWindow& segment, const LineSegment& line, double bound) 
 // - Chord: the joint ends' feet lie within (gap + rounding) / length of each other's joint end; the
 //   far end of the chord lies beyond the line's end and the line's far end before the chord's
 //   start where the two head within 26 degrees of each other, so their feet fall outside.
-bool LineArcMeetOnlyAtJoint(const LineRun& line, const BulgeArc& arc, bool arcJointAtEnd) {
+// The line's run is handed over part by part, in registers, so the dispatch below passes a pair
+// on without setting up a frame of its own.
+bool LineArcMeetOnlyAtJoint(const LineSegment& segment, double lo, double hi, bool nearHi,
+                            const BulgeArc& arc, bool arcJointAtEnd) {
+  const LineRun line{segment, lo, hi, nearHi};
   if (arc.degenerate || !(0.0 <= line.lo && line.lo < line.hi && line.hi <= 1.0)) return false;
   if (line.Near() != (line.nearHi ? 1.0 : 0.0)) return false;
   const Point2D lineJoint = line.nearHi ? line.line.end : line.line.start;
@@ -189,15 +193,13 @@ bool LineNeighboursMeetOnlyAtJoint(const Edge& e, const Edge& f) {
   };
   if (p != nullptr) {
     const BulgeArc* arc = wholeArc(second);
-    return arc != nullptr &&
-           LineArcMeetOnlyAtJoint({*p, first.start.t, first.end.t, e.direction >= 0}, *arc,
-                                  f.direction < 0);
+    return arc != nullptr && LineArcMeetOnlyAtJoint(*p, first.start.t, first.end.t,
+                                                    e.direction >= 0, *arc, f.direction < 0);
   }
   if (q != nullptr) {
     const BulgeArc* arc = wholeArc(first);
-    return arc != nullptr &&
-           LineArcMeetOnlyAtJoint({*q, second.start.t, second.end.t, f.direction < 0}, *arc,
-                                  e.direction >= 0);
+    return arc != nullptr && LineArcMeetOnlyAtJoint(*q, second.start.t, second.end.t,
+                                                    f.direction < 0, *arc, e.direction >= 0);
   }
   return false;
 }

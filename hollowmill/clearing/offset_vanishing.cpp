@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "hollowmill/clearing/loop_offset.h"
+#include "hollowmill/kernel/bulge_arc.h"
 #include "hollowmill/kernel/curve_intersection.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -20,6 +22,13 @@ constexpr std::size_t kVanishingMostEdges = 8;
 // How many times the validity test's margin the box must fall short of the distance by: room for
 // the boxes' rounding and the distances' on top of the margin itself.
 constexpr double kVanishingMarginFactor = 4.0;
+
+// A loop whose box is wider along its shorter side than twice this many times the reach is seldom
+// thin across a slant: it is left to the offset without being measured across its chords.
+constexpr double kSlantWidthFactor = 1.5;
+
+// Room for the rounding of an arc's sagitta as worked out from its chord and radius.
+constexpr double kSagittaRoom = 1e-9;
 
 bool IsLineOrArcEdge(const Edge& edge) {
   return edge.curve != nullptr && (std::holds_alternative<LineSegment>(edge.curve->geometry) ||
@@ -69,6 +78,71 @@ bool CrossesNowhere(const Loop& loop) {
   return true;
 }
 
+// Whether the loop, every edge a line or an arc of at most half a turn within its own window, is
+// narrower than twice `reach` across the chord of one of its edges. A point inside the loop has
+// the loop on both sides of it along the chord's normal, as along the axes, so the width across any
+// direction bounds the offset as the box does: it serves the loops thin across a slant, the
+// corners an island's arc cuts off at a slant first among them. An arc's edge, a part of its window
+// and so no more than half a turn, keeps between the normals to its chord at its ends and bows out
+// of the chord, towards its middle, by its sagitta, r - sqrt(r^2 - (chord / 2)^2), taken here as
+// (chord / 2)^2 / r, which is more.
+bool ThinAcrossAChord(const Loop& loop, double reach, double slack) {
+  struct Stretch {
+    Point2D start;
+    Point2D end;
+    // Where the edge bows out of its chord (zero for a line).
+    Point2D bow;
+  };
+  std::array<Stretch, kVanishingMostEdges> stretches{};
+  std::size_t n = 0;
+  for (const Edge* edge : loop.edges) {
+    if (n == stretches.size()) return false;
+    if (!IsLineOrArcEdge(*edge)) return false;
+    Stretch& s = stretches[n++];
+    if (!EdgeStartPoint(edge, s.start) || !EdgeEndPoint(edge, s.end)) return false;
+    const auto* arc = std::get_if<BulgeArc>(&edge->curve->geometry);
+    if (arc == nullptr) continue;
+    if (arc->degenerate || !(std::abs(arc->bulge) <= 1.0) || edge->curve->start.t < 0.0 ||
+        edge->curve->end.t > 1.0) {
+      return false;
+    }
+    Point2D middle;
+    const double radius = ArcRadiusFromChord(*arc);
+    if (!(radius > slack) || !EdgeMidPoint(edge, middle)) return false;
+    const Point2D chord = s.end - s.start;
+    const double length = VectorLength(chord);
+    // Too short a chord does not tell the side the edge bows to.
+    if (!(length > slack)) return false;
+    const double height = (1.0 + kSagittaRoom) * (0.25 * length * length / radius) + slack;
+    const Point2D normal = (1.0 / length) * VectorPerpRight(chord);
+    const double side = VectorCross(chord, middle - s.start);
+    s.bow = (side > 0.0 ? -height : height) * normal;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point2D chord = stretches[i].end - stretches[i].start;
+    const double length = VectorLength(chord);
+    if (!(length > slack)) continue;
+    const Point2D across = (1.0 / length) * VectorPerpRight(chord);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    const auto take = [&](Point2D p) {
+      const double v = VectorDot(across, p);
+      low = std::min(low, v);
+      high = std::max(high, v);
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+      const Stretch& s = stretches[j];
+      take(s.start);
+      take(s.end);
+      if (s.bow == Point2D{}) continue;
+      take(s.start + s.bow);
+      take(s.end + s.bow);
+    }
+    if (0.5 * (high - low) + slack < reach) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool OffsetVanishesInside(const Loop& loop, double distance, const OffsetSpec* spec) {
@@ -86,10 +160,13 @@ bool OffsetVanishesInside(const Loop& loop, double distance, const OffsetSpec* s
     BoxAddBox(box, edge->curve->box);
   }
   const double shorter = std::min(box.xmax - box.xmin, box.ymax - box.ymin);
-  if (!(0.5 * shorter < std::abs(distance) - kVanishingMarginFactor * margin)) return false;
+  const double reach = std::abs(distance) - kVanishingMarginFactor * margin;
+  const bool thinAlongAnAxis = 0.5 * shorter < reach;
+  if (!thinAlongAnAxis && !(0.5 * shorter < kSlantWidthFactor * reach)) return false;
   // The inside lies to the left of a counter-clockwise loop, to the right of a clockwise one.
   const double area = LoopArea(&loop);
   if (!(std::abs(area) > tol.Coincidence()) || (area > 0.0) != (distance < 0.0)) return false;
+  if (!thinAlongAnAxis && !ThinAcrossAChord(loop, reach, margin)) return false;
   return CrossesNowhere(loop);
 }
 

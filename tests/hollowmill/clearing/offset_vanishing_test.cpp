@@ -17,6 +17,7 @@
 
 #include "hollowmill/clearing/loop_offset.h"
 #include "hollowmill/clearing/region_offset.h"
+#include "hollowmill/kernel/loop_transforms.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/loops_same_bits.h"
 #include "tests/hollowmill/clearing/random_pockets.h"
@@ -58,6 +59,8 @@ TEST_F(OffsetVanishingTest, TellsTheOffsetsThatLeaveNothingFromTheOthers) {
   const std::vector<BulgeVertex> square{{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}};
   std::vector<BulgeVertex> clockwise = square;
   std::reverse(clockwise.begin(), clockwise.end());
+  const double h = std::sqrt(0.5);
+  const std::vector<BulgeVertex> turned{{{0, 0}}, {{h, h}}, {{0, 2 * h}}, {{-h, h}}};
   std::vector<BulgeVertex> nineGon;
   for (int i = 0; i < 9; ++i) {
     const double a = 2.0 * std::numbers::pi * i / 9;
@@ -75,6 +78,16 @@ TEST_F(OffsetVanishingTest, TellsTheOffsetsThatLeaveNothingFromTheOthers) {
       {"corner cut by an island's arc", {{{0, 0}}, {{1.2, 0}, -0.3}, {{0, 1.2}}}, -0.7, true},
       {"sliver with a sharp tip", {{{0, 0}}, {{3, 0.05}}, {{3, 0.12}}}, -0.2, true},
       {"circle in halves", {{{1, 0}, 1.0}, {{-1, 0}, 1.0}}, -1.1, true},
+      // Turned by 45 degrees, the unit square's box is 1.41 wide, but it is 1 wide across its
+      // sides.
+      {"turned square, inside, past half its width", turned, -0.55, true},
+      {"turned square, inside, short of half its width", turned, -0.45, false},
+      // The corner (0, 0), (4, 0), (0, 2) is 1.79 high over its long side, its box 2 high.
+      {"slanted corner", {{{0, 0}}, {{4, 0}}, {{0, 2}}}, -0.95, true},
+      {"slanted corner, short of half its height", {{{0, 0}}, {{4, 0}}, {{0, 2}}}, -0.85, false},
+      // Bowed out, the long side's arc leaves the corner wider than its chord does.
+      {"slanted corner bowed out", {{{0, 0}}, {{4, 0}, 0.3}, {{0, 2}}}, -0.95, false},
+      {"slanted corner bowed in", {{{0, 0}}, {{4, 0}, -0.1}, {{0, 2}}}, -0.95, true},
       {"nine edges, more than are checked", nineGon, -0.6, false},
   };
   for (const Case& c : cases) {
@@ -197,6 +210,39 @@ TEST_F(OffsetVanishingTest, SmallPocketLaddersMatchTheFullOffsetsToTheBit) {
   EXPECT_GT(levels, 3000);
   // The shortcut must be taken often for the comparison to say anything.
   EXPECT_GT(foreseen, 300);
+}
+
+// Pockets turned by a random angle: every small loop their ladders leave lies at a slant, most of
+// them told thin across a chord of theirs rather than by their boxes.
+TEST_F(OffsetVanishingTest, SmallPocketLaddersAtASlantMatchTheFullOffsetsToTheBit) {
+  std::mt19937 random(1618);
+  std::uniform_real_distribution<double> step(0.3, 1.5);
+  std::uniform_real_distribution<double> turn(0.05, 1.5);
+  const OffsetSpec quick = Foreseeing(true);
+  const OffsetSpec plain = Foreseeing(false);
+  int levels = 0;
+  int slanted = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    RegionPtr start(RandomSmallPocket(random));
+    RegionRotate(start.get(), {0, 0}, turn(random));
+    const double s = step(random);
+    testing::StepBothUntilEmpty(
+        *start, s, quick, plain, trial, ExpectSameBits,
+        [&](const OwnedRegions& fast) {
+          for (const Region* region : fast) {
+            for (const Loop* loop : region->loops) {
+              const double shorter =
+                  std::min(loop->box.xmax - loop->box.xmin, loop->box.ymax - loop->box.ymin);
+              slanted += 0.5 * shorter > s && OffsetVanishesInside(*loop, -s, nullptr);
+            }
+          }
+        },
+        levels);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(levels, 2500);
+  // The shortcut across a chord must be taken often for the comparison to say anything.
+  EXPECT_GT(slanted, 60);
 }
 
 }  // namespace

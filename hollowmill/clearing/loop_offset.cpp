@@ -263,7 +263,9 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     const bool circleWhole =
         spec == nullptr || (spec->takeCircleOffsetsWhole && spec->takeUncrossedPiecesWhole &&
                             !OffsetSpecHasEntries(spec));
-    if (circleWhole && OffsetCircleTakenWhole(source, magnitude, pieces, judgedEnds)) {
+    bool enclosesMuch = false;
+    if (circleWhole &&
+        OffsetCircleTakenWhole(source, magnitude, pieces, judgedEnds, &enclosesMuch)) {
       // The validity for the results is made only if one of them asks for it.
     } else if (noted) {
       // The results are judged against the source as it is given back and the pieces against it
@@ -284,8 +286,8 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     }
     // The chains go as soon as their valid stretches are joined, so the joins may take their edges.
     for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
-    const bool assembled =
-        OffsetPiecesAssemble(pieces, made, spec == nullptr || spec->takeWholeLoopsOver);
+    const bool assembled = OffsetPiecesAssemble(
+        pieces, made, spec == nullptr || spec->takeWholeLoopsOver, enclosesMuch);
     pieces.clear();
     if (!assembled) return false;
   }

@@ -14,6 +14,10 @@ namespace marvane::hollowmill {
 
 namespace {
 
+// How many times the coincidence tolerance the square of a circle's radius must pass for the
+// circle to be taken as enclosing far more than the tolerance without its area being measured.
+constexpr double kEnclosesMuchFactor = 1e3;
+
 // The circle a loop's arcs run round, and the way they turn along the loop.
 struct LoopCircle {
   Point2D centre;
@@ -66,7 +70,7 @@ bool HasCap(const Loop& loop) {
 }  // namespace
 
 bool OffsetCircleTakenWhole(const Loop& source, double distance, std::vector<OffsetChain>& pieces,
-                            JudgedEnds* judged) {
+                            JudgedEnds* judged, bool* enclosesMuch) {
   if (pieces.size() != 1) return false;
   Loop& piece = *pieces.front().loop;
   if (!piece.crossings.empty() || HasCap(piece)) return false;
@@ -89,6 +93,11 @@ bool OffsetCircleTakenWhole(const Loop& source, double distance, std::vector<Off
   Point2D start;
   if (!EdgePointAt(first, EdgeStartParam(first), start)) return false;
   pieces.front().keptWhole = true;
+  // The loop's area comes within rounding of pi r^2, so past this many times the tolerance it
+  // encloses far more than the tolerance.
+  if (enclosesMuch != nullptr) {
+    *enclosesMuch = radius * radius > kEnclosesMuchFactor * Tolerances().Coincidence();
+  }
   if (judged != nullptr) judged->push_back({start, true});
   return true;
 }

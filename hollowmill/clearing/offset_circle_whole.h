@@ -17,8 +17,9 @@ namespace marvane::hollowmill {
 
 // True when `pieces`, the offset of `source` to the right by `distance` (positive), are such a
 // circle: the one piece is then marked kept whole and, given `judged`, its start is appended to it
-// as valid. False leaves everything as it was.
+// as valid; `enclosesMuch`, where given, says whether the circle is of more than a tiny radius, so
+// that it encloses far more than the coincidence tolerance. False leaves everything as it was.
 bool OffsetCircleTakenWhole(const Loop& source, double distance, std::vector<OffsetChain>& pieces,
-                            JudgedEnds* judged);
+                            JudgedEnds* judged, bool* enclosesMuch = nullptr);
 
 }  // namespace marvane::hollowmill

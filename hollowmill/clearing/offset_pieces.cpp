@@ -393,7 +393,8 @@ bool ContinuesInto(const Loop& a, const Loop& b) {
 
 }  // namespace
 
-bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver) {
+bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver,
+                          bool enclosesMuch) {
   if (takeOver && pieces.size() == 1 && pieces.front().keptWhole) {
     // The one stretch is the whole piece: where joining it would move the piece over whole, the
     // piece's own record becomes the loop.
@@ -407,7 +408,13 @@ bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, boo
         stretch != nullptr && PieceWholeLoop(*stretch) != nullptr && LoopTakeWholeInPlace(*loop);
     if (whole) {
       PieceTakeOverWholeLoop(*stretch);
-      PiecesHandOnLoop(pieces.front().loop.release(), out, nullptr, false);
+      Loop* made = pieces.front().loop.release();
+      if (!enclosesMuch) {
+        PiecesHandOnLoop(made, out, nullptr, false);
+      } else if (ListAppend(out, made) == nullptr) {
+        // Handed on as PiecesHandOnLoop hands on a closed loop enclosing more than the tolerance.
+        LoopFree(made);
+      }
     }
     PieceFree(stretch);
     if (whole) return true;

@@ -44,8 +44,10 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
 // each other. With `takeOver`, a lone piece kept whole, marked `edgesSpent`, whose joining would
-// move it over whole, is itself made into its loop and taken out of its chain. False when memory
-// runs out.
-bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver = true);
+// move it over whole, is itself made into its loop and taken out of its chain; `enclosesMuch` says
+// it is known to enclose far more than the coincidence tolerance, so that its area need not be
+// measured to tell. False when memory runs out.
+bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, bool takeOver = true,
+                          bool enclosesMuch = false);
 
 }  // namespace marvane::hollowmill

@@ -17,6 +17,7 @@
 #include "hollowmill/clearing/offset_circle_whole.h"
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/loops_same_bits.h"
 #include "tests/hollowmill/clearing/random_pockets.h"
@@ -140,6 +141,47 @@ TEST_F(OffsetCircleWholeTest, CircleOffsetsMatchTheValidatedOnesToTheBit) {
   // say anything.
   EXPECT_GT(taken, 500);
   EXPECT_GT(empty, 300);
+}
+
+// Circles offset outwards to about the least area kept, and to about the radius from which the
+// shortcut hands the offset on without measuring its area: on either side of each, as many loops
+// and the same bits as the validated offsets give.
+TEST_F(OffsetCircleWholeTest, TinyCircleOffsetsMatchTheValidatedOnesToTheBit) {
+  const OffsetSpec quick = CircleWhole(true, false);
+  const OffsetSpec plain = CircleWhole(false, false);
+  const double c = Tolerances().Coincidence();
+  struct Case {
+    const char* name;
+    // The offset's radius squared, in coincidence tolerances.
+    double squared;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"area half the tolerance", 0.5 / std::numbers::pi, false},
+      {"area just short of the tolerance", 0.95 / std::numbers::pi, false},
+      {"area just past the tolerance", 1.05 / std::numbers::pi, true},
+      {"area twice the tolerance", 2.0 / std::numbers::pi, true},
+      {"just short of the unmeasured radius", 990.0, true},
+      {"just past the unmeasured radius", 1010.0, true},
+  };
+  for (const Case& k : cases) {
+    for (const int arcs : {2, 3}) {
+      for (const Point2D centre : {Point2D{0, 0}, Point2D{123.4, -56.7}}) {
+        const double r = std::sqrt(k.squared * c);
+        LoopPtr source(CircleOfArcs(centre, 0.5 * r, arcs, 0.0, false));
+        const std::string what = std::string(k.name) + " arcs " + std::to_string(arcs) +
+                                 " centre " + std::to_string(centre.x);
+        OwnedLoops fast;
+        OwnedLoops full;
+        ASSERT_TRUE(LoopOffset(*source, 0.5 * r, &quick, fast)) << what;
+        ASSERT_TRUE(LoopOffset(*source, 0.5 * r, &plain, full)) << what;
+        EXPECT_TRUE(Taken(*source, 0.5 * r)) << what;
+        EXPECT_EQ(full.count(), k.kept ? 1 : 0) << what;
+        ExpectSameRecords(LoopsOf(fast), LoopsOf(full), true, what);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
 }
 
 // A pocket with round islands inside a rectangle or a circle, or a random small pocket.

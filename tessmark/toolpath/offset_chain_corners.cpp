@@ -301,14 +301,17 @@ bool OffsetRun::InsertCornerBetween(int p, const ChainElement& a, const ChainEle
 }
 
 // Rolled, every outside corner is prepared. Sharp, a corner is kept as the mitre point where the
-// offsets meet; at a half-turn between two lines they never meet, and the shortest path that
-// reaches the tip is the roll round it.
+// offsets meet, unless that point lies beyond the mitre limit; at a half-turn between two lines
+// they never meet, and the shortest path that reaches the tip is the roll round it.
 bool OffsetRun::PreparedCornerArc(const ChainElement* before, const ChainElement& a,
                                   const ChainElement& b, const ChainElement* after,
                                   ChainElement& arc) const {
   if (Roll()) return CornerArcBetween(a, b, arc);
   bool half_turn = false;
   if (!CornerArcBetween(a, b, arc, &half_turn)) return false;
+  // The corner arc sweeps the turn of the outside corner.
+  const double turn = std::min(std::fabs(arc.D[8] - arc.D[7]), 360.0);
+  if (!half_turn && std::cos(Rad(turn) / 2) * kMitreLimit < 1) return true;
   const bool lines = a.Kind == ChainElementKind::kLine && b.Kind == ChainElementKind::kLine;
   if (!half_turn || !lines) return false;
   // A hair on a closed outline that stands on the other side would be rolled round into a loop

@@ -84,6 +84,43 @@ TEST(OffsetChain, SquareOutwardSharpMeetsAtCorners) {
   EXPECT_EQ(context.OffsetWarning, 0);
 }
 
+// Two lines of 10 meeting at (10, 0) with a turn to the left, cut sharp on the right, the
+// outside of the turn. The mitre point lies 1 / cos(turn / 2) distances off the corner: within
+// four distances the lines meet there; beyond, the spike's tip is rolled round at the distance,
+// never sending the tool off towards the mitre (1,146 distances at 179.9 degrees).
+TEST(OffsetChain, SharpCornersAreRolledRoundSpikesWhoseMitreLiesBeyondFourDistances) {
+  const struct {
+    double Turn;
+    bool Rolled;
+  } cases[] = {{90, false}, {150, false}, {152, true}, {179.9, true}, {179.99, true}};
+  for (const auto& c : cases) {
+    const double t = c.Turn * M_PI / 180;
+    ChainArray chain = Started(0, 0);
+    AddLine(chain, 0, 0, 10, 0);
+    AddLine(chain, 10, 0, 10 + 10 * std::cos(t), 10 * std::sin(t));
+    MarkChainEnds(chain);
+    OffsetContext context = Context(CornerCode::kSharp);
+    double d = -1;
+    OffsetChain(chain, d, context);
+    const std::string what = "turn " + std::to_string(c.Turn);
+    ASSERT_EQ(chain.Count, c.Rolled ? 4 : 3) << what;
+    EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), c.Rolled ? 1 : 0) << what;
+    ExpectConnected(chain, false);
+    // The joints: every end but the open chain's last.
+    double farthest = 0;
+    for (int i = 2; i < chain.Count; ++i) {
+      const auto [x, y] = EndOf(chain[i]);
+      farthest = std::max(farthest, std::hypot(x - 10, y));
+    }
+    if (c.Rolled) {
+      EXPECT_NEAR(std::fabs(chain[3].D[6]), 1, 1e-6) << what;
+      EXPECT_NEAR(farthest, 1, 1e-6) << what;
+    } else {
+      EXPECT_NEAR(farthest, 1 / std::cos(t / 2), 1e-9) << what;
+    }
+  }
+}
+
 TEST(OffsetChain, SquareInwardByHalfItsSideDissolves) {
   for (const double d0 : {5.0, 6.0, 20.0}) {
     for (const double corner : {CornerCode::kSharp, CornerCode::kRoll}) {

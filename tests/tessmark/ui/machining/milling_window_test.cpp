@@ -226,6 +226,8 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
     std::vector<std::array<double, 2>> OnTheCut;
     // The places the arcs' angles are drawn to; below 0 they are drawn as worked out.
     int AnglePlaces = 1;
+    // The farthest any cut may lie from the walls.
+    double Reach = 1e300;
   };
   const auto line = [](double x1, double y1, double x2, double y2) {
     cuts::Span s;
@@ -248,6 +250,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // The tab's sides stand 1.6 either side of the top of a circle of 10.
   const double tab_base = 15 + std::sqrt(100 - 1.6 * 1.6);
   const double tab_side = std::atan2(tab_base - 15, 1.6) * 180 / M_PI;
+  // A spike 20 long whose sides meet at its tip with a turn of 179.9 degrees.
+  const double spike = std::atan2(16.0, 12.0) + 179.9 * M_PI / 180;
+  const double spike_x = 462 + 20 * std::cos(spike), spike_y = 16 + 20 * std::sin(spike);
   const Figure figures[] = {
       {"circle as two turned halves",
        {arc(20, 15, 10, 342.7, 162.7), arc(20, 15, 10, 162.7, 342.7)},
@@ -349,6 +354,15 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(2)",
        "optCorner(1)",
        {{432 + 1.8, 16 + 2.4}, {420 - 1.8, 0 - 2.4}, {426 + 2.4, 8 - 1.8}, {426 - 2.4, 8 + 1.8}}},
+      {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
+       {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},
+       451.5,
+       2,
+       "optComp(2)",
+       "optCorner(1)",
+       {{462 + 1.8, 16 + 2.4}, {456 + 2.4, 8 - 1.8}},
+       1,
+       12},
   };
   WriteIni();
   Start();
@@ -423,6 +437,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
     EXPECT_GE(cuts::LeastClearance(read.Records, nearest_wall), 3 - 1e-3)
         << figure.Name << "\n"
         << cuts::Listing(read.Records);
+    const double farthest = -cuts::LeastClearance(
+        read.Records, [&nearest_wall](double x, double y) { return -nearest_wall(x, y); });
+    EXPECT_LE(farthest, figure.Reach) << figure.Name << "\n" << cuts::Listing(read.Records);
     std::vector<cuts::Span> deep;
     for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {
       if (std::fabs(cut.Sz + 3) < 1e-6 && std::fabs(cut.Ez + 3) < 1e-6) deep.push_back(cut);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "platform/text_helpers.h"
 #include "tessmark/geometry/chain_file.h"
@@ -228,6 +229,8 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
     int AnglePlaces = 1;
     // The farthest any cut may lie from the walls.
     double Reach = 1e300;
+    // Where the user clicks, in turn, when the chain meets a branch and asks for the next element.
+    std::vector<std::array<double, 2>> Branches = {};
   };
   const auto line = [](double x1, double y1, double x2, double y2) {
     cuts::Span s;
@@ -364,6 +367,33 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        1,
        12},
   };
+  std::vector<Figure> with_hairs;
+  // A hair into a square from its bottom side, drawn out and back as two lines, as files of other
+  // programs hold it. Chained from the left side, clockwise: three lines meet at the hair's foot,
+  // the chain asks for the next element there, and the click on the hair takes it.
+  const struct {
+    double X;
+    const char* Corner;
+    const char* Name;
+  } hairs[] = {{500, "optCorner(0)", "a hair into a square, cut outside with rolled corners"},
+               {550, "optCorner(1)", "a hair into a square, cut outside with sharp corners"}};
+  for (const auto& hair_row : hairs) {
+    const double x = hair_row.X;
+    with_hairs.push_back({hair_row.Name,
+                          {line(x, 0, x + 10, 0), line(x + 10, 0, x + 10, 8),
+                           line(x + 10, 8, x + 10, 0), line(x + 10, 0, x + 20, 0),
+                           line(x + 20, 0, x + 20, 20), line(x + 20, 20, x, 20), line(x, 20, x, 0)},
+                          x,
+                          2,
+                          "optComp(1)",
+                          hair_row.Corner,
+                          {{x + 10, -3}, {x + 23, 10}, {x + 10, 23}, {x - 3, 10}},
+                          1,
+                          12,
+                          {{x + 10, 4}}});
+  }
+  std::vector<Figure> all(std::begin(figures), std::end(figures));
+  all.insert(all.end(), with_hairs.begin(), with_hairs.end());
   WriteIni();
   Start();
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
@@ -371,7 +401,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   // The first operation names the job; the next one continues it.
   std::size_t written_before = 0;
-  for (const Figure& figure : figures) {
+  for (const Figure& figure : all) {
     DrawingDatabase& db = window.Session().Db;
     for (const cuts::Span& wall : figure.Walls) {
       if (!wall.Arc) {
@@ -394,7 +424,22 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
     QApplication::processEvents();
     window.Button("cmdChain")->click();
     ClickDrawing(window, figure.PickX, figure.PickY);
+    // The branch choice waits for a click on one of the elements offered.
+    std::size_t answered = 0;
+    QTimer branch_answers;
+    branch_answers.setInterval(10);
+    QObject::connect(&branch_answers, &QTimer::timeout, [&] {
+      const CommandState& command = window.Session().Command;
+      if (answered < figure.Branches.size() && command.PickWaitActive &&
+          command.PickWaitEvent == 0) {
+        const auto [x, y] = figure.Branches[answered++];
+        ClickDrawing(window, x, y);
+      }
+    });
+    branch_answers.start();
     window.Button("cmdChain")->click();
+    branch_answers.stop();
+    EXPECT_EQ(answered, figure.Branches.size()) << figure.Name;
     ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << figure.Name << Prompt();
     QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
 

@@ -344,24 +344,28 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
     joint = (x - line.x1) * ux + (y - line.y1) * uy;
     return true;
   };
-  const auto as_line = [](ChainElement e) {
-    e.Kind = ChainElementKind::kLine;
+  // A wall left out as it was drawn: a line merged away or turned back, or an arc dropped.
+  const auto as_drawn = [](ChainElement e) {
+    e.Kind = e.Kind == kMerged ? ChainElementKind::kLine : ChainElementKind::kArc;
     return e;
+  };
+  const auto left_out = [this](int k) {
+    return Elem(k).Kind == kMerged || Elem(k).Kind == kDropped;
   };
   double in = 0, out = 0, joint = 0;
   // The corner where p's wall ends, against n's line.
-  if (Elem(first).Kind == kMerged && Elem(p).Kind == ChainElementKind::kLine) {
+  if (left_out(first) && Elem(p).Kind == ChainElementKind::kLine) {
     const auto wall = LineOf(Elem(p));
     if (along(LineOf(off_[At(n)]), wall.x2, wall.y2, in, out, joint) && joint > out + Tol() &&
-        InsertCornerBetween(p, Elem(p), as_line(Elem(first)))) {
+        InsertCornerBetween(p, Elem(p), as_drawn(Elem(first)))) {
       return true;
     }
   }
   // The corner where n's wall starts, against p's line.
-  if (Elem(last).Kind == kMerged && Elem(n).Kind == ChainElementKind::kLine) {
+  if (left_out(last) && Elem(n).Kind == ChainElementKind::kLine) {
     const auto wall = LineOf(Elem(n));
     if (along(LineOf(off_[At(p)]), wall.x1, wall.y1, in, out, joint) && joint < in - Tol() &&
-        InsertCornerBetween(last, as_line(Elem(last)), Elem(n))) {
+        InsertCornerBetween(last, as_drawn(Elem(last)), Elem(n))) {
       return true;
     }
   }

@@ -253,6 +253,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // The tab's sides stand 1.6 either side of the top of a circle of 10.
   const double tab_base = 15 + std::sqrt(100 - 1.6 * 1.6);
   const double tab_side = std::atan2(tab_base - 15, 1.6) * 180 / M_PI;
+  // The arm's floor of the notched plate drawn as an arc of 2.8 bulging up into the notch.
+  const double floor_cy = 4.8 - std::sqrt(2.8 * 2.8 - 2.4 * 2.4);
+  const double floor_from = std::atan2(4.8 - floor_cy, 2.4) * 180 / M_PI;
   // A spike 20 long whose sides meet at its tip with a turn of 179.9 degrees.
   const double spike = std::atan2(16.0, 12.0) + 179.9 * M_PI / 180;
   const double spike_x = 462 + 20 * std::cos(spike), spike_y = 16 + 20 * std::sin(spike);
@@ -357,6 +360,17 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(2)",
        "optCorner(1)",
        {{432 + 1.8, 16 + 2.4}, {420 - 1.8, 0 - 2.4}, {426 + 2.4, 8 - 1.8}, {426 - 2.4, 8 + 1.8}}},
+      {"a notched plate drawn clockwise, its arm's floor an arc, cut inside with sharp corners",
+       {line(600, 0, 600, 12), arc(608, 12, 8, 0, 180), line(616, 12, 616, 8),
+        line(616, 8, 611.2, 8), line(611.2, 8, 611.2, 4.8),
+        arc(613.6, floor_cy, 2.8, floor_from, 180 - floor_from), line(616, 4.8, 616, 0),
+        line(616, 0, 600, 0)},
+       600,
+       1,
+       "optComp(2)",
+       "optCorner(1)",
+       {{603, 3}, {608.8, 3}, {608.2, 4.8}, {608.2, 11}, {613, 11}, {603, 12}, {608, 17}},
+       -1},
       {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
        {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},
        451.5,

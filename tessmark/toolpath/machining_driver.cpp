@@ -151,6 +151,8 @@ void MachiningDriver::MachineChains() {
   s_.Offset.TaperMode = false;
   s_.Offset.SweepRows = false;
   s_.Offset.OffsetWarning = 0;
+  // The leads and the links between pieces measure against the chain of this run only.
+  s_.DrawnReach = 0;
   // Every window's operation meets this, whether or not its dialog asked first: nothing is
   // written for a peck that needs more passes than a file holds.
   if (TooManyDepthPasses(p[P::kDepth] - (p[P::kRapidHeight] - c.SafetyDistance), p[P::kPeck])) {

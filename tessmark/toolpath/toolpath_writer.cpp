@@ -9,6 +9,8 @@
 #include "platform/windows_paths.h"
 #include "tessmark/drawing/drawing_database.h"
 #include "tessmark/drawing/layer_table.h"
+#include "tessmark/toolpath/machining_driver.h"
+#include "tessmark/toolpath/offset_clearance.h"
 #include "tessmark/toolpath/toolpath_reader.h"
 #include "tessmark/toolpath/toolpath_records.h"
 
@@ -594,6 +596,9 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
   const int count = chain.Count;
   const bool last_pass = pass.Remaining == 0;
   if (c.RoughOperation) path.ZText = "0";
+  const bool forced = IsForcedRapid(index);
+  const bool tag = pass.Raised;
+  if (!forced && !tag) LinkToStart(pass, e);
   // The last move, and no lead to leave by: the post processor is told the feed ends here.
   if (index == count && !pass.ExitLead && (s_.Driver.OpenChain != 0 || last_pass)) {
     Record(ToolpathCode::kLastFeed, {std::string(kLastFeedText)});
@@ -601,8 +606,6 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
   std::string compensation = path.CompensationText;
   if (p[P::kLead] == 0 && !pass.CompensationBack) compensation = "0";
   if (IsForcedRapid(index + 1)) compensation = "40";
-  const bool forced = IsForcedRapid(index);
-  const bool tag = pass.Raised;
   std::string z;
   switch (e.Kind) {
     case ChainElementKind::kLine: {
@@ -703,6 +706,35 @@ void ToolpathWriter::WriteElement(Pass& pass, const ChainArray& chain, int index
       !(s_.Driver.OpenChain == 0 && pass.Remaining > 0)) {
     Record(ToolpathCode::kCompensationOff, {std::string(kCompensationOffText)});
   }
+}
+
+// A line or arc record runs from wherever the tool stands, so an offset that comes in pieces
+// needs a move from the end of one piece to the start of the next. It is a feed at the level when
+// the straight move keeps the offset's distance from the drawn chain, as every cut does; else the
+// tool rises to the rapid height, crosses there and plunges again, rather than drive through the
+// wall between the pieces.
+void ToolpathWriter::LinkToStart(const Pass& pass, const ChainElement& e) {
+  const bool arc = e.Kind == ChainElementKind::kArc;
+  if ((!arc && e.Kind != ChainElementKind::kLine) || s_.DrawnReach <= 0) return;
+  PathState& path = s_.Path;
+  const auto [x, y] = arc ? ArcStartPoint(e) : std::pair{e.D[1], e.D[2]};
+  if (std::hypot(x - path.X, y - path.Y) <= kOffsetClearanceTolerance) return;
+  const std::string z = ElementZ(pass, arc ? e.D[5] : e.D[3]);
+  ChainArray link(2);
+  link.Count = 2;
+  link[1] = {ChainElementKind::kStart, 0, {0, path.X, path.Y, 0, path.X, path.Y}};
+  link[2] = {ChainElementKind::kLine, 0, {0, path.X, path.Y, 0, x, y}};
+  if (!OffsetComesNearer(link, s_.DrawnChain, s_.DrawnReach, kOffsetClearanceTolerance)) {
+    Record(ToolpathCode::kFeed, {"0", CoordinateForm(x), CoordinateForm(y), z, path.FeedText});
+    path.FeedText = "0";
+    return;
+  }
+  Record(ToolpathCode::kRapid, {"0", ShortForm(path.X), ShortForm(path.Y), path.RapidText, "0"});
+  Record(ToolpathCode::kRapid, {"0", CoordinateForm(x), CoordinateForm(y), path.RapidText, "0"});
+  Record(ToolpathCode::kFeed,
+         {"0", CoordinateForm(x), CoordinateForm(y), z, ShortForm(s_.Context.ZFeedRate)});
+  // The cut after the plunge goes at the feed again.
+  path.FeedText = ShortForm(s_.Params[OperationParams::kFeed]);
 }
 
 void ToolpathWriter::LoadCornerTrails() {

@@ -9,7 +9,9 @@
 // Record rules that hold for every record: the data line is joined from its fields (a blank
 // inside a field disappears); a rapid or feed to the point the previous move ended at is dropped
 // when it repeats that move's code or is a feed, unless it belongs to a tag; on a repeated pass
-// the home, tool and same-tool records are left out.
+// the home, tool and same-tool records are left out. A measured offset's line or arc that does
+// not start where the tool stands is reached first: by a feed at the level where that move keeps
+// the offset's distance from the drawn chain, else by a rise to the rapid height and a plunge.
 
 #include <string>
 #include <vector>
@@ -106,6 +108,8 @@ class ToolpathWriter {
   bool ContourFollowsRaster() const;
   const ChainArray& Elements() const { return *elements_; }
   void WriteElement(Pass& pass, const ChainArray& elements, int index);
+  // Brings the tool to the start of a cut that does not begin where the tool stands.
+  void LinkToStart(const Pass& pass, const ChainElement& e);
   void LoadCornerTrails();
   void WriteCornerTrail(int index);
   void WriteRasterElement(Pass& pass, const ChainElement& e);

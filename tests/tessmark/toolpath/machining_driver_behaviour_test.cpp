@@ -382,6 +382,81 @@ TEST_F(DriverTest, HolesAreDrawnWithTheirCircles) {
   EXPECT_EQ(circles, 4);
 }
 
+// An offset in two pieces, handed to the writer as the driver hands over a measured offset: the
+// square 0..10 drawn anticlockwise, cut outside at 3 (tool 6) at depth -2 under a rapid height of
+// 5. The first piece runs along the bottom to (10, -3). The tool reaches an arc about the corner
+// that starts at (10, -4) by a feed at the depth, as that move keeps 3 from the square; it reaches
+// a piece along the top by rising to the rapid height, crossing and plunging, never through the
+// square's right side.
+TEST_F(DriverTest, PiecesOfAnOffsetAreLinkedAtTheDepthOnlyWhereTheLinkKeepsTheDistance) {
+  struct Move {
+    int Code;
+    double X, Y, Z;
+  };
+  const struct {
+    const char* Name;
+    ChainElement Second;
+    std::vector<Move> Moves;
+  } cases[] = {
+      {"an arc about the corner",
+       {ChainElementKind::kArc, 0, {0, 14, 0, 10, 0, 0, 4, 270, 360}},
+       {{1, 10, -4, -2}, {3, 14, 0, -2}}},
+      {"a line along the top",
+       {ChainElementKind::kLine, 0, {0, 10, 13, 0, 0, 13, 0}},
+       {{0, 10, -3, 5}, {0, 10, 13, 5}, {1, 10, 13, -2}, {1, 0, 13, -2}}},
+  };
+  for (const auto& c : cases) {
+    WriteChainFile("00001.CM$", SquareChain(10));
+    ChainArray drawn(8);
+    drawn.Count = 5;
+    drawn[1] = {ChainElementKind::kStart, 0, {0, 0, 0, 0, 0, 0}};
+    const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    for (int i = 1; i < 5; ++i) {
+      drawn[i + 1] = {ChainElementKind::kLine,
+                      0,
+                      {0, corners[i - 1][0], corners[i - 1][1], 0, corners[i][0], corners[i][1]}};
+    }
+    ChainArray pieces(8);
+    pieces.Count = 3;
+    pieces[1] = {ChainElementKind::kStart, 0, {0, 0, -3, 0, 0, -3, 0}};
+    pieces[2] = {ChainElementKind::kLine, 0, {0, 0, -3, 0, 10, -3, 0}};
+    pieces[3] = c.Second;
+    session_.Chain = pieces;
+    session_.DrawnChain = drawn;
+    session_.DrawnReach = 3;
+    session_.Driver.ToolRadius = 3;
+    session_.Driver.OpenChain = 1;
+    session_.Driver.CurrentChainName = "00001.CM$";
+    ASSERT_TRUE(session_.Records.Open(session_.RecordFilePath()));
+    ToolpathWriter writer(session_);
+    writer.StartOperation();
+    writer.WriteToolPath(session_.ToolpathFile);
+    const ToolpathReadResult read = ReadToolpathFile(session_.RecordFilePath());
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    // The moves after the first piece's end, up to the second's.
+    std::vector<Move> moves;
+    bool after = false;
+    for (const ToolpathRecord& r : read.Records) {
+      if (r.Code > 3) continue;
+      std::istringstream fields(r.Data);
+      std::vector<double> v;
+      for (double f = 0; fields >> f;) v.push_back(f);
+      const std::size_t at = r.Code <= 1 ? 1 : 2;
+      const Move m{r.Code, v[at], v[at + 1], v[r.Code <= 1 ? 3 : 6]};
+      if (after) moves.push_back(m);
+      after = after || (m.X == 10 && m.Y == -3 && m.Z == -2);
+    }
+    ASSERT_GE(moves.size(), c.Moves.size()) << c.Name << "\n" << Listing(read.Records);
+    for (std::size_t i = 0; i < c.Moves.size(); ++i) {
+      EXPECT_EQ(moves[i].Code, c.Moves[i].Code) << c.Name << " move " << i;
+      EXPECT_NEAR(moves[i].X, c.Moves[i].X, 1e-9) << c.Name << " move " << i;
+      EXPECT_NEAR(moves[i].Y, c.Moves[i].Y, 1e-9) << c.Name << " move " << i;
+      EXPECT_NEAR(moves[i].Z, c.Moves[i].Z, 1e-9) << c.Name << " move " << i << "\n"
+                                                  << Listing(read.Records);
+    }
+  }
+}
+
 TEST_F(DriverTest, RecordsReadBackAsOneOperationPerChain) {
   WriteChainFile("00001.CM$", SquareChain(20));
   WriteChainFile("00002.CM$", kOpenLine);

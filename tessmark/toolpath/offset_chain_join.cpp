@@ -211,11 +211,15 @@ bool OffsetRun::InsideOut(int i) const {
 // Whether line i, whose offset runs against that of line `by` and cannot meet it, lies wholly
 // nearer the wall of `by` than the distance. Such a pair closes a dead end narrower than the tool
 // once the element across its end turned back: a line whose offset lies inside that dead end has
-// no place on the path, while one that runs on past it keeps its place.
-bool OffsetRun::SqueezedOut(int i, int by) const {
+// no place on the path, while one that runs on past it keeps its place. Lines running the same
+// way with an arc left out between them are two steps whose rounded riser vanished, and the same
+// holds.
+bool OffsetRun::SqueezedOut(int i, int by, bool across_left_out) const {
   const ConstLineView a = LineOf(off_[At(i)]);
   const ConstLineView b = LineOf(off_[At(by)]);
-  if ((a.x2 - a.x1) * (b.x2 - b.x1) + (a.y2 - a.y1) * (b.y2 - b.y1) >= 0) return false;
+  if (!across_left_out && (a.x2 - a.x1) * (b.x2 - b.x1) + (a.y2 - a.y1) * (b.y2 - b.y1) >= 0) {
+    return false;
+  }
   const double reach = std::fabs(d_) - Tol();
   // Nearness to a segment is convex along a line, so the offset's two ends decide for all of it.
   return ElementDistance(Elem(by), a.x1, a.y1) < reach &&
@@ -410,7 +414,11 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
     // Where both lie inside, the whole figure is narrower than the tool: the joins go on as for
     // any parallel pair and the lines turn back. The pair that closes the chain is no different:
     // a chain may start on either side of a dead end.
-    const bool p_out = SqueezedOut(p, n), n_out = SqueezedOut(n, p);
+    bool arc_left_out = false;
+    ForEachLeftOut(p, n, [this, &arc_left_out](int k) {
+      arc_left_out = arc_left_out || Elem(k).Kind == kDropped;
+    });
+    const bool p_out = SqueezedOut(p, n, arc_left_out), n_out = SqueezedOut(n, p, arc_left_out);
     const std::pair<int, int> gone =
         p_out != n_out ? std::pair{p_out ? p : n, 0} : HairLinesLeftOut(p, n);
     if (closing && gone.first == 0) return Outcome::kJoined;

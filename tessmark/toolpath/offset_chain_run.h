@@ -169,7 +169,7 @@ class OffsetRun {
   inline Outcome Failure(int p, int n, bool closing, bool line_missed, int& warning);
   inline bool TurnedBack(int i) const;
   inline bool InsideOut(int i) const;
-  bool SqueezedOut(int i, int by) const;
+  bool SqueezedOut(int i, int by, bool across_left_out) const;
   std::pair<int, int> HairLinesLeftOut(int p, int n) const;
   template <typename Each>
   void ForEachLeftOut(int p, int n, Each each) const;

@@ -373,39 +373,56 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutEitherWayRound) {
   }
 }
 
-// The notched plate drawn clockwise, the arm's floor an arc of radius 0.35 bulging up into the
-// notch, cut inside sharp with the tool of 0.75: the arm is left out, its floor arc vanishing,
-// and the corner at the arm's mouth (1.4, 0.6), where the notch's wall met the arc, has lost the
-// floor it squared with. The bottom side's offset runs on to (1.1, 0.375), where the tool touches
-// that corner, and is rolled round it up to the notch's wall, as it is when the floor is a line.
+// The notched plate, the arm's floor an arc of radius 0.35 bulging up into the notch, cut inside
+// sharp with the tool of 0.75, whichever way round it was drawn: the arm is left out, its floor
+// arc vanishing, and the corner at the arm's mouth (1.4, 0.6), where the notch's wall meets the
+// arc, has lost the floor it squared with. The bottom side's offset runs on to (1.1, 0.375), where
+// the tool touches that corner, and is rolled round it up to the notch's wall, as it is when the
+// floor is a line.
 TEST(OffsetChain, AnArmWhoseFloorIsAnArcIsLeftOutWithItsMouthCornerRolled) {
   const double cy = 0.6 - std::sqrt(0.35 * 0.35 - 0.3 * 0.3);
   const double from = std::atan2(0.6 - cy, 0.3) * 180 / M_PI;
-  ChainArray chain = Started(0, 0);
-  AddLine(chain, 0, 0, 0, 1.5);
-  AddArc(chain, 1, 1.5, -1, 180, 0);
-  const double corners[][2] = {{2, 1.5}, {2, 1}, {1.4, 1}, {1.4, 0.6}};
-  for (int i = 1; i < 4; ++i) {
-    AddLine(chain, corners[i - 1][0], corners[i - 1][1], corners[i][0], corners[i][1]);
+  for (const bool clockwise : {false, true}) {
+    ChainArray chain = Started(0, 0);
+    if (!clockwise) {
+      AddLine(chain, 0, 0, 2, 0);
+      AddLine(chain, 2, 0, 2, 0.6);
+      AddArc(chain, 1.7, cy, 0.35, from, 180 - from);
+      const double corners[][2] = {{1.4, 0.6}, {1.4, 1}, {2, 1}, {2, 1.5}};
+      for (int i = 1; i < 4; ++i) {
+        AddLine(chain, corners[i - 1][0], corners[i - 1][1], corners[i][0], corners[i][1]);
+      }
+      AddArc(chain, 1, 1.5, 1, 0, 180);
+      AddLine(chain, 0, 1.5, 0, 0);
+    } else {
+      AddLine(chain, 0, 0, 0, 1.5);
+      AddArc(chain, 1, 1.5, -1, 180, 0);
+      const double corners[][2] = {{2, 1.5}, {2, 1}, {1.4, 1}, {1.4, 0.6}};
+      for (int i = 1; i < 4; ++i) {
+        AddLine(chain, corners[i - 1][0], corners[i - 1][1], corners[i][0], corners[i][1]);
+      }
+      AddArc(chain, 1.7, cy, -0.35, 180 - from, from);
+      AddLine(chain, 2, 0.6, 2, 0);
+      AddLine(chain, 2, 0, 0, 0);
+    }
+    MarkChainEnds(chain);
+    const ChainArray drawn = chain;
+    OffsetContext context = Context(CornerCode::kSharp);
+    const double wanted = clockwise ? -0.375 : 0.375;
+    double d = wanted;
+    OffsetChain(chain, d, context);
+    const std::string what = clockwise ? "clockwise" : "anticlockwise";
+    ASSERT_GT(chain.Count, 1) << what;
+    ExpectConnected(chain, true, 1e-6);
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
+    EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3)) << what;
+    bool reaches = false;
+    for (int i = 2; i <= chain.Count; ++i) {
+      const auto [x, y] = EndOf(chain[i]);
+      reaches = reaches || std::hypot(x - 1.1, y - 0.375) < 1e-6;
+    }
+    EXPECT_TRUE(reaches) << what;
   }
-  AddArc(chain, 1.7, cy, -0.35, 180 - from, from);
-  AddLine(chain, 2, 0.6, 2, 0);
-  AddLine(chain, 2, 0, 0, 0);
-  MarkChainEnds(chain);
-  const ChainArray drawn = chain;
-  OffsetContext context = Context(CornerCode::kSharp);
-  double d = -0.375;
-  OffsetChain(chain, d, context);
-  ASSERT_GT(chain.Count, 1);
-  ExpectConnected(chain, true, 1e-6);
-  EXPECT_FALSE(OffsetComesNearer(chain, drawn, -0.375, 1e-6));
-  EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, -0.375, 1e-3));
-  bool reaches = false;
-  for (int i = 2; i <= chain.Count; ++i) {
-    const auto [x, y] = EndOf(chain[i]);
-    reaches = reaches || std::hypot(x - 1.1, y - 0.375) < 1e-6;
-  }
-  EXPECT_TRUE(reaches);
 }
 
 // The plate eight times as large, chained clockwise from each of its corners and from the middle

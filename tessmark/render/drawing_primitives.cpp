@@ -140,14 +140,38 @@ bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
   return true;
 }
 
+const DrawingPrimitives::HeldLineView& DrawingPrimitives::LineViewHeld() {
+  HeldLineView& h = held_line_;
+  if (h.known) return h;
+  const ViewState& v = ctx_.view;
+  h.known = true;
+  h.target = ctx_.Target();
+  h.plain = !v.Printing && !v.Rotated() && !StepFlags();
+  h.scale = v.Scale();
+  h.origin_x = v.OriginX();
+  h.origin_y = v.OriginY();
+  h.y_sign = v.YSign;
+  return h;
+}
+
 void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
                                  ColourValue& colour) {
   ViewState& v = ctx_.view;
-  DrawingSurface* target = ctx_.Target();
+  // Most lines of a redraw are drawn while the view is held: it is then read once, not per line.
+  const HeldLineView* held = view_held_ ? &LineViewHeld() : nullptr;
+  const bool plain = held != nullptr && held->plain;
+  DrawingSurface* target = held != nullptr ? held->target : ctx_.Target();
   if (target == nullptr) return;
 
-  const ScreenPoint s1 = v.Project(x1, y1, z1);
-  const ScreenPoint s2 = v.Project(x2, y2, z2);
+  ScreenPoint s1, s2;
+  if (plain) {
+    const HeldLineView& h = *held;
+    s1 = {h.origin_x + x1 * h.scale, h.origin_y - y1 * h.y_sign * h.scale};
+    s2 = {h.origin_x + x2 * h.scale, h.origin_y - y2 * h.y_sign * h.scale};
+  } else {
+    s1 = v.Project(x1, y1, z1);
+    s2 = v.Project(x2, y2, z2);
+  }
   Pixel p1{static_cast<double>(v.ClampCoord(s1.x)), static_cast<double>(v.ClampCoord(s1.y))};
   Pixel p2{static_cast<double>(v.ClampCoord(s2.x)), static_cast<double>(v.ClampCoord(s2.y))};
 
@@ -165,8 +189,8 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
     p2 = {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))};
   }
 
-  const bool step = LineStepMode();
-  if (v.Printing) {
+  const bool step = !plain && LineStepMode();
+  if (!plain && v.Printing) {
     if (ctx_.printer.monochrome) colour = kBlackColour;
     target->LineThroughEnd(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
   } else if (!step) {

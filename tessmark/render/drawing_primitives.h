@@ -61,6 +61,7 @@ class DrawingPrimitives {
   void HoldView(bool held) {
     view_held_ = held;
     view_answer_known_ = false;
+    held_line_.known = false;
   }
 
   // Whether a RememberedPass is held.
@@ -214,6 +215,17 @@ class DrawingPrimitives {
   bool view_held_ = false;
   bool view_answer_known_ = false;
   bool view_answer_ = false;
+  // What a line is drawn from of the view while it is held, found at the first line: the target,
+  // and for a plan view on the screen without a backplot (plain) the projection's numbers as
+  // ProjectSigned takes them.
+  struct HeldLineView {
+    bool known = false;
+    bool plain = false;
+    DrawingSurface* target = nullptr;
+    double scale = 0.0, origin_x = 0.0, origin_y = 0.0, y_sign = 0.0;
+  };
+  const HeldLineView& LineViewHeld();
+  HeldLineView held_line_;
   struct AngleTurn {
     double angle = std::numeric_limits<double>::quiet_NaN();
     CosSin turn;

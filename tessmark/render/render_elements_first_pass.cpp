@@ -190,6 +190,10 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
   // element is drawn whole; until then they are asked once.
   bool memo_asked = false;
   bool memo_holds = false;
+  // Drawing a record as it stands on the screen leaves a one-pixel pen one pixel wide (its end
+  // markers put back the width they found or set one), so until events are processed or an
+  // element is drawn whole the pen is set once, not after every record.
+  bool pen_one = false;
   std::int32_t i = first;
   for (; i <= last; ++i) {
     if (ctx_.guards.AbortFlag) {
@@ -219,13 +223,17 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       if (!memo_asked) {
         memo_holds = ColourMemoHolds();
         memo_asked = true;
+        pen_one = false;
         primitives_.HoldView(true);
       }
       std::int16_t c = record.Colour;
       ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
       ctx_.render.LastColour = colour;
       DrawGeometry(type, record.D.data(), colour);
-      SetPenWidth(1);
+      if (!pen_one) {
+        SetPenWidth(1);
+        pen_one = !ctx_.view.Printing;
+      }
       if (ctx_.yielder.YieldEvents()) memo_asked = false;
       continue;
     }

@@ -651,8 +651,8 @@ TEST_F(RedrawTest, EventsDuringTheFirstPassChangeThePickColourOfTheLinesAfterThe
 // Events processed at a yield of the first pass may leave the surface with another pen, and end
 // markers draw with a wider one (a print without a printer surface leaves the screen surface with
 // the printer's pen after them): every line after them is still drawn with the pen it is drawn
-// with when every element is loaded whole.
-TEST_F(RedrawTest, LinesDrawnAsTheirRecordsStandTakeThePenOfLinesLoadedWhole) {
+// with when every element is loaded whole, and a monochrome print draws them all in black.
+TEST_F(RedrawTest, LinesDrawnAsTheirRecordsStandTakeThePenAndColourOfLinesLoadedWhole) {
   class PenPump : public EventPump {
    public:
     explicit PenPump(DrawingSurface& surface) : surface_(surface) {}
@@ -666,11 +666,13 @@ TEST_F(RedrawTest, LinesDrawnAsTheirRecordsStandTakeThePenOfLinesLoadedWhole) {
     const char* name;
     bool endpoints;
     bool printing;
+    bool monochrome;
   };
   const Case cases[] = {
-      {"plain", false, false},
-      {"end markers", true, false},
-      {"printed end markers", true, true},
+      {"plain", false, false, false},
+      {"end markers", true, false, false},
+      {"printed end markers", true, true, false},
+      {"monochrome print", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -687,6 +689,7 @@ TEST_F(RedrawTest, LinesDrawnAsTheirRecordsStandTakeThePenOfLinesLoadedWhole) {
       redraw.Context.surfaces[kMainView] = &surface;
       redraw.Context.links = &links;
       redraw.Context.options.DrawRecordsStraight = straight;
+      redraw.Context.printer.monochrome = c.monochrome;
       PenPump pump(surface);
       ticking.SetPump(&pump);
       view.ShowEndpoints = c.endpoints;

@@ -341,6 +341,14 @@ void DrawingPrimitives::DrawArc(double cx, double cy, double z, double start, do
   // of the pass before: what they gave then is drawn again.
   const ArcInputs inputs{Bits(cx), Bits(cy), Bits(z), Bits(start), Bits(end), Bits(r)};
   if (arc_memo_on_ && DrawKeptArc(*target, inputs, colour)) return;
+  DrawArcAfresh(*target, inputs, cx, cy, z, start, end, r, colour);
+}
+
+void DrawingPrimitives::DrawArcAfresh(DrawingSurface& target_surface, const ArcInputs& inputs,
+                                      double cx, double cy, double z, double start, double end,
+                                      double r, ColourValue colour) {
+  ViewState& v = ctx_.view;
+  DrawingSurface* const target = &target_surface;
   if (v.YSign < 0) {
     cy = -cy;
     r = -r;

@@ -194,6 +194,11 @@ class DrawingPrimitives {
   // arc whose arguments match: most arcs of a window zoomed far in are left out before they would
   // be kept.
   bool DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs, ColourValue colour);
+  // DrawArc's work for an arc not drawn as before, apart so that an arc drawn as before does not
+  // set up all it needs.
+  [[gnu::noinline]] void DrawArcAfresh(DrawingSurface& target, const ArcInputs& inputs, double cx,
+                                       double cy, double z, double start, double end, double r,
+                                       ColourValue colour);
   // The entry for the next arc: the remembered one, or one worked out for these angles.
   ArcAngles& NextArcAngles(double a0, double a1);
   // The angle of one chord of a radius at a tolerance, from the entry or worked out into it.

@@ -197,21 +197,24 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
     target->LineThroughEnd(ToInt(p1.x), ToInt(p1.y), ToInt(p2.x), ToInt(p2.y), colour);
   }
 
-  if (v.ShowEndpoints) {
-    if (v.Printing) {
-      target->SetPenWidth(3 * v.PrinterPenWidth);
-      MarkerDot(*target, p1, colour);
-      MarkerDot(*target, p2, colour);
-      target->SetPenWidth(v.PrinterPenWidth);
-    } else {
-      target->SetPenWidth(ThickMarkers() ? 5 : 3);
-      MarkerDot(*target, p1, colour);
-      MarkerDot(*target, p2, colour);
-      target->SetPenWidth(1);
-    }
-  }
-
+  if (v.ShowEndpoints) LineEndMarkers(*target, p1, p2, colour);
   if (step && !v.Printing) StepLine(*target, p1, p2, colour);
+}
+
+void DrawingPrimitives::LineEndMarkers(DrawingSurface& target, const Pixel& p1, const Pixel& p2,
+                                       ColourValue colour) {
+  const ViewState& v = ctx_.view;
+  if (v.Printing) {
+    target.SetPenWidth(3 * v.PrinterPenWidth);
+    MarkerDot(target, p1, colour);
+    MarkerDot(target, p2, colour);
+    target.SetPenWidth(v.PrinterPenWidth);
+  } else {
+    target.SetPenWidth(ThickMarkers() ? 5 : 3);
+    MarkerDot(target, p1, colour);
+    MarkerDot(target, p2, colour);
+    target.SetPenWidth(1);
+  }
 }
 
 void DrawingPrimitives::StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2,

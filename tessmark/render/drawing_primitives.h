@@ -110,6 +110,10 @@ class DrawingPrimitives {
   void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,
                  bool step, ColourValue colour);
   void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
+  // The markers on both ends of a line, end points being shown; apart from DrawLine, which most
+  // lines pass through without them.
+  [[gnu::noinline]] void LineEndMarkers(DrawingSurface& target, const Pixel& p1, const Pixel& p2,
+                                        ColourValue colour);
   // Cuts the line to the circle through the window corners; false when it misses it.
   bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
   // The circle through the corners of the current surface.

@@ -197,7 +197,8 @@ class DrawingPrimitives {
   // drawn again, in a pass that remembers; false when there is none. The view is only asked of an
   // arc whose arguments match: most arcs of a window zoomed far in are left out before they would
   // be kept.
-  bool DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs, ColourValue colour);
+  [[gnu::always_inline]] inline bool DrawKeptArc(DrawingSurface& target, const ArcInputs& inputs,
+                                                 ColourValue colour);
   // DrawArc's work for an arc not drawn as before, apart so that an arc drawn as before does not
   // set up all it needs.
   [[gnu::noinline]] void DrawArcAfresh(DrawingSurface& target, const ArcInputs& inputs, double cx,

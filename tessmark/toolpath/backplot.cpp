@@ -38,7 +38,9 @@ void ScanBackplotValues(std::string_view data, Take take) {
     const std::string_view field = data.substr(i, end - i);
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || ptr != field.data() + field.size()) value = FieldNumber(field);
+    // from_chars also takes "nan" and "inf", which a field's number reading gives as 0.
+    if (ec != std::errc() || ptr != field.data() + field.size() || !std::isfinite(value))
+      value = FieldNumber(field);
     take(value);
     ++taken;
     i = end;
@@ -76,20 +78,24 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
   parsed.Records.reserve(bytes.size() / 16);
   parsed.Values.reserve(bytes.size() / 5);
   std::size_t pos = 0;
+  // Lines end at CR LF, LF or a lone CR, as the toolpath reader splits them: a file written with
+  // bare CR ends is one the arrange window reads and must plot the same.
   auto next_line = [&](std::string_view& line) {
     if (pos >= bytes.size()) return false;
-    std::size_t end = bytes.find('\n', pos);
+    std::size_t end = platform::FindLineBreak(bytes, pos);
     if (end == std::string_view::npos) end = bytes.size();
     line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
     return true;
   };
   std::string_view code_line;
   std::string_view data_line;
   while (next_line(code_line)) {
     const std::string_view code_text = platform::TrimSpacesTabsAndTrailingReturns(code_line);
-    if (code_text.empty() && pos >= bytes.size()) break;  // a final empty line
+    // A blank line where a code belongs is no record: read as code 0 it would take the next
+    // code line for its data and pair every later line wrongly. A data line may be blank.
+    if (code_text.empty()) continue;
     ParsedToolpath::Record record;
     const double code = std::round(FieldNumber(code_text));
     record.Code = static_cast<std::int16_t>(std::clamp(code, -1.0, 9999.0));
@@ -383,8 +389,12 @@ struct Backplotter::Run {
     double d5 = AngleOf(cx, cy, ex, ey);
     if (radius > 0 && d5 > d6) d6 += 360;
     if (radius < 0 && d6 > d5) d5 += 360;
-    double sweep = std::abs(d6 - d5);
-    if (platform::RoundHalfAwayFromZero(d6 - d5, 3) == 0) sweep = 360;
+    // Ends that meet to a thousandth of a degree make a whole circle, as outside programs write
+    // one with its end rounded apart from its start: the element drawn runs the whole circle too,
+    // not the sliver between the two angles.
+    const bool whole_circle = platform::RoundHalfAwayFromZero(d6 - d5, 3) == 0;
+    if (whole_circle) d5 = d6;
+    const double sweep = whole_circle ? 360 : std::abs(d6 - d5);
     const double length = std::abs(radius) * 2 * kPi * sweep / 360;
     stats.FeedDistance += length;
     stats.FeedTime += length / feed;

@@ -86,6 +86,52 @@ TEST(BackplotValues, ShorterLineKeepsTheLaterValuesAndRawRecordsAreNotRead) {
   EXPECT_TRUE(ParseToolpathText("15\r\nx\r\n0\r\n").EndedUnexpectedly);
 }
 
+TEST(BackplotValues, NotANumberNorInfinityButAsTheReaderTakesThem) {
+  // A writer that printed an undefined value leaves "nan" or "inf" in the file; the plot reads
+  // those fields as the toolpath reader does, never as a number that poisons every later sum.
+  for (const char* field : {"nan", "-nan", "NaN", "inf", "-inf", "infinity", "nan(1)"}) {
+    SCOPED_TRACE(field);
+    const std::vector<double> values = ReadBackplotValues(std::string("41 ") + field + " 7");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[1], FieldNumber(field));
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(values[2], 7);
+  }
+}
+
+TEST(BackplotValues, LineEndsAndBlankLinesPairCodesWithTheirData) {
+  // One file written with each line end, with blank lines between and after the records, and
+  // with a comment whose text is empty: every form pairs the same codes with the same values.
+  const std::vector<std::pair<const char*, std::string>> forms = {
+      {"CR LF", "15\r\nP\r\n1\r\n41 20 0 -2\r\n2\r\n41 0 30 0 25 0 -2\r\n"},
+      {"LF", "15\nP\n1\n41 20 0 -2\n2\n41 0 30 0 25 0 -2"},
+      {"lone CR", "15\rP\r1\r41 20 0 -2\r2\r41 0 30 0 25 0 -2\r"},
+      {"blank lines", "\r\n15\r\nP\r\n\r\n  \t\r\n1\r\n41 20 0 -2\r\n\n2\n41 0 30 0 25 0 -2\n\n\n"},
+      {"empty comment", "15\n\n1\n41 20 0 -2\n2\n41 0 30 0 25 0 -2\n"},
+  };
+  for (const auto& [name, text] : forms) {
+    SCOPED_TRACE(name);
+    const ParsedToolpath parsed = ParseToolpathText(text);
+    EXPECT_FALSE(parsed.EndedUnexpectedly);
+    EXPECT_EQ(parsed.Records.size(), 3u);
+    if (parsed.Records.size() != 3u) continue;
+    EXPECT_EQ(parsed.Records[0].Code, 15);
+    EXPECT_EQ(parsed.Records[1].Code, 1);
+    EXPECT_EQ(parsed.Records[2].Code, 2);
+    EXPECT_EQ(parsed.Records[2].Count, 7);
+    const auto value = [&](std::size_t record, std::size_t k) {
+      return parsed.Values[parsed.Records[record].First + k];
+    };
+    EXPECT_EQ(value(1, 1), 20);
+    EXPECT_EQ(value(1, 3), -2);
+    EXPECT_EQ(value(2, 2), 30);
+    EXPECT_EQ(value(2, 4), 25);
+  }
+  // A code line whose data line is missing still ends the file unexpectedly after blank lines.
+  EXPECT_TRUE(ParseToolpathText("15\rP\r0\r").EndedUnexpectedly);
+  EXPECT_TRUE(ParseToolpathText("15\nP\n\n0\n").EndedUnexpectedly);
+}
+
 TEST_F(Backplot, ProfileStatisticsAndSummary) {
   host_.Keys = {32, 32, 32, 32, 32};
   ASSERT_EQ(Plot(kProfile), PlotEnd::kCompleted);
@@ -163,6 +209,64 @@ TEST_F(Backplot, FullCircleAndAnticlockwiseArcLengths) {
     }));
     ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
     EXPECT_NEAR(plot.Statistics().FeedDistance, c.length, 1e-9);
+  }
+}
+
+// The sweep the drawing routine gives an arc element: from D5 to D6, anticlockwise for a positive
+// radius and clockwise for a negative one, a whole turn when the two angles are equal.
+double DrawnSweep(const PlotElement& arc) {
+  double sweep = arc.D[4] > 0 ? arc.D[6] - arc.D[5] : arc.D[5] - arc.D[6];
+  while (sweep <= 0) sweep += 360;
+  while (sweep > 360) sweep -= 360;
+  return sweep;
+}
+
+TEST_F(Backplot, ArcsDrawTheSweepTheirLengthCounts) {
+  // Radius 5 about (10, 0), from (15, 0): whole circles whose end an outside program rounded a
+  // shade off the start, on either side and in either direction, draw the whole circle they are
+  // counted as; a true sliver and arcs over half a turn keep their own sweep.
+  struct Case {
+    const char* name;
+    int code;
+    std::string data;
+    double sweep;
+  };
+  const std::vector<Case> cases = {
+      {"whole clockwise", 2, "41 0 15 0 10 0 -1", 360},
+      {"whole anticlockwise", 3, "41 0 15 0 10 0 -1", 360},
+      {"clockwise end a shade above", 2, "41 0 15 0.0000000001 10 0 -1", 360},
+      {"clockwise end a shade below", 2, "41 0 15 -0.0000000001 10 0 -1", 360},
+      {"anticlockwise end a shade above", 3, "41 0 15 0.0000000001 10 0 -1", 360},
+      {"anticlockwise end a shade below", 3, "41 0 15 -0.0000000001 10 0 -1", 360},
+      {"anticlockwise end 0.0004 degrees on", 3, "41 0 14.99999999987815 0.0000349065850 10 0 -1",
+       360},
+      {"clockwise sliver of 0.01 degrees", 2, "41 0 14.99999992384526 -0.000872664515 10 0 -1",
+       0.01},
+      {"clockwise over half a turn", 2, "41 0 10 5 10 0 -1", 270},
+      {"anticlockwise over half a turn", 3, "41 0 10 -5 10 0 -1", 270},
+      {"clockwise quarter down from the seam", 2, "41 0 10 -5 10 0 -1", 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {43};
+    Backplotter plot(state, host);
+    const ParsedToolpath parsed = ParseToolpathText(FileText({
+        {11, "0 4 10 0 0 6"},
+        {10, OperationLine(1, 1, 15, 0, 5)},
+        {1, "41 15 0 -1"},
+        {c.code, c.data},
+    }));
+    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
+    std::vector<PlotElement> arcs;
+    for (const PlotElement& e : host.Drawn)
+      if (e.Type == 2 || e.Type == 4) arcs.push_back(e);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(std::abs(arcs[0].D[4]), 5, 1e-9);
+    EXPECT_EQ(arcs[0].D[4] > 0, c.code == 2);
+    EXPECT_NEAR(DrawnSweep(arcs[0]), c.sweep, 1e-6);
+    EXPECT_NEAR(plot.Statistics().FeedDistance - 6, 5 * c.sweep * 3.14159265358979 / 180, 1e-6);
   }
 }
 

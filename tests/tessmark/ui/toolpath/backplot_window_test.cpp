@@ -10,9 +10,13 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/toolpath/machining_driver_support.h"
@@ -217,6 +221,89 @@ TEST_F(BackplotWindow, ADialogsRecordsPlotToTheirEndWithoutAStepAndStayShown) {
   EXPECT_FALSE(state.ToolpathShown);
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
             "File [" + missing + "] not found");
+}
+
+// The job as other programs write it: bare CR line ends, or LF ends with blank lines between the
+// records. File Open takes in the same moves as from the writers' own CR LF file.
+TEST_F(BackplotWindow, OutsideLineEndsAndBlankLinesImportTheSameMoves) {
+  DrawingDatabase& db = window_.Session().Db;
+  const auto imported = [&](const std::string& text) {
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+    const auto before = db.Store.Count;
+    window_.Loader().ImportDrawing(file_.string());
+    std::vector<std::array<double, 7>> elements;
+    for (auto i = before + 1; i <= db.Store.Count; ++i) {
+      if (!db.LoadElem(i)) continue;
+      elements.push_back({static_cast<double>(db.Current.Type), db.Current.D[1], db.Current.D[2],
+                          db.Current.D[3], db.Current.D[4], db.Current.D[5], db.Current.D[6]});
+    }
+    return elements;
+  };
+  const std::string job = kJob;
+  std::string lone_cr;
+  std::string spaced;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < job.size();) {
+    const std::size_t end = job.find("\r\n", at);
+    const std::string text = job.substr(at, end - at);
+    lone_cr += text + "\r";
+    spaced += (line % 2 == 0 ? "\n  \n" : "") + text + "\n";
+    ++line;
+    at = end + 2;
+  }
+  const auto expected = imported(job);
+  ASSERT_EQ(expected.size(), 7u);
+  for (const auto& [name, text] :
+       {std::pair<const char*, std::string>{"lone CR", lone_cr}, {"blank lines", spaced}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(imported(text), expected);
+    EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),
+              "Loaded File [" + file_.string() + "]");
+  }
+}
+
+// A whole circle whose end an outside program rounded a shade past its start: the backplot draws
+// the whole circle, as much ink as the circle written exactly, not a sliver.
+TEST_F(BackplotWindow, AWholeCircleWrittenAShadeOffPlotsTheWholeCircle) {
+  const auto circle_job = [](const char* end_y) {
+    return std::string("15\r\nCircle\r\n11\r\n0 6 10 0 0 6\r\n") +
+           "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 40 20 5 0 50\r\n" +
+           "1\r\n41 40 20 -1 100\r\n2\r\n41 0 40 " + end_y + " 20 20 -1 100\r\n";
+  };
+  const auto ink = [&](frmMain& window, BackplotWiring& wiring, const std::string& text) {
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+    window.resize(900, 650);
+    window.show();
+    QApplication::processEvents();
+    ViewState& view = window.Session().View;
+    view.ViewScale[kMainView] = 5.0f;
+    view.ViewOriginX[kMainView] = 100;
+    view.ViewOriginY[kMainView] = 400;
+    window.RedrawDrawing();
+    auto* timer = new QTimer(&window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&window, timer]() {
+      if (!window.Session().Backplot.BackplotWaiting) return;
+      timer->stop();
+      timer->deleteLater();
+      QTest::keyClick(window.DrawWindow(), Qt::Key_Plus);
+    });
+    timer->start();
+    EXPECT_EQ(wiring.Plot(file_.string()), PlotEnd::kCompleted);
+    const QImage& image = window.DrawWindow()->Surface().Image();
+    const QRgb background = image.pixel(0, 0);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != background) ++count;
+    return count;
+  };
+  const int exact = ink(window_, wiring_, circle_job("20"));
+  frmMain other;
+  BackplotWiring other_wiring{other};
+  const int shaded = ink(other, other_wiring, circle_job("19.99999"));
+  EXPECT_GT(exact, 2000);
+  EXPECT_NEAR(shaded, exact, exact / 50);
 }
 
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {

@@ -78,15 +78,21 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
   parsed.Records.reserve(bytes.size() / 16);
   parsed.Values.reserve(bytes.size() / 5);
   std::size_t pos = 0;
-  // Lines end at CR LF, LF or a lone CR, as the toolpath reader splits them: a file written with
-  // bare CR ends is one the arrange window reads and must plot the same.
+  // Lines end at CR LF or LF, or at a bare CR in a file whose first line ends so: the arrange
+  // window reads such files, so the plot must too. The file's own form is taken once, so that the
+  // common files are split by the plain search for a line feed.
+  const std::size_t first_break = platform::FindLineBreak(bytes);
+  const bool bare_cr = first_break != std::string_view::npos && bytes[first_break] == '\r' &&
+                       (first_break + 1 == bytes.size() || bytes[first_break + 1] != '\n');
+  const char line_end = bare_cr ? '\r' : '\n';
   auto next_line = [&](std::string_view& line) {
     if (pos >= bytes.size()) return false;
-    std::size_t end = platform::FindLineBreak(bytes, pos);
+    std::size_t end = bytes.find(line_end, pos);
     if (end == std::string_view::npos) end = bytes.size();
     line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    if (bare_cr && pos < bytes.size() && bytes[pos] == '\n') ++pos;
     return true;
   };
   std::string_view code_line;

@@ -90,6 +90,13 @@ struct Split {
       // unchanged and add a copy of it.
       if (at_an_end()) return false;
     }
+    // A point on the line's run beyond either end would stretch the element past it and add a
+    // piece back over it: nothing of the line lies there to split.
+    const double run_x = d[4] - d[1];
+    const double run_y = d[5] - d[2];
+    const double along =
+        ((pen.X - d[1]) * run_x + (pen.Y - d[2]) * run_y) / (run_x * run_x + run_y * run_y);
+    if (!(along > 0 && along < 1)) return false;
 
     const double end_x = d[4];
     const double end_y = d[5];
@@ -114,7 +121,12 @@ struct Split {
     if (SamePoint(pen.X, pen.Y, d[1], d[2], kAnglePlaces)) return false;
     double angle = DirectionDegrees(pen.X - d[1], pen.Y - d[2]);
     if (SameAngle(angle, d[5]) || SameAngle(angle, d[6])) return false;
-    if (angle < d[5]) angle += 360;
+    if (angle < d[5]) angle += 360 * std::ceil((d[5] - angle) / 360);
+    // A point on the circle off the arc's own sweep would stretch the arc round to it and add a
+    // piece that turns on past its old end: the break is refused as one at an end is.
+    double sweep = std::fmod(d[6] - d[5], 360.0);
+    if (!(sweep > 0)) sweep += 360;
+    if (!(angle - d[5] < sweep)) return false;
     const double old_end = d[6];
     d[6] = angle;
     Db().Current = Element;

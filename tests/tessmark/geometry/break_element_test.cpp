@@ -32,6 +32,10 @@ TEST_F(BreakTest, LineBreakTable) {
       {"middle", 4, 0, true, 4},
       {"beside the line is projected onto it", 4, 2.5, true, 4},
       {"beside, projected onto the end", 10, 0.7, false, 0},
+      {"on the line's run past the end", 12, 0, false, 0},
+      {"on the line's run before the start", -2, 0, false, 0},
+      {"beside the run past the end", 12, 1, false, 0},
+      {"beside the run before the start", -0.5, -3, false, 0},
   };
   for (const auto& c : cases) {
     db.InitialiseStore();
@@ -174,6 +178,11 @@ TEST_F(BreakTest, ArcRefusals) {
       {"at the start angle", 5, 0},
       {"at the end angle", 0, 5},
       {"at the centre", 0.0004, 0},
+      {"on the circle off the arc", -5, 0},
+      {"on the circle a degree past the end", 5 * std::cos(91 * M_PI / 180),
+       5 * std::sin(91 * M_PI / 180)},
+      {"on the circle a degree before the start", 5 * std::cos(-M_PI / 180),
+       5 * std::sin(-M_PI / 180)},
   };
   for (const auto& c : cases) {
     db.InitialiseStore();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tessmark/geometry/chain_file.h"
@@ -370,6 +371,49 @@ TEST(EditingWindowTest, BreakAtAPickedPoint) {
   const ElementRecord& piece = p.Db().Store[p.Db().Store.Count];
   EXPECT_NEAR(piece.D[1], p.Db().Store[line].D[4], 1e-12);
   EXPECT_EQ(piece.D[4], 40);
+}
+
+// Break @ Point at a point snapped to off the picked element: a point on the arc's circle beyond
+// its end, and the end of a line lying on the other line's run past its end. Nothing of either
+// element lies there: the break is refused and both keep their records.
+TEST(EditingWindowTest, BreakAtAPointOffTheElementIsRefused) {
+  EditingProgram p("break-off");
+  ASSERT_TRUE(p.run.opened);
+  p.Db().AddArc(0, 0, 0, 20, 0, 90);
+  const auto arc = p.Db().Store.Count;
+  p.Db().AddPoint(-20, 0, 0);
+  const auto line = p.Line(30, 0, 50, 0);
+  p.Line(60, 0, 60, 10);
+  const struct {
+    const char* name;
+    std::int32_t element;
+    double pick_x, pick_y, at_x, at_y;
+  } cases[] = {
+      {"arc, a point on its circle", arc, 0, 20, -20, 0},
+      {"line, an end on its run", line, 40, 0, 60, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ElementRecord before = p.Db().Store[c.element];
+    const auto count = p.Db().Store.Count;
+    WindowAnswerer answers;
+    answers.Then([](QWidget* box) {
+      EXPECT_EQ(box->windowTitle(), "Geometry Error");
+      box->close();
+    });
+    p.Choose("mnuMBreakAtPoint");
+    p.Click(c.pick_x, c.pick_y);
+    EXPECT_EQ(p.Session().Command.nSelect, 2);
+    p.Click(c.at_x, c.at_y);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty());
+    ASSERT_FALSE(answers.Seen.empty());
+    EXPECT_NE(answers.Seen[0].find("Zero Length not allowed"), std::string::npos)
+        << answers.Seen[0];
+    EXPECT_EQ(p.Db().Store.Count, count);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(p.Db().Store[c.element].D[k], before.D[k]) << k;
+    p.Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+  }
 }
 
 TEST(EditingWindowTest, RotationCentreDatumAndMoveByTwoPoints) {

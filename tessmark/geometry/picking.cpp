@@ -172,6 +172,9 @@ struct Picker::Hit {
   double LineHitX = 0, LineHitY = 0;
   bool IsArc = false;
   double ArcRadius = 0, ArcStart = 0, ArcEnd = 0;
+  // Where the hit is measured from, when not the pick point.
+  bool MeasuredFromEnd = false;
+  double EndX = 0, EndY = 0;
 };
 
 bool Picker::Skipped(std::int32_t index, std::int16_t type, const ElementRecord& record) const {
@@ -219,7 +222,22 @@ bool Picker::TestArc(const CurrentElement& e, bool second_pass, double aperture,
   const double start = arc.start;
   const double end = arc.end;
   if (second_pass && PBROUND(end, 3) > 360.0) c += 360.0;
-  if (c < start - t || c > end + t) return false;
+  // A cursor just beyond an end that lies at 0 or 360 degrees reads as 358 or 2, a turn away
+  // from the window it lies within: the first pass tries the turn above or below, so that such an
+  // end is hit as an end anywhere else is. A cursor already within the window keeps its angle, and
+  // the second pass keeps its own raised angle alone, so that no arc is found twice in it.
+  const auto within = [&](double angle) { return angle >= start - t && angle <= end + t; };
+  bool turned = false;
+  if (!within(c)) {
+    if (!second_pass && within(c + 360.0)) {
+      c += 360.0;
+    } else if (!second_pass && within(c - 360.0)) {
+      c -= 360.0;
+    } else {
+      return false;
+    }
+    turned = true;
+  }
   const bool nearer_end = c - start > end - c;
   const double z = arc.z;
   const double ux = arc.cx;
@@ -232,6 +250,11 @@ bool Picker::TestArc(const CurrentElement& e, bool second_pass, double aperture,
   hit.ChainEnd = {ux + r * std::cos(Radians(end)), uy + r * std::sin(Radians(end)), z};
   hit.PickX = ux + r * std::cos(Radians(c));
   hit.PickY = uy + r * std::sin(Radians(c));
+  // An end reached through the turn is measured from that end, not from the circle beyond it,
+  // so that an element the cursor lies on is still the nearer one.
+  hit.MeasuredFromEnd = turned && (c < start || c > end);
+  hit.EndX = nearer_end ? hit.ChainEnd.X : hit.Pen.X;
+  hit.EndY = nearer_end ? hit.ChainEnd.Y : hit.Pen.Y;
   if (nearer_end) {
     std::swap(hit.Pen.X, hit.ChainEnd.X);
     std::swap(hit.Pen.Y, hit.ChainEnd.Y);
@@ -383,7 +406,9 @@ std::int32_t Picker::PickElement() {
       if (!db_.Store.Holds(index) || index < 1) continue;
       Hit hit;
       if (!TestElement(index, pass == 2, aperture, hit)) continue;
-      const double score = PBROUND(PBRAD(p.CursorX - hit.PickX, p.CursorY - hit.PickY), 3);
+      const double from_x = hit.MeasuredFromEnd ? hit.EndX : hit.PickX;
+      const double from_y = hit.MeasuredFromEnd ? hit.EndY : hit.PickY;
+      const double score = PBROUND(PBRAD(p.CursorX - from_x, p.CursorY - from_y), 3);
       if (score > best) continue;
       best = score;
       best_index = index;

@@ -78,6 +78,52 @@ TEST_F(PickingTest, ArcOverTheZeroDirectionIsHitOnBothSides) {
   }
 }
 
+TEST_F(PickingTest, ArcIsHitJustBeyondAnEndAtTheZeroDirectionAsAtAnyOther) {
+  // Radius 50 with an aperture of 4: the window reaches atan(4 / 50), about 4.6 degrees, beyond
+  // each end. An end at 0 or 360 degrees has the same window as an end anywhere else.
+  struct Case {
+    double start, end, cursor;
+    bool hit;
+    double pen;  // the angle of the end nearer the cursor
+  } cases[] = {
+      {180, 240, 178, true, 180},   {180, 240, 242, true, 240}, {0, 60, -2, true, 0},
+      {0, 60, 358, true, 0},        {300, 360, 2, true, 360},   {300, 360, 362, true, 360},
+      {0, 60, -10, false, 0},       {300, 360, 10, false, 0},   {350, 370, 8, true, 370},
+      {350, 370, 345.5, true, 350}, {350, 370, 16, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << " to " << c.end << " at " << c.cursor);
+    db.InitialiseStore();
+    const auto arc = Arc(0, 0, 50, c.start, c.end);
+    const double a = c.cursor * std::numbers::pi / 180;
+    CursorAt(50 * std::cos(a), 50 * std::sin(a));
+    const std::int32_t found = picks.PickElement();
+    EXPECT_EQ(found, c.hit ? arc : -1);
+    if (!c.hit || found != arc) continue;
+    const double pen = c.pen * std::numbers::pi / 180;
+    EXPECT_NEAR(pick().Pen.X, 50 * std::cos(pen), 1e-9);
+    EXPECT_NEAR(pick().Pen.Y, 50 * std::sin(pen), 1e-9);
+    EXPECT_NEAR(pick().PickPointX, 50 * std::cos(a), 1e-9);
+    EXPECT_NEAR(pick().PickPointY, 50 * std::sin(a), 1e-9);
+  }
+}
+
+TEST_F(PickingTest, ArcUnderTheCursorBeatsAnArcWhoseZeroDirectionEndIsWithinReach) {
+  // Two halves of one circle: the cursor lies on the upper half, 3 degrees past the lower half's
+  // end at 360. The lower half is within reach but measured from its end, so the half the cursor
+  // lies on is picked, whichever comes first in the search.
+  for (const bool upper_first : {true, false}) {
+    SCOPED_TRACE(upper_first ? "upper half first" : "lower half first");
+    db.InitialiseStore();
+    const auto first = Arc(0, 0, 50, upper_first ? 0 : 180, upper_first ? 180 : 360);
+    const auto second = Arc(0, 0, 50, upper_first ? 180 : 0, upper_first ? 360 : 180);
+    const auto upper = upper_first ? first : second;
+    const double a = 3 * std::numbers::pi / 180;
+    CursorAt(50 * std::cos(a), 50 * std::sin(a));
+    EXPECT_EQ(picks.PickElement(), upper);
+  }
+}
+
 TEST_F(PickingTest, ArcPickedNearItsEndSwapsTheEndsAndNegatesTheRadius) {
   Arc(0, 0, 10, 0, 90);
   CursorAt(10 * std::cos(1.4), 10 * std::sin(1.4));

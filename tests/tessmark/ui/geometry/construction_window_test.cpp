@@ -208,6 +208,38 @@ TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcMeetingWithinFourPlacesIsRou
       << "touches the arc from outside";
 }
 
+// A line meeting an arc whose end lies at 0 or 360 degrees, the corner clicked just outside the
+// arc's end as it comes: rounded as the same corner turned to any other angle is.
+TEST_F(ConstructionWindowTest, CornerOfALineAndAnArcEndingAtTheZeroDirectionIsRounded) {
+  // Each corner at its own height dy of the drawing.
+  const struct {
+    const char* name;
+    double start, end, dy, click_y, centre_y;
+  } cases[] = {
+      {"arc from 300 to 360 degrees", 300, 360, 0, 0.3, -2},
+      {"arc from 0 to 60 degrees", 0, 60, 100, -0.3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingDatabase& db = Session().Db;
+    db.AddLine(0, c.dy, 0, 40, c.dy, 0);
+    db.AddArc(30, c.dy, 0, 10, c.start, c.end);
+    Choose("mnuCCorner");
+    answerer.Then(Type({"2"}));
+    ClickAt(40.3, c.dy + c.click_y);
+    ExpectNoStrayWindows();
+    std::vector<CurrentElement> fillets;
+    for (const CurrentElement& arc : OfType(ElementType::kArc)) {
+      if (std::fabs(arc.D[4] - 2) < 1e-6 && std::fabs(arc.D[2] - c.dy) < 10) fillets.push_back(arc);
+    }
+    ASSERT_EQ(fillets.size(), 1u);
+    const double tangent_x = 30 + std::sqrt(60.0);
+    EXPECT_NEAR(fillets[0].D[1], tangent_x, 1e-6);
+    EXPECT_NEAR(fillets[0].D[2], c.dy + c.centre_y, 1e-6) << "touches the line";
+    EXPECT_TRUE(HasLine(OfType(ElementType::kLine), 0, c.dy, tangent_x, c.dy));
+  }
+}
+
 TEST_F(ConstructionWindowTest, CircleTangentToTwoLinesIsChosenAndTrimsThemWithAutoTrim) {
   DrawingDatabase& db = Session().Db;
   db.AddLine(0, 0, 0, 50, 0, 0);

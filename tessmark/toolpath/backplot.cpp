@@ -411,6 +411,17 @@ struct Backplotter::Run {
     }
     Widen(x, y, ez, diameter);
     Widen(ex, ey, ez, diameter);
+    // The arc reaches further than its ends where it passes a quarter direction: the extents
+    // that the summary reports and a zoom fits take those points too.
+    if (plane == 0) {
+      const double from = radius > 0 ? d5 : d6;
+      const double to = whole_circle ? from + 360 : (radius > 0 ? d6 : d5);
+      const double r = std::abs(radius);
+      for (double q = std::ceil(from / 90) * 90; q < to; q += 90) {
+        if (q <= from) continue;
+        Widen(cx + r * std::cos(q * kPi / 180), cy + r * std::sin(q * kPi / 180), ez, diameter);
+      }
+    }
     if (st.ImportMode) {
       double a = d5, b = d6;
       if (radius < 0) std::swap(a, b);

@@ -138,13 +138,14 @@ TEST_F(Backplot, ProfileStatisticsAndSummary) {
   const BackplotStatistics& s = plot_.Statistics();
   // Home (0,0,10) to (10,0,5), the last rapid 7, the closing move to home sqrt(1725).
   EXPECT_NEAR(s.RapidDistance, std::sqrt(125.0) + 7 + std::sqrt(1725.0), 1e-9);
-  // 7 down, 20 along, three quarters of a circle of radius 10.
+  // 7 down, 20 along, three quarters of a circle of radius 10, whose top at (30, 20) is the
+  // highest point the tool centre reaches.
   EXPECT_NEAR(s.FeedDistance, 27 + 15 * 3.14159265358979, 1e-9);
   EXPECT_NEAR(s.FeedTime, 7.0 / 50 + 0.2 + 0.15 * 3.14159265358979, 1e-9);
   EXPECT_EQ(s.ToolCount, 1);
   EXPECT_EQ(host_.WaitsForStep, 5);
   EXPECT_EQ(SummaryText(),
-            "(X:40.0  Y:10.0  Z:5.0)\n<X-6.0:46.0  Y-6.0:16.0>\n<Z-2.0:10.0>\n|"
+            "(X:40.0  Y:10.0  Z:5.0)\n<X-6.0:46.0  Y-6.0:26.0>\n<Z-2.0:10.0>\n|"
             "Rapid distance:59.71\nFeed distance:74.12\n|"
             "Feed Time:0.81\nNumber of Tools used:1");
   EXPECT_EQ(host_.ToolFileUsed, "job.pst");
@@ -267,6 +268,49 @@ TEST_F(Backplot, ArcsDrawTheSweepTheirLengthCounts) {
     EXPECT_EQ(arcs[0].D[4] > 0, c.code == 2);
     EXPECT_NEAR(DrawnSweep(arcs[0]), c.sweep, 1e-6);
     EXPECT_NEAR(plot.Statistics().FeedDistance - 6, 5 * c.sweep * 3.14159265358979 / 180, 1e-6);
+  }
+}
+
+TEST_F(Backplot, ArcExtentsTakeTheQuarterPointsTheArcPasses) {
+  // Radius 5 about (10, 0) from (15, 0), a tool of diameter 6: the extents (max x, max y, min x,
+  // min y) reach the farthest points of the arc's own sweep, in its own direction, widened by 6.
+  struct Case {
+    const char* name;
+    int code;
+    std::string data;
+    std::array<double, 4> extents;
+  };
+  const double s10 = 5 * std::sin(10 * 3.14159265358979 / 180);
+  const double c10 = 10 + 5 * std::cos(10 * 3.14159265358979 / 180);
+  const std::vector<Case> cases = {
+      {"whole circle clockwise", 2, "41 0 15 0 10 0 -1", {21, 11, -1, -11}},
+      {"whole circle anticlockwise", 3, "41 0 15 0 10 0 -1", {21, 11, -1, -11}},
+      {"anticlockwise quarter up", 3, "41 0 10 5 10 0 -1", {21, 11, 4, -6}},
+      {"clockwise quarter down", 2, "41 0 10 -5 10 0 -1", {21, 6, 4, -11}},
+      {"anticlockwise three quarters", 3, "41 0 10 -5 10 0 -1", {21, 11, -1, -11}},
+      {"clockwise three quarters", 2, "41 0 10 5 10 0 -1", {21, 11, -1, -11}},
+      {"anticlockwise ten degrees",
+       3,
+       "41 0 " + std::to_string(c10) + " " + std::to_string(s10) + " 10 0 -1",
+       {21, s10 + 6, c10 - 6, -6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackplotState state;
+    ScriptedHost host;
+    host.Keys = {43};
+    Backplotter plot(state, host);
+    const ParsedToolpath parsed = ParseToolpathText(FileText({
+        {11, "0 6 10 0 0 6"},
+        {10, OperationLine(1, 2, 15, 0, -1)},
+        {c.code, c.data},
+    }));
+    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
+    const auto& e = state.ToolpathExtents;
+    EXPECT_NEAR(e[0], c.extents[0], 1e-4);
+    EXPECT_NEAR(e[1], c.extents[1], 1e-4);
+    EXPECT_NEAR(e[3], c.extents[2], 1e-4);
+    EXPECT_NEAR(e[4], c.extents[3], 1e-4);
   }
 }
 

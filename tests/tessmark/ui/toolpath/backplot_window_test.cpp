@@ -306,6 +306,19 @@ TEST_F(BackplotWindow, AWholeCircleWrittenAShadeOffPlotsTheWholeCircle) {
   EXPECT_NEAR(shaded, exact, exact / 50);
 }
 
+// The summary's extents of a job whose circle runs far beyond its start: the far sides of the
+// circle, widened by the tool, not only the start and end point.
+TEST_F(BackplotWindow, TheSummaryExtentsReachTheFarSidesOfACircle) {
+  std::ofstream(file_, std::ios::binary | std::ios::trunc)
+      << "15\r\nCircle\r\n11\r\n0 6 10 0 0 6\r\n"
+         "10\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 40 20 5 0 50\r\n"
+         "1\r\n41 40 20 -1 100\r\n3\r\n41 0 40 20 20 20 -1 100\r\n";
+  WhenWaiting([&]() { QTest::keyClick(window_.DrawWindow(), Qt::Key_Plus); });
+  ASSERT_EQ(PlotJob(), PlotEnd::kCompleted);
+  EXPECT_NE(wiring_.LastSummary().find("<X-6.0:46.0  Y-6.0:46.0>"), std::string::npos)
+      << wiring_.LastSummary();
+}
+
 TEST_F(BackplotWindow, MissingFileIsNamedInThePrompt) {
   EXPECT_EQ(wiring_.Plot((folder_ / "none").string()), PlotEnd::kNotFound);
   EXPECT_EQ(window_.MessageBox()->text().trimmed().toStdString(),

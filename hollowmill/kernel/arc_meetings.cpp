@@ -170,12 +170,28 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
     kept = &open_placement_table->Find(first, second, first_side);
   }
   // Distances in units of |D|, so that the base point and the half chord need no square roots of
-  // large numbers.
-  const double g = 1.0 / ((d.x / r1) * (d.x / r1) + (d.y / r1) * (d.y / r1));
-  const double l = 1.0 / ((d.x / r2) * (d.x / r2) + (d.y / r2) * (d.y / r2));
-  const double k = (g + 1.0 - l) / 2.0;
-  const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
-  const Point2D base = c1 + k * d;
+  // large numbers. The half chord's square is the radius squared less the base's distance squared,
+  // both near (r / |D|)^2 for the circle they are measured from. From the larger of two circles of
+  // very different size that is the small difference of two squares near 1, rounded (r1 / r2)^2
+  // times as coarsely as from the smaller: a circle of radius 3 met with one of 500 then gives
+  // crossings 1e-11 off both, beyond the coincidence tolerance at the kernel's own resolution, and
+  // the two operands of a boolean cut their edges at points that no longer chain. Past ten times
+  // the size the smaller circle's centre is taken; below it both keep nearly every digit.
+  struct Chord {
+    Point2D base;
+    double half = 0.0;
+  };
+  const auto chord_from = [](Point2D centre, Point2D towards, double own, double other) {
+    const double g =
+        1.0 / ((towards.x / own) * (towards.x / own) + (towards.y / own) * (towards.y / own));
+    const double l = 1.0 / ((towards.x / other) * (towards.x / other) +
+                            (towards.y / other) * (towards.y / other));
+    const double k = (g + 1.0 - l) / 2.0;
+    return Chord{centre + k * towards, g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0};
+  };
+  const Chord chord = r1 > 10.0 * r2 ? chord_from(c2, c1 - c2, r2, r1) : chord_from(c1, d, r1, r2);
+  const Point2D base = chord.base;
+  const double h = chord.half;
   const Point2D across{-d.y, d.x};
   // Where the circles touch, the half chord is 0 and the two candidates are mostly one point to the
   // last bit: its answers are taken once more instead of being worked out again.

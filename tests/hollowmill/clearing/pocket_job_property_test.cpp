@@ -358,6 +358,16 @@ std::vector<Shape> Shapes() {
                         return c;
                       },
                       {r, step}});
+    // The pointed figure itself: a lens of two arcs 200 long and 20 high, whose rings end in
+    // tips the next ring's rounded ends stand back from.
+    shapes.push_back({"two-arc lens, step " + std::to_string(step),
+                      [](std::mt19937&) {
+                        Curves c;
+                        c.push_back(CurveNewArcBulge({0, 0}, {200, 0}, 0.1));
+                        c.push_back(CurveNewArcBulge({200, 0}, {0, 0}, 0.1));
+                        return c;
+                      },
+                      {r, step}});
     shapes.push_back({"two chambers, a neck the step closes, step " + std::to_string(step),
                       [d](std::mt19937&) {
                         Curves c;

@@ -85,6 +85,45 @@ TEST_F(ArcIntersectionTest, TwoCircles) {
   EXPECT_NEAR(touch.at[0].t1, 0.0, 1e-6);
 }
 
+// A small circle across a far larger one, at the kernel's own resolution: both crossings lie on
+// both circles to a few roundings of the coordinates, and come out the same whichever circle is
+// named first, as the two operands of a boolean solve them.
+TEST(CirclesOfVeryDifferentSizes, CrossOnBothCirclesInEitherOrder) {
+  TolerancesScope scope;
+  Tolerances() = KernelTolerances{};
+  struct Case {
+    double large;
+    double small;
+    double x;
+  };
+  // The large circle passes through (0, 1) with its centre below; the small one's centre lies on
+  // y = 0 at x.
+  const Case cases[] = {{499, 3, 37.4}, {5000, 3, 80}, {500, 0.5, 31}, {60, 3, 10}};
+  for (const Case& c : cases) {
+    const Point2D big_centre{0, 1 - c.large};
+    const Point2D small_centre{c.x, 0};
+    const BulgeArc big = ArcNewCircle(big_centre, c.large);
+    const BulgeArc small = ArcNewCircle(small_centre, c.small);
+    const ArcMeetings one = CircleCircleIntersect(big, small);
+    const ArcMeetings two = CircleCircleIntersect(small, big);
+    ASSERT_EQ(one.count, 2) << c.large;
+    ASSERT_EQ(two.count, 2) << c.large;
+    const auto off = [](Point2D p, Point2D centre, double radius) {
+      const long double dx = static_cast<long double>(p.x) - centre.x;
+      const long double dy = static_cast<long double>(p.y) - centre.y;
+      return static_cast<double>(std::fabs(std::sqrt(dx * dx + dy * dy) - radius));
+    };
+    for (int i = 0; i < 2; ++i) {
+      const Point2D p = one.at[static_cast<std::size_t>(i)].point;
+      EXPECT_LE(off(p, big_centre, c.large), 1e-12) << c.large << " " << i;
+      EXPECT_LE(off(p, small_centre, c.small), 1e-12) << c.large << " " << i;
+      const bool same =
+          PointDistance(p, two.at[0].point) <= 1e-12 || PointDistance(p, two.at[1].point) <= 1e-12;
+      EXPECT_TRUE(same) << c.large << " " << i;
+    }
+  }
+}
+
 TEST_F(ArcIntersectionTest, TouchingCirclesMeetOnceAtTheTouch) {
   // Circles touching from outside and from inside, at every angle and size: one tangent meeting,
   // at the touching point, named on both circles by parameters that lead back to it.

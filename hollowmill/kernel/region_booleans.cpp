@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -331,19 +332,70 @@ bool SettleTwinStandIn(BooleanPiece& piece, BooleanSide& other) {
 }
 
 // Marks the piece and the other side's piece through the middle as one stretch of both
-// boundaries, running the same or the opposite way; false when there is no such piece.
+// boundaries, running the same or the opposite way; false when there is no such piece. The other
+// piece's middle must lie on the piece as well: a longer piece that only ends beside this one, as
+// an arc leaving a wall at a tangent ends beside the wall's last stretch, is no shared stretch,
+// and taking it for one would drop the arc from the loop it closes.
 bool ShareWithPieceThrough(BooleanPiece& piece, BooleanSide& other, Point2D middle) {
   BooleanPiece* match = PieceThrough(other, middle);
   Point2D p;
   Point2D t1;
   Point2D t2;
-  if (match == nullptr || !MiddleTangent(piece, p, t1) || !MiddleTangent(*match, p, t2)) {
+  if (match == nullptr || !MiddleTangent(piece, p, t1) || !MiddleTangent(*match, p, t2) ||
+      !CurveClosestPoint(*piece.curve, p, 2.0 * Tolerances().Resolution(), nullptr, nullptr)) {
     return false;
   }
   const PieceSide shared = VectorDot(t1, t2) > 0.0 ? PieceSide::kSameWay : PieceSide::kOppositeWay;
   piece.side = shared;
   match->side = shared;
   return true;
+}
+
+// The side of the other region a piece lies on whose middle lies within the on-boundary band of
+// the other's boundary while no piece of it runs through the middle: the other boundary passes
+// beside the piece and is not cut where the piece ends, as an arc that leaves a wall at a tangent
+// runs within the band along the wall's last stretch before the touch. Left open, the piece would
+// be dropped, and the loop it closes with that arc lost whole. A region lies on the left of its
+// running boundary, so the side of the nearest edge's tangent the middle lies on tells. Open
+// where the middle lies off that edge by no more than the resolution or the rounding of its
+// coordinates (it lies on the edge, and the side would be the rounding's), or where the nearest
+// point is an end of the edge, whose neighbour may turn either way.
+PieceSide SideBeside(const BooleanSide& other, Point2D middle) {
+  const double band = Tolerances().Coincidence();
+  std::vector<Edge*> near;
+  if (other.index) {
+    other.index->EdgesNearBox(BoxFromPoint(middle), band, near);
+  } else {
+    near = other.AllEdges();
+  }
+  const Edge* nearest = nullptr;
+  CurveParam at;
+  double best = band;
+  for (const Edge* edge : near) {
+    CurveParam param;
+    double distance = 0.0;
+    if (!CurveClosestPoint(*edge->curve, middle, band, &param, &distance) || distance > best) {
+      continue;
+    }
+    nearest = edge;
+    at = param;
+    best = distance;
+  }
+  const double rounding =
+      64.0 * std::numeric_limits<double>::epsilon() * (std::abs(middle.x) + std::abs(middle.y));
+  Point2D foot;
+  Point2D tangent;
+  Point2D start;
+  Point2D end;
+  if (nearest == nullptr || best <= std::max(Tolerances().Resolution(), rounding) ||
+      !CurvePointTangentAt(*nearest->curve, at, &foot, &tangent) ||
+      !CurveEnds(*nearest->curve, start, end) || PointDistance(foot, start) <= band ||
+      PointDistance(foot, end) <= band) {
+    return PieceSide::kOpen;
+  }
+  const double side = nearest->direction * VectorCross(tangent, middle - foot);
+  if (side == 0.0) return PieceSide::kOpen;
+  return side > 0.0 ? PieceSide::kInside : PieceSide::kOutside;
 }
 
 // Whether the +x ray that classifies the piece's middle meets the piece so slantwise that a point
@@ -372,7 +424,7 @@ bool Classify(BooleanSide& side, BooleanSide& other) {
     const int answer = other.index ? other.index->ClassifyPoint(middle)
                                    : RegionClassifyPoint(other.region, middle);
     if (answer == kPointOnBoundary) {
-      ShareWithPieceThrough(piece, other, middle);
+      if (!ShareWithPieceThrough(piece, other, middle)) piece.side = SideBeside(other, middle);
     } else if ((answer == kPointInside || answer == kPointOutside) &&
                (!RayGrazesMiddle(piece) || !ShareWithPieceThrough(piece, other, middle))) {
       piece.side = answer == kPointInside ? PieceSide::kInside : PieceSide::kOutside;

@@ -272,16 +272,6 @@ std::optional<bool> ToolFits(const testing::JobOutcome& job, double radius) {
   return std::nullopt;
 }
 
-// The plate of POLI-ALL210_12.DXF with its arcs as lines, at the window's tolerances: between two
-// of its round islands lies a point no tool centre comes within the radius of (0.82 off, with the
-// tool of 1.44), which the uncut regions leave out. Its cover is measured loosely, letting a point
-// miss the reach by half a step; every other job, and every uncut region, strictly.
-bool UncutRegionsMissAPart(std::string_view file, std::size_t figure, std::string_view variant,
-                           double resolution) {
-  return file == "POLI-ALL210_12.DXF" && figure == 0 && variant == "arcs as lines to 4 decimals" &&
-         resolution > 0.0;
-}
-
 // The plate of POLI-ALL210_12.DXF holds rows of islands level with one another, which the
 // parallel strategies' cells do not part at every angle; only the spiral is measured there.
 bool HasLevelIslands(std::string_view file) {
@@ -331,8 +321,7 @@ TEST_P(PocketCorpusJobs, KeepInsideCoverAndReportTheirUncutParts) {
         std::optional<bool> fits = ToolFits(job, tool.radius);
         if (!fits) fits = !job.centres.empty() || !job.fitPoints.empty();
         testing::Findings findings;
-        const bool loose = UncutRegionsMissAPart(name, f, variant.name, resolution);
-        testing::CheckJob(job, tool, *fits, false, findings, loose);
+        testing::CheckJob(job, tool, *fits, false, findings);
         for (const std::string& fault : findings.faults) {
           ADD_FAILURE() << figure.name << ", " << variant.name << ", tool " << 2.0 * tool.radius
                         << " step " << tool.step << ", " << testing::StrategyName(setting.strategy)

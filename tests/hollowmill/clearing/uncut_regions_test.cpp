@@ -98,6 +98,32 @@ TEST(UncutRegions, SquareCornersLeaveFourSmallCornerPiecesAtAnySize) {
   }
 }
 
+// A square whose floor has a corner point a hair before where the opening's corner arc leaves
+// the floor at a tangent, and another farther on, as a drawing of short lines has them. The
+// floor's piece between the point and the touch runs within the on-boundary band of the arc, and
+// the arc ends beside it: taken for a shared stretch, or left undecided, it would lose the corner
+// part whole. The part is far smaller than the area balance's allowance along the long boundaries,
+// so nothing told of the loss: all four corners must come back, at both tolerance sets.
+TEST(UncutRegions, AWallPointJustBeforeTheOpeningLeavesTheWallKeepsTheCorner) {
+  const double r = 0.72;
+  const double cornerArea = r * r * (1.0 - std::numbers::pi / 4);
+  for (const double resolution : {0.0, 1e-5}) {
+    for (const double hair : {0.001, 0.0014, 0.002}) {
+      SCOPED_TRACE(::testing::Message() << "resolution " << resolution << " hair " << hair);
+      std::optional<TolerancesScope> scope;
+      if (resolution > 0.0) scope.emplace(resolution);
+      OwnedRegions pocket;
+      ListAppend(pocket, RegionOf({LoopFromPoints(
+                             {{0, 0}, {r - hair, 0}, {5, 0}, {40, 0}, {40, 40}, {0, 40}}, true)}));
+      PocketJobPtr job = Job(r);
+      OwnedRegions uncut;
+      ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+      ASSERT_EQ(uncut.count(), 4);
+      for (const Region* part : uncut) EXPECT_NEAR(RegionArea(part), cornerArea, 1e-4);
+    }
+  }
+}
+
 // Each convex corner of interior angle a leaves r^2 (cot(a / 2) - (pi - a) / 2) uncut, when its
 // sides are long enough; corners bent inwards (an L's inner corner, an island's corners) leave
 // nothing.

@@ -1,5 +1,7 @@
 // Region difference where the subtracted region's boundary runs along the other's walls and leaves
-// them tangentially: a rectangle less a rounded rectangle on its sides keeps its four corners.
+// them tangentially: a rectangle less a rounded rectangle on its sides keeps its four corners, and
+// a square less a region that leaves its floor by an arc just past a corner point of the floor
+// keeps its part beside the arc.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,43 @@ TEST_F(RegionSubtractTouching, RectangleLessRoundedRectangleKeepsFourCorners) {
         const double corner = c.radius * c.radius * (1.0 - std::numbers::pi / 4);
         for (const Region* part : corners) EXPECT_NEAR(RegionArea(part), corner, 1e-6);
       }
+    }
+  }
+}
+
+// A square less a region whose boundary runs along the square's floor and leaves it by an arc
+// tangent to the floor a hair past a corner point of it. The floor's piece from the point to the
+// touch lies within the on-boundary band of the arc, whose piece ends beside it: the floor piece is
+// neither a stretch the two share nor to be left undecided, or the square's part beside the arc
+// does not close and is lost whole. At the window's tolerances, with the hairs for which the band
+// or the reach for a shared piece covers the floor piece's middle.
+TEST(RegionSubtractLeavingAtATangent, TheFloorPieceBeforeTheTouchIsKept) {
+  TolerancesScope scope(1e-5);
+  const double r = 0.72;
+  for (const double hair : {0.001, 0.0014, 0.002}) {
+    for (const EdgeSearch search : {EdgeSearch::kIndexed, EdgeSearch::kAllEdges}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "hair " << hair << (search == EdgeSearch::kIndexed ? " indexed" : " all"));
+      const double x0 = 5 + hair - r;
+      const Point2D touch{5 + hair, 0};
+      RegionPtr square = Polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+      List<Edge> edges;
+      const auto add = [&](CurvePtr curve) {
+        ListAppend(edges, EdgeNew(nullptr, std::move(curve), 1));
+      };
+      add(CurveNewLine(touch, {10, 0}));
+      add(CurveNewLine({10, 0}, {10, 10}));
+      add(CurveNewLine({10, 10}, {x0, 10}));
+      add(CurveNewLine({x0, 10}, {x0, r}));
+      add(CurveNewArcCentreEnds({5 + hair, r}, {x0, r}, touch, 1));
+      RegionPtr cover = RegionOf(LoopPtr(LoopNew(nullptr, std::move(edges))));
+      ASSERT_TRUE(square && cover);
+      OwnedRegions left;
+      RegionSubtract(square.get(), cover.get(), left, search);
+      ASSERT_EQ(left.count(), 1);
+      // The strip left of the cover and the sliver between the floor and the arc.
+      EXPECT_NEAR(RegionArea(ListFirstData(left)), 10 * x0 + r * r * (1 - std::numbers::pi / 4),
+                  1e-9);
     }
   }
 }

@@ -1166,6 +1166,39 @@ TEST_F(PocketDialogTest, TheRegionFileHoldsAllFourCornersOfAPlateWithAHugeArcTop
   }
 }
 
+// A 40 x 40 plate whose floor is drawn as three lines, the first ending a thousandth short of where
+// the tool of 1.44 leaves the floor at the corner, cut with that tool: the region file holds the
+// part the tool leaves in each of the four corners, each a radius from its corner at most.
+TEST_F(PocketDialogTest, TheRegionFileHoldsTheCornerBesideAFloorPointJustBeforeTheToolLeavesIt) {
+  const Point2D corners[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+  const std::vector<Point2D> outline = {{0, 0}, {0.719, 0}, {5, 0}, {40, 0}, {40, 40}, {0, 40}};
+  std::string boundary = kEntitiesStart;
+  AppendPolygon(boundary, outline);
+  Write(kBoundaryFileName, boundary + kEntitiesEnd);
+  Write(kOptionsFileName, "1.44, 1, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  Child<QRadioButton>(*dialog, "spiralRadio")->click();
+  EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+  const std::string records = Read(kRegionFileName);
+  bool reached[4] = {false, false, false, false};
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    ASSERT_GE(v.size(), 5u) << line.toStdString();
+    for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
+      double nearest = 1e300;
+      for (int i = 0; i < 4; ++i) {
+        const double d = PointDistance(end, corners[i]);
+        nearest = std::min(nearest, d);
+        reached[i] = reached[i] || d < 1e-3;
+      }
+      EXPECT_LE(nearest, 0.72 + 1e-3) << line.toStdString();
+    }
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
+}
+
 // A round pocket 4 across written as four arcs of a little less than a quarter turn, meeting in
 // blunt corners, cut with a tool of 0.12: at the window's tolerances the tool-centre region grown
 // back by the radius gives nothing, so the parts the tool cannot reach cannot be worked out. No

@@ -372,6 +372,28 @@ TEST(PocketCorpusUncut, ThePoliPlateScaledFromInchesReportsAllItsUncutParts) {
   EXPECT_NEAR(RegionsArea(job.uncut), unreached, 0.05 * unreached);
 }
 
+// Figure 4 of issue42.dxf with its coordinates rounded to 3 decimals, cut by the spiral with a
+// tool of 0.0878 at a step of 0.0702 at the kernel's own tolerances: its small arcs cross far
+// larger ones, and where the two operands of the uncut step's subtraction place those crossings
+// apart, a part the tool misses by 0.0034 drops out of the uncut regions. Every point the tool
+// misses must lie in them.
+TEST(PocketCorpusUncut, IssueFortyTwoFigureFourRoundedReportsAllItsUncutParts) {
+  const fs::path folder = testing_dxf::CorpusFolder();
+  if (folder.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  const std::vector<Figure> figures = FiguresOf(folder / "issue42.dxf");
+  ASSERT_GT(figures.size(), 4u);
+  const Outline outline = RoundedTo(figures[4].loops, 3);
+  const Box2D box = BoxOf(outline);
+  const double size = std::sqrt((box.xmax - box.xmin) * (box.ymax - box.ymin)) / 100.0;
+  const testing::Tool tool{0.5 * size, 0.8 * size};
+  testing::JobOutcome job;
+  testing::RunJob(CurvesOf(outline), tool, {}, job);
+  ASSERT_EQ(job.uncutCode, 1);
+  testing::Findings findings;
+  testing::CheckJob(job, tool, true, false, findings);
+  for (const std::string& fault : findings.faults) ADD_FAILURE() << fault;
+}
+
 INSTANTIATE_TEST_SUITE_P(ResolutionsAndFiles, PocketCorpusJobs,
                          ::testing::Combine(::testing::Values(0.0, 1e-5),
                                             ::testing::Values("POLI-ALL210_12.DXF",

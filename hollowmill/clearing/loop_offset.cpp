@@ -9,6 +9,7 @@
 
 #include "hollowmill/clearing/offset_chains.h"
 #include "hollowmill/clearing/offset_circle_whole.h"
+#include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/offset_pieces.h"
 #include "hollowmill/clearing/offset_vanishing.h"
 #include "hollowmill/kernel/edge_chaining.h"
@@ -59,12 +60,15 @@ constexpr std::int32_t kJointNotesBelowEdges = 64;
 
 // The pieces, and in `jointOnly` (sorted) their edges known to meet the next one only at their
 // joint. Pieces of unequal distances are joined afterwards, which may move their ends: then none
-// is noted.
+// is noted. Given `sieve`, where nothing is noted, the pieces it leaves out as too deep are freed
+// as they are made.
 bool MakePieces(const Loop& source, double magnitude, double effective, const OffsetSpec* spec,
-                std::vector<OffsetChain>& pieces, JointOnlyEdges& jointOnly) {
+                std::vector<OffsetChain>& pieces, JointOnlyEdges& jointOnly,
+                DeepPieceSieve* sieve) {
   const bool joinsUnequal = OffsetSpecHasEntries(spec) && effective > 0.0;
   const bool notes = !joinsUnequal && source.edges.count() < kJointNotesBelowEdges;
-  if (!OffsetLoopPieces(source, magnitude, spec, pieces, notes ? &jointOnly : nullptr)) {
+  if (!OffsetLoopPieces(source, magnitude, spec, pieces, notes ? &jointOnly : nullptr,
+                        notes ? nullptr : sieve)) {
     return false;
   }
   if (joinsUnequal) OffsetJoinUnequalPieces(pieces, source.closed, spec);
@@ -258,8 +262,26 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     if ((reversed ? -distance : distance) == magnitude && !OffsetSpecHasEntries(spec)) {
       judgedEnds = &judged;
     }
-    if (!MakePieces(source, magnitude, effective, spec, pieces, jointOnly)) return false;
     const bool leaveOutDeep = spec == nullptr || spec->leaveOutDeepPieces;
+    // A long source's pieces are judged against a validity made before them, so those that lie
+    // too deep are left out as they are made rather than made into loops to be freed unsearched.
+    std::optional<OffsetValidity> ahead;
+    if (noted) {
+      // The results are judged against the source as it is given back and the pieces against it
+      // as it stands now: the same edges in the other order, so one tree of the edges the turn
+      // noted serves both, and the loop is not walked again.
+      ahead.emplace(EdgeNearestIndex::Turned(EdgeBoxTree(std::move(before))), magnitude, spec);
+    } else if (!reversed && source.edges.count() >= kIndexFromTurnEdges) {
+      ahead.emplace(source, magnitude, spec);
+    }
+    std::optional<DeepPieceSieve> sieve;
+    if (ahead && leaveOutDeep && source.closed && !OffsetSpecHasEntries(spec)) {
+      sieve.emplace(*ahead);
+    }
+    if (!MakePieces(source, magnitude, effective, spec, pieces, jointOnly,
+                    sieve ? &*sieve : nullptr)) {
+      return false;
+    }
     const bool circleWhole =
         spec == nullptr || (spec->takeCircleOffsetsWhole && spec->takeUncrossedPiecesWhole &&
                             !OffsetSpecHasEntries(spec));
@@ -267,14 +289,13 @@ bool LoopOffset(Loop& source, double distance, const OffsetSpec* spec, List<Loop
     if (circleWhole &&
         OffsetCircleTakenWhole(source, magnitude, pieces, judgedEnds, &enclosesMuch)) {
       // The validity for the results is made only if one of them asks for it.
-    } else if (noted) {
-      // The results are judged against the source as it is given back and the pieces against it
-      // as it stands now: the same edges in the other order, so one tree of the edges the turn
-      // noted serves both, and the loop is not walked again.
-      OffsetValidity validity(EdgeNearestIndex::Turned(EdgeBoxTree(std::move(before))), magnitude,
-                              spec);
-      OffsetPiecesValidate(pieces, source.closed, validity, leaveOutDeep, &jointOnly, judgedEnds);
-      restored.emplace(std::move(validity).TakeIndex().TurnedBack(), distance, spec);
+    } else if (ahead) {
+      OffsetPiecesValidate(pieces, source.closed, *ahead, leaveOutDeep, &jointOnly, judgedEnds,
+                           sieve ? &sieve->Places() : nullptr);
+      // The results are judged against the source as it is given back: the same index, turned
+      // back where the source was turned.
+      EdgeNearestIndex index = std::move(*ahead).TakeIndex();
+      restored.emplace(noted ? std::move(index).TurnedBack() : std::move(index), distance, spec);
     } else if (!reversed) {
       // Nothing is turned, so the pieces and the results are judged against one index.
       OffsetValidity validity(source, magnitude, spec);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hollowmill/clearing/edge_corner_type.h"
+#include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/offset_junction_near.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/curve_dispatch.h"
@@ -577,6 +578,23 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
 // this many edges at a junction that was cut back, its end meeting the next piece's start.
 constexpr int kMostEdgesPerPiece = 64;
 
+// A piece left out as too deep lies within a narrow place, where every junction ends a piece: only
+// pieces of this many edges or fewer are put to the sieve as they are finished. A longer one is
+// judged by the validation like any other piece, so the bound weighs cost alone.
+constexpr int kMostEdgesSieved = 16;
+
+// The box LoopAppendEdges gathers for a new loop of the edges: their start point's and every
+// curve's.
+Box2D NewLoopBox(const List<Edge>& edges) {
+  Point2D start;
+  EdgeStartPoint(ListFirstData(edges), start);
+  Box2D box = BoxFromPoint(start);
+  for (const Edge* edge : edges) {
+    if (edge->curve != nullptr) BoxAddBox(box, edge->curve->box);
+  }
+  return box;
+}
+
 // Offsets chains edge by edge into pieces. Once an edge has failed to offset, its chain and every
 // later one are broken wherever two of their offset edges do not meet. A maker that notes the pairs
 // cut back to where they cross is a kind of its own, so the walks of long sources, which note none,
@@ -584,9 +602,11 @@ constexpr int kMostEdgesPerPiece = 64;
 template <bool kNotesJoints>
 class PieceMaker {
  public:
+  // Given `sieve`, a short piece it leaves out is freed as it is finished (not with `jointOnly`,
+  // whose notes would name its edges).
   PieceMaker(const OffsetSpec* spec, std::vector<OffsetChain>& pieces,
-             JointOnlyEdges* jointOnly = nullptr)
-      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces), jointOnly_(jointOnly) {}
+             JointOnlyEdges* jointOnly = nullptr, DeepPieceSieve* sieve = nullptr)
+      : mode_(OffsetSpecCornerMode(spec)), pieces_(pieces), jointOnly_(jointOnly), sieve_(sieve) {}
   PieceMaker(const PieceMaker&) = delete;
   PieceMaker& operator=(const PieceMaker&) = delete;
 
@@ -701,6 +721,16 @@ class PieceMaker {
     }
     if (made_.empty()) return true;
     if (!failed_) {
+      if constexpr (!kNotesJoints) {
+        if (sieve_ != nullptr && made_.count() <= kMostEdgesSieved &&
+            sieve_->LeavesOut(pieces_.size() + sieve_->Places().size(), NewLoopBox(made_))) {
+          ListFreeWith(std::move(made_), EdgeFree);
+          // Nothing reads the last edge before the next one is made; it is gone now.
+          last_ = nullptr;
+          lastSource_ = nullptr;
+          return true;
+        }
+      }
       LoopPtr loop(LoopNew(nullptr));
       if (loop == nullptr) return false;
       // Appending gathers the box of the edges as well.
@@ -766,6 +796,7 @@ class PieceMaker {
   // the first of them noted since the last piece was finished.
   JointOnlyEdges* jointOnly_ = nullptr;
   std::size_t notedFrom_ = 0;
+  DeepPieceSieve* sieve_ = nullptr;
 };
 
 }  // namespace
@@ -829,7 +860,7 @@ namespace {
 template <bool kNotesJoints>
 bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const OffsetSpec* spec,
                                bool trimJunctions, std::vector<OffsetChain>& pieces,
-                               JointOnlyEdges* jointOnly) {
+                               JointOnlyEdges* jointOnly, DeepPieceSieve* sieve) {
   const ListNode<Edge>* const firstNode = source.edges.first();
   if (firstNode == nullptr) return true;
   const Edge& firstEdge = *firstNode->data;
@@ -837,7 +868,7 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
   // Every junction joins two edges at the one distance, however it compares with itself.
   const bool same = SameDistance(distance, distance);
   const bool equal = distance == distance;
-  PieceMaker<kNotesJoints> maker(spec, pieces, jointOnly);
+  PieceMaker<kNotesJoints> maker(spec, pieces, jointOnly, sieve);
   CornerTangents tangents;
   JunctionKinds kinds;
   maker.Start(distance);
@@ -885,12 +916,14 @@ bool ClosedLoopPiecesInOneWalk(const Loop& source, double distance, const Offset
 }  // namespace
 
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
-                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly) {
+                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly,
+                      DeepPieceSieve* sieve) {
   const bool trim = spec == nullptr || spec->trimConcaveJunctions;
   if (source.closed && !OffsetSpecHasEntries(spec)) {
-    return jointOnly != nullptr
-               ? ClosedLoopPiecesInOneWalk<true>(source, distance, spec, trim, pieces, jointOnly)
-               : ClosedLoopPiecesInOneWalk<false>(source, distance, spec, trim, pieces, nullptr);
+    return jointOnly != nullptr ? ClosedLoopPiecesInOneWalk<true>(source, distance, spec, trim,
+                                                                  pieces, jointOnly, nullptr)
+                                : ClosedLoopPiecesInOneWalk<false>(source, distance, spec, trim,
+                                                                   pieces, nullptr, sieve);
   }
   return OffsetLoopPiecesInTwoPasses(source, distance, spec, pieces);
 }

@@ -12,6 +12,8 @@
 
 namespace marvane::hollowmill {
 
+class DeepPieceSieve;
+
 // Edge flag of a cap added round an end of an open source.
 inline constexpr std::int32_t kEdgeCap = 0x400;
 
@@ -39,9 +41,13 @@ bool OffsetChainsToPieces(std::vector<OffsetChain>& chains, const OffsetSpec* sp
 // The pieces OffsetRawChains and OffsetChainsToPieces make together, appended to `pieces`, made
 // straight from the source's edges without copying them first. Given `jointOnly`, the offset
 // edges cut back to where they cross the next edge of their piece, and known to meet it only
-// there (see JointOnlyEdges), are appended to it unsorted. False when memory runs out.
+// there (see JointOnlyEdges), are appended to it unsorted. Given `sieve` (for a closed source
+// whose pieces are validated with leaveOutDeep, and without `jointOnly`), the pieces it leaves out
+// as too deep are freed as they are made, their places noted in it for the validation. False when
+// memory runs out.
 bool OffsetLoopPieces(const Loop& source, double distance, const OffsetSpec* spec,
-                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly = nullptr);
+                      std::vector<OffsetChain>& pieces, JointOnlyEdges* jointOnly = nullptr,
+                      DeepPieceSieve* sieve = nullptr);
 // The same pieces by way of the raw chains' entries, written out in full before any is offset: the
 // way of an open source (its caps) and of edges with distances of their own, and the reference a
 // closed source's one walk over its edges is checked against.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "hollowmill/clearing/offset_deep_sieve.h"
 #include "hollowmill/clearing/point_answers.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/loop_ops.h"
@@ -229,34 +230,14 @@ void MarkSameWayOverlaps(const List<Loop>& loops) {
   }
 }
 
-// How much nearer to the source than the offset distance every point of a piece left out lies, in
-// coincidence tolerances. A crossing such a piece makes on another lies at least half of it from
-// any point at the distance, twice the farthest that stretches are ever joined across (1000
-// tolerances, between open loops), so neither it nor the samples beside it come near a kept place.
-constexpr double kDeepMargin = 4000.0;
-
-// Below this many pieces the search for deep ones costs more than the crossings it saves.
-constexpr std::size_t kDeepPiecesFrom = 64;
-
-// The pieces left out of the crossing search: those whose box lies wholly nearer to the source
-// than the distance less the margin, shown by some source point within that reach of the box's
-// centre less its half diagonal (and a tolerance for the box's rounding). Empty when none is.
+// The pieces of those given that are left out of the crossing search as too deep (see
+// DeepPieceSieve). Empty when none is.
 std::vector<bool> PiecesLeftOut(const std::vector<OffsetChain>& pieces,
                                 const OffsetValidity& validity) {
-  const double tol = Tolerances().Coincidence();
-  const double reach = std::abs(validity.Distance()) - kDeepMargin * tol;
+  DeepPieceSieve sieve(validity);
   std::vector<bool> leftOut;
-  if (!(reach > 0.0)) return leftOut;
-  const Edge* near = nullptr;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const Box2D& box = pieces[i].loop->box;
-    const double w = box.xmax - box.xmin;
-    const double h = box.ymax - box.ymin;
-    // Half the longer side is no more than the half diagonal: a box that long is not tried.
-    if (!(0.5 * std::max(w, h) + tol < reach)) continue;
-    const double radius = reach - (0.5 * std::hypot(w, h) + tol);
-    const Point2D centre{0.5 * (box.xmin + box.xmax), 0.5 * (box.ymin + box.ymax)};
-    if (radius > 0.0 && validity.Index().SomePointWithin(centre, radius, &near)) {
+    if (sieve.Deep(pieces[i].loop->box)) {
       if (leftOut.empty()) leftOut.assign(pieces.size(), false);
       leftOut[i] = true;
     }
@@ -301,25 +282,49 @@ void JudgeStretches(std::vector<OffsetChain>& pieces, Remembered& remembered, Ju
 
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const OffsetValidity& validity, bool leaveOutDeep,
-                         const JointOnlyEdges* jointOnly, JudgedEnds* judged) {
+                         const JointOnlyEdges* jointOnly, JudgedEnds* judged,
+                         const std::vector<std::size_t>* leftOutEarly) {
   if (jointOnly != nullptr && jointOnly->empty()) jointOnly = nullptr;
+  const std::size_t early = leftOutEarly != nullptr ? leftOutEarly->size() : 0;
+  const std::size_t made = pieces.size() + early;
+  // Each piece left out early stands in its place as an empty loop that takes no part, so the
+  // others keep their neighbours and their places in the search.
+  LoopPtr standIn(early > 0 ? LoopNew(nullptr) : nullptr);
   List<Loop> loops;
-  for (const OffsetChain& piece : pieces) ListAppend(loops, piece.loop.get());
+  std::vector<bool> standsIn;
+  if (early > 0) standsIn.assign(made, false);
+  for (std::size_t place = 0, next = 0, nextEarly = 0; place < made; ++place) {
+    if (nextEarly < early && (*leftOutEarly)[nextEarly] == place) {
+      ListAppend(loops, standIn.get());
+      standsIn[place] = true;
+      ++nextEarly;
+    } else {
+      ListAppend(loops, pieces[next++].loop.get());
+    }
+  }
   std::vector<bool> leftOut;
-  int leftOutCount = 0;
-  if (leaveOutDeep && sourceClosed && pieces.size() >= kDeepPiecesFrom &&
+  if (leaveOutDeep && sourceClosed && made >= kDeepPiecesFrom &&
       !OffsetSpecHasEntries(validity.Spec())) {
     leftOut = PiecesLeftOut(pieces, validity);
   }
-  if (leftOut.empty()) {
+  int leftOutCount = 0;
+  if (leftOut.empty() && early == 0) {
     if (jointOnly != nullptr) {
       LoopsFindAllCrossings(loops, true, sourceClosed, nullptr, *jointOnly);
     } else {
       LoopsFindAllCrossings(loops, true, sourceClosed);
     }
   } else {
-    std::vector<bool> takesPart(leftOut.size());
-    for (std::size_t i = 0; i < leftOut.size(); ++i) takesPart[i] = !leftOut[i];
+    // Taking part, by place among all the pieces made; left out, by index among those given.
+    std::vector<bool> takesPart(made, true);
+    for (std::size_t place = 0, i = 0; place < made; ++place) {
+      if (early > 0 && standsIn[place]) {
+        takesPart[place] = false;
+        continue;
+      }
+      if (!leftOut.empty() && leftOut[i]) takesPart[place] = false;
+      ++i;
+    }
     if (jointOnly != nullptr) {
       LoopsFindAllCrossings(loops, true, sourceClosed, &takesPart, *jointOnly);
     } else {
@@ -327,19 +332,23 @@ int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
     }
     // The pieces left out are done with: they meet nothing and keep nothing.
     std::size_t kept = 0;
-    leftOutCount = static_cast<int>(pieces.size());
     ListNode<Loop>* node = loops.first();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    for (std::size_t place = 0, i = 0; place < made; ++place) {
       ListNode<Loop>* next = node->next;
-      if (leftOut[i]) {
+      if (early > 0 && standsIn[place]) {
         loops.Erase(node);
       } else {
-        if (kept != i) pieces[kept] = std::move(pieces[i]);
-        ++kept;
+        if (!leftOut.empty() && leftOut[i]) {
+          loops.Erase(node);
+        } else {
+          if (kept != i) pieces[kept] = std::move(pieces[i]);
+          ++kept;
+        }
+        ++i;
       }
       node = next;
     }
-    leftOutCount -= static_cast<int>(kept);
+    leftOutCount = static_cast<int>(made - kept);
     pieces.resize(kept);
   }
   for (Loop* loop : loops) {

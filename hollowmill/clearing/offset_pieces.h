@@ -3,6 +3,7 @@
 // and themselves, every stretch is judged by whether it lies at the distance from the source, and
 // the valid stretches are joined into loops.
 
+#include <cstddef>
 #include <vector>
 
 #include "hollowmill/clearing/offset_chains.h"
@@ -37,10 +38,13 @@ using JudgedEnds = std::vector<JudgedEnd>;
 // pieces left out. `jointOnly`, sorted, names edges of the pieces that meet the next edge of their
 // piece only at their joint (as OffsetLoopPieces notes them); the crossing search passes those
 // pairs over. Given `judged`, the ends judged with an answer free of the source's order are
-// appended to it.
+// appended to it. `leftOutEarly` names, ascending, the places among the pieces made of those
+// their maker left out as too deep (DeepPieceSieve::Places, with the same validity); they count
+// among the pieces left out and the search takes the others as if they stood between them.
 int OffsetPiecesValidate(std::vector<OffsetChain>& pieces, bool sourceClosed,
                          const OffsetValidity& validity, bool leaveOutDeep = false,
-                         const JointOnlyEdges* jointOnly = nullptr, JudgedEnds* judged = nullptr);
+                         const JointOnlyEdges* jointOnly = nullptr, JudgedEnds* judged = nullptr,
+                         const std::vector<std::size_t>* leftOutEarly = nullptr);
 
 // Joins the valid stretches into loops appended to `out`, then joins open loops that continue
 // each other. With `takeOver`, a lone piece kept whole, marked `edgesSpent`, whose joining would

@@ -1,14 +1,17 @@
 // Pieces left out as too deep while they are made, against the same pieces made in full and left
 // out by the validation: over stars of lines and arcs, their edges partly run against their
 // curves, with repeated points, point edges, turns at the bounds of a straight run and a point
-// that is not a number, offset both ways, the same pieces are left out and the same loops are
-// joined, to the last bit.
+// that is not a number, offset both ways, the pieces made are the full ones but for those left
+// out, to the last bit of every record, the same pieces are left out and the same loops are
+// joined.
 
 #include "hollowmill/clearing/offset_deep_sieve.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -34,24 +37,93 @@ using testing::StarPoint;
 
 class OffsetDeepSieveTest : public testing::RunTimeTolerances {};
 
-// The offset of a closed source to its right by d, its pieces left out as too deep while they are
-// made (`sieved`) or by the validation alone, joined into loops.
+std::uint64_t BitsOf(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// The records of two pieces alike to the bit: their boxes, and every edge's curve (geometry, box,
+// range and spans), running direction, flags, corner, root and ties.
+void ExpectSamePieceRecords(const Loop& a, const Loop& b, const std::string& what) {
+  ASSERT_EQ(a.edges.count(), b.edges.count()) << what;
+  EXPECT_EQ(a.closed, b.closed) << what;
+  const auto sameBox = [&](const Box2D& p, const Box2D& q) {
+    EXPECT_EQ(BitsOf(p.xmin), BitsOf(q.xmin)) << what;
+    EXPECT_EQ(BitsOf(p.ymin), BitsOf(q.ymin)) << what;
+    EXPECT_EQ(BitsOf(p.xmax), BitsOf(q.xmax)) << what;
+    EXPECT_EQ(BitsOf(p.ymax), BitsOf(q.ymax)) << what;
+  };
+  sameBox(a.box, b.box);
+  for (ListNode<Edge>*x = a.edges.first(), *y = b.edges.first(); x != nullptr;
+       x = x->next, y = y->next) {
+    const Edge& e = *x->data;
+    const Edge& f = *y->data;
+    EXPECT_EQ(e.owner, &a) << what;
+    EXPECT_EQ(f.owner, &b) << what;
+    EXPECT_EQ(e.rootEdge, f.rootEdge) << what;
+    EXPECT_EQ(e.partner, f.partner) << what;
+    EXPECT_EQ(e.direction, f.direction) << what;
+    EXPECT_EQ(e.flags, f.flags) << what;
+    EXPECT_EQ(e.cornerKind, f.cornerKind) << what;
+    EXPECT_EQ(BitsOf(e.cornerPoint.x), BitsOf(f.cornerPoint.x)) << what;
+    EXPECT_EQ(BitsOf(e.cornerPoint.y), BitsOf(f.cornerPoint.y)) << what;
+    const Curve& p = *e.curve;
+    const Curve& q = *f.curve;
+    ASSERT_EQ(p.geometry.index(), q.geometry.index()) << what;
+    EXPECT_EQ(BitsOf(p.start.t), BitsOf(q.start.t)) << what;
+    EXPECT_EQ(BitsOf(p.end.t), BitsOf(q.end.t)) << what;
+    EXPECT_EQ(p.start.span, q.start.span) << what;
+    EXPECT_EQ(p.end.span, q.end.span) << what;
+    sameBox(p.box, q.box);
+    std::vector<double> pv;
+    std::vector<double> qv;
+    for (const auto& [curve, values] : {std::pair{&p, &pv}, std::pair{&q, &qv}}) {
+      if (const auto* line = std::get_if<LineSegment>(&curve->geometry)) {
+        *values = {line->start.x, line->start.y, line->end.x, line->end.y};
+      } else if (const auto* arc = std::get_if<BulgeArc>(&curve->geometry)) {
+        *values = {arc->start.x, arc->start.y, arc->end.x, arc->end.y, arc->bulge};
+      }
+    }
+    ASSERT_EQ(pv.size(), qv.size()) << what;
+    for (std::size_t i = 0; i < pv.size(); ++i) EXPECT_EQ(BitsOf(pv[i]), BitsOf(qv[i])) << what;
+  }
+}
+
+// The offset of a closed source to its right by d, made with its deep pieces left out as they are
+// made and made in full, the pieces compared record by record with those the full making keeps,
+// then validated (the full ones left out by the validation alone) and joined into loops.
 struct SievedOffset {
   int leftOut = 0;
   std::size_t leftOutEarly = 0;
   OwnedLoops loops;
 };
 
-void SievedOffsetOf(const Loop& source, double d, bool sieved, SievedOffset& out) {
+void SievedAndPlainOffsets(const Loop& source, double d, SievedOffset& sieved, SievedOffset& plain,
+                           const std::string& what) {
   const OffsetValidity validity(source, d, nullptr);
   DeepPieceSieve sieve(validity);
-  std::vector<OffsetChain> pieces;
-  ASSERT_TRUE(OffsetLoopPieces(source, d, nullptr, pieces, nullptr, sieved ? &sieve : nullptr));
-  out.leftOutEarly = sieve.Places().size();
-  out.leftOut = OffsetPiecesValidate(pieces, true, validity, true, nullptr, nullptr,
-                                     sieved ? &sieve.Places() : nullptr);
-  for (OffsetChain& piece : pieces) piece.loop->edgesSpent = true;
-  ASSERT_TRUE(OffsetPiecesAssemble(pieces, out.loops));
+  std::vector<OffsetChain> early;
+  std::vector<OffsetChain> full;
+  ASSERT_TRUE(OffsetLoopPieces(source, d, nullptr, early, nullptr, &sieve)) << what;
+  ASSERT_TRUE(OffsetLoopPieces(source, d, nullptr, full)) << what;
+  const std::vector<std::size_t>& places = sieve.Places();
+  ASSERT_EQ(early.size() + places.size(), full.size()) << what;
+  for (std::size_t place = 0, next = 0, nextPlace = 0; place < full.size(); ++place) {
+    if (nextPlace < places.size() && places[nextPlace] == place) {
+      ++nextPlace;
+      continue;
+    }
+    ExpectSamePieceRecords(*early[next++].loop, *full[place].loop,
+                           what + ", piece " + std::to_string(place));
+  }
+  sieved.leftOutEarly = places.size();
+  sieved.leftOut =
+      OffsetPiecesValidate(early, true, validity, true, nullptr, nullptr, &sieve.Places());
+  plain.leftOut = OffsetPiecesValidate(full, true, validity, true);
+  for (std::vector<OffsetChain>* pieces : {&early, &full}) {
+    for (OffsetChain& piece : *pieces) piece.loop->edgesSpent = true;
+  }
+  ASSERT_TRUE(OffsetPiecesAssemble(early, sieved.loops)) << what;
+  ASSERT_TRUE(OffsetPiecesAssemble(full, plain.loops)) << what;
 }
 
 // The star r = 50 + 10 sin 12 theta at n points, as LineStar makes it, with every `every`-th
@@ -149,10 +221,9 @@ TEST_F(OffsetDeepSieveTest, PiecesLeftOutAsTheyAreMadeJoinTheSameLoops) {
       if (inwards) LoopReverse(source.get());
       SievedOffset early;
       SievedOffset plain;
-      SievedOffsetOf(*source, c.distance, true, early);
-      SievedOffsetOf(*source, c.distance, false, plain);
+      SievedAndPlainOffsets(*source, c.distance, early, plain, what);
+      if (HasFatalFailure()) return;
       EXPECT_EQ(early.leftOut, plain.leftOut) << what;
-      EXPECT_EQ(plain.leftOutEarly, 0u) << what;
       if (inwards && c.sieves) {
         EXPECT_GT(early.leftOutEarly, 10u) << what;
       }

@@ -578,10 +578,11 @@ bool ClearlyAcross(const LineSegment& first, const LineSegment& second) {
 // this many edges at a junction that was cut back, its end meeting the next piece's start.
 constexpr int kMostEdgesPerPiece = 64;
 
-// A piece left out as too deep lies within a narrow place, where every junction ends a piece: only
-// pieces of this many edges or fewer are put to the sieve as they are finished. A longer one is
-// judged by the validation like any other piece, so the bound weighs cost alone.
-constexpr int kMostEdgesSieved = 16;
+// A piece left out as too deep lies within a narrow place, where every junction ends a piece: a
+// line's offset with the corner arcs about it. Only pieces of this many edges or fewer are put to
+// the sieve as they are finished; a longer one is judged by the validation like any other piece,
+// so the bound weighs cost alone (the box and the search of a piece that is kept are spent).
+constexpr int kMostEdgesSieved = 4;
 
 // The box LoopAppendEdges gathers for a new loop of the edges: their start point's and every
 // curve's.

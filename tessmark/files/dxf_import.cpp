@@ -929,7 +929,8 @@ void DxfRun::AddVertex(const Vertex& vertex, double tangent, const EntityValues&
     previous_ = first_ = vertex;
   } else if (!vertex.Refused && !previous_.Refused && vertex.X == previous_.X &&
              vertex.Y == previous_.Y && vertex.Z == previous_.Z) {
-    return;
+    // A repeated vertex adds no side, but its bulge shapes the side that leaves it: the bulge of
+    // the copy before it belonged to the empty side between the two.
   } else {
     const double bulge = intelligent_ ? previous_bulge_ : 0;
     AddSegment(previous_, vertex, bulge, vertex.Z, v);

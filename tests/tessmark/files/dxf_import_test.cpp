@@ -644,6 +644,49 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
   fs::remove_all(temp);
 }
 
+struct RepeatedVertexCase {
+  const char* what;
+  std::string entities;
+  const char* elements;
+};
+
+// Drawings from other programs repeat vertices. The repeat adds no side, and the side that leaves
+// it takes the bulge of the last copy: the one that starts it.
+TEST(DxfImportPolylines, ARepeatedVertexGivesTheSideAfterItItsOwnBulge) {
+  const std::string polyline = Entity("POLYLINE", "66=1 10=0 20=0 30=0 70=0");
+  const RepeatedVertexCase cases[] = {
+      {"the second copy's bulge makes the half circle",
+       Entity("LWPOLYLINE", "90=3 70=0 10=0 20=0 10=0 20=0 42=1 10=2 20=0"),
+       "ARC L0 C6 G0 1 0 0 1 180 360\n"},
+      {"the first copy's bulge belonged to the empty side",
+       Entity("LWPOLYLINE", "90=3 70=0 10=0 20=0 42=1 10=0 20=0 10=2 20=0"),
+       "LINE L0 C6 G0 2 0 0 0 0 0\n"},
+      {"three copies: the last one's bulge counts",
+       Entity("LWPOLYLINE", "90=4 70=0 10=0 20=0 42=1 10=0 20=0 42=0.5 10=0 20=0 42=-1 10=2 20=0"),
+       "ARC L0 C6 G0 1 0 0 1 0 180\n"},
+      {"a repeated middle vertex between two bulged sides",
+       Entity("LWPOLYLINE", "90=4 70=0 10=0 20=0 42=1 10=2 20=0 10=2 20=0 42=1 10=4 20=0"),
+       "ARC L0 C6 G0 1 0 0 1 180 360\nARC L0 C6 G0 3 0 0 1 180 360\n"},
+      {"a closed outline that repeats its last vertex bulges the closing side",
+       Entity("LWPOLYLINE", "90=5 70=1 10=0 20=0 10=2 20=0 10=2 20=2 10=0 20=2 10=0 20=2 42=1"),
+       "LINE L0 C6 G0 2 0 0 0 0 0\nLINE L0 C6 G0 2 2 0 2 0 0\nLINE L0 C6 G0 0 2 0 2 2 0\n"
+       "ARC L0 C6 G0 0 1 0 1 90 270\n"},
+      {"an old-style polyline's repeated vertex too",
+       polyline + Entity("VERTEX", "10=0 20=0 30=0") + Entity("VERTEX", "10=0 20=0 30=0 42=1") +
+           Entity("VERTEX", "10=2 20=0 30=0") + Entity("SEQEND", "8=0"),
+       "ARC L0 C6 G0 1 0 0 1 180 360\n"},
+  };
+  const fs::path temp = MakeTempFolder("dxf_repeated_vertex");
+  for (const RepeatedVertexCase& c : cases) {
+    DrawingSide side(temp);
+    const std::string file =
+        Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities + Pair(0, "ENDSEC") + Pair(0, "EOF");
+    ImportBytes(side, file);
+    EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
+  }
+  fs::remove_all(temp);
+}
+
 // "FlatDXF" puts every Z at 0, also those an INSERT adds; without it the insert's Z is kept.
 TEST(DxfImportPlacement, FlatImportPutsTheZOfAPlacedBlockAtZeroToo) {
   const fs::path temp = MakeTempFolder("dxf_flat");

@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "tessmark/geometry/chain_file.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
+#include "tests/tessmark/ui/support/drawing_window_driver.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -135,6 +137,32 @@ TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {
   ASSERT_EQ(session.Db.Store.Count, 11);
   EXPECT_EQ(session.Db.Store.TypeAt(11), ElementType::kArc);
   EXPECT_EQ(session.Db.Store.LayerAt(11), 2);
+}
+
+// A slot drawn elsewhere as one closed polyline whose corner vertex (40, 0) is written twice, the
+// second copy carrying the bulge of the round end. Opened, then chained by a click on its first
+// side and the Chain button: the chain file holds the round end, not a straight side.
+TEST_F(ExchangeWindowTest, APolylineWithARepeatedVertexChainsWithItsRoundEnd) {
+  const fs::path source = root / "data" / "slot.dxf";
+  testing::WriteWhole(source,
+                      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n5\n70\n1\n"
+                      "10\n0\n20\n0\n10\n40\n20\n0\n10\n40\n20\n0\n42\n1\n10\n40\n20\n30\n"
+                      "10\n0\n20\n30\n0\nENDSEC\n0\nEOF\n");
+  Open(source);
+  testing::SetDrivenView(window);
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  ASSERT_EQ(window.Session().Db.Store.Count, 14);
+
+  window.Button("cmdChain")->click();
+  testing::ClickDrawing(window, 2, 0);
+  window.Button("cmdChain")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(ReadWhole(ChainTempFilePath(folder.Temp(), 1)),
+            "9,0.0,0.0,0.0,6,0\r\n1,40.0,0.0,0.0,6,0\r\n"
+            "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
+            "1,0.0,0.0,0.0,6,0\r\n");
+  EXPECT_EQ(window.Session().Command.PromptText, "");
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ double RoundPlaces(double value, int places) {
   return platform::RoundHalfAwayFromZero(value, places);
 }
 
+// An arc angle tidied to 4 places, unless the tidying would move the arc's end by more than
+// kLargestAngleTidyShift: on a large radius a ten-thousandth of a degree is a visible distance,
+// and the end would no longer meet the element the file joins to it.
+constexpr double kLargestAngleTidyShift = 5e-5;
+
+double TidyArcAngle(double angle, double radius) {
+  const double tidied = RoundPlaces(angle, 4);
+  const double shift = radius * std::fabs(tidied - angle) / kRadiansToDegrees;
+  return shift <= kLargestAngleTidyShift ? tidied : angle;
+}
+
 double LineStyleOf(std::string_view value) {
   const std::string name = platform::AsciiUpperCopy(platform::TrimSpacesAndTabs(value));
   if (name == "CENTER" || name == "PHANTOM") return LineStyle::kDashDot;
@@ -769,8 +780,8 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
       if (e.Attribute.AsNumber() == LineStyle::kDashDot) e.Attribute = LineStyle::kDotted;
       e.D[4] = std::fabs(e.D[4]);
       if (!reading_block_) {
-        e.D[5] = RoundPlaces(e.D[5], 4);
-        e.D[6] = RoundPlaces(e.D[6], 4);
+        e.D[5] = TidyArcAngle(e.D[5], e.D[4]);
+        e.D[6] = TidyArcAngle(e.D[6], e.D[4]);
       }
       db_.NormaliseArc();
       Place(v.OwnPlane());

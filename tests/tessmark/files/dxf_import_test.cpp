@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -683,6 +685,41 @@ TEST(DxfImportPolylines, ARepeatedVertexGivesTheSideAfterItItsOwnBulge) {
         Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities + Pair(0, "ENDSEC") + Pair(0, "EOF");
     ImportBytes(side, file);
     EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
+  }
+  fs::remove_all(temp);
+}
+
+struct ArcAngleCase {
+  const char* what;
+  double radius, angle;
+  double stored;
+};
+
+// Arc angles are tidied to 4 places where that leaves the arc's ends where the file put them, and
+// kept as written on a radius where a ten-thousandth of a degree would part the arc from the
+// elements it joins.
+TEST(DxfImportArcs, AnglesAreTidiedOnlyWhereTheEndsStayPut) {
+  const ArcAngleCase cases[] = {
+      {"a small arc's noisy angle becomes the round one", 10, 30.00000001, 30},
+      {"a small arc's angle goes to 4 places", 1, 12.34567891, 12.3457},
+      {"an arc of radius 50 is tidied too", 50, 45.00004, 45},
+      {"a radius of 3000 keeps its angle", 3000, 82.40535663140857, 82.40535663140857},
+      {"a radius of 500 keeps an angle that tidying would move by 4e-4", 500, 10.00004, 10.00004},
+  };
+  const fs::path temp = MakeTempFolder("dxf_arc_angles");
+  for (const ArcAngleCase& c : cases) {
+    DrawingSide side(temp);
+    char values[160];
+    std::snprintf(values, sizeof values, "10=0 20=0 30=0 40=%.17g 50=%.17g 51=%.17g", c.radius,
+                  c.angle, c.angle + 90);
+    ImportBytes(side, Pair(0, "SECTION") + Pair(2, "ENTITIES") + Entity("ARC", values) +
+                          Pair(0, "ENDSEC") + Pair(0, "EOF"));
+    ASSERT_EQ(side.db.Store.Count, ElementStore::kFirstDrawingIndex) << c.what;
+    const auto& d = side.db.Store[ElementStore::kFirstDrawingIndex].D;
+    EXPECT_DOUBLE_EQ(d[5], c.stored) << c.what;
+    // Wherever the angle lands, the end stays within the tidying's reach of the written one.
+    const double kDegree = std::acos(-1.0) / 180;
+    EXPECT_LT(c.radius * std::fabs(d[5] - c.angle) * kDegree, 5e-5) << c.what;
   }
   fs::remove_all(temp);
 }

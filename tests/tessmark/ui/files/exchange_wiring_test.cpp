@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 #include <QAction>
 #include <QApplication>
@@ -163,6 +166,44 @@ TEST_F(ExchangeWindowTest, APolylineWithARepeatedVertexChainsWithItsRoundEnd) {
             "2,40.0,30.0,40.0,15.0,0.0,15.0,270.0,450.0,6,0\r\n1,0.0,30.0,0.0,6,0\r\n"
             "1,0.0,0.0,0.0,6,0\r\n");
   EXPECT_EQ(window.Session().Command.PromptText, "");
+}
+
+// A panel drawn elsewhere: a bottom edge, a short side, a flat arc of radius 3000 along the top
+// and the other side back, each side written to the arc's exact ends. Opened and chained by a
+// click on the bottom edge and the Chain button, it closes: the arc's ends still meet the sides.
+TEST_F(ExchangeWindowTest, APanelWithAFlatArcOfLargeRadiusChainsClosed) {
+  const double cx = 50, cy = -2950, r = 3000;
+  const double degree = std::acos(-1.0) / 180;
+  const double right = std::atan2(50 - cy, 100 - cx) / degree;
+  const double left = std::atan2(50 - cy, 0 - cx) / degree;
+  const double rx = cx + r * std::cos(right * degree), ry = cy + r * std::sin(right * degree);
+  const double lx = cx + r * std::cos(left * degree), ly = cy + r * std::sin(left * degree);
+  char entities[1024];
+  std::snprintf(entities, sizeof entities,
+                "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                "0\nLINE\n8\n0\n10\n100\n20\n0\n11\n%.17g\n21\n%.17g\n"
+                "0\nARC\n8\n0\n10\n%.17g\n20\n%.17g\n40\n%.17g\n50\n%.17g\n51\n%.17g\n"
+                "0\nLINE\n8\n0\n10\n%.17g\n20\n%.17g\n11\n0\n21\n0\n",
+                rx, ry, cx, cy, r, right, left, lx, ly);
+  const fs::path source = root / "data" / "panel.dxf";
+  testing::WriteWhole(source,
+                      std::string("0\nSECTION\n2\nENTITIES\n") + entities + "0\nENDSEC\n0\nEOF\n");
+  Open(source);
+  testing::SetDrivenView(window);
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  ASSERT_EQ(window.Session().Db.Store.Count, 14);
+
+  window.Button("cmdChain")->click();
+  testing::ClickDrawing(window, 2, 0);
+  window.Button("cmdChain")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(window.Session().Command.PromptText, "");
+  const std::string chain = ReadWhole(ChainTempFilePath(folder.Temp(), 1));
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'), 5) << chain;
+  const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
+  ASSERT_GE(chain.size(), closing.size());
+  EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ class Follow {
   void Scan();
   void ChooseBranch();
   void Take();
+  void EndOnChainStart();
   void RedrawCandidates();
   void Finish();
   bool Cancelled() const { return context_.Command.PickWaitEvent == 2; }
@@ -429,6 +430,20 @@ void Follow::ChooseBranch() {
   }
 }
 
+// A record that comes back to the chain's start within the chaining tolerance is where the
+// follow closes the chain. It ends on the start exactly, so that the chain file is as closed as
+// the follow says: a reader that finds its ends apart would cut it as an open chain.
+void Follow::EndOnChainStart() {
+  if (closing_ < 0) return;
+  ChainState& state = context_.State;
+  const double t = context_.Settings.ChainingTolerance;
+  if (std::fabs(state.RecordEnd.X - state.ChainStartX) < t &&
+      std::fabs(state.RecordEnd.Y - state.ChainStartY) < t) {
+    state.RecordEnd.X = state.ChainStartX;
+    state.RecordEnd.Y = state.ChainStartY;
+  }
+}
+
 void Follow::Take() {
   DrawingDatabase& db = context_.Db;
   ChainState& state = context_.State;
@@ -450,9 +465,11 @@ void Follow::Take() {
         state.ArcEnd = d[6];
       }
       state.RecordEnd = {ends.SX, ends.SY, d[3]};
+      EndOnChainStart();
       WriteChainArc(context_);
     } else {
       state.RecordEnd = {ends.SX, ends.SY, d[3]};
+      EndOnChainStart();
       WriteChainPoint(context_);
     }
     c_ = {ends.SX, ends.SY, ends.SZ};
@@ -462,10 +479,12 @@ void Follow::Take() {
       state.ArcStart = d[5];
       state.ArcEnd = d[6];
       state.RecordEnd = {ends.EX, ends.EY, d[3]};
+      EndOnChainStart();
       WriteChainArc(context_);
     } else {
       const double z = db.Current.Type == ElementType::kPathLine ? d[3] : d[6];
       state.RecordEnd = {ends.EX, ends.EY, z};
+      EndOnChainStart();
       WriteChainPoint(context_);
     }
     c_ = {ends.EX, ends.EY, ends.EZ};

@@ -81,6 +81,38 @@ TEST(ChainFollowTest, StartPointSnapsWithinTheConstructionTolerance) {
   EXPECT_EQ(f.ChainFile(1), "9,0.0,0.0,0.0,3,0\r\n1,10.0,0.0,0.0,3,0\r\n1,0.0,0.0,0.0,3,0\r\n");
 }
 
+// A square whose last side stops short of the start by a gap, as drawings made elsewhere do. A
+// gap within the chaining tolerance closes the chain, and its last record then ends on the start
+// exactly; a wider one leaves the chain open, its end where the drawing has it.
+TEST(ChainFollowTest, AChainClosedAcrossAGapEndsOnItsStart) {
+  struct Case {
+    double gap;
+    const char* last_record;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {0.00001, "1,0.0,0.0,0.0,3,0\r\n", ""},
+      {0.0005, "1,0.0,0.0,0.0,3,0\r\n", ""},
+      {0.00099, "1,0.0,0.0,0.0,3,0\r\n", ""},
+      {0.002, "1,0.002,0.002,0.0,3,0\r\n", "Chain is not Closed!"},
+  };
+  for (const Case& c : cases) {
+    ChainFixture f;
+    f.chain.Settings.ChainingTolerance = 0.001;
+    const auto first = f.Line(0, 0, 10, 0);
+    f.Line(10, 0, 10, 10);
+    f.Line(0, 10, 10, 10);  // stored against the chain's direction
+    f.Line(0, 10, c.gap, c.gap);
+    f.ChainContour(first);
+    const std::string file = f.ChainFile(1);
+    ASSERT_GE(file.size(), std::string(c.last_record).size()) << c.gap;
+    EXPECT_EQ(file.substr(file.size() - std::string(c.last_record).size()), c.last_record)
+        << c.gap << "\n"
+        << file;
+    EXPECT_EQ(f.command_state.PromptText, c.prompt) << c.gap;
+  }
+}
+
 TEST(ChainFollowTest, ScriptedBranchChoiceContinuesInTheChosenDirection) {
   ChainFixture f;
   const auto start = f.Line(0, 0, 10, 0);

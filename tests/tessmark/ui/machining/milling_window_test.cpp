@@ -137,6 +137,56 @@ TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) 
   EXPECT_LE(reach, 3 + 1e-6) << cuts::Listing(read.Records);
 }
 
+// The same rectangle as drawn elsewhere: its right side starts 0.0005 off the corner where the
+// chain starts, a gap within the chaining tolerance. The chain closes across it, so the cut is a
+// closed one: no move of it, the entry and the exit included, comes nearer the wall than the tool
+// radius, and none stands off further.
+TEST_F(MillingWindow, ARectangleClosedAcrossAGapIsCutAsClosed) {
+  WriteIni();
+  Start();
+  DrawingDatabase& db = window.Session().Db;
+  db.AddLine(0, 0, 0, 40, 0, 0);
+  db.AddLine(40.0005, 0.0005, 0, 40, 30, 0);
+  db.AddLine(40, 30, 0, 0, 30, 0);
+  db.AddLine(0, 30, 0, 0, 0, 0);
+  window.Shell().UpdateMenusByCounts();
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  window.Button("cmdChain")->click();
+  ClickDrawing(window, 38, 0);
+  window.Button("cmdChain")->click();
+  EXPECT_EQ(window.Session().Command.PromptText, "");
+  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  ChooseToolFour(window);
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+  answers.Then([](QWidget* mill) {
+    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+    TypeIntoBox(mill, "txtData(0)", "10");
+    TypeIntoBox(mill, "txtData(1)", "5");
+    TypeIntoBox(mill, "txtData(2)", "-3");
+    Child<QRadioButton>(mill, "optComp(2)")->click();
+    Child<QRadioButton>(mill, "optCorner(1)")->click();
+    Child<QRadioButton>(mill, "optEntry(1)")->click();
+    TypeIntoBox(mill, "txtData(8)", "3");
+    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* accept) { AnswerYes(accept); });
+  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  const double reach = cuts::LeastClearance(
+      read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
+  EXPECT_GE(reach, 3 - 1e-3) << cuts::Listing(read.Records);
+  EXPECT_LE(reach, 3 + 1e-3) << cuts::Listing(read.Records);
+}
+
 // An open U 4 wide, chained from its bottom left, cut on the left (inside the U) with a tool of 6:
 // the tool fits nowhere inside, so any offset would run the cutter into the walls. The chain is
 // dissolved: the acceptance question says so, and accepted, the file holds no cut at the depth.

@@ -93,6 +93,26 @@ double SegmentToCircle(const ChainElement& element, double cx, double cy, double
   return std::min(std::fabs(nearest - r), std::fabs(farthest - r));
 }
 
+// A wall left out as it was drawn: a line merged away or turned back, or an arc dropped.
+ChainElement AsDrawn(ChainElement e) {
+  e.Kind = e.Kind == kMerged ? ChainElementKind::kLine : ChainElementKind::kArc;
+  return e;
+}
+
+// The distance from (x, y) to the piece of offset line o from the joint (jx, jy) to its end, or
+// from its start to the joint: the part of it the path keeps once the joint is made.
+double KeptPartDistance(const OffsetElement& o, double jx, double jy, bool from_joint, double x,
+                        double y) {
+  const ConstLineView line = LineOf(o);
+  ChainElement e{};
+  e.Kind = ChainElementKind::kLine;
+  e.D[1] = from_joint ? jx : line.x1;
+  e.D[2] = from_joint ? jy : line.y1;
+  e.D[4] = from_joint ? line.x2 : jx;
+  e.D[5] = from_joint ? line.y2 : jy;
+  return ElementDistance(e, x, y);
+}
+
 }  // namespace
 
 void OffsetRun::BuildLinks() {
@@ -348,11 +368,7 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
     joint = (x - line.x1) * ux + (y - line.y1) * uy;
     return true;
   };
-  // A wall left out as it was drawn: a line merged away or turned back, or an arc dropped.
-  const auto as_drawn = [](ChainElement e) {
-    e.Kind = e.Kind == kMerged ? ChainElementKind::kLine : ChainElementKind::kArc;
-    return e;
-  };
+  const auto as_drawn = AsDrawn;
   const auto left_out = [this](int k) {
     return Elem(k).Kind == kMerged || Elem(k).Kind == kDropped;
   };
@@ -373,7 +389,56 @@ bool OffsetRun::RollsLeftOutCorner(int p, int n, double x, double y) {
       return true;
     }
   }
+  // Where every wall left out vanished at the distance, the tool meets nothing of them but their
+  // ends: the kept part of either line passing nearer such an end than the distance runs the
+  // cutter into a corner whose turn is sharp, and that corner is rolled as well.
+  if (!LeftOutWallsVanished(p, n)) return false;
+  const double near = reach - Tol();
+  if (left_out(first) && Elem(p).Kind == ChainElementKind::kLine) {
+    const auto wall = LineOf(Elem(p));
+    if (KeptPartDistance(off_[At(n)], x, y, true, wall.x2, wall.y2) < near &&
+        InsertCornerBetween(p, Elem(p), as_drawn(Elem(first)))) {
+      return true;
+    }
+  }
+  if (left_out(last) && Elem(n).Kind == ChainElementKind::kLine) {
+    const auto wall = LineOf(Elem(n));
+    if (KeptPartDistance(off_[At(p)], x, y, false, wall.x1, wall.y1) < near &&
+        InsertCornerBetween(last, as_drawn(Elem(last)), Elem(n))) {
+      return true;
+    }
+  }
   return false;
+}
+
+// Whether every wall left out between p and n is gone for the distance itself: a line merged
+// away or turned back, or an arc of no more radius than the distance. An arc of more radius was
+// dropped for a failed join, and its wall still stands where the tool reaches.
+bool OffsetRun::LeftOutWallsVanished(int p, int n) const {
+  bool vanished = true;
+  ForEachLeftOut(p, n, [this, &vanished](int k) {
+    const ChainElement& e = Elem(k);
+    vanished = vanished &&
+               (e.Kind == kMerged || (e.Kind == kDropped && std::fabs(e.D[6]) <= std::fabs(d_)));
+  });
+  return vanished;
+}
+
+// With sharp corners, offsets p and n that cannot meet across walls left out between them, all
+// vanished: the corner where p's wall ends is rolled, else the one where n's wall starts. A corner
+// arc between p and n as though they met would stand at n's start, where p's offset never comes;
+// refused, n alone would be dropped and its wall left for the joint of p and the next to cut
+// into. True when a corner arc went in.
+bool OffsetRun::RollsLeftOutEnds(int p, int n) {
+  if (!Sharp() || ctx_.CornerCommand) return false;
+  int first = 0, last = 0;
+  ForEachLeftOut(p, n, [&first, &last](int k) {
+    if (first == 0) first = k;
+    last = k;
+  });
+  if (first == 0 || !LeftOutWallsVanished(p, n)) return false;
+  if (InsertCornerBetween(p, Elem(p), AsDrawn(Elem(first)))) return true;
+  return InsertCornerBetween(last, AsDrawn(Elem(last)), Elem(n));
 }
 
 // Of two crossings, the one nearer (x, y), unless only the other keeps clear of the walls left
@@ -578,7 +643,9 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
   if (!line_missed) {
     // Two circles without a crossing.
     warning = 2;
-    if (!closing && InsertCornerAfter(p, n)) return Outcome::kRestartCorners;
+    if (!closing && (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n))) {
+      return Outcome::kRestartCorners;
+    }
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
@@ -589,7 +656,7 @@ Outcome OffsetRun::Failure(int p, int n, bool closing, bool line_missed, int& wa
   }
   warning = 1;
   if (closing) return Outcome::kUnjoined;
-  if (InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
+  if (RollsLeftOutEnds(p, n) || InsertCornerAfter(p, n)) return Outcome::kRestartOffset;
   if (ctx_.ChainZMode) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;

@@ -175,6 +175,8 @@ class OffsetRun {
   void ForEachLeftOut(int p, int n, Each each) const;
   bool IntoLeftOutWall(int p, int n, double x, double y) const;
   bool RollsLeftOutCorner(int p, int n, double x, double y);
+  bool LeftOutWallsVanished(int p, int n) const;
+  bool RollsLeftOutEnds(int p, int n);
   bool WholeCircleClears(int i) const;
   double DistanceToWalls(int arc, double x, double y) const;
   bool NoRoomAlong(int i, int arc) const;

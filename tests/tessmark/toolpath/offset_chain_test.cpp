@@ -425,6 +425,32 @@ TEST(OffsetChain, AnArmWhoseFloorIsAnArcIsLeftOutWithItsMouthCornerRolled) {
   }
 }
 
+// A piece of an outline: a line, a small outward bulge (an arc of 2.47, less than the tool radius),
+// a hollow arc and a line, cut on the bulge's inside with sharp corners and the tool of 6. The
+// bulge vanishes and is left out; the line's offset misses the hollow arc's. The corner where the
+// line meets the bulge is rolled, and the hollow arc keeps its place after it: the next line's
+// offset never runs across the bulge's ends nearer than the tool radius, and every wall the tool
+// fits beside is cut.
+TEST(OffsetChain, ALineMissingAHollowArcAcrossAVanishedBulgeRollsTheBulgesEnd) {
+  ChainArray chain = Started(11.133307, 7.340689);
+  AddLine(chain, 11.133307, 7.340689, 8.235621, 14.713401);
+  AddArc(chain, 5.824566, 15.231821, 2.46616, 347.865153, 402.618713);
+  AddArc(chain, 14.560544, 20.695933, -7.892978, 208.731801, 160.994789);
+  AddLine(chain, 7.097821, 23.266314, 5.255952, 26.775541);
+  MarkChainEnds(chain);
+  const ChainArray drawn = chain;
+  OffsetContext context = Context(CornerCode::kSharp);
+  double d = 3;
+  OffsetChain(chain, d, context);
+  ASSERT_GT(chain.Count, 1);
+  ExpectConnected(chain, false, 1e-6);
+  EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), 2);
+  EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6));
+  std::pair<double, double> where{0, 0};
+  EXPECT_FALSE(OffsetClearance(chain, drawn, 3).LeavesWallUncut(1e-3, &where))
+      << "uncut near (" << where.first << ", " << where.second << ")";
+}
+
 // The plate eight times as large, chained clockwise from each of its corners and from the middle
 // of its bottom side, cut inside with the tool of 6: the arm below the notch (4.8 high) is left
 // out wherever the chain starts. Started at the arm's mouth, the arm's floor is the chain's last

@@ -264,7 +264,8 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // itself, cut round both its ends; and a rectangle drawn open, cut inside, whose offset's ends run
 // into the walls at its gap and are cut back to where they keep the radius; and the line out and
 // back again, cut with sharp corners, which have no mitre point at its ends and roll round them
-// as well. None is reported
+// as well; and, cut inside with sharp corners, a line, a bulge of less than the tool radius and a
+// hollow arc, the bulge's end rolled round. None is reported
 // dissolved; the written cut keeps the tool radius from every wall and passes the points one
 // radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
@@ -431,6 +432,20 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(1)",
        "optCorner(1)",
        {{703, 3}, {708.8, 3}, {708.2, 4.8}, {708.2, 11}, {713, 11}, {703, 12}, {708, 17}},
+       -1},
+      {"a line, a small bulge, a hollow arc and a line, cut inside with sharp corners",
+       {line(911.133307, 7.340689, 908.235621, 14.713401),
+        arc(905.824566, 15.231821, 2.46616, 347.865153, 42.618713),
+        arc(914.560544, 20.695933, 7.892978, 160.994789, 208.731801),
+        line(907.097821, 23.266314, 905.255952, 26.775541),
+        line(905.255952, 26.775541, 885, 26.775541), line(885, 26.775541, 885, 7.340689),
+        line(885, 7.340689, 911.133307, 7.340689)},
+       887,
+       7.340689,
+       "optComp(1)",
+       "optCorner(1)",
+       {{914.560544 + 10.892978 * std::cos(190 * M_PI / 180),
+         20.695933 + 10.892978 * std::sin(190 * M_PI / 180)}},
        -1},
       {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
        {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},

@@ -99,7 +99,7 @@ void DrawingPrimitives::TakeWindowCircle() const {
   c.bottom = cy + radius;
 }
 
-bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
+DrawingPrimitives::LineEnds DrawingPrimitives::CutToWindowCircle(Pixel p1, Pixel p2) const {
   const ViewState& v = ctx_.view;
   const double cx = v.TargetWidth / 2.0;
   const double cy = v.TargetHeight / 2.0;
@@ -107,7 +107,7 @@ bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
   const double radius = circle.radius;
   const bool in1 = circle.Holds(p1);
   const bool in2 = circle.Holds(p2);
-  if (in1 && in2) return true;
+  if (in1 && in2) return {p1, p2};
 
   const double dx = p2.x - p1.x;
   const double dy = p2.y - p1.y;
@@ -118,7 +118,7 @@ bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
   const double uy = dy / length;
   const double d = (p1.x * uy - p1.y * ux) - (cx * uy - cy * ux);
   const double gap = std::abs(radius) - std::abs(d);
-  if (gap < -ctx_.options.ConstructionTolerance) return false;
+  if (gap < -ctx_.options.ConstructionTolerance) return {p1, p2, false};
   const double h = gap > 0.00001 ? std::sqrt(radius * radius - d * d) : 0.0;
   auto crossing = [&](double s) {
     return Pixel{cx + d * uy - s * h * ux, cy - d * ux - s * h * uy};
@@ -137,7 +137,9 @@ bool DrawingPrimitives::CutToWindowCircle(Pixel& p1, Pixel& p2) const {
     p1 = plus;
     p2 = minus;
   }
-  return true;
+  // The cut points are whole pixels on the surface.
+  return {{static_cast<double>(v.ClampCoord(p1.x)), static_cast<double>(v.ClampCoord(p1.y))},
+          {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))}};
 }
 
 const DrawingPrimitives::HeldLineView& DrawingPrimitives::LineViewHeld() {
@@ -182,11 +184,11 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
   // Nearly every line lies within the square about the window circle, which leaves its ends
   // whole pixels as they are.
   const WindowCircle& circle = CurrentWindowCircle();
-  if (!circle.Holds(p1) || !circle.Holds(p2)) {
-    if (!CutToWindowCircle(p1, p2)) return;
-    // The cut points are whole pixels on the surface.
-    p1 = {static_cast<double>(v.ClampCoord(p1.x)), static_cast<double>(v.ClampCoord(p1.y))};
-    p2 = {static_cast<double>(v.ClampCoord(p2.x)), static_cast<double>(v.ClampCoord(p2.y))};
+  if (!circle.Holds(p1) || !circle.Holds(p2)) [[unlikely]] {
+    const LineEnds cut = CutToWindowCircle(p1, p2);
+    if (!cut.hit) return;
+    p1 = cut.p1;
+    p2 = cut.p2;
   }
 
   const bool step = !plain && LineStepMode();
@@ -201,7 +203,7 @@ void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, dou
   if (step && !v.Printing) StepLine(*target, p1, p2, colour);
 }
 
-void DrawingPrimitives::LineEndMarkers(DrawingSurface& target, const Pixel& p1, const Pixel& p2,
+void DrawingPrimitives::LineEndMarkers(DrawingSurface& target, Pixel p1, Pixel p2,
                                        ColourValue colour) {
   const ViewState& v = ctx_.view;
   if (v.Printing) {
@@ -217,8 +219,7 @@ void DrawingPrimitives::LineEndMarkers(DrawingSurface& target, const Pixel& p1, 
   }
 }
 
-void DrawingPrimitives::StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2,
-                                 ColourValue colour) {
+void DrawingPrimitives::StepLine(DrawingSurface& surface, Pixel p1, Pixel p2, ColourValue colour) {
   const ViewState& v = ctx_.view;
   BackplotState& plot = ctx_.backplot;
   const double length = std::hypot(p1.x - p2.x, p1.y - p2.y);

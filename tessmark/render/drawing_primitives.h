@@ -109,13 +109,21 @@ class DrawingPrimitives {
   // the backplot's last step.
   void FinishArc(DrawingSurface& target, const Pixel& previous, const ScreenPoint& last_raw,
                  bool step, ColourValue colour);
-  void StepLine(DrawingSurface& surface, const Pixel& p1, const Pixel& p2, ColourValue colour);
+  void StepLine(DrawingSurface& surface, Pixel p1, Pixel p2, ColourValue colour);
   // The markers on both ends of a line, end points being shown; apart from DrawLine, which most
   // lines pass through without them.
-  [[gnu::noinline]] void LineEndMarkers(DrawingSurface& target, const Pixel& p1, const Pixel& p2,
+  // The ends are taken by value, as the cut's are given back: a line's end pixels stay in
+  // registers rather than being stored for a callee to read.
+  [[gnu::noinline]] void LineEndMarkers(DrawingSurface& target, Pixel p1, Pixel p2,
                                         ColourValue colour);
-  // Cuts the line to the circle through the window corners; false when it misses it.
-  bool CutToWindowCircle(Pixel& p1, Pixel& p2) const;
+  // A line's two end pixels; `hit` false when a cut left nothing of it.
+  struct LineEnds {
+    Pixel p1, p2;
+    bool hit = true;
+  };
+  // The line cut to the circle through the window corners, its ends made whole pixels on the
+  // surface; hit false when it misses the circle.
+  [[gnu::noinline]] LineEnds CutToWindowCircle(Pixel p1, Pixel p2) const;
   // The circle through the corners of the current surface.
   struct WindowCircle;
   // The circle only changes with the surface size, and nearly every line of a redraw asks.

@@ -182,16 +182,9 @@ void ElementRenderer::DrawGeometry(std::int16_t type, const double* d, ColourVal
   switch (type) {
     case ElementType::kPoint:
     case ElementType::kChainStart:
-      z = d[3];
-      primitives_.DrawPoint(d[1], d[2], z, colour);
-      break;
     case ElementType::kLine:
-      z = d[6];
-      primitives_.DrawLine(d[1], d[2], d[4], d[5], d[3], d[6], colour);
-      break;
     case ElementType::kArc:
-      z = d[3];
-      primitives_.DrawArc(d[1], d[2], z, d[5], d[6], d[4], colour);
+      DrawPointLineOrArc(type, d, colour);
       break;
     case ElementType::kHatchLine: {
       const bool endpoints = v.ShowEndpoints;

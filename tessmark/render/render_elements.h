@@ -113,6 +113,21 @@ class ElementRenderer {
   // Points, lines, arcs and hatch lines from their stored coordinates d[1] to d[6], after the
   // colour is resolved; the working height is set as drawing the element sets it.
   void DrawGeometry(std::int16_t type, const double* d, ColourValue& colour);
+  // The point (or chain start), line or arc of DrawGeometry; inline, as the first pass draws
+  // nearly every record through it.
+  void DrawPointLineOrArc(std::int16_t type, const double* d, ColourValue& colour) {
+    double& z = ctx_.render.WorkZ;
+    if (type == ElementType::kLine) {
+      z = d[6];
+      primitives_.DrawLine(d[1], d[2], d[4], d[5], d[3], d[6], colour);
+    } else if (type == ElementType::kArc) {
+      z = d[3];
+      primitives_.DrawArc(d[1], d[2], d[3], d[5], d[6], d[4], colour);
+    } else {
+      z = d[3];
+      primitives_.DrawPoint(d[1], d[2], d[3], colour);
+    }
+  }
   void ApplyLineStyle();
   void DrawPathLine(ColourValue colour, bool endpoints_on_entry);
   void DrawPathArc(ColourValue colour);

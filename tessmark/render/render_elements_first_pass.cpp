@@ -174,8 +174,9 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
                                            PlainPassNotes& notes, bool& aborted) {
   DrawingDatabase& db = ctx_.db;
   // Only the elements drawn are loaded: what the others would have left in the current element
-  // is put back once, after the last one come to.
-  FirstPassLeft left;
+  // is put back once, after the last one come to. Kept in locals through the loop, apart from
+  // the notes whose address the callees could reach.
+  std::int32_t left_whole = -1, left_text = -1, left_taper = -1;
   // Elements wholly off the surface are passed over; what drawing them would have left behind
   // is taken from the last of them before the next element drawn and at the end. An element
   // whose colour follows the one drawn before it takes its stand-in's colour first.
@@ -194,6 +195,38 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
   // markers put back the width they found or set one), so until events are processed or an
   // element is drawn whole the pen is set once, not after every record.
   bool pen_one = false;
+  // Records of one colour mostly follow one another: while the remembered colours hold, the
+  // colour of the last remembered code is kept at hand (kNoRun: none).
+  constexpr int kNoRun = -1000000;
+  int run_code = kNoRun;
+  ColourValue run_colour = 0;
+  // Held afresh before a record drawn as it stands after events or a whole element.
+  auto hold = [&] {
+    if (memo_asked) return;
+    memo_holds = ColourMemoHolds();
+    memo_asked = true;
+    pen_one = false;
+    run_code = kNoRun;
+    primitives_.HoldView(true);
+  };
+  // The colour of a record drawn as it stands, which the drawing leaves as the last one.
+  auto record_colour = [&](std::int16_t code) {
+    if (code == run_code) return run_colour;
+    std::int16_t c = code;
+    const ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
+    if (memo_holds && code >= ColourIndex::kPick && code <= ColourIndex::kTaper) {
+      run_code = code;
+      run_colour = colour;
+    }
+    return colour;
+  };
+  auto after_straight = [&] {
+    if (!pen_one) {
+      SetPenWidth(1);
+      pen_one = !ctx_.view.Printing;
+    }
+    if (ctx_.yielder.YieldEvents()) memo_asked = false;
+  };
   std::int32_t i = first;
   for (; i <= last; ++i) {
     if (ctx_.guards.AbortFlag) {
@@ -203,10 +236,33 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     const ElementRecord& record = db.Store[i];
     // The type is read from the record once: every step below asks for it.
     const std::int16_t type = TypeOfTypeLayer(record.TypeLayer);
+    // Nearly every record of a drawing is a visible point, line or arc of no group and no taper:
+    // nothing is noted of it but that it was loaded whole, and it is drawn as it stands.
+    if (straight && type >= ElementType::kPoint && type <= ElementType::kArc && record.Group == 0 &&
+        record.Colour != ColourIndex::kTaper &&
+        db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer))) {
+      left_whole = i;
+      if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
+        if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
+        stand_in = i;
+        continue;
+      }
+      if (stand_in >= 0) {
+        StandInFor(stand_in);
+        stand_in = -1;
+      }
+      if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
+      hold();
+      ColourValue colour = record_colour(record.Colour);
+      ctx_.render.LastColour = colour;
+      DrawPointLineOrArc(type, record.D.data(), colour);
+      after_straight();
+      continue;
+    }
     if (LoadsWhole(db, i, type)) {
-      left.whole = i;
-      if (CarriesText(type)) left.text = i;
-      if (record.Colour == ColourIndex::kTaper) left.taper = i;
+      left_whole = i;
+      if (CarriesText(type)) left_text = i;
+      if (record.Colour == ColourIndex::kTaper) left_taper = i;
     }
     if (!NotePlainRecord(i, type, notes)) continue;
     if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
@@ -220,21 +276,11 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     }
     if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
     if (straight && DrawsStraight(record, type)) {
-      if (!memo_asked) {
-        memo_holds = ColourMemoHolds();
-        memo_asked = true;
-        pen_one = false;
-        primitives_.HoldView(true);
-      }
-      std::int16_t c = record.Colour;
-      ColourValue colour = memo_holds ? RememberedColour(c) : ResolveElementColour(c, Scene());
+      hold();
+      ColourValue colour = record_colour(record.Colour);
       ctx_.render.LastColour = colour;
       DrawGeometry(type, record.D.data(), colour);
-      if (!pen_one) {
-        SetPenWidth(1);
-        pen_one = !ctx_.view.Printing;
-      }
-      if (ctx_.yielder.YieldEvents()) memo_asked = false;
+      after_straight();
       continue;
     }
     memo_asked = false;
@@ -249,7 +295,7 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
   // The later passes draw whole elements; a throw is let go of by the redraw's remembered pass.
   primitives_.HoldView(false);
   if (stand_in >= 0) StandInFor(stand_in);
-  if (i > first) LoadLeft(left, i - 1);
+  if (i > first) LoadLeft({left_whole, left_text, left_taper}, i - 1);
 }
 
 void ElementRenderer::LoadLeft(const FirstPassLeft& left, std::int32_t last) {

@@ -21,9 +21,11 @@ constexpr double kOffscreenLargestPixels = 1e12;
 // side of the bounds. A stored coordinate is compared as it is: the projection keeps its order, so
 // ends beyond a bound are beyond the surface whatever their size. Coordinates worked out from
 // others (a centre grown by a radius) must be small enough for their rounding to stay far below a
-// pixel; none that is not finite is ever beyond.
+// pixel; none that is not finite is ever beyond. Forced inline: both ways through the first pass
+// ask it of nearly every record, and inline each asks only of its own types.
 template <class Coordinates>
-bool PlainOffscreen(const Coordinates& d, std::int16_t type, const OffscreenBounds& b) {
+[[gnu::always_inline]] inline bool PlainOffscreen(const Coordinates& d, std::int16_t type,
+                                                  const OffscreenBounds& b) {
   auto ends_beyond = [&] {
     return (d[1] < b.x0 && d[4] < b.x0) || (d[1] > b.x1 && d[4] > b.x1) ||
            (d[2] < b.y0 && d[5] < b.y0) || (d[2] > b.y1 && d[5] > b.y1);

@@ -158,6 +158,19 @@ const DrawingPrimitives::HeldLineView& DrawingPrimitives::LineViewHeld() {
 
 void DrawingPrimitives::DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
                                  ColourValue& colour) {
+  DrawLineInline(x1, y1, x2, y2, z1, z2, colour);
+}
+
+void DrawingPrimitives::DrawPlainCutLine(DrawingSurface& target, Pixel p1, Pixel p2,
+                                         ColourValue colour) {
+  const LineEnds cut = CutToWindowCircle(p1, p2);
+  if (!cut.hit) return;
+  target.LineThroughEnd(ToInt(cut.p1.x), ToInt(cut.p1.y), ToInt(cut.p2.x), ToInt(cut.p2.y), colour);
+  if (ctx_.view.ShowEndpoints) LineEndMarkers(target, cut.p1, cut.p2, colour);
+}
+
+void DrawingPrimitives::DrawLineWhole(double x1, double y1, double x2, double y2, double z1,
+                                      double z2, ColourValue& colour) {
   ViewState& v = ctx_.view;
   // Most lines of a redraw are drawn while the view is held: it is then read once, not per line.
   const HeldLineView* held = view_held_ ? &LineViewHeld() : nullptr;

@@ -22,6 +22,10 @@ class DrawingPrimitives {
   // The line (x1, y1, z1)-(x2, y2, z2). A monochrome printer sets the colour to black.
   void DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
                 ColourValue& colour);
+  // DrawLine with a line of a plain view held drawn inline: for the first pass of a redraw, which
+  // draws most of a drawing's lines. Forced inline, so kept to that one caller.
+  [[gnu::always_inline]] inline void DrawLineInline(double x1, double y1, double x2, double y2,
+                                                    double z1, double z2, ColourValue& colour);
   // The arc about (cx, cy) at height z from start to end (degrees): r > 0 counter-clockwise,
   // r < 0 clockwise with radius |r|, r = 0 nothing.
   void DrawArc(double cx, double cy, double z, double start, double end, double r,
@@ -244,6 +248,13 @@ class DrawingPrimitives {
   };
   const HeldLineView& LineViewHeld();
   HeldLineView held_line_;
+  // DrawLine for a view not held, not plain or not yet asked.
+  [[gnu::noinline]] void DrawLineWhole(double x1, double y1, double x2, double y2, double z1,
+                                       double z2, ColourValue& colour);
+  // The rest of a plain held line whose ends do not both lie in the square about the window
+  // circle.
+  [[gnu::noinline]] void DrawPlainCutLine(DrawingSurface& target, Pixel p1, Pixel p2,
+                                          ColourValue colour);
   struct AngleTurn {
     double angle = std::numeric_limits<double>::quiet_NaN();
     CosSin turn;
@@ -253,5 +264,31 @@ class DrawingPrimitives {
   // The chords of the arc being drawn, kept between arcs so that no arc allocates.
   std::vector<SurfacePoint> chord_run_;
 };
+
+void DrawingPrimitives::DrawLineInline(double x1, double y1, double x2, double y2, double z1,
+                                       double z2, ColourValue& colour) {
+  const HeldLineView& h = held_line_;
+  if (!view_held_ || !h.known || !h.plain || h.target == nullptr) [[unlikely]] {
+    DrawLineWhole(x1, y1, x2, y2, z1, z2, colour);
+    return;
+  }
+  const ViewState& v = ctx_.view;
+  const ScreenPoint s1{h.origin_x + x1 * h.scale, h.origin_y - y1 * h.y_sign * h.scale};
+  const ScreenPoint s2{h.origin_x + x2 * h.scale, h.origin_y - y2 * h.y_sign * h.scale};
+  const Pixel p1{static_cast<double>(v.ClampCoord(s1.x)), static_cast<double>(v.ClampCoord(s1.y))};
+  const Pixel p2{static_cast<double>(v.ClampCoord(s2.x)), static_cast<double>(v.ClampCoord(s2.y))};
+  if ((p1.x < 0 && p2.x < 0) || (p1.y < 0 && p2.y < 0) ||
+      (p1.x > v.TargetWidth && p2.x > v.TargetWidth) ||
+      (p1.y > v.TargetHeight && p2.y > v.TargetHeight))
+    return;
+  const WindowCircle& circle = CurrentWindowCircle();
+  if (!circle.Holds(p1) || !circle.Holds(p2)) [[unlikely]] {
+    DrawPlainCutLine(*h.target, p1, p2, colour);
+    return;
+  }
+  h.target->LineThroughEnd(static_cast<int>(p1.x), static_cast<int>(p1.y), static_cast<int>(p2.x),
+                           static_cast<int>(p2.y), colour);
+  if (v.ShowEndpoints) LineEndMarkers(*h.target, p1, p2, colour);
+}
 
 }  // namespace marvane::tessmark

@@ -119,7 +119,7 @@ class ElementRenderer {
     double& z = ctx_.render.WorkZ;
     if (type == ElementType::kLine) {
       z = d[6];
-      primitives_.DrawLine(d[1], d[2], d[4], d[5], d[3], d[6], colour);
+      primitives_.DrawLineInline(d[1], d[2], d[4], d[5], d[3], d[6], colour);
     } else if (type == ElementType::kArc) {
       z = d[3];
       primitives_.DrawArc(d[1], d[2], d[3], d[5], d[6], d[4], colour);

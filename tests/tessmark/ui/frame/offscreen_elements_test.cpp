@@ -27,7 +27,8 @@ std::int16_t OffscreenTestColour(TestSequence& random) {
 }
 
 // Up to a few hundred elements of every plain kind about a sheet of 2000 units, some far larger
-// than it or far beyond it, some in groups or on a hidden layer, with or without annotation.
+// than it or far beyond it, some in groups, on a hidden layer or deleted, with or without
+// annotation.
 void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
   const int count = random.Whole(60, 400);
   // Some stores hold plain elements alone, whose state no later pass draws over.
@@ -38,7 +39,8 @@ void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
     e.Colour = OffscreenTestColour(random);
     const double spread = random.Chance(0.1) ? 1e6 : 1000;
     const double x = random.Next(-spread, spread), y = random.Next(-spread, spread);
-    const double size = std::exp(random.Next(std::log(0.001), std::log(random.Chance(0.1) ? 1e5 : 200)));
+    const double size =
+        std::exp(random.Next(std::log(0.001), std::log(random.Chance(0.1) ? 1e5 : 200)));
     const double a = random.Next(-360, 720);
     switch (random.Pick(kinds)) {
       case 0:
@@ -47,25 +49,53 @@ void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
         break;
       case 1:
         e.Type = ElementType::kLine;
-        e.D = {0, x, y, random.Next(-5, 5), x + size * std::cos(a), y + size * std::sin(a),
-               random.Next(-5, 5), 0, 0};
+        e.D = {0,
+               x,
+               y,
+               random.Next(-5, 5),
+               x + size * std::cos(a),
+               y + size * std::sin(a),
+               random.Next(-5, 5),
+               0,
+               0};
         break;
       case 2:
         e.Type = ElementType::kArc;
-        e.D = {0, x, y, random.Next(-5, 5), size * (random.Chance(0.3) ? -1 : 1), a,
-               a + random.Next(1, 400), 0, 0};
+        e.D = {0,
+               x,
+               y,
+               random.Next(-5, 5),
+               size * (random.Chance(0.3) ? -1 : 1),
+               a,
+               a + random.Next(1, 400),
+               0,
+               0};
         break;
       case 3:
         e.Type = ElementType::kPathLine;
-        e.D = {0, x, y, random.Next(-5, 5), x + size, y - size / 3,
-               random.Next(-3, 3) * (random.Chance(0.2) ? 30 : 1), 0, 0};
+        e.D = {0,
+               x,
+               y,
+               random.Next(-5, 5),
+               x + size,
+               y - size / 3,
+               random.Next(-3, 3) * (random.Chance(0.2) ? 30 : 1),
+               0,
+               0};
         // Tool paths in chains and groups, and marks of erasures.
         e.Group = std::array<std::int16_t, 5>{0, 0, 3, -2, kEraseMarkGroup}[random.Pick(5)];
         break;
       case 4:
         e.Type = ElementType::kPathArc;
-        e.D = {0, x, y, random.Next(0, 3) * (random.Chance(0.2) ? 30 : 1),
-               size * (random.Chance(0.3) ? -1 : 1), a, a + random.Next(1, 300), 0, 0};
+        e.D = {0,
+               x,
+               y,
+               random.Next(0, 3) * (random.Chance(0.2) ? 30 : 1),
+               size * (random.Chance(0.3) ? -1 : 1),
+               a,
+               a + random.Next(1, 300),
+               0,
+               0};
         e.Group = static_cast<std::int16_t>(random.Chance(0.3) ? 6 : 0);
         break;
       case 5:
@@ -90,6 +120,9 @@ void FillOffscreenTestStore(DrawingDatabase& db, TestSequence& random) {
         break;
     }
     if (random.Chance(0.1)) e.Layer = 3;
+    // Deleted elements, whose loads leave their type alone: the current element a redraw leaves
+    // is then the last element loaded whole before them.
+    if (random.Chance(0.1)) e.Type = DeletedTypeOf(e.Type);
     if (!db.NextElementIndex()) break;
     db.SaveElem(db.Store.Count);
   }

@@ -22,8 +22,8 @@ class DrawingPrimitives {
   // The line (x1, y1, z1)-(x2, y2, z2). A monochrome printer sets the colour to black.
   void DrawLine(double x1, double y1, double x2, double y2, double z1, double z2,
                 ColourValue& colour);
-  // DrawLine with a line of a plain view held drawn inline: for the first pass of a redraw, which
-  // draws most of a drawing's lines. Forced inline, so kept to that one caller.
+  // DrawLine, inline where the view is held and plain: the first pass of a redraw draws most of a
+  // drawing's lines so. Forced inline, so called only there and by DrawLine itself.
   [[gnu::always_inline]] inline void DrawLineInline(double x1, double y1, double x2, double y2,
                                                     double z1, double z2, ColourValue& colour);
   // The arc about (cx, cy) at height z from start to end (degrees): r > 0 counter-clockwise,

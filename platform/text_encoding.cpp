@@ -157,6 +157,48 @@ std::string DecodeUnicodeEscapes(std::string text) {
   return out;
 }
 
+std::string EscapeDxfCarets(std::string_view text) {
+  constexpr char kCaret = '^';
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr char kCaretShift = 64;
+  const auto needs = [](char c) {
+    return c == kCaret || static_cast<unsigned char>(c) < kFirstPrintable;
+  };
+  if (std::find_if(text.begin(), text.end(), needs) == text.end()) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (!needs(c)) {
+      out += c;
+    } else if (c == kCaret) {
+      out += "^ ";
+    } else {
+      out += kCaret;
+      out += static_cast<char>(c + kCaretShift);
+    }
+  }
+  return out;
+}
+
+std::string DecodeDxfCarets(std::string text) {
+  if (text.find('^') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '^' && next == ' ') {
+      out += '^';
+      ++i;
+    } else if (text[i] == '^' && next >= '@' && next <= '_') {
+      out += static_cast<char>(next - '@');
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = FindHighByte(bytes);
   while (i != std::string_view::npos) {

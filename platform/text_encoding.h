@@ -46,6 +46,15 @@ std::string Utf8ToCp1252Escaped(std::string_view utf8);
 // no character (a surrogate half) stays as written.
 std::string DecodeUnicodeEscapes(std::string text);
 
+// A DXF text value holds no control character: each of U+0000 to U+001F is written as "^" and the
+// character 64 places up ("^J" for a line feed), and a caret itself as "^ ", which is how DXF
+// readers take a caret followed by any character. The value then stays on its one line.
+std::string EscapeDxfCarets(std::string_view text);
+
+// The other way: "^ " becomes a caret and "^" followed by "@" to "_" its control character. A
+// caret followed by anything else stays as written.
+std::string DecodeDxfCarets(std::string text);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

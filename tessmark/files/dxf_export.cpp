@@ -176,7 +176,7 @@ void DxfWriter::Text(const CurrentElement& e) {
   out_.Add("40");
   out_.Add(Real(e.D[3] * options_.DimModifier / scale_));
   out_.Add("1");
-  out_.Add(platform::Utf8ToCp1252Escaped(e.Text));
+  out_.Add(platform::Utf8ToCp1252Escaped(platform::EscapeDxfCarets(e.Text)));
   if (e.D[6] != 0) {
     out_.Add("50");
     out_.Add(Real(-e.D[6]));
@@ -288,7 +288,7 @@ void DxfWriter::DimText(double x, double y, double angle_degrees, const std::str
   out_.Add("40");
   out_.Add(Real(db_.Style.TextHeight * options_.DimModifier / scale_));
   out_.Add("1");
-  out_.Add(platform::Utf8ToCp1252Escaped(text));
+  out_.Add(platform::Utf8ToCp1252Escaped(platform::EscapeDxfCarets(text)));
   if (angle_degrees != 0) {
     out_.Add("50");
     out_.Add(Real(angle_degrees));

@@ -8,9 +8,10 @@
 // Layers are written as their numbers, colours as colour indexes, line styles as line-type names,
 // reals in the form "#####0.0########" with "." as separator, texts in Windows-1252 (the code
 // page readers take when a file names none; a character it lacks is written as "\U+" and its
-// four hex digits, which DXF readers turn back into the character), lines ended by CR LF. The
-// file is written beside its final name and put in its place only when every byte was written,
-// so a failed export leaves an earlier file as it was and says why.
+// four hex digits, which DXF readers turn back into the character; a control character or a caret
+// in the caret form of DXF texts, so that a text stays one value on one line), lines ended by
+// CR LF. The file is written beside its final name and put in its place only when every byte was
+// written, so a failed export leaves an earlier file as it was and says why.
 
 #include <string>
 

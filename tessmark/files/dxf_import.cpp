@@ -789,7 +789,7 @@ void DxfRun::CompleteEntity(EntityKind kind, EntityValues& v) {
     }
     case EntityKind::kText: {
       if (!v.HasText) break;
-      std::string text = CleanText(DecodeText(v.Text));
+      std::string text = CleanText(DecodeText(platform::DecodeDxfCarets(v.Text)));
       if (text.empty()) break;
       StartElement(ElementType::kText, v);
       CurrentElement& e = db_.Current;

@@ -99,6 +99,27 @@ TEST(TextEncoding, ControlsAndStrayBytesAreWrittenOutForMessages) {
   EXPECT_EQ(EscapeControlCharacters("x\xF6y"), "x\\xF6y");
 }
 
+TEST(TextEncoding, DxfTextsWriteControlsAndCaretsInCaretForm) {
+  struct Case {
+    std::string plain;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"x^2", "x^ 2"},    {"two\r\nlines", "two^M^Jlines"},
+      {"a\tb", "a^Ib"},   {std::string("nul\0", 4), "nul^@"},
+      {"\x1F^", "^_^ "},  {"\u00E9 \u00B0 ^^", "\u00E9 \u00B0 ^ ^ "},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeDxfCarets(c.plain), c.written) << c.written;
+    EXPECT_EQ(DecodeDxfCarets(c.written), c.plain) << c.written;
+  }
+  // A caret before anything but a blank or "@" to "_" is kept, as is one at the end.
+  for (const std::string kept : {"x^2", "^a", "end^", "^~"}) {
+    EXPECT_EQ(DecodeDxfCarets(kept), kept);
+  }
+}
+
 TEST(TextEncoding, LineEndsBecomeCrLf) {
   EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(ToCrLf("\r\n\r\n"), "\r\n\r\n");

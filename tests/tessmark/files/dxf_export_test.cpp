@@ -315,5 +315,50 @@ TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader
   EXPECT_EQ(TextsOf(again.db), imported);
 }
 
+// Texts holding line ends, tabs or carets: each stays one value on one line, an outside reader
+// decodes the text as drawn, and it comes back unchanged.
+TEST_F(DxfExportTest, ControlCharactersAndCaretsInTextsKeepTheFileWhole) {
+  struct Case {
+    std::string drawn;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"x^2", "x^ 2"},
+      {"FIRST\r\nSECOND", "FIRST^M^JSECOND"},
+      {"A\tB", "A^IB"},
+      {std::string("\x01\x1B"), "^A^["},
+  };
+  std::vector<std::string> drawn;
+  double y = 0;
+  for (const Case& c : cases) {
+    CurrentElement text = Element(ElementType::kText, {0, y++, 4, 0, 0, 0}, 15, 1);
+    text.Text = c.drawn;
+    side.Add(text);
+    drawn.push_back(c.drawn);
+  }
+  const fs::path path = temp / "controls.dxf";
+  ASSERT_TRUE(DxfExporter(side.ctx).WriteDXF(path.string()).Written);
+  const std::string file = ReadText(path);
+  for (const Case& c : cases) {
+    EXPECT_NE(file.find("\r\n1\r\n" + c.written + "\r\n  0\r\n"), std::string::npos) << c.written;
+  }
+
+  side.db.InitialiseStore();
+  ASSERT_FALSE(ImportTexts(side.ctx, path.string()).Failed());
+  EXPECT_EQ(TextsOf(side.db), drawn);
+
+  if (!EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const fs::path listed = temp / "texts.txt";
+  WriteText(temp / "texts.py",
+            "import sys, ezdxf\n"
+            "from ezdxf.tools.text import caret_decode\n"
+            "doc = ezdxf.readfile(sys.argv[1])\n"
+            "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
+            "    for e in doc.modelspace():\n"
+            "        out.write(repr(caret_decode(e.dxf.text)) + '\\n')\n");
+  ASSERT_TRUE(RunPython(temp / "texts.py", {path, listed}));
+  EXPECT_EQ(ReadText(listed), "'x^2'\n'FIRST\\r\\nSECOND'\n'A\\tB'\n'\\x01\\x1b'\n");
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

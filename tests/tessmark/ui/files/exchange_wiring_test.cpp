@@ -9,11 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "tessmark/geometry/chain_file.h"
@@ -42,8 +44,9 @@ class ExchangeWindowTest : public ::testing::Test {
     window.Session().Settings.Style = true;
   }
   static std::unique_ptr<testing::RunningProgram> Start(const testing::DataFolder& folder) {
-    testing::WriteWhole(folder.root / "data" / "Marvane V5.INI",
-                        testing::DataFolderIni(folder.root / "data", "DXFPolyline=1\r\n"));
+    testing::WriteWhole(
+        folder.root / "data" / "Marvane V5.INI",
+        testing::DataFolderIni(folder.root / "data", "DXFPolyline=1\r\n", "DXFText=1\r\n"));
     return std::make_unique<testing::RunningProgram>(folder);
   }
 
@@ -62,6 +65,29 @@ class ExchangeWindowTest : public ::testing::Test {
     open->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  }
+
+  // File > Export in the DXF form, the name typed into the dialog's name box.
+  void Export(const fs::path& target) {
+    WindowAnswerer answers;
+    answers.Then([&target](QWidget* window) {
+      auto* dialog = qobject_cast<QFileDialog*>(window);
+      ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+      const QStringList filters = dialog->nameFilters();
+      const auto dxf = std::find_if(filters.begin(), filters.end(),
+                                    [](const QString& f) { return f.contains("*.dxf"); });
+      ASSERT_NE(dxf, filters.end());
+      dialog->selectNameFilter(*dxf);
+      dialog->findChild<QLineEdit*>("fileNameEdit")
+          ->setText(QString::fromStdString(target.string()));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QAction* exporting = window.MenuAction("mnuFExport");
+    ASSERT_NE(exporting, nullptr);
+    exporting->trigger();
+    // The command runs from the event loop once the menu has closed.
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
     EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
   }
 
@@ -131,6 +157,35 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesMirroredArcsWhereTheyAreDrawn
     }
   }
   EXPECT_FALSE(exchange.LastReport().Failed());
+}
+
+// A text another program wrote with a caret, a tab and a line end in the caret form is drawn with
+// them, and File > Export writes it in that form again: the file stays whole and an outside
+// reader finds the same text. The line makes the drawing one that File > Export is offered for.
+TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "text_carets.dxf");
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 12);
+  ASSERT_EQ(store.TypeAt(11), ElementType::kText);
+  EXPECT_EQ(store[11].Attribute.AsText(), "x^2\tA\nB");
+
+  const fs::path exported = root / "data" / "Mill Geometry" / "carets.dxf";
+  Export(exported);
+  const std::string text = ReadWhole(exported);
+  EXPECT_NE(text.find("\r\n1\r\nx^ 2^IA^JB\r\n  0\r\n"), std::string::npos) << text;
+
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  }
+  const fs::path listed = root / "texts.txt";
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, ezdxf; from ezdxf.tools.text import caret_decode; "
+      "doc = ezdxf.readfile(sys.argv[1]); "
+      "open(sys.argv[2], 'w').write(repr([caret_decode(e.dxf.text) for e in "
+      "doc.modelspace().query('TEXT')]))\" '" +
+      exported.string() + "' '" + listed.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadWhole(listed), "['x^2\\tA\\nB']");
 }
 
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {

@@ -322,7 +322,9 @@ void ChainWiring::Export() {
   // The writers ask before they replace a file; the dialog does not ask a second time.
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters(names);
-  dialog.selectNameFilter(names.back());
+  // The chain form is chosen first while chain files wait; otherwise the first form, so that a
+  // name typed straight away gets the DXF file its extension promises.
+  dialog.selectNameFilter(chains_present ? names.back() : names.front());
   dialog.selectFile(platform::ToQString(current.stem().string()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 

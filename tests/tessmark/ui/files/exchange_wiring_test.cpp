@@ -68,17 +68,19 @@ class ExchangeWindowTest : public ::testing::Test {
     EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
   }
 
-  // File > Export in the DXF form, the name typed into the dialog's name box.
-  void Export(const fs::path& target) {
+  // File > Export with the name typed into the dialog's name box, in the DXF form chosen from the
+  // list or in the form the dialog offers first.
+  enum class Form { kChosenDxf, kOffered };
+  void Export(const fs::path& target, Form form = Form::kChosenDxf) {
     WindowAnswerer answers;
-    answers.Then([&target](QWidget* window) {
+    answers.Then([&target, form](QWidget* window) {
       auto* dialog = qobject_cast<QFileDialog*>(window);
       ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
       const QStringList filters = dialog->nameFilters();
       const auto dxf = std::find_if(filters.begin(), filters.end(),
                                     [](const QString& f) { return f.contains("*.dxf"); });
       ASSERT_NE(dxf, filters.end());
-      dialog->selectNameFilter(*dxf);
+      if (form == Form::kChosenDxf) dialog->selectNameFilter(*dxf);
       dialog->findChild<QLineEdit*>("fileNameEdit")
           ->setText(QString::fromStdString(target.string()));
       QMetaObject::invokeMethod(dialog, "accept");
@@ -186,6 +188,29 @@ TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
       exported.string() + "' '" + listed.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadWhole(listed), "['x^2\\tA\\nB']");
+}
+
+// A name typed straight into File > Export's dialog gives a DXF file that an outside reader reads,
+// not a drawing file under a DXF name.
+TEST_F(ExchangeWindowTest, ExportOffersTheDxfFormFirst) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "circle_and_arc.dxf");
+  ASSERT_GT(window.Session().Db.Store.Count, 10);
+  const fs::path exported = root / "data" / "Mill Geometry" / "typed.dxf";
+  Export(exported, Form::kOffered);
+  const std::string text = ReadWhole(exported);
+  EXPECT_EQ(text.rfind("  999\r\nDXF from ", 0), 0u) << text.substr(0, 80);
+  EXPECT_NE(text.find("\r\n  0\r\nEOF\r\n"), std::string::npos);
+
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  }
+  const fs::path listed = root / "kinds.txt";
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, ezdxf; doc = ezdxf.readfile(sys.argv[1]); "
+      "open(sys.argv[2], 'w').write(' '.join(sorted(e.dxftype() for e in doc.modelspace())))\" '" +
+      exported.string() + "' '" + listed.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadWhole(listed), "ARC CIRCLE");
 }
 
 TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {

@@ -255,6 +255,16 @@ class Follow {
     const double t = context_.Settings.ChainingTolerance;
     return std::fabs(x - c_.X) < t && std::fabs(y - c_.Y) < t && std::fabs(z - c_.Z) < t;
   }
+  // The first element meets the chain end at either of its ends, but the chain is closed only
+  // where it started: at the first element's far end the chain has doubled back on itself (a
+  // loop hung on the first element, a hair drawn out and back), and a reader taking that chain
+  // as closed would cut a contour that is not there.
+  bool ClosesOnFirst(std::int32_t j) const {
+    if (j != closing_ || scan_count_ <= 2) return false;
+    const double t = context_.Settings.ChainingTolerance;
+    const ChainState& state = context_.State;
+    return std::fabs(c_.X - state.ChainStartX) < t && std::fabs(c_.Y - state.ChainStartY) < t;
+  }
   // Step 6 for one element; true when the scan ends here.
   bool TestElement(std::int32_t j);
   void Scan();
@@ -325,7 +335,7 @@ bool Follow::TestElement(std::int32_t j) {
   };
 
   if (Meets(ends.EX, ends.EY, ends.EZ)) {
-    if (j == closing_ && scan_count_ > 2) {
+    if (ClosesOnFirst(j)) {
       scan_closed_ = true;
       return true;
     }
@@ -336,7 +346,7 @@ bool Follow::TestElement(std::int32_t j) {
     }
   }
   if (Meets(ends.SX, ends.SY, ends.SZ)) {
-    if (j == closing_ && scan_count_ > 2) {
+    if (ClosesOnFirst(j)) {
       scan_closed_ = true;
       return true;
     }
@@ -559,7 +569,14 @@ void Follow::Run() {
         done = true;
         break;
       }
-      if (scan_closed_) closed_ = true;
+      if (scan_closed_) {
+        // Back at its start the chain is done: an element met before the first one in the same
+        // scan would carry its end away from the start of a chain that is called closed.
+        closed_ = true;
+        candidates_ = 0;
+        take_now_ = false;
+        command.Candidates = 0;
+      }
       if (candidates_ > 1 && !state.BranchMode) ChooseBranch();
       Call(context_.Hooks.YieldEvents);
       if (Aborted()) {

@@ -113,6 +113,110 @@ TEST(ChainFollowTest, AChainClosedAcrossAGapEndsOnItsStart) {
   }
 }
 
+// The follow meets the first element again at either of its ends; only its start closes the
+// chain. At the far end the chain has doubled back (a loop hung on the first element, a hair
+// drawn out and back), and it stays open however the loop behind it was followed.
+TEST(ChainFollowTest, AChainClosesOnlyWhereItStarted) {
+  struct Case {
+    const char* what;
+    void (*draw)(ChainFixture&);
+    std::int32_t picked;  // the element the chain starts on
+    bool reversed;        // picked from its stored end
+    std::int32_t branch;  // the element clicked when the follow offers a choice, or 0
+    const char* last_record;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"a neighbour just beyond the tolerance",
+       [](ChainFixture& f) {
+         f.Line(0, 0, 10, 0);
+         f.Line(10.002, 0, 20, 0);
+       },
+       11, false, 0, "1,10.0,0.0,0.0,3,0\r\n", "Chain is not Closed!"},
+      {"a lollipop of lines",
+       [](ChainFixture& f) {
+         f.Line(0, 0, 10, 0);
+         f.Line(10, 0, 20, 5);
+         f.Line(20, -5, 20, 5);  // stored against the chain's direction
+         f.Line(20, -5, 10, 0);
+       },
+       11, false, 12, "1,10.0,0.0,0.0,3,0\r\n", "Chain is not Closed!"},
+      {"a lollipop picked from its stored end",
+       [](ChainFixture& f) {
+         f.Line(10, 0, 0, 0);
+         f.Line(10, 0, 20, 5);
+         f.Line(20, 5, 20, -5);
+         f.Line(20, -5, 10, 0);
+       },
+       11, true, 12, "1,10.0,0.0,0.0,3,0\r\n", "Chain is not Closed!"},
+      {"a lollipop of two half circles",
+       [](ChainFixture& f) {
+         f.Line(0, 0, 10, 0);
+         f.Arc(15, 0, 5, 180, 360);
+         f.Arc(15, 0, 5, 0, 180);
+       },
+       11, false, 12, "2,10.0,0.0,15.0,0.0,0.0,5.0,0.0,180.0,3,0\r\n", "Chain is not Closed!"},
+      // The hair out and back, then on round the square to where the chain started.
+      {"a hair drawn out and back inside a square",
+       [](ChainFixture& f) {
+         f.Line(500, 0, 510, 0);
+         f.Line(510, 0, 510, 8);
+         f.Line(510, 8, 510, 0);
+         f.Line(510, 0, 520, 0);
+         f.Line(520, 0, 520, 20);
+         f.Line(520, 20, 500, 20);
+         f.Line(500, 20, 500, 0);
+       },
+       11, false, 12, "1,500.0,0.0,0.0,3,0\r\n", ""},
+      // A spur at the start is met in the scan that closes the chain; the chain ends closed.
+      {"a square with a spur stored before it at its start",
+       [](ChainFixture& f) {
+         f.Line(0, 0, -5, -5);
+         f.Line(0, 0, 10, 0);
+         f.Line(10, 0, 10, 10);
+         f.Line(10, 10, 0, 10);
+         f.Line(0, 10, 0, 0);
+       },
+       12, false, 0, "1,0.0,0.0,0.0,3,0\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    ChainFixture f;
+    c.draw(f);
+    if (c.branch != 0) f.picks.Element(c.branch);
+    f.ChainContour(c.picked, c.reversed);
+    const std::string file = f.ChainFile(1);
+    const std::string last = c.last_record;
+    ASSERT_GE(file.size(), last.size()) << c.what;
+    EXPECT_EQ(file.substr(file.size() - last.size()), last) << c.what << "\n" << file;
+    EXPECT_EQ(f.command_state.PromptText, c.prompt) << c.what << "\n" << file;
+  }
+}
+
+// Every closed loop closes on its start, whichever element it is picked on and whichever way,
+// also when the first element runs against the way it is stored.
+TEST(ChainFollowTest, AClosedLoopClosesOnItsStartFromEveryPick) {
+  for (std::int32_t picked = 11; picked <= 14; ++picked) {
+    for (const bool reversed : {false, true}) {
+      ChainFixture f;
+      f.Line(0, 0, 10, 0);
+      f.Line(10, 10, 10, 0);  // stored against the loop's direction
+      f.Arc(5, 10, 5, 0, 180);
+      f.Line(0, 10, 0, 0);
+      f.ChainContour(picked, reversed);
+      const std::string file = f.ChainFile(1);
+      const std::string first = file.substr(2, file.find(',', file.find(',', 2) + 1) - 2);
+      const std::size_t last_line = file.rfind('\n', file.size() - 2) + 1;
+      const std::size_t comma = file.find(',', last_line);
+      const std::string last_point =
+          file.substr(comma + 1, file.find(',', file.find(',', comma + 1) + 1) - comma - 1);
+      EXPECT_EQ(last_point, first) << picked << " " << reversed << "\n" << file;
+      EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5) << picked << " " << reversed;
+      EXPECT_EQ(f.command_state.PromptText, "") << picked << " " << reversed;
+      for (std::int32_t e = 11; e <= 14; ++e) EXPECT_EQ(f.db.Store[e].Group, 1) << e;
+    }
+  }
+}
+
 TEST(ChainFollowTest, ScriptedBranchChoiceContinuesInTheChosenDirection) {
   ChainFixture f;
   const auto start = f.Line(0, 0, 10, 0);

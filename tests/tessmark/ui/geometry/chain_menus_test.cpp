@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "tessmark/geometry/chain_context.h"
 #include "tessmark/geometry/chain_file.h"
@@ -436,6 +438,53 @@ TEST_F(ChainProgram, ABranchIsChosenByAClickOnOneOfTheElementsOnOffer) {
   EXPECT_EQ(GroupOf(on), 1);
   EXPECT_EQ(GroupOf(up), 0);
   EXPECT_EQ(Prompt(), "Chain is not Closed!");
+}
+
+// The follow meets the first element's far end again after a loop hung on it, or just short of a
+// neighbour beyond the tolerance (0.05 in this INI): the chain stays open there and says so.
+TEST_F(ChainProgram, AChainBackAtItsFirstElementsFarEndIsNotClosed) {
+  const struct Case {
+    const char* what;
+    std::vector<std::array<double, 4>> lines;     // the first from (50, y) to (90, y), y per row
+    std::vector<std::array<double, 2>> branches;  // the clicks when the chain asks for the next
+  } cases[] = {
+      {"a neighbour 0.06 beyond the far end", {{50, 0, 90, 0}, {90.06, 0, 130, 0}}, {}},
+      {"a lollipop",
+       {{50, 0, 90, 0}, {90, 0, 110, 10}, {110, -10, 110, 10}, {110, -10, 90, 0}},
+       {{100, 5}}},
+  };
+  double y = 0;
+  int slot = 0;
+  for (const Case& c : cases) {
+    y += 40;
+    ++slot;
+    DrawingDatabase& db = window.Session().Db;
+    const std::int32_t first = db.Store.Count + 1;
+    for (const auto& [x1, y1, x2, y2] : c.lines) db.AddLine(x1, y + y1, 0, x2, y + y2, 0);
+    Drawn();
+    window.Button("cmdChain")->click();
+    Click(52, y);
+    std::size_t answered = 0;
+    QTimer answers;
+    answers.setInterval(10);
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+      if (answered < c.branches.size() && Waiting()) {
+        const auto [bx, by] = c.branches[answered++];
+        Click(bx, y + by);
+      }
+    });
+    answers.start();
+    window.Button("cmdChain")->click();
+    answers.stop();
+    EXPECT_EQ(answered, c.branches.size()) << c.what;
+    EXPECT_EQ(Prompt(), "Chain is not Closed!") << c.what;
+    const std::string records = ReadWhole(ChainTempFilePath(temp, slot));
+    const std::string last = "1,90.0," + std::to_string(static_cast<int>(y)) + ".0,0.0,6,0\r\n";
+    ASSERT_GE(records.size(), last.size()) << c.what;
+    EXPECT_EQ(records.substr(records.size() - last.size()), last) << c.what << "\n" << records;
+    EXPECT_EQ(records.rfind("9,50.0,", 0), 0u) << c.what << "\n" << records;
+    EXPECT_EQ(GroupOf(first), slot) << c.what;
+  }
 }
 
 TEST_F(ChainProgram, ACtrlAltClickStartsTheChainAtTheCursorOnTheLongerPiece) {

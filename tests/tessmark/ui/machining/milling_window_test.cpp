@@ -459,23 +459,31 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   };
   std::vector<Figure> with_hairs;
   // A hair into a square from its bottom side, drawn out and back as two lines, as files of other
-  // programs hold it. Chained from the left side, clockwise: three lines meet at the hair's foot,
-  // the chain asks for the next element there, and the click on the hair takes it.
+  // programs hold it. Three lines meet at the hair's foot: the chain asks for the next element
+  // there, and the click on the hair takes it. Chained from the left side, clockwise, or from the
+  // bottom left of the hair, anticlockwise: back at the foot that chain goes on round the square,
+  // for it is closed only where it started.
   const struct {
     double X;
+    double PickX, PickY;  // from X
+    const char* Compensation;
     const char* Corner;
     const char* Name;
-  } hairs[] = {{500, "optCorner(0)", "a hair into a square, cut outside with rolled corners"},
-               {550, "optCorner(1)", "a hair into a square, cut outside with sharp corners"}};
+  } hairs[] = {{500, 0, 2, "optComp(1)", "optCorner(0)",
+                "a hair into a square, cut outside with rolled corners"},
+               {550, 0, 2, "optComp(1)", "optCorner(1)",
+                "a hair into a square, cut outside with sharp corners"},
+               {750, 3, 0, "optComp(2)", "optCorner(1)",
+                "a hair into a square chained from its bottom left of the hair, cut outside"}};
   for (const auto& hair_row : hairs) {
     const double x = hair_row.X;
     with_hairs.push_back({hair_row.Name,
                           {line(x, 0, x + 10, 0), line(x + 10, 0, x + 10, 8),
                            line(x + 10, 8, x + 10, 0), line(x + 10, 0, x + 20, 0),
                            line(x + 20, 0, x + 20, 20), line(x + 20, 20, x, 20), line(x, 20, x, 0)},
-                          x,
-                          2,
-                          "optComp(1)",
+                          x + hair_row.PickX,
+                          hair_row.PickY,
+                          hair_row.Compensation,
                           hair_row.Corner,
                           {{x + 10, -3}, {x + 23, 10}, {x + 10, 23}, {x - 3, 10}},
                           1,

@@ -56,7 +56,7 @@ bool CommandEngine::ChainStep(int step) {
     }
     return true;
   }
-  // Step 2: the element picked is where the follow stops.
+  // The element picked is where the follow stops.
   if (Chains->Pick.FoundElement == -1) {
     Beep();
     return true;

@@ -265,7 +265,7 @@ class Follow {
     const ChainState& state = context_.State;
     return std::fabs(c_.X - state.ChainStartX) < t && std::fabs(c_.Y - state.ChainStartY) < t;
   }
-  // Step 6 for one element; true when the scan ends here.
+  // Tests one element against the chain end; true when the scan ends here.
   bool TestElement(std::int32_t j);
   void Scan();
   void ChooseBranch();
@@ -552,7 +552,7 @@ void Follow::Run() {
   const std::int32_t count = context_.Db.Store.Count;
   bool done = false;
   while (!done) {
-    // Step 4: a new series of scans from the first drawing element.
+    // A new series of scans from the first drawing element.
     if (scan_count_ >= count) {
       if (!closed_ && !second_pass_ && !state.GroupChaining) {
         second_pass_ = true;

@@ -167,7 +167,7 @@ struct DozoVireFill {
   bool ToolNumberReplaced = false;
 };
 
-// Steps 1 to 3 of Ok for pages Sweep to Taper: the record and context for the driver.
+// What Ok on pages Sweep to Taper hands the driver: the record and its context.
 DozoVireFill FillDozoVireOperation(DozoVirePage page, const DozoVireFields& fields,
                                    const FrameInputs& frame, MachiningSession& session);
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "common/settings/registry_access.h"
-#include "tessmark/files/drawing_loader.h"
-#include "tessmark/shell/command_line.h"
 #include "tessmark/drawing/settings_access.h"
 #include "tessmark/drawing/unset_hooks.h"
+#include "tessmark/files/drawing_loader.h"
+#include "tessmark/shell/command_line.h"
 #include "tessmark/shell/tessmark_session.h"
 
 namespace marvane::tessmark {
@@ -96,19 +96,19 @@ class TessmarkStartup {
 
   // Form_Initialize: development mode and the diagnostic word of the command line.
   void Initialise();
-  // Steps 2 to 37 of the load step: folders, settings, texts, store, views, colours, layers, tool
+  // The settings half of loading: folders, settings, texts, store, views, colours, layers, tool
   // panel values. Never fails: what cannot be read keeps its default.
   LoadedStartup LoadSettings();
-  // Step 41: deletes leftover chain temp files in the temp folder.
+  // Deletes leftover chain temp files in the temp folder.
   void DeleteLeftoverChainFiles() const;
   // The scratch files that writes killed mid-way left in the folders this program writes: data,
   // INI, geometry, toolpath and temp folders and the per-user settings folder.
   void DeleteScratchLeftovers() const;
-  // Step 43: the drawing named on the command line, else a new drawing. Returns the caption of
+  // The drawing named on the command line, else a new drawing. Returns the caption of
   // the main window when a drawing was opened.
   std::optional<std::string> OpenCommandLineDrawing(
       const std::function<bool(const std::string& native_path)>& file_exists);
-  // Step 52: asks to create missing geometry and toolpath folders; false when the program must
+  // Asks to create missing geometry and toolpath folders; false when the program must
   // end.
   bool CheckWorkingFolders();
   // "DrawDelay" and others that the window reads; the recent-files list.

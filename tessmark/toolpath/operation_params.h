@@ -144,10 +144,10 @@ struct MachiningContext {
   double LastWrittenTool = 0;
   double PreviousToolNumber = 0;
 
-  // Step 1 of every Ok handler: the per-run values cleared; the repeat request and markers are
-  // kept for the drilling dialog.
+  // What every Ok handler does first: the per-run values cleared; the repeat request and markers
+  // are kept for the drilling dialog.
   void ClearPerRunValues(bool drilling);
-  // Step 5: what the run leaves behind cleared.
+  // What every Ok handler does last: what the run leaves behind cleared.
   void ClearAfterRun();
 };
 

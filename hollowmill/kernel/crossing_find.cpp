@@ -14,6 +14,7 @@
 #include "hollowmill/kernel/box_run_tree.h"
 #include "hollowmill/kernel/crossing_graph.h"
 #include "hollowmill/kernel/curve_intersection.h"
+#include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/neighbour_meetings.h"
 #include "hollowmill/kernel/tolerances.h"
@@ -101,19 +102,54 @@ struct EdgeFacts {
   return {node, edge, EdgeStartParam(edge).t, EdgeEndParam(edge).t};
 }
 
-// Whether a meeting at s1 on e and s2 on f is their joint, f being the edge after or before e in
-// `a`, the loop whose list holds e's node; the two edges are known to have one owner. Inline, as
-// nearly every pair of consecutive edges asks it of its one meeting.
+// Whether a meeting at `point` of `first` and the edge after it, `second`, cannot be told from
+// their joint: the two run within the coincidence tolerance of one another all the way from the
+// joint to it. Leaving the joint at an angle a with curvatures that differ by k, they lie about
+// a s + k s^2 / 2 apart at a distance s from it. Two edges that leave their joint at a tangent are
+// solved there only to within the square root of the tolerances, which on a short edge is far
+// more parameter than the resolution; taken for a crossing, such a meeting would cut the loop
+// where it merely turns.
+[[gnu::noinline]] bool AlongJoint(const Edge* first, const Edge* second, Point2D point) {
+  Point2D joint;
+  Point2D along;
+  Point2D start;
+  Point2D onward;
+  if (!EdgeEndPointTangent(first, joint, along) || !EdgeStartPointTangent(second, start, onward)) {
+    return false;
+  }
+  const double tol = Tolerances().Coincidence();
+  const double s = PointDistance(joint, point);
+  if (s <= tol) return true;
+  const double lengths = std::hypot(along.x, along.y) * std::hypot(onward.x, onward.y);
+  if (!(lengths > 0.0) || VectorDot(along, onward) <= 0.0) return false;
+  double bendFirst = 0.0;
+  double bendSecond = 0.0;
+  if (!EdgeCurvatureAt(first, EdgeEndParam(first), bendFirst) ||
+      !EdgeCurvatureAt(second, EdgeStartParam(second), bendSecond)) {
+    return false;
+  }
+  const double angle = std::abs(VectorCross(along, onward)) / lengths;
+  const double bend = std::abs(bendFirst * first->direction - bendSecond * second->direction);
+  return angle * s + 0.5 * bend * s * s <= tol;
+}
+
+// Whether a meeting at s1 on e and s2 on f, at `point`, is their joint, f being the edge after or
+// before e in `a`, the loop whose list holds e's node; the two edges are known to have one owner.
+// Mostly the parameters tell; else the meeting is the joint where it lies along it (AlongJoint).
+// Inline, as nearly every pair of consecutive edges asks it of its one meeting.
 [[gnu::always_inline]] inline bool MeetsAtJoint(const EdgeFacts& e, const EdgeFacts& f, Loop* a,
-                                                double s1, double s2) {
+                                                double s1, double s2, Point2D point) {
   if (Near(s1, e.end) && Near(s2, f.start) && f.edge == NextInLoop(e.edge, e.node, a)) return true;
-  return Near(s1, e.start) && Near(s2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a);
+  if (Near(s1, e.start) && Near(s2, f.end) && f.edge == PrevInLoop(e.edge, e.node, a)) return true;
+  if (f.edge == NextInLoop(e.edge, e.node, a) && AlongJoint(e.edge, f.edge, point)) return true;
+  return f.edge == PrevInLoop(e.edge, e.node, a) && AlongJoint(f.edge, e.edge, point);
 }
 
 // Whether a meeting at s1 on e and s2 on f is the joint of two consecutive edges of one loop.
-bool AtJoint(const EdgePair& pair, double s1, double s2) {
+bool AtJoint(const EdgePair& pair, double s1, double s2, Point2D point) {
   if (pair.e->owner != pair.f->owner) return false;
-  return MeetsAtJoint(FactsOf(pair.e_node, pair.e), FactsOf(nullptr, pair.f), pair.a, s1, s2);
+  return MeetsAtJoint(FactsOf(pair.e_node, pair.e), FactsOf(nullptr, pair.f), pair.a, s1, s2,
+                      point);
 }
 
 // Whether every meeting found is a joint, which the records would each drop: consecutive edges
@@ -128,7 +164,7 @@ bool AtJoint(const EdgePair& pair, double s1, double s2) {
     const ArcMeeting& at = meetings.at[static_cast<std::size_t>(k)];
     // Two ends of a shared stretch become crossings without the joint test.
     if (at.multiplicity == kMeetOverlapEnd && meetings.count > 1) return false;
-    if (!MeetsAtJoint(e, f, a, at.t1, at.t2)) return false;
+    if (!MeetsAtJoint(e, f, a, at.t1, at.t2, at.point)) return false;
   }
   return true;
 }
@@ -148,7 +184,7 @@ bool RecordStep(EdgePair& pair, const CurveIntersection& record) {
   const bool s1_start = Near(s1, EdgeStartParam(e).t);
   const bool s2_end = Near(s2, EdgeEndParam(f).t);
   const bool s2_start = Near(s2, EdgeStartParam(f).t);
-  if (AtJoint(pair, s1, s2)) {
+  if (AtJoint(pair, s1, s2, record.point)) {
     pair.lone_ends = 0;
     return false;
   }

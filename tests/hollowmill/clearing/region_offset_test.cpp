@@ -13,6 +13,7 @@
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/point_classification.h"
+#include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 
@@ -75,6 +76,85 @@ TEST_F(RegionOffsetTest, IslandsGrowWhileTheOuterLoopShrinks) {
         EXPECT_EQ(LoopOrientation(island->data), kLoopClockwise) << c.name;
       }
     }
+    out.FreeAll();
+  }
+}
+
+// Tool centres in a round pocket drawn as four arcs a little flatter than quarter circles: four
+// arcs of a bulge of 0.4 cut back at the blunt corners where they meet, as a shrink leaves them
+// (a pocket of radius 2 and a tool of 0.04, and the same scaled from inches). Grown back by the
+// tool radius at the window's tolerances, each corner turns by an arc from which the arcs beside it
+// leave at a tangent; the search for crossings must see there the joints of the loop, not
+// crossings that cut it where it merely turns. Grown outward, a convex loop gains its length times
+// the distance and a circle of the distance.
+TEST_F(RegionOffsetTest, FlatArcsCutBackAtBluntCornersGrowBackWhole) {
+  struct Arc {
+    double from;
+    double to;
+    Point2D start;
+    Point2D end;
+  };
+  struct Case {
+    const char* name;
+    double distance;
+    std::vector<Arc> arcs;
+  };
+  const Case cases[] = {
+      {"radius 2, tool 0.04",
+       0.02,
+       {{1.7415586704042858e-4,
+         0.9998258441329656,
+         {170.83420768581465, -106.90904934244929},
+         {168.85371407977843, -104.92855573641306}},
+        {1.7415586702424361e-4,
+         0.99982584413296072,
+         {168.8546893994766, -104.92855573641306},
+         {166.87419579344038, -106.90904934244929}},
+        {1.7415586703933397e-4,
+         0.99982584413296594,
+         {166.87419579344038, -106.90807402275109},
+         {168.8546893994766, -108.88856762878733}},
+        {1.7415586703426218e-4,
+         0.99982584413296571,
+         {168.85371407977843, -108.88856762878733},
+         {170.83420768581465, -106.90807402275109}}}},
+      {"scaled from inches, tool 6.096",
+       3.048,
+       {{1.0987971821476172e-3,
+         0.99890120281784478,
+         {4336.6496303854583, -2715.5517860990467},
+         {4288.822404825537, -2667.7245605391245}},
+        {1.0987971821465226e-3,
+         0.99890120281785222,
+         {4288.9710435475408, -2667.7245605391245},
+         {4241.1438179876186, -2715.5517860990467}},
+        {1.0987971821480049e-3,
+         0.99890120281785266,
+         {4241.1438179876186, -2715.4031473770428},
+         {4288.9710435475408, -2763.2303729369651}},
+        {1.0987971821416465e-3,
+         0.99890120281784567,
+         {4288.822404825537, -2763.2303729369651},
+         {4336.6496303854583, -2715.4031473770428}}}},
+  };
+  const TolerancesScope window(1e-5);
+  for (const Case& c : cases) {
+    List<Edge> edges;
+    for (const Arc& arc : c.arcs) {
+      CurvePtr curve = CurveNewArcBulge(arc.start, arc.end, 0.4);
+      const CurveParam from{arc.from, 0};
+      const CurveParam to{arc.to, 0};
+      ASSERT_TRUE(CurveSetRange(*curve, &from, &to)) << c.name;
+      ListAppend(edges, EdgeNew(nullptr, std::move(curve), 1));
+    }
+    RegionPtr region(RegionOf({LoopNew(nullptr, std::move(edges))}));
+    const Loop* loop = ListFirstData(region->loops);
+    const double grown = RegionArea(region.get()) +
+                         LoopLength(loop, nullptr, nullptr) * c.distance +
+                         std::numbers::pi * c.distance * c.distance;
+    ASSERT_TRUE(RegionOffset(*region, c.distance, nullptr, out)) << c.name;
+    EXPECT_EQ(LoopCounts(), std::vector<int>{1}) << c.name;
+    EXPECT_NEAR(TotalArea(), grown, 1e-6 * grown) << c.name;
     out.FreeAll();
   }
 }

@@ -307,10 +307,11 @@ TEST(UncutRegions, CornersRoundedByTheRadiusLeaveNothing) {
 }
 
 // Four arcs of a little less than a quarter turn each, meeting in four blunt corners, as another
-// program writes a circle; at the window's tolerances the tool-centre region grown back by the
-// radius in one offset gives nothing. The tool reaches all but slivers at the corners, so the
-// parts are those slivers, or, where the growing cannot be made, the computation fails: the whole
-// pocket never passes for uncut. Near the origin and far from it, scaled from inches.
+// program writes a circle. Grown back by the radius, the tool-centre region turns round each corner
+// by a short arc that the arcs beside it leave at a tangent; at the window's tolerances too, those
+// are its joints and not crossings that would cut it away. The tool reaches all but slivers at the
+// corners, so the parts are those slivers: the whole pocket never passes for uncut, nor is the job
+// refused. Near the origin and far from it, scaled from inches.
 TEST(UncutRegions, BluntCornersOfArcsLeaveSliversOrFail) {
   struct Case {
     double scale;
@@ -319,8 +320,8 @@ TEST(UncutRegions, BluntCornersOfArcsLeaveSliversOrFail) {
     int code;
   };
   const Case cases[] = {{1.0, {168.854, -106.909}, 0.0, 1},
-                        {1.0, {168.854, -106.909}, 1e-5, 0},
-                        {25.4, {4288.897, -2715.477}, 1e-5, 0}};
+                        {1.0, {168.854, -106.909}, 1e-5, 1},
+                        {25.4, {4288.897, -2715.477}, 1e-5, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.scale << " " << c.resolution);
     std::optional<TolerancesScope> scope;

@@ -856,6 +856,92 @@ TEST_F(PocketDialogTest, ParallelPassesPartAHoleTouchingTheWallAndClearRoundIt) 
   }
 }
 
+// The arc from a to b of the given bulge, appended to a text DXF's entities at full precision.
+void AppendBulgeArc(std::string& text, Point2D a, Point2D b, double bulge) {
+  const auto number = [](double v) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.17g", v);
+    return std::string(digits);
+  };
+  const double sweep = 4.0 * std::atan(bulge);
+  const Point2D chord = b - a;
+  const double c = std::hypot(chord.x, chord.y);
+  const double radius = c / (2.0 * std::sin(0.5 * sweep));
+  const Point2D centre =
+      0.5 * (a + b) + radius * std::cos(0.5 * sweep) * Point2D{-chord.y / c, chord.x / c};
+  const double degrees = 180.0 / std::numbers::pi;
+  text += "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n" + number(centre.x) + "\r\n 20\r\n" +
+          number(centre.y) + "\r\n 40\r\n" + number(radius) + "\r\n 50\r\n" +
+          number(std::atan2(a.y - centre.y, a.x - centre.x) * degrees) + "\r\n 51\r\n" +
+          number(std::atan2(b.y - centre.y, b.x - centre.x) * degrees) + "\r\n";
+}
+
+// A round pocket of radius 2 drawn as four arcs a little flatter than quarter circles, meeting in
+// blunt corners, as another program rewrites a circle: as arcs (tool 0.04) and as a polyline of
+// bulges (tool 0.12), at the window's tolerances. The offsets of the tool centres turn round each
+// corner by a short arc, which the arcs beside it leave at a tangent: each strategy and Ok write a
+// path, with the parts the tool misses worked out rather than the job refused, that keeps the
+// tool centre its radius inside the wall and reaches the middle and round the pocket.
+TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
+  struct Case {
+    const char* name;
+    Point2D centre;
+    bool polyline;
+    double bulge;
+    double radius;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"arcs", {168.8542, -106.9086}, false, 0.39986, 0.02, "0.04, 0.032, 0, 0, 0\r\n"},
+      {"polyline", {168.854, -106.909}, true, 0.4, 0.06, "0.12, 0.05, 0, 0, 0\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string boundary = kEntitiesStart;
+    const Point2D corners[] = {c.centre + Point2D{2, 0}, c.centre + Point2D{0, 2},
+                               c.centre + Point2D{-2, 0}, c.centre + Point2D{0, -2}};
+    if (c.polyline) {
+      boundary += "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n";
+      for (const Point2D corner : corners) {
+        boundary += "  0\r\nVERTEX\r\n  8\r\n0\r\n 10\r\n" + std::to_string(corner.x) +
+                    "\r\n 20\r\n" + std::to_string(corner.y) + "\r\n 42\r\n" +
+                    std::to_string(c.bulge) + "\r\n";
+      }
+      boundary += "  0\r\nSEQEND\r\n  8\r\n0\r\n";
+    } else {
+      for (int i = 0; i < 4; ++i)
+        AppendBulgeArc(boundary, corners[i], corners[(i + 1) % 4], c.bulge);
+    }
+    for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      fs::remove(ExchangePath(folder_, kPocketFileName));
+      Write(kBoundaryFileName, boundary + kEntitiesEnd);
+      Write(kOptionsFileName, c.options);
+      auto dialog = OpenDialog();
+      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+      Child<QRadioButton>(*dialog, radio)->click();
+      auto* ok = Child<QPushButton>(*dialog, "okButton");
+      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_TRUE(dialog->Ended());
+      EXPECT_EQ(Read(kStatusFileName), "0");
+      const std::string records = Read(kPocketFileName);
+      std::vector<testing::Cut> cuts;
+      ASSERT_TRUE(CutsOfRecords(records, cuts));
+      for (const testing::Cut& cut : cuts) {
+        EXPECT_LT(PointDistance(cut.from, c.centre), 2.0 - c.radius + 1e-3);
+        EXPECT_LT(PointDistance(cut.to, c.centre), 2.0 - c.radius + 1e-3);
+      }
+      // The middle and points a tool radius in from the middle of two arcs are cut.
+      const double in = (2.0 - 2.0 * c.radius) / std::sqrt(2.0);
+      for (const Point2D at : {c.centre, c.centre + Point2D{in, in}, c.centre - Point2D{in, in}}) {
+        EXPECT_LT(NearestApproach(records, at), c.radius)
+            << at.x - c.centre.x << ", " << at.y - c.centre.y;
+      }
+    }
+  }
+}
+
 // An 80 x 50 plate whose hole of radius 8 lies 5.999 from the right wall: moved in by the tool
 // radius, the wall passes a thousandth inside the hole grown by it. Each strategy and Ok either
 // writes a path that keeps the tool's centre the tool radius off the hole all along, or holds Ok
@@ -1199,11 +1285,19 @@ TEST_F(PocketDialogTest, TheRegionFileHoldsTheCornerBesideAFloorPointJustBeforeT
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
 }
 
+// The clearing engine, except that the parts the tool cannot reach can never be worked out.
+class UncutPartsBreakDown : public ZigZagBreaksDownAtAnAngle {
+ public:
+  UncutPartsBreakDown() : ZigZagBreaksDownAtAnAngle(std::nan("")) {}
+  int UncutRegionsCompute(const JobRegionList&, const JobPocketSettings&, JobRegionList&) override {
+    return kClearingCopyFailed;
+  }
+};
+
 // A round pocket 4 across written as four arcs of a little less than a quarter turn, meeting in
-// blunt corners, cut with a tool of 0.12: at the window's tolerances the tool-centre region grown
-// back by the radius gives nothing, so the parts the tool cannot reach cannot be worked out. No
-// strategy passes its path off as the whole pocket cleared: the window says the clearing failed,
-// holds Ok back and leaves the pocket and region files empty.
+// blunt corners, cut with a tool of 0.12, where the parts the tool cannot reach cannot be worked
+// out. No strategy passes its path off as the whole pocket cleared: the window says the clearing
+// failed, holds Ok back and leaves the pocket and region files empty.
 TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
   std::string boundary =
       std::string(kEntitiesStart) + "  0\r\nPOLYLINE\r\n  8\r\n0\r\n 66\r\n1\r\n 70\r\n1\r\n";
@@ -1215,7 +1309,8 @@ TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
   boundary += "  0\r\nSEQEND\r\n  8\r\n0\r\n";
   Write(kBoundaryFileName, boundary + kEntitiesEnd);
   Write(kOptionsFileName, "0.12, 0.05, 0, 0, 0\r\n");
-  auto dialog = OpenDialog();
+  UncutPartsBreakDown calls;
+  auto dialog = OpenDialog(calls);
   EXPECT_EQ(messages_, 0) << last_message_.toStdString();
   auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
   auto* ok = Child<QPushButton>(*dialog, "okButton");

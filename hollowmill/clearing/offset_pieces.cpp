@@ -419,7 +419,7 @@ bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, boo
       PieceTakeOverWholeLoop(*stretch);
       Loop* made = pieces.front().loop.release();
       if (!enclosesMuch) {
-        PiecesHandOnLoop(made, out, nullptr, false);
+        PiecesHandOnLoop(made, out, nullptr, false, true);
       } else if (ListAppend(out, made) == nullptr) {
         // Handed on as PiecesHandOnLoop hands on a closed loop enclosing more than the tolerance.
         LoopFree(made);
@@ -441,7 +441,9 @@ bool OffsetPiecesAssemble(std::vector<OffsetChain>& pieces, List<Loop>& out, boo
     }
   }
   List<Loop> made;
-  PiecesJoinIntoLoops(stretches, made);
+  // The areas measured here go with the loops: resolving their crossings measures the loops that
+  // nothing crossed again.
+  PiecesJoinIntoLoops(stretches, made, nullptr, false, true);
   for (ListNode<Loop>* node = made.first(); node != nullptr && node->next != nullptr;) {
     Loop* a = node->data;
     Loop* b = node->next->data;

@@ -164,7 +164,7 @@ bool OffsetVanishesInside(const Loop& loop, double distance, const OffsetSpec* s
   const bool thinAlongAnAxis = 0.5 * shorter < reach;
   if (!thinAlongAnAxis && !(0.5 * shorter < kSlantWidthFactor * reach)) return false;
   // The inside lies to the left of a counter-clockwise loop, to the right of a clockwise one.
-  const double area = LoopArea(&loop);
+  const double area = LoopAreaCarried(&loop);
   if (!(std::abs(area) > tol.Coincidence()) || (area > 0.0) != (distance < 0.0)) return false;
   if (!thinAlongAnAxis && !ThinAcrossAChord(loop, reach, margin)) return false;
   return CrossesNowhere(loop);

@@ -96,7 +96,7 @@ void AssembleOne(List<Loop>& loops, List<Region>& out, const std::vector<double>
   Loop* loop = ListFirstData(loops);
   if (!LoopUpdateClosed(loop)) return;
   const double known = areas != nullptr && !areas->empty() ? areas->front() : std::nan("");
-  const double area = std::isnan(known) ? LoopArea(loop) : known;
+  const double area = std::isnan(known) ? LoopAreaCarried(loop) : known;
   ListRemoveData(loops, loop);
   if (!(area > Tolerances().Coincidence())) {
     LoopFree(loop);

@@ -9,6 +9,7 @@
 // so; the chaining sets it with a wider gap.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "hollowmill/kernel/boxes.h"
@@ -41,14 +42,24 @@ struct Loop {
   // Set by a holder that frees the loop as soon as the pieces cut from it are chained: the chaining
   // may then move whole edges out of it instead of copying them. Never carried over to a copy.
   bool edgesSpent = false;
+  // LoopArea as a step that measured the loop found it, and as it would find it for the loop
+  // turned round, both about `areaCentre`: a later step asking for the area of the unchanged loop
+  // takes it from here (LoopAreaCarried). Not a number when unknown; every edit forgets it
+  // (LoopEdited), and turning the loop round exchanges the two. Never carried over to a copy.
+  double areaCarried = std::numeric_limits<double>::quiet_NaN();
+  double areaCarriedTurned = std::numeric_limits<double>::quiet_NaN();
+  Point2D areaCentre;
 };
 
 // Forgets what was known of the loop's gaps (kLoopGapsJoined). Every edit in place of a loop's
 // edge list, of an edge's curve or of its range goes through here: the range setters and end movers
 // of edge.h call it for the edge's owner, and the code that edits a list or a curve directly calls
-// it itself. Turning a loop round moves no point and keeps the mark. Null is ignored.
+// it itself. Turning a loop round moves no point and keeps the mark. The carried area goes too.
+// Null is ignored.
 inline void LoopEdited(Loop* loop) {
-  if (loop != nullptr) loop->flags &= ~kLoopGapsJoined;
+  if (loop == nullptr) return;
+  loop->flags &= ~kLoopGapsJoined;
+  loop->areaCarried = std::numeric_limits<double>::quiet_NaN();
 }
 // LoopEdited for the loop owning the edge, if any.
 inline void EdgeEdited(const Edge* edge) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <variant>
 
 #include "hollowmill/kernel/arc_window_kernels.h"
@@ -8,6 +9,7 @@
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
+#include "hollowmill/kernel/vectors.h"
 
 namespace marvane::hollowmill {
 
@@ -67,6 +69,44 @@ double LoopArea(const Loop* loop) {
     area += LineEdgeAreaTerm(edge, *line, centre);
   }
   return area;
+}
+
+double LoopAreaNoting(Loop* loop) {
+  if (loop == nullptr) return 0.0;
+  // The terms wait here to be summed the other way; a longer loop is measured as LoopArea does.
+  constexpr std::int32_t kNotedTerms = 64;
+  if (loop->edges.count() > kNotedTerms) return LoopArea(loop);
+  double terms[kNotedTerms];
+  const Point2D centre = BoxCentre(loop->box);
+  double area = 0.0;
+  const double res = Tolerances().Resolution();
+  std::int32_t count = 0;
+  // Term by term and in the order of LoopArea, so the sum is its own to the bit.
+  for (const Edge* edge : loop->edges) {
+    const LineSegment* line =
+        edge->curve != nullptr ? std::get_if<LineSegment>(&edge->curve->geometry) : nullptr;
+    const double term = line == nullptr ? OtherEdgeAreaTerm(edge, centre, res)
+                                        : LineEdgeAreaTerm(edge, *line, centre);
+    terms[count++] = term;
+    area += term;
+  }
+  // The loop turned round takes each term negated, as its edges run the other way, last first.
+  double turned = 0.0;
+  for (std::int32_t i = count; i-- > 0;) turned += -terms[i];
+  loop->areaCarried = area;
+  loop->areaCarriedTurned = turned;
+  loop->areaCentre = centre;
+  return area;
+}
+
+double LoopAreaCarried(const Loop* loop) {
+  if (loop == nullptr || std::isnan(loop->areaCarried)) return LoopArea(loop);
+  // Summed about another centre, the terms round otherwise.
+  const Point2D centre = BoxCentre(loop->box);
+  if (!SameBits(centre.x, loop->areaCentre.x) || !SameBits(centre.y, loop->areaCentre.y)) {
+    return LoopArea(loop);
+  }
+  return loop->areaCarried;
 }
 
 int LoopAreaSignShownBeyond(const Loop* loop, double bound) {
@@ -144,7 +184,7 @@ double RegionsArea(const List<Region>& regions) {
 
 int LoopOrientation(const Loop* loop) {
   if (loop == nullptr || !loop->closed) return kLoopNoOrientation;
-  return LoopOrientationOfArea(loop, LoopArea(loop));
+  return LoopOrientationOfArea(loop, LoopAreaCarried(loop));
 }
 
 int LoopOrientationOfArea(const Loop* loop, double area) {

@@ -24,6 +24,11 @@ inline constexpr int kLoopNoOrientation = 2;
 double EdgeAreaTerm(const Edge* edge, const Point2D* centre);
 // Positive for a counter-clockwise closed loop; summed about the centre of the loop's box.
 double LoopArea(const Loop* loop);
+// LoopArea, noting it on the loop with the area the loop turned round would have, for
+// LoopAreaCarried to hand on while the loop is left unchanged.
+double LoopAreaNoting(Loop* loop);
+// LoopArea to the bit: the area noted on the loop where it still stands, else measured.
+double LoopAreaCarried(const Loop* loop);
 // True when |LoopArea(loop)| is shown to exceed the bound without working out the arcs' terms: the
 // lines' terms as LoopArea takes them and each arc's chord triangle, less what the arcs' segments
 // and the rounding of both sums could make up. False says nothing; LoopArea then decides.

@@ -51,7 +51,7 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
     record->loop = loop;
     record->x = LoopRightmostPosition(loop, record->position);
     // One area answers both the orientation and the order.
-    record->area = std::isnan(known) ? LoopArea(loop) : known;
+    record->area = std::isnan(known) ? LoopAreaCarried(loop) : known;
     record->ccw = !Tolerances().WithinCoincidence(record->area) && record->area > 0.0;
     if (ListAppend(records, record) == nullptr) NestRecordFree(record);
   }

@@ -301,17 +301,18 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces) {
 constexpr std::int32_t kAreaBoundedFromEdges = 64;
 
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas,
-                         bool signsDo) {
+                         bool signsDo, bool noteAreas) {
   PieceStartIndex index(pieces);
   while (!pieces.empty()) {
     Loop* loop = ChainOne(pieces, index);
     if (loop == nullptr) break;
-    PiecesHandOnLoop(loop, out, areas, signsDo);
+    PiecesHandOnLoop(loop, out, areas, signsDo, noteAreas);
   }
   ListFreeWith(std::move(pieces), PieceFree);
 }
 
-void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo) {
+void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo,
+                      bool noteArea) {
   const double tol = Tolerances().Coincidence();
   // Where no area is handed on or its sign will do, a long loop shown to enclose more than the
   // tolerance is not measured; a short one is measured at once, as its arcs are mostly cut and
@@ -321,7 +322,11 @@ void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, b
     const int sign = loop->edges.count() >= kAreaBoundedFromEdges && (areas == nullptr || signsDo)
                          ? LoopAreaSignShownBeyond(loop, tol)
                          : 0;
-    area = sign == 0 ? LoopArea(loop) : sign * std::numeric_limits<double>::infinity();
+    if (sign != 0) {
+      area = sign * std::numeric_limits<double>::infinity();
+    } else {
+      area = noteArea ? LoopAreaNoting(loop) : LoopAreaCarried(loop);
+    }
   }
   if (loop->closed && !(std::abs(area) > tol)) {
     LoopFree(loop);

@@ -41,12 +41,15 @@ void LoopCollectPieces(Loop* loop, PieceRule rule, List<Piece>& pieces);
 // With `areas`, the signed area of each loop appended to `out` is appended there in turn (not a
 // number for an open loop, whose area is not worked out). With `signsDo` as well, a loop the bound
 // of LoopAreaSignShownBeyond shows clear of the tolerance may be handed on as an infinity of its
-// area's sign instead: for a caller that only weighs each area against the tolerance.
+// area's sign instead: for a caller that only weighs each area against the tolerance. With
+// `noteAreas`, each area measured is noted on its loop (LoopAreaNoting) for a later step to take;
+// any area noted on a loop already is taken from there.
 void PiecesJoinIntoLoops(List<Piece>& pieces, List<Loop>& out, std::vector<double>* areas = nullptr,
-                         bool signsDo = false);
+                         bool signsDo = false, bool noteAreas = false);
 // Hands on a loop the chaining made as PiecesJoinIntoLoops hands on each: a closed one of no more
 // area than the tolerance is freed, any other appended to `out` (with its area, as above).
-void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo);
+void PiecesHandOnLoop(Loop* loop, List<Loop>& out, std::vector<double>* areas, bool signsDo,
+                      bool noteArea = false);
 // The loop, marked `edgesSpent` and holding no vertex, that the piece runs over whole, from its
 // first edge's start to its last edge's end, where chaining the piece would close at once, whatever
 // other pieces there are; null otherwise. The chaining then takes the loop's edges over whole

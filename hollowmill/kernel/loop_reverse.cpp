@@ -1,5 +1,6 @@
 #include "hollowmill/kernel/loop_ops.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ void ReverseEdges(List<Edge>& edges, Note note) {
   edges.SwapEnds();
 }
 
+// The area of the loop turned round is the one carried for it, and the other way about. An edit
+// forgets only the area, so the turned one counts only beside it.
+void TurnCarriedArea(Loop& loop) {
+  if (std::isnan(loop.areaCarried)) return;
+  std::swap(loop.areaCarried, loop.areaCarriedTurned);
+}
+
 }  // namespace
 
 void EdgeListReverse(List<Edge>& edges) {
@@ -47,6 +55,7 @@ void LoopReverse(Loop* loop) {
   if (loop == nullptr) return;
   EdgeListReverse(loop->edges);
   ListReverse(loop->crossings);
+  TurnCarriedArea(*loop);
 }
 
 void LoopReverseNoting(Loop* loop, std::vector<Edge*>& before) {
@@ -57,6 +66,7 @@ void LoopReverseNoting(Loop* loop, std::vector<Edge*>& before) {
     if (edge->curve != nullptr) before.push_back(edge);
   });
   ListReverse(loop->crossings);
+  TurnCarriedArea(*loop);
 }
 
 void LoopsReverse(const List<Loop>& loops) {

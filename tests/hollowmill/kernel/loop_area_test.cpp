@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "hollowmill/kernel/tolerances.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
 #include "tests/hollowmill/kernel/loop_test_support.h"
@@ -127,6 +132,73 @@ TEST_F(LoopAreaTest, AreaIsTheExactSumOfTheEdgeTerms) {
     for (const Edge* edge : loop->edges) expected += EdgeAreaTerm(edge, &centre);
     EXPECT_EQ(LoopArea(loop.get()), expected) << trial;
   }
+}
+
+std::uint64_t BitsOf(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
+
+// A closed loop round the origin of `n` lines and arcs at random radii, some edges turned round.
+LoopPtr RandomRoundLoop(std::mt19937& random, int n) {
+  std::uniform_real_distribution<double> radius(0.3, 70.0);
+  std::uniform_real_distribution<double> bulge(-0.9, 0.9);
+  std::uniform_real_distribution<double> offCentre(-1000.0, 1000.0);
+  const Point2D centre{offCentre(random), offCentre(random)};
+  std::vector<Point2D> corners;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2.0 * std::numbers::pi * k / n;
+    const double r = radius(random);
+    corners.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+  }
+  List<Edge> edges;
+  for (int k = 0; k < n; ++k) {
+    const Point2D a = corners[k];
+    const Point2D b = corners[(k + 1) % n];
+    const bool arc = random() % 3 == 0;
+    const bool turned = random() % 4 == 0;
+    CurvePtr curve(arc ? CurveNewArcBulge(turned ? b : a, turned ? a : b, bulge(random))
+                       : CurveNewLine(turned ? b : a, turned ? a : b));
+    ListAppend(edges, EdgeNew(nullptr, std::move(curve), turned ? -1 : 1));
+  }
+  return LoopPtr(LoopNew(nullptr, std::move(edges)));
+}
+
+// The area noted on a loop, taken up again as it is turned round, edited and its box grown, against
+// the area measured afresh each time; loops longer than the notes hold are measured as ever.
+TEST_F(LoopAreaTest, AnAreaNotedIsTheOneMeasuredAfreshToTheBit) {
+  std::mt19937 random(20261217);
+  std::uniform_real_distribution<double> cut(0.1, 0.4);
+  int noted = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = trial % 10 == 9 ? 65 + trial % 7 : 2 + trial % 12;
+    LoopPtr loop = RandomRoundLoop(random, n);
+    const std::string what = "trial " + std::to_string(trial);
+    EXPECT_EQ(BitsOf(LoopAreaNoting(loop.get())), BitsOf(LoopArea(loop.get()))) << what;
+    noted += !std::isnan(loop->areaCarried);
+    // Turned round and back, twice over.
+    for (int turn = 0; turn < 4; ++turn) {
+      LoopReverse(loop.get());
+      EXPECT_EQ(BitsOf(LoopAreaCarried(loop.get())), BitsOf(LoopArea(loop.get())))
+          << what << " turn " << turn;
+    }
+    // A range cut short, then the loop turned round: the area turned round is of the loop as it
+    // stood, so it must not come back.
+    LoopPtr edited(LoopCopy(loop.get()));
+    LoopAreaNoting(edited.get());
+    Edge* first = LoopFirstEdge(edited.get());
+    const CurveParam start{cut(random)};
+    EdgeSetRange(first, &start, nullptr);
+    EXPECT_EQ(BitsOf(LoopAreaCarried(edited.get())), BitsOf(LoopArea(edited.get()))) << what;
+    LoopReverse(edited.get());
+    EXPECT_EQ(BitsOf(LoopAreaCarried(edited.get())), BitsOf(LoopArea(edited.get()))) << what;
+    // A box grown to one side moves the centre the terms are taken about.
+    LoopAreaNoting(loop.get());
+    loop->box.xmax += cut(random);
+    EXPECT_EQ(BitsOf(LoopAreaCarried(loop.get())), BitsOf(LoopArea(loop.get()))) << what;
+    if (HasFailure()) return;
+  }
+  // Only the long loops go without a note.
+  EXPECT_EQ(noted, 270);
 }
 
 // Whether a loop encloses more than a bound, decided from the bound on its chord triangles where

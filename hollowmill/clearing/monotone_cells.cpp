@@ -742,7 +742,7 @@ Loop* RemadeLoop(Loop* loop) {
     LoopFree(loop);
     return nullptr;
   }
-  remade->flags = loop->flags;
+  remade->flags = loop->flags & ~kLoopAreaNoted;
   LoopFreeShallow(loop);
   return remade;
 }

@@ -9,7 +9,6 @@
 // so; the chaining sets it with a wider gap.
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "hollowmill/kernel/boxes.h"
@@ -26,6 +25,19 @@ inline constexpr std::int32_t kLoopSide1 = 1;
 inline constexpr std::int32_t kLoopSide2 = 2;
 // The gaps between the edges were joined once already.
 inline constexpr std::int32_t kLoopGapsJoined = 0x2000;
+// The loop's area is noted in its record (LoopAreaNoting). A holder that hands one loop's flags on
+// to another leaves this bit out: the other's notes are its own.
+inline constexpr std::int32_t kLoopAreaNoted = 0x4000;
+
+// What LoopAreaNoting notes. Left unset when a record is made: it is read only under the flag
+// the noting sets, and the records of loops are made far more often than their areas noted.
+struct LoopAreaNote {
+  LoopAreaNote() {}  // NOLINT: leaves the values unset on purpose
+  double area;
+  double turned;
+  double centreX;
+  double centreY;
+};
 
 struct Loop {
   // The region or offset-tree node holding the loop; none for a free loop.
@@ -43,23 +55,20 @@ struct Loop {
   // may then move whole edges out of it instead of copying them. Never carried over to a copy.
   bool edgesSpent = false;
   // LoopArea as a step that measured the loop found it, and as it would find it for the loop
-  // turned round, both about `areaCentre`: a later step asking for the area of the unchanged loop
-  // takes it from here (LoopAreaCarried). Not a number when unknown; every edit forgets it
-  // (LoopEdited), and turning the loop round exchanges the two. Never carried over to a copy.
-  double areaCarried = std::numeric_limits<double>::quiet_NaN();
-  double areaCarriedTurned = std::numeric_limits<double>::quiet_NaN();
-  Point2D areaCentre;
+  // turned round, both about the centre noted: a later step asking for the area of the unchanged
+  // loop takes it from here (LoopAreaCarried). They count only under kLoopAreaNoted, which every
+  // edit clears (LoopEdited); turning the loop round exchanges the two. Never carried over to a
+  // copy.
+  LoopAreaNote areaNote;
 };
 
 // Forgets what was known of the loop's gaps (kLoopGapsJoined). Every edit in place of a loop's
 // edge list, of an edge's curve or of its range goes through here: the range setters and end movers
 // of edge.h call it for the edge's owner, and the code that edits a list or a curve directly calls
-// it itself. Turning a loop round moves no point and keeps the mark. The carried area goes too.
+// it itself. Turning a loop round moves no point and keeps the mark. The area noted goes too.
 // Null is ignored.
 inline void LoopEdited(Loop* loop) {
-  if (loop == nullptr) return;
-  loop->flags &= ~kLoopGapsJoined;
-  loop->areaCarried = std::numeric_limits<double>::quiet_NaN();
+  if (loop != nullptr) loop->flags &= ~(kLoopGapsJoined | kLoopAreaNoted);
 }
 // LoopEdited for the loop owning the edge, if any.
 inline void EdgeEdited(const Edge* edge) {
@@ -84,7 +93,7 @@ Loop* LoopNew(LoopOwner owner = nullptr);
 Loop* LoopNewClosed(LoopOwner owner, List<Edge>&& edges);
 // Makes the record over, with the edges it holds, into the loop LoopNewClosed(nullptr, edges)
 // would make of them: free, of no source, without flags, closed, its box enclosing them afresh.
-// The loop must hold no crossing vertex.
+// An area noted stays, as the edges do. The loop must hold no crossing vertex.
 void LoopRenewClosed(Loop& loop);
 // Frees the edges, the crossing vertices and the record. Null is ignored.
 void LoopFree(Loop* loop);

@@ -90,23 +90,25 @@ double LoopAreaNoting(Loop* loop) {
     terms[count++] = term;
     area += term;
   }
-  // The loop turned round takes each term negated, as its edges run the other way, last first.
+  // The loop turned round takes each term negated, as its edges run the other way, last first;
+  // taking a term away rounds as adding it negated does.
   double turned = 0.0;
-  for (std::int32_t i = count; i-- > 0;) turned += -terms[i];
-  loop->areaCarried = area;
-  loop->areaCarriedTurned = turned;
-  loop->areaCentre = centre;
+  for (std::int32_t i = count; i-- > 0;) turned -= terms[i];
+  loop->areaNote.area = area;
+  loop->areaNote.turned = turned;
+  loop->areaNote.centreX = centre.x;
+  loop->areaNote.centreY = centre.y;
+  loop->flags |= kLoopAreaNoted;
   return area;
 }
 
-double LoopAreaCarried(const Loop* loop) {
-  if (loop == nullptr || std::isnan(loop->areaCarried)) return LoopArea(loop);
+double LoopAreaNotedOrMeasured(const Loop* loop) {
   // Summed about another centre, the terms round otherwise.
   const Point2D centre = BoxCentre(loop->box);
-  if (!SameBits(centre.x, loop->areaCentre.x) || !SameBits(centre.y, loop->areaCentre.y)) {
+  if (!SameBits(centre.x, loop->areaNote.centreX) || !SameBits(centre.y, loop->areaNote.centreY)) {
     return LoopArea(loop);
   }
-  return loop->areaCarried;
+  return loop->areaNote.area;
 }
 
 int LoopAreaSignShownBeyond(const Loop* loop, double bound) {

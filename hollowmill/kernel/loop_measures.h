@@ -27,8 +27,14 @@ double LoopArea(const Loop* loop);
 // LoopArea, noting it on the loop with the area the loop turned round would have, for
 // LoopAreaCarried to hand on while the loop is left unchanged.
 double LoopAreaNoting(Loop* loop);
-// LoopArea to the bit: the area noted on the loop where it still stands, else measured.
-double LoopAreaCarried(const Loop* loop);
+// LoopAreaCarried for a loop with kLoopAreaNoted.
+double LoopAreaNotedOrMeasured(const Loop* loop);
+// LoopArea to the bit: the area noted on the loop where it still stands, else measured. The flag is
+// looked at here, as most loops asked about have no note.
+inline double LoopAreaCarried(const Loop* loop) {
+  if (loop == nullptr || (loop->flags & kLoopAreaNoted) == 0) return LoopArea(loop);
+  return LoopAreaNotedOrMeasured(loop);
+}
 // True when |LoopArea(loop)| is shown to exceed the bound without working out the arcs' terms: the
 // lines' terms as LoopArea takes them and each arc's chord triangle, less what the arcs' segments
 // and the rounding of both sums could make up. False says nothing; LoopArea then decides.

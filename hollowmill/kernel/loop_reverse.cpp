@@ -1,6 +1,5 @@
 #include "hollowmill/kernel/loop_ops.h"
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -38,11 +37,9 @@ void ReverseEdges(List<Edge>& edges, Note note) {
   edges.SwapEnds();
 }
 
-// The area of the loop turned round is the one carried for it, and the other way about. An edit
-// forgets only the area, so the turned one counts only beside it.
+// The area of the loop turned round is the one noted for it, and the other way about.
 void TurnCarriedArea(Loop& loop) {
-  if (std::isnan(loop.areaCarried)) return;
-  std::swap(loop.areaCarried, loop.areaCarriedTurned);
+  if ((loop.flags & kLoopAreaNoted) != 0) std::swap(loop.areaNote.area, loop.areaNote.turned);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ class CarriedAreaTest : public testing::RunTimeTolerances {};
 
 // The loop's area as the later steps take it against LoopArea; how many loops carried one.
 void ExpectCarriedIsFresh(const Loop& loop, const std::string& what, int& carried) {
-  carried += !std::isnan(loop.areaCarried);
+  carried += (loop.flags & kLoopAreaNoted) != 0;
   EXPECT_EQ(std::bit_cast<std::uint64_t>(LoopAreaCarried(&loop)),
             std::bit_cast<std::uint64_t>(LoopArea(&loop)))
-      << what << " carried " << loop.areaCarried;
+      << what;
 }
 
 // The pocket stepped inwards level by level until nothing is left (at most 60 levels): at each

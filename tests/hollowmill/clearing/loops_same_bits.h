@@ -52,9 +52,9 @@ inline void ExpectSameBits(const std::vector<const Loop*>& a, const std::vector<
   }
 }
 
-// ExpectSameBits, and every loop record alike as well: closed, flags, box to the bit, sourced or
-// not, holding no vertex, owning its edges; and every edge unpaired, of the same corner kind and
-// rooted or not alike.
+// ExpectSameBits, and every loop record alike as well: closed, flags (but for a noted area), box to
+// the bit, sourced or not, holding no vertex, owning its edges; and every edge unpaired, of the same
+// corner kind and rooted or not alike.
 inline void ExpectSameLoopRecords(const std::vector<const Loop*>& a,
                                   const std::vector<const Loop*>& b, const std::string& what) {
   ExpectSameBits(a, b, what);
@@ -62,7 +62,9 @@ inline void ExpectSameLoopRecords(const std::vector<const Loop*>& a,
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::string where = what + " loop " + std::to_string(i);
     EXPECT_EQ(a[i]->closed, b[i]->closed) << where;
-    EXPECT_EQ(a[i]->flags, b[i]->flags) << where;
+    // A noted area is a memo of the record, not part of the loop: one way of making the loop may
+    // measure it where the other does not.
+    EXPECT_EQ(a[i]->flags & ~kLoopAreaNoted, b[i]->flags & ~kLoopAreaNoted) << where;
     EXPECT_EQ(a[i]->source == nullptr, b[i]->source == nullptr) << where;
     EXPECT_EQ(a[i]->edgesSpent, b[i]->edgesSpent) << where;
     EXPECT_TRUE(a[i]->crossings.empty() && b[i]->crossings.empty()) << where;

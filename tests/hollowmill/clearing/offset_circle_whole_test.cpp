@@ -58,15 +58,16 @@ void ExpectSameBox(const Box2D& a, const Box2D& b, const std::string& what) {
   EXPECT_EQ(Bits(a.ymax), Bits(b.ymax)) << what;
 }
 
-// The edges as ExpectSameBits compares them, and besides each loop's flags, box and area, its
-// source when both come from one, and each curve's box.
+// The edges as ExpectSameBits compares them, and besides each loop's flags (but for a noted area),
+// box and area, its source when both come from one, and each curve's box.
 void ExpectSameRecords(const std::vector<const Loop*>& a, const std::vector<const Loop*>& b,
                        bool sameSources, const std::string& what) {
   testing::ExpectSameBits(a, b, what);
   if (::testing::Test::HasFatalFailure()) return;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::string loop = what + " loop " + std::to_string(i);
-    EXPECT_EQ(a[i]->flags, b[i]->flags) << loop;
+    // A noted area is a memo of the record: the validated offset measures it, the whole one not.
+    EXPECT_EQ(a[i]->flags & ~kLoopAreaNoted, b[i]->flags & ~kLoopAreaNoted) << loop;
     if (sameSources) {
       EXPECT_EQ(a[i]->source, b[i]->source) << loop;
     }

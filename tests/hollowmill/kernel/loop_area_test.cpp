@@ -174,7 +174,7 @@ TEST_F(LoopAreaTest, AnAreaNotedIsTheOneMeasuredAfreshToTheBit) {
     LoopPtr loop = RandomRoundLoop(random, n);
     const std::string what = "trial " + std::to_string(trial);
     EXPECT_EQ(BitsOf(LoopAreaNoting(loop.get())), BitsOf(LoopArea(loop.get()))) << what;
-    noted += !std::isnan(loop->areaCarried);
+    noted += (loop->flags & kLoopAreaNoted) != 0;
     // Turned round and back, twice over.
     for (int turn = 0; turn < 4; ++turn) {
       LoopReverse(loop.get());
@@ -191,6 +191,9 @@ TEST_F(LoopAreaTest, AnAreaNotedIsTheOneMeasuredAfreshToTheBit) {
     EXPECT_EQ(BitsOf(LoopAreaCarried(edited.get())), BitsOf(LoopArea(edited.get()))) << what;
     LoopReverse(edited.get());
     EXPECT_EQ(BitsOf(LoopAreaCarried(edited.get())), BitsOf(LoopArea(edited.get()))) << what;
+    // A copy takes over the flags but the note, which is the record's own.
+    LoopPtr copy(LoopCopy(loop.get()));
+    EXPECT_EQ(copy->flags & kLoopAreaNoted, 0) << what;
     // A box grown to one side moves the centre the terms are taken about.
     LoopAreaNoting(loop.get());
     loop->box.xmax += cut(random);

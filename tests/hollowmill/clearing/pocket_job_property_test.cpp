@@ -392,9 +392,9 @@ std::vector<Shape> Shapes() {
 
 class PocketJobShapes : public ::testing::TestWithParam<double> {};
 
-// The sweep at both tolerance sets, its shapes dealt round four shares so that no one test runs
+// The sweep at both tolerance sets, its shapes dealt round eight shares so that no one test runs
 // long under the sanitizers; each shape keeps its own seed.
-constexpr int kSweepShares = 4;
+constexpr int kSweepShares = 8;
 class PocketJobShapeSweep : public ::testing::TestWithParam<std::tuple<double, int>> {};
 
 TEST_P(PocketJobShapeSweep, KeepInsideCoverAndReportTheirUncutParts) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the INI reader. Whatever the bytes, reading must not crash or hang,
 // the quick single-key scan must agree with the full parse, what was read is written back byte
-// for byte, and a key set in the document must read back, untouched by the junk around it.
+// for byte (UTF-16 with a broken unit: as the same document, the broken unit replaced), and a key
+// set in the document must read back, untouched by the junk around it.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "common/settings/ini_document.h"
 #include "platform/text_encoding.h"
+#include "platform/text_file_form.h"
 
 namespace {
 
@@ -42,8 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)document.SectionNames();
   (void)document.KeyNames(section);
 
-  // Untouched, the document is written back byte for byte.
-  Require(document.ToBytes() == bytes);
+  // Untouched, the document is written back byte for byte; a UTF-16 file with a broken unit
+  // comes back with U+FFFD in its place, and from then on byte for byte.
+  const std::string written = document.ToBytes();
+  if (written != bytes) {
+    const auto form = marvane::platform::DetectTextFileForm(bytes);
+    Require(form == marvane::platform::TextFileForm::kUtf16LeBom ||
+            form == marvane::platform::TextFileForm::kUtf16BeBom);
+    Require(IniDocument::Parse(written).ToBytes() == written);
+  }
 
   const std::string value = "fuzz value " + std::to_string(size);
   if (marvane::settings::IniEntryError(section, key, value)) return 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/text_encoding.h"
+#include "platform/text_file_form.h"
 #include "platform/text_helpers.h"
 #include "platform/windows_paths.h"
 
@@ -76,31 +77,34 @@ IniDocument::Line IniDocument::Classify(std::string text, std::string ending) {
   return line;
 }
 
-IniDocument IniDocument::Parse(std::string_view cp1252_bytes) {
+IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument document;
+  document.form_ = platform::DetectTextFileForm(bytes);
+  const bool cp1252 = document.form_ == platform::TextFileForm::kCp1252;
+  const std::string body = cp1252 ? std::string() : platform::TextFileBody(bytes, document.form_);
+  const std::string_view text = cp1252 ? bytes : std::string_view(body);
   // Room for every line at once: a line is moved, never copied, but large files hold many.
-  document.lines_.reserve(
-      static_cast<std::size_t>(std::count(cp1252_bytes.begin(), cp1252_bytes.end(), '\n')) + 1);
+  document.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t start = 0;
-  while (start < cp1252_bytes.size()) {
+  while (start < text.size()) {
     // Lines end as FindValue ends them: CR LF, LF or a lone CR; the last may have no end.
-    std::size_t end = platform::FindLineBreak(cp1252_bytes, start);
-    if (end == std::string_view::npos) end = cp1252_bytes.size();
+    std::size_t end = platform::FindLineBreak(text, start);
+    if (end == std::string_view::npos) end = text.size();
     std::size_t next = end;
-    if (next < cp1252_bytes.size()) {
-      const bool cr_lf = cp1252_bytes[next] == '\r' && next + 1 < cp1252_bytes.size() &&
-                         cp1252_bytes[next + 1] == '\n';
+    if (next < text.size()) {
+      const bool cr_lf = text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n';
       next += cr_lf ? 2 : 1;
     }
-    const std::string_view bytes = cp1252_bytes.substr(start, end - start);
-    std::string ending(cp1252_bytes.substr(end, next - end));
-    // An ASCII line reads and writes as the same bytes; a line with other bytes keeps them, since
-    // not every byte comes back the same through the text form.
-    if (platform::FindHighByte(bytes) == std::string_view::npos) {
-      document.lines_.push_back(Classify(std::string(bytes), std::move(ending)));
+    const std::string_view line_bytes = text.substr(start, end - start);
+    std::string ending(text.substr(end, next - end));
+    // An ASCII line reads and writes as the same bytes, and so does any line of a UTF-8 text; a
+    // Windows-1252 line with other bytes keeps them, since not every byte comes back the same
+    // through the text form.
+    if (!cp1252 || platform::FindHighByte(line_bytes) == std::string_view::npos) {
+      document.lines_.push_back(Classify(std::string(line_bytes), std::move(ending)));
     } else {
-      Line line = Classify(platform::Cp1252ToUtf8(bytes), std::move(ending));
-      line.file_form = std::string(bytes);
+      Line line = Classify(platform::Cp1252ToUtf8(line_bytes), std::move(ending));
+      line.file_form = std::string(line_bytes);
       document.lines_.push_back(std::move(line));
     }
     start = next;
@@ -109,12 +113,17 @@ IniDocument IniDocument::Parse(std::string_view cp1252_bytes) {
 }
 
 std::string IniDocument::ToBytes() const {
-  std::string bytes;
+  const bool cp1252 = form_ == platform::TextFileForm::kCp1252;
+  std::string body;
   for (const Line& line : lines_) {
-    bytes += line.file_form ? *line.file_form : platform::Utf8ToCp1252(line.text);
-    bytes += line.ending;
+    if (line.file_form) {
+      body += *line.file_form;
+    } else {
+      body += cp1252 ? platform::Utf8ToCp1252(line.text) : line.text;
+    }
+    body += line.ending;
   }
-  return bytes;
+  return cp1252 ? body : platform::TextFileBytes(body, form_);
 }
 
 std::string IniDocument::NewLineEnding() const {
@@ -132,24 +141,30 @@ void IniDocument::InsertLine(std::size_t at, std::string text) {
                 Classify(std::move(text), ending));
 }
 
-std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
-                                                  std::string_view section, std::string_view key) {
+std::optional<std::string> IniDocument::FindValue(std::string_view bytes, std::string_view section,
+                                                  std::string_view key) {
+  const platform::TextFileForm form = platform::DetectTextFileForm(bytes);
+  if (form == platform::TextFileForm::kCp1252) return FindValueIn(bytes, true, section, key);
+  return FindValueIn(platform::TextFileBody(bytes, form), false, section, key);
+}
+
+std::optional<std::string> IniDocument::FindValueIn(std::string_view text, bool cp1252,
+                                                    std::string_view section,
+                                                    std::string_view key) {
   const std::string_view section_name = platform::TrimSpacesTabsAndFeeds(section);
   const std::string_view key_name = platform::TrimSpacesTabsAndFeeds(key);
   if (section_name.empty() || key_name.empty()) return std::nullopt;
+  const auto to_utf8 = [cp1252](std::string_view part) {
+    return cp1252 ? platform::Cp1252ToUtf8(part) : std::string(part);
+  };
   bool inside = false;
   std::size_t start = 0;
-  while (start < cp1252_bytes.size()) {
+  while (start < text.size()) {
     // Lines end as Parse ends them: CR LF, LF or a lone CR.
     std::size_t end = start;
-    while (end < cp1252_bytes.size() && cp1252_bytes[end] != '\r' && cp1252_bytes[end] != '\n') {
-      ++end;
-    }
-    const std::string_view line = cp1252_bytes.substr(start, end - start);
-    start = end + ((end + 1 < cp1252_bytes.size() && cp1252_bytes[end] == '\r' &&
-                    cp1252_bytes[end + 1] == '\n')
-                       ? 2
-                       : 1);
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line = text.substr(start, end - start);
+    start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
 
     // Outside the wanted section only headers matter.
     if (!inside && (line.empty() || line.find('[') == std::string_view::npos)) continue;
@@ -157,10 +172,10 @@ std::optional<std::string> IniDocument::FindValue(std::string_view cp1252_bytes,
     const LineKind kind = KindOf(line, name);
     if (kind == LineKind::kSection) {
       if (inside) return std::nullopt;  // only the first section of the name counts
-      inside = platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), section_name);
+      inside = platform::EqualIgnoringCase(to_utf8(name), section_name);
     } else if (inside && kind == LineKind::kKey &&
-               platform::EqualIgnoringCase(platform::Cp1252ToUtf8(name), key_name)) {
-      return platform::Cp1252ToUtf8(Unquote(platform::TrimSpacesTabsAndFeeds(RawValue(line))));
+               platform::EqualIgnoringCase(to_utf8(name), key_name)) {
+      return to_utf8(Unquote(platform::TrimSpacesTabsAndFeeds(RawValue(line))));
     }
   }
   return std::nullopt;

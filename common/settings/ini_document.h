@@ -12,16 +12,21 @@
 //   own line end: a new value replaces the old one in its line, a new key goes after the last key
 //   of its section, a new section at the end of the file.
 //
-// Texts are UTF-8 in memory; the file form is Windows-1252. Lines end in CR LF, LF or a lone CR,
-// and the last may have no line end; a new line takes the line end of the file's first line (CR
-// LF in a file of one line without one, or an empty file), and a last line without its line end
-// gets that one when a line is added after it.
+// Texts are UTF-8 in memory. The file may be Windows-1252 (this system's own form), UTF-8 with or
+// without its mark, or UTF-16 with its mark (see platform::DetectTextFileForm); it is written back
+// in the form it was read in (a broken unit of a UTF-16 file as U+FFFD), and a new document is
+// Windows-1252. Lines end in CR LF, LF or a lone CR, and the last may have no line end; a new
+// line takes the line end of the file's first line (CR LF in a file of one line without one, or
+// an empty file), and a last line without its line end gets that one when a line is added after
+// it.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text_file_form.h"
 
 namespace marvane::settings {
 
@@ -38,14 +43,15 @@ class IniDocument {
   IniDocument() = default;
 
   // Never fails: any bytes make a document, lines that are not understood are kept as text.
-  static IniDocument Parse(std::string_view cp1252_bytes);
-  // The file form: Windows-1252; untouched lines as they were read, with their line ends.
+  static IniDocument Parse(std::string_view bytes);
+  // The file form, in the form the file was read in; untouched lines as they were read, with their
+  // line ends.
   std::string ToBytes() const;
 
-  // What Parse(cp1252_bytes).Value(section, key) gives, found by scanning the bytes without
-  // building the document: one key is read many times at start-up, each time from the file.
-  static std::optional<std::string> FindValue(std::string_view cp1252_bytes,
-                                              std::string_view section, std::string_view key);
+  // What Parse(bytes).Value(section, key) gives, found by scanning the bytes without building the
+  // document: one key is read many times at start-up, each time from the file.
+  static std::optional<std::string> FindValue(std::string_view bytes, std::string_view section,
+                                              std::string_view key);
 
   // The value as a reader sees it: trimmed and unquoted, any length. Nothing when the section or
   // the key is missing; an empty text when the key is there with an empty value.
@@ -74,9 +80,10 @@ class IniDocument {
     std::string text;  // UTF-8, without its line end
     LineKind kind = LineKind::kOther;
     std::string name;  // trimmed section or key name; empty for other kinds
-    // The bytes as read, without the line end, of a line holding bytes beyond ASCII; none for an
-    // ASCII line (its text is its bytes) and a line a change wrote. Written back as they stand,
-    // so that a byte the text form cannot give back exactly is never changed.
+    // The bytes as read, without the line end, of a Windows-1252 line holding bytes beyond ASCII;
+    // none for an ASCII line (its text is its bytes), a UTF-8 or UTF-16 line and a line a change
+    // wrote. Written back as they stand, so that a byte the text form cannot give back exactly is
+    // never changed.
     std::optional<std::string> file_form;
     std::string ending;  // "\r\n", "\n", "\r", or empty for a last line without one
   };
@@ -89,6 +96,9 @@ class IniDocument {
   // same answer in Windows-1252 and in UTF-8.
   static LineKind KindOf(std::string_view text, std::string_view& name);
   static Line Classify(std::string text, std::string ending);
+  // FindValue on the file's text without its mark: Windows-1252 bytes or UTF-8.
+  static std::optional<std::string> FindValueIn(std::string_view text, bool cp1252,
+                                                std::string_view section, std::string_view key);
   // The line end a new line gets.
   std::string NewLineEnding() const;
   // Inserts a line written by a change before line `at` (at the end for LineCount()).
@@ -97,6 +107,7 @@ class IniDocument {
   std::optional<std::size_t> FindKey(const Span& span, std::string_view key) const;
 
   std::vector<Line> lines_;
+  platform::TextFileForm form_ = platform::TextFileForm::kCp1252;
 };
 
 }  // namespace marvane::settings

@@ -13,6 +13,7 @@
 
 #include "platform/number_forms.h"
 #include "platform/text_encoding.h"
+#include "platform/text_file_form.h"
 #include "platform/text_helpers.h"
 
 namespace marvane::settings {
@@ -181,9 +182,15 @@ double LanguageLineNumber(std::string_view line) {
   return platform::RoundHalfEven(NumberReader(line).Read());
 }
 
-LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFileLines& lines,
+LanguageParseSummary ParseLanguageFile(std::string_view file_bytes, const LanguageFileLines& lines,
                                        const LanguageEntrySink& sink) {
   LanguageParseSummary summary;
+  // Translators save with whatever editor they have: the texts of a UTF-8 or UTF-16 file are
+  // taken as UTF-8, and a mark before the first line is not part of its number.
+  const platform::TextFileForm form = platform::DetectTextFileForm(file_bytes);
+  const bool cp1252 = form == platform::TextFileForm::kCp1252;
+  const std::string body = cp1252 ? std::string() : platform::TextFileBody(file_bytes, form);
+  const std::string_view bytes = cp1252 ? file_bytes : std::string_view(body);
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t end = std::min(platform::FindLineBreak(bytes, start), bytes.size());
@@ -207,7 +214,7 @@ LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFil
     text.remove_suffix(1);
     const int entry = static_cast<int>(number) - lines.first_line + lines.first_entry;
     ++summary.entries_set;
-    if (sink) sink(entry, platform::Cp1252ToUtf8(text));
+    if (sink) sink(entry, cp1252 ? platform::Cp1252ToUtf8(text) : std::string(text));
   }
   return summary;
 }

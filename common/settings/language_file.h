@@ -7,7 +7,9 @@
 // Shapebook's lines 2001 to 2418 follow and fill its entries 1 to 418.
 //
 // The reader only turns lines into (entry, text) pairs; each program keeps its own table and
-// fills it from the sink. Texts reach the sink as UTF-8.
+// fills it from the sink. Texts reach the sink as UTF-8. A file saved by another editor as UTF-8
+// (with or without its mark) or UTF-16 with its mark is read in that form (see
+// platform::DetectTextFileForm).
 
 #include <cstddef>
 #include <filesystem>
@@ -49,7 +51,8 @@ struct LanguageParseSummary {
 // infinity), so they compare as "above the range" or "below it".
 double LanguageLineNumber(std::string_view line);
 
-// Splits the file's bytes into lines (CR LF, LF or a lone CR) and applies the rules of `lines`.
+// Finds the file's form, splits its text into lines (CR LF, LF or a lone CR) and applies the
+// rules of `lines`.
 // Never fails: a line that is not understood is skipped.
 LanguageParseSummary ParseLanguageFile(std::string_view bytes, const LanguageFileLines& lines,
                                        const LanguageEntrySink& sink);

@@ -13,6 +13,7 @@ namespace {
 
 using testing::IniFixture;
 using testing::ReadBytes;
+using testing::Utf16LeFile;
 
 std::string FixtureBytes() {
   return ReadBytes(IniFixture("windows_written.ini"));
@@ -95,6 +96,57 @@ TEST(IniDocumentRead, LineEndsOfAnyKindAndWindows1252) {
   EXPECT_EQ(IniDocument::Parse(odd).ToBytes(), odd);
 }
 
+// A tool record as other editors save it: each reads alike, is written back as it came, and a
+// change goes in in the file's own form, never as a mix of two forms.
+TEST(IniDocumentRead, FilesSavedByOtherEditorsReadAndWriteInTheirOwnForm) {
+  struct Case {
+    const char* form;
+    std::string bytes;
+    std::string after_change;  // after setting Comment2 to "Ø8 Fräser"
+  };
+  const std::string utf8 =
+      "[MillMaterial-Steel]\r\nDiameter1=1.5\r\nComment1=\u00D8"
+      "6 Fr\u00E4ser\r\n";
+  const std::string utf8_after = utf8 +
+                                 "Comment2=\u00D8"
+                                 "8 Fr\u00E4ser\r\n";
+  const std::u16string utf16 =
+      u"[MillMaterial-Steel]\r\nDiameter1=1.5\r\nComment1=\u00D8"
+      "6 Fr\u00E4ser\r\n";
+  const Case cases[] = {
+      {"Windows-1252",
+       "[MillMaterial-Steel]\r\nDiameter1=1.5\r\nComment1=\xD8"
+       "6 Fr\xE4ser\r\n",
+       "[MillMaterial-Steel]\r\nDiameter1=1.5\r\nComment1=\xD8"
+       "6 Fr\xE4ser\r\n"
+       "Comment2=\xD8"
+       "8 Fr\xE4ser\r\n"},
+      {"UTF-8", utf8, utf8_after},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + utf8_after},
+      {"UTF-16 LE", Utf16LeFile(utf16),
+       Utf16LeFile(utf16 + u"Comment2=\u00D8"
+                           "8 Fr\u00E4ser\r\n")},
+  };
+  for (const Case& c : cases) {
+    IniDocument document = IniDocument::Parse(c.bytes);
+    EXPECT_EQ(document.SectionNames(), std::vector<std::string>{"MillMaterial-Steel"}) << c.form;
+    EXPECT_EQ(document.Value("MillMaterial-Steel", "Diameter1"), "1.5") << c.form;
+    EXPECT_EQ(document.Value("MillMaterial-Steel", "Comment1"),
+              "\u00D8"
+              "6 Fr\u00E4ser")
+        << c.form;
+    EXPECT_EQ(IniDocument::FindValue(c.bytes, "MillMaterial-Steel", "Comment1"),
+              "\u00D8"
+              "6 Fr\u00E4ser")
+        << c.form;
+    EXPECT_EQ(document.ToBytes(), c.bytes) << c.form;
+    ASSERT_TRUE(document.SetValue("MillMaterial-Steel", "Comment2",
+                                  "\u00D8"
+                                  "8 Fr\u00E4ser"));
+    EXPECT_EQ(document.ToBytes(), c.after_change) << c.form;
+  }
+}
+
 TEST(IniDocumentWrite, UntouchedFileIsWrittenBackByteForByte) {
   const std::string bytes = FixtureBytes();
   EXPECT_EQ(IniDocument::Parse(bytes).ToBytes(), bytes);
@@ -157,8 +209,8 @@ TEST(IniDocumentWrite, LfOnlyFileKeepsItsLineEnds) {
 }
 
 // A change rewrites its own line alone: every other line stays byte for byte with its line end,
-// whatever the file's line ends, junk, missing last line end or byte order mark (read as part of
-// the first line, which is then no section header). A new line takes the line end of the file's
+// whatever the file's line ends, junk, missing last line end or byte order mark (kept before the
+// first line, which stays the section header it is). A new line takes the line end of the file's
 // first line; a last line without its line end gets that one when a line follows it.
 TEST(IniDocumentWrite, EveryUntouchedLineStaysByteForByte) {
   // Junk that reads as a key outside any section, and junk that reads as nothing.
@@ -189,8 +241,8 @@ TEST(IniDocumentWrite, EveryUntouchedLineStaysByteForByte) {
       {"no section", junk, junk + "\r\n\r\n[RidaRevoDuzo]\r\nDrawDelay=25\r\n",
        junk + "\r\n\r\n[RidaRevoDuzo]\r\nScale=3\r\n"},
       {"byte order mark", "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n",
-       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n\n[RidaRevoDuzo]\nDrawDelay=25\n",
-       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\n\n[RidaRevoDuzo]\nScale=3\n"},
+       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=2\nDrawDelay=25\n",
+       "\xEF\xBB\xBF[RidaRevoDuzo]\nScale=3\n"},
       {"empty", "", "[RidaRevoDuzo]\r\nDrawDelay=25\r\n", "[RidaRevoDuzo]\r\nScale=3\r\n"},
   };
   for (const Case& c : cases) {

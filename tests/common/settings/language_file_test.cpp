@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings_test_support.h"
+
 namespace marvane::settings {
 namespace {
 
@@ -227,6 +229,21 @@ TEST(ParseLanguageFileTest, ConvertsWindows1252ToUtf8) {
             (Entries{{1097, "\u00B7\u00B7MIDR"}}));
   EXPECT_EQ(Collect("1 \"\x80 \x93x\x94\"\r\n", kTessmarkLanguageLines),
             (Entries{{1, "\u20AC \u201Cx\u201D"}}));
+}
+
+// A translator's editor saves UTF-8 or UTF-16: the mark is not part of the first line's number,
+// and the texts are taken in the file's form.
+TEST(ParseLanguageFileTest, ReadsFilesSavedAsUtf8OrUtf16) {
+  const Entries expected = {{1, "Fr\u00E4ser \u00D8"}, {2, "\u20AC"}};
+  const std::string utf8 = "1 \"Fr\u00E4ser \u00D8\"\r\n2 \"\u20AC\"\r\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16 LE", testing::Utf16LeFile(u"1 \"Fr\u00E4ser \u00D8\"\r\n2 \"\u20AC\"\r\n")},
+  };
+  for (const auto& [form, bytes] : files) {
+    EXPECT_EQ(Collect(bytes, kTessmarkLanguageLines), expected) << form;
+  }
 }
 
 TEST(ParseLanguageFileTest, SurvivesDamagedInput) {

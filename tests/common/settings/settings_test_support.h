@@ -41,6 +41,16 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// A text as Windows editors save "Unicode": the UTF-16 LE mark, then the units the compiler made.
+inline std::string Utf16LeFile(std::u16string_view units) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t u : units) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -113,7 +113,8 @@ TEST_F(ToolWindow, ANumberWithoutAToolKeepsTheValuesShownAndIsStoredWhole) {
     TypeIntoBox(tool, "Text1(0)", "5");
     TypeIntoBox(tool, "Text1(1)", "");  // leaving the number loads record 5
     TypeIntoBox(tool, "Text1(0)", "12");
-    TypeIntoBox(tool, "Text1(2)", "2500");  // leaving the number loads record 12, which is not stored
+    TypeIntoBox(tool, "Text1(2)",
+                "2500");  // leaving the number loads record 12, which is not stored
     shown.push_back(fields(tool));
     Child<QLineEdit>(tool, "Text1(0)")->setFocus();
     QApplication::processEvents();
@@ -242,6 +243,67 @@ TEST_F(ToolWindow, TheClipboardListsTheToolsAndKeepsTheSelectedType) {
             "Material  -  Steel\n\nTool No. 05 - XY Feed 100 - Z Feed 50 - Spindle 3000 - "
             "Diameter 6 -  (roughing) - Slot Drill");
 }
+
+// A library saved by another editor: the materials and a comment beyond ASCII show as written, and
+// an edited record goes back into the file in the file's own form. Each form starts the program
+// afresh, as a user meets it.
+enum class LibraryForm { kUtf8Marked, kUtf8, kUtf16Le };
+
+class ToolWindowLibraryForm : public ToolWindow, public ::testing::WithParamInterface<LibraryForm> {
+ protected:
+  // The file's bytes in the form, with `comment` (Latin-1 bytes) as the comment of record 5. The
+  // marked UTF-8 file starts with the library, as a file a user began with it does.
+  std::string InForm(std::string text, const std::string& comment) const {
+    text.replace(text.find("roughing"), 8, comment);
+    switch (GetParam()) {
+      case LibraryForm::kUtf8Marked: {
+        const std::size_t library = text.find("[MillMaterial]");
+        return "\xEF\xBB\xBF" + Latin1ToUtf8(text.substr(library) + text.substr(0, library));
+      }
+      case LibraryForm::kUtf8:
+        return Latin1ToUtf8(text);
+      case LibraryForm::kUtf16Le: {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : text) bytes += std::string{c, '\0'};
+        return bytes;
+      }
+    }
+    return text;
+  }
+  static std::string Latin1ToUtf8(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+        .toUtf8()
+        .toStdString();
+  }
+};
+
+TEST_P(ToolWindowLibraryForm, ShowsTheLibraryAndKeepsTheFilesForm) {
+  const std::string comment =
+      "\xD8"
+      "6 Fr\xE4ser";  // Ø6 Fräser
+  WriteWhole(IniPath(), InForm(before_, comment));
+  std::vector<std::string> listed;
+  std::string shown_comment;
+  InToolWindow([&listed, &shown_comment](QWidget* tool) {
+    auto* material = Child<QComboBox>(tool, "cboMaterial");
+    for (int i = 0; i < material->count(); ++i)
+      listed.push_back(material->itemText(i).toStdString());
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(3)", "8");  // leaving the number loads record 5
+    shown_comment = Field(tool, 5);
+    Spin(tool, 0, true);
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D2"), Qt::LeftButton);
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"Steel", "Wood"}));
+  EXPECT_EQ(shown_comment,
+            "\u00D8"
+            "6 Fr\u00E4ser");
+  EXPECT_EQ(ReadWhole(IniPath()), InForm(Changed("Diameter5=6", "Diameter5=8"), comment));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ToolWindowLibraryForm,
+                         ::testing::Values(LibraryForm::kUtf8Marked, LibraryForm::kUtf8,
+                                           LibraryForm::kUtf16Le));
 
 }  // namespace
 }  // namespace marvane::tessmark::ui::machining_test

@@ -7,6 +7,7 @@
 #include "platform/text_helpers.h"
 #include "tessmark/drawing/number_text_helpers.h"
 #include "tessmark/machining/profile_milling.h"
+#include "tessmark/toolpath/arrange_operations.h"
 
 namespace marvane::tessmark {
 
@@ -28,6 +29,16 @@ std::optional<std::string> Stored(const settings::MainIni& ini, const std::strin
                                   const std::string& key) {
   std::string value = ini.Read(section, key);
   if (value.empty()) return std::nullopt;
+  return value;
+}
+
+// A number a spreadsheet or editor wrote with a decimal comma ("1,5") reads with a point, as the
+// toolpath files' numbers do; the evaluator would otherwise take it for nothing, and the tool
+// panel would show 0.
+std::optional<std::string> StoredNumber(const settings::MainIni& ini, const std::string& section,
+                                        const std::string& key) {
+  std::optional<std::string> value = Stored(ini, section, key);
+  if (value) *value = RepairDecimalCommas(*value);
   return value;
 }
 
@@ -68,10 +79,10 @@ ToolRecord ToolLibrary::Read(std::string_view material, int number) const {
   const std::string section = MaterialSection(material);
   ToolRecord record;
   record.Tool = Stored(ini_, section, Key("Tool", number));
-  record.Feed = Stored(ini_, section, Key("Feed", number));
-  record.ZFeed = Stored(ini_, section, Key("ZFeed", number));
-  record.Spindle = Stored(ini_, section, Key("Spindle", number));
-  record.Diameter = Stored(ini_, section, Key("Diameter", number));
+  record.Feed = StoredNumber(ini_, section, Key("Feed", number));
+  record.ZFeed = StoredNumber(ini_, section, Key("ZFeed", number));
+  record.Spindle = StoredNumber(ini_, section, Key("Spindle", number));
+  record.Diameter = StoredNumber(ini_, section, Key("Diameter", number));
   record.Comment = Stored(ini_, section, Key("Comment", number));
   record.ToolInUse = Stored(ini_, section, Key("ToolInUse", number));
   return record;
@@ -97,7 +108,7 @@ void ToolLibrary::WriteType(std::string_view material, int number, int type) con
 }
 
 std::optional<std::string> ToolLibrary::SafetyDistance(std::string_view material) const {
-  return Stored(ini_, MaterialSection(material), "SafetyDistance");
+  return StoredNumber(ini_, MaterialSection(material), "SafetyDistance");
 }
 
 void ToolLibrary::WriteSafetyDistance(std::string_view material, std::string_view value) const {

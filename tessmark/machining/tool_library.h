@@ -2,7 +2,8 @@
 // The tool library in the main INI file: per cutting material a section "MillMaterial-" + name
 // with up to 99 tool records (keys "Tool" n, "Feed" n, "ZFeed" n, "Spindle" n, "Diameter" n,
 // "Comment" n, "ToolInUse" n) and the material's "SafetyDistance"; the section "MillMaterial"
-// lists the materials as keys with empty values, in file order. Values are kept as typed.
+// lists the materials as keys with empty values, in file order. Values are kept as typed, except
+// that the numbers (feeds, spindle, diameter, safety distance) read a decimal comma as a point.
 //
 // Also the stepping rules of the tool dialog's spin buttons and the text the dialog puts on the
 // clipboard.

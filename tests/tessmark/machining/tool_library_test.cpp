@@ -81,11 +81,20 @@ TEST_F(ToolLibraryTest, ARecordReplacesOnlyTheValuesItStores) {
       {"Feed7=\r\nDiameter7=3\r\n", {"7", "120", "60", "2500", "3", ""}},
       {"Tool7=7\r\nFeed7=90\r\nZFeed7=45\r\nSpindle7=1800\r\nDiameter7=4\r\nComment7=\r\n",
        {"7", "90", "45", "1800", "4", ""}},
+      // As a spreadsheet in a decimal-comma language saves it, with other case and blanks.
+      {"tool7=7\r\nFEED7 = 1,5\t\r\nZFeed7=0,75\r\nspindle7=1800\r\nDiameter7=\"1,5\"\r\n",
+       {"7", "1.5", "0.75", "1800", "1.5", ""}},
+      {"Diameter7=-,5E+1\r\nComment7=1,5 mm\r\n", {"7", "120", "60", "2500", "-.5E+1", "1,5 mm"}},
   };
   for (const Case& c : cases) {
     Write(std::string("[MillMaterial-Steel]\r\n") + c.stored);
     EXPECT_EQ(FieldsForRecord(library_.Read("Steel", 7), typed), c.shows) << c.stored;
   }
+}
+
+TEST_F(ToolLibraryTest, TheSafetyDistanceReadsADecimalComma) {
+  Write("[MillMaterial-Steel]\r\nSafetyDistance=2,5\r\n");
+  EXPECT_EQ(library_.SafetyDistance("Steel"), "2.5");
 }
 
 TEST(ToolSpin, StepsAndWraps) {

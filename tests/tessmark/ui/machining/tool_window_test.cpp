@@ -167,6 +167,23 @@ TEST_F(ToolWindow, OkSetsTheToolPanelAndAFeedOfZeroTakesTheZFeed) {
   EXPECT_EQ(registry.Read("RidaRevoDuzo", "DrawToolInUse"), " 1");
 }
 
+// A record a spreadsheet saved with decimal commas sets the tool panel to its values, not to 0.
+TEST_F(ToolWindow, DecimalCommasOfARecordReachTheToolPanel) {
+  std::string library = Changed("Diameter5=6", "Diameter5=1,5");
+  library.replace(library.find("SafetyDistance=2.5"), 18, "SafetyDistance=2,5");
+  WriteWhole(IniPath(), library);
+  std::string safety;
+  InToolWindow([&safety](QWidget* tool) {
+    safety = Child<QLineEdit>(tool, "txtSafety")->text().toStdString();
+    TypeIntoBox(tool, "Text1(0)", "5");
+    TypeIntoBox(tool, "Text1(1)", "");  // leaving the number loads record 5
+    QTest::mouseClick(Child<QPushButton>(tool, "Command3D1"), Qt::LeftButton);
+  });
+  EXPECT_EQ(safety, "2.5");
+  EXPECT_EQ(Child<QLabel>(&window, "pnlDiameter")->text(), "1.5");
+  EXPECT_EQ(Child<QLabel>(&window, "pnlFeedrate")->text(), "100.0");
+}
+
 TEST_F(ToolWindow, NoToTheMaterialRemovalLeavesListAndFileAsTheyWere) {
   int materials = 0;
   std::string question_text;

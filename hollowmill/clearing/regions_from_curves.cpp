@@ -4,6 +4,7 @@
 
 #include "hollowmill/clearing/clamp_zones.h"
 #include "hollowmill/clearing/marked_edge_offset.h"
+#include "hollowmill/clearing/regions_settle_overlaps.h"
 #include "hollowmill/clearing/tagged_regions.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "hollowmill/kernel/loop_marks.h"
@@ -91,6 +92,7 @@ int RegionsFromCurvesMarked(const List<Curve>& curves, const List<Curve>& clamps
   LoopsOrientAndNest(loops, regions);
   if (!loops.empty()) leftOver = true;
   loops.FreeAll();
+  RegionsSettleOverlaps(regions);
   if (regions.empty()) return kCurvesNoRegion;
   MarkEdges(regions, mark);
   const int clampCode = ClampAvoidRegions(regions, prepared, clampDistance, tolerance, out);

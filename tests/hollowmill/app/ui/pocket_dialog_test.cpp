@@ -1358,6 +1358,64 @@ TEST_F(PocketDialogTest, AClosedPolylineOfTwoPointsIsNoIsland) {
   EXPECT_EQ(Read(kStatusFileName), "0");
 }
 
+// Plates of 100 x 60 whose islands cross the wall or one another, or whose loops are drawn twice.
+// With each strategy and Ok the pocket file keeps the tool centre off every island by the radius
+// (3) plus the point's depth inside it, and reaches the open floor.
+TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut) {
+  struct Frame {
+    double x0, y0, width, height;
+  };
+  struct Away {
+    Point2D point;
+    double distance;  // the radius plus the point's depth in the islands
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> loops;  // drawn after the plate
+    std::vector<Away> away;
+    std::vector<Point2D> reached;
+  };
+  const std::vector<Case> cases = {
+      {"island crossing the wall",
+       {{-10, 20, 30, 20}},
+       {{{10, 30}, 13}, {{19, 30}, 4}, {{15, 21}, 4}},
+       {{50, 30}, {10, 10}}},
+      {"islands overlapping",
+       {{30, 15, 25, 20}, {45, 25, 25, 20}},
+       {{{62, 40}, 8}, {{50, 30}, 8}, {{35, 20}, 8}},
+       {{85, 30}, {50, 5}}},
+      {"island drawn twice", {{40, 20, 20, 20}, {40, 20, 20, 20}}, {{{50, 30}, 13}}, {{10, 10}}},
+      {"plate drawn twice", {{0, 0, 100, 60}}, {}, {{50, 30}, {10, 10}}},
+  };
+  for (const Case& c : cases) {
+    std::string boundary = kEntitiesStart;
+    AppendRectangle(boundary, "0", 0, 0, 100, 60);
+    for (const Frame& r : c.loops) AppendRectangle(boundary, "0", r.x0, r.y0, r.width, r.height);
+    for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      fs::remove(ExchangePath(folder_, kPocketFileName));
+      Write(kBoundaryFileName, boundary + kEntitiesEnd);
+      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+      auto dialog = OpenDialog();
+      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+      Child<QRadioButton>(*dialog, radio)->click();
+      auto* ok = Child<QPushButton>(*dialog, "okButton");
+      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_EQ(Read(kStatusFileName), "0");
+      const std::string records = Read(kPocketFileName);
+      for (const Away& a : c.away) {
+        EXPECT_GT(NearestApproach(records, a.point), a.distance - 1e-3)
+            << a.point.x << ", " << a.point.y;
+      }
+      for (const Point2D p : c.reached) {
+        EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

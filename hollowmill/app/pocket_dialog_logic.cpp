@@ -224,8 +224,9 @@ void PocketDialogLogic::Recompute() {
     }
     job_->ComputePocket(radius, step, strategy_, angle_radians);
     if (!Written(job_->TakeWriteError())) return;
-    controls_.clearing_refusal =
-        job_->ClearingFailed() ? std::string(kClearingFailedMessage) : std::string();
+    controls_.clearing_refusal = !job_->HasBoundaryRegions() ? std::string(kNoPocketMessage)
+                                 : job_->ClearingFailed()    ? std::string(kClearingFailedMessage)
+                                                             : std::string();
     RefreshOk();
   }
 

@@ -75,6 +75,11 @@ inline constexpr int kExitWriteFailed = 2;
 // Ok would hand Tessmark a pocket file without a clearing, so it waits for other settings.
 inline constexpr std::string_view kClearingFailedMessage =
     "No passes clear this pocket: try another angle, step or strategy.";
+// Ok would report success with nothing cut: the boundary curves closed no area that the clamps
+// leave, so the user is told where to look instead.
+inline constexpr std::string_view kNoPocketMessage =
+    "The boundary closes no pocket: look on layer \"0\" for gaps, open ends or crossing lines, "
+    "or for clamps over all of it.";
 inline constexpr std::string_view kWriteFailedMessage =
     "The pocket files cannot be written in the exchange folder!";
 

@@ -1416,6 +1416,52 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
   }
 }
 
+// Boundaries whose curves close no area, and one the clamps cover: the dialog says so and holds Ok
+// back rather than end with success and no pocket file.
+TEST_F(PocketDialogTest, ABoundaryClosingNoPocketIsToldAndHoldsOkBack) {
+  const auto line = [](Point2D a, Point2D b) {
+    return "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(a.x) + "\r\n 20\r\n" +
+           std::to_string(a.y) + "\r\n 11\r\n" + std::to_string(b.x) + "\r\n 21\r\n" +
+           std::to_string(b.y) + "\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string entities;
+  };
+  std::string clamped;
+  AppendRectangle(clamped, "0", 0, 0, 40, 40);
+  AppendRectangle(clamped, "CLAMPS", -5, -5, 50, 50);
+  std::string crossing;
+  AppendPolygon(crossing, {{0, 0}, {100, 60}, {100, 0}, {0, 60}});
+  const std::vector<Case> cases = {
+      {"three sides",
+       line({0, 0}, {100, 0}) + line({100, 0}, {100, 60}) + line({100, 60}, {0, 60})},
+      {"a gap of a tenth", line({0, 0}, {100, 0}) + line({100, 0}, {100, 60}) +
+                               line({100, 60}, {0, 60}) + line({0, 60}, {0, 0.1})},
+      {"a figure eight of one outline", crossing},
+      {"a square under a clamp", clamped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName, kEntitiesStart + c.entities + kEntitiesEnd);
+    Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+    auto dialog = OpenDialog();
+    auto* refusal = Child<QLabel>(*dialog, "stepRefusalLabel");
+    auto* ok = Child<QPushButton>(*dialog, "okButton");
+    for (const char* radio : {"zigzagRadio", "spiralRadio"}) {
+      Child<QRadioButton>(*dialog, radio)->click();
+      EXPECT_TRUE(refusal->isVisible()) << radio;
+      EXPECT_EQ(refusal->text().toStdString(), kNoPocketMessage) << radio;
+      EXPECT_FALSE(ok->isEnabled()) << radio;
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->Ended());
+    EXPECT_EQ(Read(kStatusFileName), "(missing)");
+  }
+}
+
 // ---- The real program ----
 
 class HollowmillProgramTest : public PocketDialogTest {

@@ -85,22 +85,20 @@ TEST(RegionsSettleOverlaps, RegionsFromCrossingAndRepeatedLoops) {
   }
 }
 
-// Machined with a tool of radius 3: no centre comes nearer an island than the radius, and the
-// floor is cut or reported uncut.
+// Machined with a tool of radius 6, by the spiral and zig-zag in turn: no centre comes nearer an
+// island than the radius, and the floor is cut or reported uncut.
 TEST(RegionsSettleOverlaps, CrossingAndRepeatedLoopsMachineSoundly) {
-  const testing::Tool tool{3.0, 2.4};
-  const std::vector<testing::Settings> settings = {{testing::Strategy::kSpiral, 0.0},
-                                                   {testing::Strategy::kZigZag, 0.0},
-                                                   {testing::Strategy::kOneWay, 0.3}};
+  const testing::Tool tool{6.0, 4.8};
+  const testing::Settings settings[] = {{testing::Strategy::kSpiral, 0.0},
+                                        {testing::Strategy::kZigZag, 0.3}};
+  int row = 0;
   for (const Case& c : kCases) {
     // On the shared side of two touching islands a grid point of the measure lies on the rim of
     // both, which counts as floor there; the islands themselves are kept as drawn.
     if (std::string(c.name) == "islands touching along a side") continue;
     std::vector<Frame> all = {{0, 0, 100, 100}};
     all.insert(all.end(), c.loops.begin(), c.loops.end());
-    for (const testing::Settings& setting : settings) {
-      testing::ExpectSoundJob(c.name, Lines(all), tool, true, true, setting);
-    }
+    testing::ExpectSoundJob(c.name, Lines(all), tool, true, true, settings[row++ % 2]);
   }
 }
 

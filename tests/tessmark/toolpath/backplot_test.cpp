@@ -61,6 +61,20 @@ class Backplot : public ::testing::Test {
   ParsedToolpath parsed_;
 };
 
+// One row of an arc table plotted on its own, stepping straight through to the end.
+struct ArcPlot {
+  ArcPlot() { host.Keys = {43}; }
+  PlotEnd Run(const Records& records) {
+    parsed = ParseToolpathText(FileText(records));
+    return plot.PlotParsed(parsed, "arc.pst");
+  }
+
+  BackplotState state;
+  ScriptedHost host;
+  Backplotter plot{state, host};
+  ParsedToolpath parsed;
+};
+
 TEST(BackplotValues, BlanksRunsAndLimits) {
   EXPECT_EQ(ReadBackplotValues("1 2.5 -3"), (std::vector<double>{1, 2.5, -3}));
   EXPECT_EQ(ReadBackplotValues("1   2.5    -3"), ReadBackplotValues("1 2.5 -3"));
@@ -199,17 +213,14 @@ TEST_F(Backplot, FullCircleAndAnticlockwiseArcLengths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BackplotState state;
-    ScriptedHost host;
-    host.Keys = {43};
-    Backplotter plot(state, host);
-    const ParsedToolpath parsed = ParseToolpathText(FileText({
-        {11, "0 4 10 0 0 6"},
-        {10, OperationLine(1, 1, 10, 0, 0)},
-        {c.code, c.data},
-    }));
-    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
-    EXPECT_NEAR(plot.Statistics().FeedDistance, c.length, 1e-9);
+    ArcPlot arc;
+    ASSERT_EQ(arc.Run({
+                  {11, "0 4 10 0 0 6"},
+                  {10, OperationLine(1, 1, 10, 0, 0)},
+                  {c.code, c.data},
+              }),
+              PlotEnd::kCompleted);
+    EXPECT_NEAR(arc.plot.Statistics().FeedDistance, c.length, 1e-9);
   }
 }
 
@@ -249,25 +260,22 @@ TEST_F(Backplot, ArcsDrawTheSweepTheirLengthCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BackplotState state;
-    ScriptedHost host;
-    host.Keys = {43};
-    Backplotter plot(state, host);
-    const ParsedToolpath parsed = ParseToolpathText(FileText({
-        {11, "0 4 10 0 0 6"},
-        {10, OperationLine(1, 1, 15, 0, 5)},
-        {1, "41 15 0 -1"},
-        {c.code, c.data},
-    }));
-    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
+    ArcPlot arc;
+    ASSERT_EQ(arc.Run({
+                  {11, "0 4 10 0 0 6"},
+                  {10, OperationLine(1, 1, 15, 0, 5)},
+                  {1, "41 15 0 -1"},
+                  {c.code, c.data},
+              }),
+              PlotEnd::kCompleted);
     std::vector<PlotElement> arcs;
-    for (const PlotElement& e : host.Drawn)
+    for (const PlotElement& e : arc.host.Drawn)
       if (e.Type == 2 || e.Type == 4) arcs.push_back(e);
     ASSERT_EQ(arcs.size(), 1u);
     EXPECT_NEAR(std::abs(arcs[0].D[4]), 5, 1e-9);
     EXPECT_EQ(arcs[0].D[4] > 0, c.code == 2);
     EXPECT_NEAR(DrawnSweep(arcs[0]), c.sweep, 1e-6);
-    EXPECT_NEAR(plot.Statistics().FeedDistance - 6, 5 * c.sweep * 3.14159265358979 / 180, 1e-6);
+    EXPECT_NEAR(arc.plot.Statistics().FeedDistance - 6, 5 * c.sweep * 3.14159265358979 / 180, 1e-6);
   }
 }
 
@@ -296,17 +304,14 @@ TEST_F(Backplot, ArcExtentsTakeTheQuarterPointsTheArcPasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BackplotState state;
-    ScriptedHost host;
-    host.Keys = {43};
-    Backplotter plot(state, host);
-    const ParsedToolpath parsed = ParseToolpathText(FileText({
-        {11, "0 6 10 0 0 6"},
-        {10, OperationLine(1, 2, 15, 0, -1)},
-        {c.code, c.data},
-    }));
-    ASSERT_EQ(plot.PlotParsed(parsed, "arc.pst"), PlotEnd::kCompleted);
-    const auto& e = state.ToolpathExtents;
+    ArcPlot arc;
+    ASSERT_EQ(arc.Run({
+                  {11, "0 6 10 0 0 6"},
+                  {10, OperationLine(1, 2, 15, 0, -1)},
+                  {c.code, c.data},
+              }),
+              PlotEnd::kCompleted);
+    const auto& e = arc.state.ToolpathExtents;
     EXPECT_NEAR(e[0], c.extents[0], 1e-4);
     EXPECT_NEAR(e[1], c.extents[1], 1e-4);
     EXPECT_NEAR(e[3], c.extents[2], 1e-4);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing_file_fixture.h"
+#include "outside_dxf_reader.h"
 #include "tessmark/files/dxf_import.h"
 #include "tests/tools/import_dump.h"
 
@@ -16,25 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DrawingSide;
 using testing::Element;
+using testing::EzdxfInstalled;
 using testing::ReadText;
+using testing::RunPython;
 using testing::WriteText;
 
 const fs::path kGolden = fs::path(MARVANE_TEST_DATA) / "dxf_export";
-const std::string kPython = "/usr/bin/python3";
-
-// An outside reader checks what the exporter writes: the Debian package python3-ezdxf, when
-// installed.
-bool EzdxfInstalled() {
-  return std::system((kPython + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
-}
-
-// Runs a Python script with arguments; true when it ended well.
-bool RunPython(const fs::path& script, const std::vector<fs::path>& arguments) {
-  std::string command = kPython + " '" + script.string() + "'";
-  for (const fs::path& argument : arguments) command += " '" + argument.string() + "'";
-  return std::system(command.c_str()) == 0;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -229,16 +217,17 @@ TEST_F(DxfExportTest, AnOutsideReaderFindsNoErrorsInTheExportedFile) {
     exporter.Options.SuppressHeader = suppress;
     ASSERT_TRUE(exporter.WriteDXF(path.string()).Written);
     const fs::path result = temp / "audit.txt";
-    WriteText(temp / "audit.py",
-              "import sys, ezdxf\n"
-              "from collections import Counter\n"
-              "doc = ezdxf.readfile(sys.argv[1])\n"
-              "auditor = doc.audit()\n"
-              "kinds = Counter(e.dxftype() for e in doc.modelspace())\n"
-              "with open(sys.argv[2], 'w') as out:\n"
-              "    out.write('errors %d\\n' % len(auditor.errors))\n"
-              "    for kind in sorted(kinds): out.write('%s %d\\n' % (kind, kinds[kind]))\n");
-    ASSERT_TRUE(RunPython(temp / "audit.py", {path, result}));
+    ASSERT_TRUE(
+        RunPython(temp / "audit.py",
+                  "import sys, ezdxf\n"
+                  "from collections import Counter\n"
+                  "doc = ezdxf.readfile(sys.argv[1])\n"
+                  "auditor = doc.audit()\n"
+                  "kinds = Counter(e.dxftype() for e in doc.modelspace())\n"
+                  "with open(sys.argv[2], 'w') as out:\n"
+                  "    out.write('errors %d\\n' % len(auditor.errors))\n"
+                  "    for kind in sorted(kinds): out.write('%s %d\\n' % (kind, kinds[kind]))\n",
+                  {path, result}));
     EXPECT_EQ(ReadText(result), "errors 0\nARC 1\nCIRCLE 1\nLINE 10\nPOINT 1\nTEXT 3\n");
   }
 }
@@ -300,14 +289,14 @@ TEST_F(DxfExportTest, TextOutsideAsciiSurvivesTheRoundTripThroughAnOutsideReader
   // The outside reader lists the texts it finds (as UTF-8) and saves its own copy of the file.
   const fs::path listed = temp / "texts.txt";
   const fs::path copy = temp / "copy.dxf";
-  WriteText(temp / "texts.py",
-            "import sys, ezdxf\n"
-            "doc = ezdxf.readfile(sys.argv[1])\n"
-            "texts = [e.dxf.text for e in doc.modelspace() if e.dxftype() == 'TEXT']\n"
-            "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
-            "    out.write('\\n'.join(texts))\n"
-            "doc.saveas(sys.argv[3])\n");
-  ASSERT_TRUE(RunPython(temp / "texts.py", {exported, listed, copy}));
+  ASSERT_TRUE(RunPython(temp / "texts.py",
+                        "import sys, ezdxf\n"
+                        "doc = ezdxf.readfile(sys.argv[1])\n"
+                        "texts = [e.dxf.text for e in doc.modelspace() if e.dxftype() == 'TEXT']\n"
+                        "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
+                        "    out.write('\\n'.join(texts))\n"
+                        "doc.saveas(sys.argv[3])\n",
+                        {exported, listed, copy}));
   EXPECT_EQ(ReadText(listed), kAccented + "\n45\nx \u20AC");
 
   DrawingSide again(temp / "again");
@@ -349,14 +338,14 @@ TEST_F(DxfExportTest, ControlCharactersAndCaretsInTextsKeepTheFileWhole) {
 
   if (!EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const fs::path listed = temp / "texts.txt";
-  WriteText(temp / "texts.py",
-            "import sys, ezdxf\n"
-            "from ezdxf.tools.text import caret_decode\n"
-            "doc = ezdxf.readfile(sys.argv[1])\n"
-            "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
-            "    for e in doc.modelspace():\n"
-            "        out.write(repr(caret_decode(e.dxf.text)) + '\\n')\n");
-  ASSERT_TRUE(RunPython(temp / "texts.py", {path, listed}));
+  ASSERT_TRUE(RunPython(temp / "texts.py",
+                        "import sys, ezdxf\n"
+                        "from ezdxf.tools.text import caret_decode\n"
+                        "doc = ezdxf.readfile(sys.argv[1])\n"
+                        "with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:\n"
+                        "    for e in doc.modelspace():\n"
+                        "        out.write(repr(caret_decode(e.dxf.text)) + '\\n')\n",
+                        {path, listed}));
   EXPECT_EQ(ReadText(listed), "'x^2'\n'FIRST\\r\\nSECOND'\n'A\\tB'\n'\\x01\\x1b'\n");
 }
 

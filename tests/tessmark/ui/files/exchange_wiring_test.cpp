@@ -21,6 +21,7 @@
 #include "tessmark/geometry/chain_file.h"
 #include "tessmark/shell/startup.h"
 #include "tessmark/ui/frame/frm_main.h"
+#include "tests/tessmark/files/outside_dxf_reader.h"
 #include "tests/tessmark/ui/support/data_folder_ini.h"
 #include "tests/tessmark/ui/support/drawing_window_driver.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
@@ -176,17 +177,16 @@ TEST_F(ExchangeWindowTest, ATextWithCaretsAndControlsGoesOutAsItCameIn) {
   const std::string text = ReadWhole(exported);
   EXPECT_NE(text.find("\r\n1\r\nx^ 2^IA^JB\r\n  0\r\n"), std::string::npos) << text;
 
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-ezdxf is not installed";
-  }
+  if (!tessmark::testing::EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const fs::path listed = root / "texts.txt";
-  const std::string command =
-      "/usr/bin/python3 -c \"import sys, ezdxf; from ezdxf.tools.text import caret_decode; "
-      "doc = ezdxf.readfile(sys.argv[1]); "
+  ASSERT_TRUE(tessmark::testing::RunPython(
+      root / "texts.py",
+      "import sys, ezdxf\n"
+      "from ezdxf.tools.text import caret_decode\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
       "open(sys.argv[2], 'w').write(repr([caret_decode(e.dxf.text) for e in "
-      "doc.modelspace().query('TEXT')]))\" '" +
-      exported.string() + "' '" + listed.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      "doc.modelspace().query('TEXT')]))\n",
+      {exported, listed}));
   EXPECT_EQ(ReadWhole(listed), "['x^2\\tA\\nB']");
 }
 
@@ -201,15 +201,14 @@ TEST_F(ExchangeWindowTest, ExportOffersTheDxfFormFirst) {
   EXPECT_EQ(text.rfind("  999\r\nDXF from ", 0), 0u) << text.substr(0, 80);
   EXPECT_NE(text.find("\r\n  0\r\nEOF\r\n"), std::string::npos);
 
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-ezdxf is not installed";
-  }
+  if (!tessmark::testing::EzdxfInstalled()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const fs::path listed = root / "kinds.txt";
-  const std::string command =
-      "/usr/bin/python3 -c \"import sys, ezdxf; doc = ezdxf.readfile(sys.argv[1]); "
-      "open(sys.argv[2], 'w').write(' '.join(sorted(e.dxftype() for e in doc.modelspace())))\" '" +
-      exported.string() + "' '" + listed.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(tessmark::testing::RunPython(
+      root / "kinds.py",
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "open(sys.argv[2], 'w').write(' '.join(sorted(e.dxftype() for e in doc.modelspace())))\n",
+      {exported, listed}));
   EXPECT_EQ(ReadWhole(listed), "ARC CIRCLE");
 }
 

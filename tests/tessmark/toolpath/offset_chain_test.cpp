@@ -28,6 +28,15 @@ std::pair<double, double> EndOf(const ChainElement& e) {
   return {e.D[4], e.D[5]};
 }
 
+// Some element of the chain ends within 1e-6 of (x, y).
+bool SomeElementEndsAt(const ChainArray& chain, double x, double y) {
+  for (int i = 2; i <= chain.Count; ++i) {
+    const auto [ex, ey] = EndOf(chain[i]);
+    if (std::hypot(ex - x, ey - y) < 1e-6) return true;
+  }
+  return false;
+}
+
 // Every element starts where the one before it ended (and a closed chain closes).
 void ExpectConnected(const ChainArray& chain, bool closed, double tolerance = 1e-6) {
   for (int i = 3; i <= chain.Count; ++i) {
@@ -416,12 +425,7 @@ TEST(OffsetChain, AnArmWhoseFloorIsAnArcIsLeftOutWithItsMouthCornerRolled) {
     ExpectConnected(chain, true, 1e-6);
     EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
     EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3)) << what;
-    bool reaches = false;
-    for (int i = 2; i <= chain.Count; ++i) {
-      const auto [x, y] = EndOf(chain[i]);
-      reaches = reaches || std::hypot(x - 1.1, y - 0.375) < 1e-6;
-    }
-    EXPECT_TRUE(reaches) << what;
+    EXPECT_TRUE(SomeElementEndsAt(chain, 1.1, 0.375)) << what;
   }
 }
 
@@ -500,12 +504,7 @@ TEST(OffsetChain, AnArmNarrowerThanTheToolIsLeftOutWhereverTheChainStarts) {
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, -3, 1e-6)) << what;
         EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, -3, 1e-3)) << what;
         EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), arcs) << what;
-        bool meets = false;
-        for (int i = 2; i <= chain.Count; ++i) {
-          const auto [ex, ey] = EndOf(chain[i]);
-          meets = meets || std::hypot(ex - 8.8, ey - 3) < 1e-6;
-        }
-        EXPECT_TRUE(meets) << what;
+        EXPECT_TRUE(SomeElementEndsAt(chain, 8.8, 3)) << what;
       }
     }
   }
@@ -573,12 +572,7 @@ TEST(OffsetChain, ANotchNarrowerThanTheToolIsBridgedOutsideItEitherWayRound) {
       EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-6)) << what;
       EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3)) << what;
       if (corner == CornerCode::kSharp) continue;
-      bool at_mouth = false;
-      for (int i = 2; i <= chain.Count; ++i) {
-        const auto [x, y] = EndOf(chain[i]);
-        at_mouth = at_mouth || std::hypot(x - mouth, y - 0.8) < 1e-6;
-      }
-      EXPECT_TRUE(at_mouth) << what;
+      EXPECT_TRUE(SomeElementEndsAt(chain, mouth, 0.8)) << what;
     }
   }
 }

@@ -125,20 +125,24 @@ inline void ClickDrawing(frmMain& window, double x, double y) {
   testing::ClickDrawing(window, x, y);
 }
 
-// A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
-// Chain button again, which follows it round.
-inline void ChainRectangleIn(frmMain& window, double x0, double y0, double x1, double y1) {
+// Lines drawn (x1, y1, x2, y2 each), shown, and chained from a click at (pick_x, pick_y).
+inline void ChainLinesIn(frmMain& window, const std::vector<std::array<double, 4>>& lines,
+                         double pick_x, double pick_y) {
   DrawingDatabase& db = window.Session().Db;
-  db.AddLine(x0, y0, 0, x1, y0, 0);
-  db.AddLine(x1, y0, 0, x1, y1, 0);
-  db.AddLine(x1, y1, 0, x0, y1, 0);
-  db.AddLine(x0, y1, 0, x0, y0, 0);
+  for (const auto& l : lines) db.AddLine(l[0], l[1], 0, l[2], l[3], 0);
   window.Shell().UpdateMenusByCounts();
   window.RedrawDrawing();
   QApplication::processEvents();
   window.Button("cmdChain")->click();
-  ClickDrawing(window, x0 + 2, y0);
+  ClickDrawing(window, pick_x, pick_y);
   window.Button("cmdChain")->click();
+}
+
+// A closed rectangle drawn and chained: the Chain button, a pick on its first line, and the
+// Chain button again, which follows it round.
+inline void ChainRectangleIn(frmMain& window, double x0, double y0, double x1, double y1) {
+  ChainLinesIn(window, {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}},
+               x0 + 2, y0);
 }
 
 // Two open lines drawn, and their chain files as the chain command leaves them in the temp

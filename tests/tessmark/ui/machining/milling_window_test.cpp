@@ -21,7 +21,51 @@
 namespace marvane::tessmark::ui::machining_test {
 namespace {
 
-using MillingWindow = MachiningProgram;
+class MillingWindow : public MachiningProgram {
+ protected:
+  // A rectangle 40 by 30 at the origin drawn as `lines`, picked near the right end of its bottom
+  // side and so chained clockwise from (40, 0), and cut inside on the right, 3 deep with sharp
+  // corners and a radius entry, by the tool of 6 into job Plate. No move of the cut, the entry and
+  // the exit included, comes nearer the wall than the tool radius less `tolerance`, and none stands
+  // off further than the radius and `tolerance`.
+  void CutRectangleInsideOnTheRight(const std::vector<std::array<double, 4>>& lines,
+                                    double tolerance) {
+    WriteIni();
+    Start();
+    ChainLinesIn(window, lines, 38, 0);
+    EXPECT_EQ(window.Session().Command.PromptText, "");
+    ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    ChooseToolFour(window);
+
+    WindowAnswerer answers;
+    answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
+    answers.Then([](QWidget* mill) {
+      ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
+      TypeIntoBox(mill, "txtData(0)", "10");
+      TypeIntoBox(mill, "txtData(1)", "5");
+      TypeIntoBox(mill, "txtData(2)", "-3");
+      Child<QRadioButton>(mill, "optComp(2)")->click();
+      Child<QRadioButton>(mill, "optCorner(1)")->click();
+      Child<QRadioButton>(mill, "optEntry(1)")->click();
+      TypeIntoBox(mill, "txtData(8)", "3");
+      QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* accept) { AnswerYes(accept); });
+    answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
+    QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+
+    const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    // Inside the rectangle the distance to its wall is minus the box distance.
+    const double reach = cuts::LeastClearance(
+        read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
+    EXPECT_GE(reach, 3 - tolerance) << cuts::Listing(read.Records);
+    EXPECT_LE(reach, 3 + tolerance) << cuts::Listing(read.Records);
+  }
+};
 
 TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDialog) {
   WriteIni();
@@ -91,50 +135,8 @@ TEST_F(MillingWindow, AChainedRectangleBecomesAToolpathFileThroughTheMillingDial
 // corner's bisector. No move of the cut, the entry and the exit included, comes nearer the wall
 // than the tool radius.
 TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) {
-  WriteIni();
-  Start();
-  DrawingDatabase& db = window.Session().Db;
-  db.AddLine(0, 0, 0, 40, 0, 0);
-  db.AddLine(40, 0, 0, 40, 30, 0);
-  db.AddLine(40, 30, 0, 0, 30, 0);
-  db.AddLine(0, 30, 0, 0, 0, 0);
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
-  // Picked near its right end, the bottom line is followed westward: clockwise from (40, 0).
-  window.Button("cmdChain")->click();
-  ClickDrawing(window, 38, 0);
-  window.Button("cmdChain")->click();
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
-  answers.Then([](QWidget* mill) {
-    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "-3");
-    Child<QRadioButton>(mill, "optComp(2)")->click();
-    Child<QRadioButton>(mill, "optCorner(1)")->click();
-    Child<QRadioButton>(mill, "optEntry(1)")->click();
-    TypeIntoBox(mill, "txtData(8)", "3");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* accept) { AnswerYes(accept); });
-  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
-  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  // Inside the rectangle the distance to its wall is minus the box distance.
-  const double reach = cuts::LeastClearance(
-      read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
-  EXPECT_GE(reach, 3 - 1e-6) << cuts::Listing(read.Records);
-  EXPECT_LE(reach, 3 + 1e-6) << cuts::Listing(read.Records);
+  CutRectangleInsideOnTheRight({{0, 0, 40, 0}, {40, 0, 40, 30}, {40, 30, 0, 30}, {0, 30, 0, 0}},
+                               1e-6);
 }
 
 // The same rectangle as drawn elsewhere: its right side starts 0.0005 off the corner where the
@@ -142,49 +144,8 @@ TEST_F(MillingWindow, ARightHandInsideCutStartingAtACornerEntersClearOfTheWall) 
 // closed one: no move of it, the entry and the exit included, comes nearer the wall than the tool
 // radius, and none stands off further.
 TEST_F(MillingWindow, ARectangleClosedAcrossAGapIsCutAsClosed) {
-  WriteIni();
-  Start();
-  DrawingDatabase& db = window.Session().Db;
-  db.AddLine(0, 0, 0, 40, 0, 0);
-  db.AddLine(40.0005, 0.0005, 0, 40, 30, 0);
-  db.AddLine(40, 30, 0, 0, 30, 0);
-  db.AddLine(0, 30, 0, 0, 0, 0);
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
-  window.Button("cmdChain")->click();
-  ClickDrawing(window, 38, 0);
-  window.Button("cmdChain")->click();
-  EXPECT_EQ(window.Session().Command.PromptText, "");
-  ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  ChooseToolFour(window);
-
-  WindowAnswerer answers;
-  answers.Then([](QWidget* jobs) { NameJob(jobs, "Plate"); });
-  answers.Then([](QWidget* mill) {
-    ASSERT_NE(dynamic_cast<frmMill*>(mill), nullptr) << mill->windowTitle().toStdString();
-    TypeIntoBox(mill, "txtData(0)", "10");
-    TypeIntoBox(mill, "txtData(1)", "5");
-    TypeIntoBox(mill, "txtData(2)", "-3");
-    Child<QRadioButton>(mill, "optComp(2)")->click();
-    Child<QRadioButton>(mill, "optCorner(1)")->click();
-    Child<QRadioButton>(mill, "optEntry(1)")->click();
-    TypeIntoBox(mill, "txtData(8)", "3");
-    QTest::mouseClick(Child<QPushButton>(mill, "cmdGO"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* accept) { AnswerYes(accept); });
-  answers.Then([](QWidget* undo_chains) { AnswerYes(undo_chains); });
-  QTest::mouseClick(window.Button("tbButton(3)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-
-  const ToolpathReadResult read = ReadToolpathFile(Data("Mill Toolpath/Plate.pst"));
-  ASSERT_TRUE(read.Ok()) << read.Error;
-  const double reach = cuts::LeastClearance(
-      read.Records, [](double x, double y) { return -cuts::BoxDistance(x, y, 0, 0, 40, 30); });
-  EXPECT_GE(reach, 3 - 1e-3) << cuts::Listing(read.Records);
-  EXPECT_LE(reach, 3 + 1e-3) << cuts::Listing(read.Records);
+  CutRectangleInsideOnTheRight(
+      {{0, 0, 40, 0}, {40.0005, 0.0005, 40, 30}, {40, 30, 0, 30}, {0, 30, 0, 0}}, 1e-3);
 }
 
 // An open U 4 wide, chained from its bottom left, cut on the left (inside the U) with a tool of 6:
@@ -193,16 +154,7 @@ TEST_F(MillingWindow, ARectangleClosedAcrossAGapIsCutAsClosed) {
 TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
   WriteIni();
   Start();
-  DrawingDatabase& db = window.Session().Db;
-  db.AddLine(0, 0, 0, 40, 0, 0);
-  db.AddLine(40, 0, 0, 40, 4, 0);
-  db.AddLine(40, 4, 0, 0, 4, 0);
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
-  window.Button("cmdChain")->click();
-  ClickDrawing(window, 2, 0);
-  window.Button("cmdChain")->click();
+  ChainLinesIn(window, {{0, 0, 40, 0}, {40, 0, 40, 4}, {40, 4, 0, 4}}, 2, 0);
   ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   ChooseToolFour(window);
@@ -605,18 +557,8 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
 TEST_F(MillingWindow, ALeadLargerThanTheRoomBesideThePathKeepsClearOfTheWalls) {
   WriteIni();
   Start();
-  DrawingDatabase& db = window.Session().Db;
-  db.AddLine(20, 0, 0, 40, 0, 0);
-  db.AddLine(40, 0, 0, 40, 8, 0);
-  db.AddLine(40, 8, 0, 0, 8, 0);
-  db.AddLine(0, 8, 0, 0, 0, 0);
-  db.AddLine(0, 0, 0, 20, 0, 0);
-  window.Shell().UpdateMenusByCounts();
-  window.RedrawDrawing();
-  QApplication::processEvents();
-  window.Button("cmdChain")->click();
-  ClickDrawing(window, 22, 0);
-  window.Button("cmdChain")->click();
+  ChainLinesIn(window, {{20, 0, 40, 0}, {40, 0, 40, 8}, {40, 8, 0, 8}, {0, 8, 0, 0}, {0, 0, 20, 0}},
+               22, 0);
   ASSERT_TRUE(fs::exists(ChainTempFilePath(Data("Temp"), 1))) << Prompt();
   QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
   ChooseToolFour(window);

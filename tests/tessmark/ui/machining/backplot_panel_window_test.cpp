@@ -27,6 +27,7 @@
 #include "tessmark/ui/machining/frm_analyse.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
 #include "tests/tessmark/ui/support/double_click.h"
+#include "tests/tessmark/ui/support/ink_pixels.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/window_answerer.h"
 
@@ -109,15 +110,7 @@ class BackplotPanelWindow : public ::testing::Test {
     return label != nullptr ? label->text().toStdString() : "(none)";
   }
   std::string ButtonText() { return Window().Button("cmdBackplot")->text().toStdString(); }
-  int InkPixels() {
-    const QImage& image = Window().DrawWindow()->Surface().Image();
-    const QRgb background = image.pixel(0, 0);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) != background) ++count;
-    return count;
-  }
+  int InkPixels() { return testing::InkPixels(Window().DrawWindow()->Surface().Image()); }
 
   std::unique_ptr<DataFolder> folder_;
   std::unique_ptr<RunningProgram> run_;

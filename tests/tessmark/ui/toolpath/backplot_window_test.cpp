@@ -20,6 +20,7 @@
 
 #include "tessmark/ui/frame/frm_main.h"
 #include "tests/tessmark/toolpath/machining_driver_support.h"
+#include "tests/tessmark/ui/support/ink_pixels.h"
 
 namespace marvane::tessmark::ui {
 namespace {
@@ -39,6 +40,20 @@ const char* const kJob =
     "0\r\n0 0 0 5 0\r\n"
     "12\r\n0 0 5 1 0 0 1 1000 100 0 0 0 0 0 0 30 0 50 5.165\r\n";
 
+// Runs the action once the window's plot waits for a step (polled from the message loop it
+// turns).
+void WhenPlotWaits(frmMain& window, std::function<void()> action) {
+  auto* timer = new QTimer(&window);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&window, timer, action]() {
+    if (!window.Session().Backplot.BackplotWaiting) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
 class BackplotWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,26 +70,8 @@ class BackplotWindow : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
   // Runs the action once the plot waits for a step (polled from the message loop it turns).
-  void WhenWaiting(std::function<void()> action) {
-    auto* timer = new QTimer(&window_);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
-      if (!window_.Session().Backplot.BackplotWaiting) return;
-      timer->stop();
-      timer->deleteLater();
-      action();
-    });
-    timer->start();
-  }
-  int InkPixels() {
-    const QImage& image = window_.DrawWindow()->Surface().Image();
-    const QRgb background = image.pixel(0, 0);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) != background) ++count;
-    return count;
-  }
+  void WhenWaiting(std::function<void()> action) { WhenPlotWaits(window_, std::move(action)); }
+  int InkPixels() { return testing::InkPixels(window_.DrawWindow()->Surface().Image()); }
   PlotEnd PlotJob() { return wiring_.Plot(file_.string()); }
 
   fs::path folder_;
@@ -280,23 +277,9 @@ TEST_F(BackplotWindow, AWholeCircleWrittenAShadeOffPlotsTheWholeCircle) {
     view.ViewOriginX[kMainView] = 100;
     view.ViewOriginY[kMainView] = 400;
     window.RedrawDrawing();
-    auto* timer = new QTimer(&window);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&window, timer]() {
-      if (!window.Session().Backplot.BackplotWaiting) return;
-      timer->stop();
-      timer->deleteLater();
-      QTest::keyClick(window.DrawWindow(), Qt::Key_Plus);
-    });
-    timer->start();
+    WhenPlotWaits(window, [&window]() { QTest::keyClick(window.DrawWindow(), Qt::Key_Plus); });
     EXPECT_EQ(wiring.Plot(file_.string()), PlotEnd::kCompleted);
-    const QImage& image = window.DrawWindow()->Surface().Image();
-    const QRgb background = image.pixel(0, 0);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) != background) ++count;
-    return count;
+    return testing::InkPixels(window.DrawWindow()->Surface().Image());
   };
   const int exact = ink(window_, wiring_, circle_job("20"));
   frmMain other;
@@ -340,17 +323,7 @@ class DriverJobInTheWindow : public driver_test::DriverTest {
     window_.show();
     QApplication::processEvents();
   }
-  void WhenWaiting(std::function<void()> action) {
-    auto* timer = new QTimer(&window_);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, action]() {
-      if (!window_.Session().Backplot.BackplotWaiting) return;
-      timer->stop();
-      timer->deleteLater();
-      action();
-    });
-    timer->start();
-  }
+  void WhenWaiting(std::function<void()> action) { WhenPlotWaits(window_, std::move(action)); }
 
   frmMain window_;
   BackplotWiring wiring_{window_};

@@ -229,7 +229,30 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
     }
     if (ctx_.yielder.YieldEvents()) memo_asked = false;
   };
+  // The colour of a record about to be drawn as it stands, with the view held for it.
+  auto straight_colour = [&](std::int16_t code) __attribute__((always_inline)) {
+    hold();
+    const ColourValue colour = record_colour(code);
+    ctx_.render.LastColour = colour;
+    return colour;
+  };
   std::int32_t i = first;
+  // True when record i lies wholly off the surface and is passed over as the stand-in; otherwise
+  // the stand-in before it is let go and the records ahead are asked for.
+  auto passed_offscreen = [&](const ElementRecord& record, std::int16_t type)
+      __attribute__((always_inline)) {
+    if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
+      if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
+      stand_in = i;
+      return true;
+    }
+    if (stand_in >= 0) {
+      StandInFor(stand_in);
+      stand_in = -1;
+    }
+    if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
+    return false;
+  };
   for (; i <= last; ++i) {
     if (ctx_.guards.AbortFlag) {
       aborted = true;
@@ -244,19 +267,8 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
         record.Colour != ColourIndex::kTaper &&
         db.Layers.IsVisible(LayerOfTypeLayer(record.TypeLayer))) {
       left_whole = i;
-      if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
-        if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
-        stand_in = i;
-        continue;
-      }
-      if (stand_in >= 0) {
-        StandInFor(stand_in);
-        stand_in = -1;
-      }
-      if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
-      hold();
-      ColourValue colour = record_colour(record.Colour);
-      ctx_.render.LastColour = colour;
+      if (passed_offscreen(record, type)) continue;
+      ColourValue colour = straight_colour(record.Colour);
       DrawPointLineOrArc(type, record.D.data(), colour);
       after_straight();
       continue;
@@ -267,20 +279,9 @@ void ElementRenderer::DrawPlainPassInOrder(std::int32_t first, std::int32_t last
       if (record.Colour == ColourIndex::kTaper) left_taper = i;
     }
     if (!NotePlainRecord(i, type, notes)) continue;
-    if (bounds.on && PlainOffscreen(record.D, type, bounds)) {
-      if (stand_in >= 0 && ColourFollowsLast(record.Colour)) StandInFor(stand_in);
-      stand_in = i;
-      continue;
-    }
-    if (stand_in >= 0) {
-      StandInFor(stand_in);
-      stand_in = -1;
-    }
-    if (i + kPlainRecordsAhead <= last) platform::AskFor(db.Store[i + kPlainRecordsAhead]);
+    if (passed_offscreen(record, type)) continue;
     if (straight && DrawsStraight(record, type)) {
-      hold();
-      ColourValue colour = record_colour(record.Colour);
-      ctx_.render.LastColour = colour;
+      ColourValue colour = straight_colour(record.Colour);
       DrawGeometry(type, record.D.data(), colour);
       after_straight();
       continue;

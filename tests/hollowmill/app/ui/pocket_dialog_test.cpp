@@ -1210,6 +1210,28 @@ TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
   }
 }
 
+// The region file's records all end within `farthest` of one of the four corners, and each corner
+// has an end within 1e-3 of it: an uncut part is reported in every corner and nowhere else.
+void ExpectUncutPartsInEveryCorner(const std::string& records, const Point2D (&corners)[4],
+                                   double farthest) {
+  bool reached[4] = {false, false, false, false};
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    ASSERT_GE(v.size(), 5u) << line.toStdString();
+    for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
+      double nearest = 1e300;
+      for (int i = 0; i < 4; ++i) {
+        const double d = PointDistance(end, corners[i]);
+        nearest = std::min(nearest, d);
+        reached[i] = reached[i] || d < 1e-3;
+      }
+      EXPECT_LE(nearest, farthest + 1e-3) << line.toStdString();
+    }
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
+}
+
 // A 60 x 40 plate whose top is an arc of radius 150,000 (a polyline bulge of 1e-4), cut with a
 // tool of 6: the reach of the tool runs along the top closer than the window's tolerances tell
 // apart from it, and the region file must still hold the parts left in all four corners, each
@@ -1233,22 +1255,7 @@ TEST_F(PocketDialogTest, TheRegionFileHoldsAllFourCornersOfAPlateWithAHugeArcTop
     Child<QRadioButton>(*dialog, radio)->click();
     EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
     const std::string records = Read(kRegionFileName);
-    bool reached[4] = {false, false, false, false};
-    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-      std::vector<double> v;
-      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-      ASSERT_GE(v.size(), 5u) << line.toStdString();
-      for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
-        double nearest = 1e300;
-        for (int i = 0; i < 4; ++i) {
-          const double d = PointDistance(end, corners[i]);
-          nearest = std::min(nearest, d);
-          reached[i] = reached[i] || d < 1e-3;
-        }
-        EXPECT_LE(nearest, 3.0 + 1e-3) << line.toStdString();
-      }
-    }
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
+    ExpectUncutPartsInEveryCorner(records, corners, 3.0);
   }
 }
 
@@ -1267,22 +1274,7 @@ TEST_F(PocketDialogTest, TheRegionFileHoldsTheCornerBesideAFloorPointJustBeforeT
   Child<QRadioButton>(*dialog, "spiralRadio")->click();
   EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
   const std::string records = Read(kRegionFileName);
-  bool reached[4] = {false, false, false, false};
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-    ASSERT_GE(v.size(), 5u) << line.toStdString();
-    for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
-      double nearest = 1e300;
-      for (int i = 0; i < 4; ++i) {
-        const double d = PointDistance(end, corners[i]);
-        nearest = std::min(nearest, d);
-        reached[i] = reached[i] || d < 1e-3;
-      }
-      EXPECT_LE(nearest, 0.72 + 1e-3) << line.toStdString();
-    }
-  }
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
+  ExpectUncutPartsInEveryCorner(records, corners, 0.72);
 }
 
 // The clearing engine, except that the parts the tool cannot reach can never be worked out.

@@ -175,7 +175,8 @@ ArcMeetings ProperCirclesIntersect(const BulgeArc& first, const BulgeArc& second
   // very different size that is the small difference of two squares near 1, rounded (r1 / r2)^2
   // times as coarsely as from the smaller: a circle of radius 3 met with one of 500 then gives
   // crossings 1e-11 off both, beyond the coincidence tolerance at the kernel's own resolution, and
-  // the two operands of a boolean cut their edges at points that no longer chain. Past ten times
+  // the two operands of a boolean, solving the pair in opposite orders, cut their edges at points
+  // too far apart to chain. Past ten times
   // the size the smaller circle's centre is taken; below it both keep nearly every digit.
   struct Chord {
     Point2D base;

@@ -356,10 +356,10 @@ bool NearPairsAlongChain(const std::vector<EdgeFacts>& facts, double margin,
            box.ymin - margin > std::max(early.ymax, more.ymax) ||
            std::min(early.ymin, more.ymin) - margin > box.ymax;
   };
-  // The extremes of the boxes of the edges two, and four or more, before the one at hand: the
-  // latter taken up only where an edge needs them, from the first edge not yet in them on, so the
-  // edges that the first bound settles pay nothing for them; with the box of the edge three
-  // before, they bound the edges three or more before.
+  // The extremes of the boxes of the edges two, and four or more, before the one at hand. The
+  // latter are gathered lazily, only when an edge fails the first bound, so the edges that bound
+  // settles pay nothing for them; with the box of the edge three before, they bound the edges
+  // three or more before.
   Box2D early2 = kNone;
   Box2D early4 = kNone;
   std::size_t takenInto4 = 0;

@@ -104,7 +104,7 @@ double RoundPlaces(double value, int places) {
 
 // An arc angle tidied to 4 places, unless the tidying would move the arc's end by more than
 // kLargestAngleTidyShift: on a large radius a ten-thousandth of a degree is a visible distance,
-// and the end would no longer meet the element the file joins to it.
+// and the end would miss the element the file joins to it.
 constexpr double kLargestAngleTidyShift = 5e-5;
 
 double TidyArcAngle(double angle, double radius) {

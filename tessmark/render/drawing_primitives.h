@@ -248,7 +248,8 @@ class DrawingPrimitives {
   };
   const HeldLineView& LineViewHeld();
   HeldLineView held_line_;
-  // DrawLine for a view not held, not plain or not yet asked.
+  // A line drawn through the whole view transform: for a view that is not held or not plain, or
+  // whose held form has not been read yet.
   [[gnu::noinline]] void DrawLineWhole(double x1, double y1, double x2, double y2, double z1,
                                        double z2, ColourValue& colour);
   // The rest of a plain held line whose ends do not both lie in the square about the window

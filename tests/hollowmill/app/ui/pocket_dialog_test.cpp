@@ -172,11 +172,22 @@ class PocketDialogTest : public ::testing::Test {
     std::string bytes;
     if (platform::ReadWholeFile(ExchangePath(folder_, name), bytes)) return "(missing)";
     return bytes;
-  }  // The refusal is hidden, Ok is open and the pocket file holds a clearing.
+  }
+
+  // The refusal is hidden, Ok is open and the pocket file holds a clearing.
   void ExpectClearingOffered(const QLabel* refusal, const QPushButton* ok) const {
     EXPECT_FALSE(refusal->isVisible());
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_GT(Read(kPocketFileName).size(), 1000u);
+  }
+
+  // The clearing is offered, and Ok, pressed, ends the dialog with the status "0".
+  void PressOkOnTheClearing(PocketDialog& dialog) const {
+    auto* ok = Child<QPushButton>(dialog, "okButton");
+    ExpectClearingOffered(Child<QLabel>(dialog, "stepRefusalLabel"), ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_EQ(Read(kStatusFileName), "0");
   }
 
   // The refusal shows the clearing's failure, Ok is greyed and the pocket file is left empty.
@@ -838,12 +849,8 @@ TEST_F(PocketDialogTest, ParallelPassesPartAHoleTouchingTheWallAndClearRoundIt) 
     Write(kBoundaryFileName, PlateWithHolesAt({hole}));
     Write(kOptionsFileName, "6, 2, 90, 0.5, 0.2\r\n");
     auto dialog = OpenDialog();
-    auto* ok = Child<QPushButton>(*dialog, "okButton");
     Child<QRadioButton>(*dialog, radio)->click();
-    ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_TRUE(dialog->Ended());
-    EXPECT_EQ(Read(kStatusFileName), "0");
+    PressOkOnTheClearing(*dialog);
     const std::string records = Read(kPocketFileName);
     std::vector<testing::Cut> cuts;
     ASSERT_TRUE(CutsOfRecords(records, cuts));
@@ -920,11 +927,7 @@ TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
       auto dialog = OpenDialog();
       EXPECT_EQ(messages_, 0) << last_message_.toStdString();
       Child<QRadioButton>(*dialog, radio)->click();
-      auto* ok = Child<QPushButton>(*dialog, "okButton");
-      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      EXPECT_TRUE(dialog->Ended());
-      EXPECT_EQ(Read(kStatusFileName), "0");
+      PressOkOnTheClearing(*dialog);
       const std::string records = Read(kPocketFileName);
       std::vector<testing::Cut> cuts;
       ASSERT_TRUE(CutsOfRecords(records, cuts));
@@ -993,11 +996,7 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleCrossesTheToolsReachByAHairIsNotCut
       auto dialog = OpenDialog();
       EXPECT_EQ(messages_, 0) << last_message_.toStdString();
       Child<QRadioButton>(*dialog, radio)->click();
-      auto* ok = Child<QPushButton>(*dialog, "okButton");
-      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      EXPECT_TRUE(dialog->Ended());
-      EXPECT_EQ(Read(kStatusFileName), "0");
+      PressOkOnTheClearing(*dialog);
       EXPECT_GT(NearestApproach(Read(kPocketFileName), hole), 8 + 3 - 1e-3);
     }
   }
@@ -1044,11 +1043,7 @@ TEST_F(PocketDialogTest, ARoundPlateWhoseHoleMeetsTheToolsReachIsClearedRoundIt)
             ASSERT_NE(Read(kOptionsFileName).find(std::string(", ") + degrees + ".000000, "),
                       std::string::npos);
           }
-          auto* ok = Child<QPushButton>(*dialog, "okButton");
-          ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
-          QTest::mouseClick(ok, Qt::LeftButton);
-          EXPECT_TRUE(dialog->Ended());
-          EXPECT_EQ(Read(kStatusFileName), "0");
+          PressOkOnTheClearing(*dialog);
           const std::string records = Read(kPocketFileName);
           std::vector<testing::Cut> cuts;
           ASSERT_TRUE(CutsOfRecords(records, cuts));
@@ -1392,10 +1387,7 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
       auto dialog = OpenDialog();
       EXPECT_EQ(messages_, 0) << last_message_.toStdString();
       Child<QRadioButton>(*dialog, radio)->click();
-      auto* ok = Child<QPushButton>(*dialog, "okButton");
-      ExpectClearingOffered(Child<QLabel>(*dialog, "stepRefusalLabel"), ok);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      EXPECT_EQ(Read(kStatusFileName), "0");
+      PressOkOnTheClearing(*dialog);
       const std::string records = Read(kPocketFileName);
       for (const Away& a : c.away) {
         EXPECT_GT(NearestApproach(records, a.point), a.distance - 1e-3)

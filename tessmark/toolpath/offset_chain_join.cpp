@@ -11,6 +11,7 @@
 #include "tessmark/geometry/intersections.h"
 #include "tessmark/toolpath/offset_chain_rounding.h"
 #include "tessmark/toolpath/offset_chain_run.h"
+#include "tessmark/toolpath/segment_reach.h"
 
 namespace marvane::tessmark::offset_run {
 
@@ -278,40 +279,22 @@ bool OffsetRun::WholeCircleClears(int i) const {
   return true;
 }
 
-// The distance from (x, y) to the nearest line of the chain or to its arc `arc`.
-double OffsetRun::DistanceToWalls(int arc, double x, double y) const {
-  double nearest = 1e300;
-  for (int k = first_ + 1; k <= count_; ++k) {
-    const std::int16_t kind = Elem(k).Kind;
-    if (kind == ChainElementKind::kLine || kind == kMerged) {
-      nearest = std::min(nearest, ElementDistance(Elem(k), x, y));
-    }
-  }
-  return std::min(nearest, ElementDistance(Elem(arc), x, y));
-}
-
 // Whether line i's offset has no place for the cutter: every point of it lies nearer than the
-// distance to a wall of the chain, as in a tab narrower than the tool. The distance to the walls
-// changes no faster than the point moves, so a piece whose middle is nearer by more than half its
-// length is shut all along; a stretch of room shorter than the tolerance is no room.
+// distance to a wall of the chain (a line, or its arc `arc`), as in a tab narrower than the tool.
+// A stretch of room shorter than the tolerance is no room.
 bool OffsetRun::NoRoomAlong(int i, int arc) const {
   const ConstLineView o = LineOf(off_[At(i)]);
   const double reach = std::fabs(d_) + Tol();
-  const double length = Distance(o.x1, o.y1, o.x2, o.y2);
-  std::vector<std::pair<double, double>> pieces{{0, 1}};
-  while (!pieces.empty()) {
-    const auto [from, to] = pieces.back();
-    pieces.pop_back();
-    const double middle = (from + to) / 2;
-    const double half = (to - from) / 2 * length;
-    const double d =
-        DistanceToWalls(arc, o.x1 + (o.x2 - o.x1) * middle, o.y1 + (o.y2 - o.y1) * middle);
-    if (d < reach - half) continue;
-    if (d >= reach || half < Tol()) return false;
-    pieces.push_back({from, middle});
-    pieces.push_back({middle, to});
+  const ReachSegment segment{o.x1, o.y1, o.x2, o.y2};
+  std::vector<std::pair<double, double>> near;
+  for (int k = first_ + 1; k <= count_; ++k) {
+    const std::int16_t kind = Elem(k).Kind;
+    if (kind == ChainElementKind::kLine || kind == kMerged) {
+      AppendStretchesWithin(Elem(k), segment, reach, near);
+    }
   }
-  return true;
+  AppendStretchesWithin(Elem(arc), segment, reach, near);
+  return StretchesCover(near, Distance(o.x1, o.y1, o.x2, o.y2), Tol());
 }
 
 // The walls left out between p and n: those after p up to n, or, for the pair that closes the

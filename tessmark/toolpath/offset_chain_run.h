@@ -178,7 +178,6 @@ class OffsetRun {
   bool LeftOutWallsVanished(int p, int n) const;
   bool RollsLeftOutEnds(int p, int n);
   bool WholeCircleClears(int i) const;
-  double DistanceToWalls(int arc, double x, double y) const;
   bool NoRoomAlong(int i, int arc) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;

@@ -16,19 +16,28 @@ inline double Deg(double radians) {
   return radians * 180 / M_PI;
 }
 
-inline void AddLine(ChainArray& chain, double x1, double y1, double x2, double y2, int attr = 0) {
-  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
-  chain[++chain.Count] = {
+inline ChainElement LineElement(double x1, double y1, double x2, double y2, int attr = 0) {
+  return {
       ChainElementKind::kLine, static_cast<std::int16_t>(attr), {0, x1, y1, 0, x2, y2, 0, 0, 0}};
 }
 
-inline void AddArc(ChainArray& chain, double cx, double cy, double r, double from, double to) {
-  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
+// An arc about (cx, cy) of signed radius r from angle `from` to `to`, its end point filled in.
+inline ChainElement ArcElement(double cx, double cy, double r, double from, double to) {
   ChainElement arc{ChainElementKind::kArc, 0, {0, 0, 0, cx, cy, 0, r, from, to}};
   const auto [x, y] = ArcEndPoint(arc);
   arc.D[1] = x;
   arc.D[2] = y;
-  chain[++chain.Count] = arc;
+  return arc;
+}
+
+inline void AddLine(ChainArray& chain, double x1, double y1, double x2, double y2, int attr = 0) {
+  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
+  chain[++chain.Count] = LineElement(x1, y1, x2, y2, attr);
+}
+
+inline void AddArc(ChainArray& chain, double cx, double cy, double r, double from, double to) {
+  if (chain.Count + 1 >= chain.Capacity()) chain.Grow();
+  chain[++chain.Count] = ArcElement(cx, cy, r, from, to);
 }
 
 // Where an element of a chain starts.

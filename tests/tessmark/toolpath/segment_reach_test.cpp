@@ -7,27 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/tessmark/toolpath/offset_chain_support.h"
+
 namespace marvane::tessmark {
 namespace {
 
-ChainElement Line(double x1, double y1, double x2, double y2) {
-  ChainElement e;
-  e.Kind = ChainElementKind::kLine;
-  e.D = {0, x1, y1, 0, x2, y2, 0, 0, 0};
-  return e;
-}
-
-// An arc about (cx, cy) of signed radius r from angle `from` to angle `to`, its end point filled
-// in.
-ChainElement Arc(double cx, double cy, double r, double from, double to) {
-  ChainElement e;
-  e.Kind = ChainElementKind::kArc;
-  e.D = {0, 0, 0, cx, cy, 0, r, from, to};
-  const auto [x, y] = ArcEndPoint(e);
-  e.D[1] = x;
-  e.D[2] = y;
-  return e;
-}
+using offset_test::ArcElement;
+using offset_test::LineElement;
 
 bool Inside(const std::vector<std::pair<double, double>>& stretches, double t) {
   for (const auto& [from, to] : stretches) {
@@ -49,18 +35,19 @@ TEST(SegmentReach, StretchesAreWhereTheSampledDistanceIsWithinReach) {
     ChainElement e;
     switch (round % 4) {
       case 0:
-        e = Line(ox + unit(random) * 5, oy + unit(random) * 5, ox + unit(random) * 5,
-                 oy + unit(random) * 5);
+        e = LineElement(ox + unit(random) * 5, oy + unit(random) * 5, ox + unit(random) * 5,
+                        oy + unit(random) * 5);
         break;
       case 1: {
         const double x = ox + unit(random) * 5, y = oy + unit(random) * 5;
-        e = Line(x, y, x, y);
+        e = LineElement(x, y, x, y);
         break;
       }
       default: {
         const double from = unit(random) * 400, sweep = unit(random) * 359;
-        e = Arc(ox + unit(random) * 3, oy + unit(random) * 3,
-                (sweep > 0 ? 1 : -1) * (0.1 + std::fabs(unit(random)) * 4), from, from + sweep);
+        e = ArcElement(ox + unit(random) * 3, oy + unit(random) * 3,
+                       (sweep > 0 ? 1 : -1) * (0.1 + std::fabs(unit(random)) * 4), from,
+                       from + sweep);
       }
     }
     const ReachSegment s{ox + unit(random) * 8, oy + unit(random) * 8, ox + unit(random) * 8,
@@ -116,7 +103,7 @@ TEST(SegmentReach, CoverAllowsOnlyGapsShorterThanTheAllowance) {
 // A line ten thousand long running beside a wall just inside the reach is found covered, and one
 // just outside is found to have room, however fine the tolerance.
 TEST(SegmentReach, ALongLineBesideAWallAtTheReach) {
-  const ChainElement wall = Line(-1, 0, 10001, 0);
+  const ChainElement wall = LineElement(-1, 0, 10001, 0);
   for (const double offset : {0.75 - 1e-9, 0.75 + 1e-9}) {
     const ReachSegment s{0, offset, 10000, offset};
     std::vector<std::pair<double, double>> stretches;

@@ -50,13 +50,13 @@ struct PlateOracle {
   }
 };
 
-RegionPtr Plate() {
+RegionPtr PlateWithTwoIslands() {
   return RegionOf(RectangleLoop(0, 0, 10, 6), {RectangleLoopCw(1, 1, 3, 3).release(),
                                                CircleLoop({7, 3}, 1.5, false).release()});
 }
 
 TEST_F(PointClassificationTest, RegionWithIslandsAgreesWithTheOracle) {
-  RegionPtr plate = Plate();
+  RegionPtr plate = PlateWithTwoIslands();
   std::mt19937 random(7);
   std::uniform_real_distribution<double> x(-1.0, 11.0);
   std::uniform_real_distribution<double> y(-1.0, 7.0);
@@ -72,7 +72,7 @@ TEST_F(PointClassificationTest, RegionWithIslandsAgreesWithTheOracle) {
 }
 
 TEST_F(PointClassificationTest, PointsOnTheBoundaryAreOnIt) {
-  RegionPtr plate = Plate();
+  RegionPtr plate = PlateWithTwoIslands();
   const double a = 0.3;
   for (Point2D p : {Point2D{5, 0}, Point2D{10, 4}, Point2D{0, 0}, Point2D{2, 3}, Point2D{1, 2},
                     Point2D{7 + 1.5 * std::cos(a), 3 + 1.5 * std::sin(a)}, Point2D{5.5, 3},
@@ -145,7 +145,7 @@ TEST_F(PointClassificationTest, RayThroughACornerFallsBackToAnotherDirection) {
 }
 
 TEST_F(PointClassificationTest, IslandsReadAgainstTheirOwnOrientation) {
-  RegionPtr plate = Plate();
+  RegionPtr plate = PlateWithTwoIslands();
   Loop* island = ListData(ListSecond(plate->loops));
   const Point2D in_island{2, 2};
   const Point2D on_material{5, 1};
@@ -290,7 +290,7 @@ TEST_F(PointClassificationTest, AStripClassifierAnswersAsTheWholeRegion) {
   // that end within the tolerance beyond the plate's top and bottom, and one above it all: points
   // at every height, on the boundary, at corners (where the +x ray grazes a vertex and other
   // directions decide) and anywhere, answered as by reading every edge.
-  RegionPtr plate = Plate();
+  RegionPtr plate = PlateWithTwoIslands();
   const double tol = Tolerances().Coincidence();
   const std::pair<double, double> strips[] = {
       {2.5, 3.5}, {-0.01, 0.01}, {0.99, 1.01},           {4.4, 4.6},

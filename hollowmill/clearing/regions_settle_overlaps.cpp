@@ -9,6 +9,7 @@
 #include "hollowmill/kernel/edge.h"
 #include "hollowmill/kernel/loop_measures.h"
 #include "hollowmill/kernel/loop_ops.h"
+#include "hollowmill/kernel/loops_cross.h"
 #include "hollowmill/kernel/point_classification.h"
 #include "hollowmill/kernel/region_booleans.h"
 
@@ -44,15 +45,15 @@ Relation PointsAgainst(const Loop* b, const Loop* a, bool aCounterClockwise) {
 }
 
 // Where loop b lies against loop a. Two loops cross when either has points strictly either side
-// of the other: where two bars cross, no corner of one need lie inside the other, but some corner
-// or middle of one side mostly does.
-Relation LoopRelation(const Loop* b, bool bCounterClockwise, const Loop* a,
-                      bool aCounterClockwise) {
+// of the other. The starts and middles of the edges mostly show it at once; where they do not (two
+// thin bars crossing away from every corner and middle, an arc whose bulge alone reaches over),
+// the places where the loops meet settle it.
+Relation LoopRelation(Loop* b, bool bCounterClockwise, Loop* a, bool aCounterClockwise) {
   if (!BoxesOverlap(a->box, b->box)) return Relation::kApart;
   const Relation relation = PointsAgainst(b, a, aCounterClockwise);
   if (relation == Relation::kCrosses || relation == Relation::kRepeats) return relation;
-  return PointsAgainst(a, b, bCounterClockwise) == Relation::kCrosses ? Relation::kCrosses
-                                                                      : relation;
+  if (PointsAgainst(a, b, bCounterClockwise) == Relation::kCrosses) return Relation::kCrosses;
+  return LoopsCross(a, b) ? Relation::kCrosses : relation;
 }
 
 struct Entry {
@@ -92,7 +93,7 @@ std::vector<bool> IslandsNearWall(const Loop* wall, const std::vector<Loop*>& is
 // another, or lying inside another, call for a rebuild.
 void SettleOwnIslands(Entry& entry) {
   Region* region = entry.region;
-  const Loop* wall = Wall(region);
+  Loop* wall = Wall(region);
   std::vector<Loop*> islands;
   for (Loop* loop : region->loops) {
     if (loop != wall) islands.push_back(loop);
@@ -106,7 +107,7 @@ void SettleOwnIslands(Entry& entry) {
         nearWall[i] ? LoopRelation(island, false, wall, true) : Relation::kInside;
     bool repeats = toWall == Relation::kRepeats;
     if (toWall == Relation::kCrosses) entry.rebuild = true;
-    for (const Loop* other : kept) {
+    for (Loop* other : kept) {
       if (repeats) break;
       const Relation toOther = LoopRelation(island, false, other, false);
       repeats = toOther == Relation::kRepeats;
@@ -125,11 +126,11 @@ void SettleOwnIslands(Entry& entry) {
 
 // What the wall of a region does to a larger region: repeats its wall or one of its islands, or
 // crosses one of them.
-Relation WallAgainst(const Loop* wall, const Region* larger) {
-  const Loop* largerWall = Wall(larger);
+Relation WallAgainst(Loop* wall, const Region* larger) {
+  Loop* largerWall = Wall(larger);
   const Relation toWall = LoopRelation(wall, true, largerWall, true);
   if (toWall != Relation::kInside) return toWall;
-  for (const Loop* island : larger->loops) {
+  for (Loop* island : larger->loops) {
     if (island == largerWall) continue;
     const Relation toIsland = LoopRelation(wall, true, island, false);
     if (toIsland == Relation::kCrosses || toIsland == Relation::kRepeats) return toIsland;
@@ -196,7 +197,7 @@ void RegionsSettleOverlaps(List<Region>& regions) {
   std::vector<bool> wallTaken(entries.size(), false);
   for (std::size_t k = order.size(); k-- > 1;) {
     Entry& smaller = entries[order[k]];
-    const Loop* wall = Wall(smaller.region);
+    Loop* wall = Wall(smaller.region);
     for (std::size_t j = k; j-- > 0;) {
       Entry& larger = entries[order[j]];
       if (larger.gone) continue;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/clearing/regions_from_curves.h"
@@ -99,6 +101,140 @@ TEST(RegionsSettleOverlaps, CrossingAndRepeatedLoopsMachineSoundly) {
     std::vector<Frame> all = {{0, 0, 100, 100}};
     all.insert(all.end(), c.loops.begin(), c.loops.end());
     testing::ExpectSoundJob(c.name, Lines(all), tool, true, true, settings[row++ % 2]);
+  }
+}
+
+// A boundary's loops as drawn: a polygon of lines, or an arc closed by the chord between its ends.
+struct Drawn {
+  std::vector<Point2D> corners;
+  Point2D centre{};
+  double radius = 0.0;  // an arc from startAngle over sweep (radians) when above nought
+  double startAngle = 0.0;
+  double sweep = 0.0;
+};
+
+Drawn Polygon(std::vector<Point2D> corners) {
+  return {std::move(corners)};
+}
+
+Drawn Bar(double x0, double y0, double x1, double y1) {
+  return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+Drawn ArcAndChord(Point2D centre, double radius, double startAngle, double sweep) {
+  return {{}, centre, radius, startAngle, sweep};
+}
+
+// The curves of the loops, each drawn the other way round when `reversed`.
+Curves Draw(const std::vector<Drawn>& loops, bool reversed) {
+  Curves curves;
+  for (const Drawn& d : loops) {
+    std::vector<CurvePtr> own;
+    if (d.radius > 0.0) {
+      own.push_back(CurveNewArc(d.centre, d.radius, d.startAngle, d.sweep, 1));
+      const double end = d.startAngle + d.sweep;
+      own.push_back(CurveNewLine(
+          d.centre + d.radius * Point2D{std::cos(end), std::sin(end)},
+          d.centre + d.radius * Point2D{std::cos(d.startAngle), std::sin(d.startAngle)}));
+    } else {
+      const std::size_t n = d.corners.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        own.push_back(CurveNewLine(d.corners[i], d.corners[(i + 1) % n]));
+      }
+    }
+    for (CurvePtr& curve : own) {
+      if (reversed) CurveReverse(*curve);
+      curves.push_back(std::move(curve));
+    }
+  }
+  return curves;
+}
+
+// The area of the arc-and-chord loop of a circle of radius r cut off beyond a chord whose ends
+// lie `angle` apart round the centre.
+double Segment(double r, double angle) {
+  return 0.5 * r * r * (angle - std::sin(angle));
+}
+
+struct Meeting {
+  const char* name;
+  std::vector<Drawn> loops;  // the first is the wall
+  int regions;
+  int loops_kept;
+  double area;
+};
+
+// Loops that cross where none of their corners or edge middles lies strictly either side of the
+// other: taken away from the wall as crossing loops are. Loops that only touch, at a point, a
+// tangent or along a stretch, stay as nested.
+const Meeting kMeetings[] = {
+    // Two thin bars cross near the end of each, clear of all their corners and middles.
+    {"thin bars crossing inside the wall",
+     {Bar(0, 0, 100, 100), Bar(10, 49, 90, 51), Bar(20, 30, 22, 90)},
+     1,
+     2,
+     10000 - (160 + 120 - 4)},
+    // A bar of 198 across a wall of 200: the wall keeps its two ends, 60 and 136.
+    {"a bar across a thin wall", {Bar(0, 10, 100, 12), Bar(30, -48, 32, 51)}, 2, 2, 196},
+    // A circle of radius 10 about (95, 20) closed by a chord of 30 degrees below it; the cap
+    // beyond x = 100 spans 120 degrees and comes before the arc's middle.
+    {"an arc island whose bulge alone crosses the wall",
+     {Bar(0, 0, 100, 100),
+      ArcAndChord({95, 20}, 10, -80 * std::numbers::pi / 180, 330 * std::numbers::pi / 180)},
+     1,
+     1,
+     10000 - (std::numbers::pi * 100 - Segment(10, std::numbers::pi / 6)) +
+         Segment(10, 2 * std::numbers::pi / 3)},
+    // An L's inner corner at (50, 50); a bar 0.1 high from x = 5 to 60 climbs over it, 0.5 of it
+    // beyond the wall.
+    {"a bar crossing an L near its inner corner",
+     {Polygon({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}),
+      Polygon({{5, 50.95}, {60, 49.85}, {60, 49.95}, {5, 51.05}})},
+     1,
+     1,
+     7500 - 5},
+    {"a diamond island touching the wall at a corner",
+     {Bar(0, 0, 100, 100), Polygon({{0, 50}, {10, 40}, {20, 50}, {10, 60}})},
+     1,
+     2,
+     10000 - 200},
+    {"a round island touching the wall",
+     {Bar(0, 0, 100, 100), ArcAndChord({10, 50}, 10, 0.5, 2 * std::numbers::pi - 0.5)},
+     1,
+     2,
+     10000 - (std::numbers::pi * 100 - Segment(10, 0.5))},
+    {"islands touching at a corner",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 40, 40), Bar(40, 40, 60, 60)},
+     1,
+     3,
+     10000 - 800},
+    {"islands sharing part of a side",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 50, 50), Bar(50, 30, 80, 40)},
+     1,
+     3,
+     10000 - 900 - 300},
+};
+
+TEST(RegionsSettleOverlaps, LoopsCrossingAwayFromCornersAndMiddles) {
+  for (const Meeting& c : kMeetings) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reversed ? ", drawn reversed" : ""));
+      const Curves curves = Draw(c.loops, reversed);
+      List<Curve> list;
+      for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
+      const List<Curve> clamps;
+      OwnedRegions regions;
+      EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
+      double area = 0.0;
+      int loops = 0;
+      for (const Region* region : regions) {
+        area += RegionArea(region);
+        loops += region->loops.count();
+      }
+      EXPECT_EQ(regions.count(), c.regions);
+      EXPECT_EQ(loops, c.loops_kept);
+      EXPECT_NEAR(area, c.area, 1e-6);
+    }
   }
 }
 

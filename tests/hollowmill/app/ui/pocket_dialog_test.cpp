@@ -1400,6 +1400,165 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
   }
 }
 
+// The least signed distance of the tool centre from a shape along the records: lines at a point
+// every 0.05 or closer, arcs at every degree of their sweep. `off` answers a point's distance from
+// the shape, negative inside it.
+template <typename Off>
+double LeastClearance(const std::string& records, const Off& off) {
+  double least = 1e300;
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    std::vector<double> v;
+    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    const int code = static_cast<int>(v[0]);
+    if (code == 1 || code == 11) {
+      const Point2D a{v[1], v[2]};
+      const Point2D b{v[3], v[4]};
+      const int samples = 1 + static_cast<int>(PointDistance(a, b) / 0.05);
+      for (int i = 0; i <= samples; ++i) {
+        least = std::min(least, off(a + (static_cast<double>(i) / samples) * (b - a)));
+      }
+    } else if (code == 2 || code == 3) {
+      const Point2D centre{v[5], v[6]};
+      const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
+      const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
+      double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
+      if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
+      if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+      for (int i = 0; i <= 360; ++i) {
+        const double a = from + sweep * i / 360;
+        least = std::min(least, off(centre + radius * Point2D{std::cos(a), std::sin(a)}));
+      }
+    }
+  }
+  return least;
+}
+
+// An island drawn as lines round its corners, or as an arc closed by its chord.
+struct IslandShape {
+  std::vector<Point2D> corners;
+  Point2D centre{};
+  double radius = 0.0;  // an arc from `from` over `sweep` degrees counter-clockwise when above 0
+  double from = 0.0;
+  double sweep = 0.0;
+
+  Point2D At(double degrees) const {
+    const double a = degrees * std::numbers::pi / 180;
+    return centre + radius * Point2D{std::cos(a), std::sin(a)};
+  }
+  // The arc's ends, or the corners, in order round the island.
+  std::vector<Point2D> Outline() const {
+    return radius > 0 ? std::vector<Point2D>{At(from + sweep), At(from)} : corners;
+  }
+  // The distance from the island's outline, negative inside it.
+  double Off(Point2D p) const {
+    const std::vector<Point2D> outline = Outline();
+    if (radius > 0) {
+      // Inside the circle on the centre's side of the chord; the arc is the rest of the outline.
+      const Point2D a = outline[0];
+      const Point2D b = outline[1];
+      const bool inside = PointDistance(p, centre) < radius &&
+                          VectorCross(b - a, p - a) * VectorCross(b - a, centre - a) > 0;
+      double angle = std::atan2(p.y - centre.y, p.x - centre.x) * 180 / std::numbers::pi - from;
+      angle -= 360 * std::floor(angle / 360);
+      const double toArc = angle <= sweep ? std::abs(PointDistance(p, centre) - radius)
+                                          : std::min(PointDistance(p, a), PointDistance(p, b));
+      const double nearest = std::min(toArc, testing::DistanceToCut(p, {a, b}));
+      return inside ? -nearest : nearest;
+    }
+    double nearest = 1e300;
+    bool inside = false;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const Point2D a = outline[i];
+      const Point2D b = outline[(i + 1) % outline.size()];
+      nearest = std::min(nearest, testing::DistanceToCut(p, {a, b}));
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) {
+        inside = !inside;
+      }
+    }
+    return inside ? -nearest : nearest;
+  }
+  void AppendTo(std::string& text) const {
+    if (radius <= 0) {
+      AppendPolygon(text, corners);
+      return;
+    }
+    char arc[256];
+    std::snprintf(
+        arc, sizeof arc,
+        "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n%.17g\r\n 20\r\n%.17g\r\n 40\r\n%.17g\r\n 50\r\n"
+        "%.17g\r\n 51\r\n%.17g\r\n",
+        centre.x, centre.y, radius, from, from + sweep);
+    text += arc;
+    const std::vector<Point2D> chord = Outline();
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n%.17g\r\n 20\r\n%.17g\r\n 11\r\n%.17g\r\n 21\r\n"
+        "%.17g\r\n",
+        chord[0].x, chord[0].y, chord[1].x, chord[1].y);
+    text += line;
+  }
+};
+
+IslandShape Bar(double x0, double y0, double x1, double y1) {
+  return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+}
+
+// Walls crossed by islands, or islands crossing one another, where no corner or edge middle of
+// either lies strictly inside the other: with each strategy and Ok the pocket file keeps the tool
+// centre off every island by the radius (3), cuts nothing of an island beyond the wall, and
+// reaches the open floor.
+TEST_F(PocketDialogTest, IslandsCrossingAwayFromCornersAndMiddlesAreNotCut) {
+  struct Case {
+    const char* name;
+    std::vector<Point2D> wall;
+    std::vector<IslandShape> islands;
+    std::vector<Point2D> reached;
+  };
+  const std::vector<Case> cases = {
+      {"thin bars crossing near their ends",
+       {{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+       {Bar(10, 29, 90, 31), Bar(20, 10, 22, 55)},
+       {{50, 15}, {50, 45}, {5, 30}}},
+      {"a bar across a strip",
+       {{0, 10}, {100, 10}, {100, 30}, {0, 30}},
+       {Bar(60, -48, 80, 51)},
+       {{30, 20}, {90, 20}}},
+      {"an arc's bulge over the side",
+       {{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+       {{{}, {95, 20}, 10, -80, 330}},
+       {{50, 30}, {95, 45}}},
+      {"a bar over an L's inner corner",
+       {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}},
+       {{{{5, 50.95}, {60, 49.85}, {60, 49.95}, {5, 51.05}}}},
+       {{25, 25}, {25, 75}, {75, 25}}},
+  };
+  for (const Case& c : cases) {
+    std::string boundary = kEntitiesStart;
+    AppendPolygon(boundary, c.wall);
+    for (const IslandShape& island : c.islands) island.AppendTo(boundary);
+    for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      fs::remove(ExchangePath(folder_, kPocketFileName));
+      Write(kBoundaryFileName, boundary + kEntitiesEnd);
+      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+      auto dialog = OpenDialog();
+      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+      Child<QRadioButton>(*dialog, radio)->click();
+      PressOkOnTheClearing(*dialog);
+      const std::string records = Read(kPocketFileName);
+      for (const IslandShape& island : c.islands) {
+        EXPECT_GT(LeastClearance(records, [&island](Point2D p) { return island.Off(p); }),
+                  3 - 1e-3);
+      }
+      for (const Point2D p : c.reached) {
+        EXPECT_LT(NearestApproach(records, p), 3.0) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
 // Boundaries whose curves close no area, and one the clamps cover: the dialog says so and holds Ok
 // back rather than end with success and no pocket file.
 TEST_F(PocketDialogTest, ABoundaryClosingNoPocketIsToldAndHoldsOkBack) {

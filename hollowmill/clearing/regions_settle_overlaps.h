@@ -8,9 +8,9 @@
 // elsewhere, however far from its corners and edge middles it does so. Where loops cross, the
 // material wins: a loop crossing a wall or an island is taken away from the region of that wall,
 // as an island is, and a region whose islands cross one another or its wall is rebuilt as the wall
-// less the union of its islands. A loop that lies wholly on another
-// (every edge's middle on it) repeats it and goes. Loops that only touch (at points or along
-// shared stretches) are left as nested. Regions nothing crosses keep their loops and order.
+// less the union of its islands. A loop that lies wholly on another (every edge's middle on it)
+// repeats it and goes. Loops that only touch (at points or along shared stretches) are left as
+// nested. Regions nothing crosses keep their loops and order.
 
 #include "hollowmill/kernel/kernel_list.h"
 #include "hollowmill/kernel/region.h"

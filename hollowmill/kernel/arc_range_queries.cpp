@@ -27,10 +27,15 @@ struct RangeParts {
 
 RangeParts SplitRange(const ArcWindow& window, double a, double b) {
   const double r = Tolerances().Resolution();
-  const std::optional<ArcWindow> complement = ArcComplement(window);
   RangeParts parts;
+  // A range within the window needs no complement.
+  if (b <= 1.0 + r) {
+    parts.main = RangePart{window, a, b};
+    return parts;
+  }
+  const std::optional<ArcWindow> complement = ArcComplement(window);
   // Only arcs with a circle have a complement; without one the window answers for the whole range.
-  if (b <= 1.0 + r || !complement) {
+  if (!complement) {
     parts.main = RangePart{window, a, b};
   } else if (a >= 1.0 - r) {
     parts.complement = RangePart{*complement, a - 1.0, b - 1.0};
@@ -85,6 +90,14 @@ bool ArcRightmostUpdate(const BulgeArc& arc, double a, double b, double& maxX, d
     if (!(centre.x > maxX)) return false;
     maxX = centre.x;
     if (t != nullptr) *t = a;
+    return true;
+  }
+  // A range within the window, every arc of most loops, is the window's own query; the shift by
+  // zero is kept, as below, so that a parameter of -0 comes out as +0.
+  if (b <= 1.0 + Tolerances().Resolution()) {
+    double at = 0.0;
+    if (!ArcWindowMaxX(arc, a, b, maxX, &at)) return false;
+    if (t != nullptr) *t = at + 0.0;
     return true;
   }
   const RangeParts parts = SplitRange(arc, a, b);

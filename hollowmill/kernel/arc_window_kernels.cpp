@@ -91,6 +91,14 @@ bool ArcWindowMaxX(const ArcWindow& window, double a, double b, double& maxX, do
   if (!centre) return SegmentRightmostUpdate(ChordOf(window), a, b, maxX, t);
   const double c = Tolerances().Coincidence();
   const Point2D rightmost{centre->x + ArcRadiusFromChord(window), centre->y};
+  // The candidate below is the circle's rightmost point or one of the range's ends. Where none of
+  // the three passes maxX by the tolerance, whichever it is raises nothing, and the projection
+  // that tells them apart is not needed: most arcs of a loop walked for its rightmost point lie
+  // left of a line or arc met before them.
+  if (maxX + c > rightmost.x && maxX + c > PointAt(window, a).x &&
+      maxX + c > PointAt(window, b).x) {
+    return false;
+  }
   double candidate_t = 0.0;
   Point2D candidate = rightmost;
   if (!ArcProjectPoint(window, rightmost, candidate_t) || candidate_t < a || candidate_t > b) {

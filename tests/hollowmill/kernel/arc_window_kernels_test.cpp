@@ -147,7 +147,9 @@ TEST_F(ArcWindowKernelsTest, WholeWindowTermIsThePrimitivesToTheBit) {
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   for (int i = 0; i < 2000; ++i) {
     const double scale = std::pow(10.0, 6.0 * unit(random));
-    const double bulge = unit(random) * std::pow(10.0, 2.0 * unit(random));
+    const double drawn = unit(random) * std::pow(10.0, 2.0 * unit(random));
+    // Every tenth a half circle, as the halves of the circles kept whole are.
+    const double bulge = i % 10 == 0 ? (i % 20 == 0 ? 1.0 : -1.0) : drawn;
     cases.push_back({{{scale * unit(random), scale * unit(random)},
                       bulge,
                       {scale * unit(random), scale * unit(random)}},

@@ -60,11 +60,38 @@ void LoopsNestRecords(const List<Loop>& loops, List<NestRecord>& records,
 
 namespace {
 
+// Where a loop whose start point lies on `other` lies against it. A start on another loop (a side
+// shared with it, a corner touching it) tells nothing of where the rest of the loop runs, so the
+// middles and starts of its edges are read in turn until one lies strictly inside or outside; on
+// `other` where none does, which the callers read as their start point's answer. A loop that
+// encloses no area (a stretch run there and back) keeps that answer too: placed by its points
+// beyond the start it would become an outer boundary of its own, whose parity takes in as islands
+// the loops it runs round.
+int SideBeyondStart(const Loop* loop, const Loop* other) {
+  if (Tolerances().WithinCoincidence(LoopArea(loop))) return kPointOnBoundary;
+  LoopPointClassifier classifier(other);
+  classifier.ExpectAtMost(2 * loop->edges.count());
+  bool first = true;
+  for (const Edge* edge : loop->edges) {
+    Point2D points[2];
+    const bool made[2] = {!first && EdgeStartPoint(edge, points[0]), EdgeMidPoint(edge, points[1])};
+    first = false;
+    for (int k = 0; k < 2; ++k) {
+      if (!made[k]) continue;
+      const int side = classifier.Classify(points[k]);
+      if (side == kPointInside || side == kPointOutside) return side;
+    }
+  }
+  return kPointOnBoundary;
+}
+
 // Inside means the enclosed area: odd crossings, whichever way the other loop runs.
 bool StartInside(const Loop* loop, const NestRecord& other) {
   Point2D start;
   if (!LoopStartPoint(loop, start) || FarOutsideBox(other.loop, start)) return false;
-  return LoopClassifyPoint(other.loop, start) == (other.ccw ? 0 : 1);
+  int side = LoopClassifyPoint(other.loop, start);
+  if (side == kPointOnBoundary) side = SideBeyondStart(loop, other.loop);
+  return side == (other.ccw ? kPointInside : kPointOutside);
 }
 
 bool IsTopLevel(const List<NestRecord>& records, NestRecord& record) {
@@ -104,8 +131,9 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
     Point2D start;
     if (record->x >= outer->box.xmin && record->direct && LoopStartPoint(record->loop, start) &&
         !FarOutsideBox(outer, start)) {
-      const int side = inOuter.Classify(start);
-      if (side == 0 || side == 2) {
+      int side = inOuter.Classify(start);
+      if (side == kPointOnBoundary) side = SideBeyondStart(record->loop, outer);
+      if (side == kPointInside || side == kPointOnBoundary) {
         Loop* island = record->loop;
         LoopOrient(island, false);
         ListAppend(region, island);
@@ -133,8 +161,9 @@ bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<Nes
     Point2D start;
     if (!record->ccw && record->x >= outer->box.xmin && LoopStartPoint(record->loop, start) &&
         !FarOutsideBox(outer, start)) {
-      const int side = inOuter.Classify(start);
-      if (side == 0 || side == 2) {
+      int side = inOuter.Classify(start);
+      if (side == kPointOnBoundary) side = SideBeyondStart(record->loop, outer);
+      if (side == kPointInside || side == kPointOnBoundary) {
         ListAppend(region, record->loop);
         ListRemoveData(loops, record->loop);
         DropRecord(records, node);

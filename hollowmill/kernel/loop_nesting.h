@@ -25,8 +25,9 @@ struct NestRecord {
   // The signed area when the record was made; the order reads it many times.
   double area = 0.0;
   Loop* loop = nullptr;
-  // Whether the loop's start point lies inside each other recorded loop, as far as asked. The
-  // remaining loops do not change while nesting runs, so each answer holds for the whole run.
+  // Whether the loop lies inside each other recorded loop, as far as asked: read at its start
+  // point, or beyond it where the start lies on the other loop. The remaining loops do not change
+  // while nesting runs, so each answer holds for the whole run.
   std::unordered_map<const Loop*, bool> inside_of;
 };
 
@@ -72,7 +73,8 @@ bool NestIslands(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& rec
                  List<Loop>& region);
 bool NestIslandsByOrientation(Loop* outer, bool ccw, List<Loop>& loops, List<NestRecord>& records,
                               List<Loop>& region);
-// The loop's start point lies inside no other recorded loop.
+// The loop lies inside no other recorded loop, as its start point, or where the start lies on the
+// other loop the points beyond it, show.
 bool LoopIsTopLevel(const List<NestRecord>& records, const Loop* loop);
 
 }  // namespace marvane::hollowmill

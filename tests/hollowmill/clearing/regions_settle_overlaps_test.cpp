@@ -164,6 +164,28 @@ struct Meeting {
   double area;
 };
 
+// The regions chained from the loops, drawn each way round, counted and measured.
+void ExpectRegions(const Meeting& c) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (reversed ? ", drawn reversed" : ""));
+    const Curves curves = Draw(c.loops, reversed);
+    List<Curve> list;
+    for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
+    const List<Curve> clamps;
+    OwnedRegions regions;
+    EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
+    double area = 0.0;
+    int loops = 0;
+    for (const Region* region : regions) {
+      area += RegionArea(region);
+      loops += region->loops.count();
+    }
+    EXPECT_EQ(regions.count(), c.regions);
+    EXPECT_EQ(loops, c.loops_kept);
+    EXPECT_NEAR(area, c.area, 1e-6);
+  }
+}
+
 // Loops that cross where none of their corners or edge middles lies strictly either side of the
 // other: taken away from the wall as crossing loops are. Loops that only touch, at a point, a
 // tangent or along a stretch, stay as nested.
@@ -216,26 +238,60 @@ const Meeting kMeetings[] = {
 };
 
 TEST(RegionsSettleOverlaps, LoopsCrossingAwayFromCornersAndMiddles) {
-  for (const Meeting& c : kMeetings) {
-    for (const bool reversed : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (reversed ? ", drawn reversed" : ""));
-      const Curves curves = Draw(c.loops, reversed);
-      List<Curve> list;
-      for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
-      const List<Curve> clamps;
-      OwnedRegions regions;
-      EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
-      double area = 0.0;
-      int loops = 0;
-      for (const Region* region : regions) {
-        area += RegionArea(region);
-        loops += region->loops.count();
-      }
-      EXPECT_EQ(regions.count(), c.regions);
-      EXPECT_EQ(loops, c.loops_kept);
-      EXPECT_NEAR(area, c.area, 1e-6);
-    }
-  }
+  for (const Meeting& c : kMeetings) ExpectRegions(c);
+}
+
+// Loops whose start point lies on another loop: along a side they share or at a corner touching
+// it. Where a loop lies is read beyond its start, so a pocket drawn inside an island's material is
+// a region of its own and a pocket beside the wall is no island of it. Each loop's first corner is
+// its start; drawn reversed, the chained loops start at other corners of the same shapes.
+const Meeting kStartsOnAnother[] = {
+    {"a pocket in an island, sharing part of its side from the start",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 80, 80), Bar(20, 30, 40, 50)},
+     2,
+     3,
+     6400 + 400},
+    {"a pocket in an island, touching its side at the start",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 80, 80), Polygon({{20, 50}, {30, 40}, {40, 50}, {30, 60}})},
+     2,
+     3,
+     6400 + 200},
+    {"a pocket in an island, starting at the corner it touches from inside",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 80, 80), Polygon({{80, 80}, {60, 70}, {70, 60}})},
+     2,
+     3,
+     6400 + 150},
+    // A half disc of radius 10 about (20, 40): its chord lies on the island's side.
+    {"a half disc in an island, its chord on the island's side",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 80, 80),
+      ArcAndChord({20, 40}, 10, -std::numbers::pi / 2, std::numbers::pi)},
+     2,
+     3,
+     6400 + std::numbers::pi * 50},
+    {"a pocket with a boss in an island, sharing part of its side",
+     {Bar(0, 0, 100, 100), Bar(20, 20, 80, 80), Bar(20, 30, 60, 70), Bar(30, 40, 40, 50)},
+     2,
+     4,
+     6400 + 1600 - 100},
+    {"an island sharing part of the wall's side from the start",
+     {Bar(0, 0, 100, 100), Polygon({{0, 20}, {60, 20}, {60, 80}, {0, 80}})},
+     1,
+     2,
+     10000 - 3600},
+    {"a pocket beside the wall, sharing part of its side from the start",
+     {Bar(0, 0, 100, 100), Polygon({{0, 20}, {0, 80}, {-50, 80}, {-50, 20}})},
+     2,
+     2,
+     10000 + 3000},
+    {"a pocket beside the wall, touching it at the start",
+     {Bar(0, 0, 100, 100), Polygon({{0, 50}, {-10, 60}, {-20, 50}, {-10, 40}})},
+     2,
+     2,
+     10000 + 200},
+};
+
+TEST(RegionsSettleOverlaps, LoopsStartingOnAnotherNestByWhereTheyLie) {
+  for (const Meeting& c : kStartsOnAnother) ExpectRegions(c);
 }
 
 }  // namespace

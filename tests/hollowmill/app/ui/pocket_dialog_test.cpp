@@ -1559,6 +1559,69 @@ TEST_F(PocketDialogTest, IslandsCrossingAwayFromCornersAndMiddlesAreNotCut) {
   }
 }
 
+// A 100 x 100 plate with a pocket whose outline starts on another loop: in an island's material
+// sharing part of the island's side or touching it, and beside the plate sharing part of its side.
+// With each strategy and Ok the pocket file cuts the pocket (a tool centre within the radius (3)
+// of its middle) and keeps the tool centre off the material by the radius: inside the pocket off
+// its outline, elsewhere off the islands and inside the plate.
+TEST_F(PocketDialogTest, APocketStartingOnAnIslandOrTheWallIsCut) {
+  struct Case {
+    const char* name;
+    std::vector<IslandShape> islands;
+    IslandShape pocket;  // drawn last, starting at its first corner or the arc's start
+    Point2D middle;
+  };
+  const IslandShape plate = Bar(0, 0, 100, 100);
+  const double chordEnd = std::acos(-8.0 / 17) * 180 / std::numbers::pi;
+  const std::vector<Case> cases = {
+      {"a pocket in an island sharing part of its side",
+       {Bar(20, 20, 80, 80)},
+       Bar(20, 30, 40, 50),
+       {30, 40}},
+      {"a pocket in an island touching its side",
+       {Bar(20, 20, 80, 80)},
+       {{{20, 50}, {35, 35}, {50, 50}, {35, 65}}},
+       {35, 50}},
+      // A circle of radius 17 about (28, 50) cut off by the island's side: the arc runs from
+      // (20, 35) round to (20, 65) and the chord closes it on the side.
+      {"an arc in an island, its chord on the island's side",
+       {Bar(20, 20, 80, 80)},
+       {{}, {28, 50}, 17, -chordEnd, 2 * chordEnd},
+       {30, 50}},
+      {"a pocket beside the plate sharing part of its side",
+       {},
+       {{{0, 20}, {0, 80}, {-50, 80}, {-50, 20}}},
+       {-25, 50}},
+  };
+  for (const Case& c : cases) {
+    std::string boundary = kEntitiesStart;
+    plate.AppendTo(boundary);
+    for (const IslandShape& island : c.islands) island.AppendTo(boundary);
+    c.pocket.AppendTo(boundary);
+    const auto clearance = [&c, &plate](Point2D p) {
+      const double inPocket = c.pocket.Off(p);
+      if (inPocket < 0) return -inPocket;
+      double least = -plate.Off(p);
+      for (const IslandShape& island : c.islands) least = std::min(least, island.Off(p));
+      return least;
+    };
+    for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + radio);
+      fs::remove(ExchangePath(folder_, kStatusFileName));
+      fs::remove(ExchangePath(folder_, kPocketFileName));
+      Write(kBoundaryFileName, boundary + kEntitiesEnd);
+      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
+      auto dialog = OpenDialog();
+      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+      Child<QRadioButton>(*dialog, radio)->click();
+      PressOkOnTheClearing(*dialog);
+      const std::string records = Read(kPocketFileName);
+      EXPECT_LT(NearestApproach(records, c.middle), 3.0);
+      EXPECT_GT(LeastClearance(records, clearance), 3 - 1e-3);
+    }
+  }
+}
+
 // Boundaries whose curves close no area, and one the clamps cover: the dialog says so and holds Ok
 // back rather than end with success and no pocket file.
 TEST_F(PocketDialogTest, ABoundaryClosingNoPocketIsToldAndHoldsOkBack) {

@@ -2,6 +2,7 @@
 
 #include "hollowmill/kernel/curve_offset.h"
 
+#include "hollowmill/kernel/arc_construction.h"
 #include "hollowmill/kernel/arc_offset.h"
 #include "hollowmill/kernel/curve_constructors.h"
 #include "hollowmill/kernel/line_box.h"
@@ -121,9 +122,12 @@ CurvePtr CurveOffsetLineAlong(const Curve& line, double d, Point2D n) {
 
 CurvePtr CurveOffsetCorner(const PointWithTangents& point, double d) {
   // Every convex junction of a chain makes one: the record is built as the arc at once, over its
-  // whole range with its box new, not made empty first.
+  // whole range with its box new, not made empty first. The arc is set straight from the corner,
+  // as PointOffset sets it: a corner arc is never collapsed, so CornerArc's test of that is spared.
+  if (Tolerances().WithinCoincidence(d)) return nullptr;
   BulgeArc corner;
-  if (!CornerArc(point, d, corner)) return nullptr;
+  ArcSetCorner(corner, point.point, d, point.start_tangent, point.end_tangent);
+  corner.degenerate = false;
   return CurveNewArcRecord(corner, 1.0);
 }
 

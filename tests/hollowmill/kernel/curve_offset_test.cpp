@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -201,11 +202,8 @@ TEST_F(CurveOffsetTest, PointCurveOffsetsIntoItsCornerArc) {
   EXPECT_FALSE(CurveOffset(*point, 5e-5));
 }
 
-// The corner arc a chain makes straight from a corner's record, without a point curve, must be the
-// record the general offset writes for the point curve into an empty curve, to the bit: over turns
-// of every size either way, folds and straight runs, tangents not of unit length, either side, and
-// distances down to where no arc is made.
-TEST_F(CurveOffsetTest, CornersOffsetAsTheRecordTheGeneralOffsetWrites) {
+// Compares CurveOffsetCorner with the general offset of the point curve at the tolerances in force.
+void ExpectCornersOffsetAsTheGeneralOffset() {
   std::mt19937 random(4049);
   std::uniform_real_distribution<double> coordinate(-60.0, 60.0);
   std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
@@ -217,18 +215,23 @@ TEST_F(CurveOffsetTest, CornersOffsetAsTheRecordTheGeneralOffsetWrites) {
     const char* name;
     double turn;  // from the incoming direction to the outgoing one
   };
-  const Turn turns[] = {{"gentle left", 1e-3},   {"gentle right", -1e-3}, {"right angle", 0.5},
-                        {"sharp left", 2.9},     {"fold", 3.14159},       {"straight", 0.0},
-                        {"random", std::nan("")}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Turn turns[] = {
+      {"gentle left", 1e-3},    {"gentle right", -1e-3}, {"right angle", 0.5},
+      {"sharp left", 2.9},      {"fold", 3.14159},       {"straight", 0.0},
+      {"random", std::nan("")}, {"no outgoing", inf},    {"outgoing not a number", -inf}};
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   int made = 0;
   for (const Turn& turn : turns) {
     for (int i = 0; i < 12; ++i) {
       const double in = angle(random);
       const double out = std::isnan(turn.turn) ? angle(random) : in + turn.turn * std::numbers::pi;
-      const PointWithTangents corner{{coordinate(random), coordinate(random)},
-                                     direction(in, i % 2 == 0 ? 1.0 : length(random)),
-                                     direction(out, i % 3 == 0 ? 1.0 : length(random))};
+      PointWithTangents corner{{coordinate(random), coordinate(random)},
+                               direction(in, i % 2 == 0 ? 1.0 : length(random)),
+                               direction(out, i % 3 == 0 ? 1.0 : length(random))};
+      if (turn.turn == inf) corner.end_tangent = {0.0, 0.0};
+      if (turn.turn == -inf) corner.end_tangent = {nan, 1.0};
       CurvePtr point = CurveNewPoint(corner.point, corner.start_tangent, corner.end_tangent);
       ASSERT_TRUE(point);
       const PointWithTangents& record = std::get<PointWithTangents>(point->geometry);
@@ -257,8 +260,22 @@ TEST_F(CurveOffsetTest, CornersOffsetAsTheRecordTheGeneralOffsetWrites) {
       }
     }
   }
-  // Most corners at most distances make an arc, so the comparison covers them.
-  EXPECT_GT(made, 300);
+  // Many corners at most distances make an arc, even where the coarsest tolerances take the
+  // smaller distances for none, so the comparison covers them.
+  EXPECT_GT(made, 200);
+}
+
+// The corner arc a chain makes straight from a corner's record, without a point curve, must be the
+// record the general offset writes for the point curve into an empty curve, to the bit: over turns
+// of every size either way, folds and straight runs, tangents not of unit length, either side, and
+// distances down to where no arc is made, at resolutions from the finest to the coarsest, and
+// tangents that vanish or are not numbers.
+TEST_F(CurveOffsetTest, CornersOffsetAsTheRecordTheGeneralOffsetWrites) {
+  for (const double resolution : {1e-5, 1e-12, 1e-2}) {
+    SCOPED_TRACE(resolution);
+    TolerancesScope scope(resolution);
+    ExpectCornersOffsetAsTheGeneralOffset();
+  }
 }
 
 TEST_F(CurveOffsetTest, ClosedSquareOffsetsIntoOneRoundedPiece) {

@@ -20,13 +20,6 @@ double VectorAngle(double y, double x) {
   return 0.0;
 }
 
-std::optional<Point2D> VectorNormalize(Point2D v) {
-  const double l1 = VectorL1Norm(v);
-  if (l1 <= Tolerances().Resolution()) return std::nullopt;
-  const Point2D scaled = (1.0 / l1) * v;
-  return (1.0 / VectorLength(scaled)) * scaled;
-}
-
 std::optional<Point2D> VectorNormalizeL1(Point2D v) {
   const double l1 = VectorL1Norm(v);
   if (l1 <= Tolerances().Coincidence()) return std::nullopt;

@@ -132,8 +132,14 @@ inline double VectorL1Norm(Point2D v) {
 }
 
 // The unit vector; nothing when |x| + |y| is within the resolution. Dividing by the L1 norm first
-// keeps huge and tiny vectors away from overflow and underflow.
-std::optional<Point2D> VectorNormalize(Point2D v);
+// keeps huge and tiny vectors away from overflow and underflow. Inline, as an offset turns the
+// directions of its lines and corners into unit vectors by the ten thousand.
+inline std::optional<Point2D> VectorNormalize(Point2D v) {
+  const double l1 = VectorL1Norm(v);
+  if (l1 <= Tolerances().Resolution()) return std::nullopt;
+  const Point2D scaled = (1.0 / l1) * v;
+  return (1.0 / VectorLength(scaled)) * scaled;
+}
 // v / (|x| + |y|); nothing when that norm is within the coincidence tolerance.
 std::optional<Point2D> VectorNormalizeL1(Point2D v);
 // Parallel or antiparallel within the resolution, relative to both vectors' sizes.

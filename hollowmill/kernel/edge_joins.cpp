@@ -1,6 +1,8 @@
 #include "hollowmill/kernel/edge_joins.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <variant>
 
 #include "hollowmill/kernel/bulge_arc.h"
@@ -279,6 +281,46 @@ double JoinChainGaps(List<Edge>& edges, double gap, bool wantLargest) {
   return wantLargest ? largest.value() : 0.0;
 }
 
+// Chains of fewer edges are walked whatever they are: the test below would cost them about what
+// it spares the few that pass it.
+constexpr std::int32_t kRingsSkippedFrom = 64;
+
+// Whether the chain is a ring of whole lines, each starting exactly where the one before ends and
+// the first where the last ends, every chord finite and clearly longer than the short length: the
+// walk above would then drop, join and move nothing. A line's formula gives its segment's own ends
+// at t = 0 and t = 1 but for the sign of a zero, which none of the walk's tests reads, so the
+// segments' ends are compared as they stand; a finite chord shows every coordinate finite, as the
+// formula needs for that. A clean closed outline, the source of most offsets, is such a ring.
+// Out of line, so the walk keeps its own code as it was.
+[[gnu::noinline]] bool RingOfLinesMeetingExactly(const List<Edge>& edges, double shortLength) {
+  const ListNode<Edge>* node = edges.first();
+  if (node == nullptr) return false;
+  Point2D firstStart;
+  Point2D previousEnd;
+  for (bool first = true; node != nullptr; node = node->next, first = false) {
+    const Edge* edge = node->data;
+    if (edge == nullptr || edge->curve == nullptr) return false;
+    const Curve& curve = *edge->curve;
+    const auto* line = std::get_if<LineSegment>(&curve.geometry);
+    if (line == nullptr || curve.start.t != 0.0 || curve.end.t != 1.0) return false;
+    const bool forward = edge->direction >= 0;
+    const Point2D start = forward ? line->start : line->end;
+    const Point2D end = forward ? line->end : line->start;
+    const double chord = PointDistanceL1(start, end);
+    if (!(chord <= std::numeric_limits<double>::max()) ||
+        !ChordClearlyLonger(start, end, shortLength)) {
+      return false;
+    }
+    if (first) {
+      firstStart = start;
+    } else if (!(start == previousEnd)) {
+      return false;
+    }
+    previousEnd = end;
+  }
+  return previousEnd == firstStart;
+}
+
 }  // namespace
 
 double EdgesJoinGaps(List<Edge>& edges, double gap) {
@@ -286,6 +328,10 @@ double EdgesJoinGaps(List<Edge>& edges, double gap) {
 }
 
 void EdgesCloseGaps(List<Edge>& edges, double gap) {
+  if (edges.count() >= kRingsSkippedFrom &&
+      RingOfLinesMeetingExactly(edges, Tolerances().Coincidence())) {
+    return;
+  }
   JoinChainGaps(edges, gap, false);
 }
 

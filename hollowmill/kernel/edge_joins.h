@@ -17,7 +17,7 @@ void EdgesDropShort(List<Edge>& edges, double length);
 // ends within the gap of its start, the last edge to the first. Answers the largest gap met.
 double EdgesJoinGaps(List<Edge>& edges, double gap);
 // EdgesJoinGaps where the largest gap is not asked for, which spares working out the gaps that
-// join nothing.
+// join nothing, and the whole walk for a ring of whole lines that meet exactly.
 void EdgesCloseGaps(List<Edge>& edges, double gap);
 
 }  // namespace marvane::hollowmill

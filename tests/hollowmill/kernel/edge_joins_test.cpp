@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <variant>
@@ -310,6 +313,166 @@ TEST_F(EdgeJoinsTest, ClosingGapsUnmeasuredMovesAsTheMeasuredWalk) {
     EdgesJoinGaps(closedMeasured, 1e-3);
     EdgesCloseGaps(edges, 1e-3);
     ExpectSameChain(edges, closedMeasured);
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill
+
+namespace marvane::hollowmill {
+namespace {
+
+// What is done to a chain of whole lines that meet exactly, at one of its lines.
+enum class Upset {
+  kNone,
+  kGapAboveFine,
+  kGapBelowFine,
+  kShortLineBefore,
+  kZeroLineBefore,
+  kPartOfRecord,
+  kArc,
+  kNaNEnd,
+  kInfiniteEnd,
+  kInfiniteCorner,
+  kZerosOfOtherSign,
+  kClosingGap,
+};
+
+// A seeded polygon of `n` whole lines, each starting exactly where the one before ends, every
+// third run against its record, the last back to the first's start (or 2e-4 short of it); the
+// line at `at` upset as told.
+void ExactLines(unsigned seed, int n, Upset upset, int at, List<Edge>& chain) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> wobble(-0.2, 0.2);
+  const double fine = Tolerances().Fine();
+  const double tiny = 0.2 * Tolerances().Coincidence();
+  std::vector<Point2D> points;
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / n;
+    const double r = 1.0 + wobble(random);
+    points.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  if (upset == Upset::kZerosOfOtherSign) points[static_cast<std::size_t>(at)] = {0.0, 0.0};
+  // The lines on either side of the corner meet exactly there.
+  if (upset == Upset::kInfiniteCorner) {
+    points[static_cast<std::size_t>(at)].y = std::numeric_limits<double>::infinity();
+  }
+  for (int i = 0; i < n; ++i) {
+    Point2D from = points[static_cast<std::size_t>(i)];
+    Point2D to = points[static_cast<std::size_t>((i + 1) % n)];
+    if (i == n - 1 && upset == Upset::kClosingGap) to = to + Point2D{2e-4, 0.0};
+    if (i == at) {
+      switch (upset) {
+        case Upset::kGapAboveFine:
+          from = from + Point2D{20.0 * fine, -10.0 * fine};
+          break;
+        case Upset::kGapBelowFine:
+          from = from + Point2D{0.3 * fine, 0.0};
+          break;
+        case Upset::kShortLineBefore:
+        case Upset::kZeroLineBefore: {
+          const Point2D past = upset == Upset::kShortLineBefore ? from + Point2D{tiny, 0.0} : from;
+          ListAppend(chain, EdgeNew(nullptr, CurveNewLine(from, past), 1));
+          from = past;
+          break;
+        }
+        case Upset::kNaNEnd:
+          to.x = std::numeric_limits<double>::quiet_NaN();
+          break;
+        case Upset::kInfiniteEnd:
+          to.y = std::numeric_limits<double>::infinity();
+          break;
+        case Upset::kZerosOfOtherSign:
+          from = {-0.0, -0.0};
+          break;
+        default:
+          break;
+      }
+    }
+    const bool against = (seed + static_cast<unsigned>(i)) % 3 == 0;
+    CurvePtr curve;
+    if (i == at && upset == Upset::kArc) {
+      const Point2D chord = to - from;
+      curve = CurveNewArcStartTangent(from, chord + Point2D{-0.3 * chord.y, 0.3 * chord.x}, to);
+      ListAppend(chain, EdgeNew(nullptr, std::move(curve), 1));
+      continue;
+    }
+    curve = against ? CurveNewLine(to, from) : CurveNewLine(from, to);
+    if (i == at && upset == Upset::kPartOfRecord) CurveSetRangeT(*curve, 0.0, 0.999);
+    ListAppend(chain, EdgeNew(nullptr, std::move(curve), against ? -1 : 1));
+  }
+}
+
+bool SameDoubles(const double* a, const double* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+  }
+  return true;
+}
+
+// Every bit of every curve's record, range and box, and every edge's direction.
+void ExpectSameBits(const List<Edge>& got, const List<Edge>& want) {
+  ASSERT_EQ(got.count(), want.count());
+  int k = 0;
+  for (const ListNode<Edge>*a = got.first(), *b = want.first(); a != nullptr;
+       a = a->next, b = b->next, ++k) {
+    const Curve& mine = *a->data->curve;
+    const Curve& theirs = *b->data->curve;
+    ASSERT_EQ(mine.geometry.index(), theirs.geometry.index()) << "curve " << k;
+    if (const auto* line = std::get_if<LineSegment>(&mine.geometry)) {
+      const auto& other = std::get<LineSegment>(theirs.geometry);
+      const double g[] = {line->start.x, line->start.y, line->end.x, line->end.y};
+      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y};
+      EXPECT_TRUE(SameDoubles(g, w, 4)) << "curve " << k;
+    } else {
+      const auto& arc = std::get<BulgeArc>(mine.geometry);
+      const auto& other = std::get<BulgeArc>(theirs.geometry);
+      const double g[] = {arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.bulge};
+      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y, other.bulge};
+      EXPECT_TRUE(SameDoubles(g, w, 5)) << "curve " << k;
+    }
+    const double g[] = {mine.start.t,  mine.end.t,    mine.box.xmin,
+                        mine.box.ymin, mine.box.xmax, mine.box.ymax};
+    const double w[] = {theirs.start.t,  theirs.end.t,    theirs.box.xmin,
+                        theirs.box.ymin, theirs.box.xmax, theirs.box.ymax};
+    EXPECT_TRUE(SameDoubles(g, w, 6)) << "curve " << k;
+    EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
+  }
+}
+
+// Closing the gaps of a ring of whole lines that meet exactly is skipped; every chain, upset
+// anywhere along the ring or at its ends, comes out of it bit for bit as the walk that measures
+// the largest gap, which works out every edge's ends, leaves it.
+TEST_F(EdgeJoinsTest, RingsOfExactLinesCloseAsTheMeasuredWalk) {
+  const Upset upsets[] = {Upset::kNone,
+                          Upset::kGapAboveFine,
+                          Upset::kGapBelowFine,
+                          Upset::kShortLineBefore,
+                          Upset::kZeroLineBefore,
+                          Upset::kPartOfRecord,
+                          Upset::kArc,
+                          Upset::kNaNEnd,
+                          Upset::kInfiniteEnd,
+                          Upset::kInfiniteCorner,
+                          Upset::kZerosOfOtherSign,
+                          Upset::kClosingGap};
+  const double gap = 1e-3;
+  for (const Upset upset : upsets) {
+    // Short rings are walked whatever they are; the long ones are tested for a ring first.
+    for (const int n : {2, 9, 64, 90}) {
+      for (const int at : {0, 1, n / 2, n - 1}) {
+        const unsigned seed = static_cast<unsigned>(7 * n + at);
+        SCOPED_TRACE(::testing::Message()
+                     << "upset " << static_cast<int>(upset) << " n " << n << " at " << at);
+        OwnedEdges reference;
+        ExactLines(seed, n, upset, at, reference);
+        EdgesJoinGaps(reference, gap);
+        OwnedEdges closed;
+        ExactLines(seed, n, upset, at, closed);
+        EdgesCloseGaps(closed, gap);
+        ExpectSameBits(closed, reference);
+      }
+    }
   }
 }
 

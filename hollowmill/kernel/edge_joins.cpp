@@ -96,13 +96,29 @@ struct RunningEnds {
   return ends;
 }
 
+// A whole arc record, as every corner arc of an offset is, gives its own ends at t = 0 and t = 1,
+// as FastArcPoint reads them there, without the call out of line; the others go to EndsOfNonLine.
+inline RunningEnds EndsOfWholeArcOrOther(const Edge* edge) {
+  const Curve* curve = edge != nullptr ? edge->curve.get() : nullptr;
+  const auto* arc = curve != nullptr ? std::get_if<BulgeArc>(&curve->geometry) : nullptr;
+  if (arc == nullptr || arc->degenerate || curve->start.t != 0.0 || curve->end.t != 1.0) {
+    return EndsOfNonLine(edge);
+  }
+  const bool forward = edge->direction >= 0;
+  RunningEnds ends;
+  ends.start = forward ? arc->start : arc->end;
+  ends.end = forward ? arc->end : arc->start;
+  ends.startKnown = ends.endKnown = ends.fast = true;
+  return ends;
+}
+
 // The kind is read once for both ends; a line, most edges of an offset chain, takes its formula
 // at both parameters straight away, inline in the walks.
 inline RunningEnds EndsOf(const Edge* edge) {
   const auto* line = edge != nullptr && edge->curve != nullptr
                          ? std::get_if<LineSegment>(&edge->curve->geometry)
                          : nullptr;
-  if (line == nullptr) return EndsOfNonLine(edge);
+  if (line == nullptr) return EndsOfWholeArcOrOther(edge);
   const Curve& curve = *edge->curve;
   const bool forward = edge->direction >= 0;
   const double t_start = forward ? curve.start.t : curve.end.t;

@@ -478,3 +478,80 @@ TEST_F(EdgeJoinsTest, RingsOfExactLinesCloseAsTheMeasuredWalk) {
 
 }  // namespace
 }  // namespace marvane::hollowmill
+
+namespace marvane::hollowmill {
+namespace {
+
+// How the arc at one place of a chain of whole arcs is recorded.
+enum class ArcRecord { kWhole, kZerosOfOtherSign, kPart, kBeyondRecord, kDegenerate };
+
+// A seeded chain of arcs bending either way, every other run against its record, with gaps from
+// none to well above the fine tolerance between them; the arc at `at` recorded as told.
+void WholeArcs(unsigned seed, int n, ArcRecord record, int at, List<Edge>& chain) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  Point2D from{0.0, 0.0};
+  for (int i = 0; i < n; ++i) {
+    const double angle = 0.6 * i + unit(random);
+    const Point2D to = from + Point2D{std::cos(angle), std::sin(angle)};
+    const double turn = angle + (i % 2 == 0 ? 0.4 : -0.4) * (0.5 + unit(random));
+    const bool against = (seed + static_cast<unsigned>(i)) % 2 == 0;
+    const Point2D tangent{std::cos(turn), std::sin(turn)};
+    CurvePtr curve = against ? CurveNewArcStartTangent(to, -1.0 * tangent, from)
+                             : CurveNewArcStartTangent(from, tangent, to);
+    if (i == at) {
+      switch (record) {
+        case ArcRecord::kZerosOfOtherSign:
+          curve->start.t = -0.0;
+          break;
+        case ArcRecord::kPart:
+          CurveSetRangeT(*curve, 0.0, 0.999);
+          break;
+        case ArcRecord::kBeyondRecord:
+          curve->end.t = 1.0 + 1e-9;
+          break;
+        case ArcRecord::kDegenerate:
+          std::get<BulgeArc>(curve->geometry).degenerate = true;
+          break;
+        default:
+          break;
+      }
+    }
+    ListAppend(chain, EdgeNew(nullptr, std::move(curve), against ? -1 : 1));
+    const double gap = (seed + static_cast<unsigned>(i)) % 3 == 0 ? 0.0 : 1e-4 * unit(random);
+    from = to + Point2D{gap, -0.5 * gap};
+  }
+}
+
+// Chains of arcs, the corners of an offset, join as junction by junction between the ends the
+// edges give, whichever way each arc runs and however the one at each place is recorded (a
+// collapsed one is short and goes first).
+TEST_F(EdgeJoinsTest, ChainsOfArcsJoinAsJunctionByJunction) {
+  const ArcRecord records[] = {ArcRecord::kWhole, ArcRecord::kZerosOfOtherSign, ArcRecord::kPart,
+                               ArcRecord::kBeyondRecord, ArcRecord::kDegenerate};
+  for (const ArcRecord record : records) {
+    for (const int n : {3, 8}) {
+      for (const int at : {0, n / 2, n - 1}) {
+        for (unsigned seed = 0; seed < 4; ++seed) {
+          SCOPED_TRACE(::testing::Message() << "record " << static_cast<int>(record) << " n " << n
+                                            << " at " << at << " seed " << seed);
+          OwnedEdges reference;
+          WholeArcs(seed, n, record, at, reference);
+          EdgesDropShort(reference, Tolerances().Coincidence());
+          const double expected = JoinJunctionsOneByOne(reference);
+          edges.FreeAll();
+          WholeArcs(seed, n, record, at, edges);
+          EXPECT_EQ(EdgesJoinGaps(edges, 0.0), expected);
+          ExpectSameChain(edges, reference);
+          OwnedEdges closed;
+          WholeArcs(seed, n, record, at, closed);
+          EdgesCloseGaps(closed, 0.0);
+          ExpectSameChain(closed, reference);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marvane::hollowmill

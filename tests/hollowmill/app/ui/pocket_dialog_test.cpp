@@ -190,6 +190,21 @@ class PocketDialogTest : public ::testing::Test {
     EXPECT_EQ(Read(kStatusFileName), "0");
   }
 
+  // The boundary file cut with the options line by the strategy of `radio`, Ok pressed on the
+  // clearing offered; the pocket file's records.
+  std::string CutThroughOk(const std::string& boundary, const std::string& options,
+                           const char* radio) {
+    fs::remove(ExchangePath(folder_, kStatusFileName));
+    fs::remove(ExchangePath(folder_, kPocketFileName));
+    Write(kBoundaryFileName, boundary);
+    Write(kOptionsFileName, options);
+    auto dialog = OpenDialog();
+    EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+    Child<QRadioButton>(*dialog, radio)->click();
+    PressOkOnTheClearing(*dialog);
+    return Read(kPocketFileName);
+  }
+
   // The refusal shows the clearing's failure, Ok is greyed and the pocket file is left empty.
   void ExpectClearingRefused(const QLabel* refusal, const QPushButton* ok) const {
     EXPECT_TRUE(refusal->isVisible());
@@ -844,14 +859,8 @@ TEST_F(PocketDialogTest, ParallelPassesPartAHoleTouchingTheWallAndClearRoundIt) 
   const Point2D hole{88, 30};
   for (const char* radio : {"zigzagRadio", "unidirectionalRadio", "spiralRadio"}) {
     SCOPED_TRACE(radio);
-    fs::remove(ExchangePath(folder_, kStatusFileName));
-    fs::remove(ExchangePath(folder_, kPocketFileName));
-    Write(kBoundaryFileName, PlateWithHolesAt({hole}));
-    Write(kOptionsFileName, "6, 2, 90, 0.5, 0.2\r\n");
-    auto dialog = OpenDialog();
-    Child<QRadioButton>(*dialog, radio)->click();
-    PressOkOnTheClearing(*dialog);
-    const std::string records = Read(kPocketFileName);
+    const std::string records =
+        CutThroughOk(PlateWithHolesAt({hole}), "6, 2, 90, 0.5, 0.2\r\n", radio);
     std::vector<testing::Cut> cuts;
     ASSERT_TRUE(CutsOfRecords(records, cuts));
     EXPECT_GT(cuts.size(), 40u);
@@ -920,15 +929,7 @@ TEST_F(PocketDialogTest, ARoundPocketOfFlatArcsIsClearedWithASmallTool) {
     }
     for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
-      fs::remove(ExchangePath(folder_, kStatusFileName));
-      fs::remove(ExchangePath(folder_, kPocketFileName));
-      Write(kBoundaryFileName, boundary + kEntitiesEnd);
-      Write(kOptionsFileName, c.options);
-      auto dialog = OpenDialog();
-      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
-      Child<QRadioButton>(*dialog, radio)->click();
-      PressOkOnTheClearing(*dialog);
-      const std::string records = Read(kPocketFileName);
+      const std::string records = CutThroughOk(boundary + kEntitiesEnd, c.options, radio);
       std::vector<testing::Cut> cuts;
       ASSERT_TRUE(CutsOfRecords(records, cuts));
       for (const testing::Cut& cut : cuts) {
@@ -1380,15 +1381,8 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
     for (const Frame& r : c.loops) AppendRectangle(boundary, "0", r.x0, r.y0, r.width, r.height);
     for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
-      fs::remove(ExchangePath(folder_, kStatusFileName));
-      fs::remove(ExchangePath(folder_, kPocketFileName));
-      Write(kBoundaryFileName, boundary + kEntitiesEnd);
-      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
-      auto dialog = OpenDialog();
-      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
-      Child<QRadioButton>(*dialog, radio)->click();
-      PressOkOnTheClearing(*dialog);
-      const std::string records = Read(kPocketFileName);
+      const std::string records =
+          CutThroughOk(boundary + kEntitiesEnd, "6, 2.4, 0, 0, 0\r\n", radio);
       for (const Away& a : c.away) {
         EXPECT_GT(NearestApproach(records, a.point), a.distance - 1e-3)
             << a.point.x << ", " << a.point.y;
@@ -1539,15 +1533,8 @@ TEST_F(PocketDialogTest, IslandsCrossingAwayFromCornersAndMiddlesAreNotCut) {
     for (const IslandShape& island : c.islands) island.AppendTo(boundary);
     for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
-      fs::remove(ExchangePath(folder_, kStatusFileName));
-      fs::remove(ExchangePath(folder_, kPocketFileName));
-      Write(kBoundaryFileName, boundary + kEntitiesEnd);
-      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
-      auto dialog = OpenDialog();
-      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
-      Child<QRadioButton>(*dialog, radio)->click();
-      PressOkOnTheClearing(*dialog);
-      const std::string records = Read(kPocketFileName);
+      const std::string records =
+          CutThroughOk(boundary + kEntitiesEnd, "6, 2.4, 0, 0, 0\r\n", radio);
       for (const IslandShape& island : c.islands) {
         EXPECT_GT(LeastClearance(records, [&island](Point2D p) { return island.Off(p); }),
                   3 - 1e-3);
@@ -1607,15 +1594,8 @@ TEST_F(PocketDialogTest, APocketStartingOnAnIslandOrTheWallIsCut) {
     };
     for (const char* radio : {"spiralRadio", "zigzagRadio"}) {
       SCOPED_TRACE(std::string(c.name) + " " + radio);
-      fs::remove(ExchangePath(folder_, kStatusFileName));
-      fs::remove(ExchangePath(folder_, kPocketFileName));
-      Write(kBoundaryFileName, boundary + kEntitiesEnd);
-      Write(kOptionsFileName, "6, 2.4, 0, 0, 0\r\n");
-      auto dialog = OpenDialog();
-      EXPECT_EQ(messages_, 0) << last_message_.toStdString();
-      Child<QRadioButton>(*dialog, radio)->click();
-      PressOkOnTheClearing(*dialog);
-      const std::string records = Read(kPocketFileName);
+      const std::string records =
+          CutThroughOk(boundary + kEntitiesEnd, "6, 2.4, 0, 0, 0\r\n", radio);
       EXPECT_LT(NearestApproach(records, c.middle), 3.0);
       EXPECT_GT(LeastClearance(records, clearance), 3 - 1e-3);
     }

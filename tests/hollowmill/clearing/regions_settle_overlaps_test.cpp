@@ -64,26 +64,31 @@ const Case kCases[] = {
     {"boss inside a hole", {{20, 20, 80, 80}, {35, 35, 65, 65}}, 2, 3, 7300},
 };
 
+// The regions chained from the curves (no clamps), counted with their loops and measured.
+void ExpectRegionsOf(const Curves& curves, int count, int loops_kept, double area) {
+  List<Curve> list;
+  for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
+  const List<Curve> clamps;
+  OwnedRegions regions;
+  EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
+  double total = 0.0;
+  int loops = 0;
+  for (const Region* region : regions) {
+    total += RegionArea(region);
+    loops += region->loops.count();
+  }
+  EXPECT_EQ(regions.count(), count);
+  EXPECT_EQ(loops, loops_kept);
+  EXPECT_NEAR(total, area, 1e-6);
+}
+
 TEST(RegionsSettleOverlaps, RegionsFromCrossingAndRepeatedLoops) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<Frame> all = {{0, 0, 100, 100}};
     all.insert(all.end(), c.loops.begin(), c.loops.end());
     const Curves curves = Lines(all);
-    List<Curve> list;
-    for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
-    const List<Curve> clamps;
-    OwnedRegions regions;
-    EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
-    double area = 0.0;
-    int loops = 0;
-    for (const Region* region : regions) {
-      area += RegionArea(region);
-      loops += region->loops.count();
-    }
-    EXPECT_EQ(regions.count(), c.regions);
-    EXPECT_EQ(loops, c.loops_kept);
-    EXPECT_NEAR(area, c.area, 1e-6);
+    ExpectRegionsOf(curves, c.regions, c.loops_kept, c.area);
   }
 }
 
@@ -169,20 +174,7 @@ void ExpectRegions(const Meeting& c) {
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(std::string(c.name) + (reversed ? ", drawn reversed" : ""));
     const Curves curves = Draw(c.loops, reversed);
-    List<Curve> list;
-    for (const CurvePtr& curve : curves) ListAppend(list, curve.get());
-    const List<Curve> clamps;
-    OwnedRegions regions;
-    EXPECT_EQ(RegionsFromCurves(list, clamps, 1.5, 1e-4, regions), kCurvesAllUsed);
-    double area = 0.0;
-    int loops = 0;
-    for (const Region* region : regions) {
-      area += RegionArea(region);
-      loops += region->loops.count();
-    }
-    EXPECT_EQ(regions.count(), c.regions);
-    EXPECT_EQ(loops, c.loops_kept);
-    EXPECT_NEAR(area, c.area, 1e-6);
+    ExpectRegionsOf(curves, c.regions, c.loops_kept, c.area);
   }
 }
 

@@ -35,7 +35,8 @@ bool CurveSetEndChecked(Curve& curve, const CurveParam& param) {
 namespace {
 
 // The span of t on the curve, as ParamNormalize sets it, straight for lines and arcs: their ranges
-// are set for every raw offset junction that is cut back.
+// are set for every raw offset junction that is cut back, and the range setters below answer lines
+// and arcs, span and box, before they come here.
 void SetSpan(const Curve& curve, CurveParam& param) {
   switch (CurveKindOf(curve)) {
     case CurveKind::kLine:
@@ -49,6 +50,13 @@ void SetSpan(const Curve& curve, CurveParam& param) {
   }
 }
 
+// The span and box of an arc after one end's t is set, with neither the kind dispatched again nor
+// the line path, the most common, made to carry the arc's registers.
+[[gnu::noinline]] void SpanAndBoxArc(Curve& curve, const BulgeArc& arc, CurveParam& param) {
+  ParamSetSpan(param);
+  curve.box = ArcBox(arc, curve.start.t, curve.end.t);
+}
+
 }  // namespace
 
 void CurveSetStartT(Curve& curve, double t) {
@@ -56,6 +64,10 @@ void CurveSetStartT(Curve& curve, double t) {
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
     curve.start.span = 1;
     curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    return;
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    SpanAndBoxArc(curve, *arc, curve.start);
     return;
   }
   SetSpan(curve, curve.start);
@@ -67,6 +79,10 @@ void CurveSetEndT(Curve& curve, double t) {
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
     curve.end.span = 1;
     curve.box = LineBoxOver(*line, curve.start.t, curve.end.t);
+    return;
+  }
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    SpanAndBoxArc(curve, *arc, curve.end);
     return;
   }
   SetSpan(curve, curve.end);

@@ -72,32 +72,54 @@ std::string PlateWithHolesAt(const std::vector<Point2D>& centres, double width =
   return text + kEntitiesEnd;
 }
 
+// One line of a records file: its text as written and the numbers it holds.
+struct RecordLine {
+  std::string text;
+  std::vector<double> v;
+};
+
+// The non-empty lines of a records file, each split into its numbers.
+std::vector<RecordLine> RecordLines(const std::string& records) {
+  std::vector<RecordLine> lines;
+  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
+    RecordLine& record = lines.emplace_back();
+    record.text = line.toStdString();
+    for (const QString& field : line.trimmed().split(", ")) record.v.push_back(field.toDouble());
+  }
+  return lines;
+}
+
+// Points a degree or less apart round the sweep of an arc record v (code, start, end, centre):
+// 3 turns counter-clockwise, 2 clockwise; equal ends make a whole turn.
+template <typename Each>
+void ForEachArcPoint(const std::vector<double>& v, const Each& each) {
+  const int code = static_cast<int>(v[0]);
+  const Point2D centre{v[5], v[6]};
+  const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
+  const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
+  double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
+  if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
+  if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+  for (int i = 0; i <= 360; ++i) {
+    const double a = from + sweep * i / 360;
+    each(centre + radius * Point2D{std::cos(a), std::sin(a)});
+  }
+}
+
 // The nearest the tool centre comes to the point along every cutting record of a pocket file: a
 // plunge or retract at its point, a line whole, an arc at points a degree or less apart round its
 // sweep.
 double NearestApproach(const std::string& records, Point2D point) {
   double nearest = 1e300;
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
     const int code = static_cast<int>(v[0]);
     if (code == 4 || code == 5) {
       nearest = std::min(nearest, PointDistance(point, {v[1], v[2]}));
     } else if (code == 1 || code == 11) {
       nearest = std::min(nearest, testing::DistanceToCut(point, {{v[1], v[2]}, {v[3], v[4]}}));
     } else if (code == 2 || code == 3) {
-      const Point2D centre{v[5], v[6]};
-      const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
-      const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
-      double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
-      // 3 turns counter-clockwise, 2 clockwise; equal ends make a whole turn.
-      if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
-      if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
-      for (int i = 0; i <= 360; ++i) {
-        const double a = from + sweep * i / 360;
-        nearest = std::min(
-            nearest, PointDistance(point, centre + radius * Point2D{std::cos(a), std::sin(a)}));
-      }
+      ForEachArcPoint(v, [&](Point2D p) { nearest = std::min(nearest, PointDistance(point, p)); });
     }
   }
   return nearest;
@@ -132,9 +154,8 @@ std::string JitteredEllipse() {
 // clearance off each square hole; a point inside one lies a negative distance off.
 void ExpectOffSquares(const std::string& records, const std::vector<Box2D>& squares,
                       double clearance) {
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
     const int code = static_cast<int>(v[0]);
     if (code != 1 && code != 2 && code != 3 && code != 11) continue;
     const int samples = code == 1 || code == 11 ? 100 : 1;
@@ -144,7 +165,7 @@ void ExpectOffSquares(const std::string& records, const std::vector<Box2D>& squa
         const double dx = std::max(square.xmin - p.x, p.x - square.xmax);
         const double dy = std::max(square.ymin - p.y, p.y - square.ymax);
         const double off = dx > 0 && dy > 0 ? std::hypot(dx, dy) : std::max(dx, dy);
-        ASSERT_GT(off, clearance - 1e-3) << line.toStdString();
+        ASSERT_GT(off, clearance - 1e-3) << line.text;
       }
     }
   }
@@ -643,9 +664,8 @@ void PocketDialogTest::ExpectClearedThroughOk(const std::vector<Point2D>& centre
   std::vector<testing::Cut> cuts;
   ASSERT_TRUE(CutsOfRecords(records, cuts));
   EXPECT_GT(cuts.size(), 60u);
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
     const int code = static_cast<int>(v[0]);
     if (code != 1 && code != 2 && code != 3 && code != 11) continue;
     const testing::Cut cut{{v[1], v[2]}, {v[3], v[4]}};
@@ -653,7 +673,7 @@ void PocketDialogTest::ExpectClearedThroughOk(const std::vector<Point2D>& centre
       const double reach = code == 1 || code == 11 ? testing::DistanceToCut(centre, cut)
                                                    : std::min(PointDistance(centre, cut.from),
                                                               PointDistance(centre, cut.to));
-      EXPECT_GT(reach, 8 - 1e-3) << line.toStdString();
+      EXPECT_GT(reach, 8 - 1e-3) << line.text;
     }
   }
 }
@@ -1113,16 +1133,15 @@ TEST_F(PocketDialogTest, TheUncutRegionsOfARoundPlateAreTheCuspsBesideItsHole) {
     bool atTheWall = false;
     bool atTheHole = false;
     int ends = 0;
-    for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-      std::vector<double> v;
-      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-      ASSERT_GE(v.size(), 5u) << line.toStdString();
+    for (const RecordLine& line : RecordLines(records)) {
+      const std::vector<double>& v = line.v;
+      ASSERT_GE(v.size(), 5u) << line.text;
       for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
         ++ends;
         // Every end lies in the gap between the hole and the wall, beside the notch.
-        EXPECT_GE(end.x, holeX + 8 - 0.05) << line.toStdString();
-        EXPECT_LE(std::hypot(end.x, end.y), 40 + 1e-6) << line.toStdString();
-        EXPECT_LE(std::abs(end.y), 0.7) << line.toStdString();
+        EXPECT_GE(end.x, holeX + 8 - 0.05) << line.text;
+        EXPECT_LE(std::hypot(end.x, end.y), 40 + 1e-6) << line.text;
+        EXPECT_LE(std::abs(end.y), 0.7) << line.text;
         atTheWall = atTheWall || std::hypot(end.x, end.y) > 40 - 1e-3;
         atTheHole = atTheHole || std::hypot(end.x - holeX, end.y) < 8 + 1e-3;
       }
@@ -1190,11 +1209,10 @@ TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
     // Four corners, each outside the disc of radius 3 round the middle.
     const std::string regions = Read(kRegionFileName);
     int corners = 0;
-    for (const QString& line : QString::fromStdString(regions).split('\n', Qt::SkipEmptyParts)) {
-      std::vector<double> v;
-      for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+    for (const RecordLine& line : RecordLines(regions)) {
+      const std::vector<double>& v = line.v;
       for (const Point2D p : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
-        EXPECT_GT(PointDistance(p, middle), 3 - 1e-4) << line.toStdString();
+        EXPECT_GT(PointDistance(p, middle), 3 - 1e-4) << line.text;
         const bool corner = (p.x == 0 || p.x == side) && (p.y == 0 || p.y == side);
         if (corner && v[0] == 1) ++corners;
       }
@@ -1211,10 +1229,9 @@ TEST_F(PocketDialogTest, APocketTheToolBarelyFitsIsCutByAPlungeAtItsMiddle) {
 void ExpectUncutPartsInEveryCorner(const std::string& records, const Point2D (&corners)[4],
                                    double farthest) {
   bool reached[4] = {false, false, false, false};
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
-    ASSERT_GE(v.size(), 5u) << line.toStdString();
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
+    ASSERT_GE(v.size(), 5u) << line.text;
     for (const Point2D end : {Point2D{v[1], v[2]}, Point2D{v[3], v[4]}}) {
       double nearest = 1e300;
       for (int i = 0; i < 4; ++i) {
@@ -1222,7 +1239,7 @@ void ExpectUncutPartsInEveryCorner(const std::string& records, const Point2D (&c
         nearest = std::min(nearest, d);
         reached[i] = reached[i] || d < 1e-3;
       }
-      EXPECT_LE(nearest, farthest + 1e-3) << line.toStdString();
+      EXPECT_LE(nearest, farthest + 1e-3) << line.text;
     }
   }
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(reached[i]) << "corner " << i << "\n" << records;
@@ -1400,9 +1417,8 @@ TEST_F(PocketDialogTest, IslandsCrossingTheWallOrOneAnotherOrDrawnTwiceAreNotCut
 template <typename Off>
 double LeastClearance(const std::string& records, const Off& off) {
   double least = 1e300;
-  for (const QString& line : QString::fromStdString(records).split('\n', Qt::SkipEmptyParts)) {
-    std::vector<double> v;
-    for (const QString& field : line.trimmed().split(", ")) v.push_back(field.toDouble());
+  for (const RecordLine& line : RecordLines(records)) {
+    const std::vector<double>& v = line.v;
     const int code = static_cast<int>(v[0]);
     if (code == 1 || code == 11) {
       const Point2D a{v[1], v[2]};
@@ -1412,16 +1428,7 @@ double LeastClearance(const std::string& records, const Off& off) {
         least = std::min(least, off(a + (static_cast<double>(i) / samples) * (b - a)));
       }
     } else if (code == 2 || code == 3) {
-      const Point2D centre{v[5], v[6]};
-      const double radius = std::hypot(v[1] - centre.x, v[2] - centre.y);
-      const double from = std::atan2(v[2] - centre.y, v[1] - centre.x);
-      double sweep = std::atan2(v[4] - centre.y, v[3] - centre.x) - from;
-      if (code == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
-      if (code == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
-      for (int i = 0; i <= 360; ++i) {
-        const double a = from + sweep * i / 360;
-        least = std::min(least, off(centre + radius * Point2D{std::cos(a), std::sin(a)}));
-      }
+      ForEachArcPoint(v, [&](Point2D p) { least = std::min(least, off(p)); });
     }
   }
   return least;

@@ -138,7 +138,15 @@ double JoinJunctionsOneByOne(List<Edge>& chain) {
   return widest;
 }
 
-// The two chains hold the same curves, bit for bit, run the same way.
+bool SameDoubles(const double* a, const double* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+  }
+  return true;
+}
+
+// The two chains hold the same curves, bit for bit (record, range and box), with the same spans,
+// run the same way.
 void ExpectSameChain(const List<Edge>& got, const List<Edge>& want) {
   ASSERT_EQ(got.count(), want.count());
   int k = 0;
@@ -146,15 +154,26 @@ void ExpectSameChain(const List<Edge>& got, const List<Edge>& want) {
        a = a->next, b = b->next, ++k) {
     const Curve& mine = *a->data->curve;
     const Curve& theirs = *b->data->curve;
+    ASSERT_EQ(mine.geometry.index(), theirs.geometry.index()) << "curve " << k;
     if (const auto* line = std::get_if<LineSegment>(&mine.geometry)) {
-      EXPECT_EQ(*line, std::get<LineSegment>(theirs.geometry)) << "curve " << k;
+      const auto& other = std::get<LineSegment>(theirs.geometry);
+      const double g[] = {line->start.x, line->start.y, line->end.x, line->end.y};
+      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y};
+      EXPECT_TRUE(SameDoubles(g, w, 4)) << "curve " << k;
     } else {
-      EXPECT_EQ(std::get<BulgeArc>(mine.geometry), std::get<BulgeArc>(theirs.geometry))
-          << "curve " << k;
+      const auto& arc = std::get<BulgeArc>(mine.geometry);
+      const auto& other = std::get<BulgeArc>(theirs.geometry);
+      const double g[] = {arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.bulge};
+      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y, other.bulge};
+      EXPECT_TRUE(SameDoubles(g, w, 5)) << "curve " << k;
     }
-    EXPECT_EQ(mine.start, theirs.start) << "curve " << k;
-    EXPECT_EQ(mine.end, theirs.end) << "curve " << k;
-    EXPECT_EQ(mine.box, theirs.box) << "curve " << k;
+    const double g[] = {mine.start.t,  mine.end.t,    mine.box.xmin,
+                        mine.box.ymin, mine.box.xmax, mine.box.ymax};
+    const double w[] = {theirs.start.t,  theirs.end.t,    theirs.box.xmin,
+                        theirs.box.ymin, theirs.box.xmax, theirs.box.ymax};
+    EXPECT_TRUE(SameDoubles(g, w, 6)) << "curve " << k;
+    EXPECT_EQ(mine.start.span, theirs.start.span) << "curve " << k;
+    EXPECT_EQ(mine.end.span, theirs.end.span) << "curve " << k;
     EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
   }
 }
@@ -403,43 +422,6 @@ void ExactLines(unsigned seed, int n, Upset upset, int at, List<Edge>& chain) {
   }
 }
 
-bool SameDoubles(const double* a, const double* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  }
-  return true;
-}
-
-// Every bit of every curve's record, range and box, and every edge's direction.
-void ExpectSameBits(const List<Edge>& got, const List<Edge>& want) {
-  ASSERT_EQ(got.count(), want.count());
-  int k = 0;
-  for (const ListNode<Edge>*a = got.first(), *b = want.first(); a != nullptr;
-       a = a->next, b = b->next, ++k) {
-    const Curve& mine = *a->data->curve;
-    const Curve& theirs = *b->data->curve;
-    ASSERT_EQ(mine.geometry.index(), theirs.geometry.index()) << "curve " << k;
-    if (const auto* line = std::get_if<LineSegment>(&mine.geometry)) {
-      const auto& other = std::get<LineSegment>(theirs.geometry);
-      const double g[] = {line->start.x, line->start.y, line->end.x, line->end.y};
-      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y};
-      EXPECT_TRUE(SameDoubles(g, w, 4)) << "curve " << k;
-    } else {
-      const auto& arc = std::get<BulgeArc>(mine.geometry);
-      const auto& other = std::get<BulgeArc>(theirs.geometry);
-      const double g[] = {arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.bulge};
-      const double w[] = {other.start.x, other.start.y, other.end.x, other.end.y, other.bulge};
-      EXPECT_TRUE(SameDoubles(g, w, 5)) << "curve " << k;
-    }
-    const double g[] = {mine.start.t,  mine.end.t,    mine.box.xmin,
-                        mine.box.ymin, mine.box.xmax, mine.box.ymax};
-    const double w[] = {theirs.start.t,  theirs.end.t,    theirs.box.xmin,
-                        theirs.box.ymin, theirs.box.xmax, theirs.box.ymax};
-    EXPECT_TRUE(SameDoubles(g, w, 6)) << "curve " << k;
-    EXPECT_EQ(a->data->direction, b->data->direction) << "curve " << k;
-  }
-}
-
 // Closing the gaps of a ring of whole lines that meet exactly is skipped; every chain, upset
 // anywhere along the ring or at its ends, comes out of it bit for bit as the walk that measures
 // the largest gap, which works out every edge's ends, leaves it.
@@ -470,7 +452,7 @@ TEST_F(EdgeJoinsTest, RingsOfExactLinesCloseAsTheMeasuredWalk) {
         OwnedEdges closed;
         ExactLines(seed, n, upset, at, closed);
         EdgesCloseGaps(closed, gap);
-        ExpectSameBits(closed, reference);
+        ExpectSameChain(closed, reference);
       }
     }
   }

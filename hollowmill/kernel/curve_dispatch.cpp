@@ -2,28 +2,65 @@
 
 #include "hollowmill/kernel/curve_dispatch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "hollowmill/kernel/arc_range_queries.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
 
+namespace {
+
+// Whether the box of an arc used within its window settles that it raises no maxX. With a circle,
+// the window raises maxX only by reaching the coincidence tolerance past it (ArcWindowMaxX): with
+// one of the range's ends, whose points the box holds to the bit, or with the circle's rightmost
+// point, which the box holds but for rounding, a few units in the last place of the coordinates
+// and of the radius (at most the box's size over the bulge, or the size past a half circle). Where
+// 32 such units stay below half the tolerance, a box reaching less than half the tolerance past
+// maxX answers for the arc. Most arcs met on the walk for a loop's rightmost point end where that
+// point was reached, or short of it.
+bool ArcBoxRaisesNothing(const Curve& curve, const BulgeArc& arc, double maxX) {
+  const KernelTolerances& tol = Tolerances();
+  const Box2D& box = curve.box;
+  if (!(box.xmax < maxX + 0.5 * tol.Coincidence()) || arc.degenerate || !ArcHasCircle(arc) ||
+      curve.end.t > 1.0 + tol.Resolution()) {
+    return false;
+  }
+  const double size = (box.xmax - box.xmin) + (box.ymax - box.ymin);
+  const double reach =
+      std::abs(box.xmin) + std::abs(box.xmax) + size / std::min(std::abs(arc.bulge), 1.0);
+  return 32.0 * std::numeric_limits<double>::epsilon() * reach < 0.5 * tol.Coincidence();
+}
+
+// CurveRightmostUpdate of an arc, out of line: most curves walked are lines.
+[[gnu::noinline]] bool ArcRightmostUpdateOf(const Curve& curve, const BulgeArc& arc, double& maxX,
+                                            CurveParam* param) {
+  if (ArcBoxRaisesNothing(curve, arc, maxX)) return false;
+  double t = 0.0;
+  if (!ArcRightmostUpdate(arc, curve.start.t, curve.end.t, maxX, &t)) return false;
+  if (param != nullptr) {
+    *param = {t, 0};
+    ParamSetSpan(*param);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CurveRightmostUpdate(const Curve& curve, double& maxX, CurveParam* param) {
   if (curve.box.xmax < maxX) return false;
-  double t = 0.0;
-  bool raised = false;
   if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
-    raised = SegmentRightmostUpdate(*line, curve.start.t, curve.end.t, maxX, &t);
+    double t = 0.0;
+    const bool raised = SegmentRightmostUpdate(*line, curve.start.t, curve.end.t, maxX, &t);
     if (raised && param != nullptr) *param = {t, 1};
-  } else if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
-    raised = ArcRightmostUpdate(*arc, curve.start.t, curve.end.t, maxX, &t);
-    if (raised && param != nullptr) {
-      *param = {t, 0};
-      ParamSetSpan(*param);
-    }
+    return raised;
   }
-  return raised;
+  if (const auto* arc = std::get_if<BulgeArc>(&curve.geometry)) {
+    return ArcRightmostUpdateOf(curve, *arc, maxX, param);
+  }
+  return false;
 }
 
 int CurveRayCrossings(const Curve& curve, Point2D point, bool onCurve) {

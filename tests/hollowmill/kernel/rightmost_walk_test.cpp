@@ -11,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "hollowmill/kernel/arc_construction.h"
@@ -19,6 +20,7 @@
 #include "hollowmill/kernel/arc_window_kernels.h"
 #include "hollowmill/kernel/curve.h"
 #include "hollowmill/kernel/curve_constructors.h"
+#include "hollowmill/kernel/curve_dispatch.h"
 #include "hollowmill/kernel/line_segment.h"
 #include "hollowmill/kernel/loop_chaining.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"
@@ -221,6 +223,103 @@ TEST_F(RightmostWalkTest, ArcAnswersMatchTheProjectionOfTheRightmostPoint) {
   // Both answers are well represented.
   EXPECT_GT(raised, 5000);
   EXPECT_GT(kept, 5000);
+}
+
+// One curve's answer against the reference behind the box test that spares every curve short of
+// maxX: arcs of every kind (half circles, flat ones just above and below the circle threshold,
+// tight and turned-round ones, arcs on their circle's rightmost point), near the origin and far
+// off it, used within their window, cut, and into the complement, each asked against maxX values a
+// few units in the last place either side of its box's right side, of that side less half the
+// tolerance and of where each candidate would just raise it.
+TEST_F(RightmostWalkTest, CurveAnswersMatchTheReferenceAroundTheirBoxes) {
+  std::mt19937_64 random(1965065);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double c = Tolerances().Coincidence();
+  const double r = Tolerances().Resolution();
+  int raised = 0;
+  int kept = 0;
+  for (int i = 0; i < 900; ++i) {
+    const double scale = i % 3 == 0 ? 1e-2 : i % 3 == 1 ? 10.0 : 300.0;
+    const Point2D origin = i % 6 == 0   ? Point2D{1e6, -3e5}
+                           : i % 6 == 1 ? Point2D{-2e3, 5e2}
+                           : i % 6 == 2 ? Point2D{3e4, 1e3}
+                           : i % 6 == 3 ? Point2D{-1e5, 2e4}
+                                        : Point2D{0.0, 0.0};
+    const Point2D start = origin + scale * Point2D{unit(random), unit(random)};
+    Point2D end = origin + scale * Point2D{unit(random), unit(random)};
+    const int kind = i % 9;
+    // Flat arcs on an upright chord, whose circle's rightmost point lies inside, far off.
+    const bool upright = i % 18 >= 9 && kind >= 4;
+    double bulge = kind == 0   ? 1.0
+                   : kind == 1 ? -1.0
+                   : kind == 2 ? 0.3 * r * unit(random)
+                   : kind == 3 ? 0.3 * r + 1e-13 * std::abs(unit(random))
+                   : kind == 4 ? 1e-4 * unit(random)
+                   : kind == 5 ? 5.0 * unit(random)
+                               : unit(random);
+    if (kind == 0) end = {start.x, start.y + scale};
+    if (kind == 1) end = {start.x + scale, start.y};
+    if (upright) {
+      end = {start.x + 1e-3 * scale * unit(random), start.y + 2.0 * scale};
+      bulge =
+          (i % 2 == 0 ? 1.0 : -1.0) * (kind == 4 ? 1e-5 : 1e-3) * (0.5 + std::abs(unit(random)));
+    }
+    CurvePtr curve = CurveNewArcBulge(start, end, bulge);
+    if (kind == 6) {
+      // From its circle's rightmost point.
+      const double sweep = 0.1 + 3.0 * std::abs(unit(random));
+      const Point2D centre = origin + scale * Point2D{unit(random), unit(random)};
+      curve = CurveNewArc(centre, scale * (0.01 + std::abs(unit(random))), 0.0, sweep, 1);
+    }
+    ASSERT_TRUE(curve);
+    auto& arc = std::get<BulgeArc>(curve->geometry);
+    arc.degenerate = i % 41 == 0;
+    const double inside = 0.5 + 0.4 * unit(random);
+    const std::vector<std::pair<double, double>> ranges = {
+        {0.0, 1.0}, {0.0, inside}, {inside, 1.0}, {0.0, 1.0 + 0.5 * r}, {inside, 1.0 + inside}};
+    for (const auto& [a, b] : ranges) {
+      CurvePtr used = CurveCopy(*curve);
+      ASSERT_TRUE(used && CurveSetRangeT(*used, a, b));
+      if (i % 41 == 0) std::get<BulgeArc>(used->geometry).degenerate = true;
+      const BulgeArc& record = std::get<BulgeArc>(used->geometry);
+      std::vector<double> marks = {used->box.xmax, used->box.xmax - 0.5 * c, used->box.xmax - c};
+      if (const std::optional<Point2D> centre = ArcCentre(record)) {
+        marks.push_back(centre->x + ArcRadiusFromChord(record) - c);
+      }
+      marks.push_back(ReferencePointAt(record, a).x - c);
+      std::vector<double> probes = {-1e300, 1e300};
+      for (const double mark : marks) {
+        double below = mark;
+        for (int step = 0; step < 4; ++step) below = std::nextafter(below, -1e300);
+        for (int step = 0; step < 9; ++step) {
+          probes.push_back(below);
+          below = std::nextafter(below, 1e300);
+        }
+      }
+      for (const double probe : probes) {
+        double fast_x = probe;
+        CurveParam fast_param{-7.0, -7};
+        const bool fast = CurveRightmostUpdate(*used, fast_x, &fast_param);
+        double reference_x = probe;
+        double reference_t = -7.0;
+        const bool reference =
+            !(used->box.xmax < probe) &&
+            ReferenceArcRightmost(record, used->start.t, used->end.t, reference_x, &reference_t);
+        ASSERT_EQ(fast, reference)
+            << "arc " << i << " range " << a << ".." << b << " probe " << probe;
+        ASSERT_TRUE(Same(fast_x, reference_x)) << "arc " << i << " probe " << probe;
+        if (fast) {
+          CurveParam param{reference_t, 0};
+          ParamSetSpan(param);
+          ASSERT_TRUE(Same(fast_param.t, param.t)) << "arc " << i << " probe " << probe;
+          ASSERT_EQ(fast_param.span, param.span) << "arc " << i << " probe " << probe;
+        }
+        (fast ? raised : kept) += 1;
+      }
+    }
+  }
+  EXPECT_GT(raised, 3000);
+  EXPECT_GT(kept, 30000);
 }
 
 // Loops of lines and arcs (rounded outlines, circles in halves, random chains of both), started at

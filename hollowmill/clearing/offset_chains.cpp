@@ -369,10 +369,12 @@ inline Edge* AppendOffsetEdge(CurvePtr curve, const Edge& edge, Edge* root, List
 
 // The offset edges of one edge, appended to `edges`, the last one ending in the corner kind;
 // false when the edge does not offset. `root` is the edge the offsets stand for, null for an edge
-// made only for the offset.
+// made only for the offset. With kArcBoxBound an arc's offset has only a bound for a box (see
+// CurveOffsetArcBoxBound).
 bool OffsetEdgeInPieces(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
                         OffsetCornerMode mode, List<Edge>& edges);
 
+template <bool kArcBoxBound = false>
 bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double distance,
                 OffsetCornerMode mode, List<Edge>& edges, const Point2D* unit = nullptr) {
   if (edge.curve == nullptr) return false;
@@ -398,7 +400,8 @@ bool OffsetEdge(const Edge& edge, std::int32_t cornerKind, Edge* root, double di
     CurvePtr curve =
         unit != nullptr
             ? CurveOffsetLineAlong(*edge.curve, d, edge.direction < 0 ? -1.0 * *unit : *unit)
-            : CurveOffset(*edge.curve, d);
+        : kArcBoxBound && kind == CurveKind::kArc ? CurveOffsetArcBoxBound(*edge.curve, d)
+                                                  : CurveOffset(*edge.curve, d);
     Edge* made = AppendOffsetEdge(std::move(curve), edge, root, edges);
     if (made == nullptr) return false;
     made->cornerKind = cornerKind;
@@ -494,38 +497,81 @@ bool KeepsWithin(const Edge& edge, double t, Point2D point, bool keepStart) {
 // as they are, when the offsets do not cross so. A and B are the source edges of a and b.
 // `scratch` is room for the crossing search's answer, its earlier contents never read, and the
 // source edge the bounds read last.
+//
+// An arc b cut back at its running start keeps the box it had (see CurveSetArcStartTBoxLater)
+// unless bFirst: its end is most often cut back at the next junction, whose crossing search reads
+// the box only as a bound, and the box is worked out once, with the new end. `scratch` names that
+// arc until then; the one named before is worked out when another takes its place. The caller works
+// out the one named when it reads boxes otherwise (SettleBoxLater).
 struct JunctionScratch {
   ArcMeetings meetings;
   JunctionSourceMemo sources;
+  Edge* boxLater = nullptr;
 };
 
-bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst,
-                       JunctionScratch& scratch) {
+// Works out the box of the arc left for later, if any.
+void SettleBoxLater(JunctionScratch& scratch) {
+  if (scratch.boxLater == nullptr) return;
+  CurveUpdateBox(*scratch.boxLater->curve);
+  scratch.boxLater = nullptr;
+}
+
+// CutBackToCrossing where a or b is an arc. Out of line, so the junctions of lines carry nothing
+// of it.
+[[gnu::noinline]] bool CutBackWithArcs(const Edge& A, Edge& a, const Edge& B, Edge& b, double d,
+                                       bool bFirst, JunctionScratch& scratch) {
   ArcMeetings& meetings = scratch.meetings;
-  if (a.curve == nullptr || b.curve == nullptr) return false;
-  const auto* lineA = std::get_if<LineSegment>(&a.curve->geometry);
-  const auto* lineB = std::get_if<LineSegment>(&b.curve->geometry);
-  const bool lines = lineA != nullptr && lineB != nullptr;
-  if (!lines && (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve))) return false;
-  if (lines) {
-    if (!(bFirst ? IntersectLinesForced(*b.curve, *lineB, *a.curve, *lineA, meetings.at[0])
-                 : IntersectLinesForced(*a.curve, *lineA, *b.curve, *lineB, meetings.at[0]))) {
-      return false;
-    }
-  } else {
-    const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
-                               : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
-    if (!solved || meetings.count != 1) return false;
-  }
+  const bool solved = bFirst ? IntersectLinesAndArcs(*b.curve, *a.curve, 1, meetings)
+                             : IntersectLinesAndArcs(*a.curve, *b.curve, 1, meetings);
+  if (!solved || meetings.count != 1) return false;
   const ArcMeeting& at = meetings.at[0];
   if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
   const double ta = bFirst ? at.t2 : at.t1;
   const double tb = bFirst ? at.t1 : at.t2;
-  if (lines ? !CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)
-            : !KeepsWithin(a, ta, at.point, true) || !KeepsWithin(b, tb, at.point, false) ||
-                  !CutAwayEndsLieNear(A, a, B, b, at.point, d, &scratch.sources)) {
+  if (!KeepsWithin(a, ta, at.point, true) || !KeepsWithin(b, tb, at.point, false) ||
+      !CutAwayEndsLieNear(A, a, B, b, at.point, d, &scratch.sources)) {
     return false;
   }
+  // a's box comes with its new end; another arc left for later is worked out now.
+  if (scratch.boxLater == &a) {
+    scratch.boxLater = nullptr;
+  } else {
+    SettleBoxLater(scratch);
+  }
+  if (a.direction < 0) {
+    CurveSetStartT(*a.curve, ta);
+  } else {
+    CurveSetEndT(*a.curve, ta);
+  }
+  if (!bFirst && (b.direction < 0 ? CurveSetArcEndTBoxLater(*b.curve, tb)
+                                  : CurveSetArcStartTBoxLater(*b.curve, tb))) {
+    scratch.boxLater = &b;
+  } else if (b.direction < 0) {
+    CurveSetEndT(*b.curve, tb);
+  } else {
+    CurveSetStartT(*b.curve, tb);
+  }
+  return true;
+}
+
+bool CutBackToCrossing(const Edge& A, Edge& a, const Edge& B, Edge& b, double d, bool bFirst,
+                       JunctionScratch& scratch) {
+  if (a.curve == nullptr || b.curve == nullptr) return false;
+  const auto* lineA = std::get_if<LineSegment>(&a.curve->geometry);
+  const auto* lineB = std::get_if<LineSegment>(&b.curve->geometry);
+  if (lineA == nullptr || lineB == nullptr) {
+    if (!IsLineOrArc(*a.curve) || !IsLineOrArc(*b.curve)) return false;
+    return CutBackWithArcs(A, a, B, b, d, bFirst, scratch);
+  }
+  ArcMeeting& at = scratch.meetings.at[0];
+  if (!(bFirst ? IntersectLinesForced(*b.curve, *lineB, *a.curve, *lineA, at)
+               : IntersectLinesForced(*a.curve, *lineA, *b.curve, *lineB, at))) {
+    return false;
+  }
+  if (at.multiplicity != kMeetCrossing || at.near_tangent) return false;
+  const double ta = bFirst ? at.t2 : at.t1;
+  const double tb = bFirst ? at.t1 : at.t2;
+  if (!CutsWithin(a, ta, true) || !CutsWithin(b, tb, false)) return false;
   // The ranges are set straight on the curves: a and b belong to no loop yet, but for a closing
   // junction's first edge, whose piece the caller marks edited.
   if (a.direction < 0) {
@@ -666,7 +712,9 @@ class PieceMaker {
     // it stays there; otherwise its edges are taken off again while the chain before it finishes.
     ListNode<Edge>* const before = made_.last();
     const std::int32_t earlier = made_.count();
-    const bool made = OffsetEdge(edge, cornerKind, root, distance_, mode_, made_, unit);
+    // An arc's offset comes with a bound for a box, as the cut below leaves it (see
+    // JunctionScratch); where it is not cut back, its box is worked out below.
+    const bool made = OffsetEdge<true>(edge, cornerKind, root, distance_, mode_, made_, unit);
     ListNode<Edge>* const firstNew = before != nullptr ? before->next : made_.first();
     Edge* after = made && firstNew != nullptr ? firstNew->data : nullptr;
     const bool cut =
@@ -684,6 +732,9 @@ class PieceMaker {
         fresh.Link(nullptr, node);
       }
       if (!Finish()) return false;
+      if (!cut && after != nullptr && std::holds_alternative<BulgeArc>(after->curve->geometry)) {
+        CurveUpdateBox(*after->curve);
+      }
       ListSplice(made_, fresh);
     }
     if (!made) failed_ = true;
@@ -715,6 +766,7 @@ class PieceMaker {
 
   // The chain's offset edges become its pieces; false when memory runs out.
   bool Finish() {
+    SettleBoxLater(junctions_);
     if constexpr (kNotesJoints) {
       // A broken chain is split where its edges part, so its edges may come out in another order.
       if (failed_) jointOnly_->resize(notedFrom_);

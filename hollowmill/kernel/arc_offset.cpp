@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/tolerances.h"
 
 namespace marvane::hollowmill {
@@ -71,6 +72,40 @@ void ArcConcentric(const ArcWindow& source, double radius, ArcWindow& destinatio
   const double a = radius / r0;
   destination = {(1.0 - a) * *centre + a * source.start, source.bulge,
                  (1.0 - a) * *centre + a * source.end};
+}
+
+CurvePtr CurveOffsetArcBoxBound(const Curve& arc, double d) {
+  const auto* source = std::get_if<BulgeArc>(&arc.geometry);
+  if (source == nullptr) return nullptr;
+  // A collapsed arc offsets to a circle about its point, which the scaling below does not give.
+  if (source->degenerate) return CurveOffset(arc, d);
+  BulgeArc moved = *source;
+  if (!ArcOffset(*source, d, moved) || moved.degenerate) return nullptr;
+  // The offset is the arc scaled about its centre by 1 + 2 k s (k, s and w as ArcOffsetWindow has
+  // them, the factor above zero wherever it offsets), which takes the arc's box to the offset's. A
+  // point v moves by 2 k s (v - start) + k (w right - s chord), free of the centre, which lies far
+  // off for a flat arc.
+  const Point2D chord = source->end - source->start;
+  const double b = source->bulge;
+  const double s = 2.0 * b / (1.0 + b * b);
+  const double w = 1.0 - b * s;
+  // Rounded as it may be, the length is well within the margin below.
+  const double k = d / std::sqrt(chord.x * chord.x + chord.y * chord.y);
+  const double scale = 2.0 * k * s;
+  const Point2D fixed = k * (w * Point2D{chord.y, -chord.x} - s * chord);
+  const Box2D& own = arc.box;
+  // The margin is far above the rounding of the offset's points and of the moves, and costs no
+  // more than a few more curve pairs solved where only the bound overlaps.
+  const double margin = 1e-9 * (std::abs(own.xmin) + std::abs(own.xmax) + std::abs(own.ymin) +
+                                std::abs(own.ymax) + std::abs(d)) +
+                        Tolerances().Coincidence();
+  const Point2D p0 = source->start;
+  return CurvePtr(CurvePool().Make(moved,
+                                   Box2D{own.xmin + (scale * (own.xmin - p0.x) + fixed.x) - margin,
+                                         own.ymin + (scale * (own.ymin - p0.y) + fixed.y) - margin,
+                                         own.xmax + (scale * (own.xmax - p0.x) + fixed.x) + margin,
+                                         own.ymax + (scale * (own.ymax - p0.y) + fixed.y) + margin},
+                                   arc.start, arc.end));
 }
 
 }  // namespace marvane::hollowmill

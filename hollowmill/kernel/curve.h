@@ -169,6 +169,12 @@ bool CurveSetStartChecked(Curve& curve, const CurveParam& param);
 bool CurveSetEndChecked(Curve& curve, const CurveParam& param);
 void CurveSetStartT(Curve& curve, double t);
 void CurveSetEndT(Curve& curve, double t);
+// An arc's start or end t and span set as above, its box left as it was: the box of the wider
+// range before, which still bounds the arc. For a caller that reads the box only as a bound until
+// it sets the other end too (which makes the box the arc's own again) or calls CurveUpdateBox.
+// False, the curve unchanged, when it is no arc.
+bool CurveSetArcStartTBoxLater(Curve& curve, double t);
+bool CurveSetArcEndTBoxLater(Curve& curve, double t);
 bool CurveSetRangeT(Curve& curve, double t0, double t1);
 bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end);
 

@@ -89,6 +89,20 @@ void CurveSetEndT(Curve& curve, double t) {
   CurveUpdateBox(curve);
 }
 
+bool CurveSetArcStartTBoxLater(Curve& curve, double t) {
+  if (!std::holds_alternative<BulgeArc>(curve.geometry)) return false;
+  curve.start.t = t;
+  ParamSetSpan(curve.start);
+  return true;
+}
+
+bool CurveSetArcEndTBoxLater(Curve& curve, double t) {
+  if (!std::holds_alternative<BulgeArc>(curve.geometry)) return false;
+  curve.end.t = t;
+  ParamSetSpan(curve.end);
+  return true;
+}
+
 bool CurveSetRangeT(Curve& curve, double t0, double t1) {
   if (t0 > t1) return false;
   curve.start.t = t0;

@@ -176,6 +176,83 @@ TEST_F(OffsetCutBackTest, RegionLaddersMatchTheSplitOnesWithIslands) {
   }
 }
 
+// Arcs cut back at both ends have their boxes worked out once, with their last end; in between
+// the crossing search reads a bound. Over outlines of lines and arcs, tight ones among them, and
+// the round islands of a pocket grown into one another, offset to both sides by both walks over
+// the source, told of the pairs cut back or not: every edge of every piece has the box its curve
+// gives, to the bit, and every piece the box of its start point and its edges.
+TEST_F(OffsetCutBackTest, PiecesCarryTheBoxesOfTheirCurves) {
+  const auto same = [](const Box2D& a, const Box2D& b) {
+    return std::bit_cast<std::uint64_t>(a.xmin) == std::bit_cast<std::uint64_t>(b.xmin) &&
+           std::bit_cast<std::uint64_t>(a.ymin) == std::bit_cast<std::uint64_t>(b.ymin) &&
+           std::bit_cast<std::uint64_t>(a.xmax) == std::bit_cast<std::uint64_t>(b.xmax) &&
+           std::bit_cast<std::uint64_t>(a.ymax) == std::bit_cast<std::uint64_t>(b.ymax);
+  };
+  std::mt19937 random(65065);
+  std::vector<LoopPtr> sources;
+  for (int i = 0; i < 24; ++i) {
+    sources.emplace_back(testing::MixedOutline(random, 10 + i % 12, true, i % 3 == 0 ? 1.0 : 0.6));
+  }
+  // The pocket with round islands, a few levels in: circles cut where they met the outline and
+  // one another, their arcs now meeting lines and arcs at concave junctions.
+  {
+    RegionPtr region(testing::RegionOf(
+        {testing::Rectangle(0, 0, 100, 60), testing::Circle({25, 28}, 8, true),
+         testing::Circle({52, 33}, 8, true), testing::Circle({77, 26.5}, 8, true)}));
+    OwnedRegions level;
+    ListAppend(level, RegionCopy(region.get()));
+    for (int step = 0; step < 14 && !level.empty(); ++step) {
+      OwnedRegions next;
+      for (Region* r : level) ASSERT_TRUE(RegionOffset(*r, -1.0, nullptr, next));
+      level = std::move(next);
+      for (Region* r : level) {
+        for (const Loop* loop : r->loops) sources.emplace_back(LoopCopy(loop));
+      }
+    }
+  }
+  std::uniform_real_distribution<double> magnitude(0.3, 3.0);
+  int arcsCutTwice = 0;
+  int edges = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Loop& source = *sources[i];
+    for (const double d : {magnitude(random), -magnitude(random), 1.0, -1.0}) {
+      for (int way = 0; way < 3; ++way) {
+        const std::string what = "source " + std::to_string(i) + " d " + std::to_string(d) +
+                                 " way " + std::to_string(way);
+        std::vector<OffsetChain> pieces;
+        JointOnlyEdges jointOnly;
+        ASSERT_TRUE(way == 2 ? OffsetLoopPiecesInTwoPasses(source, d, nullptr, pieces)
+                             : OffsetLoopPieces(source, d, nullptr, pieces,
+                                                way == 1 ? &jointOnly : nullptr))
+            << what;
+        for (const OffsetChain& piece : pieces) {
+          Point2D start;
+          ASSERT_TRUE(LoopStartPoint(piece.loop.get(), start)) << what;
+          Box2D gathered = BoxFromPoint(start);
+          for (const Edge* edge : piece.loop->edges) {
+            CurvePtr copy = CurveCopy(*edge->curve);
+            ASSERT_TRUE(copy) << what;
+            CurveUpdateBox(*copy);
+            ASSERT_TRUE(same(edge->curve->box, copy->box)) << what;
+            BoxAddBox(gathered, copy->box);
+            ++edges;
+            const Curve& c = *edge->curve;
+            if (std::holds_alternative<BulgeArc>(c.geometry) && c.start.t > 0.0 && c.end.t < 1.0 &&
+                edge->rootEdge != nullptr && edge->rootEdge->curve != nullptr &&
+                c.start.t > edge->rootEdge->curve->start.t &&
+                c.end.t < edge->rootEdge->curve->end.t) {
+              ++arcsCutTwice;
+            }
+          }
+          ASSERT_TRUE(same(piece.loop->box, gathered)) << what;
+        }
+      }
+    }
+  }
+  EXPECT_GT(edges, 10000);
+  EXPECT_GT(arcsCutTwice, 100);
+}
+
 // The right offset's pieces of the source validated and joined as LoopOffset makes them, their
 // crossing search told of the pairs cut back or not, as bits: every vertex (its edge's place in
 // its piece, its parameter and marks), then every joined edge's start, middle and end. `told`

@@ -153,6 +153,93 @@ TEST_F(CurveOffsetTest, ArcsOffsetAsTheRecordTheGeneralOffsetWrites) {
   }
 }
 
+// The offset with only a bound for its box is CurveOffset's record but for the box, to the bit,
+// none where CurveOffset gives none; its box holds CurveOffset's, and CurveUpdateBox turns it into
+// that box to the bit. Over arcs whole, cut and reaching into the complement, near and far from
+// the origin, tight and flat, either side and at distances that collapse them. And an arc narrowed
+// at one end with its box left for later takes the t and span the plain setter gives, the box
+// kept; worked out, the box is the plain setter's to the bit.
+TEST_F(CurveOffsetTest, ArcOffsetsWithABoundBoxAreCurveOffsetsRecords) {
+  std::mt19937 random(6502);
+  std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double bulges[] = {0.4, -0.7, 1.0, -1.0, 1e-6, 3.0, -0.05, 0.9999};
+  const auto same = [](const Box2D& a, const Box2D& b) {
+    return std::bit_cast<std::uint64_t>(a.xmin) == std::bit_cast<std::uint64_t>(b.xmin) &&
+           std::bit_cast<std::uint64_t>(a.ymin) == std::bit_cast<std::uint64_t>(b.ymin) &&
+           std::bit_cast<std::uint64_t>(a.xmax) == std::bit_cast<std::uint64_t>(b.xmax) &&
+           std::bit_cast<std::uint64_t>(a.ymax) == std::bit_cast<std::uint64_t>(b.ymax);
+  };
+  int bounded = 0;
+  for (int i = 0; i < 240; ++i) {
+    const Point2D origin = i % 3 == 0 ? Point2D{-4e5, 9e5} : Point2D{0.0, 0.0};
+    const double scale = i % 5 == 0 ? 1e-3 : 1.0;
+    const Point2D a = origin + scale * Point2D{coordinate(random), coordinate(random)};
+    const Point2D b = origin + scale * Point2D{coordinate(random), coordinate(random)};
+    CurvePtr arc = CurveNewArcBulge(a, b, bulges[static_cast<std::size_t>(i % 8)]);
+    ASSERT_TRUE(arc);
+    if (i % 4 == 1) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.4 * unit(random), 0.6 + 0.4 * unit(random)));
+    } else if (i % 4 == 2) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.5 * unit(random), 1.0 + unit(random)));
+    } else if (i % 8 == 3) {
+      ASSERT_TRUE(CurveSetRangeT(*arc, 0.0, 2.0));
+    }
+    double radius = 0.0;
+    ASSERT_TRUE(CurveArcRadius(*arc, radius));
+    // Now and then one collapsed to its centre, which offsets to a circle about it.
+    if (i % 23 == 7) std::get<BulgeArc>(arc->geometry).degenerate = true;
+    for (const double d : {5.0 * scale, -5.0 * scale, 0.01, -1e-7, 0.0, radius, -radius,
+                           0.999 * radius, -0.999 * radius, 2.0 * radius}) {
+      SCOPED_TRACE(::testing::Message() << "arc " << i << " d " << d);
+      CurvePtr exact = CurveOffset(*arc, d);
+      CurvePtr bound = CurveOffsetArcBoxBound(*arc, d);
+      ASSERT_EQ(bound != nullptr, exact != nullptr);
+      if (!exact) continue;
+      ++bounded;
+      const BulgeArc& e = std::get<BulgeArc>(exact->geometry);
+      const BulgeArc& o = std::get<BulgeArc>(bound->geometry);
+      EXPECT_TRUE(WindowsSameBits(e, o));
+      EXPECT_EQ(e.degenerate, o.degenerate);
+      EXPECT_EQ(exact->start, bound->start);
+      EXPECT_EQ(exact->end, bound->end);
+      EXPECT_TRUE(bound->box.xmin <= exact->box.xmin && bound->box.ymin <= exact->box.ymin &&
+                  bound->box.xmax >= exact->box.xmax && bound->box.ymax >= exact->box.ymax);
+      CurveUpdateBox(*bound);
+      EXPECT_TRUE(same(bound->box, exact->box));
+      // Either end narrowed with the box left for later, then the box worked out; past 1 the
+      // span changes.
+      const double t =
+          exact->start.t + (exact->end.t - exact->start.t) * (0.2 + 0.6 * unit(random));
+      for (const bool atStart : {true, false}) {
+        CurvePtr plain = CurveCopy(*exact);
+        CurvePtr later = CurveCopy(*exact);
+        ASSERT_TRUE(plain && later);
+        if (atStart) {
+          CurveSetStartT(*plain, t);
+          ASSERT_TRUE(CurveSetArcStartTBoxLater(*later, t));
+        } else {
+          CurveSetEndT(*plain, t);
+          ASSERT_TRUE(CurveSetArcEndTBoxLater(*later, t));
+        }
+        EXPECT_EQ(later->start, plain->start);
+        EXPECT_EQ(later->end, plain->end);
+        EXPECT_TRUE(same(later->box, exact->box));
+        CurveUpdateBox(*later);
+        EXPECT_TRUE(same(later->box, plain->box));
+      }
+    }
+  }
+  EXPECT_GT(bounded, 1500);
+  // Lines are left to the plain offset and setters.
+  CurvePtr line = CurveNewLine({0, 0}, {3, 4});
+  EXPECT_EQ(CurveOffsetArcBoxBound(*line, 1.0), nullptr);
+  EXPECT_FALSE(CurveSetArcStartTBoxLater(*line, 0.5));
+  EXPECT_FALSE(CurveSetArcEndTBoxLater(*line, 0.5));
+  EXPECT_EQ(line->start.t, 0.0);
+  EXPECT_EQ(line->end.t, 1.0);
+}
+
 TEST_F(CurveOffsetTest, ArcOffsetIsConcentricOrFailsWhenItCollapses) {
   CurvePtr arc = CurveNewArc({0, 0}, 5, 0, std::numbers::pi / 2, 1);
   CurvePtr out = CurveOffset(*arc, 1);

@@ -22,6 +22,7 @@
 #include "hollowmill/clearing/region_offset.h"
 #include "hollowmill/kernel/curve_offset.h"
 #include "hollowmill/kernel/loop_measures.h"
+#include "hollowmill/kernel/loop_ops.h"
 #include "tests/hollowmill/clearing/clearing_test_support.h"
 #include "tests/hollowmill/clearing/random_outlines.h"
 #include "tests/hollowmill/kernel/kernel_test_support.h"

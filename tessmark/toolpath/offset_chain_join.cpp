@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kTurnBackDegrees = 0.1;
 constexpr double kTangentNudge = 1e-5;
+// Two distances this near a share of their sum apart differ by rounding alone.
+constexpr double kEquallyNear = 1e-9;
 
 double LineDirectionDegrees(double x1, double y1, double x2, double y2) {
   double a = Round(DirectionDegrees(x2 - x1, y2 - y1), 3);
@@ -75,11 +77,30 @@ IntersectionPoint NearestTouch(const LineForm& line, const Circle& circle, doubl
 }
 
 // Of the two solutions, the one nearer to (x, y); nothing found when the first failed.
-IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x,
-                         double y) {
+// `equally_near` tells whether both were found as near as each other, but for rounding.
+IntersectionPoint Nearer(const IntersectionPoint& a, const IntersectionPoint& b, double x, double y,
+                         bool& equally_near) {
+  equally_near = false;
   if (!a.Found()) return b.Found() ? b : a;
   if (!b.Found()) return a;
-  return Distance(b.X, b.Y, x, y) < Distance(a.X, a.Y, x, y) ? b : a;
+  const double to_a = Distance(a.X, a.Y, x, y), to_b = Distance(b.X, b.Y, x, y);
+  equally_near = std::fabs(to_a - to_b) <= kEquallyNear * (to_a + to_b);
+  return to_b < to_a ? b : a;
+}
+
+// Whether (x, y), a point on the offset element's line or circle, lies on it before its end.
+bool BeforeEnd(const OffsetElement& o, double x, double y) {
+  if (o.Kind == ChainElementKind::kArc) {
+    const ConstArcView arc = ArcOf(o);
+    const double at = DirectionDegrees(x - arc.cx, y - arc.cy);
+    double to = std::fmod(arc.r > 0 ? at - arc.start : arc.start - at, 360.0);
+    if (to < 0) to += 360;
+    double turn = std::fmod(arc.r > 0 ? arc.end - arc.start : arc.start - arc.end, 360.0);
+    if (turn <= 0) turn += 360;
+    return to < turn;
+  }
+  const ConstLineView line = LineOf(o);
+  return (x - line.x2) * (line.x2 - line.x1) + (y - line.y2) * (line.y2 - line.y1) < 0;
 }
 
 // The least distance between the line element and the circle about (cx, cy) of radius r:
@@ -425,10 +446,20 @@ bool OffsetRun::RollsLeftOutEnds(int p, int n) {
 }
 
 // Of two crossings, the one nearer (x, y), unless only the other keeps clear of the walls left
-// out between p and n.
+// out between p and n. Where the two walls meet at a cusp, one leaving the other tangentially and
+// turning back, the crossings lie either side of (x, y) as near as each other: there the one
+// that p reaches before its end is the joint, and the other would run p on past the cusp.
 IntersectionPoint OffsetRun::ClearJoint(int p, int n, const IntersectionPoint& a,
                                         const IntersectionPoint& b, double x, double y) const {
-  IntersectionPoint joint = Nearer(a, b, x, y);
+  bool equally_near = false;
+  IntersectionPoint joint = Nearer(a, b, x, y, equally_near);
+  // One touching point found twice is as near as itself.
+  const double dx = a.X - b.X, dy = a.Y - b.Y;
+  if (equally_near && dx * dx + dy * dy > Tol() * Tol()) {
+    const OffsetElement& o = off_[At(p)];
+    const bool a_before = BeforeEnd(o, a.X, a.Y), b_before = BeforeEnd(o, b.X, b.Y);
+    if (a_before != b_before) joint = a_before ? a : b;
+  }
   bool left_out = false;
   ForEachLeftOut(p, n, [&left_out](int) { left_out = true; });
   if (a.Found() && b.Found() && left_out) {

@@ -1003,5 +1003,61 @@ TEST(OffsetChain, AFullChainArrayStillGetsItsCornerArcs) {
   }
 }
 
+// A plate 40 by 60 with a half-round notch of 10 in its right side whose top is tangent to the
+// top side: the top side runs into the notch's arc, which leaves it turning straight back. Cut
+// inside, the top side's offset meets the notch's offset circle twice, as near either side of the
+// top side's end: the joint is the one before that end, 2 * sqrt(10 * r) short of the corner,
+// and the offset keeps the tool radius from every wall. Drawn either way round (the notch after the
+// top side, or before it), with tools small and large beside the notch.
+TEST(OffsetChain, ATopSideRunningIntoATangentNotchIsCutShortBeforeTheCusp) {
+  const auto plate = [](bool clockwise) {
+    ChainArray chain = Started(40, 0);
+    if (clockwise) {
+      AddLine(chain, 40, 0, 0, 0);
+      AddLine(chain, 0, 0, 0, 60);
+      AddLine(chain, 0, 60, 40, 60);
+      AddArc(chain, 40, 50, 10, 90, 270);
+      AddLine(chain, 40, 40, 40, 0);
+    } else {
+      AddLine(chain, 40, 0, 40, 40);
+      AddArc(chain, 40, 50, -10, 270, 90);
+      AddLine(chain, 40, 60, 0, 60);
+      AddLine(chain, 0, 60, 0, 0);
+      AddLine(chain, 0, 0, 40, 0);
+    }
+    MarkChainEnds(chain);
+    return chain;
+  };
+  for (const bool clockwise : {true, false}) {
+    for (const double r : {1.0, 4.8, 6.0}) {
+      for (const double corner : {CornerCode::kRoll, CornerCode::kSharp}) {
+        const ChainArray drawn = plate(clockwise);
+        ChainArray chain = drawn;
+        OffsetContext context = Context(corner);
+        // Inside is right of the clockwise plate and left of the anticlockwise one.
+        double d = clockwise ? -r : r;
+        const double wanted = d;
+        OffsetChain(chain, d, context);
+        const std::string what = std::string(clockwise ? "clockwise" : "anticlockwise") + " r " +
+                                 std::to_string(r) +
+                                 (corner == CornerCode::kRoll ? " rolled" : " sharp");
+        EXPECT_EQ(context.OffsetWarning, 0) << what;
+        ExpectConnected(chain, true);
+        int top = 0;
+        for (int i = 2; i <= chain.Count; ++i) {
+          if (chain[i].Kind != ChainElementKind::kLine) continue;
+          const auto [sx, sy] = StartOf(chain[i]);
+          const auto [ex, ey] = EndOf(chain[i]);
+          if (std::fabs(sy - (60 - r)) > 1e-9 || std::fabs(ey - (60 - r)) > 1e-9) continue;
+          ++top;
+          EXPECT_NEAR(std::max(sx, ex), 40 - 2 * std::sqrt(10 * r), 1e-9) << what;
+        }
+        EXPECT_EQ(top, 1) << what;
+        EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-3)) << what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marvane::tessmark

@@ -302,18 +302,7 @@ class SpanGrid {
   bool AnyNearer(double x, double y, double limit) {
     if (listed_.empty() || !(limit > 0)) return false;
     const double limit2 = limit * limit * (1 + 1e-9);
-    const std::int64_t cx = Column(x), cy = Row(y);
-    if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return false;
-    const std::int64_t key = cy * columns_ + cx;
-    // Samples along a span mostly fall in the cell before them.
-    if (key != key_) {
-      key_ = key;
-      const auto below = [](const Listed& l, std::int64_t k) { return l.Key < k; };
-      first_ = static_cast<std::size_t>(
-          std::lower_bound(listed_.begin(), listed_.end(), key, below) - listed_.begin());
-      last_ = first_;
-      while (last_ < listed_.size() && listed_[last_].Key == key) ++last_;
-    }
+    if (!SeekCell(x, y)) return false;
     for (std::size_t l = first_; l < last_; ++l) {
       const int i = listed_[l].Span;
       const Box& b = boxes_[i];
@@ -338,6 +327,45 @@ class SpanGrid {
     return false;
   }
 
+  // True when (x, y) lies within limit (at most the grid's reach) of some span, square off a point
+  // of it (its ends included), on the side other than `side` (1 left of its way, -1 right). Spans
+  // that lie along `own`, on its line or its circle to within `along`, are passed over: they are
+  // the same wall, drawn twice or out and back.
+  bool AnyFacingAway(double x, double y, double limit, double side, const ClearanceSpan& own,
+                     double along) {
+    if (listed_.empty() || !(limit > 0) || !SeekCell(x, y)) return false;
+    for (std::size_t l = first_; l < last_; ++l) {
+      const int i = listed_[l].Span;
+      const Box& b = boxes_[i];
+      if (x < b.X0 - limit || x > b.X1 + limit || y < b.Y0 - limit || y > b.Y1 + limit) continue;
+      const ClearanceSpan& s = (*spans_)[i];
+      double left;
+      if (s.Arc) {
+        if (!Within(s, x, y)) continue;
+        if (own.Arc && std::hypot(s.Cx - own.Cx, s.Cy - own.Cy) <= along &&
+            std::fabs(s.R - own.R) <= along) {
+          continue;
+        }
+        // Left of an anticlockwise arc is towards its centre.
+        left = (s.R - std::hypot(x - s.Cx, y - s.Cy)) * (s.Sweep >= 0 ? 1 : -1);
+      } else {
+        const double lx = s.Ex - s.Sx, ly = s.Ey - s.Sy, l2 = lx * lx + ly * ly;
+        const double t = ((x - s.Sx) * lx + (y - s.Sy) * ly) / l2;
+        if (!(t >= 0 && t <= 1)) continue;
+        if (!own.Arc) {
+          const double ox = own.Ex - own.Sx, oy = own.Ey - own.Sy, length = std::hypot(ox, oy);
+          if (std::fabs(Cross(ox, oy, s.Sx - own.Sx, s.Sy - own.Sy)) <= along * length &&
+              std::fabs(Cross(ox, oy, s.Ex - own.Sx, s.Ey - own.Sy)) <= along * length) {
+            continue;
+          }
+        }
+        left = Cross(lx, ly, x - s.Sx, y - s.Sy) / std::sqrt(l2);
+      }
+      if (std::fabs(left) < limit && left * side < 0) return true;
+    }
+    return false;
+  }
+
  private:
   struct Box {
     double X0, Y0, X1, Y1;
@@ -352,6 +380,24 @@ class SpanGrid {
     std::int64_t Key;
     int Span;
   };
+
+  // Points first_ .. last_ at the spans listed in the cell of (x, y); false when the point lies
+  // off the grid. Inlined: every sample of the reach asks it.
+  [[gnu::always_inline]] bool SeekCell(double x, double y) {
+    const std::int64_t cx = Column(x), cy = Row(y);
+    if (cx < 0 || cy < 0 || cx >= columns_ || cy >= rows_) return false;
+    const std::int64_t key = cy * columns_ + cx;
+    // Samples along a span mostly fall in the cell before them.
+    if (key != key_) {
+      key_ = key;
+      const auto below = [](const Listed& l, std::int64_t k) { return l.Key < k; };
+      first_ = static_cast<std::size_t>(
+          std::lower_bound(listed_.begin(), listed_.end(), key, below) - listed_.begin());
+      last_ = first_;
+      while (last_ < listed_.size() && listed_[last_].Key == key) ++last_;
+    }
+    return true;
+  }
 
   // Calls take(box) for boxes holding the span's pieces, each at most `longest` long and a
   // quarter turn round: a piece of arc lies within its chord's box grown by its sagitta.
@@ -554,13 +600,17 @@ bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double
   // Nearer than or as near as the allowance is nearer than the next number above it.
   const double within = std::nextafter(allowance, 1e300);
   const double side = distance > 0 ? 1 : -1;
-  const double blocked = reach * (1 - 1e-9);
+  const double blocked = reach * (1 - 1e-9), touching = reach * (1 + 1e-9);
   // A point the tool reaches (no wall nearer than the distance) that no cut comes within the
   // allowance of.
   // Most points are cut: a cut near one ends the look at the first, where the walls would all
   // be looked at to find none nearer.
-  const auto uncut = [&](double x, double y) {
+  const auto uncut = [&](const ClearanceSpan& own, double x, double y) {
     if (cuts.AnyNearer(x, y, within) || walls.AnyNearer(x, y, blocked)) return false;
+    // Where another wall meets this one at a cusp, leaving it tangentially and bending back over
+    // the side cut, the tool's path beside this wall ends one distance from both, on the far side
+    // of the other: only a tool beyond that wall touches it there.
+    if (walls.AnyFacingAway(x, y, touching, side, own, touching - reach)) return false;
     if (where) *where = {x, y};
     return true;
   };
@@ -568,7 +618,7 @@ bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double
   for (const ClearanceSpan& s : wall) {
     ClearanceSpan q;
     if (!ReachSpan(s, reach, side, q)) {
-      if (uncut(s.Cx, s.Cy)) return true;
+      if (uncut(s, s.Cx, s.Cy)) return true;
       continue;
     }
     // Along the tool's path beside this wall, whether a point is reached by the tool and whether
@@ -596,11 +646,11 @@ bool OffsetClearance::LeavesWallUncut(double allowance, std::pair<double, double
     double x, y;
     for (const double t : {0.0, 1.0}) {
       q.At(t, x, y);
-      if (uncut(x, y)) return true;
+      if (uncut(s, x, y)) return true;
     }
     for (std::size_t k = 0; k + 1 < ts.size(); ++k) {
       q.At((ts[k] + ts[k + 1]) / 2, x, y);
-      if (uncut(x, y)) return true;
+      if (uncut(s, x, y)) return true;
     }
   }
   return false;

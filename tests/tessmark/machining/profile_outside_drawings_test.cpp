@@ -95,6 +95,20 @@ std::vector<Sample> Samples(const std::vector<Span>& spans, double step) {
   return out;
 }
 
+// Whether (x, y) lies inside the outline through the points, by the crossings of a ray to the
+// right of it.
+bool Inside(const std::vector<Sample>& outline, double x, double y) {
+  bool inside = false;
+  for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const Sample& a = outline[i];
+    const Sample& b = outline[j];
+    if ((a.Y > y) != (b.Y > y) && x < a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
 struct Options {
   Compensation Comp = Compensation::kLeft;
   CornerStyle Corner = CornerStyle::kRoll;
@@ -105,6 +119,7 @@ struct Options {
   double Lead = 0.12;
   double Depth = -3;
   double Peck = 0;
+  double Allowance = 0;
 };
 
 std::string Describe(const Options& o) {
@@ -116,7 +131,8 @@ std::string Describe(const Options& o) {
       << (o.Entry == EntryStyle::kNone     ? " no entry"
           : o.Entry == EntryStyle::kRadius ? " radius entry"
                                            : " line entry")
-      << " tool " << o.Tool << " lead " << o.Lead << " depth " << o.Depth << " peck " << o.Peck;
+      << " tool " << o.Tool << " lead " << o.Lead << " depth " << o.Depth << " peck " << o.Peck
+      << " allowance " << o.Allowance;
   return out.str();
 }
 
@@ -187,8 +203,9 @@ class ProfileOutsideDrawings : public ::testing::Test {
     ProfileFields fields;
     // The lead's radius and line as the user typed them; a lead larger than the room beside the
     // path is made smaller until it keeps clear of the walls.
-    fields.Data = {"10", "2", Number(o.Depth), Number(o.Peck), "outside",
-                   "0",  "0", Number(o.Lead),  Number(o.Lead)};
+    fields.Data = {"10",          "2", Number(o.Depth),     Number(o.Peck),
+                   "outside",     "0", Number(o.Allowance), Number(o.Lead),
+                   Number(o.Lead)};
     fields.Comp = o.Comp;
     fields.Corner = o.Corner;
     fields.Entry = o.Entry;
@@ -227,7 +244,7 @@ class ProfileOutsideDrawings : public ::testing::Test {
     for (const Span& s : chain) size = std::max(size, s.Length());
     const Run run = Machine(chain_bytes, o);
     const std::vector<Span> cuts = cuts::FeedSpans(run.Records);
-    const double radius = o.Tool / 2;
+    const double radius = o.Tool / 2 + (o.Comp == Compensation::kOff ? 0 : o.Allowance);
     const double tol = 1e-3;
     int faults = 0;
     std::ostringstream why;
@@ -281,18 +298,50 @@ class ProfileOutsideDrawings : public ::testing::Test {
         }
       }
       // The side and the reach: the point one radius off each chain point on the side named
-      // is on the cut wherever the tool fits there.
+      // is on the cut wherever the tool fits there. Of a closed chain, only points on the side
+      // named count: where one wall leaves another tangentially and turns back, the point one
+      // radius off the first wall's end lies one radius beyond the other wall.
       const double side = o.Comp == Compensation::kLeft ? 1 : -1;
-      for (const Sample& p : Samples(chain, step)) {
+      const std::vector<Sample> outline = Samples(chain, step);
+      const bool closed =
+          std::hypot(chain.front().Sx - chain.back().Ex, chain.front().Sy - chain.back().Ey) < 1e-6;
+      double area = 0;
+      for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Sample& a = outline[i];
+        const Sample& b = outline[(i + 1) % outline.size()];
+        area += a.X * b.Y - b.X * a.Y;
+      }
+      // Left of an anticlockwise outline is its inside.
+      const bool inside_named = (side > 0) == (area > 0);
+      for (const Sample& p : outline) {
         const double qx = p.X - side * p.Dy * radius, qy = p.Y + side * p.Dx * radius;
         if (DistanceTo(chain, qx, qy) < radius * (1 - 1e-9)) continue;
         // Where the tool cannot enter an arc or a notch, the offset joins its neighbours by a
         // straight line, which may pass a sliver inside the exact reach; more is a cut short.
         const double d = DistanceTo(deep, qx, qy);
-        if (d > tol + 0.15 * radius) {
+        if (d > tol + 0.15 * radius && !(closed && Inside(outline, qx, qy) != inside_named)) {
           fault("offset point " + Number(qx) + "," + Number(qy) + " of chain point " + Number(p.X) +
                 "," + Number(p.Y) + " left " + Number(d) + " away" +
                 (run.Dissolved ? " (path reported dissolved)" : ""));
+          break;
+        }
+      }
+    }
+    // No move leaves the chain's box by more than the tool radius and the lead, its line and its
+    // radius side by side. Sharp corners stand their mitre points farther out.
+    if (o.Corner == CornerStyle::kRoll) {
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      for (const Sample& p : Samples(chain, step)) {
+        x0 = std::min(x0, p.X);
+        y0 = std::min(y0, p.Y);
+        x1 = std::max(x1, p.X);
+        y1 = std::max(y1, p.Y);
+      }
+      const double room = radius + 3 * o.Lead + 2 * tol;
+      for (const Sample& p : Samples(cuts, step)) {
+        if (p.X != p.X) continue;
+        if (p.X < x0 - room || p.X > x1 + room || p.Y < y0 - room || p.Y > y1 + room) {
+          fault("a move at " + Number(p.X) + "," + Number(p.Y) + " outside the box");
           break;
         }
       }
@@ -592,6 +641,126 @@ TEST_F(ProfileOutsideDrawings, AHairOnTheOtherSideOfASquareIsLeftAlone) {
       for (const auto& [x, y] : {std::pair{5.0, off}, std::pair{10 - off, 5.0},
                                  std::pair{5.0, 10 - off}, std::pair{off, 5.0}}) {
         EXPECT_LT(DistanceTo(deep, x, y), 1e-3) << what << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A closed polyline as another program writes it: vertices with the bulge of the side that leaves
+// each, the last side closing back to the first vertex.
+struct Vertex {
+  double X, Y, Bulge = 0;
+};
+std::string Polyline(const std::vector<Vertex>& vertices) {
+  std::string out = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(vertices.size()) + "\n70\n1\n";
+  for (const Vertex& v : vertices) {
+    out += "10\n" + Number(v.X) + "\n20\n" + Number(v.Y) + "\n";
+    if (v.Bulge != 0) out += "42\n" + Number(v.Bulge) + "\n";
+  }
+  return out;
+}
+
+// A rectangle with corners rounded by quarter circles, anticlockwise, or clockwise from the same
+// first vertex.
+std::vector<Vertex> RoundedRectangle(double x, double y, double w, double h, double r,
+                                     bool clockwise) {
+  const double b = std::tan(M_PI / 8);
+  std::vector<Vertex> v = {
+      {x + r, y},         {x + w - r, y, b}, {x + w, y + r}, {x + w, y + h - r, b},
+      {x + w - r, y + h}, {x + r, y + h, b}, {x, y + h - r}, {x, y + r, b}};
+  if (!clockwise) return v;
+  // Each side runs the other way: the bulge of a side moves to the vertex it now leaves from.
+  std::vector<Vertex> reversed;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Vertex at = v[(v.size() - i) % v.size()];
+    at.Bulge = -v[(2 * v.size() - i - 1) % v.size()].Bulge;
+    reversed.push_back(at);
+  }
+  return reversed;
+}
+
+// Parts drawn as closed polylines with bulges, as other programs write them, read by the
+// importer, chained and cut inside, outside and on the chain with an edge allowance of nothing
+// and of 0.3 of the tool, with either corner style: far from the origin, in inches, a star of
+// bulged sides, a plate with a round hole and a slot, and a plate whose half-round notch is
+// tangent to its top side, so that the top side runs into the notch's arc and turns straight
+// back. Every chain is cut, never reported, and the cut keeps the tool radius and the allowance
+// from the walls on the side chosen and reaches them wherever the tool fits.
+TEST_F(ProfileOutsideDrawings, PolylinesWithBulgesAreCutAtTheToolRadiusAndTheAllowance) {
+  std::vector<Vertex> star;
+  for (int i = 0; i < 12; ++i) {
+    const double a = 2 * M_PI * i / 12, r = i % 2 ? 20 : 35;
+    star.push_back({50 + r * std::cos(a), 50 + r * std::sin(a), i % 2 ? 0.5 : -0.3});
+  }
+  const struct {
+    const char* Name;
+    std::string Entities;
+    std::vector<double> Tools;
+    double Depth, Peck;
+  } parts[] = {
+      {"a rounded plate drawn clockwise far from the origin",
+       Polyline(RoundedRectangle(3.1e6, -2.7e6, 100, 60, 10, true)),
+       {2, 6},
+       -3,
+       1},
+      {"a rounded plate in inches",
+       Polyline(RoundedRectangle(1, 1, 4, 2.5, 0.375, false)),
+       {0.125, 0.25},
+       -0.25,
+       0.1},
+      {"a star of bulged sides", Polyline(star), {2, 6}, -3, 1},
+      {"a plate with a hole and a slot",
+       Polyline(RoundedRectangle(0, 0, 100, 60, 10, false)) +
+           "0\nCIRCLE\n8\n0\n10\n25\n20\n30\n40\n8\n" +
+           Polyline({{50, 25}, {75, 25, 1}, {75, 35}, {50, 35, 1}}),
+       {2, 6},
+       -3,
+       1},
+      {"a plate with a notch tangent to its top side",
+       Polyline({{0, 0}, {40, 0}, {40, 20, -1}, {40, 40}, {0, 40}}),
+       {2, 6, 12},
+       -3,
+       1},
+  };
+  for (const auto& part : parts) {
+    testing::ChainFixture f("polylines", 400);
+    const fs::path dxf = machining_ / "part.dxf";
+    std::ofstream(dxf, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n" + part.Entities + "0\nENDSEC\n0\nEOF\n";
+    Import(f, dxf);
+    const std::vector<std::string> chains = ChainAll(f);
+    EXPECT_FALSE(chains.empty()) << part.Name;
+    int chain_number = 0;
+    for (const std::string& chain : chains) {
+      ++chain_number;
+      const std::vector<Span> spans = ChainSpans(chain);
+      ASSERT_FALSE(spans.empty()) << part.Name;
+      EXPECT_LT(std::hypot(spans.front().Sx - spans.back().Ex, spans.front().Sy - spans.back().Ey),
+                1e-6)
+          << part.Name << " chain " << chain_number << " is not closed";
+      for (const double tool : part.Tools) {
+        int row = 0;
+        for (const double allowance : {0.0, 0.3 * tool}) {
+          for (const Compensation comp :
+               {Compensation::kLeft, Compensation::kRight, Compensation::kOff}) {
+            for (const CornerStyle corner : {CornerStyle::kRoll, CornerStyle::kSharp}) {
+              Options o;
+              o.Comp = comp;
+              o.Corner = corner;
+              o.Tool = tool;
+              o.Allowance = allowance;
+              o.Lead = row % 2 ? tool : tool / 4;
+              o.Entry = comp == Compensation::kOff ? EntryStyle::kNone
+                        : row % 3 == 2             ? EntryStyle::kLine
+                                                   : EntryStyle::kRadius;
+              o.Depth = part.Depth;
+              o.Peck = row % 2 ? part.Peck : 0;
+              ++row;
+              Check(std::string(part.Name) + " chain " + std::to_string(chain_number), chain, o,
+                    true);
+            }
+          }
+        }
       }
     }
   }

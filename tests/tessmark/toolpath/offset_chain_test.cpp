@@ -1007,8 +1007,9 @@ TEST(OffsetChain, AFullChainArrayStillGetsItsCornerArcs) {
 // top side: the top side runs into the notch's arc, which leaves it turning straight back. Cut
 // inside, the top side's offset meets the notch's offset circle twice, as near either side of the
 // top side's end: the joint is the one before that end, 2 * sqrt(10 * r) short of the corner,
-// and the offset keeps the tool radius from every wall. Drawn either way round (the notch after the
-// top side, or before it), with tools small and large beside the notch.
+// and the offset keeps the tool radius from every wall and reaches every wall the tool fits
+// against. Drawn either way round (the notch after the top side, or before it), with tools small
+// and large beside the notch.
 TEST(OffsetChain, ATopSideRunningIntoATangentNotchIsCutShortBeforeTheCusp) {
   const auto plate = [](bool clockwise) {
     ChainArray chain = Started(40, 0);
@@ -1054,6 +1055,7 @@ TEST(OffsetChain, ATopSideRunningIntoATangentNotchIsCutShortBeforeTheCusp) {
         }
         EXPECT_EQ(top, 1) << what;
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, wanted, 1e-3)) << what;
+        EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, wanted, 1e-3 + 0.15 * r)) << what;
       }
     }
   }

@@ -217,7 +217,9 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // into the walls at its gap and are cut back to where they keep the radius; and the line out and
 // back again, cut with sharp corners, which have no mitre point at its ends and roll round them
 // as well; and, cut inside with sharp corners, a line, a bulge of less than the tool radius and a
-// hollow arc, the bulge's end rolled round. None is reported
+// hollow arc, the bulge's end rolled round; and a plate whose half-round notch is tangent to its
+// top side, the top side running into the notch's arc and turning straight back, cut inside with
+// rolled corners, the top side cut short where the tool touches the notch. None is reported
 // dissolved; the written cut keeps the tool radius from every wall and passes the points one
 // radius off the walls it reaches.
 TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
@@ -399,6 +401,19 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        {{914.560544 + 10.892978 * std::cos(190 * M_PI / 180),
          20.695933 + 10.892978 * std::sin(190 * M_PI / 180)}},
        -1},
+      {"a plate with a half-round notch tangent to its top side, cut inside with rolled corners",
+       {line(1000, 0, 1040, 0), line(1040, 0, 1040, 20), arc(1040, 30, 10, 90, 270),
+        line(1040, 40, 1000, 40), line(1000, 40, 1000, 0)},
+       1001,
+       0,
+       "optComp(1)",
+       "optCorner(0)",
+       {{1020, 3},
+        {1003, 20},
+        {1020, 37},
+        {1040 - 2 * std::sqrt(30.0), 37},
+        {1040 + 13 * std::cos(200 * M_PI / 180), 30 + 13 * std::sin(200 * M_PI / 180)},
+        {1037, 8}}},
       {"a spike whose tip turns by 179.9 degrees, cut outside with sharp corners",
        {line(450, 0, 462, 16), line(462, 16, spike_x, spike_y), line(spike_x, spike_y, 450, 0)},
        451.5,

@@ -332,7 +332,9 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
   const int ny = PocketCount(b / w0);
   int n = 1;
   double w = 0;
-  if (ny < nx) {
+  // The lead-in and lead-out arcs stand across the shorter side, 0.35 of the step off the centre
+  // line: where the counts tie, a step from the longer side would run them into its walls.
+  if (ny < nx || (ny == nx && b < a)) {
     n = std::max(1, ny);
     w = b / n;
   } else {

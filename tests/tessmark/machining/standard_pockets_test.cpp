@@ -18,6 +18,7 @@
 #include "tessmark/machining/pocket_exchange.h"
 #include "tessmark/toolpath/record_file.h"
 #include "tessmark/toolpath/toolpath_reader.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 
 #ifndef MACHINING_TEST_FOLDER
 #define MACHINING_TEST_FOLDER "."
@@ -277,6 +278,69 @@ TEST_F(RectangularPocket, RingsAndStepFollowTheShorterSide) {
   ASSERT_FALSE(out.Refusal);
   EXPECT_EQ(out.Rings, 3);
   EXPECT_DOUBLE_EQ(out.RingStep, 10.0 / 3);
+}
+
+// Where the sides' ring counts tie, the step is taken from the shorter side, across which the
+// lead-in and lead-out arcs stand: an 8 mm tool at 50 % in a pocket 16 by 10 has one ring either
+// way, and a step from the longer side (4) would start the lead-in 1.41 off the centre line, 0.41
+// into the side wall. Every cutting move and arc, sampled along its way, keeps the tool radius
+// from the pocket's rounded outline, turned and far from the origin as well; pockets whose counts
+// do not tie cut as before.
+TEST_F(RectangularPocket, TheLeadArcsKeepTheToolRadiusFromTheSidesWhereTheRingCountsTie) {
+  const struct {
+    double X, Y, Corner, Stepover, Rotation, DatumX, DatumY;
+    int Rings;
+    double Step;
+  } cases[] = {
+      {16, 10, 4, 50, 0, 0, 0, 1, 1},
+      {10, 16, 4, 50, 0, 0, 0, 1, 1},
+      {14.7453, 9.2059, 4.1149, 56.15, 0, 123456.7, -65432.1, 1, 0.60295},
+      {16, 10, 4.5, 50, 30, 2500, -40, 1, 1},
+      {24, 18, 6, 50, 0, 0, 0, 2, 2.5},
+      {28, 88, 6, 50, 0, 0, 0, 3, 10.0 / 3},
+  };
+  for (const auto& c : cases) {
+    Set(c.X, c.Y, c.Corner);
+    in_.StepoverPercent = c.Stepover;
+    in_.Rotation = c.Rotation;
+    in_.DatumX = c.DatumX;
+    in_.DatumY = c.DatumY;
+    for (const bool plunge : {false, true}) {
+      for (const bool clockwise : {false, true}) {
+        in_.Plunge = plunge;
+        in_.Clockwise = clockwise;
+        const std::string what = std::to_string(c.X) + " by " + std::to_string(c.Y) +
+                                 (plunge ? " plunge" : " ramp") + (clockwise ? " cw" : " ccw");
+        const PocketOutcome out = Make();
+        ASSERT_FALSE(out.Refusal) << what;
+        EXPECT_EQ(out.Rings, c.Rings) << what;
+        EXPECT_NEAR(out.RingStep, c.Step, 1e-4) << what;
+        const std::vector<ToolpathRecord> records = Records();
+        // The distance inside the pocket's outline, in the pocket's own frame.
+        const double turn = -c.Rotation * std::numbers::pi / 180;
+        const auto inside = [&](double x, double y) {
+          const double dx = x - c.DatumX, dy = y - c.DatumY;
+          const double px = std::fabs(dx * std::cos(turn) - dy * std::sin(turn));
+          const double py = std::fabs(dx * std::sin(turn) + dy * std::cos(turn));
+          const double qx = px - (c.X / 2 - c.Corner), qy = py - (c.Y / 2 - c.Corner);
+          return c.Corner - std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) -
+                 std::min(std::max(qx, qy), 0.0);
+        };
+        double least = 1e300;
+        for (const cuts::Span& cut : cuts::FeedSpans(records)) {
+          if (cut.Sz > -1e-9 && cut.Ez > -1e-9) continue;
+          const int steps = std::max(8, static_cast<int>(cut.Length() / 0.05));
+          for (int i = 0; i <= steps; ++i) {
+            double x, y, dx, dy;
+            cut.At(static_cast<double>(i) / steps, x, y, dx, dy);
+            least = std::min(least, inside(x, y));
+          }
+        }
+        // The lead's written start lies a few millionths of the step off its arc's circle.
+        EXPECT_GE(least, 4 - 1e-4) << what << " " << least << "\n" << cuts::Listing(records);
+      }
+    }
+  }
 }
 
 TEST_F(RectangularPocket, ASlotIsOneStraightCutWithRoundEndsInItsOutline) {

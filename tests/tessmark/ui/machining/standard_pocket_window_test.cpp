@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/number_forms.h"
@@ -32,6 +33,7 @@
 #include "tessmark/ui/machining/frm_tool.h"
 #include "tessmark/ui/machining/machining_wiring.h"
 #include "tessmark/ui/toolpath/backplot_wiring.h"
+#include "tests/tessmark/machining/toolpath_cuts.h"
 #include "tests/tessmark/ui/machining/machining_program_support.h"
 #include "tests/tessmark/ui/support/program_fixture.h"
 #include "tests/tessmark/ui/support/screen_size.h"
@@ -450,6 +452,64 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
   EXPECT_EQ(Stored("PocketDatum"), "1");
   EXPECT_EQ(Stored("PocketDirection"), "True");
   EXPECT_EQ(Stored("UseArcs"), "0");
+}
+
+// A rectangular pocket 12 by 7.5 with corners of 3.5, typed into the dialog, cut with the tool of
+// 6 at a stepover of 50 %: one ring either way, the step taken from the shorter side, so that the
+// lead-in and lead-out arcs stay inside. No cutting move or arc of the written file comes nearer
+// the pocket's outline than the tool radius.
+TEST_F(StandardPocketWindow, ANarrowRectangularPocketsLeadArcsKeepOffItsSides) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NamePocketsJob);
+  answers.Then([](QWidget* dialog) {
+    FillBox(dialog, "txtData(0)", "12");
+    FillBox(dialog, "txtData(1)", "7.5");
+    FillBox(dialog, "txtData(2)", "3.5");
+    FillBox(dialog, "txtData(3)", "20");
+    FillBox(dialog, "txtData(4)", "10");
+    FillBox(dialog, "txtTool(8)", "50");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-7");
+    FillBox(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* accept) { YesOrClose(accept); });
+  PlotWatch watch(run_.program);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
+  const ToolpathReadResult read = ReadToolpathFile(pst);
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  // The distance inside the outline from (20, 10) to (32, 17.5), corners 3.5.
+  const auto inside = [](double x, double y) {
+    const double qx = std::fabs(x - 26) - (6 - 3.5), qy = std::fabs(y - 13.75) - (3.75 - 3.5);
+    return 3.5 - std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) - std::min(std::max(qx, qy), 0.0);
+  };
+  int cutting = 0;
+  double least = 1e300, least_x = 0, least_y = 0;
+  for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {
+    if (cut.Sz > -1e-9 && cut.Ez > -1e-9) continue;
+    ++cutting;
+    const int steps = std::max(8, static_cast<int>(cut.Length() / 0.05));
+    for (int i = 0; i <= steps; ++i) {
+      double x, y, dx, dy;
+      cut.At(static_cast<double>(i) / steps, x, y, dx, dy);
+      if (inside(x, y) < least) {
+        least = inside(x, y);
+        least_x = x;
+        least_y = y;
+      }
+    }
+  }
+  EXPECT_GT(cutting, 8);
+  // The lead's written start lies a few millionths of the step off its arc's circle.
+  EXPECT_GE(least, 3 - 1e-4) << least_x << ", " << least_y << "\n" << cuts::Listing(read.Records);
 }
 
 // Operations appended to one job keep or change the tool as their tool numbers say, also after

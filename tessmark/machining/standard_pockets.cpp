@@ -417,6 +417,10 @@ PocketOutcome MakeRectangularPocket(const RectangularPocketInput& in,
       writer.PendingFeed = General(writer.ZFeedRate);
       cut.Move(1, cut.X, cut.Y, zi);
       writer.PendingFeed = feed;
+      // Plunged at the centre, the tool runs out to the slot's far end first: the first ring's
+      // run along the centre line then cuts the whole slot, where a step wider than the tool
+      // radius leaves the centre line to the slot alone.
+      if (centre_mode) cut.Feed(slot_x, slot_y);
     } else {
       if (i == 1) {
         cut.Move(0, entry_x, entry_y, in.Clearance);

@@ -343,6 +343,50 @@ TEST_F(RectangularPocket, TheLeadArcsKeepTheToolRadiusFromTheSidesWhereTheRingCo
   }
 }
 
+// A wide pocket entered at its centre on every pass ("Machine from pocket centre") clears its
+// whole floor: every point of it lies within the tool radius of a cut at the depth, plunged or
+// ramped, at stepovers below and above half the tool, where the first ring's sides no longer
+// reach the centre line and the slot along it has to be cut from end to end.
+TEST_F(RectangularPocket, AWidePocketEnteredAtItsCentreClearsItsWholeFloor) {
+  const struct {
+    double X, Y, Corner, Stepover;
+  } cases[] = {{70, 44, 9, 92}, {64, 30, 6, 75}, {64, 30, 6, 40}};
+  for (const auto& c : cases) {
+    Set(c.X, c.Y, c.Corner);
+    in_.StepoverPercent = c.Stepover;
+    in_.CentreMode = true;
+    for (const bool plunge : {true, false}) {
+      in_.Plunge = plunge;
+      const std::string what = std::to_string(c.X) + " by " + std::to_string(c.Y) + " at " +
+                               std::to_string(c.Stepover) + (plunge ? " plunge" : " ramp");
+      ASSERT_FALSE(Make().Refusal) << what;
+      const std::vector<ToolpathRecord> records = Records();
+      std::vector<cuts::Span> deep;
+      for (const cuts::Span& cut : cuts::FeedSpans(records)) {
+        if (std::fabs(cut.Sz + 7) < 1e-9 && std::fabs(cut.Ez + 7) < 1e-9) deep.push_back(cut);
+      }
+      int uncut = 0;
+      double worst = 0, worst_x = 0, worst_y = 0;
+      for (int i = 0; i <= 60; ++i) {
+        for (int j = 0; j <= 60; ++j) {
+          const double x = -c.X / 2 + c.X * i / 60, y = -c.Y / 2 + c.Y * j / 60;
+          const double qx = std::fabs(x) - (c.X / 2 - c.Corner);
+          const double qy = std::fabs(y) - (c.Y / 2 - c.Corner);
+          if (std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) > c.Corner) continue;
+          double nearest = 1e300;
+          for (const cuts::Span& cut : deep) nearest = std::min(nearest, cut.Distance(x, y));
+          if (nearest <= 4 + 1e-6) continue;
+          ++uncut;
+          if (nearest > worst) worst = nearest, worst_x = x, worst_y = y;
+        }
+      }
+      EXPECT_EQ(uncut, 0) << what << ": " << worst << " from the cut at " << worst_x << ", "
+                          << worst_y << "\n"
+                          << cuts::Listing(records);
+    }
+  }
+}
+
 TEST_F(RectangularPocket, ASlotIsOneStraightCutWithRoundEndsInItsOutline) {
   Set(8, 88, 4);
   in_.Geometry = true;

@@ -512,6 +512,59 @@ TEST_F(StandardPocketWindow, ANarrowRectangularPocketsLeadArcsKeepOffItsSides) {
   EXPECT_GE(least, 3 - 1e-4) << least_x << ", " << least_y << "\n" << cuts::Listing(read.Records);
 }
 
+// A wide rectangular pocket 64 by 30 with corners of 6, cut with the tool of 6 at a stepover of
+// 75 %, plunged at its centre on every pass as "Machine from pocket centre" asks: the written cut
+// at the depth comes within the tool radius of every point of the floor, the centre line beside
+// the entry included.
+TEST_F(StandardPocketWindow, AWidePocketPlungedAtItsCentreClearsItsWholeFloor) {
+  frmMain& window = run_.Window();
+  WindowAnswerer answers;
+  answers.Then(NamePocketsJob);
+  answers.Then([](QWidget* dialog) {
+    FillBox(dialog, "txtData(0)", "64");
+    FillBox(dialog, "txtData(1)", "30");
+    FillBox(dialog, "txtData(2)", "6");
+    FillBox(dialog, "txtData(3)", "0");
+    FillBox(dialog, "txtData(4)", "0");
+    FillBox(dialog, "txtTool(8)", "75");
+    FillBox(dialog, "txtTool(9)", "10");
+    FillBox(dialog, "txtTool(10)", "5");
+    FillBox(dialog, "txtTool(11)", "-7");
+    FillBox(dialog, "txtTool(12)", "5");
+    Child<QRadioButton>(dialog, "optDatum(1)")->click();
+    Child<QRadioButton>(dialog, "optStyle(0)")->click();
+    QCheckBox* centre = Child<QCheckBox>(dialog, "chkArcs");
+    if (!centre->isChecked()) centre->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+  });
+  answers.Then([](QWidget* accept) { YesOrClose(accept); });
+  PlotWatch watch(run_.program);
+  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+  QTest::qWait(200);
+  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+  const ToolpathReadResult read =
+      ReadToolpathFile(folder_.root / "data" / "Mill Toolpath" / "Pockets.pst");
+  ASSERT_TRUE(read.Ok()) << read.Error;
+  std::vector<cuts::Span> deep;
+  for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {
+    if (std::fabs(cut.Sz + 7) < 1e-9 && std::fabs(cut.Ez + 7) < 1e-9) deep.push_back(cut);
+  }
+  // The floor from (0, 0) to (64, 30), its corners rounded to 6.
+  double worst = 0, worst_x = 0, worst_y = 0;
+  for (int i = 0; i <= 64; ++i) {
+    for (int j = 0; j <= 30; ++j) {
+      const double qx = std::fabs(i - 32.0) - 26, qy = std::fabs(j - 15.0) - 9;
+      if (std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) > 6) continue;
+      double nearest = 1e300;
+      for (const cuts::Span& cut : deep) nearest = std::min(nearest, cut.Distance(i, j));
+      if (nearest > worst) worst = nearest, worst_x = i, worst_y = j;
+    }
+  }
+  EXPECT_LE(worst, 3 + 1e-6) << worst_x << ", " << worst_y << "\n" << cuts::Listing(read.Records);
+}
+
 // Operations appended to one job keep or change the tool as their tool numbers say, also after
 // pockets whose dialog writes its own records: a rectangular pocket with tool 4 starts the job
 // with a tool change (record 10), a second one with tool 4 keeps it (14), a circular pocket with

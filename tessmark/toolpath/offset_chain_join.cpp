@@ -300,6 +300,15 @@ bool OffsetRun::WholeCircleClears(int i) const {
   return true;
 }
 
+bool OffsetRun::EndsMeet(int i) const {
+  const ConstArcView arc = ArcOf(off_[At(i)]);
+  return RoundsToZero((arc.end - arc.start) * std::fabs(arc.r), 2);
+}
+
+bool OffsetRun::MayBeWholeCircle(int i) const {
+  return closed_ && !ctx_.CornerCommand && WholeCircleClears(i);
+}
+
 // Whether line i's offset has no place for the cutter: every point of it lies nearer than the
 // distance to a wall of the chain (a line, or its arc `arc`), as in a tab narrower than the tool.
 // A stretch of room shorter than the tolerance is no room.
@@ -557,7 +566,10 @@ Outcome OffsetRun::JoinLineArc(int p, int n) {
   b.start = angle;
   Changed(p, true);
   Changed(n, false);
-  if (RoundsToZero((b.end - b.start) * std::fabs(b.r), 2)) {
+  if (EndsMeet(n)) {
+    // Both ends at one point: the arc shrank to nothing, or its ends met round its whole circle
+    // as the lines of a tab narrower than the tool went. The verification tells the two apart.
+    if (MayBeWholeCircle(n)) return Outcome::kJoined;
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;
@@ -836,8 +848,10 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
     std::vector<int> bad;
     for (const int i : to_check) {
       const std::int16_t kind = off_[At(i)].Kind;
-      if (kind == ChainElementKind::kLine ? TurnedBack(i)
-                                          : kind == ChainElementKind::kArc && InsideOut(i)) {
+      if (kind == ChainElementKind::kLine
+              ? TurnedBack(i)
+              : kind == ChainElementKind::kArc &&
+                    (InsideOut(i) || (EndsMeet(i) && MayBeWholeCircle(i)))) {
         bad.push_back(i);
       }
     }
@@ -852,7 +866,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
           whole_circle = i;
         }
       }
-      if (arcs != 1 || !WholeCircleClears(whole_circle)) whole_circle = 0;
+      if (arcs != 1 || !MayBeWholeCircle(whole_circle)) whole_circle = 0;
       // The lines still standing must have no room for the cutter: the circle is all there is.
       std::vector<int> shut_in;
       for (int i = links_.first_survivor; i > 0 && whole_circle > 0; i = Next(i)) {
@@ -866,6 +880,9 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       const std::int16_t kind = off_[At(i)].Kind;
       if (i == whole_circle) {
         const ArcView a = ArcOf(off_[At(i)]);
+        // A join past the end may have carried the start a turn on.
+        a.start = std::fmod(a.start, 360.0);
+        if (a.start < 0) a.start += 360;
         a.end = a.start + (a.r > 0 ? 360 : -360);
         Changed(i, true);
         continue;

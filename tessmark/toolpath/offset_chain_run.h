@@ -178,6 +178,10 @@ class OffsetRun {
   bool LeftOutWallsVanished(int p, int n) const;
   bool RollsLeftOutEnds(int p, int n);
   bool WholeCircleClears(int i) const;
+  // Whether arc i's two ends lie at one point.
+  bool EndsMeet(int i) const;
+  // Whether arc i may be cut as its whole circle once its ends meet or run past each other.
+  bool MayBeWholeCircle(int i) const;
   bool NoRoomAlong(int i, int arc) const;
   IntersectionPoint ClearJoint(int p, int n, const IntersectionPoint& a, const IntersectionPoint& b,
                                double x, double y) const;

@@ -455,6 +455,62 @@ TEST(OffsetChain, ALineMissingAHollowArcAcrossAVanishedBulgeRollsTheBulgesEnd) {
       << "uncut near (" << where.first << ", " << where.second << ")";
 }
 
+// A circle of radius 10 about the origin with a feature of width w at its top: the arc runs from
+// the feature's left foot round to its right foot the long way, then the feature's sides and end,
+// up (a tab) or down (a slot) to `top`. Clockwise, the same outline is drawn from the right foot.
+ChainArray CircleWithFeature(double w, double top, bool clockwise) {
+  const double h = w / 2;
+  const double base = std::sqrt(100 - h * h);
+  const double side = Deg(std::atan2(base, h));
+  const double s = clockwise ? -1 : 1;
+  ChainArray chain = Started(-s * h, base);
+  if (clockwise) {
+    AddArc(chain, 0, 0, -10, side, 180 - side - 360);
+  } else {
+    AddArc(chain, 0, 0, 10, 180 - side, 360 + side);
+  }
+  AddLine(chain, s * h, base, s * h, top);
+  AddLine(chain, s * h, top, -s * h, top);
+  AddLine(chain, -s * h, top, -s * h, base);
+  MarkChainEnds(chain);
+  return chain;
+}
+
+// A tab narrower than the tool off a circle cut inside, or such a slot into it cut outside, with
+// sharp corners: the feature's sides turn back and the arc's ends meet round its circle, which is
+// cut whole at the distance.
+TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
+  struct Case {
+    double Width, Top;
+    bool Clockwise;
+    double Distance;  // positive on the left
+    double Radius;    // of the circle cut
+  };
+  const Case cases[] = {
+      {3.2, 13, false, 3, 7},  {3.2, 20, false, 3, 7},  {5.9, 10.5, false, 3, 7},
+      {5.9, 12, false, 3, 7},  {3.2, 13, true, -3, 7},  {5.9, 12, true, -3, 7},
+      {3.2, 8, false, -3, 13}, {5.9, 6, false, -3, 13},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +
+                             (c.Clockwise ? " clockwise" : " anticlockwise");
+    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise);
+    ChainArray chain = drawn;
+    OffsetContext context = Context(CornerCode::kSharp);
+    double d = c.Distance;
+    OffsetChain(chain, d, context);
+    ASSERT_EQ(chain.Count, 2) << what;
+    const ChainElement& arc = chain[2];
+    ASSERT_EQ(arc.Kind, ChainElementKind::kArc) << what;
+    EXPECT_EQ(arc.D[3], 0) << what;
+    EXPECT_EQ(arc.D[4], 0) << what;
+    EXPECT_NEAR(arc.D[6], c.Clockwise ? -c.Radius : c.Radius, 1e-12) << what;
+    EXPECT_NEAR(arc.D[8] - arc.D[7], c.Clockwise ? -360 : 360, 1e-9) << what;
+    EXPECT_EQ(context.OffsetWarning, 0) << what;
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+  }
+}
+
 // The plate eight times as large, chained clockwise from each of its corners and from the middle
 // of its bottom side, cut inside with the tool of 6: the arm below the notch (4.8 high) is left
 // out wherever the chain starts. Started at the arm's mouth, the arm's floor is the chain's last

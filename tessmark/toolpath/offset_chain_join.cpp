@@ -310,13 +310,33 @@ bool OffsetRun::MayBeWholeCircle(int i) const {
 }
 
 // Whether line i's offset has no place for the cutter: every point of it lies nearer than the
-// distance to a wall of the chain (a line, or its arc `arc`), as in a tab narrower than the tool.
+// distance to a wall of the chain (a line, or its arc `arc`), as in a tab narrower than the tool,
+// or beyond the ends of its own wall. Such a stretch past the wall's end only stands in for the
+// corner round that end, where the cutter touches the end and not the line: at the mouth of a tab
+// a little narrower than the tool the two feet leave room between them that is no line's.
 // A stretch of room shorter than the tolerance is no room.
 bool OffsetRun::NoRoomAlong(int i, int arc) const {
   const ConstLineView o = LineOf(off_[At(i)]);
   const double reach = std::fabs(d_) + Tol();
   const ReachSegment segment{o.x1, o.y1, o.x2, o.y2};
   std::vector<std::pair<double, double>> near;
+  const ConstLineView wall = LineOf(Elem(i));
+  const double length = Distance(wall.x1, wall.y1, wall.x2, wall.y2);
+  if (length > 0) {
+    // How far along the wall the offset's ends stand, from the wall's start.
+    const double ux = (wall.x2 - wall.x1) / length, uy = (wall.y2 - wall.y1) / length;
+    const double s0 = (o.x1 - wall.x1) * ux + (o.y1 - wall.y1) * uy;
+    const double s1 = (o.x2 - wall.x1) * ux + (o.y2 - wall.y1) * uy;
+    if (s0 != s1) {
+      // The parameters at which the offset passes the wall's start and end.
+      const double at_start = s0 / (s0 - s1), at_end = (s0 - length) / (s0 - s1);
+      const double low = std::min(at_start, at_end), high = std::max(at_start, at_end);
+      if (low > 0) near.emplace_back(0, std::min(low, 1.0));
+      if (high < 1) near.emplace_back(std::max(high, 0.0), 1);
+    } else if (s0 < 0 || s0 > length) {
+      near.emplace_back(0, 1);
+    }
+  }
   for (int k = first_ + 1; k <= count_; ++k) {
     const std::int16_t kind = Elem(k).Kind;
     if (kind == ChainElementKind::kLine || kind == kMerged) {

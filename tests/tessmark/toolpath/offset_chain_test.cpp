@@ -261,7 +261,8 @@ TEST(OffsetChain, TwoHalvesOfATurnedCircleGiveTheFullCircle) {
         double d = d0;
         OffsetChain(chain, d, context);
         const std::string what = std::to_string(h[0]) + " " + std::to_string(d0);
-        ASSERT_EQ(chain.Count, 2) << what;
+        EXPECT_EQ(chain.Count, 2) << what;
+    if (chain.Count != 2) continue;
         ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
         EXPECT_NEAR(chain[2].D[6], r - d0, 1e-9) << what;
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
@@ -300,7 +301,8 @@ TEST(OffsetChain, TwoHalvesAboutCentresAHairApartGiveTheFullCircle) {
         double d = d0;
         OffsetChain(chain, d, context);
         const std::string what = std::to_string(clockwise) + " " + std::to_string(d0);
-        ASSERT_EQ(chain.Count, 2) << what;
+        EXPECT_EQ(chain.Count, 2) << what;
+    if (chain.Count != 2) continue;
         ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
         EXPECT_NEAR(std::fabs(chain[2].D[6]), first.R + (clockwise ? d0 : -d0), 1e-5) << what;
         EXPECT_NEAR(std::fabs(chain[2].D[8] - chain[2].D[7]), 360, 1e-9) << what;
@@ -458,48 +460,54 @@ TEST(OffsetChain, ALineMissingAHollowArcAcrossAVanishedBulgeRollsTheBulgesEnd) {
 // A circle of radius 10 about the origin with a feature of width w at its top: the arc runs from
 // the feature's left foot round to its right foot the long way, then the feature's sides and end,
 // up (a tab) or down (a slot) to `top`. Clockwise, the same outline is drawn from the right foot.
-ChainArray CircleWithFeature(double w, double top, bool clockwise) {
+// The chain starts with its element `first` (0 the arc, 2 the feature's end).
+ChainArray CircleWithFeature(double w, double top, bool clockwise, int first = 0) {
   const double h = w / 2;
   const double base = std::sqrt(100 - h * h);
   const double side = Deg(std::atan2(base, h));
   const double s = clockwise ? -1 : 1;
-  ChainArray chain = Started(-s * h, base);
-  if (clockwise) {
-    AddArc(chain, 0, 0, -10, side, 180 - side - 360);
-  } else {
-    AddArc(chain, 0, 0, 10, 180 - side, 360 + side);
-  }
-  AddLine(chain, s * h, base, s * h, top);
-  AddLine(chain, s * h, top, -s * h, top);
-  AddLine(chain, -s * h, top, -s * h, base);
+  const ChainElement elements[] = {clockwise ? ArcElement(0, 0, -10, side, 180 - side - 360)
+                                             : ArcElement(0, 0, 10, 180 - side, 360 + side),
+                                   LineElement(s * h, base, s * h, top),
+                                   LineElement(s * h, top, -s * h, top),
+                                   LineElement(-s * h, top, -s * h, base)};
+  const auto [x, y] = StartOf(elements[first]);
+  ChainArray chain = Started(x, y);
+  for (int k = 0; k < 4; ++k) chain[++chain.Count] = elements[(first + k) % 4];
   MarkChainEnds(chain);
   return chain;
 }
 
 // A tab narrower than the tool off a circle cut inside, or such a slot into it cut outside, with
 // sharp corners: the feature's sides turn back and the arc's ends meet round its circle, which is
-// cut whole at the distance.
+// cut whole at the distance. Started at the tab's end, the sides' offsets stand past their walls'
+// feet, in the mouth between the feet that is room for no line of the tab, and the circle is cut
+// whole as well.
 TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
   struct Case {
     double Width, Top;
     bool Clockwise;
+    int First;
     double Distance;  // positive on the left
     double Radius;    // of the circle cut
   };
   const Case cases[] = {
-      {3.2, 13, false, 3, 7},  {3.2, 20, false, 3, 7},  {5.9, 10.5, false, 3, 7},
-      {5.9, 12, false, 3, 7},  {3.2, 13, true, -3, 7},  {5.9, 12, true, -3, 7},
-      {3.2, 8, false, -3, 13}, {5.9, 6, false, -3, 13},
+      {3.2, 13, false, 0, 3, 7},  {3.2, 20, false, 0, 3, 7},  {5.9, 10.5, false, 0, 3, 7},
+      {5.9, 12, false, 0, 3, 7},  {3.2, 13, true, 0, -3, 7},  {5.9, 12, true, 0, -3, 7},
+      {3.2, 8, false, 0, -3, 13}, {5.9, 6, false, 0, -3, 13}, {5.9, 12, false, 2, 3, 7},
+      {4, 20, true, 2, -3, 7},    {5, 8, false, 2, -3, 13},
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +
-                             (c.Clockwise ? " clockwise" : " anticlockwise");
-    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise);
+                             (c.Clockwise ? " clockwise" : " anticlockwise") + " from " +
+                             std::to_string(c.First);
+    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise, c.First);
     ChainArray chain = drawn;
     OffsetContext context = Context(CornerCode::kSharp);
     double d = c.Distance;
     OffsetChain(chain, d, context);
-    ASSERT_EQ(chain.Count, 2) << what;
+    EXPECT_EQ(chain.Count, 2) << what;
+    if (chain.Count != 2) continue;
     const ChainElement& arc = chain[2];
     ASSERT_EQ(arc.Kind, ChainElementKind::kArc) << what;
     EXPECT_EQ(arc.D[3], 0) << what;

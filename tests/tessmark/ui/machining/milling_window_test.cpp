@@ -210,7 +210,8 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // running a little past half a turn about its own centre, drawn with its angles as worked out; and,
 // cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
 // tool cannot enter, chained anticlockwise; and a circle with a tab 3.2 wide, narrower than the
-// tool, cut inside with sharp corners, which leaves the whole circle; and a notched plate drawn
+// tool, cut inside with sharp corners, which leaves the whole circle, again with the tab standing
+// 13 from the centre, and a slot as narrow into the circle, cut outside; and a notched plate drawn
 // anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
 // of the arm below its notch, cut inside with rolled corners; and a line drawn out and back along
 // itself, cut round both its ends; and a rectangle drawn open, cut inside, whose offset's ends run
@@ -334,6 +335,24 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {243, 15},
         {250, 22},
         {250 + 7 * std::cos(1.4), 15 + 7 * std::sin(1.4)}},
+       -1},
+      {"a circle with a tab narrower than the tool standing 13 from its centre, cut inside sharp",
+       {arc(810, 15, 10, 180 - tab_side, tab_side), line(811.6, tab_base, 811.6, 28),
+        line(811.6, 28, 808.4, 28), line(808.4, 28, 808.4, tab_base)},
+       810 + 10 * std::cos(200 * M_PI / 180),
+       15 + 10 * std::sin(200 * M_PI / 180),
+       "optComp(1)",
+       "optCorner(1)",
+       {{817, 15}, {810, 8}, {803, 15}, {810, 22}},
+       -1},
+      {"a circle with a slot narrower than the tool, cut outside with sharp corners",
+       {arc(870, 15, 10, 180 - tab_side, tab_side), line(871.6, tab_base, 871.6, 23),
+        line(871.6, 23, 868.4, 23), line(868.4, 23, 868.4, tab_base)},
+       870 + 10 * std::cos(200 * M_PI / 180),
+       15 + 10 * std::sin(200 * M_PI / 180),
+       "optComp(2)",
+       "optCorner(1)",
+       {{883, 15}, {870, 2}, {857, 15}, {870, 28}},
        -1},
       {"a notched plate drawn anticlockwise, chained clockwise from right of its bottom's middle",
        {line(280, 0, 296, 0), line(296, 0, 296, 4.8), line(296, 4.8, 291.2, 4.8),

@@ -520,15 +520,17 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   double jx = a.x2, jy = a.y2;
   if (!joint.Found()) {
     // Where both lie inside, the whole figure is narrower than the tool: the joins go on as for
-    // any parallel pair and the lines turn back. The pair that closes the chain is no different:
-    // a chain may start on either side of a dead end.
+    // any parallel pair and the lines turn back. The pair that closes the chain is joined as it
+    // stands, so that neither would turn back there: both go, as a chain may start on either side
+    // of a dead end, or at its end.
     bool arc_left_out = false;
     ForEachLeftOut(p, n, [this, &arc_left_out](int k) {
       arc_left_out = arc_left_out || Elem(k).Kind == kDropped;
     });
     const bool p_out = SqueezedOut(p, n, arc_left_out), n_out = SqueezedOut(n, p, arc_left_out);
-    const std::pair<int, int> gone =
-        p_out != n_out ? std::pair{p_out ? p : n, 0} : HairLinesLeftOut(p, n);
+    const std::pair<int, int> gone = closing && p_out && n_out ? std::pair{p, n}
+                                     : p_out != n_out          ? std::pair{p_out ? p : n, 0}
+                                                               : HairLinesLeftOut(p, n);
     if (closing && gone.first == 0) return Outcome::kJoined;
     if (gone.first != 0) {
       if (ctx_.CornerCommand) {

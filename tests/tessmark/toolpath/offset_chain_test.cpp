@@ -262,7 +262,7 @@ TEST(OffsetChain, TwoHalvesOfATurnedCircleGiveTheFullCircle) {
         OffsetChain(chain, d, context);
         const std::string what = std::to_string(h[0]) + " " + std::to_string(d0);
         EXPECT_EQ(chain.Count, 2) << what;
-    if (chain.Count != 2) continue;
+        if (chain.Count != 2) continue;
         ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
         EXPECT_NEAR(chain[2].D[6], r - d0, 1e-9) << what;
         EXPECT_FALSE(OffsetComesNearer(chain, drawn, d0, 1e-6)) << what;
@@ -302,7 +302,7 @@ TEST(OffsetChain, TwoHalvesAboutCentresAHairApartGiveTheFullCircle) {
         OffsetChain(chain, d, context);
         const std::string what = std::to_string(clockwise) + " " + std::to_string(d0);
         EXPECT_EQ(chain.Count, 2) << what;
-    if (chain.Count != 2) continue;
+        if (chain.Count != 2) continue;
         ASSERT_EQ(chain[2].Kind, ChainElementKind::kArc) << what;
         EXPECT_NEAR(std::fabs(chain[2].D[6]), first.R + (clockwise ? d0 : -d0), 1e-5) << what;
         EXPECT_NEAR(std::fabs(chain[2].D[8] - chain[2].D[7]), 360, 1e-9) << what;
@@ -516,6 +516,63 @@ TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
     EXPECT_NEAR(arc.D[8] - arc.D[7], c.Clockwise ? -360 : 360, 1e-9) << what;
     EXPECT_EQ(context.OffsetWarning, 0) << what;
     EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+  }
+}
+
+// The same features with rolled corners, the chain started at the feature's end or at its second
+// side: the two sides' offsets run against each other across the pair that closes the chain, each
+// lying wholly nearer the other's wall than the distance, and both go. What is left is the arc at
+// the distance between the feet and the rolls round the feet, which meet at the point the
+// distance from both feet.
+TEST(OffsetChain, AFeatureNarrowerThanTheToolIsRolledRoundItsFeetWhereverTheChainStarts) {
+  struct Case {
+    double Width, Top;
+    bool Clockwise;
+    int First;
+    double Distance;
+    double Radius;
+  };
+  const Case cases[] = {
+      {5.9, 20, false, 2, 3, 7}, {5.9, 20, false, 3, 3, 7}, {3.2, 13, false, 2, 3, 7},
+      {5.9, 20, true, 2, -3, 7}, {4, 16, true, 3, -3, 7},   {5, 6, false, 2, -3, 13},
+      {5, 6, false, 3, -3, 13},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +
+                             (c.Clockwise ? " clockwise" : " anticlockwise") + " from " +
+                             std::to_string(c.First);
+    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise, c.First);
+    ChainArray chain = drawn;
+    OffsetContext context = Context(CornerCode::kRoll);
+    double d = c.Distance;
+    OffsetChain(chain, d, context);
+    EXPECT_EQ(chain.Count, 4) << what;
+    EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), chain.Count - 1) << what;
+    const double h = c.Width / 2, base = std::sqrt(100 - h * h);
+    int circles = 0, rolls = 0;
+    for (int i = 2; i <= chain.Count; ++i) {
+      const ChainElement& e = chain[i];
+      if (e.D[3] == 0 && e.D[4] == 0) {
+        ++circles;
+        EXPECT_NEAR(std::fabs(e.D[6]), c.Radius, 1e-12) << what;
+        // Round from foot to foot the long way, in the arc's own direction.
+        const double turn = e.D[6] > 0 ? e.D[8] - e.D[7] : e.D[7] - e.D[8];
+        EXPECT_NEAR(std::fmod(turn + 720, 360), 360 - 2 * Deg(std::asin(h / 10)), 1e-9) << what;
+      } else {
+        ++rolls;
+        EXPECT_NEAR(std::fabs(e.D[3]), h, 1e-12) << what;
+        EXPECT_NEAR(e.D[4], base, 1e-12) << what;
+        EXPECT_NEAR(std::fabs(e.D[6]), 3, 1e-12) << what;
+      }
+    }
+    EXPECT_EQ(circles, 1) << what;
+    EXPECT_EQ(rolls, 2) << what;
+    ExpectConnected(chain, true);
+    // The rolls meet 3 from both feet, on the side of the cut.
+    const double meet = base + (c.Radius < 10 ? -1 : 1) * std::sqrt(9 - h * h);
+    EXPECT_TRUE(SomeElementEndsAt(chain, 0, meet)) << what;
+    EXPECT_FALSE(OffsetComesNearer(chain, drawn, 3, 1e-6)) << what;
+    EXPECT_FALSE(OffsetLeavesWallUncut(chain, drawn, c.Distance, 1e-6)) << what;
   }
 }
 

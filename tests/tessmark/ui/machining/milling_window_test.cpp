@@ -211,7 +211,9 @@ TEST_F(MillingWindow, AChainNoOffsetFitsIsReportedDissolvedAndNotCut) {
 // cut outside with rolled corners, a notched plate drawn anticlockwise whose notch (3.2 high) the
 // tool cannot enter, chained anticlockwise; and a circle with a tab 3.2 wide, narrower than the
 // tool, cut inside with sharp corners, which leaves the whole circle, again with the tab standing
-// 13 from the centre, and a slot as narrow into the circle, cut outside; and a notched plate drawn
+// 13 from the centre, with a tab 5.9 wide standing 20, and a slot 3.2 wide into the circle, cut
+// outside; and the tab 5.9 wide picked on its end, so chained from there, cut inside with rolled
+// corners round the arc and its feet, which meet in the tab's mouth; and a notched plate drawn
 // anticlockwise, picked right of its bottom side's middle and so chained clockwise from the mouth
 // of the arm below its notch, cut inside with rolled corners; and a line drawn out and back along
 // itself, cut round both its ends; and a rectangle drawn open, cut inside, whose offset's ends run
@@ -259,6 +261,9 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // The tab's sides stand 1.6 either side of the top of a circle of 10.
   const double tab_base = 15 + std::sqrt(100 - 1.6 * 1.6);
   const double tab_side = std::atan2(tab_base - 15, 1.6) * 180 / M_PI;
+  // A tab 5.9 wide off a circle of 10: narrower than the tool by a tenth.
+  const double wide_base = 15 + std::sqrt(100 - 2.95 * 2.95);
+  const double wide_side = std::atan2(wide_base - 15, 2.95) * 180 / M_PI;
   // The arm's floor of the notched plate drawn as an arc of 2.8 bulging up into the notch.
   const double floor_cy = 4.8 - std::sqrt(2.8 * 2.8 - 2.4 * 2.4);
   const double floor_from = std::atan2(4.8 - floor_cy, 2.4) * 180 / M_PI;
@@ -344,6 +349,24 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        "optComp(1)",
        "optCorner(1)",
        {{817, 15}, {810, 8}, {803, 15}, {810, 22}},
+       -1},
+      {"a circle with a tab 5.9 wide standing 20 from its centre, cut inside sharp",
+       {arc(840, 15, 10, 180 - wide_side, wide_side), line(842.95, wide_base, 842.95, 35),
+        line(842.95, 35, 837.05, 35), line(837.05, 35, 837.05, wide_base)},
+       840 + 10 * std::cos(200 * M_PI / 180),
+       15 + 10 * std::sin(200 * M_PI / 180),
+       "optComp(1)",
+       "optCorner(1)",
+       {{847, 15}, {840, 8}, {833, 15}, {840, 22}},
+       -1},
+      {"the same tab chained from its end, cut inside with rolled corners",
+       {arc(960, 15, 10, 180 - wide_side, wide_side), line(962.95, wide_base, 962.95, 35),
+        line(962.95, 35, 957.05, 35), line(957.05, 35, 957.05, wide_base)},
+       961,
+       35,
+       "optComp(2)",
+       "optCorner(0)",
+       {{967, 15}, {960, 8}, {953, 15}, {960, wide_base - std::sqrt(9 - 2.95 * 2.95)}},
        -1},
       {"a circle with a slot narrower than the tool, cut outside with sharp corners",
        {arc(870, 15, 10, 180 - tab_side, tab_side), line(871.6, tab_base, 871.6, 23),

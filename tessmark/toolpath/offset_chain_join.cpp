@@ -283,16 +283,27 @@ std::pair<int, int> OffsetRun::HairLinesLeftOut(int p, int n) const {
   return {out_length < back_length ? p : n, 0};
 }
 
+bool OffsetRun::IsCorner(int k) const {
+  const ChainElement& e = Elem(k);
+  return (e.Kind == ChainElementKind::kArc || e.Kind == kDropped) && IsCornerArcRadius(e.D[6]);
+}
+
 // Whether arc i, the last survivor of a closed chain whose every other element is a line, may be
 // cut as its whole circle: the circle is concentric with the chain's arc at the distance, so it
 // only needs to keep the distance from the lines. A narrow tab off a circle, cut inside, leaves
-// just that circle once the tab's lines turn back.
+// just that circle once the tab's lines turn back. A corner arc put in where a side missed the
+// arc is the corner point itself, which the circle keeps the distance from as well.
 bool OffsetRun::WholeCircleClears(int i) const {
   const ConstArcView arc = ArcOf(off_[At(i)]);
   const double reach = std::fabs(d_) - Tol();
   for (int k = first_ + 1; k <= count_; ++k) {
     if (k == i) continue;
     const std::int16_t kind = Elem(k).Kind;
+    if (IsCorner(k)) {
+      const double apart = Distance(arc.cx, arc.cy, Elem(k).D[3], Elem(k).D[4]);
+      if (std::fabs(apart - std::fabs(arc.r)) < reach) return false;
+      continue;
+    }
     if (kind == ChainElementKind::kArc || kind == kDropped) return false;
     if (kind != ChainElementKind::kLine && kind != kMerged) continue;
     if (SegmentToCircle(Elem(k), arc.cx, arc.cy, std::fabs(arc.r)) < reach) return false;
@@ -883,7 +894,7 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
     if (closed_ && !ctx_.CornerCommand && !bad.empty()) {
       int arcs = 0;
       for (const int i : bad) {
-        if (off_[At(i)].Kind == ChainElementKind::kArc) {
+        if (off_[At(i)].Kind == ChainElementKind::kArc && !IsCorner(i)) {
           ++arcs;
           whole_circle = i;
         }
@@ -893,7 +904,8 @@ Outcome OffsetRun::JoinAndVerify(bool build_links, int from) {
       std::vector<int> shut_in;
       for (int i = links_.first_survivor; i > 0 && whole_circle > 0; i = Next(i)) {
         if (i == whole_circle || std::find(bad.begin(), bad.end(), i) != bad.end()) continue;
-        if (!NoRoomAlong(i, whole_circle)) whole_circle = 0;
+        // A corner arc standing between walls that all go is the circle's to replace too.
+        if (!IsCorner(i) && !NoRoomAlong(i, whole_circle)) whole_circle = 0;
         shut_in.push_back(i);
       }
       if (whole_circle > 0) bad.insert(bad.end(), shut_in.begin(), shut_in.end());

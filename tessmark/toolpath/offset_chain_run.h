@@ -177,6 +177,8 @@ class OffsetRun {
   bool RollsLeftOutCorner(int p, int n, double x, double y);
   bool LeftOutWallsVanished(int p, int n) const;
   bool RollsLeftOutEnds(int p, int n);
+  // Whether element k is a corner arc put in by the offset.
+  bool IsCorner(int k) const;
   bool WholeCircleClears(int i) const;
   // Whether arc i's two ends lie at one point.
   bool EndsMeet(int i) const;

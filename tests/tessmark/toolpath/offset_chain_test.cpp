@@ -482,7 +482,8 @@ ChainArray CircleWithFeature(double w, double top, bool clockwise, int first = 0
 // sharp corners: the feature's sides turn back and the arc's ends meet round its circle, which is
 // cut whole at the distance. Started at the tab's end, the sides' offsets stand past their walls'
 // feet, in the mouth between the feet that is room for no line of the tab, and the circle is cut
-// whole as well.
+// whole as well. Started at the tab's first side, the second side misses the arc and a corner arc
+// goes in at its foot, which the circle keeps the distance from: the circle is cut whole again.
 TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
   struct Case {
     double Width, Top;
@@ -495,7 +496,8 @@ TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
       {3.2, 13, false, 0, 3, 7},  {3.2, 20, false, 0, 3, 7},  {5.9, 10.5, false, 0, 3, 7},
       {5.9, 12, false, 0, 3, 7},  {3.2, 13, true, 0, -3, 7},  {5.9, 12, true, 0, -3, 7},
       {3.2, 8, false, 0, -3, 13}, {5.9, 6, false, 0, -3, 13}, {5.9, 12, false, 2, 3, 7},
-      {4, 20, true, 2, -3, 7},    {5, 8, false, 2, -3, 13},
+      {4, 20, true, 2, -3, 7},    {5, 8, false, 2, -3, 13},   {3.2, 13, false, 1, 3, 7},
+      {2, 16, true, 1, -3, 7},
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +

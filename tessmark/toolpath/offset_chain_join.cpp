@@ -522,11 +522,22 @@ IntersectionPoint OffsetRun::LineArcJoint(int p, int n, const LineForm& line, co
   return joint;
 }
 
+// The line through offset line i. A joint at one end can land on the other end, where the offset
+// of its wall's end stands until the next joint moves it: the line is then a point for the moment
+// and takes its wall's direction.
+LineForm OffsetRun::OffsetLineForm(int i) const {
+  const ConstLineView o = LineOf(off_[At(i)]);
+  const double dx = o.x2 - o.x1, dy = o.y2 - o.y1;
+  if (dx * dx + dy * dy >= Tol() * Tol()) return MakeLineForm(o.x1, o.y1, o.x2, o.y2);
+  const ConstLineView wall = LineOf(Elem(i));
+  return MakeLineForm(o.x1, o.y1, o.x1 + (wall.x2 - wall.x1), o.y1 + (wall.y2 - wall.y1));
+}
+
 Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   const LineView a = LineOf(off_[At(p)]);
   const LineView b = LineOf(off_[At(n)]);
-  const LineForm la = MakeLineForm(a.x1, a.y1, a.x2, a.y2);
-  const LineForm lb = MakeLineForm(b.x1, b.y1, b.x2, b.y2);
+  const LineForm la = OffsetLineForm(p);
+  const LineForm lb = OffsetLineForm(n);
   const IntersectionPoint joint = IntersectLines(la, lb, ctx_.IntersectionTolerance);
   double jx = a.x2, jy = a.y2;
   if (!joint.Found()) {
@@ -573,7 +584,11 @@ Outcome OffsetRun::JoinLines(int p, int n, bool closing) {
   b.z1 = z;
   Changed(p, true);
   Changed(n, false);
-  if (TurnedBack(p)) {
+  // The chain's first line waits for the closing pair to join its start: until then a point is
+  // no sign that it vanished, and the verification after the walk judges it.
+  const bool start_waits = closed_ && p == links_.first_survivor && links_.closing_p == 0 &&
+                           Distance(a.x1, a.y1, a.x2, a.y2) < Tol();
+  if (!start_waits && TurnedBack(p)) {
     if (ctx_.CornerCommand) {
       ctx_.AbortFlag = -1;
       return Outcome::kStop;

@@ -162,6 +162,7 @@ class OffsetRun {
   inline void BuildLinks();
   inline void Unlink(int i);
   inline Outcome Join(int p, int n, bool closing);
+  inline LineForm OffsetLineForm(int i) const;
   inline Outcome JoinLines(int p, int n, bool closing);
   inline Outcome JoinLineArc(int p, int n);
   inline Outcome JoinArcLine(int p, int n);

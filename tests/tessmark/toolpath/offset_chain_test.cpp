@@ -904,6 +904,40 @@ ChainArray CircleChain(double cx, double cy, double r) {
   return chain;
 }
 
+// A tab as tall as the distance, cut outside with sharp corners: the joint of the side before a
+// tab side lands on the far end of that side's offset, which is a point until its next joint
+// carries it on to the tab's mitre. It keeps its wall's direction meanwhile and the tab is cut
+// round, wherever the chain starts; the first line, a point until the pair closing the chain
+// joins its start, is judged once that joint is made.
+TEST(OffsetChain, ATabAsTallAsTheDistanceIsCutRound) {
+  struct Case {
+    const char* Name;
+    ChainArray Chain;
+    std::vector<std::pair<double, double>> Mitres;
+  };
+  const std::vector<std::pair<double, double>> plate = {
+      {0, 0}, {40, 0}, {40, 30}, {20.5, 30}, {20.5, 33}, {19.5, 33}, {19.5, 30}, {0, 30}};
+  std::vector<std::pair<double, double>> from_tab(plate.begin() + 5, plate.end());
+  from_tab.insert(from_tab.end(), plate.begin(), plate.begin() + 5);
+  // 5, 12 and 13 make a right triangle: the circle of 13 passes through the side's end offset.
+  const Case cases[] = {
+      {"plate", PolygonChain(plate), {{23.5, 36}, {16.5, 36}}},
+      {"plate from the tab", PolygonChain(from_tab), {{23.5, 36}, {16.5, 36}}},
+      {"circle", CircleWithFeature(4, 12, false), {{5, 15}, {-5, 15}}},
+  };
+  for (const Case& c : cases) {
+    ChainArray chain = c.Chain;
+    OffsetContext context = Context(CornerCode::kSharp);
+    double d = -3;
+    OffsetChain(chain, d, context);
+    ASSERT_GT(chain.Count, 2) << c.Name;
+    ExpectConnected(chain, true);
+    for (const auto& [x, y] : c.Mitres) EXPECT_TRUE(SomeElementEndsAt(chain, x, y)) << c.Name;
+    EXPECT_FALSE(OffsetComesNearer(chain, c.Chain, 3, 1e-6)) << c.Name;
+    EXPECT_EQ(context.OffsetWarning, 0) << c.Name;
+  }
+}
+
 // With rolled corners every point of the offset lies at the distance from the chain to the last
 // few bits of the numbers: no tolerance or stand-in radius of the offset's own shows in what is
 // written.

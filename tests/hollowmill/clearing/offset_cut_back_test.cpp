@@ -195,22 +195,24 @@ TEST_F(OffsetCutBackTest, PiecesCarryTheBoxesOfTheirCurves) {
     sources.emplace_back(testing::MixedOutline(random, 10 + i % 12, true, i % 3 == 0 ? 1.0 : 0.6));
   }
   // The pocket with round islands, a few levels in: circles cut where they met the outline and
-  // one another, their arcs now meeting lines and arcs at concave junctions.
-  {
-    RegionPtr region(testing::RegionOf(
-        {testing::Rectangle(0, 0, 100, 60), testing::Circle({25, 28}, 8, true),
-         testing::Circle({52, 33}, 8, true), testing::Circle({77, 26.5}, 8, true)}));
-    OwnedRegions level;
-    ListAppend(level, RegionCopy(region.get()));
-    for (int step = 0; step < 14 && !level.empty(); ++step) {
-      OwnedRegions next;
-      for (Region* r : level) ASSERT_TRUE(RegionOffset(*r, -1.0, nullptr, next));
-      level = std::move(next);
-      for (Region* r : level) {
-        for (const Loop* loop : r->loops) sources.emplace_back(LoopCopy(loop));
-      }
+  // one another, their arcs now meeting lines and arcs at concave junctions. The copies' edges
+  // name the levels' edges as their roots, so every level is kept to the end.
+  std::vector<OwnedRegions> levels;
+  RegionPtr region(testing::RegionOf(
+      {testing::Rectangle(0, 0, 100, 60), testing::Circle({25, 28}, 8, true),
+       testing::Circle({52, 33}, 8, true), testing::Circle({77, 26.5}, 8, true)}));
+  OwnedRegions level;
+  ListAppend(level, RegionCopy(region.get()));
+  for (int step = 0; step < 14 && !level.empty(); ++step) {
+    OwnedRegions next;
+    for (Region* r : level) ASSERT_TRUE(RegionOffset(*r, -1.0, nullptr, next));
+    levels.push_back(std::move(level));
+    level = std::move(next);
+    for (Region* r : level) {
+      for (const Loop* loop : r->loops) sources.emplace_back(LoopCopy(loop));
     }
   }
+  levels.push_back(std::move(level));
   std::uniform_real_distribution<double> magnitude(0.3, 3.0);
   int arcsCutTwice = 0;
   int edges = 0;

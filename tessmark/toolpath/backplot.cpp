@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -70,6 +71,18 @@ bool BackplotReadsValues(int code) {
          (code >= 10 && code <= 98 && code != 13 && code != 15);
 }
 
+namespace {
+
+// The number of a code line: one number with nothing after it (blanks already trimmed).
+std::optional<double> CodeNumber(std::string_view text) {
+  if (text.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  const platform::ValParse parse = platform::ParseValPrefix(text);
+  if (parse.overflow || parse.length != text.size()) return std::nullopt;
+  return parse.value;
+}
+
+}  // namespace
+
 ParsedToolpath ParseToolpathText(std::string_view bytes) {
   ParsedToolpath parsed;
   parsed.Bytes = bytes.size();
@@ -97,18 +110,27 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
   };
   std::string_view code_line;
   std::string_view data_line;
+  std::size_t line_number = 0;
   while (next_line(code_line)) {
+    ++line_number;
     const std::string_view code_text = platform::TrimSpacesTabsAndTrailingReturns(code_line);
     // A blank line where a code belongs is no record: read as code 0 it would take the next
-    // code line for its data and pair every later line wrongly. A data line may be blank.
+    // code line for its data and pair every later line wrongly. A data line may be blank. A
+    // line that is not one number is no code either, for the same reason.
     if (code_text.empty()) continue;
+    const std::optional<double> code_value = CodeNumber(code_text);
+    if (!code_value) {
+      if (parsed.NotCodeLines++ == 0) parsed.FirstNotCodeLine = line_number;
+      continue;
+    }
     ParsedToolpath::Record record;
-    const double code = std::round(FieldNumber(code_text));
+    const double code = std::round(*code_value);
     record.Code = static_cast<std::int16_t>(std::clamp(code, -1.0, 9999.0));
     if (!next_line(data_line)) {
       parsed.EndedUnexpectedly = true;
       break;
     }
+    ++line_number;
     record.EndOffset = std::min<std::uint64_t>(pos, bytes.size());
     record.First = static_cast<std::uint32_t>(parsed.Values.size());
     if (BackplotReadsValues(record.Code)) {
@@ -122,6 +144,14 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
     parsed.Records.push_back(record);
   }
   return parsed;
+}
+
+std::string NotCodeLinesText(const ParsedToolpath& parsed) {
+  if (parsed.NotCodeLines == 0) return {};
+  const std::string count = std::to_string(parsed.NotCodeLines);
+  const std::string what = parsed.NotCodeLines == 1 ? " line that is not a record code"
+                                                    : " lines that are not record codes";
+  return count + what + " passed over (line " + std::to_string(parsed.FirstNotCodeLine) + ")";
 }
 
 std::string FileNotFoundText(const std::string& path) {
@@ -825,6 +855,10 @@ PlotEnd Backplotter::PlotParsed(const ParsedToolpath& parsed, const std::string&
       host_.ShowSummary(BackplotSummary(run.position_line, state_, stats_), run.invisible);
       if (!Settings.NotPostOut) host_.WriteToolFileUsed(path);
     }
+    // Lines passed over are the last word on the prompt line, so that the user sees the file was
+    // not read as written.
+    const std::string passed_over = NotCodeLinesText(parsed);
+    if (!passed_over.empty()) host_.Prompt(passed_over);
     if (!state_.ImportMode) state_.ToolpathShown = true;
   }
   state_.BackplotFast = false;

@@ -41,6 +41,10 @@ struct ParsedToolpath {
   std::uint64_t Bytes = 0;
   // The file ended after a code line without its data line.
   bool EndedUnexpectedly = false;
+  // Lines where a code belongs that hold no code (a note added by hand, a data line whose code
+  // line was deleted), passed over like blank lines; the 1-based number of the first.
+  std::size_t NotCodeLines = 0;
+  std::size_t FirstNotCodeLine = 0;
 };
 
 // The values of one data line. Runs of blanks are one separator and blanks at the ends are
@@ -53,6 +57,9 @@ std::vector<double> ReadBackplotValues(std::string_view data);
 bool BackplotReadsValues(int code);
 
 ParsedToolpath ParseToolpathText(std::string_view bytes);
+
+// The prompt that names the lines a parse passed over for holding no code; empty when none.
+std::string NotCodeLinesText(const ParsedToolpath& parsed);
 
 // The magnitudes of the levels r + i x step for i = 1 to n (whole n, positive step) added up.
 double PeckLevelSum(double r, double step, double n);

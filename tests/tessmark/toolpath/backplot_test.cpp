@@ -449,6 +449,58 @@ TEST_F(Backplot, WrapClearanceTurnsAnglesIntoLengths) {
   }
 }
 
+// A file edited by hand: a note where a record code belongs is passed over like a blank line, so
+// that every later code keeps its own data line, and the prompt names what was passed over.
+TEST_F(Backplot, NotesWhereCodesBelongArePassedOverAndNamed) {
+  const std::string clean = FileText(kProfile);
+  struct Edit {
+    const char* name;
+    std::string text;
+    const char* prompt;
+  };
+  // kProfile's lines 7 and 8 are the first rapid: notes go before it and before the arc.
+  const auto with = [&](const std::string& before_rapid, const std::string& before_arc) {
+    std::string text = clean;
+    text.insert(text.find("2\r\n41 0 40"), before_arc);
+    text.insert(text.find("0\r\n0 10 0 5 0"), before_rapid);
+    return text;
+  };
+  const std::vector<Edit> edits = {
+      {"bracketed note", with("(start here)\r\n", ""),
+       "1 line that is not a record code passed over (line 7)"},
+      {"notes, G-code and a data line without its code",
+       with("; moved by hand\r\nN20 G1 X10\r\n", "41 30 0 -2 100\n"),
+       "3 lines that are not record codes passed over (line 7)"},
+  };
+  ScriptedHost clean_host;
+  clean_host.Keys = {43};
+  BackplotState clean_state;
+  Backplotter clean_plot(clean_state, clean_host);
+  clean_plot.Analysis.AnalyseMode = true;
+  ASSERT_EQ(clean_plot.PlotParsed(ParseToolpathText(clean), "job.pst"), PlotEnd::kCompleted);
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    ScriptedHost host;
+    host.Keys = {43};
+    BackplotState state;
+    Backplotter plot(state, host);
+    plot.Analysis.AnalyseMode = true;
+    const ParsedToolpath parsed = ParseToolpathText(edit.text);
+    ASSERT_EQ(plot.PlotParsed(parsed, "job.pst"), PlotEnd::kCompleted);
+    ASSERT_EQ(host.Drawn.size(), clean_host.Drawn.size());
+    for (std::size_t i = 0; i < host.Drawn.size(); ++i) {
+      EXPECT_EQ(host.Drawn[i].Type, clean_host.Drawn[i].Type) << i;
+      EXPECT_EQ(host.Drawn[i].D, clean_host.Drawn[i].D) << i;
+    }
+    EXPECT_EQ(plot.Statistics().FeedDistance, clean_plot.Statistics().FeedDistance);
+    EXPECT_EQ(plot.Statistics().RapidDistance, clean_plot.Statistics().RapidDistance);
+    ASSERT_FALSE(host.Prompts.empty());
+    EXPECT_EQ(host.Prompts.back(), edit.prompt);
+  }
+  // The clean file leaves no prompt behind.
+  EXPECT_TRUE(clean_host.Prompts.empty());
+}
+
 TEST_F(Backplot, UnexpectedEndPromptsAndStillReturnsHome) {
   const std::string text =
       FileText({{10, OperationLine(1, 1, 0, 0, 10)}, {11, "0 6 10 0 0 6"}, {0, "0 3 4 10 0"}}) +

@@ -382,6 +382,40 @@ TEST_F(BackplotPanelWindow, LongDrawDelayWaitsWithoutSpinning) {
   EXPECT_FALSE(Wiring().PanelWindow().Accelerate()->isEnabled());
 }
 
+// A job edited by hand, with notes where record codes belong, plots the moves of the job as
+// written: the summary's distances are those of the clean file and the prompt line names the
+// lines passed over.
+TEST_F(BackplotPanelWindow, NotesAddedByHandArePassedOverAndNamed) {
+  Start("panel-notes");
+  std::string prompt;
+  const auto plot_summary = [this, &prompt](const std::string& text) {
+    WriteWhole(job_, text);
+    WindowAnswerer answers;
+    AnswerFileChoice(answers);
+    WhileWaiting([&]() {
+      QTest::keyClick(Window().DrawWindow(), Qt::Key_Plus);
+      return false;
+    });
+    ClickBackplot();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
+    QApplication::processEvents();
+    const std::string summary = Wiring().PanelWindow().ReadOut()->toPlainText().toStdString();
+    prompt = Window().Session().Command.PromptText;
+    ClickBackplot();
+    return summary;
+  };
+  const std::string clean = plot_summary(kJob);
+  EXPECT_EQ(prompt, kBackplotCompleteText);
+  std::string edited = kJob;
+  // A note before the anticlockwise arc.
+  edited.insert(edited.find("3\r\n41 0 0 20"), "(corner by hand)\r\n");
+  const std::string summary = plot_summary(edited);
+  EXPECT_NE(clean.find("Number of Tools used:1"), std::string::npos) << clean;
+  EXPECT_EQ(summary, clean);
+  EXPECT_EQ(prompt, "1 line that is not a record code passed over (line 15)");
+}
+
 TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {
   Start("panel-lnk");
   job_ = (folder_->root / "data" / "Mill Toolpath" / "older.lnk").string();

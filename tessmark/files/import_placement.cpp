@@ -1,8 +1,11 @@
 #include "tessmark/files/import_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/text_encoding.h"
 
@@ -16,6 +19,31 @@ double DirectionDegrees(const PlacementTransform& m, double degrees) {
   const double c = std::cos(degrees * kDegree);
   const double s = std::sin(degrees * kDegree);
   return std::atan2(m.Xy * c + m.Yy * s, m.Xx * c + m.Yx * s) / kDegree;
+}
+
+// Whether the map keeps circles circles: a turn, a mirror and one scale for both axes.
+bool KeepsCircles(const PlacementTransform& m) {
+  const double scale_x = std::hypot(m.Xx, m.Xy), scale_y = std::hypot(m.Yx, m.Yy);
+  return std::fabs(scale_x - scale_y) <= 1e-12 * scale_x &&
+         std::fabs(m.Xx * m.Yx + m.Xy * m.Yy) <= 1e-12 * scale_x * scale_y;
+}
+
+struct Point2 {
+  double X = 0, Y = 0;
+};
+
+// The circle through three points; false when they are on one line.
+bool CircleThrough(const Point2& a, const Point2& b, const Point2& c, Point2& centre,
+                   double& radius) {
+  const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
+  const double det = 2 * (bx * cy - by * cx);
+  const double size = std::max(bx * bx + by * by, cx * cx + cy * cy);
+  if (!(std::fabs(det) > 1e-12 * size)) return false;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / det, uy = (bx * c2 - cx * b2) / det;
+  centre = {a.X + ux, a.Y + uy};
+  radius = std::hypot(ux, uy);
+  return std::isfinite(radius);
 }
 
 }  // namespace
@@ -93,6 +121,7 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) 
 
   if (own != nullptr || insert_moves_) {
     const PlacementTransform m = own != nullptr ? own->Then(insert_) : insert_;
+    if (arc && !KeepsCircles(m)) return PlaceEllipticArc(m);
     // A text's D(3) is its height, not a Z.
     auto move = [&](double& x, double& y, double* z) {
       const double px = x, py = y, pz = z != nullptr ? *z : 0;
@@ -104,30 +133,18 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) 
     if (line) move(d[4], d[5], &d[6]);
     if (arc) {
       // The centre took the elevation's sideways move with it; the angles and radius do not.
-      const double scale_x = std::hypot(m.Xx, m.Xy), scale_y = std::hypot(m.Yx, m.Yy);
-      d[4] *= scale_x;
-      const bool similar = std::fabs(scale_x - scale_y) <= 1e-12 * scale_x &&
-                           std::fabs(m.Xx * m.Yx + m.Xy * m.Yy) <= 1e-12 * scale_x * scale_y;
-      if (similar) {
-        // A turn adds its angle; a mirror about the line at half the turn's angle takes the
-        // angles from it the other way, which swaps the ends. A map that only moves or scales
-        // keeps the angles exactly.
-        const double turn = m.Xy == 0 && m.Xx > 0 ? 0 : std::atan2(m.Xy, m.Xx) / kDegree;
-        if (m.Determinant() > 0) {
-          d[5] += turn;
-          d[6] += turn;
-        } else {
-          const double start = turn - d[6];
-          d[6] = turn - d[5];
-          d[5] = start;
-        }
+      d[4] *= std::hypot(m.Xx, m.Xy);
+      // A turn adds its angle; a mirror about the line at half the turn's angle takes the angles
+      // from it the other way, which swaps the ends. A map that only moves or scales keeps the
+      // angles exactly.
+      const double turn = m.Xy == 0 && m.Xx > 0 ? 0 : std::atan2(m.Xy, m.Xx) / kDegree;
+      if (m.Determinant() > 0) {
+        d[5] += turn;
+        d[6] += turn;
       } else {
-        const bool whole = std::fabs(std::fabs(d[6] - d[5]) - 360) < 1e-9;
-        double start = DirectionDegrees(m, d[5]);
-        double end = whole ? start + 360 : DirectionDegrees(m, d[6]);
-        if (!whole && m.Determinant() < 0) std::swap(start, end);
+        const double start = turn - d[6];
+        d[6] = turn - d[5];
         d[5] = start;
-        d[6] = end;
       }
       db.NormaliseArc();
     }
@@ -138,6 +155,15 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) 
     }
   }
 
+  return StoreCurrent();
+}
+
+bool ImportedElementPlacer::StoreCurrent() {
+  DrawingDatabase& db = ctx_.db;
+  CurrentElement& e = db.Current;
+  auto& d = e.D;
+  const bool text = e.Type == ElementType::kText;
+  const bool line = e.Type == ElementType::kLine;
   if (Flat) {
     if (!text) d[3] = 0;
     if (e.Type == ElementType::kPoint || line) d[6] = 0;
@@ -163,6 +189,82 @@ bool ImportedElementPlacer::PlaceImportedElement(const PlacementTransform* own) 
   db.CountElement();
   ++report_.ElementsAdded;
   if (db.Store.PreviewBase == 0) ctx_.Shell().DrawCurrent(e, e.Colour);
+  return true;
+}
+
+bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
+  DrawingDatabase& db = ctx_.db;
+  // The arc's own angles as the store keeps them: the end above the start, equal ones a circle.
+  db.NormaliseArc();
+  const CurrentElement arc = db.Current;
+  const auto& d = arc.D;
+  const double radius = d[4];
+  const double sweep = std::min(d[6] - d[5], 360.0);
+  if (!(sweep > 0)) return true;
+  const double start = d[5] * kDegree;
+  const double z = m.ZScale * d[3] + m.Z0;
+  // A point of the arc at the given angle (radians), where the map puts it.
+  const auto at = [&](double angle) {
+    const double x = d[1] + radius * std::cos(angle), y = d[2] + radius * std::sin(angle);
+    return Point2{m.Xx * x + m.Yx * y + m.Zx * d[3] + m.X0,
+                  m.Xy * x + m.Yy * y + m.Zy * d[3] + m.Y0};
+  };
+  // Each piece of the ellipse becomes the arc through its ends and its middle; a piece is halved
+  // until the arc strays from the ellipse by no more than this part of its larger half axis, so
+  // that the ends meet the block's other elements exactly and the shape is kept.
+  const double longest = radius * std::max(std::hypot(m.Xx, m.Xy), std::hypot(m.Yx, m.Yy));
+  const double tolerance = 1e-5 * longest;
+  constexpr int kMostHalvings = 8;
+  const bool mirrors = m.Determinant() < 0;
+  // A quarter of the turn at most to begin with: the arcs then have no more than one bend of the
+  // ellipse to follow.
+  const int first_pieces = std::max(1, static_cast<int>(std::ceil(sweep / 90.0 - 1e-9)));
+  const double first_step = sweep * kDegree / first_pieces;
+  std::vector<std::pair<double, int>> pending;  // piece start angle, halvings
+  for (int i = first_pieces - 1; i >= 0; --i) pending.emplace_back(start + i * first_step, 0);
+  while (!pending.empty()) {
+    const double from = pending.back().first;
+    const int halvings = pending.back().second;
+    pending.pop_back();
+    const double step = first_step / (1 << halvings);
+    const Point2 a = at(from), mid = at(from + step / 2), b = at(from + step);
+    Point2 centre;
+    double r = 0;
+    const bool round = CircleThrough(a, mid, b, centre, r);
+    if (halvings < kMostHalvings) {
+      const auto strays = [&](double angle) {
+        const Point2 p = at(angle);
+        return round ? std::fabs(std::hypot(p.X - centre.X, p.Y - centre.Y) - r) > tolerance
+                     : std::fabs((b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X)) >
+                           tolerance * std::hypot(b.X - a.X, b.Y - a.Y);
+      };
+      if (strays(from + step / 4) || strays(from + 3 * step / 4)) {
+        pending.emplace_back(from + step / 2, halvings + 1);
+        pending.emplace_back(from, halvings + 1);
+        continue;
+      }
+    }
+    db.Current = arc;
+    auto& e = db.Current.D;
+    if (round) {
+      // The arc turns anticlockwise from a to b, unless the map mirrors it.
+      const Point2& first = mirrors ? b : a;
+      const Point2& last = mirrors ? a : b;
+      e[1] = centre.X;
+      e[2] = centre.Y;
+      e[3] = z;
+      e[4] = r;
+      e[5] = std::atan2(first.Y - centre.Y, first.X - centre.X) / kDegree;
+      e[6] = std::atan2(last.Y - centre.Y, last.X - centre.X) / kDegree;
+      db.NormaliseArc();
+    } else {
+      // A piece seen edge on (a plane on its side, a scale of 0) is straight.
+      db.Current.Type = ElementType::kLine;
+      e[1] = a.X, e[2] = a.Y, e[3] = z;
+      e[4] = b.X, e[5] = b.Y, e[6] = z;
+    }
+    if (!StoreCurrent()) return false;
+  }
   return true;
 }
 

@@ -61,13 +61,18 @@ class ImportedElementPlacer {
   // Adds the database's current element, whose coordinates lie in the plane `own` (none: the
   // block's own plane, as a line's and a point's always are). An arc turns anticlockwise in the
   // drawing: a map that mirrors swaps its ends. A map that is not a turn and a uniform scale (an
-  // INSERT with unequal scales, a tilted plane) makes an ellipse of an arc; the arc keeps its
-  // centre and the directions of its ends where they go, and its radius is scaled as its X axis is.
-  // A text's baseline turns with the map. False once the store is full: nothing was stored, the
-  // report says so and the importer must stop.
+  // INSERT with unequal scales, a tilted plane) makes an ellipse of an arc: it is added as arcs
+  // that follow the ellipse from the true start point to the true end point (lines where the
+  // ellipse is seen edge on). A text's baseline turns with the map. False once the store is
+  // full: nothing more was stored, the report says so and the importer must stop.
   bool PlaceImportedElement(const PlacementTransform* own = nullptr);
 
  private:
+  bool PlaceEllipticArc(const PlacementTransform& m);
+  // The current element as it now stands: flattened when asked, checked against the coordinate
+  // limit, stored, counted and drawn.
+  bool StoreCurrent();
+
   DrawingFileContext& ctx_;
   ImportReport& report_;
   PlacementTransform insert_;

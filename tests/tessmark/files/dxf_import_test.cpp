@@ -176,10 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         // left out, which the report says.
         FixtureCase{"insert_rotated.dxf", false, false, false, "LINE L0 C6 G0 0 0 0 1 0 0\n",
                     "elements: 1\ninserts ignored: 1\n"},
-        // Scales (2, 3) and rotation 90 about the scaled base point (2, 3): a circle takes the X
-        // scale for its radius.
+        // Scale 2 and rotation 90 about the scaled base point (2, 2): the circle's radius is
+        // scaled with it.
         FixtureCase{"insert_scaled_rotated.dxf", true, false, false,
-                    "LINE L0 C6 G0 100 50 0 100 52 0\nARC L0 C6 G0 97 50 0 2 90 450\n",
+                    "LINE L0 C6 G0 100 50 0 100 52 0\nARC L0 C6 G0 98 50 0 2 90 450\n",
                     "elements: 2\n"},
         FixtureCase{"solids.dxf", true, false, false, "POINT L0 C6 G0 1 1 0\n",
                     "elements: 1\nsolids: 3\n"},
@@ -642,6 +642,85 @@ TEST(DxfImportPlacement, EntitiesLandWhereTheirPlaneAndInsertsPutThem) {
     const ImportReport report = ImportBytes(side, file);
     EXPECT_EQ(tools::DumpStore(side.db), c.elements) << c.what;
     EXPECT_EQ(tools::DumpReport(report), c.report) << c.what;
+  }
+  fs::remove_all(temp);
+}
+
+struct EllipseCase {
+  const char* what;
+  std::string blocks;
+  std::string entities;
+  // Where the arc goes: the ellipse centre + u cos t + v sin t for t from 0 to sweep (radians).
+  double cx, cy, ux, uy, vx, vy, sweep;
+};
+
+// An INSERT with unequal scales makes an ellipse of a block's arc or circle. What is stored
+// follows that ellipse from the true start point to the true end point in arcs that meet end to
+// end, turning the way the map turns them, so that the block's other elements still meet it.
+TEST(DxfImportPlacement, AnArcScaledUnequallyFollowsItsEllipseFromEndToEnd) {
+  const double kPi = std::acos(-1.0);
+  const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+  const EllipseCase cases[] = {
+      {"a circle scaled (2, 3) and turned 90 degrees about the block's base point (1, 1)",
+       Entity("BLOCK", "8=0 2=B 70=0 10=1 20=1 30=0") + Entity("CIRCLE", "10=1 20=2 30=0 40=1") +
+           Pair(0, "ENDBLK"),
+       Entity("INSERT", "2=B 10=100 20=50 30=0 41=2 42=3 50=90"), 97, 50, 0, 2, -3, 0, 2 * kPi},
+      {"a quarter arc scaled (2, 1)", Block("B", Entity("ARC", "10=0 20=0 30=0 40=1 50=0 51=90")),
+       Entity("INSERT", "2=B 10=10 20=0 30=0 41=2 42=1"), 10, 0, 2, 0, 0, 1, kPi / 2},
+      {"a half arc scaled (-2, 1) and turned 30 degrees: mirrored",
+       Block("B", Entity("ARC", "10=0 20=0 30=0 40=5 50=90 51=270")),
+       Entity("INSERT", "2=B 10=0 20=0 30=0 41=-2 42=1 50=30"), 0, 0, -5 * s30, 5 * c30, 10 * c30,
+       10 * s30, kPi},
+  };
+  const fs::path temp = MakeTempFolder("dxf_ellipse");
+  for (const EllipseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawingSide side(temp);
+    const std::string file = Pair(0, "SECTION") + Pair(2, "BLOCKS") + c.blocks + Pair(0, "ENDSEC") +
+                             Pair(0, "SECTION") + Pair(2, "ENTITIES") + c.entities +
+                             Pair(0, "ENDSEC") + Pair(0, "EOF");
+    const ImportReport report = ImportBytes(side, file);
+    EXPECT_FALSE(report.Failed()) << report.Error;
+    const ElementStore& store = side.db.Store;
+    ASSERT_GE(store.Count, ElementStore::kFirstDrawingIndex);
+    // The ellipse parameter of a point: (u v)^-1 (p - centre) is (cos t, sin t); its length
+    // tells how far off the ellipse the point lies.
+    const double det = c.ux * c.vy - c.uy * c.vx;
+    struct OnEllipse {
+      double t, off;
+    };
+    const auto ellipse = [&c, det](double x, double y) {
+      const double px = x - c.cx, py = y - c.cy;
+      const double a = (c.vy * px - c.vx * py) / det, b = (c.ux * py - c.uy * px) / det;
+      return OnEllipse{std::atan2(b, a), std::hypot(a, b) - 1};
+    };
+    const double kDegree = kPi / 180;
+    double walked = 0, worst = 0;
+    double last_x = c.cx + c.ux, last_y = c.cy + c.uy;  // t = 0
+    for (int i = ElementStore::kFirstDrawingIndex; i <= store.Count; ++i) {
+      ASSERT_EQ(store.TypeAt(i), ElementType::kArc) << i;
+      const auto& d = store[i].D;
+      // Taken in the order the ellipse runs: anticlockwise unless the map mirrors.
+      double from = d[5] * kDegree, to = d[6] * kDegree;
+      if (det < 0) std::swap(from, to);
+      const double sx = d[1] + d[4] * std::cos(from), sy = d[2] + d[4] * std::sin(from);
+      EXPECT_NEAR(sx, last_x, 1e-9) << i;
+      EXPECT_NEAR(sy, last_y, 1e-9) << i;
+      for (int k = 0; k <= 8; ++k) {
+        const double a = from + (to - from) * k / 8;
+        worst = std::max(
+            worst, std::fabs(ellipse(d[1] + d[4] * std::cos(a), d[2] + d[4] * std::sin(a)).off));
+      }
+      last_x = d[1] + d[4] * std::cos(to);
+      last_y = d[2] + d[4] * std::sin(to);
+      walked += std::remainder(ellipse(last_x, last_y).t - ellipse(sx, sy).t, 2 * kPi);
+    }
+    // It ends where the ellipse ends, having gone round it the right way and no further.
+    EXPECT_NEAR(last_x, c.cx + c.ux * std::cos(c.sweep) + c.vx * std::sin(c.sweep), 1e-9);
+    EXPECT_NEAR(last_y, c.cy + c.uy * std::cos(c.sweep) + c.vy * std::sin(c.sweep), 1e-9);
+    EXPECT_NEAR(walked, c.sweep, 1e-9);
+    EXPECT_LT(worst, 2e-5);
+    EXPECT_EQ(report.ElementsAdded, store.Count - ElementStore::kEmptyCount);
   }
   fs::remove_all(temp);
 }

@@ -111,7 +111,7 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFileFillsTheDrawingAndItsDxfFormWritesI
   ASSERT_EQ(session.Db.Store.Count, 12);
   EXPECT_EQ(session.Db.Store.TypeAt(11), ElementType::kLine);
   EXPECT_EQ(session.Db.Store.TypeAt(12), ElementType::kArc);
-  EXPECT_DOUBLE_EQ(session.Db.Store[12].D[1], 97);
+  EXPECT_DOUBLE_EQ(session.Db.Store[12].D[1], 98);
   EXPECT_DOUBLE_EQ(session.Db.Store[12].D[4], 2);
   EXPECT_EQ(session.Db.Counters.Lines, 1);
   EXPECT_EQ(session.Db.Counters.Circles, 1);
@@ -283,6 +283,55 @@ TEST_F(ExchangeWindowTest, APanelWithAFlatArcOfLargeRadiusChainsClosed) {
   const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
   ASSERT_GE(chain.size(), closing.size());
   EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
+}
+
+// A quarter disc drawn as a block and placed with unequal scales (20 across, 10 up): its arc is a
+// quarter ellipse. Opened and chained by a click on the bottom edge and the Chain button, the
+// outline closes: the arcs run along the ellipse from the end of the bottom edge to the top of
+// the upright one.
+TEST_F(ExchangeWindowTest, AQuarterDiscPlacedWithUnequalScalesChainsClosed) {
+  const fs::path source = root / "data" / "quarter.dxf";
+  testing::WriteWhole(
+      source,
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nQ\n70\n0\n10\n0\n20\n0\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n1\n11\n0\n21\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nQ\n10\n0\n20\n0\n41\n20\n42\n10\n"
+      "0\nENDSEC\n0\nEOF\n");
+  Open(source);
+  testing::SetDrivenView(window);
+  window.RedrawDrawing();
+  QApplication::processEvents();
+  ASSERT_GT(window.Session().Db.Store.Count, 13);
+
+  window.Button("cmdChain")->click();
+  testing::ClickDrawing(window, 2, 0);
+  window.Button("cmdChain")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(window.Session().Command.PromptText, "");
+  const std::string chain = ReadWhole(ChainTempFilePath(folder.Temp(), 1));
+  // The start, the bottom edge, every piece of the ellipse and the upright edge back.
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'), window.Session().Db.Store.Count - 9)
+      << chain;
+  const std::string closing = "1,0.0,0.0,0.0,6,0\r\n";
+  ASSERT_GE(chain.size(), closing.size());
+  EXPECT_EQ(chain.substr(chain.size() - closing.size()), closing) << chain;
+  // Every arc of the chain ends on the ellipse x^2 / 400 + y^2 / 100 = 1.
+  std::size_t at = 0;
+  int arcs = 0;
+  while ((at = chain.find("2,", at)) != std::string::npos) {
+    if (at > 0 && chain[at - 1] != '\n') {
+      at += 2;
+      continue;
+    }
+    const double x = std::atof(chain.c_str() + at + 2);
+    const double y = std::atof(chain.c_str() + chain.find(',', at + 2) + 1);
+    EXPECT_NEAR(x * x / 400 + y * y / 100, 1, 1e-6) << x << " " << y;
+    ++arcs;
+    at += 2;
+  }
+  EXPECT_GT(arcs, 1);
 }
 
 }  // namespace

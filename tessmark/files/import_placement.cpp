@@ -210,10 +210,11 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
                   m.Xy * x + m.Yy * y + m.Zy * d[3] + m.Y0};
   };
   // Each piece of the ellipse becomes the arc through its ends and its middle; a piece is halved
-  // until the arc strays from the ellipse by no more than this part of its larger half axis, so
-  // that the ends meet the block's other elements exactly and the shape is kept.
+  // until the arc strays from the ellipse by no more than a ten-thousandth of its larger half axis
+  // (and half the default chaining tolerance on a large one), so that the ends meet the block's
+  // other elements exactly and the shape is kept within what a cut can show.
   const double longest = radius * std::max(std::hypot(m.Xx, m.Xy), std::hypot(m.Yx, m.Yy));
-  const double tolerance = 1e-5 * longest;
+  const double tolerance = std::min(1e-4 * longest, 0.0005);
   constexpr int kMostHalvings = 8;
   const bool mirrors = m.Determinant() < 0;
   // A quarter of the turn at most to begin with: the arcs then have no more than one bend of the

@@ -719,7 +719,7 @@ TEST(DxfImportPlacement, AnArcScaledUnequallyFollowsItsEllipseFromEndToEnd) {
     EXPECT_NEAR(last_x, c.cx + c.ux * std::cos(c.sweep) + c.vx * std::sin(c.sweep), 1e-9);
     EXPECT_NEAR(last_y, c.cy + c.uy * std::cos(c.sweep) + c.vy * std::sin(c.sweep), 1e-9);
     EXPECT_NEAR(walked, c.sweep, 1e-9);
-    EXPECT_LT(worst, 2e-5);
+    EXPECT_LT(worst, 2.5e-4);
     EXPECT_EQ(report.ElementsAdded, store.Count - ElementStore::kEmptyCount);
   }
   fs::remove_all(temp);

@@ -90,7 +90,8 @@ ParsedToolpath ParseToolpathText(std::string_view bytes) {
   // separator: room enough at once, rather than copies of a growing list.
   parsed.Records.reserve(bytes.size() / 16);
   parsed.Values.reserve(bytes.size() / 5);
-  std::size_t pos = 0;
+  // The mark is passed over; the offsets for the progress bar still count from the file's start.
+  std::size_t pos = bytes.size() - WithoutUtf8Mark(bytes).size();
   // Lines end at CR LF or LF, or at a bare CR in a file whose first line ends so: the arrange
   // window reads such files, so the plot must too. The file's own form is taken once, so that the
   // common files are split by the plain search for a line feed.

@@ -40,9 +40,14 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
 
 }  // namespace
 
+std::string_view WithoutUtf8Mark(std::string_view bytes) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return bytes.substr(0, kMark.size()) == kMark ? bytes.substr(kMark.size()) : bytes;
+}
+
 ToolpathReadResult ReadToolpathBytes(std::string_view bytes) {
   ToolpathReadResult result;
-  const std::vector<std::string_view> lines = Lines(bytes);
+  const std::vector<std::string_view> lines = Lines(WithoutUtf8Mark(bytes));
   std::size_t i = 0;
   while (i < lines.size()) {
     const int code = ParseCode(lines[i]);

@@ -28,6 +28,10 @@ inline constexpr std::string_view kUnexpectedEndText = "End of File reached unex
 // (blanks around it are allowed); every code line needs its data line. On a malformed line the
 // records read before it are kept and the error names the line.
 ToolpathReadResult ReadToolpathBytes(std::string_view bytes);
+
+// The bytes of a toolpath file without the UTF-8 mark an editor may have put before its first
+// code; the records hold only ASCII codes and numbers, so the mark is all that differs.
+std::string_view WithoutUtf8Mark(std::string_view bytes);
 ToolpathReadResult ReadToolpathFile(const std::filesystem::path& path);
 
 // The fields of a data line: a run of blanks (or tabs) is one separator, blanks at the ends are

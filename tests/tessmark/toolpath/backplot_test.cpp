@@ -122,11 +122,15 @@ TEST(BackplotValues, LineEndsAndBlankLinesPairCodesWithTheirData) {
       {"lone CR", "15\rP\r1\r41 20 0 -2\r2\r41 0 30 0 25 0 -2\r"},
       {"blank lines", "\r\n15\r\nP\r\n\r\n  \t\r\n1\r\n41 20 0 -2\r\n\n2\n41 0 30 0 25 0 -2\n\n\n"},
       {"empty comment", "15\n\n1\n41 20 0 -2\n2\n41 0 30 0 25 0 -2\n"},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "15\r\nP\r\n1\r\n41 20 0 -2\r\n2\r\n41 0 30 0 25 0 -2\r\n"},
   };
   for (const auto& [name, text] : forms) {
     SCOPED_TRACE(name);
     const ParsedToolpath parsed = ParseToolpathText(text);
     EXPECT_FALSE(parsed.EndedUnexpectedly);
+    EXPECT_EQ(parsed.NotCodeLines, 0u);
     EXPECT_EQ(parsed.Records.size(), 3u);
     if (parsed.Records.size() != 3u) continue;
     EXPECT_EQ(parsed.Records[0].Code, 15);

@@ -27,6 +27,19 @@ TEST(ToolpathReader, AcceptsMixedFormsAndLineEnds) {
   EXPECT_TRUE(SplitOperations(read.Records).Error.empty());
 }
 
+TEST(ToolpathReader, AFileSavedWithTheUtf8MarkReadsAsWithout) {
+  // An editor that saves UTF-8 puts its mark before the first code.
+  const std::string plain = "15\r\nOutline\r\n1\r\n41 20 0 -2\r\n12\r\n1 2\r\n";
+  const ToolpathReadResult marked = ReadToolpathBytes("\xEF\xBB\xBF" + plain);
+  ASSERT_TRUE(marked.Ok()) << marked.Error;
+  const ToolpathReadResult read = ReadToolpathBytes(plain);
+  ASSERT_EQ(marked.Records.size(), read.Records.size());
+  for (std::size_t i = 0; i < read.Records.size(); ++i) {
+    EXPECT_EQ(marked.Records[i].Code, read.Records[i].Code) << i;
+    EXPECT_EQ(marked.Records[i].Data, read.Records[i].Data) << i;
+  }
+}
+
 TEST(ToolpathReader, MalformedFilesNameTheirLine) {
   struct Case {
     const char* bytes;

@@ -384,8 +384,8 @@ TEST_F(BackplotPanelWindow, LongDrawDelayWaitsWithoutSpinning) {
 
 // A job edited by hand, with notes where record codes belong, plots the moves of the job as
 // written: the summary's distances are those of the clean file and the prompt line names the
-// lines passed over.
-TEST_F(BackplotPanelWindow, NotesAddedByHandArePassedOverAndNamed) {
+// lines passed over. A job an editor saved with the UTF-8 mark plots as the clean file does.
+TEST_F(BackplotPanelWindow, NotesAddedByHandAndTheUtf8MarkLeaveTheMovesAsWritten) {
   Start("panel-notes");
   std::string prompt;
   const auto plot_summary = [this, &prompt](const std::string& text) {
@@ -406,14 +406,17 @@ TEST_F(BackplotPanelWindow, NotesAddedByHandArePassedOverAndNamed) {
     return summary;
   };
   const std::string clean = plot_summary(kJob);
+  EXPECT_NE(clean.find("Number of Tools used:1"), std::string::npos) << clean;
   EXPECT_EQ(prompt, kBackplotCompleteText);
+
   std::string edited = kJob;
   // A note before the anticlockwise arc.
   edited.insert(edited.find("3\r\n41 0 0 20"), "(corner by hand)\r\n");
-  const std::string summary = plot_summary(edited);
-  EXPECT_NE(clean.find("Number of Tools used:1"), std::string::npos) << clean;
-  EXPECT_EQ(summary, clean);
+  EXPECT_EQ(plot_summary(edited), clean);
   EXPECT_EQ(prompt, "1 line that is not a record code passed over (line 15)");
+
+  EXPECT_EQ(plot_summary("\xEF\xBB\xBF" + std::string(kJob)), clean);
+  EXPECT_EQ(prompt, kBackplotCompleteText);
 }
 
 TEST_F(BackplotPanelWindow, OlderToolpathFilesPlotFromTheBackplotButton) {

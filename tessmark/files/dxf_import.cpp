@@ -204,7 +204,7 @@ class DxfRun {
   // The bytes of a text as UTF-8: the file's code page (Windows-1252, as the drawing files are,
   // when it names none), unless the file declares UTF-8 and the bytes are well-formed UTF-8.
   std::string DecodeText(std::string_view bytes) const {
-    if (utf8_ && platform::IsValidUtf8(bytes))
+    if ((utf8_ || marked_utf8_) && platform::IsValidUtf8(bytes))
       return platform::DecodeUnicodeEscapes(std::string(bytes));
     return platform::DecodeUnicodeEscapes(code_page_->ToUtf8(bytes));
   }
@@ -263,7 +263,8 @@ class DxfRun {
   bool create_splines_ = false;
   bool stop_ = false;
   bool reached_eof_ = false;
-  bool utf8_ = false;  // "$ACADVER" declares a version whose texts are UTF-8
+  bool utf8_ = false;         // "$ACADVER" declares a version whose texts are UTF-8
+  bool marked_utf8_ = false;  // the file begins with the UTF-8 mark
   // "$DWGCODEPAGE": the code page of texts that are not UTF-8, Windows-1252 until a header names
   // another.
   std::unique_ptr<platform::CodePageDecoder> code_page_ =
@@ -380,6 +381,7 @@ void DxfRun::TakeTurn() {
 
 void DxfRun::Run(LineSource& file) {
   file_ = &file;
+  marked_utf8_ = file.TakeUtf8Mark();
   ctx_.Shell().ShowProgress(0, static_cast<std::int32_t>(file.Size() >> 4) + 1);
   Scope scope;
   scope.Source = &file;

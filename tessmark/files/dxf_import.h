@@ -20,8 +20,9 @@
 //
 // Texts and layer names are in the code page "$DWGCODEPAGE" names (Windows-1252, as in the
 // drawing files, when it names none or one the system lacks), unless "$ACADVER" names AC1021 or
-// later, whose files hold UTF-8 (a text that is not well-formed UTF-8 is still read in the code
-// page). A character written as "\U+" and four hex digits is read as that character; in a text,
+// later, whose files hold UTF-8, or the file begins with the UTF-8 mark an editor puts there (a
+// text that is not well-formed UTF-8 is still read in the code page). A character written as "\U+"
+// and four hex digits is read as that character; in a text,
 // "^ " is a caret and "^" followed by "@" to "_" a control character.
 //
 // Lines end with CR LF, CR or LF, and an empty line is a value, so an empty value never shifts

@@ -119,6 +119,13 @@ std::string_view LineSource::Peek(std::size_t length) {
   return text_.substr(pos_, length);
 }
 
+bool LineSource::TakeUtf8Mark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (Offset() != 0 || Peek(kMark.size()) != kMark) return false;
+  pos_ += kMark.size();
+  return true;
+}
+
 bool LineSource::AtEnd() {
   while (pos_ >= text_.size() && Refill()) {
   }

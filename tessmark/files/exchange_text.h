@@ -46,6 +46,8 @@ class LineSource {
   bool NextRecord(std::size_t length, std::string_view& record);
   // The text from here on, up to length bytes of it, without taking it.
   std::string_view Peek(std::size_t length);
+  // Takes the UTF-8 mark an editor may put before the first line; true when it was there.
+  bool TakeUtf8Mark();
 
   // Number of the line Next returned last (1-based).
   std::int32_t LineNumber() const { return line_number_; }

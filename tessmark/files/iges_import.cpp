@@ -555,6 +555,8 @@ void IgesRun::Entry(std::int32_t directory) {
 }
 
 void IgesRun::Run(LineSource& file) {
+  // IGES is ASCII: a mark before the first record is an editor's and no part of the file.
+  file.TakeUtf8Mark();
   RecordSource records(file);
   Record record;
   bool any_section = false;

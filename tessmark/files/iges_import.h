@@ -10,7 +10,8 @@
 // than held.
 //
 // A file is a sequence of 80-column records, with or without line ends between them (told by the
-// first piece of the file); a record longer than 80 columns is an error. A record cut short by a
+// first piece of the file), after the UTF-8 mark an editor may have put before them; a record
+// longer than 80 columns is an error. A record cut short by a
 // line end is read padded with blanks when its section letter still stands in column 73;
 // otherwise its letter is the one before the sequence number at its end, and a short P record's
 // directory pointer the number before that. A directory record too short for the fields read,

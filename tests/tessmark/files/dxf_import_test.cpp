@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "TEXT L0 C6 G0 1 2 10 0 0 0 \"Gr\u00F6\u00DFe \u00B10,1 \u00B0C \u00E9\"\n"
                     "TEXT L0 C6 G0 1 5 10 0 0 0 \"x\"\nTEXT L0 C6 G0 1 8 10 0 0 0 \"Ma\u00DF\"\n",
                     "elements: 3\n"},
+        // A file an editor saved with the UTF-8 mark: the mark is no group code, and the texts
+        // are UTF-8 whatever version the file names.
+        FixtureCase{"utf8_mark.dxf", false, true, false,
+                    "LINE L0 C6 G0 0 0 0 10 5 0\nTEXT L0 C6 G0 1 2 10 2.5 0 0 \"Ma\u00DFe\"\n",
+                    "elements: 2\n"},
         // A character the code page lacks comes as "\U+" and four hex digits, in either case;
         // an escape cut short or naming a surrogate half stays as written.
         FixtureCase{"text_unicode_escapes.dxf", false, true, false,

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"line_no_line_ends.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         IgesCase{"line_crlf_trailing_blanks_cut.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n",
                  "elements: 1\n"},
+        // Saved by an editor with the UTF-8 mark before the first record.
+        IgesCase{"line_utf8_mark.igs", "LINE L0 C6 G0 0 0 0 10 0 0\n", "elements: 1\n"},
         // Centre (0,0), start (1,0), end (0,1): radius 1 from 0 to 90 degrees.
         IgesCase{"arc.igs", "ARC L0 C6 G0 0 0 0 1 0 90\n", "elements: 1\n"},
         // Types not converted are counted, listed in rising order.

@@ -162,6 +162,20 @@ TEST_F(ExchangeWindowTest, FileOpenOfADxfFilePlacesMirroredArcsWhereTheyAreDrawn
   EXPECT_FALSE(exchange.LastReport().Failed());
 }
 
+// A DXF file an editor saved with the UTF-8 mark opens through File > Open with its line and its
+// text as written: the mark is no group code, and the text is read as UTF-8.
+TEST_F(ExchangeWindowTest, FileOpenOfADxfFileWithTheUtf8MarkReadsItsGeometryAndText) {
+  Open(fs::path(MARVANE_TEST_DATA) / "dxf" / "utf8_mark.dxf");
+  EXPECT_FALSE(exchange.LastReport().Failed()) << exchange.LastReport().Error;
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 12);
+  EXPECT_EQ(store.TypeAt(11), ElementType::kLine);
+  const std::array<double, 6> line = {0, 0, 0, 10, 5, 0};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(store[11].D[k + 1], line[k]) << "D" << k + 1;
+  EXPECT_EQ(store.TypeAt(12), ElementType::kText);
+  EXPECT_EQ(store[12].Attribute.AsText(), "Ma\u00DFe");
+}
+
 // A text another program wrote with a caret, a tab and a line end in the caret form is drawn with
 // them, and File > Export writes it in that form again: the file stays whole and an outside
 // reader finds the same text. The line makes the drawing one that File > Export is offered for.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/number_forms.h"
@@ -324,6 +325,8 @@ class IgesRun {
   // Directory entry number → the matrix it names (field 7), for the entries that name one; the
   // highest entry number met.
   std::unordered_map<std::int32_t, std::int32_t> matrix_of_;
+  // Directory entries of curves in a surface's parameter space (use flag 05).
+  std::unordered_set<std::int32_t> parametric_;
   std::int32_t last_directory_ = 0;
   bool stop_ = false;
 };
@@ -507,6 +510,13 @@ void IgesRun::CheckReference(std::int32_t directory) {
 void IgesRun::Entry(std::int32_t directory) {
   const std::int16_t layer = db_.Layers.DefaultLayer;
   const std::int16_t colour = db_.Layers.DefaultColour;
+  // A solid modeller writes each face's boundary twice: in the model, and in the parameter space
+  // of its surface, where the same numbers would draw stray curves near the origin.
+  const bool drawn = type_ == 100 || type_ == 110 || type_ == 116 || type_ == 126;
+  if (drawn && parametric_.count(directory) > 0) {
+    ++report_.ParameterSpaceCurves;
+    return;
+  }
   switch (type_) {
     case 116:
       CheckReference(directory);
@@ -610,6 +620,9 @@ void IgesRun::Run(LineSource& file) {
           const std::int32_t matrix = DirectoryField(text, 49);
           // Most entries name no matrix: only those that do are kept.
           if (number > 0 && matrix != 0) matrix_of_[number] = matrix;
+          // The use flag (columns 69 and 70 of the status): 05 marks a curve drawn in the
+          // parameter space of a surface, whose coordinates are no place in the drawing.
+          if (number > 0 && text.compare(68, 2, "05") == 0) parametric_.insert(number);
           last_directory_ = std::max(last_directory_, number);
           if (options_.UseTransforms && DirectoryField(text, 1) == 124) {
             matrix_directories_.push_back(number);

@@ -23,7 +23,9 @@
 // closing T record is cut off: like any error it adds nothing to the drawing.
 //
 // A spline that names more control points than its entry holds, and a matrix without its twelve
-// values, are not converted and are reported.
+// values, are not converted and are reported. A curve whose directory entry marks it as drawn in
+// the parameter space of a surface (use flag 05) has no place in the drawing: it is left out and
+// counted.
 //
 // A degree-2 spline of three control points whose weights describe a circle becomes that arc,
 // from its first to its last control point and tangent to the control polygon; other degree-2

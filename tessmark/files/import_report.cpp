@@ -70,6 +70,10 @@ std::vector<std::string> ImportReport::IgesLines() const {
     lines.push_back(Count(OtherMatrixReferences) +
                     " entities refer to a transformation matrix other than the one in force");
   }
+  if (ParameterSpaceCurves > 0) {
+    lines.push_back(Count(ParameterSpaceCurves) +
+                    " curve(s) of a surface's parameter space left out");
+  }
   if (BadNumbers > 0)
     lines.push_back(Count(BadNumbers) + " value(s) that are not numbers read as 0");
   if (BeyondLimit > 0) lines.push_back(BeyondLimitLine(BeyondLimit));

@@ -48,6 +48,8 @@ struct ImportReport {
   std::int32_t ControlPointsMade = 0;
   // Geometry whose directory entry names a transformation matrix other than the one in force.
   std::int32_t OtherMatrixReferences = 0;
+  // Curves left out because their directory entry puts them in a surface's parameter space.
+  std::int32_t ParameterSpaceCurves = 0;
 
   bool Failed() const { return !Error.empty(); }
 

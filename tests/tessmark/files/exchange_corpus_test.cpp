@@ -49,8 +49,7 @@ const CorpusCase kCases[] = {
     {"iges/example-arcs.iges",
      "elements: 1\nnot converted 104: 1\nnot converted 124: 2\nnot converted 126: 1\nnot converted "
      "402: 1\nother matrix references: 1\n"},
-    {"iges/first_line_82_cols.iges",
-     "error: Record 1 is longer than 80 columns (line 1)\n"},
+    {"iges/first_line_82_cols.iges", "error: Record 1 is longer than 80 columns (line 1)\n"},
     {"iges/first_line_without_80_cols.iges", "error: End of File reached unexpectedly (line 5)\n"},
     {"iges/sample.igs", "elements: 4\nnot converted 322: 1\n"},
     {"iges/sample_curves.igs",
@@ -58,9 +57,9 @@ const CorpusCase kCases[] = {
      "converted 124: 6\nnot converted 126: 1\ncontrol points made: 4\nother matrix references: "
      "4\n"},
     {"iges/single_rounded_cube.iges",
-     "elements: 126\nnot converted 102: 14\nnot converted 120: 1\nnot converted 124: 4\nnot "
-     "converted 126: 2\nnot converted 128: 6\nnot converted 142: 7\nnot converted 144: 7\nnot "
-     "converted 314: 1\ncontrol points made: 66\nother matrix references: 4\n"},
+     "elements: 32\nnot converted 102: 14\nnot converted 120: 1\nnot converted 124: 4\nnot "
+     "converted 128: 6\nnot converted 142: 7\nnot converted 144: 7\nnot converted 314: 1\nother "
+     "matrix references: 4\nparameter space curves left out: 30\n"},
     {"iges/up_to_line_7_of_DE_section.iges", "error: End of File reached unexpectedly (line 12)\n"},
 };
 

@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         IgesCase{"matrix_mirror_arc.igs", "ARC L0 C6 G0 0 0 0 1 90 180\n", "elements: 1\n"},
         // Mirrored through its own plane (Z to -Z) the arc, seen from above, keeps its sense.
         IgesCase{"matrix_z_mirror_arc.igs", "ARC L0 C6 G0 0 0 -2 1 0 90\n", "elements: 1\n"},
+        // A model line, and curves a solid modeller wrote in a surface's parameter space (use
+        // flag 05 in the directory entry): those are no geometry of the drawing.
+        IgesCase{"parameter_space_curves.igs", "LINE L0 C6 G0 0 0 0 50 0 0\n",
+                 "elements: 1\nparameter space curves left out: 3\n"},
         // Form 0 moves nothing; the line names that matrix, which the report says.
         IgesCase{"matrix_form0.igs", "LINE L0 C6 G0 1 0 0 2 0 0\n",
                  "elements: 1\nnot converted 124: 1\nother matrix references: 1\n"},

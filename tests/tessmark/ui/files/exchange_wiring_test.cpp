@@ -235,6 +235,34 @@ TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileReadsItsGeometry) {
   EXPECT_EQ(session.Db.Store.LayerAt(11), 2);
 }
 
+// An IGES file of a solid modeller holds each face's boundary twice: in the model, and in the
+// parameter space of its surface. Opened through File > Open, the drawing holds the model's line
+// only, and the closing message says what was left out.
+TEST_F(ExchangeWindowTest, FileOpenOfAnIgesFileLeavesOutCurvesOfSurfaceParameterSpace) {
+  const fs::path source = fs::path(MARVANE_TEST_DATA) / "iges" / "parameter_space_curves.igs";
+  WindowAnswerer answers;
+  answers.Then([&source](QWidget* window) {
+    auto* dialog = qobject_cast<QFileDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << window->windowTitle().toStdString();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(source.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  answers.Then([](QWidget* window) { window->close(); });
+  window.MenuAction("mnuFOpen")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty()) << ::testing::PrintToString(answers.Unexpected);
+  ASSERT_EQ(answers.Seen.size(), 2u);
+  EXPECT_NE(answers.Seen[1].find("3 curve(s) of a surface's parameter space left out"),
+            std::string::npos)
+      << answers.Seen[1];
+  const ElementStore& store = window.Session().Db.Store;
+  ASSERT_EQ(store.Count, 11);
+  EXPECT_EQ(store.TypeAt(11), ElementType::kLine);
+  const std::array<double, 6> line = {0, 0, 0, 50, 0, 0};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(store[11].D[k + 1], line[k]) << "D" << k + 1;
+}
+
 // A slot drawn elsewhere as one closed polyline whose corner vertex (40, 0) is written twice, the
 // second copy carrying the bulge of the round end. Opened, then chained by a click on its first
 // side and the Chain button: the chain file holds the round end, not a straight side.

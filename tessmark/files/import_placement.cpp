@@ -214,6 +214,11 @@ bool ImportedElementPlacer::PlaceEllipticArc(const PlacementTransform& m) {
   // (and half the default chaining tolerance on a large one), so that the ends meet the block's
   // other elements exactly and the shape is kept within what a cut can show.
   const double longest = radius * std::max(std::hypot(m.Xx, m.Xy), std::hypot(m.Yx, m.Yy));
+  // An arc of no size stays one, which the store keeps as a deleted element.
+  if (!(longest > 0)) {
+    db.Current.D[4] = 0;
+    return StoreCurrent();
+  }
   const double tolerance = std::min(1e-4 * longest, 0.0005);
   constexpr int kMostHalvings = 8;
   const bool mirrors = m.Determinant() < 0;

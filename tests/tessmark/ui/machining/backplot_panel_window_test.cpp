@@ -397,11 +397,12 @@ TEST_F(BackplotPanelWindow, NotesAddedByHandAndTheUtf8MarkLeaveTheMovesAsWritten
       return false;
     });
     ClickBackplot();
+    // The prompt line as the plot left it, before the events still queued are handled.
+    prompt = Window().Session().Command.PromptText;
     EXPECT_TRUE(answers.Done());
     EXPECT_EQ(Wiring().Panel().LastEnd(), PlotEnd::kCompleted);
     QApplication::processEvents();
     const std::string summary = Wiring().PanelWindow().ReadOut()->toPlainText().toStdString();
-    prompt = Window().Session().Command.PromptText;
     ClickBackplot();
     return summary;
   };

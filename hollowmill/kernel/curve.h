@@ -142,6 +142,8 @@ bool CurveSample(const Curve& curve, const CurveParam* from, const CurveParam* t
 // ---- Measures and tests ----
 
 double CurveLength(const Curve& curve);
+// The length of the curve's geometry over [a, b], whatever the curve's own range.
+double CurveLengthOver(const Curve& curve, double a, double b);
 // Recomputes the box over the range; a point with tangents keeps its box.
 void CurveUpdateBox(Curve& curve);
 // The union of the boxes; false for an empty list.
@@ -180,8 +182,8 @@ bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end)
 
 // ---- Copies with a new range ----
 
-// The copy over [start or the curve's start, end or the curve's end]; null when the two are within
-// the coincidence tolerance of each other.
+// The copy over [start or the curve's start, end or the curve's end]; null when it would be no
+// longer than the coincidence tolerance (a point with tangents always is).
 CurvePtr CurveCopyBetween(const Curve& curve, const CurveParam* start, const CurveParam* end);
 CurvePtr CurveCopyWithStart(const Curve& curve, const CurveParam& start);
 CurvePtr CurveCopyWithEnd(const Curve& curve, const CurveParam& end);

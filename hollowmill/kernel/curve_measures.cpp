@@ -10,36 +10,34 @@
 
 namespace marvane::hollowmill {
 
-double CurveLength(const Curve& curve) {
-  return std::visit(
-      Overloaded{
-          [](const std::monostate&) { return 0.0; },
-          [&](const LineSegment& line) { return SegmentLength(line, curve.start.t, curve.end.t); },
-          [&](const BulgeArc& arc) { return ArcLengthOver(arc, curve.start.t, curve.end.t); },
-          [&](const PolyCurve& poly) {
-            return PolyCurveLengthOver(poly, curve.start.t, curve.end.t);
-          },
-          [](const PointWithTangents&) { return 0.0; },
-      },
-      curve.geometry);
+double CurveLengthOver(const Curve& curve, double a, double b) {
+  return std::visit(Overloaded{
+                        [](const std::monostate&) { return 0.0; },
+                        [&](const LineSegment& line) { return SegmentLength(line, a, b); },
+                        [&](const BulgeArc& arc) { return ArcLengthOver(arc, a, b); },
+                        [&](const PolyCurve& poly) { return PolyCurveLengthOver(poly, a, b); },
+                        [](const PointWithTangents&) { return 0.0; },
+                    },
+                    curve.geometry);
 }
 
-namespace {
-
-}  // namespace
+double CurveLength(const Curve& curve) {
+  return CurveLengthOver(curve, curve.start.t, curve.end.t);
+}
 
 void CurveUpdateBox(Curve& curve) {
-  std::visit(
-      Overloaded{
-          [](const std::monostate&) {},
-          [&](const LineSegment& line) { curve.box = LineBoxOver(line, curve.start.t, curve.end.t); },
-          [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
-          [&](const PolyCurve& poly) {
-            curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);
-          },
-          [](const PointWithTangents&) {},
-      },
-      curve.geometry);
+  std::visit(Overloaded{
+                 [](const std::monostate&) {},
+                 [&](const LineSegment& line) {
+                   curve.box = LineBoxOver(line, curve.start.t, curve.end.t);
+                 },
+                 [&](const BulgeArc& arc) { curve.box = ArcBox(arc, curve.start.t, curve.end.t); },
+                 [&](const PolyCurve& poly) {
+                   curve.box = PolyCurveBox(poly, curve.start.t, curve.end.t);
+                 },
+                 [](const PointWithTangents&) {},
+             },
+             curve.geometry);
 }
 
 bool CurveListBox(const List<Curve>& curves, Box2D& box) {

@@ -1,6 +1,8 @@
 // Range setters, copies over a new range, reversal and chords of curves.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "hollowmill/kernel/curve.h"
@@ -55,6 +57,31 @@ void SetSpan(const Curve& curve, CurveParam& param) {
 [[gnu::noinline]] void SpanAndBoxArc(Curve& curve, const BulgeArc& arc, CurveParam& param) {
   ParamSetSpan(param);
   curve.box = ArcBox(arc, curve.start.t, curve.end.t);
+}
+
+// Bounds of the length over [a, b], a < b, cheap for lines and arcs: a line's length itself both
+// ways; an arc's point moves, per unit of t, at least the chord and at most chord x (1 + bulge^2)
+// on its window [0, 1], at most chord x (1 + 1 / bulge^2) on its complement (1, 2]. Other kinds
+// give 0 and infinity.
+struct LengthBounds {
+  double least = 0.0;
+  double most = std::numeric_limits<double>::infinity();
+};
+
+LengthBounds LengthBoundsOver(const Curve& curve, double a, double b) {
+  if (const auto* line = std::get_if<LineSegment>(&curve.geometry)) {
+    const double length = SegmentLength(*line, a, b);
+    return {length, length};
+  }
+  const auto* arc = std::get_if<BulgeArc>(&curve.geometry);
+  if (arc == nullptr) return {};
+  const double chord = PointDistance(arc->start, arc->end);
+  const double squared = arc->bulge * arc->bulge;
+  const double onWindow = std::max(0.0, std::min(b, 1.0) - std::max(a, 0.0));
+  const double onComplement = std::max(0.0, std::min(b, 2.0) - std::max(a, 1.0));
+  return {chord * (onWindow + onComplement),
+          chord * ((1.0 + squared) * onWindow +
+                   (onComplement > 0.0 ? (1.0 + 1.0 / squared) * onComplement : 0.0))};
 }
 
 }  // namespace
@@ -124,8 +151,16 @@ bool CurveSetRange(Curve& curve, const CurveParam* start, const CurveParam* end)
 CurvePtr CurveCopyBetween(const Curve& curve, const CurveParam* start, const CurveParam* end) {
   const CurveParam from = start != nullptr ? *start : curve.start;
   const CurveParam to = end != nullptr ? *end : curve.end;
-  // A range this short would give a curve of no use; the test is on parameter values.
-  if (Tolerances().WithinCoincidence(to.t - from.t)) return nullptr;
+  // Measured as a length: a parameter step stands for lengths as different as the curves' own,
+  // and a copy whose ends are the same point chains as no curve at all. The bounds settle nearly
+  // every copy without the length being worked out.
+  if (!(to.t > from.t)) return nullptr;
+  const double coincidence = Tolerances().Coincidence();
+  const LengthBounds bounds = LengthBoundsOver(curve, from.t, to.t);
+  if (!(bounds.most > coincidence)) return nullptr;
+  if (!(bounds.least > coincidence) && !(CurveLengthOver(curve, from.t, to.t) > coincidence)) {
+    return nullptr;
+  }
   CurvePtr copy = CurveCopy(curve);
   if (!copy) return nullptr;
   // The box depends on nothing but the geometry and the range: made once, for both new ends.

@@ -66,8 +66,10 @@ struct BooleanSide {
   }
 };
 
+// Pieces no longer than the coincidence tolerance come as no copy: the ends of their neighbours
+// chain across them.
 void AddPiece(BooleanSide& side, const Edge* source, CurvePtr curve) {
-  if (!curve || CurveLength(*curve) <= Tolerances().Resolution()) return;
+  if (!curve) return;
   side.pieces.push_back(
       {source, std::move(curve), PieceSide::kOpen, nullptr, -1, false, Point2D{}});
 }

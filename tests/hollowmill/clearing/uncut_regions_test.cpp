@@ -98,6 +98,29 @@ TEST(UncutRegions, SquareCornersLeaveFourSmallCornerPiecesAtAnySize) {
   }
 }
 
+// A long plate milled with a fine tool, at the window's tolerances: each corner part's stretches of
+// wall are a ten-thousandth or less of their walls but far longer than the coincidence tolerance,
+// and the four parts must come back. The parts are far smaller than the area balance's allowance
+// along the long walls, so nothing else would tell of their loss.
+TEST(UncutRegions, ALongPlateKeepsTheCornersOfAFineTool) {
+  struct Case {
+    double length;
+    double radius;
+  };
+  for (const Case c : {Case{600, 0.05}, Case{1000, 0.1}, Case{2000, 0.02}}) {
+    SCOPED_TRACE(::testing::Message() << "length " << c.length << " radius " << c.radius);
+    TolerancesScope scope(1e-5);
+    OwnedRegions pocket;
+    ListAppend(pocket, RegionOf({Rectangle(0, 0, c.length, 10)}));
+    PocketJobPtr job = Job(c.radius);
+    OwnedRegions uncut;
+    ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+    ASSERT_EQ(uncut.count(), 4);
+    const double cornerArea = c.radius * c.radius * (1.0 - std::numbers::pi / 4);
+    for (const Region* part : uncut) EXPECT_NEAR(RegionArea(part), cornerArea, 1e-3 * cornerArea);
+  }
+}
+
 // A square whose floor has a corner point a hair before where the opening's corner arc leaves
 // the floor at a tangent, and another farther on, as a drawing of short lines has them. The
 // floor's piece between the point and the touch runs within the on-boundary band of the arc, and

@@ -142,11 +142,41 @@ TEST_F(CurveTest, ClosureOfLinesAndPoints) {
   EXPECT_FALSE(CurveIsClosed(*CurveNew()));
 }
 
-TEST_F(CurveTest, CopyBetweenRefusesATooShortRange) {
+TEST_F(CurveTest, CopyBetweenRefusesAPieceNoLongerThanTheCoincidence) {
+  // The coincidence tolerance is 1e-4 here: the pieces' lengths decide, whatever their parameter
+  // steps on lines and arcs of very different lengths.
+  struct Case {
+    const char* name;
+    CurvePtr curve;
+    double from;
+    double to;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"5e-4 of a line 5 long", CurveNewLine({0, 0}, {5, 0}), 0.5, 0.5 + 1e-4, true},
+      {"5e-4 of a line 1000 long", CurveNewLine({0, 0}, {1000, 0}), 0.5, 0.5 + 5e-7, true},
+      {"5e-5 of a line 10 long", CurveNewLine({0, 0}, {10, 0}), 0.5, 0.5 + 5e-6, false},
+      {"5e-5 of a line 0.1 long", CurveNewLine({0, 0}, {0.1, 0}), 0.5, 0.5 + 5e-4, false},
+      {"about 3e-4 of a half circle of radius 100", CurveNewArcBulge({-100, 0}, {100, 0}, 1), 0.5,
+       0.5 + 1e-6, true},
+      {"about 3e-5 of a half circle of radius 100", CurveNewArcBulge({-100, 0}, {100, 0}, 1), 0.5,
+       0.5 + 1e-7, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.curve) << c.name;
+    const CurveParam from{c.from, 0};
+    const CurveParam to{c.to, 0};
+    CurvePtr piece = CurveCopyBetween(*c.curve, &from, &to);
+    EXPECT_EQ(piece != nullptr, c.kept) << c.name;
+    if (piece) {
+      EXPECT_GT(CurveLength(*piece), Tolerances().Coincidence()) << c.name;
+    }
+  }
+}
+
+TEST_F(CurveTest, CopyBetweenTakesTheRangeAndLeavesTheOriginal) {
   CurvePtr line = CurveNewLine({0, 0}, {10, 0});
   const CurveParam a{0.5, 1};
-  const CurveParam b{0.5 + 5e-5, 1};
-  EXPECT_FALSE(CurveCopyBetween(*line, &a, &b));
   const CurveParam c{0.8, 1};
   CurvePtr part = CurveCopyBetween(*line, &a, &c);
   ASSERT_TRUE(part);

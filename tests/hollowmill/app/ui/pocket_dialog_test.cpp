@@ -1290,6 +1290,22 @@ TEST_F(PocketDialogTest, TheRegionFileHoldsTheCornerBesideAFloorPointJustBeforeT
   ExpectUncutPartsInEveryCorner(records, corners, 0.72);
 }
 
+// A plate 1000 long and 10 wide cut with a tool of 0.2: the walls the tool leaves in each corner
+// are a ten-thousandth of the long walls, yet the region file holds the part left in every corner,
+// each a radius from its corner at most.
+TEST_F(PocketDialogTest, TheRegionFileHoldsTheCornersOfALongPlateCutWithAFineTool) {
+  const Point2D corners[] = {{0, 0}, {1000, 0}, {1000, 10}, {0, 10}};
+  std::string boundary = kEntitiesStart;
+  AppendRectangle(boundary, "0", 0, 0, 1000, 10);
+  Write(kBoundaryFileName, boundary + kEntitiesEnd);
+  Write(kOptionsFileName, "0.2, 0.15, 0, 0, 0\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(messages_, 0) << last_message_.toStdString();
+  Child<QRadioButton>(*dialog, "zigzagRadio")->click();
+  EXPECT_FALSE(Child<QLabel>(*dialog, "stepRefusalLabel")->isVisible());
+  ExpectUncutPartsInEveryCorner(Read(kRegionFileName), corners, 0.1);
+}
+
 // The clearing engine, except that the parts the tool cannot reach can never be worked out.
 class UncutPartsBreakDown : public ZigZagBreaksDownAtAnAngle {
  public:

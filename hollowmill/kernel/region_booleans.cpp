@@ -115,6 +115,17 @@ void SortCutsAlong(std::vector<CurveIntersection*>& cuts) {
   }
 }
 
+// The size of the coordinates of the region's loops: the largest |x| + |y| of their boxes.
+double CoordinateSize(const Region* region) {
+  double size = 0.0;
+  for (const Loop* loop : region->loops) {
+    const Box2D& box = loop->box;
+    size = std::max(size, std::max(std::abs(box.xmin), std::abs(box.xmax)) +
+                              std::max(std::abs(box.ymin), std::abs(box.ymax)));
+  }
+  return size;
+}
+
 // How far apart the boxes of two edges may lie that are still tried against each other.
 double CutMargin() {
   return 2.0 * Tolerances().Coincidence();
@@ -663,6 +674,13 @@ void Combine(const Region* a, const Region* b, Operation operation, List<Region>
   if (a == nullptr || b == nullptr) return;
   // Only a difference can leave twins uncut: it keeps no piece the two share.
   const bool twins = operation == Operation::kDifference;
+  // Far from the origin the coordinates carry less than the kernel's own tolerances ask: the
+  // boolean is then judged with the coincidence tolerance raised to the rounding of the
+  // coordinates, or the pieces' ends, points computed on two curves each, do not chain.
+  std::optional<TolerancesScope> coarser;
+  const double rounding =
+      std::numeric_limits<double>::epsilon() * std::max(CoordinateSize(a), CoordinateSize(b));
+  if (rounding > Tolerances().Coincidence()) coarser.emplace(rounding / GetCoincidenceRatio());
   if (!CombineOnce(a, b, operation, out, search, twins) && twins) {
     CombineOnce(a, b, operation, out, search, false);
   }

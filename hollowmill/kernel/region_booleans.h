@@ -4,7 +4,9 @@
 // outside, or on its boundary running the same or the opposite way), and the wanted pieces are
 // chained into regions again. No crossing graph is involved.
 //
-// The operands are never changed; results are appended to the caller's list.
+// The operands are never changed; results are appended to the caller's list. Where the operands'
+// coordinates are too large to carry the coincidence tolerance, a boolean is judged at the
+// tolerances their rounding allows, and put back after.
 
 #include "hollowmill/kernel/loop.h"
 #include "hollowmill/kernel/region.h"

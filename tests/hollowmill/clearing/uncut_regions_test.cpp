@@ -21,6 +21,7 @@
 namespace marvane::hollowmill {
 namespace {
 
+using testing::Circle;
 using testing::LoopFromBulges;
 using testing::LoopFromPoints;
 using testing::Rectangle;
@@ -118,6 +119,30 @@ TEST(UncutRegions, ALongPlateKeepsTheCornersOfAFineTool) {
     ASSERT_EQ(uncut.count(), 4);
     const double cornerArea = c.radius * c.radius * (1.0 - std::numbers::pi / 4);
     for (const Region* part : uncut) EXPECT_NEAR(RegionArea(part), cornerArea, 1e-3 * cornerArea);
+  }
+}
+
+// An 80 x 50 plate with a round island in its middle, near the origin and 1e5 away, at both
+// tolerance sets: the tool of 3 leaves the four corners. Far out the kernel's own coincidence
+// tolerance is finer than the coordinates carry; the parts must still be worked out, at most a
+// band of the hair the tangential walls can call for short of the exact corners.
+TEST(UncutRegions, APlateWithAnIslandFarFromTheOriginKeepsItsCorners) {
+  const double r = 3.0;
+  const double corners = 4.0 * r * r * (1.0 - std::numbers::pi / 4);
+  for (const double resolution : {0.0, 1e-5}) {
+    for (const double at : {0.0, 1e5}) {
+      SCOPED_TRACE(::testing::Message() << "resolution " << resolution << " at " << at);
+      std::optional<TolerancesScope> scope;
+      if (resolution > 0.0) scope.emplace(resolution);
+      OwnedRegions pocket;
+      ListAppend(pocket,
+                 RegionOf({Rectangle(at - 40, at - 25, 80, 50), Circle({at, at}, 8, true)}));
+      PocketJobPtr job = Job(r);
+      OwnedRegions uncut;
+      ASSERT_EQ(UncutRegionsCompute(&pocket, *job, &uncut, nullptr), 1);
+      ASSERT_EQ(uncut.count(), 4);
+      EXPECT_NEAR(RegionsArea(uncut), corners, 2e-4);
+    }
   }
 }
 

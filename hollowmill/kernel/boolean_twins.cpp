@@ -49,16 +49,30 @@ struct Candidates {
   double h = 0.0;
 };
 
-// Inline: a call of its own costs the tests a tenth of their work.
-[[gnu::always_inline]] inline Candidates CandidatesOf(const PlainArc& one, const PlainArc& two) {
-  const Point2D d = two.centre - one.centre;
-  const double r1 = one.radius;
-  const double r2 = two.radius;
-  const double g = 1.0 / ((d.x / r1) * (d.x / r1) + (d.y / r1) * (d.y / r1));
-  const double l = 1.0 / ((d.x / r2) * (d.x / r2) + (d.y / r2) * (d.y / r2));
+// The base point, as a part of `towards` from the centre, and the half chord for a circle of radius
+// `own` about `centre` and one of radius `other` about centre + towards.
+[[gnu::always_inline]] inline Candidates ChordFrom(Point2D centre, Point2D towards, double own,
+                                                   double other, Point2D across) {
+  const double g =
+      1.0 / ((towards.x / own) * (towards.x / own) + (towards.y / own) * (towards.y / own));
+  const double l =
+      1.0 / ((towards.x / other) * (towards.x / other) + (towards.y / other) * (towards.y / other));
   const double k = (g + 1.0 - l) / 2.0;
   const double h = g - k * k > 0.0 ? std::sqrt(g - k * k) : 0.0;
-  return {one.centre + k * d, Point2D{-d.y, d.x}, h};
+  return {centre + k * towards, across, h};
+}
+
+// Inline: a call of its own costs the tests a tenth of their work. Like the solver, it works from
+// the smaller circle's centre where the first circle is over ten times the size of the second:
+// from the larger one the candidates round so coarsely that their feet on a small circle lie apart
+// by more than the coincidence tolerance, and a crossing the solver finds would be turned away.
+[[gnu::always_inline]] inline Candidates CandidatesOf(const PlainArc& one, const PlainArc& two) {
+  const Point2D d = two.centre - one.centre;
+  const Point2D across{-d.y, d.x};
+  if (one.radius > 10.0 * two.radius) {
+    return ChordFrom(two.centre, one.centre - two.centre, two.radius, one.radius, across);
+  }
+  return ChordFrom(one.centre, d, one.radius, two.radius, across);
 }
 
 }  // namespace

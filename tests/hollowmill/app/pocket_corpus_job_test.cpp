@@ -272,18 +272,6 @@ std::optional<bool> ToolFits(const testing::JobOutcome& job, double radius) {
   return std::nullopt;
 }
 
-// Figure 3 of issue42.dxf scaled from inches, cut by the spiral with a tool of 13.38 at a step of
-// 9.37, at the kernel's own tolerances: the spiral's path leaves out its innermost ring, which the
-// window's tolerances keep (24 moves against 60), and a point on the figure's axis misses the
-// tool's reach by 0.95. Its cover is measured loosely, letting a point miss the reach by half a
-// step; every other job strictly.
-bool SpiralMissesItsInnermostRing(std::string_view file, std::size_t figure,
-                                  std::string_view variant, double resolution,
-                                  testing::Strategy strategy) {
-  return file == "issue42.dxf" && figure == 3 && variant == "scaled by 25.4" && resolution == 0.0 &&
-         strategy == testing::Strategy::kSpiral;
-}
-
 // The plate of POLI-ALL210_12.DXF holds rows of islands level with one another, which the
 // parallel strategies' cells do not part at every angle; only the spiral is measured there.
 bool HasLevelIslands(std::string_view file) {
@@ -333,9 +321,7 @@ TEST_P(PocketCorpusJobs, KeepInsideCoverAndReportTheirUncutParts) {
         std::optional<bool> fits = ToolFits(job, tool.radius);
         if (!fits) fits = !job.centres.empty() || !job.fitPoints.empty();
         testing::Findings findings;
-        const bool loose =
-            SpiralMissesItsInnermostRing(name, f, variant.name, resolution, setting.strategy);
-        testing::CheckJob(job, tool, *fits, false, findings, loose);
+        testing::CheckJob(job, tool, *fits, false, findings);
         for (const std::string& fault : findings.faults) {
           ADD_FAILURE() << figure.name << ", " << variant.name << ", tool " << 2.0 * tool.radius
                         << " step " << tool.step << ", " << testing::StrategyName(setting.strategy)
@@ -392,6 +378,55 @@ TEST(PocketCorpusUncut, IssueFortyTwoFigureFourRoundedReportsAllItsUncutParts) {
   testing::Findings findings;
   testing::CheckJob(job, tool, true, false, findings);
   for (const std::string& fault : findings.faults) ADD_FAILURE() << fault;
+}
+
+// Figure 3 of issue42.dxf, a plate coming to a point, scaled from inches and cut by the spiral
+// with a tool of 13.38 at a step of 9.37. The rings stop short of the point, and small loops reach
+// on into it where the rings' reach leaves a part; those parts come of subtractions of a long arc
+// cut by the tool's small round reach. At the kernel's own tolerances as at the window's, the
+// spiral makes the same moves, and on a grid two units apart every point of the plate outside its
+// uncut parts lies within the tool's reach.
+TEST(PocketCorpusSpiral, IssueFortyTwoFigureThreeScaledCutsIntoItsPoint) {
+  const fs::path folder = testing_dxf::CorpusFolder();
+  if (folder.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
+  const std::vector<Figure> figures = FiguresOf(folder / "issue42.dxf");
+  ASSERT_GT(figures.size(), 3u);
+  const Outline outline = Moved(
+      figures[3].loops, [](Point2D p) { return 25.4 * p; }, false);
+  const Box2D box = BoxOf(outline);
+  const double size = std::sqrt((box.xmax - box.xmin) * (box.ymax - box.ymin)) / 100.0;
+  const testing::Tool tool{3.0 * size, 4.2 * size};
+  for (const bool out : {false, true}) {
+    std::int32_t moves[2] = {0, 0};
+    for (const int set : {0, 1}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (out ? "out, " : "in, ") << (set == 0 ? "kernel's tolerances" : "window's"));
+      std::optional<TolerancesScope> scope;
+      if (set == 1) scope.emplace(1e-5);
+      testing::JobOutcome job;
+      testing::RunJob(CurvesOf(outline), tool, {testing::Strategy::kSpiral, 0.0, out, false}, job);
+      ASSERT_EQ(job.clearingCode, 1);
+      ASSERT_EQ(job.uncutCode, 1);
+      moves[set] = job.clearing.moves.count();
+      double worst = 0.0;
+      Point2D worstAt;
+      for (double y = box.ymin + 1.0; y < box.ymax; y += 2.0) {
+        for (double x = box.xmin + 1.0; x < box.xmax; x += 2.0) {
+          if (!testing::InsideAny(job.pocket, {x, y}, false) ||
+              testing::InsideAny(job.uncut, {x, y}, true)) {
+            continue;
+          }
+          const double miss = testing::DistanceToTrack(job.clearing, {x, y}) - tool.radius;
+          if (miss > worst) {
+            worst = miss;
+            worstAt = {x, y};
+          }
+        }
+      }
+      EXPECT_LE(worst, 1e-6) << "at (" << worstAt.x << ", " << worstAt.y << ")";
+    }
+    EXPECT_EQ(moves[0], moves[1]) << (out ? "out" : "in");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ResolutionsAndFiles, PocketCorpusJobs,

@@ -333,10 +333,8 @@ struct Findings {
   void Note(const std::string& text) { faults.push_back(text); }
 };
 
-// With looseCover, a point of the pocket outside the uncut regions may miss the tool's reach by up
-// to half a step more than the step's width leaves.
 inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool mayRefuse,
-                     Findings& findings, bool looseCover = false) {
+                     Findings& findings) {
   const double r = tool.radius;
   const double slack = std::max(1e-6, 10.0 * Tolerances().Coincidence());
   // Codes: the clearing either made a path or said why not.
@@ -407,10 +405,8 @@ inline void CheckJob(const JobOutcome& job, const Tool& tool, bool fits, bool ma
   const double h = std::max(std::min({r, tool.step}) / 3.0,
                             std::max(box.xmax - box.xmin, box.ymax - box.ymin) / 150.0);
   // Passes or rings a step apart leave every point within half a step of one, so a point may lie
-  // beyond the tool's reach only where the step is wider than the tool. The looser measure also
-  // lets a point miss the reach by half a step.
-  const double allowed = std::max(0.0, 0.5 * tool.step - r) +
-                         (looseCover ? 0.5 * std::min(tool.step, 2.0 * r) : slack);
+  // beyond the tool's reach only where the step is wider than the tool.
+  const double allowed = std::max(0.0, 0.5 * tool.step - r) + slack;
   double worstMiss = 0.0;
   Point2D missAt;
   double worstReach = std::numeric_limits<double>::infinity();

@@ -478,6 +478,28 @@ ChainArray CircleWithFeature(double w, double top, bool clockwise, int first = 0
   return chain;
 }
 
+// A circle with a feature narrower than the tool, its chain offset; `what` names the case.
+struct FeatureCase {
+  double Width, Top;
+  bool Clockwise;
+  int First;
+  double Distance;  // positive on the left
+  double Radius;    // of the circle cut
+
+  std::string What() const {
+    return std::to_string(Width) + " to " + std::to_string(Top) +
+           (Clockwise ? " clockwise" : " anticlockwise") + " from " + std::to_string(First);
+  }
+  ChainArray Drawn() const { return CircleWithFeature(Width, Top, Clockwise, First); }
+  ChainArray Offset(double corner, OffsetContext& context) const {
+    ChainArray chain = Drawn();
+    context = Context(corner);
+    double d = Distance;
+    OffsetChain(chain, d, context);
+    return chain;
+  }
+};
+
 // A tab narrower than the tool off a circle cut inside, or such a slot into it cut outside, with
 // sharp corners: the feature's sides turn back and the arc's ends meet round its circle, which is
 // cut whole at the distance. Started at the tab's end, the sides' offsets stand past their walls'
@@ -485,29 +507,18 @@ ChainArray CircleWithFeature(double w, double top, bool clockwise, int first = 0
 // whole as well. Started at the tab's first side, the second side misses the arc and a corner arc
 // goes in at its foot, which the circle keeps the distance from: the circle is cut whole again.
 TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
-  struct Case {
-    double Width, Top;
-    bool Clockwise;
-    int First;
-    double Distance;  // positive on the left
-    double Radius;    // of the circle cut
-  };
-  const Case cases[] = {
+  const FeatureCase cases[] = {
       {3.2, 13, false, 0, 3, 7},  {3.2, 20, false, 0, 3, 7},  {5.9, 10.5, false, 0, 3, 7},
       {5.9, 12, false, 0, 3, 7},  {3.2, 13, true, 0, -3, 7},  {5.9, 12, true, 0, -3, 7},
       {3.2, 8, false, 0, -3, 13}, {5.9, 6, false, 0, -3, 13}, {5.9, 12, false, 2, 3, 7},
       {4, 20, true, 2, -3, 7},    {5, 8, false, 2, -3, 13},   {3.2, 13, false, 1, 3, 7},
       {2, 16, true, 1, -3, 7},
   };
-  for (const Case& c : cases) {
-    const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +
-                             (c.Clockwise ? " clockwise" : " anticlockwise") + " from " +
-                             std::to_string(c.First);
-    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise, c.First);
-    ChainArray chain = drawn;
-    OffsetContext context = Context(CornerCode::kSharp);
-    double d = c.Distance;
-    OffsetChain(chain, d, context);
+  for (const FeatureCase& c : cases) {
+    const std::string what = c.What();
+    const ChainArray drawn = c.Drawn();
+    OffsetContext context;
+    const ChainArray chain = c.Offset(CornerCode::kSharp, context);
     EXPECT_EQ(chain.Count, 2) << what;
     if (chain.Count != 2) continue;
     const ChainElement& arc = chain[2];
@@ -527,27 +538,16 @@ TEST(OffsetChain, AFeatureNarrowerThanTheToolLeavesTheWholeCircle) {
 // the distance between the feet and the rolls round the feet, which meet at the point the
 // distance from both feet.
 TEST(OffsetChain, AFeatureNarrowerThanTheToolIsRolledRoundItsFeetWhereverTheChainStarts) {
-  struct Case {
-    double Width, Top;
-    bool Clockwise;
-    int First;
-    double Distance;
-    double Radius;
-  };
-  const Case cases[] = {
+  const FeatureCase cases[] = {
       {5.9, 20, false, 2, 3, 7}, {5.9, 20, false, 3, 3, 7}, {3.2, 13, false, 2, 3, 7},
       {5.9, 20, true, 2, -3, 7}, {4, 16, true, 3, -3, 7},   {5, 6, false, 2, -3, 13},
       {5, 6, false, 3, -3, 13},
   };
-  for (const Case& c : cases) {
-    const std::string what = std::to_string(c.Width) + " to " + std::to_string(c.Top) +
-                             (c.Clockwise ? " clockwise" : " anticlockwise") + " from " +
-                             std::to_string(c.First);
-    const ChainArray drawn = CircleWithFeature(c.Width, c.Top, c.Clockwise, c.First);
-    ChainArray chain = drawn;
-    OffsetContext context = Context(CornerCode::kRoll);
-    double d = c.Distance;
-    OffsetChain(chain, d, context);
+  for (const FeatureCase& c : cases) {
+    const std::string what = c.What();
+    const ChainArray drawn = c.Drawn();
+    OffsetContext context;
+    const ChainArray chain = c.Offset(CornerCode::kRoll, context);
     EXPECT_EQ(chain.Count, 4) << what;
     EXPECT_EQ(CountKind(chain, ChainElementKind::kArc), chain.Count - 1) << what;
     const double h = c.Width / 2, base = std::sqrt(100 - h * h);

@@ -258,12 +258,16 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
   // The second half's centre lies 4e-5 below the first's, so that each half runs a little past
   // half a turn about its own centre.
   const double hair = -4e-5, tilt = std::atan2(hair, 10) * 180 / M_PI;
-  // The tab's sides stand 1.6 either side of the top of a circle of 10.
-  const double tab_base = 15 + std::sqrt(100 - 1.6 * 1.6);
-  const double tab_side = std::atan2(tab_base - 15, 1.6) * 180 / M_PI;
-  // A tab 5.9 wide off a circle of 10: narrower than the tool by a tenth.
-  const double wide_base = 15 + std::sqrt(100 - 2.95 * 2.95);
-  const double wide_side = std::atan2(wide_base - 15, 2.95) * 180 / M_PI;
+  // A circle of 10 about (cx, 15) whose tab stands `half` either side of its top up to `top`; the
+  // tabs 3.2 and 5.9 wide are narrower than the tool.
+  const auto tab_base = [](double half) { return 15 + std::sqrt(100 - half * half); };
+  const auto tabbed = [&](double cx, double half, double top) {
+    const double base = tab_base(half);
+    const double side = std::atan2(base - 15, half) * 180 / M_PI;
+    return std::vector<cuts::Span>{
+        arc(cx, 15, 10, 180 - side, side), line(cx + half, base, cx + half, top),
+        line(cx + half, top, cx - half, top), line(cx - half, top, cx - half, base)};
+  };
   // The arm's floor of the notched plate drawn as an arc of 2.8 bulging up into the notch.
   const double floor_cy = 4.8 - std::sqrt(2.8 * 2.8 - 2.4 * 2.4);
   const double floor_from = std::atan2(4.8 - floor_cy, 2.4) * 180 / M_PI;
@@ -329,8 +333,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {216 + std::sqrt(9 - 1.6 * 1.6), 6.4},
         {208, 23}}},
       {"a circle with a tab narrower than the tool, cut inside with sharp corners",
-       {arc(250, 15, 10, 180 - tab_side, tab_side), line(251.6, tab_base, 251.6, 26.8),
-        line(251.6, 26.8, 248.4, 26.8), line(248.4, 26.8, 248.4, tab_base)},
+       tabbed(250, 1.6, 26.8),
        250 + 10 * std::cos(200 * M_PI / 180),
        15 + 10 * std::sin(200 * M_PI / 180),
        "optComp(1)",
@@ -342,8 +345,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
         {250 + 7 * std::cos(1.4), 15 + 7 * std::sin(1.4)}},
        -1},
       {"a circle with a tab narrower than the tool standing 13 from its centre, cut inside sharp",
-       {arc(810, 15, 10, 180 - tab_side, tab_side), line(811.6, tab_base, 811.6, 28),
-        line(811.6, 28, 808.4, 28), line(808.4, 28, 808.4, tab_base)},
+       tabbed(810, 1.6, 28),
        810 + 10 * std::cos(200 * M_PI / 180),
        15 + 10 * std::sin(200 * M_PI / 180),
        "optComp(1)",
@@ -351,8 +353,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        {{817, 15}, {810, 8}, {803, 15}, {810, 22}},
        -1},
       {"a circle with a tab 5.9 wide standing 20 from its centre, cut inside sharp",
-       {arc(840, 15, 10, 180 - wide_side, wide_side), line(842.95, wide_base, 842.95, 35),
-        line(842.95, 35, 837.05, 35), line(837.05, 35, 837.05, wide_base)},
+       tabbed(840, 2.95, 35),
        840 + 10 * std::cos(200 * M_PI / 180),
        15 + 10 * std::sin(200 * M_PI / 180),
        "optComp(1)",
@@ -360,13 +361,12 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        {{847, 15}, {840, 8}, {833, 15}, {840, 22}},
        -1},
       {"the same tab chained from its end, cut inside with rolled corners",
-       {arc(960, 15, 10, 180 - wide_side, wide_side), line(962.95, wide_base, 962.95, 35),
-        line(962.95, 35, 957.05, 35), line(957.05, 35, 957.05, wide_base)},
+       tabbed(960, 2.95, 35),
        961,
        35,
        "optComp(2)",
        "optCorner(0)",
-       {{967, 15}, {960, 8}, {953, 15}, {960, wide_base - std::sqrt(9 - 2.95 * 2.95)}},
+       {{967, 15}, {960, 8}, {953, 15}, {960, tab_base(2.95) - std::sqrt(9 - 2.95 * 2.95)}},
        -1},
       {"a plate with a tab 1 wide as tall as the tool radius, cut outside with sharp corners",
        {line(1020, 0, 1060, 0), line(1060, 0, 1060, 30), line(1060, 30, 1040.5, 30),
@@ -379,8 +379,7 @@ TEST_F(MillingWindow, FiguresOfOtherProgramsAreCutAtTheToolRadius) {
        {{1040, -3}, {1063, 15}, {1017, 15}, {1043.5, 34.5}, {1040, 36}, {1036.5, 34.5}},
        -1},
       {"a circle with a slot narrower than the tool, cut outside with sharp corners",
-       {arc(870, 15, 10, 180 - tab_side, tab_side), line(871.6, tab_base, 871.6, 23),
-        line(871.6, 23, 868.4, 23), line(868.4, 23, 868.4, tab_base)},
+       tabbed(870, 1.6, 23),
        870 + 10 * std::cos(200 * M_PI / 180),
        15 + 10 * std::sin(200 * M_PI / 180),
        "optComp(2)",

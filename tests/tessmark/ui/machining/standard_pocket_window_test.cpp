@@ -153,6 +153,43 @@ class StandardPocketWindow : public ::testing::Test {
     seen.ink = InkAround(x, y, half);
     return seen;
   }
+  // A rectangular pocket typed into the dialog (size, corner and datum corner as texts), cut with
+  // the tool of 6 at `stepover` % to -7 in passes of 5, "Machine from pocket centre" as `centre`
+  // says; the toolpath file written, read back.
+  ToolpathReadResult CutRectangularPocket(const char* width, const char* height, const char* corner,
+                                          const char* x, const char* y, const char* stepover,
+                                          bool centre) {
+    frmMain& window = run_.Window();
+    WindowAnswerer answers;
+    answers.Then(NamePocketsJob);
+    answers.Then([&](QWidget* dialog) {
+      FillBox(dialog, "txtData(0)", width);
+      FillBox(dialog, "txtData(1)", height);
+      FillBox(dialog, "txtData(2)", corner);
+      FillBox(dialog, "txtData(3)", x);
+      FillBox(dialog, "txtData(4)", y);
+      FillBox(dialog, "txtTool(8)", stepover);
+      FillBox(dialog, "txtTool(9)", "10");
+      FillBox(dialog, "txtTool(10)", "5");
+      FillBox(dialog, "txtTool(11)", "-7");
+      FillBox(dialog, "txtTool(12)", "5");
+      Child<QRadioButton>(dialog, "optDatum(1)")->click();
+      if (centre) {
+        Child<QRadioButton>(dialog, "optStyle(0)")->click();
+        QCheckBox* from_centre = Child<QCheckBox>(dialog, "chkArcs");
+        if (!from_centre->isChecked()) from_centre->click();
+      }
+      QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+    });
+    answers.Then([](QWidget* accept) { YesOrClose(accept); });
+    PlotWatch watch(run_.program);
+    QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
+    QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
+    return ReadToolpathFile(folder_.root / "data" / "Mill Toolpath" / "Pockets.pst");
+  }
   std::string Stored(const char* key) {
     return settings::RegistrySettings(platform::UserSettingsStore(folder_.Store()))
         .Read("RidaRevoDuzo", key);
@@ -459,32 +496,7 @@ TEST_F(StandardPocketWindow, ATurnedRectangularPocketWithItsOutline) {
 // lead-in and lead-out arcs stay inside. No cutting move or arc of the written file comes nearer
 // the pocket's outline than the tool radius.
 TEST_F(StandardPocketWindow, ANarrowRectangularPocketsLeadArcsKeepOffItsSides) {
-  frmMain& window = run_.Window();
-  WindowAnswerer answers;
-  answers.Then(NamePocketsJob);
-  answers.Then([](QWidget* dialog) {
-    FillBox(dialog, "txtData(0)", "12");
-    FillBox(dialog, "txtData(1)", "7.5");
-    FillBox(dialog, "txtData(2)", "3.5");
-    FillBox(dialog, "txtData(3)", "20");
-    FillBox(dialog, "txtData(4)", "10");
-    FillBox(dialog, "txtTool(8)", "50");
-    FillBox(dialog, "txtTool(9)", "10");
-    FillBox(dialog, "txtTool(10)", "5");
-    FillBox(dialog, "txtTool(11)", "-7");
-    FillBox(dialog, "txtTool(12)", "5");
-    Child<QRadioButton>(dialog, "optDatum(1)")->click();
-    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* accept) { YesOrClose(accept); });
-  PlotWatch watch(run_.program);
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  QTest::qWait(200);
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  const fs::path pst = folder_.root / "data" / "Mill Toolpath" / "Pockets.pst";
-  const ToolpathReadResult read = ReadToolpathFile(pst);
+  const ToolpathReadResult read = CutRectangularPocket("12", "7.5", "3.5", "20", "10", "50", false);
   ASSERT_TRUE(read.Ok()) << read.Error;
   // The distance inside the outline from (20, 10) to (32, 17.5), corners 3.5.
   const auto inside = [](double x, double y) {
@@ -517,35 +529,7 @@ TEST_F(StandardPocketWindow, ANarrowRectangularPocketsLeadArcsKeepOffItsSides) {
 // at the depth comes within the tool radius of every point of the floor, the centre line beside
 // the entry included.
 TEST_F(StandardPocketWindow, AWidePocketPlungedAtItsCentreClearsItsWholeFloor) {
-  frmMain& window = run_.Window();
-  WindowAnswerer answers;
-  answers.Then(NamePocketsJob);
-  answers.Then([](QWidget* dialog) {
-    FillBox(dialog, "txtData(0)", "64");
-    FillBox(dialog, "txtData(1)", "30");
-    FillBox(dialog, "txtData(2)", "6");
-    FillBox(dialog, "txtData(3)", "0");
-    FillBox(dialog, "txtData(4)", "0");
-    FillBox(dialog, "txtTool(8)", "75");
-    FillBox(dialog, "txtTool(9)", "10");
-    FillBox(dialog, "txtTool(10)", "5");
-    FillBox(dialog, "txtTool(11)", "-7");
-    FillBox(dialog, "txtTool(12)", "5");
-    Child<QRadioButton>(dialog, "optDatum(1)")->click();
-    Child<QRadioButton>(dialog, "optStyle(0)")->click();
-    QCheckBox* centre = Child<QCheckBox>(dialog, "chkArcs");
-    if (!centre->isChecked()) centre->click();
-    QTest::mouseClick(Child<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
-  });
-  answers.Then([](QWidget* accept) { YesOrClose(accept); });
-  PlotWatch watch(run_.program);
-  QTest::mouseClick(window.Button("tbButton(10)"), Qt::LeftButton);
-  QTest::mouseClick(window.Button("tbButton(5)"), Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&answers] { return answers.Done(); }, 5000));
-  QTest::qWait(200);
-  EXPECT_TRUE(answers.Unexpected.empty()) << answers.Unexpected.front();
-  const ToolpathReadResult read =
-      ReadToolpathFile(folder_.root / "data" / "Mill Toolpath" / "Pockets.pst");
+  const ToolpathReadResult read = CutRectangularPocket("64", "30", "6", "0", "0", "75", true);
   ASSERT_TRUE(read.Ok()) << read.Error;
   std::vector<cuts::Span> deep;
   for (const cuts::Span& cut : cuts::FeedSpans(read.Records)) {

@@ -51,6 +51,7 @@ int DrawingDatabase::CommandCode() const {
 
 void DrawingDatabase::InitialiseStore() {
   Store = ElementStore();
+  adding_index_ = 0;
   Current = CurrentElement{};
   Current.Type = ElementType::kFreeSlot;
   for (int slot = 1; slot <= ElementStore::kTemporarySlots; ++slot) SaveElem(slot);
@@ -61,6 +62,7 @@ void DrawingDatabase::InitialiseStore() {
 
 void DrawingDatabase::ClearForNewDrawing(bool autofit) {
   Store.Count = ElementStore::kEmptyCount;
+  adding_index_ = 0;
   Store.SavedCount = 0;
   Counters.Clear();
   Flags.DrawingChanged = false;
@@ -104,8 +106,9 @@ void DrawingDatabase::LoadInto(std::int32_t index, CurrentElement& into) const {
 
 void DrawingDatabase::RefuseElement(std::int32_t index) {
   // Only the element about to be added may give its index back: stepping Count back for an
-  // existing element would drop the drawing's last element.
-  if (index == Store.Count) --Store.Count;
+  // existing element (an edit of the last one) would drop it from the drawing.
+  if (index == Store.Count && index == adding_index_) --Store.Count;
+  if (index == adding_index_) adding_index_ = 0;
 }
 
 bool DrawingDatabase::SaveElem(std::int32_t index) {
@@ -203,6 +206,7 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
     }
     record.Attribute = Current.Attribute;
   }
+  if (index == adding_index_) adding_index_ = 0;
 
   if (!Flags.DrawingChanged) {
     if (Hooks.MachiningBar) Hooks.MachiningBar->EnableHandRoughButton();
@@ -220,6 +224,7 @@ bool DrawingDatabase::SaveElem(std::int32_t index) {
 bool DrawingDatabase::NextElementIndex() {
   if (Store.Count < ElementStore::kMaximumIndex) {
     ++Store.Count;
+    adding_index_ = Store.Count;
     return true;
   }
   if (Options.DevelopmentMode) {
@@ -229,6 +234,7 @@ bool DrawingDatabase::NextElementIndex() {
                                ".geo");
     }
     Store.Count = ElementStore::kFirstDrawingIndex;
+    adding_index_ = Store.Count;
     return true;
   }
   if (Hooks.SetAbortFlag) Hooks.SetAbortFlag();

@@ -67,8 +67,9 @@ class DrawingDatabase {
   void LoadInto(std::int32_t index, CurrentElement& into) const;
   // Copies the current element into element index, growing the store when index lies beyond it.
   // True when the element was stored. A zero-length line, an element with a coordinate beyond
-  // 9e8 and an index beyond the largest store are refused; a refused element that was the last
-  // one (index equal to Count) steps Count back.
+  // 9e8 and an index beyond the largest store are refused; a refused element that was about to
+  // be added (at the index NextElementIndex gave) steps Count back, while an existing element,
+  // even the last, stays as it was.
   bool SaveElem(std::int32_t index);
   // Advances Count to the index of the element about to be added. False when the store is full
   // (reported to the user, abort flag set): nothing may be stored at Count then.
@@ -102,6 +103,9 @@ class DrawingDatabase {
   int CommandCode() const;
   void Draw();
   void UpdateMenus();
+
+  // The index NextElementIndex handed out for an element not yet stored; 0 when none is pending.
+  std::int32_t adding_index_ = 0;
 };
 
 }  // namespace marvane::tessmark

@@ -167,7 +167,8 @@ TEST_F(ElementStoreTest, ZeroLengthLinesAreRefusedInTheDrawingOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    db.Store.Count = c.count_before + 1;  // the element about to be added is the last
+    db.Store.Count = c.count_before;
+    ASSERT_TRUE(db.NextElementIndex());  // the element about to be added is the last
     db.Current.Type = c.type;
     for (int i = 1; i <= 6; ++i) db.Current.D[static_cast<std::size_t>(i)] = c.d[i];
     messages.shown.clear();
@@ -239,11 +240,18 @@ TEST_F(ElementStoreTest, RefusedEditKeepsCountAndTheOldElement) {
   EXPECT_EQ(db.Store.Count, 22);
   EXPECT_EQ(db.Store[21].D, path_before.D);
 
-  // The last element refused gives its index back.
+  // The drawing's last element edited to zero length stays in the drawing as it was.
+  const ElementRecord last_before = db.Store[22];
   ASSERT_TRUE(db.LoadElem(22));
   db.Current.D[5] = 0;
   EXPECT_FALSE(db.SaveElem(22));
-  EXPECT_EQ(db.Store.Count, 21);
+  EXPECT_EQ(db.Store.Count, 22);
+  EXPECT_EQ(db.Store[22].D, last_before.D);
+
+  // Only an element refused as it is added gives its index back.
+  db.AddLine(40, 0, 0, 40, 0, 0);
+  EXPECT_EQ(db.Store.Count, 22);
+  EXPECT_EQ(db.Store[22].D, last_before.D);
 }
 
 TEST_F(ElementStoreTest, AddRoutinesCountAndDrawOnlyWhatWasStored) {

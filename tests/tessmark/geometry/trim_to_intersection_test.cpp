@@ -255,15 +255,27 @@ TEST_F(TrimTest, PointsAndAnnotationsChangeNothing) {
 }
 
 TEST_F(TrimTest, TrimToZeroLengthIsRefusedAndTheLineKept) {
-  const std::int32_t a = Line(0, 0, 10, 0);
-  const std::int32_t b = Line(10, -10, 10, 10);
-  // Picked beyond the crossing at its end: the piece from the crossing to the end has no length.
-  Pick(a, 10.5, 0, b, 10, 3);
-  command_state.PickSet1[PickSet::kPickX] = 12;
-  IntersectPicked(context);
-  ExpectLine(a, 0, 0, 10, 0);
-  ASSERT_EQ(shell_messages.Boxes.size(), 1u);
-  EXPECT_EQ(shell_messages.Boxes[0], "Zero Length not allowed | Geometry Error");
+  // The trimmed line drawn first, and drawn last: as the drawing's last element its refusal
+  // must not take it out of the drawing.
+  for (const bool trimmed_last : {false, true}) {
+    SCOPED_TRACE(trimmed_last ? "trimmed line drawn last" : "trimmed line drawn first");
+    db.InitialiseStore();
+    shell_messages.Boxes.clear();
+    const std::int32_t b_first = trimmed_last ? Line(10, -10, 10, 10) : 0;
+    const std::int32_t a = Line(0, 0, 10, 0);
+    const std::int32_t b = trimmed_last ? b_first : Line(10, -10, 10, 10);
+    const std::int32_t count = db.Store.Count;
+    // Picked beyond the crossing at its end: the piece from the crossing to the end has no
+    // length.
+    Pick(a, 10.5, 0, b, 10, 3);
+    command_state.PickSet1[PickSet::kPickX] = 12;
+    IntersectPicked(context);
+    ExpectLine(a, 0, 0, 10, 0);
+    EXPECT_EQ(StoredType(a), ElementType::kLine);
+    EXPECT_EQ(db.Store.Count, count);
+    ASSERT_EQ(shell_messages.Boxes.size(), 1u);
+    EXPECT_EQ(shell_messages.Boxes[0], "Zero Length not allowed | Geometry Error");
+  }
 }
 
 }  // namespace

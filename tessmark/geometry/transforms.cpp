@@ -106,11 +106,12 @@ bool TransformElement(CurrentElement& e, const Step& t, const TransformHooks& li
     case ElementType::kArc:
       t.Space(d[1], d[2], d[3]);
       if (t.Uniform()) {
-        d[4] *= t.S;
-        if (t.Rotates()) {
-          d[5] += t.A;
-          d[6] += t.A;
-        }
+        // A negative scale (a repetition that has shrunk past the centre) turns every point of
+        // the arc half a turn about its own centre: the radius stays positive.
+        d[4] *= std::fabs(t.S);
+        const double turn = (t.Rotates() ? t.A : 0) + (t.S < 0 ? 180 : 0);
+        d[5] += turn;
+        d[6] += turn;
       }
       return true;
     case ElementType::kPathArc:
@@ -339,21 +340,9 @@ void TransformElements(TransformContext& context, int mode) {
       if (word == 0) continue;
       grouped = true;
       largest = std::max<std::int16_t>(largest, static_cast<std::int16_t>(std::abs(word)));
-      CurrentElement element = db.Current;
-      if (copy) {
-        db.Current.Group = GroupWord(word);
-        if (Append(db)) {
-          ++range_end;
-          if (context.View != nullptr)
-            context.View->DrawElement(db.Current, GroupColourOf(db.Current));
-        }
-        element.Group = 0;
-      } else {
-        if (context.View != nullptr) context.View->EraseElement(element);
-        if (element.Type >= ElementType::kDimension && context.Hooks.RefreshMainView)
-          context.Hooks.RefreshMainView();
-        element.Group = GroupWord(word);
-      }
+      const CurrentElement original = db.Current;
+      CurrentElement element = original;
+      element.Group = copy ? 0 : GroupWord(word);
       const CurrentElement before = element;
       if (!TransformElement(element, t, context.Hooks)) {
         element = before;
@@ -362,12 +351,33 @@ void TransformElements(TransformContext& context, int mode) {
         element.Colour = static_cast<std::int16_t>(db.Layers.LayerColour(kDimensionLayer) +
                                                    (SecondForm(before) ? kSecondForm : 0));
       }
+      // A repetition whose scale has come to 0 shrinks the element to the centre. Such an
+      // instance, like a line the store refuses as zero length, is left out: the original
+      // stays where it is, grouped, for the next repetition, and no copy of it is appended.
+      if (element.Type == ElementType::kArc && element.D[4] == 0) continue;
+      if (!copy && context.View != nullptr) {
+        context.View->EraseElement(original);
+        if (original.Type >= ElementType::kDimension && context.Hooks.RefreshMainView)
+          context.Hooks.RefreshMainView();
+      }
       db.Current = element;
       if (element.Type == ElementType::kArc) db.NormaliseArc();
-      db.SaveElem(i);
+      if (!db.SaveElem(i)) {
+        if (!copy && context.View != nullptr) {
+          context.View->DrawElement(original, GroupColourOf(original));
+        }
+        continue;
+      }
       if (copy) {
         if (context.View != nullptr) context.View->DrawElement(db.Current, db.Current.Colour);
         db.CountElement();
+        db.Current = original;
+        db.Current.Group = GroupWord(word);
+        if (Append(db)) {
+          ++range_end;
+          if (context.View != nullptr)
+            context.View->DrawElement(db.Current, GroupColourOf(db.Current));
+        }
       } else if (context.View != nullptr) {
         context.View->DrawElement(db.Current, GroupColourOf(db.Current));
       }

@@ -87,6 +87,47 @@ TEST(TransformTest, ScaleTwoWithThreeCopiesGrowsAdditivelyAboutTheCentre) {
   EXPECT_EQ(f.db.Store[line].D[1], 3);
 }
 
+// A shrinking scale with several copies passes through 0 and below: scale 0.5 three times
+// gives 0.5, 0 and -0.5. The instance at 0 has nothing to draw and is left out; the one below 0
+// is turned half a turn about the centre, its arc keeping a positive radius. The original stays
+// once, grouped.
+TEST(TransformTest, ShrinkingCopiesPassingThroughTheCentre) {
+  TransformFixture f;
+  f.db.RotationCentre = {0, 0};
+  f.Grouped(f.Line(1, 1, 3, 1), 1);
+  f.Grouped(f.Arc(2, 2, 1, 10, 100), 1);
+  f.command_state.CopyMode = true;
+  f.transform.Params.ScaleFactor = 0.5;
+  f.transform.Params.Repetitions = 3;
+  TransformElements(f.transform, 0);
+
+  struct Expected {
+    std::int16_t type;
+    std::int16_t group;
+    double d[7];
+  };
+  const Expected expected[] = {
+      {ElementType::kLine, 0, {0, 0.5, 0.5, 0, 1.5, 0.5, 0}},
+      {ElementType::kArc, 0, {0, 1, 1, 0, 0.5, 10, 100}},
+      {ElementType::kLine, 0, {0, -0.5, -0.5, 0, -1.5, -0.5, 0}},
+      {ElementType::kArc, 0, {0, -1, -1, 0, 0.5, 190, 280}},
+      {ElementType::kLine, -1, {0, 1, 1, 0, 3, 1, 0}},
+      {ElementType::kArc, -1, {0, 2, 2, 0, 1, 10, 100}},
+  };
+  std::vector<std::int32_t> live;
+  for (std::int32_t i = ElementStore::kFirstDrawingIndex; i <= f.db.Store.Count; ++i) {
+    if (f.db.Store.TypeAt(i) > 0) live.push_back(i);
+  }
+  ASSERT_EQ(live.size(), std::size(expected));
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    SCOPED_TRACE(k);
+    const ElementRecord& r = f.db.Store[live[k]];
+    EXPECT_EQ(f.db.Store.TypeAt(live[k]), expected[k].type);
+    EXPECT_EQ(r.Group, expected[k].group);
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(r.D[j], expected[k].d[j], 1e-9) << j;
+  }
+}
+
 TEST(TransformTest, RotateAGroupWithThreeCopies) {
   TransformFixture f;
   f.db.RotationCentre = {0, 0};

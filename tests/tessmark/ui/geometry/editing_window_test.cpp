@@ -183,6 +183,72 @@ TEST(EditingWindowTest, MoveWithRepetitionsIsRefusedAndChangesNothing) {
   EXPECT_EQ(p.Db().Store.Count, line);
 }
 
+// A scale along x that leaves the drawing's last line without length is refused, and the line
+// stays in the drawing as it was.
+TEST(EditingWindowTest, AScaleRefusedAsZeroLengthKeepsTheLastLine) {
+  EditingProgram p("scale-last");
+  ASSERT_TRUE(p.run.opened);
+  p.Line(0, 10, 40, 10);
+  const auto line = p.Grouped(p.Line(10, 0, 20, 0));
+  p.Db().RotationCentre = {0, 0};
+  p.Session().Command.CopyMode = false;
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    auto* xform = dynamic_cast<frmXform*>(window);
+    ASSERT_NE(xform, nullptr);
+    xform->Scale->setText("0.000001X");
+    xform->OkButton()->click();
+  });
+  answers.Then([](QWidget* box) { box->close(); });
+  p.Choose("mnuMXformChain");
+  EXPECT_TRUE(answers.Done());
+  ASSERT_EQ(answers.Seen.size(), 2u);
+  EXPECT_EQ(answers.Seen[1], "Geometry Error: Zero Length not allowed");
+  EXPECT_EQ(p.Db().Store.Count, line);
+  EXPECT_EQ(p.Db().Store.TypeAt(line), ElementType::kLine);
+  EXPECT_EQ(p.Db().Store[line].D[1], 10);
+  EXPECT_EQ(p.Db().Store[line].D[4], 20);
+}
+
+// Scale 0.5 with three copies shrinks through the rotation centre (0.5, 0, -0.5): the copy at 0
+// is left out, the one beyond turns its arc half a turn with a positive radius, and the
+// original stays once.
+TEST(EditingWindowTest, ShrinkingCopiesThroughTheCentreKeepPositiveRadii) {
+  EditingProgram p("shrink-copies");
+  ASSERT_TRUE(p.run.opened);
+  p.Db().AddArc(20, 20, 0, 10, 10, 100);
+  const auto arc = p.Db().Store.Count;
+  p.Grouped(arc);
+  p.Db().RotationCentre = {0, 0};
+  p.Session().Command.CopyMode = true;
+
+  WindowAnswerer answers;
+  answers.Then([](QWidget* window) {
+    auto* xform = dynamic_cast<frmXform*>(window);
+    ASSERT_NE(xform, nullptr);
+    xform->Scale->setText("0.5");
+    xform->Repetitions->setText("3");
+    xform->OkButton()->click();
+  });
+  p.Choose("mnuMXformChain");
+  EXPECT_TRUE(answers.Done());
+  EXPECT_TRUE(answers.Unexpected.empty());
+
+  std::vector<std::array<double, 5>> arcs;
+  for (auto i : p.Live(ElementType::kArc)) {
+    const auto& d = p.Db().Store[i].D;
+    arcs.push_back({d[1], d[2], d[4], d[5], d[6]});
+  }
+  std::sort(arcs.begin(), arcs.end());
+  const std::vector<std::array<double, 5>> expected = {
+      {-10, -10, 5, 190, 280}, {10, 10, 5, 10, 100}, {20, 20, 10, 10, 100}};
+  ASSERT_EQ(arcs.size(), expected.size());
+  for (std::size_t k = 0; k < arcs.size(); ++k) {
+    for (std::size_t j = 0; j < 5; ++j) EXPECT_NEAR(arcs[k][j], expected[k][j], 1e-9) << k;
+  }
+}
+
 TEST(EditingWindowTest, OffsetAChainedSquareByATypedDistance) {
   EditingProgram p("offset");
   ASSERT_TRUE(p.run.opened);

@@ -488,29 +488,40 @@ void ConstructionClicks::Chamfer(double c1, double c2) {
   }
   const double b1 = platform::PBANG(ChamferPickOneX - corner.X, ChamferPickOneY - corner.Y);
   const double b2 = platform::PBANG(ChamferPickTwoX - corner.X, ChamferPickTwoY - corner.Y);
-  const auto too_long = [&](double c, const LineCoefficientsResult& k, int text) {
-    if (c < std::sqrt(k.LengthSquared)) return false;
+  // The end on the picked side of the corner stays; the other end comes to the chamfer point.
+  const auto start_stays = [](const CurrentElement& line, double b, double px, double py) {
+    const double turn = b - platform::PBANG(line.D[1] - px, line.D[2] - py);
+    return platform::PBROUND(turn, 1) == 0 ||
+           std::fabs(platform::PBROUND(platform::PBRADTODEG(turn), 1)) == 360;
+  };
+  const bool start_stays1 = start_stays(line1, b1, ChamferPickOneX, ChamferPickOneY);
+  const bool start_stays2 = start_stays(line2, b2, ChamferPickTwoX, ChamferPickTwoY);
+  // A line that runs on past the corner is longer than the piece the chamfer cuts back: the
+  // chamfer point must still lie before the end that stays, or the line would turn back over
+  // it.
+  const auto too_long = [&](double c, const LineCoefficientsResult& k, bool start_kept, int text) {
+    const double kept_x = start_kept ? k.X1 : k.X2;
+    const double kept_y = start_kept ? k.Y1 : k.Y2;
+    if (c < std::sqrt(k.LengthSquared) && c < Distance(corner.X, corner.Y, kept_x, kept_y)) {
+      return false;
+    }
     Beep();
     view_.ShowMessage(Text(text), Text(ConstructionTexts::kGeometryError),
                       MessageIcon::kInformation);
     restart();
     return true;
   };
-  if (too_long(c1, k1, ConstructionTexts::kChamferOneTooLong)) return;
-  if (too_long(c2, k2, ConstructionTexts::kChamferTwoTooLong)) return;
+  if (too_long(c1, k1, start_stays1, ConstructionTexts::kChamferOneTooLong)) return;
+  if (too_long(c2, k2, start_stays2, ConstructionTexts::kChamferTwoTooLong)) return;
 
   view_.HighlightElement(line1);
   view_.EraseElement(line1);
   view_.HighlightElement(line2);
   view_.EraseElement(line2);
   SaveOops();
-  // The end on the picked side of the corner stays; the other end comes to the chamfer point.
-  const auto cut = [&](CurrentElement& line, double b, double c, double px, double py) {
+  const auto cut = [&](CurrentElement& line, bool start_kept, double c, double px, double py) {
     double a = platform::PBANG(line.D[1] - px, line.D[2] - py);
-    const double turn = b - a;
-    const bool start_stays = platform::PBROUND(turn, 1) == 0 ||
-                             std::fabs(platform::PBROUND(platform::PBRADTODEG(turn), 1)) == 360;
-    if (start_stays) {
+    if (start_kept) {
       line.D[4] = corner.X + c * std::cos(a);
       line.D[5] = corner.Y + c * std::sin(a);
       return std::pair{line.D[4], line.D[5]};
@@ -520,8 +531,8 @@ void ConstructionClicks::Chamfer(double c1, double c2) {
     line.D[2] = corner.Y + c * std::sin(a);
     return std::pair{line.D[1], line.D[2]};
   };
-  const auto q1 = cut(line1, b1, c1, ChamferPickOneX, ChamferPickOneY);
-  const auto q2 = cut(line2, b2, c2, ChamferPickTwoX, ChamferPickTwoY);
+  const auto q1 = cut(line1, start_stays1, c1, ChamferPickOneX, ChamferPickOneY);
+  const auto q2 = cut(line2, start_stays2, c2, ChamferPickTwoX, ChamferPickTwoY);
   for (auto [index, line] : {std::pair{one, &line1}, std::pair{two, &line2}}) {
     db_.Current = *line;
     db_.SaveElem(index);

@@ -438,6 +438,45 @@ TEST_F(ConstructionClicksTest, ChamferNotShorterThanItsLineIsRefusedWithItsBox) 
   }
 }
 
+// Lines that cross and run on past their corner: the chamfer is measured against the piece
+// from the corner to the end that stays, not against the whole line, so a chamfer longer than
+// that piece is refused rather than turning the line back past its end.
+TEST_F(ConstructionClicksTest, ChamferOfLinesRunningPastTheCornerFitsThePieceThatStays) {
+  struct Case {
+    const char* first;
+    const char* box;     // empty: the chamfer is made
+    double one_start_x;  // line one afterwards: from (one_start_x, 0) to (50, 0)
+    double two_start_y;  // line two afterwards: from (0, two_start_y) to (0, 40)
+  } cases[] = {{"45", "", 45, 5},
+               {"55", "Chamfer one is longer than line one", -20, -20},
+               {"50", "Chamfer one is longer than line one", -20, -20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    db.InitialiseStore();
+    view_record.Messages.clear();
+    const auto one = Line(-20, 0, 50, 0);
+    const auto two = Line(0, -20, 0, 40);
+    Start(5209);
+    ClickAt(30, 0);
+    double_answers.push_back({c.first, "5"});
+    ClickAt(0, 30);
+    if (*c.box != '\0') {
+      ASSERT_EQ(view_record.Messages.size(), 1u);
+      EXPECT_EQ(view_record.Messages[0].Text, c.box);
+      EXPECT_EQ(db.Store.Count, two);
+    } else {
+      EXPECT_TRUE(view_record.Messages.empty());
+      const CurrentElement chamfer = At(db.Store.Count);
+      EXPECT_NEAR(chamfer.D[1], c.one_start_x, 1e-9);
+      EXPECT_NEAR(chamfer.D[5], c.two_start_y, 1e-9);
+    }
+    EXPECT_NEAR(At(one).D[1], c.one_start_x, 1e-9);
+    EXPECT_NEAR(At(one).D[4], 50, 1e-9);
+    EXPECT_NEAR(At(two).D[2], c.two_start_y, 1e-9);
+    EXPECT_NEAR(At(two).D[5], 40, 1e-9);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Circles.
 

@@ -356,6 +356,36 @@ TEST_F(ConstructionWindowTest, WithTextFocusTheFieldTakesTheFocusEveryTimeAndSta
   EXPECT_GE(keyboards, 2) << "the field's focus starts the on-screen keyboard";
 }
 
+// Two lines that cross and run on past their corner: a chamfer longer than the piece from the
+// corner to the end that stays is refused with its box, one that fits is made.
+TEST_F(ConstructionWindowTest, ChamferOfCrossingLinesFitsThePieceThatStays) {
+  Session().Db.AddLine(-20, 0, 0, 50, 0, 0);
+  Session().Db.AddLine(0, -20, 0, 0, 40, 0);
+  Choose("mnuLChamfer");
+  ClickAt(30, 0);
+  answerer.Then(Type({"55", "5"}));
+  std::string box;
+  answerer.Then([&](QWidget* window) {
+    box = answerer.Seen.back();
+    window->close();
+  });
+  ClickAt(0, 30);
+  ExpectNoStrayWindows();
+  EXPECT_NE(box.find("Chamfer one is longer than line one"), std::string::npos) << box;
+  EXPECT_TRUE(HasLine(OfType(ElementType::kLine), -20, 0, 50, 0));
+  EXPECT_EQ(OfType(ElementType::kLine).size(), 2u);
+
+  ClickAt(30, 0);
+  answerer.Then(Type({"45", "5"}));
+  ClickAt(0, 30);
+  ExpectNoStrayWindows();
+  const auto lines = OfType(ElementType::kLine);
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(HasLine(lines, 45, 0, 50, 0));
+  EXPECT_TRUE(HasLine(lines, 0, 5, 0, 40));
+  EXPECT_TRUE(HasLine(lines, 45, 0, 0, 5));
+}
+
 TEST_F(ConstructionWindowTest, AQuestionMarkRemembersTheFieldAcrossASwitchOfWindows) {
   Session().Db.AddLine(0, 0, 0, 50, 0, 0);
   Session().Db.AddLine(0, 0, 0, 0, 40, 0);

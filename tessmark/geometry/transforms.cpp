@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/helper_routines.h"
 #include "platform/text_helpers.h"
@@ -32,9 +33,13 @@ bool Angular(const CurrentElement& e) {
 }
 
 // The group word the transforms look at: a hatch line's positive word names its hatch.
+std::int16_t GroupWordOf(std::int16_t type, std::int16_t group) {
+  if (type == ElementType::kHatchLine && group > 0) return 0;
+  return group;
+}
+
 std::int16_t GroupWordOf(const CurrentElement& e) {
-  if (e.Type == ElementType::kHatchLine && e.Group > 0) return 0;
-  return e.Group;
+  return GroupWordOf(e.Type, e.Group);
 }
 
 std::int16_t GroupWord(std::int16_t word) {
@@ -323,6 +328,16 @@ void TransformElements(TransformContext& context, int mode) {
   bool grouped = false;
   std::int16_t largest = 0;
   std::int32_t range_end = p.RangeLast;
+  // The grouped elements, in the order of the store: each repetition moves these on and hands
+  // over the ones still grouped after it (the appended originals of a copy, the elements moved
+  // in place or left out). The ungrouped copies behind them are never looked at again, so that
+  // many repetitions do not slow down with every copy.
+  std::vector<std::int32_t> visit;
+  for (std::int32_t i = p.RangeFirst; i <= p.RangeLast; ++i) {
+    const std::int16_t type = db.Store.TypeAt(i);
+    if (type >= 0 && GroupWordOf(type, db.Store[i].Group) != 0) visit.push_back(i);
+  }
+  std::vector<std::int32_t> next;
   for (std::int32_t k = 1; k <= p.Repetitions; ++k) {
     Step t;
     t.S = 1 + k * (s - 1);
@@ -333,9 +348,9 @@ void TransformElements(TransformContext& context, int mode) {
     t.Axis = p.ScaleAxis;
     t.Centre = db.RotationCentre;
     const std::int32_t last = range_end;
-    std::int32_t i = p.RangeFirst;
-    for (; i <= last; ++i) {
-      if (db.Store.TypeAt(i) < 0 || !db.LoadElem(i)) continue;
+    next.clear();
+    for (const std::int32_t i : visit) {
+      if (!db.LoadElem(i)) continue;
       const std::int16_t word = GroupWordOf(db.Current);
       if (word == 0) continue;
       grouped = true;
@@ -354,7 +369,10 @@ void TransformElements(TransformContext& context, int mode) {
       // A repetition whose scale has come to 0 shrinks the element to the centre. Such an
       // instance, like a line the store refuses as zero length, is left out: the original
       // stays where it is, grouped, for the next repetition, and no copy of it is appended.
-      if (element.Type == ElementType::kArc && element.D[4] == 0) continue;
+      if (element.Type == ElementType::kArc && element.D[4] == 0) {
+        next.push_back(i);
+        continue;
+      }
       if (!copy && context.View != nullptr) {
         context.View->EraseElement(original);
         if (original.Type >= ElementType::kDimension && context.Hooks.RefreshMainView)
@@ -366,6 +384,7 @@ void TransformElements(TransformContext& context, int mode) {
         if (!copy && context.View != nullptr) {
           context.View->DrawElement(original, GroupColourOf(original));
         }
+        next.push_back(i);
         continue;
       }
       if (copy) {
@@ -375,14 +394,20 @@ void TransformElements(TransformContext& context, int mode) {
         db.Current.Group = GroupWord(word);
         if (Append(db)) {
           ++range_end;
+          next.push_back(db.Store.Count);
           if (context.View != nullptr)
             context.View->DrawElement(db.Current, GroupColourOf(db.Current));
         }
-      } else if (context.View != nullptr) {
-        context.View->DrawElement(db.Current, GroupColourOf(db.Current));
+      } else {
+        if (GroupWordOf(db.Current) != 0) next.push_back(i);
+        if (context.View != nullptr)
+          context.View->DrawElement(db.Current, GroupColourOf(db.Current));
       }
     }
-    if (i % kYieldEvery == 0) {
+    // Left-out elements stay before the appended originals: the store's order again.
+    std::sort(next.begin(), next.end());
+    visit.swap(next);
+    if ((last + 1) % kYieldEvery == 0) {
       Yield(context);
       if (context.Guards.AbortFlag) break;
     }

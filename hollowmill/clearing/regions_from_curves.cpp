@@ -17,12 +17,17 @@ namespace marvane::hollowmill {
 
 namespace {
 
-// Whether a closed loop encloses an area beyond the coincidence tolerance; one that does not (a
-// line drawn there and back, as a closed polyline of two points is) is no wall, and nested as an
-// island it would only break every offset of its region.
+// Whether a closed loop encloses an area wider than the coincidence tolerance; one that does not
+// (a line drawn there and back, as a closed polyline of two points is) is no wall, and nested as an
+// island it would only break every offset of its region. The width is the area over half the box's
+// perimeter, so the test holds at every scale: a circle of radius 0.005 is an island in a drawing
+// in metres, however small its area in square units.
 bool EnclosesArea(const Loop* loop) {
   const double tol = Tolerances().Coincidence();
-  return LoopAreaShownBeyond(loop, tol) || std::abs(LoopArea(loop)) > tol;
+  const double halfPerimeter =
+      (loop->box.xmax - loop->box.xmin) + (loop->box.ymax - loop->box.ymin);
+  const double bound = tol * halfPerimeter;
+  return LoopAreaShownBeyond(loop, bound) || std::abs(LoopArea(loop)) > bound;
 }
 
 // Chains the copies into closed loops that enclose an area and tells whether any curve was left

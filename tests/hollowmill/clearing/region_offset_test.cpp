@@ -290,6 +290,44 @@ TEST_F(RegionOffsetTest, RegionsFromCurvesLeaveOverLoopsThatEncloseNothing) {
   EXPECT_EQ(shrunk.count(), 1);
 }
 
+// A plate drawn in metres, 1 x 0.6, with one loop inside. A loop is an island when it is wider
+// than the coincidence tolerance, however small its area in square units: a hole of 5 mm is
+// 0.005 across and covers only 8e-5. A sliver thinner than the tolerance encloses nothing.
+TEST_F(RegionOffsetTest, RegionsFromCurvesKeepIslandsWiderThanTheToleranceAtEveryScale) {
+  struct Case {
+    const char* name;
+    std::vector<Point2D> corners;  // none: a circle of radius 0.005 at (0.5, 0.3)
+    int code;
+    int loops;
+  };
+  const Case cases[] = {
+      {"a circle of radius 0.005", {}, kCurvesAllUsed, 2},
+      {"a square of side 0.008",
+       {{0.2, 0.2}, {0.208, 0.2}, {0.208, 0.208}, {0.2, 0.208}},
+       kCurvesAllUsed,
+       2},
+      {"a sliver 2e-5 high", {{0.1, 0.1}, {0.5, 0.1}, {0.3, 0.10002}}, kCurvesLeftOver, 1},
+  };
+  for (const Case& c : cases) {
+    OwnedCurves input;
+    AddRectangleCurves(input, 0, 0, 1, 0.6);
+    if (c.corners.empty()) ListAppend(input, CurveNewCircle({0.5, 0.3}, 0.005).release());
+    for (std::size_t i = 0; i < c.corners.size(); ++i) {
+      const Point2D to = c.corners[(i + 1) % c.corners.size()];
+      ListAppend(input, CurveNewLine(c.corners[i], to).release());
+    }
+    ASSERT_EQ(RegionsFromCurves(input, clamps, 0.0, 1e-5, out), c.code) << c.name;
+    ASSERT_EQ(out.count(), 1) << c.name;
+    EXPECT_EQ(ListFirstData(out)->loops.count(), c.loops) << c.name;
+    // A tool of radius 0.003 keeps its centre 0.003 from the island.
+    OwnedRegions shrunk;
+    EXPECT_TRUE(RegionOffset(*ListFirstData(out), -0.003, nullptr, shrunk)) << c.name;
+    ASSERT_EQ(shrunk.count(), 1) << c.name;
+    EXPECT_EQ(ListFirstData(shrunk)->loops.count(), c.loops) << c.name;
+    out.FreeAll();
+  }
+}
+
 TEST_F(RegionOffsetTest, RegionsFromCurvesTellsWhetherEveryCurveWasUsed) {
   struct Case {
     const char* name;

@@ -1345,6 +1345,26 @@ TEST_F(PocketDialogTest, APocketWhoseUncutPartsCannotBeWorkedOutIsRefused) {
   }
 }
 
+// A plate drawn in metres, 1 x 0.6, with two holes of 5 mm (radius 0.005, an area of 8e-5 square
+// units each), cut with a 6 mm tool at a step of 3 mm. Each strategy through the real window and
+// Ok keeps the tool centre off each hole by the hole's radius and the tool's, and runs round it.
+TEST_F(PocketDialogTest, HolesOfAPlateDrawnInMetresAreIslands) {
+  const std::vector<Point2D> holes = {{0.5, 0.3}, {0.2, 0.15}};
+  const std::string boundary = PlateWithHolesAt(holes, 1, 0.6, 0.005);
+  for (const char* radio : {"spiralRadio", "zigzagRadio", "unidirectionalRadio"}) {
+    SCOPED_TRACE(radio);
+    const std::string records = ClearedThroughOk(boundary, "0.006, 0.003, 0, 0, 0\r\n", radio, "0");
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    ASSERT_GT(cuts.size(), 60u);
+    for (const Point2D hole : holes) {
+      const double nearest = NearestApproach(records, hole);
+      EXPECT_GT(nearest, 0.008 - 1e-5);
+      EXPECT_LT(nearest, 0.008 + 0.003);
+    }
+  }
+}
+
 // A 40 x 40 plate with a closed polyline of two points inside, as another program writes a line
 // it closed: it encloses nothing, so it is no island. Every strategy clears the plate through the
 // real window, and Ok writes the path.

@@ -54,9 +54,15 @@ int ArcWindowRayCrossings(const ArcWindow& window, double a, double b, Point2D q
   // a large arc by many times the tolerance comes out as a double root at that end, and its
   // crossing a way along the arc is lost. An end clearly off the ray's line is no root; the roots
   // are then taken as they are.
+  // Likewise a tangency is judged by the height of the arc's point there: the solver takes roots
+  // within a share of the parameter for one, which on a large arc spans a long stretch, so a ray
+  // passing over the low point of a circle of radius 150 by a hundred times the tolerance would
+  // touch it there and its point would count as on the circle.
   for (int i = 0; i < roots.count; ++i) {
-    const double t = roots.t[static_cast<std::size_t>(i)];
-    if ((t == 0.0 && std::abs(y0) > c) || (t == 1.0 && std::abs(y1) > c)) {
+    const auto ui = static_cast<std::size_t>(i);
+    const double t = roots.t[ui];
+    if ((t == 0.0 && std::abs(y0) > c) || (t == 1.0 && std::abs(y1) > c) ||
+        (roots.mult[ui] == 2 && std::abs(PointAt(window, t).y - q.y) > c)) {
       roots = SolveBernsteinQuadraticUnsnapped(c0, c1, c2);
       break;
     }

@@ -131,6 +131,39 @@ TEST_F(PointClassificationTest, APointInAThinBandAboveTheJointOfALargeArcIsInsid
   }
 }
 
+// Round islands of every size in a square plate, with points ten tolerances off the island's
+// lowest and highest points, where a ray along x runs nearly level with the circle. A point just
+// inside the island lies outside the plate and one just beside it inside, however large the
+// circle; only the circle's own points are on it. Alone, many at once and by a strip.
+TEST_F(PointClassificationTest, PointsBesideTheLowAndHighPointsOfLargeCirclesAreOffThem) {
+  const double off = 10 * Tolerances().Coincidence();
+  for (const double r : {1.5, 15.0, 150.0, 1500.0}) {
+    SCOPED_TRACE(r);
+    RegionPtr plate = RegionOf(RectangleLoop(-4 * r, -4 * r, 4 * r, 4 * r),
+                               {CircleLoop({0, 0}, r, false).release()});
+    struct Case {
+      Point2D point;
+      int side;
+    };
+    const Case cases[] = {
+        {{0, -r + off}, kPointOutside}, {{0, -r - off}, kPointInside},
+        {{0, r - off}, kPointOutside},  {{0, r + off}, kPointInside},
+        {{0, -r}, kPointOnBoundary},    {{0, r}, kPointOnBoundary},
+    };
+    std::vector<Point2D> points;
+    for (const Case& c : cases) points.push_back(c.point);
+    const std::vector<int> together = RegionClassifyPoints(plate.get(), points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Point2D p = points[i];
+      SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y);
+      const RegionStripClassifier strip(plate.get(), p.y - off, p.y + off);
+      EXPECT_EQ(RegionClassifyPoint(plate.get(), p), cases[i].side);
+      EXPECT_EQ(together[i], cases[i].side);
+      EXPECT_EQ(strip.Classify(p), cases[i].side);
+    }
+  }
+}
+
 TEST_F(PointClassificationTest, RayThroughACornerFallsBackToAnotherDirection) {
   // A square turned by 45 degrees: the point is level with its right corner, so the +x ray passes
   // through that corner and cannot decide.

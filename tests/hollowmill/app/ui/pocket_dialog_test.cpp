@@ -1365,6 +1365,25 @@ TEST_F(PocketDialogTest, HolesOfAPlateDrawnInMetresAreIslands) {
   }
 }
 
+// A plate of 100 x 60 with a hole of radius 10 in its middle, and the same ten times larger, cut
+// by the spiral with a tool of 10 (100) at a step of 2.5 (25): one ring touches the hole's ring
+// at its lowest point, where the spiral comes down beside it. Through the real window and Ok the
+// tool centre keeps the hole's radius and its own off the hole's centre, within the tolerance.
+TEST_F(PocketDialogTest, TheSpiralComesDownOffAHoleItsRingTouches) {
+  for (const double scale : {1.0, 10.0}) {
+    SCOPED_TRACE(scale);
+    const Point2D hole{50 * scale, 30 * scale};
+    const std::string boundary = PlateWithHolesAt({hole}, 100 * scale, 60 * scale, 10 * scale);
+    const std::string options =
+        std::to_string(10 * scale) + ", " + std::to_string(2.5 * scale) + ", 0, 0, 0\r\n";
+    const std::string records = ClearedThroughOk(boundary, options.c_str(), "spiralRadio", "0");
+    std::vector<testing::Cut> cuts;
+    ASSERT_TRUE(CutsOfRecords(records, cuts));
+    ASSERT_GT(cuts.size(), 20u);
+    EXPECT_GT(NearestApproach(records, hole), 15 * scale - 1e-4);
+  }
+}
+
 // A 40 x 40 plate with a closed polyline of two points inside, as another program writes a line
 // it closed: it encloses nothing, so it is no island. Every strategy clears the plate through the
 // real window, and Ok writes the path.
